@@ -1,0 +1,124 @@
+# Shared build rules: warnings, sanitizers, and the helpers that add libraries, tests, fuzz
+# targets and benchmarks.
+
+set(BF_GAME_DIR "${CMAKE_BINARY_DIR}/game" CACHE INTERNAL "The game's working folder (generated data tree)")
+file(MAKE_DIRECTORY "${BF_GAME_DIR}")
+
+add_library(bf_options INTERFACE)
+target_compile_options(bf_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_include_directories(bf_options INTERFACE "${PROJECT_SOURCE_DIR}")
+
+if(BF_SANITIZE)
+    set(BF_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_compile_options(${BF_SAN_FLAGS})
+    add_link_options(${BF_SAN_FLAGS})
+endif()
+
+if(BF_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "BF_FUZZ needs clang")
+    endif()
+    # Coverage for the fuzzers in every library; only the fuzz executables link libFuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Every library of the program: a folder's sources, its public include root is the repository root
+# (headers are included as "services/base/qwTimer.h").
+#   bf_add_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+function(bf_add_library name)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    add_library(${name} STATIC ${A_SOURCES})
+    target_link_libraries(${name} PUBLIC bf_options ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# A GoogleTest executable registered with CTest.
+#   bf_add_test(NAME SOURCES ... [LIBS ...] [LABEL unit|gl|window|fuzz] [AUDIO] [ENV k=v ...] [TIMEOUT s])
+# Every test runs with BRICKFALL_HEADLESS=1 so no message box can block it; AUDIO selects OpenAL's
+# null backend; gl and window tests get Mesa's software rasteriser, and window tests run under
+# xvfb-run.
+function(bf_add_test name)
+    cmake_parse_arguments(A "AUDIO" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    if(NOT A_LABEL)
+        set(A_LABEL unit)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE bf_options bf_test_support ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    set(env "BRICKFALL_HEADLESS=1" "BF_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "BF_GAME_DIR=${BF_GAME_DIR}" ${A_ENV})
+    if(A_AUDIO)
+        list(APPEND env "ALSOFT_DRIVERS=null")
+    endif()
+    if(A_LABEL STREQUAL "gl" OR A_LABEL STREQUAL "window")
+        list(APPEND env "LIBGL_ALWAYS_SOFTWARE=1" "GALLIUM_DRIVER=llvmpipe")
+    endif()
+    if(A_LABEL STREQUAL "window")
+        add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# A libFuzzer target with its seed corpus, made at build time by a seed program (test-support code)
+# that writes one file per seed into the folder given as its first argument. CTest runs each target
+# for BF_FUZZ_SECONDS over a scratch copy of the corpus.
+#   bf_add_fuzzer(NAME SOURCES ... [LIBS ...] [SEEDS seedsource.cpp])
+set(BF_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under CTest")
+function(bf_add_fuzzer name)
+    cmake_parse_arguments(A "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+    if(NOT BF_FUZZ)
+        return()
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE bf_options ${A_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(seed_dir "${CMAKE_BINARY_DIR}/fuzz-seeds/${name}")
+    if(A_SEEDS)
+        add_executable(${name}_seeds ${A_SEEDS})
+        target_link_libraries(${name}_seeds PRIVATE bf_options bf_test_support ${A_LIBS})
+        add_custom_command(OUTPUT "${seed_dir}.stamp"
+            COMMAND ${CMAKE_COMMAND} -E rm -rf "${seed_dir}"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${seed_dir}"
+            COMMAND ${name}_seeds "${seed_dir}"
+            COMMAND ${CMAKE_COMMAND} -E touch "${seed_dir}.stamp"
+            DEPENDS ${name}_seeds
+            COMMENT "Seed corpus for ${name}")
+    else()
+        add_custom_command(OUTPUT "${seed_dir}.stamp"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${seed_dir}"
+            COMMAND ${CMAKE_COMMAND} -E touch "${seed_dir}.stamp")
+    endif()
+    add_custom_target(${name}_corpus ALL DEPENDS "${seed_dir}.stamp")
+    add_dependencies(${name} ${name}_corpus)
+    set(work "${CMAKE_BINARY_DIR}/fuzz-work/${name}")
+    add_test(NAME fuzz.${name}
+        COMMAND ${CMAKE_COMMAND} -E env BRICKFALL_HEADLESS=1
+            "${PROJECT_SOURCE_DIR}/tools/run-fuzzer.sh" $<TARGET_FILE:${name}> "${seed_dir}" "${work}" ${BF_FUZZ_SECONDS})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
+
+# A Google Benchmark executable; built by CI, run by hand.
+#   bf_add_bench(NAME SOURCES ... [LIBS ...])
+function(bf_add_bench name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE bf_options bf_test_support ${A_LIBS} benchmark::benchmark)
+endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt, so parallel work on
+# different subsystems never edits the same list.
+macro(bf_add_subdirectories)
+    file(GLOB _bf_children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    list(SORT _bf_children)
+    foreach(_bf_child ${_bf_children})
+        if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_bf_child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_bf_child}/CMakeLists.txt"
+           AND NOT "${CMAKE_CURRENT_SOURCE_DIR}/${_bf_child}" STREQUAL "${PROJECT_SOURCE_DIR}/tests/support")
+            add_subdirectory(${_bf_child})
+        endif()
+    endforeach()
+endmacro()
+
+# The generated demo data tree: content generators add themselves with add_dependencies(bf_data ...).
+add_custom_target(bf_data)

@@ -1,0 +1,126 @@
+#include "services/base/qwDiagnostics.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace qw {
+
+namespace {
+
+struct SinkState
+{
+    std::ofstream log;
+    MessageBoxPresenter presenter;
+    DiagnosticsCapture* capture = nullptr;
+};
+
+SinkState& State()
+{
+    static SinkState state;
+    return state;
+}
+
+} // namespace
+
+void RecordBox(std::string_view text, std::string_view caption, bool yesNo)
+{
+    if (DiagnosticsCapture* c = State().capture)
+        c->boxes.push_back({std::string(text), std::string(caption), yesNo});
+}
+
+DiagnosticsCapture::DiagnosticsCapture() : previous_(State().capture) { State().capture = this; }
+
+DiagnosticsCapture::~DiagnosticsCapture() { State().capture = previous_; }
+
+void DebugOutput(std::string_view text)
+{
+    SinkState& s = State();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    if (s.log.is_open()) {
+        s.log.write(text.data(), static_cast<std::streamsize>(text.size()));
+        s.log.flush();
+    }
+    if (s.capture)
+        s.capture->output.append(text);
+}
+
+void DebugPrintf(const char* format, ...)
+{
+    char small[512];
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(copy);
+        return;
+    }
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        va_end(copy);
+        DebugOutput(std::string_view(small, static_cast<std::size_t>(n)));
+        return;
+    }
+    std::string big(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(big.data(), big.size(), format, copy);
+    va_end(copy);
+    big.resize(static_cast<std::size_t>(n));
+    DebugOutput(big);
+}
+
+void SetDebugLogFile(const std::string& path)
+{
+    SinkState& s = State();
+    if (s.log.is_open())
+        s.log.close();
+    if (!path.empty())
+        s.log.open(path, std::ios::app | std::ios::binary);
+}
+
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) { State().presenter = std::move(presenter); }
+
+bool IsHeadless()
+{
+    const char* v = std::getenv("BRICKFALL_HEADLESS");
+    return v && *v && std::string_view(v) != "0";
+}
+
+namespace {
+
+bool Present(std::string_view text, std::string_view caption, bool yesNo, bool& answer)
+{
+    RecordBox(text, caption, yesNo);
+    SinkState& s = State();
+    if (!IsHeadless() && s.presenter && s.presenter(text, caption, yesNo, answer))
+        return true;
+    std::string line = "[MessageBox] ";
+    line.append(caption);
+    line.append(": ");
+    line.append(text);
+    if (yesNo)
+        line.append(answer ? " -> Yes (default)" : " -> No (default)");
+    line.push_back('\n');
+    DebugOutput(line);
+    return false;
+}
+
+} // namespace
+
+void ShowMessageBox(std::string_view text, std::string_view caption)
+{
+    bool unused = true;
+    Present(text, caption, false, unused);
+}
+
+bool AskYesNo(std::string_view text, std::string_view caption, bool defaultAnswer)
+{
+    bool answer = defaultAnswer;
+    Present(text, caption, true, answer);
+    return answer;
+}
+
+} // namespace qw

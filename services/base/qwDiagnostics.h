@@ -1,0 +1,61 @@
+#pragma once
+// The program's one diagnostics sink: the "debugger output" (stderr, and a log file when one is
+// set) and the native message boxes. The box itself is drawn by whoever installs a presenter
+// (the window layer); with BRICKFALL_HEADLESS set, or no presenter, or no display, a box is logged
+// and a question answers its stated default, so nothing ever blocks a headless run.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qw {
+
+// Writes text as it stands; callers put their own line breaks, as the program always did.
+void DebugOutput(std::string_view text);
+void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Also appends every debugger-output text to this file; an empty path stops the copy.
+void SetDebugLogFile(const std::string& path);
+
+// An "OK" box.
+void ShowMessageBox(std::string_view text, std::string_view caption);
+// A Yes/No box; answers defaultAnswer when no box can be shown.
+bool AskYesNo(std::string_view text, std::string_view caption, bool defaultAnswer);
+
+// Shows a box for real. Returns false when it could not (no display); answer is set for Yes/No.
+using MessageBoxPresenter =
+    std::function<bool(std::string_view text, std::string_view caption, bool yesNo, bool& answer)>;
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// True when BRICKFALL_HEADLESS is set to anything but "" or "0".
+bool IsHeadless();
+
+// Records everything the sink receives while it lives (tests). Captures nest; the innermost
+// records, and output still goes to stderr.
+class DiagnosticsCapture
+{
+public:
+    DiagnosticsCapture();
+    ~DiagnosticsCapture();
+    DiagnosticsCapture(const DiagnosticsCapture&) = delete;
+    DiagnosticsCapture& operator=(const DiagnosticsCapture&) = delete;
+
+    struct Box
+    {
+        std::string text;
+        std::string caption;
+        bool yesNo = false;
+    };
+
+    std::string output;
+    std::vector<Box> boxes;
+
+private:
+    DiagnosticsCapture* previous_ = nullptr;
+    friend void DebugOutput(std::string_view);
+    friend void RecordBox(std::string_view, std::string_view, bool);
+};
+
+} // namespace qw

@@ -1,0 +1,37 @@
+#include "services/base/qwDiagnostics.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Diagnostics, HeadlessBoxesAreLoggedAndQuestionsTakeTheirDefault)
+{
+    ASSERT_TRUE(qw::IsHeadless());
+    bool presenterCalled = false;
+    qw::SetMessageBoxPresenter([&](std::string_view, std::string_view, bool, bool&) {
+        presenterCalled = true;
+        return true;
+    });
+    qw::DiagnosticsCapture capture;
+    qw::ShowMessageBox("Unable to Initialize Graphics Engine", "Application Error");
+    EXPECT_TRUE(qw::AskYesNo("Continue?", "Brickfall", true));
+    EXPECT_FALSE(qw::AskYesNo("Continue?", "Brickfall", false));
+    qw::SetMessageBoxPresenter(nullptr);
+
+    EXPECT_FALSE(presenterCalled);
+    ASSERT_EQ(capture.boxes.size(), 3u);
+    EXPECT_EQ(capture.boxes[0].caption, "Application Error");
+    EXPECT_FALSE(capture.boxes[0].yesNo);
+    EXPECT_TRUE(capture.boxes[1].yesNo);
+    EXPECT_NE(capture.output.find("Unable to Initialize Graphics Engine"), std::string::npos);
+}
+
+TEST(Diagnostics, PrintfFormatsLongTextsWhole)
+{
+    qw::DiagnosticsCapture capture;
+    std::string longName(2000, 'x');
+    qw::DebugPrintf("[ qwGraphicsManager::Initialize ] : Settings loaded from file %s\n", longName.c_str());
+    EXPECT_EQ(capture.output, "[ qwGraphicsManager::Initialize ] : Settings loaded from file " + longName + "\n");
+}
+
+} // namespace

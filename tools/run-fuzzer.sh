@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs one libFuzzer target for a bounded time over its seed corpus.
+#   run-fuzzer.sh TARGET SEED_DIR WORK_DIR SECONDS
+set -euo pipefail
+target=$1 seeds=$2 work=$3 seconds=$4
+rm -rf "$work"
+mkdir -p "$work/corpus"
+cd "$work"
+exec "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    "$work/corpus" "$seeds"
