@@ -1,0 +1,55 @@
+#pragma once
+// The joysticks the player has used, by device instance GUID: each keeps its device number (the
+// number bindings name it by) and its dead zone across runs. The input manager fills the map at
+// start, adds joysticks seen for the first time, and writes it back as the input section of the
+// configuration file at shut-down.
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace qw {
+
+// A device instance GUID, ordered field by field: Data1, Data2, Data3, then the Data4 bytes.
+struct Guid
+{
+    std::uint32_t Data1 = 0;
+    std::uint16_t Data2 = 0;
+    std::uint16_t Data3 = 0;
+    std::array<std::uint8_t, 8> Data4{};
+
+    auto operator<=>(const Guid&) const = default;
+};
+
+struct JoystickConfig
+{
+    int deviceNumber = 0;
+    int deadZone = DEFAULT_DEAD_ZONE; // DirectInput units: 10000 is the whole axis range
+
+    static constexpr int DEFAULT_DEAD_ZONE = 500;
+    static constexpr int MAX_DEAD_ZONE = 10000;
+
+    bool operator==(const JoystickConfig&) const = default;
+};
+
+using JoystickConfigMap = std::map<Guid, JoystickConfig>;
+
+inline constexpr const char* INPUT_CONFIG_BEGIN = "[Begin Input Config]";
+inline constexpr const char* INPUT_CONFIG_END = "[End Input Config]";
+
+// One record line of the section: "device<n> = guid <11 hex numbers>; deadzone <d>".
+enum class RecordLine
+{
+    Record,    // a record, returned
+    NotRecord, // not a record line at all (does not begin with "device"): ignored quietly
+    Bad,       // a record line that cannot be read: ignored with a diagnostic
+};
+RecordLine ParseJoystickConfigLine(std::string_view line, Guid& guid, JoystickConfig& config);
+std::string FormatJoystickConfigLine(const Guid& guid, const JoystickConfig& config);
+
+} // namespace qw
