@@ -1,0 +1,289 @@
+#include "services/files/CFLPackHandler.h"
+
+#include "services/base/ByteReader.h"
+#include "services/base/qwDiagnostics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileReader : public CFLArchiveReader
+{
+public:
+    FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~FileReader() override { ::close(fd_); }
+    std::uint64_t Size() const override { return size_; }
+    std::size_t ReadAt(std::uint64_t offset, void* dst, std::size_t n) override
+    {
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got =
+                ::pread(fd_, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(offset + done));
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
+class MemoryReader : public CFLArchiveReader
+{
+public:
+    explicit MemoryReader(std::shared_ptr<const std::vector<std::uint8_t>> bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t Size() const override { return bytes_->size(); }
+    std::size_t ReadAt(std::uint64_t offset, void* dst, std::size_t n) override
+    {
+        if (offset >= bytes_->size())
+            return 0;
+        n = std::min<std::size_t>(n, bytes_->size() - offset);
+        std::memcpy(dst, bytes_->data() + offset, n);
+        return n;
+    }
+
+private:
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+};
+
+constexpr char kHeaderTag[4] = {'C', 'F', 'L', '3'};
+constexpr char kTrailerTag[4] = {'3', 'C', 'F', 'L'};
+constexpr std::uint64_t kHeaderSize = 12;   // tag, directory offset, directory size
+constexpr std::uint64_t kTrailerSize = 8;   // distance, tag
+constexpr std::size_t kEntryFixedSize = 14; // unpacked size, offset, method id, name length
+
+bool ReadExact(CFLArchiveReader& file, std::uint64_t offset, void* dst, std::size_t n)
+{
+    return file.ReadAt(offset, dst, n) == n;
+}
+
+bool ReadU32(CFLArchiveReader& file, std::uint64_t offset, std::uint32_t& value)
+{
+    std::uint8_t bytes[4];
+    if (!ReadExact(file, offset, bytes, 4))
+        return false;
+    qw::ByteReader(bytes, 4).ReadLE(value);
+    return true;
+}
+
+// A stored block (length, bytes) at pos. The length is checked against the bytes the file holds
+// before anything is allocated.
+bool ReadBlock(CFLArchiveReader& file, std::uint64_t pos, CFLBuffer& block, const char*& why)
+{
+    const std::uint64_t size = file.Size();
+    std::uint32_t length = 0;
+    if (pos > size || size - pos < 4 || !ReadU32(file, pos, length)) {
+        why = "block offset past the end of the file";
+        return false;
+    }
+    if (length > size - pos - 4) {
+        why = "block length larger than the bytes left in the file";
+        return false;
+    }
+    if (!block.Allocate(length)) {
+        why = "out of memory for the block";
+        return false;
+    }
+    if (!ReadExact(file, pos + 4, block.data.get(), length)) {
+        why = "short read of the block";
+        block.Clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CFLArchiveOpener CFLFileOpener(std::string path)
+{
+    return [path = std::move(path)]() -> std::unique_ptr<CFLArchiveReader> {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<FileReader>(fd, static_cast<std::uint64_t>(st.st_size));
+    };
+}
+
+CFLArchiveOpener CFLMemoryOpener(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+{
+    return [bytes = std::move(bytes)]() -> std::unique_ptr<CFLArchiveReader> {
+        return std::make_unique<MemoryReader>(bytes);
+    };
+}
+
+std::uint32_t CFLNameHash(std::string_view name)
+{
+    std::uint32_t h = 0;
+    for (unsigned char c : name)
+        h = c ^ ((h << 21) + static_cast<std::uint32_t>(static_cast<std::int32_t>(h) >> 11));
+    return h;
+}
+
+bool CFLPackHandler::mount(const std::string& path)
+{
+    return Mount(path, CFLFileOpener(path));
+}
+
+bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener)
+{
+    auto reject = [&](const char* why) {
+        qw::DebugPrintf("CFL3 archive \"%s\" not mounted: %s\n", path.c_str(), why);
+        return false;
+    };
+
+    std::unique_ptr<CFLArchiveReader> file = opener();
+    if (!file)
+        return reject("cannot open the file");
+    const std::uint64_t size = file->Size();
+    if (size < kHeaderSize)
+        return reject("file too short");
+
+    char tag[4];
+    if (!ReadExact(*file, 0, tag, 4))
+        return reject("short read of the header");
+    std::uint64_t base = 0;
+    if (std::memcmp(tag, kHeaderTag, 4) != 0) {
+        // An archive appended to another file ends with its distance back to the header.
+        std::uint8_t trailer[kTrailerSize];
+        if (size < kHeaderSize + kTrailerSize || !ReadExact(*file, size - kTrailerSize, trailer, kTrailerSize) ||
+            std::memcmp(trailer + 4, kTrailerTag, 4) != 0)
+            return reject("not a CFL3 archive");
+        std::uint32_t distance = 0;
+        qw::ByteReader(trailer, 4).ReadLE(distance);
+        if (distance < kHeaderSize + kTrailerSize || distance > size)
+            return reject("bad trailer distance");
+        base = size - distance;
+        if (!ReadExact(*file, base, tag, 4) || std::memcmp(tag, kHeaderTag, 4) != 0)
+            return reject("no CFL3 header where the trailer points");
+    }
+
+    std::uint32_t dirOffset = 0, dirSize = 0, dirMethod = 0;
+    if (!ReadU32(*file, base + 4, dirOffset) || !ReadU32(*file, base + 8, dirSize))
+        return reject("short read of the header");
+    const std::uint64_t dirPos = base + dirOffset;
+    if (dirPos > size || size - dirPos < 8 || !ReadU32(*file, dirPos, dirMethod))
+        return reject("directory offset past the end of the file");
+    CFLBuffer block;
+    const char* blockWhy = "";
+    if (!ReadBlock(*file, dirPos + 4, block, blockWhy))
+        return reject(blockWhy);
+    file.reset();
+
+    CFLBuffer directory;
+    std::string why;
+    if (!CFLDecodeChain(block.Bytes(), dirMethod, directory, &why))
+        return reject(("directory: " + why).c_str());
+    block.Clear();
+    if (dirSize > directory.size)
+        return reject("directory size larger than the decoded directory");
+
+    // Parse everything first: a damaged directory mounts nothing at all.
+    std::vector<CFLEntry> parsed;
+    qw::ByteReader in(directory.Bytes());
+    while (in.Tell() < dirSize) {
+        if (!in.HasBytes(kEntryFixedSize))
+            return reject("directory entry runs past the decoded directory");
+        CFLEntry e;
+        e.unpackedSize = in.U32();
+        e.offset = in.U32();
+        e.methodId = in.U32();
+        const std::uint16_t nameLength = in.U16();
+        if (!in.ReadString(e.name, nameLength))
+            return reject("entry name runs past the decoded directory");
+        e.hash = CFLNameHash(e.name);
+        parsed.push_back(std::move(e));
+    }
+
+    archives_.push_back(std::make_unique<CFLArchive>(CFLArchive{std::move(path), base, std::move(opener)}));
+    const CFLArchive* archive = archives_.back().get();
+    for (CFLEntry& e : parsed) {
+        e.archive = archive;
+        if (auto it = index_.find(std::string_view(e.name)); it != index_.end()) {
+            // The later archive wins in place: the entry keeps its position in the list.
+            CFLEntry& old = entries_[it->second];
+            old.unpackedSize = e.unpackedSize;
+            old.offset = e.offset;
+            old.methodId = e.methodId;
+            old.archive = archive;
+            continue;
+        }
+        entries_.push_back(std::move(e));
+        index_.emplace(std::string_view(entries_.back().name), entries_.size() - 1);
+    }
+    return true;
+}
+
+const CFLEntry* CFLPackHandler::FindEntry(std::string_view name) const
+{
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+bool CFLPackHandler::open(std::string_view name, CFLBuffer& data)
+{
+    data.Clear();
+    const CFLEntry* entry = FindEntry(name);
+    if (!entry)
+        return false;
+    const CFLArchive& archive = *entry->archive;
+    auto reject = [&](const char* why) {
+        qw::DebugPrintf("CFL3 archive \"%s\": member \"%s\" unreadable: %s\n", archive.path.c_str(),
+                        entry->name.c_str(), why);
+        data.Clear();
+        return false;
+    };
+
+    CFLBuffer block;
+    {
+        std::unique_ptr<CFLArchiveReader> file = archive.open();
+        if (!file)
+            return reject("cannot open the archive");
+        const char* why = "";
+        if (!ReadBlock(*file, archive.base + entry->offset, block, why))
+            return reject(why);
+    }
+    std::string why;
+    if (!CFLDecodeChain(block.Bytes(), entry->methodId, data, &why))
+        return reject(why.c_str());
+    block.Clear();
+    if (data.size != entry->unpackedSize) {
+        // Never hand out more bytes than were decoded.
+        qw::DebugPrintf("CFL3 archive \"%s\": member \"%s\" decoded to %zu bytes, the directory says %u\n",
+                        archive.path.c_str(), entry->name.c_str(), data.size, entry->unpackedSize);
+        data.size = std::min<std::size_t>(data.size, entry->unpackedSize);
+    }
+    return true;
+}
+
+std::vector<std::string> CFLPackHandler::list(std::string_view folder, std::string_view extension) const
+{
+    std::vector<std::string> names;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        const std::string& name = it->name;
+        if (!folder.empty()) {
+            const std::size_t at = name.find(folder);
+            if (at == std::string::npos || name.find('\\', at + folder.size()) != std::string::npos)
+                continue;
+        }
+        if (extension != ".*") {
+            const std::size_t dot = name.rfind('.');
+            if (dot == std::string::npos || std::string_view(name).substr(dot) != extension)
+                continue;
+        }
+        names.push_back(name);
+    }
+    return names;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The mounted CFL3 archives ("*.cfz") and their entries, owned by the file manager. A file the
+// program opens is looked up here first, by its exact name (case and backslashes as stored).
+// Archives are read, never written, and are not kept open: every read opens the file again.
+
+#include "services/files/CFLResourceFilter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The bytes of one archive for the length of one read (a mount or one member).
+class CFLArchiveReader
+{
+public:
+    virtual ~CFLArchiveReader() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Reads up to n bytes at the offset; returns how many it read (fewer at the end or on an error).
+    virtual std::size_t ReadAt(std::uint64_t offset, void* dst, std::size_t n) = 0;
+};
+
+// Opens an archive's bytes for one read; null when it cannot.
+using CFLArchiveOpener = std::function<std::unique_ptr<CFLArchiveReader>()>;
+
+// The archive file on disk, opened anew by every call.
+CFLArchiveOpener CFLFileOpener(std::string path);
+// Bytes held in memory (fuzzing, tests).
+CFLArchiveOpener CFLMemoryOpener(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+
+// The name hash stored with every entry: a quick first comparison before the names themselves.
+std::uint32_t CFLNameHash(std::string_view name);
+
+struct CFLArchive
+{
+    std::string path;
+    std::uint64_t base = 0; // position of "CFL3" in the file; every offset counts from here
+    CFLArchiveOpener open;
+};
+
+struct CFLEntry
+{
+    std::string name;
+    std::uint32_t hash = 0;
+    std::uint32_t unpackedSize = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t methodId = 0;
+    const CFLArchive* archive = nullptr; // owned by the pack handler
+};
+
+class CFLPackHandler
+{
+public:
+    CFLPackHandler() = default;
+    virtual ~CFLPackHandler() = default;
+    CFLPackHandler(const CFLPackHandler&) = delete;
+    CFLPackHandler& operator=(const CFLPackHandler&) = delete;
+
+    // Mounts the archive file at path. A file that is not a whole, readable archive changes nothing.
+    virtual bool mount(const std::string& path);
+    // The decoded member of exactly this name; false (and empty data) when there is no such
+    // entry or it cannot be read. The data holds the entry's unpacked size, or fewer bytes when
+    // fewer were decoded.
+    virtual bool open(std::string_view name, CFLBuffer& data);
+    // Names of the entries lying directly in the folder with the extension (".*": any), newest
+    // entry first.
+    virtual std::vector<std::string> list(std::string_view folder, std::string_view extension) const;
+
+    // Mounts through any reader; path names the archive in the log.
+    bool Mount(std::string path, CFLArchiveOpener opener);
+    const CFLEntry* FindEntry(std::string_view name) const;
+    std::size_t GetEntryCount() const { return entries_.size(); }
+
+private:
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
+    std::vector<std::unique_ptr<CFLArchive>> archives_;
+    // In order of first appearance; the entry list proper (newest first) runs from the back. A
+    // deque keeps the names in place for the index's keys.
+    std::deque<CFLEntry> entries_;
+    std::unordered_map<std::string_view, std::size_t, NameHash, std::equal_to<>> index_;
+};

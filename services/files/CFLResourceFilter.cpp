@@ -1,0 +1,201 @@
+#include "services/files/CFLResourceFilter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+bool CFLBuffer::Allocate(std::size_t n)
+{
+    data.reset(new (std::nothrow) std::uint8_t[n]);
+    size = data ? n : 0;
+    return data != nullptr;
+}
+
+// The registry is built by the first look-up, so the standard filters are there before any
+// archive is read, without depending on the order in which static objects are built. It owns
+// the standard filters and takes them down in reverse order at exit.
+struct CFLFilterRegistry
+{
+    CFLResourceFilter* head = nullptr;
+    CFLRH_None none;
+    CFLRH_Zlib zlib;
+
+    CFLFilterRegistry()
+    {
+        Push(&none);
+        Push(&zlib);
+    }
+
+    void Push(CFLResourceFilter* filter)
+    {
+        filter->next_ = head;
+        head = filter;
+    }
+
+    static CFLFilterRegistry& Get()
+    {
+        static CFLFilterRegistry registry;
+        return registry;
+    }
+};
+
+CFLResourceFilter::CFLResourceFilter(std::int32_t id, std::string name, std::string description)
+    : description_(std::move(description)), name_(std::move(name)), id_(id)
+{
+}
+
+CFLResourceFilter* CFLResourceFilter::Find(std::int32_t id)
+{
+    for (CFLResourceFilter* f = CFLFilterRegistry::Get().head; f; f = f->next_)
+        if (f->id_ == id)
+            return f;
+    return nullptr;
+}
+
+void CFLResourceFilter::Register(CFLResourceFilter* filter)
+{
+    CFLFilterRegistry::Get().Push(filter);
+}
+
+void CFLResourceFilter::Unregister(CFLResourceFilter* filter)
+{
+    for (CFLResourceFilter** link = &CFLFilterRegistry::Get().head; *link; link = &(*link)->next_) {
+        if (*link == filter) {
+            *link = filter->next_;
+            filter->next_ = nullptr;
+            return;
+        }
+    }
+}
+
+CFLRH_None::CFLRH_None() : CFLResourceFilter(0, "None", "None") {}
+
+bool CFLRH_None::Encode(std::span<const std::uint8_t> input, CFLBuffer& output)
+{
+    return Decode(input, output);
+}
+
+bool CFLRH_None::Decode(std::span<const std::uint8_t> input, CFLBuffer& output)
+{
+    if (input.size() > kCFLMaxDecodedSize || !output.Allocate(input.size())) {
+        output.Clear();
+        return false;
+    }
+    if (!input.empty())
+        std::memcpy(output.data.get(), input.data(), input.size());
+    return true;
+}
+
+CFLRH_Zlib::CFLRH_Zlib()
+    : CFLResourceFilter(1, "ZLIB", "ZLIB: compressed with the zlib general-purpose data compression library")
+{
+}
+
+bool CFLRH_Zlib::Encode(std::span<const std::uint8_t> input, CFLBuffer& output)
+{
+    output.Clear();
+    if (input.size() > UINT32_MAX)
+        return false;
+    uLongf packed = compressBound(static_cast<uLong>(input.size()));
+    CFLBuffer out;
+    if (!out.Allocate(4 + packed))
+        return false;
+    const auto length = static_cast<std::uint32_t>(input.size());
+    std::memcpy(out.data.get(), &length, 4);
+    if (compress(out.data.get() + 4, &packed, input.data(), static_cast<uLong>(input.size())) != Z_OK)
+        return false;
+    out.size = 4 + packed;
+    output = std::move(out);
+    return true;
+}
+
+// Deflate cannot expand by more than about 1032:1, so the declared length is only trusted up to
+// what the stream could produce; the result is the same for every genuine stream.
+static std::size_t ZlibOutputBound(std::size_t packedSize)
+{
+    const std::size_t limit = (kCFLMaxDecodedSize + 1 - 64) / 1032;
+    return packedSize >= limit ? kCFLMaxDecodedSize + 1 : packedSize * 1032 + 64;
+}
+
+bool CFLRH_Zlib::Decode(std::span<const std::uint8_t> input, CFLBuffer& output)
+{
+    output.Clear();
+    if (input.size() < 4)
+        return false;
+    std::uint32_t declared = 0;
+    std::memcpy(&declared, input.data(), 4);
+    const std::span<const std::uint8_t> stream = input.subspan(4);
+    const std::size_t capacity = std::min<std::size_t>(declared, ZlibOutputBound(stream.size()));
+    if (capacity > kCFLMaxDecodedSize)
+        return false;
+    CFLBuffer out;
+    if (!out.Allocate(capacity))
+        return false;
+    uLongf produced = capacity;
+    const int result = uncompress(out.data.get(), &produced, stream.data(), static_cast<uLong>(stream.size()));
+    // A buffer error means the stream holds more than the declared length: it is cut there.
+    if (result != Z_OK && result != Z_BUF_ERROR)
+        return false;
+    if (produced == capacity) {
+        output = std::move(out);
+        return true;
+    }
+    if (!output.Allocate(produced))
+        return false;
+    if (produced != 0)
+        std::memcpy(output.data.get(), out.data.get(), produced);
+    return true;
+}
+
+bool CFLDecodeChain(std::span<const std::uint8_t> block, std::uint32_t methodId, CFLBuffer& output, std::string* why)
+{
+    output.Clear();
+    auto fail = [&](const char* stage, std::uint32_t id, bool missing) {
+        if (why)
+            *why = std::string(missing ? "no " : "") + stage + " filter " + std::to_string(id) +
+                   (missing ? "" : " could not decode the block");
+        output.Clear();
+        return false;
+    };
+
+    CFLBuffer current;
+    bool haveCurrent = false; // false: the block's own bytes are the input
+    auto input = [&] { return haveCurrent ? current.Bytes() : block; };
+    auto run = [&](CFLResourceFilter* filter) {
+        CFLBuffer next;
+        if (!filter->Decode(input(), next))
+            return false;
+        current = std::move(next); // frees the previous stage's bytes
+        haveCurrent = true;
+        return true;
+    };
+
+    if (const std::uint32_t pre = methodId & 0xFF000000u) {
+        CFLResourceFilter* filter = CFLResourceFilter::Find(static_cast<std::int32_t>(pre));
+        if (!filter)
+            return fail("pre", pre, true);
+        if (!run(filter))
+            return fail("pre", pre, false);
+    }
+    CFLResourceFilter* main = CFLResourceFilter::Find(static_cast<std::int32_t>(methodId & 0xFFFFu));
+    const std::uint32_t mainId = main ? (methodId & 0xFFFFu) : (methodId & 0xFFu);
+    if (!main)
+        main = CFLResourceFilter::Find(static_cast<std::int32_t>(mainId));
+    if (!main)
+        return fail("main", methodId & 0xFFFFu, true);
+    if (!run(main))
+        return fail("main", mainId, false);
+    if (const std::uint32_t post = methodId & 0xFF0000u) {
+        CFLResourceFilter* filter = CFLResourceFilter::Find(static_cast<std::int32_t>(post));
+        if (!filter)
+            return fail("post", post, true);
+        if (!run(filter))
+            return fail("post", post, false);
+    }
+    if (current.size > kCFLMaxDecodedSize)
+        return fail("main", mainId, false);
+    output = std::move(current);
+    return true;
+}
