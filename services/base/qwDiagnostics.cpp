@@ -30,9 +30,15 @@ void RecordBox(std::string_view text, std::string_view caption, bool yesNo)
         c->boxes.push_back({std::string(text), std::string(caption), yesNo});
 }
 
-DiagnosticsCapture::DiagnosticsCapture() : previous_(State().capture) { State().capture = this; }
+DiagnosticsCapture::DiagnosticsCapture() : previous_(State().capture)
+{
+    State().capture = this;
+}
 
-DiagnosticsCapture::~DiagnosticsCapture() { State().capture = previous_; }
+DiagnosticsCapture::~DiagnosticsCapture()
+{
+    State().capture = previous_;
+}
 
 void DebugOutput(std::string_view text)
 {
@@ -81,7 +87,10 @@ void SetDebugLogFile(const std::string& path)
         s.log.open(path, std::ios::app | std::ios::binary);
 }
 
-void SetMessageBoxPresenter(MessageBoxPresenter presenter) { State().presenter = std::move(presenter); }
+void SetMessageBoxPresenter(MessageBoxPresenter presenter)
+{
+    State().presenter = std::move(presenter);
+}
 
 bool IsHeadless()
 {

@@ -1,0 +1,83 @@
+#pragma once
+// The program's one window (an SDL window underneath) and the SDL start-up rules. The application
+// starts video and events with StartVideo and calls ShutdownSdl once at exit; every other layer
+// takes the subsystems it needs in pairs (SdlSubsystem). Nothing here touches SDL before it is
+// called: no static constructor starts a device library.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct SDL_Window;
+
+namespace window {
+
+struct WindowDesc
+{
+    std::string title = "Brickfall";
+    int width = 800; // client area
+    int height = 600;
+    bool fullscreen = false;
+    bool openGL = true; // a window the graphics device can draw into with OpenGL
+    bool hidden = false;
+};
+
+class Window
+{
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Needs StartVideo first. False (with a diagnostic) when SDL cannot make the window.
+    bool Create(const WindowDesc& desc);
+    void Destroy();
+    bool IsOpen() const { return window_ != nullptr; }
+
+    void SetTitle(std::string_view title);
+    void Show();
+    void Hide();
+    // Client-area size in window units and in pixels of the drawable.
+    void GetSize(int& width, int& height) const;
+    void GetDrawableSize(int& width, int& height) const;
+    bool SetSize(int width, int height);
+    bool SetFullscreen(bool fullscreen);
+    bool IsMinimized() const;
+    bool HasFocus() const;
+    // SDL's id of this window (events name their window by it).
+    std::uint32_t Id() const;
+
+    // For the platform layers (graphics device, input): the SDL window.
+    SDL_Window* GetSdlWindow() const { return window_; }
+
+    // The window most recently created and still open (message boxes use it as their parent).
+    static Window* GetMain();
+
+private:
+    SDL_Window* window_ = nullptr;
+};
+
+// Starts SDL's video and events subsystems (the application, once). False when there is no
+// display.
+bool StartVideo();
+// SDL_Quit, once at exit (the application).
+void ShutdownSdl();
+
+// Takes SDL subsystems for one layer and gives them back when it goes (SDL_InitSubSystem and
+// SDL_QuitSubSystem in pairs). flags are SDL_INIT_* values.
+class SdlSubsystem
+{
+public:
+    explicit SdlSubsystem(std::uint32_t flags);
+    ~SdlSubsystem();
+    SdlSubsystem(const SdlSubsystem&) = delete;
+    SdlSubsystem& operator=(const SdlSubsystem&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    std::uint32_t flags_;
+    bool ok_ = false;
+};
+
+} // namespace window

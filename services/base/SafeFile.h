@@ -1,0 +1,59 @@
+#pragma once
+// Safe replacement of a file the program writes (configuration, controls, players, screenshots):
+// the bytes go to a temporary in the target's folder; Commit checks every write, flushes, syncs
+// and renames it over the target. Any failure, an Abort, or destruction without Commit removes
+// the temporary and leaves the original as it was.
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qw {
+
+class SafeFile
+{
+public:
+    enum class Mode
+    {
+        Replace,  // Commit replaces an existing target
+        NoReplace // Commit succeeds only when the target does not exist yet (screenshots)
+    };
+
+    SafeFile();
+    ~SafeFile();
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    // Creates the temporary next to path (resolved through the path resolver). False when it
+    // cannot; a file already open is aborted first.
+    bool Open(std::string_view path, Mode mode = Mode::Replace);
+    bool IsOpen() const;
+    // False once any write failed; later writes do nothing.
+    bool Write(const void* data, std::size_t size);
+    bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+    // A stream buffer writing through this file (for archives and streams); its failures count as
+    // write failures.
+    std::streambuf* StreamBuf();
+    bool Failed() const;
+
+    // Flushes, syncs and renames; false (and the temporary removed) on any failure.
+    bool Commit();
+    void Abort();
+
+    // The final path (after resolution) of the open file.
+    const std::string& Path() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Writes a whole file safely in one go.
+bool WriteFileSafely(std::string_view path, std::string_view content, SafeFile::Mode mode = SafeFile::Mode::Replace);
+
+// Test hook: the nth write from now (1 = the next) of any SafeFile fails; 0 turns it off.
+void FailSafeFileWrite(int nth);
+
+} // namespace qw

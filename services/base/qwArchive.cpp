@@ -1,0 +1,139 @@
+#include "services/base/qwArchive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <streambuf>
+
+qwOutArchive& qwOutArchive::WriteBool(bool value)
+{
+    std::uint8_t b = value ? 1 : 0;
+    return WriteBytes(&b, 1);
+}
+
+qwOutArchive& qwOutArchive::WriteInt(std::int32_t value)
+{
+    return WriteBytes(&value, sizeof value);
+}
+
+qwOutArchive& qwOutArchive::WriteFloat(float value)
+{
+    return WriteBytes(&value, sizeof value);
+}
+
+qwOutArchive& qwOutArchive::WriteString(std::string_view value)
+{
+    std::uint32_t count = static_cast<std::uint32_t>(value.size());
+    WriteBytes(&count, sizeof count);
+    return WriteBytes(value.data(), value.size());
+}
+
+qwOutArchive& qwOutArchive::WriteBytes(const void* data, std::size_t count)
+{
+    if (count == 0 || m_bFailed)
+        return *this;
+    if (!m_pBuffer) {
+        m_bFailed = true;
+        return *this;
+    }
+    std::streamsize n = static_cast<std::streamsize>(count);
+    if (m_pBuffer->sputn(static_cast<const char*>(data), n) != n)
+        m_bFailed = true;
+    return *this;
+}
+
+bool qwInArchive::Take(void* data, std::size_t count)
+{
+    if (m_bFailed)
+        return false;
+    if (count == 0)
+        return true;
+    if (!m_pBuffer) {
+        m_bFailed = true;
+        return false;
+    }
+    std::streamsize n = static_cast<std::streamsize>(count);
+    if (m_pBuffer->sgetn(static_cast<char*>(data), n) != n) {
+        m_bFailed = true;
+        return false;
+    }
+    return true;
+}
+
+qwInArchive& qwInArchive::ReadBool(bool& value)
+{
+    std::uint8_t b = 0;
+    if (Take(&b, 1))
+        value = (b == 1);
+    return *this;
+}
+
+qwInArchive& qwInArchive::ReadInt(std::int32_t& value)
+{
+    std::int32_t v = 0;
+    if (Take(&v, sizeof v))
+        value = v;
+    return *this;
+}
+
+qwInArchive& qwInArchive::ReadFloat(float& value)
+{
+    float v = 0;
+    if (Take(&v, sizeof v))
+        value = v;
+    return *this;
+}
+
+qwInArchive& qwInArchive::ReadString(std::string& value)
+{
+    std::uint32_t count = 0;
+    if (!Take(&count, sizeof count) || count == 0)
+        return *this;
+    // Taken in pieces, so the memory used follows the bytes that really arrive.
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string bytes;
+    std::size_t left = count;
+    while (left > 0) {
+        std::size_t piece = std::min(left, kPiece);
+        std::size_t at = bytes.size();
+        bytes.resize(at + piece);
+        if (!Take(bytes.data() + at, piece))
+            return *this;
+        left -= piece;
+    }
+    std::size_t nul = bytes.find('\0');
+    if (nul != std::string::npos)
+        bytes.resize(nul);
+    value = std::move(bytes);
+    return *this;
+}
+
+qwInArchive& qwInArchive::ReadBytes(void* data, std::size_t count)
+{
+    if (m_bFailed || count == 0)
+        return *this;
+    if (!m_pBuffer) {
+        m_bFailed = true;
+        return *this;
+    }
+    std::streamsize n = static_cast<std::streamsize>(count);
+    if (m_pBuffer->sgetn(static_cast<char*>(data), n) != n)
+        m_bFailed = true;
+    return *this;
+}
+
+std::int64_t qwInArchive::Tell()
+{
+    if (!m_pBuffer)
+        return -1;
+    return static_cast<std::int64_t>(m_pBuffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+}
+
+bool qwInArchive::Seek(std::int64_t position)
+{
+    if (!m_pBuffer || position < 0 ||
+        m_pBuffer->pubseekpos(static_cast<std::streampos>(position), std::ios_base::in) == std::streampos(-1)) {
+        m_bFailed = true;
+        return false;
+    }
+    return true;
+}

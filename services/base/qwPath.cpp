@@ -1,0 +1,168 @@
+#include "services/base/qwPath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace qw {
+
+namespace {
+
+char Fold(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder dir whose name matches name without regard to case; the first in
+// case-insensitive order when several do, so the choice does not depend on the file system.
+bool FindNoCase(const std::string& dir, std::string_view name, std::string& found)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return false;
+    bool any = false;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view entry(e->d_name);
+        if (!EqualsNoCase(entry, name))
+            continue;
+        if (!any || LessNoCase(entry, found) || (!LessNoCase(found, entry) && entry < found))
+            found.assign(entry);
+        any = true;
+    }
+    ::closedir(d);
+    return any;
+}
+
+// Resolves component by component; true when every component was found.
+bool Resolve(std::string_view name, std::string& out)
+{
+    std::string slashed = ToDiskSeparators(name);
+    if (slashed.empty()) {
+        out.clear();
+        return false;
+    }
+    if (Exists(slashed)) {
+        out = std::move(slashed);
+        return true;
+    }
+    std::string result = slashed[0] == '/' ? "/" : "";
+    bool allFound = true;
+    std::size_t pos = 0;
+    while (pos < slashed.size()) {
+        std::size_t slash = slashed.find('/', pos);
+        if (slash == std::string::npos)
+            slash = slashed.size();
+        std::string_view comp(slashed.data() + pos, slash - pos);
+        pos = slash + 1;
+        if (comp.empty())
+            continue;
+        std::string folder = result.empty() ? "." : result;
+        if (!result.empty() && result.back() != '/')
+            result += '/';
+        std::string candidate = result + std::string(comp);
+        std::string match;
+        if (allFound && comp != "." && comp != ".." && !Exists(candidate)) {
+            if (FindNoCase(folder, comp, match))
+                candidate = result + match;
+            else
+                allFound = false;
+        }
+        result = std::move(candidate);
+    }
+    if (slashed.back() == '/' && !result.empty() && result.back() != '/')
+        result += '/';
+    out = std::move(result);
+    return allFound && Exists(out);
+}
+
+} // namespace
+
+std::string ToDiskSeparators(std::string_view name)
+{
+    std::string s(name);
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
+std::string ResolvePath(std::string_view name)
+{
+    std::string out;
+    Resolve(name, out);
+    return out;
+}
+
+bool FindPath(std::string_view name, std::string& found)
+{
+    std::string out;
+    if (!Resolve(name, out))
+        return false;
+    found = std::move(out);
+    return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
+
+bool LessNoCase(std::string_view a, std::string_view b)
+{
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(Fold(a[i])), y = static_cast<unsigned char>(Fold(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+} // namespace qw
+
+std::string NormalizePath(std::string_view path)
+{
+    std::string s(path);
+    auto isSep = [](char c) { return c == '\\' || c == '/'; };
+    // Each pass removes the last removable step, then looks again from the end, so "a\b\c\..\..\d"
+    // loses both steps.
+    for (;;) {
+        bool removed = false;
+        std::size_t from = std::string::npos;
+        while (!removed) {
+            std::size_t dots = s.rfind("..", from);
+            if (dots == std::string::npos || dots == 0)
+                break; // none left, or a leading ".." (which stays)
+            from = dots - 1;
+            // A parent step is a ".." component after a separator with a component before it.
+            if (!isSep(s[dots - 1]) || (dots + 2 < s.size() && !isSep(s[dots + 2])))
+                continue;
+            std::size_t compEnd = dots - 1;
+            std::size_t sep = compEnd == 0 ? std::string::npos : s.find_last_of("\\/", compEnd - 1);
+            std::size_t compStart = sep == std::string::npos ? 0 : sep + 1;
+            if (compEnd == compStart || s[compEnd - 1] == '.')
+                continue; // no component, or one ending in '.' ("..", ".")
+            std::size_t eraseFrom = sep == std::string::npos ? 0 : sep;
+            std::size_t eraseTo = dots + 2;
+            // From the start of the string the separator after ".." goes too, so that "b\..\c"
+            // stays relative ("c", not "\c").
+            if (eraseFrom == 0 && eraseTo < s.size())
+                ++eraseTo;
+            s.erase(eraseFrom, eraseTo - eraseFrom);
+            removed = true;
+        }
+        if (!removed)
+            return s;
+    }
+}

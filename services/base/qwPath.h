@@ -1,0 +1,34 @@
+#pragma once
+// The one path resolver: every disk open of the program goes through it. Data names mix '\' and
+// '/' and Windows letter case ("UI\Penmark_splash.bmp", "Levels\*.py"); on disk '\' becomes '/',
+// and where the exact name is missing each component is matched case-insensitively. Archive
+// look-ups stay exact and do not come here.
+
+#include <string>
+#include <string_view>
+
+namespace qw {
+
+// '\' -> '/'.
+std::string ToDiskSeparators(std::string_view name);
+
+// The name as it exists on disk when it can be found (exactly, or component by component without
+// regard to case); otherwise the slashed name with as many leading components resolved as exist,
+// so a file about to be created lands in the existing folder.
+std::string ResolvePath(std::string_view name);
+
+// Like ResolvePath, but false when nothing on disk answers to the name.
+bool FindPath(std::string_view name, std::string& found);
+
+// Case-insensitive comparison of ASCII letters (file names).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// Case-insensitive order: ASCII letters folded, then byte order.
+bool LessNoCase(std::string_view a, std::string_view b);
+
+} // namespace qw
+
+// Removes parent-directory steps: searching from the end toward the start for "..", each one whose
+// preceding component does not end in '.' is removed together with that component (from the last
+// '\' or '/' before the component, or from the start, through the end of the ".."). A ".." at the
+// very start stays. "a\b\..\c" gives "a\c".
+std::string NormalizePath(std::string_view path);

@@ -1,0 +1,61 @@
+#include "services/base/qwRandom.h"
+
+#include <ctime>
+
+namespace {
+
+// Set to the time of day the first time anything asks; the application reseeds it in Init.
+std::uint32_t& RandomState()
+{
+    static std::uint32_t state = static_cast<std::uint32_t>(std::time(nullptr));
+    return state;
+}
+
+std::uint32_t g_runtimeState = 1;
+
+} // namespace
+
+void SeedRandom(std::uint32_t seed)
+{
+    RandomState() = seed;
+}
+
+std::uint32_t NextRandom()
+{
+    std::uint32_t& s = RandomState();
+    s = s * 1103515245u + 12345u;
+    return s;
+}
+
+double RandomUnit()
+{
+    return static_cast<double>(NextRandom() & 0x7FFFFFFFu) / 2147483648.0;
+}
+
+float RandomFloat(float max)
+{
+    return static_cast<float>(RandomUnit() * max);
+}
+
+int RandomInt(int n)
+{
+    if (n <= 0)
+        return 0;
+    int r = static_cast<int>(RandomUnit() * n);
+    return r >= n ? n - 1 : r;
+}
+
+namespace qw {
+
+int RuntimeRand()
+{
+    g_runtimeState = g_runtimeState * 214013u + 2531011u;
+    return static_cast<int>((g_runtimeState >> 16) & 0x7FFFu);
+}
+
+void ResetRuntimeRand()
+{
+    g_runtimeState = 1;
+}
+
+} // namespace qw
