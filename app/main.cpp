@@ -1,8 +1,46 @@
-// Stays minimal until the application object lands.
+// The entry point: starts SDL's video, opens the one window and runs the application object
+// (built statically before this runs) until it quits.
+
+#include "app/Brickfall.h"
+#include "app/qwWindowPump.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowPump.h"
 #include "services/base/qwDiagnostics.h"
 
-int main()
+#include <string>
+
+int main(int argc, char** argv)
 {
-    qw::DebugOutput("Brickfall: the application object is not built yet; nothing to run.\n");
-    return 0;
+    window::InstallMessageBoxPresenter();
+    Brickfall* app = Brickfall::GetInstance();
+    if (!app || !window::StartVideo())
+        return 0;
+
+    int exitCode = 0;
+    {
+        window::Window mainWindow;
+        window::WindowDesc desc;
+        desc.title = app->GetTitle();
+        desc.width = 800;
+        desc.height = 600;
+        desc.openGL = true;
+        if (!mainWindow.Create(desc)) {
+            window::ShutdownSdl();
+            return 0;
+        }
+        app->SetWindow(&mainWindow);
+        app->SetCursorReader([&mainWindow](int& x, int& y) { return window::GetCursorPosition(mainWindow, x, y); });
+
+        std::string commandLine;
+        for (int i = 1; i < argc; ++i)
+            commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+
+        qwWindowPump pump(*app, mainWindow);
+        exitCode = RunApplication(*app, pump, commandLine.c_str());
+        app->SetCursorReader({});
+        app->SetWindow(nullptr);
+    }
+    window::ShutdownSdl();
+    return exitCode;
 }

@@ -1,0 +1,640 @@
+#include "app/Brickfall.h"
+
+#include "app/Services.h"
+#include "services/base/BrickfallConfig.h"
+#include "services/base/FileIterator.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwFrameTime.h"
+#include "services/base/qwRandom.h"
+#include "services/base/qwTimer.h"
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+// The simulation never advances by more than this in one frame, however long the frame took:
+// a stall (loading, a dragged window) must not throw bodies through each other.
+constexpr float kMaxSimulationStep = 1.0f / 30.0f;
+
+// Each splash image stays this long before the next one.
+constexpr float kSplashSeconds = 3.0f;
+
+const char* const kConfigFile = "Brickfall.cfg";
+const char* const kControlsFile = "Data/controls.xml";
+
+// The action map's identity: the program's own fixed GUID and the tank-driving genre.
+const unsigned char kActionMapGuid[16] = {0x5b, 0x2e, 0x61, 0x0c, 0x8d, 0x14, 0x4a, 0x3f,
+                                          0x9e, 0x27, 0xb1, 0x6c, 0x40, 0xd3, 0x7a, 0x15};
+constexpr unsigned kActionMapGenre = 0x03000000;
+
+// Frames per second: the last value, and the running counts of the main and the modal frame.
+float g_fps = 0.0f;
+int g_frameCount = 0;
+float g_frameSum = 0.0f;
+int g_modalCount = 0;
+float g_modalSum = 0.0f;
+
+// Milliseconds of the program's clock, as the generator's seed.
+std::uint32_t TickCount() { return static_cast<std::uint32_t>(static_cast<std::int64_t>(Timer(4) * 1000.0)); }
+
+// Runs f on a static manager when it exists.
+template <class T, class F>
+void With(F&& f)
+{
+    if (T* manager = qwSingleton<T>::GetInstance())
+        f(*manager);
+}
+
+} // namespace
+
+Brickfall::Brickfall() : qwApp("Brickfall", "Brickfall"), controls_(std::make_unique<ControlBindings>()) {}
+
+Brickfall::~Brickfall()
+{
+    // After a failed start-up nothing else releases what Init created.
+    ReleaseSingletons();
+}
+
+bool Brickfall::Init(const char* commandLine)
+{
+    // 1-3: files, archives, the offered resolutions.
+    fileManager_ = qwFileManager::GetInstance();
+    fileManager_->Configure("SOFTWARE\\Quillon Works\\Brickfall", "INSTALLTYPE", "FULLINSTALLPATH",
+                            "MINIMALINSTALLPATH", "", 0);
+    MountArchives();
+    ListResolutions();
+
+    // 4: the renderer; without it there is no game.
+    graphicsManager_ = std::make_unique<qwGraphicsManager>();
+    if (!graphicsManager_->Initialize(GetWindow(), kConfigFile, nullptr, 0)) {
+        qw::ShowMessageBox("Unable to Initialize Graphics Engine", GetTitle());
+        return false;
+    }
+
+    // 5-6: fonts, folders, camera range, clear colour.
+    for (const char* font :
+         {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"})
+        graphicsManager_->LoadFont(std::string(font) + ".qwff", font, 0);
+    graphicsManager_->SetGraphicsFolder("");
+    graphicsManager_->SetNearFar(0.25f, 2000.0f);
+    SetClearColor(0xFF000000u);
+
+    // 7: the publisher splash; its time counts from here.
+    ShowSplashImage("UI\\Penmark_splash.bmp", 512, 512);
+    splashStage_ = 0;
+    Timer(0);
+    Timer(6);
+
+    // 8: sound is optional.
+    audioDevice_ = qwAudioDevice::GetInstance();
+    if (!audioDevice_->Initialize(GetWindow()))
+        qw::ShowMessageBox("Unable to Initialize Sound Engine - Continuing Application", GetTitle());
+    SplashStep();
+
+    // 9-11: input, the six mouse actions, the action map and the joysticks.
+    inputManager_ = qwInputManager::GetInstance();
+    inputManager_->Initialize(kConfigFile);
+    inputManager_->SetActionCallback(
+        [this](int actionId, bool pressed, int value, int userIndex) { return OnMouse(actionId, pressed, value, userIndex); });
+    inputManager_->SetKeyEventCallback(
+        [this](int code, bool special, bool shift, bool alt, bool ctrl) { return OnKey(code, special, shift, alt, ctrl); });
+    // The secondary action takes button 2 and the tertiary action button 1.
+    inputManager_->AddAction(1, 0x82000300u, 0x10, "Cursor Left / Right");
+    inputManager_->AddAction(2, 0x82000304u, 0x10, "Cursor Up / Down");
+    inputManager_->AddAction(3, 0x82000308u, 0x10, "Cursor Wheel");
+    inputManager_->AddAction(4, 0x8200040Cu, 0x10, "Cursor Pri Button");
+    inputManager_->AddAction(5, 0x8200040Eu, 0x10, "Cursor Sec Button");
+    inputManager_->AddAction(6, 0x8200040Du, 0x10, "Cursor Ter Button");
+    inputManager_->CreateActionMap(GetTitle(), GetWindow(), 1, kActionMapGuid, kActionMapGenre);
+    inputManager_->SetupJoysticks(GetWindow());
+    SplashStep();
+    inputManager_->SetMouseWindow(GetWindow());
+
+    // 12-14: sound manager, players, radio stations.
+    With<SoundWizard>([&](SoundWizard& s) { s.Initialize(audioDevice_, true); });
+    With<UserManager>([](UserManager& u) { u.Load(); });
+    With<StationManager>([](StationManager& s) { s.Load("Data/Stations.xml"); });
+    SplashStep();
+
+    // 15: the player's settings and bindings (after the sound manager, so the mute flags reach it).
+    ReadConfig(kConfigFile);
+    settingsRead_ = true;
+    LoadControls(kControlsFile);
+    AddDefaultControls();
+    ApplyVolumes();
+
+    // 16-18: GUI and scripts.
+    With<guiManager>([this](guiManager& gui) {
+        gui.Initialize();
+        gui.SetModalFrame([this] { return ModalFrame(); });
+        gui.SetCursorVisible(false);
+    });
+    SplashStep();
+    With<qwScriptingEngine>([this](qwScriptingEngine& scripts) {
+        scripts.RegisterModule("plus", &Brickfall::DefinePlusModule);
+        scripts.ImportMain();
+        scripts.SetOutputCallback([this](const std::string& text) { return PrintScriptOutput(text); });
+        scripts.SetErrorCallback([this](const std::string& text) { return PrintScriptError(text); });
+    });
+    With<guiManager>([](guiManager& gui) { gui.UpdateScreenBounds(); });
+    SplashStep();
+
+    // 19-21: scripts, the cursor where the system cursor is, the layouts' search path.
+    CompileLevelScripts();
+    CompileMissionScripts();
+    int cursorX = 0;
+    int cursorY = 0;
+    if (ReadCursorPosition(cursorX, cursorY))
+        With<guiManager>([&](guiManager& gui) { gui.SetCursorPos(cursorX, cursorY); });
+    fileManager_->AddSearchPath("UI");
+
+    // 22: the physics world; the particles need it.
+    physics_ = std::make_unique<Physics>();
+    With<ParticleManager>([](ParticleManager& p) { p.Initialize(); });
+
+    // 23: message box, main menu, debug console.
+    With<guiManager>([this](guiManager& gui) {
+        gui.CreateMessageBox("common\\messagebox.qwb");
+        auto* main = new MainWindow();
+        gui.AddWindow(main, true);
+        gui.CloseWindow(main, true);
+        debugConsole_ = new DebugWindow();
+        gui.AddWindow(debugConsole_, true);
+        debugConsole_->GetRenderObject()->SetSortKey(75);
+    });
+    SplashStep();
+
+    // 24-25: from now on leaving the window pauses the mission.
+    SetActivationCallback([this](bool inactive) { return SetMissionPaused(inactive); });
+    With<guiManager>([](guiManager& gui) { gui.SetCursorVisible(true); });
+
+    // 26-27: the generator is seeded twice from the tick count.
+    Timer(0);
+    SeedRandom(TickCount());
+    SeedRandom(TickCount());
+    SplashStep();
+    PreloadWindows();
+
+    // 28: the publisher splash stays for its full time however fast the start-up was.
+    while (splashStage_ < 1)
+        SplashStep();
+    return true;
+}
+
+void Brickfall::SplashStep() { AdvanceSplash(static_cast<float>(Timer(6))); }
+
+bool Brickfall::Frame()
+{
+    float dt = qw::SafeFrameTime(static_cast<float>(Timer(6)));
+    if (splashStage_ != 3)
+        AdvanceSplash(dt);
+    if (!graphicsManager_)
+        return true;
+    // A lost device or an inactive window skips the frame; its time is not caught up later.
+    int device = graphicsManager_->CheckDevice();
+    if (IsInactive() || device != 0)
+        return true;
+    if (!inputManager_ || !inputManager_->Update(dt) || quit_) {
+        Shutdown();
+        return true;
+    }
+
+    float clamped = dt > kMaxSimulationStep ? kMaxSimulationStep : dt;
+    if (physics_)
+        SetPhysicsStepped(physics_->Step(clamped));
+    With<qwLevelMgr>([clamped](qwLevelMgr& levels) { levels.Update(clamped); });
+    With<MissionManager>([clamped](MissionManager& missions) { missions.Update(clamped); });
+
+    With<PottyManager>([dt](PottyManager& potty) { potty.Update(dt); });
+    if (audioDevice_)
+        audioDevice_->Update();
+    With<SoundWizard>([dt](SoundWizard& sound) { sound.Update(dt); });
+    float particleDt = dt;
+    With<ParticleManager>([&](ParticleManager& particles) { particles.Update(particleDt); });
+    With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
+    graphicsManager_->UpdateScene(dt);
+
+    UpdateFps(g_frameCount, g_frameSum, dt);
+    if (g_frameCount == 0 && showFps_ && debugConsole_) {
+        ClearConsole();
+        std::ostringstream text;
+        text << g_fps << "\n" << graphicsManager_->GetTrianglesDrawn() << "\n";
+        debugConsole_->Print(text.str(), 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+
+    Render();
+    return true;
+}
+
+bool Brickfall::ModalFrame()
+{
+    float dt = qw::SafeFrameTime(static_cast<float>(Timer(6)));
+    if (!graphicsManager_)
+        return true;
+    int device = graphicsManager_->CheckDevice();
+    if (IsInactive() || device != 0)
+        return true;
+    if (!inputManager_ || !inputManager_->Update(dt))
+        return false;
+
+    float clamped = dt > kMaxSimulationStep ? kMaxSimulationStep : dt;
+    if (physics_)
+        SetPhysicsStepped(physics_->Step(clamped));
+
+    if (audioDevice_)
+        audioDevice_->Update();
+    With<SoundWizard>([dt](SoundWizard& sound) { sound.Update(dt); });
+    With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
+    graphicsManager_->UpdateScene(dt);
+
+    UpdateFps(g_modalCount, g_modalSum, dt);
+    Render();
+    return true;
+}
+
+void Brickfall::UpdateFps(int& frames, float& sum, float dt)
+{
+    sum += dt;
+    frames += 1;
+    if (sum > 1.0f) {
+        g_fps = static_cast<float>(frames) / sum;
+        frames = 0;
+        sum = 0.0f;
+    }
+}
+
+float Brickfall::GetFPS() const { return g_fps; }
+
+bool Brickfall::Render()
+{
+    // An expose can arrive before Init has made the renderer, and after Shutdown deleted it.
+    if (graphicsManager_)
+        graphicsManager_->Render();
+    return true;
+}
+
+bool Brickfall::RenderLoadingFrame()
+{
+    With<guiManager>([](guiManager& gui) { gui.Update(0.0f); });
+    if (graphicsManager_)
+        graphicsManager_->UpdateScene(0.0f);
+    Render();
+    return true;
+}
+
+void Brickfall::AdvanceSplash(float dt)
+{
+    splashClock_ += dt;
+    if (splashClock_ > kSplashSeconds && splashStage_ < 3) {
+        splashClock_ = 0.0f;
+        switch (splashStage_) {
+        case 0:
+            ShowSplashImage("UI\\BFlogo.bmp", 512, 512);
+            splashStage_ = 1;
+            break;
+        case 1:
+            ShowSplashImage("UI\\splash.bmp", 512, 256);
+            splashStage_ = 2;
+            break;
+        default:
+            ShowIntro();
+            break;
+        }
+        return;
+    }
+    RenderLoadingFrame();
+}
+
+void Brickfall::ShowSplashImage(const std::string& image, int width, int height)
+{
+    if (!graphicsManager_)
+        return;
+    if (splashBillboard_)
+        graphicsManager_->RemoveObject(splashBillboard_);
+    splashBillboard_ = new qwBillboard();
+    splashBillboard_->SetTexture(image, 1);
+    splashBillboard_->SetPixelSize(width, height);
+    splashBillboard_->SetPosition(0.0f, 0.0f, 0.0f);
+    graphicsManager_->AddObject(splashBillboard_);
+    graphicsManager_->SetCameraPosition(0.0f, 0.0f, -100.0f);
+    RenderLoadingFrame();
+}
+
+void Brickfall::ShowIntro()
+{
+    splashStage_ = 3;
+    if (splashBillboard_ && graphicsManager_)
+        graphicsManager_->RemoveObject(splashBillboard_);
+    splashBillboard_ = nullptr;
+    With<guiManager>([](guiManager& gui) {
+        auto* intro = new guiWindow("UI/common/intro.qwb");
+        gui.AddWindow(intro, true);
+        if (auto* main = dynamic_cast<MainWindow*>(gui.FindWindow("Main Window")))
+            main->SetPage(intro);
+        gui.ShowWindowByName("Main Window");
+    });
+}
+
+void Brickfall::ShowLoadingTire()
+{
+    if (!graphicsManager_)
+        return;
+    if (loadingTire_)
+        graphicsManager_->RemoveObject(loadingTire_);
+    graphicsManager_->ResetCamera();
+    tireYaw_ = tirePitch_ = tireRoll_ = 0.0f;
+    loadingTire_ = new qwBillboard();
+    loadingTire_->SetTexture("UI/common/Loading_Tire.tga", 1);
+    loadingTire_->SetPosition(0.0f, 0.0f, 0.0f);
+    loadingTire_->SetOrientation(0.0f, 0.0f, 0.0f);
+    graphicsManager_->AddObject(loadingTire_);
+    graphicsManager_->SetCameraPosition(0.0f, 0.0f, -900.0f);
+    graphicsManager_->SetCameraRotation(0.0f, 0.0f, 0.0f);
+    RenderLoadingFrame();
+}
+
+void Brickfall::SpinLoadingTire()
+{
+    if (!loadingTire_)
+        ShowLoadingTire();
+    if (!loadingTire_)
+        return;
+    // A twentieth of a turn per step.
+    tireRoll_ += 2.0f * 3.14159265f * 0.05f;
+    loadingTire_->SetOrientation(tireYaw_, tirePitch_, tireRoll_);
+    RenderLoadingFrame();
+}
+
+void Brickfall::HideLoadingTire()
+{
+    if (!loadingTire_)
+        return;
+    if (graphicsManager_)
+        graphicsManager_->RemoveObject(loadingTire_);
+    loadingTire_ = nullptr;
+}
+
+bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
+{
+    guiMsgKey message(code, special, shift, alt, ctrl);
+    bool passOn = true;
+    if (code == 19 && special) {
+        With<MissionManager>([this](MissionManager& missions) { SetMissionPaused(!missions.IsPaused()); });
+    } else if (code == 27 && (splashStage_ == 1 || splashStage_ == 2)) {
+        ShowIntro();
+    } else if (code == 96 && console_) {
+        if (debugConsole_) {
+            debugConsole_->CycleSize();
+            With<guiManager>([this](guiManager& gui) { gui.BringToFront(debugConsole_); });
+        }
+        passOn = false;
+    } else if (code == 122 && special) {
+        std::error_code ignored;
+        std::filesystem::create_directory("ScreenShots", ignored);
+        if (graphicsManager_)
+            graphicsManager_->SaveScreenshot(GetWindow(), "ScreenShots\\screenshot");
+        passOn = false;
+    }
+    if (passOn)
+        With<guiManager>([&](guiManager& gui) { gui.OnKey(message); });
+    return true;
+}
+
+bool Brickfall::OnMouse(int actionId, bool pressed, int value, int userIndex)
+{
+    // Action 0 makes the input poll fail, and the frame then shuts the program down.
+    if (actionId == 0)
+        return false;
+    if (actionId < 1 || actionId > 6)
+        return true;
+    guiMsgMouse message;
+    message.data.Reset();
+    switch (actionId) {
+    case 1:
+        message.data.AddMotion(static_cast<float>(value), 0.0f, 0.0f);
+        break;
+    case 2:
+        message.data.AddMotion(0.0f, static_cast<float>(value), 0.0f);
+        break;
+    case 3:
+        message.data.AddMotion(0.0f, 0.0f, static_cast<float>(value));
+        break;
+    default:
+        message.data.SetButton(actionId - 4, pressed);
+        break;
+    }
+    With<guiManager>([&](guiManager& gui) { gui.OnMouse(message); });
+    return true;
+}
+
+bool Brickfall::Shutdown()
+{
+    // Either road (the window closing, or a frame) may ask; only the first does the work.
+    if (shutDown_)
+        return true;
+    shutDown_ = true;
+
+    if (settingsRead_)
+        SaveSettings();
+    controls_->Clear();
+
+    With<SoundWizard>([](SoundWizard& sound) { sound.Shutdown(); });
+    if (audioDevice_)
+        audioDevice_->Shutdown();
+
+    With<qwLevelMgr>([](qwLevelMgr& levels) { levels.DeleteLevel(); });
+    With<UserManager>([](UserManager& users) { users.Save(); });
+    With<ParticleManager>([](ParticleManager& particles) { particles.Clear(); });
+    With<MeshManager>([](MeshManager& meshes) { meshes.Clear(); });
+    With<TreeManager>([](TreeManager& trees) { trees.Clear(); });
+
+    With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.Shutdown(); });
+    With<guiManager>([](guiManager& gui) { gui.Shutdown(); });
+
+    ReleaseSingletons();
+    return qwApp::Shutdown();
+}
+
+void Brickfall::ReleaseSingletons()
+{
+    // The render list owns the billboards; they go with the renderer.
+    splashBillboard_ = nullptr;
+    loadingTire_ = nullptr;
+    delete fileManager_;
+    fileManager_ = nullptr;
+    delete audioDevice_;
+    audioDevice_ = nullptr;
+    delete inputManager_;
+    inputManager_ = nullptr;
+    graphicsManager_.reset();
+    physics_.reset();
+}
+
+void Brickfall::PrintLine(const std::string& text)
+{
+    if (debugConsole_)
+        debugConsole_->ClearAndPrint(text);
+}
+
+void Brickfall::SetSoundVolume(int volume)
+{
+    soundVolume_ = volume;
+    With<SoundWizard>([volume](SoundWizard& sound) { sound.SetVolume(volume); });
+}
+
+void Brickfall::SetMusicVolume(int volume)
+{
+    musicVolume_ = volume;
+    With<SoundWizard>([volume](SoundWizard& sound) { sound.SetMusicVolume(volume); });
+}
+
+void Brickfall::ApplyVolumes()
+{
+    With<SoundWizard>([this](SoundWizard& sound) {
+        sound.SetVolume(soundVolume_);
+        sound.SetMusicVolume(musicVolume_);
+    });
+}
+
+void Brickfall::SetGraphicDetail(int detail)
+{
+    graphicDetail_ = detail;
+    SetLowDetail(detail == 0);
+}
+
+Brickfall::Resolution Brickfall::DescribeDisplayMode(const DisplayMode& mode) const
+{
+    int bits = graphicsManager_ ? graphicsManager_->GetFormatBits(mode.format) : 0;
+    return {mode.height, mode.width, bits};
+}
+
+bool Brickfall::SetMissionPaused(bool paused)
+{
+    With<MissionManager>([paused](MissionManager& missions) { missions.SetPaused(paused); });
+    return true;
+}
+
+void Brickfall::ClearConsole()
+{
+    if (debugConsole_)
+        debugConsole_->Clear();
+}
+
+bool Brickfall::PrintScriptOutput(const std::string& text)
+{
+    if (console_ && debugConsole_)
+        debugConsole_->Print(text, 1.0f, 1.0f, 1.0f, 1.0f);
+    return true;
+}
+
+bool Brickfall::PrintScriptError(const std::string& text)
+{
+    if (console_ && debugConsole_)
+        debugConsole_->Print(text, 1.0f, 0.0f, 0.0f, 1.0f);
+    return true;
+}
+
+qw::BrickfallSettings Brickfall::CurrentSettings() const
+{
+    qw::BrickfallSettings settings;
+    settings.graphicDetail = graphicDetail_;
+    settings.soundVolume = soundVolume_;
+    settings.musicVolume = musicVolume_;
+    settings.interfaceMusicMuted = interfaceMusicMuted_;
+    settings.defaultCam = defaultCam_;
+    settings.console = console_;
+    With<SoundWizard>([&](SoundWizard& sound) {
+        settings.musicMuted = sound.IsMusicMuted();
+        settings.soundMuted = sound.IsSoundMuted();
+    });
+    return settings;
+}
+
+bool Brickfall::ReadConfig(const std::string& path)
+{
+    qw::BrickfallSettings settings = CurrentSettings();
+    if (!qw::ReadBrickfallConfig(path, settings))
+        return false;
+    // The detail is stored as read; the renderer's flag follows only SetGraphicDetail.
+    graphicDetail_ = settings.graphicDetail;
+    soundVolume_ = settings.soundVolume;
+    musicVolume_ = settings.musicVolume;
+    With<SoundWizard>([&](SoundWizard& sound) { sound.SetMusicMuted(settings.musicMuted); });
+    SetInterfaceMusicMuted(settings.interfaceMusicMuted);
+    defaultCam_ = settings.defaultCam;
+    With<SoundWizard>([&](SoundWizard& sound) { sound.SetSoundMuted(settings.soundMuted); });
+    console_ = settings.console;
+    return true;
+}
+
+bool Brickfall::WriteConfig(const std::string& path) { return qw::WriteBrickfallConfig(path, CurrentSettings()); }
+
+void Brickfall::SaveSettings()
+{
+    WriteConfig(kConfigFile);
+    if (inputManager_)
+        inputManager_->WriteConfig(kConfigFile);
+    if (graphicsManager_)
+        graphicsManager_->WriteConfig(kConfigFile);
+    SaveControls(kControlsFile);
+}
+
+void Brickfall::LoadControls(const std::string& path) { controls_->LoadControls(path); }
+bool Brickfall::SaveControls(const std::string& path) { return controls_->SaveControls(path); }
+void Brickfall::AddDefaultControls() { controls_->AddDefaultControls(); }
+
+void Brickfall::DefinePlusModule(ScriptModule& module)
+{
+    module.Def("cls", [] {
+        if (Brickfall* app = Brickfall::GetInstance())
+            app->ClearConsole();
+        return 0;
+    });
+    module.Def("test", [] { return 3; });
+    RegisterScriptApi(module);
+}
+
+void Brickfall::MountArchives()
+{
+    for (FileIterator it("*.cfz"), end; it != end; ++it)
+        fileManager_->MountArchive(*it);
+}
+
+void Brickfall::ListResolutions()
+{
+    resolutions_.clear();
+    const int sizes[6][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}};
+    for (const auto& size : sizes)
+        for (int bits : {16, 24, 32})
+            resolutions_.push_back({size[1], size[0], bits});
+}
+
+void Brickfall::CompileLevelScripts() { CompileScripts("Levels", "Levels"); }
+void Brickfall::CompileMissionScripts() { CompileScripts("Missions", "Missions"); }
+
+void Brickfall::CompileScripts(const char* folder, const char* package)
+{
+    qwScriptingEngine* scripts = qwScriptingEngine::GetInstance();
+    if (!scripts)
+        return;
+    // Names beginning with "__" are the packages' own files, not scripts to compile.
+    for (FileIterator it(std::string(folder) + "\\*.py"), end; it != end; ++it) {
+        std::string name = *it;
+        if (name.rfind("__", 0) != 0)
+            scripts->CompileScript(std::string(folder) + "\\" + name, package);
+    }
+}
+
+void Brickfall::PreloadWindows()
+{
+    With<guiManager>([](guiManager& gui) {
+        guiWindow* windows[] = {new OptionsWindow(),      new SelectVehicleWindow(), new ChoosePlayerWindow(),
+                                new ContractWindow(),     new SelectJobsiteWindow(), new CreditsWindow()};
+        for (guiWindow* window : windows) {
+            gui.AddWindow(window, true);
+            gui.CloseWindow(window, true);
+        }
+    });
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The one application object. Built statically after every manager it talks to; the entry point
+// runs its Init once and its Frame whenever no window message waits. It owns the heap singletons
+// (graphics manager, input manager, audio device, file manager, physics world) between Init and
+// Shutdown, holds the settings of its section of "Brickfall.cfg", the offered display resolutions,
+// the control bindings and the start-up splash sequence.
+
+#include "app/qwApp.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qw {
+struct BrickfallSettings;
+}
+
+class Brickfall : public qwApp
+{
+public:
+    // A display resolution as the options screen offers it.
+    struct Resolution
+    {
+        std::int32_t height;
+        std::int32_t width;
+        std::int32_t bitsPerPixel;
+    };
+    // A display mode of the graphics device: size and format.
+    struct DisplayMode
+    {
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t format;
+    };
+
+    Brickfall();
+    ~Brickfall() override;
+
+    static Brickfall* GetInstance() { return static_cast<Brickfall*>(qwApp::GetInstance()); }
+
+    bool Init(const char* commandLine) override;
+    bool Frame() override;
+    bool Render() override;
+    bool OnKey(int code, bool special, bool shift, bool alt, bool ctrl) override;
+    bool OnMouse(int actionId, bool pressed, int value, int userIndex) override;
+    bool Shutdown() override;
+    void PrintLine(const std::string& text) override;
+
+    // The reduced frame the GUI's modal loop runs: no level, mission, voice-over or particle
+    // update, and no window messages.
+    bool ModalFrame();
+    // One frame outside the main loop, to show progress: GUI, scene, render.
+    bool RenderLoadingFrame();
+    void ShowLoadingTire();
+    void SpinLoadingTire();
+    void HideLoadingTire();
+
+    void AdvanceSplash(float dt);
+    void ShowSplashImage(const std::string& image, int width, int height);
+    void ShowIntro();
+    int GetSplashStage() const { return splashStage_; }
+
+    void SetSoundVolume(int volume);
+    int GetSoundVolume() const { return soundVolume_; }
+    void SetMusicVolume(int volume);
+    int GetMusicVolume() const { return musicVolume_; }
+    void ApplyVolumes();
+    void SetGraphicDetail(int detail);
+    int GetGraphicDetail() const { return graphicDetail_; }
+    void SetInterfaceMusicMuted(bool muted) { interfaceMusicMuted_ = muted; }
+    bool IsInterfaceMusicMuted() const { return interfaceMusicMuted_; }
+    char GetDefaultCam() const { return defaultCam_; }
+    void SetDefaultCam(char camera) { defaultCam_ = camera; }
+    bool GetConsole() const { return console_; }
+    void SetConsole(bool console) { console_ = console; }
+    void SetQuit(bool quit) { quit_ = quit; }
+    void SetShowFPS(bool show) { showFps_ = show; }
+    float GetFPS() const;
+
+    const std::vector<Resolution>& GetResolutions() const { return resolutions_; }
+    Resolution DescribeDisplayMode(const DisplayMode& mode) const;
+
+    bool SetMissionPaused(bool paused);
+    void ClearConsole();
+    bool PrintScriptOutput(const std::string& text);
+    bool PrintScriptError(const std::string& text);
+
+    bool ReadConfig(const std::string& path);
+    bool WriteConfig(const std::string& path);
+    void SaveSettings();
+
+    void LoadControls(const std::string& path);
+    bool SaveControls(const std::string& path);
+    void AddDefaultControls();
+    ControlBindings& GetControls() { return *controls_; }
+
+    window::Window* GetWindowHandle() const { return GetWindow(); }
+    DebugWindow* GetDebugConsole() const { return debugConsole_; }
+
+    // The definition of the script module "plus": cls, test, then the script bindings.
+    static void DefinePlusModule(ScriptModule& module);
+
+private:
+    void MountArchives();
+    void ListResolutions();
+    void CompileLevelScripts();
+    void CompileMissionScripts();
+    void CompileScripts(const char* folder, const char* package);
+    void PreloadWindows();
+    void SplashStep();
+    qw::BrickfallSettings CurrentSettings() const;
+    void UpdateFps(int& frames, float& sum, float dt);
+    // Deletes the heap singletons in order: file manager, audio device, input manager, graphics
+    // manager, physics world.
+    void ReleaseSingletons();
+
+    char defaultCam_ = 'q';
+    int soundVolume_ = 0;
+    int musicVolume_ = 0;
+    bool interfaceMusicMuted_ = false;
+    std::unique_ptr<qwGraphicsManager> graphicsManager_;
+    qwInputManager* inputManager_ = nullptr; // the input singleton, deleted by Shutdown
+    qwAudioDevice* audioDevice_ = nullptr;   // the audio singleton, deleted by Shutdown
+    qwFileManager* fileManager_ = nullptr;   // the file singleton, deleted by Shutdown
+    int splashStage_ = 0;
+    float splashClock_ = 0.0f;
+    qwBillboard* splashBillboard_ = nullptr; // owned by the render list
+    int graphicDetail_ = 2;
+    bool quit_ = false;
+    DebugWindow* debugConsole_ = nullptr; // owned by the GUI manager
+    qwBillboard* loadingTire_ = nullptr;  // owned by the render list
+    float tireYaw_ = 0.0f;
+    float tirePitch_ = 0.0f;
+    float tireRoll_ = 0.0f;
+    std::unique_ptr<Physics> physics_;
+    bool showFps_ = false;
+    bool console_ = true;
+    std::vector<Resolution> resolutions_;
+    std::unique_ptr<ControlBindings> controls_;
+
+    // Settings are written at shut-down only when start-up got as far as reading them, so a
+    // failed start-up never overwrites the player's files with defaults.
+    bool settingsRead_ = false;
+    bool shutDown_ = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Full declarations of the services named in app/ServicesFwd.h.
+
+#include "app/ServicesFwd.h"
+#include "app/standins/StandinGraphics.h"
+#include "app/standins/StandinGui.h"
+#include "app/standins/StandinServices.h"
+#include "app/standins/StandinWorld.h"
+
+// The renderer's values the frame sets.
+using standin::SetClearColor;
+using standin::SetLowDetail;
+using standin::SetPhysicsStepped;
+
+using standin::guiMsgKey;
+using standin::guiMsgMouse;
+using standin::guiPoint;
+using standin::RegisterScriptApi;
+namespace gui = standin::gui;
+
+using standin::ChoosePlayerWindow;
+using standin::ContractWindow;
+using standin::CreditsWindow;
+using standin::OptionsWindow;
+using standin::SelectJobsiteWindow;
+using standin::SelectVehicleWindow;

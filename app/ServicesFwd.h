@@ -1,0 +1,71 @@
+#pragma once
+// The services the application frame talks to, by name. Those whose own code has not landed yet
+// are stand-ins (app/standins/); switching one to the real service changes only this header and
+// app/Services.h.
+
+#include "services/base/qwSingleton.h"
+
+namespace standin {
+class qwGraphicsManager;
+class qw3DObject;
+class qwBillboard;
+struct qwVector3;
+class qwFileManager;
+class qwInputManager;
+class ControlBindings;
+class qwAudioDevice;
+class SoundWizard;
+class StationManager;
+class Physics;
+class ParticleManager;
+class ShadowWizard;
+class MeshManager;
+class qwLevelMgr;
+class UserManager;
+class MissionManager;
+class TreeManager;
+class PottyManager;
+class qwScriptingEngine;
+class ScriptModule;
+class guiManager;
+class guiWindow;
+class MainWindow;
+class DebugWindow;
+} // namespace standin
+
+// Renderer.
+using standin::qw3DObject;
+using standin::qwBillboard;
+using standin::qwGraphicsManager;
+using standin::qwVector3;
+
+// Services.
+using standin::ControlBindings;
+using standin::qwAudioDevice;
+using standin::qwFileManager;
+using standin::qwInputManager;
+using standin::SoundWizard;
+using standin::StationManager;
+
+// Physics.
+using standin::Physics;
+
+// Jobsite world.
+using standin::MeshManager;
+using standin::ParticleManager;
+using standin::PottyManager;
+using standin::qwLevelMgr;
+using standin::ShadowWizard;
+using standin::TreeManager;
+
+// Game flow and scripting.
+using standin::MissionManager;
+using standin::qwScriptingEngine;
+using standin::ScriptModule;
+using standin::UserManager;
+
+// GUI.
+using standin::DebugWindow;
+using standin::guiManager;
+using standin::guiWindow;
+using standin::MainWindow;

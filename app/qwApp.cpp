@@ -1,0 +1,104 @@
+#include "app/qwApp.h"
+
+#include "services/base/qwDiagnostics.h"
+
+qwApp::qwApp(std::string title, std::string className) : title_(std::move(title)), className_(std::move(className)) {}
+
+qwApp::~qwApp() = default;
+
+bool qwApp::Init(const char* commandLine) { return true; }
+bool qwApp::Frame() { return true; }
+bool qwApp::Render() { return true; }
+bool qwApp::OnKey(int code, bool special, bool shift, bool alt, bool ctrl) { return true; }
+bool qwApp::OnMouse(int actionId, bool pressed, int value, int userIndex) { return true; }
+
+bool qwApp::Shutdown()
+{
+    PostQuit(0);
+    return true;
+}
+
+void qwApp::PrintLine(const std::string& text) {}
+void qwApp::Notify(int value) {}
+
+void qwApp::AddMessageHandler(std::uint32_t messageId, MessageHandler handler)
+{
+    handlers_.push_back({std::move(handler), messageId});
+}
+
+long qwApp::HandleMessage(std::uint32_t messageId, std::uint32_t wParam, std::int32_t lParam)
+{
+    bool handled = false;
+    // By index: a handler may add another handler while it runs.
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+        if (handlers_[i].messageId != messageId)
+            continue;
+        MessageHandler handler = handlers_[i].handler;
+        if (handler)
+            handler(wParam, lParam);
+        handled = true;
+    }
+    if (handled)
+        return 0;
+    return defaultHandler_ ? defaultHandler_(messageId, wParam, lParam) : 0;
+}
+
+long qwApp::WindowProc(const qwAppMessage& message)
+{
+    switch (message.kind) {
+    case qwAppMessage::Kind::Destroy:
+        Shutdown();
+        return 0;
+    case qwAppMessage::Kind::Activate:
+        // A minimised window counts as inactive even while it keeps the focus.
+        inactive_ = !message.active || message.minimised;
+        if (activation_)
+            activation_(inactive_);
+        return 0;
+    case qwAppMessage::Kind::Paint:
+        Render();
+        return 0;
+    case qwAppMessage::Kind::User:
+        return HandleMessage(message.id, message.wParam, message.lParam);
+    case qwAppMessage::Kind::Input:
+        return 0;
+    }
+    return 0;
+}
+
+void qwApp::PostQuit(int exitCode)
+{
+    if (quitPosted_)
+        return;
+    quitPosted_ = true;
+    exitCode_ = exitCode;
+}
+
+int RunApplication(qwApp& app, qwMessagePump& pump, const char* commandLine)
+{
+    if (!app.Init(commandLine)) {
+        qw::ShowMessageBox("[qwStartup::WinMain] : Initialization Failure.\n\nPress OK to terminate application.",
+                           "Application Error");
+        app.PostQuit(1);
+    }
+    bool waited = false;
+    for (;;) {
+        qwAppMessage message;
+        if (pump.Peek(message)) {
+            app.WindowProc(message);
+            continue;
+        }
+        // The quit message comes out of the queue only once nothing else waits, and no frame
+        // runs after it.
+        if (app.IsQuitPosted())
+            return app.GetExitCode();
+        // An inactive window still runs frames (they return early), but not back to back.
+        if (app.IsInactive() && !waited) {
+            pump.Wait(10);
+            waited = true;
+            continue;
+        }
+        waited = false;
+        app.Frame();
+    }
+}

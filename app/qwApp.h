@@ -1,0 +1,128 @@
+#pragma once
+// The base of the application object: the one window, whether it is active, the activation
+// callback and the per-message handlers that lower layers add (the audio device's end-of-track
+// message). The entry point drives it through RunApplication: Init once, then Frame whenever no
+// window message waits, and the window's messages through WindowProc.
+
+#include "app/ServicesFwd.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace window {
+class Window;
+}
+
+struct qwRect
+{
+    qwRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) : left(l), top(t), right(r), bottom(b) {}
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+};
+
+// One window message as the window layer hands it to the application.
+struct qwAppMessage
+{
+    enum class Kind
+    {
+        Destroy,  // the window was closed, or the process was asked to end
+        Activate, // active/minimised say the new state
+        Paint,    // the window must be redrawn
+        User,     // one of the program's own messages: id, wParam, lParam
+        Input,    // keyboard, mouse, joystick: read by the input manager, not here
+    };
+    Kind kind = Kind::Input;
+    bool active = true;
+    bool minimised = false;
+    std::uint32_t id = 0;
+    std::uint32_t wParam = 0;
+    std::int32_t lParam = 0;
+};
+
+class qwApp : public qwSingleton<qwApp>
+{
+public:
+    using ActivationCallback = std::function<bool(bool inactive)>;
+    using MessageHandler = std::function<void(std::uint32_t wParam, std::int32_t lParam)>;
+    // Where messages go that no handler takes.
+    using DefaultHandler = std::function<long(std::uint32_t id, std::uint32_t wParam, std::int32_t lParam)>;
+
+    qwApp(std::string title, std::string className);
+    virtual ~qwApp();
+
+    virtual bool Init(const char* commandLine);
+    virtual bool Frame();
+    virtual bool Render();
+    virtual bool OnKey(int code, bool special, bool shift, bool alt, bool ctrl);
+    virtual bool OnMouse(int actionId, bool pressed, int value, int userIndex);
+    // Posts the quit message with code 0.
+    virtual bool Shutdown();
+    virtual void PrintLine(const std::string& text);
+    virtual void Notify(int value);
+
+    static qwApp* GetInstance() { return qwSingleton<qwApp>::GetInstance(); }
+
+    const std::string& GetTitle() const { return title_; }
+    const std::string& GetClassName() const { return className_; }
+    window::Window* GetWindow() const { return window_; }
+    void SetWindow(window::Window* window) { window_ = window; }
+
+    bool IsInactive() const { return inactive_; }
+    void SetActivationCallback(ActivationCallback callback) { activation_ = std::move(callback); }
+    void AddMessageHandler(std::uint32_t messageId, MessageHandler handler);
+    // Every handler of the message, in the order they were added; 0 when one ran, otherwise the
+    // default road's result.
+    long HandleMessage(std::uint32_t messageId, std::uint32_t wParam, std::int32_t lParam);
+    void SetDefaultHandler(DefaultHandler handler) { defaultHandler_ = std::move(handler); }
+
+    // Where the system cursor is, in client coordinates of the window (the window layer installs
+    // the reader); false when unknown.
+    using CursorReader = std::function<bool(int& x, int& y)>;
+    void SetCursorReader(CursorReader reader) { cursorReader_ = std::move(reader); }
+    bool ReadCursorPosition(int& x, int& y) const { return cursorReader_ && cursorReader_(x, y); }
+
+    // The window procedure: turns one window message into calls on the application.
+    long WindowProc(const qwAppMessage& message);
+
+    // The quit message: the loop ends once no other message waits. The first code posted stands.
+    void PostQuit(int exitCode);
+    bool IsQuitPosted() const { return quitPosted_; }
+    int GetExitCode() const { return exitCode_; }
+
+private:
+    struct HandlerEntry
+    {
+        MessageHandler handler;
+        std::uint32_t messageId;
+    };
+
+    std::string title_;
+    std::string className_;
+    window::Window* window_ = nullptr; // owned by the entry point
+    bool inactive_ = false;
+    ActivationCallback activation_;
+    std::vector<HandlerEntry> handlers_;
+    DefaultHandler defaultHandler_;
+    CursorReader cursorReader_;
+    bool quitPosted_ = false;
+    int exitCode_ = 0;
+};
+
+// Where the entry point's loop takes its window messages from.
+class qwMessagePump
+{
+public:
+    virtual ~qwMessagePump() = default;
+    // Takes the next waiting message; false when none waits.
+    virtual bool Peek(qwAppMessage& message) = 0;
+    // Sleeps until a message arrives or the time is up.
+    virtual void Wait(int milliseconds) = 0;
+};
+
+// Runs Init and the message loop; returns the quit message's code (0 after a normal shut-down,
+// 1 after a failed Init).
+int RunApplication(qwApp& app, qwMessagePump& pump, const char* commandLine);
