@@ -1,5 +1,8 @@
 #include "services/control/JoystickConfig.h"
 
+#include "services/base/qwConfigFile.h"
+#include "services/base/qwDiagnostics.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -54,6 +57,14 @@ bool ReadHex32(std::string_view s, std::uint32_t& out)
     const auto [ptr, ec] = std::from_chars(s.data(), end, out, 16);
     return ec == std::errc() && ptr == end;
 }
+
+constexpr ConfigSection inputSection{
+    .beginLine = INPUT_CONFIG_BEGIN,
+    .endLine = INPUT_CONFIG_END,
+    .markersNeedLineBreak = false,
+    .dropEmptyLines = true,
+    .createMissingFile = false,
+};
 
 } // namespace
 
@@ -110,6 +121,35 @@ std::string FormatJoystickConfigLine(const Guid& guid, const JoystickConfig& con
                   config.deviceNumber, guid.Data1, guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2],
                   guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7], config.deadZone);
     return buffer;
+}
+
+bool ReadInputConfig(std::string_view path, JoystickConfigMap& map)
+{
+    return ReadConfigSection(path, inputSection, [&](std::string_view line) {
+        Guid guid;
+        JoystickConfig config;
+        switch (ParseJoystickConfigLine(line, guid, config)) {
+        case RecordLine::Record:
+            map.emplace(guid, config);
+            break;
+        case RecordLine::Bad:
+            DebugPrintf("Input config: ignoring bad joystick line \"%.*s\"\n",
+                        static_cast<int>(std::min<std::size_t>(line.size(), 200)), line.data());
+            break;
+        case RecordLine::NotRecord:
+            break;
+        }
+    });
+}
+
+bool WriteInputConfig(std::string_view path, const JoystickConfigMap& map)
+{
+    std::string body;
+    for (const auto& [guid, config] : map) {
+        body += FormatJoystickConfigLine(guid, config);
+        body += '\n';
+    }
+    return WriteConfigSection(path, inputSection, body);
 }
 
 } // namespace qw

@@ -53,3 +53,17 @@ RecordLine ParseJoystickConfigLine(std::string_view line, Guid& guid, JoystickCo
 std::string FormatJoystickConfigLine(const Guid& guid, const JoystickConfig& config);
 
 } // namespace qw
+
+namespace qw {
+
+// Reads the input section of the configuration file into the map. Entries already in the map
+// stay, so the first line for a GUID wins; a bad record line is skipped with a diagnostic. False
+// when the file cannot be read or has no input section.
+bool ReadInputConfig(std::string_view path, JoystickConfigMap& map);
+
+// Rewrites the file with the map as its input section, in GUID order. The rest of the file is
+// kept (without its empty lines). A missing file gets nothing: at shut-down the application's own
+// section is written first and creates it. False, with the file untouched, on any failure.
+bool WriteInputConfig(std::string_view path, const JoystickConfigMap& map);
+
+} // namespace qw

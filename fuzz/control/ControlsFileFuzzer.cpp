@@ -1,0 +1,27 @@
+// Bytes as "Data/controls.xml": load the bindings and complete them from the defaults.
+
+#include "fuzz/control/FuzzScratch.h"
+#include "services/control/ControlBindings.h"
+
+#include <cstdlib>
+#include <fstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = (bffuzz::ScratchDir() / "controls.xml").string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out)
+            std::abort();
+    }
+    qw::ControlBindings bindings;
+    bindings.LoadControls(path);
+    const std::size_t loaded = bindings.GetControls().size();
+    bindings.AddDefaultControls();
+    if (bindings.GetControls().size() < 58 || bindings.GetControls().size() > loaded + 58)
+        std::abort();
+    for (const auto& control : bindings.GetControls())
+        (void)control->input.ToString();
+    return 0;
+}
