@@ -3,6 +3,7 @@
 #include "services/base/qwDiagnostics.h"
 
 #include <AL/al.h>
+#include <SDL.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
 
@@ -326,6 +327,9 @@ bool Device::CreateContext(const int* attributes, std::string& error)
         return false;
     }
     context_ = context;
+    // The end of a music track is posted as an SDL event, which needs the events subsystem even
+    // before (or without) a window.
+    eventsUp_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     listener_ = pendingListener_ = Listener{};
     ApplyListener();
@@ -421,6 +425,9 @@ void Device::Close()
     alcCloseDevice(AsDevice(device_));
     context_ = nullptr;
     device_ = nullptr;
+    if (eventsUp_)
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    eventsUp_ = false;
 }
 
 std::shared_ptr<Buffer> Device::CreateBuffer(const Pcm& pcm, std::string& error)

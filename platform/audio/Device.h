@@ -260,6 +260,7 @@ private:
     void* device_ = nullptr;  // ALCdevice
     void* context_ = nullptr; // ALCcontext
     bool loopback_ = false;
+    bool eventsUp_ = false;
     int closeErrors_ = 0;
     float masterGain_ = 1.0f;
     struct Listener
