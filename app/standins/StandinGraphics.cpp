@@ -12,9 +12,9 @@ bool g_lowDetail = false;
 bool g_physicsStepped = false;
 } // namespace
 
-qwGraphicsManager::qwGraphicsManager() { CallLog::Record("qwGraphicsManager::qwGraphicsManager"); }
+qwGraphicsManager::qwGraphicsManager() { CallLog::RecordLifetime("qwGraphicsManager::qwGraphicsManager"); }
 
-qwGraphicsManager::~qwGraphicsManager() { CallLog::Record("qwGraphicsManager::~qwGraphicsManager"); }
+qwGraphicsManager::~qwGraphicsManager() { CallLog::RecordLifetime("qwGraphicsManager::~qwGraphicsManager"); }
 
 bool qwGraphicsManager::Initialize(window::Window* window, const std::string& configFile, const void* settings,
                                    int flags)

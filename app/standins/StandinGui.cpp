@@ -21,8 +21,8 @@ void DebugWindow::ClearAndPrint(const std::string& text)
     lines.push_back({text, 1, 1, 1, 1});
 }
 
-guiManager::guiManager() { CallLog::Record("guiManager::guiManager"); }
-guiManager::~guiManager() { CallLog::Record("guiManager::~guiManager"); }
+guiManager::guiManager() { CallLog::RecordLifetime("guiManager::guiManager"); }
+guiManager::~guiManager() { CallLog::RecordLifetime("guiManager::~guiManager"); }
 void guiManager::Initialize() { CallLog::Record("guiManager::Initialize"); }
 void guiManager::UpdateScreenBounds() { CallLog::Record("guiManager::UpdateScreenBounds"); }
 
@@ -69,7 +69,7 @@ void guiManager::OnKey(const guiMsgKey& message) { keys.push_back(message); }
 bool guiManager::OnMouse(const guiMsgMouse& message)
 {
     mice.push_back(message);
-    return mouseResult;
+    return true;
 }
 
 void guiManager::Shutdown() { CallLog::Record("guiManager::Shutdown"); }

@@ -168,7 +168,6 @@ public:
     std::vector<guiMsgKey> keys;
     std::vector<guiMsgMouse> mice;
     guiWindow* front = nullptr;
-    static inline bool mouseResult = true;
 };
 
 } // namespace standin

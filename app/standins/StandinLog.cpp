@@ -8,6 +8,7 @@ struct LogState
 {
     bool recording = false;
     std::vector<Call> calls;
+    std::vector<std::string> lifetimes;
 };
 
 LogState& State()
@@ -60,5 +61,13 @@ int CallLog::Count(std::string_view name)
         n += c.name == name ? 1 : 0;
     return n;
 }
+
+void CallLog::RecordLifetime(std::string_view name)
+{
+    State().lifetimes.emplace_back(name);
+    Record(name);
+}
+
+const std::vector<std::string>& CallLog::Lifetimes() { return State().lifetimes; }
 
 } // namespace standin

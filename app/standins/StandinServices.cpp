@@ -11,8 +11,8 @@ qwFileManager* qwFileManager::GetInstance()
     return ::qwSingleton<qwFileManager>::GetInstance();
 }
 
-qwFileManager::qwFileManager() { CallLog::Record("qwFileManager::qwFileManager"); }
-qwFileManager::~qwFileManager() { CallLog::Record("qwFileManager::~qwFileManager"); }
+qwFileManager::qwFileManager() { CallLog::RecordLifetime("qwFileManager::qwFileManager"); }
+qwFileManager::~qwFileManager() { CallLog::RecordLifetime("qwFileManager::~qwFileManager"); }
 
 void qwFileManager::Configure(const std::string& registryKey, const std::string& installType,
                               const std::string& fullPath, const std::string& minimalPath, const std::string& extra,
@@ -36,8 +36,8 @@ qwInputManager* qwInputManager::GetInstance()
     return ::qwSingleton<qwInputManager>::GetInstance();
 }
 
-qwInputManager::qwInputManager() { CallLog::Record("qwInputManager::qwInputManager"); }
-qwInputManager::~qwInputManager() { CallLog::Record("qwInputManager::~qwInputManager"); }
+qwInputManager::qwInputManager() { CallLog::RecordLifetime("qwInputManager::qwInputManager"); }
+qwInputManager::~qwInputManager() { CallLog::RecordLifetime("qwInputManager::~qwInputManager"); }
 
 bool qwInputManager::Initialize(const std::string& configFile)
 {
@@ -75,6 +75,8 @@ bool qwInputManager::Update(float dt)
 bool qwInputManager::WriteConfig(const std::string& path)
 {
     CallLog::Record("qwInputManager::WriteConfig");
+    if (onWriteConfig)
+        onWriteConfig();
     return true;
 }
 
@@ -101,8 +103,8 @@ qwAudioDevice* qwAudioDevice::GetInstance()
     return ::qwSingleton<qwAudioDevice>::GetInstance();
 }
 
-qwAudioDevice::qwAudioDevice() { CallLog::Record("qwAudioDevice::qwAudioDevice"); }
-qwAudioDevice::~qwAudioDevice() { CallLog::Record("qwAudioDevice::~qwAudioDevice"); }
+qwAudioDevice::qwAudioDevice() { CallLog::RecordLifetime("qwAudioDevice::qwAudioDevice"); }
+qwAudioDevice::~qwAudioDevice() { CallLog::RecordLifetime("qwAudioDevice::~qwAudioDevice"); }
 
 bool qwAudioDevice::Initialize(window::Window* window)
 {
@@ -113,8 +115,8 @@ bool qwAudioDevice::Initialize(window::Window* window)
 void qwAudioDevice::Update() { CallLog::Record("qwAudioDevice::Update"); }
 void qwAudioDevice::Shutdown() { CallLog::Record("qwAudioDevice::Shutdown"); }
 
-SoundWizard::SoundWizard() { CallLog::Record("SoundWizard::SoundWizard"); }
-SoundWizard::~SoundWizard() { CallLog::Record("SoundWizard::~SoundWizard"); }
+SoundWizard::SoundWizard() { CallLog::RecordLifetime("SoundWizard::SoundWizard"); }
+SoundWizard::~SoundWizard() { CallLog::RecordLifetime("SoundWizard::~SoundWizard"); }
 
 bool SoundWizard::Initialize(qwAudioDevice* device, bool flag)
 {
@@ -137,8 +139,8 @@ void SoundWizard::SetMusicVolume(int v)
 void SoundWizard::Update(float dt) { CallLog::Record("SoundWizard::Update", dt); }
 void SoundWizard::Shutdown() { CallLog::Record("SoundWizard::Shutdown"); }
 
-StationManager::StationManager() { CallLog::Record("StationManager::StationManager"); }
-StationManager::~StationManager() { CallLog::Record("StationManager::~StationManager"); }
+StationManager::StationManager() { CallLog::RecordLifetime("StationManager::StationManager"); }
+StationManager::~StationManager() { CallLog::RecordLifetime("StationManager::~StationManager"); }
 
 bool StationManager::Load(const std::string& path)
 {
@@ -146,8 +148,8 @@ bool StationManager::Load(const std::string& path)
     return false;
 }
 
-Physics::Physics() { CallLog::Record("Physics::Physics"); }
-Physics::~Physics() { CallLog::Record("Physics::~Physics"); }
+Physics::Physics() { CallLog::RecordLifetime("Physics::Physics"); }
+Physics::~Physics() { CallLog::RecordLifetime("Physics::~Physics"); }
 
 bool Physics::Step(float dt)
 {

@@ -67,8 +67,9 @@ public:
     KeyCallback keyCallback;
     DeviceCallback deviceCallback;
 
-    // Test knob: what Update reports.
+    // Test knobs: what Update reports; a look at the world when the input section is written.
     static inline bool updateResult = true;
+    static inline std::function<void()> onWriteConfig;
 };
 
 // The player's control bindings and the controls document.

@@ -5,33 +5,33 @@
 
 namespace standin {
 
-ParticleManager::ParticleManager() { CallLog::Record("ParticleManager::ParticleManager"); }
-ParticleManager::~ParticleManager() { CallLog::Record("ParticleManager::~ParticleManager"); }
+ParticleManager::ParticleManager() { CallLog::RecordLifetime("ParticleManager::ParticleManager"); }
+ParticleManager::~ParticleManager() { CallLog::RecordLifetime("ParticleManager::~ParticleManager"); }
 void ParticleManager::Initialize() { CallLog::Record("ParticleManager::Initialize"); }
 void ParticleManager::Update(float& dt) { CallLog::Record("ParticleManager::Update", dt); }
 void ParticleManager::Clear() { CallLog::Record("ParticleManager::Clear"); }
 
-ShadowWizard::ShadowWizard() { CallLog::Record("ShadowWizard::ShadowWizard"); }
-ShadowWizard::~ShadowWizard() { CallLog::Record("ShadowWizard::~ShadowWizard"); }
+ShadowWizard::ShadowWizard() { CallLog::RecordLifetime("ShadowWizard::ShadowWizard"); }
+ShadowWizard::~ShadowWizard() { CallLog::RecordLifetime("ShadowWizard::~ShadowWizard"); }
 
-MeshManager::MeshManager() { CallLog::Record("MeshManager::MeshManager"); }
-MeshManager::~MeshManager() { CallLog::Record("MeshManager::~MeshManager"); }
+MeshManager::MeshManager() { CallLog::RecordLifetime("MeshManager::MeshManager"); }
+MeshManager::~MeshManager() { CallLog::RecordLifetime("MeshManager::~MeshManager"); }
 void MeshManager::Clear() { CallLog::Record("MeshManager::Clear"); }
 
 qwLevelMgr::qwLevelMgr()
 {
-    CallLog::Record("qwLevelMgr::qwLevelMgr");
+    CallLog::RecordLifetime("qwLevelMgr::qwLevelMgr");
     inputManager = qwInputManager::GetInstance();
     inputManager->SetKeyCallback([](int, bool) { return false; });
     inputManager->SetDeviceCallback([](int, int, int, bool) { return true; });
 }
 
-qwLevelMgr::~qwLevelMgr() { CallLog::Record("qwLevelMgr::~qwLevelMgr"); }
+qwLevelMgr::~qwLevelMgr() { CallLog::RecordLifetime("qwLevelMgr::~qwLevelMgr"); }
 void qwLevelMgr::Update(float dt) { CallLog::Record("qwLevelMgr::Update", dt); }
 void qwLevelMgr::DeleteLevel() { CallLog::Record("qwLevelMgr::DeleteLevel"); }
 
-UserManager::UserManager() { CallLog::Record("UserManager::UserManager"); }
-UserManager::~UserManager() { CallLog::Record("UserManager::~UserManager"); }
+UserManager::UserManager() { CallLog::RecordLifetime("UserManager::UserManager"); }
+UserManager::~UserManager() { CallLog::RecordLifetime("UserManager::~UserManager"); }
 
 bool UserManager::Load()
 {
@@ -45,8 +45,8 @@ bool UserManager::Save()
     return true;
 }
 
-MissionManager::MissionManager() { CallLog::Record("MissionManager::MissionManager"); }
-MissionManager::~MissionManager() { CallLog::Record("MissionManager::~MissionManager"); }
+MissionManager::MissionManager() { CallLog::RecordLifetime("MissionManager::MissionManager"); }
+MissionManager::~MissionManager() { CallLog::RecordLifetime("MissionManager::~MissionManager"); }
 void MissionManager::Update(float dt) { CallLog::Record("MissionManager::Update", dt); }
 
 void MissionManager::SetPaused(bool paused)
@@ -57,22 +57,22 @@ void MissionManager::SetPaused(bool paused)
     paused_ = paused;
 }
 
-TreeManager::TreeManager() { CallLog::Record("TreeManager::TreeManager"); }
-TreeManager::~TreeManager() { CallLog::Record("TreeManager::~TreeManager"); }
+TreeManager::TreeManager() { CallLog::RecordLifetime("TreeManager::TreeManager"); }
+TreeManager::~TreeManager() { CallLog::RecordLifetime("TreeManager::~TreeManager"); }
 void TreeManager::Clear() { CallLog::Record("TreeManager::Clear"); }
 
-PottyManager::PottyManager() { CallLog::Record("PottyManager::PottyManager"); }
-PottyManager::~PottyManager() { CallLog::Record("PottyManager::~PottyManager"); }
+PottyManager::PottyManager() { CallLog::RecordLifetime("PottyManager::PottyManager"); }
+PottyManager::~PottyManager() { CallLog::RecordLifetime("PottyManager::~PottyManager"); }
 void PottyManager::Update(float dt) { CallLog::Record("PottyManager::Update", dt); }
 
 void RegisterScriptApi(ScriptModule& module) { CallLog::Record("RegisterScriptApi"); }
 
 qwScriptingEngine::qwScriptingEngine(const std::string& homeFolder) : home(homeFolder)
 {
-    CallLog::Record("qwScriptingEngine::qwScriptingEngine");
+    CallLog::RecordLifetime("qwScriptingEngine::qwScriptingEngine");
 }
 
-qwScriptingEngine::~qwScriptingEngine() { CallLog::Record("qwScriptingEngine::~qwScriptingEngine"); }
+qwScriptingEngine::~qwScriptingEngine() { CallLog::RecordLifetime("qwScriptingEngine::~qwScriptingEngine"); }
 
 void qwScriptingEngine::RegisterModule(const std::string& name, ModuleDefinition definition)
 {

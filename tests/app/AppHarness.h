@@ -1,0 +1,123 @@
+#pragma once
+// Runs the real application object in-process: the static managers built in their order, a fresh
+// Brickfall, a clock that tests move by hand (or that moves by itself on every read, for start-up),
+// an empty working folder, and the stand-in services recording every call.
+
+#include "app/Brickfall.h"
+#include "app/StaticManagers.h"
+#include "app/standins/StandinLog.h"
+#include "services/base/qwTimer.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bftest {
+
+// A clock that advances by `step` seconds on every read, and by hand.
+class SteppingClock
+{
+public:
+    SteppingClock()
+    {
+        qw::SetTimerClock([this] {
+            now_ += step_;
+            return now_;
+        });
+    }
+    ~SteppingClock() { qw::SetTimerClock({}); }
+    void SetStep(double seconds) { step_ = static_cast<std::int64_t>(seconds * 1e9); }
+    void Advance(double seconds) { now_ += static_cast<std::int64_t>(seconds * 1e9); }
+    double Seconds() const { return static_cast<double>(now_) / 1e9; }
+
+private:
+    std::int64_t now_ = 1'000'000'000;
+    std::int64_t step_ = 0;
+};
+
+// Window messages handed to the loop one by one; Frame runs whenever the queue is empty.
+class ScriptedPump : public qwMessagePump
+{
+public:
+    bool Peek(qwAppMessage& message) override
+    {
+        if (messages.empty())
+            return false;
+        message = messages.front();
+        messages.pop_front();
+        return true;
+    }
+    void Wait(int milliseconds) override { ++waits; }
+
+    std::deque<qwAppMessage> messages;
+    int waits = 0;
+};
+
+inline qwAppMessage Message(qwAppMessage::Kind kind)
+{
+    qwAppMessage m;
+    m.kind = kind;
+    return m;
+}
+
+class AppHarness : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        standin::qwGraphicsManager::failInitialize = false;
+        standin::qwGraphicsManager::deviceState = 0;
+        standin::qwAudioDevice::failInitialize = false;
+        standin::qwInputManager::updateResult = true;
+        standin::qwInputManager::onWriteConfig = nullptr;
+        standin::CallLog::Start();
+        managers = std::make_unique<StaticManagers>();
+        app = std::make_unique<Brickfall>();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        managers.reset();
+        // The level manager made the input manager; when Init never took it over, it is left.
+        delete qwSingleton<qwInputManager>::GetInstance();
+        delete qwSingleton<qwFileManager>::GetInstance();
+        delete qwSingleton<qwAudioDevice>::GetInstance();
+        standin::CallLog::Stop();
+    }
+
+    // Runs Init on a clock that moves 10 ms per read, then stops the clock.
+    void InitApp()
+    {
+        clock.SetStep(0.01);
+        ASSERT_TRUE(app->Init(""));
+        clock.SetStep(0.0);
+    }
+
+    // One frame of dt seconds.
+    void FrameAfter(double seconds)
+    {
+        clock.Advance(seconds);
+        app->Frame();
+    }
+
+    // Moves the splash on to the intro page.
+    void FinishSplash()
+    {
+        while (app->GetSplashStage() != 3)
+            FrameAfter(3.5);
+    }
+
+    TempDir dir;
+    ScopedCurrentDir cwd{dir.Path()};
+    SteppingClock clock;
+    std::unique_ptr<StaticManagers> managers;
+    std::unique_ptr<Brickfall> app;
+};
+
+} // namespace bftest

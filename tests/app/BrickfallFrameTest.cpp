@@ -1,0 +1,331 @@
+// Start-up, the frame and the shut-down of the application object, run in-process on stand-in
+// services with a hand-moved clock.
+
+#include "tests/app/AppHarness.h"
+
+#include "app/Services.h"
+#include "services/base/qwDiagnostics.h"
+
+#include <filesystem>
+
+namespace bftest {
+namespace {
+
+using standin::CallLog;
+
+// The calls from the input poll on, with their frame times.
+std::vector<std::pair<std::string, float>> CallsFrom(const std::string& first)
+{
+    std::vector<std::pair<std::string, float>> calls;
+    int start = CallLog::Find(first);
+    if (start < 0)
+        return calls;
+    const auto& all = CallLog::Calls();
+    for (std::size_t i = static_cast<std::size_t>(start); i < all.size(); ++i)
+        calls.emplace_back(all[i].name, static_cast<float>(all[i].value));
+    return calls;
+}
+
+using AppFrame = AppHarness;
+
+TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
+{
+    InitApp();
+    FinishSplash();
+    CallLog::Start();
+    FrameAfter(0.5);
+
+    const float clamped = 0.033333335f;
+    std::vector<std::pair<std::string, float>> expected = {
+        {"qwInputManager::Update", 0.5f},
+        {"Physics::Step", clamped},
+        {"qwLevelMgr::Update", clamped},
+        {"MissionManager::Update", clamped},
+        {"PottyManager::Update", 0.5f},
+        {"qwAudioDevice::Update", 0.0f},
+        {"SoundWizard::Update", 0.5f},
+        {"ParticleManager::Update", 0.5f},
+        {"guiManager::Update", 0.5f},
+        {"qwGraphicsManager::UpdateScene", 0.5f},
+        {"qwGraphicsManager::Render", 0.0f},
+    };
+    EXPECT_EQ(CallsFrom("qwInputManager::Update"), expected);
+}
+
+TEST_F(AppFrame, ShortFrameTimeReachesEveryoneUnchanged)
+{
+    InitApp();
+    FinishSplash();
+    CallLog::Start();
+    FrameAfter(0.02);
+    int step = CallLog::Find("Physics::Step");
+    ASSERT_GE(step, 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[static_cast<std::size_t>(step)].value), 0.02f);
+}
+
+TEST_F(AppFrame, ClockGoingBackwardsCountsAsNoTime)
+{
+    InitApp();
+    FinishSplash();
+    CallLog::Start();
+    FrameAfter(-2.0);
+    for (const char* name : {"Physics::Step", "guiManager::Update", "qwGraphicsManager::UpdateScene"}) {
+        int i = CallLog::Find(name);
+        ASSERT_GE(i, 0) << name;
+        EXPECT_EQ(CallLog::Calls()[static_cast<std::size_t>(i)].value, 0.0) << name;
+    }
+}
+
+TEST_F(AppFrame, ModalFrameRunsTheReducedFrame)
+{
+    InitApp();
+    FinishSplash();
+    CallLog::Start();
+    clock.Advance(0.5);
+    ASSERT_TRUE(managers->gui.modalFrame);
+    EXPECT_TRUE(managers->gui.modalFrame());
+    std::vector<std::string> expected = {"qwInputManager::Update", "Physics::Step",       "qwAudioDevice::Update",
+                                         "SoundWizard::Update",    "guiManager::Update", "qwGraphicsManager::UpdateScene",
+                                         "qwGraphicsManager::Render"};
+    EXPECT_EQ(CallLog::Names(), expected);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[1].value), 0.033333335f);
+
+    // A failed poll ends the modal loop's pass, not the program.
+    standin::qwInputManager::updateResult = false;
+    EXPECT_FALSE(managers->gui.modalFrame());
+    EXPECT_EQ(CallLog::Count("SoundWizard::Shutdown"), 0);
+}
+
+TEST_F(AppFrame, NoSettingsFileLeavesTheDefaults)
+{
+    InitApp();
+    EXPECT_EQ(app->GetGraphicDetail(), 2);
+    EXPECT_EQ(app->GetSoundVolume(), 0);
+    EXPECT_EQ(app->GetMusicVolume(), 0);
+    EXPECT_TRUE(app->GetConsole());
+    EXPECT_EQ(app->GetDefaultCam(), 'q');
+}
+
+TEST_F(AppFrame, BrokenSettingsFilesLeaveTheDefaults)
+{
+    using namespace std::string_literals;
+    dir.Write("Brickfall.cfg", "\xff\0[Begin Brickfall Config]\nGraphicDetail\n=5\nDefaultCam=\n"s);
+    dir.Write("Data/controls.xml", "<Control><vehicle>");
+    dir.Write("Data/Stations.xml", "\x01\x02");
+    InitApp();
+    EXPECT_EQ(app->GetGraphicDetail(), 2);
+    EXPECT_EQ(app->GetDefaultCam(), 'q');
+    EXPECT_EQ(app->GetSplashStage(), 1);
+}
+
+TEST_F(AppFrame, SettingsFileReachesTheApplicationAndTheSoundManager)
+{
+    dir.Write("Brickfall.cfg", "[Begin Graphics Config]\nWidth=800\n[End Graphics Config]\n"
+                               "[Begin Brickfall Config]\nGraphicDetail=0\nSoundVolume=-300\nMusicVolume=-900\n"
+                               "MusicMuted=1\nDefaultCam=r\nConsole=0\n[End Brickfall Config]\n");
+    standin::SetLowDetail(false);
+    InitApp();
+    EXPECT_EQ(app->GetGraphicDetail(), 0);
+    EXPECT_FALSE(standin::IsLowDetail()) << "the detail read from the file leaves the renderer's flag alone";
+    EXPECT_EQ(app->GetDefaultCam(), 'r');
+    EXPECT_FALSE(app->GetConsole());
+    EXPECT_TRUE(managers->sound.IsMusicMuted());
+    EXPECT_EQ(managers->sound.volume, -300);
+    EXPECT_EQ(managers->sound.musicVolume, -900);
+}
+
+TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
+{
+    double start = clock.Seconds();
+    clock.SetStep(0.001);
+    ASSERT_TRUE(app->Init(""));
+    clock.SetStep(0.0);
+    EXPECT_GT(clock.Seconds() - start, 3.0);
+    EXPECT_EQ(app->GetSplashStage(), 1);
+
+    // The logo and the title splash each stay for more than 3.0 s, then the intro page follows.
+    FrameAfter(3.0);
+    EXPECT_EQ(app->GetSplashStage(), 1);
+    FrameAfter(0.1);
+    EXPECT_EQ(app->GetSplashStage(), 2);
+    FrameAfter(3.0);
+    EXPECT_EQ(app->GetSplashStage(), 2);
+    FrameAfter(0.1);
+    EXPECT_EQ(app->GetSplashStage(), 3);
+    auto* main = dynamic_cast<MainWindow*>(managers->gui.FindWindow("Main Window"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->visible);
+    ASSERT_NE(main->page, nullptr);
+    EXPECT_EQ(main->page->layout, "UI/common/intro.qwb");
+}
+
+TEST_F(AppFrame, SplashImagesFollowEachOtherOnTheRenderList)
+{
+    clock.SetStep(0.01);
+    ASSERT_TRUE(app->Init(""));
+    clock.SetStep(0.0);
+    auto texture = [&] {
+        const auto& objects = qwGraphicsManager::GetInstance()->Objects();
+        EXPECT_EQ(objects.size(), 1u);
+        auto* billboard = objects.empty() ? nullptr : dynamic_cast<qwBillboard*>(objects.back().get());
+        return billboard ? billboard->texture : std::string();
+    };
+    EXPECT_EQ(texture(), "UI\\BFlogo.bmp");
+    FrameAfter(3.5);
+    EXPECT_EQ(texture(), "UI\\splash.bmp");
+    FrameAfter(3.5);
+    EXPECT_TRUE(qwGraphicsManager::GetInstance()->Objects().empty());
+}
+
+TEST_F(AppFrame, SplashFramesDrawTwice)
+{
+    InitApp();
+    CallLog::Start();
+    FrameAfter(0.1);
+    EXPECT_EQ(CallLog::Count("qwGraphicsManager::Render"), 2);
+    FinishSplash();
+    CallLog::Start();
+    FrameAfter(0.1);
+    EXPECT_EQ(CallLog::Count("qwGraphicsManager::Render"), 1);
+}
+
+TEST_F(AppFrame, InitOrderOfTheServices)
+{
+    InitApp();
+    std::vector<std::string> order = {
+        "qwFileManager::Configure",       "qwGraphicsManager::Initialize",   "qwGraphicsManager::LoadFont fg_mcn12.qwff",
+        "qwGraphicsManager::LoadFont fg_d26.qwff", "qwAudioDevice::Initialize", "qwInputManager::Initialize",
+        "qwInputManager::CreateActionMap", "qwInputManager::SetupJoysticks", "SoundWizard::Initialize",
+        "UserManager::Load",              "StationManager::Load Data/Stations.xml", "Brickfall::LoadControls Data/controls.xml",
+        "Brickfall::AddDefaultControls",  "guiManager::Initialize",          "qwScriptingEngine::RegisterModule plus",
+        "RegisterScriptApi",              "qwScriptingEngine::ImportMain",   "guiManager::UpdateScreenBounds",
+        "qwFileManager::AddSearchPath UI", "Physics::Physics",               "ParticleManager::Initialize",
+        "guiManager::CreateMessageBox common\\messagebox.qwb", "guiManager::AddWindow Main Window",
+        "guiManager::AddWindow Debug Window", "guiManager::AddWindow OptionsWindow",
+        "guiManager::AddWindow CreditsWindow"};
+    int at = -1;
+    for (const std::string& name : order) {
+        int next = CallLog::Find(name, at + 1);
+        EXPECT_GT(next, at) << name << " missing or out of order";
+        if (next > at)
+            at = next;
+    }
+    int fonts = 0;
+    for (const std::string& name : CallLog::Names())
+        fonts += name.rfind("qwGraphicsManager::LoadFont ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(fonts, 9);
+    EXPECT_EQ(standin::GetClearColor(), 0xFF000000u);
+    EXPECT_FALSE(managers->gui.windows.empty());
+    EXPECT_TRUE(managers->gui.cursorVisible);
+    EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->sortKey, 75);
+}
+
+TEST_F(AppFrame, MouseActionsAndTheirSemantics)
+{
+    InitApp();
+    const auto& actions = qwInputManager::GetInstance()->actions;
+    ASSERT_EQ(actions.size(), 6u);
+    const unsigned semantics[] = {0x82000300u, 0x82000304u, 0x82000308u, 0x8200040Cu, 0x8200040Eu, 0x8200040Du};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(actions[i].id, static_cast<int>(i + 1));
+        EXPECT_EQ(actions[i].semantic, semantics[i]);
+        EXPECT_EQ(actions[i].flags, 0x10u);
+    }
+    EXPECT_EQ(actions[4].name, "Cursor Sec Button");
+}
+
+TEST_F(AppFrame, ArchivesAndScriptsAreTakenInNameOrderSkippingPackageFiles)
+{
+    dir.Write("b.cfz", "");
+    dir.Write("A.cfz", "");
+    dir.Write("notes.txt", "");
+    dir.Write("Levels/quarry.py", "");
+    dir.Write("Levels/__init__.py", "");
+    dir.Write("Levels/Beach.py", "");
+    dir.Write("Missions/m1.py", "");
+    dir.Write("Missions/__helpers.py", "");
+    InitApp();
+    std::vector<std::string> seen;
+    for (const std::string& name : CallLog::Names())
+        if (name.rfind("qwFileManager::MountArchive", 0) == 0 || name.rfind("qwScriptingEngine::CompileScript", 0) == 0)
+            seen.push_back(name);
+    std::vector<std::string> expected = {
+        "qwFileManager::MountArchive A.cfz", "qwFileManager::MountArchive b.cfz",
+        "qwScriptingEngine::CompileScript Levels\\Beach.py Levels",
+        "qwScriptingEngine::CompileScript Levels\\quarry.py Levels",
+        "qwScriptingEngine::CompileScript Missions\\m1.py Missions"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(AppFrame, ResolutionsListEighteenModes)
+{
+    InitApp();
+    const auto& modes = app->GetResolutions();
+    ASSERT_EQ(modes.size(), 18u);
+    EXPECT_EQ(modes[0].height, 480);
+    EXPECT_EQ(modes[0].width, 640);
+    EXPECT_EQ(modes[0].bitsPerPixel, 16);
+    EXPECT_EQ(modes[2].bitsPerPixel, 32);
+    EXPECT_EQ(modes[3].width, 800);
+    EXPECT_EQ(modes[17].height, 1200);
+    EXPECT_EQ(modes[17].width, 1600);
+    EXPECT_EQ(modes[17].bitsPerPixel, 32);
+}
+
+TEST_F(AppFrame, ScriptModulePlus)
+{
+    InitApp();
+    auto& module = managers->scripting.modules["plus"];
+    ASSERT_TRUE(module.functions.count("test"));
+    ASSERT_TRUE(module.functions.count("cls"));
+    EXPECT_EQ(module.functions["test"](), 3);
+
+    app->PrintScriptOutput("hello");
+    app->PrintScriptError("oops");
+    ASSERT_EQ(app->GetDebugConsole()->lines.size(), 2u);
+    EXPECT_EQ(app->GetDebugConsole()->lines[1].g, 0.0f);
+    module.functions["cls"]();
+    EXPECT_TRUE(app->GetDebugConsole()->lines.empty());
+
+    // Script output goes through the engine's handlers; without Console nothing is printed.
+    app->SetConsole(false);
+    managers->scripting.outputCallback("quiet");
+    EXPECT_TRUE(app->GetDebugConsole()->lines.empty());
+}
+
+TEST_F(AppFrame, LoadingTireSpinsATwentiethOfATurnPerStep)
+{
+    InitApp();
+    FinishSplash();
+    app->SpinLoadingTire();
+    app->SpinLoadingTire();
+    auto& objects = qwGraphicsManager::GetInstance()->Objects();
+    ASSERT_EQ(objects.size(), 1u);
+    auto* tire = dynamic_cast<qwBillboard*>(objects[0].get());
+    ASSERT_NE(tire, nullptr);
+    EXPECT_EQ(tire->texture, "UI/common/Loading_Tire.tga");
+    EXPECT_FLOAT_EQ(tire->orientation.z, 2.0f * (2.0f * 3.14159265f * 0.05f));
+    EXPECT_EQ(qwGraphicsManager::GetInstance()->cameraPosition.z, -900.0f);
+    app->HideLoadingTire();
+    EXPECT_TRUE(qwGraphicsManager::GetInstance()->Objects().empty());
+}
+
+TEST_F(AppFrame, GraphicDetailSetterMovesTheRenderersFlag)
+{
+    app->SetGraphicDetail(0);
+    EXPECT_TRUE(standin::IsLowDetail());
+    app->SetGraphicDetail(1);
+    EXPECT_FALSE(standin::IsLowDetail());
+    EXPECT_EQ(app->GetGraphicDetail(), 1);
+}
+
+TEST_F(AppFrame, VolumeSettersReachTheSoundManager)
+{
+    app->SetSoundVolume(-500);
+    app->SetMusicVolume(-700);
+    EXPECT_EQ(managers->sound.volume, -500);
+    EXPECT_EQ(managers->sound.musicVolume, -700);
+}
+
+} // namespace
+} // namespace bftest

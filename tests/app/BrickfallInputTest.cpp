@@ -1,0 +1,173 @@
+// Keys and mouse actions as the input manager hands them to the application object.
+
+#include "tests/app/AppHarness.h"
+
+#include "app/Services.h"
+
+#include <filesystem>
+
+namespace bftest {
+namespace {
+
+using standin::CallLog;
+
+struct KeyCase
+{
+    const char* what;
+    int code;
+    bool special;
+    bool console;
+    bool passedToGui;
+    bool pauses;
+    bool screenshot;
+    int consoleSize;
+};
+
+class AppKeys : public AppHarness, public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(AppKeys, ActsAndPassesOn)
+{
+    const KeyCase& c = GetParam();
+    InitApp();
+    FinishSplash();
+    app->SetConsole(c.console);
+    managers->gui.keys.clear();
+    CallLog::Start();
+
+    EXPECT_TRUE(app->OnKey(c.code, c.special, false, false, false));
+
+    ASSERT_EQ(managers->gui.keys.size(), c.passedToGui ? 1u : 0u);
+    if (c.passedToGui) {
+        EXPECT_EQ(managers->gui.keys[0].code, c.code);
+        EXPECT_EQ(managers->gui.keys[0].special, c.special);
+    }
+    EXPECT_EQ(managers->missions.IsPaused(), c.pauses);
+    EXPECT_EQ(CallLog::Count("qwGraphicsManager::SaveScreenshot ScreenShots\\screenshot"), c.screenshot ? 1 : 0);
+    EXPECT_EQ(std::filesystem::is_directory(dir.Path() / "ScreenShots"), c.screenshot);
+    EXPECT_EQ(app->GetDebugConsole()->size, c.consoleSize);
+    if (c.consoleSize)
+        EXPECT_EQ(managers->gui.front, app->GetDebugConsole());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppKeys,
+    ::testing::Values(KeyCase{"PauseSpecial", 19, true, true, true, true, false, 0},
+                      KeyCase{"PausePlain", 19, false, true, true, false, false, 0},
+                      KeyCase{"GraveWithConsole", 96, false, true, false, false, false, 1},
+                      KeyCase{"GraveWithoutConsole", 96, false, false, true, false, false, 0},
+                      KeyCase{"F11", 122, true, true, false, false, true, 0},
+                      KeyCase{"LetterZ", 122, false, true, true, false, false, 0},
+                      KeyCase{"EscAfterSplash", 27, false, true, true, false, false, 0},
+                      KeyCase{"Other", 30, false, true, true, false, false, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(AppHarness, PauseKeyTogglesOnEveryPress)
+{
+    InitApp();
+    app->OnKey(19, true, false, false, false);
+    EXPECT_TRUE(managers->missions.IsPaused());
+    EXPECT_FALSE(qwSingleton<Physics>::GetInstance()->IsEnabled());
+    app->OnKey(19, true, false, false, false);
+    EXPECT_FALSE(managers->missions.IsPaused());
+    EXPECT_TRUE(qwSingleton<Physics>::GetInstance()->IsEnabled());
+}
+
+TEST_F(AppHarness, GraveCyclesTheConsoleSizes)
+{
+    InitApp();
+    for (int expected : {1, 2, 0, 1}) {
+        app->OnKey(96, false, false, false, false);
+        EXPECT_EQ(app->GetDebugConsole()->size, expected);
+    }
+}
+
+struct EscCase
+{
+    int stage;
+    bool showsIntro;
+};
+
+class AppEsc : public AppHarness, public ::testing::WithParamInterface<EscCase>
+{
+};
+
+TEST_P(AppEsc, SkipsOnlyTheLogoAndTitleSplash)
+{
+    const EscCase& c = GetParam();
+    if (c.stage > 0) {
+        InitApp();
+        while (app->GetSplashStage() < c.stage)
+            FrameAfter(3.5);
+    }
+    ASSERT_EQ(app->GetSplashStage(), c.stage);
+    CallLog::Start();
+    app->OnKey(27, false, false, false, false);
+    EXPECT_EQ(CallLog::Count("guiWindow UI/common/intro.qwb"), c.showsIntro ? 1 : 0);
+    EXPECT_EQ(app->GetSplashStage(), c.showsIntro ? 3 : c.stage);
+    ASSERT_EQ(managers->gui.keys.size(), 1u) << "Esc always reaches the GUI";
+    EXPECT_EQ(managers->gui.keys[0].code, 27);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, AppEsc,
+                         ::testing::Values(EscCase{0, false}, EscCase{1, true}, EscCase{2, true}, EscCase{3, false}));
+
+struct MouseCase
+{
+    int action;
+    bool pressed;
+    int value;
+    bool result;
+    bool reachesGui;
+    float dx, dy, wheel;
+    int button; // -1 none
+};
+
+class AppMouse : public AppHarness, public ::testing::WithParamInterface<MouseCase>
+{
+};
+
+TEST_P(AppMouse, BuildsTheGuiMessage)
+{
+    const MouseCase& c = GetParam();
+    EXPECT_EQ(app->OnMouse(c.action, c.pressed, c.value, 0), c.result);
+    ASSERT_EQ(managers->gui.mice.size(), c.reachesGui ? 1u : 0u);
+    if (!c.reachesGui)
+        return;
+    const gui::MouseData& d = managers->gui.mice[0].data;
+    EXPECT_EQ(d.dx, c.dx);
+    EXPECT_EQ(d.dy, c.dy);
+    EXPECT_EQ(d.wheel, c.wheel);
+    EXPECT_EQ(d.moved, c.button < 0);
+    for (int b = 0; b < 3; ++b) {
+        EXPECT_EQ(d.changed[b], b == c.button) << b;
+        EXPECT_EQ(d.buttons[b], b == c.button && c.pressed) << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, AppMouse,
+                         ::testing::Values(MouseCase{0, true, 0, false, false, 0, 0, 0, -1},
+                                           MouseCase{1, false, 7, true, true, 7, 0, 0, -1},
+                                           MouseCase{2, false, -3, true, true, 0, -3, 0, -1},
+                                           MouseCase{3, false, 120, true, true, 0, 0, 120, -1},
+                                           MouseCase{4, true, 0, true, true, 0, 0, 0, 0},
+                                           MouseCase{5, true, 0, true, true, 0, 0, 0, 1},
+                                           MouseCase{6, false, 0, true, true, 0, 0, 0, 2},
+                                           MouseCase{7, true, 5, true, false, 0, 0, 0, -1},
+                                           MouseCase{-1, true, 5, true, false, 0, 0, 0, -1}));
+
+TEST_F(AppHarness, InputManagerCallbacksReachTheApplication)
+{
+    InitApp();
+    qwInputManager* input = qwInputManager::GetInstance();
+    ASSERT_TRUE(input->keyEventCallback);
+    ASSERT_TRUE(input->actionCallback);
+    input->keyEventCallback(65, false, true, false, false);
+    ASSERT_EQ(managers->gui.keys.size(), 1u);
+    EXPECT_TRUE(managers->gui.keys[0].shift);
+    EXPECT_FALSE(input->actionCallback(0, true, 0, 0));
+}
+
+} // namespace
+} // namespace bftest

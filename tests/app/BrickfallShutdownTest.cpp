@@ -1,0 +1,233 @@
+// The two roads out of the program (the quit flag in a frame, the window closing), a failed
+// start-up, window activation and the heap singletons' lifetimes, through the real message loop.
+
+#include "tests/app/AppHarness.h"
+
+#include "app/Services.h"
+#include "services/base/qwDiagnostics.h"
+
+#include <filesystem>
+
+namespace bftest {
+namespace {
+
+using standin::CallLog;
+
+std::vector<std::string> Matching(const std::vector<std::string>& names, const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        for (const std::string& w : wanted)
+            if (n == w)
+                out.push_back(n);
+    return out;
+}
+
+TEST_F(AppHarness, HeapSingletonsLiveFromInitToShutdown)
+{
+    EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
+    EXPECT_EQ(Physics::GetInstance(), nullptr);
+    qwInputManager* madeByLevelManager = qwSingleton<qwInputManager>::GetInstance();
+    ASSERT_NE(madeByLevelManager, nullptr);
+    EXPECT_EQ(managers->levels.inputManager, madeByLevelManager);
+
+    InitApp();
+    EXPECT_NE(qwGraphicsManager::GetInstance(), nullptr);
+    EXPECT_NE(Physics::GetInstance(), nullptr);
+    EXPECT_EQ(qwInputManager::GetInstance(), madeByLevelManager);
+    EXPECT_EQ(CallLog::Count("qwInputManager::qwInputManager"), 1);
+
+    app->Shutdown();
+    EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
+    EXPECT_EQ(Physics::GetInstance(), nullptr);
+    EXPECT_EQ(qwSingleton<qwInputManager>::GetInstance(), nullptr);
+    EXPECT_EQ(qwSingleton<qwAudioDevice>::GetInstance(), nullptr);
+    EXPECT_EQ(qwSingleton<qwFileManager>::GetInstance(), nullptr);
+}
+
+TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
+{
+    bool appSectionFirst = false;
+    standin::qwInputManager::onWriteConfig = [&] {
+        appSectionFirst = std::filesystem::exists(dir.Path() / "Brickfall.cfg");
+    };
+    int frames = 0;
+    clock.SetStep(0.01);
+
+    class QuittingPump : public ScriptedPump
+    {
+    public:
+        QuittingPump(Brickfall& app, int& frames) : app_(app), frames_(frames) {}
+        // The main menu's quit action, some frames in.
+        bool Peek(qwAppMessage& message) override
+        {
+            if (++frames_ == 200)
+                app_.SetQuit(true);
+            return ScriptedPump::Peek(message);
+        }
+
+    private:
+        Brickfall& app_;
+        int& frames_;
+    } quitting(*app, frames);
+
+    EXPECT_EQ(RunApplication(*app, quitting, ""), 0);
+    EXPECT_TRUE(appSectionFirst);
+    std::string cfg = ReadFileText(dir.Path() / "Brickfall.cfg");
+    EXPECT_NE(cfg.find("[Begin Brickfall Config]\nGraphicDetail=2\n"), std::string::npos) << cfg;
+
+    std::vector<std::string> writers = Matching(
+        CallLog::Names(), {"qwInputManager::WriteConfig", "qwGraphicsManager::WriteConfig",
+                           "Brickfall::SaveControls Data/controls.xml"});
+    EXPECT_EQ(writers, (std::vector<std::string>{"qwInputManager::WriteConfig", "qwGraphicsManager::WriteConfig",
+                                                 "Brickfall::SaveControls Data/controls.xml"}));
+
+    std::vector<std::string> order = {"SoundWizard::Shutdown",         "qwAudioDevice::Shutdown",
+                                      "qwLevelMgr::DeleteLevel",       "UserManager::Save",
+                                      "ParticleManager::Clear",        "MeshManager::Clear",
+                                      "TreeManager::Clear",            "qwScriptingEngine::Shutdown",
+                                      "guiManager::Shutdown",          "qwFileManager::~qwFileManager",
+                                      "qwAudioDevice::~qwAudioDevice", "qwInputManager::~qwInputManager",
+                                      "qwGraphicsManager::~qwGraphicsManager", "Physics::~Physics"};
+    EXPECT_EQ(Matching(CallLog::Names(), order), order);
+    EXPECT_GT(CallLog::Find("SoundWizard::Shutdown"), CallLog::Find("Brickfall::SaveControls Data/controls.xml"));
+
+    // The window closing afterwards takes the same road, which has been walked already.
+    int calls = static_cast<int>(CallLog::Calls().size());
+    app->WindowProc(Message(qwAppMessage::Kind::Destroy));
+    EXPECT_EQ(static_cast<int>(CallLog::Calls().size()), calls);
+    EXPECT_EQ(app->GetExitCode(), 0);
+}
+
+TEST_F(AppHarness, ClosingTheWindowShutsDownAndEndsTheLoop)
+{
+    ScriptedPump pump;
+    pump.messages.push_back(Message(qwAppMessage::Kind::Paint));
+    pump.messages.push_back(Message(qwAppMessage::Kind::Destroy));
+    pump.messages.push_back(Message(qwAppMessage::Kind::Input)); // still drained after the close
+    clock.SetStep(0.01);
+    EXPECT_EQ(RunApplication(*app, pump, ""), 0);
+    EXPECT_TRUE(pump.messages.empty());
+    EXPECT_EQ(CallLog::Count("SoundWizard::Shutdown"), 1);
+    EXPECT_EQ(CallLog::Count("qwInputManager::Update"), 0) << "no frame runs while messages wait";
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
+    EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
+}
+
+TEST_F(AppHarness, FailedInputPollShutsDown)
+{
+    InitApp();
+    FinishSplash();
+    standin::qwInputManager::updateResult = false;
+    CallLog::Start();
+    FrameAfter(0.1);
+    EXPECT_TRUE(app->IsQuitPosted());
+    EXPECT_EQ(app->GetExitCode(), 0);
+    EXPECT_EQ(CallLog::Count("Physics::Step"), 0);
+}
+
+TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
+{
+    standin::qwGraphicsManager::failInitialize = true;
+    qw::DiagnosticsCapture capture;
+    ScriptedPump pump;
+    EXPECT_EQ(RunApplication(*app, pump, ""), 1);
+
+    ASSERT_EQ(capture.boxes.size(), 2u);
+    EXPECT_EQ(capture.boxes[0].text, "Unable to Initialize Graphics Engine");
+    EXPECT_EQ(capture.boxes[0].caption, "Brickfall");
+    EXPECT_EQ(capture.boxes[1].text,
+              "[qwStartup::WinMain] : Initialization Failure.\n\nPress OK to terminate application.");
+    EXPECT_EQ(capture.boxes[1].caption, "Application Error");
+
+    for (const char* notStarted : {"qwGraphicsManager::LoadFont fg_mcn12.qwff", "qwAudioDevice::Initialize",
+                                   "SoundWizard::Initialize", "qwInputManager::Initialize",
+                                   "qwScriptingEngine::RegisterModule plus", "qwInputManager::Update"})
+        EXPECT_EQ(CallLog::Count(notStarted), 0) << notStarted;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
+
+    // A close after the failure releases but writes nothing.
+    app->WindowProc(Message(qwAppMessage::Kind::Destroy));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
+    EXPECT_EQ(app->GetExitCode(), 1);
+    EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
+}
+
+TEST_F(AppHarness, FailedSoundGoesOn)
+{
+    standin::qwAudioDevice::failInitialize = true;
+    qw::DiagnosticsCapture capture;
+    InitApp();
+    ASSERT_EQ(capture.boxes.size(), 1u);
+    EXPECT_EQ(capture.boxes[0].text, "Unable to Initialize Sound Engine - Continuing Application");
+    EXPECT_EQ(CallLog::Count("SoundWizard::Initialize"), 1);
+}
+
+qwAppMessage Activation(bool active, bool minimised)
+{
+    qwAppMessage m = Message(qwAppMessage::Kind::Activate);
+    m.active = active;
+    m.minimised = minimised;
+    return m;
+}
+
+TEST_F(AppHarness, LeavingTheWindowPausesTheMissionAndDropsTheTime)
+{
+    InitApp();
+    FinishSplash();
+    app->WindowProc(Activation(false, false));
+    EXPECT_TRUE(app->IsInactive());
+    EXPECT_TRUE(managers->missions.IsPaused());
+
+    CallLog::Start();
+    FrameAfter(0.5);
+    EXPECT_EQ(CallLog::Count("qwInputManager::Update"), 0);
+
+    app->WindowProc(Activation(true, false));
+    EXPECT_FALSE(app->IsInactive());
+    EXPECT_FALSE(managers->missions.IsPaused());
+    FrameAfter(0.02);
+    int poll = CallLog::Find("qwInputManager::Update");
+    ASSERT_GE(poll, 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[static_cast<std::size_t>(poll)].value), 0.02f);
+}
+
+TEST_F(AppHarness, MinimisedCountsAsInactiveAndActivationResumesAKeyPause)
+{
+    InitApp();
+    app->OnKey(19, true, false, false, false);
+    ASSERT_TRUE(managers->missions.IsPaused());
+    app->WindowProc(Activation(true, true));
+    EXPECT_TRUE(app->IsInactive());
+    app->WindowProc(Activation(true, false));
+    EXPECT_FALSE(app->IsInactive());
+    EXPECT_FALSE(managers->missions.IsPaused());
+}
+
+TEST_F(AppHarness, InactiveSplashStillAdvances)
+{
+    InitApp();
+    app->WindowProc(Activation(false, false));
+    FrameAfter(3.5);
+    EXPECT_EQ(app->GetSplashStage(), 2);
+}
+
+TEST_F(AppHarness, RenderBeforeInitDrawsNothing)
+{
+    EXPECT_TRUE(app->WindowProc(Message(qwAppMessage::Kind::Paint)) == 0);
+    EXPECT_EQ(CallLog::Count("qwGraphicsManager::Render"), 0);
+}
+
+TEST_F(AppHarness, LostDeviceSkipsTheFrame)
+{
+    InitApp();
+    FinishSplash();
+    standin::qwGraphicsManager::deviceState = 1;
+    CallLog::Start();
+    FrameAfter(0.1);
+    EXPECT_EQ(CallLog::Count("qwInputManager::Update"), 0);
+    EXPECT_EQ(CallLog::Count("qwGraphicsManager::Render"), 0);
+}
+
+} // namespace
+} // namespace bftest
