@@ -4,17 +4,10 @@
 #include "services/control/ControlBindings.h"
 
 #include <cstdlib>
-#include <fstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = (bffuzz::ScratchDir() / "controls.xml").string();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out)
-            std::abort();
-    }
+    const std::string path = bffuzz::WriteScratchFile("controls.xml", data, size);
     qw::ControlBindings bindings;
     bindings.LoadControls(path);
     const std::size_t loaded = bindings.GetControls().size();

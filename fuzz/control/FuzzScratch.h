@@ -2,7 +2,10 @@
 // A scratch folder for one fuzzer process, in memory when the system has one.
 
 #include <cstdlib>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -21,6 +24,17 @@ inline std::filesystem::path ScratchDir()
         return std::filesystem::path(pattern);
     }();
     return dir;
+}
+
+// Writes the fuzz input as a file of the scratch folder; returns its path.
+inline std::string WriteScratchFile(const char* name, const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = (ScratchDir() / name).string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out)
+        std::abort();
+    return path;
 }
 
 } // namespace bffuzz

@@ -6,17 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = (bffuzz::ScratchDir() / "Brickfall.cfg").string();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out)
-            std::abort();
-    }
+    const std::string path = bffuzz::WriteScratchFile("Brickfall.cfg", data, size);
     qw::JoystickConfigMap first;
     qw::ReadInputConfig(path, first);
     if (!qw::WriteInputConfig(path, first)) {

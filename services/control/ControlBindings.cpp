@@ -134,8 +134,8 @@ void ControlBindings::LoadControls(std::string_view path)
     tinyxml2::XMLDocument doc;
     const bool parsed = read == ReadResult::Ok && (IsBlank(text) || ParseXmlText(doc, text));
     if (!parsed) {
-        DebugPrintf("Controls file \"%s\" could not be read (%s); the default controls are used and the file "
-                    "is kept as \"%s.bad\"\n",
+        DebugPrintf("Controls file \"%s\" could not be read (%s); the default controls are used, and the file is "
+                    "copied to \"%s.bad\" before it is overwritten\n",
                     file.c_str(), read == ReadResult::TooLarge ? "too large" : doc.ErrorStr(), file.c_str());
         unreadableFile_ = file;
         return;

@@ -27,89 +27,94 @@ public:
 // and the call then reaches the right base object even for kinds with two base classes.
 template <class V> using Handler = void (V::*)(bool on, int amount);
 
+// What every command kind holds: the vehicle, its handler and one constant (a scale or a parameter).
+template <class V> class BoundCommand : public Command
+{
+protected:
+    BoundCommand(V* vehicle, Handler<V> handler, int constant)
+        : vehicle_(vehicle), handler_(handler), constant_(constant)
+    {
+    }
+    void Call(bool on, int amount) const { (vehicle_->*handler_)(on, amount); }
+    // A fresh command of the same kind and binding.
+    template <class Kind> std::unique_ptr<Command> Fresh() const
+    {
+        return std::make_unique<Kind>(vehicle_, handler_, constant_);
+    }
+
+    V* vehicle_; // the vehicle that owns the command
+    Handler<V> handler_;
+    int constant_;
+};
+
 // Adds value x scale into the vehicle. It always withdraws the amount it applied last before
 // applying the new one, so several inputs can add their amounts into one accumulator.
-template <class V> class Analog : public Command
+template <class V> class Analog : public BoundCommand<V>
 {
 public:
-    Analog(V* vehicle, Handler<V> handler, int scale) : vehicle_(vehicle), handler_(handler), scale_(scale) {}
+    Analog(V* vehicle, Handler<V> handler, int scale) : BoundCommand<V>(vehicle, handler, scale) {}
 
     void Apply() override
     {
         if (amount_ != 0)
-            (vehicle_->*handler_)(false, amount_);
-        amount_ = value * scale_;
-        if (value != 0)
-            (vehicle_->*handler_)(true, amount_);
+            this->Call(false, amount_);
+        amount_ = this->value * this->constant_;
+        if (this->value != 0)
+            this->Call(true, amount_);
     }
     bool Release() override
     {
         if (amount_ != 0)
-            (vehicle_->*handler_)(false, amount_);
+            this->Call(false, amount_);
         amount_ = 0;
         return true;
     }
-    std::unique_ptr<Command> Clone() const override { return std::make_unique<Analog>(vehicle_, handler_, scale_); }
+    std::unique_ptr<Command> Clone() const override { return this->template Fresh<Analog>(); }
     int IsActive() const override { return amount_; }
 
 private:
-    V* vehicle_; // the vehicle that owns the command
-    Handler<V> handler_;
-    int scale_;
     int amount_ = 0; // the amount applied last
 };
 
 // Follows the value: on while the input is held.
-template <class V> class Button : public Command
+template <class V> class Button : public BoundCommand<V>
 {
 public:
-    Button(V* vehicle, Handler<V> handler, int parameter) : vehicle_(vehicle), handler_(handler), parameter_(parameter)
-    {
-    }
+    Button(V* vehicle, Handler<V> handler, int parameter) : BoundCommand<V>(vehicle, handler, parameter) {}
 
-    void Apply() override { (vehicle_->*handler_)(value != 0, parameter_); }
+    void Apply() override { this->Call(this->value != 0, this->constant_); }
     bool Release() override
     {
-        (vehicle_->*handler_)(false, parameter_);
+        this->Call(false, this->constant_);
         return true;
     }
-    std::unique_ptr<Command> Clone() const override { return std::make_unique<Button>(vehicle_, handler_, parameter_); }
-    int IsActive() const override { return value != 0; }
-
-private:
-    V* vehicle_; // the vehicle that owns the command
-    Handler<V> handler_;
-    int parameter_;
+    std::unique_ptr<Command> Clone() const override { return this->template Fresh<Button>(); }
+    int IsActive() const override { return this->value != 0; }
 };
 
 // Toggles on each press; a release (zero value) does nothing.
-template <class V> class Switch : public Command
+template <class V> class Switch : public BoundCommand<V>
 {
 public:
-    Switch(V* vehicle, Handler<V> handler, int parameter) : vehicle_(vehicle), handler_(handler), parameter_(parameter)
-    {
-    }
+    Switch(V* vehicle, Handler<V> handler, int parameter) : BoundCommand<V>(vehicle, handler, parameter) {}
 
     void Apply() override
     {
-        if (value == 0)
+        if (this->value == 0)
             return;
         state_ = !state_;
-        (vehicle_->*handler_)(state_, parameter_);
+        this->Call(state_, this->constant_);
     }
     bool Release() override
     {
         state_ = false;
-        (vehicle_->*handler_)(false, parameter_);
+        this->Call(false, this->constant_);
         return true;
     }
-    std::unique_ptr<Command> Clone() const override { return std::make_unique<Switch>(vehicle_, handler_, parameter_); }
+    std::unique_ptr<Command> Clone() const override { return this->template Fresh<Switch>(); }
     int IsActive() const override { return state_; }
 
 private:
-    V* vehicle_; // the vehicle that owns the command
-    Handler<V> handler_;
-    int parameter_;
     bool state_ = false;
 };
 
