@@ -1,0 +1,111 @@
+#include "services/base/SafeFile.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WriteFailure.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t EntryCount(const fs::path& dir)
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir))
+        ++n;
+    return n;
+}
+
+TEST(SafeFile, CommitReplacesAndLeavesNoTemporary)
+{
+    bftest::TempDir dir;
+    auto path = dir.Write("out.txt", "old");
+    qw::SafeFile f;
+    ASSERT_TRUE(f.Open(path.string()));
+    EXPECT_TRUE(f.Write("new "));
+    EXPECT_TRUE(f.Write("text"));
+    EXPECT_EQ(bftest::ReadFileText(path), "old") << "nothing changes before the commit";
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(bftest::ReadFileText(path), "new text");
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+TEST(SafeFile, AbortAndDestructionKeepTheOriginal)
+{
+    bftest::TempDir dir;
+    auto path = dir.Write("out.txt", "old");
+    {
+        qw::SafeFile f;
+        ASSERT_TRUE(f.Open(path.string()));
+        f.Write("lost");
+        f.Abort();
+        EXPECT_FALSE(f.Commit());
+    }
+    {
+        qw::SafeFile f;
+        ASSERT_TRUE(f.Open(path.string()));
+        f.Write("lost");
+    }
+    EXPECT_EQ(bftest::ReadFileText(path), "old");
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+class SafeFileFailure : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(SafeFileFailure, NthWriteFailureKeepsTheOriginal)
+{
+    bftest::TempDir dir;
+    auto path = dir.Write("out.txt", "original bytes");
+    qw::SafeFile f;
+    ASSERT_TRUE(f.Open(path.string()));
+    {
+        bftest::ScopedWriteFailure fail(GetParam());
+        for (int i = 0; i < 3; ++i)
+            f.Write("chunk");
+    }
+    EXPECT_TRUE(f.Failed());
+    EXPECT_FALSE(f.Commit());
+    EXPECT_EQ(bftest::ReadFileText(path), "original bytes");
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, SafeFileFailure, testing::Values(1, 2, 3));
+
+TEST(SafeFile, NoReplaceModeCommitsOnlyToANewName)
+{
+    bftest::TempDir dir;
+    auto taken = dir.Write("shot0.bmp", "first");
+    EXPECT_FALSE(qw::WriteFileSafely(taken.string(), "second", qw::SafeFile::Mode::NoReplace));
+    EXPECT_EQ(bftest::ReadFileText(taken), "first");
+    auto fresh = dir.Path() / "shot1.bmp";
+    EXPECT_TRUE(qw::WriteFileSafely(fresh.string(), "second", qw::SafeFile::Mode::NoReplace));
+    EXPECT_EQ(bftest::ReadFileText(fresh), "second");
+    EXPECT_EQ(EntryCount(dir.Path()), 2u);
+}
+
+TEST(SafeFile, StreamBufWritesThrough)
+{
+    bftest::TempDir dir;
+    auto path = dir.Path() / "s.txt";
+    qw::SafeFile f;
+    ASSERT_TRUE(f.Open(path.string()));
+    std::ostream os(f.StreamBuf());
+    os << "n=" << 42 << '\n';
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(bftest::ReadFileText(path), "n=42\n");
+}
+
+TEST(SafeFile, MissingFolderOrEmptyNameFailsToOpen)
+{
+    bftest::TempDir dir;
+    qw::SafeFile f;
+    EXPECT_FALSE(f.Open((dir.Path() / "no" / "such" / "x.txt").string()));
+    EXPECT_FALSE(f.Open(""));
+    EXPECT_FALSE(f.Write("x"));
+    EXPECT_FALSE(f.Commit());
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "services/base/qwFrameTime.h"
+#include "services/base/qwRandom.h"
+#include "services/base/qwTimer.h"
+#include "tests/support/FakeClock.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+TEST(Timer, ElapsedAndApplicationTimeFollowTheClock)
+{
+    bftest::FakeClock clock;
+    Timer(0);
+    clock.Advance(0.5);
+    EXPECT_NEAR(Timer(6), 0.5, 1e-9);
+    EXPECT_NEAR(Timer(6), 0.0, 1e-9); // twice in a row
+    clock.Advance(0.25);
+    EXPECT_NEAR(Timer(5), 0.75, 1e-9);
+    Timer(0);
+    clock.Advance(2.0);
+    EXPECT_NEAR(Timer(6), 2.0, 1e-9) << "elapsed time since the reset";
+    EXPECT_NEAR(Timer(4), clock.Now() * 1e-9, 1e-9);
+    EXPECT_EQ(Timer(7), -1.0);
+    EXPECT_EQ(Timer(-1), -1.0);
+}
+
+TEST(Timer, StoppedClockStandsStillAndAdvancesByTenths)
+{
+    bftest::FakeClock clock;
+    Timer(0);
+    clock.Advance(1.0);
+    Timer(2); // stop
+    const double appTime = Timer(5);
+    EXPECT_NEAR(appTime, 1.0, 1e-9);
+    clock.Advance(3.0);
+    EXPECT_EQ(Timer(6), 0.0);
+    EXPECT_EQ(Timer(6), 0.0);
+    EXPECT_EQ(Timer(5), appTime);
+    // Absolute time always reads the clock.
+    EXPECT_NEAR(Timer(4), clock.Now() * 1e-9, 1e-9);
+
+    Timer(3);
+    EXPECT_NEAR(Timer(5), appTime + 0.1, 1e-9);
+    EXPECT_NEAR(Timer(6), 0.1, 1e-9);
+
+    // Start: the stopped span does not count as application time.
+    Timer(1);
+    clock.Advance(0.5);
+    EXPECT_NEAR(Timer(5), appTime + 0.1 + 0.5, 1e-9) << "only the hand-moved tenth counts from the stopped span";
+}
+
+TEST(Timer, AdvanceAndStartLeaveARunningTimerRunning)
+{
+    bftest::FakeClock clock;
+    Timer(0);
+    clock.Advance(1.0);
+    Timer(3);
+    Timer(1);
+    clock.Advance(1.0);
+    EXPECT_NEAR(Timer(5), 2.0, 1e-9);
+}
+
+TEST(Random, LinearCongruentialSequence)
+{
+    SeedRandom(0);
+    EXPECT_EQ(NextRandom(), 12345u);
+    EXPECT_EQ(NextRandom(), 12345u * 1103515245u + 12345u);
+}
+
+TEST(Random, UnitAndIntStayInRange)
+{
+    // The state whose next value is 0xFFFFFFFF gives the largest unit value: still below 1.
+    // state * a + c = 0xFFFFFFFF  =>  state = (0xFFFFFFFF - c) * a^-1 (mod 2^32).
+    std::uint32_t inv = 1103515245u;
+    for (int i = 0; i < 5; ++i)
+        inv *= 2u - 1103515245u * inv;
+    SeedRandom((0xFFFFFFFFu - 12345u) * inv);
+    double top = RandomUnit();
+    EXPECT_LT(top, 1.0);
+    EXPECT_GT(top, 0.999999);
+
+    SeedRandom(42);
+    for (int i = 0; i < 1000; ++i) {
+        double u = RandomUnit();
+        EXPECT_GE(u, 0.0);
+        EXPECT_LT(u, 1.0);
+        EXPECT_EQ(RandomInt(1), 0);
+        int r = RandomInt(7);
+        EXPECT_GE(r, 0);
+        EXPECT_LT(r, 7);
+        float f = RandomFloat(2.5f);
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LE(f, 2.5f);
+    }
+    EXPECT_EQ(RandomInt(0), 0);
+    EXPECT_EQ(RandomInt(-5), 0);
+}
+
+TEST(Random, RuntimeGeneratorStartsAt41)
+{
+    qw::ResetRuntimeRand();
+    EXPECT_EQ(qw::RuntimeRand(), 41);
+    EXPECT_EQ(qw::RuntimeRand(), 18467);
+    EXPECT_EQ(qw::RuntimeRand(), 6334);
+    for (int i = 0; i < 1000; ++i) {
+        int v = qw::RuntimeRand();
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, qw::RUNTIME_RAND_MAX);
+    }
+}
+
+TEST(FrameTime, NanAndNegativeCountAsZero)
+{
+    EXPECT_EQ(qw::SafeFrameTime(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ(qw::SafeFrameTime(-0.5f), 0.0f);
+    EXPECT_EQ(qw::SafeFrameTime(0.02f), 0.02f);
+    EXPECT_EQ(qw::SafeFrameTime(std::nan("")), 0.0);
+}
+
+} // namespace
