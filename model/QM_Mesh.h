@@ -1,0 +1,94 @@
+#pragma once
+// A triangle mesh as the exporting tool stored it: vertices, faces with material ids, texture
+// coordinates, extra mapping channels, vertex colours and per-face normals. The counts on disk are
+// the sizes of the arrays here, so a mesh built in code cannot disagree with itself.
+
+#include <vector>
+
+#include "model/QM_Object.h"
+
+struct QM_Point3
+{
+    float x, y, z;
+};
+
+struct QM_Face
+{
+    std::int32_t a, b, c;
+    std::int32_t materialId;
+};
+
+// Three numbers into a vertex array (texture, colour or channel vertices).
+struct QM_TriIndex
+{
+    std::int32_t a, b, c;
+};
+
+// The face normal, then the normals at vertices A, B and C.
+struct QM_FaceNormals
+{
+    QM_Point3 face, a, b, c;
+};
+
+// One extra mapping channel: its slices of the mesh's channel arrays.
+struct QM_MapChannel
+{
+    std::int32_t reserved = 0; // not interpreted; kept as stored
+    std::int32_t channel = 0;
+    std::int32_t tvertCount = 0;
+    std::int32_t tvertFirst = 0;
+    std::int32_t tfaceCount = 0;
+    std::int32_t tfaceFirst = 0;
+};
+
+static_assert(sizeof(QM_Point3) == 12 && sizeof(QM_Face) == 16 && sizeof(QM_TriIndex) == 12 &&
+              sizeof(QM_FaceNormals) == 48);
+
+class QM_Mesh : public QM_Object
+{
+public:
+    static constexpr std::int32_t kTypeCode = 16;
+    static constexpr std::int32_t kVersion = 4;
+
+    QM_Mesh() : QM_Object(kTypeCode, kVersion) {}
+
+    bool Read(QM_Stream* s) override;
+    bool Write(QM_Stream* s) override;
+    std::uint64_t BodyBytes() const override;
+
+    int NumVertices() const { return static_cast<int>(vertices.size()); }
+    int NumFaces() const { return static_cast<int>(faces.size()); }
+    int NumTVerts() const { return static_cast<int>(tverts.size()); }
+    int NumCVerts() const { return static_cast<int>(cverts.size()); }
+
+    // Every face, texture-face, colour-face and channel-face index inside its array. Reading keeps
+    // indices as stored; whoever builds from them checks first.
+    bool CheckIndices() const;
+    // The arrays agree with the counts the binary form stores (what the writer requires).
+    bool CheckLayout() const;
+    // One packed colour per colour vertex: 0xFF, red, green, blue from the top byte down.
+    void DerivePackedColors();
+
+    std::int32_t timeValue = 0;
+    std::int32_t materialRef = -1;
+    std::int32_t backfaceCull = 1;
+    std::vector<QM_Point3> vertices;
+    std::vector<QM_Face> faces;
+    std::vector<QM_Point3> tverts;
+    std::vector<QM_TriIndex> tfaces; // one per face when there are texture vertices
+    std::vector<QM_MapChannel> channels; // in file order
+    std::vector<QM_Point3> channelTVerts;
+    std::vector<QM_TriIndex> channelTFaces;
+    std::vector<QM_Point3> cverts;
+    std::vector<QM_TriIndex> cfaces; // one per face when there are colour vertices
+    std::vector<std::uint32_t> packedColors;
+    std::vector<QM_FaceNormals> normals; // one per face, or none (written as zeros)
+
+protected:
+    bool ReadBody(QM_Stream* s) override;
+    bool WriteBody(QM_Stream* s) override;
+    bool WriteLines(QM_Stream* s) override;
+
+private:
+    bool WriteChannelLines(QM_Stream* s, const QM_MapChannel& channel);
+};

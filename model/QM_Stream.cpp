@@ -1,0 +1,379 @@
+#include "model/QM_Stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <locale.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "services/base/qwDiagnostics.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (std::tolower(x) != std::tolower(y))
+            return false;
+    }
+    return true;
+}
+
+// Model names come from data written on another system: `\` separators and any letter case. The
+// exact name wins; otherwise each component is matched without regard to case.
+fs::path ResolveModelPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    fs::path exact(path);
+    std::error_code ec;
+    if (fs::exists(exact, ec))
+        return exact;
+    fs::path resolved = exact.is_absolute() ? exact.root_path() : fs::path();
+    for (const fs::path& part : exact.relative_path()) {
+        fs::path next = resolved / part;
+        const std::string name = part.string();
+        if (!fs::exists(next, ec) && name != "." && name != "..") {
+            fs::path dir = resolved.empty() ? fs::path(".") : resolved;
+            for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+                if (EqualsNoCase(it->path().filename().string(), name)) {
+                    next = resolved / it->path().filename();
+                    break;
+                }
+            }
+        }
+        resolved = next;
+    }
+    return resolved;
+}
+
+// Text lines are numbers for people and tools; they must not change with the user's locale.
+locale_t CLocale()
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+} // namespace
+
+QM_Stream::QM_Stream() = default;
+
+QM_Stream::~QM_Stream() { Close(); }
+
+void QM_Stream::Close()
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!tempPath_.empty()) {
+        std::error_code ec;
+        fs::remove(tempPath_, ec);
+        tempPath_.clear();
+    }
+    kind_ = Kind::None;
+    in_.clear();
+    reader_ = qw::ByteReader();
+    out_.clear();
+    eof_ = false;
+    writeFailed_ = false;
+}
+
+bool QM_Stream::Open(const char* path, int mode)
+{
+    if (!path || !*path)
+        return false;
+    mode_ = mode;
+    path_ = path;
+    if (mode != kModeBinary && mode != kModeText)
+        return false;
+    Close();
+    fs::path resolved = ResolveModelPath(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(resolved, ec))
+        return false;
+    std::FILE* f = std::fopen(resolved.c_str(), "rb");
+    if (!f)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok)
+        return false;
+    in_ = std::move(bytes);
+    reader_ = qw::ByteReader(in_.data(), in_.size());
+    kind_ = Kind::Reader;
+    return true;
+}
+
+bool QM_Stream::OpenMemory(std::span<const std::uint8_t> bytes, int mode)
+{
+    Close();
+    mode_ = mode;
+    in_.assign(bytes.begin(), bytes.end());
+    reader_ = qw::ByteReader(in_.data(), in_.size());
+    kind_ = Kind::Reader;
+    return true;
+}
+
+bool QM_Stream::OpenMemoryWrite(int mode, std::size_t failAfter)
+{
+    Close();
+    mode_ = mode;
+    failAfter_ = failAfter;
+    kind_ = Kind::MemoryWriter;
+    return true;
+}
+
+bool QM_Stream::OpenForWrite(const char* path, int mode, std::size_t failAfter)
+{
+    if (!path || !*path || (mode != kModeBinary && mode != kModeText))
+        return false;
+    Close();
+    std::string target = path;
+    std::replace(target.begin(), target.end(), '\\', '/');
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    tempPath_ = temp;
+    failAfter_ = failAfter;
+    written_ = 0;
+    path_ = target;
+    mode_ = mode;
+    kind_ = Kind::FileWriter;
+    return true;
+}
+
+bool QM_Stream::Commit()
+{
+    if (kind_ != Kind::FileWriter || !file_)
+        return false;
+    bool ok = !writeFailed_ && std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (ok)
+        ok = std::rename(tempPath_.c_str(), path_.c_str()) == 0;
+    if (ok)
+        tempPath_.clear();
+    Close();
+    return ok;
+}
+
+bool QM_Stream::ReadBinaryHeader()
+{
+    if (kind_ != Kind::Reader)
+        return false;
+    auto fail = [] {
+        qw::DebugOutput("Error Reading Binary Header");
+        return false;
+    };
+    char magic[2];
+    if (!ReadExact(magic, 2) || magic[0] != 'Q' || magic[1] != 'M')
+        return fail();
+    char form;
+    if (!ReadExact(&form, 1) || form != 'I')
+        return fail();
+    std::uint32_t version;
+    if (!ReadU32(version) || version > 3)
+        return fail();
+    if ((version == 2 || version == 3) && !ReadU32(extraWord))
+        return fail();
+    std::uint32_t length;
+    if (!ReadU32(length))
+        return fail();
+    userDataLength_ = length;
+    userData_.clear();
+    if (length != 0) {
+        // The length is outside data: it must fit in what is left before anything is allocated.
+        if (length > Remaining())
+            return fail();
+        userData_.resize(length);
+        if (!ReadExact(userData_.data(), length))
+            return fail();
+    }
+    if (!ReadU32(trailingWord))
+        return fail();
+    return true;
+}
+
+bool QM_Stream::WriteBinaryHeader(std::uint32_t version)
+{
+    if (!WriteRaw("QMI", 3) || !WriteU32(version))
+        return false;
+    if ((version == 2 || version == 3) && !WriteU32(extraWord))
+        return false;
+    if (!WriteU32(userDataLength_))
+        return false;
+    if (userDataLength_ != 0 && !Write(userData_.data(), 1, userData_.size()))
+        return false;
+    return WriteU32(trailingWord);
+}
+
+bool QM_Stream::Read(void* dst, std::size_t itemSize, std::size_t itemCount)
+{
+    if (kind_ != Kind::Reader)
+        return false;
+    // Overflowing sizes cannot be satisfied by any file; read what is there.
+    std::size_t want = (itemCount != 0 && itemSize > SIZE_MAX / itemCount) ? SIZE_MAX : itemSize * itemCount;
+    std::size_t have = std::min(want, reader_.Remaining());
+    if (have != 0)
+        reader_.Read(dst, have);
+    if (have < want)
+        eof_ = true;
+    return true;
+}
+
+bool QM_Stream::ReadExact(void* dst, std::size_t n)
+{
+    if (kind_ != Kind::Reader)
+        return false;
+    if (n > reader_.Remaining()) {
+        eof_ = true;
+        return false;
+    }
+    return n == 0 || reader_.Read(dst, n);
+}
+
+bool QM_Stream::ReadU32(std::uint32_t& v) { return ReadExact(&v, 4); }
+bool QM_Stream::ReadI32(std::int32_t& v) { return ReadExact(&v, 4); }
+bool QM_Stream::ReadU8(std::uint8_t& v) { return ReadExact(&v, 1); }
+bool QM_Stream::ReadF32(float& v) { return ReadExact(&v, 4); }
+
+static_assert(std::endian::native == std::endian::little,
+              "model files are little-endian; big-endian hosts need the swaps in QM_Encoding.h");
+
+bool QM_Stream::WriteU32(std::uint32_t v) { return WriteRaw(&v, 4); }
+bool QM_Stream::WriteI32(std::int32_t v) { return WriteRaw(&v, 4); }
+bool QM_Stream::WriteU8(std::uint8_t v) { return WriteRaw(&v, 1); }
+bool QM_Stream::WriteF32(float v) { return WriteRaw(&v, 4); }
+
+std::size_t QM_Stream::Remaining() const { return kind_ == Kind::Reader ? reader_.Remaining() : 0; }
+
+std::size_t QM_Stream::Tell() const
+{
+    if (kind_ == Kind::Reader)
+        return reader_.Tell();
+    if (kind_ == Kind::FileWriter)
+        return written_;
+    return out_.size();
+}
+
+std::size_t QM_Stream::Size() const { return kind_ == Kind::Reader ? reader_.Size() : out_.size(); }
+
+bool QM_Stream::Write(const void* src, std::size_t itemSize, std::size_t itemCount)
+{
+    if (kind_ != Kind::MemoryWriter && kind_ != Kind::FileWriter)
+        return false;
+    if (itemCount != 0 && itemSize > SIZE_MAX / itemCount) {
+        qw::ShowMessageBox("Error Writing Data", "Error");
+        return false;
+    }
+    return WriteRaw(src, itemSize * itemCount);
+}
+
+bool QM_Stream::WriteRaw(const void* src, std::size_t n)
+{
+    if (kind_ == Kind::MemoryWriter) {
+        if (n > failAfter_ || out_.size() > failAfter_ - n) {
+            // Keep what fits, as a full disk would.
+            std::size_t fits = failAfter_ > out_.size() ? failAfter_ - out_.size() : 0;
+            const auto* b = static_cast<const std::uint8_t*>(src);
+            out_.insert(out_.end(), b, b + std::min(fits, n));
+            qw::ShowMessageBox("Error Writing Data", "Error");
+            return false;
+        }
+        const auto* b = static_cast<const std::uint8_t*>(src);
+        out_.insert(out_.end(), b, b + n);
+        return true;
+    }
+    if (kind_ == Kind::FileWriter && file_) {
+        if (n > failAfter_ || written_ > failAfter_ - n) {
+            writeFailed_ = true;
+            qw::ShowMessageBox("Error Writing Data", "Error");
+            return false;
+        }
+        written_ += n;
+        if (n != 0 && std::fwrite(src, 1, n, file_) != n) {
+            writeFailed_ = true;
+            qw::ShowMessageBox("Error Writing Data", "Error");
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool QM_Stream::Seek(long offset, int origin)
+{
+    if (kind_ != Kind::Reader)
+        return false;
+    long long base = origin == 0 ? 0 : origin == 1 ? static_cast<long long>(reader_.Tell())
+                                                   : static_cast<long long>(reader_.Size());
+    long long target = base + offset;
+    if (origin < 0 || origin > 2 || target < 0 || static_cast<unsigned long long>(target) > reader_.Size()) {
+        qw::ShowMessageBox("Error Seeking to Position", "Error");
+        return false;
+    }
+    reader_.Seek(static_cast<std::size_t>(target));
+    eof_ = false;
+    return true;
+}
+
+bool QM_Stream::Print(const char* format, ...)
+{
+    if (!IsOpen() || kind_ == Kind::Reader || !format)
+        return false;
+    char buffer[512];
+    locale_t previous = uselocale(CLocale());
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    uselocale(previous);
+    if (n < 0)
+        return false;
+    std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1);
+    return WriteRaw(buffer, length);
+}
+
+bool QM_Stream::IsEof() const { return kind_ == Kind::Reader && eof_; }
+
+const char* QM_Stream::IndentText()
+{
+    std::memset(indent_, 0, sizeof indent_);
+    std::memset(indent_, '\t', static_cast<std::size_t>(level_));
+    return indent_;
+}
+
+void QM_Stream::Indent()
+{
+    if (level_ < 255)
+        ++level_;
+}
+
+void QM_Stream::Unindent()
+{
+    if (level_ > 0)
+        --level_;
+}
+
+bool QM_Stream::EnterRecord() { return ++depth_ <= kMaxDepth; }

@@ -1,0 +1,140 @@
+#pragma once
+// The stream under every model-file record: binary or text form, the binary file header, raw byte
+// moves with fixed failure messages, and the indented line output of the text form.
+//
+// Reading always goes through a bounded reader over the whole file (or a caller's buffer), so no
+// record reader can run past the data. Writing goes to a growable memory buffer or to a temporary
+// file beside the target that Commit() moves into place, so a failed export never damages an
+// existing model.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "services/base/ByteReader.h"
+
+class QM_Stream
+{
+public:
+    static constexpr int kModeBinary = 0;
+    static constexpr int kModeText = 1;
+    // Records nest no deeper than this, counted from the top-level block.
+    static constexpr int kMaxDepth = 32;
+
+    QM_Stream();
+    virtual ~QM_Stream();
+    QM_Stream(const QM_Stream&) = delete;
+    QM_Stream& operator=(const QM_Stream&) = delete;
+
+    // Opens a model file for reading; mode 0 binary, 1 text. `\` separators and loose letter case are
+    // resolved on disk; only regular files open.
+    bool Open(const char* path, int mode);
+    bool ReadBinaryHeader();
+    // Tolerant read: true also when the end of the data cut it short (IsEof() then answers true).
+    bool Read(void* dst, std::size_t itemSize, std::size_t itemCount);
+    bool Write(const void* src, std::size_t itemSize, std::size_t itemCount);
+    bool Seek(long offset, int origin);
+    bool Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool IsEof() const;
+    const char* IndentText();
+    void Indent();
+    void Unindent();
+
+    // --- Our additions -------------------------------------------------------------------------
+    // Reading from a caller's bytes (copied), in the given mode.
+    bool OpenMemory(std::span<const std::uint8_t> bytes, int mode);
+    // Writing into a growable buffer; writes fail once more than failAfter bytes would be stored.
+    bool OpenMemoryWrite(int mode, std::size_t failAfter = SIZE_MAX);
+    // Writing to a temporary file beside path; Commit() moves it over path. failAfter as above.
+    bool OpenForWrite(const char* path, int mode, std::size_t failAfter = SIZE_MAX);
+    // Flushes, syncs and renames the temporary over the target; false leaves the target untouched.
+    bool Commit();
+    // The bytes written so far to a memory stream.
+    const std::vector<std::uint8_t>& Buffer() const { return out_; }
+    std::string Text() const { return std::string(out_.begin(), out_.end()); }
+
+    // Strict read for record readers: all bytes or nothing (false, no message).
+    bool ReadExact(void* dst, std::size_t n);
+    bool ReadU32(std::uint32_t& v);
+    bool ReadI32(std::int32_t& v);
+    bool ReadU8(std::uint8_t& v);
+    bool ReadF32(float& v);
+    bool WriteU32(std::uint32_t v);
+    bool WriteI32(std::int32_t v);
+    bool WriteU8(std::uint8_t v);
+    bool WriteF32(float v);
+    // Bytes left after the read position (0 when nothing is open for reading).
+    std::size_t Remaining() const;
+    std::size_t Tell() const;
+    std::size_t Size() const;
+
+    // The binary header written by exporting tools: "QM", "I", version, extra word (versions 2 and
+    // 3), user data, trailing word.
+    bool WriteBinaryHeader(std::uint32_t version = 3);
+
+    bool IsOpen() const { return kind_ != Kind::None; }
+    int GetMode() const { return mode_; }
+    const std::string& GetPath() const { return path_; }
+    int GetLevel() const { return level_; }
+
+    const std::vector<std::uint8_t>& UserData() const { return userData_; }
+    std::uint32_t UserDataLength() const { return userDataLength_; }
+    void SetUserData(std::vector<std::uint8_t> data)
+    {
+        userData_ = std::move(data);
+        userDataLength_ = static_cast<std::uint32_t>(userData_.size());
+    }
+    std::uint32_t trailingWord = 0;
+    std::uint32_t extraWord = 1;
+
+    // Nesting guard of the record readers: Enter() fails past kMaxDepth.
+    bool EnterRecord();
+    void LeaveRecord() { --depth_; }
+    class Nest
+    {
+    public:
+        explicit Nest(QM_Stream* s) : s_(s), ok_(s->EnterRecord()) {}
+        ~Nest() { s_->LeaveRecord(); }
+        explicit operator bool() const { return ok_; }
+
+    private:
+        QM_Stream* s_;
+        bool ok_;
+    };
+
+private:
+    enum class Kind
+    {
+        None,
+        Reader,
+        MemoryWriter,
+        FileWriter,
+    };
+
+    void Close();
+    bool WriteRaw(const void* src, std::size_t n);
+
+    Kind kind_ = Kind::None;
+    int mode_ = kModeText;
+    std::string path_;
+    std::vector<std::uint8_t> userData_;
+    std::uint32_t userDataLength_ = 0;
+    int level_ = 0;
+    char indent_[256] = {};
+    int depth_ = 0;
+
+    std::vector<std::uint8_t> in_;
+    qw::ByteReader reader_;
+    bool eof_ = false;
+
+    std::vector<std::uint8_t> out_;
+    std::size_t failAfter_ = SIZE_MAX;
+    std::size_t written_ = 0;
+    std::FILE* file_ = nullptr;
+    std::string tempPath_;
+    bool writeFailed_ = false;
+};

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+
+#include "model/QM_Stream.h"
+#include "services/base/qwDiagnostics.h"
+#include "tests/support/ByteBuilder.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using bftest::ByteBuilder;
+
+struct HeaderCase
+{
+    std::uint32_t version;
+    bool ok;
+};
+
+class BinaryHeader : public ::testing::TestWithParam<HeaderCase>
+{
+};
+
+TEST_P(BinaryHeader, ReadsTheUserDataLengthWhereTheVersionPutsIt)
+{
+    const HeaderCase c = GetParam();
+    ByteBuilder b;
+    b.Str("QM").Str("I").U32(c.version);
+    if (c.version == 2 || c.version == 3)
+        b.U32(0x77);
+    const std::size_t lengthAt = b.Size();
+    b.U32(5).Str("abcde").U32(0xABCD);
+    qw::DiagnosticsCapture cap;
+    QM_Stream s;
+    s.OpenMemory(b.Data(), QM_Stream::kModeBinary);
+    EXPECT_EQ(s.ReadBinaryHeader(), c.ok);
+    if (c.ok) {
+        EXPECT_EQ(lengthAt, (c.version == 2 || c.version == 3) ? 11u : 7u);
+        EXPECT_EQ(s.UserDataLength(), 5u);
+        EXPECT_EQ(std::string(s.UserData().begin(), s.UserData().end()), "abcde");
+        EXPECT_EQ(s.trailingWord, 0xABCDu);
+        EXPECT_EQ(s.extraWord, (c.version == 2 || c.version == 3) ? 0x77u : 1u);
+        EXPECT_TRUE(cap.output.empty());
+    } else {
+        EXPECT_EQ(cap.output, "Error Reading Binary Header");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BinaryHeader,
+                         ::testing::Values(HeaderCase{0, true}, HeaderCase{1, true}, HeaderCase{2, true},
+                                           HeaderCase{3, true}, HeaderCase{4, false},
+                                           HeaderCase{0xFFFFFFFFu, false}));
+
+TEST(QM_StreamHeader, ShortOrOversizedInputFails)
+{
+    const std::vector<std::vector<std::uint8_t>> inputs = {
+        {'Q'},
+        ByteBuilder().Str("QMX").U32(1).U32(0).U32(0).Data(),
+        ByteBuilder().Str("QMI").U32(1).U32(1000).Str("abc").Data(), // user data longer than the file
+        ByteBuilder().Str("QMI").U32(1).U32(0).Data(),                // no trailing word
+    };
+    for (const auto& bytes : inputs) {
+        qw::DiagnosticsCapture cap;
+        QM_Stream s;
+        s.OpenMemory(bytes, QM_Stream::kModeBinary);
+        EXPECT_FALSE(s.ReadBinaryHeader());
+        EXPECT_EQ(cap.output, "Error Reading Binary Header");
+    }
+}
+
+TEST(QM_StreamHeader, EmptyUserDataHasNoBufferAndTheTrailingWordFollows)
+{
+    auto bytes = ByteBuilder().Str("QMI").U32(3).U32(1).U32(0).U32(9).Data();
+    QM_Stream s;
+    s.OpenMemory(bytes, QM_Stream::kModeBinary);
+    ASSERT_TRUE(s.ReadBinaryHeader());
+    EXPECT_TRUE(s.UserData().empty());
+    EXPECT_EQ(s.trailingWord, 9u);
+    EXPECT_EQ(s.Remaining(), 0u);
+}
+
+TEST(QM_StreamHeader, WrittenHeaderReadsBack)
+{
+    QM_Stream w;
+    w.OpenMemoryWrite(QM_Stream::kModeBinary);
+    w.SetUserData({1, 2, 3});
+    w.trailingWord = 4;
+    ASSERT_TRUE(w.WriteBinaryHeader());
+    EXPECT_EQ(w.Buffer().size(), 3u + 4 + 4 + 4 + 3 + 4);
+    QM_Stream r;
+    r.OpenMemory(w.Buffer(), QM_Stream::kModeBinary);
+    ASSERT_TRUE(r.ReadBinaryHeader());
+    EXPECT_EQ(r.UserData(), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(r.trailingWord, 4u);
+}
+
+TEST(QM_StreamOpen, RefusesBadModesAndEmptyPaths)
+{
+    QM_Stream s;
+    EXPECT_FALSE(s.Open("", 0));
+    EXPECT_EQ(s.GetMode(), 1);
+    EXPECT_FALSE(s.Open(nullptr, 0));
+    bftest::TempDir dir;
+    auto file = dir.Write("a.qmf", "QMI");
+    EXPECT_FALSE(s.Open(file.c_str(), 2));
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_FALSE(s.Open(dir.MakeDir("folder.qmf").c_str(), 0));
+    EXPECT_FALSE(s.Open((dir.Str() + "/missing.qmf").c_str(), 0));
+}
+
+TEST(QM_StreamOpen, ResolvesBackslashesAndLetterCase)
+{
+    bftest::TempDir dir;
+    dir.Write("models/box.qmf", "QMI");
+    bftest::ScopedCurrentDir cd(dir.Path());
+    QM_Stream s;
+    ASSERT_TRUE(s.Open("Models\\Box.QMF", 0));
+    EXPECT_EQ(s.Size(), 3u);
+}
+
+TEST(QM_StreamRead, ReadAtTheEndAnswersTrueAndSetsEof)
+{
+    std::vector<std::uint8_t> bytes = {1, 2};
+    QM_Stream s;
+    s.OpenMemory(bytes, QM_Stream::kModeBinary);
+    std::uint8_t buf[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(s.IsEof());
+    EXPECT_TRUE(s.Read(buf, 1, 4));
+    EXPECT_TRUE(s.IsEof());
+    EXPECT_EQ(buf[0], 1);
+    EXPECT_EQ(buf[2], 9); // bytes not read keep their contents
+    EXPECT_TRUE(s.Read(buf, 1, 4));
+    std::uint32_t word;
+    EXPECT_FALSE(s.ReadU32(word));
+}
+
+TEST(QM_StreamText, IndentationIsHeldInsideItsRange)
+{
+    QM_Stream s;
+    s.Unindent();
+    EXPECT_EQ(std::string(s.IndentText()), "");
+    for (int i = 0; i < 50; ++i)
+        s.Indent();
+    EXPECT_EQ(std::string(s.IndentText()), std::string(50, '\t'));
+    for (int i = 0; i < 250; ++i)
+        s.Indent();
+    EXPECT_EQ(std::string(s.IndentText()), std::string(255, '\t'));
+}
+
+TEST(QM_StreamText, PrintCutsLongLinesAndWritesPercentSignsAsData)
+{
+    QM_Stream s;
+    s.OpenMemoryWrite(QM_Stream::kModeText);
+    std::string longText(600, 'x');
+    ASSERT_TRUE(s.Print("%s", longText.c_str()));
+    EXPECT_EQ(s.Text(), std::string(511, 'x'));
+
+    QM_Stream t;
+    t.OpenMemoryWrite(QM_Stream::kModeText);
+    ASSERT_TRUE(t.Print("%s%s\t%s\n", t.IndentText(), "*NODE_NAME", "100% %d %s"));
+    EXPECT_EQ(t.Text(), "*NODE_NAME\t100% %d %s\n");
+
+    QM_Stream closed;
+    EXPECT_FALSE(closed.Print("x"));
+}
+
+TEST(QM_StreamText, NumbersIgnoreTheUserLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    QM_Stream s;
+    s.OpenMemoryWrite(QM_Stream::kModeText);
+    s.Print("%f", 1.5);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(s.Text(), "1.500000");
+}
+
+TEST(QM_StreamWrite, AFailingWriteShowsItsBox)
+{
+    qw::DiagnosticsCapture cap;
+    QM_Stream s;
+    s.OpenMemoryWrite(QM_Stream::kModeBinary, 6);
+    EXPECT_TRUE(s.WriteU32(1));
+    EXPECT_FALSE(s.WriteU32(2));
+    ASSERT_EQ(cap.boxes.size(), 1u);
+    EXPECT_EQ(cap.boxes[0].text, "Error Writing Data");
+    EXPECT_EQ(cap.boxes[0].caption, "Error");
+}
+
+TEST(QM_StreamWrite, OnlyACommittedWriteReplacesTheTarget)
+{
+    bftest::TempDir dir;
+    auto target = dir.Write("out.qmf", "old contents");
+    {
+        QM_Stream s; // dropped without commit
+        ASSERT_TRUE(s.OpenForWrite(target.c_str(), QM_Stream::kModeBinary));
+        s.WriteU32(1);
+    }
+    EXPECT_EQ(bftest::ReadFileText(target), "old contents");
+    {
+        qw::DiagnosticsCapture cap;
+        QM_Stream s; // a write fails: the commit answers false
+        ASSERT_TRUE(s.OpenForWrite(target.c_str(), QM_Stream::kModeBinary, 2));
+        EXPECT_FALSE(s.WriteU32(1));
+        EXPECT_FALSE(s.Commit());
+    }
+    EXPECT_EQ(bftest::ReadFileText(target), "old contents");
+    {
+        QM_Stream s;
+        ASSERT_TRUE(s.OpenForWrite(target.c_str(), QM_Stream::kModeText));
+        s.Print("%s", "new");
+        EXPECT_TRUE(s.Commit());
+    }
+    EXPECT_EQ(bftest::ReadFileText(target), "new");
+    // No temporaries are left behind.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(QM_StreamSeek, MovesInsideTheDataOnly)
+{
+    std::vector<std::uint8_t> bytes(10, 0);
+    qw::DiagnosticsCapture cap;
+    QM_Stream s;
+    s.OpenMemory(bytes, QM_Stream::kModeBinary);
+    EXPECT_TRUE(s.Seek(4, 0));
+    EXPECT_TRUE(s.Seek(2, 1));
+    EXPECT_EQ(s.Tell(), 6u);
+    EXPECT_TRUE(s.Seek(0, 2));
+    EXPECT_EQ(s.Remaining(), 0u);
+    EXPECT_FALSE(s.Seek(1, 2));
+    ASSERT_EQ(cap.boxes.size(), 1u);
+    EXPECT_EQ(cap.boxes[0].text, "Error Seeking to Position");
+}
+
+} // namespace
