@@ -1,5 +1,5 @@
 #pragma once
-// A scratch folder for one fuzzer process, in memory when the system has one.
+// A scratch folder for one fuzzer process, in memory when the system has one; removed at exit.
 
 #include <cstdlib>
 #include <cstddef>
@@ -21,6 +21,11 @@ inline std::filesystem::path ScratchDir()
         std::string pattern = (base / "bffuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
+        static const std::string made = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
         return std::filesystem::path(pattern);
     }();
     return dir;
