@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -118,6 +119,20 @@ TEST_F(Bindings, FileBindingsWinOverTheDefaults)
     EXPECT_EQ(list[0]->input, Input(1, 0, 17, 0));
     EXPECT_EQ(bindings.GetControl("Common", "Brake"), Input(1, 0, 17, 0));
     EXPECT_EQ(list[1]->name, "Parking Brake On/Off");
+}
+
+TEST_F(Bindings, TheFileIsFoundWhateverItsLetterCaseAndSeparators)
+{
+    dir.Write("DATA/Controls.XML", ControlsFileText({Binding("Common", "Brake", 1, 0, 17, 0)}));
+    bftest::ScopedCurrentDir cwd(dir.Path());
+    bindings.LoadControls("Data\\controls.xml");
+    ASSERT_EQ(bindings.GetControls().size(), 1u);
+    bindings.AddDefaultControls();
+    ASSERT_TRUE(bindings.SaveControls("Data\\controls.xml"));
+    // The save replaces the file that was read rather than adding a second one.
+    EXPECT_EQ(Count(bftest::ReadFileText(dir.Path() / "DATA/Controls.XML"), "<Control>"), 58u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "DATA"), fs::directory_iterator()), 1);
 }
 
 TEST_F(Bindings, LookUpAndSetUseTheFirstOfDuplicates)
