@@ -34,11 +34,6 @@ void ToAl(const qwVector3& v, ALfloat out[3])
     out[2] = -v.z;
 }
 
-qwVector3 FromAl(const ALfloat v[3])
-{
-    return qwVector3{v[0], v[1], -v[2]};
-}
-
 float DistanceSquared(const qwVector3& a, const qwVector3& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -286,7 +281,31 @@ qwVector3 Sound::AlPosition() const
     ALfloat v[3] = {0.0f, 0.0f, 0.0f};
     if (source_)
         alGetSourcefv(source_, AL_POSITION, v);
-    return FromAl(v);
+    return qwVector3{v[0], v[1], v[2]};
+}
+
+int Sound::AlSampleOffset() const
+{
+    ALint v = 0;
+    if (source_)
+        alGetSourcei(source_, AL_SAMPLE_OFFSET, &v);
+    return v;
+}
+
+bool Sound::AlLooping() const
+{
+    ALint v = AL_FALSE;
+    if (source_)
+        alGetSourcei(source_, AL_LOOPING, &v);
+    return v == AL_TRUE;
+}
+
+bool Sound::IsPaused() const
+{
+    ALint state = AL_INITIAL;
+    if (source_)
+        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    return state == AL_PAUSED;
 }
 
 float Sound::AlMaxDistance() const
@@ -578,7 +597,7 @@ qwVector3 Device::AlListenerPosition() const
     ALfloat v[3] = {0.0f, 0.0f, 0.0f};
     if (IsOpen())
         alGetListenerfv(AL_POSITION, v);
-    return FromAl(v);
+    return qwVector3{v[0], v[1], v[2]};
 }
 
 void Device::AlListenerOrientation(qwVector3& at, qwVector3& up) const
@@ -586,7 +605,6 @@ void Device::AlListenerOrientation(qwVector3& at, qwVector3& up) const
     ALfloat v[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     if (IsOpen())
         alGetListenerfv(AL_ORIENTATION, v);
-    // Raw AL values: the caller sees the converted direction.
     at = qwVector3{v[0], v[1], v[2]};
     up = qwVector3{v[3], v[4], v[5]};
 }

@@ -91,12 +91,16 @@ public:
     std::uint32_t Flags() const { return flags_; }
     const std::shared_ptr<Buffer>& GetBuffer() const { return buffer_; }
 
-    // What the mixer has now (0 / defaults while the sound holds no source): for tests and tools.
+    // What the mixer has now, in OpenAL's own coordinates (0 / defaults while the sound holds no
+    // source): for tests and tools.
     unsigned AlSource() const { return source_; }
     unsigned AlBuffer() const;
     float AlGain() const;
     float AlPitch() const;
     qwVector3 AlPosition() const;
+    int AlSampleOffset() const;
+    bool AlLooping() const;
+    bool IsPaused() const;
     float AlMaxDistance() const;
     float AlReferenceDistance() const;
 
@@ -235,6 +239,7 @@ public:
 
     void SetListenerPosition(const qwVector3& position, bool deferred);
     void SetListenerOrientation(const qwVector3& front, const qwVector3& top, bool deferred);
+    // OpenAL's own listener values (right-handed), for tests and tools.
     qwVector3 AlListenerPosition() const;
     void AlListenerOrientation(qwVector3& at, qwVector3& up) const;
 

@@ -98,8 +98,8 @@ TEST(DeviceTest, ListenerFrontIsMirroredIntoOpenAl)
     EXPECT_FLOAT_EQ(at.y, 0.0f);
     EXPECT_FLOAT_EQ(at.z, -1.0f);
     EXPECT_FLOAT_EQ(up.y, 1.0f);
-    const qwVector3 p = device.AlListenerPosition(); // converted back to game coordinates
-    EXPECT_FLOAT_EQ(p.z, 3.0f);
+    const qwVector3 p = device.AlListenerPosition();
+    EXPECT_FLOAT_EQ(p.z, -3.0f);
 }
 
 TEST(DeviceTest, VoicesAreHeldOnlyWhilePlayingOrPaused)
