@@ -46,6 +46,8 @@ public:
     Input GetControl(std::string_view vehicle, std::string_view name) const;
     // Every binding, in stored order.
     const List& GetControls() const { return controls_; }
+    // Empties the list (at shut-down, after the last save).
+    void Clear() { controls_.clear(); }
 
 private:
     Control* Find(std::string_view vehicle, std::string_view name) const;

@@ -158,6 +158,9 @@ TEST_F(Bindings, LookUpAndSetUseTheFirstOfDuplicates)
     // A default never replaces a binding that exists.
     bindings.AddDefaultControl("Ventura", "Horn", Input(0, 0, 1, 0));
     EXPECT_EQ(bindings.GetControl("Ventura", "Horn").code, 35);
+
+    bindings.Clear();
+    EXPECT_TRUE(bindings.GetControls().empty());
 }
 
 TEST_F(Bindings, MissingPartsAndUnknownElements)
