@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -57,12 +58,8 @@ bool ReadWhole(const std::string& path, std::string& content)
 
 } // namespace
 
-bool ReadConfigSection(std::string_view path, const ConfigSection& section, const ConfigLineParser& parser)
+bool ReadConfigSectionText(std::string_view content, const ConfigSection& section, const ConfigLineParser& parser)
 {
-    std::string found;
-    std::string content;
-    if (path.empty() || !FindPath(path, found) || !ReadWhole(found, content))
-        return false;
     std::vector<Line> lines = SplitLines(content);
     std::size_t i = 0;
     while (i < lines.size() && !IsMarker(lines[i], section.beginLine, section))
@@ -75,16 +72,17 @@ bool ReadConfigSection(std::string_view path, const ConfigSection& section, cons
     return true;
 }
 
-bool WriteConfigSection(std::string_view path, const ConfigSection& section, std::string_view body)
+bool ReadConfigSection(std::string_view path, const ConfigSection& section, const ConfigLineParser& parser)
 {
-    if (path.empty())
-        return false;
-    std::string target = ResolvePath(path);
+    std::string found;
     std::string content;
-    bool exists = ReadWhole(target, content);
-    if (!exists && !section.createMissingFile)
+    if (path.empty() || !FindPath(path, found) || !ReadWhole(found, content))
         return false;
+    return ReadConfigSectionText(content, section, parser);
+}
 
+std::string RewriteConfigSectionText(std::string_view content, const ConfigSection& section, std::string_view body)
+{
     std::vector<Line> lines = SplitLines(content);
     std::string out;
     out.reserve(content.size() + body.size() + 64);
@@ -122,7 +120,23 @@ bool WriteConfigSection(std::string_view path, const ConfigSection& section, std
         for (; i < lines.size(); ++i)
             copy(lines[i]);
     }
-    return WriteFileSafely(target, out);
+    return out;
+}
+
+bool WriteConfigSection(std::string_view path, const ConfigSection& section, std::string_view body)
+{
+    if (path.empty())
+        return false;
+    std::string target = ResolvePath(path);
+    std::string content;
+    if (!ReadWhole(target, content)) {
+        // A file that exists but cannot be read is never replaced by the section alone.
+        std::error_code ec;
+        if (!section.createMissingFile || std::filesystem::exists(target, ec) || ec)
+            return false;
+        content.clear();
+    }
+    return WriteFileSafely(target, RewriteConfigSectionText(content, section, body));
 }
 
 int SplitConfigLine(std::string_view line, std::string_view delimiters, std::string_view* tokens, int max)

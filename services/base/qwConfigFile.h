@@ -44,6 +44,10 @@ bool ReadConfigSection(std::string_view path, const ConfigSection& section, cons
 // False for an empty path or any failure; the file is then untouched.
 bool WriteConfigSection(std::string_view path, const ConfigSection& section, std::string_view body);
 
+// The same two operations on the file's text (tests, fuzzing, and owners that hold the text).
+bool ReadConfigSectionText(std::string_view content, const ConfigSection& section, const ConfigLineParser& parser);
+std::string RewriteConfigSectionText(std::string_view content, const ConfigSection& section, std::string_view body);
+
 // The splitting of the setting lines: tokens separated by runs of the delimiter characters.
 // Returns the count of tokens found (at most max), filling tokens[0..count).
 int SplitConfigLine(std::string_view line, std::string_view delimiters, std::string_view* tokens, int max);
