@@ -1,0 +1,65 @@
+// The program's static objects as the executable builds them: linked with the real static-object
+// file, so everything here runs after the runtime built the managers in their fixed order.
+
+#include "app/Brickfall.h"
+#include "app/Services.h"
+#include "app/StaticManagers.h"
+#include "app/standins/StandinLog.h"
+#include "tests/app/AppHarness.h"
+
+#include <filesystem>
+
+namespace bftest {
+namespace {
+
+TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
+{
+    std::vector<std::string> expected = {
+        "guiManager::guiManager",         "SoundWizard::SoundWizard",   "ParticleManager::ParticleManager",
+        "ShadowWizard::ShadowWizard",     "MeshManager::MeshManager",   "qwLevelMgr::qwLevelMgr",
+        "qwInputManager::qwInputManager", "UserManager::UserManager",   "MissionManager::MissionManager",
+        "StationManager::StationManager", "TreeManager::TreeManager",   "PottyManager::PottyManager",
+        "qwScriptingEngine::qwScriptingEngine"};
+    const auto& built = standin::CallLog::Lifetimes();
+    ASSERT_GE(built.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + static_cast<long>(expected.size())), expected);
+
+    ASSERT_NE(Brickfall::GetInstance(), nullptr);
+    EXPECT_EQ(static_cast<qwApp*>(Brickfall::GetInstance()), qwApp::GetInstance());
+    EXPECT_EQ(Brickfall::GetInstance()->GetTitle(), "Brickfall");
+    EXPECT_EQ(Brickfall::GetInstance()->GetClassName(), "Brickfall");
+    EXPECT_EQ(qwScriptingEngine::GetInstance()->home, "Scripts");
+    EXPECT_FLOAT_EQ(g_MainPagePosition.x, 0.2568f);
+    EXPECT_FLOAT_EQ(g_MainPageSize.y, 0.6836f);
+}
+
+TEST(AppStatics, StaticApplicationRunsFromInitToShutdown)
+{
+    TempDir dir;
+    ScopedCurrentDir cwd(dir.Path());
+    SteppingClock clock;
+    Brickfall& app = *Brickfall::GetInstance();
+    qwInputManager* madeAtStartUp = qwSingleton<qwInputManager>::GetInstance();
+    ASSERT_NE(madeAtStartUp, nullptr);
+    EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
+    EXPECT_EQ(Physics::GetInstance(), nullptr);
+
+    clock.SetStep(0.01);
+    ASSERT_TRUE(app.Init(""));
+    EXPECT_EQ(qwInputManager::GetInstance(), madeAtStartUp);
+    EXPECT_NE(qwGraphicsManager::GetInstance(), nullptr);
+    EXPECT_NE(Physics::GetInstance(), nullptr);
+    for (int i = 0; i < 10; ++i)
+        app.Frame();
+    app.SetQuit(true);
+    app.Frame();
+    EXPECT_TRUE(app.IsQuitPosted());
+    EXPECT_EQ(app.GetExitCode(), 0);
+    EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
+    EXPECT_EQ(Physics::GetInstance(), nullptr);
+    EXPECT_EQ(qwSingleton<qwInputManager>::GetInstance(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
+}
+
+} // namespace
+} // namespace bftest
