@@ -4,6 +4,8 @@
 #include <istream>
 #include <ostream>
 
+#include "services/base/qwArchive.h"
+
 qwColor::qwColor(float r_, float g_, float b_, float a_) : r(Clamp(r_)), g(Clamp(g_)), b(Clamp(b_)), a(Clamp(a_)) {}
 
 qwColor::qwColor(float r_, float g_, float b_) : qwColor(r_, g_, b_, 1.0f) {}
@@ -29,6 +31,19 @@ bool qwColor::ReadText(std::istream& in)
 {
     float v[4];
     if (!(in >> v[0] >> v[1] >> v[2] >> v[3])) {
+        return false;
+    }
+    *this = qwColor(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+void qwColor::WriteBinary(qwOutArchive& out) const { out.WriteFloat(r).WriteFloat(g).WriteFloat(b).WriteFloat(a); }
+
+bool qwColor::ReadBinary(qwInArchive& in)
+{
+    float v[4] = {r, g, b, a};
+    in.ReadFloat(v[0]).ReadFloat(v[1]).ReadFloat(v[2]).ReadFloat(v[3]);
+    if (in.Failed()) {
         return false;
     }
     *this = qwColor(v[0], v[1], v[2], v[3]);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <iosfwd>
 
+class qwInArchive;
+class qwOutArchive;
+
 class qwColor
 {
 public:
@@ -35,6 +38,10 @@ public:
     // Reads four numbers; on short or garbled input the colour is left unchanged and the stream's
     // fail state says so.
     bool ReadText(std::istream& in);
+    // Four 32-bit floats r, g, b, a. A short read leaves the colour unchanged and returns false
+    // (the archive's failure flag says so too).
+    void WriteBinary(qwOutArchive& out) const;
+    bool ReadBinary(qwInArchive& in);
 
     bool operator==(const qwColor& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "render/math/qwColor.h"
+#include "services/base/qwArchive.h"
 
 namespace {
 
@@ -96,6 +97,46 @@ TEST(qwColor, TextForm)
     std::istringstream clamps("2 -1\n 0.5\t0.5");
     EXPECT_TRUE(back.ReadText(clamps));
     EXPECT_EQ(back, qwColor(1, 0, 0.5f, 0.5f));
+}
+
+TEST(qwColor, BinaryForm)
+{
+    std::stringbuf buf;
+    qwOutArchive out(&buf);
+    qwColor(0.25f, 0.5f, 0.75f, 1.0f).WriteBinary(out);
+    ASSERT_FALSE(out.Failed());
+    const std::string bytes = buf.str();
+    // Four little-endian floats: 0.25 is 0x3E800000, 1.0 is 0x3F800000.
+    ASSERT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x00\x00\x80\x3E", 4));
+    EXPECT_EQ(bytes.substr(12, 4), std::string("\x00\x00\x80\x3F", 4));
+
+    std::stringbuf in(bytes);
+    qwInArchive archive(&in);
+    qwColor back(0, 0, 0, 0);
+    EXPECT_TRUE(back.ReadBinary(archive));
+    EXPECT_EQ(back, qwColor(0.25f, 0.5f, 0.75f, 1.0f));
+
+    // Stored values outside 0..1 are clamped on the way in.
+    std::stringbuf wild;
+    qwOutArchive wout(&wild);
+    wout.WriteFloat(2.0f).WriteFloat(-1.0f).WriteFloat(0.5f).WriteFloat(std::numeric_limits<float>::quiet_NaN());
+    std::stringbuf wildIn(wild.str());
+    qwInArchive win(&wildIn);
+    EXPECT_TRUE(back.ReadBinary(win));
+    EXPECT_EQ(back, qwColor(1, 0, 0.5f, 0));
+}
+
+TEST(qwColor, ShortBinaryLeavesColourUnchanged)
+{
+    for (std::size_t n : {0u, 3u, 4u, 15u}) {
+        std::stringbuf buf(std::string(n, '\x01'));
+        qwInArchive in(&buf);
+        qwColor c(0.5f, 0.5f, 0.5f, 0.5f);
+        EXPECT_FALSE(c.ReadBinary(in)) << n;
+        EXPECT_TRUE(in.Failed());
+        EXPECT_EQ(c, qwColor(0.5f, 0.5f, 0.5f, 0.5f));
+    }
 }
 
 class ColorBadTextTest : public ::testing::TestWithParam<const char*>
