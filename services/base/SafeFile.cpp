@@ -50,6 +50,19 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// Moves from to to only when to does not exist, atomically. Falls back to link() where the file
+// system cannot rename that way; link() fails on an existing name too.
+// moved tells whether from is gone (renamed) or still there (linked).
+bool RenameNoReplace(const std::string& from, const std::string& to, bool& moved)
+{
+    moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (moved)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    return ::link(from.c_str(), to.c_str()) == 0;
+}
+
 class WriteBuf : public std::streambuf
 {
 public:
@@ -206,8 +219,10 @@ bool SafeFile::Commit()
         if (m.mode == Mode::Replace) {
             ok = ::rename(m.temp.c_str(), m.target.c_str()) == 0;
         } else {
-            // link() fails when the name exists, so no other file is ever replaced.
-            ok = ::link(m.temp.c_str(), m.target.c_str()) == 0;
+            bool moved = false;
+            ok = RenameNoReplace(m.temp, m.target, moved);
+            if (moved)
+                m.temp.clear();
         }
     }
     if (ok && m.mode == Mode::Replace)
