@@ -14,5 +14,6 @@ std::string UnescapeNewlines(std::string_view text);
 // opening delimiter are dropped (none when it is empty); then characters are collected until the
 // closing delimiter, which is consumed and not returned. A failed partial match of the closing
 // delimiter stays in the text, including the character that broke it. The end of the stream ends
-// the text with what was collected; a stream already failed or at its end gives "".
+// the text with what was collected (an empty closing delimiter reads to the end); a stream already
+// failed or at its end gives "".
 std::string ReadToken(std::istream& stream, std::string_view opening, std::string_view closing);
