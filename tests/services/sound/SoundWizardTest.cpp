@@ -435,3 +435,41 @@ TEST_F(SoundWizardTest, ShutdownReleasesEverySoundAndTask)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SoundDeviceOpenTest, ANamedDeviceThatDoesNotExistFailsAndTheGameGoesOn)
+{
+    qwAudioDevice device;
+    device.SetOpenOptions({"No Such Output Device", false});
+    EXPECT_FALSE(device.Initialize(nullptr));
+    SoundWizard wizard;
+    wizard.Initialize(&device, true);
+    EXPECT_EQ(wizard.CreateSound("a.wav", false, false, {0, 0, 0}, 100.0f, 4.0f), (SWHandle{-1, -1}));
+    EXPECT_FALSE(wizard.SetVolume(0));
+    device.SetOpenOptions({});
+    EXPECT_TRUE(device.Initialize(nullptr));
+}
+
+TEST(SoundDeviceOpenTest, InitializeTwiceKeepsOneDevice)
+{
+    qwAudioDevice device;
+    ASSERT_TRUE(device.Initialize(nullptr));
+    audio::Device* first = device.GetPlatformDevice();
+    EXPECT_TRUE(device.Initialize(nullptr));
+    EXPECT_EQ(device.GetPlatformDevice(), first);
+    device.Shutdown();
+    EXPECT_EQ(device.GetShutdownErrors(), 0);
+}
+
+TEST(SoundDeviceOpenTest, GetInstanceMakesTheDeviceOnFirstUse)
+{
+    ASSERT_EQ(qwSingleton<qwAudioDevice>::GetInstance(), nullptr);
+    qwAudioDevice* device = qwAudioDevice::GetInstance();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(qwAudioDevice::GetInstance(), device);
+    delete device;
+    EXPECT_EQ(qwSingleton<qwAudioDevice>::GetInstance(), nullptr);
+}
+
+} // namespace
