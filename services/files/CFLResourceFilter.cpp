@@ -6,10 +6,21 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 bool CFLBuffer::Allocate(std::size_t n)
 {
     data.reset(new (std::nothrow) std::uint8_t[n]);
     size = data ? n : 0;
+    // Large members are written once, right away: huge pages save thousands of page faults, which
+    // otherwise cost more than the inflating itself. Only advice; nothing depends on it.
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (data && n >= 4 * huge) {
+        const auto begin = (reinterpret_cast<std::uintptr_t>(data.get()) + huge - 1) & ~(huge - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(data.get()) + n) & ~(huge - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
     return data != nullptr;
 }
 
