@@ -13,6 +13,36 @@ std::unique_ptr<QM_Object> CreateByCode(std::int32_t code)
     switch (code) {
     case 2:
         return std::make_unique<QM_GeoObject>();
+    case 4:
+        return std::make_unique<QM_Camera>();
+    case 5:
+        return std::make_unique<QM_Light>();
+    case 21:
+        return std::make_unique<QM_AttachmentPt>();
+    case 24:
+        return std::make_unique<QM_CollisionMesh>();
+    case 25:
+        return std::make_unique<QM_CollisionBox>();
+    case 26:
+        return std::make_unique<QM_CollisionSphere>();
+    case 27:
+        return std::make_unique<QM_CollisionCylinder>();
+    case 28:
+        return std::make_unique<QM_CollisionPlane>();
+    case 30:
+        return std::make_unique<QM_HavokSimulation>();
+    case 31:
+        return std::make_unique<QM_HavokRBCollection>();
+    case 42:
+        return std::make_unique<QM_HavokConstraintSolver>();
+    case 48:
+        return std::make_unique<QM_HavokLinearDashpot>();
+    case 49:
+        return std::make_unique<QM_HavokAngularDashpot>();
+    case 52:
+        return std::make_unique<QM_DataTag>();
+    case 56:
+        return std::make_unique<QM_HavokSpring>();
     default:
         return nullptr;
     }
@@ -59,6 +89,16 @@ QM_Object* QM_ObjectList::GetAt(int index) const
     if (index < 0 || index >= GetCount())
         return nullptr;
     return members_[static_cast<std::size_t>(index)].get();
+}
+
+std::unique_ptr<QM_Object> QM_ObjectList::TakeAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    auto it = members_.begin() + index;
+    std::unique_ptr<QM_Object> out = std::move(*it);
+    members_.erase(it);
+    return out;
 }
 
 QM_ObjectList::Kind QM_ObjectList::GetKind() const

@@ -32,6 +32,8 @@ public:
     void Append(std::unique_ptr<QM_Object> member) { members_.push_back(std::move(member)); }
     const std::vector<std::unique_ptr<QM_Object>>& Members() const { return members_; }
     void Clear() { members_.clear(); }
+    // Removes the member at a position and hands it over; none outside 0..count-1.
+    std::unique_ptr<QM_Object> TakeAt(int index);
 
 protected:
     // What the typed lists vary.

@@ -1,7 +1,20 @@
 #pragma once
 // Every record kind of the model file, for the factory, the container and tools.
 
+#include "model/QM_AttachmentPt.h"
+#include "model/QM_Camera.h"
+#include "model/QM_CollisionObject.h"
+#include "model/QM_DataTag.h"
 #include "model/QM_GeoObject.h"
+#include "model/QM_HavokCollisionPair.h"
+#include "model/QM_HavokConstraint.h"
+#include "model/QM_HavokConstraintSolver.h"
+#include "model/QM_HavokDashpot.h"
+#include "model/QM_HavokRBCollection.h"
+#include "model/QM_HavokRigidBody.h"
+#include "model/QM_HavokSimulation.h"
+#include "model/QM_HavokSpring.h"
+#include "model/QM_Light.h"
 #include "model/QM_Material.h"
 #include "model/QM_MaterialList.h"
 #include "model/QM_Mesh.h"

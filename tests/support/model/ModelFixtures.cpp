@@ -159,4 +159,243 @@ std::unique_ptr<QM_ObjectList> MakeObjectListOfGeoObjects(int count)
     return list;
 }
 
+namespace {
+
+void Fill(float* v, int n, float seed)
+{
+    for (int i = 0; i < n; ++i)
+        v[i] = seed + float(i) * 0.25f;
+}
+
+template <typename T> std::unique_ptr<T> Link(const char* name, float seed)
+{
+    auto r = std::make_unique<T>();
+    r->name = name;
+    r->nodeTM = MakeNodeTM(name, seed);
+    r->body1 = "chassis";
+    r->body2 = "boom";
+    return r;
+}
+
+} // namespace
+
+std::unique_ptr<QM_HavokRigidBody> MakeRigidBody(const char* name, int childDepth)
+{
+    auto b = std::make_unique<QM_HavokRigidBody>();
+    b->name = name;
+    b->mass = 1200;
+    b->elasticity = 0.2f;
+    b->friction = 0.8f;
+    b->optimizationLevel = 0.75f;
+    b->unyielding = 1;
+    b->simulationGeometry = 3;
+    b->geometryProxyName = std::string(name) + "_proxy";
+    b->useDisplayProxy = 1;
+    b->disableCollisions = 0;
+    b->inactive = 1;
+    b->nodeTM = MakeNodeTM(name, 3.0f);
+    b->geometryType = 1;
+    if (childDepth > 0) {
+        b->children.Append(MakeRigidBody((std::string(name) + ".c0").c_str(), childDepth - 1));
+        b->children.Append(MakeRigidBody((std::string(name) + ".c1").c_str(), 0));
+    }
+    b->childCount = b->children.GetCount();
+    return b;
+}
+
+std::unique_ptr<QM_HavokRBCollection> MakeCollection()
+{
+    auto c = std::make_unique<QM_HavokRBCollection>();
+    c->name = "bodies";
+    c->solverType = 1;
+    c->bodies.Append(MakeRigidBody("chassis", 2));
+    c->bodies.Append(MakeRigidBody("boom", 0));
+    for (const char* other : {"boom", "bucket"}) {
+        auto pair = std::make_unique<QM_HavokCollisionPair>();
+        pair->body1 = "chassis";
+        pair->body2 = other;
+        c->disabledPairs.Append(std::move(pair));
+    }
+    c->rigidBodyCount = c->bodies.GetCount();
+    c->disabledPairCount = c->disabledPairs.GetCount();
+    return c;
+}
+
+std::unique_ptr<QM_HavokConstraintSolver> MakeSolver()
+{
+    auto s = std::make_unique<QM_HavokConstraintSolver>();
+    s->name = "solver";
+    s->threshold = 0.5f;
+    s->rbCollectionName = "bodies";
+    auto limited = Link<QM_HavokLimitedPtToPt>("limited", 1);
+    Fill(&limited->endTransform1[0][0], 12, 1);
+    Fill(&limited->endTransform2[0][0], 12, 2);
+    Fill(limited->twistLimits, 2, 3);
+    Fill(limited->parallelLimits, 2, 4);
+    Fill(limited->perpendicularLimits, 2, 5);
+    s->constraints.Append(std::move(limited));
+    auto wheel = Link<QM_HavokWheelConstraint>("wheel", 2);
+    Fill(wheel->point, 3, 1);
+    Fill(wheel->spinAxis, 3, 2);
+    Fill(wheel->suspensionAxis, 3, 3);
+    Fill(wheel->suspensionLimits, 2, 4);
+    wheel->suspensionFriction = 0.25f;
+    wheel->angularSpeed = 2;
+    wheel->gain = 3;
+    s->constraints.Append(std::move(wheel));
+    auto hinge = Link<QM_HavokHingeConstraint>("hinge", 3);
+    Fill(hinge->point, 3, 1);
+    Fill(hinge->spinAxis, 3, 2);
+    hinge->isLimited = 1;
+    hinge->friction = 0.5f;
+    Fill(hinge->angleLimits, 2, -1);
+    s->constraints.Append(std::move(hinge));
+    auto p2p = Link<QM_HavokPtToPt>("p2p", 4);
+    Fill(p2p->point1, 3, 1);
+    Fill(p2p->point2, 3, 2);
+    s->constraints.Append(std::move(p2p));
+    auto ragdoll = Link<QM_HavokRagdoll>("ragdoll", 5);
+    Fill(ragdoll->point, 3, 1);
+    Fill(ragdoll->planeAxis, 3, 2);
+    Fill(ragdoll->twistAxis, 3, 3);
+    Fill(ragdoll->twistLimits, 2, 4);
+    Fill(ragdoll->coneLimits, 2, 5);
+    Fill(ragdoll->planeLimits, 2, 6);
+    s->constraints.Append(std::move(ragdoll));
+    auto prismatic = Link<QM_HavokPrismaticConstraint>("prismatic", 6);
+    prismatic->constraintSolverName = "solver";
+    Fill(prismatic->slideVector, 3, 1);
+    Fill(prismatic->slideLimits, 2, 2);
+    s->constraints.Append(std::move(prismatic));
+    s->constraintCount = s->constraints.GetCount();
+    return s;
+}
+
+std::unique_ptr<QM_Light> MakeLight(bool withTarget)
+{
+    auto l = std::make_unique<QM_Light>();
+    l->name = "lamp";
+    l->nodeTM = MakeNodeTM("lamp", 4);
+    if (withTarget) {
+        l->hasTarget = 1;
+        l->targetTM = MakeNodeTM("lamp.target", 5);
+    }
+    l->lightType = 1;
+    l->shadows = 1;
+    l->color = 0xFF20FFC0;
+    l->intensity = 1.5f;
+    l->aspect = 1.25f;
+    l->hotspot = 30;
+    l->falloff = 45;
+    l->attenuationStart = 1;
+    l->attenuationEnd = 50;
+    l->targetDistance = 10;
+    l->farAttenuation = 1;
+    return l;
+}
+
+std::unique_ptr<QM_Camera> MakeCamera(bool withTarget)
+{
+    auto c = std::make_unique<QM_Camera>();
+    c->name = "cam";
+    c->nodeTM = MakeNodeTM("cam", 6);
+    if (withTarget) {
+        c->hasTarget = 1;
+        c->targetTM = MakeNodeTM("cam.target", 7);
+    }
+    c->cameraWord = 0xC0FFEE;
+    c->hither = 0.1f;
+    c->yon = 1000;
+    c->nearRange = 1;
+    c->farRange = 500;
+    c->fov = 0.785f;
+    c->targetDistance = 20;
+    return c;
+}
+
+std::unique_ptr<QM_ObjectList> MakeObjectListOfAllKinds()
+{
+    auto list = std::make_unique<QM_ObjectList>();
+    list->Append(MakeGeoObject("geo", "root"));
+    list->Append(MakeCamera(true));
+    list->Append(MakeLight(true));
+    auto att = std::make_unique<QM_AttachmentPt>();
+    att->name = "hook";
+    att->nodeTM = MakeNodeTM("hook", 8);
+    att->userData = "type=hook\r\natt-point=1\r\n";
+    list->Append(std::move(att));
+    auto cmesh = std::make_unique<QM_CollisionMesh>();
+    cmesh->name = "hull";
+    cmesh->nodeTM = MakeNodeTM("hull", 9);
+    cmesh->mesh = MakeFullMesh();
+    list->Append(std::move(cmesh));
+    auto box = std::make_unique<QM_CollisionBox>();
+    box->name = "box";
+    box->length = 2;
+    box->width = 3;
+    box->height = 4;
+    list->Append(std::move(box));
+    auto sphere = std::make_unique<QM_CollisionSphere>();
+    sphere->name = "ball";
+    sphere->radius = 1.5f;
+    list->Append(std::move(sphere));
+    auto cylinder = std::make_unique<QM_CollisionCylinder>();
+    cylinder->name = "drum";
+    cylinder->radius = 0.5f;
+    cylinder->height = 2;
+    list->Append(std::move(cylinder));
+    auto plane = std::make_unique<QM_CollisionPlane>();
+    plane->name = "ground";
+    plane->length = 100;
+    plane->width = 50;
+    list->Append(std::move(plane));
+    auto sim = std::make_unique<QM_HavokSimulation>();
+    sim->name = "sim";
+    sim->gravity[1] = -9.81f;
+    sim->includeDrag = 1;
+    sim->numCollisionPairs = 3;
+    list->Append(std::move(sim));
+    list->Append(MakeCollection());
+    list->Append(MakeSolver());
+    auto linear = Link<QM_HavokLinearDashpot>("damper", 10);
+    linear->strength = 5;
+    linear->damping = 0.5f;
+    linear->allowInterpenetrations = 1;
+    Fill(linear->point1, 4, 1);
+    Fill(linear->point2, 4, 2);
+    list->Append(std::move(linear));
+    auto angular = Link<QM_HavokAngularDashpot>("twister", 11);
+    Fill(angular->quaternion, 4, 0.5f);
+    list->Append(std::move(angular));
+    auto tag = std::make_unique<QM_DataTag>();
+    tag->name = "spawn";
+    tag->nodeTM = MakeNodeTM("spawn", 12);
+    tag->userData = "kind=start";
+    list->Append(std::move(tag));
+    auto spring = Link<QM_HavokSpring>("spring", 13);
+    Fill(spring->point1, 3, 1);
+    Fill(spring->point2, 3, 2);
+    spring->restitution = 0.5f;
+    spring->restLength = 1;
+    spring->damping = 0.1f;
+    spring->springType = 2;
+    list->Append(std::move(spring));
+    return list;
+}
+
+std::vector<std::unique_ptr<QM_ObjectList>> MakeObjectListsForSeeds()
+{
+    std::vector<std::unique_ptr<QM_ObjectList>> lists;
+    lists.push_back(MakeObjectListOfGeoObjects(2));
+    lists.push_back(MakeObjectListOfAllKinds());
+    // One record of every kind on its own, so each reader starts from a clean seed.
+    auto all = MakeObjectListOfAllKinds();
+    while (all->GetCount() != 0) {
+        auto single = std::make_unique<QM_ObjectList>();
+        single->Append(all->TakeAt(0));
+        lists.push_back(std::move(single));
+    }
+    return lists;
+}
+
 } // namespace bftest

@@ -46,4 +46,18 @@ QM_Scene MakeScene();
 // An object list of geometry objects (every second one with a parent).
 std::unique_ptr<QM_ObjectList> MakeObjectListOfGeoObjects(int count);
 
+// Physics and placed records with every field set.
+std::unique_ptr<QM_HavokRigidBody> MakeRigidBody(const char* name, int childDepth);
+// Two bodies (the first with children two levels deep) and two disabled pairs.
+std::unique_ptr<QM_HavokRBCollection> MakeCollection();
+// One constraint of each of the six kinds.
+std::unique_ptr<QM_HavokConstraintSolver> MakeSolver();
+std::unique_ptr<QM_Light> MakeLight(bool withTarget);
+std::unique_ptr<QM_Camera> MakeCamera(bool withTarget);
+// One record of each kind the factory creates, in the order of their type codes.
+std::unique_ptr<QM_ObjectList> MakeObjectListOfAllKinds();
+
+// Object lists for fuzz seeds and truncation tests.
+std::vector<std::unique_ptr<QM_ObjectList>> MakeObjectListsForSeeds();
+
 } // namespace bftest

@@ -1,0 +1,47 @@
+#include "model/QM_HavokSpring.h"
+
+bool QM_HavokSpring::Read(QM_Stream* s)
+{
+    return ReadRecord(s, false, {"Error Reading QM_HavokSpring Data", kApplicationError});
+}
+
+bool QM_HavokSpring::Write(QM_Stream* s)
+{
+    return WriteRecord(s, kVersion, {"Error Writing QM_HavokSpring Data", kApplicationError});
+}
+
+bool QM_HavokSpring::ReadBody(QM_Stream* s)
+{
+    return QM_LinkPart::Read(s, name, nodeTM, body1, body2) &&
+           QM_FieldReader(s)
+               .Floats(point1, 3)
+               .Floats(point2, 3)
+               .F32(restitution)
+               .F32(restLength)
+               .F32(damping)
+               .U8(springType)
+               .Ok();
+}
+
+bool QM_HavokSpring::WriteBody(QM_Stream* s)
+{
+    return QM_LinkPart::Write(s, name, nodeTM, body1, body2) &&
+           QM_FieldWriter(s)
+               .Floats(point1, 3)
+               .Floats(point2, 3)
+               .F32(restitution)
+               .F32(restLength)
+               .F32(damping)
+               .U8(springType)
+               .Ok();
+}
+
+bool QM_HavokSpring::WriteLines(QM_Stream* s)
+{
+    static const char* const kTypeLines[3] = {"*SPRINGTYPE: COMPRESSION", "*SPRINGTYPE: EXTENSION",
+                                              "*SPRINGTYPE: C & E"};
+    return QM_LinkPart::Print(s, name, nodeTM, body1, body2) && QM_PrintSpacedVector(s, "*POINT1", point1) &&
+           QM_PrintSpacedVector(s, "*POINT2", point2) && QM_PrintFloat(s, "*RESTITUTION", restitution) &&
+           QM_PrintFloat(s, "*RESTLENGTH", restLength) && QM_PrintFloat(s, "*DAMPING", damping) &&
+           springType < 3 && QM_PrintTag(s, kTypeLines[springType]);
+}
