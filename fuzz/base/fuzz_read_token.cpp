@@ -1,5 +1,7 @@
-// ReadToken over any bytes: the first two bytes choose the delimiter lengths, the next bytes are
+// ReadToken (and the other text helpers readers use: NormalizePath, newline escapes) over any
+// bytes: the first two bytes choose the delimiter lengths, the next bytes are
 // the delimiters, the rest is the stream.
+#include "services/base/qwPath.h"
 #include "services/base/qwStrings.h"
 
 #include <cstdint>
@@ -25,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (total > rest.size())
             __builtin_trap(); // a token never holds more than the stream gave
     }
+    // Path text from the same files goes through NormalizePath, which only ever removes.
+    if (NormalizePath(rest).size() > rest.size())
+        __builtin_trap();
     std::string escaped = EscapeNewlines(rest);
     if (UnescapeNewlines(escaped).size() > escaped.size())
         __builtin_trap();
