@@ -55,13 +55,15 @@ Brickfall::~Brickfall()
 {
     // After a failed start-up nothing else releases what Init created.
     ReleaseSingletons();
+    qwAudioDevice::SetMessageHandlerRegistrar({});
+    SoundWizard::SetGuiSoundSwitch({});
 }
 
 bool Brickfall::Init(const char* commandLine)
 {
     // 1-3: files, archives, the offered resolutions.
     fileManager_ = qwFileManager::GetInstance();
-    fileManager_->Configure("SOFTWARE\\Quillon Works\\Brickfall", "INSTALLTYPE", "FULLINSTALLPATH",
+    qwFileManager::Configure("SOFTWARE\\Quillon Works\\Brickfall", "INSTALLTYPE", "FULLINSTALLPATH",
                             "MINIMALINSTALLPATH", "", 0);
     MountArchives();
     ListResolutions();
@@ -88,6 +90,9 @@ bool Brickfall::Init(const char* commandLine)
     Timer(6);
 
     // 8: sound is optional.
+    // The device's end-of-track message goes through this window's handler list.
+    qwAudioDevice::SetMessageHandlerRegistrar(
+        [this](std::uint32_t messageId, qwAudioDevice::MessageHandler handler) { AddMessageHandler(messageId, std::move(handler)); });
     audioDevice_ = qwAudioDevice::GetInstance();
     if (!audioDevice_->Initialize(GetWindow()))
         qw::ShowMessageBox("Unable to Initialize Sound Engine - Continuing Application", GetTitle());
@@ -126,6 +131,7 @@ bool Brickfall::Init(const char* commandLine)
     ApplyVolumes();
 
     // 16-18: GUI and scripts.
+    SoundWizard::SetGuiSoundSwitch([](bool on) { With<guiManager>([on](guiManager& gui) { gui.SetSoundOn(on); }); });
     With<guiManager>([this](guiManager& gui) {
         gui.Initialize();
         gui.SetModalFrame([this] { return ModalFrame(); });
@@ -344,7 +350,7 @@ void Brickfall::ShowLoadingTire()
     if (loadingTire_)
         graphicsManager_->RemoveObject(loadingTire_);
     graphicsManager_->ResetCamera();
-    tireYaw_ = tirePitch_ = tireRoll_ = 0.0f;
+    tireAngles_ = qwVector3(0.0f, 0.0f, 0.0f);
     loadingTire_ = new qwBillboard();
     loadingTire_->SetTexture("UI/common/Loading_Tire.tga", 1);
     loadingTire_->SetPosition(0.0f, 0.0f, 0.0f);
@@ -362,8 +368,8 @@ void Brickfall::SpinLoadingTire()
     if (!loadingTire_)
         return;
     // A twentieth of a turn per step.
-    tireRoll_ += 2.0f * 3.14159265f * 0.05f;
-    loadingTire_->SetOrientation(tireYaw_, tirePitch_, tireRoll_);
+    tireAngles_.z += 2.0f * 3.14159265f * 0.05f;
+    loadingTire_->SetOrientation(tireAngles_);
     RenderLoadingFrame();
 }
 

@@ -6,6 +6,7 @@
 // the control bindings and the start-up splash sequence.
 
 #include "app/qwApp.h"
+#include "render/math/qwVector3.h"
 
 #include <cstdint>
 #include <memory>
@@ -130,9 +131,7 @@ private:
     bool quit_ = false;
     DebugWindow* debugConsole_ = nullptr; // owned by the GUI manager
     qwBillboard* loadingTire_ = nullptr;  // owned by the render list
-    float tireYaw_ = 0.0f;
-    float tirePitch_ = 0.0f;
-    float tireRoll_ = 0.0f;
+    qwVector3 tireAngles_; // yaw, pitch, roll in radians
     std::unique_ptr<Physics> physics_;
     bool showFps_ = false;
     bool console_ = true;

@@ -6,6 +6,11 @@
 #include "app/standins/StandinGui.h"
 #include "app/standins/StandinServices.h"
 #include "app/standins/StandinWorld.h"
+#include "services/control/ControlBindings.h"
+#include "services/files/qwFileManager.h"
+#include "services/sound/SoundWizard.h"
+#include "services/sound/StationManager.h"
+#include "services/sound/qwAudioDevice.h"
 
 // The renderer's values the frame sets.
 using standin::SetClearColor;

@@ -9,13 +9,7 @@ namespace standin {
 class qwGraphicsManager;
 class qw3DObject;
 class qwBillboard;
-struct qwVector3;
-class qwFileManager;
 class qwInputManager;
-class ControlBindings;
-class qwAudioDevice;
-class SoundWizard;
-class StationManager;
 class Physics;
 class ParticleManager;
 class ShadowWizard;
@@ -37,15 +31,17 @@ class DebugWindow;
 using standin::qw3DObject;
 using standin::qwBillboard;
 using standin::qwGraphicsManager;
-using standin::qwVector3;
 
 // Services.
-using standin::ControlBindings;
-using standin::qwAudioDevice;
-using standin::qwFileManager;
+class qwAudioDevice;
+class qwFileManager;
+class SoundWizard;
+class StationManager;
+namespace qw {
+class ControlBindings;
+}
+using ControlBindings = qw::ControlBindings;
 using standin::qwInputManager;
-using standin::SoundWizard;
-using standin::StationManager;
 
 // Physics.
 using standin::Physics;

@@ -71,6 +71,8 @@ bool qwGraphicsManager::SaveScreenshot(window::Window* window, const std::string
 bool qwGraphicsManager::WriteConfig(const std::string& path)
 {
     CallLog::Record("qwGraphicsManager::WriteConfig");
+    if (onWriteConfig)
+        onWriteConfig();
     return true;
 }
 

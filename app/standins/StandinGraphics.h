@@ -3,9 +3,11 @@
 // makes, recorded, and the three renderer values the frame sets (clear colour, low-detail flag,
 // physics-stepped flag). It draws nothing.
 
+#include "render/math/qwVector3.h"
 #include "services/base/qwSingleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +17,6 @@ class Window;
 }
 
 namespace standin {
-
-struct qwVector3
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
 
 // A scene object of the render list.
 class qw3DObject
@@ -88,6 +83,7 @@ public:
     // Test knobs.
     static inline bool failInitialize = false;
     static inline int deviceState = 0;
+    static inline std::function<void()> onWriteConfig;
 
 private:
     std::vector<std::unique_ptr<qw3DObject>> objects_;

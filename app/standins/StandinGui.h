@@ -142,6 +142,8 @@ public:
     void Initialize();
     void SetModalFrame(FrameFunction frame) { modalFrame = std::move(frame); }
     void SetCursorVisible(bool visible) { cursorVisible = visible; }
+    // The GUI's click sounds play only while this is on.
+    void SetSoundOn(bool on) { soundOn = on; }
     void UpdateScreenBounds();
     void SetCursorPos(int x, int y)
     {
@@ -162,6 +164,7 @@ public:
 
     FrameFunction modalFrame;
     bool cursorVisible = true;
+    bool soundOn = true;
     int cursorX = 0;
     int cursorY = 0;
     std::vector<std::unique_ptr<guiWindow>> windows;

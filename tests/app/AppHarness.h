@@ -72,7 +72,7 @@ protected:
     {
         standin::qwGraphicsManager::failInitialize = false;
         standin::qwGraphicsManager::deviceState = 0;
-        standin::qwAudioDevice::failInitialize = false;
+        standin::qwGraphicsManager::onWriteConfig = nullptr;
         standin::qwInputManager::updateResult = true;
         standin::qwInputManager::onWriteConfig = nullptr;
         standin::CallLog::Start();

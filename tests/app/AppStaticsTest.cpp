@@ -15,10 +15,10 @@ namespace {
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
     std::vector<std::string> expected = {
-        "guiManager::guiManager",         "SoundWizard::SoundWizard",   "ParticleManager::ParticleManager",
+        "guiManager::guiManager",         "ParticleManager::ParticleManager",
         "ShadowWizard::ShadowWizard",     "MeshManager::MeshManager",   "qwLevelMgr::qwLevelMgr",
         "qwInputManager::qwInputManager", "UserManager::UserManager",   "MissionManager::MissionManager",
-        "StationManager::StationManager", "TreeManager::TreeManager",   "PottyManager::PottyManager",
+        "TreeManager::TreeManager",   "PottyManager::PottyManager",
         "qwScriptingEngine::qwScriptingEngine"};
     const auto& built = standin::CallLog::Lifetimes();
     ASSERT_GE(built.size(), expected.size());
@@ -29,6 +29,8 @@ TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
     EXPECT_EQ(Brickfall::GetInstance()->GetTitle(), "Brickfall");
     EXPECT_EQ(Brickfall::GetInstance()->GetClassName(), "Brickfall");
     EXPECT_EQ(qwScriptingEngine::GetInstance()->home, "Scripts");
+    EXPECT_NE(SoundWizard::GetInstance(), nullptr);
+    EXPECT_NE(StationManager::GetInstance(), nullptr);
     EXPECT_FLOAT_EQ(g_MainPagePosition.x, 0.2568f);
     EXPECT_FLOAT_EQ(g_MainPageSize.y, 0.6836f);
 }

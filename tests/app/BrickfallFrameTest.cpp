@@ -5,6 +5,11 @@
 
 #include "app/Services.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/files/qwManagedStream.h"
+#include "tests/support/files/CFLWriter.h"
+
+#include <algorithm>
+#include <istream>
 
 #include <filesystem>
 
@@ -42,8 +47,7 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
         {"qwLevelMgr::Update", clamped},
         {"MissionManager::Update", clamped},
         {"PottyManager::Update", 0.5f},
-        {"qwAudioDevice::Update", 0.0f},
-        {"SoundWizard::Update", 0.5f},
+        // The audio device and the sound manager (real services, not recorded) come here.
         {"ParticleManager::Update", 0.5f},
         {"guiManager::Update", 0.5f},
         {"qwGraphicsManager::UpdateScene", 0.5f},
@@ -84,16 +88,15 @@ TEST_F(AppFrame, ModalFrameRunsTheReducedFrame)
     clock.Advance(0.5);
     ASSERT_TRUE(managers->gui.modalFrame);
     EXPECT_TRUE(managers->gui.modalFrame());
-    std::vector<std::string> expected = {"qwInputManager::Update", "Physics::Step",       "qwAudioDevice::Update",
-                                         "SoundWizard::Update",    "guiManager::Update", "qwGraphicsManager::UpdateScene",
-                                         "qwGraphicsManager::Render"};
+    std::vector<std::string> expected = {"qwInputManager::Update", "Physics::Step", "guiManager::Update",
+                                         "qwGraphicsManager::UpdateScene", "qwGraphicsManager::Render"};
     EXPECT_EQ(CallLog::Names(), expected);
     EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[1].value), 0.033333335f);
 
     // A failed poll ends the modal loop's pass, not the program.
     standin::qwInputManager::updateResult = false;
     EXPECT_FALSE(managers->gui.modalFrame());
-    EXPECT_EQ(CallLog::Count("SoundWizard::Shutdown"), 0);
+    EXPECT_EQ(CallLog::Count("guiManager::Shutdown"), 0);
 }
 
 TEST_F(AppFrame, NoSettingsFileLeavesTheDefaults)
@@ -130,8 +133,9 @@ TEST_F(AppFrame, SettingsFileReachesTheApplicationAndTheSoundManager)
     EXPECT_EQ(app->GetDefaultCam(), 'r');
     EXPECT_FALSE(app->GetConsole());
     EXPECT_TRUE(managers->sound.IsMusicMuted());
-    EXPECT_EQ(managers->sound.volume, -300);
-    EXPECT_EQ(managers->sound.musicVolume, -900);
+    EXPECT_FALSE(managers->sound.IsSoundMuted());
+    EXPECT_EQ(app->GetSoundVolume(), -300);
+    EXPECT_EQ(managers->sound.GetMusicVolume(), -900);
 }
 
 TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
@@ -193,13 +197,12 @@ TEST_F(AppFrame, InitOrderOfTheServices)
 {
     InitApp();
     std::vector<std::string> order = {
-        "qwFileManager::Configure",       "qwGraphicsManager::Initialize",   "qwGraphicsManager::LoadFont fg_mcn12.qwff",
-        "qwGraphicsManager::LoadFont fg_d26.qwff", "qwAudioDevice::Initialize", "qwInputManager::Initialize",
-        "qwInputManager::CreateActionMap", "qwInputManager::SetupJoysticks", "SoundWizard::Initialize",
-        "UserManager::Load",              "StationManager::Load Data/Stations.xml", "Brickfall::LoadControls Data/controls.xml",
-        "Brickfall::AddDefaultControls",  "guiManager::Initialize",          "qwScriptingEngine::RegisterModule plus",
+        "qwGraphicsManager::Initialize",   "qwGraphicsManager::LoadFont fg_mcn12.qwff",
+        "qwGraphicsManager::LoadFont fg_d26.qwff", "qwInputManager::Initialize",
+        "qwInputManager::CreateActionMap", "qwInputManager::SetupJoysticks",
+        "UserManager::Load",              "guiManager::Initialize",          "qwScriptingEngine::RegisterModule plus",
         "RegisterScriptApi",              "qwScriptingEngine::ImportMain",   "guiManager::UpdateScreenBounds",
-        "qwFileManager::AddSearchPath UI", "Physics::Physics",               "ParticleManager::Initialize",
+        "Physics::Physics",               "ParticleManager::Initialize",
         "guiManager::CreateMessageBox common\\messagebox.qwb", "guiManager::AddWindow Main Window",
         "guiManager::AddWindow Debug Window", "guiManager::AddWindow OptionsWindow",
         "guiManager::AddWindow CreditsWindow"};
@@ -214,7 +217,12 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     for (const std::string& name : CallLog::Names())
         fonts += name.rfind("qwGraphicsManager::LoadFont ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(fonts, 9);
+    const auto& searchPaths = qwFileManager::GetInstance()->GetSearchPaths();
+    EXPECT_NE(std::find(searchPaths.begin(), searchPaths.end(), "UI\\"), searchPaths.end());
     EXPECT_EQ(standin::GetClearColor(), 0xFF000000u);
+    EXPECT_TRUE(qwAudioDevice::GetInstance()->IsInitialized());
+    EXPECT_TRUE(managers->sound.Is3DSoundEnabled());
+    EXPECT_EQ(app->GetControls().GetControls().size(), 58u) << "the default bindings fill an empty list";
     EXPECT_FALSE(managers->gui.windows.empty());
     EXPECT_TRUE(managers->gui.cursorVisible);
     EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->sortKey, 75);
@@ -234,11 +242,20 @@ TEST_F(AppFrame, MouseActionsAndTheirSemantics)
     EXPECT_EQ(actions[4].name, "Cursor Sec Button");
 }
 
-TEST_F(AppFrame, ArchivesAndScriptsAreTakenInNameOrderSkippingPackageFiles)
+TEST_F(AppFrame, ArchivesMountInNameOrderSoLaterNamesWin)
 {
-    dir.Write("b.cfz", "");
-    dir.Write("A.cfz", "");
-    dir.Write("notes.txt", "");
+    CFLWriter().Add("x.txt", "from b").WriteFile((dir.Path() / "b.cfz").string());
+    CFLWriter().Add("x.txt", "from A").WriteFile((dir.Path() / "A.cfz").string());
+    dir.Write("notes.cfz.txt", "");
+    InitApp();
+    qwManagedStream stream = qwFileManager::GetInstance()->Open("x.txt", true);
+    std::string text;
+    std::getline(stream.GetStream(), text);
+    EXPECT_EQ(text, "from b");
+}
+
+TEST_F(AppFrame, ScriptsCompileInNameOrderSkippingPackageFiles)
+{
     dir.Write("Levels/quarry.py", "");
     dir.Write("Levels/__init__.py", "");
     dir.Write("Levels/Beach.py", "");
@@ -247,13 +264,11 @@ TEST_F(AppFrame, ArchivesAndScriptsAreTakenInNameOrderSkippingPackageFiles)
     InitApp();
     std::vector<std::string> seen;
     for (const std::string& name : CallLog::Names())
-        if (name.rfind("qwFileManager::MountArchive", 0) == 0 || name.rfind("qwScriptingEngine::CompileScript", 0) == 0)
+        if (name.rfind("qwScriptingEngine::CompileScript", 0) == 0)
             seen.push_back(name);
-    std::vector<std::string> expected = {
-        "qwFileManager::MountArchive A.cfz", "qwFileManager::MountArchive b.cfz",
-        "qwScriptingEngine::CompileScript Levels\\Beach.py Levels",
-        "qwScriptingEngine::CompileScript Levels\\quarry.py Levels",
-        "qwScriptingEngine::CompileScript Missions\\m1.py Missions"};
+    std::vector<std::string> expected = {"qwScriptingEngine::CompileScript Levels\\Beach.py Levels",
+                                         "qwScriptingEngine::CompileScript Levels\\quarry.py Levels",
+                                         "qwScriptingEngine::CompileScript Missions\\m1.py Missions"};
     EXPECT_EQ(seen, expected);
 }
 
@@ -323,8 +338,8 @@ TEST_F(AppFrame, VolumeSettersReachTheSoundManager)
 {
     app->SetSoundVolume(-500);
     app->SetMusicVolume(-700);
-    EXPECT_EQ(managers->sound.volume, -500);
-    EXPECT_EQ(managers->sound.musicVolume, -700);
+    EXPECT_EQ(app->GetSoundVolume(), -500);
+    EXPECT_EQ(managers->sound.GetMusicVolume(), -700);
 }
 
 } // namespace

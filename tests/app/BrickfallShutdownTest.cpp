@@ -47,9 +47,14 @@ TEST_F(AppHarness, HeapSingletonsLiveFromInitToShutdown)
 
 TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
 {
+    dir.MakeDir("Data");
     bool appSectionFirst = false;
+    bool controlsLast = false;
     standin::qwInputManager::onWriteConfig = [&] {
         appSectionFirst = std::filesystem::exists(dir.Path() / "Brickfall.cfg");
+    };
+    standin::qwGraphicsManager::onWriteConfig = [&] {
+        controlsLast = !std::filesystem::exists(dir.Path() / "Data/controls.xml");
     };
     int frames = 0;
     clock.SetStep(0.01);
@@ -73,24 +78,23 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
 
     EXPECT_EQ(RunApplication(*app, quitting, ""), 0);
     EXPECT_TRUE(appSectionFirst);
+    EXPECT_TRUE(controlsLast);
+    EXPECT_NE(ReadFileText(dir.Path() / "Data/controls.xml").find("<Control>"), std::string::npos);
     std::string cfg = ReadFileText(dir.Path() / "Brickfall.cfg");
     EXPECT_NE(cfg.find("[Begin Brickfall Config]\nGraphicDetail=2\n"), std::string::npos) << cfg;
 
-    std::vector<std::string> writers = Matching(
-        CallLog::Names(), {"qwInputManager::WriteConfig", "qwGraphicsManager::WriteConfig",
-                           "Brickfall::SaveControls Data/controls.xml"});
-    EXPECT_EQ(writers, (std::vector<std::string>{"qwInputManager::WriteConfig", "qwGraphicsManager::WriteConfig",
-                                                 "Brickfall::SaveControls Data/controls.xml"}));
+    std::vector<std::string> writers =
+        Matching(CallLog::Names(), {"qwInputManager::WriteConfig", "qwGraphicsManager::WriteConfig"});
+    EXPECT_EQ(writers, (std::vector<std::string>{"qwInputManager::WriteConfig", "qwGraphicsManager::WriteConfig"}));
 
-    std::vector<std::string> order = {"SoundWizard::Shutdown",         "qwAudioDevice::Shutdown",
+    std::vector<std::string> order = {"qwGraphicsManager::WriteConfig",
                                       "qwLevelMgr::DeleteLevel",       "UserManager::Save",
                                       "ParticleManager::Clear",        "MeshManager::Clear",
                                       "TreeManager::Clear",            "qwScriptingEngine::Shutdown",
-                                      "guiManager::Shutdown",          "qwFileManager::~qwFileManager",
-                                      "qwAudioDevice::~qwAudioDevice", "qwInputManager::~qwInputManager",
+                                      "guiManager::Shutdown",          "qwInputManager::~qwInputManager",
                                       "qwGraphicsManager::~qwGraphicsManager", "Physics::~Physics"};
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
-    EXPECT_GT(CallLog::Find("SoundWizard::Shutdown"), CallLog::Find("Brickfall::SaveControls Data/controls.xml"));
+    EXPECT_EQ(app->GetControls().GetControls().size(), 0u);
 
     // The window closing afterwards takes the same road, which has been walked already.
     int calls = static_cast<int>(CallLog::Calls().size());
@@ -108,7 +112,7 @@ TEST_F(AppHarness, ClosingTheWindowShutsDownAndEndsTheLoop)
     clock.SetStep(0.01);
     EXPECT_EQ(RunApplication(*app, pump, ""), 0);
     EXPECT_TRUE(pump.messages.empty());
-    EXPECT_EQ(CallLog::Count("SoundWizard::Shutdown"), 1);
+    EXPECT_EQ(CallLog::Count("guiManager::Shutdown"), 1);
     EXPECT_EQ(CallLog::Count("qwInputManager::Update"), 0) << "no frame runs while messages wait";
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
     EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
@@ -140,8 +144,10 @@ TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
               "[qwStartup::WinMain] : Initialization Failure.\n\nPress OK to terminate application.");
     EXPECT_EQ(capture.boxes[1].caption, "Application Error");
 
-    for (const char* notStarted : {"qwGraphicsManager::LoadFont fg_mcn12.qwff", "qwAudioDevice::Initialize",
-                                   "SoundWizard::Initialize", "qwInputManager::Initialize",
+    EXPECT_EQ(qwSingleton<qwAudioDevice>::GetInstance(), nullptr);
+    EXPECT_FALSE(managers->sound.Is3DSoundEnabled());
+    EXPECT_TRUE(app->GetControls().GetControls().empty());
+    for (const char* notStarted : {"qwGraphicsManager::LoadFont fg_mcn12.qwff", "qwInputManager::Initialize",
                                    "qwScriptingEngine::RegisterModule plus", "qwInputManager::Update"})
         EXPECT_EQ(CallLog::Count(notStarted), 0) << notStarted;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
@@ -155,12 +161,17 @@ TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
 
 TEST_F(AppHarness, FailedSoundGoesOn)
 {
-    standin::qwAudioDevice::failInitialize = true;
+    qwAudioDevice::OpenOptions noDevice;
+    noDevice.deviceName = "no such output device";
+    qwAudioDevice::GetInstance()->SetOpenOptions(noDevice);
     qw::DiagnosticsCapture capture;
     InitApp();
     ASSERT_EQ(capture.boxes.size(), 1u);
     EXPECT_EQ(capture.boxes[0].text, "Unable to Initialize Sound Engine - Continuing Application");
-    EXPECT_EQ(CallLog::Count("SoundWizard::Initialize"), 1);
+    EXPECT_EQ(capture.boxes[0].caption, "Brickfall");
+    EXPECT_FALSE(qwAudioDevice::GetInstance()->IsInitialized());
+    EXPECT_TRUE(managers->sound.Is3DSoundEnabled()) << "the sound manager starts all the same";
+    EXPECT_EQ(app->GetSplashStage(), 1);
 }
 
 qwAppMessage Activation(bool active, bool minimised)
