@@ -1,10 +1,10 @@
 #include "tests/support/files/CFLWriter.h"
 
+#include "services/base/SafeFile.h"
 #include "tests/support/ByteBuilder.h"
 
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace bftest {
@@ -109,11 +109,7 @@ std::vector<std::uint8_t> CFLWriter::Build() const
 bool CFLWriter::WriteFile(const std::string& path) const
 {
     const std::vector<std::uint8_t> bytes = Build();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return qw::WriteFileSafely(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace bftest

@@ -43,7 +43,7 @@ public:
 
     // The archive bytes: plain form, or appended to the prefix with the trailer when Appended().
     std::vector<std::uint8_t> Build() const;
-    // Writes Build() to a file; false when it cannot.
+    // Writes Build() to a file, replacing it whole; false when it cannot.
     bool WriteFile(const std::string& path) const;
 
     // The directory, as the reader decodes it, for the given member offsets.
