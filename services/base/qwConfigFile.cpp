@@ -7,8 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace qw {
@@ -46,16 +44,6 @@ bool IsMarker(const Line& line, std::string_view marker, const ConfigSection& se
     return line.text == marker && (line.terminated || !section.markersNeedLineBreak);
 }
 
-// Reads the whole file; false when it is missing or cannot be read.
-bool ReadWhole(const std::string& path, std::string& content)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 } // namespace
 
 bool ReadConfigSectionText(std::string_view content, const ConfigSection& section, const ConfigLineParser& parser)
@@ -74,9 +62,8 @@ bool ReadConfigSectionText(std::string_view content, const ConfigSection& sectio
 
 bool ReadConfigSection(std::string_view path, const ConfigSection& section, const ConfigLineParser& parser)
 {
-    std::string found;
     std::string content;
-    if (path.empty() || !FindPath(path, found) || !ReadWhole(found, content))
+    if (path.empty() || !ReadWholeFile(path, content))
         return false;
     return ReadConfigSectionText(content, section, parser);
 }
@@ -129,7 +116,7 @@ bool WriteConfigSection(std::string_view path, const ConfigSection& section, std
         return false;
     std::string target = ResolvePath(path);
     std::string content;
-    if (!ReadWhole(target, content)) {
+    if (!ReadWholeFile(target, content)) {
         // A file that exists but cannot be read is never replaced by the section alone.
         std::error_code ec;
         if (!section.createMissingFile || std::filesystem::exists(target, ec) || ec)

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -18,11 +21,11 @@ char Fold(char c)
 bool Exists(const std::string& path)
 {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 || ::stat(path.c_str(), &st) == 0;
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of folder dir whose name matches name without regard to case; the first in
-// case-insensitive order when several do, so the choice does not depend on the file system.
+// The entry of folder dir whose name matches name without regard to case; the first in byte order
+// when several do ("Data" before "data"), so the choice does not depend on the file system.
 bool FindNoCase(const std::string& dir, std::string_view name, std::string& found)
 {
     DIR* d = ::opendir(dir.c_str());
@@ -33,7 +36,7 @@ bool FindNoCase(const std::string& dir, std::string_view name, std::string& foun
         std::string_view entry(e->d_name);
         if (!EqualsNoCase(entry, name))
             continue;
-        if (!any || LessNoCase(entry, found) || (!LessNoCase(found, entry) && entry < found))
+        if (!any || entry < found)
             found.assign(entry);
         any = true;
     }
@@ -105,6 +108,38 @@ bool FindPath(std::string_view name, std::string& found)
     if (!Resolve(name, out))
         return false;
     found = std::move(out);
+    return true;
+}
+
+bool ReadWholeFile(std::string_view name, std::string& content)
+{
+    std::string path;
+    if (!FindPath(name, path))
+        return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string out;
+    char buf[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    content = std::move(out);
     return true;
 }
 

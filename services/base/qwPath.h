@@ -20,6 +20,10 @@ std::string ResolvePath(std::string_view name);
 // Like ResolvePath, but false when nothing on disk answers to the name.
 bool FindPath(std::string_view name, std::string& found);
 
+// Reads a whole file found through the resolver. False when it is missing, is not a regular file
+// or a read fails; content is then left unchanged.
+bool ReadWholeFile(std::string_view name, std::string& content);
+
 // Case-insensitive comparison of ASCII letters (file names).
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // Case-insensitive order: ASCII letters folded, then byte order.

@@ -5,8 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <tinyxml2.h>
@@ -84,16 +82,8 @@ bool ParseXmlText(tinyxml2::XMLDocument& doc, std::string_view text)
 
 bool LoadXmlFile(tinyxml2::XMLDocument& doc, std::string_view path)
 {
-    std::string found;
-    if (!FindPath(path, found))
-        return false;
-    std::ifstream in(found, std::ios::binary);
-    if (!in)
-        return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    return ParseXmlText(doc, text);
+    std::string text;
+    return ReadWholeFile(path, text) && ParseXmlText(doc, text);
 }
 
 bool SaveXmlFile(const tinyxml2::XMLDocument& doc, std::string_view path)

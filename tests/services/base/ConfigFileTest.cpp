@@ -152,6 +152,16 @@ TEST(AppConfig, MalformedFileChangesNothing)
     EXPECT_FALSE(s.console) << "a non-number value reads as 0";
 }
 
+TEST(AppConfig, AFolderInTheFilesPlaceIsLeftAlone)
+{
+    bftest::TempDir dir;
+    auto path = dir.MakeDir("Brickfall.cfg");
+    qw::BrickfallSettings s;
+    EXPECT_FALSE(qw::ReadBrickfallConfig(path.string(), s));
+    EXPECT_FALSE(qw::WriteBrickfallConfig(path.string(), s));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST(AppConfig, FailedRewriteLeavesTheFileByteIdentical)
 {
     bftest::TempDir dir;

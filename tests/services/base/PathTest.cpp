@@ -69,4 +69,18 @@ TEST(PathResolver, ExactNameWinsAndRelativePathsWork)
     EXPECT_EQ(found, "Data/a.txt");
 }
 
+TEST(PathResolver, ReadWholeFileTakesRegularFilesOnly)
+{
+    bftest::TempDir dir;
+    dir.Write("Data/Blob.bin", std::string("a\0b\r\n", 5));
+    dir.MakeDir("Data/Folder");
+    std::string content = "kept";
+    ASSERT_TRUE(qw::ReadWholeFile(dir.Str() + "\\data\\blob.BIN", content));
+    EXPECT_EQ(content, std::string("a\0b\r\n", 5));
+    content = "kept";
+    EXPECT_FALSE(qw::ReadWholeFile(dir.Str() + "/Data/Folder", content));
+    EXPECT_FALSE(qw::ReadWholeFile(dir.Str() + "/Data/none", content));
+    EXPECT_EQ(content, "kept");
+}
+
 } // namespace
