@@ -156,12 +156,12 @@ TEST_F(MusicTest, ASingleMp3ReplaysFromTheStartEachPass)
 {
     if (!bftest::CanWriteAudio(bftest::AudioFormat::Mp3))
         GTEST_SKIP() << "this libsndfile has no MPEG support";
-    const std::string folder = Folder("one", {{"song.mp3", 0.2}});
+    const std::string folder = Folder("one", {{"song.mp3", 0.6}});
     ASSERT_TRUE(wizard.SetMusicDirectory(folder));
     const std::uint64_t opened = Music().OpenCount();
     ASSERT_TRUE(wizard.PlayMusic());
     ASSERT_TRUE(PumpUntil([&] { return Music().OpenCount() == opened + 2; }));
-    EXPECT_LT(Music().PlayedFrames(), 4410u);
+    EXPECT_LT(Music().PlayedFrames(), 6615u); // from the start again
     ASSERT_TRUE(PumpUntil([&] { return Music().OpenCount() == opened + 3; }));
     EXPECT_EQ(device.GetMusicFile(), folder + "\\song.mp3");
     EXPECT_EQ(wizard.GetPlaylistPosition(), 0u);
@@ -232,7 +232,7 @@ TEST_F(MusicTest, AFolderOfUnplayableTracksStopsAfterOnePass)
 {
     for (const char* name : {"a.ogg", "b.ogg", "c.mp3"})
         dir.Write(std::string("bad/") + name, std::string(400, '\x33'));
-    dir.Write("bad/d.ogg", std::string()); // empty: opens to nothing
+    Tone("bad/d.ogg", 0.0, 1, bftest::AudioFormat::Ogg); // opens, but holds no audio
     ASSERT_TRUE(wizard.SetMusicDirectory(dir.Str() + "/bad"));
     const std::uint64_t opened = Music().OpenCount();
     qw::DiagnosticsCapture capture;
@@ -242,6 +242,7 @@ TEST_F(MusicTest, AFolderOfUnplayableTracksStopsAfterOnePass)
     EXPECT_FALSE(wizard.IsMusicPlaying());
     EXPECT_FALSE(wizard.IsMusicActive());
     EXPECT_NE(capture.output.find("no track"), std::string::npos);
+    EXPECT_NE(capture.output.find("holds no audio"), std::string::npos) << capture.output;
     EXPECT_FALSE(wizard.PlayMusic());
     EXPECT_EQ(Music().OpenCount(), opened + 4);
 }

@@ -327,7 +327,7 @@ TEST_F(SoundWizardTest, RemoveSoundClearsTheHandleOnce)
 TEST_F(SoundWizardTest, SequenceOfStartAndStopPlaysBothThenEnds)
 {
     const SWHandle seq =
-        wizard.CreateSequence(Tone("start.wav", 0.1), "", Tone("stop.wav", 0.1), 7, false, kOrigin, 100.0f, 4.0f);
+        wizard.CreateSequence(Tone("start.wav", 0.1), "", Tone("stop.wav", 0.5), 7, false, kOrigin, 100.0f, 4.0f);
     ASSERT_EQ(seq, (SWHandle{1, -1}));
     const SWHandle stop{2, -1};
     wizard.PlaySequence(seq, 12345);
@@ -342,7 +342,7 @@ TEST_F(SoundWizardTest, SequenceOfStartAndStopPlaysBothThenEnds)
 
 TEST_F(SoundWizardTest, SequenceLoopRunsUntilStoppedThenTheStopPartPlays)
 {
-    const SWHandle seq = wizard.CreateSequence(Tone("start.wav", 0.05), Tone("loop.wav", 0.05), Tone("stop.wav", 0.1),
+    const SWHandle seq = wizard.CreateSequence(Tone("start.wav", 0.05), Tone("loop.wav", 0.05), Tone("stop.wav", 0.5),
                                                0, false, kOrigin, 100.0f, 4.0f);
     const SWHandle loop{2, -1}, stop{3, -1};
     wizard.PlaySequence(seq, 0);
@@ -369,7 +369,7 @@ TEST_F(SoundWizardTest, SequenceWithoutAStartPartIsKeptUnderItsLoopPart)
 {
     Make(Tone("other.wav"));
     const SWHandle seq =
-        wizard.CreateSequence("", Tone("loop.wav", 0.05), Tone("stop.wav", 0.1), 0, true, kOrigin, 100.0f, 4.0f);
+        wizard.CreateSequence("", Tone("loop.wav", 0.05), Tone("stop.wav", 0.5), 0, true, kOrigin, 100.0f, 4.0f);
     EXPECT_EQ(seq, (SWHandle{2, -1}));
     EXPECT_EQ(wizard.GetSequenceCount(), 1u);
     EXPECT_TRUE(wizard.GetSound(seq)->Is3D());
