@@ -33,19 +33,20 @@ private:
 constexpr std::uint32_t kFvfs[] = {0x002, 0x042, 0x102, 0x142, 0x144, 0x112, 0x152, 0x252, 0x0C2, 0x000, 0x006};
 constexpr Format kFormats[] = {Format::A8R8G8B8, Format::X8R8G8B8, Format::R5G6B5,  Format::A4R4G4B4,
                                Format::A1R5G5B5, Format::R8G8B8,   Format::Unknown, Format::D16};
-constexpr std::uint32_t kLockFlags[] = {0, lock::Discard, lock::NoOverwrite, lock::NoSysLock, lock::ReadOnly,
-                                        lock::Discard | lock::NoSysLock};
+constexpr std::uint32_t kLockFlags[] = {
+    0, lock::Discard, lock::NoOverwrite, lock::NoSysLock, lock::ReadOnly, lock::Discard | lock::NoSysLock};
 
-template <class T, std::size_t N>
-T Pick(const T (&table)[N], std::uint8_t b)
+template <class T, std::size_t N> T Pick(const T (&table)[N], std::uint8_t b)
 {
     return table[b % N];
 }
 
-Pool PickPool(std::uint8_t b) { return static_cast<Pool>(b % 4); } // 3 is not a pool
+Pool PickPool(std::uint8_t b)
+{
+    return static_cast<Pool>(b % 4);
+} // 3 is not a pool
 
-template <class T>
-void Forget(std::vector<T*>& list, std::uint8_t which)
+template <class T> void Forget(std::vector<T*>& list, std::uint8_t which)
 {
     if (list.empty()) {
         return;
@@ -55,8 +56,7 @@ void Forget(std::vector<T*>& list, std::uint8_t which)
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-template <class T>
-T* Choose(std::vector<T*>& list, std::uint8_t which)
+template <class T> T* Choose(std::vector<T*>& list, std::uint8_t which)
 {
     // One choice in five is "none", so null arguments are exercised too.
     if (list.empty() || which % 5 == 0) {
@@ -175,9 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             LockedRect lr;
             SurfaceDesc d;
             if (t->LockRect(level, &lr, whole ? nullptr : &rc, 0) == Ok && t->GetLevelDesc(level, &d) == Ok) {
-                const Rect area = whole ? Rect{0, 0, static_cast<std::int32_t>(d.width),
-                                               static_cast<std::int32_t>(d.height)}
-                                        : rc;
+                const Rect area =
+                    whole ? Rect{0, 0, static_cast<std::int32_t>(d.width), static_cast<std::int32_t>(d.height)} : rc;
                 const std::size_t bpp = FormatBytes(d.format);
                 for (std::int32_t y = 0; y < area.bottom - area.top; ++y) {
                     std::memset(static_cast<std::uint8_t*>(lr.bits) + static_cast<std::ptrdiff_t>(y) * lr.pitch, 0x5A,
@@ -191,8 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 textures[in.U8() % textures.size()]->UnlockRect(in.U8() % 14);
             }
             break;
-        case 9: device->SetRenderState(in.U16() % 300, in.U32()); break;
-        case 10: device->SetTextureStageState(in.U8() % 10, in.U8() % 40, in.U32()); break;
+        case 9:
+            device->SetRenderState(in.U16() % 300, in.U32());
+            break;
+        case 10:
+            device->SetTextureStageState(in.U8() % 10, in.U8() % 40, in.U32());
+            break;
         case 11: {
             const std::uint32_t stage = in.U8() % 9;
             device->SetTexture(stage, Choose(textures, in.U8()));
@@ -203,9 +206,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             device->SetStreamSource(in.U8() % 2, vb, in.U8() % 48);
             break;
         }
-        case 13: device->SetIndices(Choose(ibs, in.U8()), in.U16()); break;
-        case 14: device->SetVertexShader((in.U8() & 3) ? Pick(kFvfs, in.U8()) : in.U32()); break;
-        case 15: device->DrawPrimitive(static_cast<PrimitiveType>(in.U8() % 8), in.U16(), in.U16()); break;
+        case 13:
+            device->SetIndices(Choose(ibs, in.U8()), in.U16());
+            break;
+        case 14:
+            device->SetVertexShader((in.U8() & 3) ? Pick(kFvfs, in.U8()) : in.U32());
+            break;
+        case 15:
+            device->DrawPrimitive(static_cast<PrimitiveType>(in.U8() % 8), in.U16(), in.U16());
+            break;
         case 16: {
             const auto type = static_cast<PrimitiveType>(in.U8() % 8);
             const std::uint32_t minIndex = in.U16(), numVertices = in.U16(), startIndex = in.U16();
@@ -260,7 +269,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             device->LightEnable(in.U32() % 70000, (in.U8() & 1) != 0);
             break;
         }
-        case 23: device->SetTransform(in.U16() % 600, math::Translation(1, 2, 3)); break;
+        case 23:
+            device->SetTransform(in.U16() % 600, math::Translation(1, 2, 3));
+            break;
         case 24: {
             const Viewport v{in.U8(), in.U8(), in.U16() % 300u, in.U16() % 300u, 0.0f, 1.0f};
             device->SetViewport(v);

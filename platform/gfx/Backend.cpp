@@ -16,7 +16,10 @@ BackendMaker& Installed()
 
 } // namespace
 
-void InstallBackend(BackendMaker maker) { Installed() = std::move(maker); }
+void InstallBackend(BackendMaker maker)
+{
+    Installed() = std::move(maker);
+}
 
 Factory* Create(std::uint32_t sdkVersion)
 {

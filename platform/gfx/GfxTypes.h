@@ -25,8 +25,14 @@ inline constexpr Result NotAvailable = static_cast<Result>(0x8876086Au);
 inline constexpr Result InvalidCall = static_cast<Result>(0x8876086Cu);
 inline constexpr Result Fail = static_cast<Result>(0x80004005u);
 inline constexpr Result OutOfMemory = static_cast<Result>(0x8007000Eu);
-inline constexpr bool Failed(Result r) { return r < 0; }
-inline constexpr bool Succeeded(Result r) { return r >= 0; }
+inline constexpr bool Failed(Result r)
+{
+    return r < 0;
+}
+inline constexpr bool Succeeded(Result r)
+{
+    return r >= 0;
+}
 const char* ResultName(Result r);
 
 // ---- Formats and resources ----
@@ -203,8 +209,8 @@ inline constexpr std::uint32_t FogEnable = 28;
 inline constexpr std::uint32_t SpecularEnable = 29;
 inline constexpr std::uint32_t FogColor = 34;
 inline constexpr std::uint32_t FogTableMode = 35;
-inline constexpr std::uint32_t FogStart = 36; // float bits
-inline constexpr std::uint32_t FogEnd = 37;   // float bits
+inline constexpr std::uint32_t FogStart = 36;   // float bits
+inline constexpr std::uint32_t FogEnd = 37;     // float bits
 inline constexpr std::uint32_t FogDensity = 38; // float bits
 inline constexpr std::uint32_t ZBias = 47;
 inline constexpr std::uint32_t RangeFogEnable = 48;

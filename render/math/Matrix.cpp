@@ -11,7 +11,10 @@ Matrix Identity()
     return r;
 }
 
-bool IsIdentity(const Matrix& m) { return m == Identity(); }
+bool IsIdentity(const Matrix& m)
+{
+    return m == Identity();
+}
 
 Matrix Multiply(const Matrix& a, const Matrix& b)
 {
@@ -75,8 +78,8 @@ double Adjugate(const Matrix& src, double inv[16])
              m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
     inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
               m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+              m[8] * m[2] * m[5];
     return m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
 }
 
@@ -260,10 +263,13 @@ qwVector3 Normalize(const qwVector3& v)
     if (!(len > 0.0f)) {
         return {0.0f, 0.0f, 0.0f};
     }
-    return v.Scale(1.0f / len);
+    return {v.x / len, v.y / len, v.z / len};
 }
 
-qwVector3 Lerp(const qwVector3& a, const qwVector3& b, float t) { return a + (b - a) * t; }
+qwVector3 Lerp(const qwVector3& a, const qwVector3& b, float t)
+{
+    return a + (b - a) * t;
+}
 
 Vector4 Transform(const Vector4& v, const Matrix& m)
 {
@@ -275,7 +281,10 @@ Vector4 Transform(const Vector4& v, const Matrix& m)
     return r;
 }
 
-Vector4 Transform(const qwVector3& v, const Matrix& m) { return Transform(Vector4{v.x, v.y, v.z, 1.0f}, m); }
+Vector4 Transform(const qwVector3& v, const Matrix& m)
+{
+    return Transform(Vector4{v.x, v.y, v.z, 1.0f}, m);
+}
 
 qwVector3 TransformCoord(const qwVector3& v, const Matrix& m)
 {
@@ -317,11 +326,17 @@ qwVector3 Unproject(const qwVector3& v, const Viewport& vp, const Matrix& projec
     return TransformCoord(ndc, inv);
 }
 
-Quaternion QuaternionIdentity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+Quaternion QuaternionIdentity()
+{
+    return {0.0f, 0.0f, 0.0f, 1.0f};
+}
 
 Quaternion QuaternionRotationAxis(const qwVector3& axis, float angle)
 {
     const qwVector3 n = Normalize(axis);
+    if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f) {
+        return QuaternionIdentity();
+    }
     const float s = std::sin(angle * 0.5f);
     return {n.x * s, n.y * s, n.z * s, std::cos(angle * 0.5f)};
 }
@@ -335,7 +350,10 @@ Quaternion QuaternionMultiply(const Quaternion& q1, const Quaternion& q2)
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-float QuaternionDot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float QuaternionDot(const Quaternion& a, const Quaternion& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 Quaternion QuaternionNormalize(const Quaternion& q)
 {
@@ -347,7 +365,10 @@ Quaternion QuaternionNormalize(const Quaternion& q)
     return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
 }
 
-Quaternion QuaternionConjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quaternion QuaternionConjugate(const Quaternion& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 Quaternion QuaternionRotationMatrix(const Matrix& mat)
 {
@@ -418,9 +439,15 @@ Plane PlaneFromPoints(const qwVector3& p1, const qwVector3& p2, const qwVector3&
     return PlaneFromPointNormal(p1, Normalize(Cross(p2 - p1, p3 - p1)));
 }
 
-float PlaneDotCoord(const Plane& p, const qwVector3& v) { return p.a * v.x + p.b * v.y + p.c * v.z + p.d; }
+float PlaneDotCoord(const Plane& p, const qwVector3& v)
+{
+    return p.a * v.x + p.b * v.y + p.c * v.z + p.d;
+}
 
-float PlaneDotNormal(const Plane& p, const qwVector3& v) { return p.a * v.x + p.b * v.y + p.c * v.z; }
+float PlaneDotNormal(const Plane& p, const qwVector3& v)
+{
+    return p.a * v.x + p.b * v.y + p.c * v.z;
+}
 
 Plane PlaneNormalize(const Plane& p)
 {

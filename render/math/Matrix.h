@@ -53,14 +53,20 @@ struct Viewport
 Matrix Identity();
 bool IsIdentity(const Matrix& m);
 Matrix Multiply(const Matrix& a, const Matrix& b);
-inline Matrix operator*(const Matrix& a, const Matrix& b) { return Multiply(a, b); }
+inline Matrix operator*(const Matrix& a, const Matrix& b)
+{
+    return Multiply(a, b);
+}
 Matrix Transpose(const Matrix& m);
 float Determinant(const Matrix& m);
 // General 4x4 inverse. A singular matrix (determinant 0 or not finite) writes the identity and
 // returns false.
 bool Inverse(const Matrix& m, Matrix& out, float* determinant = nullptr);
 Matrix Translation(float x, float y, float z);
-inline Matrix Translation(const qwVector3& t) { return Translation(t.x, t.y, t.z); }
+inline Matrix Translation(const qwVector3& t)
+{
+    return Translation(t.x, t.y, t.z);
+}
 Matrix Scaling(float x, float y, float z);
 Matrix RotationX(float angle);
 Matrix RotationY(float angle);
@@ -76,7 +82,10 @@ Matrix PerspectiveFovLH(float fovY, float aspect, float zNear, float zFar);
 Matrix OrthoLH(float width, float height, float zNear, float zFar);
 Matrix OrthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar);
 // The row (m41, m42, m43) as a vector, and its replacement.
-inline qwVector3 GetTranslation(const Matrix& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+inline qwVector3 GetTranslation(const Matrix& m)
+{
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
 inline void SetTranslation(Matrix& m, const qwVector3& t)
 {
     m.m[3][0] = t.x;
@@ -87,8 +96,14 @@ inline void SetTranslation(Matrix& m, const qwVector3& t)
 // ---- Vectors ----
 // The unit vector; a zero vector stays zero.
 qwVector3 Normalize(const qwVector3& v);
-inline float Length(const qwVector3& v) { return v.Length(); }
-inline float LengthSquared(const qwVector3& v) { return v.LengthSquared(); }
+inline float Length(const qwVector3& v)
+{
+    return v.Length();
+}
+inline float LengthSquared(const qwVector3& v)
+{
+    return v.LengthSquared();
+}
 qwVector3 Lerp(const qwVector3& a, const qwVector3& b, float t);
 // (x, y, z, 1) M.
 Vector4 Transform(const qwVector3& v, const Matrix& m);
@@ -108,7 +123,7 @@ qwVector3 Unproject(const qwVector3& v, const Viewport& vp, const Matrix& projec
 
 // ---- Quaternions (x, y, z, w) ----
 Quaternion QuaternionIdentity();
-// The axis is normalised first; a zero axis gives the identity.
+// The axis is normalised first; a zero axis gives the identity (no turn).
 Quaternion QuaternionRotationAxis(const qwVector3& axis, float angle);
 // The rotation q1 followed by q2: RotationQuaternion(QuaternionMultiply(q1, q2)) equals
 // RotationQuaternion(q1) x RotationQuaternion(q2).

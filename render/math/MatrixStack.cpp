@@ -8,9 +8,15 @@ MatrixStack::MatrixStack()
     stack_.push_back(Identity());
 }
 
-void MatrixStack::LoadIdentity() { stack_.back() = Identity(); }
+void MatrixStack::LoadIdentity()
+{
+    stack_.back() = Identity();
+}
 
-void MatrixStack::LoadMatrix(const Matrix& m) { stack_.back() = m; }
+void MatrixStack::LoadMatrix(const Matrix& m)
+{
+    stack_.back() = m;
+}
 
 void MatrixStack::Push()
 {
@@ -27,8 +33,14 @@ bool MatrixStack::Pop()
     return true;
 }
 
-void MatrixStack::MultMatrix(const Matrix& m) { stack_.back() = Multiply(stack_.back(), m); }
+void MatrixStack::MultMatrix(const Matrix& m)
+{
+    stack_.back() = Multiply(stack_.back(), m);
+}
 
-void MatrixStack::MultMatrixLocal(const Matrix& m) { stack_.back() = Multiply(m, stack_.back()); }
+void MatrixStack::MultMatrixLocal(const Matrix& m)
+{
+    stack_.back() = Multiply(m, stack_.back());
+}
 
 } // namespace math

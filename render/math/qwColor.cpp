@@ -25,7 +25,10 @@ std::uint32_t qwColor::GetARGB() const
     return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
-void qwColor::WriteText(std::ostream& out) const { out << r << ' ' << g << ' ' << b << ' ' << a; }
+void qwColor::WriteText(std::ostream& out) const
+{
+    out << r << ' ' << g << ' ' << b << ' ' << a;
+}
 
 bool qwColor::ReadText(std::istream& in)
 {
@@ -37,7 +40,10 @@ bool qwColor::ReadText(std::istream& in)
     return true;
 }
 
-void qwColor::WriteBinary(qwOutArchive& out) const { out.WriteFloat(r).WriteFloat(g).WriteFloat(b).WriteFloat(a); }
+void qwColor::WriteBinary(qwOutArchive& out) const
+{
+    out.WriteFloat(r).WriteFloat(g).WriteFloat(b).WriteFloat(a);
+}
 
 bool qwColor::ReadBinary(qwInArchive& in)
 {

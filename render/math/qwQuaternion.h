@@ -3,6 +3,7 @@
 // objects and the matrix functions keep the other order (math::Quaternion, x y z w); the two are
 // kept apart on purpose and converted explicitly.
 
+#include "render/math/Matrix.h"
 #include "render/math/qwVector3.h"
 
 struct qwQuaternion
@@ -24,3 +25,13 @@ struct qwQuaternion
 
     constexpr bool operator==(const qwQuaternion&) const = default;
 };
+
+// The explicit conversions between the two orders.
+constexpr math::Quaternion ToXyzw(const qwQuaternion& q)
+{
+    return {q.v.x, q.v.y, q.v.z, q.w};
+}
+constexpr qwQuaternion FromXyzw(const math::Quaternion& q)
+{
+    return {q.w, q.x, q.y, q.z};
+}

@@ -72,13 +72,31 @@ struct qwVector3
 
 static_assert(sizeof(qwVector3) == 12, "qwVector3 is shared with the device and physics layers as 3 floats");
 
-constexpr qwVector3 operator+(const qwVector3& a, const qwVector3& b) { return a.Add(b); }
-constexpr qwVector3 operator-(const qwVector3& a, const qwVector3& b) { return a.Subtract(b); }
-constexpr qwVector3 operator-(const qwVector3& a) { return a.Negated(); }
-constexpr qwVector3 operator*(const qwVector3& a, float s) { return a.Scale(s); }
-constexpr qwVector3 operator*(float s, const qwVector3& a) { return a.Scale(s); }
+constexpr qwVector3 operator+(const qwVector3& a, const qwVector3& b)
+{
+    return a.Add(b);
+}
+constexpr qwVector3 operator-(const qwVector3& a, const qwVector3& b)
+{
+    return a.Subtract(b);
+}
+constexpr qwVector3 operator-(const qwVector3& a)
+{
+    return a.Negated();
+}
+constexpr qwVector3 operator*(const qwVector3& a, float s)
+{
+    return a.Scale(s);
+}
+constexpr qwVector3 operator*(float s, const qwVector3& a)
+{
+    return a.Scale(s);
+}
 
-constexpr float Dot(const qwVector3& a, const qwVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr float Dot(const qwVector3& a, const qwVector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr qwVector3 Cross(const qwVector3& a, const qwVector3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

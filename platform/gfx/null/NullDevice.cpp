@@ -32,24 +32,36 @@ std::string Fmt(const char* format, ...)
 const char* PoolName(Pool p)
 {
     switch (p) {
-    case Pool::Default: return "Default";
-    case Pool::Managed: return "Managed";
-    case Pool::SystemMem: return "SystemMem";
+    case Pool::Default:
+        return "Default";
+    case Pool::Managed:
+        return "Managed";
+    case Pool::SystemMem:
+        return "SystemMem";
     }
     return "?";
 }
 
-bool ValidPool(Pool p) { return static_cast<std::uint32_t>(p) < PoolCount; }
+bool ValidPool(Pool p)
+{
+    return static_cast<std::uint32_t>(p) < PoolCount;
+}
 
 const char* PrimitiveName(PrimitiveType t)
 {
     switch (t) {
-    case PrimitiveType::PointList: return "PointList";
-    case PrimitiveType::LineList: return "LineList";
-    case PrimitiveType::LineStrip: return "LineStrip";
-    case PrimitiveType::TriangleList: return "TriangleList";
-    case PrimitiveType::TriangleStrip: return "TriangleStrip";
-    case PrimitiveType::TriangleFan: return "TriangleFan";
+    case PrimitiveType::PointList:
+        return "PointList";
+    case PrimitiveType::LineList:
+        return "LineList";
+    case PrimitiveType::LineStrip:
+        return "LineStrip";
+    case PrimitiveType::TriangleList:
+        return "TriangleList";
+    case PrimitiveType::TriangleStrip:
+        return "TriangleStrip";
+    case PrimitiveType::TriangleFan:
+        return "TriangleFan";
     }
     return "?";
 }
@@ -60,7 +72,10 @@ bool ValidPrimitive(PrimitiveType t)
     return v >= 1 && v <= 6;
 }
 
-const char* NameOf(const ResourceCore* r) { return r ? r->Name().c_str() : "-"; }
+const char* NameOf(const ResourceCore* r)
+{
+    return r ? r->Name().c_str() : "-";
+}
 
 std::string MatrixText(const Matrix& m)
 {
@@ -91,7 +106,10 @@ ResourceCore::ResourceCore(DeviceCore& device, ResourceKind kind, Pool pool, std
     device_.ResourceCreated(pool_);
 }
 
-ResourceCore::~ResourceCore() { device_.Release(); }
+ResourceCore::~ResourceCore()
+{
+    device_.Release();
+}
 
 std::uint32_t ResourceCore::ReleaseCore()
 {
@@ -134,7 +152,8 @@ Result BufferCore::LockCore(std::uint32_t offset, std::uint32_t size, std::uint8
         std::memset(bytes_.data(), DeviceCore::GarbageByte, bytes_.size());
     }
     const auto begin = (flags & lock::Discard) ? 0u : offset;
-    const auto end = (flags & lock::Discard) ? static_cast<std::uint32_t>(total) : offset + static_cast<std::uint32_t>(length);
+    const auto end =
+        (flags & lock::Discard) ? static_cast<std::uint32_t>(total) : offset + static_cast<std::uint32_t>(length);
     if (!(flags & lock::ReadOnly)) {
         if (lockDepth_ == 0 || dirtyBegin_ == dirtyEnd_) {
             dirtyBegin_ = begin;
@@ -173,7 +192,10 @@ NullVertexBuffer::NullVertexBuffer(DeviceCore& device, Pool pool, std::string na
 {
 }
 
-std::uint32_t NullVertexBuffer::Release() { return ReleaseCore(); }
+std::uint32_t NullVertexBuffer::Release()
+{
+    return ReleaseCore();
+}
 
 Result NullVertexBuffer::Lock(std::uint32_t offsetBytes, std::uint32_t sizeBytes, std::uint8_t** data,
                               std::uint32_t flags)
@@ -181,7 +203,10 @@ Result NullVertexBuffer::Lock(std::uint32_t offsetBytes, std::uint32_t sizeBytes
     return LockCore(offsetBytes, sizeBytes, data, flags);
 }
 
-Result NullVertexBuffer::Unlock() { return UnlockCore(); }
+Result NullVertexBuffer::Unlock()
+{
+    return UnlockCore();
+}
 
 Result NullVertexBuffer::GetDesc(VertexBufferDesc* desc)
 {
@@ -203,7 +228,10 @@ NullIndexBuffer::NullIndexBuffer(DeviceCore& device, Pool pool, std::string name
 {
 }
 
-std::uint32_t NullIndexBuffer::Release() { return ReleaseCore(); }
+std::uint32_t NullIndexBuffer::Release()
+{
+    return ReleaseCore();
+}
 
 Result NullIndexBuffer::Lock(std::uint32_t offsetBytes, std::uint32_t sizeBytes, std::uint8_t** data,
                              std::uint32_t flags)
@@ -211,7 +239,10 @@ Result NullIndexBuffer::Lock(std::uint32_t offsetBytes, std::uint32_t sizeBytes,
     return LockCore(offsetBytes, sizeBytes, data, flags);
 }
 
-Result NullIndexBuffer::Unlock() { return UnlockCore(); }
+Result NullIndexBuffer::Unlock()
+{
+    return UnlockCore();
+}
 
 Result NullIndexBuffer::GetDesc(IndexBufferDesc* desc)
 {
@@ -247,7 +278,10 @@ NullTexture::NullTexture(DeviceCore& device, Pool pool, std::string name, std::u
     }
 }
 
-std::uint32_t NullTexture::Release() { return ReleaseCore(); }
+std::uint32_t NullTexture::Release()
+{
+    return ReleaseCore();
+}
 
 Result NullTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc* desc)
 {
@@ -298,8 +332,8 @@ Result NullTexture::LockRect(std::uint32_t level, LockedRect* locked, const Rect
     l.locked = true;
     std::size_t offset = 0;
     if (rect) {
-        offset = static_cast<std::size_t>(rect->top) * l.pitch +
-                 static_cast<std::size_t>(rect->left) * FormatBytes(format_);
+        offset =
+            static_cast<std::size_t>(rect->top) * l.pitch + static_cast<std::size_t>(rect->left) * FormatBytes(format_);
     }
     locked->pitch = static_cast<std::int32_t>(l.pitch);
     locked->bits = l.bytes.data() + offset;
@@ -376,7 +410,10 @@ std::uint32_t DeviceCore::Release()
     return left;
 }
 
-void DeviceCore::ResourceCreated(Pool pool) { ++live_[static_cast<std::uint32_t>(pool)]; }
+void DeviceCore::ResourceCreated(Pool pool)
+{
+    ++live_[static_cast<std::uint32_t>(pool)];
+}
 
 void DeviceCore::ResourceDestroyed(ResourceCore& resource)
 {
@@ -428,8 +465,7 @@ void DeviceCore::Unbind()
     baseVertexIndex_ = 0;
 }
 
-template <class T>
-T* DeviceCore::Own(RefCounted* object) const
+template <class T> T* DeviceCore::Own(RefCounted* object) const
 {
     T* r = dynamic_cast<T*>(object);
     return (r && &r->OwnerDevice() == this) ? r : nullptr;
@@ -480,7 +516,10 @@ Result DeviceCore::Reset(PresentParams& params)
     return r;
 }
 
-void DeviceCore::SimulateLoss() { loss_ = Loss::Lost; }
+void DeviceCore::SimulateLoss()
+{
+    loss_ = Loss::Lost;
+}
 
 void DeviceCore::AllowReset()
 {
@@ -513,7 +552,8 @@ Result DeviceCore::Clear(std::uint32_t rectCount, const Rect* rects, std::uint32
         r = InvalidCall;
     }
     if (Logging()) {
-        Record(Op::Clear, Fmt("Clear %u 0x%x 0x%08x %g %u", rectCount, flags, argb, static_cast<double>(z), stencil), r);
+        Record(Op::Clear, Fmt("Clear %u 0x%x 0x%08x %g %u", rectCount, flags, argb, static_cast<double>(z), stencil),
+               r);
     }
     if (r != Ok || !Drawable()) {
         return r;

@@ -141,7 +141,7 @@ struct DrawInfo
 {
     PrimitiveType type;
     bool indexed;
-    std::uint32_t startVertex;   // non-indexed
+    std::uint32_t startVertex;                                        // non-indexed
     std::uint32_t minIndex, numVertices, startIndex, baseVertexIndex; // indexed
     std::uint32_t primitiveCount;
     std::uint32_t vertexCount; // vertices (or indices) the draw reads
@@ -262,8 +262,7 @@ private:
     bool Drawable() const { return loss_ == Loss::None; }
     Result ValidateStream(std::uint32_t vertexCount, std::uint64_t firstVertex) const;
     std::string NewName(const char* prefix) { return prefix + std::to_string(++nextId_); }
-    template <class T>
-    T* Own(RefCounted* object) const; // this device's resource behind an interface pointer, or null
+    template <class T> T* Own(RefCounted* object) const; // this device's resource behind an interface pointer, or null
 
     std::uint32_t refs_ = 1;
     RefCounted* factory_;

@@ -91,7 +91,7 @@ public:
             return InvalidCall;
         }
         return (!profile_.deviceType || profile_.deviceType(adapter, display, backBuffer, windowed)) ? Ok
-                                                                                                      : NotAvailable;
+                                                                                                     : NotAvailable;
     }
 
     Result CheckDeviceFormat(std::uint32_t adapter, DevType type, Format adapterFormat, std::uint32_t usage,
@@ -190,7 +190,8 @@ Profile MakeProfile(NamedProfile which)
     Profile p = DefaultProfile();
     Caps& caps = p.adapters[0].caps;
     switch (which) {
-    case NamedProfile::Default: break;
+    case NamedProfile::Default:
+        break;
     case NamedProfile::Pow2SquareOnlyMax512:
         caps.textureCaps |= caps::TexPow2 | caps::TexSquareOnly;
         caps.maxTextureWidth = caps.maxTextureHeight = 512;
@@ -207,25 +208,30 @@ Profile MakeProfile(NamedProfile which)
         };
         break;
     }
-    case NamedProfile::NoHardwareTnL: caps.devCaps &= ~(caps::DevHwTransformAndLight | caps::DevPureDevice); break;
+    case NamedProfile::NoHardwareTnL:
+        caps.devCaps &= ~(caps::DevHwTransformAndLight | caps::DevPureDevice);
+        break;
     case NamedProfile::HardwareTnLWithoutDirectionalLights:
         caps.vertexProcessingCaps &= ~caps::VtxDirectionalLights;
         break;
-    case NamedProfile::NoWindowedRendering: caps.caps2 &= ~caps::Caps2CanRenderWindowed; break;
+    case NamedProfile::NoWindowedRendering:
+        caps.caps2 &= ~caps::Caps2CanRenderWindowed;
+        break;
     case NamedProfile::SeveralAdaptersOddModes: {
         AdapterProfile& a = p.adapters[0];
         a.description = "Null graphics adapter 1";
-        a.modes = {{640, 350, 60, Format::X8R8G8B8},  {320, 200, 70, Format::R5G6B5},
-                   {640, 480, 60, Format::X8R8G8B8},  {640, 480, 75, Format::X8R8G8B8},
-                   {640, 480, 85, Format::X8R8G8B8},  {800, 600, 60, Format::R5G6B5},
-                   {800, 600, 72, Format::R5G6B5},    {800, 600, 60, Format::X8R8G8B8},
-                   {1024, 768, 60, Format::A8R8G8B8}, {1024, 768, 70, Format::X1R5G5B5},
-                   {640, 400, 70, Format::X8R8G8B8},  {512, 384, 60, Format::X8R8G8B8}};
+        a.modes = {
+            {640, 350, 60, Format::X8R8G8B8},  {320, 200, 70, Format::R5G6B5},   {640, 480, 60, Format::X8R8G8B8},
+            {640, 480, 75, Format::X8R8G8B8},  {640, 480, 85, Format::X8R8G8B8}, {800, 600, 60, Format::R5G6B5},
+            {800, 600, 72, Format::R5G6B5},    {800, 600, 60, Format::X8R8G8B8}, {1024, 768, 60, Format::A8R8G8B8},
+            {1024, 768, 70, Format::X1R5G5B5}, {640, 400, 70, Format::X8R8G8B8}, {512, 384, 60, Format::X8R8G8B8}};
         AdapterProfile b = a;
         b.description = "Null graphics adapter 2";
         b.desktop = {1280, 1024, 75, Format::X8R8G8B8};
-        b.modes = {{1280, 1024, 75, Format::X8R8G8B8}, {1280, 1024, 60, Format::X8R8G8B8},
-                   {720, 400, 70, Format::X8R8G8B8},   {640, 399, 60, Format::R5G6B5},
+        b.modes = {{1280, 1024, 75, Format::X8R8G8B8},
+                   {1280, 1024, 60, Format::X8R8G8B8},
+                   {720, 400, 70, Format::X8R8G8B8},
+                   {640, 399, 60, Format::R5G6B5},
                    {1024, 768, 60, Format::R5G6B5}};
         AdapterProfile c = a;
         c.description = "Null graphics adapter 3 (no windowed rendering)";
@@ -233,8 +239,12 @@ Profile MakeProfile(NamedProfile which)
         p.adapters = {a, b, c};
         break;
     }
-    case NamedProfile::UnlimitedLights: caps.maxActiveLights = 0xFFFFFFFFu; break;
-    case NamedProfile::CreateDeviceFails: p.createDeviceFails = true; break;
+    case NamedProfile::UnlimitedLights:
+        caps.maxActiveLights = 0xFFFFFFFFu;
+        break;
+    case NamedProfile::CreateDeviceFails:
+        p.createDeviceFails = true;
+        break;
     }
     return p;
 }
@@ -262,7 +272,10 @@ bool ProfileByName(std::string_view name, Profile& out)
     return false;
 }
 
-Factory* CreateFactory(Profile profile) { return new NullFactory(std::move(profile)); }
+Factory* CreateFactory(Profile profile)
+{
+    return new NullFactory(std::move(profile));
+}
 
 void Install(Profile profile)
 {

@@ -34,15 +34,15 @@ struct Profile
 
 enum class NamedProfile
 {
-    Default,                            // one adapter, 1920x1080 desktop, five modes in two formats
-    Pow2SquareOnlyMax512,               // "pow2 + square only, max texture 512"
-    Desktop16BitOnly,                   // "16-bit desktop only"
-    NoHardwareTnL,                      // "no hardware T&L"
+    Default,                             // one adapter, 1920x1080 desktop, five modes in two formats
+    Pow2SquareOnlyMax512,                // "pow2 + square only, max texture 512"
+    Desktop16BitOnly,                    // "16-bit desktop only"
+    NoHardwareTnL,                       // "no hardware T&L"
     HardwareTnLWithoutDirectionalLights, // "hardware T&L without directional lights"
-    NoWindowedRendering,                // "no windowed rendering"
-    SeveralAdaptersOddModes,            // "several adapters with modes below 640x400 and duplicate refresh rates"
-    UnlimitedLights,                    // "MaxActiveLights 0xFFFFFFFF"
-    CreateDeviceFails,                  // "create device fails"
+    NoWindowedRendering,                 // "no windowed rendering"
+    SeveralAdaptersOddModes,             // "several adapters with modes below 640x400 and duplicate refresh rates"
+    UnlimitedLights,                     // "MaxActiveLights 0xFFFFFFFF"
+    CreateDeviceFails,                   // "create device fails"
 };
 
 Profile DefaultProfile();

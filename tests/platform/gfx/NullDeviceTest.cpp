@@ -19,8 +19,8 @@ TEST_F(NullDeviceTest, CallLogRecordsRenderStatesInOrder)
     device->SetRenderState(rs::AmbientMaterialSource, mcs::Color1);
     EXPECT_EQ(log->Lines(Op::SetRenderState),
               (Lines{"SetRenderState 14 0", "SetRenderState 16 0", "SetRenderState 147 1"}));
-    EXPECT_EQ(log->Lines(), (Lines{"SetRenderState 14 0", "SetTexture 0 -", "SetRenderState 16 0",
-                                   "SetRenderState 147 1"}));
+    EXPECT_EQ(log->Lines(),
+              (Lines{"SetRenderState 14 0", "SetTexture 0 -", "SetRenderState 16 0", "SetRenderState 147 1"}));
     EXPECT_EQ(log->Count(Op::SetTexture), 1u);
 
     log->SetEnabled(false);
@@ -200,11 +200,40 @@ TEST_F(NullDeviceTest, ResetRestoresTheStartState)
 
 TEST(DefaultStates, TheStartTables)
 {
-    const std::pair<std::uint32_t, std::uint32_t> renderStates[] = {
-        {7, 1},   {8, 3},   {9, 2},   {14, 1},  {16, 1},  {19, 2},           {20, 1},  {22, 3},   {23, 4},
-        {25, 8},  {53, 1},  {56, 8},  {58, 0xFFFFFFFFu},  {59, 0xFFFFFFFFu}, {136, 1}, {137, 1},  {141, 1},
-        {142, 1}, {145, 1}, {146, 2}, {147, 2}, {154, 1}, {155, 1},          {158, 1}, {161, 1},  {162, 0xFFFFFFFFu},
-        {171, 1}, {27, 0},  {28, 0},  {15, 0},  {139, 0}, {140, 0},          {255, 0}, {0, 0}};
+    const std::pair<std::uint32_t, std::uint32_t> renderStates[] = {{7, 1},
+                                                                    {8, 3},
+                                                                    {9, 2},
+                                                                    {14, 1},
+                                                                    {16, 1},
+                                                                    {19, 2},
+                                                                    {20, 1},
+                                                                    {22, 3},
+                                                                    {23, 4},
+                                                                    {25, 8},
+                                                                    {53, 1},
+                                                                    {56, 8},
+                                                                    {58, 0xFFFFFFFFu},
+                                                                    {59, 0xFFFFFFFFu},
+                                                                    {136, 1},
+                                                                    {137, 1},
+                                                                    {141, 1},
+                                                                    {142, 1},
+                                                                    {145, 1},
+                                                                    {146, 2},
+                                                                    {147, 2},
+                                                                    {154, 1},
+                                                                    {155, 1},
+                                                                    {158, 1},
+                                                                    {161, 1},
+                                                                    {162, 0xFFFFFFFFu},
+                                                                    {171, 1},
+                                                                    {27, 0},
+                                                                    {28, 0},
+                                                                    {15, 0},
+                                                                    {139, 0},
+                                                                    {140, 0},
+                                                                    {255, 0},
+                                                                    {0, 0}};
     for (auto [state, value] : renderStates) {
         EXPECT_EQ(DefaultRenderState(state), value) << state;
     }
@@ -255,8 +284,7 @@ struct Bound
     IndexBuffer* ib;
 };
 
-template <class F>
-Result WithBoundTriangle(Device* d, NullDeviceTest& t, std::vector<std::uint16_t> indices, F&& draw)
+template <class F> Result WithBoundTriangle(Device* d, NullDeviceTest& t, std::vector<std::uint16_t> indices, F&& draw)
 {
     auto& fx = static_cast<NullDeviceBadInput&>(t);
     VertexBuffer* vb = fx.MakeVb(72);
@@ -392,9 +420,9 @@ TEST_F(NullDeviceTest, DrawsCountAndBindingsHoldReferences)
     EXPECT_EQ(device->EndScene(), InvalidCall);
     EXPECT_EQ(control->DrawCalls(), 2u);
     EXPECT_EQ(control->Primitives(), 4u);
-    EXPECT_EQ(log->Lines(), (Lines{"BeginScene", "DrawPrimitive TriangleStrip 0 2",
-                                   "DrawIndexedPrimitive TriangleList 0 4 0 2", "DrawPrimitive LineList 0 0",
-                                   "EndScene", "EndScene"}));
+    EXPECT_EQ(log->Lines(),
+              (Lines{"BeginScene", "DrawPrimitive TriangleStrip 0 2", "DrawIndexedPrimitive TriangleList 0 4 0 2",
+                     "DrawPrimitive LineList 0 0", "EndScene", "EndScene"}));
 
     device->SetStreamSource(0, nullptr, 0);
     device->SetIndices(nullptr, 0);

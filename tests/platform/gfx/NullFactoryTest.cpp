@@ -134,7 +134,8 @@ const ProfileCase kProfiles[] = {
          EXPECT_EQ(TryCreate(f, create::SoftwareVP, true), NotAvailable);
          EXPECT_EQ(TryCreate(f, create::SoftwareVP, false), Ok);
      }},
-    {"several adapters with modes below 640x400 and duplicate refresh rates", null::NamedProfile::SeveralAdaptersOddModes,
+    {"several adapters with modes below 640x400 and duplicate refresh rates",
+     null::NamedProfile::SeveralAdaptersOddModes,
      [](Factory* f) {
          ASSERT_GE(f->GetAdapterCount(), 2u);
          bool small = false, duplicate = false;
@@ -162,11 +163,11 @@ const ProfileCase kProfiles[] = {
      [](Factory* f) { EXPECT_EQ(TryCreate(f, create::SoftwareVP, true), NotAvailable); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Gfx, NamedProfileTest, ::testing::ValuesIn(kProfiles),
-                         [](const auto& info) { return std::string(info.param.kind == null::NamedProfile::Default
-                                                                       ? "Default"
-                                                                       : "Named" + std::to_string(static_cast<int>(
-                                                                                       info.param.kind))); });
+INSTANTIATE_TEST_SUITE_P(Gfx, NamedProfileTest, ::testing::ValuesIn(kProfiles), [](const auto& info) {
+    return std::string(info.param.kind == null::NamedProfile::Default
+                           ? "Default"
+                           : "Named" + std::to_string(static_cast<int>(info.param.kind)));
+});
 
 TEST(NullFactory, UnknownProfileName)
 {

@@ -169,15 +169,12 @@ TEST_P(FvfLayoutTest, StrideAndOffsets)
     EXPECT_EQ(l.tex[1], c.tex1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gfx, FvfLayoutTest,
-                         ::testing::Values(FvfCase{0x002, 12, -1, -1, -1, -1, -1},
-                                           FvfCase{0x102, 20, -1, -1, -1, 12, -1},
-                                           FvfCase{0x142, 24, -1, 12, -1, 16, -1},
-                                           FvfCase{0x144, 28, -1, 16, -1, 20, -1},
-                                           FvfCase{0x042, 16, -1, 12, -1, -1, -1},
-                                           FvfCase{0x112, 32, 12, -1, -1, 24, -1},
-                                           FvfCase{0x252, 44, 12, 24, -1, 28, 36},
-                                           FvfCase{0x0C2, 20, -1, 12, 16, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Gfx, FvfLayoutTest,
+    ::testing::Values(FvfCase{0x002, 12, -1, -1, -1, -1, -1}, FvfCase{0x102, 20, -1, -1, -1, 12, -1},
+                      FvfCase{0x142, 24, -1, 12, -1, 16, -1}, FvfCase{0x144, 28, -1, 16, -1, 20, -1},
+                      FvfCase{0x042, 16, -1, 12, -1, -1, -1}, FvfCase{0x112, 32, 12, -1, -1, 24, -1},
+                      FvfCase{0x252, 44, 12, 24, -1, 28, 36}, FvfCase{0x0C2, 20, -1, 12, 16, -1, -1}));
 
 TEST(FvfLayout, RefusesFormatsWithoutPosition)
 {

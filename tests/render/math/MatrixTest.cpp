@@ -171,6 +171,8 @@ TEST(Matrix, TransformForms)
     EXPECT_EQ(r, (qwVector3{1, 2, 3}));
 
     EXPECT_EQ(Normalize(qwVector3{0, 0, 0}), (qwVector3{0, 0, 0}));
+    EXPECT_EQ(Normalize(qwVector3{1e-45f, 0, 0}), (qwVector3{0, 0, 0})); // the square underflows: no NaN
+    EXPECT_TRUE(Near(Normalize({1e-20f, 0, 0}), {1, 0, 0}));
     EXPECT_TRUE(Near(Normalize({0, 3, 4}), {0, 0.6f, 0.8f}));
 }
 
@@ -229,10 +231,13 @@ TEST(Quaternion, AxisAndMatrixRoundTrips)
     pq.SetAxisAngle(qwHalfPi, {0, 0, 2});
     EXPECT_NEAR(pq.v.z, 2 * kS45, 1e-6f);
     EXPECT_NEAR(pq.w, kC45, 1e-6f);
+    const Quaternion xyzw = ToXyzw(pq);
+    EXPECT_EQ(xyzw, (Quaternion{pq.v.x, pq.v.y, pq.v.z, pq.w}));
+    EXPECT_EQ(FromXyzw(xyzw), pq);
 
     const Quaternion zeroAxis = QuaternionRotationAxis({0, 0, 0}, 1.0f);
     EXPECT_EQ(RotationQuaternion(QuaternionNormalize({0, 0, 0, 1})), Identity());
-    EXPECT_NEAR(zeroAxis.w, std::cos(0.5f), 1e-6f);
+    EXPECT_EQ(zeroAxis, QuaternionIdentity());
 
     for (const Quaternion& src : {QuaternionRotationAxis({1, 2, 3}, 0.4f), QuaternionRotationAxis({1, 0, 0}, 3.0f),
                                   QuaternionRotationAxis({0, 1, 0}, -3.0f), QuaternionRotationAxis({0, 0, 1}, 2.9f)}) {

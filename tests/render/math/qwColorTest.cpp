@@ -39,19 +39,17 @@ TEST_P(ColorPackingTest, ClampsOnStoreAndPacks)
 
 INSTANTIATE_TEST_SUITE_P(
     Math, ColorPackingTest,
-    ::testing::Values(ColorCase{"OutOfRange", {1.5f, -0.2f, 0.5f, 2.0f}, {1, 0, 0.5f, 1}, 0xFFFF007Fu, 0xFFFF0080u},
-                      // NaN is "not above 0"; 0.999 x 255 = 254.7 truncates to 254 but rounds to 255.
-                      ColorCase{"NaNNegativeZeroOneAndAlmostOne",
-                                {kNaN, -0.0f, 1.0f, 0.999f},
-                                {0, 0, 1, 0.999f},
-                                0xFE0000FFu,
-                                0xFF0000FFu},
-                      ColorCase{"Fractions", {0.25f, 0.75f, 0.1f, 0.0f}, {0.25f, 0.75f, 0.1f, 0}, 0x003FBF19u, 0x0040BF1Au},
-                      ColorCase{"InfinitiesClamp",
-                                {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0, 1},
-                                {1, 0, 0, 1},
-                                0xFFFF0000u,
-                                0xFFFF0000u}),
+    ::testing::Values(
+        ColorCase{"OutOfRange", {1.5f, -0.2f, 0.5f, 2.0f}, {1, 0, 0.5f, 1}, 0xFFFF007Fu, 0xFFFF0080u},
+        // NaN is "not above 0"; 0.999 x 255 = 254.7 truncates to 254 but rounds to 255.
+        ColorCase{
+            "NaNNegativeZeroOneAndAlmostOne", {kNaN, -0.0f, 1.0f, 0.999f}, {0, 0, 1, 0.999f}, 0xFE0000FFu, 0xFF0000FFu},
+        ColorCase{"Fractions", {0.25f, 0.75f, 0.1f, 0.0f}, {0.25f, 0.75f, 0.1f, 0}, 0x003FBF19u, 0x0040BF1Au},
+        ColorCase{"InfinitiesClamp",
+                  {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0, 1},
+                  {1, 0, 0, 1},
+                  0xFFFF0000u,
+                  0xFFFF0000u}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(qwColor, ConstructorsAndLerp)

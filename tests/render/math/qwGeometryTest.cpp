@@ -108,11 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"Front", {0.25f, 0.25f, -5}, {0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, true, 5, 0.25f, 0.25f},
         RayCase{"Back", {0.25f, 0.25f, -5}, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, false, 0, 0, 0},
         RayCase{"Outside", {2, 2, -5}, {0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, false, 0, 0, 0},
-        RayCase{"BehindTheOrigin", {0.25f, 0.25f, 5}, {0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, true, -5, 0.25f,
-                0.25f},
+        RayCase{
+            "BehindTheOrigin", {0.25f, 0.25f, 5}, {0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, true, -5, 0.25f, 0.25f},
         // The 0.001 bound is on the unnormalised determinant, so a tiny triangle never hits.
-        RayCase{"TinyTriangle", {0.002f, 0.002f, -1}, {0, 0, 1}, {0, 0, 0}, {0, 0.01f, 0}, {0.01f, 0, 0}, false, 0, 0,
-                0},
+        RayCase{
+            "TinyTriangle", {0.002f, 0.002f, -1}, {0, 0, 1}, {0, 0, 0}, {0, 0.01f, 0}, {0.01f, 0, 0}, false, 0, 0, 0},
         RayCase{"ParallelRay", {0.25f, 0.25f, -5}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, false, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,15 +146,14 @@ TEST_P(SegmentPlaneTest, OneAndTwoSided)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Math, SegmentPlaneTest,
-    ::testing::Values(SegmentCase{"FrontToBack", {0, 1, 0}, {0, -1, 0}, true, true, {0, 0, 0}},
-                      SegmentCase{"BackToFront", {0, -1, 0}, {2, 3, 0}, false, true, {0.5f, 0, 0}},
-                      SegmentCase{"EndOnPlane", {0, 2, 0}, {1, 0, 0}, true, false, {1, 0, 0}},
-                      SegmentCase{"StartOnPlane", {3, 0, 1}, {3, -2, 1}, true, false, {3, 0, 1}},
-                      SegmentCase{"BothInFront", {0, 1, 0}, {5, 2, 0}, false, false, {}},
-                      SegmentCase{"BothBehind", {0, -1, 0}, {5, -2, 0}, false, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Math, SegmentPlaneTest,
+                         ::testing::Values(SegmentCase{"FrontToBack", {0, 1, 0}, {0, -1, 0}, true, true, {0, 0, 0}},
+                                           SegmentCase{"BackToFront", {0, -1, 0}, {2, 3, 0}, false, true, {0.5f, 0, 0}},
+                                           SegmentCase{"EndOnPlane", {0, 2, 0}, {1, 0, 0}, true, false, {1, 0, 0}},
+                                           SegmentCase{"StartOnPlane", {3, 0, 1}, {3, -2, 1}, true, false, {3, 0, 1}},
+                                           SegmentCase{"BothInFront", {0, 1, 0}, {5, 2, 0}, false, false, {}},
+                                           SegmentCase{"BothBehind", {0, -1, 0}, {5, -2, 0}, false, false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(qwSegment, DirectionIsUnit)
 {
