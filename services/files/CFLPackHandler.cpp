@@ -4,6 +4,7 @@
 #include "services/base/qwDiagnostics.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -24,6 +25,8 @@ public:
         while (done < n) {
             const ssize_t got =
                 ::pread(fd_, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got <= 0)
                 break;
             done += static_cast<std::size_t>(got);

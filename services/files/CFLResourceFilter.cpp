@@ -163,50 +163,40 @@ bool CFLRH_Zlib::Decode(std::span<const std::uint8_t> input, CFLBuffer& output)
 bool CFLDecodeChain(std::span<const std::uint8_t> block, std::uint32_t methodId, CFLBuffer& output, std::string* why)
 {
     output.Clear();
-    auto fail = [&](const char* stage, std::uint32_t id, bool missing) {
-        if (why)
-            *why = std::string(missing ? "no " : "") + stage + " filter " + std::to_string(id) +
-                   (missing ? "" : " could not decode the block");
-        output.Clear();
-        return false;
-    };
-
     CFLBuffer current;
     bool haveCurrent = false; // false: the block's own bytes are the input
-    auto input = [&] { return haveCurrent ? current.Bytes() : block; };
-    auto run = [&](CFLResourceFilter* filter) {
-        CFLBuffer next;
-        if (!filter->Decode(input(), next))
+
+    // Runs the filter with this id over the current bytes; the previous stage's bytes are freed
+    // once the next stage has its output.
+    auto stage = [&](const char* role, std::uint32_t id, CFLResourceFilter* filter) {
+        if (!filter) {
+            if (why)
+                *why = std::string("no ") + role + " filter " + std::to_string(id);
             return false;
-        current = std::move(next); // frees the previous stage's bytes
+        }
+        CFLBuffer next;
+        if (!filter->Decode(haveCurrent ? current.Bytes() : block, next) || next.size > kCFLMaxDecodedSize) {
+            if (why)
+                *why = std::string(role) + " filter \"" + filter->GetName() + "\" could not decode the block";
+            return false;
+        }
+        current = std::move(next);
         haveCurrent = true;
         return true;
     };
+    auto find = [](std::uint32_t id) { return CFLResourceFilter::Find(static_cast<std::int32_t>(id)); };
 
-    if (const std::uint32_t pre = methodId & 0xFF000000u) {
-        CFLResourceFilter* filter = CFLResourceFilter::Find(static_cast<std::int32_t>(pre));
-        if (!filter)
-            return fail("pre", pre, true);
-        if (!run(filter))
-            return fail("pre", pre, false);
+    const std::uint32_t pre = methodId & 0xFF000000u;
+    const std::uint32_t post = methodId & 0xFF0000u;
+    std::uint32_t mainId = methodId & 0xFFFFu;
+    CFLResourceFilter* main = find(mainId);
+    if (!main && find(methodId & 0xFFu)) {
+        mainId = methodId & 0xFFu;
+        main = find(mainId);
     }
-    CFLResourceFilter* main = CFLResourceFilter::Find(static_cast<std::int32_t>(methodId & 0xFFFFu));
-    const std::uint32_t mainId = main ? (methodId & 0xFFFFu) : (methodId & 0xFFu);
-    if (!main)
-        main = CFLResourceFilter::Find(static_cast<std::int32_t>(mainId));
-    if (!main)
-        return fail("main", methodId & 0xFFFFu, true);
-    if (!run(main))
-        return fail("main", mainId, false);
-    if (const std::uint32_t post = methodId & 0xFF0000u) {
-        CFLResourceFilter* filter = CFLResourceFilter::Find(static_cast<std::int32_t>(post));
-        if (!filter)
-            return fail("post", post, true);
-        if (!run(filter))
-            return fail("post", post, false);
-    }
-    if (current.size > kCFLMaxDecodedSize)
-        return fail("main", mainId, false);
+    if ((pre != 0 && !stage("pre", pre, find(pre))) || !stage("main", mainId, main) ||
+        (post != 0 && !stage("post", post, find(post))))
+        return false;
     output = std::move(current);
     return true;
 }
