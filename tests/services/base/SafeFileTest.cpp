@@ -1,9 +1,11 @@
 #include "services/base/SafeFile.h"
+#include "services/base/qwArchive.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailure.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +98,33 @@ TEST(SafeFile, StreamBufWritesThrough)
     os << "n=" << 42 << '\n';
     ASSERT_TRUE(f.Commit());
     EXPECT_EQ(bftest::ReadFileText(path), "n=42\n");
+}
+
+TEST(SafeFile, ArchiveWritesThroughAndSeesFailures)
+{
+    bftest::TempDir dir;
+    auto path = dir.Write("layout.qwb", "old");
+    qw::SafeFile f;
+    ASSERT_TRUE(f.Open(path.string()));
+    qwOutArchive out(f.StreamBuf());
+    {
+        bftest::ScopedWriteFailure fail(2);
+        out.WriteInt(1).WriteString("name");
+    }
+    EXPECT_TRUE(out.Failed());
+    EXPECT_FALSE(f.Commit());
+    EXPECT_EQ(bftest::ReadFileText(path), "old");
+}
+
+TEST(SafeFile, ReplacedFileKeepsItsPermissions)
+{
+    bftest::TempDir dir;
+    auto path = dir.Write("Brickfall.cfg", "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(qw::WriteFileSafely(path.string(), "new"));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(SafeFile, MissingFolderOrEmptyNameFailsToOpen)
