@@ -4,6 +4,7 @@
 // other subsystems pass as they stand keep their long-established values; render states stay
 // below 180 and stage states below 32 so the graphics manager's state caches cover them.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -379,6 +380,16 @@ inline constexpr std::uint32_t Count3 = 3;
 inline constexpr std::uint32_t Count4 = 4;
 inline constexpr std::uint32_t Projected = 0x100;
 } // namespace ttff
+
+// The fog start, end and density states carry a float's bits.
+inline std::uint32_t FloatBits(float f)
+{
+    return std::bit_cast<std::uint32_t>(f);
+}
+inline float BitsFloat(std::uint32_t bits)
+{
+    return std::bit_cast<float>(bits);
+}
 
 // The state a device starts in and returns to on a reset; the graphics manager's caches start
 // from the same tables.

@@ -221,6 +221,33 @@ public:
     std::uint64_t Primitives() const override { return primitives_; }
     CallLog& Log() override { return log_; }
 
+    // ---- The current state, for a backend that draws it ----
+    struct LightSlot
+    {
+        Light light;
+        bool enabled = false;
+    };
+    std::uint32_t RenderStateValue(std::uint32_t state) const { return state < rs::Count ? renderStates_[state] : 0; }
+    std::uint32_t StageStateValue(std::uint32_t stage, std::uint32_t type) const
+    {
+        return stage < MaxTextureStages && type < tss::Count ? stageStates_[stage][type] : 0;
+    }
+    // Numbers at or above ts::Count give the identity.
+    Matrix TransformValue(std::uint32_t state) const
+    {
+        return state < ts::Count ? transforms_[state] : math::Identity();
+    }
+    const std::map<std::uint32_t, LightSlot>& Lights() const { return lights_; }
+    const Material& CurrentMaterial() const { return material_; }
+    NullTexture* BoundTexture(std::uint32_t stage) const
+    {
+        return stage < MaxTextureStages ? textures_[stage] : nullptr;
+    }
+    std::uint32_t VertexFormat() const { return fvf_; }
+    const Viewport& CurrentViewport() const { return viewport_; }
+    // The null backend's colour buffer: 0xAARRGGBB, BackBufferWidth() per row, rows from the top.
+    const std::vector<std::uint32_t>& ColorBuffer() const { return color_; }
+
     // ---- For resources and backends ----
     std::uint32_t RefCount() const { return refs_; }
     std::uint32_t Adapter() const { return adapter_; }
@@ -278,11 +305,6 @@ private:
     std::uint32_t renderStates_[rs::Count];
     std::uint32_t stageStates_[MaxTextureStages][tss::Count];
     std::vector<Matrix> transforms_;
-    struct LightSlot
-    {
-        Light light;
-        bool enabled = false;
-    };
     std::map<std::uint32_t, LightSlot> lights_;
     Material material_;
     std::uint32_t fvf_ = 0;
