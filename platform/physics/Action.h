@@ -1,0 +1,152 @@
+#pragma once
+// Things that run every step: actions (every substep, with the substep's length) and step actions
+// (once per world step). Owned by whoever created them; destroying one takes it out of its subspace.
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/RigidBody.h"
+
+namespace kit {
+
+class Subspace;
+struct ConstraintImpl;
+
+class Action
+{
+public:
+    Action() = default;
+    virtual ~Action();
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+    // dt is the substep's length, time the kit time at the substep's start.
+    virtual void Apply(float dt, float time) = 0;
+
+    Subspace* GetSubspace() const { return subspace_; }
+
+protected:
+    // Told when the action joins (non-null) or leaves (null) a subspace.
+    virtual void OnSubspaceChanged(Subspace* previous) {}
+
+private:
+    friend class Subspace;
+    Subspace* subspace_ = nullptr;
+};
+
+class StepAction
+{
+public:
+    StepAction() = default;
+    virtual ~StepAction();
+    StepAction(const StepAction&) = delete;
+    StepAction& operator=(const StepAction&) = delete;
+
+    // dt is the world step's length.
+    virtual void Step(float dt) = 0;
+
+    Subspace* GetSubspace() const { return subspace_; }
+
+private:
+    friend class Subspace;
+    Subspace* subspace_ = nullptr;
+};
+
+// Air drag on every moving body of its subspace: force -linear x v and torque -angular x w, not
+// scaled by mass.
+class DragAction : public Action
+{
+public:
+    DragAction(float linear, float angular) : linear_(linear), angular_(angular) {}
+    void Apply(float dt, float time) override;
+
+private:
+    float linear_;
+    float angular_;
+};
+
+// Watches the subspace's bodies once per step; has no effect of its own.
+class RigidBodyMonitor : public StepAction
+{
+public:
+    void Step(float) override {}
+};
+
+// A joint between two bodies. Destroying either body breaks the joint for good.
+class Constraint : public BodyListener
+{
+public:
+    Constraint(RigidBody& a, RigidBody& b);
+    virtual ~Constraint();
+    Constraint(const Constraint&) = delete;
+    Constraint& operator=(const Constraint&) = delete;
+
+    RigidBody* GetBodyA() const { return a_; }
+    RigidBody* GetBodyB() const { return b_; }
+    bool IsBroken() const { return a_ == nullptr; }
+    ConstraintImpl& GetImpl() const { return *impl_; }
+
+protected:
+    void OnBodyRemoved(RigidBody& body) override;
+    std::unique_ptr<ConstraintImpl> impl_;
+    RigidBody* a_;
+    RigidBody* b_;
+};
+
+// A slide along one axis with the relative rotation locked. Limits (min, max): equal values lock
+// the slide, both 0 leave it free. Changed settings take effect at Finish.
+class PrismaticConstraint : public Constraint
+{
+public:
+    PrismaticConstraint(RigidBody& a, RigidBody& b);
+    ~PrismaticConstraint() override;
+
+    // Pivot in A's origin frame; reference orientation = B's rotation relative to A's.
+    void SetPivot(const qwVector3& pivotInA);
+    void SetReferenceOrientation(const qwQuaternion& bRelativeToA);
+    // Slide axis in A's origin frame; a zero axis keeps the previous one.
+    void SetAxis(const qwVector3& axisInA);
+    void SetLimits(float min, float max);
+    void Finish();
+
+    float GetMin() const { return min_; }
+    float GetMax() const { return max_; }
+    // Current slide distance of B's pivot along the axis.
+    float GetPosition() const;
+
+private:
+    qwVector3 pivot_;
+    qwQuaternion reference_;
+    qwVector3 axis_{1.0f, 0.0f, 0.0f};
+    float min_ = 0.0f;
+    float max_ = 0.0f;
+    bool limited_ = false;
+};
+
+// A set of constraints that joins and leaves the simulation as one, itself an action of the
+// collection. It owns its constraints.
+class ConstraintGroup : public Action
+{
+public:
+    ConstraintGroup() = default;
+    ~ConstraintGroup() override;
+
+    void SetThreshold(float threshold) { threshold_ = threshold; }
+    float GetThreshold() const { return threshold_; }
+
+    Constraint* AddConstraint(std::unique_ptr<Constraint> constraint);
+    // Destroys the constraint.
+    void RemoveConstraint(Constraint* constraint);
+    const std::vector<std::unique_ptr<Constraint>>& GetConstraints() const { return constraints_; }
+
+    void Apply(float, float) override {}
+
+protected:
+    void OnSubspaceChanged(Subspace* previous) override;
+
+private:
+    float threshold_ = 0.0f;
+    std::vector<std::unique_ptr<Constraint>> constraints_;
+};
+
+} // namespace kit

@@ -1,0 +1,7 @@
+#include "platform/physics/Events.h"
+
+namespace kit {
+
+EventCallback::~EventCallback() = default;
+
+} // namespace kit

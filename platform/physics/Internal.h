@@ -1,0 +1,148 @@
+#pragma once
+// Inside the physics kit only: the library-side state behind the kit's classes and the
+// conversions between our value types and the library's. Never included above platform/physics.
+
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/Geometry.h"
+#include "platform/physics/RigidBody.h"
+
+namespace kit {
+
+inline btVector3 ToBt(const qwVector3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline qwVector3 FromBt(const btVector3& v)
+{
+    return qwVector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const qwQuaternion& q)
+{
+    return btQuaternion(q.v.x, q.v.y, q.v.z, q.w);
+}
+inline qwQuaternion FromBt(const btQuaternion& q)
+{
+    return qwQuaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Transform& t)
+{
+    return btTransform(ToBt(t.rotation), ToBt(t.position));
+}
+inline Transform FromBt(const btTransform& t)
+{
+    return Transform{FromBt(t.getRotation()), FromBt(t.getOrigin())};
+}
+
+// What kind of library object a collision object is, kept in its user index; its user pointer is
+// the kit body.
+enum ObjectRole : int
+{
+    RoleBody = 1,
+    RolePhantom = 2,
+};
+
+// Shapes built from a geometry, made on first use and shared by every primitive that uses it.
+struct ShapeCache
+{
+    ShapeCache();
+    ~ShapeCache();
+    std::unique_ptr<btCollisionShape> hull; // convex hull (meshes that move, convex meshes)
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    std::unique_ptr<btCollisionShape> concave; // triangle tree, plane or height field
+    // Where the library's shape sits in the geometry's own frame (the height field is centred).
+    btTransform offset;
+};
+
+// The shape a primitive collides with on a body that moves (or not), and where it sits in the
+// primitive's frame; null when the primitive has nothing to collide with.
+btCollisionShape* ShapeFor(const Primitive& primitive, bool moving, btTransform& offset);
+
+struct PhantomObject
+{
+    Primitive* primitive = nullptr;
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCompoundShape> wrapper;
+    btTransform local; // the shape's frame in the body's origin frame
+};
+
+// A height field of a body and the map from the body's library frame into the field's own frame.
+struct FieldFrame
+{
+    const HeightFieldInteger* field;
+    btTransform toField;
+};
+
+struct BodyImpl
+{
+    explicit BodyImpl(RigidBody& owner);
+    ~BodyImpl();
+
+    RigidBody* owner;
+    btEmptyShape emptyShape;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    // The centre-of-mass frame in the origin frame, and the inertia along its axes.
+    btTransform principal = btTransform::getIdentity();
+    btVector3 inertia{0, 0, 0};
+    std::vector<PhantomObject> phantoms;
+    std::vector<FieldFrame> fields;
+    bool inWorld = false;
+    bool phantomBody = false;
+    bool forcedFixed = false; // holds a plane or a height field
+    // Forces added between steps, applied in every substep of the next world step.
+    btVector3 pendingForce{0, 0, 0};
+    btVector3 pendingTorque{0, 0, 0};
+    bool pending = false;
+    // The pose last given by the owner, returned as given while the library has not moved the body.
+    Transform userPose;
+    btTransform poseStamp;
+    bool poseValid = false;
+
+    btTransform OriginTransform() const;
+    // Poses the phantom objects after the body.
+    void SyncPhantoms();
+    // Every library object of the body.
+    template <class F> void ForEachObject(F&& f)
+    {
+        f(static_cast<btCollisionObject*>(body.get()));
+        for (PhantomObject& p : phantoms)
+            f(p.object.get());
+    }
+};
+
+struct SubspaceImpl
+{
+    explicit SubspaceImpl(Subspace& owner);
+    ~SubspaceImpl();
+
+    Subspace* owner;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    float linearRate;
+    float angularRate;
+    // While a substep runs: its length and start time; forces then act in that substep only.
+    bool inSubstep = false;
+    float substepLength = 0.0f;
+    float substepTime = 0.0f;
+    std::vector<RigidBody*> pendingBodies;
+    // Bodies holding a height field, whose contacts are checked against the live samples.
+    std::vector<RigidBody*> fieldBodies;
+    void TrackFieldBody(RigidBody& body, bool track);
+};
+
+struct ConstraintImpl
+{
+    std::unique_ptr<btTypedConstraint> constraint;
+    btDiscreteDynamicsWorld* world = nullptr;
+    void Attach(btDiscreteDynamicsWorld* w);
+    void Detach();
+};
+
+} // namespace kit

@@ -1,0 +1,633 @@
+#include "platform/physics/RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/Internal.h"
+#include "platform/physics/Subspace.h"
+#include "platform/physics/Tuning.h"
+
+namespace kit {
+
+namespace {
+
+Transform CleanTransform(const Transform& t)
+{
+    Transform out;
+    out.rotation = NormalizedOrIdentity(t.rotation);
+    out.position = IsFinite(t.position) ? t.position : qwVector3();
+    return out;
+}
+
+// The two bodies' library objects ignore (or stop ignoring) each other.
+void SetPairIgnored(RigidBody& a, RigidBody& b, bool ignored)
+{
+    a.GetImpl().ForEachObject([&](btCollisionObject* oa) {
+        b.GetImpl().ForEachObject([&](btCollisionObject* ob) {
+            oa->setIgnoreCollisionCheck(ob, ignored);
+            ob->setIgnoreCollisionCheck(oa, ignored);
+        });
+    });
+}
+
+} // namespace
+
+// ---- Primitive ----
+
+Primitive::Primitive(RigidBody& body, const PrimitiveDesc& desc)
+    : body_(&body), kind_(desc.kind), geometry_(desc.geometry), local_(CleanTransform(desc.local)),
+      mass_(std::isfinite(desc.mass) && desc.mass > 0.0f ? desc.mass : 0.0f), collidable_(desc.collidable),
+      phantom_(desc.phantom)
+{
+}
+
+void Primitive::SetPhantom(bool phantom)
+{
+    if (phantom_ == phantom)
+        return;
+    phantom_ = phantom;
+    body_->Rebuild();
+}
+
+// ---- Library side ----
+
+BodyImpl::BodyImpl(RigidBody& owner_) : owner(&owner_)
+{
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
+    info.m_friction = RigidBody::kDefaultFriction;
+    info.m_restitution = RigidBody::kDefaultElasticity;
+    info.m_linearDamping = tuning::kLinearDamping;
+    info.m_angularDamping = tuning::kAngularDamping;
+    info.m_linearSleepingThreshold = tuning::kDefaultLinearRate;
+    info.m_angularSleepingThreshold = tuning::kDefaultAngularRate;
+    body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&owner_);
+    body->setUserIndex(RoleBody);
+    body->setContactProcessingThreshold(tuning::kDetectorTolerance);
+}
+
+BodyImpl::~BodyImpl() = default;
+
+btTransform BodyImpl::OriginTransform() const
+{
+    return body->getWorldTransform() * principal.inverse();
+}
+
+void BodyImpl::SyncPhantoms()
+{
+    if (phantoms.empty())
+        return;
+    const btTransform origin = OriginTransform();
+    for (PhantomObject& p : phantoms)
+        p.object->setWorldTransform(origin * p.local);
+}
+
+// ---- RigidBody ----
+
+RigidBody::RigidBody() : impl_(std::make_unique<BodyImpl>(*this))
+{
+    ApplyMassToLibrary();
+}
+
+RigidBody::~RigidBody()
+{
+    const std::vector<BodyListener*> listeners = std::move(listeners_);
+    listeners_.clear();
+    for (BodyListener* l : listeners)
+        l->OnBodyRemoved(*this);
+    const std::vector<RigidBody*> partners = std::move(disabledWith_);
+    disabledWith_.clear();
+    for (RigidBody* other : partners) {
+        SetPairIgnored(*this, *other, false);
+        other->ForgetPair(*this);
+    }
+    if (subspace_)
+        subspace_->RemoveBody(*this);
+}
+
+Primitive* RigidBody::AddPrimitive(const PrimitiveDesc& desc)
+{
+    if (retired_)
+        return nullptr;
+    primitives_.push_back(std::make_unique<Primitive>(*this, desc));
+    Rebuild();
+    return primitives_.back().get();
+}
+
+void RigidBody::SetPhantom(bool phantom)
+{
+    if (retired_)
+        return;
+    bool changed = false;
+    for (auto& p : primitives_) {
+        changed |= p->phantom_ != phantom;
+        p->phantom_ = phantom;
+    }
+    if (changed)
+        Rebuild();
+}
+
+bool RigidBody::IsPhantomBody() const
+{
+    return impl_->phantomBody;
+}
+
+float RigidBody::GetPrimitiveMassSum() const
+{
+    float sum = 0.0f;
+    for (const auto& p : primitives_)
+        sum += p->mass_;
+    return sum;
+}
+
+// Rebuilds the library side from the kit state: shapes, phantom objects, mass, flags and
+// membership in the subspace's world. The origin pose is kept.
+void RigidBody::Rebuild()
+{
+    BodyImpl& b = *impl_;
+    btDiscreteDynamicsWorld* world = subspace_ ? &subspace_->GetImpl().world : nullptr;
+    const btTransform origin = b.OriginTransform();
+    for (RigidBody* other : disabledWith_)
+        SetPairIgnored(*this, *other, false);
+    if (b.inWorld) {
+        for (PhantomObject& p : b.phantoms)
+            world->removeCollisionObject(p.object.get());
+        world->removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+    b.phantoms.clear();
+    b.fields.clear();
+
+    b.forcedFixed = false;
+    bool anySolid = false;
+    for (const auto& p : primitives_) {
+        if (p->kind_ == KindPlane || dynamic_cast<PlaneGeometry*>(p->GetGeometry()) ||
+            dynamic_cast<HeightFieldInteger*>(p->GetGeometry()))
+            b.forcedFixed = true;
+        anySolid |= p->collidable_ && !p->phantom_;
+    }
+    b.phantomBody = !primitives_.empty() && !anySolid;
+    const bool moving = mass_ > 0.0f && !b.forcedFixed;
+
+    // Shapes of the body itself: its solid primitives, or all of them for a phantom body.
+    struct Child
+    {
+        btCollisionShape* shape;
+        btTransform local;
+    };
+    std::vector<Child> children;
+    const btTransform toPrincipal = b.principal.inverse();
+    for (const auto& p : primitives_) {
+        if (!p->collidable_)
+            continue;
+        btTransform offset;
+        btCollisionShape* shape = ShapeFor(*p, moving, offset);
+        if (!shape)
+            continue;
+        const btTransform local = ToBt(p->local_) * offset;
+        if (auto* field = dynamic_cast<const HeightFieldInteger*>(p->GetGeometry()))
+            b.fields.push_back({field, ToBt(p->local_).inverse() * b.principal});
+        if (p->phantom_ && !b.phantomBody) {
+            PhantomObject po;
+            po.primitive = p.get();
+            po.local = local;
+            po.object = std::make_unique<btCollisionObject>();
+            if (local == btTransform::getIdentity()) {
+                po.object->setCollisionShape(shape);
+            } else {
+                po.wrapper = std::make_unique<btCompoundShape>(false, 1);
+                po.wrapper->addChildShape(local, shape);
+                po.local.setIdentity();
+                po.object->setCollisionShape(po.wrapper.get());
+            }
+            po.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                         btCollisionObject::CF_KINEMATIC_OBJECT);
+            po.object->setActivationState(DISABLE_DEACTIVATION);
+            po.object->setUserPointer(this);
+            po.object->setUserIndex(RolePhantom);
+            b.phantoms.push_back(std::move(po));
+            continue;
+        }
+        children.push_back({shape, toPrincipal * local});
+    }
+    b.compound.reset();
+    if (children.empty()) {
+        b.body->setCollisionShape(&b.emptyShape);
+    } else if (children.size() == 1 && children[0].local == btTransform::getIdentity()) {
+        b.body->setCollisionShape(children[0].shape);
+    } else {
+        b.compound = std::make_unique<btCompoundShape>(children.size() > 8, int(children.size()));
+        for (const Child& c : children)
+            b.compound->addChildShape(c.local, c.shape);
+        b.body->setCollisionShape(b.compound.get());
+    }
+    for (PhantomObject& p : b.phantoms) {
+        p.object->setIgnoreCollisionCheck(b.body.get(), true);
+        b.body->setIgnoreCollisionCheck(p.object.get(), true);
+        for (PhantomObject& q : b.phantoms)
+            if (&p != &q)
+                p.object->setIgnoreCollisionCheck(q.object.get(), true);
+    }
+    const btTransform com = origin * b.principal;
+    b.body->setWorldTransform(com);
+    b.body->setInterpolationWorldTransform(com);
+    if (b.poseValid)
+        b.poseStamp = com;
+    ApplyMassToLibrary();
+    for (RigidBody* other : disabledWith_)
+        SetPairIgnored(*this, *other, true);
+    b.SyncPhantoms();
+    if (world) {
+        int group = btBroadphaseProxy::DefaultFilter;
+        int mask = btBroadphaseProxy::AllFilter;
+        if (removed_) {
+            group = 0;
+            mask = 0;
+        } else if (b.body->isStaticOrKinematicObject()) {
+            group = btBroadphaseProxy::StaticFilter;
+            mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+        }
+        world->addRigidBody(b.body.get(), group, mask);
+        if (!removed_) {
+            for (PhantomObject& p : b.phantoms)
+                world->addCollisionObject(p.object.get(), btBroadphaseProxy::SensorTrigger,
+                                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
+        b.inWorld = true;
+        subspace_->GetImpl().TrackFieldBody(*this, !b.fields.empty());
+    }
+}
+
+// Mass, inertia and the static, kinematic or dynamic state as the library sees them.
+void RigidBody::ApplyMassToLibrary()
+{
+    BodyImpl& b = *impl_;
+    btRigidBody& body = *b.body;
+    const bool dynamic = mass_ > 0.0f && !b.forcedFixed && !pinned_ && !removed_;
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (dynamic) {
+        body.setMassProps(mass_, b.inertia);
+    } else {
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+        if (mass_ > 0.0f && !b.forcedFixed) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        } else {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+        }
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.clearForces();
+    }
+    if (b.phantomBody || removed_)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body.setCollisionFlags(flags);
+    body.updateInertiaTensor();
+    if (dynamic) {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0.0f);
+        if (subspace_)
+            body.setGravity(ToBt(subspace_->GetGravity()));
+    } else if (pinned_ || removed_) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.forceActivationState(ACTIVE_TAG);
+    }
+}
+
+void RigidBody::RecomputeMassProperties()
+{
+    if (retired_)
+        return;
+    const float sum = GetPrimitiveMassSum();
+    SetMass(sum);
+}
+
+void RigidBody::SetMass(float mass)
+{
+    if (retired_)
+        return;
+    BodyImpl& b = *impl_;
+    if (!std::isfinite(mass) || mass <= 0.0f) {
+        mass_ = 0.0f;
+        Rebuild();
+        return;
+    }
+    // Centre and inertia from the primitives' shapes, weighted by their masses (equal weights when
+    // none has a mass), scaled to the total asked for.
+    btCompoundShape temp(false);
+    btAlignedObjectArray<btScalar> weights;
+    float weightSum = GetPrimitiveMassSum();
+    for (const auto& p : primitives_) {
+        btTransform offset;
+        btCollisionShape* shape = ShapeFor(*p, true, offset);
+        if (!shape || !shape->isConvex())
+            continue;
+        temp.addChildShape(ToBt(p->local_) * offset, shape);
+        weights.push_back(weightSum > 0.0f ? p->mass_ : 1.0f);
+    }
+    btScalar total = 0;
+    for (int i = 0; i < weights.size(); ++i)
+        total += weights[i];
+    if (temp.getNumChildShapes() > 0 && total > 0) {
+        btTransform principal;
+        btVector3 inertia;
+        temp.calculatePrincipalAxisTransform(weights.size() ? &weights[0] : nullptr, principal, inertia);
+        const btScalar scale = mass / total;
+        b.inertia = inertia * scale;
+        if (b.principal != principal) {
+            const btTransform origin = b.OriginTransform();
+            b.principal = principal;
+            b.body->setWorldTransform(origin * principal);
+        }
+    } else {
+        b.inertia = btVector3(mass, mass, mass) * 0.1f;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (!(b.inertia[i] > 0.0f) || !std::isfinite(b.inertia[i]))
+            b.inertia[i] = mass * 0.01f;
+    mass_ = mass;
+    Rebuild();
+}
+
+qwVector3 RigidBody::GetCenterOfMassLocal() const
+{
+    return FromBt(impl_->principal.getOrigin());
+}
+
+Matrix3 RigidBody::GetInverseWorldInertia() const
+{
+    Matrix3 out;
+    const btMatrix3x3& m = impl_->body->getInvInertiaTensorWorld();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.m[r][c] = m[r][c];
+    return out;
+}
+
+Aabb RigidBody::GetAabb() const
+{
+    btVector3 lo, hi;
+    impl_->body->getCollisionShape()->getAabb(impl_->body->getWorldTransform(), lo, hi);
+    for (const PhantomObject& p : impl_->phantoms) {
+        btVector3 plo, phi;
+        p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), plo, phi);
+        lo.setMin(plo);
+        hi.setMax(phi);
+    }
+    return Aabb{FromBt(lo), FromBt(hi)};
+}
+
+// ---- Pose ----
+
+Transform RigidBody::GetTransform() const
+{
+    const BodyImpl& b = *impl_;
+    if (b.poseValid && b.body->getWorldTransform() == b.poseStamp)
+        return b.userPose;
+    return FromBt(b.OriginTransform());
+}
+
+void RigidBody::SetTransform(const qwVector3& position, const qwQuaternion& rotation)
+{
+    if (retired_ || !IsFinite(position))
+        return;
+    BodyImpl& b = *impl_;
+    Transform pose{NormalizedOrIdentity(rotation), position};
+    const btTransform com = ToBt(pose) * b.principal;
+    b.body->setWorldTransform(com);
+    b.body->setInterpolationWorldTransform(com);
+    b.userPose = pose;
+    b.poseStamp = com;
+    b.poseValid = true;
+    b.SyncPhantoms();
+    if (b.inWorld) {
+        if (!b.body->isStaticOrKinematicObject())
+            b.body->activate(true);
+        btDiscreteDynamicsWorld& world = subspace_->GetImpl().world;
+        world.updateSingleAabb(b.body.get());
+        for (PhantomObject& p : b.phantoms)
+            world.updateSingleAabb(p.object.get());
+    }
+}
+
+void RigidBody::SetPosition(const qwVector3& position)
+{
+    SetTransform(position, GetRotation());
+}
+void RigidBody::SetRotation(const qwQuaternion& rotation)
+{
+    SetTransform(GetPosition(), rotation);
+}
+
+qwVector3 RigidBody::GetLinearVelocity() const
+{
+    return FromBt(impl_->body->getLinearVelocity());
+}
+qwVector3 RigidBody::GetAngularVelocity() const
+{
+    return FromBt(impl_->body->getAngularVelocity());
+}
+
+void RigidBody::SetLinearVelocity(const qwVector3& v)
+{
+    if (retired_ || !IsFinite(v) || impl_->body->isStaticOrKinematicObject())
+        return;
+    impl_->body->setLinearVelocity(ToBt(v));
+    impl_->body->activate(true);
+}
+
+void RigidBody::SetAngularVelocity(const qwVector3& w)
+{
+    if (retired_ || !IsFinite(w) || impl_->body->isStaticOrKinematicObject())
+        return;
+    impl_->body->setAngularVelocity(ToBt(w));
+    impl_->body->activate(true);
+}
+
+qwVector3 RigidBody::GetVelocityAtPoint(const qwVector3& worldPoint) const
+{
+    const btRigidBody& body = *impl_->body;
+    return FromBt(body.getVelocityInLocalPoint(ToBt(worldPoint) - body.getCenterOfMassPosition()));
+}
+
+// ---- Impulses and forces ----
+
+void RigidBody::ApplyLinearImpulse(const qwVector3& impulse)
+{
+    if (retired_ || !IsFinite(impulse) || impl_->body->isStaticOrKinematicObject())
+        return;
+    impl_->body->activate(true);
+    impl_->body->applyCentralImpulse(ToBt(impulse));
+}
+
+void RigidBody::ApplyAngularImpulse(const qwVector3& impulse)
+{
+    if (retired_ || !IsFinite(impulse) || impl_->body->isStaticOrKinematicObject())
+        return;
+    impl_->body->activate(true);
+    impl_->body->applyTorqueImpulse(ToBt(impulse));
+}
+
+void RigidBody::ApplyImpulseAtPoint(const qwVector3& impulse, const qwVector3& worldPoint)
+{
+    if (retired_ || !IsFinite(impulse) || !IsFinite(worldPoint) || impl_->body->isStaticOrKinematicObject())
+        return;
+    impl_->body->activate(true);
+    impl_->body->applyImpulse(ToBt(impulse), ToBt(worldPoint) - impl_->body->getCenterOfMassPosition());
+}
+
+void RigidBody::ApplyForce(const qwVector3& force)
+{
+    ApplyForceAtPoint(force, FromBt(impl_->body->getCenterOfMassPosition()));
+}
+
+void RigidBody::ApplyForceAtPoint(const qwVector3& force, const qwVector3& worldPoint)
+{
+    if (retired_ || !IsFinite(force) || !IsFinite(worldPoint) || !subspace_ || impl_->body->isStaticOrKinematicObject())
+        return;
+    BodyImpl& b = *impl_;
+    const btVector3 f = ToBt(force);
+    const btVector3 torque = (ToBt(worldPoint) - b.body->getCenterOfMassPosition()).cross(f);
+    b.body->activate(true);
+    SubspaceImpl& s = subspace_->GetImpl();
+    if (s.inSubstep) {
+        b.body->applyCentralForce(f);
+        b.body->applyTorque(torque);
+        return;
+    }
+    b.pendingForce += f;
+    b.pendingTorque += torque;
+    if (!b.pending) {
+        b.pending = true;
+        s.pendingBodies.push_back(this);
+    }
+}
+
+void RigidBody::ApplyTorque(const qwVector3& torque)
+{
+    if (retired_ || !IsFinite(torque) || !subspace_ || impl_->body->isStaticOrKinematicObject())
+        return;
+    BodyImpl& b = *impl_;
+    b.body->activate(true);
+    SubspaceImpl& s = subspace_->GetImpl();
+    if (s.inSubstep) {
+        b.body->applyTorque(ToBt(torque));
+        return;
+    }
+    b.pendingTorque += ToBt(torque);
+    if (!b.pending) {
+        b.pending = true;
+        s.pendingBodies.push_back(this);
+    }
+}
+
+// ---- Material and states ----
+
+void RigidBody::SetFriction(float friction)
+{
+    if (retired_ || !std::isfinite(friction))
+        return;
+    friction_ = friction;
+    impl_->body->setFriction(friction);
+}
+
+void RigidBody::SetElasticity(float elasticity)
+{
+    if (retired_ || !std::isfinite(elasticity))
+        return;
+    elasticity_ = elasticity;
+    impl_->body->setRestitution(elasticity);
+}
+
+void RigidBody::SetPinned(bool pinned)
+{
+    if (retired_ || pinned_ == pinned)
+        return;
+    pinned_ = pinned;
+    BodyImpl& b = *impl_;
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->clearForces();
+    b.pendingForce.setZero();
+    b.pendingTorque.setZero();
+    Rebuild();
+}
+
+void RigidBody::SetActive(bool active)
+{
+    if (retired_)
+        return;
+    btRigidBody& body = *impl_->body;
+    if (body.isStaticOrKinematicObject())
+        return;
+    if (active) {
+        body.activate(true);
+    } else {
+        body.setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+bool RigidBody::IsActive() const
+{
+    return !impl_->body->isStaticOrKinematicObject() && impl_->body->isActive();
+}
+
+void RigidBody::SetRemovedFromCollisions(bool removed)
+{
+    if (retired_ || removed_ == removed)
+        return;
+    removed_ = removed;
+    Rebuild();
+}
+
+void RigidBody::AddListener(BodyListener* listener)
+{
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void RigidBody::RemoveListener(BodyListener* listener)
+{
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void RigidBody::DisableCollisionsWith(RigidBody& other)
+{
+    if (retired_ || other.retired_ || &other == this || IsCollisionDisabledWith(other))
+        return;
+    disabledWith_.push_back(&other);
+    other.disabledWith_.push_back(this);
+    SetPairIgnored(*this, other, true);
+    // Pairs the library already found must go, or their contacts would be solved once more.
+    if (impl_->inWorld && subspace_) {
+        SubspaceImpl& s = subspace_->GetImpl();
+        impl_->ForEachObject([&](btCollisionObject* o) {
+            if (o->getBroadphaseHandle())
+                s.world.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &s.dispatcher);
+        });
+    }
+}
+
+bool RigidBody::IsCollisionDisabledWith(const RigidBody& other) const
+{
+    return std::find(disabledWith_.begin(), disabledWith_.end(), &other) != disabledWith_.end();
+}
+
+void RigidBody::ForgetPair(RigidBody& other)
+{
+    disabledWith_.erase(std::remove(disabledWith_.begin(), disabledWith_.end(), &other), disabledWith_.end());
+}
+
+void RigidBody::Refresh()
+{
+    BodyImpl& b = *impl_;
+    if (!b.inWorld)
+        return;
+    btDiscreteDynamicsWorld& world = subspace_->GetImpl().world;
+    b.SyncPhantoms();
+    b.ForEachObject([&](btCollisionObject* o) { world.updateSingleAabb(o); });
+}
+
+} // namespace kit

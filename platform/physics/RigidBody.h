@@ -1,0 +1,184 @@
+#pragma once
+// The kit's rigid body: a set of primitives moving as one. Its origin is the frame the caller gives
+// and reads back; the centre of mass sits wherever the primitives' masses put it, so every pose the
+// body reports is the origin's, never the centre of mass's. The body is owned by whoever created it
+// (a physics body of an object, the world's environment for planes and boxes); destroying it tells
+// every listener first and takes it out of its subspace.
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Types.h"
+
+namespace kit {
+
+class Geometry;
+class RigidBody;
+struct BodyImpl;
+
+// Told when a body is being destroyed; the listener is dropped from the body right after.
+class BodyListener
+{
+public:
+    virtual void OnBodyRemoved(RigidBody& body) = 0;
+
+protected:
+    ~BodyListener() = default;
+};
+
+struct PrimitiveDesc
+{
+    int kind = KindConvexMesh;
+    std::shared_ptr<Geometry> geometry;
+    Transform local;
+    float mass = 0.0f;
+    bool collidable = true;
+    bool phantom = false;
+};
+
+// One collision primitive of a body. A phantom primitive never pushes anything: bodies pass
+// through it, and only overlap reports see it.
+class Primitive
+{
+public:
+    Primitive(RigidBody& body, const PrimitiveDesc& desc);
+
+    RigidBody* GetRigidBody() const { return body_; }
+    int GetKind() const { return kind_; }
+    const Transform& GetLocalTransform() const { return local_; }
+    float GetMass() const { return mass_; }
+    bool IsCollidable() const { return collidable_; }
+    bool IsPhantom() const { return phantom_; }
+    void SetPhantom(bool phantom);
+    Geometry* GetGeometry() const { return geometry_.get(); }
+    const std::shared_ptr<Geometry>& GetSharedGeometry() const { return geometry_; }
+
+private:
+    friend class RigidBody;
+    RigidBody* body_;
+    int kind_;
+    std::shared_ptr<Geometry> geometry_;
+    Transform local_;
+    float mass_;
+    bool collidable_;
+    bool phantom_;
+};
+
+class RigidBody
+{
+public:
+    static constexpr float kDefaultFriction = 0.5f;
+    static constexpr float kDefaultElasticity = 0.2f;
+
+    RigidBody();
+    ~RigidBody();
+    RigidBody(const RigidBody&) = delete;
+    RigidBody& operator=(const RigidBody&) = delete;
+
+    // ---- Primitives ----
+    // Non-finite local poses and masses are cleaned (identity, 0).
+    Primitive* AddPrimitive(const PrimitiveDesc& desc);
+    const std::vector<std::unique_ptr<Primitive>>& GetPrimitives() const { return primitives_; }
+    // Sets every primitive's phantom flag at once.
+    void SetPhantom(bool phantom);
+    // True when every primitive is a phantom (and there is at least one).
+    bool IsPhantomBody() const;
+
+    // ---- Pose and motion (origin frame) ----
+    Transform GetTransform() const;
+    qwVector3 GetPosition() const { return GetTransform().position; }
+    qwQuaternion GetRotation() const { return GetTransform().rotation; }
+    // Non-finite values are refused; a zero or non-finite rotation becomes the identity.
+    void SetTransform(const qwVector3& position, const qwQuaternion& rotation);
+    void SetPosition(const qwVector3& position);
+    void SetRotation(const qwQuaternion& rotation);
+
+    qwVector3 GetLinearVelocity() const;
+    void SetLinearVelocity(const qwVector3& v);
+    qwVector3 GetAngularVelocity() const;
+    void SetAngularVelocity(const qwVector3& w);
+    qwVector3 GetVelocityAtPoint(const qwVector3& worldPoint) const;
+
+    // ---- Mass ----
+    // The body's mass; 0 for a fixed body. A pinned body still reports its real mass.
+    float GetMass() const { return mass_; }
+    // Sum of the primitives' masses.
+    float GetPrimitiveMassSum() const;
+    // Mass from the primitives: total, centre at their mass-weighted centre, inertia from their
+    // shapes. A sum of 0 makes the body fixed.
+    void RecomputeMassProperties();
+    // 0 (or anything not finite and positive) makes the body fixed where it stands.
+    void SetMass(float mass);
+    bool IsFixed() const { return mass_ <= 0.0f; }
+    // Centre of mass in the origin frame.
+    qwVector3 GetCenterOfMassLocal() const;
+    Matrix3 GetInverseWorldInertia() const;
+    Aabb GetAabb() const;
+
+    // ---- Impulses and forces ----
+    void ApplyLinearImpulse(const qwVector3& impulse);
+    void ApplyAngularImpulse(const qwVector3& impulse);
+    void ApplyImpulseAtPoint(const qwVector3& impulse, const qwVector3& worldPoint);
+    // Inside an action: acts in that substep. Between steps: acts through every substep of the
+    // next world step, then is cleared.
+    void ApplyForce(const qwVector3& force);
+    void ApplyForceAtPoint(const qwVector3& force, const qwVector3& worldPoint);
+    void ApplyTorque(const qwVector3& torque);
+
+    // ---- Material ----
+    float GetFriction() const { return friction_; }
+    void SetFriction(float friction);
+    float GetElasticity() const { return elasticity_; }
+    void SetElasticity(float elasticity);
+
+    // ---- States ----
+    // Pinned: held where it is (velocities and forces cleared, never sleeps), still pushing others.
+    void SetPinned(bool pinned);
+    bool IsPinned() const { return pinned_; }
+    // True wakes the body, false lets it sleep.
+    void SetActive(bool active);
+    bool IsActive() const;
+    // A body out of collisions takes part in no contact, overlap or segment test and holds the
+    // pose its owner gives it.
+    void SetRemovedFromCollisions(bool removed);
+    bool IsRemovedFromCollisions() const { return removed_; }
+    // Brings the collision side up to date with a pose set between steps, for queries before the
+    // next step.
+    void Refresh();
+    // The subspace holding the body, or null.
+    Subspace* GetSubspace() const { return subspace_; }
+    // Set once the world the body lived in is gone; every operation on it then does nothing.
+    bool IsRetired() const { return retired_; }
+
+    // ---- Listeners ----
+    void AddListener(BodyListener* listener);
+    void RemoveListener(BodyListener* listener);
+
+    // ---- Pairs ----
+    // The two bodies stop touching each other until either is destroyed.
+    void DisableCollisionsWith(RigidBody& other);
+    bool IsCollisionDisabledWith(const RigidBody& other) const;
+
+    BodyImpl& GetImpl() const { return *impl_; }
+
+private:
+    friend class Subspace;
+    friend class Primitive;
+    void Rebuild();
+    void ApplyMassToLibrary();
+    void ForgetPair(RigidBody& other);
+
+    std::unique_ptr<BodyImpl> impl_;
+    std::vector<std::unique_ptr<Primitive>> primitives_;
+    std::vector<BodyListener*> listeners_;
+    std::vector<RigidBody*> disabledWith_;
+    Subspace* subspace_ = nullptr;
+    float mass_ = 0.0f;
+    float friction_ = kDefaultFriction;
+    float elasticity_ = kDefaultElasticity;
+    bool pinned_ = false;
+    bool removed_ = false;
+    bool retired_ = false;
+};
+
+} // namespace kit

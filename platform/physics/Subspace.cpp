@@ -1,0 +1,291 @@
+#include "platform/physics/Subspace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/Action.h"
+#include "platform/physics/Internal.h"
+#include "platform/physics/Tuning.h"
+
+namespace kit {
+
+namespace {
+
+// A contact on a height field farther than this from the field's current surface is stale.
+constexpr float kFieldContactTolerance = 0.002f;
+
+// The library keeps contact points on a fixed body as long as that body does not move, but a
+// height field's samples change under it (digging). Points that no longer lie on the surface are
+// dropped, and the body that rested on them wakes up.
+void DropStaleFieldContacts(SubspaceImpl& s)
+{
+    for (int m = 0; m < s.dispatcher.getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(m);
+        for (int side = 0; side < 2; ++side) {
+            const btCollisionObject* object = side == 0 ? manifold->getBody0() : manifold->getBody1();
+            if (object->getUserIndex() != RoleBody)
+                continue;
+            const auto& fields = static_cast<const RigidBody*>(object->getUserPointer())->GetImpl().fields;
+            if (fields.empty())
+                continue;
+            bool dropped = false;
+            for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+                const btManifoldPoint& point = manifold->getContactPoint(i);
+                const btVector3& local = side == 0 ? point.m_localPointA : point.m_localPointB;
+                for (const FieldFrame& f : fields) {
+                    const btVector3 p = f.toField * local;
+                    const qwVector3& e = f.field->GetExtent();
+                    if (p.x() < 0 || p.z() < 0 || p.x() > e.x || p.z() > e.z)
+                        continue;
+                    if (std::fabs(p.y() - f.field->GetHeight(p.x(), p.z())) > kFieldContactTolerance) {
+                        manifold->removeContactPoint(i);
+                        dropped = true;
+                        break;
+                    }
+                }
+            }
+            if (dropped) {
+                const btCollisionObject* other = side == 0 ? manifold->getBody1() : manifold->getBody0();
+                const_cast<btCollisionObject*>(other)->activate(true);
+            }
+        }
+    }
+}
+
+// Runs inside every library step, before it integrates: the substep's actions, then the forces
+// added between steps.
+void PreTick(btDynamicsWorld* world, btScalar dt)
+{
+    auto* impl = static_cast<SubspaceImpl*>(world->getWorldUserInfo());
+    Subspace& subspace = *impl->owner;
+    if (!impl->fieldBodies.empty())
+        DropStaleFieldContacts(*impl);
+    // An action may take itself (or another) out while running; walk by position and recheck.
+    const std::vector<Action*>& actions = subspace.GetActions();
+    for (size_t i = 0; i < actions.size(); ++i)
+        actions[i]->Apply(impl->substepLength, impl->substepTime);
+    for (RigidBody* body : impl->pendingBodies) {
+        BodyImpl& b = body->GetImpl();
+        if (b.body->isStaticOrKinematicObject())
+            continue;
+        b.body->applyCentralForce(b.pendingForce);
+        b.body->applyTorque(b.pendingTorque);
+    }
+}
+
+} // namespace
+
+SubspaceImpl::SubspaceImpl(Subspace& owner_)
+    : owner(&owner_), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration),
+      linearRate(tuning::kDefaultLinearRate), angularRate(tuning::kDefaultAngularRate)
+{
+    btContactSolverInfo& info = world.getSolverInfo();
+    info.m_numIterations = tuning::kSolverIterations;
+    info.m_erp = tuning::kErp;
+    info.m_erp2 = tuning::kSplitImpulseErp;
+    info.m_globalCfm = tuning::kCfm;
+    info.m_splitImpulse = 1;
+    info.m_splitImpulsePenetrationThreshold = tuning::kSplitImpulsePenetrationThreshold;
+    info.m_linearSlop = tuning::kLinearSlop;
+    info.m_solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
+    world.setInternalTickCallback(&PreTick, this, true);
+    world.setForceUpdateAllAabbs(true);
+}
+
+SubspaceImpl::~SubspaceImpl() = default;
+
+void SubspaceImpl::TrackFieldBody(RigidBody& body, bool track)
+{
+    auto it = std::find(fieldBodies.begin(), fieldBodies.end(), &body);
+    if (track && it == fieldBodies.end())
+        fieldBodies.push_back(&body);
+    else if (!track && it != fieldBodies.end())
+        fieldBodies.erase(it);
+}
+
+Subspace::Subspace() : impl_(std::make_unique<SubspaceImpl>(*this))
+{
+    impl_->world.setGravity(ToBt(gravity_));
+}
+
+Subspace::~Subspace()
+{
+    // Actions first: a constraint group takes its constraints out of the library world here.
+    for (Action* a : std::vector<Action*>(actions_)) {
+        a->subspace_ = nullptr;
+        a->OnSubspaceChanged(this);
+    }
+    actions_.clear();
+    for (StepAction* a : stepActions_)
+        a->subspace_ = nullptr;
+    stepActions_.clear();
+    // Bodies that outlive their world are retired: their owners may still delete them.
+    for (RigidBody* body : bodies_) {
+        BodyImpl& b = body->GetImpl();
+        if (b.inWorld) {
+            for (PhantomObject& p : b.phantoms)
+                impl_->world.removeCollisionObject(p.object.get());
+            impl_->world.removeRigidBody(b.body.get());
+            b.inWorld = false;
+        }
+        b.pending = false;
+        body->subspace_ = nullptr;
+        body->retired_ = true;
+    }
+    bodies_.clear();
+}
+
+void Subspace::SetGravity(const qwVector3& gravity)
+{
+    if (!IsFinite(gravity))
+        return;
+    gravity_ = gravity;
+    impl_->world.setGravity(ToBt(gravity));
+    for (RigidBody* body : bodies_)
+        if (!body->GetImpl().body->isStaticOrKinematicObject())
+            body->GetImpl().body->activate(true);
+}
+
+void Subspace::SetDefaultRates(float linear, float angular)
+{
+    if (!IsFinite(linear) || !IsFinite(angular))
+        return;
+    impl_->linearRate = linear;
+    impl_->angularRate = angular;
+}
+
+void Subspace::SetResolverKind(int) {}
+
+bool Subspace::AddBody(RigidBody& body)
+{
+    if (body.subspace_ || body.retired_)
+        return false;
+    body.subspace_ = this;
+    bodies_.push_back(&body);
+    body.GetImpl().body->setSleepingThresholds(impl_->linearRate, impl_->angularRate);
+    body.Rebuild();
+    return true;
+}
+
+void Subspace::RemoveBody(RigidBody& body)
+{
+    if (body.subspace_ != this)
+        return;
+    BodyImpl& b = body.GetImpl();
+    if (b.inWorld) {
+        for (PhantomObject& p : b.phantoms)
+            impl_->world.removeCollisionObject(p.object.get());
+        impl_->world.removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+    if (b.pending) {
+        b.pending = false;
+        b.pendingForce.setZero();
+        b.pendingTorque.setZero();
+        auto& pending = impl_->pendingBodies;
+        pending.erase(std::remove(pending.begin(), pending.end(), &body), pending.end());
+    }
+    impl_->TrackFieldBody(body, false);
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+    body.subspace_ = nullptr;
+}
+
+void Subspace::AddAction(Action& action)
+{
+    if (action.subspace_)
+        return;
+    action.subspace_ = this;
+    actions_.push_back(&action);
+    action.OnSubspaceChanged(nullptr);
+}
+
+void Subspace::RemoveAction(Action& action)
+{
+    if (action.subspace_ != this)
+        return;
+    actions_.erase(std::remove(actions_.begin(), actions_.end(), &action), actions_.end());
+    action.subspace_ = nullptr;
+    action.OnSubspaceChanged(this);
+}
+
+void Subspace::AddStepAction(StepAction& action)
+{
+    if (action.subspace_)
+        return;
+    action.subspace_ = this;
+    stepActions_.push_back(&action);
+}
+
+void Subspace::RemoveStepAction(StepAction& action)
+{
+    if (action.subspace_ != this)
+        return;
+    stepActions_.erase(std::remove(stepActions_.begin(), stepActions_.end(), &action), stepActions_.end());
+    action.subspace_ = nullptr;
+}
+
+int Subspace::AddPostStepHook(PostStepHook hook)
+{
+    hooks_.emplace_back(nextHookId_, std::move(hook));
+    return nextHookId_++;
+}
+
+void Subspace::RemovePostStepHook(int id)
+{
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const auto& h) { return h.first == id; }),
+                 hooks_.end());
+}
+
+void Subspace::RegisterEventCallback(int eventType, EventCallback* callback)
+{
+    if (callback)
+        callbacks_.emplace_back(eventType, callback);
+}
+
+void Subspace::UnregisterEventCallback(EventCallback* callback)
+{
+    callbacks_.erase(std::remove_if(callbacks_.begin(), callbacks_.end(),
+                                    [callback](const auto& c) { return c.second == callback; }),
+                     callbacks_.end());
+}
+
+void Subspace::Step(float dt, int substeps, float startTime)
+{
+    if (!(dt > 0.0f) || !IsFinite(dt))
+        return;
+    const int n = std::max(1, substeps);
+    const float h = dt / float(n);
+    for (size_t i = 0; i < stepActions_.size(); ++i)
+        stepActions_[i]->Step(dt);
+    SubspaceImpl& s = *impl_;
+    for (int i = 0; i < n; ++i) {
+        s.inSubstep = true;
+        s.substepLength = h;
+        s.substepTime = startTime + float(i) * h;
+        s.world.stepSimulation(h, 0, h);
+        s.inSubstep = false;
+        for (RigidBody* body : bodies_)
+            body->GetImpl().SyncPhantoms();
+    }
+    for (RigidBody* body : s.pendingBodies) {
+        BodyImpl& b = body->GetImpl();
+        b.pending = false;
+        b.pendingForce.setZero();
+        b.pendingTorque.setZero();
+    }
+    s.pendingBodies.clear();
+    for (size_t i = 0; i < hooks_.size(); ++i)
+        hooks_[i].second(dt);
+}
+
+} // namespace kit
+
+namespace kit {
+
+void CollisionDetector::EnterBody(RigidBody& body)
+{
+    if (body.GetSubspace() == subspace_)
+        body.Refresh();
+}
+
+} // namespace kit

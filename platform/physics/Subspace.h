@@ -1,0 +1,117 @@
+#pragma once
+// An independent simulation space: its own library world, gravity, bodies (in insertion order),
+// actions, step actions and event callbacks. Owned by the world's environment; destroying it
+// detaches every body, action and constraint still in it, so their owners can delete them later.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Types.h"
+
+namespace kit {
+
+class Action;
+class StepAction;
+class ConstraintGroup;
+class EventCallback;
+struct SubspaceImpl;
+
+class Subspace
+{
+public:
+    Subspace();
+    ~Subspace();
+    Subspace(const Subspace&) = delete;
+    Subspace& operator=(const Subspace&) = delete;
+
+    // Non-finite gravity is refused.
+    void SetGravity(const qwVector3& gravity);
+    qwVector3 GetGravity() const { return gravity_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool IsEnabled() const { return enabled_; }
+
+    // The kit's two default body rates and its resolver kind (see Tuning.h for their meaning here).
+    void SetDefaultRates(float linear, float angular);
+    void SetResolverKind(int kind);
+
+    // ---- Bodies ----
+    // A body already in a subspace (this or another) is left where it is.
+    bool AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    const std::vector<RigidBody*>& GetBodies() const { return bodies_; }
+
+    // ---- Actions ----
+    // Adding an action twice does nothing.
+    void AddAction(Action& action);
+    void RemoveAction(Action& action);
+    const std::vector<Action*>& GetActions() const { return actions_; }
+    void AddStepAction(StepAction& action);
+    void RemoveStepAction(StepAction& action);
+
+    // ---- Hooks ----
+    // Runs after the last substep of every world step of this subspace.
+    using PostStepHook = std::function<void(float dt)>;
+    int AddPostStepHook(PostStepHook hook);
+    void RemovePostStepHook(int id);
+
+    // ---- Events ----
+    void RegisterEventCallback(int eventType, EventCallback* callback);
+    void UnregisterEventCallback(EventCallback* callback);
+
+    // One world step of length dt split into substeps (fewer than 1 counts as 1): step actions once,
+    // then per substep the actions, the pending forces and one library step; then the hooks.
+    void Step(float dt, int substeps, float startTime);
+
+    SubspaceImpl& GetImpl() const { return *impl_; }
+
+private:
+    friend class RigidBody;
+    std::unique_ptr<SubspaceImpl> impl_;
+    std::vector<RigidBody*> bodies_;
+    std::vector<Action*> actions_;
+    std::vector<StepAction*> stepActions_;
+    std::vector<std::pair<int, PostStepHook>> hooks_;
+    std::vector<std::pair<int, EventCallback*>> callbacks_;
+    int nextHookId_ = 1;
+    qwVector3 gravity_{0.0f, -9.8f, 0.0f};
+    bool enabled_ = true;
+};
+
+} // namespace kit
+
+namespace kit {
+
+// The subspace's collection of bodies and actions. Solver kind 0 keeps insertion order; it is the
+// only kind the kit has.
+class BodyCollection
+{
+public:
+    BodyCollection(Subspace& subspace, int solverKind) : subspace_(&subspace), solverKind_(solverKind) {}
+    Subspace& GetSubspace() const { return *subspace_; }
+    int GetSolverKind() const { return solverKind_; }
+    bool AddBody(RigidBody& body) { return subspace_->AddBody(body); }
+    void AddAction(Action& action) { subspace_->AddAction(action); }
+    void RemoveAction(Action& action) { subspace_->RemoveAction(action); }
+
+private:
+    Subspace* subspace_;
+    int solverKind_;
+};
+
+// The subspace's collision detection: entering a body's primitives brings their collision state
+// up to date with the body.
+class CollisionDetector
+{
+public:
+    CollisionDetector(Subspace& subspace, float tolerance) : subspace_(&subspace), tolerance_(tolerance) {}
+    Subspace& GetSubspace() const { return *subspace_; }
+    float GetTolerance() const { return tolerance_; }
+    void EnterBody(RigidBody& body);
+
+private:
+    Subspace* subspace_;
+    float tolerance_;
+};
+
+} // namespace kit

@@ -1,0 +1,60 @@
+#pragma once
+// Value types the physics kit hands across its boundary. Everything above the kit speaks these and
+// the shared math types; the physics library's own types stay inside the kit's .cpp files.
+
+#include <cstdint>
+
+#include "render/math/qwQuaternion.h"
+#include "render/math/qwVector3.h"
+
+namespace kit {
+
+class RigidBody;
+class Primitive;
+class Subspace;
+class World;
+
+// A pose: rotation (real part first) and position.
+struct Transform
+{
+    qwQuaternion rotation;
+    qwVector3 position;
+};
+
+// Axis-aligned box in world space.
+struct Aabb
+{
+    qwVector3 min;
+    qwVector3 max;
+};
+
+// Row-major 3x3 matrix (world inverse inertia).
+struct Matrix3
+{
+    float m[3][3] = {};
+};
+
+// Primitive kind codes. The height field has one of its own that no mesh or plane reader expects.
+enum PrimitiveKind : int
+{
+    KindPlane = 3,
+    KindPolygonMesh = 4,
+    KindConvexMesh = 1024,
+    KindHeightField = 4096,
+};
+
+// Applies q to v.
+qwVector3 Rotate(const qwQuaternion& q, const qwVector3& v);
+// a then b: Rotate(Multiply(a, b), v) == Rotate(a, Rotate(b, v)).
+qwQuaternion Multiply(const qwQuaternion& a, const qwQuaternion& b);
+qwQuaternion Conjugate(const qwQuaternion& q);
+// Unit quaternion; a zero or non-finite one becomes the identity.
+qwQuaternion NormalizedOrIdentity(const qwQuaternion& q);
+// World position of a point given in the frame t.
+qwVector3 TransformPoint(const Transform& t, const qwVector3& local);
+
+bool IsFinite(float f);
+bool IsFinite(const qwVector3& v);
+bool IsFinite(const qwQuaternion& q);
+
+} // namespace kit

@@ -1,0 +1,206 @@
+// Body states through the world: fixed, pinned, sleeping, placement, centre of mass, collisions
+// switched off, disabled pairs and refreshing.
+
+#include <cmath>
+
+#include "tests/physics/PhysicsTestUtil.h"
+
+#include "platform/physics/Intersection.h"
+#include "platform/physics/Subspace.h"
+
+namespace {
+
+TEST_F(PhysicsTest, AFixedBodyHoldsUnderGravityAndImpact)
+{
+    kit::RigidBody* base = AddBox(1.0f, 10.0f, {0, 0.5f, 0});
+    base->SetMass(0.0f);
+    AddBox(1.0f, 100.0f, {0, 3, 0});
+    Frames(60);
+    EXPECT_EQ(base->GetPosition(), qwVector3(0, 0.5f, 0));
+    EXPECT_EQ(base->GetMass(), 0.0f);
+    EXPECT_TRUE(base->IsFixed());
+}
+
+TEST_F(PhysicsTest, APinnedBoxHoldsAndCarriesALoad)
+{
+    kit::RigidBody* pinned = AddBox(1.0f, 25.0f, {0, 5, 0});
+    pinned->SetLinearVelocity({1, 2, 3});
+    pinned->SetPinned(true);
+    Frames(60);
+    EXPECT_EQ(pinned->GetPosition(), qwVector3(0, 5, 0));
+    EXPECT_EQ(pinned->GetMass(), 25.0f);
+    EXPECT_EQ(pinned->GetLinearVelocity(), qwVector3());
+    EXPECT_EQ(pinned->GetAngularVelocity(), qwVector3());
+    kit::RigidBody* load = AddBox(1.0f, 10.0f, {0, 7, 0});
+    Frames(60);
+    EXPECT_NEAR(load->GetPosition().y, 6.0f, 0.02f);
+    EXPECT_EQ(pinned->GetPosition(), qwVector3(0, 5, 0));
+    pinned->SetPinned(false);
+    Frames(10);
+    EXPECT_LT(pinned->GetPosition().y, 4.9f);
+}
+
+TEST_F(PhysicsTest, ARestingBoxSleepsAndWakes)
+{
+    physics->AddPlane(0.0f, {0, 1, 0});
+    kit::RigidBody* box = AddBox(1.0f, 10.0f, {0, 0.6f, 0});
+    bool slept = false;
+    for (int f = 0; f < 150 && !slept; ++f) {
+        Frames(1);
+        slept = !box->IsActive();
+    }
+    ASSERT_TRUE(slept);
+    box->SetActive(true);
+    EXPECT_TRUE(box->IsActive());
+    for (int f = 0; f < 150 && box->IsActive(); ++f)
+        Frames(1);
+    ASSERT_FALSE(box->IsActive());
+    AddBox(1.0f, 10.0f, {0, 3, 0});
+    bool woke = false;
+    for (int f = 0; f < 30 && !woke; ++f) {
+        Frames(1);
+        woke = box->IsActive();
+    }
+    EXPECT_TRUE(woke);
+}
+
+struct RotationCase
+{
+    qwQuaternion given;
+    qwQuaternion placed;
+};
+
+class PlacementTest : public PhysicsTest, public ::testing::WithParamInterface<RotationCase>
+{
+};
+
+TEST_P(PlacementTest, RotationIsNormalised)
+{
+    auto body = physics_test::MakeBox(1.0f, 1.0f);
+    physics->AddRigidBody(body.get(), {1, 2, 3}, GetParam().given);
+    const qwQuaternion q = body->GetRotation();
+    EXPECT_FLOAT_EQ(q.w, GetParam().placed.w);
+    EXPECT_FLOAT_EQ(q.v.x, GetParam().placed.v.x);
+    EXPECT_FLOAT_EQ(q.v.y, GetParam().placed.v.y);
+    EXPECT_FLOAT_EQ(q.v.z, GetParam().placed.v.z);
+    EXPECT_EQ(body->GetPosition(), qwVector3(1, 2, 3));
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(Quaternions, PlacementTest,
+                         ::testing::Values(RotationCase{{0, 0, 0, 0}, {1, 0, 0, 0}},
+                                           RotationCase{{2, 0, 0, 0}, {1, 0, 0, 0}},
+                                           RotationCase{{0, 0, 3, 0}, {0, 0, 1, 0}},
+                                           RotationCase{{kNaN, 0, 0, 0}, {1, 0, 0, 0}}));
+
+TEST_F(PhysicsTest, OriginIsNotTheCentreOfMass)
+{
+    auto body = std::make_unique<kit::RigidBody>();
+    auto cube = physics_test::BoxGeometry({0.5f, 0.5f, 0.5f});
+    for (auto [x, m] : {std::pair{-1.0f, 1.0f}, std::pair{1.0f, 3.0f}}) {
+        kit::PrimitiveDesc desc;
+        desc.geometry = cube;
+        desc.mass = m;
+        desc.local.position = {x, 0, 0};
+        body->AddPrimitive(desc);
+    }
+    const qwQuaternion turned(0.0f, 0.0f, 1.0f, 0.0f);
+    physics->AddRigidBody(body.get(), {1, 2, 3}, turned);
+    const kit::Transform pose = body->GetTransform();
+    EXPECT_EQ(pose.position, qwVector3(1, 2, 3));
+    EXPECT_EQ(pose.rotation, turned);
+    EXPECT_EQ(body->GetMass(), 4.0f);
+    const qwVector3 com = body->GetCenterOfMassLocal();
+    EXPECT_NEAR(com.x, 0.5f, 1e-6);
+    EXPECT_NEAR(com.y, 0.0f, 1e-6);
+    EXPECT_NEAR(com.z, 0.0f, 1e-6);
+    // Turning it keeps the origin in place.
+    const float h = std::sqrt(0.5f);
+    body->SetRotation(qwQuaternion(h, 0, h, 0));
+    const qwVector3 p = body->GetPosition();
+    EXPECT_NEAR(p.x, 1.0f, 1e-5);
+    EXPECT_NEAR(p.y, 2.0f, 1e-5);
+    EXPECT_NEAR(p.z, 3.0f, 1e-5);
+}
+
+TEST_F(PhysicsTest, NewBodiesHaveDefaultMaterial)
+{
+    kit::RigidBody body;
+    EXPECT_EQ(body.GetFriction(), 0.5f);
+    EXPECT_EQ(body.GetElasticity(), 0.2f);
+    EXPECT_TRUE(body.IsFixed());
+}
+
+TEST_F(PhysicsTest, ABodyOutOfCollisionsHoldsAndIsPassedThrough)
+{
+    kit::RigidBody* wheel = AddBox(1.0f, 10.0f, {0, 3, 0});
+    physics->RemoveBodyFromCollisions(wheel);
+    physics->AddCastBody(wheel);
+    kit::RigidBody* faller = AddBox(1.0f, 10.0f, {0, 6, 0});
+    Frames(60);
+    EXPECT_EQ(wheel->GetPosition(), qwVector3(0, 3, 0));
+    EXPECT_LT(faller->GetPosition().y, 2.0f);
+    qwVector3 hit, normal;
+    EXPECT_FALSE(physics->CastSegment(hit, normal, {0, 10, 0}, {0, 2, 0}));
+    std::vector<kit::RigidBody*> all;
+    physics->CollectAllBodies(all);
+    EXPECT_EQ(all.size(), 2u);
+}
+
+TEST_F(PhysicsTest, ADisabledPairPassesThroughUntilOneIsDestroyed)
+{
+    auto wide = physics_test::MakeBody(physics_test::BoxGeometry({4, 1, 4}), 1.0f);
+    physics->AddRigidBody(wide.get(), {0, 0.5f, 0}, qwQuaternion());
+    wide->SetMass(0.0f);
+    kit::RigidBody* a = AddBox(1.0f, 10.0f, {-1, 3, 0});
+    kit::RigidBody* c = AddBox(1.0f, 10.0f, {1, 3, 0});
+    physics->DisableCollisionPair(a, wide.get());
+    Frames(60);
+    EXPECT_LT(a->GetPosition().y, -1.0f);
+    EXPECT_NEAR(c->GetPosition().y, 1.5f, 0.02f);
+    wide.reset();
+    auto floor = physics_test::MakeBody(physics_test::BoxGeometry({4, 1, 4}), 1.0f);
+    physics->AddRigidBody(floor.get(), {0, -20.5f, 0}, qwQuaternion());
+    floor->SetMass(0.0f);
+    a->SetPosition({-1, -17, 0});
+    a->SetLinearVelocity({0, 0, 0});
+    Frames(60);
+    EXPECT_NEAR(a->GetPosition().y, -19.5f, 0.02f);
+}
+
+TEST_F(PhysicsTest, RefreshedBodiesAreCastAtTheirNewPlace)
+{
+    kit::RigidBody* box = AddBox(1.0f, 10.0f, {0, 0, 0});
+    box->SetMass(0.0f);
+    physics->AddCastBody(box);
+    box->SetPosition({10, 0, 0});
+    physics->RefreshBody(box);
+    qwVector3 hit, normal;
+    ASSERT_TRUE(physics->CastSegment(hit, normal, {10, 5, 0}, {10, -5, 0}));
+    EXPECT_NEAR(hit.y, 0.5f, 1e-3);
+}
+
+TEST_F(PhysicsTest, CollectAllBodiesAppendsInInsertionOrder)
+{
+    std::vector<kit::RigidBody*> added;
+    for (int i = 0; i < 5; ++i)
+        added.push_back(AddBox(1.0f, 1.0f, {float(i) * 3, 0, 0}));
+    std::vector<kit::RigidBody*> all{nullptr};
+    physics->CollectAllBodies(all);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(std::vector<kit::RigidBody*>(all.begin() + 1, all.end()), added);
+}
+
+TEST_F(PhysicsTest, AddingABodyTwiceKeepsOneEntry)
+{
+    kit::RigidBody* box = AddBox(1.0f, 1.0f, {0, 0, 0});
+    physics->AddRigidBody(box, {5, 5, 5}, qwQuaternion());
+    physics->AddBodyToSubspace(box);
+    std::vector<kit::RigidBody*> all;
+    physics->CollectAllBodies(all);
+    EXPECT_EQ(all.size(), 1u);
+    EXPECT_EQ(box->GetPosition(), qwVector3(0, 0, 0));
+}
+
+} // namespace
