@@ -1,0 +1,159 @@
+// The kit's world step: order of step actions, actions, forces and hooks; phantom primitives.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/Action.h"
+#include "platform/physics/Geometry.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Subspace.h"
+#include "platform/physics/World.h"
+#include "tests/support/physics/PhysicsScene.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct LoggingAction : kit::Action
+{
+    explicit LoggingAction(Log& l, const char* n) : log(l), name(n) {}
+    void Apply(float dt, float time) override
+    {
+        log.push_back(std::string(name) + " " + std::to_string(dt) + " " + std::to_string(time));
+    }
+    Log& log;
+    const char* name;
+};
+
+struct LoggingStepAction : kit::StepAction
+{
+    explicit LoggingStepAction(Log& l) : log(l) {}
+    void Step(float dt) override { log.push_back("step " + std::to_string(dt)); }
+    Log& log;
+};
+
+class KitWorldTest : public ::testing::Test
+{
+protected:
+    KitWorldTest()
+    {
+        subspace = world.Keep(std::make_shared<kit::Subspace>());
+        world.AddSubspace(*subspace);
+    }
+    kit::RigidBody* AddBox(float mass, const qwVector3& at)
+    {
+        bodies.push_back(physics_test::MakeBox(1.0f, mass));
+        kit::RigidBody* b = bodies.back().get();
+        b->SetTransform(at, qwQuaternion());
+        subspace->AddBody(*b);
+        b->RecomputeMassProperties();
+        return b;
+    }
+
+    kit::World world;
+    kit::Subspace* subspace;
+    std::vector<std::unique_ptr<kit::RigidBody>> bodies;
+};
+
+TEST_F(KitWorldTest, OneStepRunsItsPartsInOrder)
+{
+    Log log;
+    LoggingAction first(log, "a"), second(log, "b");
+    LoggingStepAction stepAction(log);
+    subspace->AddAction(first);
+    subspace->AddAction(second);
+    subspace->AddAction(first);
+    subspace->AddStepAction(stepAction);
+    subspace->AddPostStepHook([&](float dt) { log.push_back("hook " + std::to_string(dt)); });
+    world.Step(0.5f, 2);
+    const Log expected = {"step 0.500000",       "a 0.250000 0.000000", "b 0.250000 0.000000",
+                          "a 0.250000 0.250000", "b 0.250000 0.250000", "hook 0.500000"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(world.GetTime(), 0.5f);
+    log.clear();
+    subspace->SetEnabled(false);
+    world.Step(0.5f, 2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(KitWorldTest, ForcesBetweenStepsActThroughTheWholeStep)
+{
+    subspace->SetGravity({0, 0, 0});
+    kit::RigidBody* body = AddBox(2.0f, {0, 0, 0});
+    body->ApplyForce({4, 0, 0});
+    world.Step(0.5f, 2);
+    EXPECT_NEAR(body->GetLinearVelocity().x, 4.0f / 2.0f * 0.5f, 1e-5);
+    world.Step(0.5f, 2);
+    EXPECT_NEAR(body->GetLinearVelocity().x, 1.0f, 1e-5);
+}
+
+TEST_F(KitWorldTest, ForcesFromAnActionActInTheirSubstepOnly)
+{
+    subspace->SetGravity({0, 0, 0});
+    kit::RigidBody* body = AddBox(2.0f, {0, 0, 0});
+    struct Once : kit::Action
+    {
+        void Apply(float, float time) override
+        {
+            if (time == 0.0f)
+                target->ApplyForce({4, 0, 0});
+        }
+        kit::RigidBody* target = nullptr;
+    } once;
+    once.target = body;
+    subspace->AddAction(once);
+    world.Step(0.5f, 2);
+    EXPECT_NEAR(body->GetLinearVelocity().x, 4.0f / 2.0f * 0.25f, 1e-5);
+}
+
+TEST_F(KitWorldTest, PhantomPrimitivesFollowTheirBodyAndPushNothing)
+{
+    auto plane = std::make_unique<kit::RigidBody>();
+    kit::PrimitiveDesc floor;
+    floor.kind = kit::KindPlane;
+    floor.geometry = std::make_shared<kit::PlaneGeometry>(qwVector3(0, 1, 0), 0.0f);
+    plane->AddPrimitive(floor);
+    subspace->AddBody(*plane);
+    // A carrier: a solid box with a wide phantom tray above it.
+    auto carrier = physics_test::MakeBox(1.0f, 10.0f);
+    kit::PrimitiveDesc tray;
+    tray.geometry = physics_test::BoxGeometry({3, 0.2f, 3});
+    tray.local.position = {0, 1.5f, 0};
+    tray.mass = 1.0f;
+    tray.phantom = true;
+    carrier->AddPrimitive(tray);
+    carrier->SetTransform({0, 0.5f, 0}, qwQuaternion());
+    subspace->AddBody(*carrier);
+    carrier->RecomputeMassProperties();
+    EXPECT_FALSE(carrier->IsPhantomBody());
+    kit::RigidBody* faller = AddBox(1.0f, {1.0f, 4, 0});
+    for (int i = 0; i < 60; ++i)
+        world.Step(1.0f / 30, 2);
+    EXPECT_NEAR(faller->GetPosition().y, 0.5f, 0.02f);
+    EXPECT_NEAR(carrier->GetPosition().y, 0.5f, 0.02f);
+    const kit::Aabb box = carrier->GetAabb();
+    EXPECT_NEAR(box.max.y, 2.1f, 0.05f);
+    carrier->SetPosition({5, 0.5f, 0});
+    EXPECT_NEAR(carrier->GetAabb().max.x, 6.5f, 0.05f);
+}
+
+TEST_F(KitWorldTest, DestroyingABodyTellsItsListeners)
+{
+    struct Listener : kit::BodyListener
+    {
+        void OnBodyRemoved(kit::RigidBody& b) override { removed.push_back(&b); }
+        std::vector<kit::RigidBody*> removed;
+    } listener;
+    kit::RigidBody* body = AddBox(1.0f, {0, 0, 0});
+    body->AddListener(&listener);
+    body->AddListener(&listener);
+    bodies.clear();
+    ASSERT_EQ(listener.removed.size(), 1u);
+    EXPECT_EQ(listener.removed[0], body);
+    EXPECT_TRUE(subspace->GetBodies().empty());
+}
+
+} // namespace
