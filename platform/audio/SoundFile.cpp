@@ -125,6 +125,17 @@ bool DecodeOpened(SNDFILE* file, const SF_INFO& info, Pcm& out, std::string& err
     return true;
 }
 
+bool DecodeAndClose(SNDFILE* file, const SF_INFO& info, Pcm& out, std::string& error)
+{
+    if (!file) {
+        error = sf_strerror(nullptr);
+        return false;
+    }
+    const bool ok = DecodeOpened(file, info, out, error);
+    sf_close(file);
+    return ok;
+}
+
 } // namespace
 
 bool DecodeWav(std::span<const std::uint8_t> bytes, Pcm& out, std::string& error)
@@ -137,14 +148,7 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, Pcm& out, std::string& error
     qw::ByteReader reader(bytes);
     SF_VIRTUAL_IO vio{VioLength, VioSeek, VioRead, VioWrite, VioTell};
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&vio, SFM_READ, &info, &reader);
-    if (!file) {
-        error = sf_strerror(nullptr);
-        return false;
-    }
-    const bool ok = DecodeOpened(file, info, out, error);
-    sf_close(file);
-    return ok;
+    return DecodeAndClose(sf_open_virtual(&vio, SFM_READ, &info, &reader), info, out, error);
 }
 
 bool DecodeWavFile(const std::string& path, Pcm& out, std::string& error)
@@ -164,14 +168,7 @@ bool DecodeWavFile(const std::string& path, Pcm& out, std::string& error)
         return false;
     }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        error = sf_strerror(nullptr);
-        return false;
-    }
-    const bool ok = DecodeOpened(file, info, out, error);
-    sf_close(file);
-    return ok;
+    return DecodeAndClose(sf_open(path.c_str(), SFM_READ, &info), info, out, error);
 }
 
 std::vector<std::int16_t> MixToMono(const Pcm& pcm)

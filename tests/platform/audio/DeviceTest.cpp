@@ -11,6 +11,8 @@
 
 namespace {
 
+using bftest::WaitUntil;
+
 audio::Pcm Tone(int channels, double seconds, int rate = 22050)
 {
     audio::Pcm pcm;
@@ -23,17 +25,6 @@ audio::Pcm Tone(int channels, double seconds, int rate = 22050)
             pcm.samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
                 static_cast<std::int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / rate));
     return pcm;
-}
-
-template <typename Pred> bool WaitUntil(Pred pred, double seconds = 10.0)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 struct PanCase
