@@ -3,12 +3,9 @@
 // row 3 is the position; points transform as row vectors.
 
 #include "model/QM_Object.h"
+#include "render/math/Matrix.h"
 
-// 16 floats, row-major, laid out as the renderer's matrix.
-struct QM_Matrix
-{
-    float m[4][4];
-};
+using QM_Matrix = math::Matrix;
 
 class QM_NodeTM : public QM_Object
 {

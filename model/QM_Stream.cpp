@@ -1,59 +1,16 @@
 #include "model/QM_Stream.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdarg>
 #include <cstring>
-#include <filesystem>
 #include <locale.h>
-#include <system_error>
-#include <unistd.h>
 
+#include "services/base/SafeFile.h"
 #include "services/base/qwDiagnostics.h"
-
-namespace fs = std::filesystem;
+#include "services/base/qwPath.h"
 
 namespace {
-
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y))
-            return false;
-    }
-    return true;
-}
-
-// Model names come from data written on another system: `\` separators and any letter case. The
-// exact name wins; otherwise each component is matched without regard to case.
-fs::path ResolveModelPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    fs::path exact(path);
-    std::error_code ec;
-    if (fs::exists(exact, ec))
-        return exact;
-    fs::path resolved = exact.is_absolute() ? exact.root_path() : fs::path();
-    for (const fs::path& part : exact.relative_path()) {
-        fs::path next = resolved / part;
-        const std::string name = part.string();
-        if (!fs::exists(next, ec) && name != "." && name != "..") {
-            fs::path dir = resolved.empty() ? fs::path(".") : resolved;
-            for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-                if (EqualsNoCase(it->path().filename().string(), name)) {
-                    next = resolved / it->path().filename();
-                    break;
-                }
-            }
-        }
-        resolved = next;
-    }
-    return resolved;
-}
 
 // Text lines are numbers for people and tools; they must not change with the user's locale.
 locale_t CLocale()
@@ -70,15 +27,8 @@ QM_Stream::~QM_Stream() { Close(); }
 
 void QM_Stream::Close()
 {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!tempPath_.empty()) {
-        std::error_code ec;
-        fs::remove(tempPath_, ec);
-        tempPath_.clear();
-    }
+    // A file never committed leaves its target as it was.
+    file_.reset();
     kind_ = Kind::None;
     in_.clear();
     reader_ = qw::ByteReader();
@@ -96,23 +46,11 @@ bool QM_Stream::Open(const char* path, int mode)
     if (mode != kModeBinary && mode != kModeText)
         return false;
     Close();
-    fs::path resolved = ResolveModelPath(path);
-    std::error_code ec;
-    if (!fs::is_regular_file(resolved, ec))
+    // Only regular files: a folder of the same name fails like a missing file.
+    std::string content;
+    if (!qw::ReadWholeFile(path, content))
         return false;
-    std::FILE* f = std::fopen(resolved.c_str(), "rb");
-    if (!f)
-        return false;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok)
-        return false;
-    in_ = std::move(bytes);
+    in_.assign(content.begin(), content.end());
     reader_ = qw::ByteReader(in_.data(), in_.size());
     kind_ = Kind::Reader;
     return true;
@@ -142,22 +80,13 @@ bool QM_Stream::OpenForWrite(const char* path, int mode, std::size_t failAfter)
     if (!path || !*path || (mode != kModeBinary && mode != kModeText))
         return false;
     Close();
-    std::string target = path;
-    std::replace(target.begin(), target.end(), '\\', '/');
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
+    auto file = std::make_unique<qw::SafeFile>();
+    if (!file->Open(path))
         return false;
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    tempPath_ = temp;
+    file_ = std::move(file);
     failAfter_ = failAfter;
     written_ = 0;
-    path_ = target;
+    path_ = path;
     mode_ = mode;
     kind_ = Kind::FileWriter;
     return true;
@@ -167,13 +96,7 @@ bool QM_Stream::Commit()
 {
     if (kind_ != Kind::FileWriter || !file_)
         return false;
-    bool ok = !writeFailed_ && std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (ok)
-        ok = std::rename(tempPath_.c_str(), path_.c_str()) == 0;
-    if (ok)
-        tempPath_.clear();
+    bool ok = !writeFailed_ && file_->Commit();
     Close();
     return ok;
 }
@@ -312,7 +235,7 @@ bool QM_Stream::WriteRaw(const void* src, std::size_t n)
             return false;
         }
         written_ += n;
-        if (n != 0 && std::fwrite(src, 1, n, file_) != n) {
+        if (n != 0 && !file_->Write(src, n)) {
             writeFailed_ = true;
             qw::ShowMessageBox("Error Writing Data", "Error");
             return false;

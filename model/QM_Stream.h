@@ -17,6 +17,10 @@
 
 #include "services/base/ByteReader.h"
 
+namespace qw {
+class SafeFile;
+}
+
 class QM_Stream
 {
 public:
@@ -134,7 +138,6 @@ private:
     std::vector<std::uint8_t> out_;
     std::size_t failAfter_ = SIZE_MAX;
     std::size_t written_ = 0;
-    std::FILE* file_ = nullptr;
-    std::string tempPath_;
+    std::unique_ptr<qw::SafeFile> file_;
     bool writeFailed_ = false;
 };
