@@ -14,6 +14,7 @@ namespace {
 // by a caller should fail loudly rather than allocate.
 constexpr std::uint64_t MaxResourceBytes = 256ull << 20;
 constexpr std::uint32_t MaxLightIndex = 65535;
+constexpr std::uint32_t MaxTextureSide = 16384;
 
 std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Fmt(const char* format, ...)
@@ -915,8 +916,9 @@ Result DeviceCore::CreateTexture(std::uint32_t width, std::uint32_t height, std:
     }
     const bool formatOk = (usage & usage::DepthStencil) ? IsDepthFormat(format) : IsColorFormat(format);
     Result r = Ok;
+    // The fixed bound keeps the size arithmetic in range whatever the caps claim.
     if (!out || width == 0 || height == 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight ||
-        levels > fullChain || !formatOk || !ValidPool(pool) ||
+        width > MaxTextureSide || height > MaxTextureSide || levels > fullChain || !formatOk || !ValidPool(pool) ||
         static_cast<std::uint64_t>(NullTexture::PitchFor(width, format)) * height * 2 > MaxResourceBytes) {
         r = InvalidCall;
     } else if (failCreate_[static_cast<int>(ResourceKind::Texture)]) {

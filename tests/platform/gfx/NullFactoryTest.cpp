@@ -223,3 +223,24 @@ TEST(GfxCreate, InstalledBackendAndEnvironment)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NullFactory, HugeCapsStillBoundTextureSizes)
+{
+    null::Profile p = null::DefaultProfile();
+    p.adapters[0].caps.maxTextureWidth = p.adapters[0].caps.maxTextureHeight = 0xFFFFFFFFu;
+    Factory* f = null::CreateFactory(p);
+    PresentParams pp;
+    pp.backBufferWidth = 8;
+    pp.backBufferHeight = 8;
+    Device* d = nullptr;
+    ASSERT_EQ(f->CreateDevice(0, DevType::Hal, nullptr, create::SoftwareVP, pp, &d), Ok);
+    Texture* t = nullptr;
+    EXPECT_EQ(d->CreateTexture(0x40000001u, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, &t), InvalidCall);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(d->Release(), 0u);
+    EXPECT_EQ(f->Release(), 0u);
+}
+
+} // namespace
