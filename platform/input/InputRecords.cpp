@@ -1,0 +1,130 @@
+#include "platform/input/InputRecords.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace input {
+
+int MouseObjectForSemantic(std::uint32_t semantic)
+{
+    switch (semantic) {
+    case SEMANTIC_MOUSE_X:
+        return MOUSE_X;
+    case SEMANTIC_MOUSE_Y:
+        return MOUSE_Y;
+    case SEMANTIC_MOUSE_WHEEL:
+        return MOUSE_WHEEL;
+    default:
+        break;
+    }
+    if (semantic >= SEMANTIC_MOUSE_BUTTON0 && semantic < SEMANTIC_MOUSE_BUTTON0 + 8)
+        return MOUSE_BUTTON0 + static_cast<int>(semantic - SEMANTIC_MOUSE_BUTTON0);
+    return -1;
+}
+
+void MouseRecords::PushMotion(int object, int delta)
+{
+    if (delta == 0)
+        return;
+    for (auto it = records_.rbegin(); it != records_.rend() && it->object < MOUSE_BUTTON0; ++it) {
+        if (it->object == object) {
+            it->data += delta;
+            return;
+        }
+    }
+    if (records_.size() < capacity_)
+        records_.push_back({object, delta});
+}
+
+void MouseRecords::PushButton(int button, bool pressed)
+{
+    if (button < 0 || button >= 8)
+        return;
+    if (records_.size() < capacity_)
+        records_.push_back({MOUSE_BUTTON0 + button, pressed ? 0x80 : 0});
+}
+
+int MouseRecords::CountMappable(const ActionFormat& format) const
+{
+    int n = 0;
+    for (const Action& a : format.actions)
+        if (MouseObjectForSemantic(a.semantic) >= 0)
+            ++n;
+    return n;
+}
+
+int MouseRecords::Map(const ActionFormat& format)
+{
+    std::fill(actionOf_.begin(), actionOf_.end(), -1);
+    int n = 0;
+    for (const Action& a : format.actions) {
+        int object = MouseObjectForSemantic(a.semantic);
+        if (object >= 0 && actionOf_[object] < 0) {
+            actionOf_[object] = a.actionId;
+            ++n;
+        }
+    }
+    mapped_ = n > 0;
+    return n;
+}
+
+void MouseRecords::Unmap()
+{
+    std::fill(actionOf_.begin(), actionOf_.end(), -1);
+    mapped_ = false;
+    records_.clear();
+}
+
+bool MouseRecords::IsMapped() const
+{
+    return mapped_;
+}
+
+int MouseRecords::Read(std::span<ActionRecord> out)
+{
+    int n = 0;
+    while (!records_.empty() && static_cast<std::size_t>(n) < out.size()) {
+        Record r = records_.front();
+        records_.pop_front();
+        int action = actionOf_[r.object];
+        if (action >= 0)
+            out[n++] = {action, r.data};
+    }
+    return n;
+}
+
+void JoystickRecords::Push(const JoystickRecord& record)
+{
+    if (record.kind == JoystickRecord::Kind::Axis && !records_.empty() &&
+        records_.back().kind == JoystickRecord::Kind::Axis && records_.back().index == record.index) {
+        records_.back().value = record.value;
+        return;
+    }
+    if (records_.size() < capacity_)
+        records_.push_back(record);
+}
+
+int JoystickRecords::Read(std::span<JoystickRecord> out)
+{
+    int n = 0;
+    while (!records_.empty() && static_cast<std::size_t>(n) < out.size()) {
+        out[n++] = records_.front();
+        records_.pop_front();
+    }
+    return n;
+}
+
+int ScaleAxis(int raw, int deadZone)
+{
+    double r = std::clamp(raw / 32767.0, -1.0, 1.0);
+    double dz = std::clamp(deadZone, 0, 10000) / 10000.0;
+    double magnitude = std::fabs(r);
+    if (magnitude <= dz || dz >= 1.0)
+        return 0;
+    double v = (magnitude - dz) / (1.0 - dz) * 100.0;
+    int scaled = static_cast<int>(std::lround(v));
+    scaled = std::clamp(scaled, 0, AXIS_MAX);
+    return r < 0 ? -scaled : scaled;
+}
+
+} // namespace input

@@ -1,0 +1,497 @@
+#include "services/input/qwInputManager.h"
+
+#include "services/base/qwDiagnostics.h"
+#include "services/input/MultiUserDeviceMapper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Key numbers the manager looks at itself.
+constexpr int KEY_LCONTROL = 29;
+constexpr int KEY_LSHIFT = 42;
+constexpr int KEY_RSHIFT = 54;
+constexpr int KEY_LALT = 56;
+constexpr int KEY_RCONTROL = 157;
+constexpr int KEY_RALT = 184;
+
+// Virtual keys delivered for special keys.
+constexpr int VK_BACK = 8;
+constexpr int VK_TAB = 9;
+constexpr int VK_RETURN = 13;
+constexpr int VK_PAUSE = 19;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_PRIOR = 33;
+constexpr int VK_NEXT = 34;
+constexpr int VK_END = 35;
+constexpr int VK_HOME = 36;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+constexpr int VK_INSERT = 45;
+constexpr int VK_DELETE = 46;
+constexpr int VK_F1 = 112;
+constexpr int VK_F11 = 122;
+constexpr int VK_LSHIFT = 160;
+constexpr int VK_RSHIFT = 161;
+
+// Characters of the keys that type one, by key number: plain and with Shift (US layout, since key
+// numbers are positions). Letters are handled apart because CapsLock changes them.
+struct CharKey
+{
+    int key;
+    char plain;
+    char shifted;
+};
+constexpr CharKey kCharKeys[] = {
+    {2, '1', '!'},  {3, '2', '@'},   {4, '3', '#'},  {5, '4', '$'},   {6, '5', '%'},  {7, '6', '^'},  {8, '7', '&'},
+    {9, '8', '*'},  {10, '9', '('},  {11, '0', ')'}, {12, '-', '_'},  {13, '=', '+'}, {26, '[', '{'}, {27, ']', '}'},
+    {39, ';', ':'}, {40, '\'', '"'}, {41, '`', '~'}, {43, '\\', '|'}, {51, ',', '<'}, {52, '.', '>'}, {53, '/', '?'},
+    {55, '*', '*'}, {74, '-', '-'},  {78, '+', '+'}, {181, '/', '/'}, {57, ' ', ' '},
+};
+
+struct LetterRow
+{
+    int firstKey;
+    std::string_view letters;
+};
+constexpr LetterRow kLetterRows[] = {{16, "qwertyuiop"}, {30, "asdfghjkl"}, {44, "zxcvbnm"}};
+
+// Numpad keys: the digit with NumLock on, the navigation key with it off.
+struct PadKey
+{
+    int key;
+    char digit;
+    int navigation; // 0: none
+};
+constexpr PadKey kPadKeys[] = {
+    {71, '7', VK_HOME},  {72, '8', VK_UP},  {73, '9', VK_PRIOR}, {75, '4', VK_LEFT}, {76, '5', 0},
+    {77, '6', VK_RIGHT}, {79, '1', VK_END}, {80, '2', VK_DOWN},  {81, '3', VK_NEXT}, {82, '0', VK_INSERT},
+};
+
+struct SpecialKey
+{
+    int key;
+    int code;
+};
+constexpr SpecialKey kSpecialKeys[] = {
+    {1, VK_ESCAPE},  {14, VK_BACK},   {15, VK_TAB},     {28, VK_RETURN}, {156, VK_RETURN}, {29, VK_LSHIFT},
+    {42, VK_LSHIFT}, {54, VK_RSHIFT}, {157, VK_RSHIFT}, {87, VK_F11},    {88, VK_F11 + 1}, {197, VK_PAUSE},
+    {199, VK_HOME},  {200, VK_UP},    {201, VK_PRIOR},  {203, VK_LEFT},  {205, VK_RIGHT},  {207, VK_END},
+    {208, VK_DOWN},  {209, VK_NEXT},  {211, VK_DELETE},
+};
+
+bool IsDown(const input::KeyboardState& state, int key)
+{
+    return (state[key] & 0x80) != 0;
+}
+
+const char kDevicesTakenText[] =
+    "You have entered more users than there are suitable devices, or some users are claiming too many devices.\n\n"
+    "Click Yes to give each user a default device, or click No to close the application";
+const char kTooManyUsersText[] =
+    "There are not enough devices attached to the system for the number of users you entered.\n\n"
+    "The number of users has been automatically changed to %i (the number of devices available on the system).";
+
+} // namespace
+
+qwInputManager* qwInputManager::GetInstance()
+{
+    if (!qwSingleton<qwInputManager>::GetInstance())
+        new qwInputManager; // deleted by the application's Shutdown
+    return qwSingleton<qwInputManager>::GetInstance();
+}
+
+qwInputManager::qwInputManager() = default;
+
+qwInputManager::~qwInputManager()
+{
+    Teardown();
+}
+
+void qwInputManager::Teardown()
+{
+    if (mapper_) {
+        mapper_->Release();
+        mapper_.reset();
+    }
+    actions_.clear();
+    if (backend_) {
+        backend_->ReleaseJoysticks();
+        backend_->Shutdown();
+        backend_.reset();
+    }
+    initialized_ = false;
+    joysticks_.clear();
+    configs_.clear();
+    actionCallback_ = nullptr;
+    keyEventCallback_ = nullptr;
+    keyCallback_ = nullptr;
+    deviceCallback_ = nullptr;
+}
+
+void qwInputManager::SetBackend(std::unique_ptr<input::Backend> backend)
+{
+    if (backend_)
+        backend_->Shutdown();
+    backend_ = std::move(backend);
+    initialized_ = false;
+}
+
+bool qwInputManager::Initialize(const std::string& configPath)
+{
+    if (!initialized_) {
+        if (!backend_)
+            backend_ = input::CreateSdlBackend();
+        initialized_ = backend_->Initialize();
+        if (!initialized_)
+            qw::DebugOutput("[qwInputManager::Initialize] : the input devices could not be opened\n");
+    }
+    ReadConfig(configPath);
+    return initialized_;
+}
+
+bool qwInputManager::AddAction(int actionId, unsigned semantic, unsigned flags, const std::string& name)
+{
+    actions_.push_back({actionId, semantic, flags, name});
+    return true;
+}
+
+std::int32_t qwInputManager::CreateActionMap(const std::string& name, window::Window* window, int userCount,
+                                             const unsigned char* actionMapGuid, unsigned genre)
+{
+    mapper_.reset();
+    format_ = input::ActionFormat{};
+    for (const Action& a : actions_) {
+        input::Action row;
+        row.actionId = a.actionId;
+        row.semantic = a.semantic;
+        row.flags = a.flags;
+        row.name = a.name;
+        format_.actions.push_back(row);
+    }
+    format_.dataSize = static_cast<std::uint32_t>(4 * format_.actions.size());
+    if (actionMapGuid)
+        std::memcpy(format_.guid.data(), actionMapGuid, format_.guid.size());
+    format_.genre = genre;
+    format_.name = name;
+    if (!initialized_)
+        return E_FAIL;
+
+    mapper_ = std::make_unique<MultiUserDeviceMapper>(std::vector<std::string>{"Player 1"}, *backend_);
+    int users = userCount;
+    std::int32_t result = mapper_->Create(window, users, format_, nullptr);
+    if (result == MultiUserDeviceMapper::E_DEVICES_TAKEN) {
+        if (!qw::AskYesNo(kDevicesTakenText, "Devices Are Taken", true))
+            return E_FAIL;
+        mapper_->Release();
+        mapper_->Create(window, users, format_, nullptr);
+    } else if (result == MultiUserDeviceMapper::E_TOO_MANY_USERS) {
+        users = mapper_->GetAssignedCount();
+        char text[sizeof kTooManyUsersText + 16];
+        std::snprintf(text, sizeof text, kTooManyUsersText, users);
+        qw::ShowMessageBox(text, "Too Many Users");
+        mapper_->Release();
+        mapper_->Create(window, users, format_, nullptr);
+    }
+    return S_OK;
+}
+
+bool qwInputManager::SetupJoysticks(window::Window* window)
+{
+    if (!initialized_)
+        return false;
+    for (const input::JoystickInfo& joystick : backend_->EnumJoysticks())
+        AddJoystick(joystick);
+    for (auto& [handle, device] : joysticks_)
+        backend_->SetupJoystick(handle, window, device.deadZone);
+    return true;
+}
+
+void qwInputManager::AddJoystick(const input::JoystickInfo& joystick)
+{
+    auto it = configs_.find(joystick.guid);
+    const qw::JoystickConfig& config = it != configs_.end() ? it->second : AddJoystickConfig(joystick.guid);
+    JoystickDevice device;
+    device.deviceNumber = config.deviceNumber;
+    device.deadZone = config.deadZone;
+    joysticks_[joystick.handle] = device;
+}
+
+const qw::JoystickConfig& qwInputManager::AddJoystickConfig(const qw::Guid& guid)
+{
+    int next = 0;
+    for (const auto& [g, config] : configs_)
+        next = std::max(next, config.deviceNumber + 1);
+    qw::JoystickConfig config;
+    config.deviceNumber = next;
+    config.deadZone = qw::JoystickConfig::DEFAULT_DEAD_ZONE;
+    return configs_.insert_or_assign(guid, config).first->second;
+}
+
+void qwInputManager::SetMouseWindow(window::Window* window)
+{
+    if (backend_)
+        backend_->SetMouseWindow(window);
+}
+
+bool qwInputManager::Update(float dt)
+{
+    // A NaN would stay in the repeat timer and the joystick accumulator for good.
+    if (!(dt >= 0.0f))
+        dt = 0.0f;
+    if (!initialized_)
+        return true;
+    backend_->BeginPoll();
+
+    PollKeyboard(dt);
+
+    joystickTime_ += dt;
+    if (joystickTime_ > JOYSTICK_POLL_INTERVAL) {
+        PollJoysticks();
+        joystickTime_ = 0.0f;
+    }
+
+    if (mapper_) {
+        for (int user = 0; user < mapper_->GetUserCount(); ++user)
+            if (!PollUserDevices(mapper_->GetUserDevices(user), user))
+                return false;
+    }
+    return true;
+}
+
+void qwInputManager::PollKeyboard(float dt)
+{
+    input::KeyboardState state{};
+    if (!backend_->ReadKeyboardState(state))
+        return;
+
+    if (keyCallback_) {
+        for (int key = 0; key < input::KEY_COUNT; ++key)
+            if (state[key] != previousKeys_[key])
+                keyCallback_(key, IsDown(state, key));
+        previousKeys_ = state;
+    }
+
+    int repeats = 0;
+    if (repeatKey_ != 0 && IsDown(state, repeatKey_)) {
+        repeatHeld_ += dt;
+        if (repeatHeld_ > REPEAT_DELAY) {
+            if (repeatLast_ == 0.0f)
+                repeatLast_ = REPEAT_DELAY;
+            repeats = static_cast<int>((repeatHeld_ - repeatLast_) / REPEAT_INTERVAL);
+            repeatLast_ += static_cast<float>(repeats) * REPEAT_INTERVAL;
+        }
+    }
+
+    bool shift = IsDown(state, KEY_LSHIFT) || IsDown(state, KEY_RSHIFT);
+    bool ctrl = IsDown(state, KEY_LCONTROL) || IsDown(state, KEY_RCONTROL);
+    bool alt = IsDown(state, KEY_LALT) || IsDown(state, KEY_RALT);
+    bool capsLock = false;
+    bool numLock = false;
+    backend_->GetLockStates(capsLock, numLock);
+
+    std::array<input::KeyEvent, input::KEY_EVENTS_PER_READ> buffered{};
+    int count = std::max(0, backend_->ReadKeyEvents(buffered));
+    int repeatKey = repeatKey_;
+    auto deliver = [&](int key, bool down) {
+        std::uint8_t code = 0;
+        bool special = false;
+        if (down && keyEventCallback_ && TranslateKey(key, shift, capsLock, numLock, code, special))
+            keyEventCallback_(code, special, shift, alt, ctrl);
+    };
+    for (int i = 0; i < count; ++i) {
+        const input::KeyEvent& e = buffered[i];
+        if (e.down) {
+            repeatKey_ = e.key;
+            repeatHeld_ = 0.0f;
+            repeatLast_ = 0.0f;
+        } else if (e.key == repeatKey_) {
+            repeatKey_ = 0;
+            repeatHeld_ = 0.0f;
+            repeatLast_ = 0.0f;
+        }
+        deliver(e.key, e.down);
+    }
+    for (int i = 0; i < repeats; ++i)
+        deliver(repeatKey, true);
+}
+
+bool qwInputManager::TranslateKey(int key, bool shift, bool capsLock, bool numLock, std::uint8_t& code, bool& special)
+{
+    special = false;
+    for (const CharKey& c : kCharKeys) {
+        if (c.key == key) {
+            code = static_cast<std::uint8_t>(shift ? c.shifted : c.plain);
+            return true;
+        }
+    }
+    for (const LetterRow& row : kLetterRows) {
+        int i = key - row.firstKey;
+        if (i >= 0 && i < static_cast<int>(row.letters.size())) {
+            char lower = row.letters[i];
+            code = static_cast<std::uint8_t>(shift == capsLock ? lower : lower - 'a' + 'A');
+            return true;
+        }
+    }
+    for (const PadKey& p : kPadKeys) {
+        if (p.key == key) {
+            if (numLock) {
+                code = static_cast<std::uint8_t>(p.digit);
+                return true;
+            }
+            if (p.navigation == 0)
+                return false;
+            code = static_cast<std::uint8_t>(p.navigation);
+            special = true;
+            return true;
+        }
+    }
+    if (key == 83) { // numpad '.': the same code either way, a character only with NumLock
+        code = VK_DELETE;
+        special = !numLock;
+        return true;
+    }
+    if (key >= 59 && key <= 68) {
+        code = static_cast<std::uint8_t>(VK_F1 + key - 59);
+        special = true;
+        return true;
+    }
+    for (const SpecialKey& s : kSpecialKeys) {
+        if (s.key == key) {
+            code = static_cast<std::uint8_t>(s.code);
+            special = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::array<bool, 4> qwInputManager::PovToDirections(int angle)
+{
+    if (angle == -1)
+        return {false, false, false, false};
+    return {angle < 9000 || angle > 27000, angle > 0 && angle < 18000, angle >= 9001 && angle <= 26999, angle >= 18001};
+}
+
+void qwInputManager::PollJoysticks()
+{
+    if (!deviceCallback_)
+        return;
+    for (auto& [handle, device] : joysticks_) {
+        if (!backend_->PollJoystick(handle)) {
+            if (backend_->AcquireJoystick(handle) == input::AcquireResult::OtherApplicationHasPriority)
+                backend_->AcquireJoystick(handle);
+            continue;
+        }
+        std::array<input::JoystickRecord, input::JOYSTICK_RECORDS_PER_READ> records;
+        int count = backend_->ReadJoystickRecords(handle, records);
+        for (int i = 0; i < count; ++i) {
+            const input::JoystickRecord& r = records[i];
+            switch (r.kind) {
+            case input::JoystickRecord::Kind::Button:
+                if (r.index >= 0 && r.index < input::JOYSTICK_BUTTONS)
+                    SendJoystick(device.deviceNumber, device, BUTTON_OBJECT_BASE + r.index, (r.value & 0x80) ? 100 : 0,
+                                 false);
+                break;
+            case input::JoystickRecord::Kind::Pov: {
+                if (r.index < 0 || r.index >= input::JOYSTICK_POVS)
+                    break;
+                std::array<bool, 4> before = PovToDirections(device.lastPov[r.index]);
+                device.lastPov[r.index] = r.value;
+                std::array<bool, 4> after = PovToDirections(r.value);
+                for (int d = 0; d < 4; ++d)
+                    if (before[d] != after[d])
+                        SendJoystick(device.deviceNumber, device, POV_OBJECT_BASE + POV_OBJECT_STEP * r.index + d,
+                                     after[d] ? 100 : 0, false);
+                break;
+            }
+            case input::JoystickRecord::Kind::Axis:
+                if (r.index >= 0 && r.index < input::JOYSTICK_AXES)
+                    SendAxis(device.deviceNumber, device, r.index,
+                             std::clamp(r.value, input::AXIS_MIN, input::AXIS_MAX));
+                break;
+            }
+        }
+    }
+}
+
+void qwInputManager::SendAxis(int deviceNumber, JoystickDevice& device, int axis, int value)
+{
+    int positive = 2 * axis;
+    int negative = positive + 1;
+    // A jump across the centre between two reads releases the side it left first, so both sides
+    // are never held at once.
+    if (value > 0) {
+        if (device.axisSent[negative] != 0)
+            SendJoystick(deviceNumber, device, negative, 0, true);
+        SendJoystick(deviceNumber, device, positive, value, true);
+    } else if (value < 0) {
+        if (device.axisSent[positive] != 0)
+            SendJoystick(deviceNumber, device, positive, 0, true);
+        SendJoystick(deviceNumber, device, negative, -value, true);
+    } else {
+        SendJoystick(deviceNumber, device, positive, 0, true);
+        SendJoystick(deviceNumber, device, negative, 0, true);
+    }
+}
+
+void qwInputManager::SendJoystick(int deviceNumber, JoystickDevice& device, int object, int value, bool analog)
+{
+    if (object < static_cast<int>(device.axisSent.size()))
+        device.axisSent[object] = value;
+    // The callback may be replaced while it runs (the options screen swaps its own in).
+    DeviceCallback callback = deviceCallback_;
+    if (callback)
+        callback(deviceNumber, object, value, analog);
+}
+
+bool qwInputManager::PollUserDevices(const std::vector<input::DeviceId>& devices, int user)
+{
+    for (input::DeviceId device : devices) {
+        if (!backend_->PollDevice(device)) {
+            if (backend_->AcquireDevice(device) == input::AcquireResult::OtherApplicationHasPriority)
+                backend_->AcquireDevice(device);
+            continue;
+        }
+        std::array<input::ActionRecord, input::ACTION_RECORDS_PER_READ> records;
+        int count = backend_->ReadActions(device, records);
+        for (int i = 0; i < count; ++i) {
+            const input::ActionRecord& r = records[i];
+            if (actionCallback_ && !actionCallback_(r.action, r.data != 0, r.data, user))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool qwInputManager::GetMouseState(input::MouseState& state)
+{
+    return initialized_ && backend_->ReadMouseState(state);
+}
+
+bool qwInputManager::GetMouseButtons(bool& button0, bool& button1, bool& button2)
+{
+    input::MouseState state;
+    if (!GetMouseState(state))
+        return false;
+    button0 = state.buttons[0];
+    button1 = state.buttons[1];
+    button2 = state.buttons[2];
+    return true;
+}
+
+bool qwInputManager::ReadConfig(const std::string& path)
+{
+    return qw::ReadInputConfig(path, configs_);
+}
+
+bool qwInputManager::WriteConfig(const std::string& path)
+{
+    return qw::WriteInputConfig(path, configs_);
+}
