@@ -214,9 +214,10 @@ bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener)
     const CFLArchive* archive = archives_.back().get();
     for (CFLEntry& e : parsed) {
         e.archive = archive;
-        if (auto it = index_.find(std::string_view(e.name)); it != index_.end()) {
+        const Slot& slot = slots_.empty() ? Slot{} : slots_[FindSlot(e.name, e.hash)];
+        if (slot.name) {
             // The later archive wins in place: the entry keeps its position in the list.
-            CFLEntry& old = entries_[it->second];
+            CFLEntry& old = entries_[slot.index];
             old.unpackedSize = e.unpackedSize;
             old.offset = e.offset;
             old.methodId = e.methodId;
@@ -224,15 +225,46 @@ bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener)
             continue;
         }
         entries_.push_back(std::move(e));
-        index_.emplace(std::string_view(entries_.back().name), entries_.size() - 1);
+        AddToIndex(static_cast<std::uint32_t>(entries_.size() - 1));
     }
     return true;
 }
 
+static std::size_t SlotOf(std::uint32_t hash, std::size_t mask)
+{
+    // The name hash's low bits come mostly from the last characters: scramble before masking.
+    return static_cast<std::size_t>((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+std::size_t CFLPackHandler::FindSlot(std::string_view name, std::uint32_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = SlotOf(hash, mask);; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.name || (slot.hash == hash && std::string_view(slot.name, slot.length) == name))
+            return i;
+    }
+}
+
+void CFLPackHandler::AddToIndex(std::uint32_t index)
+{
+    if ((entries_.size()) * 2 > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& slot : old)
+            if (slot.name)
+                slots_[FindSlot(std::string_view(slot.name, slot.length), slot.hash)] = slot;
+    }
+    const CFLEntry& e = entries_[index];
+    slots_[FindSlot(e.name, e.hash)] = Slot{e.name.data(), static_cast<std::uint32_t>(e.name.size()), e.hash, index};
+}
+
 const CFLEntry* CFLPackHandler::FindEntry(std::string_view name) const
 {
-    auto it = index_.find(name);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    if (slots_.empty())
+        return nullptr;
+    const Slot& slot = slots_[FindSlot(name, CFLNameHash(name))];
+    return slot.name ? &entries_[slot.index] : nullptr;
 }
 
 bool CFLPackHandler::open(std::string_view name, CFLBuffer& data)

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The bytes of one archive for the length of one read (a mount or one member).
@@ -77,15 +76,22 @@ public:
     std::size_t GetEntryCount() const { return entries_.size(); }
 
 private:
-    struct NameHash
+    // One slot of the name index: where the name lies, its hash and its entry. Open addressing
+    // keeps a look-up to the slot and the name's bytes, whatever the number of entries.
+    struct Slot
     {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        const char* name = nullptr;
+        std::uint32_t length = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t index = 0; // into entries_; slots with a null name are free
     };
+    // The slot holding the name, or the free slot where it would go.
+    std::size_t FindSlot(std::string_view name, std::uint32_t hash) const;
+    void AddToIndex(std::uint32_t index);
 
     std::vector<std::unique_ptr<CFLArchive>> archives_;
     // In order of first appearance; the entry list proper (newest first) runs from the back. A
-    // deque keeps the names in place for the index's keys.
+    // deque keeps every name in place for the index.
     std::deque<CFLEntry> entries_;
-    std::unordered_map<std::string_view, std::size_t, NameHash, std::equal_to<>> index_;
+    std::vector<Slot> slots_; // a power of two in size, at most half full
 };

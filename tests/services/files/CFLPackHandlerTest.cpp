@@ -90,6 +90,25 @@ TEST(CFLPackHandler, LaterDuplicateInOneArchiveWins)
     EXPECT_EQ(pack.list("", ".*"), (std::vector<std::string>{"b", "a"}));
 }
 
+TEST(CFLPackHandler, ManyEntriesKeepExactLookups)
+{
+    CFLWriter first, second;
+    for (int i = 0; i < 3000; ++i)
+        first.Add("Maps\\t" + std::to_string(i) + ".bmp", "one" + std::to_string(i), 0);
+    for (int i = 0; i < 3000; i += 2)
+        second.Add("Maps\\t" + std::to_string(i) + ".bmp", "two" + std::to_string(i), 0);
+    second.Add("", "empty name", 0);
+    CFLPackHandler pack;
+    ASSERT_TRUE(MountBytes(pack, "one.cfz", first.Build()));
+    ASSERT_TRUE(MountBytes(pack, "two.cfz", second.Build()));
+    EXPECT_EQ(pack.GetEntryCount(), 3001u);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(Read(pack, "Maps\\t" + std::to_string(i) + ".bmp"), (i % 2 ? "one" : "two") + std::to_string(i));
+    EXPECT_EQ(Read(pack, ""), "empty name");
+    EXPECT_EQ(Read(pack, "Maps\\t3000.bmp"), "<unreadable>");
+    EXPECT_EQ(pack.list("", ".*").back(), "Maps\\t0.bmp");
+}
+
 struct ListCase
 {
     const char* label;
