@@ -1,6 +1,9 @@
 #include "model/QM_Camera.h"
 
-bool QM_Camera::Read(QM_Stream* s) { return ReadRecord(s, false, {"Error Reading QM_Camera Data", kExporterError}); }
+bool QM_Camera::Read(QM_Stream* s)
+{
+    return ReadRecord(s, false, {"Error Reading QM_Camera Data", kExporterError});
+}
 
 bool QM_Camera::Write(QM_Stream* s)
 {

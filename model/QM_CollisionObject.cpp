@@ -7,13 +7,25 @@ constexpr QM_Message kPartWriteFail{"Error Writing QM_CollisionObject Data", kEx
 
 } // namespace
 
-bool QM_CollisionObject::Read(QM_Stream* s) { return ReadRecord(s, false, kPartReadFail); }
+bool QM_CollisionObject::Read(QM_Stream* s)
+{
+    return ReadRecord(s, false, kPartReadFail);
+}
 
-bool QM_CollisionObject::Write(QM_Stream* s) { return WriteRecord(s, kVersion, kPartWriteFail); }
+bool QM_CollisionObject::Write(QM_Stream* s)
+{
+    return WriteRecord(s, kVersion, kPartWriteFail);
+}
 
-bool QM_CollisionObject::ReadPart(QM_Stream* s) { return QM_ReadText(s, name) && nodeTM.Read(s); }
+bool QM_CollisionObject::ReadPart(QM_Stream* s)
+{
+    return QM_ReadText(s, name) && nodeTM.Read(s);
+}
 
-bool QM_CollisionObject::WritePart(QM_Stream* s) { return QM_WriteText(s, name) && nodeTM.Write(s); }
+bool QM_CollisionObject::WritePart(QM_Stream* s)
+{
+    return QM_WriteText(s, name) && nodeTM.Write(s);
+}
 
 bool QM_CollisionObject::WritePartLines(QM_Stream* s)
 {
@@ -30,9 +42,15 @@ bool QM_CollisionObject::WriteKind(QM_Stream* s, const char* writeFailText)
     return WriteRecord(s, kVersion, {writeFailText, kExporterError}, kPartWriteFail);
 }
 
-bool QM_CollisionBox::ReadBody(QM_Stream* s) { return QM_FieldReader(s).F32(length).F32(width).F32(height).Ok(); }
+bool QM_CollisionBox::ReadBody(QM_Stream* s)
+{
+    return QM_FieldReader(s).F32(length).F32(width).F32(height).Ok();
+}
 
-bool QM_CollisionBox::WriteBody(QM_Stream* s) { return QM_FieldWriter(s).F32(length).F32(width).F32(height).Ok(); }
+bool QM_CollisionBox::WriteBody(QM_Stream* s)
+{
+    return QM_FieldWriter(s).F32(length).F32(width).F32(height).Ok();
+}
 
 bool QM_CollisionBox::WriteLines(QM_Stream* s)
 {

@@ -11,10 +11,7 @@ public:
 
     QM_DataTag() : QM_UserDataRecord(kTypeCode, kVersion) {}
 
-    bool Read(QM_Stream* s) override
-    {
-        return ReadRecord(s, false, {"Error Reading QM_DataTag Data", kExporterError});
-    }
+    bool Read(QM_Stream* s) override { return ReadRecord(s, false, {"Error Reading QM_DataTag Data", kExporterError}); }
     bool Write(QM_Stream* s) override
     {
         return WriteRecord(s, kVersion, {"Error Writing QM_DataTag Data", kExporterError});

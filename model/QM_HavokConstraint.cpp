@@ -37,9 +37,15 @@ bool PrintTransform(QM_Stream* s, const char* tag, const float rows[4][3])
 
 } // namespace
 
-bool QM_HavokConstraint::Read(QM_Stream* s) { return ReadRecord(s, false, kPartReadFail); }
+bool QM_HavokConstraint::Read(QM_Stream* s)
+{
+    return ReadRecord(s, false, kPartReadFail);
+}
 
-bool QM_HavokConstraint::Write(QM_Stream* s) { return WriteRecord(s, kVersion, kPartWriteFail); }
+bool QM_HavokConstraint::Write(QM_Stream* s)
+{
+    return WriteRecord(s, kVersion, kPartWriteFail);
+}
 
 bool QM_HavokConstraint::ReadKind(QM_Stream* s, QM_Message readFail)
 {
@@ -153,12 +159,24 @@ bool QM_HavokHingeConstraint::Write(QM_Stream* s)
 
 bool QM_HavokHingeConstraint::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s).Floats(point, 3).Floats(spinAxis, 3).U8(isLimited).F32(friction).Floats(angleLimits, 2).Ok();
+    return QM_FieldReader(s)
+        .Floats(point, 3)
+        .Floats(spinAxis, 3)
+        .U8(isLimited)
+        .F32(friction)
+        .Floats(angleLimits, 2)
+        .Ok();
 }
 
 bool QM_HavokHingeConstraint::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s).Floats(point, 3).Floats(spinAxis, 3).U8(isLimited).F32(friction).Floats(angleLimits, 2).Ok();
+    return QM_FieldWriter(s)
+        .Floats(point, 3)
+        .Floats(spinAxis, 3)
+        .U8(isLimited)
+        .F32(friction)
+        .Floats(angleLimits, 2)
+        .Ok();
 }
 
 bool QM_HavokHingeConstraint::WriteLines(QM_Stream* s)
@@ -180,9 +198,15 @@ bool QM_HavokPtToPt::Write(QM_Stream* s)
     return WriteKind(s, {"Error Writing QM_HavokPtToPt Data", kApplicationError});
 }
 
-bool QM_HavokPtToPt::ReadBody(QM_Stream* s) { return QM_FieldReader(s).Floats(point1, 3).Floats(point2, 3).Ok(); }
+bool QM_HavokPtToPt::ReadBody(QM_Stream* s)
+{
+    return QM_FieldReader(s).Floats(point1, 3).Floats(point2, 3).Ok();
+}
 
-bool QM_HavokPtToPt::WriteBody(QM_Stream* s) { return QM_FieldWriter(s).Floats(point1, 3).Floats(point2, 3).Ok(); }
+bool QM_HavokPtToPt::WriteBody(QM_Stream* s)
+{
+    return QM_FieldWriter(s).Floats(point1, 3).Floats(point2, 3).Ok();
+}
 
 bool QM_HavokPtToPt::WriteLines(QM_Stream* s)
 {

@@ -7,15 +7,21 @@ constexpr QM_Message kPartWriteFail{"Error Writing QM_HavokDashpot Data", kAppli
 
 bool PrintFourValues(QM_Stream* s, const char* tag, const float v[4])
 {
-    return QM_PrintTag(s, tag) && s->Print("%s%s %f\t%f\t%f\t%f%s\n", s->IndentText(), "( ", double(v[0]),
-                                           double(v[1]), double(v[2]), double(v[3]), " )");
+    return QM_PrintTag(s, tag) && s->Print("%s%s %f\t%f\t%f\t%f%s\n", s->IndentText(), "( ", double(v[0]), double(v[1]),
+                                           double(v[2]), double(v[3]), " )");
 }
 
 } // namespace
 
-bool QM_HavokDashpot::Read(QM_Stream* s) { return ReadRecord(s, false, kPartReadFail); }
+bool QM_HavokDashpot::Read(QM_Stream* s)
+{
+    return ReadRecord(s, false, kPartReadFail);
+}
 
-bool QM_HavokDashpot::Write(QM_Stream* s) { return WriteRecord(s, kVersion, kPartWriteFail); }
+bool QM_HavokDashpot::Write(QM_Stream* s)
+{
+    return WriteRecord(s, kVersion, kPartWriteFail);
+}
 
 bool QM_HavokDashpot::ReadPart(QM_Stream* s)
 {
@@ -50,4 +56,7 @@ bool QM_HavokLinearDashpot::WriteLines(QM_Stream* s)
     return PrintFourValues(s, "*POINT 1", point1) && PrintFourValues(s, "*POINT 2", point2);
 }
 
-bool QM_HavokAngularDashpot::WriteLines(QM_Stream* s) { return PrintFourValues(s, "*QUATERNION", quaternion); }
+bool QM_HavokAngularDashpot::WriteLines(QM_Stream* s)
+{
+    return PrintFourValues(s, "*QUATERNION", quaternion);
+}

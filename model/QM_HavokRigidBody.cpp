@@ -79,8 +79,7 @@ bool QM_HavokRigidBody::WriteLines(QM_Stream* s)
 {
     bool ok = QM_PrintText(s, "*NODE_NAME", name) && QM_PrintFloat(s, "*MASS", mass) &&
               QM_PrintFloat(s, "*ELASTICITY", elasticity) && QM_PrintFloat(s, "*FRICTION", friction) &&
-              QM_PrintFloat(s, "*OPTIMIZATION_LEVEL", optimizationLevel) &&
-              QM_PrintInt(s, "*UNYIELDING", unyielding) &&
+              QM_PrintFloat(s, "*OPTIMIZATION_LEVEL", optimizationLevel) && QM_PrintInt(s, "*UNYIELDING", unyielding) &&
               QM_PrintInt(s, "*SIMULATION_GEOMETRY", simulationGeometry) &&
               QM_PrintText(s, "*GEOMETRY_PROXY_NAME", geometryProxyName) &&
               QM_PrintInt(s, "*USE_DISPLAY_PROXY", useDisplayProxy) &&

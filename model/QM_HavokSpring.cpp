@@ -12,28 +12,26 @@ bool QM_HavokSpring::Write(QM_Stream* s)
 
 bool QM_HavokSpring::ReadBody(QM_Stream* s)
 {
-    return QM_LinkPart::Read(s, name, nodeTM, body1, body2) &&
-           QM_FieldReader(s)
-               .Floats(point1, 3)
-               .Floats(point2, 3)
-               .F32(restitution)
-               .F32(restLength)
-               .F32(damping)
-               .U8(springType)
-               .Ok();
+    return QM_LinkPart::Read(s, name, nodeTM, body1, body2) && QM_FieldReader(s)
+                                                                   .Floats(point1, 3)
+                                                                   .Floats(point2, 3)
+                                                                   .F32(restitution)
+                                                                   .F32(restLength)
+                                                                   .F32(damping)
+                                                                   .U8(springType)
+                                                                   .Ok();
 }
 
 bool QM_HavokSpring::WriteBody(QM_Stream* s)
 {
-    return QM_LinkPart::Write(s, name, nodeTM, body1, body2) &&
-           QM_FieldWriter(s)
-               .Floats(point1, 3)
-               .Floats(point2, 3)
-               .F32(restitution)
-               .F32(restLength)
-               .F32(damping)
-               .U8(springType)
-               .Ok();
+    return QM_LinkPart::Write(s, name, nodeTM, body1, body2) && QM_FieldWriter(s)
+                                                                    .Floats(point1, 3)
+                                                                    .Floats(point2, 3)
+                                                                    .F32(restitution)
+                                                                    .F32(restLength)
+                                                                    .F32(damping)
+                                                                    .U8(springType)
+                                                                    .Ok();
 }
 
 bool QM_HavokSpring::WriteLines(QM_Stream* s)
@@ -42,6 +40,6 @@ bool QM_HavokSpring::WriteLines(QM_Stream* s)
                                               "*SPRINGTYPE: C & E"};
     return QM_LinkPart::Print(s, name, nodeTM, body1, body2) && QM_PrintSpacedVector(s, "*POINT1", point1) &&
            QM_PrintSpacedVector(s, "*POINT2", point2) && QM_PrintFloat(s, "*RESTITUTION", restitution) &&
-           QM_PrintFloat(s, "*RESTLENGTH", restLength) && QM_PrintFloat(s, "*DAMPING", damping) &&
-           springType < 3 && QM_PrintTag(s, kTypeLines[springType]);
+           QM_PrintFloat(s, "*RESTLENGTH", restLength) && QM_PrintFloat(s, "*DAMPING", damping) && springType < 3 &&
+           QM_PrintTag(s, kTypeLines[springType]);
 }

@@ -24,14 +24,23 @@ const char* ShadowWord(std::int32_t shadows)
     return shadows >= 0 && shadows < 3 ? kWords[shadows] : nullptr;
 }
 
-const char* SpotShapeWord(std::int32_t shape) { return shape == 0 ? "Rect" : shape == 1 ? "Circle" : nullptr; }
+const char* SpotShapeWord(std::int32_t shape)
+{
+    return shape == 0 ? "Rect" : shape == 1 ? "Circle" : nullptr;
+}
 
 // A line with a value word, or no line when the value has none.
-bool PrintWord(QM_Stream* s, const char* tag, const char* word) { return !word || QM_PrintString(s, tag, word); }
+bool PrintWord(QM_Stream* s, const char* tag, const char* word)
+{
+    return !word || QM_PrintString(s, tag, word);
+}
 
 } // namespace
 
-bool QM_Light::Read(QM_Stream* s) { return ReadRecord(s, false, {"Error Reading QM_Light Data", kExporterError}); }
+bool QM_Light::Read(QM_Stream* s)
+{
+    return ReadRecord(s, false, {"Error Reading QM_Light Data", kExporterError});
+}
 
 bool QM_Light::Write(QM_Stream* s)
 {
@@ -85,7 +94,8 @@ bool QM_Light::WriteLines(QM_Stream* s)
               QM_PrintFloat(s, "*LIGHT_HOTSPOT", hotspot) && QM_PrintFloat(s, "*LIGHT_FALLOFF", falloff);
     // A directional light has no attenuation range.
     if (ok && lightType != 2)
-        ok = QM_PrintFloat(s, "*LIGHT_ATTNSTART", attenuationStart) && QM_PrintFloat(s, "*LIGHT_ATTNEND", attenuationEnd);
+        ok = QM_PrintFloat(s, "*LIGHT_ATTNSTART", attenuationStart) &&
+             QM_PrintFloat(s, "*LIGHT_ATTNEND", attenuationEnd);
     return ok && QM_PrintFloat(s, "*LIGHT_TDIST", targetDistance) &&
            QM_PrintInt(s, "*USE FAR ATTENUATION = ", farAttenuation);
 }

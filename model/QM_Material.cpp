@@ -61,13 +61,28 @@ std::uint64_t QM_Material::BodyBytes() const
     return bytes;
 }
 
-QM_Texture* QM_Material::GetTexture(int index) const { return maps->GetTexture(index); }
+QM_Texture* QM_Material::GetTexture(int index) const
+{
+    return maps->GetTexture(index);
+}
 
-QM_Material* QM_Material::GetSubMaterial(int index) const { return subMaterials->GetMaterial(index); }
+QM_Material* QM_Material::GetSubMaterial(int index) const
+{
+    return subMaterials->GetMaterial(index);
+}
 
-std::array<float, 4> QM_Material::GetAmbient() const { return Unpack(ambient); }
-std::array<float, 4> QM_Material::GetDiffuse() const { return Unpack(diffuse); }
-std::array<float, 4> QM_Material::GetSpecular() const { return Unpack(specular); }
+std::array<float, 4> QM_Material::GetAmbient() const
+{
+    return Unpack(ambient);
+}
+std::array<float, 4> QM_Material::GetDiffuse() const
+{
+    return Unpack(diffuse);
+}
+std::array<float, 4> QM_Material::GetSpecular() const
+{
+    return Unpack(specular);
+}
 
 bool QM_Material::ReadBody(QM_Stream* s)
 {
@@ -107,16 +122,14 @@ bool QM_Material::WriteBody(QM_Stream* s)
 
 bool QM_Material::WriteLines(QM_Stream* s)
 {
-    bool ok = QM_PrintInt(s, "*MATERIAL_REF_NO", refNo) && QM_PrintText(s, "*MATERIAL_NAME", name) &&
-              QM_PrintText(s, "*MATERIAL_CLASS", materialClass) && QM_PrintColor(s, "*MATERIAL_AMBIENT", ambient) &&
-              QM_PrintColor(s, "*MATERIAL_DIFFUSE", diffuse) && QM_PrintColor(s, "*MATERIAL_SPECULAR", specular) &&
-              QM_PrintFloat(s, "*MATERIAL_SHINE", shine) &&
-              QM_PrintFloat(s, "*MATERIAL_SHINESTRENGTH", shineStrength) &&
-              QM_PrintFloat(s, "*MATERIAL_TRANSPARENCY", transparency) &&
-              QM_PrintFloat(s, "*MATERIAL_WIRESIZE", wireSize) &&
-              QM_PrintString(s, "*MATERIAL_SHADING", ShadingWord(shading)) &&
-              QM_PrintFloat(s, "*MATERIAL_XP_FALLOFF", xpFalloff) &&
-              QM_PrintFloat(s, "*MATERIAL_SELFILLUM", selfIllum);
+    bool ok =
+        QM_PrintInt(s, "*MATERIAL_REF_NO", refNo) && QM_PrintText(s, "*MATERIAL_NAME", name) &&
+        QM_PrintText(s, "*MATERIAL_CLASS", materialClass) && QM_PrintColor(s, "*MATERIAL_AMBIENT", ambient) &&
+        QM_PrintColor(s, "*MATERIAL_DIFFUSE", diffuse) && QM_PrintColor(s, "*MATERIAL_SPECULAR", specular) &&
+        QM_PrintFloat(s, "*MATERIAL_SHINE", shine) && QM_PrintFloat(s, "*MATERIAL_SHINESTRENGTH", shineStrength) &&
+        QM_PrintFloat(s, "*MATERIAL_TRANSPARENCY", transparency) && QM_PrintFloat(s, "*MATERIAL_WIRESIZE", wireSize) &&
+        QM_PrintString(s, "*MATERIAL_SHADING", ShadingWord(shading)) &&
+        QM_PrintFloat(s, "*MATERIAL_XP_FALLOFF", xpFalloff) && QM_PrintFloat(s, "*MATERIAL_SELFILLUM", selfIllum);
     static const struct
     {
         std::uint32_t bit;

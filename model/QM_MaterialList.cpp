@@ -2,7 +2,10 @@
 
 #include "model/QM_Material.h"
 
-QM_Material* QM_MaterialList::GetMaterial(int index) const { return static_cast<QM_Material*>(GetAt(index)); }
+QM_Material* QM_MaterialList::GetMaterial(int index) const
+{
+    return static_cast<QM_Material*>(GetAt(index));
+}
 
 QM_ObjectList::Kind QM_MaterialList::GetKind() const
 {

@@ -8,7 +8,10 @@ bool SliceInside(std::int32_t first, std::int32_t count, std::size_t total)
     return first >= 0 && count >= 0 && std::uint64_t(first) + std::uint64_t(count) <= total;
 }
 
-bool IndexInside(std::int32_t i, std::size_t total) { return i >= 0 && std::uint64_t(i) < total; }
+bool IndexInside(std::int32_t i, std::size_t total)
+{
+    return i >= 0 && std::uint64_t(i) < total;
+}
 
 bool TriInside(const QM_TriIndex& t, std::size_t total)
 {
@@ -42,9 +45,15 @@ bool PrintBlock(QM_Stream* s, const char* listTag, const T* items, std::size_t c
 
 } // namespace
 
-bool QM_Mesh::Read(QM_Stream* s) { return ReadRecord(s, true, {"Error Reading QM_Mesh Data", kExporterError}); }
+bool QM_Mesh::Read(QM_Stream* s)
+{
+    return ReadRecord(s, true, {"Error Reading QM_Mesh Data", kExporterError});
+}
 
-bool QM_Mesh::Write(QM_Stream* s) { return WriteRecord(s, kVersion, {"Error Writing QM_Mesh Data", kExporterError}); }
+bool QM_Mesh::Write(QM_Stream* s)
+{
+    return WriteRecord(s, kVersion, {"Error Writing QM_Mesh Data", kExporterError});
+}
 
 bool QM_Mesh::ReadBody(QM_Stream* s)
 {
@@ -181,7 +190,8 @@ bool QM_Mesh::WriteBody(QM_Stream* s)
         std::vector<std::int32_t> words;
         words.reserve(channels.size() * 7);
         for (const QM_MapChannel& c : channels)
-            words.insert(words.end(), {c.reserved, c.channel, c.tvertCount, c.tvertFirst, c.tfaceCount, c.tfaceFirst, 0});
+            words.insert(words.end(),
+                         {c.reserved, c.channel, c.tvertCount, c.tvertFirst, c.tfaceCount, c.tfaceFirst, 0});
         if (!QM_WriteArray(s, words) || !s->WriteI32(static_cast<std::int32_t>(channelTVerts.size())) ||
             !s->WriteI32(static_cast<std::int32_t>(channelTFaces.size())) || !QM_WriteArray(s, channelTVerts) ||
             !QM_WriteArray(s, channelTFaces))

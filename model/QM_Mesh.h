@@ -75,7 +75,7 @@ public:
     std::vector<QM_Point3> vertices;
     std::vector<QM_Face> faces;
     std::vector<QM_Point3> tverts;
-    std::vector<QM_TriIndex> tfaces; // one per face when there are texture vertices
+    std::vector<QM_TriIndex> tfaces;     // one per face when there are texture vertices
     std::vector<QM_MapChannel> channels; // in file order
     std::vector<QM_Point3> channelTVerts;
     std::vector<QM_TriIndex> channelTFaces;

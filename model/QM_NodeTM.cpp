@@ -1,15 +1,24 @@
 #include "model/QM_NodeTM.h"
 
-bool QM_NodeTM::Read(QM_Stream* s) { return ReadRecord(s, true, {"Error Reading QM_NodeTM Data", kExporterError}); }
+bool QM_NodeTM::Read(QM_Stream* s)
+{
+    return ReadRecord(s, true, {"Error Reading QM_NodeTM Data", kExporterError});
+}
 
 bool QM_NodeTM::Write(QM_Stream* s)
 {
     return WriteRecord(s, kVersion, {"Error Writing QM_NodeTM Data", kExporterError});
 }
 
-bool QM_NodeTM::ReadBody(QM_Stream* s) { return QM_FieldReader(s).Text(name).Floats(&rows[0][0], 12).Ok(); }
+bool QM_NodeTM::ReadBody(QM_Stream* s)
+{
+    return QM_FieldReader(s).Text(name).Floats(&rows[0][0], 12).Ok();
+}
 
-bool QM_NodeTM::WriteBody(QM_Stream* s) { return QM_FieldWriter(s).Text(name).Floats(&rows[0][0], 12).Ok(); }
+bool QM_NodeTM::WriteBody(QM_Stream* s)
+{
+    return QM_FieldWriter(s).Text(name).Floats(&rows[0][0], 12).Ok();
+}
 
 bool QM_NodeTM::WriteLines(QM_Stream* s)
 {

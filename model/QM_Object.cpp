@@ -90,7 +90,10 @@ std::uint32_t QM_TextLength(const QM_Text& text)
     return text ? static_cast<std::uint32_t>(std::strlen(text->c_str()) + 1) : 0;
 }
 
-const char* QM_TextValue(const QM_Text& text) { return text ? text->c_str() : ""; }
+const char* QM_TextValue(const QM_Text& text)
+{
+    return text ? text->c_str() : "";
+}
 
 bool QM_ReadText(QM_Stream* s, QM_Text& text)
 {
@@ -143,7 +146,10 @@ void QM_UnpackColor(std::uint32_t packed, float out[4])
         out[i] = float((packed >> (8 * i)) & 0xFFu) * scale;
 }
 
-bool QM_PrintTag(QM_Stream* s, const char* tag) { return s->Print("%s%s\n", s->IndentText(), tag); }
+bool QM_PrintTag(QM_Stream* s, const char* tag)
+{
+    return s->Print("%s%s\n", s->IndentText(), tag);
+}
 
 bool QM_PrintInt(QM_Stream* s, const char* tag, std::int32_t v)
 {
@@ -160,7 +166,10 @@ bool QM_PrintString(QM_Stream* s, const char* tag, const char* v)
     return s->Print("%s%s\t%s\n", s->IndentText(), tag, v);
 }
 
-bool QM_PrintText(QM_Stream* s, const char* tag, const QM_Text& v) { return QM_PrintString(s, tag, QM_TextValue(v)); }
+bool QM_PrintText(QM_Stream* s, const char* tag, const QM_Text& v)
+{
+    return QM_PrintString(s, tag, QM_TextValue(v));
+}
 
 bool QM_PrintColor(QM_Stream* s, const char* tag, std::uint32_t v)
 {
@@ -238,7 +247,7 @@ std::uint32_t QM_Object::ComputeSize()
 {
     std::uint64_t bytes = storesSize_ ? BodyBytes() : 0;
     bodySize = bytes > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                                  : static_cast<std::uint32_t>(bytes);
+                                                                 : static_cast<std::uint32_t>(bytes);
     return bodySize;
 }
 

@@ -61,16 +61,16 @@ template <typename T> bool QM_WriteArray(QM_Stream* s, const std::vector<T>& in)
 }
 
 // Line helpers of the text form; each prints the indentation prefix and the tag first.
-bool QM_PrintTag(QM_Stream* s, const char* tag);                          // "%s%s\n"
-bool QM_PrintInt(QM_Stream* s, const char* tag, std::int32_t v);          // "%s%s\t%d\n"
-bool QM_PrintFloat(QM_Stream* s, const char* tag, float v);               // "%s%s\t%f\n"
-bool QM_PrintString(QM_Stream* s, const char* tag, const char* v);        // "%s%s\t%s\n"
-bool QM_PrintText(QM_Stream* s, const char* tag, const QM_Text& v);       // "%s%s\t%s\n"
-bool QM_PrintColor(QM_Stream* s, const char* tag, std::uint32_t v);       // "%s%s\t0x%x\n"
-bool QM_PrintRow(QM_Stream* s, const char* tag, const float v[3]);        // "%s%s %f\t%f\t%f\n"
+bool QM_PrintTag(QM_Stream* s, const char* tag);                            // "%s%s\n"
+bool QM_PrintInt(QM_Stream* s, const char* tag, std::int32_t v);            // "%s%s\t%d\n"
+bool QM_PrintFloat(QM_Stream* s, const char* tag, float v);                 // "%s%s\t%f\n"
+bool QM_PrintString(QM_Stream* s, const char* tag, const char* v);          // "%s%s\t%s\n"
+bool QM_PrintText(QM_Stream* s, const char* tag, const QM_Text& v);         // "%s%s\t%s\n"
+bool QM_PrintColor(QM_Stream* s, const char* tag, std::uint32_t v);         // "%s%s\t0x%x\n"
+bool QM_PrintRow(QM_Stream* s, const char* tag, const float v[3]);          // "%s%s %f\t%f\t%f\n"
 bool QM_PrintSpacedVector(QM_Stream* s, const char* tag, const float v[3]); // "%s%s\t%f %f %f\n"
-bool QM_PrintPair(QM_Stream* s, const char* tag, const float v[2]);       // "%s%s %f\t%f\n"
-bool QM_PrintSingle(QM_Stream* s, const char* tag, float v);              // "%s%s %f\n"
+bool QM_PrintPair(QM_Stream* s, const char* tag, const float v[2]);         // "%s%s %f\t%f\n"
+bool QM_PrintSingle(QM_Stream* s, const char* tag, float v);                // "%s%s %f\n"
 // "{" at the current level, then one level deeper; and back.
 bool QM_OpenBrace(QM_Stream* s);
 bool QM_CloseBrace(QM_Stream* s);
@@ -136,12 +136,36 @@ class QM_FieldReader
 {
 public:
     explicit QM_FieldReader(QM_Stream* s) : s_(s) {}
-    QM_FieldReader& I32(std::int32_t& v) { ok_ = ok_ && s_->ReadI32(v); return *this; }
-    QM_FieldReader& U32(std::uint32_t& v) { ok_ = ok_ && s_->ReadU32(v); return *this; }
-    QM_FieldReader& U8(std::uint8_t& v) { ok_ = ok_ && s_->ReadU8(v); return *this; }
-    QM_FieldReader& F32(float& v) { ok_ = ok_ && s_->ReadF32(v); return *this; }
-    QM_FieldReader& Floats(float* v, std::size_t n) { ok_ = ok_ && s_->ReadExact(v, n * sizeof(float)); return *this; }
-    QM_FieldReader& Text(QM_Text& v) { ok_ = ok_ && QM_ReadText(s_, v); return *this; }
+    QM_FieldReader& I32(std::int32_t& v)
+    {
+        ok_ = ok_ && s_->ReadI32(v);
+        return *this;
+    }
+    QM_FieldReader& U32(std::uint32_t& v)
+    {
+        ok_ = ok_ && s_->ReadU32(v);
+        return *this;
+    }
+    QM_FieldReader& U8(std::uint8_t& v)
+    {
+        ok_ = ok_ && s_->ReadU8(v);
+        return *this;
+    }
+    QM_FieldReader& F32(float& v)
+    {
+        ok_ = ok_ && s_->ReadF32(v);
+        return *this;
+    }
+    QM_FieldReader& Floats(float* v, std::size_t n)
+    {
+        ok_ = ok_ && s_->ReadExact(v, n * sizeof(float));
+        return *this;
+    }
+    QM_FieldReader& Text(QM_Text& v)
+    {
+        ok_ = ok_ && QM_ReadText(s_, v);
+        return *this;
+    }
     bool Ok() const { return ok_; }
 
 private:
@@ -154,12 +178,36 @@ class QM_FieldWriter
 {
 public:
     explicit QM_FieldWriter(QM_Stream* s) : s_(s) {}
-    QM_FieldWriter& I32(std::int32_t v) { ok_ = ok_ && s_->WriteI32(v); return *this; }
-    QM_FieldWriter& U32(std::uint32_t v) { ok_ = ok_ && s_->WriteU32(v); return *this; }
-    QM_FieldWriter& U8(std::uint8_t v) { ok_ = ok_ && s_->WriteU8(v); return *this; }
-    QM_FieldWriter& F32(float v) { ok_ = ok_ && s_->WriteF32(v); return *this; }
-    QM_FieldWriter& Floats(const float* v, std::size_t n) { ok_ = ok_ && s_->Write(v, sizeof(float), n); return *this; }
-    QM_FieldWriter& Text(const QM_Text& v) { ok_ = ok_ && QM_WriteText(s_, v); return *this; }
+    QM_FieldWriter& I32(std::int32_t v)
+    {
+        ok_ = ok_ && s_->WriteI32(v);
+        return *this;
+    }
+    QM_FieldWriter& U32(std::uint32_t v)
+    {
+        ok_ = ok_ && s_->WriteU32(v);
+        return *this;
+    }
+    QM_FieldWriter& U8(std::uint8_t v)
+    {
+        ok_ = ok_ && s_->WriteU8(v);
+        return *this;
+    }
+    QM_FieldWriter& F32(float v)
+    {
+        ok_ = ok_ && s_->WriteF32(v);
+        return *this;
+    }
+    QM_FieldWriter& Floats(const float* v, std::size_t n)
+    {
+        ok_ = ok_ && s_->Write(v, sizeof(float), n);
+        return *this;
+    }
+    QM_FieldWriter& Text(const QM_Text& v)
+    {
+        ok_ = ok_ && QM_WriteText(s_, v);
+        return *this;
+    }
     bool Ok() const { return ok_; }
 
 private:

@@ -122,7 +122,10 @@ QM_ObjectList::Next QM_ObjectList::CreateMember(QM_Stream* s, int position, std:
     return Next::Lost;
 }
 
-bool QM_ObjectList::Read(QM_Stream* s) { return ReadList(s); }
+bool QM_ObjectList::Read(QM_Stream* s)
+{
+    return ReadList(s);
+}
 
 bool QM_ObjectList::ReadList(QM_Stream* s)
 {
@@ -174,8 +177,8 @@ bool QM_ObjectList::ReadList(QM_Stream* s)
             QM_Report(kind.memberFail);
             return false;
         }
-        qw::DebugPrintf("%s: member %d of %d is damaged and the next cannot be found; the list stops\n",
-                        kind.listName, i + 1, count);
+        qw::DebugPrintf("%s: member %d of %d is damaged and the next cannot be found; the list stops\n", kind.listName,
+                        i + 1, count);
         return false;
     }
     return true;

@@ -39,10 +39,10 @@ protected:
     // What the typed lists vary.
     struct Kind
     {
-        bool readsTypeCode = false;       // the list reads its own code (else its owner did)
-        const char* countTag = "*COUNT";  // the count line of the text form
-        QM_Message headerFail;            // the list's own header could not be read
-        QM_Message memberFail;            // a member failed
+        bool readsTypeCode = false;      // the list reads its own code (else its owner did)
+        const char* countTag = "*COUNT"; // the count line of the text form
+        QM_Message headerFail;           // the list's own header could not be read
+        QM_Message memberFail;           // a member failed
         QM_Message writeFail;
         const char* listName = "QM_ObjectList";
         // Lists of members that store no body size cannot skip a bad member: they stop.
@@ -56,9 +56,9 @@ protected:
     // reads that (the type code of object-list and constraint-list members).
     enum class Next
     {
-        Member,   // a record to read
-        Skipped,  // a member passed over whole
-        Lost,     // the position of the following member is unknown
+        Member,  // a record to read
+        Skipped, // a member passed over whole
+        Lost,    // the position of the following member is unknown
     };
     virtual Next CreateMember(QM_Stream* s, int position, std::unique_ptr<QM_Object>& out);
     // Bytes one member takes in the list's body.

@@ -1,8 +1,14 @@
 #include "model/QM_Scene.h"
 
-bool QM_Scene::Read(QM_Stream* s) { return ReadRecord(s, false, {"Error Reading QM_Scene Data\n", nullptr}); }
+bool QM_Scene::Read(QM_Stream* s)
+{
+    return ReadRecord(s, false, {"Error Reading QM_Scene Data\n", nullptr});
+}
 
-bool QM_Scene::Write(QM_Stream* s) { return WriteRecord(s, kVersion, {"Error Writing QM_Scene Data", kExporterError}); }
+bool QM_Scene::Write(QM_Stream* s)
+{
+    return WriteRecord(s, kVersion, {"Error Writing QM_Scene Data", kExporterError});
+}
 
 bool QM_Scene::ReadBody(QM_Stream* s)
 {

@@ -23,7 +23,10 @@ locale_t CLocale()
 
 QM_Stream::QM_Stream() = default;
 
-QM_Stream::~QM_Stream() { Close(); }
+QM_Stream::~QM_Stream()
+{
+    Close();
+}
 
 void QM_Stream::Close()
 {
@@ -176,20 +179,47 @@ bool QM_Stream::ReadExact(void* dst, std::size_t n)
     return n == 0 || reader_.Read(dst, n);
 }
 
-bool QM_Stream::ReadU32(std::uint32_t& v) { return ReadExact(&v, 4); }
-bool QM_Stream::ReadI32(std::int32_t& v) { return ReadExact(&v, 4); }
-bool QM_Stream::ReadU8(std::uint8_t& v) { return ReadExact(&v, 1); }
-bool QM_Stream::ReadF32(float& v) { return ReadExact(&v, 4); }
+bool QM_Stream::ReadU32(std::uint32_t& v)
+{
+    return ReadExact(&v, 4);
+}
+bool QM_Stream::ReadI32(std::int32_t& v)
+{
+    return ReadExact(&v, 4);
+}
+bool QM_Stream::ReadU8(std::uint8_t& v)
+{
+    return ReadExact(&v, 1);
+}
+bool QM_Stream::ReadF32(float& v)
+{
+    return ReadExact(&v, 4);
+}
 
 static_assert(std::endian::native == std::endian::little,
               "model files are little-endian; big-endian hosts need the swaps in QM_Encoding.h");
 
-bool QM_Stream::WriteU32(std::uint32_t v) { return WriteRaw(&v, 4); }
-bool QM_Stream::WriteI32(std::int32_t v) { return WriteRaw(&v, 4); }
-bool QM_Stream::WriteU8(std::uint8_t v) { return WriteRaw(&v, 1); }
-bool QM_Stream::WriteF32(float v) { return WriteRaw(&v, 4); }
+bool QM_Stream::WriteU32(std::uint32_t v)
+{
+    return WriteRaw(&v, 4);
+}
+bool QM_Stream::WriteI32(std::int32_t v)
+{
+    return WriteRaw(&v, 4);
+}
+bool QM_Stream::WriteU8(std::uint8_t v)
+{
+    return WriteRaw(&v, 1);
+}
+bool QM_Stream::WriteF32(float v)
+{
+    return WriteRaw(&v, 4);
+}
 
-std::size_t QM_Stream::Remaining() const { return kind_ == Kind::Reader ? reader_.Remaining() : 0; }
+std::size_t QM_Stream::Remaining() const
+{
+    return kind_ == Kind::Reader ? reader_.Remaining() : 0;
+}
 
 std::size_t QM_Stream::Tell() const
 {
@@ -200,7 +230,10 @@ std::size_t QM_Stream::Tell() const
     return out_.size();
 }
 
-std::size_t QM_Stream::Size() const { return kind_ == Kind::Reader ? reader_.Size() : out_.size(); }
+std::size_t QM_Stream::Size() const
+{
+    return kind_ == Kind::Reader ? reader_.Size() : out_.size();
+}
 
 bool QM_Stream::Write(const void* src, std::size_t itemSize, std::size_t itemCount)
 {
@@ -249,8 +282,9 @@ bool QM_Stream::Seek(long offset, int origin)
 {
     if (kind_ != Kind::Reader)
         return false;
-    long long base = origin == 0 ? 0 : origin == 1 ? static_cast<long long>(reader_.Tell())
-                                                   : static_cast<long long>(reader_.Size());
+    long long base = origin == 0   ? 0
+                     : origin == 1 ? static_cast<long long>(reader_.Tell())
+                                   : static_cast<long long>(reader_.Size());
     long long target = base + offset;
     if (origin < 0 || origin > 2 || target < 0 || static_cast<unsigned long long>(target) > reader_.Size()) {
         qw::ShowMessageBox("Error Seeking to Position", "Error");
@@ -278,7 +312,10 @@ bool QM_Stream::Print(const char* format, ...)
     return WriteRaw(buffer, length);
 }
 
-bool QM_Stream::IsEof() const { return kind_ == Kind::Reader && eof_; }
+bool QM_Stream::IsEof() const
+{
+    return kind_ == Kind::Reader && eof_;
+}
 
 const char* QM_Stream::IndentText()
 {
@@ -299,4 +336,7 @@ void QM_Stream::Unindent()
         --level_;
 }
 
-bool QM_Stream::EnterRecord() { return ++depth_ <= kMaxDepth; }
+bool QM_Stream::EnterRecord()
+{
+    return ++depth_ <= kMaxDepth;
+}

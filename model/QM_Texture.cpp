@@ -5,9 +5,9 @@ namespace {
 const char* MapKindTag(std::int32_t kind)
 {
     static const char* const kTags[] = {
-        "*MAP_AMBIENT", "*MAP_DIFFUSE", "*MAP_SPECULAR", "*MAP_SHINE",   "*MAP_SHINESTRENGTH",
-        "*MAP_SELFILLUM", "*MAP_OPACITY", "*MAP_FILTERCOLOR", "*MAP_BUMP", "*MAP_REFLECT",
-        "*MAP_REFRACT", "*MAP_DISPLACEMENT", "*MAP_NAME", "*MAP_GENERIC",
+        "*MAP_AMBIENT",   "*MAP_DIFFUSE",      "*MAP_SPECULAR",    "*MAP_SHINE",   "*MAP_SHINESTRENGTH",
+        "*MAP_SELFILLUM", "*MAP_OPACITY",      "*MAP_FILTERCOLOR", "*MAP_BUMP",    "*MAP_REFLECT",
+        "*MAP_REFRACT",   "*MAP_DISPLACEMENT", "*MAP_NAME",        "*MAP_GENERIC",
     };
     return kind >= 0 && kind < 14 ? kTags[kind] : "MAP_UNKNOWN";
 }
@@ -29,7 +29,10 @@ QM_Texture::QM_Texture() : QM_Object(kTypeCode, kVersion), subTextures(std::make
 
 QM_Texture::~QM_Texture() = default;
 
-bool QM_Texture::Read(QM_Stream* s) { return ReadRecord(s, true, {"Error Reading QM_Texture Data", kExporterError}); }
+bool QM_Texture::Read(QM_Stream* s)
+{
+    return ReadRecord(s, true, {"Error Reading QM_Texture Data", kExporterError});
+}
 
 bool QM_Texture::Write(QM_Stream* s)
 {

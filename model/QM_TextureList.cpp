@@ -2,7 +2,10 @@
 
 #include "model/QM_Texture.h"
 
-QM_Texture* QM_TextureList::GetTexture(int index) const { return static_cast<QM_Texture*>(GetAt(index)); }
+QM_Texture* QM_TextureList::GetTexture(int index) const
+{
+    return static_cast<QM_Texture*>(GetAt(index));
+}
 
 QM_ObjectList::Kind QM_TextureList::GetKind() const
 {

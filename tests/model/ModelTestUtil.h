@@ -19,7 +19,10 @@ inline void Text(bftest::ByteBuilder& b, const char* s)
     b.U32(static_cast<std::uint32_t>(std::string(s).size() + 1)).CStr(s);
 }
 
-inline void Append(bftest::ByteBuilder& b, const std::vector<std::uint8_t>& bytes) { b.Bytes(bytes); }
+inline void Append(bftest::ByteBuilder& b, const std::vector<std::uint8_t>& bytes)
+{
+    b.Bytes(bytes);
+}
 
 // The lines of a text form.
 inline std::vector<std::string> Lines(const std::string& text)

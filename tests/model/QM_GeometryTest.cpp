@@ -112,10 +112,9 @@ TEST(QM_Mesh, LayoutsByCountsAndVersion)
         int cull;
     };
     const Case cases[] = {
-        {{4, 3, 1, 0, 0, 0}, 0, 0, 0},
-        {{4, 5, 4, 3, 0, 0}, 4, 0, 0}, // texture faces follow the face count, not nt
-        {{2, 3, 1, 2, 0, 0}, 1, 0, 1}, // no channel count, no culling word
-        {{3, 3, 1, 0, 0, 2}, 0, 2, 1}, // channels, no culling word: culling stays 1
+        {{4, 3, 1, 0, 0, 0}, 0, 0, 0}, {{4, 5, 4, 3, 0, 0}, 4, 0, 0}, // texture faces follow the face count, not nt
+        {{2, 3, 1, 2, 0, 0}, 1, 0, 1},                                // no channel count, no culling word
+        {{3, 3, 1, 0, 0, 2}, 0, 2, 1},                                // channels, no culling word: culling stays 1
         {{4, 3, 2, 0, 1, 2}, 0, 2, 0},
     };
     for (const Case& c : cases) {
@@ -246,8 +245,8 @@ TEST(QM_GeoObject, VersionGates)
         bool hasParent;
         int shade;
     };
-    for (const Case& c : {Case{2, "p", false, 0}, Case{3, "p", true, 0}, Case{3, nullptr, false, 0},
-                          Case{4, "p", true, 1}}) {
+    for (const Case& c :
+         {Case{2, "p", false, 0}, Case{3, "p", true, 0}, Case{3, nullptr, false, 0}, Case{4, "p", true, 1}}) {
         auto geo = bftest::ReadRecord<QM_GeoObject>(OldGeoObject(c.version, c.parent));
         ASSERT_TRUE(geo) << c.version;
         EXPECT_EQ(geo->parent.has_value(), c.hasParent);
@@ -265,8 +264,8 @@ TEST(QM_GeoObject, RoundTripsWithAndWithoutParent)
         auto back = modeltest::RoundTrip(*geo, false);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->parent.has_value(), parent != nullptr);
-        EXPECT_EQ(geo->ComputeSize(), 33u + 4 + QM_TextLength(geo->parent) + geo->nodeTM.BodyBytes() +
-                                          geo->mesh.BodyBytes());
+        EXPECT_EQ(geo->ComputeSize(),
+                  33u + 4 + QM_TextLength(geo->parent) + geo->nodeTM.BodyBytes() + geo->mesh.BodyBytes());
     }
 }
 

@@ -103,16 +103,15 @@ TEST_P(HostileInput, FailsOrEndsWithADiagnostic)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileInput,
-    ::testing::Values(
-        HostileCase{"negativeVertexCount", Reader::Mesh, MeshWithCounts(-1, 1), false},
-        HostileCase{"hugeFaceCount", Reader::Mesh, MeshWithCounts(3, 0x7FFFFFFF), false},
-        HostileCase{"hugeTextLength", Reader::NodeTM, ByteBuilder().I32(17).I32(2).U32(60).U32(0xFFFFFFFF).Data(),
-                    false},
-        HostileCase{"userDataPastTheEnd", Reader::Header, ByteBuilder().Str("QMI").U32(1).U32(0x7FFFFFF0).Data(),
-                    false},
-        HostileCase{"channelPastItsTotal", Reader::Mesh, MeshWithBadChannel(), false},
-        HostileCase{"materialsFortyDeep", Reader::MaterialList, DeepMaterials(40), true},
-        HostileCase{"objectListCountPastTheData", Reader::ObjectList, HugeObjectList(), true}),
+    ::testing::Values(HostileCase{"negativeVertexCount", Reader::Mesh, MeshWithCounts(-1, 1), false},
+                      HostileCase{"hugeFaceCount", Reader::Mesh, MeshWithCounts(3, 0x7FFFFFFF), false},
+                      HostileCase{"hugeTextLength", Reader::NodeTM,
+                                  ByteBuilder().I32(17).I32(2).U32(60).U32(0xFFFFFFFF).Data(), false},
+                      HostileCase{"userDataPastTheEnd", Reader::Header,
+                                  ByteBuilder().Str("QMI").U32(1).U32(0x7FFFFFF0).Data(), false},
+                      HostileCase{"channelPastItsTotal", Reader::Mesh, MeshWithBadChannel(), false},
+                      HostileCase{"materialsFortyDeep", Reader::MaterialList, DeepMaterials(40), true},
+                      HostileCase{"objectListCountPastTheData", Reader::ObjectList, HugeObjectList(), true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // How many materials deep the first chain of sub-materials goes.

@@ -46,6 +46,20 @@ TEST(QM_MaterialList, StoredReferenceNumbersReplacePositionsAndWritingStampsPosi
         EXPECT_EQ(back.GetMaterial(i)->refNo, i);
 }
 
+TEST(QM_MaterialList, RoundTripsItsMaterials)
+{
+    QM_MaterialList list;
+    list.Append(bftest::MakeMaterial("a", 1));
+    list.Append(bftest::MakeMaterial("b", 0));
+    auto back = modeltest::RoundTrip(list, false);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->GetCount(), 2);
+    EXPECT_STREQ(back->GetMaterial(1)->GetName(), "b");
+    auto lines = modeltest::Lines(bftest::WriteText(list));
+    EXPECT_EQ(lines[0], "*MATERIAL_LIST");
+    EXPECT_EQ(lines[2], "\t*MATERIAL_COUNT\t2");
+}
+
 TEST(QM_MaterialList, AFailingMemberWithAGoodBodySizeIsDroppedAndTheOthersRead)
 {
     ByteBuilder b;
@@ -161,25 +175,24 @@ auto Tex(std::function<void(QM_Texture&)> f)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, MaterialTextLine,
-    ::testing::Values(
-        WordCase{"shading13", [](QM_Material& m) { m.shading = 13; }, "\t*MATERIAL_SHADING\tOther", true},
-        WordCase{"shading7", [](QM_Material& m) { m.shading = 7; }, "\t*MATERIAL_SHADING\tOther", true},
-        WordCase{"shading10", [](QM_Material& m) { m.shading = 10; }, "\t*MATERIAL_SHADING\tPhong", true},
-        WordCase{"xp0", [](QM_Material& m) { m.xpType = 0; }, "\t*MATERIAL_XP_TYPE\tOther", true},
-        WordCase{"xp3", [](QM_Material& m) { m.xpType = 3; }, "\t*MATERIAL_XP_TYPE\tAdditive", true},
-        WordCase{"flags21a", [](QM_Material& m) { m.flags = 0x21; }, "\t*MATERIAL_TWOSIDED", true},
-        WordCase{"flags21b", [](QM_Material& m) { m.flags = 0x21; }, "\t*MATERIAL_FALLOFF\tOut", true},
-        WordCase{"flags0a", [](QM_Material& m) { m.flags = 0; }, "\t*MATERIAL_FALLOFF\tIn", true},
-        WordCase{"flags0b", [](QM_Material& m) { m.flags = 0; }, "\t*MATERIAL_TWOSIDED", false},
-        WordCase{"colour255", [](QM_Material& m) { m.ambient = 255; }, "\t*MATERIAL_AMBIENT\t0xff", true},
-        WordCase{"absentName", [](QM_Material& m) { m.name.reset(); }, "\t*MATERIAL_NAME\t", true},
-        WordCase{"kind12", Tex([](QM_Texture& t) { t.mapKind = 12; }), "\t\t\t*MAP_NAME", true},
-        WordCase{"kind14", Tex([](QM_Texture& t) { t.mapKind = 14; }), "\t\t\tMAP_UNKNOWN", true},
-        WordCase{"type5", Tex([](QM_Texture& t) { t.mapType = 5; }), "\t\t\t*MAP_TYPE\tUNKNOWN", true},
-        WordCase{"filter2", Tex([](QM_Texture& t) { t.filter = 2; }), "\t\t\t*BITMAP_FILTER\tNone", true},
-        WordCase{"invert0", Tex([](QM_Texture& t) { t.invert = 0; }), "\t\t\t*BITMAP_INVERT", false},
-        WordCase{"noise", Tex([](QM_Texture& t) { t.noiseAmount = 0.5f; }), "\t\t\t*UVW_NOUSE_AMT\t0.500000",
-                 true}),
+    ::testing::Values(WordCase{"shading13", [](QM_Material& m) { m.shading = 13; }, "\t*MATERIAL_SHADING\tOther", true},
+                      WordCase{"shading7", [](QM_Material& m) { m.shading = 7; }, "\t*MATERIAL_SHADING\tOther", true},
+                      WordCase{"shading10", [](QM_Material& m) { m.shading = 10; }, "\t*MATERIAL_SHADING\tPhong", true},
+                      WordCase{"xp0", [](QM_Material& m) { m.xpType = 0; }, "\t*MATERIAL_XP_TYPE\tOther", true},
+                      WordCase{"xp3", [](QM_Material& m) { m.xpType = 3; }, "\t*MATERIAL_XP_TYPE\tAdditive", true},
+                      WordCase{"flags21a", [](QM_Material& m) { m.flags = 0x21; }, "\t*MATERIAL_TWOSIDED", true},
+                      WordCase{"flags21b", [](QM_Material& m) { m.flags = 0x21; }, "\t*MATERIAL_FALLOFF\tOut", true},
+                      WordCase{"flags0a", [](QM_Material& m) { m.flags = 0; }, "\t*MATERIAL_FALLOFF\tIn", true},
+                      WordCase{"flags0b", [](QM_Material& m) { m.flags = 0; }, "\t*MATERIAL_TWOSIDED", false},
+                      WordCase{"colour255", [](QM_Material& m) { m.ambient = 255; }, "\t*MATERIAL_AMBIENT\t0xff", true},
+                      WordCase{"absentName", [](QM_Material& m) { m.name.reset(); }, "\t*MATERIAL_NAME\t", true},
+                      WordCase{"kind12", Tex([](QM_Texture& t) { t.mapKind = 12; }), "\t\t\t*MAP_NAME", true},
+                      WordCase{"kind14", Tex([](QM_Texture& t) { t.mapKind = 14; }), "\t\t\tMAP_UNKNOWN", true},
+                      WordCase{"type5", Tex([](QM_Texture& t) { t.mapType = 5; }), "\t\t\t*MAP_TYPE\tUNKNOWN", true},
+                      WordCase{"filter2", Tex([](QM_Texture& t) { t.filter = 2; }), "\t\t\t*BITMAP_FILTER\tNone", true},
+                      WordCase{"invert0", Tex([](QM_Texture& t) { t.invert = 0; }), "\t\t\t*BITMAP_INVERT", false},
+                      WordCase{"noise", Tex([](QM_Texture& t) { t.noiseAmount = 0.5f; }),
+                               "\t\t\t*UVW_NOUSE_AMT\t0.500000", true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(QM_Material, TextFormLayout)

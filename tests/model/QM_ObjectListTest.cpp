@@ -207,7 +207,8 @@ TEST(QM_ObjectListWrite, EmptyListsWriteNothing)
     QM_TextureList textures;
     QM_MaterialList materials;
     QM_ObjectList objects;
-    for (QM_ObjectList* list : {static_cast<QM_ObjectList*>(&textures), static_cast<QM_ObjectList*>(&materials), &objects}) {
+    for (QM_ObjectList* list :
+         {static_cast<QM_ObjectList*>(&textures), static_cast<QM_ObjectList*>(&materials), &objects}) {
         QM_Stream s;
         s.OpenMemoryWrite(QM_Stream::kModeBinary);
         EXPECT_FALSE(list->Write(&s));

@@ -7,8 +7,8 @@
 
 namespace {
 
-// One record kind with the texts its failures show (a read caption of none: the debugger output). Records are read from their version on
-// (created by an owner) unless readsOwnCode.
+// One record kind with the texts its failures show (a read caption of none: the debugger output). Records are read from
+// their version on (created by an owner) unless readsOwnCode.
 struct MessageCase
 {
     const char* what;
@@ -113,19 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
                     kExp, "Error Writing QM_CollisionSphere Data", kExp},
         MessageCase{"CollisionCylinder", Named<QM_CollisionCylinder>("c"), false,
                     "Error Reading CollisionCylinder Data", kExp, "Error Writing QM_CollisionCylinder Data", kExp},
-        MessageCase{"CollisionPlane", Named<QM_CollisionPlane>("p"), false, "Error Reading CollisionPlane Data",
-                    kExp, "Error Writing QM_CollisionPlane Data", kExp},
+        MessageCase{"CollisionPlane", Named<QM_CollisionPlane>("p"), false, "Error Reading CollisionPlane Data", kExp,
+                    "Error Writing QM_CollisionPlane Data", kExp},
         MessageCase{"CollisionMesh", Named<QM_CollisionMesh>("m"), false, "Error Reading CollisionMesh Data", kExp,
                     "Error Writing QM_CollisionMesh Data", kExp},
-        MessageCase{"Simulation", Named<QM_HavokSimulation>("s"), false, "Error Reading QM_HavokSimulation Data",
-                    kExp, "Error Writing QM_HavokSimulation Data", kApp},
+        MessageCase{"Simulation", Named<QM_HavokSimulation>("s"), false, "Error Reading QM_HavokSimulation Data", kExp,
+                    "Error Writing QM_HavokSimulation Data", kApp},
         MessageCase{"RBCollection", [] { return std::unique_ptr<QM_Object>(bftest::MakeCollection()); }, false,
                     "Error Reading QM_HavokRBCollection Data", kExp, "Error Writing QM_HavokRBCollection Data", kApp},
         MessageCase{"RigidBody", [] { return std::unique_ptr<QM_Object>(bftest::MakeRigidBody("r", 1)); }, true,
                     "Error Reading QM_RigidBody Data", kExp, "Error Writing QM_HavokRigidBody Data", kApp},
         MessageCase{"Solver", [] { return std::unique_ptr<QM_Object>(bftest::MakeSolver()); }, false,
-                    "Error Reading QM_HavokConstraintSolver Data", kExp,
-                    "Error Writing QM_HavokConstraintSolver Data", kApp},
+                    "Error Reading QM_HavokConstraintSolver Data", kExp, "Error Writing QM_HavokConstraintSolver Data",
+                    kApp},
         MessageCase{"LimitedPtToPt", FromSolver<QM_HavokLimitedPtToPt>, false,
                     "Error Reading QM_HavokLimitedPtToPt Data", kApp, "Error Writing QM_HavokLimitedPtToPt Data", kApp},
         MessageCase{"Wheel", FromSolver<QM_HavokWheelConstraint>, false, "Error Reading QM_HavokWheelConstraint Data",

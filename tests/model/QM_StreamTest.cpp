@@ -49,8 +49,7 @@ TEST_P(BinaryHeader, ReadsTheUserDataLengthWhereTheVersionPutsIt)
 
 INSTANTIATE_TEST_SUITE_P(Versions, BinaryHeader,
                          ::testing::Values(HeaderCase{0, true}, HeaderCase{1, true}, HeaderCase{2, true},
-                                           HeaderCase{3, true}, HeaderCase{4, false},
-                                           HeaderCase{0xFFFFFFFFu, false}));
+                                           HeaderCase{3, true}, HeaderCase{4, false}, HeaderCase{0xFFFFFFFFu, false}));
 
 TEST(QM_StreamHeader, ShortOrOversizedInputFails)
 {
@@ -58,7 +57,7 @@ TEST(QM_StreamHeader, ShortOrOversizedInputFails)
         {'Q'},
         ByteBuilder().Str("QMX").U32(1).U32(0).U32(0).Data(),
         ByteBuilder().Str("QMI").U32(1).U32(1000).Str("abc").Data(), // user data longer than the file
-        ByteBuilder().Str("QMI").U32(1).U32(0).Data(),                // no trailing word
+        ByteBuilder().Str("QMI").U32(1).U32(0).Data(),               // no trailing word
     };
     for (const auto& bytes : inputs) {
         qw::DiagnosticsCapture cap;
