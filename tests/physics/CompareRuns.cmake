@@ -1,0 +1,10 @@
+# Runs a program twice, in two processes, and fails unless both print the same.
+execute_process(COMMAND "${PROGRAM}" OUTPUT_VARIABLE first RESULT_VARIABLE firstResult)
+execute_process(COMMAND "${PROGRAM}" OUTPUT_VARIABLE second RESULT_VARIABLE secondResult)
+if(NOT firstResult EQUAL 0 OR NOT secondResult EQUAL 0)
+    message(FATAL_ERROR "run failed: ${firstResult} ${secondResult}")
+endif()
+if(NOT first STREQUAL second OR first STREQUAL "")
+    message(FATAL_ERROR "runs differ: '${first}' vs '${second}'")
+endif()
+message(STATUS "both runs: ${first}")
