@@ -193,41 +193,53 @@ bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener)
     if (dirSize > directory.size)
         return reject("directory size larger than the decoded directory");
 
-    // Parse everything first: a damaged directory mounts nothing at all.
-    std::vector<CFLEntry> parsed;
-    qw::ByteReader in(directory.Bytes());
-    while (in.Tell() < dirSize) {
-        if (!in.HasBytes(kEntryFixedSize))
-            return reject("directory entry runs past the decoded directory");
+    // Two walks over the directory: the first only checks it, so a damaged directory mounts
+    // nothing at all, and nothing is held twice while a large one merges.
+    auto walk = [&](const CFLArchive* archive) -> const char* {
+        qw::ByteReader in(directory.Bytes());
         CFLEntry e;
-        e.unpackedSize = in.U32();
-        e.offset = in.U32();
-        e.methodId = in.U32();
-        const std::uint16_t nameLength = in.U16();
-        if (!in.ReadString(e.name, nameLength))
-            return reject("entry name runs past the decoded directory");
-        e.hash = CFLNameHash(e.name);
-        parsed.push_back(std::move(e));
-    }
-
-    archives_.push_back(std::make_unique<CFLArchive>(CFLArchive{std::move(path), base, std::move(opener)}));
-    const CFLArchive* archive = archives_.back().get();
-    for (CFLEntry& e : parsed) {
         e.archive = archive;
-        const Slot& slot = slots_.empty() ? Slot{} : slots_[FindSlot(e.name, e.hash)];
-        if (slot.name) {
+        while (in.Tell() < dirSize) {
+            if (!in.HasBytes(kEntryFixedSize))
+                return "directory entry runs past the decoded directory";
+            e.unpackedSize = in.U32();
+            e.offset = in.U32();
+            e.methodId = in.U32();
+            const std::uint16_t nameLength = in.U16();
+            if (!in.HasBytes(nameLength))
+                return "entry name runs past the decoded directory";
+            if (!archive) {
+                in.Skip(nameLength);
+                continue;
+            }
+            in.ReadString(e.name, nameLength);
+            e.hash = CFLNameHash(e.name);
+            Merge(e);
+        }
+        return nullptr;
+    };
+    if (const char* damage = walk(nullptr))
+        return reject(damage);
+    archives_.push_back(std::make_unique<CFLArchive>(CFLArchive{std::move(path), base, std::move(opener)}));
+    walk(archives_.back().get());
+    return true;
+}
+
+void CFLPackHandler::Merge(const CFLEntry& e)
+{
+    if (!slots_.empty()) {
+        if (const Slot& slot = slots_[FindSlot(e.name, e.hash)]; slot.name) {
             // The later archive wins in place: the entry keeps its position in the list.
             CFLEntry& old = entries_[slot.index];
             old.unpackedSize = e.unpackedSize;
             old.offset = e.offset;
             old.methodId = e.methodId;
-            old.archive = archive;
-            continue;
+            old.archive = e.archive;
+            return;
         }
-        entries_.push_back(std::move(e));
-        AddToIndex(static_cast<std::uint32_t>(entries_.size() - 1));
     }
-    return true;
+    entries_.push_back(e);
+    AddToIndex(static_cast<std::uint32_t>(entries_.size() - 1));
 }
 
 static std::size_t SlotOf(std::uint32_t hash, std::size_t mask)

@@ -88,6 +88,8 @@ private:
     // The slot holding the name, or the free slot where it would go.
     std::size_t FindSlot(std::string_view name, std::uint32_t hash) const;
     void AddToIndex(std::uint32_t index);
+    // Adds the entry at the head of the list, or lets it take over the entry of the same name.
+    void Merge(const CFLEntry& e);
 
     std::vector<std::unique_ptr<CFLArchive>> archives_;
     // In order of first appearance; the entry list proper (newest first) runs from the back. A
