@@ -210,6 +210,8 @@ bool StreamDecoder::Open(const std::string& path, std::string& error)
     impl_->file = file;
     channels_ = info.channels;
     rate_ = info.samplerate;
+    declared_ = info.frames > 0 && info.frames != SF_COUNT_MAX ? static_cast<std::uint64_t>(info.frames) : 0;
+    read_ = 0;
     failed_ = false;
     error_.clear();
     return true;
@@ -234,11 +236,19 @@ std::size_t StreamDecoder::Read(std::int16_t* out, std::size_t frames)
     if (!impl_->file || failed_)
         return 0;
     const sf_count_t got = sf_readf_short(impl_->file, out, static_cast<sf_count_t>(frames));
-    if (got < static_cast<sf_count_t>(frames) && sf_error(impl_->file) != SF_ERR_NO_ERROR) {
-        failed_ = true;
-        error_ = sf_strerror(impl_->file);
+    const std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
+    read_ += n;
+    if (n < frames) {
+        if (sf_error(impl_->file) != SF_ERR_NO_ERROR) {
+            failed_ = true;
+            error_ = sf_strerror(impl_->file);
+        } else if (read_ < declared_) {
+            // Decoders skip bad data until they give up, so damage shows as an early end.
+            failed_ = true;
+            error_ = "the data ends early (" + std::to_string(read_) + " of " + std::to_string(declared_) + " frames)";
+        }
     }
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
+    return n;
 }
 
 } // namespace audio

@@ -50,7 +50,8 @@ public:
     int Rate() const { return rate_; }
 
     // Reads up to frames frames into out (room for frames x Channels() samples). Returns the
-    // frames read; fewer than asked at the end. Sets failed() when the data went bad part-way.
+    // frames read; fewer than asked at the end. Sets Failed() when the data went bad part-way,
+    // which includes a stream that ends before the length its header declared.
     std::size_t Read(std::int16_t* out, std::size_t frames);
     bool Failed() const { return failed_; }
     const std::string& Error() const { return error_; }
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<Impl> impl_;
     int channels_ = 0;
     int rate_ = 0;
+    std::uint64_t declared_ = 0; // frames the header promises; 0 when it does not say
+    std::uint64_t read_ = 0;
     bool failed_ = false;
     std::string error_;
 };

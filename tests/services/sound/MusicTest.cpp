@@ -129,6 +129,7 @@ TEST_F(MusicTest, EachTrackEndStartsTheNextRebuiltAndThePlaylistWraps)
     const std::string folder = Folder("two", {{"1.ogg", 0.2}, {"2.ogg", 0.2}});
     ASSERT_TRUE(wizard.SetMusicDirectory(folder));
     wizard.SetMusicVolume(-2000);
+    qw::DiagnosticsCapture capture;
     const std::uint64_t opened = Music().OpenCount();
     ASSERT_TRUE(wizard.PlayMusic());
     EXPECT_NEAR(Music().AlGain(), 0.1f, 1e-4);
@@ -150,6 +151,7 @@ TEST_F(MusicTest, EachTrackEndStartsTheNextRebuiltAndThePlaylistWraps)
     EXPECT_EQ(device.GetMusicFile(), folder + "\\1.ogg");
     EXPECT_EQ(Music().OpenCount(), opened + 3);
     EXPECT_TRUE(Music().IsPlaying());
+    EXPECT_EQ(capture.output, "");
 }
 
 TEST_F(MusicTest, ASingleMp3ReplaysFromTheStartEachPass)
@@ -158,6 +160,7 @@ TEST_F(MusicTest, ASingleMp3ReplaysFromTheStartEachPass)
         GTEST_SKIP() << "this libsndfile has no MPEG support";
     const std::string folder = Folder("one", {{"song.mp3", 0.6}});
     ASSERT_TRUE(wizard.SetMusicDirectory(folder));
+    qw::DiagnosticsCapture capture;
     const std::uint64_t opened = Music().OpenCount();
     ASSERT_TRUE(wizard.PlayMusic());
     ASSERT_TRUE(PumpUntil([&] { return Music().OpenCount() == opened + 2; }));
@@ -165,6 +168,25 @@ TEST_F(MusicTest, ASingleMp3ReplaysFromTheStartEachPass)
     ASSERT_TRUE(PumpUntil([&] { return Music().OpenCount() == opened + 3; }));
     EXPECT_EQ(device.GetMusicFile(), folder + "\\song.mp3");
     EXPECT_EQ(wizard.GetPlaylistPosition(), 0u);
+    EXPECT_EQ(capture.output.find("part-way"), std::string::npos) << capture.output;
+}
+
+TEST_F(MusicTest, DataGoneBadPartWayEndsTheTrackAndIsLogged)
+{
+    if (!bftest::CanWriteAudio(bftest::AudioFormat::Mp3))
+        GTEST_SKIP() << "this libsndfile has no MPEG support";
+    const std::string folder = Folder("m", {{"a.mp3", 3.0}, {"b.mp3", 2.0}});
+    std::string bytes = bftest::ReadFileText(dir.Path() / "m/a.mp3");
+    ASSERT_GT(bytes.size(), 3000u);
+    for (std::size_t i = bytes.size() * 2 / 3; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7919) & 0xff);
+    dir.Write("m/a.mp3", bytes);
+    ASSERT_TRUE(wizard.SetMusicDirectory(folder));
+    qw::DiagnosticsCapture capture;
+    ASSERT_TRUE(wizard.PlayMusic());
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetPlaylistPosition() == 1; }));
+    EXPECT_NE(capture.output.find("went bad part-way"), std::string::npos) << capture.output;
+    EXPECT_EQ(device.GetMusicFile(), folder + "\\b.mp3");
 }
 
 TEST_F(MusicTest, OnlyCompletionOrAbortEndsATrack)
