@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace input {
 
@@ -28,7 +29,10 @@ void MouseRecords::PushMotion(int object, int delta)
         return;
     for (auto it = records_.rbegin(); it != records_.rend() && it->object < MOUSE_BUTTON0; ++it) {
         if (it->object == object) {
+            // Motion that came back to where it started says nothing.
             it->data += delta;
+            if (it->data == 0)
+                records_.erase(std::next(it).base());
             return;
         }
     }
