@@ -81,6 +81,7 @@ int RunApplication(qwApp& app, qwMessagePump& pump, const char* commandLine)
                            "Application Error");
         app.PostQuit(1);
     }
+    pump.ShowCursor(false);
     bool waited = false;
     for (;;) {
         qwAppMessage message;
@@ -90,8 +91,10 @@ int RunApplication(qwApp& app, qwMessagePump& pump, const char* commandLine)
         }
         // The quit message comes out of the queue only once nothing else waits, and no frame
         // runs after it.
-        if (app.IsQuitPosted())
+        if (app.IsQuitPosted()) {
+            pump.ShowCursor(true);
             return app.GetExitCode();
+        }
         // An inactive window still runs frames (they return early), but not back to back.
         if (app.IsInactive() && !waited) {
             pump.Wait(10);

@@ -121,6 +121,8 @@ public:
     virtual bool Peek(qwAppMessage& message) = 0;
     // Sleeps until a message arrives or the time is up.
     virtual void Wait(int milliseconds) = 0;
+    // Shows or hides the system's cursor over the window (the GUI draws its own).
+    virtual void ShowCursor(bool show) {}
 };
 
 // Runs Init and the message loop; returns the quit message's code (0 after a normal shut-down,

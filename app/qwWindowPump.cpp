@@ -47,3 +47,5 @@ bool qwWindowPump::Peek(qwAppMessage& message)
 }
 
 void qwWindowPump::Wait(int milliseconds) { window::WaitForEvent(milliseconds); }
+
+void qwWindowPump::ShowCursor(bool show) { window::ShowSystemCursor(show); }

@@ -12,6 +12,7 @@ public:
 
     bool Peek(qwAppMessage& message) override;
     void Wait(int milliseconds) override;
+    void ShowCursor(bool show) override;
 
 private:
     qwApp& app_;

@@ -53,9 +53,11 @@ public:
         return true;
     }
     void Wait(int milliseconds) override { ++waits; }
+    void ShowCursor(bool show) override { cursor.push_back(show); }
 
     std::deque<qwAppMessage> messages;
     int waits = 0;
+    std::vector<bool> cursor;
 };
 
 inline qwAppMessage Message(qwAppMessage::Kind kind)

@@ -342,5 +342,35 @@ TEST_F(AppFrame, VolumeSettersReachTheSoundManager)
     EXPECT_EQ(managers->sound.GetMusicVolume(), -700);
 }
 
+TEST_F(AppFrame, SoundManagerSwitchesTheGuiClicksAndTheMusicMessageIsHandled)
+{
+    InitApp();
+    managers->sound.SetSoundMuted(true);
+    EXPECT_FALSE(managers->gui.soundOn);
+    managers->sound.SetSoundMuted(false);
+    EXPECT_TRUE(managers->gui.soundOn);
+
+    bool defaultRoad = false;
+    app->SetDefaultHandler([&](std::uint32_t, std::uint32_t, std::int32_t) {
+        defaultRoad = true;
+        return 0L;
+    });
+    EXPECT_EQ(app->HandleMessage(qwAudioDevice::kMusicMessage, 0, 0), 0);
+    EXPECT_FALSE(defaultRoad) << "the audio device registered its handler during Init";
+}
+
+TEST_F(AppFrame, FramesPerSecondPrintOnceASecondWhenAsked)
+{
+    InitApp();
+    FinishSplash();
+    app->SetShowFPS(true);
+    app->GetDebugConsole()->Print("old", 1, 1, 1, 1);
+    for (int i = 0; i < 30; ++i)
+        FrameAfter(0.05);
+    EXPECT_FLOAT_EQ(app->GetFPS(), 20.0f);
+    ASSERT_EQ(app->GetDebugConsole()->lines.size(), 1u);
+    EXPECT_EQ(app->GetDebugConsole()->lines[0].text, "20\n0\n");
+}
+
 } // namespace
 } // namespace bftest

@@ -101,6 +101,7 @@ TEST(qwApp, NoFrameRunsWhileMessagesWait)
     EXPECT_EQ(RunApplication(app, pump, ""), 0);
     EXPECT_EQ(app.renders, 5);
     EXPECT_EQ(app.frames, 3);
+    EXPECT_EQ(pump.cursor, (std::vector<bool>{false, true})) << "the system cursor is hidden while the loop runs";
 }
 
 TEST(qwApp, FailedInitReportsAndExitsOneWithoutFrames)
