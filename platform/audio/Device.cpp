@@ -129,7 +129,7 @@ float Sound::EffectiveGain() const
 {
     if (!device_)
         return 0.0f;
-    // Muted beyond the maximum distance, as the original buffers were.
+    // A 3-D sound falls silent beyond its maximum distance.
     if (positional_ &&
         DistanceSquared(applied_.position, device_->listener_.position) > applied_.maxDistance * applied_.maxDistance)
         return 0.0f;

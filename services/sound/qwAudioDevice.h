@@ -47,7 +47,7 @@ class qwAudioDevice : public qwSingleton<qwAudioDevice>
 {
 public:
     // The music message and the player's event codes.
-    static constexpr std::uint32_t kMusicMessage = 0x8001; // WM_APP + 1
+    static constexpr std::uint32_t kMusicMessage = 0x8001; // application messages start at 0x8000
     static constexpr int EC_COMPLETE = 1;
     static constexpr int EC_USERABORT = 2;
 
