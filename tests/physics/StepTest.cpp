@@ -118,4 +118,41 @@ TEST_F(PhysicsTest, NonFiniteSettingsKeepTheirValueAndSayWhy)
     EXPECT_EQ(lines, 3);
 }
 
+TEST_F(PhysicsTest, NonFinitePlacementsNeverReachTheWorld)
+{
+    qw::DiagnosticsCapture capture;
+    auto box = physics_test::MakeBox(1.0f, 1.0f);
+    box->SetPosition({1, 2, 3});
+    physics->AddRigidBody(box.get(), {kNaN, 0, 0}, qwQuaternion(kInf, 0, 0, 0));
+    EXPECT_EQ(box->GetPosition(), qwVector3(1, 2, 3));
+    EXPECT_EQ(box->GetRotation(), qwQuaternion());
+    box->SetPosition({0, kInf, 0});
+    box->SetLinearVelocity({kNaN, 0, 0});
+    box->ApplyForce({0, kNaN, 0});
+    Frames(2);
+    EXPECT_TRUE(kit::IsFinite(box->GetPosition()));
+    EXPECT_TRUE(kit::IsFinite(box->GetLinearVelocity()));
+    EXPECT_NE(capture.output.find("AddRigidBody"), std::string::npos);
+}
+
+// The operations that share the per-step contact data come with the collision events.
+template <class T>
+concept HasIntersectingPairs = requires
+{
+    &T::GetIntersectingPairs;
+};
+template <class T>
+concept HasRegisterBodyEvents = requires
+{
+    &T::RegisterBodyEvents;
+};
+template <class T>
+concept HasUnregisterBodyEvents = requires
+{
+    &T::UnregisterBodyEvents;
+};
+static_assert(!HasIntersectingPairs<Physics>);
+static_assert(!HasRegisterBodyEvents<Physics>);
+static_assert(!HasUnregisterBodyEvents<Physics>);
+
 } // namespace

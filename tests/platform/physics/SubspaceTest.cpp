@@ -156,4 +156,34 @@ TEST_F(KitWorldTest, DestroyingABodyTellsItsListeners)
     EXPECT_TRUE(subspace->GetBodies().empty());
 }
 
+TEST_F(KitWorldTest, DegenerateMeshesStayFinite)
+{
+    const std::vector<std::vector<qwVector3>> meshes = {{},
+                                                        {{0, 0, 0}},
+                                                        {{0, 0, 0}, {1, 0, 0}},
+                                                        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
+                                                        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3, 7, 8, 9};
+    for (int kind : {int(kit::KindConvexMesh), int(kit::KindPolygonMesh)}) {
+        for (const auto& vertices : meshes) {
+            auto body = std::make_unique<kit::RigidBody>();
+            kit::PrimitiveDesc desc;
+            desc.kind = kind;
+            desc.geometry = std::make_shared<kit::MeshGeometry>(vertices, indices);
+            desc.mass = 1.0f;
+            body->AddPrimitive(desc);
+            body->SetTransform({0, 2, 0}, qwQuaternion());
+            subspace->AddBody(*body);
+            body->RecomputeMassProperties();
+            bodies.push_back(std::move(body));
+        }
+    }
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.0f / 30, 2);
+    for (const auto& b : bodies) {
+        EXPECT_TRUE(kit::IsFinite(b->GetPosition()));
+        EXPECT_TRUE(kit::IsFinite(b->GetRotation()));
+    }
+}
+
 } // namespace
