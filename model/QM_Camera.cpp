@@ -15,21 +15,26 @@ std::uint64_t QM_Camera::BodyBytes() const
     return 48 + NameLength() + nodeTM.BodyBytes() + (hasTarget != 0 ? 12 + targetTM.BodyBytes() : 0);
 }
 
+// The fields after the transforms, for the reader and the writer alike.
+template <typename Fields> static bool CameraFields(Fields&& f, QM_Camera& c)
+{
+    return f.U32(c.cameraWord)
+        .F32(c.hither)
+        .F32(c.yon)
+        .F32(c.nearRange)
+        .F32(c.farRange)
+        .F32(c.fov)
+        .F32(c.targetDistance)
+        .Ok();
+}
+
 bool QM_Camera::ReadBody(QM_Stream* s)
 {
     if (!QM_ReadText(s, name) || !nodeTM.Read(s) || !s->ReadI32(hasTarget))
         return false;
     if (hasTarget != 0 && !targetTM.Read(s))
         return false;
-    return QM_FieldReader(s)
-        .U32(cameraWord)
-        .F32(hither)
-        .F32(yon)
-        .F32(nearRange)
-        .F32(farRange)
-        .F32(fov)
-        .F32(targetDistance)
-        .Ok();
+    return CameraFields(QM_FieldReader(s), *this);
 }
 
 bool QM_Camera::WriteBody(QM_Stream* s)
@@ -38,15 +43,7 @@ bool QM_Camera::WriteBody(QM_Stream* s)
         return false;
     if (hasTarget != 0 && !targetTM.Write(s))
         return false;
-    return QM_FieldWriter(s)
-        .U32(cameraWord)
-        .F32(hither)
-        .F32(yon)
-        .F32(nearRange)
-        .F32(farRange)
-        .F32(fov)
-        .F32(targetDistance)
-        .Ok();
+    return CameraFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_Camera::WriteLines(QM_Stream* s)

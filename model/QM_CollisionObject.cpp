@@ -42,14 +42,20 @@ bool QM_CollisionObject::WriteKind(QM_Stream* s, const char* writeFailText)
     return WriteRecord(s, kVersion, {writeFailText, kExporterError}, kPartWriteFail);
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool CollisionBoxFields(Fields&& f, QM_CollisionBox& r)
+{
+    return f.F32(r.length).F32(r.width).F32(r.height).Ok();
+}
+
 bool QM_CollisionBox::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s).F32(length).F32(width).F32(height).Ok();
+    return CollisionBoxFields(QM_FieldReader(s), *this);
 }
 
 bool QM_CollisionBox::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s).F32(length).F32(width).F32(height).Ok();
+    return CollisionBoxFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_CollisionBox::WriteLines(QM_Stream* s)

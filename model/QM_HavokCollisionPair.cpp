@@ -2,14 +2,8 @@
 
 bool QM_HavokCollisionPair::Read(QM_Stream* s)
 {
-    switch (QM_StartRead(s)) {
-    case QM_ReadGate::Fail:
-        return false;
-    case QM_ReadGate::Skip:
-        return true;
-    case QM_ReadGate::Go:
-        break;
-    }
+    if (auto done = QM_EarlyReadResult(s))
+        return *done;
     if (QM_ReadText(s, body1) && QM_ReadText(s, body2))
         return true;
     QM_Report({"Error Reading QM_HavokCollisionPair Data", kExporterError});

@@ -69,26 +69,25 @@ bool QM_HavokLimitedPtToPt::Write(QM_Stream* s)
     return WriteKind(s, {"Error Writing QM_HavokLimitedPtToPt Data", kApplicationError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool HavokLimitedPtToPtFields(Fields&& f, QM_HavokLimitedPtToPt& r)
+{
+    return f.Floats(&r.endTransform1[0][0], 12)
+        .Floats(&r.endTransform2[0][0], 12)
+        .Floats(r.twistLimits, 2)
+        .Floats(r.parallelLimits, 2)
+        .Floats(r.perpendicularLimits, 2)
+        .Ok();
+}
+
 bool QM_HavokLimitedPtToPt::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s)
-        .Floats(&endTransform1[0][0], 12)
-        .Floats(&endTransform2[0][0], 12)
-        .Floats(twistLimits, 2)
-        .Floats(parallelLimits, 2)
-        .Floats(perpendicularLimits, 2)
-        .Ok();
+    return HavokLimitedPtToPtFields(QM_FieldReader(s), *this);
 }
 
 bool QM_HavokLimitedPtToPt::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s)
-        .Floats(&endTransform1[0][0], 12)
-        .Floats(&endTransform2[0][0], 12)
-        .Floats(twistLimits, 2)
-        .Floats(parallelLimits, 2)
-        .Floats(perpendicularLimits, 2)
-        .Ok();
+    return HavokLimitedPtToPtFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_HavokLimitedPtToPt::WriteLines(QM_Stream* s)
@@ -110,30 +109,27 @@ bool QM_HavokWheelConstraint::Write(QM_Stream* s)
     return WriteKind(s, {"Error Writing QM_HavokWheelConstraint Data", kApplicationError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool HavokWheelConstraintFields(Fields&& f, QM_HavokWheelConstraint& r)
+{
+    return f.Floats(r.point, 3)
+        .Floats(r.spinAxis, 3)
+        .Floats(r.suspensionAxis, 3)
+        .Floats(r.suspensionLimits, 2)
+        .F32(r.suspensionFriction)
+        .F32(r.angularSpeed)
+        .F32(r.gain)
+        .Ok();
+}
+
 bool QM_HavokWheelConstraint::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s)
-        .Floats(point, 3)
-        .Floats(spinAxis, 3)
-        .Floats(suspensionAxis, 3)
-        .Floats(suspensionLimits, 2)
-        .F32(suspensionFriction)
-        .F32(angularSpeed)
-        .F32(gain)
-        .Ok();
+    return HavokWheelConstraintFields(QM_FieldReader(s), *this);
 }
 
 bool QM_HavokWheelConstraint::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s)
-        .Floats(point, 3)
-        .Floats(spinAxis, 3)
-        .Floats(suspensionAxis, 3)
-        .Floats(suspensionLimits, 2)
-        .F32(suspensionFriction)
-        .F32(angularSpeed)
-        .F32(gain)
-        .Ok();
+    return HavokWheelConstraintFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_HavokWheelConstraint::WriteLines(QM_Stream* s)
@@ -157,26 +153,20 @@ bool QM_HavokHingeConstraint::Write(QM_Stream* s)
     return WriteKind(s, {"Error Writing QM_HavokHingeConstraint Data", kApplicationError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool HavokHingeConstraintFields(Fields&& f, QM_HavokHingeConstraint& r)
+{
+    return f.Floats(r.point, 3).Floats(r.spinAxis, 3).U8(r.isLimited).F32(r.friction).Floats(r.angleLimits, 2).Ok();
+}
+
 bool QM_HavokHingeConstraint::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s)
-        .Floats(point, 3)
-        .Floats(spinAxis, 3)
-        .U8(isLimited)
-        .F32(friction)
-        .Floats(angleLimits, 2)
-        .Ok();
+    return HavokHingeConstraintFields(QM_FieldReader(s), *this);
 }
 
 bool QM_HavokHingeConstraint::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s)
-        .Floats(point, 3)
-        .Floats(spinAxis, 3)
-        .U8(isLimited)
-        .F32(friction)
-        .Floats(angleLimits, 2)
-        .Ok();
+    return HavokHingeConstraintFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_HavokHingeConstraint::WriteLines(QM_Stream* s)
@@ -198,14 +188,20 @@ bool QM_HavokPtToPt::Write(QM_Stream* s)
     return WriteKind(s, {"Error Writing QM_HavokPtToPt Data", kApplicationError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool HavokPtToPtFields(Fields&& f, QM_HavokPtToPt& r)
+{
+    return f.Floats(r.point1, 3).Floats(r.point2, 3).Ok();
+}
+
 bool QM_HavokPtToPt::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s).Floats(point1, 3).Floats(point2, 3).Ok();
+    return HavokPtToPtFields(QM_FieldReader(s), *this);
 }
 
 bool QM_HavokPtToPt::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s).Floats(point1, 3).Floats(point2, 3).Ok();
+    return HavokPtToPtFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_HavokPtToPt::WriteLines(QM_Stream* s)
@@ -225,28 +221,26 @@ bool QM_HavokRagdoll::Write(QM_Stream* s)
     return WriteKind(s, {"Error Writing QM_HavokRagdoll Data", kApplicationError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool HavokRagdollFields(Fields&& f, QM_HavokRagdoll& r)
+{
+    return f.Floats(r.point, 3)
+        .Floats(r.planeAxis, 3)
+        .Floats(r.twistAxis, 3)
+        .Floats(r.twistLimits, 2)
+        .Floats(r.coneLimits, 2)
+        .Floats(r.planeLimits, 2)
+        .Ok();
+}
+
 bool QM_HavokRagdoll::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s)
-        .Floats(point, 3)
-        .Floats(planeAxis, 3)
-        .Floats(twistAxis, 3)
-        .Floats(twistLimits, 2)
-        .Floats(coneLimits, 2)
-        .Floats(planeLimits, 2)
-        .Ok();
+    return HavokRagdollFields(QM_FieldReader(s), *this);
 }
 
 bool QM_HavokRagdoll::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s)
-        .Floats(point, 3)
-        .Floats(planeAxis, 3)
-        .Floats(twistAxis, 3)
-        .Floats(twistLimits, 2)
-        .Floats(coneLimits, 2)
-        .Floats(planeLimits, 2)
-        .Ok();
+    return HavokRagdollFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_HavokRagdoll::WriteLines(QM_Stream* s)
@@ -268,14 +262,20 @@ bool QM_HavokPrismaticConstraint::Write(QM_Stream* s)
     return WriteKind(s, {"Error Writing QM_HavokPrismaticConstraint Data", kApplicationError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool HavokPrismaticConstraintFields(Fields&& f, QM_HavokPrismaticConstraint& r)
+{
+    return f.Text(r.constraintSolverName).Floats(r.slideVector, 3).Floats(r.slideLimits, 2).Ok();
+}
+
 bool QM_HavokPrismaticConstraint::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s).Text(constraintSolverName).Floats(slideVector, 3).Floats(slideLimits, 2).Ok();
+    return HavokPrismaticConstraintFields(QM_FieldReader(s), *this);
 }
 
 bool QM_HavokPrismaticConstraint::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s).Text(constraintSolverName).Floats(slideVector, 3).Floats(slideLimits, 2).Ok();
+    return HavokPrismaticConstraintFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_HavokPrismaticConstraint::WriteLines(QM_Stream* s)

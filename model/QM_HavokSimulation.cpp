@@ -10,44 +10,34 @@ bool QM_HavokSimulation::Write(QM_Stream* s)
     return WriteRecord(s, kVersion, {"Error Writing QM_HavokSimulation Data", kApplicationError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool HavokSimulationFields(Fields&& f, QM_HavokSimulation& r)
+{
+    return f.Text(r.name)
+        .Floats(r.gravity, 3)
+        .F32(r.worldScale)
+        .F32(r.simTolerance)
+        .I32(r.resolver)
+        .U8(r.includeDrag)
+        .F32(r.linearDrag)
+        .F32(r.angularDrag)
+        .U8(r.includeDeactivator)
+        .F32(r.shortFrequency)
+        .F32(r.longFrequency)
+        .U8(r.useFastSubspace)
+        .F32(r.updatesPerTimeStep)
+        .I32(r.numCollisionPairs)
+        .Ok();
+}
+
 bool QM_HavokSimulation::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s)
-        .Text(name)
-        .Floats(gravity, 3)
-        .F32(worldScale)
-        .F32(simTolerance)
-        .I32(resolver)
-        .U8(includeDrag)
-        .F32(linearDrag)
-        .F32(angularDrag)
-        .U8(includeDeactivator)
-        .F32(shortFrequency)
-        .F32(longFrequency)
-        .U8(useFastSubspace)
-        .F32(updatesPerTimeStep)
-        .I32(numCollisionPairs)
-        .Ok();
+    return HavokSimulationFields(QM_FieldReader(s), *this);
 }
 
 bool QM_HavokSimulation::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s)
-        .Text(name)
-        .Floats(gravity, 3)
-        .F32(worldScale)
-        .F32(simTolerance)
-        .I32(resolver)
-        .U8(includeDrag)
-        .F32(linearDrag)
-        .F32(angularDrag)
-        .U8(includeDeactivator)
-        .F32(shortFrequency)
-        .F32(longFrequency)
-        .U8(useFastSubspace)
-        .F32(updatesPerTimeStep)
-        .I32(numCollisionPairs)
-        .Ok();
+    return HavokSimulationFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_HavokSimulation::WriteLines(QM_Stream* s)

@@ -10,28 +10,26 @@ bool QM_HavokSpring::Write(QM_Stream* s)
     return WriteRecord(s, kVersion, {"Error Writing QM_HavokSpring Data", kApplicationError});
 }
 
+// The fields after the shared first part, for the reader and the writer alike.
+template <typename Fields> static bool SpringFields(Fields&& f, QM_HavokSpring& r)
+{
+    return f.Floats(r.point1, 3)
+        .Floats(r.point2, 3)
+        .F32(r.restitution)
+        .F32(r.restLength)
+        .F32(r.damping)
+        .U8(r.springType)
+        .Ok();
+}
+
 bool QM_HavokSpring::ReadBody(QM_Stream* s)
 {
-    return QM_LinkPart::Read(s, name, nodeTM, body1, body2) && QM_FieldReader(s)
-                                                                   .Floats(point1, 3)
-                                                                   .Floats(point2, 3)
-                                                                   .F32(restitution)
-                                                                   .F32(restLength)
-                                                                   .F32(damping)
-                                                                   .U8(springType)
-                                                                   .Ok();
+    return QM_LinkPart::Read(s, name, nodeTM, body1, body2) && SpringFields(QM_FieldReader(s), *this);
 }
 
 bool QM_HavokSpring::WriteBody(QM_Stream* s)
 {
-    return QM_LinkPart::Write(s, name, nodeTM, body1, body2) && QM_FieldWriter(s)
-                                                                    .Floats(point1, 3)
-                                                                    .Floats(point2, 3)
-                                                                    .F32(restitution)
-                                                                    .F32(restLength)
-                                                                    .F32(damping)
-                                                                    .U8(springType)
-                                                                    .Ok();
+    return QM_LinkPart::Write(s, name, nodeTM, body1, body2) && SpringFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_HavokSpring::WriteLines(QM_Stream* s)

@@ -10,14 +10,20 @@ bool QM_NodeTM::Write(QM_Stream* s)
     return WriteRecord(s, kVersion, {"Error Writing QM_NodeTM Data", kExporterError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool NodeTMFields(Fields&& f, QM_NodeTM& r)
+{
+    return f.Text(r.name).Floats(&r.rows[0][0], 12).Ok();
+}
+
 bool QM_NodeTM::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s).Text(name).Floats(&rows[0][0], 12).Ok();
+    return NodeTMFields(QM_FieldReader(s), *this);
 }
 
 bool QM_NodeTM::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s).Text(name).Floats(&rows[0][0], 12).Ok();
+    return NodeTMFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_NodeTM::WriteLines(QM_Stream* s)

@@ -210,13 +210,13 @@ bool QM_CloseBrace(QM_Stream* s)
     return QM_PrintTag(s, "}");
 }
 
-QM_ReadGate QM_StartRead(QM_Stream* s)
+std::optional<bool> QM_EarlyReadResult(QM_Stream* s)
 {
     if (!s || s->GetMode() == QM_Stream::kModeText)
-        return QM_ReadGate::Fail;
+        return false;
     if (s->GetMode() != QM_Stream::kModeBinary)
-        return QM_ReadGate::Skip;
-    return QM_ReadGate::Go;
+        return true;
+    return std::nullopt;
 }
 
 bool QM_Object::Write(QM_Stream* s)
@@ -263,14 +263,8 @@ bool QM_Object::ReadHeader(QM_Stream* s, bool readsTypeCode)
 
 bool QM_Object::ReadRecord(QM_Stream* s, bool readsTypeCode, QM_Message onFail, QM_Message partFail)
 {
-    switch (QM_StartRead(s)) {
-    case QM_ReadGate::Fail:
-        return false;
-    case QM_ReadGate::Skip:
-        return true;
-    case QM_ReadGate::Go:
-        break;
-    }
+    if (auto done = QM_EarlyReadResult(s))
+        return *done;
     QM_Stream::Nest nest(s);
     if (!nest || !ReadHeader(s, readsTypeCode) || !ReadPart(s)) {
         QM_Report(partFail);

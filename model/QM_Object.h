@@ -122,14 +122,8 @@ protected:
 };
 
 // Who may read: a missing stream or the text form fails; a mode other than binary and text reads
-// nothing and succeeds.
-enum class QM_ReadGate
-{
-    Fail,
-    Skip,
-    Go,
-};
-QM_ReadGate QM_StartRead(QM_Stream* s);
+// nothing and succeeds. None when the reader goes on.
+std::optional<bool> QM_EarlyReadResult(QM_Stream* s);
 
 // Reads a run of body fields in file order; after the first failure the rest are left alone.
 class QM_FieldReader

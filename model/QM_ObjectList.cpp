@@ -129,14 +129,8 @@ bool QM_ObjectList::Read(QM_Stream* s)
 
 bool QM_ObjectList::ReadList(QM_Stream* s)
 {
-    switch (QM_StartRead(s)) {
-    case QM_ReadGate::Fail:
-        return false;
-    case QM_ReadGate::Skip:
-        return true;
-    case QM_ReadGate::Go:
-        break;
-    }
+    if (auto done = QM_EarlyReadResult(s))
+        return *done;
     const Kind kind = GetKind();
     QM_Stream::Nest nest(s);
     std::int32_t count = 0;
@@ -208,10 +202,8 @@ bool QM_ObjectList::Write(QM_Stream* s)
     return WriteRecord(s, 2, GetKind().writeFail);
 }
 
-bool QM_ObjectList::WriteBody(QM_Stream* s)
+bool QM_ObjectList::WriteMembers(QM_Stream* s)
 {
-    if (!s->WriteI32(GetCount()))
-        return false;
     for (std::size_t i = 0; i < members_.size(); ++i) {
         PrepareMember(*members_[i], static_cast<int>(i));
         if (!members_[i]->Write(s))
@@ -220,14 +212,12 @@ bool QM_ObjectList::WriteBody(QM_Stream* s)
     return true;
 }
 
+bool QM_ObjectList::WriteBody(QM_Stream* s)
+{
+    return s->WriteI32(GetCount()) && WriteMembers(s);
+}
+
 bool QM_ObjectList::WriteLines(QM_Stream* s)
 {
-    if (!QM_PrintInt(s, GetKind().countTag, GetCount()))
-        return false;
-    for (std::size_t i = 0; i < members_.size(); ++i) {
-        PrepareMember(*members_[i], static_cast<int>(i));
-        if (!members_[i]->Write(s))
-            return false;
-    }
-    return true;
+    return QM_PrintInt(s, GetKind().countTag, GetCount()) && WriteMembers(s);
 }

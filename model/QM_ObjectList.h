@@ -69,6 +69,8 @@ protected:
     bool ReadList(QM_Stream* s);
     bool WriteBody(QM_Stream* s) override;
     bool WriteLines(QM_Stream* s) override;
+    // Each member in order, after PrepareMember.
+    bool WriteMembers(QM_Stream* s);
 
     std::vector<std::unique_ptr<QM_Object>> members_;
 };

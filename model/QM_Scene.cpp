@@ -10,30 +10,27 @@ bool QM_Scene::Write(QM_Stream* s)
     return WriteRecord(s, kVersion, {"Error Writing QM_Scene Data", kExporterError});
 }
 
+// The body fields in file order, for the reader and the writer alike.
+template <typename Fields> static bool SceneFields(Fields&& f, QM_Scene& r)
+{
+    return f.Text(r.fileName)
+        .I32(r.firstFrame)
+        .I32(r.lastFrame)
+        .I32(r.frameSpeed)
+        .I32(r.ticksPerFrame)
+        .U32(r.background)
+        .U32(r.ambient)
+        .Ok();
+}
+
 bool QM_Scene::ReadBody(QM_Stream* s)
 {
-    return QM_FieldReader(s)
-        .Text(fileName)
-        .I32(firstFrame)
-        .I32(lastFrame)
-        .I32(frameSpeed)
-        .I32(ticksPerFrame)
-        .U32(background)
-        .U32(ambient)
-        .Ok();
+    return SceneFields(QM_FieldReader(s), *this);
 }
 
 bool QM_Scene::WriteBody(QM_Stream* s)
 {
-    return QM_FieldWriter(s)
-        .Text(fileName)
-        .I32(firstFrame)
-        .I32(lastFrame)
-        .I32(frameSpeed)
-        .I32(ticksPerFrame)
-        .U32(background)
-        .U32(ambient)
-        .Ok();
+    return SceneFields(QM_FieldWriter(s), *this);
 }
 
 bool QM_Scene::WriteLines(QM_Stream* s)
