@@ -123,6 +123,31 @@ TEST(DeviceTest, VoicesAreHeldOnlyWhilePlayingOrPaused)
     EXPECT_FALSE(a->IsPlaying());
 }
 
+TEST(DeviceTest, VoicesOfSoundsThatRanToTheirEndAreTakenBackWhenTheMixerRunsOut)
+{
+    audio::Device device;
+    std::string error;
+    ASSERT_TRUE(device.Open("", error)) << error;
+    auto buffer = device.CreateBuffer(Tone(1, 0.02), error);
+    ASSERT_TRUE(buffer) << error;
+    // More clicks than the mixer has voices, none of them asked about after it started.
+    std::vector<std::unique_ptr<audio::Sound>> clicks;
+    for (int i = 0; i < 300; ++i) {
+        clicks.push_back(device.CreateSound(buffer, false, 0));
+        clicks.back()->Play(false);
+    }
+    // Once they have ended, new sounds get voices again, without anyone polling the old ones.
+    for (int i = 0; i < 50; ++i) {
+        auto later = device.CreateSound(buffer, i % 2 == 0, 0);
+        ASSERT_TRUE(WaitUntil([&] {
+            later->Play(false);
+            return later->AlSource() != 0;
+        })) << i;
+        clicks.push_back(std::move(later));
+    }
+    EXPECT_LE(device.LiveSources(), 256u);
+}
+
 TEST(DeviceTest, MusicStreamsToItsEndAndQueuesCompletion)
 {
     if (!bftest::CanWriteAudio(bftest::AudioFormat::Ogg))
