@@ -155,6 +155,10 @@ void RigidBody::Rebuild()
         world->removeRigidBody(b.body.get());
         b.inWorld = false;
     }
+    // The library compares ignored objects by address only: forget the old phantoms before a new
+    // object can take their place.
+    for (PhantomObject& p : b.phantoms)
+        b.body->setIgnoreCollisionCheck(p.object.get(), false);
     b.phantoms.clear();
     b.fields.clear();
 
