@@ -1,6 +1,7 @@
 #include "platform/audio/SoundFile.h"
 
 #include "tests/support/audio/AudioWriter.h"
+#include "tests/support/ByteBuilder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,29 @@ TEST(SoundFileTest, AbsurdDeclaredSizeNeverGivesMoreThanTheFileHolds)
         EXPECT_LE(pcm.Frames(), 2205u);
     else
         EXPECT_FALSE(error.empty());
+}
+
+// A canonical 8-bit mono PCM WAV of the given number of frames, all silence.
+std::vector<std::uint8_t> Wav8Silence(std::uint32_t frames)
+{
+    bftest::ByteBuilder b;
+    b.Str("RIFF").U32(36 + frames).Str("WAVE");
+    b.Str("fmt ").U32(16).U16(1).U16(1).U32(8000).U32(8000).U16(1).U16(8);
+    b.Str("data").U32(frames).Fill(0x80, frames);
+    return b.Data();
+}
+
+TEST(SoundFileTest, DecodedDataIsCappedPerFile)
+{
+    audio::Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(audio::DecodeWav(Wav8Silence(1000), pcm, error)) << error;
+    EXPECT_EQ(pcm.Frames(), 1000u);
+    // One frame more than fits once widened to 16 bits.
+    const auto frames = static_cast<std::uint32_t>(audio::kMaxDecodedBytes / 2 + 1);
+    EXPECT_FALSE(audio::DecodeWav(Wav8Silence(frames), pcm, error));
+    EXPECT_NE(error.find("larger"), std::string::npos) << error;
+    EXPECT_TRUE(pcm.samples.empty());
 }
 
 TEST(SoundFileTest, MonoMixAveragesTheChannels)
