@@ -170,6 +170,9 @@ void RigidBody::Rebuild()
             b.forcedFixed = true;
         anySolid |= p->collidable_ && !p->phantom_;
     }
+    // Planes and height fields never move: such a body stays fixed whatever mass it is given.
+    if (b.forcedFixed)
+        mass_ = 0.0f;
     b.phantomBody = !primitives_.empty() && !anySolid;
     const bool moving = mass_ > 0.0f && !b.forcedFixed;
 

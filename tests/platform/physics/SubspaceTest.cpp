@@ -156,6 +156,22 @@ TEST_F(KitWorldTest, DestroyingABodyTellsItsListeners)
     EXPECT_TRUE(subspace->GetBodies().empty());
 }
 
+TEST_F(KitWorldTest, PlanesStayFixedWhateverTheirMass)
+{
+    kit::RigidBody plane;
+    kit::PrimitiveDesc desc;
+    desc.kind = kit::KindPlane;
+    desc.geometry = std::make_shared<kit::PlaneGeometry>(qwVector3(0, 1, 0), 0.0f);
+    desc.mass = 5.0f;
+    plane.AddPrimitive(desc);
+    subspace->AddBody(plane);
+    plane.SetMass(5.0f);
+    EXPECT_TRUE(plane.IsFixed());
+    EXPECT_EQ(plane.GetMass(), 0.0f);
+    world.Step(1.0f / 30, 2);
+    EXPECT_EQ(plane.GetPosition(), qwVector3());
+}
+
 TEST_F(KitWorldTest, DegenerateMeshesStayFinite)
 {
     const std::vector<std::vector<qwVector3>> meshes = {{},
