@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace input {
 
@@ -30,7 +31,7 @@ void MouseRecords::PushMotion(int object, int delta)
     for (auto it = records_.rbegin(); it != records_.rend() && it->object < MOUSE_BUTTON0; ++it) {
         if (it->object == object) {
             // Motion that came back to where it started says nothing.
-            it->data += delta;
+            it->data = SaturatedSum(it->data, delta);
             if (it->data == 0)
                 records_.erase(std::next(it).base());
             return;
@@ -116,6 +117,13 @@ int JoystickRecords::Read(std::span<JoystickRecord> out)
         records_.pop_front();
     }
     return n;
+}
+
+int SaturatedSum(int a, long long b)
+{
+    long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int ScaleAxis(int raw, int deadZone)

@@ -78,6 +78,9 @@ private:
     std::deque<JoystickRecord> records_;
 };
 
+// a + b, held within int's range (motion from a device can be any number).
+int SaturatedSum(int a, long long b);
+
 // A raw axis position (-32768..32767) as -100..100 with the dead zone taken out and the rest
 // stretched over the whole range. deadZone is in 1/10000 of the range.
 int ScaleAxis(int raw, int deadZone);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -447,8 +449,10 @@ private:
             // The manager makes its own repeats.
             if (e.key.repeat != 0)
                 return;
-            int scancode = e.key.keysym.scancode;
-            int key = scancode >= 0 && scancode < SDL_NUM_SCANCODES ? kKeyOfScancode[scancode] : 0;
+            // Read as a plain number: a pushed event may carry any value in the enum's place.
+            std::underlying_type_t<SDL_Scancode> scancode = 0;
+            std::memcpy(&scancode, &e.key.keysym.scancode, sizeof scancode);
+            int key = KeyForScancode(static_cast<int>(scancode));
             if (key == 0)
                 return;
             std::lock_guard lock(mutex_);
@@ -465,13 +469,13 @@ private:
             return;
         }
         case SDL_MOUSEWHEEL: {
-            int notches = e.wheel.y;
+            long long motion = static_cast<long long>(e.wheel.y) * 120;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-                notches = -notches;
+                motion = -motion;
             std::lock_guard lock(mutex_);
-            wheel_ += notches * 120;
+            wheel_ = SaturatedSum(wheel_, motion);
             if (mouse_.IsMapped())
-                mouse_.PushMotion(MOUSE_WHEEL, notches * 120);
+                mouse_.PushMotion(MOUSE_WHEEL, SaturatedSum(0, motion));
             return;
         }
         case SDL_MOUSEBUTTONDOWN:

@@ -243,7 +243,7 @@ void qwInputManager::SetMouseWindow(window::Window* window)
 bool qwInputManager::Update(float dt)
 {
     // A NaN would stay in the repeat timer and the joystick accumulator for good.
-    if (!(dt >= 0.0f))
+    if (!(dt >= 0.0f) || !std::isfinite(dt))
         dt = 0.0f;
     if (!initialized_)
         return true;
@@ -284,7 +284,10 @@ void qwInputManager::PollKeyboard(float dt)
         if (repeatHeld_ > REPEAT_DELAY) {
             if (repeatLast_ == 0.0f)
                 repeatLast_ = REPEAT_DELAY;
-            repeats = static_cast<int>((repeatHeld_ - repeatLast_) / REPEAT_INTERVAL);
+            // Bounded so that a frame of minutes cannot flood the key-event callback.
+            float due =
+                std::min((repeatHeld_ - repeatLast_) / REPEAT_INTERVAL, static_cast<float>(MAX_REPEATS_PER_POLL));
+            repeats = static_cast<int>(due);
             repeatLast_ += static_cast<float>(repeats) * REPEAT_INTERVAL;
         }
     }

@@ -48,6 +48,7 @@ public:
     // Auto-repeat of the held key, in seconds.
     static constexpr float REPEAT_DELAY = 0.4f;
     static constexpr float REPEAT_INTERVAL = 0.05f;
+    static constexpr int MAX_REPEATS_PER_POLL = 1000;
     // Joysticks are read at most 30 times a second.
     static constexpr float JOYSTICK_POLL_INTERVAL = 1.0f / 30.0f;
 
