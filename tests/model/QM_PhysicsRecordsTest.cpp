@@ -124,6 +124,26 @@ TEST(QM_Collision, BoxWritesItsThreeFloatsAndBlankSeparatedLines)
     EXPECT_TRUE(HasLine(text, "\tHEIGHT 4.000000"));
 }
 
+TEST(QM_Collision, SphereTextForm)
+{
+    QM_CollisionSphere ball;
+    ball.name = "ball";
+    ball.radius = 1.5f;
+    EXPECT_EQ(bftest::WriteText(ball, 1), "\t*QMID_COLLISION_SPHERE\n"
+                                          "\t{\n"
+                                          "\t\t*NODE_NAME\tball\n"
+                                          "\t\t*NODE_TM\n"
+                                          "\t\t{\n"
+                                          "\t\t\t*NODE_NAME\t\n"
+                                          "\t\t\t*TM_ROW0 0.000000\t0.000000\t0.000000\n"
+                                          "\t\t\t*TM_ROW1 0.000000\t0.000000\t0.000000\n"
+                                          "\t\t\t*TM_ROW2 0.000000\t0.000000\t0.000000\n"
+                                          "\t\t\t*TM_ROW3 0.000000\t0.000000\t0.000000\n"
+                                          "\t\t}\n"
+                                          "\t\tRADIUS 1.500000\n"
+                                          "\t}\n");
+}
+
 TEST(QM_Collision, AMeshThatFailsIsDroppedAndTheNextMemberRead)
 {
     QM_CollisionMesh hull;

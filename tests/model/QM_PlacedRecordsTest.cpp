@@ -156,6 +156,27 @@ TEST(QM_Camera, TypeLineComesBeforeTheTransform)
     EXPECT_EQ(bftest::WriteBinary(camera).size(), 12u + 48 + 52);
 }
 
+TEST(QM_DataTag, TextForm)
+{
+    QM_DataTag tag;
+    tag.name = "spawn";
+    tag.userData = "kind=start";
+    tag.nodeTM.name = "spawn";
+    EXPECT_EQ(bftest::WriteText(tag), "*QMID_DATA_TAG\n"
+                                      "{\n"
+                                      "\t*NODE_NAME\tspawn\n"
+                                      "\t*NODE_TM\n"
+                                      "\t{\n"
+                                      "\t\t*NODE_NAME\tspawn\n"
+                                      "\t\t*TM_ROW0 0.000000\t0.000000\t0.000000\n"
+                                      "\t\t*TM_ROW1 0.000000\t0.000000\t0.000000\n"
+                                      "\t\t*TM_ROW2 0.000000\t0.000000\t0.000000\n"
+                                      "\t\t*TM_ROW3 0.000000\t0.000000\t0.000000\n"
+                                      "\t}\n"
+                                      "\tUSER DATA\tkind=start\n"
+                                      "}\n");
+}
+
 TEST(QM_AttachmentPt, DefaultsUserDataAndPosition)
 {
     QM_AttachmentPt att;
