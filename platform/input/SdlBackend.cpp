@@ -428,6 +428,9 @@ public:
             std::lock_guard lock(mutex_);
             closing.swap(joysticks_);
         }
+        // After an early SDL_Quit the joysticks are already gone with the subsystem.
+        if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0)
+            return;
         for (auto& js : closing)
             SDL_JoystickClose(js->joystick);
     }

@@ -284,11 +284,15 @@ void qwInputManager::PollKeyboard(float dt)
         if (repeatHeld_ > REPEAT_DELAY) {
             if (repeatLast_ == 0.0f)
                 repeatLast_ = REPEAT_DELAY;
-            // Bounded so that a frame of minutes cannot flood the key-event callback.
-            float due =
-                std::min((repeatHeld_ - repeatLast_) / REPEAT_INTERVAL, static_cast<float>(MAX_REPEATS_PER_POLL));
-            repeats = static_cast<int>(due);
-            repeatLast_ += static_cast<float>(repeats) * REPEAT_INTERVAL;
+            float due = (repeatHeld_ - repeatLast_) / REPEAT_INTERVAL;
+            if (due > static_cast<float>(MAX_REPEATS_PER_POLL)) {
+                // A frame of minutes must not flood the key-event callback; the backlog is dropped.
+                repeats = MAX_REPEATS_PER_POLL;
+                repeatLast_ = repeatHeld_;
+            } else {
+                repeats = static_cast<int>(due);
+                repeatLast_ += static_cast<float>(repeats) * REPEAT_INTERVAL;
+            }
         }
     }
 

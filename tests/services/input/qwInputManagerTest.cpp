@@ -471,6 +471,16 @@ TEST_F(InputManagerTest, NanOrNegativeTimeCountsAsZero)
     manager.Update(0.5f);
     EXPECT_EQ(fake->joystickReads, 1) << "the accumulator is still a number";
     EXPECT_FALSE(keyEvents.empty()) << "the repeat timer is still a number";
+
+    keyEvents.clear();
+    manager.Update(std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(keyEvents.empty());
+    manager.Update(1e9f);
+    EXPECT_EQ(keyEvents.size(), static_cast<std::size_t>(qwInputManager::MAX_REPEATS_PER_POLL))
+        << "a frame of years repeats a bounded number of times";
+    keyEvents.clear();
+    manager.Update(0.0f);
+    EXPECT_TRUE(keyEvents.empty()) << "and leaves no backlog";
 }
 
 TEST_F(InputManagerTest, UnpluggedJoystickIsSkippedAndKeepsItsPlace)
