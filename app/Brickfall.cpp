@@ -57,6 +57,7 @@ Brickfall::~Brickfall()
     ReleaseSingletons();
     qwAudioDevice::SetMessageHandlerRegistrar({});
     SoundWizard::SetGuiSoundSwitch({});
+    Physics::SetDebugLineSink({});
 }
 
 bool Brickfall::Init(const char* commandLine)
@@ -103,8 +104,9 @@ bool Brickfall::Init(const char* commandLine)
     inputManager_->Initialize(kConfigFile);
     inputManager_->SetActionCallback(
         [this](int actionId, bool pressed, int value, int userIndex) { return OnMouse(actionId, pressed, value, userIndex); });
-    inputManager_->SetKeyEventCallback(
-        [this](int code, bool special, bool shift, bool alt, bool ctrl) { return OnKey(code, special, shift, alt, ctrl); });
+    inputManager_->SetKeyEventCallback([this](std::uint8_t code, bool special, bool shift, bool alt, bool ctrl) {
+        OnKey(code, special, shift, alt, ctrl);
+    });
     // The secondary action takes button 2 and the tertiary action button 1.
     inputManager_->AddAction(1, 0x82000300u, 0x10, "Cursor Left / Right");
     inputManager_->AddAction(2, 0x82000304u, 0x10, "Cursor Up / Down");
@@ -158,6 +160,10 @@ bool Brickfall::Init(const char* commandLine)
 
     // 22: the physics world; the particles need it.
     physics_ = std::make_unique<Physics>();
+    Physics::SetDebugLineSink([](std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count) {
+        if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance())
+            graphics->DrawDebugLines(std::move(vertices), count);
+    });
     With<ParticleManager>([](ParticleManager& p) { p.Initialize(); });
 
     // 23: message box, main menu, debug console.

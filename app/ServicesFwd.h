@@ -9,8 +9,6 @@ namespace standin {
 class qwGraphicsManager;
 class qw3DObject;
 class qwBillboard;
-class qwInputManager;
-class Physics;
 class ParticleManager;
 class ShadowWizard;
 class MeshManager;
@@ -41,10 +39,10 @@ namespace qw {
 class ControlBindings;
 }
 using ControlBindings = qw::ControlBindings;
-using standin::qwInputManager;
+class qwInputManager;
 
 // Physics.
-using standin::Physics;
+class Physics;
 
 // Jobsite world.
 using standin::MeshManager;

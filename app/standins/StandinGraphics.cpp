@@ -1,6 +1,7 @@
 #include "app/standins/StandinGraphics.h"
 
 #include "app/standins/StandinLog.h"
+#include "physics/Physics.h"
 
 #include <algorithm>
 
@@ -14,7 +15,12 @@ bool g_physicsStepped = false;
 
 qwGraphicsManager::qwGraphicsManager() { CallLog::RecordLifetime("qwGraphicsManager::qwGraphicsManager"); }
 
-qwGraphicsManager::~qwGraphicsManager() { CallLog::RecordLifetime("qwGraphicsManager::~qwGraphicsManager"); }
+qwGraphicsManager::~qwGraphicsManager()
+{
+    CallLog::RecordLifetime("qwGraphicsManager::~qwGraphicsManager");
+    if (onDestroy)
+        onDestroy();
+}
 
 bool qwGraphicsManager::Initialize(window::Window* window, const std::string& configFile, const void* settings,
                                    int flags)
@@ -74,6 +80,11 @@ bool qwGraphicsManager::WriteConfig(const std::string& path)
     if (onWriteConfig)
         onWriteConfig();
     return true;
+}
+
+void qwGraphicsManager::DrawDebugLines(std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count)
+{
+    CallLog::Record("qwGraphicsManager::DrawDebugLines", count);
 }
 
 int qwGraphicsManager::GetFormatBits(int format) const { return format; }

@@ -15,6 +15,7 @@
 namespace window {
 class Window;
 }
+struct DebugLineVertex;
 
 namespace standin {
 
@@ -71,6 +72,8 @@ public:
     void ResetCamera();
     bool SaveScreenshot(window::Window* window, const std::string& baseName);
     bool WriteConfig(const std::string& path);
+    // The physics world's debug wireframe, drawn with the next frame.
+    void DrawDebugLines(std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count);
     int GetScreenWidth() const { return 800; }
     int GetScreenHeight() const { return 600; }
     int GetTrianglesDrawn() const { return 0; }
@@ -84,6 +87,7 @@ public:
     static inline bool failInitialize = false;
     static inline int deviceState = 0;
     static inline std::function<void()> onWriteConfig;
+    static inline std::function<void()> onDestroy;
 
 private:
     std::vector<std::unique_ptr<qw3DObject>> objects_;

@@ -1,7 +1,8 @@
 #include "app/standins/StandinWorld.h"
 
 #include "app/standins/StandinLog.h"
-#include "app/standins/StandinServices.h"
+#include "physics/Physics.h"
+#include "services/input/qwInputManager.h"
 
 namespace standin {
 
@@ -23,7 +24,7 @@ qwLevelMgr::qwLevelMgr()
     CallLog::RecordLifetime("qwLevelMgr::qwLevelMgr");
     inputManager = qwInputManager::GetInstance();
     inputManager->SetKeyCallback([](int, bool) { return false; });
-    inputManager->SetDeviceCallback([](int, int, int, bool) { return true; });
+    inputManager->SetDeviceCallback([](int, int, int) { return true; });
 }
 
 qwLevelMgr::~qwLevelMgr() { CallLog::RecordLifetime("qwLevelMgr::~qwLevelMgr"); }

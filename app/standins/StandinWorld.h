@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-namespace standin {
-
 class qwInputManager;
+
+namespace standin {
 
 class ParticleManager : public ::qwSingleton<ParticleManager>
 {

@@ -8,6 +8,7 @@
 #include "app/standins/StandinLog.h"
 #include "services/base/qwTimer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/input/FakeInputBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +76,14 @@ protected:
         standin::qwGraphicsManager::failInitialize = false;
         standin::qwGraphicsManager::deviceState = 0;
         standin::qwGraphicsManager::onWriteConfig = nullptr;
-        standin::qwInputManager::updateResult = true;
-        standin::qwInputManager::onWriteConfig = nullptr;
+        standin::qwGraphicsManager::onDestroy = nullptr;
         standin::CallLog::Start();
         managers = std::make_unique<StaticManagers>();
         app = std::make_unique<Brickfall>();
+        // The level manager made the input manager; it reads a scripted keyboard and mouse.
+        auto backend = std::make_unique<FakeInputBackend>();
+        input = backend.get();
+        qwInputManager::GetInstance()->SetBackend(std::move(backend));
     }
 
     void TearDown() override
@@ -108,6 +112,13 @@ protected:
         app->Frame();
     }
 
+    // Makes the next input poll fail, as a device lost for good would.
+    void FailNextPoll()
+    {
+        qwInputManager::GetInstance()->SetActionCallback([](int, bool, int, int) { return false; });
+        input->mouseRecords.PushButton(0, true);
+    }
+
     // Moves the splash on to the intro page.
     void FinishSplash()
     {
@@ -120,6 +131,7 @@ protected:
     SteppingClock clock;
     std::unique_ptr<StaticManagers> managers;
     std::unique_ptr<Brickfall> app;
+    FakeInputBackend* input = nullptr; // owned by the input manager
 };
 
 } // namespace bftest

@@ -17,7 +17,7 @@ TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
     std::vector<std::string> expected = {
         "guiManager::guiManager",         "ParticleManager::ParticleManager",
         "ShadowWizard::ShadowWizard",     "MeshManager::MeshManager",   "qwLevelMgr::qwLevelMgr",
-        "qwInputManager::qwInputManager", "UserManager::UserManager",   "MissionManager::MissionManager",
+        "UserManager::UserManager",   "MissionManager::MissionManager",
         "TreeManager::TreeManager",   "PottyManager::PottyManager",
         "qwScriptingEngine::qwScriptingEngine"};
     const auto& built = standin::CallLog::Lifetimes();
@@ -46,6 +46,7 @@ TEST(AppStatics, StaticApplicationRunsFromInitToShutdown)
     EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
     EXPECT_EQ(Physics::GetInstance(), nullptr);
 
+    madeAtStartUp->SetBackend(std::make_unique<FakeInputBackend>());
     clock.SetStep(0.01);
     ASSERT_TRUE(app.Init(""));
     EXPECT_EQ(qwInputManager::GetInstance(), madeAtStartUp);

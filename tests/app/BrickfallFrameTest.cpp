@@ -37,23 +37,27 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
 {
     InitApp();
     FinishSplash();
+    Physics::SetAccumulatorForTest(0.0f);
+    int polls = input->beginPolls;
     CallLog::Start();
     FrameAfter(0.5);
 
+    EXPECT_EQ(input->beginPolls, polls + 1);
+    // One clamped step's worth went into the world (an accumulator of exactly one step runs none).
+    EXPECT_EQ(Physics::GetAccumulatorForTest(), 0.033333335f);
     const float clamped = 0.033333335f;
+    // The physics step comes first; the audio device and the sound manager (not recorded) come
+    // after the voice-overs.
     std::vector<std::pair<std::string, float>> expected = {
-        {"qwInputManager::Update", 0.5f},
-        {"Physics::Step", clamped},
         {"qwLevelMgr::Update", clamped},
         {"MissionManager::Update", clamped},
         {"PottyManager::Update", 0.5f},
-        // The audio device and the sound manager (real services, not recorded) come here.
         {"ParticleManager::Update", 0.5f},
         {"guiManager::Update", 0.5f},
         {"qwGraphicsManager::UpdateScene", 0.5f},
         {"qwGraphicsManager::Render", 0.0f},
     };
-    EXPECT_EQ(CallsFrom("qwInputManager::Update"), expected);
+    EXPECT_EQ(CallsFrom("qwLevelMgr::Update"), expected);
 }
 
 TEST_F(AppFrame, ShortFrameTimeReachesEveryoneUnchanged)
@@ -62,7 +66,7 @@ TEST_F(AppFrame, ShortFrameTimeReachesEveryoneUnchanged)
     FinishSplash();
     CallLog::Start();
     FrameAfter(0.02);
-    int step = CallLog::Find("Physics::Step");
+    int step = CallLog::Find("qwLevelMgr::Update");
     ASSERT_GE(step, 0);
     EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[static_cast<std::size_t>(step)].value), 0.02f);
 }
@@ -73,7 +77,7 @@ TEST_F(AppFrame, ClockGoingBackwardsCountsAsNoTime)
     FinishSplash();
     CallLog::Start();
     FrameAfter(-2.0);
-    for (const char* name : {"Physics::Step", "guiManager::Update", "qwGraphicsManager::UpdateScene"}) {
+    for (const char* name : {"qwLevelMgr::Update", "guiManager::Update", "qwGraphicsManager::UpdateScene"}) {
         int i = CallLog::Find(name);
         ASSERT_GE(i, 0) << name;
         EXPECT_EQ(CallLog::Calls()[static_cast<std::size_t>(i)].value, 0.0) << name;
@@ -84,19 +88,24 @@ TEST_F(AppFrame, ModalFrameRunsTheReducedFrame)
 {
     InitApp();
     FinishSplash();
+    int polls = input->beginPolls;
+    Physics::SetAccumulatorForTest(0.0f);
     CallLog::Start();
     clock.Advance(0.5);
     ASSERT_TRUE(managers->gui.modalFrame);
     EXPECT_TRUE(managers->gui.modalFrame());
-    std::vector<std::string> expected = {"qwInputManager::Update", "Physics::Step", "guiManager::Update",
-                                         "qwGraphicsManager::UpdateScene", "qwGraphicsManager::Render"};
+    std::vector<std::string> expected = {"guiManager::Update", "qwGraphicsManager::UpdateScene",
+                                         "qwGraphicsManager::Render"};
     EXPECT_EQ(CallLog::Names(), expected);
-    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[1].value), 0.033333335f);
+    EXPECT_EQ(input->beginPolls, polls + 1);
+    EXPECT_EQ(Physics::GetAccumulatorForTest(), 0.033333335f);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[0].value), 0.5f);
 
     // A failed poll ends the modal loop's pass, not the program.
-    standin::qwInputManager::updateResult = false;
+    FailNextPoll();
     EXPECT_FALSE(managers->gui.modalFrame());
     EXPECT_EQ(CallLog::Count("guiManager::Shutdown"), 0);
+    EXPECT_FALSE(app->IsQuitPosted());
 }
 
 TEST_F(AppFrame, NoSettingsFileLeavesTheDefaults)
@@ -198,11 +207,10 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     InitApp();
     std::vector<std::string> order = {
         "qwGraphicsManager::Initialize",   "qwGraphicsManager::LoadFont fg_mcn12.qwff",
-        "qwGraphicsManager::LoadFont fg_d26.qwff", "qwInputManager::Initialize",
-        "qwInputManager::CreateActionMap", "qwInputManager::SetupJoysticks",
+        "qwGraphicsManager::LoadFont fg_d26.qwff",
         "UserManager::Load",              "guiManager::Initialize",          "qwScriptingEngine::RegisterModule plus",
         "RegisterScriptApi",              "qwScriptingEngine::ImportMain",   "guiManager::UpdateScreenBounds",
-        "Physics::Physics",               "ParticleManager::Initialize",
+        "ParticleManager::Initialize",
         "guiManager::CreateMessageBox common\\messagebox.qwb", "guiManager::AddWindow Main Window",
         "guiManager::AddWindow Debug Window", "guiManager::AddWindow OptionsWindow",
         "guiManager::AddWindow CreditsWindow"};
@@ -221,6 +229,8 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     EXPECT_NE(std::find(searchPaths.begin(), searchPaths.end(), "UI\\"), searchPaths.end());
     EXPECT_EQ(standin::GetClearColor(), 0xFF000000u);
     EXPECT_TRUE(qwAudioDevice::GetInstance()->IsInitialized());
+    EXPECT_TRUE(input->initialized);
+    EXPECT_NE(Physics::GetInstance(), nullptr);
     EXPECT_TRUE(managers->sound.Is3DSoundEnabled());
     EXPECT_EQ(app->GetControls().GetControls().size(), 58u) << "the default bindings fill an empty list";
     EXPECT_FALSE(managers->gui.windows.empty());
@@ -231,15 +241,16 @@ TEST_F(AppFrame, InitOrderOfTheServices)
 TEST_F(AppFrame, MouseActionsAndTheirSemantics)
 {
     InitApp();
-    const auto& actions = qwInputManager::GetInstance()->actions;
+    const auto& actions = qwInputManager::GetInstance()->GetActions();
     ASSERT_EQ(actions.size(), 6u);
     const unsigned semantics[] = {0x82000300u, 0x82000304u, 0x82000308u, 0x8200040Cu, 0x8200040Eu, 0x8200040Du};
     for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(actions[i].id, static_cast<int>(i + 1));
+        EXPECT_EQ(actions[i].actionId, static_cast<int>(i + 1));
         EXPECT_EQ(actions[i].semantic, semantics[i]);
         EXPECT_EQ(actions[i].flags, 0x10u);
     }
     EXPECT_EQ(actions[4].name, "Cursor Sec Button");
+    EXPECT_EQ(qwInputManager::GetInstance()->GetActionFormat().genre, 0x03000000u);
 }
 
 TEST_F(AppFrame, ArchivesMountInNameOrderSoLaterNamesWin)

@@ -157,16 +157,31 @@ INSTANTIATE_TEST_SUITE_P(Actions, AppMouse,
                                            MouseCase{7, true, 5, true, false, 0, 0, 0, -1},
                                            MouseCase{-1, true, 5, true, false, 0, 0, 0, -1}));
 
-TEST_F(AppHarness, InputManagerCallbacksReachTheApplication)
+TEST_F(AppHarness, KeysFromTheKeyboardReachTheApplicationInTheFramesPoll)
 {
     InitApp();
-    qwInputManager* input = qwInputManager::GetInstance();
-    ASSERT_TRUE(input->keyEventCallback);
-    ASSERT_TRUE(input->actionCallback);
-    input->keyEventCallback(65, false, true, false, false);
+    FinishSplash();
+    managers->gui.keys.clear();
+    CallLog::Start();
+    input->Press(87); // F11
+    input->Press(44); // Z
+    FrameAfter(0.02);
+    EXPECT_EQ(CallLog::Count("qwGraphicsManager::SaveScreenshot ScreenShots\\screenshot"), 1);
     ASSERT_EQ(managers->gui.keys.size(), 1u);
-    EXPECT_TRUE(managers->gui.keys[0].shift);
-    EXPECT_FALSE(input->actionCallback(0, true, 0, 0));
+    EXPECT_EQ(managers->gui.keys[0].code, 'z');
+    EXPECT_FALSE(managers->gui.keys[0].special);
+}
+
+TEST_F(AppHarness, MouseActionsFromTheMouseReachTheGui)
+{
+    InitApp();
+    FinishSplash();
+    managers->gui.mice.clear();
+    input->mouseRecords.PushButton(0, true);
+    FrameAfter(0.02);
+    ASSERT_EQ(managers->gui.mice.size(), 1u);
+    EXPECT_TRUE(managers->gui.mice[0].data.buttons[0]);
+    EXPECT_FALSE(qwInputManager::GetInstance()->GetActionCallback()(0, true, 0, 0));
 }
 
 } // namespace

@@ -35,7 +35,6 @@ TEST_F(AppHarness, HeapSingletonsLiveFromInitToShutdown)
     EXPECT_NE(qwGraphicsManager::GetInstance(), nullptr);
     EXPECT_NE(Physics::GetInstance(), nullptr);
     EXPECT_EQ(qwInputManager::GetInstance(), madeByLevelManager);
-    EXPECT_EQ(CallLog::Count("qwInputManager::qwInputManager"), 1);
 
     app->Shutdown();
     EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
@@ -48,13 +47,21 @@ TEST_F(AppHarness, HeapSingletonsLiveFromInitToShutdown)
 TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
 {
     dir.MakeDir("Data");
-    bool appSectionFirst = false;
+    bool inputBeforeGraphics = false;
     bool controlsLast = false;
-    standin::qwInputManager::onWriteConfig = [&] {
-        appSectionFirst = std::filesystem::exists(dir.Path() / "Brickfall.cfg");
-    };
     standin::qwGraphicsManager::onWriteConfig = [&] {
+        inputBeforeGraphics = ReadFileText(dir.Path() / "Brickfall.cfg").find("[Begin Input Config]") != std::string::npos;
         controlsLast = !std::filesystem::exists(dir.Path() / "Data/controls.xml");
+    };
+    // The heap singletons go in the order file manager, audio device, input manager, graphics
+    // manager, physics world.
+    bool deletedBeforeGraphics = false;
+    bool physicsAfterGraphics = false;
+    standin::qwGraphicsManager::onDestroy = [&] {
+        deletedBeforeGraphics = !qwSingleton<qwFileManager>::GetInstance() &&
+                                !qwSingleton<qwAudioDevice>::GetInstance() &&
+                                !qwSingleton<qwInputManager>::GetInstance();
+        physicsAfterGraphics = Physics::GetInstance() != nullptr;
     };
     int frames = 0;
     clock.SetStep(0.01);
@@ -77,22 +84,24 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     } quitting(*app, frames);
 
     EXPECT_EQ(RunApplication(*app, quitting, ""), 0);
-    EXPECT_TRUE(appSectionFirst);
+    EXPECT_TRUE(deletedBeforeGraphics);
+    EXPECT_TRUE(physicsAfterGraphics);
+    EXPECT_EQ(Physics::GetInstance(), nullptr);
+    EXPECT_TRUE(inputBeforeGraphics);
     EXPECT_TRUE(controlsLast);
     EXPECT_NE(ReadFileText(dir.Path() / "Data/controls.xml").find("<Control>"), std::string::npos);
+    // A new file keeps its sections in the order they were first written.
     std::string cfg = ReadFileText(dir.Path() / "Brickfall.cfg");
-    EXPECT_NE(cfg.find("[Begin Brickfall Config]\nGraphicDetail=2\n"), std::string::npos) << cfg;
-
-    std::vector<std::string> writers =
-        Matching(CallLog::Names(), {"qwInputManager::WriteConfig", "qwGraphicsManager::WriteConfig"});
-    EXPECT_EQ(writers, (std::vector<std::string>{"qwInputManager::WriteConfig", "qwGraphicsManager::WriteConfig"}));
+    std::size_t appSection = cfg.find("[Begin Brickfall Config]\nGraphicDetail=2\n");
+    ASSERT_NE(appSection, std::string::npos) << cfg;
+    EXPECT_LT(appSection, cfg.find("[Begin Input Config]")) << cfg;
 
     std::vector<std::string> order = {"qwGraphicsManager::WriteConfig",
                                       "qwLevelMgr::DeleteLevel",       "UserManager::Save",
                                       "ParticleManager::Clear",        "MeshManager::Clear",
                                       "TreeManager::Clear",            "qwScriptingEngine::Shutdown",
-                                      "guiManager::Shutdown",          "qwInputManager::~qwInputManager",
-                                      "qwGraphicsManager::~qwGraphicsManager", "Physics::~Physics"};
+                                      "guiManager::Shutdown",
+                                      "qwGraphicsManager::~qwGraphicsManager"};
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
     EXPECT_EQ(app->GetControls().GetControls().size(), 0u);
 
@@ -113,7 +122,7 @@ TEST_F(AppHarness, ClosingTheWindowShutsDownAndEndsTheLoop)
     EXPECT_EQ(RunApplication(*app, pump, ""), 0);
     EXPECT_TRUE(pump.messages.empty());
     EXPECT_EQ(CallLog::Count("guiManager::Shutdown"), 1);
-    EXPECT_EQ(CallLog::Count("qwInputManager::Update"), 0) << "no frame runs while messages wait";
+    EXPECT_EQ(CallLog::Count("qwLevelMgr::Update"), 0) << "no frame runs while messages wait";
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
     EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
 }
@@ -122,12 +131,13 @@ TEST_F(AppHarness, FailedInputPollShutsDown)
 {
     InitApp();
     FinishSplash();
-    standin::qwInputManager::updateResult = false;
+    FailNextPoll();
     CallLog::Start();
     FrameAfter(0.1);
     EXPECT_TRUE(app->IsQuitPosted());
     EXPECT_EQ(app->GetExitCode(), 0);
-    EXPECT_EQ(CallLog::Count("Physics::Step"), 0);
+    EXPECT_EQ(CallLog::Count("qwLevelMgr::Update"), 0);
+    EXPECT_EQ(CallLog::Count("guiManager::Shutdown"), 1);
 }
 
 TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
@@ -147,8 +157,10 @@ TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
     EXPECT_EQ(qwSingleton<qwAudioDevice>::GetInstance(), nullptr);
     EXPECT_FALSE(managers->sound.Is3DSoundEnabled());
     EXPECT_TRUE(app->GetControls().GetControls().empty());
-    for (const char* notStarted : {"qwGraphicsManager::LoadFont fg_mcn12.qwff", "qwInputManager::Initialize",
-                                   "qwScriptingEngine::RegisterModule plus", "qwInputManager::Update"})
+    EXPECT_FALSE(input->initialized);
+    EXPECT_EQ(input->beginPolls, 0);
+    for (const char* notStarted : {"qwGraphicsManager::LoadFont fg_mcn12.qwff", "qwScriptingEngine::RegisterModule plus",
+                                   "qwLevelMgr::Update"})
         EXPECT_EQ(CallLog::Count(notStarted), 0) << notStarted;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
 
@@ -191,14 +203,16 @@ TEST_F(AppHarness, LeavingTheWindowPausesTheMissionAndDropsTheTime)
     EXPECT_TRUE(managers->missions.IsPaused());
 
     CallLog::Start();
+    int polls = input->beginPolls;
     FrameAfter(0.5);
-    EXPECT_EQ(CallLog::Count("qwInputManager::Update"), 0);
+    EXPECT_EQ(input->beginPolls, polls);
+    EXPECT_EQ(CallLog::Count("qwLevelMgr::Update"), 0);
 
     app->WindowProc(Activation(true, false));
     EXPECT_FALSE(app->IsInactive());
     EXPECT_FALSE(managers->missions.IsPaused());
     FrameAfter(0.02);
-    int poll = CallLog::Find("qwInputManager::Update");
+    int poll = CallLog::Find("qwLevelMgr::Update");
     ASSERT_GE(poll, 0);
     EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[static_cast<std::size_t>(poll)].value), 0.02f);
 }
@@ -235,8 +249,9 @@ TEST_F(AppHarness, LostDeviceSkipsTheFrame)
     FinishSplash();
     standin::qwGraphicsManager::deviceState = 1;
     CallLog::Start();
+    int polls = input->beginPolls;
     FrameAfter(0.1);
-    EXPECT_EQ(CallLog::Count("qwInputManager::Update"), 0);
+    EXPECT_EQ(input->beginPolls, polls);
     EXPECT_EQ(CallLog::Count("qwGraphicsManager::Render"), 0);
 }
 
