@@ -53,6 +53,23 @@ Constraint::Constraint(RigidBody& a, RigidBody& b) : impl_(std::make_unique<Cons
     b.AddListener(this);
 }
 
+void Constraint::AttachTo(Subspace* subspace)
+{
+    if (IsBroken() || !subspace || impl_->world || a_->GetSubspace() != subspace || b_->GetSubspace() != subspace)
+        return;
+    impl_->Attach(&subspace->GetImpl().world);
+}
+
+void Constraint::Detach()
+{
+    impl_->Detach();
+}
+
+bool Constraint::IsAttached() const
+{
+    return impl_->world != nullptr;
+}
+
 Constraint::~Constraint()
 {
     impl_->Detach();
@@ -159,8 +176,7 @@ Constraint* ConstraintGroup::AddConstraint(std::unique_ptr<Constraint> constrain
         return nullptr;
     Constraint* raw = constraint.get();
     constraints_.push_back(std::move(constraint));
-    if (GetSubspace())
-        raw->GetImpl().Attach(&GetSubspace()->GetImpl().world);
+    raw->AttachTo(GetSubspace());
     return raw;
 }
 
@@ -175,10 +191,16 @@ void ConstraintGroup::RemoveConstraint(Constraint* constraint)
 void ConstraintGroup::OnSubspaceChanged(Subspace* previous)
 {
     for (auto& c : constraints_) {
-        c->GetImpl().Detach();
-        if (GetSubspace())
-            c->GetImpl().Attach(&GetSubspace()->GetImpl().world);
+        c->Detach();
+        c->AttachTo(GetSubspace());
     }
+}
+
+void ConstraintGroup::Apply(float, float)
+{
+    for (auto& c : constraints_)
+        if (!c->IsAttached())
+            c->AttachTo(GetSubspace());
 }
 
 } // namespace kit

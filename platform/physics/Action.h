@@ -81,6 +81,11 @@ public:
     Constraint(const Constraint&) = delete;
     Constraint& operator=(const Constraint&) = delete;
 
+    // Joins the subspace's simulation once both bodies live in it; until then it waits.
+    void AttachTo(Subspace* subspace);
+    void Detach();
+    bool IsAttached() const;
+
     RigidBody* GetBodyA() const { return a_; }
     RigidBody* GetBodyB() const { return b_; }
     bool IsBroken() const { return a_ == nullptr; }
@@ -139,7 +144,8 @@ public:
     void RemoveConstraint(Constraint* constraint);
     const std::vector<std::unique_ptr<Constraint>>& GetConstraints() const { return constraints_; }
 
-    void Apply(float, float) override {}
+    // Attaches the constraints whose bodies have joined the subspace since.
+    void Apply(float, float) override;
 
 protected:
     void OnSubspaceChanged(Subspace* previous) override;

@@ -32,7 +32,7 @@ TEST_P(SequenceTest, RandomCallsStayClean)
     std::vector<std::unique_ptr<Push>> actions;
     for (int op = 0; op < 400; ++op) {
         kit::RigidBody* any = bodies.empty() ? nullptr : bodies[size_t(pick(int(bodies.size())))].get();
-        switch (pick(14)) {
+        switch (pick(16)) {
         case 0:
         case 1:
             bodies.push_back(physics_test::MakeBox(0.5f + float(pick(3)), float(pick(3)) * 5.0f));
@@ -90,6 +90,15 @@ TEST_P(SequenceTest, RandomCallsStayClean)
                 any->ApplyForce({coord(), coord(), coord()});
             break;
         }
+        case 13:
+            if (any && bodies.size() > 1 && pick(2) == 0) {
+                kit::RigidBody* other = bodies[size_t(pick(int(bodies.size())))].get();
+                physics->CreatePrismaticConstraint(any, other, {0, 1, 0}, float(pick(3)) - 1.0f, 1.0f,
+                                                   physics->CreateConstraintGroup());
+            } else {
+                physics->Step(float(pick(5)) / 60.0f);
+            }
+            break;
         case 12:
             if (pick(10) == 0) {
                 for (auto& a : actions)
@@ -109,7 +118,7 @@ TEST_P(SequenceTest, RandomCallsStayClean)
         EXPECT_TRUE(kit::IsFinite(b->GetPosition()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SequenceTest, ::testing::Values(1u, 2u, 3u, 42u, 2024u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SequenceTest, ::testing::Range(1u, 13u));
 
 uint64_t RunScene()
 {

@@ -151,6 +151,29 @@ TEST_P(SlideTest, SlidesWithinItsLimits)
 INSTANTIATE_TEST_SUITE_P(Limits, SlideTest,
                          ::testing::Values(SlideCase{-0.5f, 0.5f, 1.5f}, SlideCase{0.25f, 0.25f, 2.25f}));
 
+TEST_F(PhysicsTest, ConstraintsWaitUntilBothBodiesShareTheGroupsSubspace)
+{
+    kit::RigidBody* a = AddBox(1.0f, 10.0f, {0, 4, 0});
+    a->SetMass(0.0f);
+    auto b = physics_test::MakeBox(1.0f, 10.0f);
+    b->SetPosition({0, 2, 0});
+    kit::ConstraintGroup* group = physics->CreateConstraintGroup();
+    auto* slide = physics->CreatePrismaticConstraint(a, b.get(), {0, 1, 0}, -0.5f, 0.5f, group);
+    EXPECT_FALSE(slide->IsAttached());
+    physics->SetActiveSubspace(1);
+    kit::RigidBody* other = AddBox(1.0f, 10.0f, {0, 8, 0});
+    physics->CreatePrismaticConstraint(a, other, {0, 1, 0}, 0, 0, physics->CreateConstraintGroup());
+    Frames(5);
+    physics->SetActiveSubspace(0);
+    physics->AddRigidBody(b.get(), {0, 2, 0}, qwQuaternion());
+    Frames(90);
+    EXPECT_TRUE(slide->IsAttached());
+    EXPECT_NEAR(b->GetPosition().y, 1.5f, 0.03f);
+    b.reset();
+    EXPECT_TRUE(slide->IsBroken());
+    Frames(2);
+}
+
 // ---- Segment casts ----
 
 TEST_F(PhysicsTest, CastWithoutBodiesMissesAndLeavesOutputs)
