@@ -177,7 +177,9 @@ void Music::Close()
         std::fill(std::begin(buffers_), std::end(buffers_), 0u);
     }
     decoder_.Close();
+    // What the old stream reported goes with it.
     events_.clear();
+    error_.clear();
     ended_ = false;
     paused_ = false;
 }
