@@ -37,13 +37,6 @@ struct Bytes
     }
 };
 
-void AddMouseActions(qwInputManager& m)
-{
-    const std::uint32_t semantics[] = {0x82000300u, 0x82000304u, 0x82000308u, 0x8200040Cu, 0x8200040Eu, 0x8200040Du};
-    for (int i = 0; i < 6; ++i)
-        m.AddAction(i + 1, semantics[i], 0x10, "action");
-}
-
 void FuzzManager(Bytes& in)
 {
     auto backend = std::make_unique<bftest::FakeInputBackend>();
@@ -56,7 +49,8 @@ void FuzzManager(Bytes& in)
     qwInputManager m;
     m.SetBackend(std::move(backend));
     m.Initialize("/nonexistent/input.cfg");
-    AddMouseActions(m);
+    for (const bftest::MouseAction& a : bftest::kMouseActions)
+        m.AddAction(a.id, a.semantic, 0x10, a.name);
     m.CreateActionMap("fuzz", nullptr, in.U8() % 6, nullptr, 0x03000000);
     m.SetupJoysticks(nullptr);
     bool keepGoing = true;
@@ -125,14 +119,7 @@ void FuzzSdlBackend(Bytes& in)
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         auto b = input::CreateSdlBackend();
         b->Initialize();
-        input::ActionFormat format;
-        const std::uint32_t semantics[] = {0x82000300u, 0x82000304u, 0x8200040Cu};
-        for (std::uint32_t s : semantics) {
-            input::Action a;
-            a.actionId = 1;
-            a.semantic = s;
-            format.actions.push_back(a);
-        }
+        input::ActionFormat format = bftest::MouseActionFormat();
         b->SetActionMap(input::MOUSE_DEVICE, format);
         return b;
     }();

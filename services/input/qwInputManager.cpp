@@ -91,6 +91,17 @@ bool IsDown(const input::KeyboardState& state, int key)
     return (state[key] & 0x80) != 0;
 }
 
+// A device that cannot be polled is acquired again (once more when another application had it)
+// and skipped for this poll; it is tried again next time.
+template <typename Poll, typename Acquire> bool PollOrReacquire(Poll poll, Acquire acquire)
+{
+    if (poll())
+        return true;
+    if (acquire() == input::AcquireResult::OtherApplicationHasPriority)
+        acquire();
+    return false;
+}
+
 const char kDevicesTakenText[] =
     "You have entered more users than there are suitable devices, or some users are claiming too many devices.\n\n"
     "Click Yes to give each user a default device, or click No to close the application";
@@ -390,12 +401,12 @@ void qwInputManager::PollJoysticks()
 {
     if (!deviceCallback_)
         return;
-    for (auto& [handle, device] : joysticks_) {
-        if (!backend_->PollJoystick(handle)) {
-            if (backend_->AcquireJoystick(handle) == input::AcquireResult::OtherApplicationHasPriority)
-                backend_->AcquireJoystick(handle);
+    for (auto& entry : joysticks_) {
+        const int handle = entry.first;
+        JoystickDevice& device = entry.second;
+        if (!PollOrReacquire([&] { return backend_->PollJoystick(handle); },
+                             [&] { return backend_->AcquireJoystick(handle); }))
             continue;
-        }
         std::array<input::JoystickRecord, input::JOYSTICK_RECORDS_PER_READ> records;
         int count = backend_->ReadJoystickRecords(handle, records);
         for (int i = 0; i < count; ++i) {
@@ -461,11 +472,9 @@ void qwInputManager::SendJoystick(int deviceNumber, JoystickDevice& device, int 
 bool qwInputManager::PollUserDevices(const std::vector<input::DeviceId>& devices, int user)
 {
     for (input::DeviceId device : devices) {
-        if (!backend_->PollDevice(device)) {
-            if (backend_->AcquireDevice(device) == input::AcquireResult::OtherApplicationHasPriority)
-                backend_->AcquireDevice(device);
+        if (!PollOrReacquire([&] { return backend_->PollDevice(device); },
+                             [&] { return backend_->AcquireDevice(device); }))
             continue;
-        }
         std::array<input::ActionRecord, input::ACTION_RECORDS_PER_READ> records;
         int count = backend_->ReadActions(device, records);
         for (int i = 0; i < count; ++i) {

@@ -1,5 +1,7 @@
 #include "platform/input/InputRecords.h"
 
+#include "tests/support/input/FakeInputBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -33,19 +35,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ScaleAxis,
                                            ScaleCase{32767, 10000, 0}, ScaleCase{32767, -5, 100},
                                            ScaleCase{100000, 0, 100}));
 
+// The six mouse actions and one that no mouse semantic names.
 input::ActionFormat MouseFormat()
 {
-    input::ActionFormat f;
-    int id = 1;
-    for (std::uint32_t semantic : {0x82000300u, 0x82000304u, 0x82000308u, 0x8200040Cu, 0x8200040Eu, 0x8200040Du}) {
-        input::Action a;
-        a.actionId = id++;
-        a.semantic = semantic;
-        f.actions.push_back(a);
-    }
+    input::ActionFormat f = bftest::MouseActionFormat();
     input::Action other;
     other.actionId = 77;
-    other.semantic = 0x01000201u; // not a mouse semantic
+    other.semantic = 0x01000201u;
     f.actions.push_back(other);
     return f;
 }

@@ -3,6 +3,7 @@
 #include "platform/input/SdlInput.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/control/InputNames.h"
+#include "tests/support/input/FakeInputBackend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -109,14 +110,7 @@ protected:
 
     void MapMouse()
     {
-        input::ActionFormat format;
-        int id = 1;
-        for (std::uint32_t s : {0x82000300u, 0x82000304u, 0x82000308u, 0x8200040Cu, 0x8200040Eu, 0x8200040Du}) {
-            input::Action a;
-            a.actionId = id++;
-            a.semantic = s;
-            format.actions.push_back(a);
-        }
+        input::ActionFormat format = bftest::MouseActionFormat();
         std::vector<input::SemanticDevice> devices;
         ASSERT_EQ(backend->EnumDevicesBySemantics(format, devices), input::RESULT_OK);
         ASSERT_EQ(devices.size(), 1u);

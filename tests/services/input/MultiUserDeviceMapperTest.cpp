@@ -2,7 +2,7 @@
 #include "services/input/qwInputManager.h"
 
 #include "services/base/qwDiagnostics.h"
-#include "tests/support/input/FakeInputBackend.h"
+#include "tests/services/input/InputTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +14,19 @@ namespace {
 using bftest::FakeInputBackend;
 
 // The manager over a fake with the application's six mouse actions added.
-class ActionMapTest : public ::testing::Test
+class ActionMapTest : public bftest::FakeInputManagerTest
 {
 protected:
     void SetUp() override
     {
-        auto backend = std::make_unique<FakeInputBackend>();
-        fake = backend.get();
-        manager.SetBackend(std::move(backend));
-        manager.Initialize("missing.cfg");
-        manager.AddAction(1, 0x82000300u, 0x10, "Cursor Left / Right");
-        manager.AddAction(2, 0x82000304u, 0x10, "Cursor Up / Down");
-        manager.AddAction(3, 0x82000308u, 0x10, "Cursor Wheel");
-        manager.AddAction(4, 0x8200040Cu, 0x10, "Cursor Pri Button");
-        manager.AddAction(5, 0x8200040Eu, 0x10, "Cursor Sec Button");
-        manager.AddAction(6, 0x8200040Du, 0x10, "Cursor Ter Button");
+        FakeInputManagerTest::SetUp();
+        bftest::AddMouseActions(manager);
     }
 
     std::int32_t Create(int users = 1)
     {
         return manager.CreateActionMap("Brickfall", nullptr, users, nullptr, 0x03000000);
     }
-
-    qwInputManager manager;
-    FakeInputBackend* fake = nullptr;
 };
 
 bool EndsWith(const std::string& s, const std::string& tail)

@@ -4,6 +4,7 @@
 #include "services/input/qwInputManager.h"
 
 #include "services/control/JoystickConfig.h"
+#include "tests/services/input/InputTestUtil.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL.h>
@@ -15,19 +16,7 @@
 
 namespace {
 
-struct DeviceCall
-{
-    int device;
-    int object;
-    int value;
-    bool analog;
-    bool operator==(const DeviceCall&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const DeviceCall& c)
-{
-    return os << "{" << c.device << ", " << c.object << ", " << c.value << ", " << c.analog << "}";
-}
+using bftest::DeviceCall;
 
 class SdlPathTest : public ::testing::Test
 {

@@ -2,7 +2,7 @@
 #include "services/input/MultiUserDeviceMapper.h"
 
 #include "tests/support/TempDir.h"
-#include "tests/support/input/FakeInputBackend.h"
+#include "tests/services/input/InputTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 namespace {
 
+using bftest::DeviceCall;
 using bftest::FakeInputBackend;
 
 struct KeyEventCall
@@ -24,20 +25,6 @@ struct KeyEventCall
     bool ctrl;
 };
 
-struct DeviceCall
-{
-    int device;
-    int object;
-    int value;
-    bool analog;
-    bool operator==(const DeviceCall&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const DeviceCall& c)
-{
-    return os << "{" << c.device << ", " << c.object << ", " << c.value << ", " << c.analog << "}";
-}
-
 qw::Guid MakeGuid(std::uint32_t data1)
 {
     qw::Guid g;
@@ -45,15 +32,12 @@ qw::Guid MakeGuid(std::uint32_t data1)
     return g;
 }
 
-class InputManagerTest : public ::testing::Test
+class InputManagerTest : public bftest::FakeInputManagerTest
 {
 protected:
     void SetUp() override
     {
-        auto backend = std::make_unique<FakeInputBackend>();
-        fake = backend.get();
-        manager.SetBackend(std::move(backend));
-        ASSERT_TRUE(manager.Initialize((dir.Path() / "missing.cfg").string()));
+        FakeInputManagerTest::SetUp();
         manager.SetKeyEventCallback([this](std::uint8_t code, bool special, bool shift, bool alt, bool ctrl) {
             keyEvents.push_back({code, special, shift, alt, ctrl});
         });
@@ -84,20 +68,9 @@ protected:
         return deviceCalls;
     }
 
-    // The six mouse actions as the application adds them.
-    void AddMouseActions()
-    {
-        manager.AddAction(1, 0x82000300u, 0x10, "Cursor Left / Right");
-        manager.AddAction(2, 0x82000304u, 0x10, "Cursor Up / Down");
-        manager.AddAction(3, 0x82000308u, 0x10, "Cursor Wheel");
-        manager.AddAction(4, 0x8200040Cu, 0x10, "Cursor Pri Button");
-        manager.AddAction(5, 0x8200040Eu, 0x10, "Cursor Sec Button");
-        manager.AddAction(6, 0x8200040Du, 0x10, "Cursor Ter Button");
-    }
+    void AddMouseActions() { bftest::AddMouseActions(manager); }
 
     bftest::TempDir dir;
-    qwInputManager manager;
-    FakeInputBackend* fake = nullptr;
     std::vector<KeyEventCall> keyEvents;
     std::vector<DeviceCall> deviceCalls;
 };

@@ -2,6 +2,21 @@
 
 namespace bftest {
 
+input::ActionFormat MouseActionFormat()
+{
+    input::ActionFormat format;
+    for (const MouseAction& m : kMouseActions) {
+        input::Action a;
+        a.actionId = m.id;
+        a.semantic = m.semantic;
+        a.flags = 0x10;
+        a.name = m.name;
+        format.actions.push_back(a);
+    }
+    format.dataSize = static_cast<std::uint32_t>(4 * format.actions.size());
+    return format;
+}
+
 void FakeInputBackend::Press(int key)
 {
     keys[key] = 0x80;

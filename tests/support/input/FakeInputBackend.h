@@ -13,6 +13,21 @@
 
 namespace bftest {
 
+// The application's six mouse actions: action id, semantic and name.
+struct MouseAction
+{
+    int id;
+    std::uint32_t semantic;
+    const char* name;
+};
+inline constexpr MouseAction kMouseActions[] = {
+    {1, 0x82000300u, "Cursor Left / Right"}, {2, 0x82000304u, "Cursor Up / Down"},
+    {3, 0x82000308u, "Cursor Wheel"},        {4, 0x8200040Cu, "Cursor Pri Button"},
+    {5, 0x8200040Eu, "Cursor Sec Button"},   {6, 0x8200040Du, "Cursor Ter Button"},
+};
+// An action format of the six.
+input::ActionFormat MouseActionFormat();
+
 class FakeInputBackend : public input::Backend
 {
 public:
