@@ -131,22 +131,9 @@ public:
             return NotAvailable;
         }
         const Caps caps = CapsOf(adapter);
-        const std::uint32_t vp = flags & (create::SoftwareVP | create::HardwareVP | create::MixedVP);
-        if (vp != create::SoftwareVP && vp != create::HardwareVP && vp != create::MixedVP) {
-            return InvalidCall; // exactly one kind of vertex processing
-        }
-        if (vp != create::SoftwareVP && !(caps.devCaps & caps::DevHwTransformAndLight)) {
-            return NotAvailable;
-        }
-        if ((flags & create::PureDevice) && (vp != create::HardwareVP || !(caps.devCaps & caps::DevPureDevice))) {
-            return InvalidCall;
-        }
-        if (params.windowed && !(caps.caps2 & caps::Caps2CanRenderWindowed)) {
-            return NotAvailable;
-        }
-        PresentParams resolved = params;
-        if (!DeviceCore::ResolveBackBuffer(resolved, window)) {
-            return InvalidCall;
+        PresentParams resolved;
+        if (const Result r = CheckCreateDevice(caps, flags, window, params, resolved); r != Ok) {
+            return r;
         }
         params = resolved;
         *out = new DeviceCore(this, adapter, caps, flags, window, resolved);
@@ -168,6 +155,26 @@ private:
 };
 
 } // namespace
+
+Result CheckCreateDevice(const Caps& caps, std::uint32_t flags, WindowHost* window, const PresentParams& params,
+                         PresentParams& resolved)
+{
+    const std::uint32_t vp = flags & (create::SoftwareVP | create::HardwareVP | create::MixedVP);
+    if (vp != create::SoftwareVP && vp != create::HardwareVP && vp != create::MixedVP) {
+        return InvalidCall; // exactly one kind of vertex processing
+    }
+    if (vp != create::SoftwareVP && !(caps.devCaps & caps::DevHwTransformAndLight)) {
+        return NotAvailable;
+    }
+    if ((flags & create::PureDevice) && (vp != create::HardwareVP || !(caps.devCaps & caps::DevPureDevice))) {
+        return InvalidCall;
+    }
+    if (params.windowed && !(caps.caps2 & caps::Caps2CanRenderWindowed)) {
+        return NotAvailable;
+    }
+    resolved = params;
+    return DeviceCore::ResolveBackBuffer(resolved, window) ? Ok : InvalidCall;
+}
 
 Profile DefaultProfile()
 {

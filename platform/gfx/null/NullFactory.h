@@ -51,6 +51,12 @@ Profile MakeProfile(NamedProfile which);
 // name is unknown.
 bool ProfileByName(std::string_view name, Profile& out);
 
+// The rules every backend's CreateDevice applies before it makes a device: exactly one kind of
+// vertex processing, hardware processing and a pure device only where the caps allow them, windowed
+// rendering only where allowed, and a back-buffer size that can be found (written to resolved).
+Result CheckCreateDevice(const Caps& caps, std::uint32_t flags, WindowHost* window, const PresentParams& params,
+                         PresentParams& resolved);
+
 // A new factory over the profile (one reference, the caller's).
 Factory* CreateFactory(Profile profile);
 

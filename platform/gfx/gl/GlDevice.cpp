@@ -1,0 +1,1128 @@
+// The OpenGL device: the shared device core (state, CPU-memory resources, validation, call log,
+// loss rules) realised with fixed-function GL. Every frame renders into one framebuffer object.
+// State is applied lazily when a draw, clear or present needs it, and only the GL values that
+// differ from what was last sent go out.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gfx/gl/GlInternal.h"
+#include "platform/gfx/null/NullDevice.h"
+#include "services/base/qwDiagnostics.h"
+
+namespace gfx::gl {
+
+namespace {
+
+using null::NullTexture;
+
+constexpr std::uint32_t MaxUnits = MaxTextureStages;
+
+GLenum CompareFunc(std::uint32_t d3d)
+{
+    return (d3d >= cmp::Never && d3d <= cmp::Always) ? GL_NEVER + (d3d - cmp::Never) : GL_ALWAYS;
+}
+
+GLenum BlendFactor(std::uint32_t d3d)
+{
+    switch (d3d) {
+    case blend::Zero:
+        return GL_ZERO;
+    case blend::One:
+        return GL_ONE;
+    case blend::SrcColor:
+        return GL_SRC_COLOR;
+    case blend::InvSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case blend::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case blend::InvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case blend::DestAlpha:
+        return GL_DST_ALPHA;
+    case blend::InvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case blend::DestColor:
+        return GL_DST_COLOR;
+    case blend::InvDestColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    case 11: // source alpha saturated
+        return GL_SRC_ALPHA_SATURATE;
+    default:
+        return GL_ONE;
+    }
+}
+
+GLenum BlendEquationOf(std::uint32_t op)
+{
+    switch (op) {
+    case blendop::Subtract:
+        return GL_FUNC_SUBTRACT;
+    case blendop::RevSubtract:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case blendop::Min:
+        return GL_MIN;
+    case blendop::Max:
+        return GL_MAX;
+    default:
+        return GL_FUNC_ADD;
+    }
+}
+
+GLenum PrimitiveMode(PrimitiveType t)
+{
+    switch (t) {
+    case PrimitiveType::PointList:
+        return GL_POINTS;
+    case PrimitiveType::LineList:
+        return GL_LINES;
+    case PrimitiveType::LineStrip:
+        return GL_LINE_STRIP;
+    case PrimitiveType::TriangleList:
+        return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+using Color4 = std::array<float, 4>;
+
+Color4 FromArgb(std::uint32_t argb)
+{
+    return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
+}
+
+Color4 FromValue(const ColorValue& c)
+{
+    return {c.r, c.g, c.b, c.a};
+}
+
+void Toggle(GLenum cap, bool on)
+{
+    if (on) {
+        glEnable(cap);
+    } else {
+        glDisable(cap);
+    }
+}
+
+// One texel of a level in its stored layout, as R, G, B, A bytes. The X formats read as opaque.
+void DecodeRow(Format format, const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width)
+{
+    const auto expand5 = [](std::uint32_t v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
+    const auto expand6 = [](std::uint32_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); };
+    for (std::uint32_t x = 0; x < width; ++x, dst += 4) {
+        if (FormatBytes(format) == 4) {
+            const std::uint8_t* p = src + 4 * x;
+            dst[0] = p[2];
+            dst[1] = p[1];
+            dst[2] = p[0];
+            dst[3] = format == Format::A8R8G8B8 ? p[3] : 0xFF;
+            continue;
+        }
+        const std::uint32_t w = src[2 * x] | (static_cast<std::uint32_t>(src[2 * x + 1]) << 8);
+        switch (format) {
+        case Format::R5G6B5:
+            dst[0] = expand5((w >> 11) & 31);
+            dst[1] = expand6((w >> 5) & 63);
+            dst[2] = expand5(w & 31);
+            dst[3] = 0xFF;
+            break;
+        case Format::X1R5G5B5:
+        case Format::A1R5G5B5:
+            dst[0] = expand5((w >> 10) & 31);
+            dst[1] = expand5((w >> 5) & 31);
+            dst[2] = expand5(w & 31);
+            dst[3] = (format == Format::X1R5G5B5 || (w & 0x8000)) ? 0xFF : 0;
+            break;
+        case Format::A4R4G4B4:
+            dst[0] = static_cast<std::uint8_t>(((w >> 8) & 15) * 17);
+            dst[1] = static_cast<std::uint8_t>(((w >> 4) & 15) * 17);
+            dst[2] = static_cast<std::uint8_t>((w & 15) * 17);
+            dst[3] = static_cast<std::uint8_t>(((w >> 12) & 15) * 17);
+            break;
+        default:
+            dst[0] = dst[1] = dst[2] = dst[3] = 0;
+            break;
+        }
+    }
+}
+
+// The GL side of one texture stage's blending: a GL_COMBINE set-up.
+struct Combine
+{
+    GLint mode = GL_MODULATE;
+    std::array<GLint, 3> source{GL_TEXTURE, GL_PREVIOUS, GL_PREVIOUS};
+    std::array<GLint, 3> operand{GL_SRC_COLOR, GL_SRC_COLOR, GL_SRC_ALPHA};
+    GLfloat scale = 1.0f;
+    bool operator==(const Combine&) const = default;
+};
+
+struct StageEnv
+{
+    Combine rgb, alpha;
+    Color4 constant{};
+    bool operator==(const StageEnv&) const = default;
+};
+
+struct SamplerState
+{
+    GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST, wrapS = GL_REPEAT, wrapT = GL_REPEAT;
+    Color4 border{};
+    bool operator==(const SamplerState&) const = default;
+};
+
+void ArgSource(std::uint32_t arg, bool alpha, GLint& source, GLint& operand)
+{
+    switch (arg & 0xF) {
+    case ta::Diffuse:
+    case ta::Specular:
+        source = GL_PRIMARY_COLOR;
+        break;
+    case ta::Texture:
+        source = GL_TEXTURE;
+        break;
+    case ta::TFactor:
+        source = GL_CONSTANT;
+        break;
+    default: // current, temporary
+        source = GL_PREVIOUS;
+        break;
+    }
+    const bool complement = (arg & ta::Complement) != 0;
+    if (alpha || (arg & ta::AlphaReplicate)) {
+        operand = complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+    } else {
+        operand = complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
+    }
+}
+
+// A stage operation with its two arguments as a GL combine.
+Combine MakeCombine(std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2, bool alpha)
+{
+    Combine c;
+    ArgSource(arg1, alpha, c.source[0], c.operand[0]);
+    ArgSource(arg2, alpha, c.source[1], c.operand[1]);
+    c.source[2] = GL_PREVIOUS;
+    c.operand[2] = GL_SRC_ALPHA;
+    switch (op) {
+    case top::SelectArg1:
+        c.mode = GL_REPLACE;
+        break;
+    case top::SelectArg2:
+        c.mode = GL_REPLACE;
+        c.source[0] = c.source[1];
+        c.operand[0] = c.operand[1];
+        break;
+    case top::Modulate:
+        c.mode = GL_MODULATE;
+        break;
+    case top::Modulate2x:
+        c.mode = GL_MODULATE;
+        c.scale = 2.0f;
+        break;
+    case top::Modulate4x:
+        c.mode = GL_MODULATE;
+        c.scale = 4.0f;
+        break;
+    case top::Add:
+    case 11: // add smooth
+        c.mode = GL_ADD;
+        break;
+    case top::AddSigned:
+        c.mode = GL_ADD_SIGNED;
+        break;
+    case 9: // add signed 2x
+        c.mode = GL_ADD_SIGNED;
+        c.scale = 2.0f;
+        break;
+    case 10: // subtract
+        c.mode = GL_SUBTRACT;
+        break;
+    case top::BlendDiffuseAlpha:
+    case top::BlendTextureAlpha:
+    case 14: // blend factor alpha
+    case 15: // blend premultiplied texture alpha
+    case top::BlendCurrentAlpha:
+        c.mode = GL_INTERPOLATE;
+        c.source[2] = op == top::BlendDiffuseAlpha   ? GL_PRIMARY_COLOR
+                      : op == top::BlendCurrentAlpha ? GL_PREVIOUS
+                      : op == 14                     ? GL_CONSTANT
+                                                     : GL_TEXTURE;
+        break;
+    case 24: // dot product
+        c.mode = alpha ? GL_MODULATE : GL_DOT3_RGBA;
+        break;
+    default:
+        c.mode = GL_MODULATE;
+        break;
+    }
+    return c;
+}
+
+GLint MinFilter(std::uint32_t min, std::uint32_t mip)
+{
+    const bool linear = min >= texf::Linear;
+    switch (mip) {
+    case texf::None:
+        return linear ? GL_LINEAR : GL_NEAREST;
+    case texf::Point:
+        return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    default:
+        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    }
+}
+
+GLint Wrap(std::uint32_t mode)
+{
+    switch (mode) {
+    case address::Mirror:
+        return GL_MIRRORED_REPEAT;
+    case address::Clamp:
+        return GL_CLAMP_TO_EDGE;
+    case address::Border:
+        return GL_CLAMP_TO_BORDER;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+bool SameMatrix(const Matrix& a, const Matrix& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What was last sent to GL; `known` false sends everything at the next draw.
+struct Sent
+{
+    std::array<GLint, 4> viewport{};
+    std::array<GLfloat, 2> depthRange{};
+    bool depthTest = false, depthWrite = false, depthClamp = false;
+    GLenum depthFunc = 0;
+    GLenum cull = 0; // 0: culling off
+    GLenum polygonMode = 0, shadeModel = 0;
+    bool blend = false;
+    GLenum blendSrc = 0, blendDst = 0, blendEq = 0;
+    bool alphaTest = false;
+    GLenum alphaFunc = 0;
+    GLfloat alphaRef = 0.0f;
+    bool lighting = false, localViewer = false, separateSpecular = false;
+    Color4 ambient{};
+    bool fog = false;
+    GLint fogMode = 0;
+    std::array<GLfloat, 3> fogParams{};
+    Color4 fogColor{};
+    GLenum colorMaterial = 0; // 0: off
+    Material material{};
+    bool materialSpecular = false;
+    bool materialKnown = false;
+    Matrix projection, modelview;
+    bool normalArray = false, colorArray = false;
+    std::array<bool, MaxUnits> unitOn{};
+    std::array<GLuint, MaxUnits> bound{};
+    std::array<StageEnv, MaxUnits> env{};
+    std::array<SamplerState, MaxUnits> sampler{};
+    std::array<std::uint32_t, MaxUnits> texGen{}; // the camera-space flag, 0 for none
+    std::array<Matrix, MaxUnits> texMatrix{};
+    std::array<bool, MaxUnits> texArray{};
+    GLuint activeUnit = 0, clientUnit = 0;
+};
+
+class GlDevice final : public null::DeviceCore
+{
+public:
+    GlDevice(RefCounted* factory, std::uint32_t adapter, const Caps& caps, std::uint32_t behaviourFlags,
+             WindowHost* window, const PresentParams& params, std::shared_ptr<Context> context)
+        : DeviceCore(factory, adapter, caps, behaviourFlags, window, params), ctx_(std::move(context)),
+          fn_(ctx_->Fn()), units_(std::min<std::uint32_t>(MaxUnits, ctx_->Info().textureUnits)),
+          maxLights_(ctx_->Info().maxLights), clipControl_(ctx_->Info().clipControl)
+    {
+        fn_.GenFramebuffers(1, &fbo_);
+        fn_.GenRenderbuffers(1, &colorRb_);
+        fn_.GenRenderbuffers(1, &depthRb_);
+        fn_.GenSamplers(static_cast<GLsizei>(units_), samplers_.data());
+        for (std::uint32_t u = 0; u < units_; ++u) {
+            fn_.BindSampler(u, samplers_[u]);
+        }
+        glGenTextures(1, &white_);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        const std::uint8_t texel[4] = {255, 255, 255, 255};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (clipControl_) {
+            fn_.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        SizeFramebuffer();
+    }
+
+    ~GlDevice() override
+    {
+        ctx_->MakeCurrent();
+        fn_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        fn_.DeleteFramebuffers(1, &fbo_);
+        fn_.DeleteRenderbuffers(1, &colorRb_);
+        fn_.DeleteRenderbuffers(1, &depthRb_);
+        for (std::uint32_t u = 0; u < units_; ++u) {
+            fn_.BindSampler(u, 0);
+        }
+        fn_.DeleteSamplers(static_cast<GLsizei>(units_), samplers_.data());
+        glDeleteTextures(1, &white_);
+    }
+
+    bool Complete() const { return complete_; }
+
+    Result Reset(PresentParams& params) override
+    {
+        const bool wasWindowed = GetPresentParams().windowed;
+        const Result r = DeviceCore::Reset(params);
+        if (r == Ok && ctx_->Windowed() && wasWindowed != GetPresentParams().windowed) {
+            ctx_->SetFullscreen(!GetPresentParams().windowed);
+        }
+        return r;
+    }
+
+    Result SetLight(std::uint32_t index, const Light& light) override
+    {
+        lightsDirty_ = true;
+        return DeviceCore::SetLight(index, light);
+    }
+
+    Result LightEnable(std::uint32_t index, bool enable) override
+    {
+        lightsDirty_ = true;
+        return DeviceCore::LightEnable(index, enable);
+    }
+
+    void OnTextureUnlocked(NullTexture& texture, std::uint32_t level) override
+    {
+        if (texture.backendHandle == 0) {
+            return; // made and filled whole when first drawn with
+        }
+        BindForUpload(texture.backendHandle);
+        Upload(texture, level);
+        CheckErrors("UnlockRect");
+    }
+
+    void OnResourceDestroyed(null::ResourceCore& resource) override
+    {
+        if (resource.Kind() != ResourceKind::Texture || resource.backendHandle == 0) {
+            return;
+        }
+        const GLuint name = resource.backendHandle;
+        // GL unbinds a deleted texture everywhere; forget it so a new texture given the same name
+        // is bound again.
+        for (GLuint& b : sent_.bound) {
+            if (b == name) {
+                b = 0;
+            }
+        }
+        glDeleteTextures(1, &name);
+        resource.backendHandle = 0;
+    }
+
+protected:
+    void OnBackBufferResized() override
+    {
+        sent_ = {};
+        known_ = false;
+        lightsDirty_ = true;
+        if (fbo_) {
+            SizeFramebuffer();
+        }
+    }
+
+    void OnClear(const Rect& area, std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override
+    {
+        GLbitfield bits = 0;
+        if (flags & clear::Target) {
+            const Color4 c = FromArgb(argb);
+            glClearColor(c[0], c[1], c[2], c[3]);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        if (flags & clear::ZBuffer) {
+            glClearDepth(z);
+            bits |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (flags & clear::Stencil) {
+            glClearStencil(static_cast<GLint>(stencil));
+            bits |= GL_STENCIL_BUFFER_BIT;
+        }
+        // A device clear ignores the write masks, glClear honours them: open them for the clear.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFFFFFFFFu);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.left, static_cast<GLint>(BackBufferHeight()) - area.bottom, area.right - area.left,
+                  area.bottom - area.top);
+        glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+        if (known_) {
+            glDepthMask(sent_.depthWrite ? GL_TRUE : GL_FALSE);
+        }
+        CheckErrors("Clear");
+    }
+
+    Result OnPresent() override
+    {
+        if (ctx_->Windowed()) {
+            int dw = 0, dh = 0;
+            ctx_->DrawableSize(dw, dh);
+            const int w = static_cast<int>(BackBufferWidth()), h = static_cast<int>(BackBufferHeight());
+            int x0 = 0, y0 = 0, x1 = dw, y1 = dh;
+            if (!GetPresentParams().windowed && w > 0 && h > 0) {
+                // Full screen keeps the aspect: bars on the long side.
+                if (static_cast<long long>(dw) * h > static_cast<long long>(dh) * w) {
+                    const int sw = static_cast<int>(static_cast<long long>(dh) * w / h);
+                    x0 = (dw - sw) / 2;
+                    x1 = x0 + sw;
+                } else {
+                    const int sh = static_cast<int>(static_cast<long long>(dw) * h / w);
+                    y0 = (dh - sh) / 2;
+                    y1 = y0 + sh;
+                }
+            }
+            fn_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            const bool same = (x1 - x0) == w && (y1 - y0) == h;
+            fn_.BlitFramebuffer(0, 0, w, h, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+            ctx_->Swap();
+            fn_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        }
+        CheckErrors("Present");
+        return Ok;
+    }
+
+    Result OnReadBack(const Rect& rect, std::vector<std::uint8_t>& out) override
+    {
+        const auto w = static_cast<std::size_t>(rect.right - rect.left);
+        const auto h = static_cast<std::size_t>(rect.bottom - rect.top);
+        out.resize(w * h * 3);
+        fn_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glReadPixels(rect.left, static_cast<GLint>(BackBufferHeight()) - rect.bottom, static_cast<GLsizei>(w),
+                     static_cast<GLsizei>(h), GL_BGR, GL_UNSIGNED_BYTE, out.data());
+        const std::size_t row = w * 3;
+        for (std::size_t y = 0; y < h / 2; ++y) {
+            std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(y * row),
+                             out.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                             out.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+        }
+        CheckErrors("ReadBackBuffer");
+        return Ok;
+    }
+
+    void OnDraw(const null::DrawInfo& draw) override
+    {
+        const FvfLayoutInfo layout = FvfLayout(draw.fvf);
+        const bool rhw = layout.positionFloats == 4;
+        ApplyTarget(rhw);
+        ApplyRaster();
+        ApplyTransforms(rhw);
+        ApplyLighting(rhw, layout);
+        ApplyFog(rhw);
+        ApplyStages(layout);
+        known_ = true;
+
+        const std::uint8_t* base = draw.stream->Bytes().data();
+        if (draw.indexed) {
+            base += static_cast<std::size_t>(draw.baseVertexIndex) * draw.stride;
+        }
+        SetArrays(base, draw.stride, layout);
+        const GLenum mode = PrimitiveMode(draw.type);
+        if (draw.indexed) {
+            const std::uint8_t* indices =
+                draw.indices->Bytes().data() + static_cast<std::size_t>(draw.startIndex) * 2;
+            fn_.DrawRangeElements(mode, draw.minIndex, draw.minIndex + draw.numVertices - 1,
+                                  static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT, indices);
+        } else {
+            glDrawArrays(mode, static_cast<GLint>(draw.startVertex), static_cast<GLsizei>(draw.vertexCount));
+        }
+        if (sent_.colorMaterial != 0) {
+            // Colour tracking wrote vertex colours into the material.
+            sent_.materialKnown = false;
+        }
+        CheckErrors("Draw");
+    }
+
+private:
+    template <class T> bool Differs(T& sent, const T& wanted)
+    {
+        if (known_ && sent == wanted) {
+            return false;
+        }
+        sent = wanted;
+        return true;
+    }
+
+    void SizeFramebuffer()
+    {
+        const auto w = static_cast<GLsizei>(std::max(1u, BackBufferWidth()));
+        const auto h = static_cast<GLsizei>(std::max(1u, BackBufferHeight()));
+        fn_.BindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+        fn_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        fn_.BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+        fn_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        fn_.BindRenderbuffer(GL_RENDERBUFFER, 0);
+        fn_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        fn_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+        fn_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+        complete_ = fn_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!complete_) {
+            qw::DebugPrintf("[gfx::gl] the %dx%d back buffer is incomplete\n", w, h);
+        }
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        // The back buffer starts black with the far depth, as the null device's does.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        CheckErrors("back buffer");
+    }
+
+    // ---- per-draw state ----
+
+    void ApplyTarget(bool rhw)
+    {
+        const Viewport& v = CurrentViewport();
+        const auto bbH = static_cast<GLint>(BackBufferHeight());
+        // Pre-transformed vertices are in back-buffer pixels whatever the viewport.
+        const std::array<GLint, 4> vp =
+            rhw ? std::array<GLint, 4>{0, 0, static_cast<GLint>(BackBufferWidth()), bbH}
+                : std::array<GLint, 4>{static_cast<GLint>(v.x), bbH - static_cast<GLint>(v.y + v.height),
+                                       static_cast<GLint>(v.width), static_cast<GLint>(v.height)};
+        if (Differs(sent_.viewport, vp)) {
+            glViewport(vp[0], vp[1], vp[2], vp[3]);
+        }
+        const std::array<GLfloat, 2> range = rhw ? std::array<GLfloat, 2>{0.0f, 1.0f}
+                                                  : std::array<GLfloat, 2>{v.minZ, v.maxZ};
+        if (Differs(sent_.depthRange, range)) {
+            glDepthRange(range[0], range[1]);
+        }
+        // z 1.0 from the interface must pass less-or-equal against a depth cleared to 1.0.
+        if (Differs(sent_.depthClamp, rhw)) {
+            Toggle(GL_DEPTH_CLAMP, rhw);
+        }
+    }
+
+    void ApplyRaster()
+    {
+        const bool depthTest = RenderStateValue(rs::ZEnable) != 0 && GetPresentParams().autoDepthStencil;
+        if (Differs(sent_.depthTest, depthTest)) {
+            Toggle(GL_DEPTH_TEST, depthTest);
+        }
+        const bool depthWrite = RenderStateValue(rs::ZWriteEnable) != 0;
+        if (Differs(sent_.depthWrite, depthWrite)) {
+            glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+        }
+        const GLenum depthFunc = CompareFunc(RenderStateValue(rs::ZFunc));
+        if (Differs(sent_.depthFunc, depthFunc)) {
+            glDepthFunc(depthFunc);
+        }
+        // Windings are judged as seen on the screen, which the back buffer shows unflipped: the
+        // counter-clockwise cull drops GL's counter-clockwise (front) faces.
+        const std::uint32_t cullMode = RenderStateValue(rs::CullMode);
+        const GLenum cull = cullMode == cull::CounterClockwise ? GL_FRONT : cullMode == cull::Clockwise ? GL_BACK : 0;
+        if (Differs(sent_.cull, cull)) {
+            Toggle(GL_CULL_FACE, cull != 0);
+            if (cull != 0) {
+                glFrontFace(GL_CCW);
+                glCullFace(cull);
+            }
+        }
+        const std::uint32_t fillMode = RenderStateValue(rs::FillMode);
+        const GLenum polygonMode = fillMode == fill::Point ? GL_POINT : fillMode == fill::Wireframe ? GL_LINE : GL_FILL;
+        if (Differs(sent_.polygonMode, polygonMode)) {
+            glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+        }
+        const GLenum shadeModel = RenderStateValue(rs::ShadeMode) == shade::Flat ? GL_FLAT : GL_SMOOTH;
+        if (Differs(sent_.shadeModel, shadeModel)) {
+            glShadeModel(shadeModel);
+        }
+
+        const bool blend = RenderStateValue(rs::AlphaBlendEnable) != 0;
+        if (Differs(sent_.blend, blend)) {
+            Toggle(GL_BLEND, blend);
+        }
+        if (blend) {
+            std::uint32_t src = RenderStateValue(rs::SrcBlend), dst = RenderStateValue(rs::DestBlend);
+            if (src == 12 || src == 13) { // both source alpha, both inverse source alpha
+                dst = src == 12 ? blend::InvSrcAlpha : blend::SrcAlpha;
+                src = src == 12 ? blend::SrcAlpha : blend::InvSrcAlpha;
+            }
+            const bool a = Differs(sent_.blendSrc, BlendFactor(src));
+            const bool b = Differs(sent_.blendDst, BlendFactor(dst));
+            if (a || b) {
+                glBlendFunc(sent_.blendSrc, sent_.blendDst);
+            }
+            if (Differs(sent_.blendEq, BlendEquationOf(RenderStateValue(rs::BlendOp)))) {
+                fn_.BlendEquation(sent_.blendEq);
+            }
+        }
+
+        const bool alphaTest = RenderStateValue(rs::AlphaTestEnable) != 0;
+        if (Differs(sent_.alphaTest, alphaTest)) {
+            Toggle(GL_ALPHA_TEST, alphaTest);
+        }
+        if (alphaTest) {
+            const bool a = Differs(sent_.alphaFunc, CompareFunc(RenderStateValue(rs::AlphaFunc)));
+            const bool b =
+                Differs(sent_.alphaRef, static_cast<GLfloat>(RenderStateValue(rs::AlphaRef) & 0xFF) / 255.0f);
+            if (a || b) {
+                glAlphaFunc(sent_.alphaFunc, sent_.alphaRef);
+            }
+        }
+    }
+
+    // Loads a row-vector matrix as GL's column-major one: the memory order is the same.
+    static void Load(GLenum mode, const Matrix& m)
+    {
+        glMatrixMode(mode);
+        glLoadMatrixf(&m.m[0][0]);
+    }
+
+    Matrix ProjectionFor(bool rhw) const
+    {
+        Matrix p = math::Identity();
+        if (rhw) {
+            // ortho(-0.5, W - 0.5, H - 0.5, -0.5): pixel centres on integer coordinates, y down,
+            // z from 0 to 1 straight to depth.
+            const float w = static_cast<float>(std::max(1u, BackBufferWidth()));
+            const float h = static_cast<float>(std::max(1u, BackBufferHeight()));
+            p.m[0][0] = 2.0f / w;
+            p.m[3][0] = -(w - 1.0f) / w;
+            p.m[1][1] = -2.0f / h;
+            p.m[3][1] = (h - 1.0f) / h;
+        } else {
+            p = TransformValue(ts::Projection);
+            // Pixel centres on integer coordinates: half a pixel in normalised coordinates.
+            const Viewport& v = CurrentViewport();
+            Matrix shift = math::Identity();
+            shift.m[3][0] = 1.0f / static_cast<float>(std::max(1u, v.width));
+            shift.m[3][1] = -1.0f / static_cast<float>(std::max(1u, v.height));
+            p = p * shift;
+        }
+        if (!clipControl_) {
+            // Clip depth runs from 0 to w here; GL without clip control wants -w to w.
+            Matrix remap = math::Identity();
+            remap.m[2][2] = 2.0f;
+            remap.m[3][2] = -1.0f;
+            p = p * remap;
+        }
+        return p;
+    }
+
+    void ApplyTransforms(bool rhw)
+    {
+        const Matrix projection = ProjectionFor(rhw);
+        if (Differs(sent_.projection, projection) || !known_) {
+            Load(GL_PROJECTION, projection);
+        }
+        const bool lighting = !rhw && RenderStateValue(rs::Lighting) != 0;
+        const Matrix& view = TransformValue(ts::View);
+        if (lighting && (lightsDirty_ || !known_ || !SameMatrix(view, lightsView_))) {
+            SendLights(view);
+            sent_.modelview = view;
+        }
+        const Matrix modelview = rhw ? math::Identity() : TransformValue(ts::World) * view;
+        if (!SameMatrix(sent_.modelview, modelview) || !known_) {
+            sent_.modelview = modelview;
+            Load(GL_MODELVIEW, modelview);
+        }
+    }
+
+    // Lights are kept as world-space records; GL transforms a light by the modelview when it is
+    // set, so they go out with the view loaded.
+    void SendLights(const Matrix& view)
+    {
+        Load(GL_MODELVIEW, view);
+        const auto& lights = Lights();
+        auto it = lights.begin();
+        for (std::uint32_t i = 0; i < maxLights_; ++i) {
+            while (it != lights.end() && it->first < i) {
+                ++it;
+            }
+            const GLenum id = GL_LIGHT0 + i;
+            if (it == lights.end() || it->first != i || !it->second.enabled) {
+                glDisable(id);
+                continue;
+            }
+            const Light& l = it->second.light;
+            glLightfv(id, GL_DIFFUSE, FromValue(l.diffuse).data());
+            glLightfv(id, GL_SPECULAR, FromValue(l.specular).data());
+            glLightfv(id, GL_AMBIENT, FromValue(l.ambient).data());
+            if (l.type == LightType::Directional) {
+                const GLfloat pos[4] = {-l.direction.x, -l.direction.y, -l.direction.z, 0.0f};
+                glLightfv(id, GL_POSITION, pos);
+                glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+            } else {
+                const GLfloat pos[4] = {l.position.x, l.position.y, l.position.z, 1.0f};
+                glLightfv(id, GL_POSITION, pos);
+                const bool none = l.attenuation0 == 0.0f && l.attenuation1 == 0.0f && l.attenuation2 == 0.0f;
+                glLightf(id, GL_CONSTANT_ATTENUATION, none ? 1.0f : std::max(0.0f, l.attenuation0));
+                glLightf(id, GL_LINEAR_ATTENUATION, std::max(0.0f, l.attenuation1));
+                glLightf(id, GL_QUADRATIC_ATTENUATION, std::max(0.0f, l.attenuation2));
+                if (l.type == LightType::Spot) {
+                    const GLfloat dir[3] = {l.direction.x, l.direction.y, l.direction.z};
+                    glLightfv(id, GL_SPOT_DIRECTION, dir);
+                    const float cutoff = std::clamp(l.phi * 0.5f * 57.29578f, 0.0f, 90.0f);
+                    glLightf(id, GL_SPOT_CUTOFF, cutoff);
+                    glLightf(id, GL_SPOT_EXPONENT, std::clamp(l.falloff, 0.0f, 128.0f));
+                } else {
+                    glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+                }
+            }
+            glEnable(id);
+        }
+        lightsDirty_ = false;
+        lightsView_ = view;
+    }
+
+    void ApplyLighting(bool rhw, const FvfLayoutInfo& layout)
+    {
+        const bool lighting = !rhw && RenderStateValue(rs::Lighting) != 0;
+        if (Differs(sent_.lighting, lighting)) {
+            Toggle(GL_LIGHTING, lighting);
+        }
+        if (!lighting) {
+            if (Differs(sent_.colorMaterial, GLenum{0})) {
+                glDisable(GL_COLOR_MATERIAL);
+            }
+            return;
+        }
+        if (Differs(sent_.ambient, FromArgb(RenderStateValue(rs::Ambient)))) {
+            glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sent_.ambient.data());
+        }
+        if (Differs(sent_.localViewer, RenderStateValue(rs::LocalViewer) != 0)) {
+            glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, sent_.localViewer ? GL_TRUE : GL_FALSE);
+        }
+        const bool specular = RenderStateValue(rs::SpecularEnable) != 0;
+        if (Differs(sent_.separateSpecular, specular)) {
+            glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
+        }
+
+        // glColorMaterial tracks one property (or ambient and diffuse together).
+        GLenum track = 0;
+        if (layout.diffuse >= 0 && RenderStateValue(rs::ColorVertex) != 0) {
+            const bool diffuse = RenderStateValue(rs::DiffuseMaterialSource) == mcs::Color1;
+            const bool ambient = RenderStateValue(rs::AmbientMaterialSource) == mcs::Color1;
+            track = diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE : diffuse ? GL_DIFFUSE : ambient ? GL_AMBIENT : 0;
+        }
+        const Material& m = CurrentMaterial();
+        const bool materialChanged = !sent_.materialKnown || !known_ || sent_.materialSpecular != specular ||
+                                     std::memcmp(&sent_.material, &m, sizeof m) != 0;
+        if (materialChanged || (track != sent_.colorMaterial && sent_.colorMaterial != 0)) {
+            if (sent_.colorMaterial != 0) {
+                glDisable(GL_COLOR_MATERIAL);
+                sent_.colorMaterial = 0;
+            }
+            sent_.material = m;
+            sent_.materialSpecular = specular;
+            sent_.materialKnown = true;
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, FromValue(m.ambient).data());
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, FromValue(m.diffuse).data());
+            const Color4 none{0, 0, 0, 0};
+            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular ? FromValue(m.specular).data() : none.data());
+            glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, FromValue(m.emissive).data());
+            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.power, 0.0f, 128.0f));
+        }
+        if (Differs(sent_.colorMaterial, track)) {
+            glDisable(GL_COLOR_MATERIAL);
+            if (track != 0) {
+                glColorMaterial(GL_FRONT_AND_BACK, track);
+                glEnable(GL_COLOR_MATERIAL);
+            }
+        }
+    }
+
+    void ApplyFog(bool rhw)
+    {
+        const std::uint32_t table = RenderStateValue(rs::FogTableMode);
+        const std::uint32_t mode = table != fog::None ? table : RenderStateValue(rs::FogVertexMode);
+        const bool on = !rhw && RenderStateValue(rs::FogEnable) != 0 && mode != fog::None;
+        if (Differs(sent_.fog, on)) {
+            Toggle(GL_FOG, on);
+        }
+        if (!on) {
+            return;
+        }
+        const GLint glMode = mode == fog::Exp ? GL_EXP : mode == fog::Exp2 ? GL_EXP2 : GL_LINEAR;
+        if (Differs(sent_.fogMode, glMode)) {
+            glFogi(GL_FOG_MODE, glMode);
+        }
+        const std::array<GLfloat, 3> params{BitsFloat(RenderStateValue(rs::FogStart)),
+                                            BitsFloat(RenderStateValue(rs::FogEnd)),
+                                            BitsFloat(RenderStateValue(rs::FogDensity))};
+        if (Differs(sent_.fogParams, params)) {
+            glFogf(GL_FOG_START, params[0]);
+            glFogf(GL_FOG_END, params[1]);
+            glFogf(GL_FOG_DENSITY, params[2]);
+        }
+        if (Differs(sent_.fogColor, FromArgb(RenderStateValue(rs::FogColor)))) {
+            glFogfv(GL_FOG_COLOR, sent_.fogColor.data());
+        }
+    }
+
+    void ActiveUnit(GLuint unit)
+    {
+        if (sent_.activeUnit != unit || !known_) {
+            sent_.activeUnit = unit;
+            fn_.ActiveTexture(GL_TEXTURE0 + unit);
+        }
+    }
+
+    void ClientUnit(GLuint unit)
+    {
+        if (sent_.clientUnit != unit || !known_) {
+            sent_.clientUnit = unit;
+            fn_.ClientActiveTexture(GL_TEXTURE0 + unit);
+        }
+    }
+
+    // Makes the texture's GL object on first use, filled from every level of its shadow.
+    GLuint Realise(NullTexture& t)
+    {
+        if (t.backendHandle != 0) {
+            return t.backendHandle;
+        }
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        t.backendHandle = name;
+        BindForUpload(name);
+        // Chains may stop before 1x1; without the limit the texture is incomplete.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.GetLevelCount()) - 1);
+        for (std::uint32_t level = 0; level < t.GetLevelCount(); ++level) {
+            Upload(t, level);
+        }
+        return name;
+    }
+
+    // Binds on unit 0 for an upload; the draw binds its own textures again.
+    void BindForUpload(GLuint name)
+    {
+        ActiveUnit(0);
+        glBindTexture(GL_TEXTURE_2D, name);
+        sent_.bound[0] = name;
+    }
+
+    void Upload(const NullTexture& t, std::uint32_t level)
+    {
+        const NullTexture::Level& l = t.Levels()[level];
+        convert_.resize(static_cast<std::size_t>(l.width) * l.height * 4);
+        for (std::uint32_t y = 0; y < l.height; ++y) {
+            DecodeRow(t.GetFormat(), l.bytes.data() + static_cast<std::size_t>(y) * l.pitch,
+                      convert_.data() + static_cast<std::size_t>(y) * l.width * 4, l.width);
+        }
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(l.width),
+                     static_cast<GLsizei>(l.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, convert_.data());
+    }
+
+    void ApplyStages(const FvfLayoutInfo& layout)
+    {
+        bool on = true;
+        for (std::uint32_t s = 0; s < units_; ++s) {
+            on = on && StageStateValue(s, tss::ColorOp) != top::Disable;
+            if (!on) {
+                // A disabled stage ends the cascade.
+                if (Differs(sent_.unitOn[s], false)) {
+                    ActiveUnit(s);
+                    glDisable(GL_TEXTURE_2D);
+                }
+                continue;
+            }
+            NullTexture* texture = BoundTexture(s);
+            GLuint name = white_; // a stage reading no texture sees opaque white
+            if (texture) {
+                name = Realise(*texture);
+            }
+            if (Differs(sent_.unitOn[s], true)) {
+                ActiveUnit(s);
+                glEnable(GL_TEXTURE_2D);
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            }
+            if (Differs(sent_.bound[s], name)) {
+                ActiveUnit(s);
+                glBindTexture(GL_TEXTURE_2D, name);
+            }
+            ApplyEnv(s);
+            ApplySampler(s);
+            ApplyTexCoordSource(s, layout);
+        }
+    }
+
+    void ApplyEnv(std::uint32_t s)
+    {
+        StageEnv env;
+        env.rgb = MakeCombine(StageStateValue(s, tss::ColorOp), StageStateValue(s, tss::ColorArg1),
+                              StageStateValue(s, tss::ColorArg2), false);
+        const std::uint32_t alphaOp = StageStateValue(s, tss::AlphaOp);
+        if (alphaOp == top::Disable) {
+            // The alpha of the stage before passes on.
+            env.alpha.mode = GL_REPLACE;
+            env.alpha.source = {GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS};
+            env.alpha.operand = {GL_SRC_ALPHA, GL_SRC_ALPHA, GL_SRC_ALPHA};
+        } else {
+            env.alpha =
+                MakeCombine(alphaOp, StageStateValue(s, tss::AlphaArg1), StageStateValue(s, tss::AlphaArg2), true);
+        }
+        env.constant = FromArgb(RenderStateValue(rs::TextureFactor));
+        if (!Differs(sent_.env[s], env)) {
+            return;
+        }
+        ActiveUnit(s);
+        static constexpr GLenum rgbSource[3] = {GL_SRC0_RGB, GL_SRC1_RGB, GL_SRC2_RGB};
+        static constexpr GLenum rgbOperand[3] = {GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB};
+        static constexpr GLenum alphaSource[3] = {GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_SRC2_ALPHA};
+        static constexpr GLenum alphaOperand[3] = {GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA};
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, env.rgb.mode);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, env.alpha.mode);
+        for (int i = 0; i < 3; ++i) {
+            glTexEnvi(GL_TEXTURE_ENV, rgbSource[i], env.rgb.source[i]);
+            glTexEnvi(GL_TEXTURE_ENV, rgbOperand[i], env.rgb.operand[i]);
+            glTexEnvi(GL_TEXTURE_ENV, alphaSource[i], env.alpha.source[i]);
+            glTexEnvi(GL_TEXTURE_ENV, alphaOperand[i], env.alpha.operand[i] == GL_SRC_COLOR ? GL_SRC_ALPHA
+                                                                           : env.alpha.operand[i]);
+        }
+        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, env.rgb.scale);
+        glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, env.alpha.scale);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env.constant.data());
+    }
+
+    // Filters and addressing belong to the stage here and to the texture in GL: each unit has a
+    // sampler object that carries them.
+    void ApplySampler(std::uint32_t s)
+    {
+        SamplerState st;
+        st.magFilter = StageStateValue(s, tss::MagFilter) >= texf::Linear ? GL_LINEAR : GL_NEAREST;
+        st.minFilter = MinFilter(StageStateValue(s, tss::MinFilter), StageStateValue(s, tss::MipFilter));
+        st.wrapS = Wrap(StageStateValue(s, tss::AddressU));
+        st.wrapT = Wrap(StageStateValue(s, tss::AddressV));
+        st.border = FromArgb(StageStateValue(s, tss::BorderColor));
+        if (!Differs(sent_.sampler[s], st)) {
+            return;
+        }
+        const GLuint sampler = samplers_[s];
+        fn_.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, st.minFilter);
+        fn_.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, st.magFilter);
+        fn_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, st.wrapS);
+        fn_.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, st.wrapT);
+        fn_.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, st.border.data());
+    }
+
+    void ApplyTexCoordSource(std::uint32_t s, const FvfLayoutInfo& layout)
+    {
+        const std::uint32_t index = StageStateValue(s, tss::TexCoordIndex);
+        const std::uint32_t gen = index & 0xFFFF0000u;
+        if (Differs(sent_.texGen[s], gen)) {
+            ActiveUnit(s);
+            const GLint mode = gen == tci::CameraSpaceNormal     ? GL_NORMAL_MAP
+                               : gen == tci::CameraSpacePosition ? GL_EYE_LINEAR
+                                                                 : GL_REFLECTION_MAP;
+            for (GLenum coord : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R}) {
+                Toggle(coord, gen != 0);
+            }
+            glDisable(GL_TEXTURE_GEN_Q);
+            if (gen != 0) {
+                for (GLenum coord : {GL_S, GL_T, GL_R}) {
+                    glTexGeni(coord, GL_TEXTURE_GEN_MODE, mode);
+                }
+                // q stays 1: the generated coordinate is (x, y, z, 1).
+                fn_.MultiTexCoord4f(GL_TEXTURE0 + s, 0.0f, 0.0f, 0.0f, 1.0f);
+            }
+        }
+        const std::uint32_t flags = StageStateValue(s, tss::TextureTransformFlags) & 0xFF;
+        const Matrix texMatrix = flags == ttff::Disable ? math::Identity() : TransformValue(ts::Texture0 + s);
+        if (Differs(sent_.texMatrix[s], texMatrix)) {
+            ActiveUnit(s);
+            Load(GL_TEXTURE, texMatrix);
+        }
+        (void)layout;
+    }
+
+    void SetArrays(const std::uint8_t* base, std::uint32_t stride, const FvfLayoutInfo& layout)
+    {
+        const auto gStride = static_cast<GLsizei>(stride);
+        glVertexPointer(3, GL_FLOAT, gStride, base + layout.position);
+        const bool normal = layout.normal >= 0;
+        if (Differs(sent_.normalArray, normal)) {
+            normal ? glEnableClientState(GL_NORMAL_ARRAY) : glDisableClientState(GL_NORMAL_ARRAY);
+        }
+        if (normal) {
+            glNormalPointer(GL_FLOAT, gStride, base + layout.normal);
+        }
+        const bool color = layout.diffuse >= 0;
+        if (Differs(sent_.colorArray, color)) {
+            color ? glEnableClientState(GL_COLOR_ARRAY) : glDisableClientState(GL_COLOR_ARRAY);
+        }
+        if (color) {
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, gStride, base + layout.diffuse);
+        } else {
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f); // no vertex colour: opaque white
+        }
+        for (std::uint32_t s = 0; s < units_; ++s) {
+            const std::uint32_t index = StageStateValue(s, tss::TexCoordIndex);
+            const std::uint32_t set = index & 0xFFFF;
+            const bool array = sent_.unitOn[s] && (index & 0xFFFF0000u) == 0 && set < layout.texCount;
+            if (Differs(sent_.texArray[s], array)) {
+                ClientUnit(s);
+                array ? glEnableClientState(GL_TEXTURE_COORD_ARRAY) : glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            }
+            if (array) {
+                ClientUnit(s);
+                glTexCoordPointer(2, GL_FLOAT, gStride, base + layout.tex[set]);
+            }
+        }
+    }
+
+    void CheckErrors(const char* where)
+    {
+#ifndef NDEBUG
+        for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+            qw::DebugPrintf("[gfx::gl] GL error 0x%x after %s\n", e, where);
+        }
+#else
+        (void)where;
+#endif
+    }
+
+    std::shared_ptr<Context> ctx_;
+    const GlFunctions& fn_;
+    std::uint32_t units_;
+    std::uint32_t maxLights_;
+    bool clipControl_;
+    GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0, white_ = 0;
+    std::array<GLuint, MaxUnits> samplers_{};
+    bool complete_ = false;
+    bool known_ = false;
+    bool lightsDirty_ = true;
+    Matrix lightsView_;
+    Sent sent_;
+    std::vector<std::uint8_t> convert_; // one level as R, G, B, A bytes, kept between uploads
+};
+
+} // namespace
+
+Device* CreateGlDevice(RefCounted* factory, std::uint32_t adapter, const Caps& caps, std::uint32_t behaviourFlags,
+                       WindowHost* window, const PresentParams& params, std::shared_ptr<Context> context)
+{
+    auto* device = new GlDevice(factory, adapter, caps, behaviourFlags, window, params, std::move(context));
+    if (!device->Complete()) {
+        device->Release();
+        return nullptr;
+    }
+    return device;
+}
+
+} // namespace gfx::gl
