@@ -597,6 +597,23 @@ void Brickfall::LoadControls(const std::string& path) { controls_->LoadControls(
 bool Brickfall::SaveControls(const std::string& path) { return controls_->SaveControls(path); }
 void Brickfall::AddDefaultControls() { controls_->AddDefaultControls(); }
 
+void Brickfall::AddDefaultControl(const std::string& vehicle, const std::string& name, const qw::Input& input)
+{
+    controls_->AddDefaultControl(vehicle, name, input);
+}
+
+void Brickfall::SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input)
+{
+    controls_->SetControl(vehicle, name, input);
+}
+
+qw::Input Brickfall::GetControl(const std::string& vehicle, const std::string& name) const
+{
+    return controls_->GetControl(vehicle, name);
+}
+
+const qw::ControlBindings::List& Brickfall::GetControls() const { return controls_->GetControls(); }
+
 void Brickfall::DefinePlusModule(ScriptModule& module)
 {
     module.Def("cls", [] {

@@ -7,6 +7,7 @@
 
 #include "app/qwApp.h"
 #include "render/math/qwVector3.h"
+#include "services/control/ControlBindings.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,9 @@ struct BrickfallSettings;
 class Brickfall : public qwApp
 {
 public:
+    // One binding of a vehicle section's control name to a physical input.
+    using Control = qw::Control;
+
     // A display resolution as the options screen offers it.
     struct Resolution
     {
@@ -91,10 +95,15 @@ public:
     bool WriteConfig(const std::string& path);
     void SaveSettings();
 
+    // The control bindings (they live in their own object; these forward to it).
     void LoadControls(const std::string& path);
     bool SaveControls(const std::string& path);
+    void AddDefaultControl(const std::string& vehicle, const std::string& name, const qw::Input& input);
     void AddDefaultControls();
-    ControlBindings& GetControls() { return *controls_; }
+    void SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input);
+    qw::Input GetControl(const std::string& vehicle, const std::string& name) const;
+    // Every binding, in stored order.
+    const qw::ControlBindings::List& GetControls() const;
 
     window::Window* GetWindowHandle() const { return GetWindow(); }
     DebugWindow* GetDebugConsole() const { return debugConsole_; }

@@ -147,6 +147,31 @@ TEST_F(AppFrame, SettingsFileReachesTheApplicationAndTheSoundManager)
     EXPECT_EQ(managers->sound.GetMusicVolume(), -900);
 }
 
+TEST_F(AppFrame, BindingsFromTheControlsFileWinOverTheDefaults)
+{
+    dir.Write("Data/controls.xml", "<Control><vehicle>Common</vehicle><name>Brake</name><Input>"
+                                   "<control_type>1</control_type><control_number>2</control_number>"
+                                   "<code>17</code><value>0</value></Input></Control>");
+    InitApp();
+    EXPECT_EQ(app->GetControls().size(), 58u);
+    EXPECT_EQ(app->GetControl("Common", "Brake"), qw::Input(1, 2, 17, 0));
+    EXPECT_EQ(app->GetControl("Common", "Steer Left"), qw::Input(0, 0, 30, 0));
+    app->SetControl("Common", "Brake", qw::Input(0, 0, 57, 0));
+    EXPECT_EQ(app->GetControl("Common", "Brake").code, 57);
+}
+
+TEST_F(AppFrame, GuiCursorStartsWhereTheSystemCursorIs)
+{
+    app->SetCursorReader([](int& x, int& y) {
+        x = 12;
+        y = 34;
+        return true;
+    });
+    InitApp();
+    EXPECT_EQ(managers->gui.cursorX, 12);
+    EXPECT_EQ(managers->gui.cursorY, 34);
+}
+
 TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
 {
     double start = clock.Seconds();
@@ -232,7 +257,7 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     EXPECT_TRUE(input->initialized);
     EXPECT_NE(Physics::GetInstance(), nullptr);
     EXPECT_TRUE(managers->sound.Is3DSoundEnabled());
-    EXPECT_EQ(app->GetControls().GetControls().size(), 58u) << "the default bindings fill an empty list";
+    EXPECT_EQ(app->GetControls().size(), 58u) << "the default bindings fill an empty list";
     EXPECT_FALSE(managers->gui.windows.empty());
     EXPECT_TRUE(managers->gui.cursorVisible);
     EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->sortKey, 75);

@@ -103,7 +103,7 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
                                       "guiManager::Shutdown",
                                       "qwGraphicsManager::~qwGraphicsManager"};
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
-    EXPECT_EQ(app->GetControls().GetControls().size(), 0u);
+    EXPECT_EQ(app->GetControls().size(), 0u);
 
     // The window closing afterwards takes the same road, which has been walked already.
     int calls = static_cast<int>(CallLog::Calls().size());
@@ -156,7 +156,7 @@ TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
 
     EXPECT_EQ(qwSingleton<qwAudioDevice>::GetInstance(), nullptr);
     EXPECT_FALSE(managers->sound.Is3DSoundEnabled());
-    EXPECT_TRUE(app->GetControls().GetControls().empty());
+    EXPECT_TRUE(app->GetControls().empty());
     EXPECT_FALSE(input->initialized);
     EXPECT_EQ(input->beginPolls, 0);
     for (const char* notStarted : {"qwGraphicsManager::LoadFont fg_mcn12.qwff", "qwScriptingEngine::RegisterModule plus",
