@@ -105,6 +105,10 @@ struct BodyImpl
     btTransform OriginTransform() const;
     // Poses the phantom objects after the body.
     void SyncPhantoms();
+    // Takes the body and its phantom objects out of the library world.
+    void LeaveWorld(btDiscreteDynamicsWorld& world);
+    // Brings the broadphase up to date with poses set between steps.
+    void UpdateAabbs(btCollisionWorld& world);
     // Every library object of the body.
     template <class F> void ForEachObject(F&& f)
     {

@@ -82,6 +82,26 @@ void BodyImpl::SyncPhantoms()
         p.object->setWorldTransform(origin * p.local);
 }
 
+void BodyImpl::LeaveWorld(btDiscreteDynamicsWorld& world)
+{
+    if (!inWorld)
+        return;
+    for (PhantomObject& p : phantoms)
+        if (p.object->getBroadphaseHandle())
+            world.removeCollisionObject(p.object.get());
+    world.removeRigidBody(body.get());
+    inWorld = false;
+}
+
+void BodyImpl::UpdateAabbs(btCollisionWorld& world)
+{
+    // Phantom objects of a body out of collisions are not in the world.
+    ForEachObject([&](btCollisionObject* o) {
+        if (o->getBroadphaseHandle())
+            world.updateSingleAabb(o);
+    });
+}
+
 // ---- RigidBody ----
 
 RigidBody::RigidBody() : impl_(std::make_unique<BodyImpl>(*this))
@@ -149,12 +169,8 @@ void RigidBody::Rebuild()
     const btTransform origin = b.OriginTransform();
     for (RigidBody* other : disabledWith_)
         SetPairIgnored(*this, *other, false);
-    if (b.inWorld) {
-        for (PhantomObject& p : b.phantoms)
-            world->removeCollisionObject(p.object.get());
-        world->removeRigidBody(b.body.get());
-        b.inWorld = false;
-    }
+    if (world)
+        b.LeaveWorld(*world);
     // The library compares ignored objects by address only: forget the old phantoms before a new
     // object can take their place.
     for (PhantomObject& p : b.phantoms)
@@ -412,10 +428,7 @@ void RigidBody::SetTransform(const qwVector3& position, const qwQuaternion& rota
     if (b.inWorld) {
         if (!b.body->isStaticOrKinematicObject())
             b.body->activate(true);
-        btDiscreteDynamicsWorld& world = subspace_->GetImpl().world;
-        world.updateSingleAabb(b.body.get());
-        for (PhantomObject& p : b.phantoms)
-            world.updateSingleAabb(p.object.get());
+        b.UpdateAabbs(subspace_->GetImpl().world);
     }
 }
 
@@ -632,9 +645,8 @@ void RigidBody::Refresh()
     BodyImpl& b = *impl_;
     if (!b.inWorld)
         return;
-    btDiscreteDynamicsWorld& world = subspace_->GetImpl().world;
     b.SyncPhantoms();
-    b.ForEachObject([&](btCollisionObject* o) { world.updateSingleAabb(o); });
+    b.UpdateAabbs(subspace_->GetImpl().world);
 }
 
 } // namespace kit

@@ -122,12 +122,7 @@ Subspace::~Subspace()
     // Bodies that outlive their world are retired: their owners may still delete them.
     for (RigidBody* body : bodies_) {
         BodyImpl& b = body->GetImpl();
-        if (b.inWorld) {
-            for (PhantomObject& p : b.phantoms)
-                impl_->world.removeCollisionObject(p.object.get());
-            impl_->world.removeRigidBody(b.body.get());
-            b.inWorld = false;
-        }
+        b.LeaveWorld(impl_->world);
         b.pending = false;
         body->subspace_ = nullptr;
         body->retired_ = true;
@@ -172,12 +167,7 @@ void Subspace::RemoveBody(RigidBody& body)
     if (body.subspace_ != this)
         return;
     BodyImpl& b = body.GetImpl();
-    if (b.inWorld) {
-        for (PhantomObject& p : b.phantoms)
-            impl_->world.removeCollisionObject(p.object.get());
-        impl_->world.removeRigidBody(b.body.get());
-        b.inWorld = false;
-    }
+    b.LeaveWorld(impl_->world);
     if (b.pending) {
         b.pending = false;
         b.pendingForce.setZero();

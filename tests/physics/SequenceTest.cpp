@@ -34,6 +34,18 @@ TEST_P(SequenceTest, RandomCallsStayClean)
         kit::RigidBody* any = bodies.empty() ? nullptr : bodies[size_t(pick(int(bodies.size())))].get();
         switch (pick(16)) {
         case 0:
+            // A mixed body: a solid box with a phantom zone beside it.
+            bodies.push_back(physics_test::MakeBox(1.0f, 5.0f));
+            {
+                kit::PrimitiveDesc zone;
+                zone.geometry = physics_test::BoxGeometry({2, 2, 2});
+                zone.local.position = {1.5f, 0, 0};
+                zone.mass = float(pick(2));
+                zone.phantom = true;
+                bodies.back()->AddPrimitive(zone);
+            }
+            physics->AddRigidBody(bodies.back().get(), {coord(), 12, coord()}, qwQuaternion());
+            break;
         case 1:
             bodies.push_back(physics_test::MakeBox(0.5f + float(pick(3)), float(pick(3)) * 5.0f));
             physics->AddRigidBody(bodies.back().get(), {coord(), 2 + coord() + 10, coord()},
@@ -56,7 +68,9 @@ TEST_P(SequenceTest, RandomCallsStayClean)
                 any->GetPrimitives()[0]->SetPhantom(pick(2) == 0);
             break;
         case 6:
-            if (any)
+            if (any && pick(3) == 0)
+                any->SetRemovedFromCollisions(false);
+            else if (any)
                 physics->RemoveBodyFromCollisions(any);
             break;
         case 7:
