@@ -42,7 +42,7 @@ void FuzzManager(Bytes& in)
     auto backend = std::make_unique<bftest::FakeInputBackend>();
     bftest::FakeInputBackend* fake = backend.get();
     for (int i = in.U8() % 4; i > 0; --i) {
-        qw::Guid guid;
+        input::Guid guid;
         guid.Data1 = in.U8();
         fake->AddJoystick(guid, "stick");
     }

@@ -4,9 +4,8 @@
 // the joysticks as buffered records of their axes, buttons and POV hats. The SDL backend serves the
 // game; tests drive the manager through a scripted one.
 
-#include "services/control/JoystickConfig.h"
-
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,6 +17,21 @@ class Window;
 }
 
 namespace input {
+
+// A device instance GUID, as the device layer reports it.
+struct Guid
+{
+    std::uint32_t Data1 = 0;
+    std::uint16_t Data2 = 0;
+    std::uint16_t Data3 = 0;
+    std::array<std::uint8_t, 8> Data4{};
+
+    auto operator<=>(const Guid&) const = default;
+};
+
+// Joystick dead zones are in 1/10000 of an axis's range.
+inline constexpr int DEFAULT_DEAD_ZONE = 500;
+inline constexpr int MAX_DEAD_ZONE = 10000;
 
 inline constexpr int KEY_COUNT = 256;
 using KeyboardState = std::array<std::uint8_t, KEY_COUNT>; // bit 7 set = down
@@ -77,7 +91,7 @@ inline constexpr int JOYSTICK_POVS = 4;
 struct JoystickInfo
 {
     int handle = 0; // the backend's handle for the device
-    qw::Guid guid;  // instance GUID, distinct per device
+    Guid guid;      // instance GUID, distinct per device
     std::string name;
 };
 
@@ -96,7 +110,7 @@ struct Action
     std::uint32_t semantic = 0;
     std::uint32_t flags = 0;
     std::string name;
-    qw::Guid instance;
+    Guid instance;
     std::uint32_t objectId = 0;
     std::uint32_t how = 0;
 };

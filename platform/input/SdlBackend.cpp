@@ -171,7 +171,7 @@ struct Joystick
 {
     SDL_Joystick* joystick = nullptr;
     SDL_JoystickID id = -1;
-    int deadZone = qw::JoystickConfig::DEFAULT_DEAD_ZONE;
+    int deadZone = DEFAULT_DEAD_ZONE;
     std::array<int, JOYSTICK_AXES> axes{}; // last scaled position
     std::array<int, JOYSTICK_POVS> povs{-1, -1, -1, -1};
     JoystickRecords records;
@@ -386,7 +386,7 @@ public:
         Joystick* js = Find(handle);
         if (!js)
             return false;
-        js->deadZone = std::clamp(deadZone, 0, qw::JoystickConfig::MAX_DEAD_ZONE);
+        js->deadZone = std::clamp(deadZone, 0, MAX_DEAD_ZONE);
         return true;
     }
 

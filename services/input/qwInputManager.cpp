@@ -226,8 +226,13 @@ bool qwInputManager::SetupJoysticks(window::Window* window)
 
 void qwInputManager::AddJoystick(const input::JoystickInfo& joystick)
 {
-    auto it = configs_.find(joystick.guid);
-    const qw::JoystickConfig& config = it != configs_.end() ? it->second : AddJoystickConfig(joystick.guid);
+    qw::Guid guid;
+    guid.Data1 = joystick.guid.Data1;
+    guid.Data2 = joystick.guid.Data2;
+    guid.Data3 = joystick.guid.Data3;
+    guid.Data4 = joystick.guid.Data4;
+    auto it = configs_.find(guid);
+    const qw::JoystickConfig& config = it != configs_.end() ? it->second : AddJoystickConfig(guid);
     JoystickDevice device;
     device.deviceNumber = config.deviceNumber;
     device.deadZone = config.deadZone;

@@ -25,11 +25,27 @@ struct KeyEventCall
     bool ctrl;
 };
 
-qw::Guid MakeGuid(std::uint32_t data1)
+// A GUID told apart by its first field, as the device layer reports it and as the records key it.
+struct TestGuid
 {
-    qw::Guid g;
-    g.Data1 = data1;
-    return g;
+    std::uint32_t data1;
+    operator input::Guid() const
+    {
+        input::Guid g;
+        g.Data1 = data1;
+        return g;
+    }
+    operator qw::Guid() const
+    {
+        qw::Guid g;
+        g.Data1 = data1;
+        return g;
+    }
+};
+
+TestGuid MakeGuid(std::uint32_t data1)
+{
+    return {data1};
 }
 
 class InputManagerTest : public bftest::FakeInputManagerTest

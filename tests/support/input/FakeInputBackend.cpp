@@ -29,7 +29,7 @@ void FakeInputBackend::Release(int key)
     keyEvents.push_back({key, false});
 }
 
-int FakeInputBackend::AddJoystick(const qw::Guid& guid, const std::string& name)
+int FakeInputBackend::AddJoystick(const input::Guid& guid, const std::string& name)
 {
     joysticks.push_back({guid, name, {}, true, -1, nullptr});
     return static_cast<int>(joysticks.size()) - 1;

@@ -33,7 +33,7 @@ class FakeInputBackend : public input::Backend
 public:
     struct Joystick
     {
-        qw::Guid guid;
+        input::Guid guid;
         std::string name;
         std::deque<input::JoystickRecord> records;
         bool attached = true; // false: polls and acquisitions fail
@@ -73,7 +73,7 @@ public:
     // Script helpers.
     void Press(int key); // the state and a buffered event
     void Release(int key);
-    int AddJoystick(const qw::Guid& guid, const std::string& name);
+    int AddJoystick(const input::Guid& guid, const std::string& name);
     void PushAxis(int handle, int axis, int value);
     void PushButton(int handle, int button, bool pressed);
     void PushPov(int handle, int pov, int angle);
