@@ -931,10 +931,16 @@ private:
 
     void ApplyStages(const FvfLayoutInfo& layout)
     {
-        bool on = true;
+        // Textures are made first: making one binds it on unit 0.
+        std::uint32_t enabled = 0;
+        std::array<GLuint, MaxUnits> names{};
+        while (enabled < units_ && StageStateValue(enabled, tss::ColorOp) != top::Disable) {
+            NullTexture* texture = BoundTexture(enabled);
+            names[enabled] = texture ? Realise(*texture) : white_; // no texture reads opaque white
+            ++enabled;
+        }
         for (std::uint32_t s = 0; s < units_; ++s) {
-            on = on && StageStateValue(s, tss::ColorOp) != top::Disable;
-            if (!on) {
+            if (s >= enabled) {
                 // A disabled stage ends the cascade.
                 if (Differs(sent_.unitOn[s], false)) {
                     ActiveUnit(s);
@@ -942,11 +948,7 @@ private:
                 }
                 continue;
             }
-            NullTexture* texture = BoundTexture(s);
-            GLuint name = white_; // a stage reading no texture sees opaque white
-            if (texture) {
-                name = Realise(*texture);
-            }
+            const GLuint name = names[s];
             if (Differs(sent_.unitOn[s], true)) {
                 ActiveUnit(s);
                 glEnable(GL_TEXTURE_2D);

@@ -1,0 +1,197 @@
+// Lights, materials, the scene ambient and fog on real frames.
+
+#include <cmath>
+#include <functional>
+
+#include "tests/platform/gfx/gl/GlFixture.h"
+
+using namespace gfx;
+using namespace gltest;
+
+namespace {
+
+Light Directional(Vector3 direction)
+{
+    Light l;
+    l.type = LightType::Directional;
+    l.diffuse = {1, 1, 1, 1};
+    l.direction = direction;
+    return l;
+}
+
+Material WhiteDiffuse()
+{
+    Material m;
+    m.diffuse = {1, 1, 1, 1};
+    return m;
+}
+
+struct LightCase
+{
+    const char* name;
+    std::function<void(Device*)> setUp;
+    int want;
+    int tolerance;
+};
+
+class GlLightTest : public GlDeviceTest, public ::testing::WithParamInterface<LightCase>
+{
+};
+
+// A quad facing -z at z 0 under identity transforms, lit by whatever the case sets up.
+TEST_P(GlLightTest, LitQuadGivesWorkedOutGrey)
+{
+    const LightCase& c = GetParam();
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetRenderState(rs::Lighting, 1);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+    device->SetMaterial(WhiteDiffuse());
+    c.setUp(device);
+    ClearAll();
+    // Lighting is per vertex: a small quad keeps its corners at the probe's distance and angle.
+    std::vector<XyzNormal> quad = FullQuad(XyzNormal{0, 0, 0, 0, 0, -1}, 0.0f);
+    for (XyzNormal& v : quad) {
+        v.x *= 0.1f;
+        v.y *= 0.1f;
+    }
+    Draw(FvfXyzNormal, quad);
+    const Rgb got = Pixel(32, 32);
+    EXPECT_TRUE(Near(got, Rgb{c.want, c.want, c.want}, c.tolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lights, GlLightTest,
+    ::testing::Values(
+        LightCase{"HeadOn",
+                  [](Device* d) {
+                      d->SetLight(0, Directional({0, 0, 1}));
+                      d->LightEnable(0, true);
+                  },
+                  255, 2},
+        LightCase{"SixtyDegrees",
+                  [](Device* d) {
+                      const float a = 60.0f * 3.14159265f / 180.0f;
+                      d->SetLight(0, Directional({std::sin(a), 0, std::cos(a)}));
+                      d->LightEnable(0, true);
+                  },
+                  128, 3},
+        LightCase{"PointLightAttenuated",
+                  [](Device* d) {
+                      Light l;
+                      l.type = LightType::Point;
+                      l.diffuse = {1, 1, 1, 1};
+                      l.position = {0, 0, -10};
+                      l.range = 5.0f; // ignored: GL lights have no range
+                      l.attenuation0 = 0.4f;
+                      l.attenuation1 = 0.03f;
+                      l.attenuation2 = 0.004f;
+                      d->SetLight(0, l);
+                      d->LightEnable(0, true);
+                  },
+                  232, 3},
+        LightCase{"AmbientAlone",
+                  [](Device* d) {
+                      Material m;
+                      m.ambient = {0.15f, 0.15f, 0.15f, 1};
+                      d->SetMaterial(m);
+                      d->SetRenderState(rs::Ambient, 0xFFFFFFFFu);
+                  },
+                  38, 2},
+        LightCase{"LightBeyondTheLimitIsIgnored",
+                  [](Device* d) {
+                      d->SetLight(10, Directional({0, 0, 1}));
+                      d->LightEnable(10, true);
+                  },
+                  0, 0},
+        LightCase{"DisabledLightGivesNothing",
+                  [](Device* d) {
+                      d->SetLight(0, Directional({0, 0, 1}));
+                      d->LightEnable(0, true);
+                      d->LightEnable(0, false);
+                  },
+                  0, 0},
+        LightCase{"MaterialDiffuseWithoutVertexColour",
+                  [](Device* d) {
+                      Material m;
+                      m.diffuse = {0.5f, 0.5f, 0.5f, 1};
+                      d->SetMaterial(m);
+                      d->SetLight(0, Directional({0, 0, 1}));
+                      d->LightEnable(0, true);
+                  },
+                  128, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlDeviceTest, LightAboveTheLimitIsStoredAndReadBack)
+{
+    Light l = Directional({0, 0, 1});
+    l.diffuse = {0.25f, 0.5f, 0.75f, 1};
+    ASSERT_EQ(device->SetLight(10, l), Ok);
+    ASSERT_EQ(device->LightEnable(10, true), Ok);
+    Light back;
+    ASSERT_EQ(device->GetLight(10, &back), Ok);
+    EXPECT_EQ(back.diffuse, l.diffuse);
+    bool on = false;
+    ASSERT_EQ(device->GetLightEnable(10, &on), Ok);
+    EXPECT_TRUE(on);
+}
+
+TEST_F(GlDeviceTest, VertexDiffuseFeedsLightingThroughTheMaterialSource)
+{
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+    device->SetMaterial(WhiteDiffuse());
+    device->SetLight(0, Directional({0, 0, 1}));
+    device->LightEnable(0, true);
+    struct V
+    {
+        float x, y, z, nx, ny, nz;
+        std::uint32_t color;
+    };
+    const auto quad = FullQuad(V{0, 0, 0, 0, 0, -1, 0xFF4080C0u}, 0.0f);
+    ClearAll();
+    Draw(0x52, quad); // diffuse from colour 1 (the default)
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{0x40, 0x80, 0xC0}, 2));
+    device->SetRenderState(rs::DiffuseMaterialSource, mcs::Material);
+    Draw(0x52, quad);
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{255, 255, 255}, 2));
+    device->SetRenderState(rs::DiffuseMaterialSource, mcs::Color1);
+    device->SetRenderState(rs::ColorVertex, 0);
+    Draw(0x52, quad);
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{255, 255, 255}, 2));
+}
+
+TEST_F(GlDeviceTest, UnlitWithoutVertexColourDrawsWhite)
+{
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+    ClearAll();
+    Draw(FvfXyzNormal, FullQuad(XyzNormal{0, 0, 0, 0, 0, -1}));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{255, 255, 255}));
+}
+
+TEST_F(GlDeviceTest, LinearFogHalfWay)
+{
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+    device->SetRenderState(rs::FogEnable, 1);
+    device->SetRenderState(rs::FogColor, 0xFFFFFFFFu);
+    device->SetRenderState(rs::FogVertexMode, fog::Linear);
+    device->SetRenderState(rs::FogTableMode, fog::None);
+    device->SetRenderState(rs::FogStart, FloatBits(10.0f));
+    device->SetRenderState(rs::FogEnd, FloatBits(100.0f));
+    device->SetTransform(ts::Projection, math::PerspectiveFovLH(1.0f, 1.0f, 1.0f, 1000.0f));
+    device->SetTransform(ts::View, math::Translation(0, 0, 50));
+    ClearAll();
+    const XyzColor c{0, 0, 5, 0xFF000000u};
+    Draw(FvfXyzColor, std::vector<XyzColor>{{-20, 20, 5, c.color}, {20, 20, 5, c.color}, {20, -20, 5, c.color},
+                                            {-20, 20, 5, c.color}, {20, -20, 5, c.color}, {-20, -20, 5, c.color}});
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{128, 128, 128}, 3));
+}
+
+} // namespace

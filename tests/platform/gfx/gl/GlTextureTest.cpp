@@ -1,0 +1,258 @@
+// Texture stages, texture formats, mip chains and generated coordinates on real frames.
+
+#include <functional>
+
+#include "tests/platform/gfx/gl/GlFixture.h"
+
+using namespace gfx;
+using namespace gltest;
+
+namespace {
+
+// A quad whose two texture sets read texel 0 of a 1x1 texture (set 0) and a second (set 1).
+std::vector<RhwColorTex2> Quad2(std::uint32_t color)
+{
+    std::vector<RhwColorTex2> out;
+    for (const RhwColorTex& v : RhwQuad(0, 0, 64, 64, color)) {
+        out.push_back({v.x, v.y, v.z, v.rhw, v.color, v.u, v.v, v.u * 0.5f + 0.5f, v.v});
+    }
+    return out;
+}
+
+struct StageCase
+{
+    const char* name;
+    std::uint32_t diffuse;
+    std::function<void(Device*, Texture* a, Texture* b)> setUp;
+    Rgb want;
+};
+
+class GlStageTest : public GlDeviceTest, public ::testing::WithParamInterface<StageCase>
+{
+};
+
+TEST_P(GlStageTest, CombinesAsWorkedOut)
+{
+    const StageCase& c = GetParam();
+    // a: one texel (255, 128, 64); b: left half (64, 32, 16), right half (10, 20, 30). The probe
+    // reads b's left texel through set 0 and its right one through set 1.
+    Texture* a = MakeTexture(1, 1, {0xFFFF8040u});
+    Texture* b = MakeTexture(2, 1, {0xFF402010u, 0xFF0A141Eu});
+    ASSERT_TRUE(a && b);
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetRenderState(rs::CullMode, cull::None);
+    c.setUp(device, a, b);
+    ClearAll();
+    Draw(FvfRhwColorTex2, Quad2(c.diffuse));
+    EXPECT_TRUE(Near(Pixel(16, 32), c.want, 2));
+    for (std::uint32_t s = 0; s < MaxTextureStages; ++s) {
+        device->SetTexture(s, nullptr);
+    }
+    a->Release();
+    b->Release();
+}
+
+void Stage(Device* d, std::uint32_t s, std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2)
+{
+    d->SetTextureStageState(s, tss::ColorOp, op);
+    d->SetTextureStageState(s, tss::ColorArg1, arg1);
+    d->SetTextureStageState(s, tss::ColorArg2, arg2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, GlStageTest,
+    ::testing::Values(
+        StageCase{"DiffuseModulatesTexel", 0xFF808080u,
+                  [](Device* d, Texture* a, Texture*) {
+                      d->SetTexture(0, a);
+                      Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                  },
+                  {128, 64, 32}},
+        StageCase{"NoTextureReadsWhite", 0xFF204060u,
+                  [](Device* d, Texture*, Texture*) { Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse); },
+                  {32, 64, 96}},
+        StageCase{"StageOneAdds", 0xFF808080u,
+                  [](Device* d, Texture* a, Texture* b) {
+                      d->SetTexture(0, a);
+                      d->SetTexture(1, b);
+                      Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                      Stage(d, 1, top::Add, ta::Texture, ta::Current);
+                      d->SetTextureStageState(1, tss::TexCoordIndex, 1);
+                  },
+                  {128 + 10, 64 + 20, 32 + 30}},
+        StageCase{"StageOneModulates2x", 0xFF808080u,
+                  [](Device* d, Texture* a, Texture* b) {
+                      d->SetTexture(0, a);
+                      d->SetTexture(1, b);
+                      Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                      Stage(d, 1, top::Modulate2x, ta::Texture, ta::Current);
+                      d->SetTextureStageState(1, tss::TexCoordIndex, 1);
+                  },
+                  {128 * 10 * 2 / 255, 64 * 20 * 2 / 255, 32 * 30 * 2 / 255}},
+        StageCase{"DisabledStageOneIgnoresStageTwo", 0xFF808080u,
+                  [](Device* d, Texture* a, Texture* b) {
+                      d->SetTexture(0, a);
+                      d->SetTexture(2, b);
+                      Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                      Stage(d, 1, top::Disable, ta::Texture, ta::Current);
+                      Stage(d, 2, top::SelectArg1, ta::Texture, ta::Current);
+                  },
+                  {128, 64, 32}},
+        StageCase{"TexCoordIndexOneReadsSecondSet", 0xFFFFFFFFu,
+                  [](Device* d, Texture*, Texture* b) {
+                      d->SetTexture(0, b);
+                      Stage(d, 0, top::SelectArg1, ta::Texture, ta::Diffuse);
+                      d->SetTextureStageState(0, tss::TexCoordIndex, 1);
+                  },
+                  {10, 20, 30}},
+        StageCase{"TextureFactorArgument", 0xFFFFFFFFu,
+                  [](Device* d, Texture*, Texture*) {
+                      d->SetRenderState(rs::TextureFactor, 0xFF112233u);
+                      Stage(d, 0, top::SelectArg1, ta::TFactor, ta::Diffuse);
+                  },
+                  {0x11, 0x22, 0x33}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FormatCase
+{
+    Format format;
+    std::uint32_t red; // the texel's stored value for opaque red
+};
+
+class GlFormatTest : public GlDeviceTest, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+TEST_P(GlFormatTest, OpaqueRedShowsRed)
+{
+    const FormatCase& c = GetParam();
+    Texture* t = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, c.format, Pool::Managed, &t), Ok);
+    LockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), Ok);
+    std::memcpy(lr.bits, &c.red, FormatBytes(c.format));
+    t->UnlockRect(0);
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetTexture(0, t);
+    ClearAll(0xFF00FF00u);
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{255, 0, 0}));
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GlFormatTest,
+                         ::testing::Values(FormatCase{Format::A8R8G8B8, 0xFFFF0000u},
+                                           FormatCase{Format::X8R8G8B8, 0x00FF0000u},
+                                           FormatCase{Format::R5G6B5, 0xF800u}, FormatCase{Format::X1R5G5B5, 0x7C00u},
+                                           FormatCase{Format::A1R5G5B5, 0xFC00u},
+                                           FormatCase{Format::A4R4G4B4, 0xFF00u}),
+                         [](const auto& info) { return std::string(FormatName(info.param.format)); });
+
+TEST_F(GlDeviceTest, FourBitAlphaBlendsByItsWeight)
+{
+    Texture* t = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, Format::A4R4G4B4, Pool::Managed, &t), Ok);
+    LockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), Ok);
+    const std::uint16_t texel = 0x8F00; // alpha 8, red 15
+    std::memcpy(lr.bits, &texel, 2);
+    t->UnlockRect(0);
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetRenderState(rs::AlphaBlendEnable, 1);
+    device->SetRenderState(rs::SrcBlend, blend::SrcAlpha);
+    device->SetRenderState(rs::DestBlend, blend::InvSrcAlpha);
+    device->SetTexture(0, t);
+    ClearAll();
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu));
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{136, 0, 0}, 2));
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(GlDeviceTest, ShortMipChainIsCompleteAndSampled)
+{
+    Texture* t = nullptr;
+    ASSERT_EQ(device->CreateTexture(256, 64, 7, 0, Format::A8R8G8B8, Pool::Managed, &t), Ok);
+    ASSERT_EQ(t->GetLevelCount(), 7u);
+    SurfaceDesc last;
+    ASSERT_EQ(t->GetLevelDesc(6, &last), Ok);
+    EXPECT_EQ(last.width, 4u);
+    EXPECT_EQ(last.height, 1u);
+    const std::uint32_t colors[7] = {0xFF100000u, 0xFF200000u, 0xFF300000u, 0xFF400000u,
+                                     0xFF500000u, 0xFF600000u, 0xFF00C0FFu};
+    for (std::uint32_t level = 0; level < 7; ++level) {
+        SurfaceDesc d;
+        t->GetLevelDesc(level, &d);
+        Fill(t, level, std::vector<std::uint32_t>(static_cast<std::size_t>(d.width) * d.height, colors[level]));
+    }
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetTexture(0, t);
+    device->SetTextureStageState(0, tss::MinFilter, texf::Point);
+    device->SetTextureStageState(0, tss::MipFilter, texf::Point);
+    ClearAll();
+    Draw(FvfRhwColorTex, RhwQuad(10, 10, 14, 11, 0xFFFFFFFFu));
+    EXPECT_EQ(Pixel(11, 10), (Rgb{0, 0xC0, 0xFF}));
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(GlDeviceTest, TextureChangedBetweenDrawsShowsNewTexel)
+{
+    Texture* t = MakeTexture(1, 1, {0xFFFF0000u});
+    ASSERT_NE(t, nullptr);
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetTexture(0, t);
+    ClearAll();
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 32, 64, 0xFFFFFFFFu));
+    Fill(t, 0, {0xFF0000FFu});
+    Draw(FvfRhwColorTex, RhwQuad(32, 0, 64, 64, 0xFFFFFFFFu));
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{0, 0, 255}));
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
+{
+    // 8x8 texels, each its own colour: texel (i, j) is (i * 20, j * 20, 77).
+    std::vector<std::uint32_t> texels(64);
+    for (std::uint32_t j = 0; j < 8; ++j) {
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            texels[j * 8 + i] = 0xFF000000u | ((i * 20) << 16) | ((j * 20) << 8) | 77u;
+        }
+    }
+    Texture* t = MakeTexture(8, 8, texels);
+    ASSERT_NE(t, nullptr);
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetTexture(0, t);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
+    device->SetTextureStageState(0, tss::TexCoordIndex, tci::CameraSpaceNormal);
+    device->SetTextureStageState(0, tss::TextureTransformFlags, ttff::Count2);
+    device->SetTransform(ts::Texture0, math::Scaling(0.5f, -0.5f, 1.0f) * math::Translation(0.5f, 0.5f, 0.0f));
+    ClearAll();
+    Draw(FvfXyzNormal, FullQuad(XyzNormal{0, 0, 0, 0.6f, 0.6f, -0.53f}));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{6 * 20, 1 * 20, 77})); // (0.8, 0.2) on 8x8 texels
+
+    // Texture transforms off: the same texel set through plain coordinates.
+    device->SetTextureStageState(0, tss::TextureTransformFlags, ttff::Disable);
+    device->SetTextureStageState(0, tss::TexCoordIndex, 0);
+    Draw(FvfXyzNormalTex, FullQuad(XyzNormalTex{0, 0, 0, 0, 0, -1, 0.3f, 0.7f}));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{2 * 20, 5 * 20, 77}));
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(GlDeviceTest, TextureAboveTheMaximumIsRefused)
+{
+    Caps caps;
+    ASSERT_EQ(device->GetDeviceCaps(&caps), Ok);
+    Texture* t = nullptr;
+    EXPECT_EQ(device->CreateTexture(caps.maxTextureWidth * 2, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, &t),
+              InvalidCall);
+    EXPECT_EQ(t, nullptr);
+}
+
+} // namespace
