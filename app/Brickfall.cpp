@@ -37,11 +37,13 @@ int g_modalCount = 0;
 float g_modalSum = 0.0f;
 
 // Milliseconds of the program's clock, as the generator's seed.
-std::uint32_t TickCount() { return static_cast<std::uint32_t>(static_cast<std::int64_t>(Timer(4) * 1000.0)); }
+std::uint32_t TickCount()
+{
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(Timer(4) * 1000.0));
+}
 
 // Runs f on a static manager when it exists.
-template <class T, class F>
-void With(F&& f)
+template <class T, class F> void With(F&& f)
 {
     if (T* manager = qwSingleton<T>::GetInstance())
         f(*manager);
@@ -65,7 +67,7 @@ bool Brickfall::Init(const char* commandLine)
     // 1-3: files, archives, the offered resolutions.
     fileManager_ = qwFileManager::GetInstance();
     qwFileManager::Configure("SOFTWARE\\Quillon Works\\Brickfall", "INSTALLTYPE", "FULLINSTALLPATH",
-                            "MINIMALINSTALLPATH", "", 0);
+                             "MINIMALINSTALLPATH", "", 0);
     MountArchives();
     ListResolutions();
 
@@ -92,8 +94,9 @@ bool Brickfall::Init(const char* commandLine)
 
     // 8: sound is optional.
     // The device's end-of-track message goes through this window's handler list.
-    qwAudioDevice::SetMessageHandlerRegistrar(
-        [this](std::uint32_t messageId, qwAudioDevice::MessageHandler handler) { AddMessageHandler(messageId, std::move(handler)); });
+    qwAudioDevice::SetMessageHandlerRegistrar([this](std::uint32_t messageId, qwAudioDevice::MessageHandler handler) {
+        AddMessageHandler(messageId, std::move(handler));
+    });
     audioDevice_ = qwAudioDevice::GetInstance();
     if (!audioDevice_->Initialize(GetWindow()))
         qw::ShowMessageBox("Unable to Initialize Sound Engine - Continuing Application", GetTitle());
@@ -102,8 +105,9 @@ bool Brickfall::Init(const char* commandLine)
     // 9-11: input, the six mouse actions, the action map and the joysticks.
     inputManager_ = qwInputManager::GetInstance();
     inputManager_->Initialize(kConfigFile);
-    inputManager_->SetActionCallback(
-        [this](int actionId, bool pressed, int value, int userIndex) { return OnMouse(actionId, pressed, value, userIndex); });
+    inputManager_->SetActionCallback([this](int actionId, bool pressed, int value, int userIndex) {
+        return OnMouse(actionId, pressed, value, userIndex);
+    });
     inputManager_->SetKeyEventCallback([this](std::uint8_t code, bool special, bool shift, bool alt, bool ctrl) {
         OnKey(code, special, shift, alt, ctrl);
     });
@@ -195,7 +199,10 @@ bool Brickfall::Init(const char* commandLine)
     return true;
 }
 
-void Brickfall::SplashStep() { AdvanceSplash(static_cast<float>(Timer(6))); }
+void Brickfall::SplashStep()
+{
+    AdvanceSplash(static_cast<float>(Timer(6)));
+}
 
 bool Brickfall::Frame()
 {
@@ -277,7 +284,10 @@ void Brickfall::UpdateFps(int& frames, float& sum, float dt)
     }
 }
 
-float Brickfall::GetFPS() const { return g_fps; }
+float Brickfall::GetFPS() const
+{
+    return g_fps;
+}
 
 bool Brickfall::Render()
 {
@@ -581,7 +591,10 @@ bool Brickfall::ReadConfig(const std::string& path)
     return true;
 }
 
-bool Brickfall::WriteConfig(const std::string& path) { return qw::WriteBrickfallConfig(path, CurrentSettings()); }
+bool Brickfall::WriteConfig(const std::string& path)
+{
+    return qw::WriteBrickfallConfig(path, CurrentSettings());
+}
 
 void Brickfall::SaveSettings()
 {
@@ -593,9 +606,18 @@ void Brickfall::SaveSettings()
     SaveControls(kControlsFile);
 }
 
-void Brickfall::LoadControls(const std::string& path) { controls_->LoadControls(path); }
-bool Brickfall::SaveControls(const std::string& path) { return controls_->SaveControls(path); }
-void Brickfall::AddDefaultControls() { controls_->AddDefaultControls(); }
+void Brickfall::LoadControls(const std::string& path)
+{
+    controls_->LoadControls(path);
+}
+bool Brickfall::SaveControls(const std::string& path)
+{
+    return controls_->SaveControls(path);
+}
+void Brickfall::AddDefaultControls()
+{
+    controls_->AddDefaultControls();
+}
 
 void Brickfall::AddDefaultControl(const std::string& vehicle, const std::string& name, const qw::Input& input)
 {
@@ -612,7 +634,10 @@ qw::Input Brickfall::GetControl(const std::string& vehicle, const std::string& n
     return controls_->GetControl(vehicle, name);
 }
 
-const qw::ControlBindings::List& Brickfall::GetControls() const { return controls_->GetControls(); }
+const qw::ControlBindings::List& Brickfall::GetControls() const
+{
+    return controls_->GetControls();
+}
 
 void Brickfall::DefinePlusModule(ScriptModule& module)
 {
@@ -640,8 +665,14 @@ void Brickfall::ListResolutions()
             resolutions_.push_back({size[1], size[0], bits});
 }
 
-void Brickfall::CompileLevelScripts() { CompileScripts("Levels", "Levels"); }
-void Brickfall::CompileMissionScripts() { CompileScripts("Missions", "Missions"); }
+void Brickfall::CompileLevelScripts()
+{
+    CompileScripts("Levels", "Levels");
+}
+void Brickfall::CompileMissionScripts()
+{
+    CompileScripts("Missions", "Missions");
+}
 
 void Brickfall::CompileScripts(const char* folder, const char* package)
 {
@@ -659,8 +690,8 @@ void Brickfall::CompileScripts(const char* folder, const char* package)
 void Brickfall::PreloadWindows()
 {
     With<guiManager>([](guiManager& gui) {
-        guiWindow* windows[] = {new OptionsWindow(),      new SelectVehicleWindow(), new ChoosePlayerWindow(),
-                                new ContractWindow(),     new SelectJobsiteWindow(), new CreditsWindow()};
+        guiWindow* windows[] = {new OptionsWindow(),  new SelectVehicleWindow(), new ChoosePlayerWindow(),
+                                new ContractWindow(), new SelectJobsiteWindow(), new CreditsWindow()};
         for (guiWindow* window : windows) {
             gui.AddWindow(window, true);
             gui.CloseWindow(window, true);

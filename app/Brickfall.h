@@ -140,7 +140,7 @@ private:
     bool quit_ = false;
     DebugWindow* debugConsole_ = nullptr; // owned by the GUI manager
     qwBillboard* loadingTire_ = nullptr;  // owned by the render list
-    qwVector3 tireAngles_; // yaw, pitch, roll in radians
+    qwVector3 tireAngles_;                // yaw, pitch, roll in radians
     std::unique_ptr<Physics> physics_;
     bool showFps_ = false;
     bool console_ = true;

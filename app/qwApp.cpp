@@ -6,11 +6,26 @@ qwApp::qwApp(std::string title, std::string className) : title_(std::move(title)
 
 qwApp::~qwApp() = default;
 
-bool qwApp::Init(const char* commandLine) { return true; }
-bool qwApp::Frame() { return true; }
-bool qwApp::Render() { return true; }
-bool qwApp::OnKey(int code, bool special, bool shift, bool alt, bool ctrl) { return true; }
-bool qwApp::OnMouse(int actionId, bool pressed, int value, int userIndex) { return true; }
+bool qwApp::Init(const char* commandLine)
+{
+    return true;
+}
+bool qwApp::Frame()
+{
+    return true;
+}
+bool qwApp::Render()
+{
+    return true;
+}
+bool qwApp::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
+{
+    return true;
+}
+bool qwApp::OnMouse(int actionId, bool pressed, int value, int userIndex)
+{
+    return true;
+}
 
 bool qwApp::Shutdown()
 {

@@ -46,6 +46,12 @@ bool qwWindowPump::Peek(qwAppMessage& message)
     return true;
 }
 
-void qwWindowPump::Wait(int milliseconds) { window::WaitForEvent(milliseconds); }
+void qwWindowPump::Wait(int milliseconds)
+{
+    window::WaitForEvent(milliseconds);
+}
 
-void qwWindowPump::ShowCursor(bool show) { window::ShowSystemCursor(show); }
+void qwWindowPump::ShowCursor(bool show)
+{
+    window::ShowSystemCursor(show);
+}

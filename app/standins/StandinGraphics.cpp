@@ -13,7 +13,10 @@ bool g_lowDetail = false;
 bool g_physicsStepped = false;
 } // namespace
 
-qwGraphicsManager::qwGraphicsManager() { CallLog::RecordLifetime("qwGraphicsManager::qwGraphicsManager"); }
+qwGraphicsManager::qwGraphicsManager()
+{
+    CallLog::RecordLifetime("qwGraphicsManager::qwGraphicsManager");
+}
 
 qwGraphicsManager::~qwGraphicsManager()
 {
@@ -35,13 +38,25 @@ bool qwGraphicsManager::LoadFont(const std::string& file, const std::string& nam
     return true;
 }
 
-void qwGraphicsManager::SetGraphicsFolder(const std::string& folder) { CallLog::Record("qwGraphicsManager::SetGraphicsFolder"); }
+void qwGraphicsManager::SetGraphicsFolder(const std::string& folder)
+{
+    CallLog::Record("qwGraphicsManager::SetGraphicsFolder");
+}
 
-void qwGraphicsManager::SetNearFar(float nearDistance, float farDistance) { CallLog::Record("qwGraphicsManager::SetNearFar", nearDistance); }
+void qwGraphicsManager::SetNearFar(float nearDistance, float farDistance)
+{
+    CallLog::Record("qwGraphicsManager::SetNearFar", nearDistance);
+}
 
-int qwGraphicsManager::CheckDevice() { return deviceState; }
+int qwGraphicsManager::CheckDevice()
+{
+    return deviceState;
+}
 
-void qwGraphicsManager::UpdateScene(float dt) { CallLog::Record("qwGraphicsManager::UpdateScene", dt); }
+void qwGraphicsManager::UpdateScene(float dt)
+{
+    CallLog::Record("qwGraphicsManager::UpdateScene", dt);
+}
 
 bool qwGraphicsManager::Render()
 {
@@ -62,11 +77,17 @@ void qwGraphicsManager::RemoveObject(qw3DObject* object)
         objects_.erase(it);
 }
 
-void qwGraphicsManager::SetCameraPosition(float x, float y, float z) { cameraPosition = {x, y, z}; }
+void qwGraphicsManager::SetCameraPosition(float x, float y, float z)
+{
+    cameraPosition = {x, y, z};
+}
 
 void qwGraphicsManager::SetCameraRotation(float x, float y, float z) {}
 
-void qwGraphicsManager::ResetCamera() { cameraPosition = {}; }
+void qwGraphicsManager::ResetCamera()
+{
+    cameraPosition = {};
+}
 
 bool qwGraphicsManager::SaveScreenshot(window::Window* window, const std::string& baseName)
 {
@@ -87,13 +108,34 @@ void qwGraphicsManager::DrawDebugLines(std::unique_ptr<DebugLineVertex[]> vertic
     CallLog::Record("qwGraphicsManager::DrawDebugLines", count);
 }
 
-int qwGraphicsManager::GetFormatBits(int format) const { return format; }
+int qwGraphicsManager::GetFormatBits(int format) const
+{
+    return format;
+}
 
-void SetClearColor(std::uint32_t argb) { g_clearColor = argb; }
-std::uint32_t GetClearColor() { return g_clearColor; }
-void SetLowDetail(bool lowDetail) { g_lowDetail = lowDetail; }
-bool IsLowDetail() { return g_lowDetail; }
-void SetPhysicsStepped(bool stepped) { g_physicsStepped = stepped; }
-bool WasPhysicsStepped() { return g_physicsStepped; }
+void SetClearColor(std::uint32_t argb)
+{
+    g_clearColor = argb;
+}
+std::uint32_t GetClearColor()
+{
+    return g_clearColor;
+}
+void SetLowDetail(bool lowDetail)
+{
+    g_lowDetail = lowDetail;
+}
+bool IsLowDetail()
+{
+    return g_lowDetail;
+}
+void SetPhysicsStepped(bool stepped)
+{
+    g_physicsStepped = stepped;
+}
+bool WasPhysicsStepped()
+{
+    return g_physicsStepped;
+}
 
 } // namespace standin

@@ -21,10 +21,22 @@ void DebugWindow::ClearAndPrint(const std::string& text)
     lines.push_back({text, 1, 1, 1, 1});
 }
 
-guiManager::guiManager() { CallLog::RecordLifetime("guiManager::guiManager"); }
-guiManager::~guiManager() { CallLog::RecordLifetime("guiManager::~guiManager"); }
-void guiManager::Initialize() { CallLog::Record("guiManager::Initialize"); }
-void guiManager::UpdateScreenBounds() { CallLog::Record("guiManager::UpdateScreenBounds"); }
+guiManager::guiManager()
+{
+    CallLog::RecordLifetime("guiManager::guiManager");
+}
+guiManager::~guiManager()
+{
+    CallLog::RecordLifetime("guiManager::~guiManager");
+}
+void guiManager::Initialize()
+{
+    CallLog::Record("guiManager::Initialize");
+}
+void guiManager::UpdateScreenBounds()
+{
+    CallLog::Record("guiManager::UpdateScreenBounds");
+}
 
 void guiManager::CreateMessageBox(const std::string& layoutFile)
 {
@@ -60,11 +72,20 @@ void guiManager::ShowWindowByName(const std::string& name)
         w->visible = true;
 }
 
-void guiManager::BringToFront(guiWindow* window) { front = window; }
+void guiManager::BringToFront(guiWindow* window)
+{
+    front = window;
+}
 
-void guiManager::Update(float dt) { CallLog::Record("guiManager::Update", dt); }
+void guiManager::Update(float dt)
+{
+    CallLog::Record("guiManager::Update", dt);
+}
 
-void guiManager::OnKey(const guiMsgKey& message) { keys.push_back(message); }
+void guiManager::OnKey(const guiMsgKey& message)
+{
+    keys.push_back(message);
+}
 
 bool guiManager::OnMouse(const guiMsgMouse& message)
 {
@@ -72,6 +93,9 @@ bool guiManager::OnMouse(const guiMsgMouse& message)
     return true;
 }
 
-void guiManager::Shutdown() { CallLog::Record("guiManager::Shutdown"); }
+void guiManager::Shutdown()
+{
+    CallLog::Record("guiManager::Shutdown");
+}
 
 } // namespace standin

@@ -31,11 +31,20 @@ void CallLog::Start()
     State().recording = true;
 }
 
-void CallLog::Stop() { State().recording = false; }
+void CallLog::Stop()
+{
+    State().recording = false;
+}
 
-bool CallLog::IsRecording() { return State().recording; }
+bool CallLog::IsRecording()
+{
+    return State().recording;
+}
 
-const std::vector<Call>& CallLog::Calls() { return State().calls; }
+const std::vector<Call>& CallLog::Calls()
+{
+    return State().calls;
+}
 
 std::vector<std::string> CallLog::Names()
 {
@@ -68,6 +77,9 @@ void CallLog::RecordLifetime(std::string_view name)
     Record(name);
 }
 
-const std::vector<std::string>& CallLog::Lifetimes() { return State().lifetimes; }
+const std::vector<std::string>& CallLog::Lifetimes()
+{
+    return State().lifetimes;
+}
 
 } // namespace standin

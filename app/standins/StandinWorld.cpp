@@ -6,18 +6,48 @@
 
 namespace standin {
 
-ParticleManager::ParticleManager() { CallLog::RecordLifetime("ParticleManager::ParticleManager"); }
-ParticleManager::~ParticleManager() { CallLog::RecordLifetime("ParticleManager::~ParticleManager"); }
-void ParticleManager::Initialize() { CallLog::Record("ParticleManager::Initialize"); }
-void ParticleManager::Update(float& dt) { CallLog::Record("ParticleManager::Update", dt); }
-void ParticleManager::Clear() { CallLog::Record("ParticleManager::Clear"); }
+ParticleManager::ParticleManager()
+{
+    CallLog::RecordLifetime("ParticleManager::ParticleManager");
+}
+ParticleManager::~ParticleManager()
+{
+    CallLog::RecordLifetime("ParticleManager::~ParticleManager");
+}
+void ParticleManager::Initialize()
+{
+    CallLog::Record("ParticleManager::Initialize");
+}
+void ParticleManager::Update(float& dt)
+{
+    CallLog::Record("ParticleManager::Update", dt);
+}
+void ParticleManager::Clear()
+{
+    CallLog::Record("ParticleManager::Clear");
+}
 
-ShadowWizard::ShadowWizard() { CallLog::RecordLifetime("ShadowWizard::ShadowWizard"); }
-ShadowWizard::~ShadowWizard() { CallLog::RecordLifetime("ShadowWizard::~ShadowWizard"); }
+ShadowWizard::ShadowWizard()
+{
+    CallLog::RecordLifetime("ShadowWizard::ShadowWizard");
+}
+ShadowWizard::~ShadowWizard()
+{
+    CallLog::RecordLifetime("ShadowWizard::~ShadowWizard");
+}
 
-MeshManager::MeshManager() { CallLog::RecordLifetime("MeshManager::MeshManager"); }
-MeshManager::~MeshManager() { CallLog::RecordLifetime("MeshManager::~MeshManager"); }
-void MeshManager::Clear() { CallLog::Record("MeshManager::Clear"); }
+MeshManager::MeshManager()
+{
+    CallLog::RecordLifetime("MeshManager::MeshManager");
+}
+MeshManager::~MeshManager()
+{
+    CallLog::RecordLifetime("MeshManager::~MeshManager");
+}
+void MeshManager::Clear()
+{
+    CallLog::Record("MeshManager::Clear");
+}
 
 qwLevelMgr::qwLevelMgr()
 {
@@ -27,12 +57,27 @@ qwLevelMgr::qwLevelMgr()
     inputManager->SetDeviceCallback([](int, int, int) { return true; });
 }
 
-qwLevelMgr::~qwLevelMgr() { CallLog::RecordLifetime("qwLevelMgr::~qwLevelMgr"); }
-void qwLevelMgr::Update(float dt) { CallLog::Record("qwLevelMgr::Update", dt); }
-void qwLevelMgr::DeleteLevel() { CallLog::Record("qwLevelMgr::DeleteLevel"); }
+qwLevelMgr::~qwLevelMgr()
+{
+    CallLog::RecordLifetime("qwLevelMgr::~qwLevelMgr");
+}
+void qwLevelMgr::Update(float dt)
+{
+    CallLog::Record("qwLevelMgr::Update", dt);
+}
+void qwLevelMgr::DeleteLevel()
+{
+    CallLog::Record("qwLevelMgr::DeleteLevel");
+}
 
-UserManager::UserManager() { CallLog::RecordLifetime("UserManager::UserManager"); }
-UserManager::~UserManager() { CallLog::RecordLifetime("UserManager::~UserManager"); }
+UserManager::UserManager()
+{
+    CallLog::RecordLifetime("UserManager::UserManager");
+}
+UserManager::~UserManager()
+{
+    CallLog::RecordLifetime("UserManager::~UserManager");
+}
 
 bool UserManager::Load()
 {
@@ -46,9 +91,18 @@ bool UserManager::Save()
     return true;
 }
 
-MissionManager::MissionManager() { CallLog::RecordLifetime("MissionManager::MissionManager"); }
-MissionManager::~MissionManager() { CallLog::RecordLifetime("MissionManager::~MissionManager"); }
-void MissionManager::Update(float dt) { CallLog::Record("MissionManager::Update", dt); }
+MissionManager::MissionManager()
+{
+    CallLog::RecordLifetime("MissionManager::MissionManager");
+}
+MissionManager::~MissionManager()
+{
+    CallLog::RecordLifetime("MissionManager::~MissionManager");
+}
+void MissionManager::Update(float dt)
+{
+    CallLog::Record("MissionManager::Update", dt);
+}
 
 void MissionManager::SetPaused(bool paused)
 {
@@ -58,22 +112,46 @@ void MissionManager::SetPaused(bool paused)
     paused_ = paused;
 }
 
-TreeManager::TreeManager() { CallLog::RecordLifetime("TreeManager::TreeManager"); }
-TreeManager::~TreeManager() { CallLog::RecordLifetime("TreeManager::~TreeManager"); }
-void TreeManager::Clear() { CallLog::Record("TreeManager::Clear"); }
+TreeManager::TreeManager()
+{
+    CallLog::RecordLifetime("TreeManager::TreeManager");
+}
+TreeManager::~TreeManager()
+{
+    CallLog::RecordLifetime("TreeManager::~TreeManager");
+}
+void TreeManager::Clear()
+{
+    CallLog::Record("TreeManager::Clear");
+}
 
-PottyManager::PottyManager() { CallLog::RecordLifetime("PottyManager::PottyManager"); }
-PottyManager::~PottyManager() { CallLog::RecordLifetime("PottyManager::~PottyManager"); }
-void PottyManager::Update(float dt) { CallLog::Record("PottyManager::Update", dt); }
+PottyManager::PottyManager()
+{
+    CallLog::RecordLifetime("PottyManager::PottyManager");
+}
+PottyManager::~PottyManager()
+{
+    CallLog::RecordLifetime("PottyManager::~PottyManager");
+}
+void PottyManager::Update(float dt)
+{
+    CallLog::Record("PottyManager::Update", dt);
+}
 
-void RegisterScriptApi(ScriptModule& module) { CallLog::Record("RegisterScriptApi"); }
+void RegisterScriptApi(ScriptModule& module)
+{
+    CallLog::Record("RegisterScriptApi");
+}
 
 qwScriptingEngine::qwScriptingEngine(const std::string& homeFolder) : home(homeFolder)
 {
     CallLog::RecordLifetime("qwScriptingEngine::qwScriptingEngine");
 }
 
-qwScriptingEngine::~qwScriptingEngine() { CallLog::RecordLifetime("qwScriptingEngine::~qwScriptingEngine"); }
+qwScriptingEngine::~qwScriptingEngine()
+{
+    CallLog::RecordLifetime("qwScriptingEngine::~qwScriptingEngine");
+}
 
 void qwScriptingEngine::RegisterModule(const std::string& name, ModuleDefinition definition)
 {
@@ -95,6 +173,9 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
     return true;
 }
 
-void qwScriptingEngine::Shutdown() { CallLog::Record("qwScriptingEngine::Shutdown"); }
+void qwScriptingEngine::Shutdown()
+{
+    CallLog::Record("qwScriptingEngine::Shutdown");
+}
 
 } // namespace standin

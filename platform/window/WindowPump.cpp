@@ -6,9 +6,15 @@
 
 namespace window {
 
-bool WaitForEvent(int milliseconds) { return SDL_WaitEventTimeout(nullptr, milliseconds) == 1; }
+bool WaitForEvent(int milliseconds)
+{
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+}
 
-void ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void ShowSystemCursor(bool show)
+{
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
 bool GetCursorPosition(const Window& window, int& x, int& y)
 {

@@ -14,12 +14,11 @@ namespace {
 
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
-    std::vector<std::string> expected = {
-        "guiManager::guiManager",         "ParticleManager::ParticleManager",
-        "ShadowWizard::ShadowWizard",     "MeshManager::MeshManager",   "qwLevelMgr::qwLevelMgr",
-        "UserManager::UserManager",   "MissionManager::MissionManager",
-        "TreeManager::TreeManager",   "PottyManager::PottyManager",
-        "qwScriptingEngine::qwScriptingEngine"};
+    std::vector<std::string> expected = {"guiManager::guiManager",         "ParticleManager::ParticleManager",
+                                         "ShadowWizard::ShadowWizard",     "MeshManager::MeshManager",
+                                         "qwLevelMgr::qwLevelMgr",         "UserManager::UserManager",
+                                         "MissionManager::MissionManager", "TreeManager::TreeManager",
+                                         "PottyManager::PottyManager",     "qwScriptingEngine::qwScriptingEngine"};
     const auto& built = standin::CallLog::Lifetimes();
     ASSERT_GE(built.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + static_cast<long>(expected.size())), expected);

@@ -49,12 +49,9 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     // The physics step comes first; the audio device and the sound manager (not recorded) come
     // after the voice-overs.
     std::vector<std::pair<std::string, float>> expected = {
-        {"qwLevelMgr::Update", clamped},
-        {"MissionManager::Update", clamped},
-        {"PottyManager::Update", 0.5f},
-        {"ParticleManager::Update", 0.5f},
-        {"guiManager::Update", 0.5f},
-        {"qwGraphicsManager::UpdateScene", 0.5f},
+        {"qwLevelMgr::Update", clamped},     {"MissionManager::Update", clamped},
+        {"PottyManager::Update", 0.5f},      {"ParticleManager::Update", 0.5f},
+        {"guiManager::Update", 0.5f},        {"qwGraphicsManager::UpdateScene", 0.5f},
         {"qwGraphicsManager::Render", 0.0f},
     };
     EXPECT_EQ(CallsFrom("qwLevelMgr::Update"), expected);
@@ -230,15 +227,21 @@ TEST_F(AppFrame, SplashFramesDrawTwice)
 TEST_F(AppFrame, InitOrderOfTheServices)
 {
     InitApp();
-    std::vector<std::string> order = {
-        "qwGraphicsManager::Initialize",   "qwGraphicsManager::LoadFont fg_mcn12.qwff",
-        "qwGraphicsManager::LoadFont fg_d26.qwff",
-        "UserManager::Load",              "guiManager::Initialize",          "qwScriptingEngine::RegisterModule plus",
-        "RegisterScriptApi",              "qwScriptingEngine::ImportMain",   "guiManager::UpdateScreenBounds",
-        "ParticleManager::Initialize",
-        "guiManager::CreateMessageBox common\\messagebox.qwb", "guiManager::AddWindow Main Window",
-        "guiManager::AddWindow Debug Window", "guiManager::AddWindow OptionsWindow",
-        "guiManager::AddWindow CreditsWindow"};
+    std::vector<std::string> order = {"qwGraphicsManager::Initialize",
+                                      "qwGraphicsManager::LoadFont fg_mcn12.qwff",
+                                      "qwGraphicsManager::LoadFont fg_d26.qwff",
+                                      "UserManager::Load",
+                                      "guiManager::Initialize",
+                                      "qwScriptingEngine::RegisterModule plus",
+                                      "RegisterScriptApi",
+                                      "qwScriptingEngine::ImportMain",
+                                      "guiManager::UpdateScreenBounds",
+                                      "ParticleManager::Initialize",
+                                      "guiManager::CreateMessageBox common\\messagebox.qwb",
+                                      "guiManager::AddWindow Main Window",
+                                      "guiManager::AddWindow Debug Window",
+                                      "guiManager::AddWindow OptionsWindow",
+                                      "guiManager::AddWindow CreditsWindow"};
     int at = -1;
     for (const std::string& name : order) {
         int next = CallLog::Find(name, at + 1);

@@ -51,17 +51,16 @@ TEST_P(AppKeys, ActsAndPassesOn)
         EXPECT_EQ(managers->gui.front, app->GetDebugConsole());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AppKeys,
-    ::testing::Values(KeyCase{"PauseSpecial", 19, true, true, true, true, false, 0},
-                      KeyCase{"PausePlain", 19, false, true, true, false, false, 0},
-                      KeyCase{"GraveWithConsole", 96, false, true, false, false, false, 1},
-                      KeyCase{"GraveWithoutConsole", 96, false, false, true, false, false, 0},
-                      KeyCase{"F11", 122, true, true, false, false, true, 0},
-                      KeyCase{"LetterZ", 122, false, true, true, false, false, 0},
-                      KeyCase{"EscAfterSplash", 27, false, true, true, false, false, 0},
-                      KeyCase{"Other", 30, false, true, true, false, false, 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Table, AppKeys,
+                         ::testing::Values(KeyCase{"PauseSpecial", 19, true, true, true, true, false, 0},
+                                           KeyCase{"PausePlain", 19, false, true, true, false, false, 0},
+                                           KeyCase{"GraveWithConsole", 96, false, true, false, false, false, 1},
+                                           KeyCase{"GraveWithoutConsole", 96, false, false, true, false, false, 0},
+                                           KeyCase{"F11", 122, true, true, false, false, true, 0},
+                                           KeyCase{"LetterZ", 122, false, true, true, false, false, 0},
+                                           KeyCase{"EscAfterSplash", 27, false, true, true, false, false, 0},
+                                           KeyCase{"Other", 30, false, true, true, false, false, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AppHarness, PauseKeyTogglesOnEveryPress)
 {
@@ -146,16 +145,14 @@ TEST_P(AppMouse, BuildsTheGuiMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, AppMouse,
-                         ::testing::Values(MouseCase{0, true, 0, false, false, 0, 0, 0, -1},
-                                           MouseCase{1, false, 7, true, true, 7, 0, 0, -1},
-                                           MouseCase{2, false, -3, true, true, 0, -3, 0, -1},
-                                           MouseCase{3, false, 120, true, true, 0, 0, 120, -1},
-                                           MouseCase{4, true, 0, true, true, 0, 0, 0, 0},
-                                           MouseCase{5, true, 0, true, true, 0, 0, 0, 1},
-                                           MouseCase{6, false, 0, true, true, 0, 0, 0, 2},
-                                           MouseCase{7, true, 5, true, false, 0, 0, 0, -1},
-                                           MouseCase{-1, true, 5, true, false, 0, 0, 0, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Actions, AppMouse,
+    ::testing::Values(MouseCase{0, true, 0, false, false, 0, 0, 0, -1}, MouseCase{1, false, 7, true, true, 7, 0, 0, -1},
+                      MouseCase{2, false, -3, true, true, 0, -3, 0, -1},
+                      MouseCase{3, false, 120, true, true, 0, 0, 120, -1},
+                      MouseCase{4, true, 0, true, true, 0, 0, 0, 0}, MouseCase{5, true, 0, true, true, 0, 0, 0, 1},
+                      MouseCase{6, false, 0, true, true, 0, 0, 0, 2}, MouseCase{7, true, 5, true, false, 0, 0, 0, -1},
+                      MouseCase{-1, true, 5, true, false, 0, 0, 0, -1}));
 
 TEST_F(AppHarness, KeysFromTheKeyboardReachTheApplicationInTheFramesPoll)
 {

@@ -50,7 +50,8 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     bool inputBeforeGraphics = false;
     bool controlsLast = false;
     standin::qwGraphicsManager::onWriteConfig = [&] {
-        inputBeforeGraphics = ReadFileText(dir.Path() / "Brickfall.cfg").find("[Begin Input Config]") != std::string::npos;
+        inputBeforeGraphics =
+            ReadFileText(dir.Path() / "Brickfall.cfg").find("[Begin Input Config]") != std::string::npos;
         controlsLast = !std::filesystem::exists(dir.Path() / "Data/controls.xml");
     };
     // The heap singletons go in the order file manager, audio device, input manager, graphics
@@ -96,12 +97,10 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     ASSERT_NE(appSection, std::string::npos) << cfg;
     EXPECT_LT(appSection, cfg.find("[Begin Input Config]")) << cfg;
 
-    std::vector<std::string> order = {"qwGraphicsManager::WriteConfig",
-                                      "qwLevelMgr::DeleteLevel",       "UserManager::Save",
-                                      "ParticleManager::Clear",        "MeshManager::Clear",
-                                      "TreeManager::Clear",            "qwScriptingEngine::Shutdown",
-                                      "guiManager::Shutdown",
-                                      "qwGraphicsManager::~qwGraphicsManager"};
+    std::vector<std::string> order = {
+        "qwGraphicsManager::WriteConfig", "qwLevelMgr::DeleteLevel", "UserManager::Save",
+        "ParticleManager::Clear",         "MeshManager::Clear",      "TreeManager::Clear",
+        "qwScriptingEngine::Shutdown",    "guiManager::Shutdown",    "qwGraphicsManager::~qwGraphicsManager"};
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
     EXPECT_EQ(app->GetControls().size(), 0u);
 
@@ -159,8 +158,8 @@ TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
     EXPECT_TRUE(app->GetControls().empty());
     EXPECT_FALSE(input->initialized);
     EXPECT_EQ(input->beginPolls, 0);
-    for (const char* notStarted : {"qwGraphicsManager::LoadFont fg_mcn12.qwff", "qwScriptingEngine::RegisterModule plus",
-                                   "qwLevelMgr::Update"})
+    for (const char* notStarted :
+         {"qwGraphicsManager::LoadFont fg_mcn12.qwff", "qwScriptingEngine::RegisterModule plus", "qwLevelMgr::Update"})
         EXPECT_EQ(CallLog::Count(notStarted), 0) << notStarted;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
 
