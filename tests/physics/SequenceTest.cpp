@@ -5,6 +5,7 @@
 #include "tests/physics/PhysicsTestUtil.h"
 
 #include "platform/physics/Action.h"
+#include "platform/physics/Geometry.h"
 
 namespace {
 
@@ -28,6 +29,18 @@ TEST_P(SequenceTest, RandomCallsStayClean)
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     auto coord = [&] { return float(pick(2000)) / 100.0f - 10.0f; };
     physics->AddPlane(0, {0, 1, 0});
+    // A small terrain whose samples the sequence digs and raises.
+    std::vector<uint16_t> samples(25, 4000);
+    auto makeTerrain = [&] {
+        auto terrain = std::make_unique<kit::RigidBody>();
+        kit::PrimitiveDesc desc;
+        desc.kind = kit::KindHeightField;
+        desc.geometry = std::make_shared<kit::HeightFieldInteger>(samples.data(), qwVector3(20, 40, 20), 5, 5);
+        terrain->AddPrimitive(desc);
+        physics->AddRigidBody(terrain.get(), {-10, 0, -10}, qwQuaternion());
+        return terrain;
+    };
+    std::unique_ptr<kit::RigidBody> terrain = makeTerrain();
     std::vector<std::unique_ptr<kit::RigidBody>> bodies;
     std::vector<std::unique_ptr<Push>> actions;
     for (int op = 0; op < 400; ++op) {
@@ -118,6 +131,9 @@ TEST_P(SequenceTest, RandomCallsStayClean)
                 for (auto& a : actions)
                     a->target.clear();
                 physics->Reset();
+                terrain = makeTerrain();
+            } else if (pick(2) == 0) {
+                samples[size_t(pick(25))] = uint16_t(pick(65536));
             } else {
                 physics->SetActiveSubspace(pick(3) - 1);
             }
