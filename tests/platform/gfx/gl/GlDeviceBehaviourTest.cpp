@@ -1,0 +1,306 @@
+// The GL factory's adapter, caps and format tables, and device behaviour around frames: loss and
+// reset, read-back after present, buffers refilled between draws, indexed draws, bad calls.
+
+#include <string>
+
+#include "tests/platform/gfx/gl/GlFixture.h"
+
+using namespace gfx;
+using namespace gltest;
+
+namespace {
+
+TEST_F(GlDeviceTest, FactoryDescribesTheContext)
+{
+    ASSERT_EQ(factory->GetAdapterCount(), 1u);
+    AdapterIdentifier id;
+    ASSERT_EQ(factory->GetAdapterIdentifier(0, AdapterIdentifierNoWhql, &id), Ok);
+    EXPECT_EQ(id.description.rfind("OpenGL ", 0), 0u) << id.description;
+    EXPECT_GT(id.description.size(), 7u);
+
+    Caps caps;
+    ASSERT_EQ(factory->GetDeviceCaps(0, DevType::Hal, &caps), Ok);
+    EXPECT_TRUE(caps.devCaps & caps::DevHwTransformAndLight);
+    EXPECT_TRUE(caps.devCaps & caps::DevPureDevice);
+    EXPECT_TRUE(caps.vertexProcessingCaps & caps::VtxDirectionalLights);
+    EXPECT_TRUE(caps.caps2 & caps::Caps2CanRenderWindowed);
+    EXPECT_EQ(caps.textureCaps & (caps::TexPow2 | caps::TexSquareOnly), 0u);
+    EXPECT_GE(caps.maxTextureWidth, 2048u);
+    EXPECT_EQ(caps.maxTextureHeight, caps.maxTextureWidth);
+    EXPECT_GE(caps.maxActiveLights, 8u);
+
+    // Headless, the modes are the null device's default list.
+    EXPECT_EQ(factory->GetAdapterModeCount(0), 10u);
+    DisplayMode desktop;
+    ASSERT_EQ(factory->GetAdapterDisplayMode(0, &desktop), Ok);
+    EXPECT_EQ(desktop.format, Format::X8R8G8B8);
+}
+
+TEST_F(GlDeviceTest, FormatTables)
+{
+    const Format color[] = {Format::A8R8G8B8, Format::X8R8G8B8, Format::R5G6B5,
+                            Format::X1R5G5B5, Format::A1R5G5B5, Format::A4R4G4B4};
+    for (Format display : {Format::X8R8G8B8, Format::R5G6B5, Format::X1R5G5B5}) {
+        for (Format back : color) {
+            EXPECT_EQ(factory->CheckDeviceType(0, DevType::Hal, display, back, true), Ok)
+                << FormatName(display) << " " << FormatName(back);
+        }
+        for (Format t : color) {
+            EXPECT_EQ(factory->CheckDeviceFormat(0, DevType::Hal, display, 0, ResourceType::Texture, t), Ok);
+        }
+        EXPECT_EQ(factory->CheckDeviceFormat(0, DevType::Hal, display, 0, ResourceType::Texture, Format::R8G8B8),
+                  NotAvailable);
+        for (Format depth : {Format::D24X8, Format::D24S8}) {
+            EXPECT_EQ(factory->CheckDeviceFormat(0, DevType::Hal, display, usage::DepthStencil, ResourceType::Surface,
+                                                 depth),
+                      Ok);
+            EXPECT_EQ(factory->CheckDepthStencilMatch(0, DevType::Hal, display, display, depth), Ok);
+        }
+        for (Format depth : {Format::D16, Format::D15S1, Format::D24X4S4, Format::D32}) {
+            EXPECT_EQ(factory->CheckDeviceFormat(0, DevType::Hal, display, usage::DepthStencil, ResourceType::Surface,
+                                                 depth),
+                      NotAvailable)
+                << FormatName(depth);
+        }
+    }
+}
+
+TEST_F(GlDeviceTest, CreationRulesAreTheSharedOnes)
+{
+    PresentParams p = params;
+    Device* other = nullptr;
+    EXPECT_EQ(factory->CreateDevice(0, DevType::Hal, &host, create::HardwareVP | create::SoftwareVP, p, &other),
+              InvalidCall);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(factory->CreateDevice(1, DevType::Hal, &host, create::HardwareVP, p, &other), InvalidCall);
+    // A windowed 0 x 0 back buffer takes the window's client size.
+    p.backBufferWidth = p.backBufferHeight = 0;
+    host.SetPos(0, 0, 40, 30);
+    ASSERT_EQ(factory->CreateDevice(0, DevType::Hal, &host, create::HardwareVP, p, &other), Ok);
+    EXPECT_EQ(p.backBufferWidth, 40u);
+    EXPECT_EQ(p.backBufferHeight, 30u);
+    other->Release();
+}
+
+TEST_F(GlDeviceTest, ReadBackAfterPresentGivesThePresentedFrame)
+{
+    FlatState();
+    ClearAll(0xFF333333u);
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 8, 8, 0xFFFF0000u));
+    ASSERT_EQ(device->Present(), Ok);
+    EXPECT_EQ(Pixel(4, 4), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Pixel(40, 40), (Rgb{51, 51, 51}));
+}
+
+TEST_F(GlDeviceTest, ResetResizesTheBackBuffer)
+{
+    PresentParams p = params;
+    p.backBufferWidth = 1024;
+    p.backBufferHeight = 768;
+    ASSERT_EQ(device->Reset(p), Ok);
+    params = p;
+    Viewport v;
+    ASSERT_EQ(device->GetViewport(&v), Ok);
+    EXPECT_EQ(v.width, 1024u);
+    EXPECT_EQ(v.height, 768u);
+    ClearAll(0xFF102030u);
+    FlatState();
+    Draw(FvfRhwColorTex, RhwQuad(1020, 760, 1024, 768, 0xFFFFFFFFu));
+    const std::vector<std::uint8_t> frame = Frame();
+    ASSERT_EQ(frame.size(), 1024u * 768u * 3u);
+    EXPECT_EQ(Pixel(0, 0), (Rgb{0x10, 0x20, 0x30}));
+    EXPECT_EQ(Pixel(1023, 767), (Rgb{255, 255, 255}));
+    EXPECT_EQ(Pixel(1019, 767), (Rgb{0x10, 0x20, 0x30}));
+    // A transformed triangle over the whole clip square reaches the far corner of the new size.
+    Draw(FvfXyzColor, std::vector<XyzColor>{{-1, 1, 0.5f, 0xFF00FF00u}, {1, 1, 0.5f, 0xFF00FF00u},
+                                            {1, -1, 0.5f, 0xFF00FF00u}});
+    EXPECT_EQ(Pixel(1022, 1), (Rgb{0, 255, 0}));
+}
+
+TEST_F(GlDeviceTest, DiscardRefilledBufferDrawsItsOwnDataEachTime)
+{
+    FlatState();
+    VertexBuffer* vb = nullptr;
+    const auto quad = RhwQuad(0, 0, 32, 64, 0xFFFF0000u);
+    const auto bytes = static_cast<std::uint32_t>(quad.size() * sizeof(RhwColorTex));
+    ASSERT_EQ(device->CreateVertexBuffer(bytes, usage::Dynamic | usage::WriteOnly, FvfRhwColorTex, Pool::Default, &vb),
+              Ok);
+    device->SetVertexShader(FvfRhwColorTex);
+    device->SetStreamSource(0, vb, sizeof(RhwColorTex));
+    ClearAll();
+    for (const auto& q : {RhwQuad(0, 0, 32, 64, 0xFFFF0000u), RhwQuad(32, 0, 64, 64, 0xFF0000FFu)}) {
+        std::uint8_t* p = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &p, lock::Discard), Ok);
+        std::memcpy(p, q.data(), bytes);
+        vb->Unlock();
+        ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), Ok);
+    }
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{0, 0, 255}));
+    device->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+}
+
+TEST_F(GlDeviceTest, IndexedDrawReadsFromTheBaseVertex)
+{
+    FlatState();
+    // Vertices 0..3 are a red quad on the left, 4..7 a green one on the right; the indices name
+    // 0..3 and the base vertex 4 moves the draw onto the green one.
+    std::vector<RhwColor> v;
+    for (auto [x0, color] : {std::pair{0, 0xFFFF0000u}, std::pair{32, 0xFF00FF00u}}) {
+        const float l = x0 - 0.5f, r = x0 + 32 - 0.5f, t = -0.5f, b = 63.5f;
+        v.insert(v.end(), {{l, t, 0.5f, 1, color}, {r, t, 0.5f, 1, color}, {r, b, 0.5f, 1, color},
+                           {l, b, 0.5f, 1, color}});
+    }
+    VertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)), 0, FvfRhwColor,
+                                         Pool::Managed, &vb),
+              Ok);
+    std::uint8_t* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &p, 0), Ok);
+    std::memcpy(p, v.data(), v.size() * sizeof(RhwColor));
+    vb->Unlock();
+    IndexBuffer* ib = nullptr;
+    const std::uint16_t idx[] = {9, 9, 0, 1, 2, 0, 2, 3};
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof idx, 0, Format::Index16, Pool::Managed, &ib), Ok);
+    ASSERT_EQ(ib->Lock(0, 0, &p, 0), Ok);
+    std::memcpy(p, idx, sizeof idx);
+    ib->Unlock();
+    device->SetVertexShader(FvfRhwColor);
+    device->SetStreamSource(0, vb, sizeof(RhwColor));
+    ClearAll();
+    device->SetIndices(ib, 4);
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 2, 2), Ok);
+    EXPECT_EQ(Pixel(48, 32), (Rgb{0, 255, 0}));
+    EXPECT_EQ(Pixel(16, 32), (Rgb{0, 0, 0}));
+    device->SetIndices(ib, 0);
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 2, 2), Ok);
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
+    // An index outside the declared range is refused and draws nothing.
+    ClearAll();
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 0, 2), InvalidCall);
+    EXPECT_EQ(Pixel(16, 32), (Rgb{0, 0, 0}));
+    device->SetIndices(nullptr, 0);
+    device->SetStreamSource(0, nullptr, 0);
+    ib->Release();
+    vb->Release();
+}
+
+TEST_F(GlDeviceTest, ALineListDraws)
+{
+    FlatState();
+    ClearAll();
+    Draw(FvfRhwColor, std::vector<RhwColor>{{2, 10, 0.5f, 1, 0xFFFFFFFFu}, {60, 10, 0.5f, 1, 0xFFFFFFFFu}},
+         PrimitiveType::LineList);
+    EXPECT_EQ(Pixel(30, 10), (Rgb{255, 255, 255}));
+    EXPECT_EQ(Pixel(30, 12), (Rgb{0, 0, 0}));
+}
+
+// A frame built directly on the device: a lit, textured list from a Managed buffer, a second list
+// from a Default-pool dynamic buffer and a pre-transformed quad.
+class GlLostDeviceTest : public GlDeviceTest
+{
+protected:
+    void MakeDefaultPool()
+    {
+        const std::vector<XyzColor> tri{{0.1f, 0.9f, 0.4f, 0xFF00FF00u},
+                                        {0.9f, 0.9f, 0.4f, 0xFF00FF00u},
+                                        {0.9f, 0.1f, 0.4f, 0xFF00FF00u}};
+        ASSERT_EQ(device->CreateVertexBuffer(sizeof(XyzColor) * 3, usage::Dynamic | usage::WriteOnly, FvfXyzColor,
+                                             Pool::Default, &dynamic),
+                  Ok);
+        std::uint8_t* p = nullptr;
+        ASSERT_EQ(dynamic->Lock(0, 0, &p, lock::Discard), Ok);
+        std::memcpy(p, tri.data(), sizeof(XyzColor) * 3);
+        dynamic->Unlock();
+    }
+
+    void MakeManaged()
+    {
+        texture = MakeTexture(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+        const std::vector<XyzNormalTex> tri{{-0.9f, 0.9f, 0.5f, 0, 0, -1, 0, 0},
+                                            {0.0f, 0.9f, 0.5f, 0, 0, -1, 1, 0},
+                                            {-0.9f, -0.9f, 0.5f, 0, 0, -1, 0, 1}};
+        ASSERT_EQ(device->CreateVertexBuffer(sizeof(XyzNormalTex) * 3, 0, FvfXyzNormalTex, Pool::Managed, &managed),
+                  Ok);
+        std::uint8_t* p = nullptr;
+        ASSERT_EQ(managed->Lock(0, 0, &p, 0), Ok);
+        std::memcpy(p, tri.data(), sizeof(XyzNormalTex) * 3);
+        managed->Unlock();
+    }
+
+    std::vector<std::uint8_t> Render()
+    {
+        device->SetRenderState(rs::CullMode, cull::None);
+        Light l;
+        l.type = LightType::Directional;
+        l.diffuse = {0.8f, 0.8f, 0.8f, 1};
+        l.direction = {0.3f, 0.0f, 1.0f};
+        device->SetLight(0, l);
+        device->LightEnable(0, true);
+        Material m;
+        m.diffuse = {1, 1, 1, 1};
+        m.ambient = {1, 1, 1, 1};
+        device->SetMaterial(m);
+        device->SetRenderState(rs::Ambient, 0xFF202020u);
+        ClearAll(0xFF000040u);
+        device->BeginScene();
+        device->SetRenderState(rs::Lighting, 1);
+        device->SetTexture(0, texture);
+        device->SetVertexShader(FvfXyzNormalTex);
+        device->SetStreamSource(0, managed, sizeof(XyzNormalTex));
+        device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1);
+        device->SetTexture(0, nullptr);
+        device->SetRenderState(rs::Lighting, 0);
+        device->SetVertexShader(FvfXyzColor);
+        device->SetStreamSource(0, dynamic, sizeof(XyzColor));
+        device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1);
+        device->SetStreamSource(0, nullptr, 0);
+        Draw(FvfRhwColorTex, RhwQuad(40, 40, 60, 60, 0xFFFFFF00u));
+        device->EndScene();
+        EXPECT_EQ(device->Present(), Ok);
+        return Frame();
+    }
+
+    void TearDown() override
+    {
+        for (RefCounted* r : std::initializer_list<RefCounted*>{dynamic, managed, texture}) {
+            if (r) {
+                r->Release();
+            }
+        }
+        dynamic = managed = nullptr;
+        texture = nullptr;
+        GlDeviceTest::TearDown();
+    }
+
+    VertexBuffer* dynamic = nullptr;
+    VertexBuffer* managed = nullptr;
+    Texture* texture = nullptr;
+};
+
+TEST_F(GlLostDeviceTest, FrameAfterResetMatchesFrameBefore)
+{
+    MakeManaged();
+    MakeDefaultPool();
+    const std::vector<std::uint8_t> before = Render();
+    // Something of each part shows.
+    EXPECT_NE(Pixel(10, 20), (Rgb{0, 0, 0x40}));
+    EXPECT_EQ(Pixel(50, 15), (Rgb{0, 255, 0}));
+    EXPECT_EQ(Pixel(50, 50), (Rgb{255, 255, 0}));
+
+    control->SimulateLoss();
+    EXPECT_EQ(device->Present(), DeviceLost);
+    EXPECT_EQ(device->Reset(params), DeviceLost);
+    control->AllowReset();
+    EXPECT_EQ(device->TestCooperativeLevel(), DeviceNotReset);
+    EXPECT_EQ(device->Reset(params), InvalidCall); // the Default-pool buffer still lives
+    dynamic->Release();
+    dynamic = nullptr;
+    ASSERT_EQ(device->Reset(params), Ok);
+    MakeDefaultPool();
+    const std::vector<std::uint8_t> after = Render();
+    EXPECT_TRUE(before == after) << "the frame after the reset differs";
+}
+
+} // namespace
