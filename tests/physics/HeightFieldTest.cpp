@@ -119,6 +119,25 @@ TEST_F(HeightFieldTest, TheHighestSampleStaysInside)
     EXPECT_NEAR(ball->GetPosition().y, top + 0.5f, 0.01f);
 }
 
+TEST_F(HeightFieldTest, APlacedFieldKeepsItsCornerAtTheBodyOrigin)
+{
+    samples.assign(9, 16384);
+    samples[4] = 32768;
+    field = std::make_shared<kit::HeightFieldInteger>(samples.data(), qwVector3(40, 40, 40), 3, 3);
+    terrain = std::make_unique<kit::RigidBody>();
+    kit::PrimitiveDesc desc;
+    desc.kind = kit::KindHeightField;
+    desc.geometry = field;
+    terrain->AddPrimitive(desc);
+    physics->AddRigidBody(terrain.get(), {100, 5, -50}, qwQuaternion());
+    physics->AddCastBody(terrain.get());
+    EXPECT_NEAR(CastDown(120, -30), 5 + 20.0f, 1e-3);
+    EXPECT_NEAR(CastDown(101, -49), 5 + field->GetHeight(1, 1), 1e-3);
+    const kit::Aabb box = terrain->GetAabb();
+    EXPECT_NEAR(box.min.x, 100.0f, 0.01f);
+    EXPECT_NEAR(box.max.z, -10.0f, 0.01f);
+}
+
 TEST(HeightFieldGeometry, UnusableFieldsAnswerZero)
 {
     uint16_t s[4] = {100, 100, 100, 100};
