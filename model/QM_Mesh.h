@@ -41,8 +41,18 @@ struct QM_MapChannel
     std::int32_t tfaceFirst = 0;
 };
 
+// One vertex of the renderer's form of a mesh, as the mesh loader copies it into a vertex buffer.
+struct QM_CompiledVertex
+{
+    QM_Point3 position;
+    QM_Point3 normal;
+    std::uint32_t color; // 0xFF, red, green, blue from the top byte down
+    float uv0[2];
+    float uv1[2];
+};
+
 static_assert(sizeof(QM_Point3) == 12 && sizeof(QM_Face) == 16 && sizeof(QM_TriIndex) == 12 &&
-              sizeof(QM_FaceNormals) == 48);
+              sizeof(QM_FaceNormals) == 48 && sizeof(QM_CompiledVertex) == 44);
 
 class QM_Mesh : public QM_Object
 {
@@ -83,6 +93,12 @@ public:
     std::vector<QM_TriIndex> cfaces; // one per face when there are colour vertices
     std::vector<std::uint32_t> packedColors;
     std::vector<QM_FaceNormals> normals; // one per face, or none (written as zeros)
+
+    // The renderer's form, made by the model container; never stored in the file. A mesh that
+    // could not be compiled has a count of 0 and empty arrays. Face f uses indices 3f to 3f + 2.
+    std::int32_t compiledCount = 0;
+    std::vector<QM_CompiledVertex> compiledVertices;
+    std::vector<std::uint16_t> compiledIndices;
 
 protected:
     bool ReadBody(QM_Stream* s) override;

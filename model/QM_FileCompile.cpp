@@ -1,0 +1,212 @@
+// Mesh compiling: the exporter's faces with their separate position, texture, colour and normal
+// indices become one indexed triangle list of 44-byte vertices for the renderer. Corners that agree
+// in every compared field share one vertex; a hash table on exactly those fields finds the first
+// earlier vertex that a search from the start would find.
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "model/QM_File.h"
+#include "model/QM_Mesh.h"
+
+namespace {
+
+constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+bool Inside(std::int32_t i, std::size_t total)
+{
+    return i >= 0 && std::uint64_t(i) < total;
+}
+
+bool TriInside(std::int32_t a, std::int32_t b, std::int32_t c, std::size_t total)
+{
+    return Inside(a, total) && Inside(b, total) && Inside(c, total);
+}
+
+std::string Refusal(const char* what, std::size_t face)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "face %zu has a %s index out of range", face, what);
+    return text;
+}
+
+// Every index the compile will follow, checked before any is used.
+bool CheckFaces(const QM_Mesh& m, std::string& reason)
+{
+    const std::size_t nf = m.faces.size();
+    if (!m.tverts.empty() && m.tfaces.size() < nf) {
+        reason = "fewer texture faces than faces";
+        return false;
+    }
+    if (!m.cverts.empty() && m.cfaces.size() < nf) {
+        reason = "fewer colour faces than faces";
+        return false;
+    }
+    if (!m.channelTVerts.empty() && m.channelTFaces.size() < nf) {
+        reason = "fewer channel texture faces than faces";
+        return false;
+    }
+    if (!m.normals.empty() && m.normals.size() < nf) {
+        reason = "fewer face normals than faces";
+        return false;
+    }
+    for (std::size_t f = 0; f < nf; ++f) {
+        const QM_Face& face = m.faces[f];
+        if (!TriInside(face.a, face.b, face.c, m.vertices.size()))
+            reason = Refusal("vertex", f);
+        else if (!m.tverts.empty() && !TriInside(m.tfaces[f].a, m.tfaces[f].b, m.tfaces[f].c, m.tverts.size()))
+            reason = Refusal("texture", f);
+        else if (!m.cverts.empty() && !TriInside(m.cfaces[f].a, m.cfaces[f].b, m.cfaces[f].c, m.cverts.size()))
+            reason = Refusal("colour", f);
+        else if (!m.channelTVerts.empty() &&
+                 !TriInside(m.channelTFaces[f].a, m.channelTFaces[f].b, m.channelTFaces[f].c, m.channelTVerts.size()))
+            reason = Refusal("channel", f);
+        if (!reason.empty())
+            return false;
+    }
+    return true;
+}
+
+// The fields that decide whether two corners are one vertex: position and normal always, the first
+// texture coordinate and the colour only when the mesh has them.
+class VertexKey
+{
+public:
+    VertexKey(bool texture, bool color) : texture_(texture), color_(color) {}
+
+    bool Equal(const QM_CompiledVertex& a, const QM_CompiledVertex& b) const
+    {
+        return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
+               a.normal.x == b.normal.x && a.normal.y == b.normal.y && a.normal.z == b.normal.z &&
+               (!texture_ || (a.uv0[0] == b.uv0[0] && a.uv0[1] == b.uv0[1])) && (!color_ || a.color == b.color);
+    }
+
+    // A NaN equals nothing, so a search never finds such a vertex again.
+    bool Matchable(const QM_CompiledVertex& v) const
+    {
+        bool ok = !std::isnan(v.position.x) && !std::isnan(v.position.y) && !std::isnan(v.position.z) &&
+                  !std::isnan(v.normal.x) && !std::isnan(v.normal.y) && !std::isnan(v.normal.z);
+        return ok && (!texture_ || (!std::isnan(v.uv0[0]) && !std::isnan(v.uv0[1])));
+    }
+
+    std::uint64_t Hash(const QM_CompiledVertex& v) const
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        auto mix = [&h](float f) {
+            // -0.0 and 0.0 compare equal, so they must hash alike.
+            h = (h ^ std::bit_cast<std::uint32_t>(f + 0.0f)) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        };
+        mix(v.position.x);
+        mix(v.position.y);
+        mix(v.position.z);
+        mix(v.normal.x);
+        mix(v.normal.y);
+        mix(v.normal.z);
+        if (texture_) {
+            mix(v.uv0[0]);
+            mix(v.uv0[1]);
+        }
+        if (color_)
+            h = (h ^ v.color) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 32);
+    }
+
+private:
+    bool texture_;
+    bool color_;
+};
+
+void Clear(QM_Mesh& m)
+{
+    m.compiledCount = 0;
+    m.compiledVertices = {};
+    m.compiledIndices = {};
+}
+
+} // namespace
+
+bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
+{
+    Clear(m);
+    reason.clear();
+    if (!CheckFaces(m, reason))
+        return false;
+    const std::size_t nf = m.faces.size();
+    const bool hasT = !m.tverts.empty(), hasC = !m.cverts.empty(), hasCh = !m.channelTVerts.empty();
+    const VertexKey key(hasT, hasC);
+
+    const std::size_t corners = 3 * nf;
+    const std::size_t room = std::min(corners, kMaxCompiledVertices + 1);
+    std::vector<QM_CompiledVertex> out;
+    out.reserve(room);
+    std::vector<std::uint16_t> indices(corners);
+    std::size_t capacity = 16;
+    while (capacity < 2 * room)
+        capacity *= 2;
+    std::vector<std::uint32_t> table(capacity, kEmpty);
+    const std::size_t mask = capacity - 1;
+
+    static const QM_FaceNormals kNoNormals{};
+    for (std::size_t f = 0; f < nf; ++f) {
+        const QM_Face& face = m.faces[f];
+        const QM_FaceNormals& n = m.normals.empty() ? kNoNormals : m.normals[f];
+        // Corners in the order A, C, B, as the renderer's winding wants them.
+        const std::int32_t vertex[3] = {face.a, face.c, face.b};
+        const QM_Point3* normal[3] = {&n.a, &n.c, &n.b};
+        for (int k = 0; k < 3; ++k) {
+            auto pick = [k](const QM_TriIndex& t) { return k == 0 ? t.a : k == 1 ? t.c : t.b; };
+            QM_CompiledVertex v{};
+            v.position = m.vertices[std::size_t(vertex[k])];
+            v.normal = *normal[k];
+            v.color = 0xFFFFFFFFu;
+            if (hasC) {
+                const QM_Point3& c = m.cverts[std::size_t(pick(m.cfaces[f]))];
+                v.color = QM_PackColor(c.x, c.y, c.z);
+            }
+            if (hasT) {
+                const QM_Point3& t = m.tverts[std::size_t(pick(m.tfaces[f]))];
+                v.uv0[0] = t.x;
+                v.uv0[1] = t.y;
+            }
+            if (hasCh) {
+                const QM_Point3& t = m.channelTVerts[std::size_t(pick(m.channelTFaces[f]))];
+                v.uv1[0] = t.x;
+                v.uv1[1] = t.y;
+            }
+            std::uint32_t number = kEmpty;
+            std::size_t slot = 0;
+            const bool matchable = key.Matchable(v);
+            if (matchable) {
+                for (slot = key.Hash(v) & mask; table[slot] != kEmpty; slot = (slot + 1) & mask) {
+                    if (key.Equal(out[table[slot]], v)) {
+                        number = table[slot];
+                        break;
+                    }
+                }
+            }
+            if (number == kEmpty) {
+                if (out.size() == kMaxCompiledVertices) {
+                    reason = "more than 65536 distinct vertices";
+                    return false;
+                }
+                number = static_cast<std::uint32_t>(out.size());
+                out.push_back(v);
+                if (matchable)
+                    table[slot] = number;
+            }
+            indices[3 * f + std::size_t(k)] = static_cast<std::uint16_t>(number);
+        }
+    }
+    for (QM_CompiledVertex& v : out) {
+        v.uv0[1] = 1.0f - v.uv0[1];
+        v.uv1[1] = 1.0f - v.uv1[1];
+    }
+    out.shrink_to_fit();
+    m.compiledCount = static_cast<std::int32_t>(out.size());
+    m.compiledVertices = std::move(out);
+    m.compiledIndices = std::move(indices);
+    return true;
+}
