@@ -1,5 +1,7 @@
 #include "app/standins/StandinLog.h"
 
+#include <cmath>
+
 namespace standin {
 
 namespace {
@@ -69,6 +71,12 @@ int CallLog::Count(std::string_view name)
     for (const Call& c : State().calls)
         n += c.name == name ? 1 : 0;
     return n;
+}
+
+double CallLog::FirstValue(std::string_view name)
+{
+    int i = Find(name);
+    return i < 0 ? std::nan("") : State().calls[static_cast<std::size_t>(i)].value;
 }
 
 void CallLog::RecordLifetime(std::string_view name)

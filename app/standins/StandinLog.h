@@ -28,6 +28,8 @@ public:
     // Index of the first call of that name at or after from, or -1.
     static int Find(std::string_view name, int from = 0);
     static int Count(std::string_view name);
+    // The value of the first call of that name; NaN when there is none.
+    static double FirstValue(std::string_view name);
     // Construction and destruction of the stand-in managers, always kept (a few entries), so the
     // static start-up order can be checked.
     static void RecordLifetime(std::string_view name);

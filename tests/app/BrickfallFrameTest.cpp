@@ -63,9 +63,7 @@ TEST_F(AppFrame, ShortFrameTimeReachesEveryoneUnchanged)
     FinishSplash();
     CallLog::Start();
     FrameAfter(0.02);
-    int step = CallLog::Find("qwLevelMgr::Update");
-    ASSERT_GE(step, 0);
-    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[static_cast<std::size_t>(step)].value), 0.02f);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::FirstValue("qwLevelMgr::Update")), 0.02f);
 }
 
 TEST_F(AppFrame, ClockGoingBackwardsCountsAsNoTime)
@@ -74,11 +72,8 @@ TEST_F(AppFrame, ClockGoingBackwardsCountsAsNoTime)
     FinishSplash();
     CallLog::Start();
     FrameAfter(-2.0);
-    for (const char* name : {"qwLevelMgr::Update", "guiManager::Update", "qwGraphicsManager::UpdateScene"}) {
-        int i = CallLog::Find(name);
-        ASSERT_GE(i, 0) << name;
-        EXPECT_EQ(CallLog::Calls()[static_cast<std::size_t>(i)].value, 0.0) << name;
-    }
+    for (const char* name : {"qwLevelMgr::Update", "guiManager::Update", "qwGraphicsManager::UpdateScene"})
+        EXPECT_EQ(CallLog::FirstValue(name), 0.0) << name;
 }
 
 TEST_F(AppFrame, ModalFrameRunsTheReducedFrame)

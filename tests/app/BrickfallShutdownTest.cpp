@@ -211,9 +211,7 @@ TEST_F(AppHarness, LeavingTheWindowPausesTheMissionAndDropsTheTime)
     EXPECT_FALSE(app->IsInactive());
     EXPECT_FALSE(managers->missions.IsPaused());
     FrameAfter(0.02);
-    int poll = CallLog::Find("qwLevelMgr::Update");
-    ASSERT_GE(poll, 0);
-    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[static_cast<std::size_t>(poll)].value), 0.02f);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::FirstValue("qwLevelMgr::Update")), 0.02f);
 }
 
 TEST_F(AppHarness, MinimisedCountsAsInactiveAndActivationResumesAKeyPause)
