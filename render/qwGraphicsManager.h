@@ -1,0 +1,312 @@
+#pragma once
+// The renderer: one manager, built by the application at start-up and deleted at shutdown. It
+// keeps the display settings of "Brickfall.cfg", picks the adapter, mode and formats, creates and
+// resets the device, and owns the camera. Every drawing piece goes through its state caches; it
+// also sets the lights and fog, answers frustum and screen/world questions and writes
+// screenshots. Texture pages, fonts, buffer pools, meshes and the frame pipeline hang off it as
+// they are added.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/GfxTypes.h"
+#include "services/base/qwSingleton.h"
+
+namespace gfx {
+class Device;
+class Factory;
+class Texture;
+class WindowHost;
+} // namespace gfx
+
+class qwCamera;
+
+// What the light list holds: anything that can hand over its light record (the scene's lights).
+class qwLightSource
+{
+public:
+    virtual const gfx::Light& GetLightRecord() const = 0;
+
+protected:
+    ~qwLightSource() = default;
+};
+
+// The font registry's two entries the manager calls while it starts up and reads the font section.
+class qwFontHost
+{
+public:
+    virtual ~qwFontHost() = default;
+    // Loads a font file and registers it under name; a name already registered keeps its font.
+    virtual bool LoadFont(const std::string& file, const std::string& name, int flags) = 0;
+    // Makes a font from a system face at a pixel size and registers it under name.
+    virtual bool MakeFont(const std::string& face, int pixelSize, const std::string& name) = 0;
+};
+
+// The layout of a pixel format: bits per pixel, the four channel masks, alpha bits, and a last
+// field that stays 0.
+struct qwFormatDescription
+{
+    std::uint32_t bitsPerPixel = 0;
+    std::uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
+    std::uint32_t alphaBits = 0;
+    std::uint32_t reserved = 0;
+};
+
+// One mode a device record offers: size, format, and how the device is made for it.
+struct qwModeInfo
+{
+    std::uint32_t width = 0, height = 0;
+    gfx::Format format = gfx::Format::Unknown;
+    std::uint32_t behaviour = 0;
+    gfx::Format depthFormat = gfx::Format::Unknown;
+};
+
+struct qwDeviceInfo
+{
+    static constexpr std::size_t MaxModes = 150;
+    gfx::DevType type = gfx::DevType::Hal;
+    gfx::Caps caps;
+    bool canDoWindowed = false;
+    std::vector<qwModeInfo> modes; // at most MaxModes
+    std::uint32_t currentMode = 0;
+    bool windowed = false; // the presentation this record is set up for
+    std::uint32_t multiSampleWindowed = gfx::MultisampleNone;
+    std::uint32_t multiSampleFullscreen = gfx::MultisampleNone;
+};
+
+struct qwAdapterInfo
+{
+    static constexpr std::size_t MaxDevices = 5;
+    std::uint32_t ordinal = 0; // the factory's adapter number
+    gfx::AdapterIdentifier identifier;
+    gfx::DisplayMode desktop;
+    std::vector<qwDeviceInfo> devices; // at most MaxDevices
+    std::uint32_t currentDevice = 0;
+};
+
+class qwGraphicsManager : public qwSingleton<qwGraphicsManager>
+{
+public:
+    // The display settings "Brickfall.cfg" stores, with their defaults. Initialize may take a
+    // record in place of the file.
+    struct Settings
+    {
+        bool FullScreen = false;
+        bool Hardware3D = true; // "3DHardware"
+        std::uint32_t FSDisplayWidth = 800, FSDisplayHeight = 600;
+        std::uint32_t FS3DDisplayWidth = 800, FS3DDisplayHeight = 600;
+        std::uint32_t BitsPerPixel = 16;
+        std::string DisplayDriver = "Default";
+        std::string MagMinFiltering = "Linear";
+        int GfxDetail = 1;
+        bool EnableDepthStencil = true;
+        std::string DepthStencilFormat = "D16";
+    };
+
+    static constexpr std::size_t MaxAdapters = 10;
+    static constexpr std::size_t MaxWorkModes = 100;
+    static constexpr std::size_t MaxWorkFormats = 20;
+    static constexpr std::uint32_t RenderStateCacheSize = 180;
+    static constexpr std::uint32_t CachedStages = 4;
+    static constexpr std::uint32_t StageStateCacheSize = 32;
+    static constexpr std::uint32_t WindowedStyle = 0x10C20000;
+    static constexpr std::uint32_t FullScreenStyle = 0x10000000;
+    // Returned by ForceWindowed when something else still holds the device.
+    static constexpr gfx::Result DeviceStillReferenced = static_cast<gfx::Result>(0x8200000Au);
+
+    qwGraphicsManager();
+    virtual ~qwGraphicsManager();
+    // Whether a device made with these behaviour flags can run the program.
+    virtual gfx::Result ConfirmDevice(const gfx::Caps& caps, std::uint32_t behaviour, gfx::Format format);
+
+    // False when no device could be made (after a diagnostic); the remaining steps are skipped.
+    bool Initialize(gfx::WindowHost* window, const char* configPath, const Settings* settings, bool forceFullScreen);
+
+    // ---- Configuration sections ----
+    bool ReadGraphicsConfig(const char* path);
+    bool ReadFontConfig(const char* path);
+    void ParseConfigLine(std::string_view line);
+    bool WriteConfig(const char* path);
+    bool WriteConfig(const std::string& path) { return WriteConfig(path.c_str()); }
+    // The setting lines WriteConfig puts between the section's begin and end lines.
+    std::string FormatGraphicsConfig() const;
+    void SetFontHost(qwFontHost* host) { fontHost_ = host; } // not owned; null drops the calls
+    bool LoadFont(const std::string& file, const std::string& name, int flags);
+
+    // ---- Accessors ----
+    int GetScreenWidth() const { return static_cast<int>(settings_.FS3DDisplayWidth); }
+    int GetScreenHeight() const { return static_cast<int>(settings_.FS3DDisplayHeight); }
+    qwCamera* GetCamera() const { return camera_; }
+    // Replaces the camera; an owned one is deleted with the manager. Null leaves none.
+    void SetCamera(qwCamera* camera, bool owned);
+    gfx::Device* GetDevice() const { return device_; }
+    gfx::Factory* GetFactory() const { return factory_; }
+    gfx::Format GetDisplayFormat() const { return displayFormat_; }
+    gfx::Format GetBackBufferFormat() const { return backBufferFormat_; }
+    const std::vector<gfx::DisplayMode>& GetDisplayModes() const { return displayModes_; }
+    std::uint32_t GetBitsPerPixel() const { return settings_.BitsPerPixel; }
+    bool IsFullscreen() const { return settings_.FullScreen; }
+    const Settings& GetSettings() const { return settings_; }
+    std::uint32_t GetCurrentWidth() const { return currentWidth_; }
+    std::uint32_t GetCurrentHeight() const { return currentHeight_; }
+    const std::string& GetConfigPath() const { return configPath_; }
+    const gfx::PresentParams& GetPresentParams() const { return presentParams_; }
+    const gfx::Caps& GetDeviceCaps() const { return caps_; }
+    std::uint32_t GetBehaviourFlags() const { return behaviour_; }
+    const std::vector<qwAdapterInfo>& GetAdapters() const { return adapters_; }
+    std::uint32_t GetCurrentAdapter() const { return currentAdapter_; }
+    std::uint32_t GetMaxActiveLights() const { return maxActiveLights_; }
+
+    // ---- Module state ----
+    static void SetClearColor(std::uint32_t argb);
+    static std::uint32_t GetClearColor();
+    // The GUI's world transform.
+    static const math::Matrix& GetIdentityMatrix();
+    // The prefix mesh materials put before texture names; a non-empty path gets a closing "\".
+    static void SetGraphicsFolder(std::string_view path);
+    static const std::string& GetGraphicsFolder();
+
+    // ---- Device choice ----
+    gfx::Result EnumerateDevices();
+    bool FindDepthStencilFormat(std::uint32_t adapter, gfx::DevType type, gfx::Format format, gfx::Format& depthFormat);
+    gfx::Result ChooseFormats();
+    gfx::Result CreateDevice(gfx::WindowHost* window);
+    gfx::Result ResetDevice();
+    gfx::Result ToggleFullScreen(gfx::WindowHost* window);
+    gfx::Result ForceWindowed(gfx::WindowHost* window);
+    gfx::Result SetDisplayMode(gfx::WindowHost* window, const gfx::DisplayMode& mode, bool fullScreen);
+    void ApplyWindowStyle(gfx::WindowHost* window);
+    static void GetFormatDescription(gfx::Format format, qwFormatDescription& out);
+    gfx::Format ChooseTextureFormat(std::uint32_t bits, std::uint32_t alphaBits);
+
+    // ---- Device objects ----
+    void CreateDeviceObjects();
+    void InvalidateDeviceObjects();
+    void RestoreDeviceObjects();
+    // The lights collected by this frame's update (not owned).
+    void AddLight(qwLightSource* light);
+    void ClearLights() { lights_.clear(); }
+    const std::vector<qwLightSource*>& GetLights() const { return lights_; }
+
+    // ---- State caches ----
+    // True when the value was already current or the device took it; false without a device or
+    // when the device refuses it (the cache then stays as it was, so the value is sent again).
+    bool SetRenderState(std::uint32_t state, std::uint32_t value);
+    bool SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value);
+    bool SetTexture(std::uint32_t stage, gfx::Texture* texture);
+    // A texture is going away: no stage may believe it is still bound, or a new texture at the
+    // same address would be skipped.
+    void OnTextureDestroyed(gfx::Texture* texture);
+    bool SetVertexShader(std::uint32_t fvf);
+    bool SetZEnable(bool on);
+    std::uint32_t GetCachedRenderState(std::uint32_t state) const;
+    // Sets the caches back to the device's start state (before every reset).
+    void ResetStateCaches();
+
+    // ---- Lights and fog ----
+    void SetAmbientLight(float r, float g, float b, float a);
+    static std::uint32_t PackColor(float r, float g, float b, float a);
+    void ApplyLights();
+    void SetFog(bool on);
+    bool GetFog() const { return fogOn_; }
+
+    // ---- Frustum, picking ----
+    void ComputeFrustumPlanes();
+    void UseViewFrustum();
+    void UseRotationOnlyFrustum();
+    void UseFrustumPlanesA() { UseViewFrustum(); }
+    void UseFrustumPlanesB() { UseRotationOnlyFrustum(); }
+    bool IsPointVisible(float x, float y, float z) const;
+    // distance (when given) receives the signed distance from the sixth plane.
+    bool IsSphereVisible(float x, float y, float z, float radius, float* distance = nullptr) const;
+    bool GetViewportSize(std::uint32_t& width, std::uint32_t& height) const;
+    bool ProjectToScreen(qwVector3& out, const qwVector3& point, bool rotationOnly) const;
+    bool UnprojectFromScreen(qwVector3& out, const qwVector3& point, bool rotationOnly) const;
+    bool ProjectPoint(qwVector3& out, const qwVector3& point, bool rotationOnly) const
+    {
+        return ProjectToScreen(out, point, rotationOnly);
+    }
+    bool UnprojectPoint(qwVector3& out, const qwVector3& point, bool rotationOnly) const
+    {
+        return UnprojectFromScreen(out, point, rotationOnly);
+    }
+    bool ScreenToWorldRay(float x, float y, qwVector3& origin, qwVector3& direction) const;
+    const math::Plane* GetActiveFrustum() const { return activePlanes_; }
+
+    // ---- Screenshots ----
+    // Writes the back buffer as "<base>.bmp", or "<base>_<n>.bmp" with the first free n. False
+    // when nothing was written.
+    bool SaveScreenshot(gfx::WindowHost* window, const std::string& baseName);
+    // The first name of that series no file answers to (letter case aside).
+    static std::string NextScreenshotName(const std::string& baseName);
+
+    // ---- Camera operations ----
+    void SetNearFar(float nearDistance, float farDistance);
+    void SetCameraFOV(float fieldOfView);
+
+private:
+    struct FrustumSet
+    {
+        math::Plane planes[6];
+    };
+    struct DisplayState; // what SetDisplayMode puts back when a reset fails
+
+    qwDeviceInfo* CurrentDeviceInfo();
+    qwModeInfo* CurrentMode();
+    void SizeWindow(gfx::WindowHost* window);
+    void FillPresentParams(gfx::WindowHost* window);
+    bool FormatSupported(gfx::Format candidate);
+    static void PlanesFrom(const math::Matrix& m, FrustumSet& out);
+    bool ReadSection(const char* path, std::string_view beginLine, std::string_view endLine);
+    void ReleaseAll();
+
+    // Objects that come with later work: each is created, invalidated, restored or released at
+    // its place here.
+    void CreateTexturePages() {}
+    void CreateModelFileRegistry() {}
+    void ReleaseLaterObjects() {}
+
+    Settings settings_;
+    std::uint32_t currentWidth_ = 800, currentHeight_ = 600;
+    std::string configPath_;
+    bool initialized_ = false;
+
+    gfx::Factory* factory_ = nullptr; // one reference
+    gfx::Device* device_ = nullptr;   // one reference
+    std::vector<qwAdapterInfo> adapters_;
+    std::uint32_t currentAdapter_ = 0;
+    bool useDepthBuffer_ = true;
+    std::uint32_t minDepthBits_ = 8, minStencilBits_ = 0;
+    std::uint32_t behaviour_ = 0;
+    std::uint32_t windowStyle_ = 0;
+    std::vector<gfx::DisplayMode> displayModes_;
+    gfx::PresentParams presentParams_;
+    gfx::Caps caps_;
+    bool deviceLost_ = false;
+    bool lostNotified_ = false;
+    gfx::Format displayFormat_ = gfx::Format::Unknown;
+    gfx::Format backBufferFormat_ = gfx::Format::Unknown;
+    gfx::DevType deviceType_ = gfx::DevType::Hal;
+
+    std::unique_ptr<qwCamera> ownedCamera_;
+    qwCamera* camera_ = nullptr;
+    qwFontHost* fontHost_ = nullptr;
+
+    std::vector<qwLightSource*> lights_;
+    std::uint32_t maxActiveLights_ = 0;
+
+    std::uint32_t renderStates_[RenderStateCacheSize];
+    std::uint32_t stageStates_[CachedStages][StageStateCacheSize];
+    gfx::Texture* textures_[CachedStages] = {};
+
+    bool fogOn_ = false;
+    std::uint32_t fogColor_ = 0xFFFFFFFFu;
+    float ambient_[4] = {0.15f, 0.15f, 0.15f, 1.0f};
+
+    FrustumSet viewPlanes_;
+    FrustumSet rotationPlanes_;
+    math::Plane activePlanes_[6];
+};
