@@ -32,6 +32,10 @@ void InstallWindow(SDL_Window* window);
 // Makes gfx::Create answer with a headless factory.
 void InstallHeadless();
 
+// How many GL errors the current context has raised since the last call (and clears them); the
+// tests and the window check hold every frame to none.
+std::uint32_t TakeGlErrors();
+
 // The window calls of the device layer over the SDL window (not owned).
 std::unique_ptr<WindowHost> MakeWindowHost(SDL_Window* window);
 

@@ -335,6 +335,17 @@ bool SetWindowAttributes()
     return ok;
 }
 
+std::uint32_t TakeGlErrors()
+{
+    std::uint32_t count = 0;
+    // A lost context repeats GL_CONTEXT_LOST forever; the bound keeps this finite.
+    for (GLenum e = glGetError(); e != GL_NO_ERROR && count < 64; e = glGetError()) {
+        qw::DebugPrintf("[gfx::gl] GL error 0x%x\n", e);
+        ++count;
+    }
+    return count;
+}
+
 std::unique_ptr<WindowHost> MakeWindowHost(SDL_Window* window)
 {
     return std::make_unique<SdlWindowHost>(window);

@@ -119,6 +119,7 @@ protected:
     void Close()
     {
         if (device) {
+            EXPECT_EQ(gfx::gl::TakeGlErrors(), 0u);
             device->SetStreamSource(0, nullptr, 0);
             device->SetIndices(nullptr, 0);
             for (std::uint32_t s = 0; s < gfx::MaxTextureStages; ++s) {
