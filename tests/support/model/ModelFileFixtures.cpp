@@ -66,6 +66,7 @@ std::unique_ptr<QM_File> MakeGoldenModel()
 
     auto hull = MakeNamed<QM_CollisionMesh>("hull", 9);
     hull->mesh = MakeTriangleMesh();
+    hull->mesh.normals = {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
     list->Append(std::move(hull));
     auto box = MakeNamed<QM_CollisionBox>("box", 10);
     box->length = 2;
@@ -126,6 +127,7 @@ std::unique_ptr<QM_File> MakeGoldenModel()
     list->Append(std::move(lamp));
     auto sun = MakeLight(false);
     sun->name = "sun";
+    sun->nodeTM = MakeNodeTM("sun", 17);
     sun->lightType = 2;
     sun->color = 0xFF;
     list->Append(std::move(sun));
