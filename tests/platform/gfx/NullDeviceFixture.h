@@ -9,12 +9,19 @@
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/null/NullFactory.h"
 
+// The factory the device suite runs on, defined by each test program that runs it (the null
+// backend's, or another backend's to hold it to the same rules); null skips the suite.
+gfx::Factory* DeviceSuiteFactory();
+
 class NullDeviceTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        factory = gfx::null::CreateFactory(gfx::null::DefaultProfile());
+        factory = DeviceSuiteFactory();
+        if (!factory) {
+            GTEST_SKIP() << "this backend is switched off";
+        }
         params = StandardParams();
         ASSERT_EQ(factory->CreateDevice(0, gfx::DevType::Hal, nullptr, gfx::create::HardwareVP, params, &device),
                   gfx::Ok);
@@ -32,7 +39,9 @@ protected:
             }
             EXPECT_EQ(device->Release(), 0u) << "a test left a resource alive";
         }
-        factory->Release();
+        if (factory) {
+            factory->Release();
+        }
     }
 
     static gfx::PresentParams StandardParams()

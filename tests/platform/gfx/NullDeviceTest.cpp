@@ -318,8 +318,10 @@ const BadCall kBadCalls[] = {
      }},
     {"TextureWiderThanCaps",
      [](Device* d, NullDeviceTest&) {
+         Caps caps;
+         d->GetDeviceCaps(&caps);
          Texture* t = nullptr;
-         return d->CreateTexture(4096, 16, 1, 0, Format::A8R8G8B8, Pool::Managed, &t);
+         return d->CreateTexture(caps.maxTextureWidth + 1, 16, 1, 0, Format::A8R8G8B8, Pool::Managed, &t);
      }},
     {"TextureTooManyLevels",
      [](Device* d, NullDeviceTest&) {
