@@ -1,0 +1,26 @@
+// Whole-file model loading as the mesh loader does it: the header, the blocks and indexes, the
+// mesh compile, then the text export of whatever was read, and the axis conversion.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "model/QM_File.h"
+#include "services/base/qwDiagnostics.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A non-model file gives one message per word; they are kept here instead of on stderr.
+    qw::DiagnosticsCapture quiet;
+    QM_Stream in;
+    in.OpenMemory(std::span<const std::uint8_t>(data, size), QM_Stream::kModeBinary);
+    in.ReadBinaryHeader();
+    QM_File file;
+    file.Read(&in);
+    file.CompileMeshes();
+    QM_Stream out;
+    out.OpenMemoryWrite(QM_Stream::kModeText);
+    file.WriteText(&out);
+    file.ConvertAxes();
+    return 0;
+}
