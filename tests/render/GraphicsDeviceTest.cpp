@@ -200,19 +200,28 @@ TEST_F(GraphicsStart, OversizedAdapterListsStayInCapacity)
     gfx::null::Profile p = gfx::null::DefaultProfile();
     gfx::null::AdapterProfile a = p.adapters[0];
     a.modes.clear();
+    // 30 formats first (unknown numbers pass every check of this profile), then 200 more modes.
+    for (std::uint32_t i = 0; i < 30; ++i)
+        a.modes.push_back({800, 600, 60, static_cast<Format>(200 + i)});
     const Format formats[] = {Format::X8R8G8B8, Format::R5G6B5, Format::A8R8G8B8};
     for (std::uint32_t i = 0; i < 200; ++i)
         a.modes.push_back({640 + i, 480, 60, formats[i % 3]});
-    // 30 formats: most are unknown numbers the checks pass anyway.
-    for (std::uint32_t i = 0; i < 30; ++i)
-        a.modes.push_back({1024, 768, 60, static_cast<Format>(200 + i)});
     p.adapters.assign(12, a);
     ASSERT_TRUE(Start(p));
     EXPECT_EQ(manager->GetAdapters().size(), qwGraphicsManager::MaxAdapters);
     for (const auto& ad : manager->GetAdapters()) {
         ASSERT_EQ(ad.devices.size(), 1u);
-        EXPECT_LE(ad.devices[0].modes.size(), qwGraphicsManager::MaxWorkModes);
+        const auto& modes = ad.devices[0].modes;
+        // Modes in formats past the format list's capacity find no accepted format.
+        EXPECT_GT(modes.size(), 0u);
+        EXPECT_LE(modes.size(), qwGraphicsManager::MaxWorkModes);
+        std::vector<Format> distinct;
+        for (const auto& m : modes)
+            if (std::find(distinct.begin(), distinct.end(), m.format) == distinct.end())
+                distinct.push_back(m.format);
+        EXPECT_LE(distinct.size(), qwGraphicsManager::MaxWorkFormats);
     }
+    EXPECT_EQ(manager->GetDisplayModes().size(), qwGraphicsManager::MaxAdapters * 230u);
 }
 
 TEST_F(GraphicsStart, EmptyModeListFails)
@@ -347,6 +356,27 @@ TEST_F(GraphicsLifecycle, ToggleWithoutWindowedRenderingForcesWindowedDevice)
     EXPECT_FALSE(manager->IsFullscreen());
     EXPECT_EQ(manager->GetCurrentAdapter(), 1u);
     EXPECT_NE(Device(), nullptr);
+}
+
+TEST_F(GraphicsLifecycle, ToggleWithoutAnyWindowedDeviceFails)
+{
+    qwGraphicsManager::Settings s;
+    s.FullScreen = true;
+    ASSERT_TRUE(Start(NamedProfile::NoWindowedRendering, s));
+    EXPECT_EQ(manager->ToggleFullScreen(&window), gfx::Fail);
+    EXPECT_TRUE(manager->IsFullscreen());
+    EXPECT_NE(Device(), nullptr);
+}
+
+TEST_F(GraphicsLifecycle, CachesStartWhereTheDeviceStarts)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(manager->ResetDevice(), gfx::Ok);
+    for (std::uint32_t state = 0; state < qwGraphicsManager::RenderStateCacheSize; ++state) {
+        std::uint32_t value = 0;
+        ASSERT_EQ(Device()->GetRenderState(state, &value), gfx::Ok);
+        EXPECT_EQ(manager->GetCachedRenderState(state), value) << state;
+    }
 }
 
 TEST_F(GraphicsLifecycle, ToggleRoundTrip)
