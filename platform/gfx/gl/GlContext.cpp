@@ -100,18 +100,15 @@ void Context::Load(void* (*getProc)(const char*))
         bool present;
     } needs[] = {
         {"compatibility profile", compatibility},
-        {"texture_env_combine",
-         (AtLeast(i, 1, 3) || has("GL_ARB_texture_env_combine")) && f.ActiveTexture && f.ClientActiveTexture &&
-             f.MultiTexCoord4f},
-        {"framebuffer_object",
-         (AtLeast(i, 3, 0) || has("GL_ARB_framebuffer_object")) && f.GenFramebuffers && f.DeleteFramebuffers &&
-             f.BindFramebuffer && f.FramebufferRenderbuffer && f.CheckFramebufferStatus && f.GenRenderbuffers &&
-             f.DeleteRenderbuffers && f.BindRenderbuffer && f.RenderbufferStorage && f.BlitFramebuffer},
-        {"sampler_objects",
-         (AtLeast(i, 3, 3) || has("GL_ARB_sampler_objects")) && f.GenSamplers && f.DeleteSamplers && f.BindSampler &&
-             f.SamplerParameteri && f.SamplerParameterfv},
-        {"vertex_array_bgra",
-         AtLeast(i, 3, 2) || has("GL_ARB_vertex_array_bgra") || has("GL_EXT_vertex_array_bgra")},
+        {"texture_env_combine", (AtLeast(i, 1, 3) || has("GL_ARB_texture_env_combine")) && f.ActiveTexture &&
+                                    f.ClientActiveTexture && f.MultiTexCoord4f},
+        {"framebuffer_object", (AtLeast(i, 3, 0) || has("GL_ARB_framebuffer_object")) && f.GenFramebuffers &&
+                                   f.DeleteFramebuffers && f.BindFramebuffer && f.FramebufferRenderbuffer &&
+                                   f.CheckFramebufferStatus && f.GenRenderbuffers && f.DeleteRenderbuffers &&
+                                   f.BindRenderbuffer && f.RenderbufferStorage && f.BlitFramebuffer},
+        {"sampler_objects", (AtLeast(i, 3, 3) || has("GL_ARB_sampler_objects")) && f.GenSamplers && f.DeleteSamplers &&
+                                f.BindSampler && f.SamplerParameteri && f.SamplerParameterfv},
+        {"vertex_array_bgra", AtLeast(i, 3, 2) || has("GL_ARB_vertex_array_bgra") || has("GL_EXT_vertex_array_bgra")},
         {"draw_range_elements", AtLeast(i, 1, 2) && f.DrawRangeElements},
         {"blend_equation", AtLeast(i, 1, 4) && f.BlendEquation},
         {"depth_clamp", AtLeast(i, 3, 2) || has("GL_ARB_depth_clamp") || has("GL_NV_depth_clamp")},
@@ -162,17 +159,28 @@ public:
         }
         // The sizes are asked for explicitly: left open, a 5-6-5 configuration can come first and
         // every clear colour reads back rounded.
-        const EGLint configAttribs[] = {EGL_RED_SIZE,        8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE, 8,
-                                        EGL_ALPHA_SIZE,      8, EGL_DEPTH_SIZE,      24,
-                                        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,        EGL_SURFACE_TYPE,
-                                        EGL_PBUFFER_BIT,     EGL_NONE};
+        const EGLint configAttribs[] = {EGL_RED_SIZE,
+                                        8,
+                                        EGL_GREEN_SIZE,
+                                        8,
+                                        EGL_BLUE_SIZE,
+                                        8,
+                                        EGL_ALPHA_SIZE,
+                                        8,
+                                        EGL_DEPTH_SIZE,
+                                        24,
+                                        EGL_RENDERABLE_TYPE,
+                                        EGL_OPENGL_BIT,
+                                        EGL_SURFACE_TYPE,
+                                        EGL_PBUFFER_BIT,
+                                        EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!eglChooseConfig(display_, configAttribs, &config, 1, &count) || count < 1) {
             return Fail("no 8/8/8/8 colour, 24-bit depth configuration");
         }
-        const EGLint contextAttribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+        const EGLint contextAttribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                         EGL_NONE};
         context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttribs);
         if (context_ == EGL_NO_CONTEXT) {
             return Fail("eglCreateContext");

@@ -339,9 +339,9 @@ class GlDevice final : public null::DeviceCore
 public:
     GlDevice(RefCounted* factory, std::uint32_t adapter, const Caps& caps, std::uint32_t behaviourFlags,
              WindowHost* window, const PresentParams& params, std::shared_ptr<Context> context)
-        : DeviceCore(factory, adapter, caps, behaviourFlags, window, params), ctx_(std::move(context)),
-          fn_(ctx_->Fn()), units_(std::min<std::uint32_t>(MaxUnits, ctx_->Info().textureUnits)),
-          maxLights_(ctx_->Info().maxLights), clipControl_(ctx_->Info().clipControl)
+        : DeviceCore(factory, adapter, caps, behaviourFlags, window, params), ctx_(std::move(context)), fn_(ctx_->Fn()),
+          units_(std::min<std::uint32_t>(MaxUnits, ctx_->Info().textureUnits)), maxLights_(ctx_->Info().maxLights),
+          clipControl_(ctx_->Info().clipControl)
     {
         fn_.GenFramebuffers(1, &fbo_);
         fn_.GenRenderbuffers(1, &colorRb_);
@@ -540,8 +540,7 @@ protected:
         SetArrays(base, draw.stride, layout);
         const GLenum mode = PrimitiveMode(draw.type);
         if (draw.indexed) {
-            const std::uint8_t* indices =
-                draw.indices->Bytes().data() + static_cast<std::size_t>(draw.startIndex) * 2;
+            const std::uint8_t* indices = draw.indices->Bytes().data() + static_cast<std::size_t>(draw.startIndex) * 2;
             fn_.DrawRangeElements(mode, draw.minIndex, draw.minIndex + draw.numVertices - 1,
                                   static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT, indices);
         } else {
@@ -605,8 +604,8 @@ private:
         if (Differs(sent_.viewport, vp)) {
             glViewport(vp[0], vp[1], vp[2], vp[3]);
         }
-        const std::array<GLfloat, 2> range = rhw ? std::array<GLfloat, 2>{0.0f, 1.0f}
-                                                  : std::array<GLfloat, 2>{v.minZ, v.maxZ};
+        const std::array<GLfloat, 2> range =
+            rhw ? std::array<GLfloat, 2>{0.0f, 1.0f} : std::array<GLfloat, 2>{v.minZ, v.maxZ};
         if (Differs(sent_.depthRange, range)) {
             glDepthRange(range[0], range[1]);
         }
@@ -994,8 +993,8 @@ private:
             glTexEnvi(GL_TEXTURE_ENV, rgbSource[i], env.rgb.source[i]);
             glTexEnvi(GL_TEXTURE_ENV, rgbOperand[i], env.rgb.operand[i]);
             glTexEnvi(GL_TEXTURE_ENV, alphaSource[i], env.alpha.source[i]);
-            glTexEnvi(GL_TEXTURE_ENV, alphaOperand[i], env.alpha.operand[i] == GL_SRC_COLOR ? GL_SRC_ALPHA
-                                                                           : env.alpha.operand[i]);
+            glTexEnvi(GL_TEXTURE_ENV, alphaOperand[i],
+                      env.alpha.operand[i] == GL_SRC_COLOR ? GL_SRC_ALPHA : env.alpha.operand[i]);
         }
         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, env.rgb.scale);
         glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, env.alpha.scale);

@@ -94,8 +94,7 @@ class GlFactory final : public Factory
 {
 public:
     explicit GlFactory(std::shared_ptr<Context> context)
-        : context_(std::move(context)), profile_(ProfileFor(context_.get())),
-          queries_(null::CreateFactory(profile_))
+        : context_(std::move(context)), profile_(ProfileFor(context_.get())), queries_(null::CreateFactory(profile_))
     {
     }
     ~GlFactory() override { queries_->Release(); }

@@ -51,15 +51,15 @@ TEST_F(GlDeviceTest, FormatTables)
         EXPECT_EQ(factory->CheckDeviceFormat(0, DevType::Hal, display, 0, ResourceType::Texture, Format::R8G8B8),
                   NotAvailable);
         for (Format depth : {Format::D24X8, Format::D24S8}) {
-            EXPECT_EQ(factory->CheckDeviceFormat(0, DevType::Hal, display, usage::DepthStencil, ResourceType::Surface,
-                                                 depth),
-                      Ok);
+            EXPECT_EQ(
+                factory->CheckDeviceFormat(0, DevType::Hal, display, usage::DepthStencil, ResourceType::Surface, depth),
+                Ok);
             EXPECT_EQ(factory->CheckDepthStencilMatch(0, DevType::Hal, display, display, depth), Ok);
         }
         for (Format depth : {Format::D16, Format::D15S1, Format::D24X4S4, Format::D32}) {
-            EXPECT_EQ(factory->CheckDeviceFormat(0, DevType::Hal, display, usage::DepthStencil, ResourceType::Surface,
-                                                 depth),
-                      NotAvailable)
+            EXPECT_EQ(
+                factory->CheckDeviceFormat(0, DevType::Hal, display, usage::DepthStencil, ResourceType::Surface, depth),
+                NotAvailable)
                 << FormatName(depth);
         }
     }
@@ -80,6 +80,28 @@ TEST_F(GlDeviceTest, CreationRulesAreTheSharedOnes)
     EXPECT_EQ(p.backBufferWidth, 40u);
     EXPECT_EQ(p.backBufferHeight, 30u);
     other->Release();
+}
+
+TEST(GlFactoryTest, NoContextFailsCreateDeviceWithADiagnostic)
+{
+    if (SkipGl()) {
+        GTEST_SKIP() << "BRICKFALL_SKIP_GL=1: the GL tests are switched off";
+    }
+    qw::DiagnosticsCapture capture;
+    Factory* factory = gl::CreateWindowFactory(nullptr); // no window: no context
+    ASSERT_NE(factory, nullptr);
+    AdapterIdentifier id;
+    ASSERT_EQ(factory->GetAdapterIdentifier(0, 0, &id), Ok);
+    EXPECT_EQ(id.description, "OpenGL ");
+    gl::HeadlessWindowHost host;
+    PresentParams p;
+    p.backBufferWidth = 64;
+    p.backBufferHeight = 64;
+    Device* device = nullptr;
+    EXPECT_EQ(factory->CreateDevice(0, DevType::Hal, &host, create::HardwareVP, p, &device), NotAvailable);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_NE(capture.output.find("no OpenGL context"), std::string::npos) << capture.output;
+    factory->Release();
 }
 
 TEST_F(GlDeviceTest, ReadBackAfterPresentGivesThePresentedFrame)
@@ -112,8 +134,8 @@ TEST_F(GlDeviceTest, ResetResizesTheBackBuffer)
     EXPECT_EQ(Pixel(1023, 767), (Rgb{255, 255, 255}));
     EXPECT_EQ(Pixel(1019, 767), (Rgb{0x10, 0x20, 0x30}));
     // A transformed triangle over the whole clip square reaches the far corner of the new size.
-    Draw(FvfXyzColor, std::vector<XyzColor>{{-1, 1, 0.5f, 0xFF00FF00u}, {1, 1, 0.5f, 0xFF00FF00u},
-                                            {1, -1, 0.5f, 0xFF00FF00u}});
+    Draw(FvfXyzColor,
+         std::vector<XyzColor>{{-1, 1, 0.5f, 0xFF00FF00u}, {1, 1, 0.5f, 0xFF00FF00u}, {1, -1, 0.5f, 0xFF00FF00u}});
     EXPECT_EQ(Pixel(1022, 1), (Rgb{0, 255, 0}));
 }
 
@@ -149,8 +171,8 @@ TEST_F(GlDeviceTest, IndexedDrawReadsFromTheBaseVertex)
     std::vector<RhwColor> v;
     for (auto [x0, color] : {std::pair{0, 0xFFFF0000u}, std::pair{32, 0xFF00FF00u}}) {
         const float l = x0 - 0.5f, r = x0 + 32 - 0.5f, t = -0.5f, b = 63.5f;
-        v.insert(v.end(), {{l, t, 0.5f, 1, color}, {r, t, 0.5f, 1, color}, {r, b, 0.5f, 1, color},
-                           {l, b, 0.5f, 1, color}});
+        v.insert(v.end(),
+                 {{l, t, 0.5f, 1, color}, {r, t, 0.5f, 1, color}, {r, b, 0.5f, 1, color}, {l, b, 0.5f, 1, color}});
     }
     VertexBuffer* vb = nullptr;
     ASSERT_EQ(device->CreateVertexBuffer(static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)), 0, FvfRhwColor,
@@ -203,9 +225,8 @@ class GlLostDeviceTest : public GlDeviceTest
 protected:
     void MakeDefaultPool()
     {
-        const std::vector<XyzColor> tri{{0.1f, 0.9f, 0.4f, 0xFF00FF00u},
-                                        {0.9f, 0.9f, 0.4f, 0xFF00FF00u},
-                                        {0.9f, 0.1f, 0.4f, 0xFF00FF00u}};
+        const std::vector<XyzColor> tri{
+            {0.1f, 0.9f, 0.4f, 0xFF00FF00u}, {0.9f, 0.9f, 0.4f, 0xFF00FF00u}, {0.9f, 0.1f, 0.4f, 0xFF00FF00u}};
         ASSERT_EQ(device->CreateVertexBuffer(sizeof(XyzColor) * 3, usage::Dynamic | usage::WriteOnly, FvfXyzColor,
                                              Pool::Default, &dynamic),
                   Ok);

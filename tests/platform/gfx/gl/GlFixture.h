@@ -229,9 +229,9 @@ inline ::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tole
 {
     for (int i = 0; i < 3; ++i) {
         if (std::abs(got[i] - want[i]) > tolerance) {
-            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2]
-                                                 << "), want (" << want[0] << ", " << want[1] << ", " << want[2]
-                                                 << ") +-" << tolerance;
+            return ::testing::AssertionFailure()
+                   << "got (" << got[0] << ", " << got[1] << ", " << got[2] << "), want (" << want[0] << ", " << want[1]
+                   << ", " << want[2] << ") +-" << tolerance;
         }
     }
     return ::testing::AssertionSuccess();

@@ -60,67 +60,65 @@ TEST_P(GlLightTest, LitQuadGivesWorkedOutGrey)
     EXPECT_TRUE(Near(got, Rgb{c.want, c.want, c.want}, c.tolerance));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lights, GlLightTest,
-    ::testing::Values(
-        LightCase{"HeadOn",
-                  [](Device* d) {
-                      d->SetLight(0, Directional({0, 0, 1}));
-                      d->LightEnable(0, true);
-                  },
-                  255, 2},
-        LightCase{"SixtyDegrees",
-                  [](Device* d) {
-                      const float a = 60.0f * 3.14159265f / 180.0f;
-                      d->SetLight(0, Directional({std::sin(a), 0, std::cos(a)}));
-                      d->LightEnable(0, true);
-                  },
-                  128, 3},
-        LightCase{"PointLightAttenuated",
-                  [](Device* d) {
-                      Light l;
-                      l.type = LightType::Point;
-                      l.diffuse = {1, 1, 1, 1};
-                      l.position = {0, 0, -10};
-                      l.range = 5.0f; // ignored: GL lights have no range
-                      l.attenuation0 = 0.4f;
-                      l.attenuation1 = 0.03f;
-                      l.attenuation2 = 0.004f;
-                      d->SetLight(0, l);
-                      d->LightEnable(0, true);
-                  },
-                  232, 3},
-        LightCase{"AmbientAlone",
-                  [](Device* d) {
-                      Material m;
-                      m.ambient = {0.15f, 0.15f, 0.15f, 1};
-                      d->SetMaterial(m);
-                      d->SetRenderState(rs::Ambient, 0xFFFFFFFFu);
-                  },
-                  38, 2},
-        LightCase{"LightBeyondTheLimitIsIgnored",
-                  [](Device* d) {
-                      d->SetLight(10, Directional({0, 0, 1}));
-                      d->LightEnable(10, true);
-                  },
-                  0, 0},
-        LightCase{"DisabledLightGivesNothing",
-                  [](Device* d) {
-                      d->SetLight(0, Directional({0, 0, 1}));
-                      d->LightEnable(0, true);
-                      d->LightEnable(0, false);
-                  },
-                  0, 0},
-        LightCase{"MaterialDiffuseWithoutVertexColour",
-                  [](Device* d) {
-                      Material m;
-                      m.diffuse = {0.5f, 0.5f, 0.5f, 1};
-                      d->SetMaterial(m);
-                      d->SetLight(0, Directional({0, 0, 1}));
-                      d->LightEnable(0, true);
-                  },
-                  128, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lights, GlLightTest,
+                         ::testing::Values(LightCase{"HeadOn",
+                                                     [](Device* d) {
+                                                         d->SetLight(0, Directional({0, 0, 1}));
+                                                         d->LightEnable(0, true);
+                                                     },
+                                                     255, 2},
+                                           LightCase{"SixtyDegrees",
+                                                     [](Device* d) {
+                                                         const float a = 60.0f * 3.14159265f / 180.0f;
+                                                         d->SetLight(0, Directional({std::sin(a), 0, std::cos(a)}));
+                                                         d->LightEnable(0, true);
+                                                     },
+                                                     128, 3},
+                                           LightCase{"PointLightAttenuated",
+                                                     [](Device* d) {
+                                                         Light l;
+                                                         l.type = LightType::Point;
+                                                         l.diffuse = {1, 1, 1, 1};
+                                                         l.position = {0, 0, -10};
+                                                         l.range = 5.0f; // ignored: GL lights have no range
+                                                         l.attenuation0 = 0.4f;
+                                                         l.attenuation1 = 0.03f;
+                                                         l.attenuation2 = 0.004f;
+                                                         d->SetLight(0, l);
+                                                         d->LightEnable(0, true);
+                                                     },
+                                                     232, 3},
+                                           LightCase{"AmbientAlone",
+                                                     [](Device* d) {
+                                                         Material m;
+                                                         m.ambient = {0.15f, 0.15f, 0.15f, 1};
+                                                         d->SetMaterial(m);
+                                                         d->SetRenderState(rs::Ambient, 0xFFFFFFFFu);
+                                                     },
+                                                     38, 2},
+                                           LightCase{"LightBeyondTheLimitIsIgnored",
+                                                     [](Device* d) {
+                                                         d->SetLight(10, Directional({0, 0, 1}));
+                                                         d->LightEnable(10, true);
+                                                     },
+                                                     0, 0},
+                                           LightCase{"DisabledLightGivesNothing",
+                                                     [](Device* d) {
+                                                         d->SetLight(0, Directional({0, 0, 1}));
+                                                         d->LightEnable(0, true);
+                                                         d->LightEnable(0, false);
+                                                     },
+                                                     0, 0},
+                                           LightCase{"MaterialDiffuseWithoutVertexColour",
+                                                     [](Device* d) {
+                                                         Material m;
+                                                         m.diffuse = {0.5f, 0.5f, 0.5f, 1};
+                                                         d->SetMaterial(m);
+                                                         d->SetLight(0, Directional({0, 0, 1}));
+                                                         d->LightEnable(0, true);
+                                                     },
+                                                     128, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlDeviceTest, LightAboveTheLimitIsStoredAndReadBack)
 {
@@ -189,8 +187,12 @@ TEST_F(GlDeviceTest, LinearFogHalfWay)
     device->SetTransform(ts::View, math::Translation(0, 0, 50));
     ClearAll();
     const XyzColor c{0, 0, 5, 0xFF000000u};
-    Draw(FvfXyzColor, std::vector<XyzColor>{{-20, 20, 5, c.color}, {20, 20, 5, c.color}, {20, -20, 5, c.color},
-                                            {-20, 20, 5, c.color}, {20, -20, 5, c.color}, {-20, -20, 5, c.color}});
+    Draw(FvfXyzColor, std::vector<XyzColor>{{-20, 20, 5, c.color},
+                                            {20, 20, 5, c.color},
+                                            {20, -20, 5, c.color},
+                                            {-20, 20, 5, c.color},
+                                            {20, -20, 5, c.color},
+                                            {-20, -20, 5, c.color}});
     EXPECT_TRUE(Near(Pixel(32, 32), Rgb{128, 128, 128}, 3));
 }
 

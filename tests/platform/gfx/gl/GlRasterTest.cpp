@@ -54,6 +54,44 @@ TEST_F(GlDeviceTest, PreTransformedQuadCoversExactPixelsWithTexelsInPlace)
     t->Release();
 }
 
+TEST_F(GlDeviceTest, TransformedQuadLandsOnTheSamePixelsAsPreTransformed)
+{
+    // A projection that maps x and y straight to back-buffer pixels, y down: the same corners
+    // through the transformed path must cover the same pixels and texels as the GUI's quads.
+    std::vector<std::uint32_t> texels(4);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        texels[i] = 0xFF000000u | ((i * 60 + 10) << 16) | 0x4020u;
+    }
+    Texture* t = MakeTexture(2, 2, texels);
+    ASSERT_NE(t, nullptr);
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetTexture(0, t);
+    device->SetTransform(ts::Projection, math::OrthoOffCenterLH(0, 64, 64, 0, 0, 1));
+    struct V
+    {
+        float x, y, z;
+        std::uint32_t color;
+        float u, v;
+    };
+    std::vector<V> quad;
+    for (const RhwColorTex& r : RhwQuad(30, 40, 32, 42, 0xFFFFFFFFu)) {
+        quad.push_back({r.x, r.y, 0.5f, r.color, r.u, r.v});
+    }
+    ClearAll(0xFF333333u);
+    Draw(0x142, quad);
+    for (int y = 39; y <= 42; ++y) {
+        for (int x = 29; x <= 32; ++x) {
+            const bool inside = x >= 30 && x < 32 && y >= 40 && y < 42;
+            const std::uint32_t c = inside ? texels[(y - 40) * 2 + (x - 30)] : 0x333333u;
+            EXPECT_EQ(Pixel(x, y), (Rgb{int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)}))
+                << "pixel " << x << "," << y;
+        }
+    }
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(GlDeviceTest, ClearResetsDepthEvenWithDepthWritesOff)
 {
     FlatState();
@@ -122,9 +160,8 @@ TEST_F(GlDeviceTest, WireframeDrawsEdgesOnly)
     FlatState();
     device->SetRenderState(rs::FillMode, fill::Wireframe);
     ClearAll();
-    Draw(FvfRhwColor, std::vector<RhwColor>{{4, 4, 0.5f, 1, 0xFFFFFFFFu},
-                                            {60, 4, 0.5f, 1, 0xFFFFFFFFu},
-                                            {4, 60, 0.5f, 1, 0xFFFFFFFFu}});
+    Draw(FvfRhwColor, std::vector<RhwColor>{
+                          {4, 4, 0.5f, 1, 0xFFFFFFFFu}, {60, 4, 0.5f, 1, 0xFFFFFFFFu}, {4, 60, 0.5f, 1, 0xFFFFFFFFu}});
     EXPECT_EQ(Pixel(18, 18), (Rgb{0, 0, 0}));
     EXPECT_EQ(Pixel(30, 4), (Rgb{255, 255, 255}));
     EXPECT_EQ(Pixel(4, 30), (Rgb{255, 255, 255}));
@@ -157,11 +194,16 @@ TEST_P(GlBlendTest, BlendsOverTheClear)
 INSTANTIATE_TEST_SUITE_P(
     Blend, GlBlendTest,
     ::testing::Values(
-        BlendCase{"HalfAlphaWhiteOverBlack", 0xFF000000u, 0x80FFFFFFu, blend::SrcAlpha, blend::InvSrcAlpha,
-                  blendop::Add, {128, 128, 128}},
+        BlendCase{"HalfAlphaWhiteOverBlack",
+                  0xFF000000u,
+                  0x80FFFFFFu,
+                  blend::SrcAlpha,
+                  blend::InvSrcAlpha,
+                  blendop::Add,
+                  {128, 128, 128}},
         BlendCase{"OneOneAdds", 0xFF402010u, 0xFF404040u, blend::One, blend::One, blendop::Add, {128, 96, 80}},
-        BlendCase{"ReverseSubtract", 0xFF808080u, 0xFF204060u, blend::One, blend::One, blendop::RevSubtract,
-                  {96, 64, 32}}),
+        BlendCase{
+            "ReverseSubtract", 0xFF808080u, 0xFF204060u, blend::One, blend::One, blendop::RevSubtract, {96, 64, 32}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlDeviceTest, AlphaTestGreaterOrEqualAgainstReference)
@@ -192,9 +234,8 @@ TEST_F(GlDeviceTest, ViewportPlacesTransformedDrawsAndClears)
     EXPECT_EQ(Pixel(15, 8), (Rgb{0, 0, 0}));
     EXPECT_EQ(Pixel(16, 24), (Rgb{0, 0, 0}));
     // A triangle over the right half of clip space lands in the right half of the viewport.
-    Draw(FvfXyzColor, std::vector<XyzColor>{{0.1f, 1, 0.5f, 0xFF00FF00u},
-                                            {1, 1, 0.5f, 0xFF00FF00u},
-                                            {1, -1, 0.5f, 0xFF00FF00u}});
+    Draw(FvfXyzColor,
+         std::vector<XyzColor>{{0.1f, 1, 0.5f, 0xFF00FF00u}, {1, 1, 0.5f, 0xFF00FF00u}, {1, -1, 0.5f, 0xFF00FF00u}});
     EXPECT_EQ(Pixel(46, 9), (Rgb{0, 255, 0}));
     EXPECT_EQ(Pixel(20, 20), (Rgb{0, 0, 255}));
     EXPECT_EQ(Pixel(50, 9), (Rgb{0, 0, 0}));
@@ -205,7 +246,8 @@ TEST_F(GlDeviceTest, PreTransformedAndTransformedDrawsInterleave)
     FlatState();
     ClearAll();
     device->SetTransform(ts::Projection, math::Scaling(0.5f, 0.5f, 1.0f));
-    const auto tri = std::vector<XyzColor>{{-1, 1, 0.5f, 0xFFFF0000u}, {1, 1, 0.5f, 0xFFFF0000u}, {1, -1, 0.5f, 0xFFFF0000u}};
+    const auto tri =
+        std::vector<XyzColor>{{-1, 1, 0.5f, 0xFFFF0000u}, {1, 1, 0.5f, 0xFFFF0000u}, {1, -1, 0.5f, 0xFFFF0000u}};
     Draw(FvfXyzColor, tri);
     Draw(FvfRhwColorTex, RhwQuad(0, 0, 4, 4, 0xFF00FF00u));
     ClearAll();

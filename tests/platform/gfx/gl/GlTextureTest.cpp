@@ -59,59 +59,66 @@ void Stage(Device* d, std::uint32_t s, std::uint32_t op, std::uint32_t arg1, std
     d->SetTextureStageState(s, tss::ColorArg2, arg2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, GlStageTest,
-    ::testing::Values(
-        StageCase{"DiffuseModulatesTexel", 0xFF808080u,
-                  [](Device* d, Texture* a, Texture*) {
-                      d->SetTexture(0, a);
-                      Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
-                  },
-                  {128, 64, 32}},
-        StageCase{"NoTextureReadsWhite", 0xFF204060u,
-                  [](Device* d, Texture*, Texture*) { Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse); },
-                  {32, 64, 96}},
-        StageCase{"StageOneAdds", 0xFF808080u,
-                  [](Device* d, Texture* a, Texture* b) {
-                      d->SetTexture(0, a);
-                      d->SetTexture(1, b);
-                      Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
-                      Stage(d, 1, top::Add, ta::Texture, ta::Current);
-                      d->SetTextureStageState(1, tss::TexCoordIndex, 1);
-                  },
-                  {128 + 10, 64 + 20, 32 + 30}},
-        StageCase{"StageOneModulates2x", 0xFF808080u,
-                  [](Device* d, Texture* a, Texture* b) {
-                      d->SetTexture(0, a);
-                      d->SetTexture(1, b);
-                      Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
-                      Stage(d, 1, top::Modulate2x, ta::Texture, ta::Current);
-                      d->SetTextureStageState(1, tss::TexCoordIndex, 1);
-                  },
-                  {128 * 10 * 2 / 255, 64 * 20 * 2 / 255, 32 * 30 * 2 / 255}},
-        StageCase{"DisabledStageOneIgnoresStageTwo", 0xFF808080u,
-                  [](Device* d, Texture* a, Texture* b) {
-                      d->SetTexture(0, a);
-                      d->SetTexture(2, b);
-                      Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
-                      Stage(d, 1, top::Disable, ta::Texture, ta::Current);
-                      Stage(d, 2, top::SelectArg1, ta::Texture, ta::Current);
-                  },
-                  {128, 64, 32}},
-        StageCase{"TexCoordIndexOneReadsSecondSet", 0xFFFFFFFFu,
-                  [](Device* d, Texture*, Texture* b) {
-                      d->SetTexture(0, b);
-                      Stage(d, 0, top::SelectArg1, ta::Texture, ta::Diffuse);
-                      d->SetTextureStageState(0, tss::TexCoordIndex, 1);
-                  },
-                  {10, 20, 30}},
-        StageCase{"TextureFactorArgument", 0xFFFFFFFFu,
-                  [](Device* d, Texture*, Texture*) {
-                      d->SetRenderState(rs::TextureFactor, 0xFF112233u);
-                      Stage(d, 0, top::SelectArg1, ta::TFactor, ta::Diffuse);
-                  },
-                  {0x11, 0x22, 0x33}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stages, GlStageTest,
+                         ::testing::Values(StageCase{"DiffuseModulatesTexel",
+                                                     0xFF808080u,
+                                                     [](Device* d, Texture* a, Texture*) {
+                                                         d->SetTexture(0, a);
+                                                         Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                                                     },
+                                                     {128, 64, 32}},
+                                           StageCase{"NoTextureReadsWhite",
+                                                     0xFF204060u,
+                                                     [](Device* d, Texture*, Texture*) {
+                                                         Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                                                     },
+                                                     {32, 64, 96}},
+                                           StageCase{"StageOneAdds",
+                                                     0xFF808080u,
+                                                     [](Device* d, Texture* a, Texture* b) {
+                                                         d->SetTexture(0, a);
+                                                         d->SetTexture(1, b);
+                                                         Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                                                         Stage(d, 1, top::Add, ta::Texture, ta::Current);
+                                                         d->SetTextureStageState(1, tss::TexCoordIndex, 1);
+                                                     },
+                                                     {128 + 10, 64 + 20, 32 + 30}},
+                                           StageCase{"StageOneModulates2x",
+                                                     0xFF808080u,
+                                                     [](Device* d, Texture* a, Texture* b) {
+                                                         d->SetTexture(0, a);
+                                                         d->SetTexture(1, b);
+                                                         Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                                                         Stage(d, 1, top::Modulate2x, ta::Texture, ta::Current);
+                                                         d->SetTextureStageState(1, tss::TexCoordIndex, 1);
+                                                     },
+                                                     {128 * 10 * 2 / 255, 64 * 20 * 2 / 255, 32 * 30 * 2 / 255}},
+                                           StageCase{"DisabledStageOneIgnoresStageTwo",
+                                                     0xFF808080u,
+                                                     [](Device* d, Texture* a, Texture* b) {
+                                                         d->SetTexture(0, a);
+                                                         d->SetTexture(2, b);
+                                                         Stage(d, 0, top::Modulate, ta::Texture, ta::Diffuse);
+                                                         Stage(d, 1, top::Disable, ta::Texture, ta::Current);
+                                                         Stage(d, 2, top::SelectArg1, ta::Texture, ta::Current);
+                                                     },
+                                                     {128, 64, 32}},
+                                           StageCase{"TexCoordIndexOneReadsSecondSet",
+                                                     0xFFFFFFFFu,
+                                                     [](Device* d, Texture*, Texture* b) {
+                                                         d->SetTexture(0, b);
+                                                         Stage(d, 0, top::SelectArg1, ta::Texture, ta::Diffuse);
+                                                         d->SetTextureStageState(0, tss::TexCoordIndex, 1);
+                                                     },
+                                                     {10, 20, 30}},
+                                           StageCase{"TextureFactorArgument",
+                                                     0xFFFFFFFFu,
+                                                     [](Device* d, Texture*, Texture*) {
+                                                         d->SetRenderState(rs::TextureFactor, 0xFF112233u);
+                                                         Stage(d, 0, top::SelectArg1, ta::TFactor, ta::Diffuse);
+                                                     },
+                                                     {0x11, 0x22, 0x33}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FormatCase
 {
