@@ -30,47 +30,41 @@ std::uint32_t qwGraphicsManager::GetCachedRenderState(std::uint32_t state) const
     return state < RenderStateCacheSize ? renderStates_[state] : 0;
 }
 
+namespace {
+
+// The one rule of every cache: a value already current is not sent, and a value is remembered only
+// once the device took it, so a refused or unsent value goes out again next time. slot is null for
+// numbers the cache does not cover.
+template <class T, class Send> bool SendCached(T* slot, T value, gfx::Device* device, Send send)
+{
+    if (slot && *slot == value)
+        return true;
+    if (!device || gfx::Failed(send(*device)))
+        return false;
+    if (slot)
+        *slot = value;
+    return true;
+}
+
+} // namespace
+
 bool qwGraphicsManager::SetRenderState(std::uint32_t state, std::uint32_t value)
 {
-    const bool cached = state < RenderStateCacheSize;
-    if (cached && renderStates_[state] == value)
-        return true;
-    if (!device_)
-        return false;
-    // Stored only once the device took it: a refused or unsent value must be sent next time.
-    if (gfx::Failed(device_->SetRenderState(state, value)))
-        return false;
-    if (cached)
-        renderStates_[state] = value;
-    return true;
+    return SendCached(state < RenderStateCacheSize ? &renderStates_[state] : nullptr, value, device_,
+                      [&](gfx::Device& d) { return d.SetRenderState(state, value); });
 }
 
 bool qwGraphicsManager::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value)
 {
     const bool cached = stage < CachedStages && type < StageStateCacheSize;
-    if (cached && stageStates_[stage][type] == value)
-        return true;
-    if (!device_)
-        return false;
-    if (gfx::Failed(device_->SetTextureStageState(stage, type, value)))
-        return false;
-    if (cached)
-        stageStates_[stage][type] = value;
-    return true;
+    return SendCached(cached ? &stageStates_[stage][type] : nullptr, value, device_,
+                      [&](gfx::Device& d) { return d.SetTextureStageState(stage, type, value); });
 }
 
 bool qwGraphicsManager::SetTexture(std::uint32_t stage, gfx::Texture* texture)
 {
-    const bool cached = stage < CachedStages;
-    if (cached && textures_[stage] == texture)
-        return true;
-    if (!device_)
-        return false;
-    if (gfx::Failed(device_->SetTexture(stage, texture)))
-        return false;
-    if (cached)
-        textures_[stage] = texture;
-    return true;
+    return SendCached(stage < CachedStages ? &textures_[stage] : nullptr, texture, device_,
+                      [&](gfx::Device& d) { return d.SetTexture(stage, texture); });
 }
 
 void qwGraphicsManager::OnTextureDestroyed(gfx::Texture* texture)

@@ -1,36 +1,12 @@
 // Any bytes as "Brickfall.cfg" through the graphics and font section readers and the graphics
 // section's rewrite, which must keep every other line.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz/control/FuzzScratch.h"
 #include "render/qwGraphicsManager.h"
-#include "services/base/qwConfigFile.h"
 
 namespace {
-
-std::string g_dir;
-
-void RemoveScratch()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_dir, ec);
-}
-
-std::string ScratchFile()
-{
-    if (g_dir.empty()) {
-        std::string d = "/tmp/bf-fuzz-graphics-XXXXXX";
-        if (!::mkdtemp(d.data()))
-            std::abort();
-        g_dir = d;
-        std::atexit(RemoveScratch);
-    }
-    return g_dir + "/Brickfall.cfg";
-}
 
 class CountingFonts : public qwFontHost
 {
@@ -49,11 +25,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = ScratchFile();
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = bffuzz::WriteScratchFile("Brickfall.cfg", data, size);
     CountingFonts fonts;
     qwGraphicsManager m;
     m.SetFontHost(&fonts);
