@@ -108,6 +108,11 @@ public:
     window::Window* GetWindowHandle() const { return GetWindow(); }
     DebugWindow* GetDebugConsole() const { return debugConsole_; }
 
+    // Deletes the heap singletons in order: file manager, audio device, input manager, graphics
+    // manager, physics world. Shutdown does it; after a failed start-up the entry point does, before
+    // the platform goes.
+    void ReleaseSingletons();
+
     // The definition of the script module "plus": cls, test, then the script bindings.
     static void DefinePlusModule(ScriptModule& module);
 
@@ -121,9 +126,6 @@ private:
     void SplashStep();
     qw::BrickfallSettings CurrentSettings() const;
     void UpdateFps(int& frames, float& sum, float dt);
-    // Deletes the heap singletons in order: file manager, audio device, input manager, graphics
-    // manager, physics world.
-    void ReleaseSingletons();
 
     char defaultCam_ = 'q';
     int soundVolume_ = 0;

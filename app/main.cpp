@@ -38,6 +38,7 @@ int main(int argc, char** argv)
 
         qwWindowPump pump(*app, mainWindow);
         exitCode = RunApplication(*app, pump, commandLine.c_str());
+        app->ReleaseSingletons();
         app->SetCursorReader({});
         app->SetWindow(nullptr);
     }
