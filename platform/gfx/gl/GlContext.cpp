@@ -32,6 +32,7 @@ bool AtLeast(const GlInfo& info, int major, int minor)
 
 void Context::Load(void* (*getProc)(const char*))
 {
+    g_glUser = nullptr;
     GlFunctions& f = fn_;
     LoadOne(f.ActiveTexture, getProc, "glActiveTexture");
     LoadOne(f.ClientActiveTexture, getProc, "glClientActiveTexture");
@@ -131,6 +132,7 @@ class EglContext final : public Context
 public:
     ~EglContext() override
     {
+        g_glUser = nullptr;
         if (display_ != EGL_NO_DISPLAY) {
             if (context_ != EGL_NO_CONTEXT) {
                 eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -221,6 +223,7 @@ public:
     explicit SdlContext(SDL_Window* window) : window_(window) {}
     ~SdlContext() override
     {
+        g_glUser = nullptr;
         if (context_) {
             SDL_GL_MakeCurrent(window_, nullptr);
             SDL_GL_DeleteContext(context_);

@@ -363,6 +363,7 @@ public:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
         SizeFramebuffer();
+        g_glUser = this;
     }
 
     ~GlDevice() override
@@ -377,6 +378,7 @@ public:
         }
         fn_.DeleteSamplers(static_cast<GLsizei>(units_), samplers_.data());
         glDeleteTextures(1, &white_);
+        g_glUser = nullptr;
     }
 
     bool Complete() const { return complete_; }
@@ -408,6 +410,7 @@ public:
         if (texture.backendHandle == 0) {
             return; // made and filled whole when first drawn with
         }
+        Activate();
         BindForUpload(texture.backendHandle);
         Upload(texture, level);
         CheckErrors("UnlockRect");
@@ -418,6 +421,7 @@ public:
         if (resource.Kind() != ResourceKind::Texture || resource.backendHandle == 0) {
             return;
         }
+        Activate();
         const GLuint name = resource.backendHandle;
         // GL unbinds a deleted texture everywhere; forget it so a new texture given the same name
         // is bound again.
@@ -437,12 +441,14 @@ protected:
         known_ = false;
         lightsDirty_ = true;
         if (fbo_) {
+            Activate();
             SizeFramebuffer();
         }
     }
 
     void OnClear(const Rect& area, std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override
     {
+        Activate();
         GLbitfield bits = 0;
         if (flags & clear::Target) {
             const Color4 c = FromArgb(argb);
@@ -474,6 +480,7 @@ protected:
 
     Result OnPresent() override
     {
+        Activate();
         if (ctx_->Windowed()) {
             int dw = 0, dh = 0;
             ctx_->DrawableSize(dw, dh);
@@ -505,6 +512,7 @@ protected:
 
     Result OnReadBack(const Rect& rect, std::vector<std::uint8_t>& out) override
     {
+        Activate();
         const auto w = static_cast<std::size_t>(rect.right - rect.left);
         const auto h = static_cast<std::size_t>(rect.bottom - rect.top);
         out.resize(w * h * 3);
@@ -523,6 +531,7 @@ protected:
 
     void OnDraw(const null::DrawInfo& draw) override
     {
+        Activate();
         const FvfLayoutInfo layout = FvfLayout(draw.fvf);
         const bool rhw = layout.positionFloats == 4;
         ApplyTarget(rhw);
@@ -554,6 +563,18 @@ protected:
     }
 
 private:
+    void Activate()
+    {
+        if (g_glUser == this) {
+            return;
+        }
+        ctx_->MakeCurrent();
+        fn_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        known_ = false;
+        lightsDirty_ = true;
+        g_glUser = this;
+    }
+
     template <class T> bool Differs(T& sent, const T& wanted)
     {
         if (known_ && sent == wanted) {

@@ -15,6 +15,11 @@ struct SDL_Window;
 
 namespace gfx::gl {
 
+// The device that last set the current context up for drawing (its framebuffer bound, its state
+// cache true). Making another context current clears it, so the next device call sets itself up
+// again; two devices, or two contexts, can then take turns.
+inline const void* g_glUser = nullptr;
+
 // The entry points that come from the context's loader.
 struct GlFunctions
 {

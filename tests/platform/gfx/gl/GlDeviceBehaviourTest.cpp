@@ -104,6 +104,38 @@ TEST(GlFactoryTest, NoContextFailsCreateDeviceWithADiagnostic)
     factory->Release();
 }
 
+TEST_F(GlDeviceTest, TwoDevicesTakeTurns)
+{
+    // A second device on its own context, and a third on this device's context.
+    Factory* second = gl::CreateHeadlessFactory();
+    ASSERT_NE(second, nullptr);
+    PresentParams p = params;
+    Device* other = nullptr;
+    ASSERT_EQ(second->CreateDevice(0, DevType::Hal, &host, create::HardwareVP, p, &other), Ok);
+    Device* third = nullptr;
+    p = params;
+    ASSERT_EQ(factory->CreateDevice(0, DevType::Hal, &host, create::HardwareVP, p, &third), Ok);
+    const auto pixelOf = [](Device* d) {
+        std::vector<std::uint8_t> bgr;
+        EXPECT_EQ(d->ReadBackBuffer({5, 5, 6, 6}, bgr), Ok);
+        return bgr.size() == 3 ? Rgb{bgr[2], bgr[1], bgr[0]} : Rgb{-1, -1, -1};
+    };
+    FlatState();
+    ClearAll(0xFF0000FFu);
+    ASSERT_EQ(other->Clear(0, nullptr, clear::Target, 0xFF00FF00u, 1.0f, 0), Ok);
+    ASSERT_EQ(third->Clear(0, nullptr, clear::Target, 0xFFFF0000u, 1.0f, 0), Ok);
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 8, 8, 0xFFFFFFFFu));
+    EXPECT_EQ(pixelOf(device), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixelOf(other), (Rgb{0, 255, 0}));
+    EXPECT_EQ(pixelOf(third), (Rgb{255, 0, 0}));
+    EXPECT_EQ(third->Release(), 0u);
+    EXPECT_EQ(other->Release(), 0u);
+    second->Release();
+    Draw(FvfRhwColorTex, RhwQuad(8, 0, 16, 8, 0xFF000000u));
+    EXPECT_EQ(Pixel(10, 5), (Rgb{0, 0, 0}));
+    EXPECT_EQ(Pixel(5, 5), (Rgb{255, 255, 255}));
+}
+
 TEST_F(GlDeviceTest, ReadBackAfterPresentGivesThePresentedFrame)
 {
     FlatState();
