@@ -317,19 +317,18 @@ protected:
 
     void TearDown() override
     {
-        for (RefCounted* r : std::initializer_list<RefCounted*>{dynamic, managed, texture}) {
-            if (r) {
-                r->Release();
+        for (VertexBuffer* vb : {dynamic, managed}) {
+            if (vb) {
+                vb->Release();
             }
         }
         dynamic = managed = nullptr;
-        texture = nullptr;
         GlDeviceTest::TearDown();
     }
 
     VertexBuffer* dynamic = nullptr;
     VertexBuffer* managed = nullptr;
-    Texture* texture = nullptr;
+    Texture* texture = nullptr; // the fixture's
 };
 
 TEST_F(GlLostDeviceTest, FrameAfterResetMatchesFrameBefore)

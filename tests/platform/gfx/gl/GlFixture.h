@@ -125,6 +125,10 @@ protected:
             for (std::uint32_t s = 0; s < gfx::MaxTextureStages; ++s) {
                 device->SetTexture(s, nullptr);
             }
+            for (gfx::Texture* t : kept) {
+                t->Release();
+            }
+            kept.clear();
             EXPECT_EQ(device->Release(), 0u) << "a test left a resource alive";
             device = nullptr;
         }
@@ -162,12 +166,22 @@ protected:
         vb->Release();
     }
 
-    // A texture of the given texels (0xAARRGGBB, rows from the top) in A8R8G8B8.
-    gfx::Texture* MakeTexture(std::uint32_t w, std::uint32_t h, const std::vector<std::uint32_t>& argb,
-                              gfx::Pool pool = gfx::Pool::Managed)
+    // A texture the fixture releases when the test ends.
+    gfx::Texture* MakeTexture(std::uint32_t w, std::uint32_t h, std::uint32_t levels, gfx::Format format)
     {
         gfx::Texture* t = nullptr;
-        EXPECT_EQ(device->CreateTexture(w, h, 1, 0, gfx::Format::A8R8G8B8, pool, &t), gfx::Ok);
+        EXPECT_EQ(device->CreateTexture(w, h, levels, 0, format, gfx::Pool::Managed, &t), gfx::Ok);
+        if (t) {
+            kept.push_back(t);
+        }
+        return t;
+    }
+
+    // A texture of the given texels (0xAARRGGBB, rows from the top) in A8R8G8B8, released when the
+    // test ends.
+    gfx::Texture* MakeTexture(std::uint32_t w, std::uint32_t h, const std::vector<std::uint32_t>& argb)
+    {
+        gfx::Texture* t = MakeTexture(w, h, 1, gfx::Format::A8R8G8B8);
         if (t) {
             Fill(t, 0, argb);
         }
@@ -223,6 +237,7 @@ protected:
     gfx::Device* device = nullptr;
     gfx::TestControl* control = nullptr;
     gfx::PresentParams params;
+    std::vector<gfx::Texture*> kept; // released by Close
 };
 
 inline ::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance)

@@ -50,8 +50,6 @@ TEST_F(GlDeviceTest, PreTransformedQuadCoversExactPixelsWithTexelsInPlace)
                 << "pixel " << x << "," << y;
         }
     }
-    device->SetTexture(0, nullptr);
-    t->Release();
 }
 
 TEST_F(GlDeviceTest, TransformedQuadLandsOnTheSamePixelsAsPreTransformed)
@@ -88,8 +86,6 @@ TEST_F(GlDeviceTest, TransformedQuadLandsOnTheSamePixelsAsPreTransformed)
                 << "pixel " << x << "," << y;
         }
     }
-    device->SetTexture(0, nullptr);
-    t->Release();
 }
 
 TEST_F(GlDeviceTest, ClearResetsDepthEvenWithDepthWritesOff)
@@ -219,8 +215,6 @@ TEST_F(GlDeviceTest, AlphaTestGreaterOrEqualAgainstReference)
     Draw(FvfRhwColorTex, RhwQuad(8, 8, 10, 9, 0xFFFFFFFFu));
     EXPECT_EQ(Pixel(8, 8), (Rgb{0, 0, 0}));
     EXPECT_EQ(Pixel(9, 8), (Rgb{255, 255, 255}));
-    device->SetTexture(0, nullptr);
-    t->Release();
 }
 
 TEST_F(GlDeviceTest, ViewportPlacesTransformedDrawsAndClears)

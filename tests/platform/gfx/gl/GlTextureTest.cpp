@@ -45,11 +45,6 @@ TEST_P(GlStageTest, CombinesAsWorkedOut)
     ClearAll();
     Draw(FvfRhwColorTex2, Quad2(c.diffuse));
     EXPECT_TRUE(Near(Pixel(16, 32), c.want, 2));
-    for (std::uint32_t s = 0; s < MaxTextureStages; ++s) {
-        device->SetTexture(s, nullptr);
-    }
-    a->Release();
-    b->Release();
 }
 
 void Stage(Device* d, std::uint32_t s, std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2)
@@ -133,8 +128,8 @@ class GlFormatTest : public GlDeviceTest, public ::testing::WithParamInterface<F
 TEST_P(GlFormatTest, OpaqueRedShowsRed)
 {
     const FormatCase& c = GetParam();
-    Texture* t = nullptr;
-    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, c.format, Pool::Managed, &t), Ok);
+    Texture* t = MakeTexture(1, 1, 1, c.format);
+    ASSERT_NE(t, nullptr);
     LockedRect lr;
     ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), Ok);
     std::memcpy(lr.bits, &c.red, FormatBytes(c.format));
@@ -144,8 +139,6 @@ TEST_P(GlFormatTest, OpaqueRedShowsRed)
     ClearAll(0xFF00FF00u);
     Draw(FvfRhwColorTex, RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu));
     EXPECT_EQ(Pixel(32, 32), (Rgb{255, 0, 0}));
-    device->SetTexture(0, nullptr);
-    t->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GlFormatTest,
@@ -158,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, GlFormatTest,
 
 TEST_F(GlDeviceTest, FourBitAlphaBlendsByItsWeight)
 {
-    Texture* t = nullptr;
-    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, Format::A4R4G4B4, Pool::Managed, &t), Ok);
+    Texture* t = MakeTexture(1, 1, 1, Format::A4R4G4B4);
+    ASSERT_NE(t, nullptr);
     LockedRect lr;
     ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), Ok);
     const std::uint16_t texel = 0x8F00; // alpha 8, red 15
@@ -173,14 +166,12 @@ TEST_F(GlDeviceTest, FourBitAlphaBlendsByItsWeight)
     ClearAll();
     Draw(FvfRhwColorTex, RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu));
     EXPECT_TRUE(Near(Pixel(32, 32), Rgb{136, 0, 0}, 2));
-    device->SetTexture(0, nullptr);
-    t->Release();
 }
 
 TEST_F(GlDeviceTest, ShortMipChainIsCompleteAndSampled)
 {
-    Texture* t = nullptr;
-    ASSERT_EQ(device->CreateTexture(256, 64, 7, 0, Format::A8R8G8B8, Pool::Managed, &t), Ok);
+    Texture* t = MakeTexture(256, 64, 7, Format::A8R8G8B8);
+    ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->GetLevelCount(), 7u);
     SurfaceDesc last;
     ASSERT_EQ(t->GetLevelDesc(6, &last), Ok);
@@ -200,8 +191,6 @@ TEST_F(GlDeviceTest, ShortMipChainIsCompleteAndSampled)
     ClearAll();
     Draw(FvfRhwColorTex, RhwQuad(10, 10, 14, 11, 0xFFFFFFFFu));
     EXPECT_EQ(Pixel(11, 10), (Rgb{0, 0xC0, 0xFF}));
-    device->SetTexture(0, nullptr);
-    t->Release();
 }
 
 TEST_F(GlDeviceTest, TextureChangedBetweenDrawsShowsNewTexel)
@@ -216,8 +205,6 @@ TEST_F(GlDeviceTest, TextureChangedBetweenDrawsShowsNewTexel)
     Draw(FvfRhwColorTex, RhwQuad(32, 0, 64, 64, 0xFFFFFFFFu));
     EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
     EXPECT_EQ(Pixel(48, 32), (Rgb{0, 0, 255}));
-    device->SetTexture(0, nullptr);
-    t->Release();
 }
 
 TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
@@ -248,8 +235,6 @@ TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
     device->SetTextureStageState(0, tss::TexCoordIndex, 0);
     Draw(FvfXyzNormalTex, FullQuad(XyzNormalTex{0, 0, 0, 0, 0, -1, 0.3f, 0.7f}));
     EXPECT_EQ(Pixel(32, 32), (Rgb{2 * 20, 5 * 20, 77}));
-    device->SetTexture(0, nullptr);
-    t->Release();
 }
 
 TEST_F(GlDeviceTest, TextureAboveTheMaximumIsRefused)
