@@ -1,0 +1,165 @@
+#include "render/qwTextureCache.h"
+
+#include <algorithm>
+#include <istream>
+#include <map>
+
+#include "render/qwBmpImage.h"
+#include "render/qwGraphicsManager.h"
+#include "render/qwTexture.h"
+#include "render/qwTexturePage.h"
+#include "render/qwTgaImage.h"
+#include "services/files/qwFileManager.h"
+#include "services/files/qwManagedStream.h"
+
+namespace {
+
+std::map<std::int32_t, qwTexture*> g_textures;
+std::int32_t g_counter = 0;
+std::vector<qwImage*> g_images;
+
+gfx::Device* CurrentDevice()
+{
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    return gm ? gm->GetDevice() : nullptr;
+}
+
+} // namespace
+
+std::int32_t qwTextureCache::NextNumber()
+{
+    return ++g_counter;
+}
+
+void qwTextureCache::Insert(qwTexture* texture)
+{
+    texture->SetCacheNumber(NextNumber());
+    texture->Retain();
+    g_textures[texture->GetCacheNumber()] = texture;
+}
+
+qwTexture* qwTextureCache::GetTexture(const std::string& name, bool mipmapped)
+{
+    gfx::Device* device = CurrentDevice();
+    if (device == nullptr || name.empty())
+        return nullptr;
+    for (auto& [number, texture] : g_textures) {
+        if (texture->GetName() == name) {
+            texture->Retain();
+            return texture;
+        }
+    }
+    auto* texture = new qwTexture(name, device, mipmapped ? 0 : 1, 0, gfx::Pool::Managed);
+    if (!texture->IsCreated()) {
+        delete texture;
+        return nullptr;
+    }
+    Insert(texture);
+    return texture;
+}
+
+qwTexture* qwTextureCache::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels)
+{
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    gfx::Device* device = CurrentDevice();
+    if (device == nullptr)
+        return nullptr;
+    auto* texture = new qwTexture();
+    if (!texture->Create(width, height, device, gm->ChooseTextureFormat(24, 8), levels, 0, gfx::Pool::Managed)) {
+        delete texture;
+        return nullptr;
+    }
+    Insert(texture);
+    return texture;
+}
+
+bool qwTextureCache::ReleaseTexture(qwTexture* texture)
+{
+    if (texture == nullptr)
+        return false;
+    if (texture->IsOnPage())
+        RemoveFromTexturePage(texture);
+    auto it = g_textures.find(texture->GetCacheNumber());
+    if (texture->GetCacheNumber() == 0 || it == g_textures.end() || it->second != texture) {
+        texture->Release();
+        return false;
+    }
+    // The destructor erases the entry when this was the last reference.
+    texture->Release();
+    return true;
+}
+
+void qwTextureCache::Forget(qwTexture* texture)
+{
+    auto it = g_textures.find(texture->GetCacheNumber());
+    if (it != g_textures.end() && it->second == texture)
+        g_textures.erase(it);
+}
+
+std::size_t qwTextureCache::Count()
+{
+    return g_textures.size();
+}
+
+void qwTextureCache::ReleaseAll()
+{
+    // Destructors take their own entries out, so walk a copy.
+    std::vector<qwTexture*> textures;
+    for (auto& [number, texture] : g_textures)
+        textures.push_back(texture);
+    for (qwTexture* texture : textures)
+        if (g_textures.count(texture->GetCacheNumber()) && g_textures[texture->GetCacheNumber()] == texture)
+            texture->Release();
+}
+
+qwImage* qwImageList::Acquire(const std::string& name)
+{
+    for (qwImage* image : g_images)
+        if (image->GetDescription() == name)
+            return image;
+    if (name.size() < 4)
+        return nullptr;
+    std::string ending = name.substr(name.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+    qwImage* image = nullptr;
+    if (ending == ".bmp")
+        image = new qwBmpImage();
+    else if (ending == ".tga")
+        image = new qwTgaImage();
+    else
+        return nullptr;
+    bool ok = image->ReadFile(name, 1, 0, 0);
+    if (!ok) {
+        if (qwFileManager* files = qwFileManager::GetInstance()) {
+            qwManagedStream stream = files->Open(name, true);
+            ok = stream.OwnsStream() && image->ReadStream(stream.GetStream(), 1, 0, 0);
+        }
+    }
+    if (!ok) {
+        delete image;
+        return nullptr;
+    }
+    g_images.push_back(image);
+    return image;
+}
+
+void qwImageList::Release(qwImage* image)
+{
+    auto it = std::find(g_images.begin(), g_images.end(), image);
+    if (it == g_images.end())
+        return;
+    // Listed images carry a count of 0: one release ends them. Only the address is compared after.
+    if (image->Release() <= 0)
+        g_images.erase(std::remove(g_images.begin(), g_images.end(), image), g_images.end());
+}
+
+std::size_t qwImageList::Count()
+{
+    return g_images.size();
+}
+
+void qwImageList::ReleaseAll()
+{
+    while (!g_images.empty())
+        Release(g_images.front());
+}
