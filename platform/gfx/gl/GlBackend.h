@@ -8,6 +8,7 @@
 // MakeWindowHost for the graphics manager.
 
 #include <memory>
+#include <string>
 
 #include "platform/gfx/Device.h"
 
@@ -31,6 +32,10 @@ Factory* CreateHeadlessFactory();
 void InstallWindow(SDL_Window* window);
 // Makes gfx::Create answer with a headless factory.
 void InstallHeadless();
+
+// One line about the factory's context: the GL version, the renderer, texture units, lights, the
+// largest texture and what it lacks; "no context" when it has none, "" for another backend's factory.
+std::string DescribeContext(Factory* factory);
 
 // How many GL errors the current context has raised since the last call (and clears them); the
 // tests and the window check hold every frame to none.

@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string_view>
 
@@ -120,7 +122,11 @@ void Context::Load(void* (*getProc)(const char*))
             i.missing += i.missing.empty() ? n.name : std::string(", ") + n.name;
         }
     }
-    i.clipControl = (AtLeast(i, 4, 5) || has("GL_ARB_clip_control")) && f.ClipControl;
+    // BRICKFALL_GL_NO_CLIP_CONTROL=1 takes the path of contexts without clip control, so it is
+    // tested on machines that have it.
+    const char* noClipControl = std::getenv("BRICKFALL_GL_NO_CLIP_CONTROL");
+    i.clipControl = (AtLeast(i, 4, 5) || has("GL_ARB_clip_control")) && f.ClipControl &&
+                    !(noClipControl && std::strcmp(noClipControl, "1") == 0);
 }
 
 // ---------------------------------------------------------------- headless (EGL)

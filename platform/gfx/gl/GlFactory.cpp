@@ -180,6 +180,8 @@ public:
         return Ok;
     }
 
+    const Context* GetContext() const { return context_.get(); }
+
 private:
     std::shared_ptr<Context> context_;
     null::Profile profile_;
@@ -197,6 +199,23 @@ Factory* CreateWindowFactory(SDL_Window* window)
 Factory* CreateHeadlessFactory()
 {
     return new GlFactory(MakeHeadlessContext());
+}
+
+std::string DescribeContext(Factory* factory)
+{
+    const auto* gl = dynamic_cast<GlFactory*>(factory);
+    if (!gl) {
+        return {};
+    }
+    const Context* c = gl->GetContext();
+    if (!c) {
+        return "no context";
+    }
+    const GlInfo& i = c->Info();
+    return "GL " + i.version + "; " + i.renderer + "; " + std::to_string(i.textureUnits) + " texture units, " +
+           std::to_string(i.maxLights) + " lights, textures up to " + std::to_string(i.maxTextureSize) +
+           (i.clipControl ? ", clip control" : ", no clip control") +
+           (i.missing.empty() ? std::string() : "; lacks " + i.missing);
 }
 
 void InstallWindow(SDL_Window* window)
