@@ -201,7 +201,7 @@ bool Brickfall::Init(const char* commandLine)
 
 void Brickfall::SplashStep()
 {
-    AdvanceSplash(static_cast<float>(Timer(6)));
+    AdvanceSplash(qw::SafeFrameTime(static_cast<float>(Timer(6))));
 }
 
 bool Brickfall::Frame()

@@ -359,6 +359,15 @@ TEST_F(AppFrame, LoadingTireSpinsATwentiethOfATurnPerStep)
     EXPECT_TRUE(qwGraphicsManager::GetInstance()->Objects().empty());
 }
 
+TEST_F(AppFrame, DisplayModeBecomesAResolutionRecord)
+{
+    InitApp();
+    Brickfall::Resolution r = app->DescribeDisplayMode({1024, 768, 32});
+    EXPECT_EQ(r.height, 768);
+    EXPECT_EQ(r.width, 1024);
+    EXPECT_EQ(r.bitsPerPixel, 32);
+}
+
 TEST_F(AppFrame, GraphicDetailSetterMovesTheRenderersFlag)
 {
     app->SetGraphicDetail(0);
