@@ -3,6 +3,7 @@
 
 #include "app/Brickfall.h"
 #include "app/qwWindowPump.h"
+#include "platform/gfx/gl/GlBackend.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPump.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     {
+        // The OpenGL device draws into this window: its context attributes go in before it exists.
+        gfx::gl::SetWindowAttributes();
         window::Window mainWindow;
         window::WindowDesc desc;
         desc.title = app->GetTitle();

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "platform/gfx/Device.h"
+#include "render/qwBufferPools.h"
 #include "render/qwCamera.h"
+#include "render/qwIndexBuffer.h"
 #include "services/base/qwConfigFile.h"
 #include "services/base/qwDiagnostics.h"
 
@@ -57,6 +59,7 @@ private:
 } // namespace
 
 qwGraphicsManager::qwGraphicsManager()
+    : pools_(std::make_unique<qwBufferPools>())
 {
     ownedCamera_ = std::make_unique<qwCamera>();
     camera_ = ownedCamera_.get();
@@ -78,6 +81,9 @@ void qwGraphicsManager::ReleaseAll()
     // debug lines, texture pages and the model-file registry, transparent lists: each object
     // releases itself here as it is added.
     ReleaseLaterObjects();
+    // The dynamic buffers and every pool hold device buffers: they go before the device.
+    ReleaseDynamicBuffers();
+    pools_->Clear();
     lights_.clear();
     for (gfx::Texture*& t : textures_)
         t = nullptr;

@@ -20,9 +20,15 @@ class Device;
 class Factory;
 class Texture;
 class WindowHost;
+class VertexBuffer;
+class IndexBuffer;
 } // namespace gfx
 
 class qwCamera;
+class qwBufferPools;
+class qwVertexBuffer;
+class qwIndexBuffer;
+class qwDynamicIndexBuffer;
 
 // What the light list holds: anything that can hand over its light record (the scene's lights).
 class qwLightSource
@@ -247,6 +253,35 @@ public:
     void SetNearFar(float nearDistance, float farDistance);
     void SetCameraFOV(float fieldOfView);
 
+    // ---- Vertex and index pools ----
+    // Handles: pool id in the high 16 bits, allocation id in the low 16 bits; 0 for none. The
+    // memory pool is a gfx::Pool number (the GUI passes 2, SystemMem, so its quads survive resets).
+    std::uint32_t AllocVertices(std::uint32_t count, std::uint32_t fvf, std::uint32_t memoryPool);
+    std::uint32_t AllocIndices(std::uint32_t count, std::uint32_t memoryPool);
+    void RetainVertices(std::uint32_t handle);
+    void RetainIndices(std::uint32_t handle);
+    void FreeVertices(std::uint32_t handle);
+    void FreeIndices(std::uint32_t handle);
+    std::uint8_t* LockVertices(std::uint32_t handle);
+    std::uint8_t* LockIndices(std::uint32_t handle);
+    void UnlockVertices(std::uint32_t handle);
+    void UnlockIndices(std::uint32_t handle);
+    qwVertexBuffer* GetVertexWriter(std::uint32_t handle);
+    qwIndexBuffer* GetIndexWriter(std::uint32_t handle);
+    void EndVertexWriter(std::uint32_t handle);
+    void EndIndexWriter(std::uint32_t handle);
+    qwVertexBuffer* GetVertexBuffer(std::uint32_t handle);
+    qwIndexBuffer* GetIndexBuffer(std::uint32_t handle);
+    gfx::VertexBuffer* GetD3DVertexBuffer(std::uint32_t handle);
+    gfx::IndexBuffer* GetD3DIndexBuffer(std::uint32_t handle);
+    std::uint32_t GetVertexFormat(std::uint32_t handle);
+    std::uint32_t GetStartVertex(std::uint32_t handle);
+    std::uint32_t GetStartIndex(std::uint32_t handle);
+    std::uint32_t GetVertexElementOffset(std::uint32_t handle, std::uint32_t component);
+    qwBufferPools& GetBufferPools() { return *pools_; }
+    // The transparent pass's dynamic index buffer; null while the device objects are down.
+    qwDynamicIndexBuffer* GetTransparentIndexBuffer() const { return transparentIndices_.get(); }
+
 private:
     struct FrustumSet
     {
@@ -309,4 +344,12 @@ private:
     FrustumSet viewPlanes_;
     FrustumSet rotationPlanes_;
     math::Plane activePlanes_[6];
+
+    // Buffer pools and dynamic buffers (their operations live in qwGraphicsManagerPools.cpp).
+    static constexpr std::uint32_t TransparentIndexCapacity = 32768;
+    void CreateDynamicBuffers();
+    void ReleaseDynamicBuffers();
+    void RemoveDefaultPools();
+    std::unique_ptr<qwBufferPools> pools_;
+    std::unique_ptr<qwDynamicIndexBuffer> transparentIndices_;
 };

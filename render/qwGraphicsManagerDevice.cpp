@@ -512,14 +512,17 @@ void qwGraphicsManager::CreateDeviceObjects()
         device_->GetDeviceCaps(&caps_);
         maxActiveLights_ = caps_.maxActiveLights == 0xFFFFFFFFu ? 64 : caps_.maxActiveLights;
     }
-    // The transparent index buffer and the line vertex buffer are made here.
+    CreateDynamicBuffers();
+    // The line vertex buffer is made here.
 }
 
 void qwGraphicsManager::InvalidateDeviceObjects()
 {
-    // Fonts drop their textures, the line buffer, contexts and dynamic buffers go, here.
+    // Fonts drop their textures, the line buffer and contexts go, here.
+    ReleaseDynamicBuffers();
     ResetStateCaches();
-    // Meshes and the render list invalidate, and default-pool buffer pools go, here.
+    // Meshes and the render list invalidate here.
+    RemoveDefaultPools();
 }
 
 void qwGraphicsManager::RestoreDeviceObjects()
