@@ -69,6 +69,9 @@ TEST_F(GraphicsCaches, TexturesAreCachedPerStageAndForgottenOnReset)
     ASSERT_TRUE(Start());
     gfx::Texture* t = nullptr;
     ASSERT_EQ(Device()->CreateTexture(8, 8, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Managed, &t), gfx::Ok);
+    // The device numbers every resource it makes; the manager's own buffers come first.
+    const std::string created = Lines(Op::CreateTexture).back();
+    const std::string tex = created.substr(created.rfind(' ') + 1);
     ClearLog();
     manager->SetTexture(0, t);
     manager->SetTexture(0, t);
@@ -78,7 +81,7 @@ TEST_F(GraphicsCaches, TexturesAreCachedPerStageAndForgottenOnReset)
     manager->OnTextureDestroyed(t);
     manager->SetTexture(0, t);
     EXPECT_EQ(Lines(Op::SetTexture),
-              (StrLines{"SetTexture 0 tex1", "SetTexture 1 tex1", "SetTexture 0 tex1", "SetTexture 0 tex1"}));
+              (StrLines{"SetTexture 0 " + tex, "SetTexture 1 " + tex, "SetTexture 0 " + tex, "SetTexture 0 " + tex}));
     manager->SetTexture(0, nullptr);
     t->Release();
 }

@@ -1,0 +1,136 @@
+#pragma once
+// The graphics manager's vertex and index pools. Static geometry (mesh subsets, terrain chunks,
+// GUI quads and lines, dirt lumps, effect geometry) shares large pool buffers grouped by vertex
+// format and memory pool; each caller holds a 32-bit handle to its allocation, the pool id in the
+// high 16 bits and the allocation id in the low 16 bits. Handles come from other code and may be
+// stale (freed twice, or their Default pool gone with a reset): every operation on an unknown
+// handle does nothing and answers null or 0.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/gfx/GfxTypes.h"
+
+namespace gfx {
+class Device;
+class VertexBuffer;
+class IndexBuffer;
+} // namespace gfx
+
+class qwVertexBuffer;
+class qwIndexBuffer;
+
+struct qwPoolAllocation
+{
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::int32_t refs = 0;
+};
+
+struct qwPoolFreeRange
+{
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t flag = 1;
+};
+
+// One pool: a buffer object cut into allocations, first fit over free ranges kept in the order
+// they were added (never merged).
+template <class Buffer> struct qwBufferPool
+{
+    std::uint32_t capacity = 0;
+    std::uint16_t nextAllocId = 1;
+    std::unique_ptr<Buffer> buffer;
+    std::map<std::uint16_t, qwPoolAllocation> allocations;
+    std::vector<qwPoolFreeRange> freeRanges;
+};
+
+using qwVertexPool = qwBufferPool<qwVertexBuffer>;
+using qwIndexPool = qwBufferPool<qwIndexBuffer>;
+
+// The pools of one kind (vertex or index), by pool id, with their own pool-id counter.
+template <class Buffer> class qwPoolMap
+{
+public:
+    using Pool = qwBufferPool<Buffer>;
+    using Matches = bool (*)(const Buffer& buffer, std::uint32_t fvf, gfx::Pool pool);
+    using Maker = std::unique_ptr<Buffer> (*)(gfx::Device* device, std::uint32_t fvf, std::uint32_t capacity,
+                                              gfx::Pool pool);
+
+    // The first pool in id order that matches and passes the used-count test, else a new pool of
+    // max(baseCapacity, count) elements. 0 when nothing could be allocated.
+    std::uint32_t Alloc(gfx::Device* device, std::uint32_t count, std::uint32_t fvf, gfx::Pool pool,
+                        std::uint32_t baseCapacity, Matches matches, Maker make);
+    void Retain(std::uint32_t handle);
+    void Free(std::uint32_t handle);
+    // The pool and allocation a handle names, or nulls (reported once per stale handle).
+    Pool* FindPool(std::uint32_t handle);
+    qwPoolAllocation* FindAllocation(std::uint32_t handle, Pool** pool = nullptr);
+    // Deletes every pool whose buffer lives in the Default memory pool (before a device reset).
+    void RemoveDefaultPools();
+    void Clear() { pools_.clear(); }
+
+    const std::map<std::uint16_t, Pool>& Pools() const { return pools_; }
+    void SetNextPoolId(std::uint16_t id) { nextPoolId_ = id; }
+
+private:
+    static bool AllocIn(Pool& pool, std::uint32_t count, std::uint16_t& id);
+    void ReportStale(std::uint32_t handle);
+
+    std::map<std::uint16_t, Pool> pools_;
+    std::uint16_t nextPoolId_ = 0;
+    std::set<std::uint32_t> reported_; // stale handles already reported
+};
+
+class qwBufferPools
+{
+public:
+    // The base capacity of an index pool: 32,768 16-bit indices (65,536 bytes).
+    static constexpr std::uint32_t IndexPoolCapacity = 32768;
+    static constexpr std::uint32_t PoolBytes = 65536;
+
+    qwBufferPools();
+    ~qwBufferPools();
+
+    // The vertex size of a format a pool can be made for; 0 outside the table.
+    static std::uint32_t PoolVertexSize(std::uint32_t fvf);
+    static std::uint32_t ElementOffset(std::uint32_t fvf, std::uint32_t component);
+
+    std::uint32_t AllocVertices(gfx::Device* device, std::uint32_t count, std::uint32_t fvf, gfx::Pool pool);
+    std::uint32_t AllocIndices(gfx::Device* device, std::uint32_t count, gfx::Pool pool);
+    void RetainVertices(std::uint32_t handle) { vertices_.Retain(handle); }
+    void RetainIndices(std::uint32_t handle) { indices_.Retain(handle); }
+    void FreeVertices(std::uint32_t handle) { vertices_.Free(handle); }
+    void FreeIndices(std::uint32_t handle) { indices_.Free(handle); }
+
+    std::uint8_t* LockVertices(std::uint32_t handle);
+    std::uint8_t* LockIndices(std::uint32_t handle);
+    void UnlockVertices(std::uint32_t handle);
+    void UnlockIndices(std::uint32_t handle);
+    qwVertexBuffer* GetVertexWriter(std::uint32_t handle);
+    qwIndexBuffer* GetIndexWriter(std::uint32_t handle);
+    void EndVertexWriter(std::uint32_t handle) { UnlockVertices(handle); }
+    void EndIndexWriter(std::uint32_t handle) { UnlockIndices(handle); }
+
+    qwVertexBuffer* GetVertexBuffer(std::uint32_t handle);
+    qwIndexBuffer* GetIndexBuffer(std::uint32_t handle);
+    gfx::VertexBuffer* GetD3DVertexBuffer(std::uint32_t handle);
+    gfx::IndexBuffer* GetD3DIndexBuffer(std::uint32_t handle);
+    std::uint32_t GetVertexFormat(std::uint32_t handle);
+    std::uint32_t GetStartVertex(std::uint32_t handle);
+    std::uint32_t GetStartIndex(std::uint32_t handle);
+    std::uint32_t GetVertexElementOffset(std::uint32_t handle, std::uint32_t component);
+
+    void RemoveDefaultPools();
+    void Clear();
+
+    qwPoolMap<qwVertexBuffer>& VertexPools() { return vertices_; }
+    qwPoolMap<qwIndexBuffer>& IndexPools() { return indices_; }
+
+private:
+    qwPoolMap<qwVertexBuffer> vertices_;
+    qwPoolMap<qwIndexBuffer> indices_;
+};
