@@ -1,0 +1,246 @@
+#include "tools/content/ContentImages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "render/qwBmpWriter.h"
+#include "render/qwFontBuilder.h"
+#include "render/qwTgaImage.h"
+#include "services/base/SafeFile.h"
+#include "tools/content/ContentFiles.h"
+
+namespace content {
+
+namespace {
+
+struct Rgb
+{
+    std::uint8_t r, g, b;
+};
+
+// A picture being drawn: B, G, R bytes, rows from the top, as the BMP encoder takes them.
+class Canvas
+{
+public:
+    Canvas(int width, int height, Rgb fill) : width_(width), height_(height)
+    {
+        bgr_.resize(static_cast<std::size_t>(width) * height * 3);
+        FillRect(0, 0, width, height, fill);
+    }
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::vector<std::uint8_t>& Bytes() const { return bgr_; }
+
+    void FillRect(int x0, int y0, int x1, int y1, Rgb colour)
+    {
+        for (int y = std::max(0, y0); y < std::min(height_, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width_, x1); ++x)
+                Blend(x, y, colour, 255);
+    }
+
+    // coverage 0..255 mixes colour over what is there.
+    void Blend(int x, int y, Rgb colour, unsigned coverage)
+    {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return;
+        std::uint8_t* p = &bgr_[(static_cast<std::size_t>(y) * width_ + x) * 3];
+        const auto mix = [coverage](std::uint8_t under, std::uint8_t over) {
+            return static_cast<std::uint8_t>((under * (255 - coverage) + over * coverage + 127) / 255);
+        };
+        p[0] = mix(p[0], colour.b);
+        p[1] = mix(p[1], colour.g);
+        p[2] = mix(p[2], colour.r);
+    }
+
+private:
+    int width_, height_;
+    std::vector<std::uint8_t> bgr_;
+};
+
+// A face rendered once at one pixel size by the font builder; text is drawn from its glyph page.
+class TitleFace
+{
+public:
+    bool Load(const std::string& pattern, std::uint32_t pixels)
+    {
+        std::string file;
+        if (!MatchFontPattern(pattern, file) || !RenderFontPage(file, pixels, 0, 0, page_)) {
+            std::fprintf(stderr, "make_content: no face for \"%s\" at %u pixels\n", pattern.c_str(), pixels);
+            return false;
+        }
+        return true;
+    }
+
+    int TextWidth(std::string_view text) const
+    {
+        int width = 0;
+        for (char c : text)
+            if (const qwGlyphRecord* glyph = Glyph(c))
+                width += glyph->advance;
+        return width;
+    }
+
+    // Draws text centred on centreX with its baseline at baselineY.
+    void DrawCentred(Canvas& canvas, std::string_view text, int centreX, int baselineY, Rgb colour) const
+    {
+        const qwFontData& d = page_.data;
+        int pen = centreX - TextWidth(text) / 2;
+        for (char c : text) {
+            const qwGlyphRecord* glyph = Glyph(c);
+            if (!glyph)
+                continue;
+            if (page_.placed[static_cast<std::size_t>(c - qwFontData::FirstChar)]) {
+                const auto px = [&](float u, std::uint32_t side) {
+                    return static_cast<int>(std::lround(u * static_cast<float>(side)));
+                };
+                const int u0 = px(glyph->uMin, d.pageWidth), u1 = px(glyph->uMax, d.pageWidth);
+                const int v0 = px(glyph->vMin, d.pageHeight), v1 = px(glyph->vMax, d.pageHeight);
+                const int left = pen + glyph->bearingX, top = baselineY - glyph->bearingY;
+                for (int v = v0; v < v1; ++v)
+                    for (int u = u0; u < u1; ++u) {
+                        // The page keeps the upper four bits of coverage, as the texel's alpha.
+                        const unsigned coverage =
+                            (page_.texels[static_cast<std::size_t>(v) * d.pageWidth + u] >> 12) * 17u;
+                        canvas.Blend(left + (u - u0), top + (v - v0), colour, coverage);
+                    }
+            }
+            pen += glyph->advance;
+        }
+    }
+
+private:
+    const qwGlyphRecord* Glyph(char c) const
+    {
+        const int index = static_cast<unsigned char>(c) - qwFontData::FirstChar;
+        if (index < 0 || index >= qwFontData::GlyphCount)
+            return nullptr;
+        return &page_.data.glyphs[static_cast<std::size_t>(index)];
+    }
+
+    qwFontPage page_;
+};
+
+bool WriteBmp(const std::string& path, const Canvas& canvas)
+{
+    const std::vector<std::uint8_t> bytes = qw::EncodeBmp24(
+        static_cast<std::uint32_t>(canvas.Width()), static_cast<std::uint32_t>(canvas.Height()), canvas.Bytes());
+    if (bytes.empty() || !MakeParentFolder(path) ||
+        !qw::WriteFileSafely(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The splash images keep a plain field of their dominant colour around the centre, where the
+// start-up checks read them; titles and ornaments stay near the top and bottom edges.
+constexpr Rgb kPublisherBlue{24, 64, 160};
+constexpr Rgb kLogoOrange{232, 136, 24};
+constexpr Rgb kTitleGreen{40, 136, 64};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBrown{70, 36, 10};
+
+void DrawBricks(Canvas& canvas, int top, int rows, Rgb brick, Rgb mortar)
+{
+    constexpr int brickW = 64, brickH = 24;
+    canvas.FillRect(0, top, canvas.Width(), top + rows * brickH, mortar);
+    for (int row = 0; row < rows; ++row) {
+        const int y = top + row * brickH;
+        for (int x = (row % 2 == 0 ? 0 : -brickW / 2); x < canvas.Width(); x += brickW)
+            canvas.FillRect(x + 2, y + 2, x + brickW - 2, y + brickH - 2, brick);
+    }
+}
+
+Canvas PublisherSplash(const TitleFace& big, const TitleFace& small)
+{
+    Canvas canvas(512, 512, kPublisherBlue);
+    canvas.FillRect(0, 440, 512, 446, {90, 140, 220});
+    big.DrawCentred(canvas, "PENMARK", 256, 140, kWhite);
+    small.DrawCentred(canvas, "INTERACTIVE", 256, 185, {200, 215, 245});
+    small.DrawCentred(canvas, "presents", 256, 410, kWhite);
+    return canvas;
+}
+
+Canvas LogoSplash(const TitleFace& big, const TitleFace& small)
+{
+    Canvas canvas(512, 512, kLogoOrange);
+    big.DrawCentred(canvas, "BRICKFALL", 256, 140, kBrown);
+    small.DrawCentred(canvas, "heavy equipment", 256, 185, kBrown);
+    DrawBricks(canvas, 392, 5, {176, 64, 32}, {120, 110, 100});
+    return canvas;
+}
+
+Canvas TitleSplash(const TitleFace& big, const TitleFace& small)
+{
+    Canvas canvas(512, 256, kTitleGreen);
+    canvas.FillRect(0, 0, 512, 8, kBrown);
+    canvas.FillRect(0, 248, 512, 256, kBrown);
+    big.DrawCentred(canvas, "Brickfall", 256, 72, kWhite);
+    small.DrawCentred(canvas, "Loading the jobsite", 256, 224, kWhite);
+    return canvas;
+}
+
+} // namespace
+
+bool WriteSplashImages(const std::string& folder)
+{
+    TitleFace big, small;
+    if (!big.Load("DejaVu Sans:bold", 56) || !small.Load("DejaVu Sans", 24))
+        return false;
+    bool ok = WriteBmp(folder + "/UI/Penmark_splash.bmp", PublisherSplash(big, small));
+    ok = WriteBmp(folder + "/UI/BFlogo.bmp", LogoSplash(big, small)) && ok;
+    ok = WriteBmp(folder + "/UI/splash.bmp", TitleSplash(big, small)) && ok;
+    return ok;
+}
+
+bool WriteLoadingTire(const std::string& folder)
+{
+    constexpr int side = 128;
+    constexpr double centre = (side - 1) / 2.0;
+    constexpr double treads = 18;
+    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(side) * side * 4, 0);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double dx = x - centre, dy = y - centre;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const double angle = std::atan2(dy, dx);
+            // The tread blocks stand out from the rubber every 1/treads of a turn.
+            const bool block = std::fmod((angle + M_PI) * treads / (2 * M_PI), 1.0) < 0.55;
+            const double outer = block ? 62.0 : 57.0;
+            Rgb colour{36, 36, 38};
+            if (r < 10)
+                colour = {70, 70, 76};
+            else if (r < 34) {
+                colour = {178, 180, 188};
+                // Five wheel nuts around the hub.
+                for (int nut = 0; nut < 5; ++nut) {
+                    const double a = nut * 2 * M_PI / 5;
+                    if (std::hypot(dx - 20 * std::cos(a), dy - 20 * std::sin(a)) < 4)
+                        colour = {90, 90, 96};
+                }
+            } else if (r < 38)
+                colour = {110, 110, 116};
+            // One texel of soft edge so the rim does not look cut out.
+            const double alpha = std::clamp(outer + 0.5 - r, 0.0, 1.0);
+            std::uint8_t* p = &bgra[(static_cast<std::size_t>(y) * side + x) * 4];
+            p[0] = colour.b;
+            p[1] = colour.g;
+            p[2] = colour.r;
+            p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+        }
+    const std::string path = folder + "/UI/common/Loading_Tire.tga";
+    qwTgaImage image;
+    if (!image.SetImage(side, side, 32, qwTgaImage::TopDown | 8, std::move(bgra)) || !MakeParentFolder(path) ||
+        !image.WriteFile(path)) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace content

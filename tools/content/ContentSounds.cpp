@@ -1,0 +1,197 @@
+#include "tools/content/ContentSounds.h"
+
+#include <sndfile.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "services/base/SafeFile.h"
+#include "services/base/qwXml.h"
+#include "tools/content/ContentFiles.h"
+
+namespace content {
+
+namespace {
+
+constexpr int kRate = 22050;
+
+// libsndfile writes into this buffer through its virtual I/O, so the finished file can go to disk
+// through the safe file replacement in one piece.
+struct MemoryFile
+{
+    std::vector<std::uint8_t> bytes;
+    sf_count_t position = 0;
+
+    static sf_count_t Length(void* self)
+    {
+        return static_cast<sf_count_t>(static_cast<MemoryFile*>(self)->bytes.size());
+    }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* self)
+    {
+        auto* f = static_cast<MemoryFile*>(self);
+        const sf_count_t base = whence == SEEK_CUR ? f->position : whence == SEEK_END ? Length(self) : 0;
+        if (base + offset < 0)
+            return -1;
+        f->position = base + offset;
+        return f->position;
+    }
+    static sf_count_t Read(void* out, sf_count_t count, void* self)
+    {
+        auto* f = static_cast<MemoryFile*>(self);
+        const sf_count_t available = std::max<sf_count_t>(0, Length(self) - f->position);
+        const sf_count_t n = std::min(count, available);
+        if (n > 0)
+            std::memcpy(out, f->bytes.data() + f->position, static_cast<std::size_t>(n));
+        f->position += n;
+        return n;
+    }
+    static sf_count_t Write(const void* in, sf_count_t count, void* self)
+    {
+        auto* f = static_cast<MemoryFile*>(self);
+        const auto end = static_cast<std::size_t>(f->position + count);
+        if (end > f->bytes.size())
+            f->bytes.resize(end);
+        std::memcpy(f->bytes.data() + f->position, in, static_cast<std::size_t>(count));
+        f->position += count;
+        return count;
+    }
+    static sf_count_t Tell(void* self) { return static_cast<MemoryFile*>(self)->position; }
+};
+
+// Mono samples in -1..1 as a file of the given libsndfile format at kRate.
+bool WriteSound(const std::string& path, int format, const std::vector<float>& samples)
+{
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = format;
+    SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write, &MemoryFile::Tell};
+    MemoryFile memory;
+    bool ok = false;
+    if (SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory)) {
+        const auto frames = static_cast<sf_count_t>(samples.size());
+        ok = sf_writef_float(file, samples.data(), frames) == frames;
+        ok = sf_close(file) == 0 && ok;
+    }
+    if (!ok || !MakeParentFolder(path) ||
+        !qw::WriteFileSafely(
+            path, std::string_view(reinterpret_cast<const char*>(memory.bytes.data()), memory.bytes.size()))) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A plucked note: a tone with one overtone, a short attack and an exponential fade.
+void AddNote(std::vector<float>& samples, double start, double seconds, double hertz, double level)
+{
+    const auto first = static_cast<std::size_t>(start * kRate);
+    const auto count = static_cast<std::size_t>(seconds * kRate);
+    if (samples.size() < first + count)
+        samples.resize(first + count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double envelope = std::min(1.0, t / 0.01) * std::exp(-3.0 * t / seconds);
+        const double tone = std::sin(2 * M_PI * hertz * t) + 0.3 * std::sin(4 * M_PI * hertz * t);
+        samples[first + i] += static_cast<float>(level * envelope * tone);
+    }
+}
+
+double Semitones(double base, int steps)
+{
+    return base * std::pow(2.0, steps / 12.0);
+}
+
+// A short loop of notes (semitone steps over a base pitch) with a bass note every bar.
+std::vector<float> Track(double base, const std::vector<int>& melody, double beat)
+{
+    std::vector<float> samples;
+    for (std::size_t i = 0; i < melody.size(); ++i) {
+        AddNote(samples, static_cast<double>(i) * beat, beat * 1.5, Semitones(base, melody[i]), 0.35);
+        if (i % 4 == 0)
+            AddNote(samples, static_cast<double>(i) * beat, beat * 4, base / 2, 0.25);
+    }
+    for (float& s : samples)
+        s = std::clamp(s, -1.0f, 1.0f);
+    return samples;
+}
+
+struct StationSpec
+{
+    const char* directory; // as the sound manager takes it
+    const char* frequency;
+    int preset;
+    double base;
+    double beat;
+    std::vector<std::vector<int>> tracks;
+};
+
+const StationSpec kStations[] = {
+    {"Sounds\\Music\\Station1",
+     "98.5 FM",
+     1,
+     330.0,
+     0.25,
+     {{0, 4, 7, 12, 7, 4, 0, 4, 5, 9, 12, 9, 7, 4, 2, 0}, {0, 2, 4, 5, 7, 5, 4, 2, 0, 7, 4, 0, 2, 7, 11, 12}}},
+    {"Sounds\\Music\\Station2",
+     "101.3 FM",
+     2,
+     220.0,
+     0.3,
+     {{0, 3, 7, 10, 7, 3, 0, 3, 5, 8, 12, 8}, {12, 10, 7, 3, 5, 7, 3, 0, -2, 0, 3, 0}}},
+};
+
+std::string OnDisk(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+} // namespace
+
+bool WriteStations(const std::string& folder)
+{
+    bool ok = true;
+    tinyxml2::XMLDocument document;
+    document.InsertEndChild(document.NewDeclaration());
+    for (const StationSpec& station : kStations) {
+        // The stations file has no root element: one "Station" element after another.
+        tinyxml2::XMLElement* element = AddXmlElement(&document, "Station");
+        SetXmlValue(element, "directory", station.directory);
+        SetXmlValue(element, "frequency", station.frequency);
+        SetXmlInt(element, "preset", station.preset);
+        for (std::size_t i = 0; i < station.tracks.size(); ++i) {
+            const std::string path =
+                folder + "/" + OnDisk(station.directory) + "/Track" + std::to_string(i + 1) + ".ogg";
+            ok = WriteSound(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                            Track(station.base, station.tracks[i], station.beat)) &&
+                 ok;
+        }
+    }
+    const std::string path = folder + "/Data/Stations.xml";
+    if (!MakeParentFolder(path) || !qw::SaveXmlFile(document, path)) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return ok;
+}
+
+bool WriteSounds(const std::string& folder)
+{
+    // A short, dry click: a high tick over a lower knock, both gone within a few hundredths.
+    std::vector<float> click(static_cast<std::size_t>(0.06 * kRate));
+    for (std::size_t i = 0; i < click.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        click[i] = static_cast<float>(0.6 * std::sin(2 * M_PI * 2000 * t) * std::exp(-t / 0.006) +
+                                      0.3 * std::sin(2 * M_PI * 700 * t) * std::exp(-t / 0.015));
+    }
+    return WriteSound(folder + "/Sounds/button_click.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, click);
+}
+
+} // namespace content
