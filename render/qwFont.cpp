@@ -189,9 +189,10 @@ qwFont* qwFontRegistry::LoadFont(const std::string& path, const std::string& nam
         return it->second;
     auto* font = new qwFont();
     qwManagedStream stream = qwFileManager::GetInstance()->Open(path, true);
-    if (stream.OwnsStream())
-        font->ReadStream(stream.GetStream(), alphaMode);
-    else
+    if (stream.OwnsStream()) {
+        if (!font->ReadStream(stream.GetStream(), alphaMode))
+            qw::DebugPrintf("Font file %s refused\n", path.c_str());
+    } else
         qw::DebugPrintf("Font file %s does not open\n", path.c_str());
     return Register(font, name);
 }

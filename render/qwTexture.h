@@ -61,6 +61,8 @@ public:
     std::uint32_t GetHeight() const { return m_height; }
     bool IsOnPage() const { return m_onPage; }
     bool IsCreated() const { return m_created; }
+    // Whether Load found an image for its name.
+    bool IsNamed() const { return m_named; }
     const std::string& GetName() const { return m_name; }
     gfx::Format GetFormat() const { return m_format; }
     gfx::Texture* GetD3DTexture() const { return m_texture; }

@@ -9,6 +9,7 @@
 #include "render/qwTexture.h"
 #include "render/qwTexturePage.h"
 #include "render/qwTgaImage.h"
+#include "services/base/qwDiagnostics.h"
 #include "services/files/qwFileManager.h"
 #include "services/files/qwManagedStream.h"
 
@@ -51,6 +52,9 @@ qwTexture* qwTextureCache::GetTexture(const std::string& name, bool mipmapped)
     }
     auto* texture = new qwTexture(name, device, mipmapped ? 0 : 1, 0, gfx::Pool::Managed);
     if (!texture->IsCreated()) {
+        // The stage that asked draws untextured; one line says why.
+        qw::DebugPrintf("Texture %s not loaded: %s\n", name.c_str(),
+                        texture->IsNamed() ? "the device did not take the image" : "no readable BMP or TGA image");
         delete texture;
         return nullptr;
     }

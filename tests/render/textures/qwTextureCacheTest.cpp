@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Device.h"
 #include "render/qwTexture.h"
+#include "services/base/qwDiagnostics.h"
 #include "tests/render/textures/TextureTestFixture.h"
 
 namespace {
@@ -40,7 +41,9 @@ TEST_F(TextureCache, SameNameSharesCaseMattersAndImagesAreGone)
 TEST_F(TextureCache, FailedLoadsUseNoNumber)
 {
     ASSERT_TRUE(Start());
+    qw::DiagnosticsCapture capture;
     EXPECT_EQ(qwTextureCache::GetTexture((dir.Path() / "missing.bmp").string(), true), nullptr);
+    EXPECT_NE(capture.output.find("missing.bmp not loaded"), std::string::npos);
     EXPECT_EQ(qwTextureCache::GetTexture("", true), nullptr);
     EXPECT_EQ(qwTextureCache::GetTexture((dir.Path() / "x.png").string(), true), nullptr);
     EXPECT_EQ(qwTextureCache::GetTexture("a", true), nullptr); // shorter than an ending
