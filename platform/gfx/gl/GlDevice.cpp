@@ -118,6 +118,14 @@ void DecodeRow(Format format, const std::uint8_t* src, std::uint8_t* dst, std::u
     const auto expand5 = [](std::uint32_t v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
     const auto expand6 = [](std::uint32_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); };
     for (std::uint32_t x = 0; x < width; ++x, dst += 4) {
+        if (format == Format::R8G8B8) {
+            const std::uint8_t* p = src + 3 * x;
+            dst[0] = p[2];
+            dst[1] = p[1];
+            dst[2] = p[0];
+            dst[3] = 0xFF;
+            continue;
+        }
         if (FormatBytes(format) == 4) {
             const std::uint8_t* p = src + 4 * x;
             dst[0] = p[2];

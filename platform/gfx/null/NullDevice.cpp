@@ -331,6 +331,7 @@ Result NullTexture::LockRect(std::uint32_t level, LockedRect* locked, const Rect
     }
     Level& l = levels_[level];
     l.locked = true;
+    l.readOnly = (flags & lock::ReadOnly) != 0;
     std::size_t offset = 0;
     if (rect) {
         offset =
@@ -350,7 +351,9 @@ Result NullTexture::UnlockRect(std::uint32_t level)
     }
     if (r == Ok && levels_[level].locked) {
         levels_[level].locked = false;
-        dev.OnTextureUnlocked(*this, level);
+        if (!levels_[level].readOnly) {
+            dev.OnTextureUnlocked(*this, level);
+        }
     }
     return r;
 }

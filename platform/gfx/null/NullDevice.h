@@ -111,6 +111,7 @@ public:
         std::uint32_t width = 0, height = 0, pitch = 0;
         std::vector<std::uint8_t> bytes; // pitch x height
         bool locked = false;
+        bool readOnly = false; // the current lock writes nothing, so its unlock uploads nothing
     };
 
     NullTexture(DeviceCore& device, Pool pool, std::string name, std::uint32_t width, std::uint32_t height,

@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, GlFormatTest,
                          ::testing::Values(FormatCase{Format::A8R8G8B8, 0xFFFF0000u},
                                            FormatCase{Format::X8R8G8B8, 0x00FF0000u},
                                            FormatCase{Format::R5G6B5, 0xF800u}, FormatCase{Format::X1R5G5B5, 0x7C00u},
-                                           FormatCase{Format::A1R5G5B5, 0xFC00u},
-                                           FormatCase{Format::A4R4G4B4, 0xFF00u}),
+                                           FormatCase{Format::A1R5G5B5, 0xFC00u}, FormatCase{Format::A4R4G4B4, 0xFF00u},
+                                           FormatCase{Format::R8G8B8, 0xFF0000u}),
                          [](const auto& info) { return std::string(FormatName(info.param.format)); });
 
 TEST_F(GlDeviceTest, FourBitAlphaBlendsByItsWeight)
@@ -205,6 +205,26 @@ TEST_F(GlDeviceTest, TextureChangedBetweenDrawsShowsNewTexel)
     Draw(FvfRhwColorTex, RhwQuad(32, 0, 64, 64, 0xFFFFFFFFu));
     EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
     EXPECT_EQ(Pixel(48, 32), (Rgb{0, 0, 255}));
+}
+
+TEST_F(GlDeviceTest, ReadOnlyLockUploadsNothing)
+{
+    Texture* t = MakeTexture(1, 1, {0xFFFF0000u});
+    ASSERT_NE(t, nullptr);
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetTexture(0, t);
+    ClearAll();
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu));
+    LockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, lock::ReadOnly), Ok);
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, lr.bits, 4);
+    EXPECT_EQ(texel, 0xFFFF0000u);
+    texel = 0xFF0000FFu; // a write the lock did not allow
+    std::memcpy(lr.bits, &texel, 4);
+    t->UnlockRect(0);
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{255, 0, 0}));
 }
 
 TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
