@@ -68,6 +68,7 @@ qwGraphicsManager::qwGraphicsManager()
 
 qwGraphicsManager::~qwGraphicsManager()
 {
+    ReleaseRemovalQueue();
     ReleaseAll();
     // The application wrote the section already; this second write keeps the same values. A
     // manager that never started writes nothing, so a failed start leaves no settings behind.
@@ -298,21 +299,4 @@ const std::string& qwGraphicsManager::GetGraphicsFolder()
     return g_graphicsFolder;
 }
 
-// ---------------------------------------------------------------- camera
-
-void qwGraphicsManager::SetNearFar(float nearDistance, float farDistance)
-{
-    if (!camera_)
-        return;
-    camera_->nearDistance = nearDistance;
-    camera_->farDistance = farDistance;
-    camera_->RebuildProjection();
-}
-
-void qwGraphicsManager::SetCameraFOV(float fieldOfView)
-{
-    if (!camera_)
-        return;
-    camera_->fieldOfView = fieldOfView;
-    camera_->RebuildProjection();
-}
+// The camera operations are in qwGraphicsManagerCamera.cpp.

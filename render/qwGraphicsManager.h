@@ -24,6 +24,7 @@ class VertexBuffer;
 class IndexBuffer;
 } // namespace gfx
 
+class qw3DObject;
 class qwCamera;
 class qwBufferPools;
 class qwVertexBuffer;
@@ -250,8 +251,51 @@ public:
     static std::string NextScreenshotName(const std::string& baseName);
 
     // ---- Camera operations ----
+    // Unusable values (a field of view outside (0, pi), equal or non-finite distances) are
+    // ignored: the projection would not be finite.
     void SetNearFar(float nearDistance, float farDistance);
     void SetCameraFOV(float fieldOfView);
+    // Each of these forwards to the camera; without one they do nothing (getters give null).
+    void ResetCamera();
+    void MoveCamera(float dx, float dy, float dz, bool rotateButton, bool panButton);
+    void SetCameraMoveSpeed(float x, float y, float z);
+    void SetCameraTurnSpeed(float x, float y, float z);
+    // Stores the mode, prepares the camera for it and rebuilds the projection.
+    void SetCameraMode(int mode);
+    void SetCameraAngleSpring(bool on);
+    void SetCameraPositionSpring(bool on);
+    void SetCameraPositionAveraging(bool on, int frames);
+    void SetCameraAngleAveraging(bool on, int frames);
+    // slot 0 or 1; negative takes the first empty one.
+    void SetCameraTarget(qw3DObject* object, int slot);
+    void HoldCamera(float seconds);
+    // The next update jumps to the desired values instead of smoothing.
+    void SnapCamera();
+    void SetCameraRotation(float a0, float a1, float a2);
+    void SetCameraPosition(float x, float y, float z);
+    // (x, y, distance); the position average starts again from the next centre.
+    void SetCameraOffset(float x, float y, float distance);
+    void GetCameraAxes(qwVector3& forward, qwVector3& up) const;
+    const qwVector3* GetCameraAngles() const;
+    const qwVector3* GetCameraPosition() const;
+    const qwVector3* GetCameraOffset() const;
+    void SetCameraFOVRange(float nearDistance, float farDistance, float nearFov, float farFov);
+    void CancelCameraHold();
+    // The names the world, GUI and script code use for some of the above.
+    void GetCameraFrontAndUp(qwVector3& forward, qwVector3& up) const { GetCameraAxes(forward, up); }
+    qwVector3 GetCameraRotation() const;
+    void SetCameraTargetDelay(bool on, int frames) { SetCameraAngleAveraging(on, frames); }
+    void SetCameraPositionDelay(bool on, int frames) { SetCameraPositionAveraging(on, frames); }
+    void SetCameraTargetSmoothing(bool on) { SetCameraAngleSpring(on); }
+    void SetCameraPositionSmoothing(bool on) { SetCameraPositionSpring(on); }
+
+    // ---- Removal queue ----
+    // Objects that remove themselves while the update runs. The queue holds a reference, so a
+    // queued object outlives its other holders until the removal has run.
+    void QueueRemoval(qw3DObject* object);
+    const std::vector<qw3DObject*>& GetRemovalQueue() const { return removalQueue_; }
+    // Hands the queued objects, with their references, to the caller and empties the queue.
+    std::vector<qw3DObject*> TakeRemovalQueue();
 
     // ---- Vertex and index pools ----
     // Handles: pool id in the high 16 bits, allocation id in the low 16 bits; 0 for none. The
@@ -331,6 +375,8 @@ private:
     qwFontHost* fontHost_ = nullptr;
 
     std::vector<qwLightSource*> lights_;
+    std::vector<qw3DObject*> removalQueue_; // one reference each
+    void ReleaseRemovalQueue();
     std::uint32_t maxActiveLights_ = 0;
 
     std::uint32_t renderStates_[RenderStateCacheSize];

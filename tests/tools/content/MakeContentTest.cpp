@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/SoundFile.h"
+#include "render/qwBmpImage.h"
+#include "render/qwTgaImage.h"
+#include "services/base/FileIterator.h"
+#include "services/base/qwPath.h"
+#include "services/sound/StationManager.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the generator as the build does; its exit status, or -1 when it could not be started.
+int RunContentTool(const std::string& folder)
+{
+    const char* tool = std::getenv("BF_MAKE_CONTENT");
+    if (!tool)
+        return -1;
+    // fontconfig keeps its caches for the life of the process.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(tool) + "' '" + folder + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+using Bgr = std::array<std::uint8_t, 3>;
+
+// The tree is generated once, twice over, as a rebuild regenerates it over the old files, and
+// read from inside it, as the game reads it from its working folder.
+class MakeContentTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<bftest::TempDir>();
+        firstRun_ = RunContentTool(dir_->Str());
+        secondRun_ = RunContentTool(dir_->Str());
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(firstRun_, 0);
+        ASSERT_EQ(secondRun_, 0);
+        cwd_ = std::make_unique<bftest::ScopedCurrentDir>(dir_->Path());
+    }
+    void TearDown() override { cwd_.reset(); }
+
+    static Bgr Pixel(const qwBmpImage& image, std::uint32_t x, std::uint32_t y)
+    {
+        const std::uint8_t* p = image.GetPixels() + (std::size_t{y} * image.GetWidth() + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+
+    static inline std::unique_ptr<bftest::TempDir> dir_;
+    static inline int firstRun_ = -1, secondRun_ = -1;
+    std::unique_ptr<bftest::ScopedCurrentDir> cwd_;
+};
+
+struct SplashCase
+{
+    const char* requested; // as the application asks for it
+    const char* onDisk;
+    std::uint32_t width, height;
+};
+
+const SplashCase kSplashes[] = {
+    {"UI\\Penmark_splash.bmp", "UI/Penmark_splash.bmp", 512, 512},
+    {"UI\\BFlogo.bmp", "UI/BFlogo.bmp", 512, 512},
+    {"UI\\splash.bmp", "UI/splash.bmp", 512, 256},
+};
+
+// Each splash has its size and a plain field of its dominant colour around the centre, so a
+// scaled, filtered picture of it still shows that colour in the middle; the three colours differ
+// clearly, so a screenshot tells which one was shown.
+TEST_F(MakeContentTest, SplashImagesHaveTheirSizesAndDistinctPlainCentres)
+{
+    std::vector<Bgr> centres;
+    for (const SplashCase& splash : kSplashes) {
+        SCOPED_TRACE(splash.requested);
+        // Written with the letter case asked for, so no loose case matching is needed.
+        EXPECT_TRUE(fs::is_regular_file(splash.onDisk));
+        qwBmpImage image;
+        ASSERT_TRUE(image.ReadFile(splash.requested));
+        ASSERT_EQ(image.GetWidth(), splash.width);
+        ASSERT_EQ(image.GetHeight(), splash.height);
+        ASSERT_EQ(image.GetBitsPerPixel(), 24u);
+        const std::uint32_t cx = splash.width / 2, cy = splash.height / 2;
+        const Bgr centre = Pixel(image, cx, cy);
+        for (std::uint32_t y = cy - 48; y < cy + 48; ++y)
+            for (std::uint32_t x = cx - 96; x < cx + 96; ++x)
+                ASSERT_EQ(Pixel(image, x, y), centre) << x << "," << y;
+        // The title: the picture is not one flat colour.
+        int differing = 0;
+        for (std::uint32_t y = 0; y < splash.height; ++y)
+            for (std::uint32_t x = 0; x < splash.width; ++x)
+                differing += Pixel(image, x, y) != centre;
+        EXPECT_GT(differing, 2000);
+        centres.push_back(centre);
+    }
+    for (std::size_t a = 0; a < centres.size(); ++a)
+        for (std::size_t b = a + 1; b < centres.size(); ++b) {
+            int distance = 0;
+            for (int c = 0; c < 3; ++c)
+                distance = std::max(distance, std::abs(centres[a][c] - centres[b][c]));
+            EXPECT_GT(distance, 60) << kSplashes[a].requested << " and " << kSplashes[b].requested;
+        }
+}
+
+TEST_F(MakeContentTest, LoadingTireIsAnImageWithAlphaAroundIt)
+{
+    EXPECT_TRUE(fs::is_regular_file("UI/common/Loading_Tire.tga"));
+    qwTgaImage tire;
+    ASSERT_TRUE(tire.ReadFile("UI/common/Loading_Tire.tga"));
+    ASSERT_EQ(tire.GetWidth(), 128u);
+    ASSERT_EQ(tire.GetHeight(), 128u);
+    ASSERT_EQ(tire.GetBitsPerPixel(), 32u);
+    EXPECT_EQ(tire.GetAlphaBits(), 8u);
+    const auto alpha = [&](std::uint32_t x, std::uint32_t y) { return tire.GetPixels()[(y * 128 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(127, 127), 0);
+    EXPECT_EQ(alpha(64, 64), 255);
+    EXPECT_EQ(alpha(64, 10), 255); // the rubber
+}
+
+// The stations load as the application loads them, and each folder holds tracks the music player
+// can decode, found the way the sound manager builds its playlist.
+TEST_F(MakeContentTest, StationsListFoldersOfPlayableTracks)
+{
+    EXPECT_TRUE(fs::is_regular_file("Data/Stations.xml"));
+    StationManager stations;
+    stations.Load("Data/Stations.xml");
+    ASSERT_EQ(stations.GetStations().size(), 2u);
+    EXPECT_EQ(stations.GetStations()[0].preset, 1);
+    EXPECT_EQ(stations.GetStations()[1].preset, 2);
+    EXPECT_EQ(stations.GetCurrentDirectory(), stations.GetStations()[0].folder);
+    EXPECT_NE(stations.GetStations()[0].folder, stations.GetStations()[1].folder);
+    for (const StationManager::Station& station : stations.GetStations()) {
+        SCOPED_TRACE(station.folder);
+        EXPECT_FALSE(station.frequency.empty());
+        int tracks = 0;
+        for (FileIterator it(station.folder + "\\*.ogg"); !it.AtEnd(); ++it) {
+            const std::string track = station.folder + "\\" + *it;
+            SCOPED_TRACE(track);
+            audio::StreamDecoder decoder;
+            std::string error;
+            // The audio device resolves the name before it opens the file.
+            ASSERT_TRUE(decoder.Open(qw::ResolvePath(track), error)) << error;
+            std::vector<std::int16_t> samples(4096 * static_cast<std::size_t>(decoder.Channels()));
+            std::size_t frames = 0;
+            while (const std::size_t n = decoder.Read(samples.data(), 4096))
+                frames += n;
+            EXPECT_FALSE(decoder.Failed()) << decoder.Error();
+            const double seconds = static_cast<double>(frames) / decoder.Rate();
+            EXPECT_GT(seconds, 1.0);
+            EXPECT_LT(seconds, 10.0);
+            ++tracks;
+        }
+        EXPECT_GE(tracks, 2);
+    }
+}
+
+TEST_F(MakeContentTest, ClickSoundIsAShortWave)
+{
+    EXPECT_TRUE(fs::is_regular_file("Sounds/button_click.wav"));
+    audio::Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(audio::DecodeWavFile(qw::ResolvePath("Sounds\\button_click.wav"), pcm, error)) << error;
+    EXPECT_EQ(pcm.channels, 1);
+    EXPECT_GT(pcm.Frames(), 0u);
+    EXPECT_LT(static_cast<double>(pcm.Frames()) / pcm.rate, 0.5);
+}
+
+// A folder that cannot be made fails the build step instead of leaving a tree with holes.
+TEST(MakeContentFailure, UnwritableFolderFails)
+{
+    bftest::TempDir dir;
+    const std::string notAFolder = dir.Write("file", "x").string();
+    EXPECT_NE(RunContentTool(notAFolder), 0);
+}
+
+} // namespace
