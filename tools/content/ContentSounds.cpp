@@ -54,6 +54,8 @@ struct MemoryFile
     static sf_count_t Write(const void* in, sf_count_t count, void* self)
     {
         auto* f = static_cast<MemoryFile*>(self);
+        if (count <= 0)
+            return 0;
         const auto end = static_cast<std::size_t>(f->position + count);
         if (end > f->bytes.size())
             f->bytes.resize(end);
