@@ -49,6 +49,24 @@ void ConvertMeshAxes(QM_Mesh& mesh)
 
 const std::string kNoError;
 
+// One top-level block into its slot: a second block of the same kind, or one that does not read,
+// fails the file; a block that failed is dropped.
+template <typename T>
+bool ReadBlock(QM_Stream* s, std::unique_ptr<T>& slot, const char* duplicateText, const char* failText)
+{
+    if (slot) {
+        qw::DebugOutput(duplicateText);
+        return false;
+    }
+    auto block = std::make_unique<T>();
+    if (!block->Read(s)) {
+        qw::DebugOutput(failText);
+        return false;
+    }
+    slot = std::move(block);
+    return true;
+}
+
 } // namespace
 
 QM_File::QM_File() : QM_Object(kTypeCode, kVersion) {}
@@ -106,45 +124,18 @@ bool QM_File::ReadBlocks(QM_Stream* s)
         if (s->IsEof())
             return true;
         switch (code) {
-        case QM_Scene::kTypeCode: {
-            if (scene_) {
-                qw::DebugOutput("Scene already generated\n");
+        case QM_Scene::kTypeCode:
+            if (!ReadBlock(s, scene_, "Scene already generated\n", "ERROR READING QM_SCENE\n"))
                 return false;
-            }
-            auto scene = std::make_unique<QM_Scene>();
-            if (!scene->Read(s)) {
-                qw::DebugOutput("ERROR READING QM_SCENE\n");
-                return false;
-            }
-            scene_ = std::move(scene);
             break;
-        }
-        case QM_MaterialList::kTypeCode: {
-            if (materials_) {
-                qw::DebugOutput("Material List already generated\n");
+        case QM_MaterialList::kTypeCode:
+            if (!ReadBlock(s, materials_, "Material List already generated\n", "ERROR READING QM_MATERIALLIST\n"))
                 return false;
-            }
-            auto materials = std::make_unique<QM_MaterialList>();
-            if (!materials->Read(s)) {
-                qw::DebugOutput("ERROR READING QM_MATERIALLIST\n");
-                return false;
-            }
-            materials_ = std::move(materials);
             break;
-        }
-        case QM_ObjectList::kTypeCode: {
-            if (objects_) {
-                qw::DebugOutput("Object List already generated\n");
+        case QM_ObjectList::kTypeCode:
+            if (!ReadBlock(s, objects_, "Object List already generated\n", "ERROR READING QMOBJECTLIST\n"))
                 return false;
-            }
-            auto objects = std::make_unique<QM_ObjectList>();
-            if (!objects->Read(s)) {
-                qw::DebugOutput("ERROR READING QMOBJECTLIST\n");
-                return false;
-            }
-            objects_ = std::move(objects);
             break;
-        }
         default:
             // No size follows a block code, so there is nothing to skip by: the next word is tried.
             qw::DebugOutput("\n*********ERRONEOUS DATA IN MODEL FILE********\n");

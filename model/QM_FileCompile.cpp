@@ -36,21 +36,23 @@ std::string Refusal(const char* what, std::size_t face)
 bool CheckFaces(const QM_Mesh& m, std::string& reason)
 {
     const std::size_t nf = m.faces.size();
-    if (!m.tverts.empty() && m.tfaces.size() < nf) {
-        reason = "fewer texture faces than faces";
-        return false;
-    }
-    if (!m.cverts.empty() && m.cfaces.size() < nf) {
-        reason = "fewer colour faces than faces";
-        return false;
-    }
-    if (!m.channelTVerts.empty() && m.channelTFaces.size() < nf) {
-        reason = "fewer channel texture faces than faces";
-        return false;
-    }
-    if (!m.normals.empty() && m.normals.size() < nf) {
-        reason = "fewer face normals than faces";
-        return false;
+    // Each per-face array the mesh has must cover every face.
+    const struct
+    {
+        bool present;
+        std::size_t size;
+        const char* text;
+    } perFace[] = {
+        {!m.tverts.empty(), m.tfaces.size(), "fewer texture faces than faces"},
+        {!m.cverts.empty(), m.cfaces.size(), "fewer colour faces than faces"},
+        {!m.channelTVerts.empty(), m.channelTFaces.size(), "fewer channel texture faces than faces"},
+        {!m.normals.empty(), m.normals.size(), "fewer face normals than faces"},
+    };
+    for (const auto& a : perFace) {
+        if (a.present && a.size < nf) {
+            reason = a.text;
+            return false;
+        }
     }
     for (std::size_t f = 0; f < nf; ++f) {
         const QM_Face& face = m.faces[f];

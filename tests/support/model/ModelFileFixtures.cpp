@@ -8,16 +8,6 @@ namespace bftest {
 
 namespace {
 
-template <typename T> std::unique_ptr<T> MakeLink(const char* name, float seed)
-{
-    auto r = std::make_unique<T>();
-    r->name = name;
-    r->nodeTM = MakeNodeTM(name, seed);
-    r->body1 = "chassis";
-    r->body2 = "boom";
-    return r;
-}
-
 std::unique_ptr<QM_HavokSpring> MakeSpring(const char* name, std::uint8_t type, float seed)
 {
     auto s = MakeLink<QM_HavokSpring>(name, seed);
@@ -68,22 +58,7 @@ std::unique_ptr<QM_File> MakeGoldenModel()
     hull->mesh = MakeTriangleMesh();
     hull->mesh.normals = {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
     list->Append(std::move(hull));
-    auto box = MakeNamed<QM_CollisionBox>("box", 10);
-    box->length = 2;
-    box->width = 3;
-    box->height = 4;
-    list->Append(std::move(box));
-    auto sphere = MakeNamed<QM_CollisionSphere>("ball", 11);
-    sphere->radius = 1.5f;
-    list->Append(std::move(sphere));
-    auto cylinder = MakeNamed<QM_CollisionCylinder>("drum", 12);
-    cylinder->radius = 0.5f;
-    cylinder->height = 2;
-    list->Append(std::move(cylinder));
-    auto plane = MakeNamed<QM_CollisionPlane>("ground", 13);
-    plane->length = 100;
-    plane->width = 50;
-    list->Append(std::move(plane));
+    AppendCollisionShapes(*list);
 
     auto sim = std::make_unique<QM_HavokSimulation>();
     sim->name = "world";

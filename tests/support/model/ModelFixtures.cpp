@@ -167,16 +167,6 @@ void Fill(float* v, int n, float seed)
         v[i] = seed + float(i) * 0.25f;
 }
 
-template <typename T> std::unique_ptr<T> Link(const char* name, float seed)
-{
-    auto r = std::make_unique<T>();
-    r->name = name;
-    r->nodeTM = MakeNodeTM(name, seed);
-    r->body1 = "chassis";
-    r->body2 = "boom";
-    return r;
-}
-
 } // namespace
 
 std::unique_ptr<QM_HavokRigidBody> MakeRigidBody(const char* name, int childDepth)
@@ -227,14 +217,14 @@ std::unique_ptr<QM_HavokConstraintSolver> MakeSolver()
     s->name = "solver";
     s->threshold = 0.5f;
     s->rbCollectionName = "bodies";
-    auto limited = Link<QM_HavokLimitedPtToPt>("limited", 1);
+    auto limited = MakeLink<QM_HavokLimitedPtToPt>("limited", 1);
     Fill(&limited->endTransform1[0][0], 12, 1);
     Fill(&limited->endTransform2[0][0], 12, 2);
     Fill(limited->twistLimits, 2, 3);
     Fill(limited->parallelLimits, 2, 4);
     Fill(limited->perpendicularLimits, 2, 5);
     s->constraints.Append(std::move(limited));
-    auto wheel = Link<QM_HavokWheelConstraint>("wheel", 2);
+    auto wheel = MakeLink<QM_HavokWheelConstraint>("wheel", 2);
     Fill(wheel->point, 3, 1);
     Fill(wheel->spinAxis, 3, 2);
     Fill(wheel->suspensionAxis, 3, 3);
@@ -243,18 +233,18 @@ std::unique_ptr<QM_HavokConstraintSolver> MakeSolver()
     wheel->angularSpeed = 2;
     wheel->gain = 3;
     s->constraints.Append(std::move(wheel));
-    auto hinge = Link<QM_HavokHingeConstraint>("hinge", 3);
+    auto hinge = MakeLink<QM_HavokHingeConstraint>("hinge", 3);
     Fill(hinge->point, 3, 1);
     Fill(hinge->spinAxis, 3, 2);
     hinge->isLimited = 1;
     hinge->friction = 0.5f;
     Fill(hinge->angleLimits, 2, -1);
     s->constraints.Append(std::move(hinge));
-    auto p2p = Link<QM_HavokPtToPt>("p2p", 4);
+    auto p2p = MakeLink<QM_HavokPtToPt>("p2p", 4);
     Fill(p2p->point1, 3, 1);
     Fill(p2p->point2, 3, 2);
     s->constraints.Append(std::move(p2p));
-    auto ragdoll = Link<QM_HavokRagdoll>("ragdoll", 5);
+    auto ragdoll = MakeLink<QM_HavokRagdoll>("ragdoll", 5);
     Fill(ragdoll->point, 3, 1);
     Fill(ragdoll->planeAxis, 3, 2);
     Fill(ragdoll->twistAxis, 3, 3);
@@ -262,7 +252,7 @@ std::unique_ptr<QM_HavokConstraintSolver> MakeSolver()
     Fill(ragdoll->coneLimits, 2, 5);
     Fill(ragdoll->planeLimits, 2, 6);
     s->constraints.Append(std::move(ragdoll));
-    auto prismatic = Link<QM_HavokPrismaticConstraint>("prismatic", 6);
+    auto prismatic = MakeLink<QM_HavokPrismaticConstraint>("prismatic", 6);
     prismatic->constraintSolverName = "solver";
     Fill(prismatic->slideVector, 3, 1);
     Fill(prismatic->slideLimits, 2, 2);
@@ -313,6 +303,30 @@ std::unique_ptr<QM_Camera> MakeCamera(bool withTarget)
     return c;
 }
 
+void AppendCollisionShapes(QM_ObjectList& list)
+{
+    auto box = std::make_unique<QM_CollisionBox>();
+    box->name = "box";
+    box->length = 2;
+    box->width = 3;
+    box->height = 4;
+    list.Append(std::move(box));
+    auto sphere = std::make_unique<QM_CollisionSphere>();
+    sphere->name = "ball";
+    sphere->radius = 1.5f;
+    list.Append(std::move(sphere));
+    auto cylinder = std::make_unique<QM_CollisionCylinder>();
+    cylinder->name = "drum";
+    cylinder->radius = 0.5f;
+    cylinder->height = 2;
+    list.Append(std::move(cylinder));
+    auto plane = std::make_unique<QM_CollisionPlane>();
+    plane->name = "ground";
+    plane->length = 100;
+    plane->width = 50;
+    list.Append(std::move(plane));
+}
+
 std::unique_ptr<QM_ObjectList> MakeObjectListOfAllKinds()
 {
     auto list = std::make_unique<QM_ObjectList>();
@@ -329,26 +343,7 @@ std::unique_ptr<QM_ObjectList> MakeObjectListOfAllKinds()
     cmesh->nodeTM = MakeNodeTM("hull", 9);
     cmesh->mesh = MakeFullMesh();
     list->Append(std::move(cmesh));
-    auto box = std::make_unique<QM_CollisionBox>();
-    box->name = "box";
-    box->length = 2;
-    box->width = 3;
-    box->height = 4;
-    list->Append(std::move(box));
-    auto sphere = std::make_unique<QM_CollisionSphere>();
-    sphere->name = "ball";
-    sphere->radius = 1.5f;
-    list->Append(std::move(sphere));
-    auto cylinder = std::make_unique<QM_CollisionCylinder>();
-    cylinder->name = "drum";
-    cylinder->radius = 0.5f;
-    cylinder->height = 2;
-    list->Append(std::move(cylinder));
-    auto plane = std::make_unique<QM_CollisionPlane>();
-    plane->name = "ground";
-    plane->length = 100;
-    plane->width = 50;
-    list->Append(std::move(plane));
+    AppendCollisionShapes(*list);
     auto sim = std::make_unique<QM_HavokSimulation>();
     sim->name = "sim";
     sim->gravity[1] = -9.81f;
@@ -357,14 +352,14 @@ std::unique_ptr<QM_ObjectList> MakeObjectListOfAllKinds()
     list->Append(std::move(sim));
     list->Append(MakeCollection());
     list->Append(MakeSolver());
-    auto linear = Link<QM_HavokLinearDashpot>("damper", 10);
+    auto linear = MakeLink<QM_HavokLinearDashpot>("damper", 10);
     linear->strength = 5;
     linear->damping = 0.5f;
     linear->allowInterpenetrations = 1;
     Fill(linear->point1, 4, 1);
     Fill(linear->point2, 4, 2);
     list->Append(std::move(linear));
-    auto angular = Link<QM_HavokAngularDashpot>("twister", 11);
+    auto angular = MakeLink<QM_HavokAngularDashpot>("twister", 11);
     Fill(angular->quaternion, 4, 0.5f);
     list->Append(std::move(angular));
     auto tag = std::make_unique<QM_DataTag>();
@@ -372,7 +367,7 @@ std::unique_ptr<QM_ObjectList> MakeObjectListOfAllKinds()
     tag->nodeTM = MakeNodeTM("spawn", 12);
     tag->userData = "kind=start";
     list->Append(std::move(tag));
-    auto spring = Link<QM_HavokSpring>("spring", 13);
+    auto spring = MakeLink<QM_HavokSpring>("spring", 13);
     Fill(spring->point1, 3, 1);
     Fill(spring->point2, 3, 2);
     spring->restitution = 0.5f;

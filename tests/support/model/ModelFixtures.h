@@ -53,6 +53,18 @@ std::unique_ptr<QM_HavokRBCollection> MakeCollection();
 // One constraint of each of the six kinds.
 std::unique_ptr<QM_HavokConstraintSolver> MakeSolver();
 std::unique_ptr<QM_Light> MakeLight(bool withTarget);
+// The box, sphere, cylinder and plane collision shapes, appended in that order.
+void AppendCollisionShapes(QM_ObjectList& list);
+// A record that ties the bodies "chassis" and "boom" (dashpots, springs, constraints).
+template <typename T> std::unique_ptr<T> MakeLink(const char* name, float seed)
+{
+    auto r = std::make_unique<T>();
+    r->name = name;
+    r->nodeTM = MakeNodeTM(name, seed);
+    r->body1 = "chassis";
+    r->body2 = "boom";
+    return r;
+}
 std::unique_ptr<QM_Camera> MakeCamera(bool withTarget);
 // One record of each kind the factory creates, in the order of their type codes.
 std::unique_ptr<QM_ObjectList> MakeObjectListOfAllKinds();
