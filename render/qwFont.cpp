@@ -54,8 +54,8 @@ void qwFont::ClearGlyphs()
     lineHeight = topOffset = descent = 0;
 }
 
-bool qwFont::GetGlyph(int character, float& uMin, float& vMin, float& uMax, float& vMax, float& width,
-                      float& height, int& advance, int& bearingX, int& bearingY) const
+bool qwFont::GetGlyph(int character, float& uMin, float& vMin, float& uMax, float& vMax, float& width, float& height,
+                      int& advance, int& bearingX, int& bearingY) const
 {
     const auto code = static_cast<signed char>(character);
     if (code == 10 || code < qwFontData::FirstChar || code > 126 || character != static_cast<unsigned char>(code))
@@ -127,8 +127,8 @@ gfx::Result qwFont::Build(gfx::Device* device)
         return gfx::Fail;
     }
     gfx::Texture* texture = nullptr;
-    const gfx::Result hr = device->CreateTexture(page.data.pageWidth, page.data.pageHeight, 1, 0,
-                                                 gfx::Format::A4R4G4B4, gfx::Pool::Managed, &texture);
+    const gfx::Result hr = device->CreateTexture(page.data.pageWidth, page.data.pageHeight, 1, 0, gfx::Format::A4R4G4B4,
+                                                 gfx::Pool::Managed, &texture);
     if (gfx::Failed(hr) || texture == nullptr)
         return gfx::Failed(hr) ? hr : gfx::Fail;
     m_page->AdoptTexture(texture);
@@ -220,8 +220,7 @@ qwTexture* qwFontRegistry::GetFontTexture(const std::string& name)
 }
 
 bool qwFontRegistry::GetFontGlyph(const std::string& name, int character, float& uMin, float& vMin, float& uMax,
-                                  float& vMax, float& width, float& height, int& advance, int& bearingX,
-                                  int& bearingY)
+                                  float& vMax, float& width, float& height, int& advance, int& bearingX, int& bearingY)
 {
     qwFont* font = GetFont(name);
     return font && font->GetGlyph(character, uMin, vMin, uMax, vMax, width, height, advance, bearingX, bearingY);

@@ -72,12 +72,11 @@ class qwFontRegistry
 public:
     // A registered name returns its font and reads nothing.
     static qwFont* LoadFont(const std::string& path, const std::string& name, int alphaMode = 0);
-    static qwFont* MakeFont(const std::string& face, std::uint32_t size, const std::string& name,
-                            std::uint32_t flags);
+    static qwFont* MakeFont(const std::string& face, std::uint32_t size, const std::string& name, std::uint32_t flags);
     static qwFont* GetFont(const std::string& name);
     static qwTexture* GetFontTexture(const std::string& name);
-    static bool GetFontGlyph(const std::string& name, int character, float& uMin, float& vMin, float& uMax,
-                             float& vMax, float& width, float& height, int& advance, int& bearingX, int& bearingY);
+    static bool GetFontGlyph(const std::string& name, int character, float& uMin, float& vMin, float& uMax, float& vMax,
+                             float& width, float& height, int& advance, int& bearingX, int& bearingY);
     static void RestoreDeviceObjects();
     static void InvalidateDeviceObjects();
     static std::size_t Count();

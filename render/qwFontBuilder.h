@@ -23,7 +23,7 @@ struct qwGlyphBitmap
 struct qwFontPage
 {
     qwFontData data;
-    std::vector<std::uint16_t> texels;              // pageWidth x pageHeight, top row first
+    std::vector<std::uint16_t> texels;                 // pageWidth x pageHeight, top row first
     std::array<bool, qwFontData::GlyphCount> placed{}; // false: the glyph got no rectangle
 };
 

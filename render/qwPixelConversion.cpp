@@ -71,8 +71,7 @@ bool PrepareConversion(const qwPixelFormat& d)
     } else if (d.bitsPerPixel == 16 && (d.alphaBits == 0 || d.alphaBits == 1)) {
         for (std::uint32_t i = 0; i < 256; ++i) {
             t.r16[i] = static_cast<std::uint16_t>((((i + 1) * MaxOf(d.redMask)) >> 8) << TrailingZeros(d.redMask));
-            t.g16[i] =
-                static_cast<std::uint16_t>((((i + 1) * MaxOf(d.greenMask)) >> 8) << TrailingZeros(d.greenMask));
+            t.g16[i] = static_cast<std::uint16_t>((((i + 1) * MaxOf(d.greenMask)) >> 8) << TrailingZeros(d.greenMask));
             t.b16[i] = static_cast<std::uint16_t>((((i + 1) * MaxOf(d.blueMask)) >> 8) << TrailingZeros(d.blueMask));
         }
     } else if (d.bitsPerPixel == 16 && d.alphaBits == 4) {
@@ -93,8 +92,8 @@ bool ConvertPixels(const void* source, void* destination, std::uint32_t width, s
     const Tables& t = g_tables;
     const std::uint32_t sb = s.bitsPerPixel;
     const std::uint32_t db = t.destination.bitsPerPixel;
-    const bool supported = (sb == 16 && db == 32) || (sb == 24 && (db == 16 || db == 32)) ||
-                           (sb == 32 && (db == 16 || db == 32));
+    const bool supported =
+        (sb == 16 && db == 32) || (sb == 24 && (db == 16 || db == 32)) || (sb == 32 && (db == 16 || db == 32));
     if (!supported || source == nullptr || destination == nullptr)
         return false;
 
@@ -115,8 +114,7 @@ bool ConvertPixels(const void* source, void* destination, std::uint32_t width, s
                 b = Widen(b, s.blueMask, 2);
             }
             if (db == 32) {
-                const std::uint32_t out =
-                    t.r32[r] | t.g32[g] | t.b32[b] | (sb == 32 ? t.a32[a] : 0xFF000000u);
+                const std::uint32_t out = t.r32[r] | t.g32[g] | t.b32[b] | (sb == 32 ? t.a32[a] : 0xFF000000u);
                 std::memcpy(dst, &out, 4);
                 dst += 4;
             } else {

@@ -54,14 +54,15 @@ void ReduceLevel(const std::uint8_t* prev, std::uint32_t prevWidth, std::uint8_t
                 continue;
             }
             for (std::uint32_t c = 0; c < bytes; ++c)
-                o[c] = static_cast<std::uint8_t>((top[l + c] + top[l + bytes + c] + below[l + c] + below[l + bytes + c]) / 4);
+                o[c] = static_cast<std::uint8_t>(
+                    (top[l + c] + top[l + bytes + c] + below[l + c] + below[l + bytes + c]) / 4);
         }
     }
 }
 
 // Halves packed pixels (2 x 2 box for 24 and 32 bits, the top-left texel otherwise).
-std::vector<std::uint8_t> Halve(const std::uint8_t* src, std::uint32_t width, std::uint32_t height,
-                                std::uint32_t bits, std::uint32_t& newWidth, std::uint32_t& newHeight)
+std::vector<std::uint8_t> Halve(const std::uint8_t* src, std::uint32_t width, std::uint32_t height, std::uint32_t bits,
+                                std::uint32_t& newWidth, std::uint32_t& newHeight)
 {
     const std::uint32_t bytes = bits / 8;
     newWidth = std::max(1u, width / 2);
@@ -135,8 +136,7 @@ bool qwTexture::Load(const std::string& name, gfx::Device* device, std::uint32_t
     m_format = ChooseFormat(image->GetBitsPerPixel(), image->GetAlphaBits());
     m_name = name;
     m_named = true;
-    UploadImage(image, device, m_width, m_height, image->GetBitsPerPixel(), image->GetAlphaBits(), levels, usage,
-                pool);
+    UploadImage(image, device, m_width, m_height, image->GetBitsPerPixel(), image->GetAlphaBits(), levels, usage, pool);
     qwImageList::Release(image);
     return true;
 }
@@ -304,14 +304,15 @@ qwColor qwTexture::GetPixel(float u, float v)
     gfx::Rect rect{static_cast<std::int32_t>(m_pageX), static_cast<std::int32_t>(m_pageY),
                    static_cast<std::int32_t>(m_pageX + width), static_cast<std::int32_t>(m_pageY + height)};
     gfx::LockedRect locked;
-    if (gfx::Failed(m_texture->LockRect(0, &locked, m_onPage ? &rect : nullptr,
-                                        gfx::lock::NoSysLock | gfx::lock::ReadOnly)))
+    if (gfx::Failed(
+            m_texture->LockRect(0, &locked, m_onPage ? &rect : nullptr, gfx::lock::NoSysLock | gfx::lock::ReadOnly)))
         return white;
     const qwPixelFormat f = DescriptionOf(m_format);
     const std::uint32_t bytes = std::max(1u, f.bitsPerPixel / 8);
     std::uint32_t word = 0;
-    std::memcpy(&word, static_cast<const std::uint8_t*>(locked.bits) + static_cast<std::size_t>(locked.pitch) * y +
-                           std::size_t{x} * bytes,
+    std::memcpy(&word,
+                static_cast<const std::uint8_t*>(locked.bits) + static_cast<std::size_t>(locked.pitch) * y +
+                    std::size_t{x} * bytes,
                 std::min<std::uint32_t>(bytes, 4));
     m_texture->UnlockRect(0);
     auto channel = [word](std::uint32_t mask) {

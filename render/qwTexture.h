@@ -50,9 +50,8 @@ public:
     // The top level and every reduced level of this texture's size in one buffer; empty for
     // depths other than 8, 24 and 32 bits.
     std::vector<std::uint8_t> BuildMipmaps(const std::uint8_t* pixels, std::uint32_t bitsPerPixel) const;
-    bool UploadImage(qwImage* image, gfx::Device* device, std::uint32_t width, std::uint32_t height,
-                     std::uint32_t bits, std::uint32_t alphaBits, std::uint32_t levels, std::uint32_t usage,
-                     gfx::Pool pool);
+    bool UploadImage(qwImage* image, gfx::Device* device, std::uint32_t width, std::uint32_t height, std::uint32_t bits,
+                     std::uint32_t alphaBits, std::uint32_t levels, std::uint32_t usage, gfx::Pool pool);
     static bool ConvertPixels(const void* source, void* destination, std::uint32_t width, std::uint32_t height,
                               std::uint32_t sourceRowLength, std::uint32_t destinationPitch,
                               const qwPixelFormat& sourceFormat, bool flag);

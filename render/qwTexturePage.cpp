@@ -40,8 +40,11 @@ bool qwRowPlacer::FindSpace(std::uint32_t width, std::uint32_t height, std::uint
         p.cursorX += width;
     }
     p.rowBottom = std::max(p.rowBottom, y + height);
-    const qwTexturePageEntry candidate{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                       static_cast<std::int32_t>(x + width), static_cast<std::int32_t>(y + height), {}};
+    const qwTexturePageEntry candidate{static_cast<std::int32_t>(x),
+                                       static_cast<std::int32_t>(y),
+                                       static_cast<std::int32_t>(x + width),
+                                       static_cast<std::int32_t>(y + height),
+                                       {}};
     for (const qwTexturePageEntry& e : p.entries)
         if (RectsIntersect(candidate, e))
             return false;
@@ -117,8 +120,12 @@ bool qwTexturePageManager::Remove(qwTexture* texture)
 qwTexturePageManager* GetTexturePageManager()
 {
     qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
-    if (!g_pages && gm && gm->GetDevice())
-        g_pages = std::make_unique<qwTexturePageManager>(gm->GetDevice());
+    gfx::Device* device = gm ? gm->GetDevice() : nullptr;
+    // Pages of an earlier device hold that device alive until they go; a new device starts afresh.
+    if (g_pages && g_pages->GetDevice() != device)
+        g_pages.reset();
+    if (!g_pages && device)
+        g_pages = std::make_unique<qwTexturePageManager>(device);
     return g_pages.get();
 }
 

@@ -33,8 +33,8 @@ struct qwTexturePage
     std::uint32_t cursorX = 0, rowTop = 0, rowBottom = 0;
     std::vector<qwTexturePageEntry> entries;
 
-    bool TryAdd(qwTexture* texture, std::uint32_t width, std::uint32_t height, gfx::Format format,
-                std::uint32_t usage, gfx::Pool pool);
+    bool TryAdd(qwTexture* texture, std::uint32_t width, std::uint32_t height, gfx::Format format, std::uint32_t usage,
+                gfx::Pool pool);
 };
 
 class qwTexturePlacer
@@ -64,12 +64,13 @@ public:
     explicit qwTexturePageManager(gfx::Device* device) : m_device(device) {}
     virtual ~qwTexturePageManager();
 
-    bool Place(qwTexture* texture, std::uint32_t width, std::uint32_t height, gfx::Format format,
-               std::uint32_t levels, std::uint32_t usage, gfx::Pool pool);
+    bool Place(qwTexture* texture, std::uint32_t width, std::uint32_t height, gfx::Format format, std::uint32_t levels,
+               std::uint32_t usage, gfx::Pool pool);
     bool Remove(qwTexture* texture);
     // Null when the page texture cannot be made (nothing is added then).
     qwTexturePage* NewPage(gfx::Format format, std::uint32_t usage, gfx::Pool pool);
     const std::vector<std::unique_ptr<qwTexturePage>>& GetPages() const { return m_pages; }
+    gfx::Device* GetDevice() const { return m_device; }
 
 private:
     gfx::Device* m_device; // not owned

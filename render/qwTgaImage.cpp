@@ -18,9 +18,8 @@ constexpr std::size_t HeaderBytes = 18;
 // zlib cannot inflate more than about 1032 bytes out of one; a larger claim is forged.
 constexpr std::uint64_t MaxInflateRatio = 1032;
 
-const std::uint8_t kFooter[qwTgaImage::FooterBytes] = {0,   0,   0,   0,   0,   0,   0,   0,   'T',
-                                                       'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N',
-                                                       '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+const std::uint8_t kFooter[qwTgaImage::FooterBytes] = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
+                                                       'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
 
 qwTgaHeader DecodeHeader(const std::uint8_t* b)
 {
@@ -250,10 +249,10 @@ std::vector<std::uint8_t> qwTgaImage::EncodeHeader(const qwTgaHeader& h)
 {
     auto lo = [](std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
     auto hi = [](std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); };
-    return {h.idLength,       h.colorMapType,       h.imageType,        lo(h.colorMapFirst), hi(h.colorMapFirst),
-            lo(h.colorMapLength), hi(h.colorMapLength), h.colorMapEntryBits, lo(h.xOrigin),      hi(h.xOrigin),
-            lo(h.yOrigin),    hi(h.yOrigin),        lo(h.width),        hi(h.width),         lo(h.height),
-            hi(h.height),     h.bitsPerPixel,       h.descriptor};
+    return {h.idLength,           h.colorMapType,       h.imageType,         lo(h.colorMapFirst), hi(h.colorMapFirst),
+            lo(h.colorMapLength), hi(h.colorMapLength), h.colorMapEntryBits, lo(h.xOrigin),       hi(h.xOrigin),
+            lo(h.yOrigin),        hi(h.yOrigin),        lo(h.width),         hi(h.width),         lo(h.height),
+            hi(h.height),         h.bitsPerPixel,       h.descriptor};
 }
 
 const std::uint8_t* qwTgaImage::Footer()
@@ -261,12 +260,11 @@ const std::uint8_t* qwTgaImage::Footer()
     return kFooter;
 }
 
-bool qwTgaImage::SetImage(std::uint16_t width, std::uint16_t height, std::uint8_t bitsPerPixel,
-                          std::uint8_t descriptor, std::vector<std::uint8_t> pixels)
+bool qwTgaImage::SetImage(std::uint16_t width, std::uint16_t height, std::uint8_t bitsPerPixel, std::uint8_t descriptor,
+                          std::vector<std::uint8_t> pixels)
 {
     Clear();
-    if ((bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) ||
-        !SizeAllowed(width, height, bitsPerPixel) ||
+    if ((bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) || !SizeAllowed(width, height, bitsPerPixel) ||
         pixels.size() != std::size_t{width} * height * (bitsPerPixel / 8))
         return false;
     m_header = {};

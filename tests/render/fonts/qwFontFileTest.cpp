@@ -77,7 +77,7 @@ TEST(FontFile, WrittenFileReadsBackFieldForField)
 struct BadFont
 {
     const char* what;
-    std::size_t at;  // byte to patch (or the length to cut to when cut is set)
+    std::size_t at; // byte to patch (or the length to cut to when cut is set)
     std::uint32_t value;
     bool cut;
 };
@@ -199,7 +199,8 @@ TEST(GeneratedFonts, ToolOutputEqualsTheRunTimeBuild)
     ASSERT_NE(tool, nullptr);
     bftest::TempDir dir;
     const std::string out = (dir.Path() / "sans16.qwff").string();
-    const std::string command = std::string("\"") + tool + "\" --pattern \"DejaVu Sans\" --size 16 --out \"" + out + "\"";
+    const std::string command =
+        std::string("\"") + tool + "\" --pattern \"DejaVu Sans\" --size 16 --out \"" + out + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     std::string face;

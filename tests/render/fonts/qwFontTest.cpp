@@ -169,7 +169,9 @@ TEST_F(Fonts, GeneratedFileEqualsTheFontBuiltFromTheSameFace)
     const char* tool = std::getenv("BF_MAKE_FONTS");
     ASSERT_NE(tool, nullptr);
     const std::string out = (dir.Path() / "sans16.qwff").string();
-    ASSERT_EQ(std::system((std::string("\"") + tool + "\" --pattern \"DejaVu Sans\" --size 16 --out \"" + out + "\"").c_str()), 0);
+    ASSERT_EQ(std::system(
+                  (std::string("\"") + tool + "\" --pattern \"DejaVu Sans\" --size 16 --out \"" + out + "\"").c_str()),
+              0);
     qwFont* file = qwFontRegistry::LoadFont(out, "file");
     qwFont* built = qwFontRegistry::MakeFont("DejaVu Sans", 16, "built", 0);
     EXPECT_EQ(file->lineHeight, built->lineHeight);
@@ -193,8 +195,8 @@ TEST_F(Fonts, StartUpFontsLoadThroughTheRegistry)
     ASSERT_TRUE(Start());
     const char* gameDir = std::getenv("BF_GAME_DIR");
     ASSERT_NE(gameDir, nullptr);
-    for (const char* name : {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24",
-                             "fg_d26"}) {
+    for (const char* name :
+         {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"}) {
         qwFont* font = qwFontRegistry::LoadFont(std::string(gameDir) + "/" + name + ".qwff", name);
         ASSERT_NE(font, nullptr);
         EXPECT_TRUE(font->GetPage()->IsCreated()) << name;

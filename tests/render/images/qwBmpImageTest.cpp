@@ -85,8 +85,8 @@ TEST(qwBmpImage, EightBitWithOtherPlanesTakesSwappedPalette)
     spec.planes = 2;
     for (int i = 0; i < 256; ++i) {
         spec.extra.push_back(static_cast<std::uint8_t>(i)); // blue
-        spec.extra.push_back(0x40);                          // green
-        spec.extra.push_back(0x80);                          // red
+        spec.extra.push_back(0x40);                         // green
+        spec.extra.push_back(0x80);                         // red
         spec.extra.push_back(0);
     }
     spec.pixels = {3};

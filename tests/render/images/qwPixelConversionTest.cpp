@@ -40,19 +40,19 @@ TEST_P(Conversion, OnePixel)
     EXPECT_EQ(destination, c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Conversion,
-    ::testing::Values(Case{"white to A4R4G4B4", A8R8G8B8, 0xFFFFFFFF, A4R4G4B4, true, 0xFEEE},
-                      Case{"white to R5G6B5", A8R8G8B8, 0xFFFFFFFF, R5G6B5, true, 0xFFFF},
-                      Case{"black to A4R4G4B4", A8R8G8B8, 0x00000000, A4R4G4B4, true, 0x0000},
-                      Case{"black to R5G6B5", A8R8G8B8, 0x00000000, R5G6B5, true, 0x0000},
-                      Case{"R5G6B5 zero widens", R5G6B5, 0x0000, A8R8G8B8, true, 0xFF070307},
-                      Case{"R5G6B5 white", R5G6B5, 0xFFFF, A8R8G8B8, true, 0xFFFFFFFF},
-                      Case{"24 to 32 is opaque", R8G8B8, 0x123456, X8R8G8B8, true, 0xFF123456},
-                      Case{"32 to 32 keeps alpha", A8R8G8B8, 0x80123456, A8R8G8B8, true, 0x80123456},
-                      Case{"16 into 16", R5G6B5, 0xFFFF, A4R4G4B4, false, 0xA5A5A5A5},
-                      Case{"8-bit source", L8, 0x7F, A8R8G8B8, false, 0xA5A5A5A5},
-                      Case{"8-bit source to 16", L8, 0x7F, R5G6B5, false, 0xA5A5A5A5}));
+INSTANTIATE_TEST_SUITE_P(Cases, Conversion,
+                         ::testing::Values(Case{"white to A4R4G4B4", A8R8G8B8, 0xFFFFFFFF, A4R4G4B4, true, 0xFEEE},
+                                           Case{"white to R5G6B5", A8R8G8B8, 0xFFFFFFFF, R5G6B5, true, 0xFFFF},
+                                           Case{"black to A4R4G4B4", A8R8G8B8, 0x00000000, A4R4G4B4, true, 0x0000},
+                                           Case{"black to R5G6B5", A8R8G8B8, 0x00000000, R5G6B5, true, 0x0000},
+                                           Case{"R5G6B5 zero widens", R5G6B5, 0x0000, A8R8G8B8, true, 0xFF070307},
+                                           Case{"R5G6B5 white", R5G6B5, 0xFFFF, A8R8G8B8, true, 0xFFFFFFFF},
+                                           Case{"24 to 32 is opaque", R8G8B8, 0x123456, X8R8G8B8, true, 0xFF123456},
+                                           Case{"32 to 32 keeps alpha", A8R8G8B8, 0x80123456, A8R8G8B8, true,
+                                                0x80123456},
+                                           Case{"16 into 16", R5G6B5, 0xFFFF, A4R4G4B4, false, 0xA5A5A5A5},
+                                           Case{"8-bit source", L8, 0x7F, A8R8G8B8, false, 0xA5A5A5A5},
+                                           Case{"8-bit source to 16", L8, 0x7F, R5G6B5, false, 0xA5A5A5A5}));
 
 TEST(Conversion, DestinationRowsFollowThePitch)
 {

@@ -35,8 +35,7 @@ protected:
     }
 
     // A 24-bit BMP of the given size, every pixel the same blue, green, red.
-    std::string WriteBmp(const std::string& name, std::int32_t width, std::int32_t height,
-                         std::uint8_t value = 0x80)
+    std::string WriteBmp(const std::string& name, std::int32_t width, std::int32_t height, std::uint8_t value = 0x80)
     {
         BmpSpec spec;
         spec.width = width;

@@ -12,8 +12,8 @@ namespace bftest {
 std::vector<std::uint8_t> MakeBmp(const BmpSpec& s)
 {
     const std::uint32_t width = s.width > 0 ? static_cast<std::uint32_t>(s.width) : 0;
-    const std::uint32_t height = static_cast<std::uint32_t>(s.height < 0 ? -static_cast<std::int64_t>(s.height)
-                                                                             : s.height);
+    const std::uint32_t height =
+        static_cast<std::uint32_t>(s.height < 0 ? -static_cast<std::int64_t>(s.height) : s.height);
     const std::size_t rowBytes = (std::size_t{width} * s.bits + 7) / 8;
     const std::size_t padding = (4 - rowBytes % 4) % 4;
     const std::uint32_t offset = static_cast<std::uint32_t>(14 + 40 + s.extra.size());
