@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "services/base/qwDiagnostics.h"
 #include "tests/render/pools/PoolsTestHelpers.h"
 
 namespace {
@@ -192,6 +193,18 @@ TEST_F(BufferPools, StaleHandlesAreHarmless)
     EXPECT_EQ(VertexPool(b).allocations.size(), 1u);
     EXPECT_EQ(manager->GetVertexBuffer(b)->GetLockCount(), 0);
 }
+
+#ifndef NDEBUG
+TEST_F(BufferPools, AStaleHandleIsReportedOnce)
+{
+    qw::DiagnosticsCapture capture;
+    const std::uint32_t a = manager->AllocVertices(10, 0x152, Managed);
+    manager->FreeVertices(a);
+    manager->FreeVertices(a);
+    EXPECT_EQ(manager->LockVertices(a), nullptr);
+    EXPECT_EQ(capture.output, "Buffer pools: unknown handle 0x00000001\n");
+}
+#endif
 
 TEST_F(BufferPools, LocksAndWritersTouchOnlyTheirOwnRange)
 {
