@@ -240,7 +240,7 @@ TEST_F(GlDeviceTest, IndexedDrawReadsFromTheBaseVertex)
     vb->Release();
 }
 
-TEST_F(GlDeviceTest, ALineListDraws)
+TEST_F(GlDeviceTest, LineListsAndTriangleStripsDraw)
 {
     FlatState();
     ClearAll();
@@ -248,6 +248,16 @@ TEST_F(GlDeviceTest, ALineListDraws)
          PrimitiveType::LineList);
     EXPECT_EQ(Pixel(30, 10), (Rgb{255, 255, 255}));
     EXPECT_EQ(Pixel(30, 12), (Rgb{0, 0, 0}));
+    // Four vertices in strip order make the square 20..39 x 20..39.
+    Draw(FvfRhwColor,
+         std::vector<RhwColor>{{19.5f, 19.5f, 0.5f, 1, 0xFF00FF00u},
+                               {39.5f, 19.5f, 0.5f, 1, 0xFF00FF00u},
+                               {19.5f, 39.5f, 0.5f, 1, 0xFF00FF00u},
+                               {39.5f, 39.5f, 0.5f, 1, 0xFF00FF00u}},
+         PrimitiveType::TriangleStrip);
+    EXPECT_EQ(Pixel(20, 20), (Rgb{0, 255, 0}));
+    EXPECT_EQ(Pixel(39, 39), (Rgb{0, 255, 0}));
+    EXPECT_EQ(Pixel(40, 39), (Rgb{0, 0, 0}));
 }
 
 // A frame built directly on the device: a lit, textured list from a Managed buffer, a second list
