@@ -30,7 +30,8 @@ struct CameraModule
 
 CameraModule& Module()
 {
-    static CameraModule module;
+    // Never destroyed: scene objects that die during exit still ask it to clear camera slots.
+    static CameraModule& module = *new CameraModule;
     return module;
 }
 
