@@ -251,19 +251,6 @@ const std::string& QM_File::GetCompileError(int geoIndex) const
                                                                           : kNoError;
 }
 
-void QM_File::CompileMeshes()
-{
-    compileErrors_.assign(geoObjects_.size(), std::string());
-    for (std::size_t i = 0; i < geoObjects_.size(); ++i) {
-        QM_GeoObject& geo = *geoObjects_[i];
-        std::string reason;
-        if (!CompileMesh(geo.mesh, reason)) {
-            qw::DebugPrintf("The mesh of geometry object \"%s\" is refused: %s\n", geo.GetName(), reason.c_str());
-            compileErrors_[i] = std::move(reason);
-        }
-    }
-}
-
 void QM_File::ConvertAxes()
 {
     if (converted_)

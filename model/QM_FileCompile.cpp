@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "model/QM_File.h"
+#include "model/QM_GeoObject.h"
 #include "model/QM_Mesh.h"
+#include "services/base/qwDiagnostics.h"
 
 namespace {
 
@@ -95,25 +97,19 @@ public:
 
     std::uint64_t Hash(const QM_CompiledVertex& v) const
     {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull;
-        auto mix = [&h](float f) {
-            // -0.0 and 0.0 compare equal, so they must hash alike.
-            h = (h ^ std::bit_cast<std::uint32_t>(f + 0.0f)) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 29;
-        };
-        mix(v.position.x);
-        mix(v.position.y);
-        mix(v.position.z);
-        mix(v.normal.x);
-        mix(v.normal.y);
-        mix(v.normal.z);
-        if (texture_) {
-            mix(v.uv0[0]);
-            mix(v.uv0[1]);
-        }
+        // -0.0 and 0.0 compare equal, so they must hash alike; adding 0.0 turns the one into the other.
+        auto bits = [](float f) { return std::uint64_t(std::bit_cast<std::uint32_t>(f + 0.0f)); };
+        // Independent products, so the multiplies overlap.
+        std::uint64_t h = ((bits(v.position.x) << 32) | bits(v.position.y)) * 0x9E3779B97F4A7C15ull;
+        h ^= ((bits(v.position.z) << 32) | bits(v.normal.x)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= ((bits(v.normal.y) << 32) | bits(v.normal.z)) * 0x165667B19E3779F9ull;
+        if (texture_)
+            h ^= ((bits(v.uv0[0]) << 32) | bits(v.uv0[1])) * 0xFF51AFD7ED558CCDull;
         if (color_)
-            h = (h ^ v.color) * 0xC4CEB9FE1A85EC53ull;
-        return h ^ (h >> 32);
+            h ^= std::uint64_t(v.color) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 31;
+        h *= 0x94D049BB133111EBull;
+        return h ^ (h >> 29);
     }
 
 private:
@@ -130,7 +126,40 @@ void Clear(QM_Mesh& m)
 
 } // namespace
 
+// Working memory of the compile, kept from one mesh to the next so a file of many meshes does not
+// allocate (and touch) fresh tables for each.
+class QM_MeshCompiler
+{
+public:
+    bool Compile(QM_Mesh& m, std::string& reason);
+
+private:
+    std::vector<QM_CompiledVertex> out_;
+    std::vector<std::uint32_t> table_;
+    std::vector<std::uint32_t> colors_;
+};
+
 bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
+{
+    QM_MeshCompiler compiler;
+    return compiler.Compile(m, reason);
+}
+
+void QM_File::CompileMeshes()
+{
+    QM_MeshCompiler compiler;
+    compileErrors_.assign(geoObjects_.size(), std::string());
+    for (std::size_t i = 0; i < geoObjects_.size(); ++i) {
+        QM_GeoObject& geo = *geoObjects_[i];
+        std::string reason;
+        if (!compiler.Compile(geo.mesh, reason)) {
+            qw::DebugPrintf("The mesh of geometry object \"%s\" is refused: %s\n", geo.GetName(), reason.c_str());
+            compileErrors_[i] = std::move(reason);
+        }
+    }
+}
+
+bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
 {
     Clear(m);
     reason.clear();
@@ -141,15 +170,39 @@ bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
     const VertexKey key(hasT, hasC);
 
     const std::size_t corners = 3 * nf;
-    const std::size_t room = std::min(corners, kMaxCompiledVertices + 1);
-    std::vector<QM_CompiledVertex> out;
+    const std::size_t room = std::min(corners, QM_File::kMaxCompiledVertices + 1);
+    std::vector<QM_CompiledVertex>& out = out_;
+    out.clear();
     out.reserve(room);
     std::vector<std::uint16_t> indices(corners);
+    // Sized for about one compiled vertex per mesh vertex and doubled when half full: a small
+    // table stays in cache, which is where the time of this loop goes.
     std::size_t capacity = 16;
-    while (capacity < 2 * room)
+    while (capacity < 2 * std::min(room, m.vertices.size()))
         capacity *= 2;
-    std::vector<std::uint32_t> table(capacity, kEmpty);
-    const std::size_t mask = capacity - 1;
+    table_.assign(capacity, kEmpty);
+    std::uint32_t* table = table_.data();
+    std::size_t mask = capacity - 1;
+    std::size_t inserted = 0;
+    auto grow = [&] {
+        capacity *= 2;
+        mask = capacity - 1;
+        table_.assign(capacity, kEmpty);
+        table = table_.data();
+        // Every matchable vertex holds a key of its own, so each goes into the first free slot.
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (!key.Matchable(out[i]))
+                continue;
+            std::size_t at = key.Hash(out[i]) & mask;
+            while (table[at] != kEmpty)
+                at = (at + 1) & mask;
+            table[at] = static_cast<std::uint32_t>(i);
+        }
+    };
+    // One packed colour per colour vertex, not one per corner.
+    colors_.resize(m.cverts.size());
+    for (std::size_t i = 0; i < m.cverts.size(); ++i)
+        colors_[i] = QM_PackColor(m.cverts[i].x, m.cverts[i].y, m.cverts[i].z);
 
     static const QM_FaceNormals kNoNormals{};
     for (std::size_t f = 0; f < nf; ++f) {
@@ -164,10 +217,8 @@ bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
             v.position = m.vertices[std::size_t(vertex[k])];
             v.normal = *normal[k];
             v.color = 0xFFFFFFFFu;
-            if (hasC) {
-                const QM_Point3& c = m.cverts[std::size_t(pick(m.cfaces[f]))];
-                v.color = QM_PackColor(c.x, c.y, c.z);
-            }
+            if (hasC)
+                v.color = colors_[std::size_t(pick(m.cfaces[f]))];
             if (hasT) {
                 const QM_Point3& t = m.tverts[std::size_t(pick(m.tfaces[f]))];
                 v.uv0[0] = t.x;
@@ -190,14 +241,17 @@ bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
                 }
             }
             if (number == kEmpty) {
-                if (out.size() == kMaxCompiledVertices) {
+                if (out.size() == QM_File::kMaxCompiledVertices) {
                     reason = "more than 65536 distinct vertices";
                     return false;
                 }
                 number = static_cast<std::uint32_t>(out.size());
                 out.push_back(v);
-                if (matchable)
+                if (matchable) {
                     table[slot] = number;
+                    if (++inserted * 2 > capacity)
+                        grow();
+                }
             }
             indices[3 * f + std::size_t(k)] = static_cast<std::uint16_t>(number);
         }
@@ -206,9 +260,8 @@ bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
         v.uv0[1] = 1.0f - v.uv0[1];
         v.uv1[1] = 1.0f - v.uv1[1];
     }
-    out.shrink_to_fit();
     m.compiledCount = static_cast<std::int32_t>(out.size());
-    m.compiledVertices = std::move(out);
+    m.compiledVertices.assign(out.begin(), out.end());
     m.compiledIndices = std::move(indices);
     return true;
 }

@@ -53,7 +53,7 @@ bool QM_Stream::Open(const char* path, int mode)
     std::string content;
     if (!qw::ReadWholeFile(path, content))
         return false;
-    in_.assign(content.begin(), content.end());
+    in_ = std::move(content);
     reader_ = qw::ByteReader(in_.data(), in_.size());
     kind_ = Kind::Reader;
     return true;

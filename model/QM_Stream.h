@@ -131,7 +131,8 @@ private:
     char indent_[256] = {};
     int depth_ = 0;
 
-    std::vector<std::uint8_t> in_;
+    // The whole input; a string so a file read at open moves in without a copy.
+    std::string in_;
     qw::ByteReader reader_;
     bool eof_ = false;
 

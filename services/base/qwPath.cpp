@@ -125,6 +125,9 @@ bool ReadWholeFile(std::string_view name, std::string& content)
         return false;
     }
     std::string out;
+    // Sized once from the file's length (the reads below still decide what is kept), so a large
+    // model is not copied again at every doubling.
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
