@@ -29,15 +29,20 @@ void qw3DObject::ReleaseAll(qw3DObject* owner, std::vector<qw3DObject*>& list)
     }
 }
 
+void qw3DObject::ForEachEntry(void (qw3DObject::*op)())
+{
+    for (qw3DObject* child : children_)
+        (child->*op)();
+    for (qw3DObject* part : parts_)
+        (part->*op)();
+}
+
 void qw3DObject::CreateTree()
 {
     if (!created_)
         OnCreate();
     created_ = true;
-    for (qw3DObject* child : children_)
-        child->CreateTree();
-    for (qw3DObject* part : parts_)
-        part->CreateTree();
+    ForEachEntry(&qw3DObject::CreateTree);
 }
 
 void qw3DObject::RestoreTree()
@@ -45,20 +50,14 @@ void qw3DObject::RestoreTree()
     if (!created_)
         OnRestore();
     created_ = true;
-    for (qw3DObject* child : children_)
-        child->RestoreTree();
-    for (qw3DObject* part : parts_)
-        part->RestoreTree();
+    ForEachEntry(&qw3DObject::RestoreTree);
 }
 
 void qw3DObject::InvalidateTree()
 {
     OnInvalidate();
     created_ = false;
-    for (qw3DObject* child : children_)
-        child->InvalidateTree();
-    for (qw3DObject* part : parts_)
-        part->InvalidateTree();
+    ForEachEntry(&qw3DObject::InvalidateTree);
 }
 
 void qw3DObject::SetPosition(const qwVector3& position)

@@ -127,6 +127,8 @@ protected:
     std::int32_t sortKey_ = 0;
 
 private:
+    // The operation on every child, then every part.
+    void ForEachEntry(void (qw3DObject::*op)());
     static void ReleaseAll(qw3DObject* owner, std::vector<qw3DObject*>& list);
     static bool RemoveFrom(qw3DObject* owner, std::vector<qw3DObject*>& list, qw3DObject* object);
 };
