@@ -188,6 +188,15 @@ protected:
         return t;
     }
 
+    // A texture of the given texels bound on stage 0, lighting off: the usual start of a texture test.
+    gfx::Texture* BindTexture(std::uint32_t w, std::uint32_t h, const std::vector<std::uint32_t>& argb)
+    {
+        gfx::Texture* t = MakeTexture(w, h, argb);
+        device->SetRenderState(gfx::rs::Lighting, 0);
+        device->SetTexture(0, t);
+        return t;
+    }
+
     static void Fill(gfx::Texture* t, std::uint32_t level, const std::vector<std::uint32_t>& argb)
     {
         gfx::SurfaceDesc desc;

@@ -33,11 +33,8 @@ TEST_F(GlDeviceTest, PreTransformedQuadCoversExactPixelsWithTexelsInPlace)
             texels[j * 4 + i] = 0xFF000000u | ((i * 60 + 10) << 16) | ((j * 60 + 20) << 8) | 200u;
         }
     }
-    Texture* t = MakeTexture(4, 4, texels);
-    ASSERT_NE(t, nullptr);
+    ASSERT_NE(BindTexture(4, 4, texels), nullptr);
     ClearAll(0xFF333333u);
-    device->SetRenderState(rs::Lighting, 0);
-    device->SetTexture(0, t);
     device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
     device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
     const int x0 = 10, y0 = 20;
@@ -60,11 +57,9 @@ TEST_F(GlDeviceTest, TransformedQuadLandsOnTheSamePixelsAsPreTransformed)
     for (std::uint32_t i = 0; i < 4; ++i) {
         texels[i] = 0xFF000000u | ((i * 60 + 10) << 16) | 0x4020u;
     }
-    Texture* t = MakeTexture(2, 2, texels);
+    Texture* t = BindTexture(2, 2, texels);
     ASSERT_NE(t, nullptr);
-    device->SetRenderState(rs::Lighting, 0);
     device->SetRenderState(rs::CullMode, cull::None);
-    device->SetTexture(0, t);
     device->SetTransform(ts::Projection, math::OrthoOffCenterLH(0, 64, 64, 0, 0, 1));
     struct V
     {
@@ -204,13 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GlDeviceTest, AlphaTestGreaterOrEqualAgainstReference)
 {
-    Texture* t = MakeTexture(2, 1, {0x0FFFFFFFu, 0x10FFFFFFu});
+    Texture* t = BindTexture(2, 1, {0x0FFFFFFFu, 0x10FFFFFFu});
     ASSERT_NE(t, nullptr);
-    device->SetRenderState(rs::Lighting, 0);
     device->SetRenderState(rs::AlphaTestEnable, 1);
     device->SetRenderState(rs::AlphaFunc, cmp::GreaterEqual);
     device->SetRenderState(rs::AlphaRef, 16);
-    device->SetTexture(0, t);
     ClearAll();
     Draw(FvfRhwColorTex, RhwQuad(8, 8, 10, 9, 0xFFFFFFFFu));
     EXPECT_EQ(Pixel(8, 8), (Rgb{0, 0, 0}));

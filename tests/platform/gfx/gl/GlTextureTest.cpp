@@ -195,10 +195,8 @@ TEST_F(GlDeviceTest, ShortMipChainIsCompleteAndSampled)
 
 TEST_F(GlDeviceTest, TextureChangedBetweenDrawsShowsNewTexel)
 {
-    Texture* t = MakeTexture(1, 1, {0xFFFF0000u});
+    Texture* t = BindTexture(1, 1, {0xFFFF0000u});
     ASSERT_NE(t, nullptr);
-    device->SetRenderState(rs::Lighting, 0);
-    device->SetTexture(0, t);
     ClearAll();
     Draw(FvfRhwColorTex, RhwQuad(0, 0, 32, 64, 0xFFFFFFFFu));
     Fill(t, 0, {0xFF0000FFu});
@@ -209,10 +207,8 @@ TEST_F(GlDeviceTest, TextureChangedBetweenDrawsShowsNewTexel)
 
 TEST_F(GlDeviceTest, ReadOnlyLockUploadsNothing)
 {
-    Texture* t = MakeTexture(1, 1, {0xFFFF0000u});
+    Texture* t = BindTexture(1, 1, {0xFFFF0000u});
     ASSERT_NE(t, nullptr);
-    device->SetRenderState(rs::Lighting, 0);
-    device->SetTexture(0, t);
     ClearAll();
     Draw(FvfRhwColorTex, RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu));
     LockedRect lr;
@@ -236,11 +232,9 @@ TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
             texels[j * 8 + i] = 0xFF000000u | ((i * 20) << 16) | ((j * 20) << 8) | 77u;
         }
     }
-    Texture* t = MakeTexture(8, 8, texels);
+    Texture* t = BindTexture(8, 8, texels);
     ASSERT_NE(t, nullptr);
-    device->SetRenderState(rs::Lighting, 0);
     device->SetRenderState(rs::CullMode, cull::None);
-    device->SetTexture(0, t);
     device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
     device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
     device->SetTextureStageState(0, tss::TexCoordIndex, tci::CameraSpaceNormal);
