@@ -168,33 +168,40 @@ void QM_File::BuildIndex()
     if (!objects_)
         return;
     const auto& members = objects_->Members();
+    // The kind indexes; each holds its kind in list order, so one walk fills them all.
     for (const auto& m : members) {
-        if (m->typeCode == QM_GeoObject::kTypeCode)
-            geoObjects_.push_back(static_cast<QM_GeoObject*>(m.get()));
+        QM_Object* r = m.get();
+        switch (r->typeCode) {
+        case QM_GeoObject::kTypeCode:
+            geoObjects_.push_back(static_cast<QM_GeoObject*>(r));
+            break;
+        case QM_CollisionMesh::kTypeCode:
+        case QM_CollisionBox::kTypeCode:
+        case QM_CollisionSphere::kTypeCode:
+        case QM_CollisionCylinder::kTypeCode:
+        case QM_CollisionPlane::kTypeCode:
+            AddToIndex<QM_CollisionObject>(collisionObjects_, numCollisionObjects_, r);
+            break;
+        case QM_AttachmentPt::kTypeCode:
+            AddToIndex<QM_AttachmentPt>(attachmentPoints_, numAttachmentPoints_, r);
+            break;
+        case QM_Light::kTypeCode:
+            AddToIndex<QM_Light>(lights_, numLights_, r);
+            break;
+        case QM_Camera::kTypeCode:
+            AddToIndex<QM_Camera>(cameras_, numCameras_, r);
+            break;
+        case QM_DataTag::kTypeCode:
+            AddToIndex<QM_DataTag>(dataTags_, numDataTags_, r);
+            break;
+        default:
+            break;
+        }
     }
     compileErrors_.resize(geoObjects_.size());
     if (!geoObjects_.empty())
         firstMesh_ = &geoObjects_.front()->mesh;
-    for (const auto& m : members) {
-        if (m->typeCode >= QM_CollisionMesh::kTypeCode && m->typeCode <= QM_CollisionPlane::kTypeCode)
-            AddToIndex<QM_CollisionObject>(collisionObjects_, numCollisionObjects_, m.get());
-    }
-    for (const auto& m : members) {
-        if (m->typeCode == QM_AttachmentPt::kTypeCode)
-            AddToIndex<QM_AttachmentPt>(attachmentPoints_, numAttachmentPoints_, m.get());
-    }
-    for (const auto& m : members) {
-        if (m->typeCode == QM_Light::kTypeCode)
-            AddToIndex<QM_Light>(lights_, numLights_, m.get());
-    }
-    for (const auto& m : members) {
-        if (m->typeCode == QM_Camera::kTypeCode)
-            AddToIndex<QM_Camera>(cameras_, numCameras_, m.get());
-    }
-    for (const auto& m : members) {
-        if (m->typeCode == QM_DataTag::kTypeCode)
-            AddToIndex<QM_DataTag>(dataTags_, numDataTags_, m.get());
-    }
+    // The user data names points by their index, so it is read once every point is indexed.
     ParseUserData();
     for (const auto& m : members) {
         switch (m->typeCode) {
