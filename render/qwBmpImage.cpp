@@ -49,9 +49,10 @@ bool qwBmpImage::ReadFileHandle(std::FILE*, int, int, int)
     return true;
 }
 
-bool qwBmpImage::ReadFile(const std::string& path, int, int, int)
+bool qwBmpImage::ReadFile(const std::string& path, int a, int b, int c)
 {
     Clear();
+    qwImage::ReadFile(path, a, b, c);
     std::string bytes;
     if (!qw::ReadWholeFile(path, bytes))
         return false;

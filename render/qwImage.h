@@ -44,6 +44,7 @@ public:
     // The layout of the held pixels: bits per pixel, the four masks and the alpha bits.
     qwPixelFormat GetPixelFormat() const;
     const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
 
     // Whether width x height pixels of this depth stay within the side and byte limits.
     static bool SizeAllowed(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel);

@@ -137,6 +137,7 @@ qwImage* qwImageList::Acquire(const std::string& name)
         if (qwFileManager* files = qwFileManager::GetInstance()) {
             qwManagedStream stream = files->Open(name, true);
             ok = stream.OwnsStream() && image->ReadStream(stream.GetStream(), 1, 0, 0);
+            image->SetName(name);
         }
     }
     if (!ok) {
