@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Device.h"
+#include "render/qwVertexWriter.h"
 
 template <class DeviceBuffer> struct qwBufferCore
 {
@@ -87,4 +88,26 @@ template <class DeviceBuffer> struct qwBufferCore
         locked = false;
         --lockCount;
     }
+};
+
+// What vertex and index buffer objects answer alike: the counters of their core and the release
+// of the device buffer before a reset.
+template <class DeviceBuffer> class qwBufferObject : public qwVertexWriter
+{
+public:
+    std::uint32_t GetUsedCount() const { return core_.usedCount; }
+    void AddUsed(std::uint32_t count) { core_.usedCount += count; }
+    std::int32_t GetLockCount() const { return core_.lockCount; }
+    bool IsLocked() const { return core_.locked; }
+    bool IsDiscardNext() const { return core_.discardNext; }
+    std::uint32_t GetPosition() const { return core_.position; }
+    gfx::Pool GetPool() const { return core_.pool; }
+    // The device buffer goes before a reset; the object then locks nothing.
+    void ReleaseD3DBuffer() { core_.ReleaseBuffer(); }
+
+protected:
+    qwBufferObject() = default;
+    ~qwBufferObject() = default;
+
+    qwBufferCore<DeviceBuffer> core_;
 };

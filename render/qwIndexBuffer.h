@@ -7,14 +7,13 @@
 
 #include "platform/gfx/GfxTypes.h"
 #include "render/qwBufferCore.h"
-#include "render/qwVertexWriter.h"
 
 namespace gfx {
 class Device;
 class IndexBuffer;
 } // namespace gfx
 
-class qwIndexBuffer : public qwVertexWriter
+class qwIndexBuffer : public qwBufferObject<gfx::IndexBuffer>
 {
 public:
     static constexpr std::uint32_t ElementSize = 2;
@@ -31,20 +30,11 @@ public:
     virtual std::uint8_t* GetLockedPointer() const { return core_.lastLocked; }
 
     std::uint8_t* BeginWrite(std::uint32_t count);
-    std::uint32_t GetUsedCount() const { return core_.usedCount; }
-    void AddUsed(std::uint32_t count) { core_.usedCount += count; }
-    std::int32_t GetLockCount() const { return core_.lockCount; }
-    bool IsLocked() const { return core_.locked; }
-    bool IsDiscardNext() const { return core_.discardNext; }
-    std::uint32_t GetPosition() const { return core_.position; }
-    gfx::Pool GetPool() const { return core_.pool; }
     const gfx::IndexBufferDesc& GetDesc() const { return desc_; }
-    void ReleaseD3DBuffer() { core_.ReleaseBuffer(); }
 
 protected:
     qwIndexBuffer(gfx::Device* device, std::uint32_t capacity, gfx::Pool pool, std::uint32_t usage);
 
-    qwBufferCore<gfx::IndexBuffer> core_;
     gfx::IndexBufferDesc desc_;
 };
 

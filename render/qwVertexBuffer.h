@@ -8,14 +8,13 @@
 
 #include "platform/gfx/GfxTypes.h"
 #include "render/qwBufferCore.h"
-#include "render/qwVertexWriter.h"
 
 namespace gfx {
 class Device;
 class VertexBuffer;
 } // namespace gfx
 
-class qwVertexBuffer : public qwVertexWriter
+class qwVertexBuffer : public qwBufferObject<gfx::VertexBuffer>
 {
 public:
     virtual ~qwVertexBuffer();
@@ -34,13 +33,6 @@ public:
     virtual std::uint8_t* BeginWrite(std::uint32_t count);
 
     std::uint32_t GetCapacity() const { return core_.capacity; }
-    std::uint32_t GetUsedCount() const { return core_.usedCount; }
-    void AddUsed(std::uint32_t count) { core_.usedCount += count; }
-    std::int32_t GetLockCount() const { return core_.lockCount; }
-    bool IsLocked() const { return core_.locked; }
-    bool IsDiscardNext() const { return core_.discardNext; }
-    std::uint32_t GetPosition() const { return core_.position; }
-    gfx::Pool GetPool() const { return core_.pool; }
     std::uint32_t GetVertexFormat() const { return fvf_; }
     const gfx::VertexBufferDesc& GetDesc() const { return desc_; }
     // The byte offsets of the parts of a vertex; -1 for an absent part.
@@ -48,15 +40,12 @@ public:
     std::int32_t GetDiffuseOffset() const { return layout_.diffuse; }
     std::int32_t GetSpecularOffset() const { return layout_.specular; }
     std::int32_t GetTexOffset() const { return layout_.tex; }
-    // The device buffer goes before a reset; the object then locks nothing.
-    void ReleaseD3DBuffer() { core_.ReleaseBuffer(); }
 
 protected:
     // Creates the device buffer of capacity vertices; a failed creation leaves the object
     // without one (GetD3DBuffer null).
     qwVertexBuffer(gfx::Device* device, std::uint32_t fvf, std::uint32_t capacity, gfx::Pool pool, std::uint32_t usage);
 
-    qwBufferCore<gfx::VertexBuffer> core_;
     std::uint32_t fvf_ = 0;
     gfx::VertexBufferDesc desc_;
 };
