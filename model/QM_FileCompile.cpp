@@ -137,6 +137,8 @@ private:
     std::vector<QM_CompiledVertex> out_;
     std::vector<std::uint32_t> table_;
     std::vector<std::uint32_t> colors_;
+    // Per mesh vertex, the compiled vertex last made from it.
+    std::vector<std::uint32_t> lastOf_;
 };
 
 bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
@@ -199,6 +201,7 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
             table[at] = static_cast<std::uint32_t>(i);
         }
     };
+    lastOf_.assign(m.vertices.size(), kEmpty);
     // One packed colour per colour vertex, not one per corner.
     colors_.resize(m.cverts.size());
     for (std::size_t i = 0; i < m.cverts.size(); ++i)
@@ -229,10 +232,15 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
                 v.uv1[0] = t.x;
                 v.uv1[1] = t.y;
             }
+            // Keys of matchable vertices are unique among the compiled ones, so the vertex last
+            // made from this position, when equal, is the one the hash table would find.
+            std::uint32_t& last = lastOf_[std::size_t(vertex[k])];
             std::uint32_t number = kEmpty;
             std::size_t slot = 0;
             const bool matchable = key.Matchable(v);
-            if (matchable) {
+            if (last != kEmpty && key.Equal(out[last], v)) {
+                number = last;
+            } else if (matchable) {
                 for (slot = key.Hash(v) & mask; table[slot] != kEmpty; slot = (slot + 1) & mask) {
                     if (key.Equal(out[table[slot]], v)) {
                         number = table[slot];
@@ -253,6 +261,7 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
                         grow();
                 }
             }
+            last = number;
             indices[3 * f + std::size_t(k)] = static_cast<std::uint16_t>(number);
         }
     }
