@@ -5,6 +5,7 @@
 #include "platform/gfx/Device.h"
 #include "render/qwBufferPools.h"
 #include "render/qwCamera.h"
+#include "render/qwFont.h"
 #include "render/qwIndexBuffer.h"
 #include "services/base/qwConfigFile.h"
 #include "services/base/qwDiagnostics.h"
@@ -82,6 +83,7 @@ void qwGraphicsManager::ReleaseAll()
     // debug lines, texture pages and the model-file registry, transparent lists: each object
     // releases itself here as it is added.
     ReleaseLaterObjects();
+    ReleaseFontsAndTextures();
     // The dynamic buffers and every pool hold device buffers: they go before the device.
     ReleaseDynamicBuffers();
     pools_->Clear();
