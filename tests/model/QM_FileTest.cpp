@@ -321,7 +321,7 @@ TEST(QM_FileIndex, LookupsOutsideTheCountAnswerNone)
 
 // --- Attachment-point user data -------------------------------------------------------------
 
-struct PointSpec
+struct PointCase
 {
     const char* name;
     const char* userData;
@@ -330,7 +330,7 @@ struct PointSpec
 struct UserDataCase
 {
     const char* label;
-    std::vector<PointSpec> points;
+    std::vector<PointCase> points;
     std::uint32_t flags0;   // type flags of the first point
     std::int32_t setCount0; // set count of the first point
     std::int32_t first0;    // its first array, slot 0
@@ -346,7 +346,7 @@ TEST_P(QM_FileUserData, ParsesTypeSetAndSize)
 {
     const UserDataCase& c = GetParam();
     std::vector<std::unique_ptr<QM_Object>> records;
-    for (const PointSpec& p : c.points)
+    for (const PointCase& p : c.points)
         records.push_back(bftest::MakeAttachmentPoint(p.name, p.userData));
     QM_File file;
     ASSERT_TRUE(ReadBytes(file, FileOf(std::move(records))));
