@@ -64,6 +64,9 @@ qwGraphicsManager::qwGraphicsManager()
 {
     ownedCamera_ = std::make_unique<qwCamera>();
     camera_ = ownedCamera_.get();
+    // The default font and the font section's lines go to the font registry unless a test
+    // installs another host.
+    fontHost_ = GetFontRegistryHost();
     ResetStateCaches();
 }
 

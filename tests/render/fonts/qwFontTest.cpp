@@ -211,11 +211,17 @@ TEST_F(Fonts, StartUpFontsLoadThroughTheRegistry)
 TEST_F(Fonts, TheManagerMakesItsDefaultFontThroughTheRegistry)
 {
     gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-    manager = std::make_unique<qwGraphicsManager>();
-    manager->SetFontHost(GetFontRegistryHost());
+    manager = std::make_unique<qwGraphicsManager>(); // the registry is its font host by default
     qwGraphicsManager::Settings settings;
     ASSERT_TRUE(manager->Initialize(&window, nullptr, &settings, false));
-    ASSERT_NE(qwFontRegistry::GetFont("System"), nullptr);
+    qwFont* system = qwFontRegistry::GetFont("System");
+    ASSERT_NE(system, nullptr);
+    // A lost device takes the font's default-pool buffer; the restore makes it again.
+    EXPECT_TRUE(system->HasVertexBuffer());
+    manager->InvalidateDeviceObjects();
+    EXPECT_FALSE(system->HasVertexBuffer());
+    manager->RestoreDeviceObjects();
+    EXPECT_TRUE(system->HasVertexBuffer());
     EXPECT_GT(qwTextureCache::Count(), 0u);
     // Shutdown order: fonts, cached textures, images, pages; nothing may be left behind.
     ReleaseFontsAndTextures();
