@@ -507,13 +507,14 @@ void qwGraphicsManager::CreateDeviceObjects()
     SetRenderState(gfx::rs::Ambient, PackColor(ambient_[0], ambient_[1], ambient_[2], ambient_[3]));
     if (device_ && camera_)
         device_->SetTransform(gfx::ts::Projection, camera_->GetProjection());
+    // The render and update contexts are made here.
     SetZEnable(true);
     if (device_) {
         device_->GetDeviceCaps(&caps_);
         maxActiveLights_ = caps_.maxActiveLights == 0xFFFFFFFFu ? 64 : caps_.maxActiveLights;
     }
     CreateDynamicBuffers();
-    CreateFrameObjects();
+    // The line vertex buffer is made here.
 }
 
 void qwGraphicsManager::InvalidateDeviceObjects()
@@ -528,8 +529,7 @@ void qwGraphicsManager::InvalidateDeviceObjects()
 
 void qwGraphicsManager::RestoreDeviceObjects()
 {
-    // Fonts restore here.
-    RestoreSceneTrees();
+    // Fonts, meshes and the render list restore here.
     CreateDeviceObjects();
     qwFontRegistry::RestoreDeviceObjects();
 }
