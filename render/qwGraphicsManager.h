@@ -7,6 +7,7 @@
 // they are added.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ struct qwModeInfo
     std::uint32_t behaviour = 0;
     gfx::Format depthFormat = gfx::Format::Unknown;
 };
+
+struct qwUpdateContext;
+struct qwRenderContext;
 
 struct qwDeviceInfo
 {
@@ -289,6 +293,35 @@ public:
     void SetCameraTargetSmoothing(bool on) { SetCameraAngleSpring(on); }
     void SetCameraPositionSmoothing(bool on) { SetCameraPositionSpring(on); }
 
+    // ---- Render list and frame ----
+    // Takes a reference and returns the new id (the first is 1; ids are never reused). An object
+    // added twice is held and drawn twice.
+    std::int32_t AddObject(qw3DObject* object);
+    // Takes the object out of whichever list holds it (the render list, or a child or part list
+    // anywhere in a root's tree) and releases that list's reference; false when none held it.
+    bool RemoveObject(qw3DObject* object);
+    const std::map<std::int32_t, qw3DObject*>& GetRenderList() const { return renderList_; }
+    // Updates the camera and every root, then runs the queued removals.
+    void UpdateScene(float frameTime);
+    // Draws one frame and presents it; Ok without drawing while the device is missing or lost.
+    gfx::Result Render();
+    // Called every frame: resets a device that can be reset and announces a loss (event -1) and
+    // the return (event -2).
+    gfx::Result CheckDevice();
+    // Low detail draws one texture stage per material and no specular highlights.
+    void SetLowDetail(bool on) { lowDetail_ = on; }
+    bool IsLowDetail() const { return lowDetail_; }
+    // A light is going away: it must not be read by the next frame's light setup.
+    void RemoveLight(const qwLightSource* light);
+    qwUpdateContext* GetUpdateContext() const { return updateContext_.get(); }
+    qwRenderContext* GetRenderContext() const { return renderContext_.get(); }
+    bool IsDeviceLost() const { return deviceLost_; }
+    // Triangles drawn in the current frame; both restart at 0 in every Render.
+    static void AddTrianglesDrawn(std::uint32_t count);
+    static std::uint32_t GetTrianglesDrawn();
+    static void AddTransparentTrianglesDrawn(std::uint32_t count);
+    static std::uint32_t GetTransparentTrianglesDrawn();
+
     // ---- Removal queue ----
     // Objects that remove themselves while the update runs. The queue holds a reference, so a
     // queued object outlives its other holders until the removal has run.
@@ -346,7 +379,7 @@ private:
     // its place here.
     void CreateTexturePages() {}
     void CreateModelFileRegistry() {}
-    void ReleaseLaterObjects() {}
+    void ReleaseLaterObjects();
 
     Settings settings_;
     std::uint32_t currentWidth_ = 800, currentHeight_ = 600;
@@ -398,4 +431,26 @@ private:
     void RemoveDefaultPools();
     std::unique_ptr<qwBufferPools> pools_;
     std::unique_ptr<qwDynamicIndexBuffer> transparentIndices_;
+
+    // Frame pipeline (qwGraphicsManagerFrame.cpp).
+    static constexpr std::uint32_t LineBufferVertices = 14168;
+    static constexpr std::uint32_t LineVertexSize = 16;
+    void CreateFrameObjects();
+    void ReleaseFrameObjects();
+    void InvalidateSceneTrees();
+    void RestoreSceneTrees();
+    void ReleaseRenderList();
+    std::map<std::int32_t, qw3DObject*> renderList_; // one reference each
+    std::int32_t lastRenderListId_ = 0;
+    std::vector<qw3DObject*> loadedMeshes_; // one reference each, in load order
+    // The contexts are defined with the scene; the deleter keeps that header out of this one.
+    struct ContextDeleter
+    {
+        void operator()(qwUpdateContext* context) const;
+        void operator()(qwRenderContext* context) const;
+    };
+    std::unique_ptr<qwUpdateContext, ContextDeleter> updateContext_;
+    std::unique_ptr<qwRenderContext, ContextDeleter> renderContext_;
+    gfx::VertexBuffer* lineBuffer_ = nullptr; // one reference
+    bool lowDetail_ = false;
 };

@@ -507,29 +507,28 @@ void qwGraphicsManager::CreateDeviceObjects()
     SetRenderState(gfx::rs::Ambient, PackColor(ambient_[0], ambient_[1], ambient_[2], ambient_[3]));
     if (device_ && camera_)
         device_->SetTransform(gfx::ts::Projection, camera_->GetProjection());
-    // The render and update contexts are made here.
     SetZEnable(true);
     if (device_) {
         device_->GetDeviceCaps(&caps_);
         maxActiveLights_ = caps_.maxActiveLights == 0xFFFFFFFFu ? 64 : caps_.maxActiveLights;
     }
     CreateDynamicBuffers();
-    // The line vertex buffer is made here.
+    CreateFrameObjects();
 }
 
 void qwGraphicsManager::InvalidateDeviceObjects()
 {
-    // Fonts drop their textures, the line buffer and contexts go, here.
     qwFontRegistry::InvalidateDeviceObjects();
+    ReleaseFrameObjects();
     ReleaseDynamicBuffers();
     ResetStateCaches();
-    // Meshes and the render list invalidate here.
+    InvalidateSceneTrees();
     RemoveDefaultPools();
 }
 
 void qwGraphicsManager::RestoreDeviceObjects()
 {
-    // Fonts, meshes and the render list restore here.
+    RestoreSceneTrees();
     CreateDeviceObjects();
     qwFontRegistry::RestoreDeviceObjects();
 }
