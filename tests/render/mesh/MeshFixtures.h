@@ -1,0 +1,45 @@
+#pragma once
+// Model files for the mesh tests, built in code and written with the model file writer: a quad
+// in the plane z = 0 centred at (0, 60, 0), with the options the tests vary.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/QM_File.h"
+#include "model/QM_Records.h"
+
+namespace bftest {
+
+struct QuadOptions
+{
+    std::string name = "Panel";
+    std::string parent;
+    float half = 20.0f;
+    bool normals = true;
+    bool tverts = true;
+    bool colors = false;
+    bool secondChannel = false;
+    int backfaceCull = 1;
+    int materialRef = 0;
+    std::vector<int> faceIds = {0, 0}; // one per triangle; sets the number of triangles (1 or 2)
+    int shadeVerts = 1;
+};
+
+std::unique_ptr<QM_GeoObject> MakeQuad(const QuadOptions& o);
+
+struct MaterialOptions
+{
+    std::string diffuseMap = "panel.bmp"; // "" for none
+    int subMaterials = 0;
+};
+
+std::unique_ptr<QM_Material> MakeQuadMaterial(const MaterialOptions& o = {});
+
+// A file of the given geometry objects and materials, saved at path and loaded back so the
+// indexes and the compiled meshes are those the program reads.
+std::unique_ptr<QM_File> SaveAndLoad(const std::filesystem::path& path, std::vector<std::unique_ptr<QM_GeoObject>> geos,
+                                     std::vector<std::unique_ptr<QM_Material>> materials);
+
+} // namespace bftest

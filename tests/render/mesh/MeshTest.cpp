@@ -1,0 +1,260 @@
+// Meshes read from model files and built in code, drawn on the null device.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/QM_File.h"
+#include "render/qwBufferPools.h"
+#include "render/qwMesh.h"
+#include "render/qwMeshSubset.h"
+#include "render/qwSceneContexts.h"
+#include "services/base/qwDiagnostics.h"
+#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/mesh/MeshFixtures.h"
+
+namespace fs = std::filesystem;
+using namespace bftest;
+
+namespace {
+
+class MeshTest : public NullGraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        dir = fs::temp_directory_path() / ("bf_mesh_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        for (qwMesh* m : meshes)
+            m->Release();
+        meshes.clear();
+        // Bound buffers hold the device; the manager's teardown does not unbind them yet.
+        if (manager && Device()) {
+            Device()->SetStreamSource(0, nullptr, 0);
+            Device()->SetIndices(nullptr, 0);
+        }
+        NullGraphicsTest::TearDown();
+        fs::remove_all(dir);
+    }
+
+    // Writes the file and makes a created mesh of it by name.
+    qwMesh* MeshOf(std::vector<std::unique_ptr<QM_GeoObject>> geos,
+                   std::vector<std::unique_ptr<QM_Material>> materials, const char* file = "panel.qmf")
+    {
+        const fs::path path = dir / file;
+        EXPECT_TRUE(SaveAndLoad(path, std::move(geos), std::move(materials)));
+        return Created(new qwMesh(path.string()));
+    }
+    qwMesh* QuadMesh(const QuadOptions& q = {}, const MaterialOptions& m = {})
+    {
+        std::vector<std::unique_ptr<QM_GeoObject>> geos;
+        geos.push_back(MakeQuad(q));
+        std::vector<std::unique_ptr<QM_Material>> mats;
+        mats.push_back(MakeQuadMaterial(m));
+        return MeshOf(std::move(geos), std::move(mats));
+    }
+    qwMesh* Created(qwMesh* mesh)
+    {
+        mesh->Retain();
+        mesh->CreateTree();
+        meshes.push_back(mesh);
+        return mesh;
+    }
+    std::size_t Draws() const { return Lines(gfx::Op::DrawIndexedPrimitive).size(); }
+    qwBufferPools& Pools() { return manager->GetBufferPools(); }
+
+    fs::path dir;
+    std::vector<qwMesh*> meshes;
+};
+
+TEST_F(MeshTest, QuadLoadsIntoOneSubsetWithReadableCopiesAndBounds)
+{
+    qwMesh* mesh = QuadMesh();
+    ASSERT_EQ(mesh->GetSubsetCount(), 1);
+    EXPECT_EQ(mesh->GetName(), "Panel");
+    EXPECT_EQ(mesh->GetVertexFormat(), 0x112u);
+    const qwMeshSubset* s = mesh->GetSubset(0);
+    EXPECT_EQ(s->name, "Panel");
+    EXPECT_EQ(s->GetVertexCount(), 4);
+    EXPECT_EQ(s->GetIndexCount(), 6);
+    EXPECT_EQ(s->GetTriangleCount(), 2);
+    EXPECT_NE(s->sourceVertexHandle, s->vertexHandle);
+    EXPECT_NE(s->sourceIndexHandle, s->indexHandle);
+    EXPECT_EQ(Pools().GetVertexFormat(s->vertexHandle), 0x112u);
+    EXPECT_FLOAT_EQ(s->boundCentre.y, 60.0f);
+    EXPECT_NEAR(s->boundRadius, 20.0f * std::sqrt(2.0f), 1e-4);
+    ASSERT_EQ(s->material.stages.size(), 1u);
+    EXPECT_EQ(s->material.stages[0].texture, qwGraphicsManager::GetGraphicsFolder() + "panel.bmp");
+    EXPECT_EQ(mesh->GetSubset(1), nullptr);
+    EXPECT_EQ(mesh->GetSubset(-1), nullptr);
+}
+
+TEST_F(MeshTest, RenderDrawsEachSubsetAsAnIndexedList)
+{
+    qwMesh* mesh = QuadMesh();
+    qwRenderContext ctx{Device(), manager.get()};
+    ClearLog();
+    mesh->Render(ctx);
+    const auto draws = Lines(gfx::Op::DrawIndexedPrimitive);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NE(draws[0].find(" 0 4 "), std::string::npos) << draws[0];
+}
+
+struct FormatCase
+{
+    bool colors, second;
+    std::uint32_t fvf;
+};
+
+class MeshFormatTest : public MeshTest, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+TEST_P(MeshFormatTest, VertexFormatFollowsTheMeshBlocks)
+{
+    QuadOptions q;
+    q.colors = GetParam().colors;
+    q.secondChannel = GetParam().second;
+    EXPECT_EQ(QuadMesh(q)->GetVertexFormat(), GetParam().fvf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MeshFormatTest,
+                         ::testing::Values(FormatCase{false, false, 0x112}, FormatCase{true, false, 0x152},
+                                           FormatCase{false, true, 0x212}, FormatCase{true, true, 0x252}));
+
+TEST_F(MeshTest, SubMaterialsGroupFacesWithHighIdsInTheLast)
+{
+    QuadOptions q;
+    q.name = "Box";
+    q.faceIds = {0, 5};
+    MaterialOptions m;
+    m.subMaterials = 2;
+    qwMesh* mesh = QuadMesh(q, m);
+    ASSERT_EQ(mesh->GetSubsetCount(), 2);
+    EXPECT_EQ(mesh->GetSubset(0)->name, "Box submaterial 1");
+    EXPECT_EQ(mesh->GetSubset(1)->name, "Box submaterial 2");
+
+    q.faceIds = {1, 1};
+    mesh = QuadMesh(q, m);
+    ASSERT_EQ(mesh->GetSubsetCount(), 1);
+    EXPECT_EQ(mesh->GetSubset(0)->name, "Box submaterial 1");
+    EXPECT_EQ(mesh->GetSubset(0)->GetTriangleCount(), 2);
+}
+
+TEST_F(MeshTest, BadReferencesLeaveTheMeshEmptyWithADiagnostic)
+{
+    struct Case
+    {
+        QuadOptions quad;
+        const char* message;
+    };
+    QuadOptions noMaterial, pastMaterials, negativeId;
+    noMaterial.materialRef = -1;
+    pastMaterials.materialRef = 3;
+    negativeId.faceIds = {-1, -1};
+    for (const Case& c : {Case{noMaterial, ""}, Case{pastMaterials, "material 3"}}) {
+        qw::DiagnosticsCapture capture;
+        EXPECT_EQ(QuadMesh(c.quad)->GetSubsetCount(), 0);
+        EXPECT_NE(capture.output.find(c.message), std::string::npos) << capture.output;
+    }
+    // Without sub-materials every face belongs to the one group, whatever its id.
+    EXPECT_EQ(QuadMesh(negativeId)->GetSubsetCount(), 1);
+    MaterialOptions subs;
+    subs.subMaterials = 2;
+    EXPECT_EQ(QuadMesh(negativeId, subs)->GetSubsetCount(), 0);
+}
+
+TEST_F(MeshTest, MissingFileIsReportedWithoutBlockingAndStaysEmpty)
+{
+    qw::DiagnosticsCapture capture;
+    const std::string name = (dir / "absent.qmf").string();
+    qwMesh* mesh = Created(new qwMesh(name));
+    EXPECT_EQ(mesh->GetSubsetCount(), 0);
+    ASSERT_EQ(capture.boxes.size(), 1u);
+    EXPECT_EQ(capture.boxes[0].text, "Failed to load mesh " + name);
+    EXPECT_EQ(capture.boxes[0].caption, "QMF Viewer");
+}
+
+TEST_F(MeshTest, FileTreePutsTopLevelObjectsInPartsAndParentedOnesInChildren)
+{
+    std::vector<std::unique_ptr<QM_GeoObject>> geos;
+    for (const char* n : {"root", "second", "third"}) {
+        QuadOptions q;
+        q.name = n;
+        geos.push_back(MakeQuad(q));
+    }
+    QuadOptions child;
+    child.name = "child";
+    child.parent = "root";
+    geos.push_back(MakeQuad(child));
+    std::vector<std::unique_ptr<QM_Material>> mats;
+    mats.push_back(MakeQuadMaterial());
+    qwMesh* mesh = MeshOf(std::move(geos), std::move(mats), "tree.qmf");
+    EXPECT_EQ(mesh->GetName(), "root");
+    ASSERT_EQ(mesh->GetPartCount(), 2u);
+    ASSERT_EQ(mesh->GetChildCount(), 1u);
+    EXPECT_EQ(mesh->GetChild(0)->GetName(), "child");
+
+    qwUpdateContext update;
+    qwRenderContext ctx{Device(), manager.get()};
+    mesh->UpdateTree(update);
+    ClearLog();
+    mesh->RenderTree(ctx);
+    EXPECT_EQ(Draws(), 4u);
+    mesh->SetRenderFlag(false);
+    ClearLog();
+    mesh->RenderTree(ctx);
+    EXPECT_EQ(Draws(), 2u);
+}
+
+TEST_F(MeshTest, CodeBuiltMeshGetsSeparateRawAllocationsAndBoundsFromItsVertices)
+{
+    qwMesh* mesh = Created(new qwMesh(0x002, 1, 3, 2));
+    ASSERT_EQ(mesh->GetSubsetCount(), 2);
+    const qwMeshSubset* a = mesh->GetSubset(0);
+    const qwMeshSubset* b = mesh->GetSubset(1);
+    EXPECT_EQ(a->name, "RAW");
+    EXPECT_EQ(b->name, "RAW");
+    EXPECT_NE(a->vertexHandle, b->vertexHandle);
+    EXPECT_NE(a->indexHandle, b->indexHandle);
+    EXPECT_EQ(a->GetVertexCount(), b->GetVertexCount());
+    EXPECT_EQ(a->GetIndexCount(), 3);
+
+    const float same[9] = {1, 2, 3, 1, 2, 3, 1, 2, 3};
+    mesh->SetSubsetVertices(same, 0);
+    EXPECT_EQ(a->boundRadius, 0.0f);
+    const float tri[9] = {0, 0, 0, 2, 0, 0, 0, 2, 0};
+    mesh->SetSubsetVertices(tri, 1);
+    EXPECT_GT(b->boundRadius, 0.0f);
+    mesh->SetSubsetVertices(tri, 7); // out of range: nothing happens
+    const std::uint16_t idx[3] = {0, 1, 2};
+    mesh->SetSubsetIndices(idx, 0);
+    mesh->SetSubsetIndices(idx, -1);
+}
+
+TEST_F(MeshTest, RayThroughTheQuadHitsOnlyFromTheFrontUnlessTwoSided)
+{
+    for (int cull : {1, 0}) {
+        QuadOptions q;
+        q.backfaceCull = cull;
+        qwMesh* mesh = QuadMesh(q);
+        qwUpdateContext update;
+        mesh->UpdateTree(update);
+        qwRayQuery front{{0, 60, -100}, {0, 0, 1}, {}};
+        mesh->RayQuery(front);
+        qwRayQuery back{{0, 60, 100}, {0, 0, -1}, {}};
+        mesh->RayQuery(back);
+        ASSERT_FALSE(front.hits.empty()) << cull;
+        EXPECT_NEAR(front.hits[0]->t, 100.0f, 1e-3);
+        EXPECT_EQ(front.hits[0]->owner, mesh);
+        EXPECT_EQ(front.hits[0]->subset, "Panel");
+        EXPECT_NEAR(front.hits[0]->point.y, 60.0f, 1e-3);
+        EXPECT_EQ(back.hits.empty(), cull == 1) << cull;
+    }
+}
+
+} // namespace
