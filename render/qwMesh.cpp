@@ -1,6 +1,7 @@
 #include "render/qwMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -28,8 +29,6 @@ constexpr std::uint32_t kPosition = 0x002, kNormal = 0x010, kDiffuse = 0x040, kT
 constexpr std::int32_t kMapDiffuse = 1, kMapSelfIllum = 5, kMapOpacity = 6, kMapReflect = 9;
 // Material transparency types.
 constexpr std::int32_t kXpFilter = 1, kXpAdditive = 3;
-constexpr std::uint32_t kCullNone = 1, kCullCcw = 3;
-constexpr std::uint32_t kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 
 qwBufferPools* Pools()
 {
@@ -49,12 +48,13 @@ void ReadPosition(const std::uint8_t* vertex, qwVector3& out)
     out = {p[0], p[1], p[2]};
 }
 
-// Fills a subset material from a model file material.
-bool SetUpMaterial(qwMeshMaterial& m, const QM_Material& src, const QM_Mesh& mesh, const QM_GeoObject& geo,
+// Fills a subset material from a model file material. True when the subset is drawn in the
+// sorted transparent pass.
+bool SetUpMaterial(qwMaterial& m, const QM_Material& src, const QM_Mesh& mesh, const QM_GeoObject& geo,
                    std::uint32_t fvf)
 {
     bool transparent = false;
-    m.cull = mesh.backfaceCull == 1 ? qwMeshMaterial::Cull::CounterClockwise : qwMeshMaterial::Cull::None;
+    m.cull = mesh.backfaceCull == 1;
     if (src.xpType == kXpFilter)
         m.blendMode = 0;
     else if (src.xpType == kXpAdditive)
@@ -69,16 +69,15 @@ bool SetUpMaterial(qwMeshMaterial& m, const QM_Material& src, const QM_Mesh& mes
         const bool hasBitmap = map->bitmap.has_value() && !map->bitmap->empty();
         std::int32_t kind = -1;
         if (map->mapKind == kMapDiffuse)
-            kind = 0;
+            kind = qwTextureStage::Modulate;
         else if (map->mapKind == kMapSelfIllum)
-            kind = 1;
+            kind = qwTextureStage::LightMap;
         else if (map->mapKind == kMapReflect)
-            kind = 2;
+            kind = qwTextureStage::Reflection;
         else if (map->mapKind == kMapOpacity) {
-            m.blending = true;
-            if (map->colorMapEnable == 1)
-                m.alphaTest = true;
-            else {
+            // A colour-mapped opacity map is a cut-out drawn in place with alpha test.
+            m.blend = true;
+            if (map->colorMapEnable != 1) {
                 m.sorted = true;
                 transparent = true;
             }
@@ -86,31 +85,30 @@ bool SetUpMaterial(qwMeshMaterial& m, const QM_Material& src, const QM_Mesh& mes
         }
         if (kind < 0 || !hasBitmap)
             continue;
-        qwMeshMaterial::Stage stage;
-        stage.kind = kind;
-        stage.texture = qwGraphicsManager::GetGraphicsFolder() + *map->bitmap;
         // Channel 0 would give set -1: held inside the sets the vertices carry.
-        stage.texCoordSet = std::clamp(map->mapChannel - 1, 0, std::max(sets - 1, 0));
-        m.stages.push_back(stage);
-        if (kind == 0)
+        const std::int32_t set = std::clamp(map->mapChannel - 1, 0, std::max(sets - 1, 0));
+        m.AddTextureStageByName(qwGraphicsManager::GetGraphicsFolder() + *map->bitmap, 1, kind, set, false, false);
+        if (kind == qwTextureStage::Modulate)
             diffuseTexture = true;
     }
-    m.diffuse = diffuseTexture ? std::array<float, 4>{1, 1, 1, 1} : src.GetDiffuse();
-    m.diffuse[3] = 1.0f - src.transparency;
-    m.power = src.shine * 100.0f;
-    m.specular = src.GetSpecular();
-    for (float& c : m.specular)
-        c *= src.shineStrength;
+    const std::array<float, 4> diffuse = diffuseTexture ? std::array<float, 4>{1, 1, 1, 1} : src.GetDiffuse();
+    const float alpha = 1.0f - src.transparency;
+    m.SetDiffuse(diffuse[0], diffuse[1], diffuse[2], alpha);
+    m.SetPower(src.shine * 100.0f);
+    const std::array<float, 4> spec = src.GetSpecular();
+    const float k = src.shineStrength;
+    m.SetSpecular(spec[0] * k, spec[1] * k, spec[2] * k, spec[3] * k);
     if (fvf & kDiffuse) {
         if (geo.shadeVerts != 1) {
             m.ambientFromVertexColor = true;
             m.lighting = false;
         }
     } else {
-        m.ambient = src.GetAmbient();
+        const std::array<float, 4> amb = src.GetAmbient();
+        m.SetAmbient(amb[0], amb[1], amb[2], amb[3]);
     }
-    if (m.diffuse[3] < 1.0f) {
-        m.blending = true;
+    if (alpha < 1.0f) {
+        m.blend = true;
         m.sorted = true;
         transparent = true;
     }
@@ -430,8 +428,8 @@ void qwMesh::DrawSubset(gfx::Device* device, qwMeshSubset& subset, const math::M
     qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
     if (!gm || !device)
         return;
-    const qwMeshMaterial& m = subset.material;
-    if (m.blending && m.sorted && !m.drawInPlace) {
+    const qwMaterial& m = subset.material;
+    if (m.blend && m.sorted && !m.drawInPlace) {
         if (s_transparentQueue)
             s_transparentQueue(world, subset, strips_, sortKey_);
         return;
@@ -450,16 +448,7 @@ void qwMesh::DrawSubset(gfx::Device* device, qwMeshSubset& subset, const math::M
     if (!vb || !ib)
         return;
     device->SetTransform(gfx::ts::World, world);
-    gm->SetRenderState(gfx::rs::CullMode, m.cull == qwMeshMaterial::Cull::None ? kCullNone : kCullCcw);
-    gm->SetRenderState(gfx::rs::Lighting, m.lighting ? 1 : 0);
-    gm->SetRenderState(gfx::rs::ZEnable, m.zEnable ? 1 : 0);
-    gm->SetRenderState(gfx::rs::ZWriteEnable, m.zWrite ? 1 : 0);
-    gm->SetRenderState(gfx::rs::AlphaBlendEnable, m.blending ? 1 : 0);
-    if (m.blending) {
-        gm->SetRenderState(gfx::rs::SrcBlend, m.blendMode == 1 ? kBlendOne : kBlendSrcAlpha);
-        gm->SetRenderState(gfx::rs::DestBlend, m.blendMode == 1 ? kBlendOne : kBlendInvSrcAlpha);
-    }
-    gm->SetRenderState(gfx::rs::AlphaTestEnable, m.alphaTest ? 1 : 0);
+    m.Apply(*gm);
     const std::uint32_t fvf = pools.GetVertexFormat(subset.vertexHandle);
     device->SetStreamSource(0, vb, VertexSize(fvf) ? VertexSize(fvf) : qwBufferPools::PoolVertexSize(fvf));
     device->SetIndices(ib, pools.GetStartVertex(subset.vertexHandle));
@@ -493,7 +482,7 @@ void qwMesh::RayQuerySubset(qwMeshSubset& subset, const qwVector3& origin, const
         return;
     const qwVector3 o = math::TransformCoord(origin, inverse);
     const qwVector3 d = math::TransformNormal(direction, inverse);
-    const bool twoSided = subset.material.cull == qwMeshMaterial::Cull::None;
+    const bool twoSided = !subset.material.cull;
     const std::int32_t triangles = std::min(subset.primitiveCount, subset.indexCount / 3);
     for (std::int32_t t = 0; t < triangles; ++t) {
         const std::uint16_t* tri = indices + static_cast<std::size_t>(t) * 3;
@@ -564,11 +553,11 @@ void qwMesh::SetLighting(bool on)
 void qwMesh::SetZEnable(bool on)
 {
     for (auto& s : subsets_)
-        s->material.zEnable = on;
+        s->material.depthTest = on;
 }
 
 void qwMesh::SetZWriteEnable(bool on)
 {
     for (auto& s : subsets_)
-        s->material.zWrite = on;
+        s->material.depthWrite = on;
 }

@@ -3,42 +3,12 @@
 // buffers. Subsets are shared by pointer between a mesh and the models that copy them; each holds
 // one pool reference on every handle it names.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "render/math/qwVector3.h"
-
-// What a subset's material asks of the device. The mesh fills it from the model file's material
-// keys; DrawSubset applies it.
-struct qwMeshMaterial
-{
-    enum class Cull : std::uint8_t { None, CounterClockwise };
-    struct Stage
-    {
-        std::int32_t kind = 0; // 0 diffuse, 1 self-illumination, 2 reflection
-        std::string texture;   // graphics folder + bitmap name, as written
-        std::int32_t texCoordSet = 0;
-    };
-
-    Cull cull = Cull::CounterClockwise;
-    std::int32_t blendMode = 0; // 0 source alpha / inverse source alpha, 1 one / one
-    bool blending = false;
-    bool sorted = false;
-    bool drawInPlace = false;
-    bool alphaTest = false;
-    bool lighting = true;
-    bool zEnable = true;
-    bool zWrite = true;
-    bool ambientFromVertexColor = false;
-    std::array<float, 4> diffuse{1, 1, 1, 1};
-    std::array<float, 4> ambient{0, 0, 0, 0};
-    std::array<float, 4> specular{0, 0, 0, 0};
-    float power = 0;
-    float textureOffset[2] = {0, 0}; // u, v: scrolled by dynamic models
-    std::vector<Stage> stages;
-};
+#include "render/qwMaterial.h"
 
 class qwMeshSubset
 {
@@ -64,12 +34,12 @@ public:
     std::int32_t GetTriangleCount() const { return primitiveCount; }
     const qwVector3& GetBoundCentre() const { return boundCentre; }
     float GetBoundRadius() const { return boundRadius; }
-    qwMeshMaterial& GetMaterial() { return material; }
+    qwMaterial& GetMaterial() { return material; }
     // The index allocation drawn: the private one when present.
     std::uint32_t DrawnIndexHandle() const { return privateIndexHandle ? privateIndexHandle : indexHandle; }
 
     std::string name;
-    qwMeshMaterial material;
+    qwMaterial material;
     std::uint32_t vertexHandle = 0;
     std::uint32_t indexHandle = 0;
     std::uint32_t privateIndexHandle = 0;
