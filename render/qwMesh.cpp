@@ -132,11 +132,7 @@ qwMesh::qwMesh() : sourceKind_(1), subsetCount_(0) {}
 
 qwMesh::qwMesh(const std::string& fileName) : fileName_(fileName), ownsFile_(true) {}
 
-qwMesh::qwMesh(QM_File* file, std::int32_t geoIndex) : file_(file), geoIndex_(geoIndex)
-{
-    if (file)
-        fileName_.clear();
-}
+qwMesh::qwMesh(QM_File* file, std::int32_t geoIndex) : file_(file), geoIndex_(geoIndex) {}
 
 qwMesh::qwMesh(std::uint32_t fvf, std::int32_t triangleCount, std::int32_t vertexCount, std::int32_t subsetCount)
     : vertexCount_(vertexCount), indexCount_(triangleCount * 3), triangleCount_(triangleCount), sourceKind_(1),

@@ -1,0 +1,149 @@
+// Models of meshes, dynamic models and the mesh cache, on the null device.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "model/QM_File.h"
+#include "render/MeshManager.h"
+#include "render/qwBufferPools.h"
+#include "render/qwMesh.h"
+#include "render/qwMeshSubset.h"
+#include "render/qwModel.h"
+#include "render/qwSceneContexts.h"
+#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/mesh/MeshFixtures.h"
+
+namespace fs = std::filesystem;
+using namespace bftest;
+
+namespace {
+
+class ModelTest : public NullGraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        dir = fs::temp_directory_path() / ("bf_model_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        std::vector<std::unique_ptr<QM_GeoObject>> geos;
+        geos.push_back(MakeQuad({}));
+        std::vector<std::unique_ptr<QM_Material>> mats;
+        mats.push_back(MakeQuadMaterial());
+        file = SaveAndLoad(dir / "panel.qmf", std::move(geos), std::move(mats));
+        ASSERT_TRUE(file);
+    }
+    void TearDown() override
+    {
+        for (qw3DObject* o : held)
+            o->Release();
+        held.clear();
+        cache.Clear();
+        if (manager && Device()) {
+            Device()->SetStreamSource(0, nullptr, 0);
+            Device()->SetIndices(nullptr, 0);
+        }
+        NullGraphicsTest::TearDown();
+        fs::remove_all(dir);
+    }
+    template <class T> T* Hold(T* object)
+    {
+        object->Retain();
+        object->CreateTree();
+        held.push_back(object);
+        return object;
+    }
+    std::size_t Allocations()
+    {
+        std::size_t n = 0;
+        for (const auto& [id, pool] : manager->GetBufferPools().VertexPools().Pools())
+            n += pool.allocations.size();
+        for (const auto& [id, pool] : manager->GetBufferPools().IndexPools().Pools())
+            n += pool.allocations.size();
+        return n;
+    }
+
+    fs::path dir;
+    std::unique_ptr<QM_File> file;
+    MeshManager cache;
+    std::vector<qw3DObject*> held;
+};
+
+TEST_F(ModelTest, CacheBuildsOneMeshPerKeyAndModelsShareItsAllocations)
+{
+    qwModel* a = Hold(cache.GetMesh(file.get(), 0));
+    const std::size_t afterFirst = Allocations();
+    qwModel* b = Hold(cache.GetMesh(file.get(), 0));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->GetMesh(), b->GetMesh());
+    EXPECT_EQ(cache.GetCachedCount(), 1u);
+    EXPECT_EQ(a->GetName(), "Panel Instance");
+    ASSERT_EQ(a->GetSubsetCount(), 1);
+    EXPECT_EQ(a->GetSubset(0)->vertexHandle, b->GetSubset(0)->vertexHandle);
+    EXPECT_EQ(a->GetSubset(0)->indexHandle, b->GetSubset(0)->indexHandle);
+    EXPECT_EQ(a->GetSubset(1), nullptr);
+    for (int i = 0; i < 100; ++i)
+        Hold(cache.GetMesh(file.get(), 0));
+    EXPECT_EQ(Allocations(), afterFirst);
+
+    qwMesh* first = a->GetMesh();
+    cache.Clear();
+    qwModel* c = Hold(cache.GetMesh(file.get(), 0));
+    EXPECT_NE(c->GetMesh(), first);
+}
+
+TEST_F(ModelTest, ModelDrawsAndAnswersRaysAsItself)
+{
+    qwModel* model = Hold(cache.GetMesh(file.get(), 0));
+    model->SetPosition({0, 0, 50});
+    qwUpdateContext update;
+    model->UpdateTree(update);
+    qwRenderContext ctx{Device(), manager.get()};
+    ClearLog();
+    model->RenderTree(ctx);
+    EXPECT_EQ(Lines(gfx::Op::DrawIndexedPrimitive).size(), 1u);
+    qwRayQuery query{{5, 50, -100}, {0, 0, 1}, {}}; // off the shared diagonal
+    model->RayQueryTree(query);
+    ASSERT_EQ(query.hits.size(), 1u);
+    EXPECT_NEAR(query.hits[0]->t, 150.0f, 1e-3);
+    EXPECT_EQ(query.hits[0]->owner, model);
+}
+
+TEST_F(ModelTest, EmptyMeshNameGivesAnEmptyModelName)
+{
+    auto* mesh = new qwMesh();
+    qwModel* model = Hold(new qwModel(mesh));
+    EXPECT_EQ(model->GetName(), "");
+}
+
+TEST_F(ModelTest, DynamicModelScrollsItsFirstTextureSetFromTheSources)
+{
+    qwModel* plain = Hold(cache.GetMesh(file.get(), 0));
+    qwDynamicModel* model = Hold(new qwDynamicModel(*plain));
+    qwMeshSubset* s = model->GetSubset(0);
+    ASSERT_NE(s, nullptr);
+    qwBufferPools& pools = manager->GetBufferPools();
+    auto uvOf = [&](std::uint32_t handle, int vertex) {
+        const std::uint8_t* v = pools.LockVertices(handle);
+        float t[2] = {};
+        std::memcpy(t, v + vertex * 32 + 24, sizeof t);
+        pools.UnlockVertices(handle);
+        return std::make_pair(t[0], t[1]);
+    };
+    const auto source = uvOf(s->sourceVertexHandle, 1);
+    qwUpdateContext update;
+    model->Update(update); // zero offset: untouched
+    EXPECT_EQ(uvOf(s->vertexHandle, 1), source);
+    s->material.textureOffsetU = 0.25f;
+    model->Update(update);
+    EXPECT_FLOAT_EQ(uvOf(s->vertexHandle, 1).first, source.first + 0.25f);
+    EXPECT_FLOAT_EQ(uvOf(s->vertexHandle, 1).second, source.second + 0.001f);
+    model->Update(update);
+    EXPECT_FLOAT_EQ(uvOf(s->vertexHandle, 1).second, source.second + 0.002f);
+    // The other instance keeps its own material.
+    EXPECT_EQ(plain->GetSubset(0)->material.textureOffsetV, 0.0f);
+}
+
+} // namespace
