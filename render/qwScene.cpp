@@ -1,0 +1,136 @@
+#include "render/qwScene.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/QM_File.h"
+#include "platform/gfx/Device.h"
+#include "render/qwGraphicsManager.h"
+#include "render/qwLight.h"
+#include "render/qwMesh.h"
+#include "render/qwModel.h"
+
+qwScene::~qwScene()
+{
+    Clear();
+}
+
+std::int32_t qwScene::AddObject(qw3DObject* object)
+{
+    if (!object)
+        return 0;
+    const std::int32_t number = ++lastNumber_;
+    objects_[number] = object;
+    object->SetRenderListId(number);
+    object->Retain();
+    object->CreateTree();
+    return number;
+}
+
+bool qwScene::RemoveObject(qw3DObject* object)
+{
+    if (!object)
+        return false;
+    auto it = objects_.find(object->GetRenderListId());
+    if (it == objects_.end() || it->second != object)
+        return false;
+    objects_.erase(it);
+    object->Release();
+    return true;
+}
+
+void qwScene::Clear()
+{
+    auto objects = std::move(objects_);
+    objects_.clear();
+    for (auto& [number, object] : objects)
+        object->Release();
+}
+
+bool qwScene::Update(qwUpdateContext& ctx)
+{
+    for (auto& [number, object] : objects_)
+        object->UpdateTree(ctx);
+    return true;
+}
+
+bool qwScene::Render(qwRenderContext& ctx)
+{
+    std::vector<qw3DObject*> list;
+    list.reserve(objects_.size());
+    for (auto& [number, object] : objects_)
+        list.push_back(object);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const qw3DObject* a, const qw3DObject* b) { return a->GetSortKey() < b->GetSortKey(); });
+    for (qw3DObject* object : list)
+        object->RenderTree(ctx);
+    return true;
+}
+
+bool qwScene::RayQuery(qwRayQuery& query)
+{
+    for (auto& [number, object] : objects_)
+        object->RayQueryTree(query);
+    return true;
+}
+
+void qwScene::OnInvalidate()
+{
+    for (auto& [number, object] : objects_)
+        object->InvalidateTree();
+}
+
+void qwScene::OnRestore()
+{
+    for (auto& [number, object] : objects_)
+        object->RestoreTree();
+    if (!instantiated_ && !fileName_.empty())
+        Instantiate();
+}
+
+qw3DObject* qwScene::MakeDefaultLight()
+{
+    auto* light = new qwLight(3, {0, 0, 0}, {-0.5f, -1.0f, 0.8f});
+    if (qwGraphicsManager* gm = qwGraphicsManager::GetInstance(); gm && gm->GetDevice()) {
+        gm->GetDevice()->SetLight(0, light->GetLightRecord());
+        gm->GetDevice()->LightEnable(0, true);
+        gm->SetRenderState(gfx::rs::Lighting, 1);
+    }
+    return light;
+}
+
+void qwScene::Instantiate()
+{
+    instantiated_ = true;
+    qwMesh* mesh = nullptr;
+    if (s_meshSource) {
+        mesh = s_meshSource(fileName_);
+    } else {
+        mesh = new qwMesh(fileName_);
+        mesh->CreateTree();
+    }
+    if (!mesh)
+        return;
+    mesh->Retain(); // kept while the model takes its own reference
+    AddObject(new qwModel(mesh));
+    QM_File* file = mesh->GetModelFile();
+    const auto lights = file ? file->Lights() : std::span<QM_Light* const>{};
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    gfx::Device* device = gm ? gm->GetDevice() : nullptr;
+    bool any = false;
+    for (QM_Light* record : lights) {
+        if (!record)
+            continue;
+        auto* light = new qwLight(*record);
+        AddObject(light);
+        if (device) {
+            device->SetLight(static_cast<std::uint32_t>(lightCount_), light->GetLightRecord());
+            device->LightEnable(static_cast<std::uint32_t>(lightCount_), true);
+        }
+        ++lightCount_;
+        any = true;
+    }
+    if (!any)
+        AddObject(MakeDefaultLight());
+    mesh->Release();
+}

@@ -1,0 +1,115 @@
+// Scenes made from model files: their model, their lights or the default light, once.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/QM_File.h"
+#include "render/qwModel.h"
+#include "render/qwScene.h"
+#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/mesh/MeshFixtures.h"
+#include "tests/support/model/ModelFixtures.h"
+
+namespace fs = std::filesystem;
+using namespace bftest;
+
+namespace {
+
+class SceneTest : public NullGraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        dir = fs::temp_directory_path() / ("bf_scene_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        if (scene)
+            scene->Release();
+        NullGraphicsTest::TearDown();
+        fs::remove_all(dir);
+    }
+    // A panel file with the given number of light records.
+    std::string PanelFile(int lights)
+    {
+        std::vector<std::unique_ptr<QM_GeoObject>> geos;
+        geos.push_back(MakeQuad({}));
+        std::vector<std::unique_ptr<QM_Material>> mats;
+        mats.push_back(MakeQuadMaterial());
+        const fs::path path = dir / ("panel" + std::to_string(lights) + ".qmf");
+        QM_File out(path.string().c_str());
+        auto list = std::make_unique<QM_ObjectList>();
+        for (auto& g : geos)
+            list->Append(std::move(g));
+        for (int i = 0; i < lights; ++i)
+            list->Append(MakeLight(false));
+        auto ml = std::make_unique<QM_MaterialList>();
+        for (auto& m : mats)
+            ml->Append(std::move(m));
+        out.SetMaterialList(std::move(ml));
+        out.SetObjectList(std::move(list));
+        out.BuildIndex();
+        EXPECT_TRUE(out.Save(path.string().c_str()));
+        return path.string();
+    }
+    void Make(const std::string& file)
+    {
+        scene = new qwScene(file);
+        scene->Retain();
+        scene->CreateTree();
+    }
+
+    fs::path dir;
+    qwScene* scene = nullptr;
+};
+
+TEST_F(SceneTest, FileLightsBecomeDeviceLightsInFileOrder)
+{
+    ClearLog();
+    Make(PanelFile(2));
+    EXPECT_EQ(scene->GetLightCount(), 2);
+    EXPECT_EQ(scene->GetObjectCount(), 3u); // the model and two lights
+    const auto enables = Lines(gfx::Op::LightEnable);
+    ASSERT_EQ(enables.size(), 2u);
+    EXPECT_NE(enables[0].find("0"), std::string::npos);
+    EXPECT_NE(enables[1].find("1"), std::string::npos);
+}
+
+TEST_F(SceneTest, FileWithoutLightsOrThatFailsGetsTheDefaultLightOnce)
+{
+    for (const std::string& file : {PanelFile(0), (dir / "absent.qmf").string()}) {
+        if (scene)
+            scene->Release();
+        ClearLog();
+        Make(file);
+        EXPECT_EQ(scene->GetObjectCount(), 2u) << file;
+        EXPECT_EQ(Lines(gfx::Op::LightEnable).size(), 1u);
+        EXPECT_EQ(scene->GetLightCount(), 0);
+        scene->InvalidateTree();
+        scene->RestoreTree();
+        scene->OnRestore();
+        EXPECT_EQ(scene->GetObjectCount(), 2u);
+    }
+}
+
+TEST_F(SceneTest, RemoveObjectNeedsTheNumberItWasAddedUnder)
+{
+    scene = new qwScene();
+    scene->Retain();
+    auto* a = new qw3DObject();
+    a->Retain(); // kept by the test too
+    const std::int32_t n = scene->AddObject(a);
+    EXPECT_EQ(a->GetRenderListId(), n);
+    a->SetRenderListId(n + 5);
+    EXPECT_FALSE(scene->RemoveObject(a));
+    EXPECT_EQ(scene->GetObjectCount(), 1u);
+    a->SetRenderListId(n);
+    EXPECT_TRUE(scene->RemoveObject(a));
+    EXPECT_EQ(scene->GetObjectCount(), 0u);
+    a->Release();
+}
+
+} // namespace
