@@ -74,6 +74,15 @@ struct qwModeInfo
 
 struct qwUpdateContext;
 struct qwRenderContext;
+class qwMaterial;
+
+// One vertex of a debug line: position and a packed 0xAARRGGBB colour, two per line.
+struct qwDebugLineVertex
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    std::uint32_t color = 0;
+};
+static_assert(sizeof(qwDebugLineVertex) == 16);
 
 struct qwDeviceInfo
 {
@@ -322,6 +331,21 @@ public:
     static void AddTransparentTrianglesDrawn(std::uint32_t count);
     static std::uint32_t GetTransparentTrianglesDrawn();
 
+    // ---- Transparent pass and debug lines ----
+    // Queues a blended subset for this frame's depth-sorted pass (buffers and material are not
+    // owned and must live until the pass has run).
+    void QueueTransparentSubset(const math::Matrix& world, qwVertexBuffer* vertices, qwIndexBuffer* indices,
+                                std::uint32_t triangleCount, std::uint32_t vertexCount, std::uint32_t minIndex,
+                                std::uint32_t firstIndex, std::uint32_t firstVertex, qwMaterial* material,
+                                std::uint32_t textureFrame, bool strip, std::int32_t priority);
+    // Draws every queued triangle, lower priorities first and the farthest first within one
+    // priority, and empties the queue.
+    void RenderTransparentTriangles();
+    std::size_t GetTransparentSubsetCount() const { return transparentSubsets_.size(); }
+    // The manager keeps the vertices until the frame has drawn them.
+    void AddDebugLines(std::vector<qwDebugLineVertex> vertices);
+    std::size_t GetDebugLineBatchCount() const { return debugLines_.size(); }
+
     // ---- Removal queue ----
     // Objects that remove themselves while the update runs. The queue holds a reference, so a
     // queued object outlives its other holders until the removal has run.
@@ -452,5 +476,19 @@ private:
     std::unique_ptr<qwUpdateContext, ContextDeleter> updateContext_;
     std::unique_ptr<qwRenderContext, ContextDeleter> renderContext_;
     gfx::VertexBuffer* lineBuffer_ = nullptr; // one reference
+    void DrawDebugLines();
+    struct TransparentSubset
+    {
+        math::Matrix world;
+        qwVertexBuffer* vertices = nullptr;
+        qwIndexBuffer* indices = nullptr;
+        std::uint32_t triangleCount = 0, vertexCount = 0, minIndex = 0, firstIndex = 0, firstVertex = 0;
+        qwMaterial* material = nullptr;
+        std::uint32_t textureFrame = 0;
+        bool strip = false;
+        std::int32_t priority = 0;
+    };
+    std::vector<TransparentSubset> transparentSubsets_;
+    std::vector<std::vector<qwDebugLineVertex>> debugLines_;
     bool lowDetail_ = false;
 };

@@ -3,13 +3,18 @@
 // lost-device handling that tests the device each frame and brings every device object back.
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "platform/gfx/Device.h"
 #include "render/qw3DObject.h"
 #include "render/qwCamera.h"
 #include "render/qwGraphicsManager.h"
+#include "render/qwIndexBuffer.h"
+#include "render/qwMaterial.h"
 #include "render/qwSceneContexts.h"
+#include "render/qwVertexBuffer.h"
+#include "services/base/qwDiagnostics.h"
 #include "services/base/qwEvent.h"
 
 namespace {
@@ -19,6 +24,21 @@ std::uint32_t g_transparentTrianglesDrawn = 0;
 
 constexpr int kDeviceLostEvent = -1;
 constexpr int kDeviceBackEvent = -2;
+constexpr std::uint32_t kLineVerticesPerDraw = 8096;
+constexpr std::uint32_t kLineFormat = gfx::fvf::Xyz | gfx::fvf::Diffuse;
+
+struct TransparentTriangle
+{
+    std::uint16_t index[3];
+    float depth;
+    std::uint32_t subset; // into the subset records
+};
+
+// The view-space depth of a position under a world-view matrix (rows are multiplied from the left).
+float ViewDepth(const math::Matrix& m, const float* p)
+{
+    return p[0] * m.m[0][2] + p[1] * m.m[1][2] + p[2] * m.m[2][2] + m.m[3][2];
+}
 
 // Removes the object from the first child or part list under (and including) node that holds it.
 bool RemoveFromTree(qw3DObject* node, qw3DObject* object)
@@ -159,6 +179,8 @@ void qwGraphicsManager::ReleaseLaterObjects()
     ReleaseRemovalQueue();
     ReleaseRenderList();
     ReleaseFrameObjects();
+    transparentSubsets_.clear();
+    debugLines_.clear();
 }
 
 void qwGraphicsManager::RemoveLight(const qwLightSource* light)
@@ -235,6 +257,8 @@ gfx::Result qwGraphicsManager::Render()
             root->RenderTree(*renderContext_);
         ReleaseRoots(roots);
     }
+    RenderTransparentTriangles();
+    DrawDebugLines();
 
     device_->EndScene();
     const gfx::Result r = device_->Present();
@@ -288,6 +312,12 @@ void qwGraphicsManager::CreateFrameObjects()
 
 void qwGraphicsManager::ReleaseFrameObjects()
 {
+    // The device holds what is bound to it: a bound buffer would outlive its release, keep a
+    // reset from succeeding and keep the device itself alive.
+    if (device_) {
+        device_->SetStreamSource(0, nullptr, 0);
+        device_->SetIndices(nullptr, 0);
+    }
     if (lineBuffer_) {
         lineBuffer_->Release();
         lineBuffer_ = nullptr;
@@ -310,4 +340,175 @@ void qwGraphicsManager::RestoreSceneTrees()
         mesh->RestoreTree();
     for (const auto& entry : renderList_)
         entry.second->RestoreTree();
+}
+
+// ---------------------------------------------------------------- transparent pass
+
+void qwGraphicsManager::QueueTransparentSubset(const math::Matrix& world, qwVertexBuffer* vertices,
+                                               qwIndexBuffer* indices, std::uint32_t triangleCount,
+                                               std::uint32_t vertexCount, std::uint32_t minIndex,
+                                               std::uint32_t firstIndex, std::uint32_t firstVertex,
+                                               qwMaterial* material, std::uint32_t textureFrame, bool strip,
+                                               std::int32_t priority)
+{
+    transparentSubsets_.push_back({world, vertices, indices, triangleCount, vertexCount, minIndex, firstIndex,
+                                   firstVertex, material, textureFrame, strip, priority});
+}
+
+void qwGraphicsManager::RenderTransparentTriangles()
+{
+    std::vector<TransparentSubset> subsets;
+    subsets.swap(transparentSubsets_);
+    if (subsets.empty() || !device_)
+        return;
+    math::Matrix view = math::Identity();
+    device_->GetTransform(gfx::ts::View, &view);
+
+    std::vector<TransparentTriangle> triangles;
+    for (std::uint32_t r = 0; r < subsets.size(); ++r) {
+        const TransparentSubset& s = subsets[r];
+        gfx::VertexBuffer* vb = s.vertices ? s.vertices->GetD3DBuffer() : nullptr;
+        gfx::IndexBuffer* ib = s.indices ? s.indices->GetD3DBuffer() : nullptr;
+        if (!vb || !ib || s.triangleCount == 0 || !s.material)
+            continue;
+        // A strip reads two indices past its last triangle's first.
+        const std::uint32_t indexCount = s.strip ? s.triangleCount + 2 : s.triangleCount * 3;
+        const std::uint32_t stride = s.vertices->GetStride();
+        std::uint8_t* indexData = nullptr;
+        std::uint8_t* vertexData = nullptr;
+        if (gfx::Failed(ib->Lock(s.firstIndex * 2, indexCount * 2, &indexData, gfx::lock::ReadOnly)) || !indexData)
+            continue;
+        if (gfx::Failed(vb->Lock(s.firstVertex * stride, s.vertexCount * stride, &vertexData, gfx::lock::ReadOnly)) ||
+            !vertexData || stride < 12) {
+            ib->Unlock();
+            continue;
+        }
+        const math::Matrix worldView = math::Multiply(s.world, view);
+        const auto* idx = reinterpret_cast<const std::uint16_t*>(indexData);
+        bool reported = false;
+        for (std::uint32_t t = 0; t < s.triangleCount; ++t) {
+            const std::uint32_t at = s.strip ? t : t * 3;
+            TransparentTriangle tri{{idx[at], idx[at + 1], idx[at + 2]}, 0.0f, r};
+            bool inside = true;
+            float depth = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                if (tri.index[k] >= s.vertexCount) {
+                    inside = false;
+                    break;
+                }
+                float p[3];
+                std::memcpy(p, vertexData + std::size_t{tri.index[k]} * stride, sizeof p);
+                const float z = ViewDepth(worldView, p);
+                depth = k == 0 ? z : std::max(depth, z);
+            }
+            if (!inside) {
+                if (!reported)
+                    qw::DebugOutput("[ qwGraphicsManager::RenderTransparentTriangles ] : A transparent triangle "
+                                    "points outside its vertices and is skipped\n");
+                reported = true;
+                continue;
+            }
+            tri.depth = depth;
+            triangles.push_back(tri);
+        }
+        vb->Unlock();
+        ib->Unlock();
+    }
+
+    // Stable, so equal priorities and depths keep their queue order from frame to frame.
+    std::stable_sort(triangles.begin(), triangles.end(),
+                     [&](const TransparentTriangle& a, const TransparentTriangle& b) {
+                         const std::int32_t pa = subsets[a.subset].priority, pb = subsets[b.subset].priority;
+                         if (pa != pb)
+                             return pa < pb;
+                         return a.depth > b.depth;
+                     });
+
+    qwDynamicIndexBuffer* batchBuffer = transparentIndices_.get();
+    gfx::IndexBuffer* target = batchBuffer ? batchBuffer->GetD3DBuffer() : nullptr;
+    if (!target || triangles.empty())
+        return;
+    const std::uint32_t capacity = batchBuffer->GetCapacity();
+    std::uint16_t* out = nullptr;
+    auto lock = [&] {
+        std::uint8_t* data = nullptr;
+        out = gfx::Succeeded(target->Lock(0, 0, &data, gfx::lock::Discard)) ? reinterpret_cast<std::uint16_t*>(data)
+                                                                            : nullptr;
+    };
+    std::uint32_t count = 0;
+    std::uint32_t current = 0;
+    auto flush = [&] {
+        target->Unlock();
+        if (count > 0) {
+            TransparentSubset& s = subsets[current];
+            s.material->chosenStage = static_cast<std::int32_t>(s.textureFrame);
+            s.material->Apply(*this);
+            device_->SetTransform(gfx::ts::World, s.world);
+            SetVertexShader(s.vertices->GetVertexFormat());
+            device_->SetStreamSource(0, s.vertices->GetD3DBuffer(), s.vertices->GetStride());
+            device_->SetIndices(target, s.firstVertex);
+            device_->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, s.minIndex, s.vertexCount, 0, count / 3);
+            AddTransparentTrianglesDrawn(count / 3);
+        }
+        count = 0;
+    };
+    lock();
+    current = triangles.front().subset;
+    for (const TransparentTriangle& tri : triangles) {
+        if (tri.subset != current || count + 3 > capacity) {
+            flush();
+            lock();
+            current = tri.subset;
+        }
+        if (!out)
+            continue;
+        out[count] = tri.index[0];
+        out[count + 1] = tri.index[1];
+        out[count + 2] = tri.index[2];
+        count += 3;
+    }
+    flush();
+}
+
+// ---------------------------------------------------------------- debug lines
+
+void qwGraphicsManager::AddDebugLines(std::vector<qwDebugLineVertex> vertices)
+{
+    if (!vertices.empty())
+        debugLines_.push_back(std::move(vertices));
+}
+
+void qwGraphicsManager::DrawDebugLines()
+{
+    std::vector<std::vector<qwDebugLineVertex>> batches;
+    batches.swap(debugLines_);
+    if (batches.empty() || !device_ || !lineBuffer_)
+        return;
+    SetZEnable(false);
+    SetRenderState(gfx::rs::ZWriteEnable, 0);
+    SetRenderState(gfx::rs::Lighting, 0);
+    SetRenderState(gfx::rs::AmbientMaterialSource, gfx::mcs::Color1);
+    std::uint8_t* data = nullptr;
+    lineBuffer_->Lock(0, 0, &data, gfx::lock::Discard);
+    device_->SetTransform(gfx::ts::World, math::Identity());
+    SetTexture(0, nullptr);
+    SetVertexShader(kLineFormat);
+    device_->SetStreamSource(0, lineBuffer_, LineVertexSize);
+    SetRenderState(gfx::rs::SrcBlend, gfx::blend::SrcAlpha);
+    SetRenderState(gfx::rs::DestBlend, gfx::blend::InvSrcAlpha);
+    SetRenderState(gfx::rs::AlphaBlendEnable, 1);
+    for (const auto& batch : batches) {
+        std::size_t done = 0;
+        while (done < batch.size()) {
+            const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(kLineVerticesPerDraw, batch.size() - done));
+            if (data)
+                std::memcpy(data, batch.data() + done, std::size_t{n} * LineVertexSize);
+            lineBuffer_->Unlock();
+            device_->DrawPrimitive(gfx::PrimitiveType::LineList, 0, n / 2);
+            data = nullptr;
+            lineBuffer_->Lock(0, 0, &data, gfx::lock::Discard);
+            done += n;
+        }
+    }
+    lineBuffer_->Unlock();
 }

@@ -44,7 +44,7 @@ TEST_F(BufferPoolsReset, DefaultPoolsGoAndTheOthersKeepTheirBytes)
                   std::vector<std::string>{"CreateIndexBuffer 65536 0x208 Index16 Default"});
         ASSERT_NE(manager->GetTransparentIndexBuffer(), nullptr);
         EXPECT_TRUE(manager->GetTransparentIndexBuffer()->IsDiscardNext());
-        EXPECT_EQ(control->LiveResources(gfx::Pool::Default), 1u);
+        EXPECT_EQ(control->LiveResources(gfx::Pool::Default), 2u); // with the line vertices
     }
 
     EXPECT_EQ(manager->LockVertices(defVerts), nullptr);

@@ -73,7 +73,8 @@ TEST_F(BufferPools, FreeRetainAndPoolDeletion)
     manager->FreeVertices(a);
     EXPECT_EQ(manager->GetVertexBuffer(a), nullptr);
     EXPECT_TRUE(Pools().VertexPools().Pools().empty());
-    EXPECT_EQ(Device()->GetTestControl()->LiveResources(gfx::Pool::Default), 1u); // the transparent indices
+    // the transparent indices and the line vertices
+    EXPECT_EQ(Device()->GetTestControl()->LiveResources(gfx::Pool::Default), 2u);
     EXPECT_EQ(manager->AllocVertices(100, 0x152, Default), 0x00010001u);
 }
 

@@ -1,0 +1,183 @@
+// The transparent pass and the debug lines on the recording null device: the order of priorities
+// and depths, the material switch at every change of record, strips, batches split at the index
+// buffer's capacity, the skipped out-of-range triangle, and the line chunks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "render/qwMaterial.h"
+#include "services/base/qwDiagnostics.h"
+#include "tests/render/GraphicsTestHelpers.h"
+
+namespace {
+
+constexpr std::uint32_t kManaged = 1;
+
+class TransparentPassTest : public bftest::NullGraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        material.blend = true;
+        material.sorted = true;
+    }
+
+    // Six positions: a triangle at z = 1 (vertices 0..2) and one at z = 20 (3..5).
+    std::uint32_t MakeVertices()
+    {
+        const std::uint32_t h = manager->AllocVertices(6, gfx::fvf::Xyz, kManaged);
+        const float z[6] = {1, 1, 1, 20, 20, 20};
+        auto* p = reinterpret_cast<float*>(manager->LockVertices(h));
+        for (int v = 0; v < 6; ++v) {
+            p[v * 3] = static_cast<float>(v % 3);
+            p[v * 3 + 1] = static_cast<float>(v % 2);
+            p[v * 3 + 2] = z[v];
+        }
+        manager->UnlockVertices(h);
+        return h;
+    }
+    std::uint32_t MakeIndices(const std::vector<std::uint16_t>& values)
+    {
+        const std::uint32_t h = manager->AllocIndices(static_cast<std::uint32_t>(values.size()), kManaged);
+        std::memcpy(manager->LockIndices(h), values.data(), values.size() * 2);
+        manager->UnlockIndices(h);
+        return h;
+    }
+    void Queue(std::uint32_t vertices, std::uint32_t indices, std::uint32_t triangles, std::int32_t priority,
+               float worldZ = 0.0f, bool strip = false)
+    {
+        math::Matrix world = math::Identity();
+        world.m[3][2] = worldZ;
+        manager->QueueTransparentSubset(world, manager->GetVertexBuffer(vertices), manager->GetIndexBuffer(indices),
+                                        triangles, 6, 0, manager->GetStartIndex(indices),
+                                        manager->GetStartVertex(vertices), &material, 0, strip, priority);
+    }
+    // The world matrices the pass set, in order ("identity" or the translation's z).
+    std::vector<std::string> Worlds() const
+    {
+        std::vector<std::string> out;
+        for (const auto& line : Lines(gfx::Op::SetTransform))
+            if (line.rfind("SetTransform 256 ", 0) == 0)
+                out.push_back(line.substr(17) == "identity" ? "identity" : line.substr(line.rfind(' ', line.size() - 3) + 1));
+        return out;
+    }
+    std::vector<std::uint32_t> DrawnCounts() const
+    {
+        std::vector<std::uint32_t> counts;
+        for (const auto& line : Lines(gfx::Op::DrawIndexedPrimitive))
+            counts.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(line.rfind(' ') + 1))));
+        return counts;
+    }
+
+    qwMaterial material;
+};
+
+TEST_F(TransparentPassTest, PriorityFirstThenFarthestFirstWithTheMaterialAtEveryRecordChange)
+{
+    const std::uint32_t v = MakeVertices();
+    const std::uint32_t twoTriangles = MakeIndices({0, 1, 2, 3, 4, 5});
+    const std::uint32_t nearOne = MakeIndices({0, 1, 2});
+    Queue(v, nearOne, 1, 70, -0.5f); // nearest of all, but the higher priority
+    Queue(v, twoTriangles, 2, 50);   // depths 1 and 20
+    Queue(v, nearOne, 1, 50, 9.0f);  // depth 10: between the two
+    ClearLog();
+    manager->RenderTransparentTriangles();
+    EXPECT_EQ(Worlds(), (std::vector<std::string>{"identity", "9 1", "identity", "-0.5 1"}));
+    EXPECT_EQ(DrawnCounts(), (std::vector<std::uint32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(Log().Count(gfx::Op::SetMaterial), 4u);
+    EXPECT_EQ(Log().Count(gfx::Op::DrawIndexedPrimitive), 4u);
+    EXPECT_EQ(manager->GetTransparentSubsetCount(), 0u);
+}
+
+TEST_F(TransparentPassTest, StripTrianglesBecomeListTrianglesFromALockOfCountPlusTwo)
+{
+    const std::uint32_t v = MakeVertices();
+    const std::uint32_t strip = MakeIndices({0, 1, 2, 3, 4, 5});
+    Queue(v, strip, 4, 0, 0.0f, true);
+    ClearLog();
+    manager->RenderTransparentTriangles();
+    const auto locks = Lines(gfx::Op::Lock);
+    EXPECT_TRUE(std::any_of(locks.begin(), locks.end(), [](const std::string& l) {
+        return l.find(" 12 0x10") != std::string::npos; // six indices, read only
+    })) << ::testing::PrintToString(locks);
+    EXPECT_EQ(DrawnCounts(), (std::vector<std::uint32_t>{4}));
+}
+
+TEST_F(TransparentPassTest, ALongQueueDrawsInBatchesWithinTheIndexBuffer)
+{
+    const std::uint32_t v = MakeVertices();
+    std::vector<std::uint16_t> many(36000);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<std::uint16_t>(i % 3);
+    const std::uint32_t indices = MakeIndices(many);
+    Queue(v, indices, 12000, 0);
+    const std::uint32_t before = qwGraphicsManager::GetTransparentTrianglesDrawn();
+    ClearLog();
+    manager->RenderTransparentTriangles();
+    const auto counts = DrawnCounts();
+    ASSERT_GE(counts.size(), 2u);
+    for (std::uint32_t c : counts)
+        EXPECT_LE(c * 3, 32768u);
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0u), 12000u);
+    EXPECT_EQ(qwGraphicsManager::GetTransparentTrianglesDrawn() - before, 12000u);
+}
+
+TEST_F(TransparentPassTest, TrianglesOutsideTheVerticesAreSkippedWithOneDiagnostic)
+{
+    const std::uint32_t v = MakeVertices();
+    const std::uint32_t indices = MakeIndices({0, 1, 9, 0, 1, 2, 7, 1, 2});
+    Queue(v, indices, 3, 0);
+    qw::DiagnosticsCapture capture;
+    ClearLog();
+    manager->RenderTransparentTriangles();
+    EXPECT_EQ(DrawnCounts(), (std::vector<std::uint32_t>{1}));
+    EXPECT_NE(capture.output.find("skipped"), std::string::npos);
+    EXPECT_EQ(capture.output.find("skipped"), capture.output.rfind("skipped"));
+}
+
+TEST_F(TransparentPassTest, DebugLinesDrawInChunksAfterDiscardLocks)
+{
+    manager->AddDebugLines({});
+    manager->AddDebugLines(std::vector<qwDebugLineVertex>(20000));
+    EXPECT_EQ(manager->GetDebugLineBatchCount(), 1u);
+    ClearLog();
+    manager->Render();
+    const auto draws = Lines(gfx::Op::DrawPrimitive);
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_NE(draws[0].find(" 4048"), std::string::npos);
+    EXPECT_NE(draws[1].find(" 4048"), std::string::npos);
+    EXPECT_NE(draws[2].find(" 1904"), std::string::npos);
+    const auto states = Lines(gfx::Op::SetRenderState);
+    for (const char* s : {"SetRenderState 7 0", "SetRenderState 14 0", "SetRenderState 147 1"})
+        EXPECT_NE(std::find(states.begin(), states.end(), s), states.end()) << s;
+    const auto locks = Lines(gfx::Op::Lock);
+    EXPECT_EQ(std::count_if(locks.begin(), locks.end(),
+                            [](const std::string& l) { return l.find("0x2000") != std::string::npos; }),
+              4);
+    EXPECT_EQ(manager->GetDebugLineBatchCount(), 0u);
+}
+
+TEST_F(TransparentPassTest, HundredFramesLeaveEveryQueueEmpty)
+{
+    const std::uint32_t v = MakeVertices();
+    const std::uint32_t indices = MakeIndices({0, 1, 2, 3, 4, 5});
+    bftest::TestLight light;
+    for (int frame = 0; frame < 100; ++frame) {
+        manager->UpdateScene(0.01f);
+        manager->AddLight(&light);
+        Queue(v, indices, 2, frame % 3);
+        manager->AddDebugLines(std::vector<qwDebugLineVertex>(4));
+        manager->Render();
+        EXPECT_EQ(qwGraphicsManager::GetTransparentTrianglesDrawn(), 2u);
+    }
+    manager->UpdateScene(0.01f);
+    EXPECT_EQ(manager->GetTransparentSubsetCount(), 0u);
+    EXPECT_EQ(manager->GetDebugLineBatchCount(), 0u);
+    EXPECT_TRUE(manager->GetLights().empty());
+}
+
+} // namespace
