@@ -1,0 +1,113 @@
+// Frames on the headless OpenGL device: a root of the render list shows in the read-back, and a
+// frame after a lost device's recovery matches the frame before the loss.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/gl/GlBackend.h"
+#include "render/qw3DObject.h"
+#include "render/qwGraphicsManager.h"
+#include "render/qwMaterial.h"
+#include "render/qwSceneContexts.h"
+
+namespace {
+
+struct RhwColor
+{
+    float x, y, z, rhw;
+    std::uint32_t color;
+};
+
+// Draws a red screen-space quad over pixels 100..199 x 50..149 through a material.
+class QuadObject : public qw3DObject
+{
+public:
+    bool Render(qwRenderContext& ctx) override
+    {
+        const float l = 99.5f, t = 49.5f, r = 199.5f, b = 149.5f;
+        const std::uint32_t c = 0xFFFF0000u;
+        const RhwColor quad[6] = {{l, t, 0.5f, 1, c}, {r, t, 0.5f, 1, c}, {r, b, 0.5f, 1, c},
+                                  {l, t, 0.5f, 1, c}, {r, b, 0.5f, 1, c}, {l, b, 0.5f, 1, c}};
+        material.cull = false;
+        material.lighting = false;
+        material.Apply(*ctx.manager);
+        ctx.manager->SetTextureStageState(0, gfx::tss::ColorOp, gfx::top::SelectArg1);
+        ctx.manager->SetTextureStageState(0, gfx::tss::ColorArg1, gfx::ta::Diffuse);
+        ctx.manager->SetVertexShader(gfx::fvf::XyzRhw | gfx::fvf::Diffuse);
+        gfx::VertexBuffer* vb = nullptr;
+        if (gfx::Failed(ctx.device->CreateVertexBuffer(sizeof quad, gfx::usage::WriteOnly,
+                                                       gfx::fvf::XyzRhw | gfx::fvf::Diffuse, gfx::Pool::SystemMem,
+                                                       &vb)))
+            return true;
+        std::uint8_t* p = nullptr;
+        if (gfx::Succeeded(vb->Lock(0, 0, &p, 0))) {
+            std::memcpy(p, quad, sizeof quad);
+            vb->Unlock();
+        }
+        ctx.device->SetStreamSource(0, vb, sizeof(RhwColor));
+        ctx.device->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, 2);
+        ctx.device->SetStreamSource(0, nullptr, 0);
+        vb->Release();
+        return true;
+    }
+    qwMaterial material;
+};
+
+class FrameGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* skip = std::getenv("BRICKFALL_SKIP_GL");
+        if (skip && std::strcmp(skip, "1") == 0)
+            GTEST_SKIP() << "BRICKFALL_SKIP_GL=1: the GL tests are switched off";
+        gfx::gl::InstallHeadless();
+    }
+    void TearDown() override { gfx::InstallBackend({}); }
+
+    std::vector<std::uint8_t> Frame(qwGraphicsManager& m)
+    {
+        m.UpdateScene(0.01f);
+        EXPECT_EQ(m.Render(), gfx::Ok);
+        std::vector<std::uint8_t> bgr;
+        EXPECT_EQ(m.GetDevice()->ReadBackBuffer({0, 0, 800, 600}, bgr), gfx::Ok);
+        return bgr;
+    }
+    static std::array<int, 3> Rgb(const std::vector<std::uint8_t>& bgr, int x, int y)
+    {
+        const std::size_t at = (static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)) * 3;
+        return {bgr[at + 2], bgr[at + 1], bgr[at]};
+    }
+
+    gfx::gl::HeadlessWindowHost host;
+};
+
+TEST_F(FrameGl, ARootShowsInTheFrameAndSurvivesALostDevice)
+{
+    qwGraphicsManager m;
+    ASSERT_TRUE(m.Initialize(&host, nullptr, nullptr, false));
+    auto* quad = new QuadObject;
+    m.AddObject(quad);
+    const std::vector<std::uint8_t> before = Frame(m);
+    ASSERT_EQ(before.size(), 800u * 600u * 3u);
+    const std::array<int, 3> red{255, 0, 0}, clear{0x33, 0x33, 0x33};
+    EXPECT_EQ(Rgb(before, 150, 100), red);
+    EXPECT_EQ(Rgb(before, 100, 50), red);
+    EXPECT_EQ(Rgb(before, 99, 50), clear);
+    EXPECT_EQ(Rgb(before, 300, 300), clear);
+
+    gfx::TestControl* control = m.GetDevice()->GetTestControl();
+    control->SimulateLoss();
+    m.Render();
+    control->AllowReset();
+    const std::vector<std::uint8_t> after = Frame(m);
+    EXPECT_FALSE(m.IsDeviceLost());
+    EXPECT_TRUE(before == after);
+}
+
+} // namespace
