@@ -45,19 +45,23 @@ std::unique_ptr<QM_GeoObject> MakeQuad(const QuadOptions& o)
     return geo;
 }
 
+std::unique_ptr<QM_Texture> MakeMap(int kind, const char* bitmap)
+{
+    auto map = std::make_unique<QM_Texture>();
+    map->name = "map";
+    map->mapKind = kind;
+    map->bitmap = bitmap;
+    return map;
+}
+
 std::unique_ptr<QM_Material> MakeQuadMaterial(const MaterialOptions& o)
 {
     auto mat = std::make_unique<QM_Material>();
     mat->name = "quad material";
     mat->diffuse = 0xFFFFFFFF;
     mat->maps = std::make_unique<QM_TextureList>();
-    if (!o.diffuseMap.empty()) {
-        auto map = std::make_unique<QM_Texture>();
-        map->name = "diffuse";
-        map->mapKind = 1;
-        map->bitmap = o.diffuseMap;
-        mat->maps->Append(std::move(map));
-    }
+    if (!o.diffuseMap.empty())
+        mat->maps->Append(MakeMap(1, o.diffuseMap.c_str()));
     if (o.subMaterials > 0) {
         mat->subMaterials = std::make_unique<QM_MaterialList>();
         for (int i = 0; i < o.subMaterials; ++i) {
@@ -67,6 +71,8 @@ std::unique_ptr<QM_Material> MakeQuadMaterial(const MaterialOptions& o)
             mat->subMaterials->Append(std::move(sub));
         }
     }
+    if (o.edit)
+        o.edit(*mat);
     return mat;
 }
 

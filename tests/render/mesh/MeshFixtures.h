@@ -3,6 +3,7 @@
 // in the plane z = 0 centred at (0, 60, 0), with the options the tests vary.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,11 @@ struct MaterialOptions
 {
     std::string diffuseMap = "panel.bmp"; // "" for none
     int subMaterials = 0;
+    std::function<void(QM_Material&)> edit; // last changes to the written material
 };
+
+// A map of the given kind (1 diffuse, 5 self-illumination, 6 opacity, 9 reflection).
+std::unique_ptr<QM_Texture> MakeMap(int kind, const char* bitmap);
 
 std::unique_ptr<QM_Material> MakeQuadMaterial(const MaterialOptions& o = {});
 

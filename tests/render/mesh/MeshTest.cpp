@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "model/QM_File.h"
 #include "render/qwBufferPools.h"
@@ -254,6 +255,120 @@ TEST_F(MeshTest, RayThroughTheQuadHitsOnlyFromTheFrontUnlessTwoSided)
         EXPECT_NEAR(front.hits[0]->point.y, 60.0f, 1e-3);
         EXPECT_EQ(back.hits.empty(), cull == 1) << cull;
     }
+}
+
+} // namespace
+
+namespace {
+
+struct MaterialCase
+{
+    const char* what;
+    std::function<void(QM_Material&)> edit;
+    std::function<void(qwMaterial&)> check;
+};
+
+class MeshMaterialTest : public MeshTest, public ::testing::WithParamInterface<MaterialCase>
+{
+};
+
+TEST_P(MeshMaterialTest, MaterialKeysSetUpTheSubset)
+{
+    MaterialOptions m;
+    m.edit = GetParam().edit;
+    qwMesh* mesh = QuadMesh({}, m);
+    ASSERT_EQ(mesh->GetSubsetCount(), 1) << GetParam().what;
+    GetParam().check(mesh->GetSubset(0)->material);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MeshMaterialTest,
+    ::testing::Values(
+        MaterialCase{"filter", [](QM_Material& m) { m.xpType = 1; },
+                     [](qwMaterial& m) { EXPECT_EQ(m.blendMode, 0); }},
+        MaterialCase{"additive", [](QM_Material& m) { m.xpType = 3; },
+                     [](qwMaterial& m) { EXPECT_EQ(m.blendMode, 1); }},
+        MaterialCase{"opacity map", [](QM_Material& m) { m.maps->Append(MakeMap(6, "a.bmp")); },
+                     [](qwMaterial& m) {
+                         EXPECT_TRUE(m.blend);
+                         EXPECT_TRUE(m.sorted);
+                     }},
+        MaterialCase{"cut-out",
+                     [](QM_Material& m) {
+                         auto map = MakeMap(6, "a.bmp");
+                         map->colorMapEnable = 1;
+                         m.maps->Append(std::move(map));
+                     },
+                     [](qwMaterial& m) {
+                         EXPECT_TRUE(m.blend);
+                         EXPECT_FALSE(m.sorted);
+                     }},
+        MaterialCase{"transparency", [](QM_Material& m) { m.transparency = 0.5f; },
+                     [](qwMaterial& m) {
+                         EXPECT_FLOAT_EQ(m.GetDeviceMaterial().diffuse.a, 0.5f);
+                         EXPECT_TRUE(m.blend && m.sorted);
+                     }},
+        MaterialCase{"shine",
+                     [](QM_Material& m) {
+                         m.shine = 0.3f;
+                         m.shineStrength = 0.5f;
+                         m.specular = 0xFFFFFFFF;
+                     },
+                     [](qwMaterial& m) {
+                         EXPECT_FLOAT_EQ(m.GetDeviceMaterial().power, 30.0f);
+                         EXPECT_FLOAT_EQ(m.GetDeviceMaterial().specular.r, 0.5f);
+                     }},
+        MaterialCase{"extra stages",
+                     [](QM_Material& m) {
+                         m.maps->Append(MakeMap(5, "glow.bmp"));
+                         m.maps->Append(MakeMap(9, "env.bmp"));
+                     },
+                     [](qwMaterial& m) {
+                         ASSERT_EQ(m.GetStageCount(), 3u);
+                         EXPECT_EQ(m.GetStage(1)->kind, 1);
+                         EXPECT_EQ(m.GetStage(2)->kind, 2);
+                     }},
+        MaterialCase{"channel 0 clamps to set 0",
+                     [](QM_Material& m) {
+                         m.maps.reset(new QM_TextureList);
+                         auto map = MakeMap(1, "tex.bmp");
+                         map->mapChannel = 0;
+                         m.maps->Append(std::move(map));
+                     },
+                     [](qwMaterial& m) {
+                         ASSERT_EQ(m.GetStageCount(), 1u);
+                         EXPECT_EQ(m.GetStage(0)->texCoordSet, 0);
+                     }}));
+
+TEST_F(MeshTest, BlendedSortedSubsetsGoToTheTransparentQueueUnlessDrawnInPlace)
+{
+    static int queued = 0;
+    qwMesh::SetTransparentQueue([](const math::Matrix&, qwMeshSubset&, bool, std::int32_t) { ++queued; });
+    MaterialOptions m;
+    m.edit = [](QM_Material& mat) { mat.transparency = 0.5f; };
+    qwMesh* mesh = QuadMesh({}, m);
+    qwRenderContext ctx{Device(), manager.get()};
+    ClearLog();
+    mesh->Render(ctx);
+    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(Draws(), 0u);
+    // Transparent subsets read from their drawing buffers.
+    EXPECT_EQ(mesh->GetSubset(0)->sourceVertexHandle, mesh->GetSubset(0)->vertexHandle);
+    mesh->GetSubset(0)->material.drawInPlace = true;
+    mesh->Render(ctx);
+    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(Draws(), 1u);
+    qwMesh::SetTransparentQueue(nullptr);
+}
+
+TEST_F(MeshTest, ClonedIndicesAreDrawnOnlyByTheirSubset)
+{
+    qwMesh* mesh = QuadMesh();
+    qwMeshSubset copy(*mesh->GetSubset(0));
+    EXPECT_EQ(copy.privateIndexHandle, 0u);
+    ASSERT_TRUE(copy.CloneIndexBuffer());
+    EXPECT_NE(copy.DrawnIndexHandle(), mesh->GetSubset(0)->indexHandle);
+    EXPECT_EQ(mesh->GetSubset(0)->DrawnIndexHandle(), mesh->GetSubset(0)->indexHandle);
 }
 
 } // namespace
