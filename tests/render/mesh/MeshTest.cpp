@@ -372,3 +372,34 @@ TEST_F(MeshTest, ClonedIndicesAreDrawnOnlyByTheirSubset)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MeshTest, FrustumTestScalesTheSphereAndNeverRejectsAPointSubset)
+{
+    // Identity view and projection: the visible box is x and y in [-1, 1], z in [0, 1].
+    Device()->SetTransform(gfx::ts::Projection, math::Identity());
+    Device()->SetTransform(gfx::ts::View, math::Identity());
+    manager->ComputeFrustumPlanes();
+    qwMesh* mesh = Created(new qwMesh(0x002, 1, 3, 1));
+    const float small[9] = {0.2f, 0, 0.05f, 0.3f, 0, 0.05f, 0.25f, 0.05f, 0.05f};
+    mesh->SetSubsetVertices(small, 0);
+    const std::uint16_t idx[3] = {0, 1, 2};
+    mesh->SetSubsetIndices(idx, 0);
+    // Scaled by 10 the centre lands at x = 1.3: the unscaled radius would miss the box.
+    const math::Matrix world = math::Scaling(10, 10, 10) * math::Translation(-1.2f, -0.25f, 0);
+    ClearLog();
+    mesh->DrawSubset(Device(), *mesh->GetSubset(0), world);
+    EXPECT_EQ(Draws(), 1u);
+
+    const float point[9] = {5, 5, 0.5f, 5, 5, 0.5f, 5, 5, 0.5f};
+    qwMesh* dot = Created(new qwMesh(0x002, 1, 3, 1));
+    dot->SetSubsetVertices(point, 0);
+    dot->SetSubsetIndices(idx, 0);
+    EXPECT_EQ(dot->GetSubset(0)->boundRadius, 0.0f);
+    ClearLog();
+    dot->DrawSubset(Device(), *dot->GetSubset(0), math::Identity());
+    EXPECT_EQ(Draws(), 1u);
+}
+
+} // namespace
