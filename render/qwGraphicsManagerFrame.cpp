@@ -317,6 +317,10 @@ void qwGraphicsManager::ReleaseFrameObjects()
     if (device_) {
         device_->SetStreamSource(0, nullptr, 0);
         device_->SetIndices(nullptr, 0);
+        for (std::uint32_t stage = 0; stage < CachedStages; ++stage) {
+            device_->SetTexture(stage, nullptr);
+            textures_[stage] = nullptr;
+        }
     }
     if (lineBuffer_) {
         lineBuffer_->Release();

@@ -1,0 +1,76 @@
+// Material stages and their texture references, with textures from the cache.
+
+#include <gtest/gtest.h>
+
+#include "render/qwMaterial.h"
+#include "render/qwTexture.h"
+#include "tests/render/textures/TextureTestFixture.h"
+
+namespace {
+
+class MaterialTextures : public bftest::TextureTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+};
+
+TEST_F(MaterialTextures, AssignSharesTheStageTextures)
+{
+    qwTexture* t = qwTextureCache::GetTexture(WriteBmp("a.bmp", 4, 4), true);
+    ASSERT_NE(t, nullptr);
+    {
+        qwMaterial source;
+        source.depthWrite = false;
+        source.AddTextureStage(t, 1, 0, 0, false, false);
+        qwMaterial copy;
+        copy.Assign(source);
+        EXPECT_FALSE(copy.depthWrite);
+        EXPECT_EQ(copy.GetTexture(0), t);
+        EXPECT_EQ(t->GetRefCount(), 3);
+        copy.Assign(copy);
+        EXPECT_EQ(t->GetRefCount(), 3);
+    }
+    EXPECT_EQ(t->GetRefCount(), 1);
+    t->Release();
+}
+
+TEST_F(MaterialTextures, SetStagesTextureMovesEveryStageToTheNewTexture)
+{
+    qwMaterial material;
+    qwTexture* a = material.AddTextureStageByName(WriteBmp("a.bmp", 4, 4), true, 1, 0, 0, false, false);
+    qwTexture* b = material.AddTextureStageByName(WriteBmp("b.bmp", 4, 4), true, 1, 0, 1, false, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->Retain();
+    b->Retain();
+    EXPECT_FALSE(material.SetStagesTexture((dir.Path() / "missing.bmp").string()));
+    EXPECT_EQ(material.GetTexture(0), a);
+
+    ASSERT_TRUE(material.SetStagesTexture(WriteBmp("c.bmp", 4, 4)));
+    qwTexture* c = material.GetTexture(0);
+    EXPECT_EQ(material.GetTexture(1), c);
+    EXPECT_EQ(c->GetRefCount(), 2);
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(b->GetRefCount(), 1);
+    // Bound to both stages, the texture reaches the device for each.
+    ClearLog();
+    material.Apply(*manager);
+    EXPECT_EQ(Log().Count(gfx::Op::SetTexture), 2u);
+    a->Release();
+    b->Release();
+}
+
+// With more lights than the device takes, only the first ones are set and enabled.
+TEST_F(MaterialTextures, LightsBeyondTheDeviceMaximumAreNotSet)
+{
+    std::vector<bftest::TestLight> lights(10);
+    manager->UpdateScene(0.01f);
+    for (auto& l : lights)
+        manager->AddLight(&l);
+    ClearLog();
+    manager->ApplyLights();
+    EXPECT_EQ(Log().Count(gfx::Op::SetLight), manager->GetMaxActiveLights());
+    EXPECT_EQ(manager->GetMaxActiveLights(), 8u);
+}
+
+} // namespace
