@@ -6,5 +6,7 @@ target=$1 seeds=$2 work=$3 seconds=$4
 rm -rf "$work"
 mkdir -p "$work/corpus"
 cd "$work"
+# The readers' complaints about broken input are expected here and only slow the run down.
+export BRICKFALL_DEBUG_STDERR=0
 exec "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     "$work/corpus" "$seeds"

@@ -9,8 +9,17 @@ namespace qw {
 
 namespace {
 
+// Fuzz runs feed the readers millions of broken inputs; writing each complaint to the terminal
+// would cost more than the parsing itself, so they turn the terminal copy off.
+bool TerminalCopyWanted()
+{
+    const char* v = std::getenv("BRICKFALL_DEBUG_STDERR");
+    return !(v && std::string_view(v) == "0");
+}
+
 struct SinkState
 {
+    bool toTerminal = TerminalCopyWanted();
     std::ofstream log;
     MessageBoxPresenter presenter;
     DiagnosticsCapture* capture = nullptr;
@@ -43,8 +52,10 @@ DiagnosticsCapture::~DiagnosticsCapture()
 void DebugOutput(std::string_view text)
 {
     SinkState& s = State();
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    if (s.toTerminal) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+    }
     if (s.log.is_open()) {
         s.log.write(text.data(), static_cast<std::streamsize>(text.size()));
         s.log.flush();
