@@ -76,13 +76,13 @@ std::unique_ptr<QM_Material> MakeQuadMaterial(const MaterialOptions& o)
     return mat;
 }
 
-std::unique_ptr<QM_File> SaveAndLoad(const std::filesystem::path& path, std::vector<std::unique_ptr<QM_GeoObject>> geos,
+std::unique_ptr<QM_File> SaveAndLoad(const std::filesystem::path& path, std::vector<std::unique_ptr<QM_Object>> objects,
                                      std::vector<std::unique_ptr<QM_Material>> materials)
 {
     QM_File out(path.string().c_str());
     auto list = std::make_unique<QM_ObjectList>();
-    for (auto& g : geos)
-        list->Append(std::move(g));
+    for (auto& o : objects)
+        list->Append(std::move(o));
     auto mats = std::make_unique<QM_MaterialList>();
     for (auto& m : materials)
         mats->Append(std::move(m));

@@ -42,9 +42,9 @@ std::unique_ptr<QM_Texture> MakeMap(int kind, const char* bitmap);
 
 std::unique_ptr<QM_Material> MakeQuadMaterial(const MaterialOptions& o = {});
 
-// A file of the given geometry objects and materials, saved at path and loaded back so the
+// A file of the given objects and materials, saved at path and loaded back so the
 // indexes and the compiled meshes are those the program reads.
-std::unique_ptr<QM_File> SaveAndLoad(const std::filesystem::path& path, std::vector<std::unique_ptr<QM_GeoObject>> geos,
+std::unique_ptr<QM_File> SaveAndLoad(const std::filesystem::path& path, std::vector<std::unique_ptr<QM_Object>> objects,
                                      std::vector<std::unique_ptr<QM_Material>> materials);
 
 } // namespace bftest

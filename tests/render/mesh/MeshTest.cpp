@@ -43,7 +43,7 @@ protected:
     }
 
     // Writes the file and makes a created mesh of it by name.
-    qwMesh* MeshOf(std::vector<std::unique_ptr<QM_GeoObject>> geos,
+    qwMesh* MeshOf(std::vector<std::unique_ptr<QM_Object>> geos,
                    std::vector<std::unique_ptr<QM_Material>> materials, const char* file = "panel.qmf")
     {
         const fs::path path = dir / file;
@@ -52,7 +52,7 @@ protected:
     }
     qwMesh* QuadMesh(const QuadOptions& q = {}, const MaterialOptions& m = {})
     {
-        std::vector<std::unique_ptr<QM_GeoObject>> geos;
+        std::vector<std::unique_ptr<QM_Object>> geos;
         geos.push_back(MakeQuad(q));
         std::vector<std::unique_ptr<QM_Material>> mats;
         mats.push_back(MakeQuadMaterial(m));
@@ -181,7 +181,7 @@ TEST_F(MeshTest, MissingFileIsReportedWithoutBlockingAndStaysEmpty)
 
 TEST_F(MeshTest, FileTreePutsTopLevelObjectsInPartsAndParentedOnesInChildren)
 {
-    std::vector<std::unique_ptr<QM_GeoObject>> geos;
+    std::vector<std::unique_ptr<QM_Object>> geos;
     for (const char* n : {"root", "second", "third"}) {
         QuadOptions q;
         q.name = n;

@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(Start());
         dir = fs::temp_directory_path() / ("bf_model_" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        std::vector<std::unique_ptr<QM_GeoObject>> geos;
+        std::vector<std::unique_ptr<QM_Object>> geos;
         geos.push_back(MakeQuad({}));
         std::vector<std::unique_ptr<QM_Material>> mats;
         mats.push_back(MakeQuadMaterial());

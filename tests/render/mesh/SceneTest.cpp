@@ -35,24 +35,14 @@ protected:
     // A panel file with the given number of light records.
     std::string PanelFile(int lights)
     {
-        std::vector<std::unique_ptr<QM_GeoObject>> geos;
-        geos.push_back(MakeQuad({}));
+        std::vector<std::unique_ptr<QM_Object>> objects;
+        objects.push_back(MakeQuad({}));
+        for (int i = 0; i < lights; ++i)
+            objects.push_back(MakeLight(false));
         std::vector<std::unique_ptr<QM_Material>> mats;
         mats.push_back(MakeQuadMaterial());
         const fs::path path = dir / ("panel" + std::to_string(lights) + ".qmf");
-        QM_File out(path.string().c_str());
-        auto list = std::make_unique<QM_ObjectList>();
-        for (auto& g : geos)
-            list->Append(std::move(g));
-        for (int i = 0; i < lights; ++i)
-            list->Append(MakeLight(false));
-        auto ml = std::make_unique<QM_MaterialList>();
-        for (auto& m : mats)
-            ml->Append(std::move(m));
-        out.SetMaterialList(std::move(ml));
-        out.SetObjectList(std::move(list));
-        out.BuildIndex();
-        EXPECT_TRUE(out.Save(path.string().c_str()));
+        EXPECT_TRUE(SaveAndLoad(path, std::move(objects), std::move(mats)));
         return path.string();
     }
     void Make(const std::string& file)
