@@ -310,6 +310,12 @@ void qwMesh::BuildFromGeoObject(QM_File* file, std::int32_t geoIndex)
             return -1; // a negative id belongs to no group
         return std::min(static_cast<int>(face.materialId), subCount - 1);
     };
+    int unplaced = 0;
+    for (int f = 0; f < triangleCount_; ++f)
+        if (groupOf(mesh.faces[f]) < 0)
+            ++unplaced;
+    if (unplaced > 0)
+        qw::DebugPrintf("Mesh \"%s\": %d faces with a negative material id are left out\n", name_.c_str(), unplaced);
     bool transparent = false;
     for (int g = 0; g < groups; ++g) {
         std::shared_ptr<qwMeshSubset> subset;

@@ -165,7 +165,9 @@ TEST_F(MeshTest, BadReferencesLeaveTheMeshEmptyWithADiagnostic)
     EXPECT_EQ(QuadMesh(negativeId)->GetSubsetCount(), 1);
     MaterialOptions subs;
     subs.subMaterials = 2;
+    qw::DiagnosticsCapture capture;
     EXPECT_EQ(QuadMesh(negativeId, subs)->GetSubsetCount(), 0);
+    EXPECT_NE(capture.output.find("negative material id"), std::string::npos) << capture.output;
 }
 
 TEST_F(MeshTest, MissingFileIsReportedWithoutBlockingAndStaysEmpty)
