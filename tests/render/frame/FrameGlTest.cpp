@@ -30,14 +30,17 @@ public:
     bool Render(qwRenderContext& ctx) override
     {
         const float l = 99.5f, t = 49.5f, r = 199.5f, b = 149.5f;
-        const std::uint32_t c = 0xFFFF0000u;
+        const std::uint32_t c = color;
         const RhwColor quad[6] = {{l, t, 0.5f, 1, c}, {r, t, 0.5f, 1, c}, {r, b, 0.5f, 1, c},
                                   {l, t, 0.5f, 1, c}, {r, b, 0.5f, 1, c}, {l, b, 0.5f, 1, c}};
         material.cull = false;
         material.lighting = false;
         material.Apply(*ctx.manager);
+        // No texture: colour and alpha come from the vertices.
         ctx.manager->SetTextureStageState(0, gfx::tss::ColorOp, gfx::top::SelectArg1);
         ctx.manager->SetTextureStageState(0, gfx::tss::ColorArg1, gfx::ta::Diffuse);
+        ctx.manager->SetTextureStageState(0, gfx::tss::AlphaOp, gfx::top::SelectArg1);
+        ctx.manager->SetTextureStageState(0, gfx::tss::AlphaArg1, gfx::ta::Diffuse);
         ctx.manager->SetVertexShader(gfx::fvf::XyzRhw | gfx::fvf::Diffuse);
         gfx::VertexBuffer* vb = nullptr;
         if (gfx::Failed(ctx.device->CreateVertexBuffer(sizeof quad, gfx::usage::WriteOnly,
@@ -56,6 +59,7 @@ public:
         return true;
     }
     qwMaterial material;
+    std::uint32_t color = 0xFFFF0000u;
 };
 
 class FrameGl : public ::testing::Test
@@ -109,5 +113,43 @@ TEST_F(FrameGl, ARootShowsInTheFrameAndSurvivesALostDevice)
     EXPECT_FALSE(m.IsDeviceLost());
     EXPECT_TRUE(before == after);
 }
+
+struct BlendCase
+{
+    const char* name;
+    bool sorted;
+    std::int32_t mode;
+    std::uint32_t color;
+    std::array<int, 3> expected; // over the clear colour 0x333333
+};
+
+class FrameGlBlend : public FrameGl, public ::testing::WithParamInterface<BlendCase>
+{
+};
+
+TEST_P(FrameGlBlend, MaterialBlendingOverTheClearColour)
+{
+    qwGraphicsManager m;
+    ASSERT_TRUE(m.Initialize(&host, nullptr, nullptr, false));
+    auto* quad = new QuadObject;
+    quad->material.blend = true;
+    quad->material.sorted = GetParam().sorted;
+    quad->material.blendMode = GetParam().mode;
+    quad->color = GetParam().color;
+    m.AddObject(quad);
+    const std::vector<std::uint8_t> frame = Frame(m);
+    ASSERT_EQ(frame.size(), 800u * 600u * 3u);
+    const std::array<int, 3> got = Rgb(frame, 150, 100);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(got[k], GetParam().expected[k], 2) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameGlBlend,
+                         ::testing::Values(BlendCase{"halfAlpha", true, 0, 0x80FF0000u, {153, 25, 25}},
+                                           BlendCase{"additive", true, 1, 0xFF400000u, {115, 51, 51}},
+                                           // The alpha test keeps 16 and cuts 15.
+                                           BlendCase{"alphaTestKeeps16", false, 0, 0x10FF0000u, {64, 48, 48}},
+                                           BlendCase{"alphaTestCuts15", false, 0, 0x0FFF0000u, {51, 51, 51}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
