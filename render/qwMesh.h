@@ -62,12 +62,6 @@ public:
     std::uint32_t GetVertexFormat() const { return fvf_; }
     bool GetStrips() const { return strips_; }
 
-    // Where blended, sorted subsets go instead of being drawn in place: the frame's transparent
-    // triangle list. Null drops them.
-    using TransparentQueue = void (*)(const math::Matrix& world, qwMeshSubset& subset, bool strips,
-                                      std::int32_t sortKey);
-    static void SetTransparentQueue(TransparentQueue queue) { s_transparentQueue = queue; }
-
     // Bytes per vertex of the handled formats; 0 for any other.
     static std::uint32_t VertexSize(std::uint32_t fvf);
 
@@ -90,7 +84,4 @@ protected:
     bool strips_ = false;
     std::int32_t stripOptions_ = 0;
     std::int32_t subsetCount_ = 1;
-
-private:
-    static inline TransparentQueue s_transparentQueue = nullptr;
 };

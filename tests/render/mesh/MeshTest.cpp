@@ -33,11 +33,6 @@ protected:
         for (qwMesh* m : meshes)
             m->Release();
         meshes.clear();
-        // Bound buffers hold the device; the manager's teardown does not unbind them yet.
-        if (manager && Device()) {
-            Device()->SetStreamSource(0, nullptr, 0);
-            Device()->SetIndices(nullptr, 0);
-        }
         NullGraphicsTest::TearDown();
         fs::remove_all(dir);
     }
@@ -344,23 +339,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MeshTest, BlendedSortedSubsetsGoToTheTransparentQueueUnlessDrawnInPlace)
 {
-    static int queued = 0;
-    qwMesh::SetTransparentQueue([](const math::Matrix&, qwMeshSubset&, bool, std::int32_t) { ++queued; });
     MaterialOptions m;
     m.edit = [](QM_Material& mat) { mat.transparency = 0.5f; };
     qwMesh* mesh = QuadMesh({}, m);
     qwRenderContext ctx{Device(), manager.get()};
     ClearLog();
     mesh->Render(ctx);
-    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(manager->GetTransparentSubsetCount(), 1u);
     EXPECT_EQ(Draws(), 0u);
     // Transparent subsets read from their drawing buffers.
     EXPECT_EQ(mesh->GetSubset(0)->sourceVertexHandle, mesh->GetSubset(0)->vertexHandle);
     mesh->GetSubset(0)->material.drawInPlace = true;
     mesh->Render(ctx);
-    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(manager->GetTransparentSubsetCount(), 1u);
     EXPECT_EQ(Draws(), 1u);
-    qwMesh::SetTransparentQueue(nullptr);
 }
 
 TEST_F(MeshTest, ClonedIndicesAreDrawnOnlyByTheirSubset)

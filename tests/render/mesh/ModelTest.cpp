@@ -41,10 +41,6 @@ protected:
             o->Release();
         held.clear();
         cache.Clear();
-        if (manager && Device()) {
-            Device()->SetStreamSource(0, nullptr, 0);
-            Device()->SetIndices(nullptr, 0);
-        }
         NullGraphicsTest::TearDown();
         fs::remove_all(dir);
     }
