@@ -26,6 +26,7 @@ class IndexBuffer;
 } // namespace gfx
 
 class qw3DObject;
+class qwMesh;
 class qwCamera;
 class qwBufferPools;
 class qwVertexBuffer;
@@ -330,6 +331,13 @@ public:
     static std::uint32_t GetTrianglesDrawn();
     static void AddTransparentTrianglesDrawn(std::uint32_t count);
     static std::uint32_t GetTransparentTrianglesDrawn();
+
+    // ---- Loaded meshes (qwGraphicsManagerMeshes.cpp) ----
+    // A mesh of the file, created, with one reference kept by the manager until teardown. A file
+    // that fails to load still gives its empty mesh.
+    qwMesh* LoadMesh(const std::string& fileName);
+    // The loaded mesh read from that file name, or null.
+    qwMesh* FindMesh(const std::string& fileName) const;
 
     // ---- Transparent pass and debug lines ----
     // Queues a blended subset for this frame's depth-sorted pass (buffers and material are not

@@ -102,21 +102,16 @@ qw3DObject* qwScene::MakeDefaultLight()
 void qwScene::Instantiate()
 {
     instantiated_ = true;
-    qwMesh* mesh = nullptr;
-    if (s_meshSource) {
-        mesh = s_meshSource(fileName_);
-    } else {
-        mesh = new qwMesh(fileName_);
-        mesh->CreateTree();
-    }
-    if (!mesh)
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    if (!gm)
         return;
-    mesh->Retain(); // kept while the model takes its own reference
+    qwMesh* mesh = gm->FindMesh(fileName_);
+    if (!mesh)
+        mesh = gm->LoadMesh(fileName_);
     AddObject(new qwModel(mesh));
     QM_File* file = mesh->GetModelFile();
     const auto lights = file ? file->Lights() : std::span<QM_Light* const>{};
-    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
-    gfx::Device* device = gm ? gm->GetDevice() : nullptr;
+    gfx::Device* device = gm->GetDevice();
     bool any = false;
     for (QM_Light* record : lights) {
         if (!record)
@@ -132,5 +127,4 @@ void qwScene::Instantiate()
     }
     if (!any)
         AddObject(MakeDefaultLight());
-    mesh->Release();
 }

@@ -34,11 +34,6 @@ public:
     std::size_t GetObjectCount() const { return objects_.size(); }
     std::int32_t GetLightCount() const { return lightCount_; }
 
-    // Where scenes made from a file get their mesh: the graphics manager's loaded meshes once it
-    // offers them. The default makes and creates a mesh of the file; the caller owns it.
-    using MeshSource = qwMesh* (*)(const std::string& fileName);
-    static void SetMeshSource(MeshSource source) { s_meshSource = source; }
-
     // The default light: directional, direction (-0.5, -1, 0.8), device light 0, lighting on.
     static qw3DObject* MakeDefaultLight();
 
@@ -50,5 +45,4 @@ private:
     std::map<std::int32_t, qw3DObject*> objects_; // one reference each
     std::int32_t lastNumber_ = 0;
     std::int32_t lightCount_ = 0;
-    static inline MeshSource s_meshSource = nullptr;
 };

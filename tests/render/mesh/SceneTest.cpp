@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "model/QM_File.h"
+#include "render/qwMesh.h"
 #include "render/qwModel.h"
 #include "render/qwScene.h"
 #include "tests/render/GraphicsTestHelpers.h"
@@ -100,6 +101,24 @@ TEST_F(SceneTest, RemoveObjectNeedsTheNumberItWasAddedUnder)
     EXPECT_TRUE(scene->RemoveObject(a));
     EXPECT_EQ(scene->GetObjectCount(), 0u);
     a->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneTest, ScenesOfOneFileShareTheManagersLoadedMesh)
+{
+    const std::string file = PanelFile(0);
+    Make(file);
+    qwMesh* mesh = manager->FindMesh(file);
+    ASSERT_NE(mesh, nullptr);
+    auto* second = new qwScene(file);
+    second->Retain();
+    second->CreateTree();
+    EXPECT_EQ(manager->FindMesh(file), mesh);
+    EXPECT_EQ(manager->FindMesh("other.qmf"), nullptr);
+    second->Release();
 }
 
 } // namespace
