@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
+#include "tests/support/gl/HeadlessGlTest.h"
 #include "render/qwGraphicsManager.h"
 #include "tests/support/TempDir.h"
 
@@ -21,19 +22,8 @@ struct RhwColor
     std::uint32_t color;
 };
 
-class GraphicsGl : public ::testing::Test
+class GraphicsGl : public bftest::HeadlessGlTest
 {
-protected:
-    void SetUp() override
-    {
-        const char* skip = std::getenv("BRICKFALL_SKIP_GL");
-        if (skip && std::strcmp(skip, "1") == 0)
-            GTEST_SKIP() << "BRICKFALL_SKIP_GL=1: the GL tests are switched off";
-        gfx::gl::InstallHeadless();
-    }
-    void TearDown() override { gfx::InstallBackend({}); }
-
-    gfx::gl::HeadlessWindowHost host;
 };
 
 TEST_F(GraphicsGl, DefaultsGiveAnEightHundredBySixHundredDevice)

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
+#include "tests/support/gl/HeadlessGlTest.h"
 #include "render/qw3DObject.h"
 #include "render/qwGraphicsManager.h"
 #include "render/qwMaterial.h"
@@ -62,18 +63,9 @@ public:
     std::uint32_t color = 0xFFFF0000u;
 };
 
-class FrameGl : public ::testing::Test
+class FrameGl : public bftest::HeadlessGlTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* skip = std::getenv("BRICKFALL_SKIP_GL");
-        if (skip && std::strcmp(skip, "1") == 0)
-            GTEST_SKIP() << "BRICKFALL_SKIP_GL=1: the GL tests are switched off";
-        gfx::gl::InstallHeadless();
-    }
-    void TearDown() override { gfx::InstallBackend({}); }
-
     std::vector<std::uint8_t> Frame(qwGraphicsManager& m)
     {
         m.UpdateScene(0.01f);
@@ -87,8 +79,6 @@ protected:
         const std::size_t at = (static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)) * 3;
         return {bgr[at + 2], bgr[at + 1], bgr[at]};
     }
-
-    gfx::gl::HeadlessWindowHost host;
 };
 
 TEST_F(FrameGl, ARootShowsInTheFrameAndSurvivesALostDevice)

@@ -10,25 +10,15 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
+#include "tests/support/gl/HeadlessGlTest.h"
 #include "render/qwGraphicsManager.h"
 #include "render/qwIndexBuffer.h"
 #include "render/qwVertexBuffer.h"
 
 namespace {
 
-class BufferPoolsGl : public ::testing::Test
+class BufferPoolsGl : public bftest::HeadlessGlTest
 {
-protected:
-    void SetUp() override
-    {
-        const char* skip = std::getenv("BRICKFALL_SKIP_GL");
-        if (skip && std::strcmp(skip, "1") == 0)
-            GTEST_SKIP() << "BRICKFALL_SKIP_GL=1: the GL tests are switched off";
-        gfx::gl::InstallHeadless();
-    }
-    void TearDown() override { gfx::InstallBackend({}); }
-
-    gfx::gl::HeadlessWindowHost host;
 };
 
 TEST_F(BufferPoolsGl, QuadFromTheMiddleOfItsPoolsCoversItsRectangle)

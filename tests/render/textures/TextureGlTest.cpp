@@ -14,6 +14,7 @@
 #include "render/qwTexture.h"
 #include "render/qwTextureCache.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/gl/HeadlessGlTest.h"
 #include "tests/support/render/ImageWriters.h"
 
 namespace {
@@ -23,15 +24,14 @@ struct RhwTex
     float x, y, z, rhw, u, v;
 };
 
-class TexturesGl : public ::testing::Test
+class TexturesGl : public bftest::HeadlessGlTest
 {
 protected:
     void SetUp() override
     {
-        const char* skip = std::getenv("BRICKFALL_SKIP_GL");
-        if (skip && std::strcmp(skip, "1") == 0)
-            GTEST_SKIP() << "BRICKFALL_SKIP_GL=1: the GL tests are switched off";
-        gfx::gl::InstallHeadless();
+        HeadlessGlTest::SetUp();
+        if (IsSkipped())
+            return;
         manager = std::make_unique<qwGraphicsManager>();
         ASSERT_TRUE(manager->Initialize(&host, nullptr, nullptr, false));
         device = manager->GetDevice();
@@ -41,7 +41,7 @@ protected:
     {
         ReleaseFontsAndTextures();
         manager.reset();
-        gfx::InstallBackend({});
+        HeadlessGlTest::TearDown();
     }
 
     // Draws the texture over the 4 x 4 pixels from (x, y), texel centres on pixel centres.
@@ -84,7 +84,6 @@ protected:
         return pixels;
     }
 
-    gfx::gl::HeadlessWindowHost host;
     std::unique_ptr<qwGraphicsManager> manager;
     gfx::Device* device = nullptr;
     bftest::TempDir dir;

@@ -13,17 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/gl/GlBackend.h"
+#include "tests/support/gl/HeadlessGlTest.h"
 #include "services/base/qwDiagnostics.h"
 
 namespace gltest {
 
 using Rgb = std::array<int, 3>;
 
-inline bool SkipGl()
-{
-    const char* skip = std::getenv("BRICKFALL_SKIP_GL");
-    return skip && std::strcmp(skip, "1") == 0;
-}
+using bftest::SkipGl;
 
 // Pre-transformed vertices (the GUI's formats).
 struct RhwColor
