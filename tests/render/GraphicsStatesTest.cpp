@@ -80,8 +80,10 @@ TEST_F(GraphicsCaches, TexturesAreCachedPerStageAndForgottenOnReset)
     manager->SetTexture(0, t);
     manager->OnTextureDestroyed(t);
     manager->SetTexture(0, t);
+    // Before the reset the stages are emptied, so the device holds no texture across it.
     EXPECT_EQ(Lines(Op::SetTexture),
-              (StrLines{"SetTexture 0 " + tex, "SetTexture 1 " + tex, "SetTexture 0 " + tex, "SetTexture 0 " + tex}));
+              (StrLines{"SetTexture 0 " + tex, "SetTexture 1 " + tex, "SetTexture 0 -", "SetTexture 1 -", "SetTexture 2 -",
+                        "SetTexture 3 -", "SetTexture 0 " + tex, "SetTexture 0 " + tex}));
     manager->SetTexture(0, nullptr);
     t->Release();
 }
