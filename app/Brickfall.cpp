@@ -1,6 +1,8 @@
 #include "app/Brickfall.h"
 
 #include "app/Services.h"
+#include "render/qwCamera.h"
+#include "render/qwFont.h"
 #include "services/base/BrickfallConfig.h"
 #include "services/base/FileIterator.h"
 #include "services/base/qwDiagnostics.h"
@@ -73,7 +75,8 @@ bool Brickfall::Init(const char* commandLine)
 
     // 4: the renderer; without it there is no game.
     graphicsManager_ = std::make_unique<qwGraphicsManager>();
-    if (!graphicsManager_->Initialize(GetWindow(), kConfigFile, nullptr, 0)) {
+    graphicsManager_->SetFontHost(GetFontRegistryHost());
+    if (!graphicsManager_->Initialize(graphicsWindow_, kConfigFile, nullptr, false)) {
         qw::ShowMessageBox("Unable to Initialize Graphics Engine", GetTitle());
         return false;
     }
@@ -82,9 +85,9 @@ bool Brickfall::Init(const char* commandLine)
     for (const char* font :
          {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"})
         graphicsManager_->LoadFont(std::string(font) + ".qwff", font, 0);
-    graphicsManager_->SetGraphicsFolder("");
+    qwGraphicsManager::SetGraphicsFolder("");
     graphicsManager_->SetNearFar(0.25f, 2000.0f);
-    SetClearColor(0xFF000000u);
+    qwGraphicsManager::SetClearColor(0xFF000000u);
 
     // 7: the publisher splash; its time counts from here.
     ShowSplashImage("UI\\Penmark_splash.bmp", 512, 512);
@@ -165,8 +168,14 @@ bool Brickfall::Init(const char* commandLine)
     // 22: the physics world; the particles need it.
     physics_ = std::make_unique<Physics>();
     Physics::SetDebugLineSink([](std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count) {
-        if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance())
-            graphics->DrawDebugLines(std::move(vertices), count);
+        qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+        if (!graphics || !vertices)
+            return;
+        static_assert(sizeof(DebugLineVertex) == sizeof(qwDebugLineVertex));
+        std::vector<qwDebugLineVertex> lines(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            lines[i] = {vertices[i].x, vertices[i].y, vertices[i].z, vertices[i].color};
+        graphics->AddDebugLines(std::move(lines));
     });
     With<ParticleManager>([](ParticleManager& p) { p.Initialize(); });
 
@@ -212,8 +221,8 @@ bool Brickfall::Frame()
     if (!graphicsManager_)
         return true;
     // A lost device or an inactive window skips the frame; its time is not caught up later.
-    int device = graphicsManager_->CheckDevice();
-    if (IsInactive() || device != 0)
+    const gfx::Result device = graphicsManager_->CheckDevice();
+    if (IsInactive() || gfx::Failed(device))
         return true;
     if (!inputManager_ || !inputManager_->Update(dt) || quit_) {
         Shutdown();
@@ -222,7 +231,7 @@ bool Brickfall::Frame()
 
     float clamped = dt > kMaxSimulationStep ? kMaxSimulationStep : dt;
     if (physics_)
-        SetPhysicsStepped(physics_->Step(clamped));
+        qwCamera::SetPhysicsStepped(physics_->Step(clamped));
     With<qwLevelMgr>([clamped](qwLevelMgr& levels) { levels.Update(clamped); });
     With<MissionManager>([clamped](MissionManager& missions) { missions.Update(clamped); });
 
@@ -252,15 +261,15 @@ bool Brickfall::ModalFrame()
     float dt = qw::SafeFrameTime(static_cast<float>(Timer(6)));
     if (!graphicsManager_)
         return true;
-    int device = graphicsManager_->CheckDevice();
-    if (IsInactive() || device != 0)
+    const gfx::Result device = graphicsManager_->CheckDevice();
+    if (IsInactive() || gfx::Failed(device))
         return true;
     if (!inputManager_ || !inputManager_->Update(dt))
         return false;
 
     float clamped = dt > kMaxSimulationStep ? kMaxSimulationStep : dt;
     if (physics_)
-        SetPhysicsStepped(physics_->Step(clamped));
+        qwCamera::SetPhysicsStepped(physics_->Step(clamped));
 
     if (audioDevice_)
         audioDevice_->Update();
@@ -333,13 +342,10 @@ void Brickfall::ShowSplashImage(const std::string& image, int width, int height)
 {
     if (!graphicsManager_)
         return;
-    if (splashBillboard_)
-        graphicsManager_->RemoveObject(splashBillboard_);
-    splashBillboard_ = new qwBillboard();
+    splashBillboard_ = std::make_unique<qwBillboard>();
     splashBillboard_->SetTexture(image, 1);
     splashBillboard_->SetPixelSize(width, height);
     splashBillboard_->SetPosition(0.0f, 0.0f, 0.0f);
-    graphicsManager_->AddObject(splashBillboard_);
     graphicsManager_->SetCameraPosition(0.0f, 0.0f, -100.0f);
     RenderLoadingFrame();
 }
@@ -347,9 +353,7 @@ void Brickfall::ShowSplashImage(const std::string& image, int width, int height)
 void Brickfall::ShowIntro()
 {
     splashStage_ = 3;
-    if (splashBillboard_ && graphicsManager_)
-        graphicsManager_->RemoveObject(splashBillboard_);
-    splashBillboard_ = nullptr;
+    splashBillboard_.reset();
     With<guiManager>([](guiManager& gui) {
         auto* intro = new guiWindow("UI/common/intro.qwb");
         gui.AddWindow(intro, true);
@@ -363,15 +367,12 @@ void Brickfall::ShowLoadingTire()
 {
     if (!graphicsManager_)
         return;
-    if (loadingTire_)
-        graphicsManager_->RemoveObject(loadingTire_);
     graphicsManager_->ResetCamera();
     tireAngles_ = qwVector3(0.0f, 0.0f, 0.0f);
-    loadingTire_ = new qwBillboard();
+    loadingTire_ = std::make_unique<qwBillboard>();
     loadingTire_->SetTexture("UI/common/Loading_Tire.tga", 1);
     loadingTire_->SetPosition(0.0f, 0.0f, 0.0f);
     loadingTire_->SetOrientation(0.0f, 0.0f, 0.0f);
-    graphicsManager_->AddObject(loadingTire_);
     graphicsManager_->SetCameraPosition(0.0f, 0.0f, -900.0f);
     graphicsManager_->SetCameraRotation(0.0f, 0.0f, 0.0f);
     RenderLoadingFrame();
@@ -393,9 +394,7 @@ void Brickfall::HideLoadingTire()
 {
     if (!loadingTire_)
         return;
-    if (graphicsManager_)
-        graphicsManager_->RemoveObject(loadingTire_);
-    loadingTire_ = nullptr;
+    loadingTire_.reset();
 }
 
 bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
@@ -416,7 +415,7 @@ bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
         std::error_code ignored;
         std::filesystem::create_directory("ScreenShots", ignored);
         if (graphicsManager_)
-            graphicsManager_->SaveScreenshot(GetWindow(), "ScreenShots\\screenshot");
+            graphicsManager_->SaveScreenshot(graphicsWindow_, "ScreenShots\\screenshot");
         passOn = false;
     }
     if (passOn)
@@ -481,9 +480,8 @@ bool Brickfall::Shutdown()
 
 void Brickfall::ReleaseSingletons()
 {
-    // The render list owns the billboards; they go with the renderer.
-    splashBillboard_ = nullptr;
-    loadingTire_ = nullptr;
+    splashBillboard_.reset();
+    loadingTire_.reset();
     delete fileManager_;
     fileManager_ = nullptr;
     delete audioDevice_;
@@ -523,12 +521,15 @@ void Brickfall::ApplyVolumes()
 void Brickfall::SetGraphicDetail(int detail)
 {
     graphicDetail_ = detail;
-    SetLowDetail(detail == 0);
+    if (graphicsManager_)
+        graphicsManager_->SetLowDetail(detail == 0);
 }
 
 Brickfall::Resolution Brickfall::DescribeDisplayMode(const DisplayMode& mode) const
 {
-    int bits = graphicsManager_ ? graphicsManager_->GetFormatBits(mode.format) : 0;
+    qwFormatDescription description;
+    qwGraphicsManager::GetFormatDescription(static_cast<gfx::Format>(mode.format), description);
+    int bits = static_cast<int>(description.bitsPerPixel);
     return {mode.height, mode.width, bits};
 }
 

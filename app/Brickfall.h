@@ -17,6 +17,9 @@
 namespace qw {
 struct BrickfallSettings;
 }
+namespace gfx {
+class WindowHost;
+}
 
 class Brickfall : public qwApp
 {
@@ -106,6 +109,12 @@ public:
     const qw::ControlBindings::List& GetControls() const;
 
     window::Window* GetWindowHandle() const { return GetWindow(); }
+    // The device layer's view of the window the renderer draws into (not owned; it must outlive
+    // the renderer).
+    void SetGraphicsWindow(gfx::WindowHost* host) { graphicsWindow_ = host; }
+    // The splash image and the loading tire while they are shown, else null.
+    const qwBillboard* GetSplashBillboard() const { return splashBillboard_.get(); }
+    const qwBillboard* GetLoadingTire() const { return loadingTire_.get(); }
     DebugWindow* GetDebugConsole() const { return debugConsole_; }
 
     // Deletes the heap singletons in order: file manager, audio device, input manager, graphics
@@ -132,16 +141,18 @@ private:
     int musicVolume_ = 0;
     bool interfaceMusicMuted_ = false;
     std::unique_ptr<qwGraphicsManager> graphicsManager_;
+    gfx::WindowHost* graphicsWindow_ = nullptr;
     qwInputManager* inputManager_ = nullptr; // the input singleton, deleted by Shutdown
     qwAudioDevice* audioDevice_ = nullptr;   // the audio singleton, deleted by Shutdown
     qwFileManager* fileManager_ = nullptr;   // the file singleton, deleted by Shutdown
     int splashStage_ = 0;
     float splashClock_ = 0.0f;
-    qwBillboard* splashBillboard_ = nullptr; // owned by the render list
+    // The renderer has no billboards yet: the app keeps them, and nothing draws them.
+    std::unique_ptr<qwBillboard> splashBillboard_;
     int graphicDetail_ = 2;
     bool quit_ = false;
     DebugWindow* debugConsole_ = nullptr; // owned by the GUI manager
-    qwBillboard* loadingTire_ = nullptr;  // owned by the render list
+    std::unique_ptr<qwBillboard> loadingTire_;
     qwVector3 tireAngles_;                // yaw, pitch, roll in radians
     std::unique_ptr<Physics> physics_;
     bool showFps_ = false;

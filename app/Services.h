@@ -6,17 +6,13 @@
 #include "app/standins/StandinGui.h"
 #include "app/standins/StandinWorld.h"
 #include "physics/Physics.h"
+#include "render/qwGraphicsManager.h"
 #include "services/control/ControlBindings.h"
 #include "services/files/qwFileManager.h"
 #include "services/input/qwInputManager.h"
 #include "services/sound/SoundWizard.h"
 #include "services/sound/StationManager.h"
 #include "services/sound/qwAudioDevice.h"
-
-// The renderer's values the frame sets.
-using standin::SetClearColor;
-using standin::SetLowDetail;
-using standin::SetPhysicsStepped;
 
 using standin::guiMsgKey;
 using standin::guiMsgMouse;

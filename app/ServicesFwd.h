@@ -6,8 +6,6 @@
 #include "services/base/qwSingleton.h"
 
 namespace standin {
-class qwGraphicsManager;
-class qw3DObject;
 class qwBillboard;
 class ParticleManager;
 class ShadowWizard;
@@ -26,9 +24,8 @@ class DebugWindow;
 } // namespace standin
 
 // Renderer.
-using standin::qw3DObject;
+class qwGraphicsManager;
 using standin::qwBillboard;
-using standin::qwGraphicsManager;
 
 // Services.
 class qwAudioDevice;

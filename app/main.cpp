@@ -32,7 +32,12 @@ int main(int argc, char** argv)
             window::ShutdownSdl();
             return 0;
         }
+        // The renderer finds its device through the window; BRICKFALL_GFX=null still picks the
+        // null device.
+        gfx::gl::InstallWindow(mainWindow.GetSdlWindow());
+        auto graphicsWindow = gfx::gl::MakeWindowHost(mainWindow.GetSdlWindow());
         app->SetWindow(&mainWindow);
+        app->SetGraphicsWindow(graphicsWindow.get());
         app->SetCursorReader([&mainWindow](int& x, int& y) { return window::GetCursorPosition(mainWindow, x, y); });
 
         std::string commandLine;
@@ -43,6 +48,7 @@ int main(int argc, char** argv)
         exitCode = RunApplication(*app, pump, commandLine.c_str());
         app->ReleaseSingletons();
         app->SetCursorReader({});
+        app->SetGraphicsWindow(nullptr);
         app->SetWindow(nullptr);
     }
     window::ShutdownSdl();

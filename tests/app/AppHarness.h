@@ -1,11 +1,15 @@
 #pragma once
 // Runs the real application object in-process: the static managers built in their order, a fresh
 // Brickfall, a clock that tests move by hand (or that moves by itself on every read, for start-up),
-// an empty working folder, and the stand-in services recording every call.
+// an empty working folder, the renderer on the null device, and the stand-in services recording
+// every call.
 
 #include "app/Brickfall.h"
 #include "app/StaticManagers.h"
 #include "app/standins/StandinLog.h"
+#include "platform/gfx/CallLog.h"
+#include "platform/gfx/Device.h"
+#include "render/qwGraphicsManager.h"
 #include "services/base/qwTimer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/input/FakeInputBackend.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -68,18 +73,35 @@ inline qwAppMessage Message(qwAppMessage::Kind kind)
     return m;
 }
 
+// Without the null device no graphics device exists, and the renderer fails to start.
+inline void UseNullDevice(bool on)
+{
+    if (on)
+        setenv("BRICKFALL_GFX", "null", 1);
+    else
+        unsetenv("BRICKFALL_GFX");
+}
+
+// The window the renderer sizes: an 800x600 client area on a 1024x768 desktop.
+class FixedWindowHost final : public gfx::WindowHost
+{
+public:
+    void SetStyle(std::uint32_t) override {}
+    void SetPos(int, int, int, int) override {}
+    gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
+    gfx::Rect GetDesktopRect() override { return {0, 0, 1024, 768}; }
+};
+
 class AppHarness : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        standin::qwGraphicsManager::failInitialize = false;
-        standin::qwGraphicsManager::deviceState = 0;
-        standin::qwGraphicsManager::onWriteConfig = nullptr;
-        standin::qwGraphicsManager::onDestroy = nullptr;
+        UseNullDevice(true);
         standin::CallLog::Start();
         managers = std::make_unique<StaticManagers>();
         app = std::make_unique<Brickfall>();
+        app->SetGraphicsWindow(&graphicsWindow);
         // The level manager made the input manager; it reads a scripted keyboard and mouse.
         auto backend = std::make_unique<FakeInputBackend>();
         input = backend.get();
@@ -95,6 +117,21 @@ protected:
         delete qwSingleton<qwFileManager>::GetInstance();
         delete qwSingleton<qwAudioDevice>::GetInstance();
         standin::CallLog::Stop();
+    }
+
+    // The test hooks of the renderer's device, once Init made it.
+    static gfx::TestControl* Device()
+    {
+        qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+        return graphics && graphics->GetDevice() ? graphics->GetDevice()->GetTestControl() : nullptr;
+    }
+
+    // Frames the device presented since the last ClearDeviceLog.
+    static std::size_t Presents() { return Device() ? Device()->Log().Count(gfx::Op::Present) : 0; }
+    static void ClearDeviceLog()
+    {
+        if (Device())
+            Device()->Log().Clear();
     }
 
     // Runs Init on a clock that moves 10 ms per read, then stops the clock.
@@ -129,6 +166,7 @@ protected:
     TempDir dir;
     ScopedCurrentDir cwd{dir.Path()};
     SteppingClock clock;
+    FixedWindowHost graphicsWindow;
     std::unique_ptr<StaticManagers> managers;
     std::unique_ptr<Brickfall> app;
     FakeInputBackend* input = nullptr; // owned by the input manager

@@ -46,6 +46,9 @@ TEST(AppStatics, StaticApplicationRunsFromInitToShutdown)
     EXPECT_EQ(Physics::GetInstance(), nullptr);
 
     madeAtStartUp->SetBackend(std::make_unique<FakeInputBackend>());
+    UseNullDevice(true);
+    FixedWindowHost graphicsWindow;
+    app.SetGraphicsWindow(&graphicsWindow);
     clock.SetStep(0.01);
     ASSERT_TRUE(app.Init(""));
     EXPECT_EQ(qwInputManager::GetInstance(), madeAtStartUp);
@@ -61,6 +64,7 @@ TEST(AppStatics, StaticApplicationRunsFromInitToShutdown)
     EXPECT_EQ(Physics::GetInstance(), nullptr);
     EXPECT_EQ(qwSingleton<qwInputManager>::GetInstance(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
+    app.SetGraphicsWindow(nullptr);
 }
 
 } // namespace

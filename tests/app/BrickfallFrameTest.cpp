@@ -40,9 +40,11 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     Physics::SetAccumulatorForTest(0.0f);
     int polls = input->beginPolls;
     CallLog::Start();
+    ClearDeviceLog();
     FrameAfter(0.5);
 
     EXPECT_EQ(input->beginPolls, polls + 1);
+    EXPECT_EQ(Presents(), 1u);
     // One clamped step's worth went into the world (an accumulator of exactly one step runs none).
     EXPECT_EQ(Physics::GetAccumulatorForTest(), 0.033333335f);
     const float clamped = 0.033333335f;
@@ -51,8 +53,7 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     std::vector<std::pair<std::string, float>> expected = {
         {"qwLevelMgr::Update", clamped},     {"MissionManager::Update", clamped},
         {"PottyManager::Update", 0.5f},      {"ParticleManager::Update", 0.5f},
-        {"guiManager::Update", 0.5f},        {"qwGraphicsManager::UpdateScene", 0.5f},
-        {"qwGraphicsManager::Render", 0.0f},
+        {"guiManager::Update", 0.5f},
     };
     EXPECT_EQ(CallsFrom("qwLevelMgr::Update"), expected);
 }
@@ -72,7 +73,7 @@ TEST_F(AppFrame, ClockGoingBackwardsCountsAsNoTime)
     FinishSplash();
     CallLog::Start();
     FrameAfter(-2.0);
-    for (const char* name : {"qwLevelMgr::Update", "guiManager::Update", "qwGraphicsManager::UpdateScene"})
+    for (const char* name : {"qwLevelMgr::Update", "guiManager::Update"})
         EXPECT_EQ(CallLog::FirstValue(name), 0.0) << name;
 }
 
@@ -83,12 +84,13 @@ TEST_F(AppFrame, ModalFrameRunsTheReducedFrame)
     int polls = input->beginPolls;
     Physics::SetAccumulatorForTest(0.0f);
     CallLog::Start();
+    ClearDeviceLog();
     clock.Advance(0.5);
     ASSERT_TRUE(managers->gui.modalFrame);
     EXPECT_TRUE(managers->gui.modalFrame());
-    std::vector<std::string> expected = {"guiManager::Update", "qwGraphicsManager::UpdateScene",
-                                         "qwGraphicsManager::Render"};
+    std::vector<std::string> expected = {"guiManager::Update"};
     EXPECT_EQ(CallLog::Names(), expected);
+    EXPECT_EQ(Presents(), 1u);
     EXPECT_EQ(input->beginPolls, polls + 1);
     EXPECT_EQ(Physics::GetAccumulatorForTest(), 0.033333335f);
     EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[0].value), 0.5f);
@@ -127,10 +129,9 @@ TEST_F(AppFrame, SettingsFileReachesTheApplicationAndTheSoundManager)
     dir.Write("Brickfall.cfg", "[Begin Graphics Config]\nWidth=800\n[End Graphics Config]\n"
                                "[Begin Brickfall Config]\nGraphicDetail=0\nSoundVolume=-300\nMusicVolume=-900\n"
                                "MusicMuted=1\nDefaultCam=r\nConsole=0\n[End Brickfall Config]\n");
-    standin::SetLowDetail(false);
     InitApp();
     EXPECT_EQ(app->GetGraphicDetail(), 0);
-    EXPECT_FALSE(standin::IsLowDetail()) << "the detail read from the file leaves the renderer's flag alone";
+    EXPECT_FALSE(qwGraphicsManager::GetInstance()->IsLowDetail()) << "the detail read from the file leaves the renderer's flag alone";
     EXPECT_EQ(app->GetDefaultCam(), 'r');
     EXPECT_FALSE(app->GetConsole());
     EXPECT_TRUE(managers->sound.IsMusicMuted());
@@ -189,43 +190,38 @@ TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
     EXPECT_EQ(main->page->layout, "UI/common/intro.qwb");
 }
 
-TEST_F(AppFrame, SplashImagesFollowEachOtherOnTheRenderList)
+TEST_F(AppFrame, SplashImagesFollowEachOther)
 {
     clock.SetStep(0.01);
     ASSERT_TRUE(app->Init(""));
     clock.SetStep(0.0);
     auto texture = [&] {
-        const auto& objects = qwGraphicsManager::GetInstance()->Objects();
-        EXPECT_EQ(objects.size(), 1u);
-        auto* billboard = objects.empty() ? nullptr : dynamic_cast<qwBillboard*>(objects.back().get());
+        const qwBillboard* billboard = app->GetSplashBillboard();
         return billboard ? billboard->texture : std::string();
     };
     EXPECT_EQ(texture(), "UI\\BFlogo.bmp");
     FrameAfter(3.5);
     EXPECT_EQ(texture(), "UI\\splash.bmp");
     FrameAfter(3.5);
-    EXPECT_TRUE(qwGraphicsManager::GetInstance()->Objects().empty());
+    EXPECT_EQ(app->GetSplashBillboard(), nullptr);
 }
 
 TEST_F(AppFrame, SplashFramesDrawTwice)
 {
     InitApp();
-    CallLog::Start();
+    ClearDeviceLog();
     FrameAfter(0.1);
-    EXPECT_EQ(CallLog::Count("qwGraphicsManager::Render"), 2);
+    EXPECT_EQ(Presents(), 2u);
     FinishSplash();
-    CallLog::Start();
+    ClearDeviceLog();
     FrameAfter(0.1);
-    EXPECT_EQ(CallLog::Count("qwGraphicsManager::Render"), 1);
+    EXPECT_EQ(Presents(), 1u);
 }
 
 TEST_F(AppFrame, InitOrderOfTheServices)
 {
     InitApp();
-    std::vector<std::string> order = {"qwGraphicsManager::Initialize",
-                                      "qwGraphicsManager::LoadFont fg_mcn12.qwff",
-                                      "qwGraphicsManager::LoadFont fg_d26.qwff",
-                                      "UserManager::Load",
+    std::vector<std::string> order = {"UserManager::Load",
                                       "guiManager::Initialize",
                                       "qwScriptingEngine::RegisterModule plus",
                                       "RegisterScriptApi",
@@ -244,13 +240,10 @@ TEST_F(AppFrame, InitOrderOfTheServices)
         if (next > at)
             at = next;
     }
-    int fonts = 0;
-    for (const std::string& name : CallLog::Names())
-        fonts += name.rfind("qwGraphicsManager::LoadFont ", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(fonts, 9);
+    EXPECT_NE(Device(), nullptr);
     const auto& searchPaths = qwFileManager::GetInstance()->GetSearchPaths();
     EXPECT_NE(std::find(searchPaths.begin(), searchPaths.end(), "UI\\"), searchPaths.end());
-    EXPECT_EQ(standin::GetClearColor(), 0xFF000000u);
+    EXPECT_EQ(qwGraphicsManager::GetClearColor(), 0xFF000000u);
     EXPECT_TRUE(qwAudioDevice::GetInstance()->IsInitialized());
     EXPECT_TRUE(input->initialized);
     EXPECT_NE(Physics::GetInstance(), nullptr);
@@ -348,32 +341,34 @@ TEST_F(AppFrame, LoadingTireSpinsATwentiethOfATurnPerStep)
     FinishSplash();
     app->SpinLoadingTire();
     app->SpinLoadingTire();
-    auto& objects = qwGraphicsManager::GetInstance()->Objects();
-    ASSERT_EQ(objects.size(), 1u);
-    auto* tire = dynamic_cast<qwBillboard*>(objects[0].get());
+    const qwBillboard* tire = app->GetLoadingTire();
     ASSERT_NE(tire, nullptr);
     EXPECT_EQ(tire->texture, "UI/common/Loading_Tire.tga");
     EXPECT_FLOAT_EQ(tire->orientation.z, 2.0f * (2.0f * 3.14159265f * 0.05f));
-    EXPECT_EQ(qwGraphicsManager::GetInstance()->cameraPosition.z, -900.0f);
+    const qwVector3* camera = qwGraphicsManager::GetInstance()->GetCameraPosition();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->z, -900.0f);
     app->HideLoadingTire();
-    EXPECT_TRUE(qwGraphicsManager::GetInstance()->Objects().empty());
+    EXPECT_EQ(app->GetLoadingTire(), nullptr);
 }
 
 TEST_F(AppFrame, DisplayModeBecomesAResolutionRecord)
 {
     InitApp();
-    Brickfall::Resolution r = app->DescribeDisplayMode({1024, 768, 32});
+    Brickfall::Resolution r = app->DescribeDisplayMode({1024, 768, static_cast<int>(gfx::Format::X8R8G8B8)});
     EXPECT_EQ(r.height, 768);
     EXPECT_EQ(r.width, 1024);
     EXPECT_EQ(r.bitsPerPixel, 32);
+    EXPECT_EQ(app->DescribeDisplayMode({800, 600, static_cast<int>(gfx::Format::R5G6B5)}).bitsPerPixel, 16);
 }
 
 TEST_F(AppFrame, GraphicDetailSetterMovesTheRenderersFlag)
 {
+    InitApp();
     app->SetGraphicDetail(0);
-    EXPECT_TRUE(standin::IsLowDetail());
+    EXPECT_TRUE(qwGraphicsManager::GetInstance()->IsLowDetail());
     app->SetGraphicDetail(1);
-    EXPECT_FALSE(standin::IsLowDetail());
+    EXPECT_FALSE(qwGraphicsManager::GetInstance()->IsLowDetail());
     EXPECT_EQ(app->GetGraphicDetail(), 1);
 }
 

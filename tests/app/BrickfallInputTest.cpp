@@ -44,7 +44,7 @@ TEST_P(AppKeys, ActsAndPassesOn)
         EXPECT_EQ(managers->gui.keys[0].special, c.special);
     }
     EXPECT_EQ(managers->missions.IsPaused(), c.pauses);
-    EXPECT_EQ(CallLog::Count("qwGraphicsManager::SaveScreenshot ScreenShots\\screenshot"), c.screenshot ? 1 : 0);
+    EXPECT_EQ(std::filesystem::exists(dir.Path() / "ScreenShots/screenshot.bmp"), c.screenshot);
     EXPECT_EQ(std::filesystem::is_directory(dir.Path() / "ScreenShots"), c.screenshot);
     EXPECT_EQ(app->GetDebugConsole()->size, c.consoleSize);
     if (c.consoleSize)
@@ -163,7 +163,9 @@ TEST_F(AppHarness, KeysFromTheKeyboardReachTheApplicationInTheFramesPoll)
     input->Press(87); // F11
     input->Press(44); // Z
     FrameAfter(0.02);
-    EXPECT_EQ(CallLog::Count("qwGraphicsManager::SaveScreenshot ScreenShots\\screenshot"), 1);
+    // An 800x600 picture at 24 bits: the 54-byte header and 2400-byte rows.
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "ScreenShots/screenshot.bmp", error), 54u + 600u * 2400u);
     ASSERT_EQ(managers->gui.keys.size(), 1u);
     EXPECT_EQ(managers->gui.keys[0].code, 'z');
     EXPECT_FALSE(managers->gui.keys[0].special);

@@ -38,6 +38,11 @@ TEST(BrickfallWindow, RunsFramesAndShutsDownOnSigterm)
         if (chdir(dir.Str().c_str()) != 0)
             _exit(100);
         setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+        // Mesa's GL driver leaves allocations behind when SDL_Quit unloads it, and once unloaded
+        // they belong to no module a suppression could name. Leaks of the program's own code are
+        // checked by the in-process tests on the null device.
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         execl(BRICKFALL_EXE, BRICKFALL_EXE, static_cast<char*>(nullptr));
         _exit(101);
     }
@@ -57,6 +62,8 @@ TEST(BrickfallWindow, RunsFramesAndShutsDownOnSigterm)
     std::string cfg = ReadFileText(dir.Path() / "Brickfall.cfg");
     EXPECT_NE(cfg.find("[Begin Brickfall Config]\nGraphicDetail=2\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("Console=1\n[End Brickfall Config]\n"), std::string::npos) << cfg;
+    // The renderer ran on the window's device and kept its display settings.
+    EXPECT_NE(cfg.find("[Begin Graphics Config]"), std::string::npos) << cfg;
 }
 
 } // namespace
