@@ -88,6 +88,8 @@ public:
     virtual std::uint64_t DrawCalls() const = 0;
     virtual std::uint64_t Primitives() const = 0;
     virtual CallLog& Log() = 0;
+    // Called as the device goes, so a test can see what else was gone by then.
+    virtual void SetReleaseHook(void (*hook)(void* context), void* context) = 0;
 
 protected:
     ~TestControl() = default;

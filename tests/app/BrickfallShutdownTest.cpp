@@ -57,10 +57,28 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
         // The main menu's quit action, some frames in.
         bool Peek(qwAppMessage& message) override
         {
-            if (++frames_ == 200)
+            if (++frames_ == 200) {
                 app_.SetQuit(true);
+                // The heap singletons go in the order file manager, audio device, input manager,
+                // graphics manager, physics world: look at the others as the graphics device goes.
+                if (gfx::TestControl* device = Device())
+                    device->SetReleaseHook(&QuittingPump::OnDeviceReleased, this);
+            }
             return ScriptedPump::Peek(message);
         }
+        static void OnDeviceReleased(void* context)
+        {
+            auto* self = static_cast<QuittingPump*>(context);
+            self->deviceReleased = true;
+            self->deletedBeforeGraphics = !qwSingleton<qwFileManager>::GetInstance() &&
+                                          !qwSingleton<qwAudioDevice>::GetInstance() &&
+                                          !qwSingleton<qwInputManager>::GetInstance();
+            self->physicsAfterGraphics = Physics::GetInstance() != nullptr;
+        }
+
+        bool deviceReleased = false;
+        bool deletedBeforeGraphics = false;
+        bool physicsAfterGraphics = false;
 
     private:
         Brickfall& app_;
@@ -68,6 +86,9 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     } quitting(*app, frames);
 
     EXPECT_EQ(RunApplication(*app, quitting, ""), 0);
+    EXPECT_TRUE(quitting.deviceReleased);
+    EXPECT_TRUE(quitting.deletedBeforeGraphics);
+    EXPECT_TRUE(quitting.physicsAfterGraphics);
     EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
     EXPECT_EQ(Physics::GetInstance(), nullptr);
     EXPECT_NE(ReadFileText(dir.Path() / "Data/controls.xml").find("<Control>"), std::string::npos);

@@ -376,6 +376,9 @@ DeviceCore::DeviceCore(RefCounted* factory, std::uint32_t adapter, const Caps& c
 
 DeviceCore::~DeviceCore()
 {
+    if (releaseHook_) {
+        releaseHook_(releaseHookContext_);
+    }
     if (factory_) {
         factory_->Release();
     }

@@ -221,6 +221,11 @@ public:
     std::uint64_t DrawCalls() const override { return drawCalls_; }
     std::uint64_t Primitives() const override { return primitives_; }
     CallLog& Log() override { return log_; }
+    void SetReleaseHook(void (*hook)(void* context), void* context) override
+    {
+        releaseHook_ = hook;
+        releaseHookContext_ = context;
+    }
 
     // ---- The current state, for a backend that draws it ----
     struct LightSlot
@@ -326,6 +331,8 @@ private:
     std::uint64_t drawCalls_ = 0, primitives_ = 0;
     std::uint32_t nextId_ = 0;
     CallLog log_;
+    void (*releaseHook_)(void*) = nullptr;
+    void* releaseHookContext_ = nullptr;
 };
 
 } // namespace gfx::null
