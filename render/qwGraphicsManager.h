@@ -350,6 +350,8 @@ public:
     // priority, and empties the queue.
     void RenderTransparentTriangles();
     std::size_t GetTransparentSubsetCount() const { return transparentSubsets_.size(); }
+    // The records queued so far this frame, in queue order (tests read them).
+    const auto& GetTransparentSubsets() const { return transparentSubsets_; }
     // The manager keeps the vertices until the frame has drawn them.
     void AddDebugLines(std::vector<qwDebugLineVertex> vertices);
     std::size_t GetDebugLineBatchCount() const { return debugLines_.size(); }
