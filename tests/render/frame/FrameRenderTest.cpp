@@ -293,6 +293,32 @@ TEST_F(FrameTest, CheckDeviceAnnouncesALossOnceAndItsEndOnce)
     RemoveEventListener(back);
 }
 
+// The frame itself resets the device, so the next check finds it working: it announces the end of
+// the loss without a reset of its own, and only once.
+TEST_F(FrameTest, CheckDeviceAnnouncesTheEndOfALossTheFrameRecoveredFrom)
+{
+    std::vector<int> events;
+    const int lost = AddEventListener(-1, [&](qwEvent e) { events.push_back(e.GetID()); });
+    const int back = AddEventListener(-2, [&](qwEvent e) { events.push_back(e.GetID()); });
+    gfx::TestControl* control = Device()->GetTestControl();
+    control->SimulateLoss();
+    EXPECT_EQ(manager->CheckDevice(), gfx::DeviceLost);
+    EXPECT_EQ(events, (std::vector<int>{-1}));
+    EXPECT_EQ(manager->Render(), gfx::DeviceLost);
+    control->AllowReset();
+    EXPECT_EQ(manager->Render(), gfx::Ok);
+    ASSERT_FALSE(manager->IsDeviceLost());
+
+    ClearLog();
+    EXPECT_EQ(manager->CheckDevice(), gfx::Ok);
+    EXPECT_EQ(events, (std::vector<int>{-1, -2}));
+    EXPECT_EQ(Log().Count(gfx::Op::Reset), 0u);
+    EXPECT_EQ(manager->CheckDevice(), gfx::Ok); // the flag is cleared: no second announcement
+    EXPECT_EQ(events, (std::vector<int>{-1, -2}));
+    RemoveEventListener(lost);
+    RemoveEventListener(back);
+}
+
 TEST_F(FrameTest, TeardownReleasesTheRenderListAndTheQueue)
 {
     RecordingObject* a = Make("a");

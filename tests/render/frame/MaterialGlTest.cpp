@@ -1,0 +1,275 @@
+// Materials on the headless OpenGL device at 64 x 64: a directional light on a textured quad, the
+// doubled modulation of a kind 3 stage, wireframe, culling, and the transparent pass putting the
+// nearer of two half-transparent quads on top.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "render/math/Matrix.h"
+#include "render/qw3DObject.h"
+#include "render/qwGraphicsManager.h"
+#include "render/qwLight.h"
+#include "render/qwMaterial.h"
+#include "render/qwSceneContexts.h"
+#include "render/qwTexture.h"
+#include "render/qwVertexBuffer.h"
+#include "tests/support/gl/HeadlessGlTest.h"
+
+namespace {
+
+constexpr int kSide = 64;
+constexpr std::array<int, 3> kClear{0x33, 0x33, 0x33};
+constexpr std::uint32_t kLitFormat = gfx::fvf::Xyz | gfx::fvf::Normal | gfx::fvf::Tex1; // 0x112
+constexpr std::uint32_t kScreenFormat = gfx::fvf::XyzRhw | gfx::fvf::Diffuse;
+constexpr std::uint32_t kColorFormat = gfx::fvf::Xyz | gfx::fvf::Diffuse;
+
+float Bits(std::uint32_t v)
+{
+    float f;
+    std::memcpy(&f, &v, sizeof f);
+    return f;
+}
+
+// A one-level texture of one colour (0xAARRGGBB), handed to the material's stage.
+qwTexture* SolidTexture(gfx::Device* device, std::uint32_t argb)
+{
+    auto* texture = new qwTexture;
+    if (!texture->Create(4, 4, device, gfx::Format::A8R8G8B8, 1, 0, gfx::Pool::Managed)) {
+        delete texture;
+        return nullptr;
+    }
+    gfx::LockedRect locked;
+    if (gfx::Succeeded(texture->LockRect(0, &locked, nullptr, 0))) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &argb, 4);
+        texture->UnlockRect(0);
+    }
+    return texture;
+}
+
+// Draws its vertices (floats, one format) as a triangle list through its material.
+class GeometryObject : public qw3DObject
+{
+public:
+    GeometryObject(std::uint32_t format, std::uint32_t stride, std::vector<float> vertices)
+        : format_(format), stride_(stride), vertices_(std::move(vertices))
+    {
+    }
+    bool Render(qwRenderContext& ctx) override
+    {
+        material.Apply(*ctx.manager);
+        ctx.device->SetTransform(gfx::ts::World, math::Identity());
+        ctx.manager->SetVertexShader(format_);
+        const auto bytes = static_cast<std::uint32_t>(vertices_.size() * sizeof(float));
+        gfx::VertexBuffer* vb = nullptr;
+        if (gfx::Failed(
+                ctx.device->CreateVertexBuffer(bytes, gfx::usage::WriteOnly, format_, gfx::Pool::SystemMem, &vb)))
+            return true;
+        std::uint8_t* p = nullptr;
+        if (gfx::Succeeded(vb->Lock(0, 0, &p, 0))) {
+            std::memcpy(p, vertices_.data(), bytes);
+            vb->Unlock();
+        }
+        ctx.device->SetStreamSource(0, vb, stride_);
+        ctx.device->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, bytes / stride_ / 3);
+        ctx.device->SetStreamSource(0, nullptr, 0);
+        vb->Release();
+        return true;
+    }
+    qwMaterial material;
+
+private:
+    std::uint32_t format_, stride_;
+    std::vector<float> vertices_;
+};
+
+// A quad over the whole view at depth 0.5 facing the viewer, with normals and texture coordinates.
+GeometryObject* LitQuad()
+{
+    std::vector<float> v;
+    const float corners[6][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (const auto& c : corners)
+        v.insert(v.end(), {c[0], c[1], 0.5f, 0, 0, -1, (c[0] + 1) / 2, (1 - c[1]) / 2});
+    return new GeometryObject(kLitFormat, 32, std::move(v));
+}
+
+// Screen-space triangles of one colour: pixel centres at whole coordinates.
+GeometryObject* ScreenTriangles(const std::vector<std::array<float, 2>>& points, std::uint32_t argb)
+{
+    std::vector<float> v;
+    for (const auto& p : points)
+        v.insert(v.end(), {p[0], p[1], 0.5f, 1.0f, Bits(argb)});
+    auto* o = new GeometryObject(kScreenFormat, 20, std::move(v));
+    o->material.lighting = false;
+    return o;
+}
+
+class MaterialGl : public bftest::HeadlessGlTest
+{
+protected:
+    void SetUp() override
+    {
+        bftest::HeadlessGlTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(manager.Initialize(&small, nullptr, nullptr, false));
+        // No camera: positions are clip coordinates, with z from 0 (near) to 1 (far).
+        manager.SetCamera(nullptr, false);
+        manager.GetDevice()->SetTransform(gfx::ts::View, math::Identity());
+        manager.GetDevice()->SetTransform(gfx::ts::Projection, math::Identity());
+    }
+    std::vector<std::uint8_t> Frame()
+    {
+        manager.UpdateScene(0.01f);
+        EXPECT_EQ(manager.Render(), gfx::Ok);
+        std::vector<std::uint8_t> bgr;
+        EXPECT_EQ(manager.GetDevice()->ReadBackBuffer({0, 0, kSide, kSide}, bgr), gfx::Ok);
+        EXPECT_EQ(bgr.size(), std::size_t{kSide} * kSide * 3);
+        bgr.resize(std::size_t{kSide} * kSide * 3);
+        return bgr;
+    }
+    static std::array<int, 3> Rgb(const std::vector<std::uint8_t>& bgr, int x, int y)
+    {
+        const std::size_t at = (static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)) * 3;
+        return {bgr[at + 2], bgr[at + 1], bgr[at]};
+    }
+    static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance)
+    {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], want[k], tolerance) << "channel " << k;
+    }
+    static int Lit(const std::vector<std::uint8_t>& bgr)
+    {
+        int n = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                n += Rgb(bgr, x, y) != kClear;
+        return n;
+    }
+
+    gfx::gl::HeadlessWindowHost small{kSide, kSide};
+    qwGraphicsManager manager;
+};
+
+TEST_F(MaterialGl, DirectionalLightAtSixtyDegreesHalvesTheTexel)
+{
+    GeometryObject* quad = LitQuad();
+    quad->material.AddTextureStage(SolidTexture(manager.GetDevice(), 0xFFC86428u), 1, qwTextureStage::Modulate, 0,
+                                   false, false);
+    quad->material.SetAmbient(0, 0, 0, 0);
+    manager.AddObject(quad);
+    // 60 degrees from the quad's normal (0, 0, -1), travelling into the screen.
+    manager.AddObject(new qwLight(3, {0, 0, 0}, {0.8660254f, 0.0f, 0.5f}));
+    const std::vector<std::uint8_t> frame = Frame();
+    ExpectNear(Rgb(frame, 32, 32), {100, 50, 20}, 3);
+    ExpectNear(Rgb(frame, 5, 60), {100, 50, 20}, 3);
+}
+
+TEST_F(MaterialGl, DoubledModulationTurns64Into128WithLightingOff)
+{
+    GeometryObject* quad = LitQuad();
+    quad->material.lighting = false;
+    quad->material.AddTextureStage(SolidTexture(manager.GetDevice(), 0xFF404040u), 1, qwTextureStage::DoubleModulate,
+                                   0, false, false);
+    manager.AddObject(quad);
+    ExpectNear(Rgb(Frame(), 32, 32), {128, 128, 128}, 2);
+}
+
+TEST_F(MaterialGl, WireframeDrawsTheEdgesOnly)
+{
+    // A square over 16..48 drawn as two triangles; the solid one covers 32 x 32 pixels.
+    GeometryObject* square =
+        ScreenTriangles({{16, 16}, {48, 16}, {48, 48}, {16, 16}, {48, 48}, {16, 48}}, 0xFFFFFFFFu);
+    square->material.cull = false;
+    manager.AddObject(square);
+    const std::vector<std::uint8_t> solid = Frame();
+    EXPECT_EQ(Rgb(solid, 40, 24), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_GE(Lit(solid), 32 * 32);
+
+    square->material.fillMode = 1;
+    const std::vector<std::uint8_t> wire = Frame();
+    // Away from the edges and the diagonal: the clear colour.
+    EXPECT_EQ(Rgb(wire, 40, 24), kClear);
+    EXPECT_EQ(Rgb(wire, 24, 40), kClear);
+    const int lit = Lit(wire);
+    EXPECT_GT(lit, 3 * 32);
+    EXPECT_LT(lit, 8 * 32);
+    // Each side shows within a pixel of its line.
+    auto litNear = [&](int x, int y, bool alongX) {
+        for (int d = -1; d <= 1; ++d)
+            if (Rgb(wire, alongX ? x + d : x, alongX ? y : y + d) != kClear)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(litNear(16, 32, true));
+    EXPECT_TRUE(litNear(48, 32, true));
+    EXPECT_TRUE(litNear(32, 16, false));
+    EXPECT_TRUE(litNear(32, 48, false));
+}
+
+TEST_F(MaterialGl, CullingHidesACounterClockwiseTriangle)
+{
+    // Down the left side, then right: counter-clockwise as seen on the screen.
+    GeometryObject* triangle = ScreenTriangles({{10, 10}, {10, 54}, {54, 54}}, 0xFF00FF00u);
+    manager.AddObject(triangle);
+    EXPECT_EQ(Rgb(Frame(), 20, 44), kClear);
+    triangle->material.cull = false;
+    EXPECT_EQ(Rgb(Frame(), 20, 44), (std::array<int, 3>{0, 255, 0}));
+}
+
+// Queues two overlapping half-transparent quads from one pooled buffer, the nearer one first.
+class TransparentQuads : public qw3DObject
+{
+public:
+    TransparentQuads(qwGraphicsManager& m, gfx::Device* device)
+    {
+        vertices_ = m.AllocVertices(8, kColorFormat, 1);
+        indices_ = m.AllocIndices(12, 1);
+        auto* v = reinterpret_cast<float*>(m.LockVertices(vertices_));
+        const float z[2] = {0.3f, 0.6f};
+        const std::uint32_t color[2] = {0x80FF0000u, 0x8000FF00u}; // near red, far green
+        const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+        for (int q = 0; q < 2; ++q)
+            for (int c = 0; c < 4; ++c) {
+                float* p = v + (q * 4 + c) * 4;
+                p[0] = corners[c][0];
+                p[1] = corners[c][1];
+                p[2] = z[q];
+                p[3] = Bits(color[q]);
+            }
+        m.UnlockVertices(vertices_);
+        const std::uint16_t list[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+        std::memcpy(m.LockIndices(indices_), list, sizeof list);
+        m.UnlockIndices(indices_);
+        material.blend = true;
+        material.sorted = true;
+        material.lighting = false;
+        material.cull = false;
+        material.AddTextureStage(SolidTexture(device, 0xFFFFFFFFu), 1, qwTextureStage::Modulate, 0, false, false);
+    }
+    bool Render(qwRenderContext& ctx) override
+    {
+        qwGraphicsManager& m = *ctx.manager;
+        m.QueueTransparentSubset(math::Identity(), m.GetVertexBuffer(vertices_), m.GetIndexBuffer(indices_), 4, 8, 0,
+                                 m.GetStartIndex(indices_), m.GetStartVertex(vertices_), &material, 0, false, 50);
+        return true;
+    }
+    qwMaterial material;
+
+private:
+    std::uint32_t vertices_ = 0, indices_ = 0;
+};
+
+TEST_F(MaterialGl, TransparentPassPutsTheNearerQuadOnTop)
+{
+    manager.AddObject(new TransparentQuads(manager, manager.GetDevice()));
+    // Green over the clear colour, then red over that, each at half strength.
+    ExpectNear(Rgb(Frame(), 32, 32), {140, 76, 13}, 2);
+}
+
+} // namespace
