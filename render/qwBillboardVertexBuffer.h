@@ -25,10 +25,7 @@ public:
     // Null when count exceeds the capacity. first receives the vertex the lock starts at; the
     // flags of the call are not used (the buffer picks discard or no-overwrite itself).
     std::uint8_t* Lock(std::uint32_t& count, std::uint32_t& first, std::uint32_t flags) override;
-    std::uint8_t* Lock(std::uint32_t count, std::uint32_t& first)
-    {
-        return Lock(count, first, 0);
-    }
+    std::uint8_t* Lock(std::uint32_t count, std::uint32_t& first) { return Lock(count, first, 0); }
     void ForceDiscard() override { core_.discardNext = true; }
 
     // The next lock starts again at the front with a discard (set at creation).
