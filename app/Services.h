@@ -6,6 +6,7 @@
 #include "app/standins/StandinGui.h"
 #include "app/standins/StandinWorld.h"
 #include "physics/Physics.h"
+#include "render/MeshManager.h"
 #include "render/qwGraphicsManager.h"
 #include "services/control/ControlBindings.h"
 #include "services/files/qwFileManager.h"

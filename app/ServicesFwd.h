@@ -8,8 +8,6 @@
 namespace standin {
 class qwBillboard;
 class ParticleManager;
-class ShadowWizard;
-class MeshManager;
 class qwLevelMgr;
 class UserManager;
 class MissionManager;
@@ -26,6 +24,8 @@ class DebugWindow;
 // Renderer.
 class qwGraphicsManager;
 using standin::qwBillboard;
+class MeshManager;
+class ShadowWizard;
 
 // Services.
 class qwAudioDevice;
@@ -42,11 +42,9 @@ class qwInputManager;
 class Physics;
 
 // Jobsite world.
-using standin::MeshManager;
 using standin::ParticleManager;
 using standin::PottyManager;
 using standin::qwLevelMgr;
-using standin::ShadowWizard;
 using standin::TreeManager;
 
 // Game flow and scripting.

@@ -27,28 +27,6 @@ void ParticleManager::Clear()
     CallLog::Record("ParticleManager::Clear");
 }
 
-ShadowWizard::ShadowWizard()
-{
-    CallLog::RecordLifetime("ShadowWizard::ShadowWizard");
-}
-ShadowWizard::~ShadowWizard()
-{
-    CallLog::RecordLifetime("ShadowWizard::~ShadowWizard");
-}
-
-MeshManager::MeshManager()
-{
-    CallLog::RecordLifetime("MeshManager::MeshManager");
-}
-MeshManager::~MeshManager()
-{
-    CallLog::RecordLifetime("MeshManager::~MeshManager");
-}
-void MeshManager::Clear()
-{
-    CallLog::Record("MeshManager::Clear");
-}
-
 qwLevelMgr::qwLevelMgr()
 {
     CallLog::RecordLifetime("qwLevelMgr::qwLevelMgr");

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the jobsite world's managers (level manager, particles, mesh cache, trees,
+// Stand-ins for the jobsite world's managers (level manager, particles, trees,
 // voice-overs) and the game flow (players, missions, scripting engine), until their own code
 // lands: what the application frame calls, recorded, with no behaviour of their own beyond it.
 
@@ -20,22 +20,6 @@ public:
     ~ParticleManager();
     void Initialize();
     void Update(float& dt);
-    void Clear();
-};
-
-// Built and never used.
-class ShadowWizard : public ::qwSingleton<ShadowWizard>
-{
-public:
-    ShadowWizard();
-    ~ShadowWizard();
-};
-
-class MeshManager : public ::qwSingleton<MeshManager>
-{
-public:
-    MeshManager();
-    ~MeshManager();
     void Clear();
 };
 

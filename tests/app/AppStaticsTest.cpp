@@ -15,13 +15,23 @@ namespace {
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
     std::vector<std::string> expected = {"guiManager::guiManager",         "ParticleManager::ParticleManager",
-                                         "ShadowWizard::ShadowWizard",     "MeshManager::MeshManager",
                                          "qwLevelMgr::qwLevelMgr",         "UserManager::UserManager",
                                          "MissionManager::MissionManager", "TreeManager::TreeManager",
                                          "PottyManager::PottyManager",     "qwScriptingEngine::qwScriptingEngine"};
     const auto& built = standin::CallLog::Lifetimes();
     ASSERT_GE(built.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + static_cast<long>(expected.size())), expected);
+    // The shadow singleton and the mesh cache log nothing: members of one object are built in the
+    // order of their addresses, so theirs place them after the particle manager, shadows first.
+    const auto* particles = reinterpret_cast<const char*>(ParticleManager::GetInstance());
+    const auto* shadows = reinterpret_cast<const char*>(ShadowWizard::GetInstance());
+    const auto* meshes = reinterpret_cast<const char*>(MeshManager::GetInstance());
+    ASSERT_TRUE(particles && shadows && meshes);
+    EXPECT_LT(particles, shadows);
+    EXPECT_LT(shadows, meshes);
+    EXPECT_LT(meshes, reinterpret_cast<const char*>(qwLevelMgr::GetInstance()));
+    EXPECT_FLOAT_EQ(ShadowWizard::GetInstance()->position[1], 20.0f);
+    EXPECT_EQ(MeshManager::GetInstance()->GetCachedCount(), 0u);
 
     ASSERT_NE(Brickfall::GetInstance(), nullptr);
     EXPECT_EQ(static_cast<qwApp*>(Brickfall::GetInstance()), qwApp::GetInstance());

@@ -4,6 +4,8 @@
 #include "tests/app/AppHarness.h"
 
 #include "app/Services.h"
+#include "model/QM_File.h"
+#include "render/qwModel.h"
 #include "services/base/qwDiagnostics.h"
 
 #include <filesystem>
@@ -35,8 +37,14 @@ TEST_F(AppHarness, HeapSingletonsLiveFromInitToShutdown)
     EXPECT_NE(qwGraphicsManager::GetInstance(), nullptr);
     EXPECT_NE(Physics::GetInstance(), nullptr);
     EXPECT_EQ(qwInputManager::GetInstance(), madeByLevelManager);
+    QM_File modelFile("empty.qmf");
+    auto* model = managers->meshes.GetMesh(&modelFile, 0);
+    model->Retain();
+    model->Release();
+    EXPECT_EQ(managers->meshes.GetCachedCount(), 1u);
 
     app->Shutdown();
+    EXPECT_EQ(managers->meshes.GetCachedCount(), 0u) << "shut-down empties the mesh cache";
     EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
     EXPECT_EQ(Physics::GetInstance(), nullptr);
     EXPECT_EQ(qwSingleton<qwInputManager>::GetInstance(), nullptr);
@@ -101,9 +109,8 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     ASSERT_NE(graphicsSection, std::string::npos) << cfg;
     EXPECT_LT(cfg.find("[Begin Input Config]"), graphicsSection) << "the renderer writes its section after input";
 
-    std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save",   "ParticleManager::Clear",
-                                      "MeshManager::Clear",      "TreeManager::Clear", "qwScriptingEngine::Shutdown",
-                                      "guiManager::Shutdown"};
+    std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save", "ParticleManager::Clear",
+                                      "TreeManager::Clear", "qwScriptingEngine::Shutdown", "guiManager::Shutdown"};
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
     EXPECT_EQ(app->GetControls().size(), 0u);
 
