@@ -91,7 +91,7 @@ bool Brickfall::Init(const char* commandLine)
 
     // 7: the publisher splash; its time counts from here.
     ShowSplashImage("UI\\Penmark_splash.bmp", 512, 512);
-    splashStage_ = 0;
+    EnterSplashStage(0);
     Timer(0);
     Timer(6);
 
@@ -323,11 +323,11 @@ void Brickfall::AdvanceSplash(float dt)
         switch (splashStage_) {
         case 0:
             ShowSplashImage("UI\\BFlogo.bmp", 512, 512);
-            splashStage_ = 1;
+            EnterSplashStage(1);
             break;
         case 1:
             ShowSplashImage("UI\\splash.bmp", 512, 256);
-            splashStage_ = 2;
+            EnterSplashStage(2);
             break;
         default:
             ShowIntro();
@@ -350,9 +350,17 @@ void Brickfall::ShowSplashImage(const std::string& image, int width, int height)
     RenderLoadingFrame();
 }
 
+void Brickfall::EnterSplashStage(int stage)
+{
+    splashStage_ = stage;
+    // One line per stage, written once the stage's first frame is on the screen: whoever watches
+    // the debugger output follows the start-up without guessing at the clock.
+    qw::DebugPrintf("Brickfall: splash stage %d\n", stage);
+}
+
 void Brickfall::ShowIntro()
 {
-    splashStage_ = 3;
+    EnterSplashStage(3);
     splashBillboard_.reset();
     With<guiManager>([](guiManager& gui) {
         auto* intro = new guiWindow("UI/common/intro.qwb");

@@ -133,6 +133,7 @@ private:
     void CompileScripts(const char* folder, const char* package);
     void PreloadWindows();
     void SplashStep();
+    void EnterSplashStage(int stage);
     qw::BrickfallSettings CurrentSettings() const;
     void UpdateFps(int& frames, float& sum, float dt);
 

@@ -206,6 +206,38 @@ TEST_F(AppFrame, SplashImagesFollowEachOther)
     EXPECT_EQ(app->GetSplashBillboard(), nullptr);
 }
 
+// The stage numbers of the splash lines in the debugger output, in order ("0\n1\n...").
+std::string SplashStageLines(const std::string& output)
+{
+    const std::string prefix = "Brickfall: splash stage ";
+    std::string lines;
+    for (std::size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+        lines += output.substr(at + prefix.size(), 2);
+    return lines;
+}
+
+// Each stage writes one line of debugger output as it starts.
+TEST_F(AppFrame, SplashStagesEachWriteOneLine)
+{
+    qw::DiagnosticsCapture capture;
+    InitApp();
+    EXPECT_EQ(SplashStageLines(capture.output), "0\n1\n");
+    FrameAfter(3.5);
+    FrameAfter(1.0);
+    FrameAfter(3.0);
+    EXPECT_EQ(SplashStageLines(capture.output), "0\n1\n2\n3\n");
+    FrameAfter(3.5);
+    EXPECT_EQ(SplashStageLines(capture.output), "0\n1\n2\n3\n");
+}
+
+TEST_F(AppFrame, EscInTheLogoStageWritesTheIntroLineAtOnce)
+{
+    qw::DiagnosticsCapture capture;
+    InitApp();
+    app->OnKey(27, false, false, false, false);
+    EXPECT_EQ(SplashStageLines(capture.output), "0\n1\n3\n");
+}
+
 TEST_F(AppFrame, SplashFramesDrawTwice)
 {
     InitApp();
