@@ -200,8 +200,8 @@ void qwParticleEmitter::CreateBuffers()
     auto* out = reinterpret_cast<std::uint16_t*>(data);
     for (std::uint32_t i = 0; i < quads; ++i) {
         const auto b = static_cast<std::uint16_t>(4 * i);
-        const std::uint16_t quad[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2), b,
-                                       static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)};
+        const std::uint16_t quad[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+                                       b, static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)};
         std::memcpy(out + 6 * i, quad, sizeof quad);
     }
     indices_->Unlock();
@@ -467,8 +467,7 @@ void qwParticleEmitter::Age(qwParticle& p, float t)
 bool qwParticleEmitter::CorrectPosition(qwVector3& hitPoint, qwVector3& hitNormal, const qwVector3& from,
                                         const qwVector3& to, void*& hitObject) const
 {
-    const qwParticlePositionCallback& callback =
-        positionCallback_ ? positionCallback_ : DefaultPositionCallback();
+    const qwParticlePositionCallback& callback = positionCallback_ ? positionCallback_ : DefaultPositionCallback();
     if (callback)
         return callback(hitPoint, hitNormal, from, to, hitObject);
     hitPoint = to;

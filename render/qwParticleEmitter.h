@@ -22,12 +22,11 @@ class qwPoolIndexBuffer;
 
 // Corrects a particle's step: (hit point out, hit normal out, old position, new position, hit
 // object out) -> whether the step hit something. Without one the step never hits.
-using qwParticlePositionCallback =
-    std::function<bool(qwVector3& hitPoint, qwVector3& hitNormal, const qwVector3& from, const qwVector3& to,
-                       void*& hitObject)>;
+using qwParticlePositionCallback = std::function<bool(qwVector3& hitPoint, qwVector3& hitNormal, const qwVector3& from,
+                                                      const qwVector3& to, void*& hitObject)>;
 // Told about every bounce: (hit point, velocity after the bounce, hit normal, hit object).
-using qwParticleHitCallback = std::function<void(const qwVector3& hitPoint, const qwVector3& velocity,
-                                                 const qwVector3& normal, void* hitObject)>;
+using qwParticleHitCallback =
+    std::function<void(const qwVector3& hitPoint, const qwVector3& velocity, const qwVector3& normal, void* hitObject)>;
 
 // Everything an emitter does comes from this record. A spread s makes a value base + r s - s/2 with
 // r drawn from the program's generator.
@@ -74,8 +73,8 @@ struct qwParticleEmitterParams
     float endSize = 5.0f;
     float startSizeSpread = 0.0f;
     bool emitting = true;
-    bool collide = false;   // test each step with the position callback
-    bool reflect = false;   // mirror the velocity on a hit; otherwise bounce in a random direction
+    bool collide = false; // test each step with the position callback
+    bool reflect = false; // mirror the velocity on a hit; otherwise bounce in a random direction
     float restitution = 1.0f;
     float floor = -10000000.0f; // particles at or below this height die
     qwParticleHitCallback hitCallback;
@@ -103,8 +102,8 @@ struct qwParticle
     qwVector3 spinAxis{0.0f, 1.0f, 0.0f};
     math::Quaternion baseOrientation;
     std::int32_t frame = 0;
-    qwParticle* next = nullptr;       // along the free or the live list
-    qwEffectBatch* trail = nullptr;   // held by the emitter's child list, not here
+    qwParticle* next = nullptr;     // along the free or the live list
+    qwEffectBatch* trail = nullptr; // held by the emitter's child list, not here
 };
 
 class qwParticleEmitter : public qw3DObject

@@ -1,0 +1,78 @@
+// An additive emitter on the headless OpenGL device brightens the frame where its particles are.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "render/qwGraphicsManager.h"
+#include "render/qwParticleEmitter.h"
+#include "tests/support/gl/HeadlessGlTest.h"
+
+namespace {
+
+class ParticleGl : public bftest::HeadlessGlTest
+{
+protected:
+    std::vector<std::uint8_t> Frame(qwGraphicsManager& m)
+    {
+        m.UpdateScene(0.0f);
+        EXPECT_EQ(m.Render(), gfx::Ok);
+        std::vector<std::uint8_t> bgr;
+        EXPECT_EQ(m.GetDevice()->ReadBackBuffer({0, 0, 800, 600}, bgr), gfx::Ok);
+        return bgr;
+    }
+    static std::array<int, 3> Rgb(const std::vector<std::uint8_t>& bgr, int x, int y)
+    {
+        const std::size_t at = (static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)) * 3;
+        return {bgr[at + 2], bgr[at + 1], bgr[at]};
+    }
+};
+
+TEST_F(ParticleGl, AnAdditiveEmitterRaisesThePixelsAtItsPosition)
+{
+    qwGraphicsManager m;
+    ASSERT_TRUE(m.Initialize(&host, nullptr, nullptr, false));
+    const std::vector<std::uint8_t> without = Frame(m);
+    ASSERT_EQ(without.size(), 800u * 600u * 3u);
+
+    // A point 60 units ahead of the camera.
+    math::Matrix view = math::Identity();
+    m.GetDevice()->GetTransform(gfx::ts::View, &view);
+    math::Matrix eye;
+    ASSERT_TRUE(math::Inverse(view, eye));
+    const qwVector3 forward{eye.m[2][0], eye.m[2][1], eye.m[2][2]};
+    const qwVector3 at = math::GetTranslation(eye) + forward.Normalized() * 60.0f;
+
+    qwParticleEmitterParams p;
+    p.emissionRate = 0.0f;
+    p.burst = 20;
+    p.velocity = p.velocitySpread = p.acceleration = {0.0f, 0.0f, 0.0f};
+    p.life = 100.0f;
+    p.startColor = {0.5f, 0.25f, 0.0f, 1.0f};
+    p.startColorSpread = {0.0f, 0.0f, 0.0f, 0.0f};
+    p.startSize = 4.0f;
+    p.startSizeSpread = 0.0f;
+    auto* e = new qwParticleEmitter(std::string(), &p);
+    e->SetPosition(at);
+    m.AddObject(e);
+    const std::vector<std::uint8_t> with = Frame(m);
+    EXPECT_EQ(e->GetParticleCount(), 20);
+
+    qwVector3 screen;
+    ASSERT_TRUE(m.ProjectToScreen(screen, at, false));
+    const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
+    ASSERT_TRUE(x > 0 && x < 800 && y > 0 && y < 600) << x << " " << y;
+    const auto before = Rgb(without, x, y), after = Rgb(with, x, y);
+    // One / one blending adds the vertex colour twenty times over: red and green saturate, blue
+    // (0 in the colour) stays.
+    EXPECT_EQ(after[0], 255);
+    EXPECT_EQ(after[1], 255);
+    EXPECT_NEAR(after[2], before[2], 2);
+    EXPECT_GT(after[0], before[0]);
+    // Far from the quads the frame is unchanged.
+    EXPECT_EQ(Rgb(with, 5, 5), Rgb(without, 5, 5));
+}
+
+} // namespace

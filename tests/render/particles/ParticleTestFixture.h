@@ -1,0 +1,80 @@
+#pragma once
+// Particle emitters on the recording null device: a manager, emitters put in its render list, the
+// transparent records they queue and the vertices they wrote.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "render/qwParticleEmitter.h"
+#include "render/qwSceneContexts.h"
+#include "render/qwTextureCache.h"
+#include "render/qwVertexBuffer.h"
+#include "render/qwIndexBuffer.h"
+#include "render/qwTexture.h"
+#include "tests/render/GraphicsTestHelpers.h"
+
+namespace bftest {
+
+struct ParticleVertex
+{
+    float x, y, z;
+    std::uint32_t color;
+    float u, v;
+};
+
+// Parameters that keep particles where they are born for as long as a test runs.
+inline qwParticleEmitterParams StillParams()
+{
+    qwParticleEmitterParams p;
+    p.emissionRate = 0.0f;
+    p.velocity = {0.0f, 0.0f, 0.0f};
+    p.velocitySpread = {0.0f, 0.0f, 0.0f};
+    p.acceleration = {0.0f, 0.0f, 0.0f};
+    p.life = 100.0f;
+    p.lifeSpread = 0.0f;
+    p.startColorSpread = {0.0f, 0.0f, 0.0f, 0.0f};
+    return p;
+}
+
+class ParticleTest : public NullGraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        Device()->SetTransform(gfx::ts::View, math::Identity());
+    }
+    void TearDown() override
+    {
+        qwParticleEmitter::SetDefaultCollisionCallback({});
+        manager.reset();
+        qwTextureCache::ReleaseAll();
+        qwImageList::ReleaseAll();
+        NullGraphicsTest::TearDown();
+    }
+
+    // An emitter in the render list (created there); the list holds it.
+    qwParticleEmitter* Add(const qwParticleEmitterParams& params, const std::string& texture = {})
+    {
+        auto* e = new qwParticleEmitter(texture, &params);
+        manager->AddObject(e);
+        return e;
+    }
+    void RenderOne(qwParticleEmitter& e) { e.Render(*manager->GetRenderContext()); }
+
+    std::vector<ParticleVertex> Vertices(qwParticleEmitter& e, std::uint32_t first, std::uint32_t count)
+    {
+        std::vector<ParticleVertex> out(count);
+        gfx::VertexBuffer* vb = e.GetVertexBuffer()->GetD3DBuffer();
+        std::uint8_t* data = nullptr;
+        if (gfx::Succeeded(vb->Lock(first * 24, count * 24, &data, gfx::lock::ReadOnly)) && data) {
+            std::memcpy(out.data(), data, count * sizeof(ParticleVertex));
+            vb->Unlock();
+        }
+        return out;
+    }
+};
+
+} // namespace bftest
