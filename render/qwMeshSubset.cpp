@@ -24,11 +24,16 @@ qwMeshSubset::qwMeshSubset(const qwMeshSubset& other)
       sourceVertexHandle(other.sourceVertexHandle), sourceIndexHandle(other.sourceIndexHandle),
       boundCentre(other.boundCentre), boundRadius(other.boundRadius)
 {
+    // A reference on every handle that names an allocation; 0 names none.
     if (qwBufferPools* pools = Pools()) {
-        pools->RetainVertices(vertexHandle);
-        pools->RetainIndices(indexHandle);
-        pools->RetainVertices(sourceVertexHandle);
-        pools->RetainIndices(sourceIndexHandle);
+        if (vertexHandle)
+            pools->RetainVertices(vertexHandle);
+        if (indexHandle)
+            pools->RetainIndices(indexHandle);
+        if (sourceVertexHandle)
+            pools->RetainVertices(sourceVertexHandle);
+        if (sourceIndexHandle)
+            pools->RetainIndices(sourceIndexHandle);
     }
 }
 
@@ -37,11 +42,12 @@ qwMeshSubset::~qwMeshSubset()
     qwBufferPools* pools = Pools();
     if (!pools)
         return;
-    pools->FreeVertices(vertexHandle);
-    pools->FreeIndices(indexHandle);
-    pools->FreeIndices(privateIndexHandle);
-    pools->FreeVertices(sourceVertexHandle);
-    pools->FreeIndices(sourceIndexHandle);
+    for (std::uint32_t handle : {vertexHandle, sourceVertexHandle})
+        if (handle)
+            pools->FreeVertices(handle);
+    for (std::uint32_t handle : {indexHandle, privateIndexHandle, sourceIndexHandle})
+        if (handle)
+            pools->FreeIndices(handle);
 }
 
 bool qwMeshSubset::LockSourceBuffers(std::uint8_t** vertices, std::uint16_t** indices)
@@ -95,7 +101,8 @@ bool qwMeshSubset::CloneIndexBuffer()
         pools.FreeIndices(copy);
         return false;
     }
-    pools.FreeIndices(privateIndexHandle);
+    if (privateIndexHandle)
+        pools.FreeIndices(privateIndexHandle);
     privateIndexHandle = copy;
     return true;
 }

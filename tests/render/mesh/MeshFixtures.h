@@ -23,6 +23,7 @@ struct QuadOptions
     bool colors = false;
     bool secondChannel = false;
     int backfaceCull = 1;
+    bool reversed = false; // faces written clockwise as seen from the camera
     int materialRef = 0;
     std::vector<int> faceIds = {0, 0}; // one per triangle; sets the number of triangles (1 or 2)
     int shadeVerts = 1;

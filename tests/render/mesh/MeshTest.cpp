@@ -83,7 +83,8 @@ TEST_F(MeshTest, QuadLoadsIntoOneSubsetWithReadableCopiesAndBounds)
     EXPECT_EQ(Pools().GetVertexFormat(s->vertexHandle), 0x112u);
     EXPECT_FLOAT_EQ(s->boundCentre.y, 60.0f);
     EXPECT_NEAR(s->boundRadius, 20.0f * std::sqrt(2.0f), 1e-4);
-    EXPECT_EQ(s->material.GetStageCount(), 1u); // the texture file is missing: a stage without texture
+    ASSERT_EQ(s->material.GetStageCount(), 1u); // the texture file is missing: a stage without texture
+    EXPECT_EQ(mesh->GetSubset(0)->material.GetStage(0)->texture, nullptr);
     EXPECT_EQ(mesh->GetSubset(1), nullptr);
     EXPECT_EQ(mesh->GetSubset(-1), nullptr);
 }
