@@ -251,14 +251,27 @@ TEST_F(EffectTest, APassWritesAtMost200VerticesBeforeItsMirror)
 
 TEST_F(EffectTest, ADeviceResetDropsTheBufferAndKeepsThePoints)
 {
-    auto* batch = Add(DemoTrail());
-    batch->InvalidateTree();
-    EXPECT_EQ(batch->GetVertexBuffer(), nullptr);
-    EXPECT_TRUE(Draw(*batch).empty());
-    batch->RestoreTree();
+    qwEffectBatchParams params;
+    params.ageing = 0;
+    auto* batch = Add(DemoTrail(params));
+    EXPECT_EQ(manager->Render(), gfx::Ok); // draws it: its buffer is bound
+    gfx::TestControl* control = Device()->GetTestControl();
+    control->SimulateLoss();
+    EXPECT_EQ(manager->Render(), gfx::DeviceLost);
+    control->AllowReset();
+    ClearLog();
+    EXPECT_EQ(manager->Render(), gfx::Ok);
+    // The reset only succeeds once every default-pool buffer is gone.
+    EXPECT_EQ(Log().Count(gfx::Op::Reset), 1u);
+    for (const gfx::CallRecord& r : Log().Records())
+        if (r.op == gfx::Op::Reset)
+            EXPECT_EQ(r.result, gfx::Ok);
+    EXPECT_FALSE(manager->IsDeviceLost());
     ASSERT_NE(batch->GetVertexBuffer(), nullptr);
     EXPECT_EQ(batch->GetPointCount(), 3u);
-    EXPECT_EQ(Draw(*batch).size(), 1u);
+    const std::vector<Strip> strips = Draw(*batch);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0].result, gfx::Ok);
 }
 
 // ---------------------------------------------------------------- points
