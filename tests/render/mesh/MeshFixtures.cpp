@@ -20,8 +20,8 @@ std::unique_ptr<QM_GeoObject> MakeQuad(const QuadOptions& o)
     m.backfaceCull = o.backfaceCull;
     const QM_TriIndex forward[2] = {{0, 1, 2}, {0, 2, 3}}, backward[2] = {{0, 2, 1}, {0, 3, 2}};
     const QM_TriIndex* tris = o.reversed ? backward : forward;
-    for (std::size_t f = 0; f < o.faceIds.size() && f < 2; ++f) {
-        const QM_TriIndex& t = tris[f];
+    for (std::size_t f = 0; f < o.faceIds.size(); ++f) {
+        const QM_TriIndex& t = tris[f % 2];
         m.faces.push_back({t.a, t.b, t.c, o.faceIds[f]});
         if (o.tverts)
             m.tfaces.push_back(t);

@@ -25,7 +25,7 @@ struct QuadOptions
     int backfaceCull = 1;
     bool reversed = false; // faces written clockwise as seen from the camera
     int materialRef = 0;
-    std::vector<int> faceIds = {0, 0}; // one per triangle; sets the number of triangles (1 or 2)
+    std::vector<int> faceIds = {0, 0}; // one per face; faces past the second repeat the two triangles
     int shadeVerts = 1;
 };
 

@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "model/QM_File.h"
+#include "model/QM_GeoObject.h"
+#include "model/QM_Mesh.h"
 #include "render/qwBufferPools.h"
 #include "render/qwMesh.h"
 #include "render/qwMeshSubset.h"
 #include "render/qwSceneContexts.h"
+#include "render/qwTexture.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/render/GraphicsTestHelpers.h"
 #include "tests/render/mesh/MeshFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/render/ImageWriters.h"
 
 namespace fs = std::filesystem;
 using namespace bftest;
@@ -126,19 +133,27 @@ TEST_F(MeshTest, SubMaterialsGroupFacesWithHighIdsInTheLast)
 {
     QuadOptions q;
     q.name = "Box";
-    q.faceIds = {0, 5};
+    q.faceIds = {0, 1, 5};
     MaterialOptions m;
     m.subMaterials = 2;
     qwMesh* mesh = QuadMesh(q, m);
     ASSERT_EQ(mesh->GetSubsetCount(), 2);
     EXPECT_EQ(mesh->GetSubset(0)->name, "Box submaterial 1");
+    EXPECT_EQ(mesh->GetSubset(0)->GetTriangleCount(), 1);
     EXPECT_EQ(mesh->GetSubset(1)->name, "Box submaterial 2");
+    EXPECT_EQ(mesh->GetSubset(1)->GetTriangleCount(), 2);
 
-    q.faceIds = {1, 1};
-    mesh = QuadMesh(q, m);
-    ASSERT_EQ(mesh->GetSubsetCount(), 1);
-    EXPECT_EQ(mesh->GetSubset(0)->name, "Box submaterial 1");
-    EXPECT_EQ(mesh->GetSubset(0)->GetTriangleCount(), 2);
+    // Faces of one group, whether by their id or by ids past the sub-materials, make one subset
+    // numbered by the subsets already made.
+    for (const std::vector<int>& ids : {std::vector<int>{1, 1}, std::vector<int>{7, 9}}) {
+        q.faceIds = ids;
+        mesh = QuadMesh(q, m);
+        ASSERT_EQ(mesh->GetSubsetCount(), 1);
+        EXPECT_EQ(mesh->GetSubset(0)->name, "Box submaterial 1");
+        EXPECT_EQ(mesh->GetSubset(0)->GetTriangleCount(), 2);
+    }
+    q.faceIds = {};
+    EXPECT_EQ(QuadMesh(q, m)->GetSubsetCount(), 0) << "no faces";
 }
 
 TEST_F(MeshTest, BadReferencesLeaveTheMeshEmptyWithADiagnostic)
@@ -253,6 +268,20 @@ TEST_F(MeshTest, RayThroughTheQuadHitsOnlyFromTheFrontUnlessTwoSided)
         EXPECT_NEAR(front.hits[0]->point.y, 60.0f, 1e-3);
         EXPECT_EQ(back.hits.empty(), cull == 1) << cull;
     }
+    // Off the shared diagonal, (5, 50) lies in the first face only. The compiled corners run
+    // bottom left, top right, bottom right: (25, 10) from the first = 0.25 (40, 40) + 0.375 (40, 0).
+    qwMesh* mesh = QuadMesh();
+    qwUpdateContext update;
+    mesh->UpdateTree(update);
+    qwRayQuery query{{5, 50, -100}, {0, 0, 1}, {}};
+    mesh->RayQuery(query);
+    ASSERT_EQ(query.hits.size(), 1u);
+    const qwRayHit& hit = *query.hits[0];
+    EXPECT_NEAR(hit.t, 100.0f, 1e-3);
+    EXPECT_NEAR(hit.u, 0.25f, 1e-5);
+    EXPECT_NEAR(hit.v, 0.375f, 1e-5);
+    EXPECT_NEAR(hit.point.x, 5.0f, 1e-4);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5);
 }
 
 } // namespace
@@ -264,7 +293,31 @@ struct MaterialCase
     const char* what;
     std::function<void(QM_Material&)> edit;
     std::function<void(qwMaterial&)> check;
+    QuadOptions quad = {};
 };
+
+QuadOptions ColoredQuad(int shadeVerts)
+{
+    QuadOptions q;
+    q.colors = true;
+    q.shadeVerts = shadeVerts;
+    return q;
+}
+
+QuadOptions TwoChannelQuad()
+{
+    QuadOptions q;
+    q.secondChannel = true;
+    return q;
+}
+
+void UseMapChannel(QM_Material& m, int channel)
+{
+    m.maps.reset(new QM_TextureList);
+    auto map = MakeMap(1, "tex.bmp");
+    map->mapChannel = channel;
+    m.maps->Append(std::move(map));
+}
 
 class MeshMaterialTest : public MeshTest, public ::testing::WithParamInterface<MaterialCase>
 {
@@ -274,7 +327,7 @@ TEST_P(MeshMaterialTest, MaterialKeysSetUpTheSubset)
 {
     MaterialOptions m;
     m.edit = GetParam().edit;
-    qwMesh* mesh = QuadMesh({}, m);
+    qwMesh* mesh = QuadMesh(GetParam().quad, m);
     ASSERT_EQ(mesh->GetSubsetCount(), 1) << GetParam().what;
     GetParam().check(mesh->GetSubset(0)->material);
 }
@@ -326,28 +379,61 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(m.GetStage(1)->kind, 1);
                          EXPECT_EQ(m.GetStage(2)->kind, 2);
                      }},
-        MaterialCase{"channel 0 clamps to set 0",
-                     [](QM_Material& m) {
-                         m.maps.reset(new QM_TextureList);
-                         auto map = MakeMap(1, "tex.bmp");
-                         map->mapChannel = 0;
-                         m.maps->Append(std::move(map));
-                     },
+        MaterialCase{"channel 0 clamps to set 0", [](QM_Material& m) { UseMapChannel(m, 0); },
                      [](qwMaterial& m) {
                          ASSERT_EQ(m.GetStageCount(), 1u);
                          EXPECT_EQ(m.GetStage(0)->texCoordSet, 0);
-                     }}));
+                     }},
+        MaterialCase{"channel 2 reads set 1", [](QM_Material& m) { UseMapChannel(m, 2); },
+                     [](qwMaterial& m) {
+                         ASSERT_EQ(m.GetStageCount(), 1u);
+                         EXPECT_EQ(m.GetStage(0)->texCoordSet, 1);
+                     },
+                     TwoChannelQuad()},
+        MaterialCase{"channel 2 without a second set", [](QM_Material& m) { UseMapChannel(m, 2); },
+                     [](qwMaterial& m) {
+                         ASSERT_EQ(m.GetStageCount(), 1u);
+                         EXPECT_EQ(m.GetStage(0)->texCoordSet, 0);
+                     }},
+        MaterialCase{"unshaded vertex colours", nullptr,
+                     [](qwMaterial& m) {
+                         EXPECT_TRUE(m.ambientFromVertexColor);
+                         EXPECT_FALSE(m.lighting);
+                     },
+                     ColoredQuad(0)},
+        MaterialCase{"shaded vertex colours", nullptr,
+                     [](qwMaterial& m) {
+                         EXPECT_FALSE(m.ambientFromVertexColor);
+                         EXPECT_TRUE(m.lighting);
+                     },
+                     ColoredQuad(1)}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name;
+    });
 
 TEST_F(MeshTest, BlendedSortedSubsetsGoToTheTransparentQueueUnlessDrawnInPlace)
 {
     MaterialOptions m;
     m.edit = [](QM_Material& mat) { mat.transparency = 0.5f; };
     qwMesh* mesh = QuadMesh({}, m);
+    mesh->SetSortKey(7);
+    mesh->SetWorldMatrix(math::Translation(1, 2, 3));
     qwRenderContext ctx{Device(), manager.get()};
     ClearLog();
     mesh->Render(ctx);
-    EXPECT_EQ(manager->GetTransparentSubsetCount(), 1u);
+    ASSERT_EQ(manager->GetTransparentSubsetCount(), 1u);
     EXPECT_EQ(Draws(), 0u);
+    const auto& queued = manager->GetTransparentSubsets()[0];
+    EXPECT_EQ(queued.world.m[3][1], 2.0f);
+    EXPECT_EQ(queued.priority, 7);
+    EXPECT_FALSE(queued.strip);
+    EXPECT_EQ(queued.triangleCount, 2u);
+    EXPECT_EQ(queued.vertexCount, 4u);
+    EXPECT_EQ(queued.material, &mesh->GetSubset(0)->material);
     // Transparent subsets read from their drawing buffers.
     EXPECT_EQ(mesh->GetSubset(0)->sourceVertexHandle, mesh->GetSubset(0)->vertexHandle);
     mesh->GetSubset(0)->material.drawInPlace = true;
@@ -395,6 +481,89 @@ TEST_F(MeshTest, FrustumTestScalesTheSphereAndNeverRejectsAPointSubset)
     ClearLog();
     dot->DrawSubset(Device(), *dot->GetSubset(0), math::Identity());
     EXPECT_EQ(Draws(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeshTest, TextureNamesStartWithTheGraphicsFolder)
+{
+    // Both files exist, so each stage holds the texture of the name it asked for.
+    std::vector<std::uint8_t> bmp = MakeBmp({.width = 1, .height = 1, .pixels = {1, 2, 3}});
+    fs::create_directories(dir / "Graphics");
+    for (const fs::path& p : {dir / "Graphics" / "tex.bmp", dir / "tex.bmp"})
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
+                                                 static_cast<std::streamsize>(bmp.size()));
+    ScopedCurrentDir cwd(dir);
+    struct Restore
+    {
+        ~Restore() { qwGraphicsManager::SetGraphicsFolder("Graphics"); }
+    } restore;
+    for (const char* folder : {"Graphics", ""}) {
+        qwGraphicsManager::SetGraphicsFolder(folder);
+        qwMesh* mesh = QuadMesh({}, {.diffuseMap = "tex.bmp"});
+        ASSERT_EQ(mesh->GetSubsetCount(), 1);
+        const qwTexture* texture = mesh->GetSubset(0)->material.GetTexture(0);
+        ASSERT_NE(texture, nullptr) << folder;
+        EXPECT_EQ(texture->GetName(), *folder ? "Graphics\\tex.bmp" : "tex.bmp");
+    }
+}
+
+TEST_F(MeshTest, CompiledIndicesThatDoNotFitRefuseTheObjectWithADiagnostic)
+{
+    std::vector<std::unique_ptr<QM_Object>> geos;
+    geos.push_back(MakeQuad({}));
+    std::vector<std::unique_ptr<QM_Material>> mats;
+    mats.push_back(MakeQuadMaterial());
+    std::unique_ptr<QM_File> file = SaveAndLoad(dir / "bad.qmf", std::move(geos), std::move(mats));
+    ASSERT_TRUE(file);
+    QM_Mesh& compiled = file->GeoObjects()[0]->mesh;
+    ASSERT_EQ(compiled.compiledIndices.size(), 6u);
+    const std::vector<std::uint16_t> good = compiled.compiledIndices;
+    struct Case
+    {
+        const char* what;
+        std::function<void(std::vector<std::uint16_t>&)> damage;
+        const char* message;
+    };
+    for (const Case& c : {Case{"past the vertices", [](auto& i) { i[4] = 4000; }, "past the compiled vertices"},
+                          Case{"short", [](auto& i) { i.pop_back(); }, "does not match the faces"}}) {
+        compiled.compiledIndices = good;
+        c.damage(compiled.compiledIndices);
+        qw::DiagnosticsCapture capture;
+        qwMesh* mesh = Created(new qwMesh(file.get(), 0));
+        EXPECT_EQ(mesh->GetSubsetCount(), 0) << c.what;
+        EXPECT_NE(capture.output.find(c.message), std::string::npos) << capture.output;
+    }
+    for (qwMesh* m : meshes)
+        m->Release();
+    meshes.clear(); // before the file they read goes
+}
+
+TEST_F(MeshTest, RootWithoutMaterialDrawsNothingWhileItsPartsDraw)
+{
+    std::vector<std::unique_ptr<QM_Object>> geos;
+    QuadOptions root;
+    root.name = "root";
+    root.materialRef = -1;
+    geos.push_back(MakeQuad(root));
+    for (const char* n : {"left", "right"}) {
+        QuadOptions part;
+        part.name = n;
+        geos.push_back(MakeQuad(part));
+    }
+    std::vector<std::unique_ptr<QM_Material>> mats;
+    mats.push_back(MakeQuadMaterial());
+    qwMesh* mesh = MeshOf(std::move(geos), std::move(mats), "parts.qmf");
+    EXPECT_EQ(mesh->GetSubsetCount(), 0);
+    ASSERT_EQ(mesh->GetPartCount(), 2u);
+    qwUpdateContext update;
+    qwRenderContext ctx{Device(), manager.get()};
+    mesh->UpdateTree(update);
+    ClearLog();
+    mesh->RenderTree(ctx);
+    EXPECT_EQ(Draws(), 2u);
 }
 
 } // namespace

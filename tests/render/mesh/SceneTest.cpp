@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "model/QM_File.h"
@@ -65,8 +66,8 @@ TEST_F(SceneTest, FileLightsBecomeDeviceLightsInFileOrder)
     EXPECT_EQ(scene->GetObjectCount(), 3u); // the model and two lights
     const auto enables = Lines(gfx::Op::LightEnable);
     ASSERT_EQ(enables.size(), 2u);
-    EXPECT_NE(enables[0].find("0"), std::string::npos);
-    EXPECT_NE(enables[1].find("1"), std::string::npos);
+    EXPECT_EQ(enables[0], "LightEnable 0 1");
+    EXPECT_EQ(enables[1], "LightEnable 1 1");
 }
 
 TEST_F(SceneTest, FileWithoutLightsOrThatFailsGetsTheDefaultLightOnce)
@@ -77,8 +78,13 @@ TEST_F(SceneTest, FileWithoutLightsOrThatFailsGetsTheDefaultLightOnce)
         ClearLog();
         Make(file);
         EXPECT_EQ(scene->GetObjectCount(), 2u) << file;
-        EXPECT_EQ(Lines(gfx::Op::LightEnable).size(), 1u);
+        EXPECT_EQ(Lines(gfx::Op::LightEnable), std::vector<std::string>{"LightEnable 0 1"});
         EXPECT_EQ(scene->GetLightCount(), 0);
+        gfx::Light light;
+        ASSERT_EQ(Device()->GetLight(0, &light), gfx::Ok);
+        EXPECT_EQ(light.type, gfx::LightType::Directional);
+        EXPECT_NEAR(light.direction.z, 0.8f / std::sqrt(1.89f), 1e-5);
+        EXPECT_EQ(manager->GetCachedRenderState(gfx::rs::Lighting), 1u);
         scene->InvalidateTree();
         scene->RestoreTree();
         scene->OnRestore();
