@@ -3,6 +3,7 @@
 // lost-device handling that tests the device each frame and brings every device object back.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -32,6 +33,7 @@ struct TransparentTriangle
     std::uint16_t index[3];
     float depth;
     std::uint32_t subset; // into the subset records
+    std::uint32_t order;  // queue order, which breaks ties
 };
 
 // The view-space depth of a position under a world-view matrix (rows are multiplied from the left).
@@ -361,14 +363,19 @@ void qwGraphicsManager::QueueTransparentSubset(const math::Matrix& world, qwVert
 
 void qwGraphicsManager::RenderTransparentTriangles()
 {
-    std::vector<TransparentSubset> subsets;
+    // The pass's working lists keep their capacity from frame to frame, so a steady scene draws
+    // without touching the heap; only one pass runs at a time. The queue gets the emptied list
+    // back, with its capacity.
+    static std::vector<TransparentSubset> subsets;
+    subsets.clear();
     subsets.swap(transparentSubsets_);
     if (subsets.empty() || !device_)
         return;
     math::Matrix view = math::Identity();
     device_->GetTransform(gfx::ts::View, &view);
 
-    std::vector<TransparentTriangle> triangles;
+    static std::vector<TransparentTriangle> triangles;
+    triangles.clear();
     for (std::uint32_t r = 0; r < subsets.size(); ++r) {
         const TransparentSubset& s = subsets[r];
         gfx::VertexBuffer* vb = s.vertices ? s.vertices->GetD3DBuffer() : nullptr;
@@ -392,7 +399,8 @@ void qwGraphicsManager::RenderTransparentTriangles()
         bool reported = false;
         for (std::uint32_t t = 0; t < s.triangleCount; ++t) {
             const std::uint32_t at = s.strip ? t : t * 3;
-            TransparentTriangle tri{{idx[at], idx[at + 1], idx[at + 2]}, 0.0f, r};
+            TransparentTriangle tri{{idx[at], idx[at + 1], idx[at + 2]}, 0.0f, r,
+                                    static_cast<std::uint32_t>(triangles.size())};
             bool inside = true;
             float depth = 0.0f;
             for (int k = 0; k < 3; ++k) {
@@ -412,21 +420,24 @@ void qwGraphicsManager::RenderTransparentTriangles()
                 reported = true;
                 continue;
             }
-            tri.depth = depth;
+            // A vertex that is not a number would leave the order without a rule.
+            tri.depth = std::isnan(depth) ? 0.0f : depth;
             triangles.push_back(tri);
         }
         vb->Unlock();
         ib->Unlock();
     }
 
-    // Stable, so equal priorities and depths keep their queue order from frame to frame.
-    std::stable_sort(triangles.begin(), triangles.end(),
-                     [&](const TransparentTriangle& a, const TransparentTriangle& b) {
-                         const std::int32_t pa = subsets[a.subset].priority, pb = subsets[b.subset].priority;
-                         if (pa != pb)
-                             return pa < pb;
-                         return a.depth > b.depth;
-                     });
+    // Equal priorities and depths keep their queue order from frame to frame; sorting in place
+    // with the order as the last key does that without the stable sort's scratch buffer.
+    std::sort(triangles.begin(), triangles.end(), [&](const TransparentTriangle& a, const TransparentTriangle& b) {
+        const std::int32_t pa = subsets[a.subset].priority, pb = subsets[b.subset].priority;
+        if (pa != pb)
+            return pa < pb;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        return a.order < b.order;
+    });
 
     qwDynamicIndexBuffer* batchBuffer = transparentIndices_.get();
     gfx::IndexBuffer* target = batchBuffer ? batchBuffer->GetD3DBuffer() : nullptr;
