@@ -342,10 +342,12 @@ void Brickfall::ShowSplashImage(const std::string& image, int width, int height)
 {
     if (!graphicsManager_)
         return;
-    splashBillboard_ = std::make_unique<qwBillboard>();
-    splashBillboard_->SetTexture(image, 1);
+    RemoveFromScene(splashBillboard_);
+    splashBillboard_ = new qwBillboard();
+    splashBillboard_->SetTexture(image, true);
     splashBillboard_->SetPixelSize(width, height);
-    splashBillboard_->SetPosition(0.0f, 0.0f, 0.0f);
+    splashBillboard_->SetPosition({0.0f, 0.0f, 0.0f});
+    graphicsManager_->AddObject(splashBillboard_);
     graphicsManager_->SetCameraPosition(0.0f, 0.0f, -100.0f);
     RenderLoadingFrame();
 }
@@ -361,7 +363,7 @@ void Brickfall::EnterSplashStage(int stage)
 void Brickfall::ShowIntro()
 {
     EnterSplashStage(3);
-    splashBillboard_.reset();
+    RemoveFromScene(splashBillboard_);
     With<guiManager>([](guiManager& gui) {
         auto* intro = new guiWindow("UI/common/intro.qwb");
         gui.AddWindow(intro, true);
@@ -375,12 +377,14 @@ void Brickfall::ShowLoadingTire()
 {
     if (!graphicsManager_)
         return;
+    RemoveFromScene(loadingTire_);
     graphicsManager_->ResetCamera();
     tireAngles_ = qwVector3(0.0f, 0.0f, 0.0f);
-    loadingTire_ = std::make_unique<qwBillboard>();
-    loadingTire_->SetTexture("UI/common/Loading_Tire.tga", 1);
-    loadingTire_->SetPosition(0.0f, 0.0f, 0.0f);
-    loadingTire_->SetOrientation(0.0f, 0.0f, 0.0f);
+    loadingTire_ = new qwBillboard();
+    loadingTire_->SetTexture("UI/common/Loading_Tire.tga", true);
+    loadingTire_->SetPosition({0.0f, 0.0f, 0.0f});
+    loadingTire_->SetOrientation(tireAngles_);
+    graphicsManager_->AddObject(loadingTire_);
     graphicsManager_->SetCameraPosition(0.0f, 0.0f, -900.0f);
     graphicsManager_->SetCameraRotation(0.0f, 0.0f, 0.0f);
     RenderLoadingFrame();
@@ -400,9 +404,15 @@ void Brickfall::SpinLoadingTire()
 
 void Brickfall::HideLoadingTire()
 {
-    if (!loadingTire_)
-        return;
-    loadingTire_.reset();
+    RemoveFromScene(loadingTire_);
+}
+
+void Brickfall::RemoveFromScene(qwBillboard*& billboard)
+{
+    // The render list holds the only reference: taking the object out releases it.
+    if (billboard && graphicsManager_)
+        graphicsManager_->RemoveObject(billboard);
+    billboard = nullptr;
 }
 
 bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
@@ -488,8 +498,9 @@ bool Brickfall::Shutdown()
 
 void Brickfall::ReleaseSingletons()
 {
-    splashBillboard_.reset();
-    loadingTire_.reset();
+    // The graphics manager's render list releases them.
+    splashBillboard_ = nullptr;
+    loadingTire_ = nullptr;
     delete fileManager_;
     fileManager_ = nullptr;
     delete audioDevice_;

@@ -113,8 +113,8 @@ public:
     // the renderer).
     void SetGraphicsWindow(gfx::WindowHost* host) { graphicsWindow_ = host; }
     // The splash image and the loading tire while they are shown, else null.
-    const qwBillboard* GetSplashBillboard() const { return splashBillboard_.get(); }
-    const qwBillboard* GetLoadingTire() const { return loadingTire_.get(); }
+    qwBillboard* GetSplashBillboard() const { return splashBillboard_; }
+    qwBillboard* GetLoadingTire() const { return loadingTire_; }
     DebugWindow* GetDebugConsole() const { return debugConsole_; }
 
     // Deletes the heap singletons in order: file manager, audio device, input manager, graphics
@@ -134,6 +134,7 @@ private:
     void PreloadWindows();
     void SplashStep();
     void EnterSplashStage(int stage);
+    void RemoveFromScene(qwBillboard*& billboard);
     qw::BrickfallSettings CurrentSettings() const;
     void UpdateFps(int& frames, float& sum, float dt);
 
@@ -148,12 +149,11 @@ private:
     qwFileManager* fileManager_ = nullptr;   // the file singleton, deleted by Shutdown
     int splashStage_ = 0;
     float splashClock_ = 0.0f;
-    // The renderer has no billboards yet: the app keeps them, and nothing draws them.
-    std::unique_ptr<qwBillboard> splashBillboard_;
+    qwBillboard* splashBillboard_ = nullptr; // held by the render list while shown
     int graphicDetail_ = 2;
     bool quit_ = false;
     DebugWindow* debugConsole_ = nullptr; // owned by the GUI manager
-    std::unique_ptr<qwBillboard> loadingTire_;
+    qwBillboard* loadingTire_ = nullptr; // held by the render list while shown
     qwVector3 tireAngles_;                // yaw, pitch, roll in radians
     std::unique_ptr<Physics> physics_;
     bool showFps_ = false;

@@ -2,11 +2,11 @@
 // Full declarations of the services named in app/ServicesFwd.h.
 
 #include "app/ServicesFwd.h"
-#include "app/standins/StandinGraphics.h"
 #include "app/standins/StandinGui.h"
 #include "app/standins/StandinWorld.h"
 #include "physics/Physics.h"
 #include "render/MeshManager.h"
+#include "render/qwBillboard.h"
 #include "render/qwGraphicsManager.h"
 #include "services/control/ControlBindings.h"
 #include "services/files/qwFileManager.h"

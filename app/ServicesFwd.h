@@ -6,7 +6,6 @@
 #include "services/base/qwSingleton.h"
 
 namespace standin {
-class qwBillboard;
 class ParticleManager;
 class qwLevelMgr;
 class UserManager;
@@ -23,7 +22,7 @@ class DebugWindow;
 
 // Renderer.
 class qwGraphicsManager;
-using standin::qwBillboard;
+class qwBillboard;
 class MeshManager;
 class ShadowWizard;
 

@@ -1,10 +1,7 @@
 #pragma once
-// Stand-ins for the scene objects the renderer does not have yet: the GUI windows' render object
-// and the camera-facing images of the splash and the loading tire. Nothing draws them.
+// The GUI windows' render object, until the GUI toolkit draws its windows. Nothing draws it.
 
 #include "render/math/qwVector3.h"
-
-#include <string>
 
 namespace standin {
 
@@ -18,25 +15,6 @@ public:
 
     qwVector3 position;
     int sortKey = 0;
-};
-
-// A camera-facing image (the splash images and the loading tire).
-class qwBillboard : public qw3DObject
-{
-public:
-    void SetTexture(const std::string& name, int mode) { texture = name; }
-    void SetPixelSize(int width, int height)
-    {
-        pixelWidth = width;
-        pixelHeight = height;
-    }
-    void SetOrientation(float yaw, float pitch, float roll) { orientation = {yaw, pitch, roll}; }
-    void SetOrientation(const qwVector3& angles) { orientation = angles; }
-
-    std::string texture;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    qwVector3 orientation;
 };
 
 } // namespace standin

@@ -7,8 +7,12 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/files/qwManagedStream.h"
 #include "tests/support/files/CFLWriter.h"
+#include "tests/support/render/ImageWriters.h"
+#include "render/qwBillboard.h"
+#include "render/qwTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 
 #include <filesystem>
@@ -190,20 +194,39 @@ TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
     EXPECT_EQ(main->page->layout, "UI/common/intro.qwb");
 }
 
-TEST_F(AppFrame, SplashImagesFollowEachOther)
+// The name of a billboard's texture, when it has one.
+std::string TextureName(qwBillboard* billboard)
 {
+    const qwTexture* texture = billboard ? billboard->GetMaterial().GetTexture(0) : nullptr;
+    return texture ? texture->GetName() : std::string();
+}
+
+TEST_F(AppFrame, SplashImagesFollowEachOtherInTheRenderList)
+{
+    const std::vector<std::uint8_t> pixel{1, 2, 3};
+    for (const char* name : {"UI/Penmark_splash.bmp", "UI/BFlogo.bmp", "UI/splash.bmp"})
+        dir.Write(name, MakeBmp({.width = 1, .height = 1, .pixels = pixel}));
+    auto shown = [&] {
+        const auto& list = qwGraphicsManager::GetInstance()->GetRenderList();
+        return std::count_if(list.begin(), list.end(), [&](const auto& entry) {
+            return entry.second == static_cast<qw3DObject*>(app->GetSplashBillboard());
+        });
+    };
     clock.SetStep(0.01);
     ASSERT_TRUE(app->Init(""));
     clock.SetStep(0.0);
-    auto texture = [&] {
-        const qwBillboard* billboard = app->GetSplashBillboard();
-        return billboard ? billboard->texture : std::string();
-    };
-    EXPECT_EQ(texture(), "UI\\BFlogo.bmp");
+    EXPECT_EQ(TextureName(app->GetSplashBillboard()), "UI\\BFlogo.bmp");
+    EXPECT_EQ(app->GetSplashBillboard()->GetPixelWidth(), 512);
+    EXPECT_EQ(shown(), 1);
+    const std::size_t listed = qwGraphicsManager::GetInstance()->GetRenderList().size();
     FrameAfter(3.5);
-    EXPECT_EQ(texture(), "UI\\splash.bmp");
+    EXPECT_EQ(TextureName(app->GetSplashBillboard()), "UI\\splash.bmp");
+    EXPECT_EQ(app->GetSplashBillboard()->GetPixelHeight(), 256);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed) << "the logo left the list";
     FrameAfter(3.5);
     EXPECT_EQ(app->GetSplashBillboard(), nullptr);
+    EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed - 1);
 }
 
 // The stage numbers of the splash lines in the debugger output, in order ("0\n1\n...").
@@ -369,19 +392,26 @@ TEST_F(AppFrame, ScriptModulePlus)
 
 TEST_F(AppFrame, LoadingTireSpinsATwentiethOfATurnPerStep)
 {
+    dir.Write("UI/common/Loading_Tire.tga", MakeTga({.pixels = {0, 0, 0, 255}}));
     InitApp();
     FinishSplash();
     app->SpinLoadingTire();
     app->SpinLoadingTire();
-    const qwBillboard* tire = app->GetLoadingTire();
+    qwBillboard* tire = app->GetLoadingTire();
     ASSERT_NE(tire, nullptr);
-    EXPECT_EQ(tire->texture, "UI/common/Loading_Tire.tga");
-    EXPECT_FLOAT_EQ(tire->orientation.z, 2.0f * (2.0f * 3.14159265f * 0.05f));
+    EXPECT_EQ(TextureName(tire), "UI/common/Loading_Tire.tga");
+    EXPECT_FALSE(tire->IsFacingCamera());
+    // The roll turns the quad's right axis in the screen plane.
+    const math::Matrix& m = tire->GetOrientationMatrix();
+    const float roll = 2.0f * (2.0f * 3.14159265f * 0.05f);
+    EXPECT_NEAR(std::atan2(m.m[0][1], m.m[0][0]), roll, 1e-5f);
     const qwVector3* camera = qwGraphicsManager::GetInstance()->GetCameraPosition();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->z, -900.0f);
+    const std::size_t listed = qwGraphicsManager::GetInstance()->GetRenderList().size();
     app->HideLoadingTire();
     EXPECT_EQ(app->GetLoadingTire(), nullptr);
+    EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed - 1);
 }
 
 TEST_F(AppFrame, DisplayModeBecomesAResolutionRecord)
