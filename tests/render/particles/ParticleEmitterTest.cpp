@@ -604,4 +604,37 @@ TEST_F(ParticleTest, SetParamsWithALargerMaximumGrowsThePoolAndTheBuffers)
     EXPECT_EQ(e->GetVertexBuffer()->GetCapacity(), 65536u);
 }
 
+// ---------------------------------------------------------------- trails
+
+TEST_F(ParticleTest, TrailsFollowTheirParticlesAndStayInTheChildListAfterThem)
+{
+    qwParticleEmitterParams p = StillParams();
+    p.trail = true;
+    p.trailParams.ageing = 0;
+    p.burst = 2;
+    p.velocity = {0.0f, 10.0f, 0.0f};
+    p.life = 0.25f;
+    p.emissionTime = 0.05f;
+    p.removeWhenDone = true;
+    qwParticleEmitter* e = Add(p);
+    e->Retain();
+    e->SetPosition({5.0f, 0.0f, 0.0f});
+    manager->UpdateScene(0.1f);
+    ASSERT_EQ(e->GetChildCount(), 2u);
+    for (const qwParticle* q = e->GetFirstParticle(); q; q = q->next) {
+        ASSERT_NE(q->trail, nullptr);
+        ASSERT_GE(q->trail->GetPointCount(), 1u);
+        // In the emitter's frame: the particle rose 1 unit from the emitter's position.
+        EXPECT_EQ(q->trail->GetPoint(0).position, (qwVector3{0.0f, 1.0f, 0.0f}));
+    }
+    for (int i = 0; i < 10; ++i)
+        manager->UpdateScene(0.1f);
+    EXPECT_EQ(e->GetParticleCount(), 0);
+    EXPECT_EQ(e->GetChildCount(), 2u);
+    // The trails keep a stopping emitter from removing itself.
+    EXPECT_EQ(e->GetState(), qwParticleEmitter::Stopping);
+    EXPECT_EQ(manager->GetRenderList().size(), 1u);
+    e->Release();
+}
+
 } // namespace
