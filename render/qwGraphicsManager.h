@@ -27,6 +27,7 @@ class IndexBuffer;
 
 class qw3DObject;
 class qwMesh;
+class qwMeshSubset;
 class qwCamera;
 class qwBufferPools;
 class qwVertexBuffer;
@@ -346,6 +347,9 @@ public:
                                 std::uint32_t triangleCount, std::uint32_t vertexCount, std::uint32_t minIndex,
                                 std::uint32_t firstIndex, std::uint32_t firstVertex, qwMaterial* material,
                                 std::uint32_t textureFrame, bool strip, std::int32_t priority);
+    // The form meshes use: buffers, starts, counts and material come from the subset's pooled
+    // allocations, texture frame 0.
+    void QueueTransparentSubset(const math::Matrix& world, qwMeshSubset& subset, bool strip, std::int32_t priority);
     // Draws every queued triangle, lower priorities first and the farthest first within one
     // priority, and empties the queue.
     void RenderTransparentTriangles();

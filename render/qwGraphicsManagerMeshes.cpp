@@ -1,7 +1,9 @@
 // The meshes the manager loads by file name and keeps for the program's lifetime.
 
 #include "render/qwGraphicsManager.h"
+#include "render/qwBufferPools.h"
 #include "render/qwMesh.h"
+#include "render/qwMeshSubset.h"
 
 qwMesh* qwGraphicsManager::LoadMesh(const std::string& fileName)
 {
@@ -18,4 +20,15 @@ qwMesh* qwGraphicsManager::FindMesh(const std::string& fileName) const
         if (object->GetClassId() == qw::classid::Mesh && static_cast<qwMesh*>(object)->GetFileName() == fileName)
             return static_cast<qwMesh*>(object);
     return nullptr;
+}
+
+void qwGraphicsManager::QueueTransparentSubset(const math::Matrix& world, qwMeshSubset& subset, bool strip,
+                                               std::int32_t priority)
+{
+    qwBufferPools& pools = GetBufferPools();
+    const std::uint32_t indices = subset.DrawnIndexHandle();
+    QueueTransparentSubset(world, pools.GetVertexBuffer(subset.vertexHandle), pools.GetIndexBuffer(indices),
+                           static_cast<std::uint32_t>(subset.primitiveCount), static_cast<std::uint32_t>(subset.vertexSpan),
+                           static_cast<std::uint32_t>(subset.minIndex), pools.GetStartIndex(indices),
+                           pools.GetStartVertex(subset.vertexHandle), &subset.material, 0, strip, priority);
 }

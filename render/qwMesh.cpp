@@ -432,13 +432,7 @@ void qwMesh::DrawSubset(gfx::Device* device, qwMeshSubset& subset, const math::M
         return;
     const qwMaterial& m = subset.material;
     if (m.blend && m.sorted && !m.drawInPlace) {
-        qwBufferPools& pools = gm->GetBufferPools();
-        const std::uint32_t indices = subset.DrawnIndexHandle();
-        gm->QueueTransparentSubset(world, pools.GetVertexBuffer(subset.vertexHandle), pools.GetIndexBuffer(indices),
-                                   static_cast<std::uint32_t>(subset.primitiveCount),
-                                   static_cast<std::uint32_t>(subset.vertexSpan),
-                                   static_cast<std::uint32_t>(subset.minIndex), pools.GetStartIndex(indices),
-                                   pools.GetStartVertex(subset.vertexHandle), &subset.material, 0, strips_, sortKey_);
+        gm->QueueTransparentSubset(world, subset, strips_, sortKey_);
         return;
     }
     const qwVector3 centre = math::TransformCoord(subset.boundCentre, world);
