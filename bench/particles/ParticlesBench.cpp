@@ -69,9 +69,12 @@ void ShowEmitters(bool on)
 void Frame(benchmark::State& state, bool withParticles)
 {
     ShowEmitters(withParticles);
+    std::vector<std::uint8_t> pixel;
     for (auto _ : state) {
         g_manager->UpdateScene(FrameTime);
         g_manager->Render();
+        // Reading a pixel back waits for the frame, so both cases pay for the drawing they queued.
+        g_manager->GetDevice()->ReadBackBuffer({0, 0, 1, 1}, pixel);
     }
     state.counters["particles"] = withParticles ? Emitters * ParticlesPerEmitter : 0;
 }
