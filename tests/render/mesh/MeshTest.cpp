@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -450,6 +451,27 @@ TEST_F(MeshTest, ClonedIndicesAreDrawnOnlyByTheirSubset)
     ASSERT_TRUE(copy.CloneIndexBuffer());
     EXPECT_NE(copy.DrawnIndexHandle(), mesh->GetSubset(0)->indexHandle);
     EXPECT_EQ(mesh->GetSubset(0)->DrawnIndexHandle(), mesh->GetSubset(0)->indexHandle);
+    // Changing the private copy leaves the shared indices the mesh's other users draw.
+    std::uint8_t* mine = Pools().LockIndices(copy.privateIndexHandle);
+    ASSERT_NE(mine, nullptr);
+    std::memset(mine, 0, 12);
+    Pools().UnlockIndices(copy.privateIndexHandle);
+    std::uint16_t shared[6] = {};
+    std::memcpy(shared, Pools().LockIndices(mesh->GetSubset(0)->indexHandle), sizeof shared);
+    Pools().UnlockIndices(mesh->GetSubset(0)->indexHandle);
+    EXPECT_NE(shared[1], 0);
+}
+
+TEST_F(MeshTest, RefusedAllocationLeavesTheSubsetOutWithADiagnostic)
+{
+    for (gfx::ResourceKind kind : {gfx::ResourceKind::VertexBuffer, gfx::ResourceKind::IndexBuffer}) {
+        Device()->GetTestControl()->FailCreate(kind);
+        qw::DiagnosticsCapture capture;
+        EXPECT_EQ(QuadMesh()->GetSubsetCount(), 0);
+        EXPECT_NE(capture.output.find("could not be stored"), std::string::npos) << capture.output;
+        Device()->GetTestControl()->FailCreate(kind, false);
+    }
+    EXPECT_EQ(QuadMesh()->GetSubsetCount(), 1);
 }
 
 } // namespace

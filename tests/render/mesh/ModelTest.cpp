@@ -84,6 +84,11 @@ TEST_F(ModelTest, CacheBuildsOneMeshPerKeyAndModelsShareItsAllocations)
         Hold(cache.GetMesh(file.get(), 0));
     EXPECT_EQ(Allocations(), afterFirst);
 
+    // A geometry object that is not in the file still caches its empty mesh.
+    qwModel* empty = Hold(cache.GetMesh(file.get(), 5));
+    EXPECT_EQ(empty->GetSubsetCount(), 0);
+    EXPECT_EQ(cache.GetCachedCount(), 2u);
+    EXPECT_EQ(Hold(cache.GetMesh(file.get(), 5))->GetMesh(), empty->GetMesh());
     qwMesh* first = a->GetMesh();
     cache.Clear();
     qwModel* c = Hold(cache.GetMesh(file.get(), 0));

@@ -128,3 +128,25 @@ TEST_F(SceneTest, ScenesOfOneFileShareTheManagersLoadedMesh)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneTest, DeviceResetRestoresTheSceneWithoutPlacingItsFileAgain)
+{
+    auto* placed = new qwScene(PanelFile(1));
+    manager->AddObject(placed);
+    ASSERT_EQ(manager->Render(), gfx::Ok);
+    ASSERT_EQ(placed->GetObjectCount(), 2u);
+    gfx::TestControl* control = Device()->GetTestControl();
+    control->SimulateLoss();
+    manager->Render();
+    control->AllowReset();
+    ClearLog();
+    EXPECT_EQ(manager->Render(), gfx::Ok);
+    ASSERT_EQ(Log().Count(gfx::Op::Reset), 1u);
+    EXPECT_EQ(placed->GetObjectCount(), 2u);
+    EXPECT_EQ(placed->GetLightCount(), 1);
+    EXPECT_EQ(Lines(gfx::Op::DrawIndexedPrimitive).size(), 1u);
+}
+
+} // namespace
