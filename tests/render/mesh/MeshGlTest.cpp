@@ -24,24 +24,22 @@ using namespace bftest;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
-constexpr Rgb kClear{51, 51, 51};
+using Colour = std::array<int, 3>;
+constexpr Colour kClear{51, 51, 51};
 constexpr int kWidth = 800, kHeight = 600;
 
 // An 8 x 8 24-bit BMP whose pixel at image row y (from the top), column x is colour(x, y).
-template <class F> void WriteBmp(const fs::path& path, F colour)
+template <class F> std::vector<std::uint8_t> Bmp8(F colour)
 {
     BmpSpec spec;
     spec.width = spec.height = 8;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            const Rgb c = colour(x, y);
+            const Colour c = colour(x, y);
             spec.pixels.insert(spec.pixels.end(), {static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]),
                                                    static_cast<std::uint8_t>(c[0])});
         }
-    const std::vector<std::uint8_t> bytes = MakeBmp(spec);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    return MakeBmp(spec);
 }
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at)
@@ -58,8 +56,7 @@ protected:
         if (IsSkipped())
             return;
         cwd = std::make_unique<ScopedCurrentDir>(dir.Path());
-        dir.MakeDir("Graphics");
-        WriteBmp(dir.Path() / "Graphics" / "panel.bmp", [](int, int) { return Rgb{255, 255, 0}; });
+        dir.Write("Graphics/panel.bmp", Bmp8([](int, int) { return Colour{255, 255, 0}; }));
         manager = std::make_unique<qwGraphicsManager>();
         ASSERT_TRUE(manager->Initialize(&host, nullptr, nullptr, false));
     }
@@ -92,19 +89,19 @@ protected:
         ASSERT_EQ(manager->GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, frame), gfx::Ok);
         ASSERT_EQ(frame.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
     }
-    Rgb At(int x, int y) const
+    Colour At(int x, int y) const
     {
         const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3;
         return {frame[i + 2], frame[i + 1], frame[i]};
     }
     // The pixel a point of the world lands on in the last frame.
-    Rgb AtWorld(float x, float y, float z) const
+    Colour AtWorld(float x, float y, float z) const
     {
         qwVector3 screen;
         EXPECT_TRUE(manager->ProjectToScreen(screen, {x, y, z}, false));
         return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
     }
-    static void ExpectNear(const Rgb& got, const Rgb& want, int tolerance, const char* what)
+    static void ExpectNear(const Colour& got, const Colour& want, int tolerance, const char* what)
     {
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(got[k], want[k], tolerance) << what << " channel " << k;
@@ -142,7 +139,7 @@ TEST_F(MeshGl, PanelUnderTheDefaultLightInTheScreenshot)
     EXPECT_EQ(Le32(bmp, 34), 1440000u); // image size: 600 rows of 2,400 bytes
     auto pixel = [&](int x, int y) {
         const std::size_t at = 54 + static_cast<std::size_t>(kHeight - 1 - y) * 2400 + static_cast<std::size_t>(x) * 3;
-        return Rgb{bmp[at + 2], bmp[at + 1], bmp[at]};
+        return Colour{bmp[at + 2], bmp[at + 1], bmp[at]};
     };
     // The texel times the cosine between the normal and the light, 0.8 / |(-0.5, -1, 0.8)|.
     ExpectNear(pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), {148, 148, 0}, 3, "centre");
@@ -178,21 +175,21 @@ TEST_F(MeshGl, FileLightReplacesTheDefaultLightAsDeviceLightZero)
 TEST_F(MeshGl, TextureQuartersLandOnTheMatchingQuartersOfTheQuad)
 {
     // Red top left, green top right, blue bottom left, white bottom right, as a viewer shows it.
-    WriteBmp(dir.Path() / "Graphics" / "quarters.bmp", [](int x, int y) {
-        if (y < 4)
-            return x < 4 ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
-        return x < 4 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
-    });
+    dir.Write("Graphics/quarters.bmp", Bmp8([](int x, int y) {
+                  if (y < 4)
+                      return x < 4 ? Colour{255, 0, 0} : Colour{0, 255, 0};
+                  return x < 4 ? Colour{0, 0, 255} : Colour{255, 255, 255};
+              }));
     QuadOptions quad;
     quad.colors = true;
     quad.shadeVerts = 0;
     AddPanelScene(quad, {.diffuseMap = "quarters.bmp"});
     Frame();
     const float q = quad.half / 2;
-    EXPECT_EQ(AtWorld(-q, 60 + q, 0), (Rgb{255, 0, 0})) << "top left";
-    EXPECT_EQ(AtWorld(q, 60 + q, 0), (Rgb{0, 255, 0})) << "top right";
-    EXPECT_EQ(AtWorld(-q, 60 - q, 0), (Rgb{0, 0, 255})) << "bottom left";
-    EXPECT_EQ(AtWorld(q, 60 - q, 0), (Rgb{255, 255, 255})) << "bottom right";
+    EXPECT_EQ(AtWorld(-q, 60 + q, 0), (Colour{255, 0, 0})) << "top left";
+    EXPECT_EQ(AtWorld(q, 60 + q, 0), (Colour{0, 255, 0})) << "top right";
+    EXPECT_EQ(AtWorld(-q, 60 - q, 0), (Colour{0, 0, 255})) << "bottom left";
+    EXPECT_EQ(AtWorld(q, 60 - q, 0), (Colour{255, 255, 255})) << "bottom right";
 }
 
 class MeshGlCull : public MeshGl, public ::testing::WithParamInterface<int>
@@ -208,7 +205,7 @@ TEST_P(MeshGlCull, ReversedCornersShowOnlyWithoutCulling)
     quad.shadeVerts = 0;
     AddPanelScene(quad);
     Frame();
-    EXPECT_EQ(AtWorld(0, 60, 0), (GetParam() == 1 ? kClear : Rgb{255, 255, 0}));
+    EXPECT_EQ(AtWorld(0, 60, 0), (GetParam() == 1 ? kClear : Colour{255, 255, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BackfaceCull, MeshGlCull, ::testing::Values(1, 0));
@@ -221,7 +218,7 @@ TEST_F(MeshGl, MissingTextureStillDrawsTheSubset)
     AddPanelScene(quad, {.diffuseMap = "absent.bmp"});
     Frame();
     // The stage has no texture: the white vertex colour shows.
-    EXPECT_EQ(AtWorld(0, 60, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(AtWorld(0, 60, 0), (Colour{255, 255, 255}));
 }
 
 } // namespace
