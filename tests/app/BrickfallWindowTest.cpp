@@ -1,15 +1,21 @@
-// The game binary itself, started in an empty folder on the X server xvfb-run gives it: it opens
-// its window, runs its frames and, on SIGTERM, shuts down in order and exits 0, leaving its
-// settings behind.
+// The game binary itself, on the X server xvfb-run gives it, in a fresh copy of the generated data
+// tree: it shows its three splash images in turn, F11 saves what is on the screen, Esc skips the
+// logo, and on SIGTERM it shuts down in order, exits 0 and leaves its settings behind. The test
+// follows the splash stages by the lines the game writes to its debugger output, never by the clock.
 
+#include "tests/app/Pictures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/files/CFLWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -18,52 +24,293 @@
 namespace bftest {
 namespace {
 
-bool WindowExists(pid_t pid)
+namespace fs = std::filesystem;
+using Colour = std::array<int, 3>;
+
+// Generous: a sanitized build on a busy two-core machine starts slowly.
+constexpr double kWaitSeconds = 60.0;
+
+// The game in its own process, with its debugger output read as it comes.
+class GameProcess
 {
-    std::string command = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " >/dev/null 2>&1";
-    // --sync waits; bound it so a game that never opens its window fails instead of hanging.
-    std::string bounded = "timeout 60 " + command;
-    return std::system(bounded.c_str()) == 0;
+public:
+    explicit GameProcess(const fs::path& folder)
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(pipeFds[0]);
+            dup2(pipeFds[1], STDERR_FILENO);
+            if (chdir(folder.c_str()) != 0)
+                _exit(100);
+            // SDL's X11 start-up leaves a buffer of the system's D-Bus library behind, and Mesa's
+            // GL driver leaves allocations behind when SDL_Quit unloads it (once unloaded they
+            // belong to no module a suppression could name). Leaks of the program's own code are
+            // checked by the in-process tests on the null device.
+            std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+            setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+            execl(BRICKFALL_EXE, BRICKFALL_EXE, static_cast<char*>(nullptr));
+            _exit(101);
+        }
+        close(pipeFds[1]);
+        readFd_ = pipeFds[0];
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t got = read(readFd_, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                std::lock_guard lock(mutex_);
+                output_.append(buffer, static_cast<std::size_t>(got));
+            }
+        });
+    }
+
+    ~GameProcess()
+    {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (reader_.joinable())
+            reader_.join();
+        if (readFd_ >= 0)
+            close(readFd_);
+    }
+
+    bool Started() const { return pid_ > 0; }
+
+    std::string Output() const
+    {
+        std::lock_guard lock(mutex_);
+        return output_;
+    }
+
+    // Waits for the line the game writes when a splash stage starts.
+    bool WaitForStage(int stage) const
+    {
+        const std::string line = "Brickfall: splash stage " + std::to_string(stage) + "\n";
+        return WaitUntil([&] { return Output().find(line) != std::string::npos; });
+    }
+
+    // The game's window, once it is visible.
+    const std::string& Window()
+    {
+        if (window_.empty()) {
+            const std::string command = "timeout " + std::to_string(static_cast<int>(kWaitSeconds)) +
+                                        " xdotool search --sync --onlyvisible --pid " + std::to_string(pid_);
+            window_ = FirstLine(command);
+        }
+        return window_;
+    }
+
+    // Gives the window the keyboard and types one key into it.
+    bool Key(const char* key)
+    {
+        const std::string command =
+            "xdotool windowfocus --sync " + Window() + " key " + std::string(key) + " > /dev/null 2>&1";
+        return !Window().empty() && std::system(command.c_str()) == 0;
+    }
+
+    // What the X server shows in the window.
+    bool Capture(const fs::path& file, Picture& picture)
+    {
+        const std::string command =
+            "import -window " + Window() + " -depth 8 ppm:'" + file.string() + "' > /dev/null 2>&1";
+        return !Window().empty() && std::system(command.c_str()) == 0 && LoadPpm(file, picture);
+    }
+
+    // Sends SIGTERM and returns the wait status.
+    int Terminate()
+    {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return status;
+    }
+
+    template <class Pred> static bool WaitUntil(Pred pred)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+private:
+    static std::string FirstLine(const std::string& command)
+    {
+        std::string text;
+        if (FILE* out = popen(command.c_str(), "r")) {
+            char buffer[256];
+            if (std::fgets(buffer, sizeof buffer, out))
+                text = buffer;
+            pclose(out);
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
+
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int readFd_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::string output_;
+    std::string window_;
+};
+
+// The splash images' dominant colours, read where the game shows them: their centres.
+struct SplashColours
+{
+    Colour publisher{}, logo{}, title{};
+};
+
+// A fresh copy of the data tree the build generated; with packUi the "UI" folder goes into an
+// archive of zlib members named as the game asks for them, and leaves the disk.
+SplashColours CopyDataTree(const fs::path& to, bool packUi)
+{
+    const fs::path from = std::getenv("BF_GAME_DIR") ? std::getenv("BF_GAME_DIR") : "";
+    fs::copy(from, to, fs::copy_options::recursive);
+    SplashColours colours;
+    Picture picture;
+    EXPECT_TRUE(LoadBmp(to / "UI/Penmark_splash.bmp", picture));
+    colours.publisher = picture.Centre();
+    EXPECT_TRUE(LoadBmp(to / "UI/BFlogo.bmp", picture));
+    colours.logo = picture.Centre();
+    EXPECT_TRUE(LoadBmp(to / "UI/splash.bmp", picture));
+    colours.title = picture.Centre();
+
+    if (packUi) {
+        CFLWriter archive;
+        for (const auto& entry : fs::recursive_directory_iterator(to / "UI")) {
+            if (!entry.is_regular_file())
+                continue;
+            std::string name = fs::relative(entry.path(), to).string();
+            for (char& c : name)
+                c = c == '/' ? '\\' : c;
+            CFLMember member;
+            member.name = name;
+            member.content = ReadFileText(entry.path());
+            member.packing = CFLMember::Packing::Zlib;
+            archive.Add(member);
+        }
+        EXPECT_TRUE(archive.WriteFile((to / "ui.cfz").string()));
+        fs::remove_all(to / "UI");
+    }
+    return colours;
 }
 
-TEST(BrickfallWindow, RunsFramesAndShutsDownOnSigterm)
+bool LoadScreenshot(const fs::path& file, Picture& picture)
+{
+    return GameProcess::WaitUntil([&] { return fs::exists(file); }) && LoadBmp(file, picture);
+}
+
+// Centre in the splash's colour, corners in the clear colour (opaque black).
+void ExpectSplashOnScreen(const Picture& picture, const Colour& splash, const char* what)
+{
+    EXPECT_TRUE(Near(picture.Centre(), splash))
+        << what << ": centre " << Describe(picture.Centre()) << ", splash " << Describe(splash);
+    const Colour black{0, 0, 0};
+    for (auto [x, y] :
+         {std::pair{0, 0}, {picture.width - 1, 0}, {0, picture.height - 1}, {picture.width - 1, picture.height - 1}})
+        EXPECT_TRUE(Near(picture.At(x, y), black))
+            << what << ": corner " << x << "," << y << " " << Describe(picture.At(x, y));
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+class BrickfallWindow : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(BrickfallWindow, SplashesScreenshotsAndShutDownOnSigterm)
 {
     TempDir dir;
-    // SDL's X11 start-up leaves a buffer of the system's D-Bus library behind; not ours.
-    std::string suppressions = dir.Write("lsan.supp", "leak:libdbus-1.so\n").string();
+    const fs::path game = dir.Path() / "game";
+    const SplashColours colours = CopyDataTree(game, GetParam());
 
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(dir.Str().c_str()) != 0)
-            _exit(100);
-        setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-        // Mesa's GL driver leaves allocations behind when SDL_Quit unloads it, and once unloaded
-        // they belong to no module a suppression could name. Leaks of the program's own code are
-        // checked by the in-process tests on the null device.
-        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-        execl(BRICKFALL_EXE, BRICKFALL_EXE, static_cast<char*>(nullptr));
-        _exit(101);
+    GameProcess process(game);
+    ASSERT_TRUE(process.Started());
+
+    // The publisher splash shows while start-up still runs, so only the X server can show it.
+    ASSERT_TRUE(process.WaitForStage(0)) << process.Output();
+    Picture capture;
+    ASSERT_TRUE(process.Capture(dir.Path() / "capture.ppm", capture)) << "no window to capture";
+    EXPECT_EQ(capture.width, 800);
+    EXPECT_EQ(capture.height, 600);
+    ExpectSplashOnScreen(capture, colours.publisher, "publisher splash on the X screen");
+
+    ASSERT_TRUE(process.WaitForStage(1)) << process.Output();
+    EXPECT_TRUE(process.Key("F11"));
+    Picture logo;
+    EXPECT_TRUE(LoadScreenshot(game / "ScreenShots/screenshot.bmp", logo));
+
+    ASSERT_TRUE(process.WaitForStage(2)) << process.Output();
+    EXPECT_TRUE(process.Key("F11"));
+    Picture title;
+    EXPECT_TRUE(LoadScreenshot(game / "ScreenShots/screenshot_1.bmp", title));
+
+    const int status = process.Terminate();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << process.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << process.Output();
+
+    for (const Picture* shot : {&logo, &title}) {
+        EXPECT_EQ(shot->width, 800);
+        EXPECT_EQ(shot->height, 600);
+        EXPECT_EQ(shot->bitsPerPixel, 24);
     }
+    ExpectSplashOnScreen(logo, colours.logo, "first screenshot (logo)");
+    ExpectSplashOnScreen(title, colours.title, "second screenshot (title splash)");
 
-    bool opened = WindowExists(pid);
-    if (opened) {
-        // The publisher splash holds start-up for 3 s; give the frame loop time after it.
-        std::this_thread::sleep_for(std::chrono::seconds(6));
-    }
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(opened) << "no window appeared";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    std::string cfg = ReadFileText(dir.Path() / "Brickfall.cfg");
+    const std::string cfg = ReadFileText(game / "Brickfall.cfg");
     EXPECT_NE(cfg.find("[Begin Brickfall Config]\nGraphicDetail=2\n"), std::string::npos) << cfg;
-    EXPECT_NE(cfg.find("Console=1\n[End Brickfall Config]\n"), std::string::npos) << cfg;
-    // The renderer ran on the window's device and kept its display settings.
+    EXPECT_NE(cfg.find("[Begin Input Config]"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("[Begin Graphics Config]"), std::string::npos) << cfg;
+    EXPECT_EQ(cfg.find("[Begin Font Config]"), std::string::npos) << "the font section is never written";
+    const std::string controls = ReadFileText(game / "Data/controls.xml");
+    EXPECT_EQ(Count(controls, "<Control ") + Count(controls, "<Control>") + Count(controls, "<Control/"), 58u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataTree, BrickfallWindow, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "UiInArchive" : "LooseFiles"; });
+
+// Esc in the logo stage goes straight to the intro page: the title splash never shows, and the
+// screen no longer shows the logo.
+TEST(BrickfallWindowKeys, EscDuringTheLogoSkipsToTheIntro)
+{
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    const SplashColours colours = CopyDataTree(game, false);
+
+    GameProcess process(game);
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForStage(1)) << process.Output();
+    EXPECT_TRUE(process.Key("Escape"));
+    ASSERT_TRUE(process.WaitForStage(3)) << process.Output();
+    EXPECT_TRUE(process.Key("F11"));
+    Picture after;
+    EXPECT_TRUE(LoadScreenshot(game / "ScreenShots/screenshot.bmp", after));
+    const int status = process.Terminate();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
+
+    EXPECT_EQ(process.Output().find("Brickfall: splash stage 2\n"), std::string::npos) << process.Output();
+    EXPECT_FALSE(Near(after.Centre(), colours.logo)) << Describe(after.Centre());
+    EXPECT_FALSE(Near(after.Centre(), colours.title)) << Describe(after.Centre());
 }
 
 } // namespace

@@ -23,7 +23,8 @@ struct Picture
 
     std::array<int, 3> At(int x, int y) const
     {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
     std::array<int, 3> Centre() const { return At(width / 2, height / 2); }
@@ -52,7 +53,8 @@ inline bool LoadBmp(const std::filesystem::path& path, Picture& picture)
         u32(30) != 0)
         return false;
     const int rows = height < 0 ? -height : height;
-    const std::size_t stride = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits / 8) + 3) & ~std::size_t(3);
+    const std::size_t stride =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits / 8) + 3) & ~std::size_t(3);
     if (offset > b.size() || (b.size() - offset) / stride < static_cast<std::size_t>(rows))
         return false;
     picture.width = width;
@@ -64,7 +66,9 @@ inline bool LoadBmp(const std::filesystem::path& path, Picture& picture)
         const std::uint8_t* row = b.data() + offset + static_cast<std::size_t>(stored) * stride;
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(bits / 8);
-            std::uint8_t* out = &picture.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+            std::uint8_t* out = &picture.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                              static_cast<std::size_t>(x)) *
+                                             3];
             out[0] = p[2];
             out[1] = p[1];
             out[2] = p[0];
