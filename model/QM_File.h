@@ -91,6 +91,12 @@ public:
     QM_ObjectList* GetObjectList() const { return objects_.get(); }
     QM_Mesh* GetFirstMesh() const { return firstMesh_; }
     std::span<QM_GeoObject* const> GeoObjects() const { return geoObjects_; }
+    // The mesh cache's callers walk the geometry objects by number; null out of range.
+    std::int32_t GetGeomObjectCount() const { return static_cast<std::int32_t>(geoObjects_.size()); }
+    QM_GeoObject* GetGeomObject(std::int32_t index) const
+    {
+        return index >= 0 && index < GetGeomObjectCount() ? geoObjects_[static_cast<std::size_t>(index)] : nullptr;
+    }
     std::span<QM_AttachmentPt* const> AttachmentPoints() const
     {
         return {attachmentPoints_.data(), numAttachmentPoints_};

@@ -85,6 +85,10 @@ TEST_F(ModelTest, CacheBuildsOneMeshPerKeyAndModelsShareItsAllocations)
     EXPECT_EQ(Allocations(), afterFirst);
 
     // A geometry object that is not in the file still caches its empty mesh.
+    ASSERT_EQ(file->GetGeomObjectCount(), 1);
+    EXPECT_NE(file->GetGeomObject(0), nullptr);
+    EXPECT_EQ(file->GetGeomObject(5), nullptr);
+    EXPECT_EQ(file->GetGeomObject(-1), nullptr);
     qwModel* empty = Hold(cache.GetMesh(file.get(), 5));
     EXPECT_EQ(empty->GetSubsetCount(), 0);
     EXPECT_EQ(cache.GetCachedCount(), 2u);
