@@ -66,23 +66,56 @@ bool RemoveFromTree(qw3DObject* node, qw3DObject* object)
     return false;
 }
 
-// The roots in id order, each kept alive while a traversal may change the list.
-std::vector<qw3DObject*> RetainedRoots(const std::map<std::int32_t, qw3DObject*>& list)
+struct RootEntry
 {
-    std::vector<qw3DObject*> roots;
-    roots.reserve(list.size());
-    for (const auto& entry : list) {
-        entry.second->Retain();
-        roots.push_back(entry.second);
-    }
-    return roots;
-}
+    std::int32_t sortKey;
+    std::uint32_t order; // id order
+    qw3DObject* object;
+};
 
-void ReleaseRoots(const std::vector<qw3DObject*>& roots)
+// The roots in id order, each kept alive while a traversal may change the list. The list is
+// borrowed from a kept one and given back emptied with its capacity, so a steady frame makes no
+// heap allocation; a nested traversal finds none kept and makes its own.
+class RetainedRoots
 {
-    for (qw3DObject* root : roots)
-        root->Release();
-}
+public:
+    RetainedRoots(std::vector<RootEntry>& kept, const std::map<std::int32_t, qw3DObject*>& list) : kept_(kept)
+    {
+        roots.swap(kept_);
+        roots.clear();
+        for (const auto& entry : list) {
+            entry.second->Retain();
+            roots.push_back({entry.second->GetSortKey(), static_cast<std::uint32_t>(roots.size()), entry.second});
+        }
+    }
+    ~RetainedRoots()
+    {
+        for (const RootEntry& root : roots)
+            root.object->Release();
+        roots.clear();
+        if (roots.capacity() > kept_.capacity())
+            kept_.swap(roots);
+    }
+    RetainedRoots(const RetainedRoots&) = delete;
+    RetainedRoots& operator=(const RetainedRoots&) = delete;
+
+    // Lower keys first; roots with one key keep their id order, so frames do not flicker between
+    // orders.
+    void SortByKey()
+    {
+        std::sort(roots.begin(), roots.end(), [](const RootEntry& a, const RootEntry& b) {
+            return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order;
+        });
+    }
+
+    std::vector<RootEntry> roots;
+
+private:
+    std::vector<RootEntry>& kept_;
+};
+
+std::vector<RootEntry> g_updateRoots;
+std::vector<RootEntry> g_renderRoots;
 
 } // namespace
 
@@ -202,10 +235,11 @@ void qwGraphicsManager::UpdateScene(float frameTime)
     updateContext_->matrixStack.LoadIdentity();
     if (camera_)
         camera_->UpdateTree(*updateContext_);
-    const std::vector<qw3DObject*> roots = RetainedRoots(renderList_);
-    for (qw3DObject* root : roots)
-        root->UpdateTree(*updateContext_);
-    ReleaseRoots(roots);
+    {
+        const RetainedRoots roots(g_updateRoots, renderList_);
+        for (const RootEntry& root : roots.roots)
+            root.object->UpdateTree(*updateContext_);
+    }
     for (qw3DObject* object : TakeRemovalQueue()) {
         RemoveObject(object);
         object->Release(); // the queue's own reference
@@ -251,13 +285,10 @@ gfx::Result qwGraphicsManager::Render()
     g_transparentTrianglesDrawn = 0;
 
     if (renderContext_) {
-        std::vector<qw3DObject*> roots = RetainedRoots(renderList_);
-        // Stable: roots with one key keep their id order, so frames do not flicker between orders.
-        std::stable_sort(roots.begin(), roots.end(),
-                         [](const qw3DObject* a, const qw3DObject* b) { return a->GetSortKey() < b->GetSortKey(); });
-        for (qw3DObject* root : roots)
-            root->RenderTree(*renderContext_);
-        ReleaseRoots(roots);
+        RetainedRoots roots(g_renderRoots, renderList_);
+        roots.SortByKey();
+        for (const RootEntry& root : roots.roots)
+            root.object->RenderTree(*renderContext_);
     }
     RenderTransparentTriangles();
     DrawDebugLines();

@@ -1,0 +1,145 @@
+#include "tests/support/heap/HeapCounter.h"
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<bool> g_trace{false};
+std::atomic<std::size_t> g_allocations{0};
+
+void Trace()
+{
+    g_counting = false; // printing may allocate
+    if (__sanitizer_print_stack_trace) {
+        __sanitizer_print_stack_trace();
+    } else {
+        void* frames[32];
+        const int depth = ::backtrace(frames, 32);
+        ::backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+    }
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, "----\n", 5);
+    g_counting = true;
+}
+
+void* Allocate(std::size_t n, std::size_t alignment = 0) noexcept
+{
+    if (g_counting.load(std::memory_order_relaxed)) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        if (g_trace.load(std::memory_order_relaxed))
+            Trace();
+    }
+    if (n == 0)
+        n = 1;
+    if (alignment > alignof(std::max_align_t))
+        return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
+    return std::malloc(n);
+}
+
+void* AllocateOrThrow(std::size_t n, std::size_t alignment = 0)
+{
+    if (void* p = Allocate(n, alignment))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+namespace bftest {
+
+void HeapCounter::Start()
+{
+    const char* trace = std::getenv("BF_TRACE_ALLOC");
+    g_trace = trace && std::strcmp(trace, "1") == 0;
+    g_allocations = 0;
+    g_counting = true;
+}
+
+std::size_t HeapCounter::Stop()
+{
+    g_counting = false;
+    return g_allocations.load();
+}
+
+} // namespace bftest
+
+void* operator new(std::size_t n)
+{
+    return AllocateOrThrow(n);
+}
+void* operator new[](std::size_t n)
+{
+    return AllocateOrThrow(n);
+}
+void* operator new(std::size_t n, std::align_val_t a)
+{
+    return AllocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a)
+{
+    return AllocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    return Allocate(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    return Allocate(n);
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return Allocate(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return Allocate(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
