@@ -23,11 +23,6 @@ protected:
         EXPECT_EQ(m.GetDevice()->ReadBackBuffer({0, 0, 800, 600}, bgr), gfx::Ok);
         return bgr;
     }
-    static std::array<int, 3> Rgb(const std::vector<std::uint8_t>& bgr, int x, int y)
-    {
-        const std::size_t at = (static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)) * 3;
-        return {bgr[at + 2], bgr[at + 1], bgr[at]};
-    }
 };
 
 TEST_F(ParticleGl, AnAdditiveEmitterRaisesThePixelsAtItsPosition)
@@ -64,7 +59,7 @@ TEST_F(ParticleGl, AnAdditiveEmitterRaisesThePixelsAtItsPosition)
     ASSERT_TRUE(m.ProjectToScreen(screen, at, false));
     const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
     ASSERT_TRUE(x > 0 && x < 800 && y > 0 && y < 600) << x << " " << y;
-    const auto before = Rgb(without, x, y), after = Rgb(with, x, y);
+    const auto before = PixelRgb(without, x, y), after = PixelRgb(with, x, y);
     // One / one blending adds the vertex colour twenty times over: red and green saturate, blue
     // (0 in the colour) stays.
     EXPECT_EQ(after[0], 255);
@@ -72,7 +67,7 @@ TEST_F(ParticleGl, AnAdditiveEmitterRaisesThePixelsAtItsPosition)
     EXPECT_NEAR(after[2], before[2], 2);
     EXPECT_GT(after[0], before[0]);
     // Far from the quads the frame is unchanged.
-    EXPECT_EQ(Rgb(with, 5, 5), Rgb(without, 5, 5));
+    EXPECT_EQ(PixelRgb(with, 5, 5), PixelRgb(without, 5, 5));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // Base of the tests that draw on the headless OpenGL device. A context that cannot be made fails
 // the test; it skips only under BRICKFALL_SKIP_GL=1, so a broken GL set-up cannot pass silently.
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,14 @@ protected:
         gfx::gl::InstallHeadless();
     }
     void TearDown() override { gfx::InstallBackend({}); }
+
+    // Red, green and blue of pixel (x, y) in a top-down BGR read-back of the given width.
+    static std::array<int, 3> PixelRgb(const std::vector<std::uint8_t>& bgr, int x, int y, int width = 800)
+    {
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        return {bgr[at + 2], bgr[at + 1], bgr[at]};
+    }
 
     gfx::gl::HeadlessWindowHost host;
 };
