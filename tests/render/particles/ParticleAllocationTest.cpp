@@ -3,77 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/render/particles/ParticleTestFixture.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BF_COUNT_WITH_SANITIZER_HOOKS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define BF_COUNT_WITH_SANITIZER_HOOKS 1
-#endif
-
-#ifdef BF_COUNT_WITH_SANITIZER_HOOKS
-#include <sanitizer/allocator_interface.h>
-#endif
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<std::size_t> g_allocations{0};
-
-void Count()
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-} // namespace
-
-#ifdef BF_COUNT_WITH_SANITIZER_HOOKS
-// The sanitizer owns the allocation functions; its hook sees every allocation.
-namespace {
-void OnMalloc(const volatile void*, std::size_t)
-{
-    Count();
-}
-void OnFree(const volatile void*) {}
-const int g_hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-} // namespace
-#else
-void* operator new(std::size_t size)
-{
-    Count();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#endif
+#include "tests/support/heap/HeapCounter.h"
 
 namespace {
 
@@ -105,12 +36,10 @@ TEST_F(ParticleTest, ARunningEmitterAllocatesNothingPerFrame)
     for (int i = 0; i < 60; ++i)
         frame();
     ASSERT_GT(e->GetParticleCount(), 20);
-    g_allocations = 0;
-    g_counting = true;
+    bftest::HeapCounter::Start();
     for (int i = 0; i < 100; ++i)
         frame();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0u);
+    EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
 }
 
 } // namespace
