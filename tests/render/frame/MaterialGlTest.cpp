@@ -174,8 +174,8 @@ TEST_F(MaterialGl, DoubledModulationTurns64Into128WithLightingOff)
 {
     GeometryObject* quad = LitQuad();
     quad->material.lighting = false;
-    quad->material.AddTextureStage(SolidTexture(manager.GetDevice(), 0xFF404040u), 1, qwTextureStage::DoubleModulate,
-                                   0, false, false);
+    quad->material.AddTextureStage(SolidTexture(manager.GetDevice(), 0xFF404040u), 1, qwTextureStage::DoubleModulate, 0,
+                                   false, false);
     manager.AddObject(quad);
     ExpectNear(Rgb(Frame(), 32, 32), {128, 128, 128}, 2);
 }
@@ -183,8 +183,7 @@ TEST_F(MaterialGl, DoubledModulationTurns64Into128WithLightingOff)
 TEST_F(MaterialGl, WireframeDrawsTheEdgesOnly)
 {
     // A square over 16..48 drawn as two triangles; the solid one covers 32 x 32 pixels.
-    GeometryObject* square =
-        ScreenTriangles({{16, 16}, {48, 16}, {48, 48}, {16, 16}, {48, 48}, {16, 48}}, 0xFFFFFFFFu);
+    GeometryObject* square = ScreenTriangles({{16, 16}, {48, 16}, {48, 48}, {16, 16}, {48, 48}, {16, 48}}, 0xFFFFFFFFu);
     square->material.cull = false;
     manager.AddObject(square);
     const std::vector<std::uint8_t> solid = Frame();
