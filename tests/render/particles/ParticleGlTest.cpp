@@ -8,7 +8,10 @@
 #include "platform/gfx/Device.h"
 #include "render/qwGraphicsManager.h"
 #include "render/qwParticleEmitter.h"
+#include "render/qwTextureCache.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/support/render/ImageWriters.h"
 
 namespace {
 
@@ -25,6 +28,32 @@ protected:
     }
 };
 
+// A point 60 units ahead of the camera of a manager that has drawn a frame.
+qwVector3 AheadOfTheCamera(qwGraphicsManager& m)
+{
+    math::Matrix view = math::Identity();
+    m.GetDevice()->GetTransform(gfx::ts::View, &view);
+    math::Matrix eye;
+    EXPECT_TRUE(math::Inverse(view, eye));
+    const qwVector3 forward{eye.m[2][0], eye.m[2][1], eye.m[2][2]};
+    return math::GetTranslation(eye) + forward.Normalized() * 60.0f;
+}
+
+// Still particles of one colour, 8 units across, that live for the whole test.
+qwParticleEmitterParams StillCloud(const qwColorRGBA& color, std::int32_t count)
+{
+    qwParticleEmitterParams p;
+    p.emissionRate = 0.0f;
+    p.burst = count;
+    p.velocity = p.velocitySpread = p.acceleration = {0.0f, 0.0f, 0.0f};
+    p.life = 100.0f;
+    p.startColor = color;
+    p.startColorSpread = {0.0f, 0.0f, 0.0f, 0.0f};
+    p.startSize = 4.0f;
+    p.startSizeSpread = 0.0f;
+    return p;
+}
+
 TEST_F(ParticleGl, AnAdditiveEmitterRaisesThePixelsAtItsPosition)
 {
     qwGraphicsManager m;
@@ -32,23 +61,8 @@ TEST_F(ParticleGl, AnAdditiveEmitterRaisesThePixelsAtItsPosition)
     const std::vector<std::uint8_t> without = Frame(m);
     ASSERT_EQ(without.size(), 800u * 600u * 3u);
 
-    // A point 60 units ahead of the camera.
-    math::Matrix view = math::Identity();
-    m.GetDevice()->GetTransform(gfx::ts::View, &view);
-    math::Matrix eye;
-    ASSERT_TRUE(math::Inverse(view, eye));
-    const qwVector3 forward{eye.m[2][0], eye.m[2][1], eye.m[2][2]};
-    const qwVector3 at = math::GetTranslation(eye) + forward.Normalized() * 60.0f;
-
-    qwParticleEmitterParams p;
-    p.emissionRate = 0.0f;
-    p.burst = 20;
-    p.velocity = p.velocitySpread = p.acceleration = {0.0f, 0.0f, 0.0f};
-    p.life = 100.0f;
-    p.startColor = {0.5f, 0.25f, 0.0f, 1.0f};
-    p.startColorSpread = {0.0f, 0.0f, 0.0f, 0.0f};
-    p.startSize = 4.0f;
-    p.startSizeSpread = 0.0f;
+    const qwVector3 at = AheadOfTheCamera(m);
+    const qwParticleEmitterParams p = StillCloud({0.5f, 0.25f, 0.0f, 1.0f}, 20);
     auto* e = new qwParticleEmitter(std::string(), &p);
     e->SetPosition(at);
     m.AddObject(e);
@@ -68,6 +82,39 @@ TEST_F(ParticleGl, AnAdditiveEmitterRaisesThePixelsAtItsPosition)
     EXPECT_GT(after[0], before[0]);
     // Far from the quads the frame is unchanged.
     EXPECT_EQ(PixelRgb(with, 5, 5), PixelRgb(without, 5, 5));
+}
+
+TEST_F(ParticleGl, ATextureOfTheListTintsTheParticles)
+{
+    qwGraphicsManager m;
+    ASSERT_TRUE(m.Initialize(&host, nullptr, nullptr, false));
+    const std::vector<std::uint8_t> without = Frame(m);
+    bftest::TempDir dir;
+    bftest::TgaSpec spec;
+    spec.width = spec.height = 4;
+    for (int i = 0; i < 16; ++i) // blue, green, red, alpha: pure green
+        spec.pixels.insert(spec.pixels.end(), {0x00, 0xFF, 0x00, 0xFF});
+    const std::string green = dir.Write("green.tga", bftest::MakeTga(spec)).string();
+
+    qwParticleEmitterParams p = StillCloud({1.0f, 1.0f, 1.0f, 1.0f}, 1);
+    p.textureMode = 1;
+    p.textureList = {green};
+    const qwVector3 at = AheadOfTheCamera(m);
+    auto* e = new qwParticleEmitter(std::string(), &p);
+    e->SetPosition(at);
+    m.AddObject(e);
+    ASSERT_NE(e->GetMaterial().GetTexture(0), nullptr);
+    const std::vector<std::uint8_t> with = Frame(m);
+    qwVector3 screen;
+    ASSERT_TRUE(m.ProjectToScreen(screen, at, false));
+    const auto before = PixelRgb(without, int(screen.x), int(screen.y));
+    const auto after = PixelRgb(with, int(screen.x), int(screen.y));
+    EXPECT_NEAR(after[0], before[0], 2);
+    EXPECT_EQ(after[1], 255);
+    EXPECT_NEAR(after[2], before[2], 2);
+    m.RemoveObject(e);
+    qwTextureCache::ReleaseAll();
+    qwImageList::ReleaseAll();
 }
 
 } // namespace
