@@ -52,34 +52,34 @@ TEST_P(MaterialStates, SendsTheStatesOfItsSwitches)
         EXPECT_TRUE(Has(ts, "SetTextureStageState " + line)) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MaterialStates,
-    ::testing::Values(
-        StateCase{"blendTested", [](qwMaterial& m) { m.blend = true; }, {"19 5", "20 6", "27 1", "15 1", "25 7", "24 16"},
-                  {"0 4 4"}},
-        StateCase{"blendSorted",
-                  [](qwMaterial& m) {
-                      m.blend = true;
-                      m.sorted = true;
-                  },
-                  {"27 1"},
-                  {}},
-        StateCase{"additive",
-                  [](qwMaterial& m) {
-                      m.blend = true;
-                      m.blendMode = 1;
-                  },
-                  {"20 2", "27 1"},
-                  {}},
-        StateCase{"wireframeNoCull",
-                  [](qwMaterial& m) {
-                      m.fillMode = 1;
-                      m.cull = false;
-                      m.SetPower(8);
-                  },
-                  {"8 2", "22 1", "29 1"},
-                  {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialStates,
+                         ::testing::Values(StateCase{"blendTested",
+                                                     [](qwMaterial& m) { m.blend = true; },
+                                                     {"19 5", "20 6", "27 1", "15 1", "25 7", "24 16"},
+                                                     {"0 4 4"}},
+                                           StateCase{"blendSorted",
+                                                     [](qwMaterial& m) {
+                                                         m.blend = true;
+                                                         m.sorted = true;
+                                                     },
+                                                     {"27 1"},
+                                                     {}},
+                                           StateCase{"additive",
+                                                     [](qwMaterial& m) {
+                                                         m.blend = true;
+                                                         m.blendMode = 1;
+                                                     },
+                                                     {"20 2", "27 1"},
+                                                     {}},
+                                           StateCase{"wireframeNoCull",
+                                                     [](qwMaterial& m) {
+                                                         m.fillMode = 1;
+                                                         m.cull = false;
+                                                         m.SetPower(8);
+                                                     },
+                                                     {"8 2", "22 1", "29 1"},
+                                                     {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MaterialTest, BlendOffSelectsTextureAlphaWithoutTests)
 {
@@ -115,12 +115,28 @@ TEST_F(MaterialTest, LowDetailDrawsOneStageAndSwitchesTheSecondOff)
     Apply(material);
     auto ts = Lines(gfx::Op::SetTextureStageState);
     EXPECT_TRUE(Has(ts, "SetTextureStageState 1 1 4"));
-    EXPECT_FALSE(std::any_of(ts.begin(), ts.end(), [](const std::string& l) { return l.rfind("SetTextureStageState 2 ", 0) == 0; }));
+    EXPECT_FALSE(std::any_of(ts.begin(), ts.end(),
+                             [](const std::string& l) { return l.rfind("SetTextureStageState 2 ", 0) == 0; }));
     manager->SetLowDetail(true);
     Apply(material);
     ts = Lines(gfx::Op::SetTextureStageState);
     EXPECT_TRUE(Has(ts, "SetTextureStageState 1 1 1"));
     EXPECT_TRUE(Has(ts, "SetTextureStageState 1 11 1"));
+}
+
+TEST_F(MaterialTest, SpecularOnlyWithPowerOutsideLowDetail)
+{
+    qwMaterial material;
+    material.SetPower(8);
+    Apply(material);
+    EXPECT_TRUE(Has(Lines(gfx::Op::SetRenderState), "SetRenderState 29 1"));
+    manager->SetLowDetail(true);
+    Apply(material);
+    EXPECT_TRUE(Has(Lines(gfx::Op::SetRenderState), "SetRenderState 29 0"));
+    manager->SetLowDetail(false);
+    material.SetPower(0);
+    Apply(material);
+    EXPECT_EQ(Log().Count(gfx::Op::SetRenderState), 0u); // still 0
 }
 
 TEST_F(MaterialTest, ReflectionStageLoadsTheSphereMapIntoItsOwnTextureMatrix)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "render/qwMaterial.h"
 #include "render/qwTexture.h"
 #include "tests/render/textures/TextureTestFixture.h"
@@ -58,6 +62,30 @@ TEST_F(MaterialTextures, SetStagesTextureMovesEveryStageToTheNewTexture)
     EXPECT_EQ(Log().Count(gfx::Op::SetTexture), 2u);
     a->Release();
     b->Release();
+}
+
+// A stage of an unknown kind binds nothing and takes no device stage: the stage after it is
+// device stage 0, where its null texture replaces the one bound before.
+TEST_F(MaterialTextures, UnknownKindTakesNoStageAndANullTextureUnbinds)
+{
+    qwMaterial textured;
+    textured.AddTextureStageByName(WriteBmp("a.bmp", 4, 4), true, 1, 0, 0, false, false);
+    ASSERT_NE(textured.GetTexture(0), nullptr);
+    textured.Apply(*manager);
+
+    qwMaterial odd;
+    odd.AddTextureStage(nullptr, 1, 7, 0, false, false);
+    odd.AddTextureStage(nullptr, 1, qwTextureStage::DoubleModulate, 1, false, false);
+    ClearLog();
+    odd.Apply(*manager);
+    EXPECT_EQ(Lines(gfx::Op::SetTexture), (std::vector<std::string>{"SetTexture 0 -"}));
+    const auto ts = Lines(gfx::Op::SetTextureStageState);
+    const auto has = [&](const char* line) { return std::find(ts.begin(), ts.end(), line) != ts.end(); };
+    EXPECT_TRUE(has("SetTextureStageState 0 1 5"));  // COLOROP modulate 2x on stage 0
+    EXPECT_TRUE(has("SetTextureStageState 0 11 1")); // with its texture set
+    EXPECT_FALSE(std::any_of(ts.begin(), ts.end(), [](const std::string& l) {
+        return l.rfind("SetTextureStageState 1 1 ", 0) == 0 && l != "SetTextureStageState 1 1 1";
+    }));
 }
 
 // With more lights than the device takes, only the first ones are set and enabled.
