@@ -186,8 +186,10 @@ TEST_F(MeshTest, MissingFileIsReportedWithoutBlockingAndStaysEmpty)
 {
     qw::DiagnosticsCapture capture;
     const std::string name = (dir / "absent.qmf").string();
-    qwMesh* mesh = Created(new qwMesh(name));
+    qwMesh* mesh = manager->LoadMesh(name);
+    ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetSubsetCount(), 0);
+    EXPECT_EQ(manager->FindMesh(name), mesh);
     ASSERT_EQ(capture.boxes.size(), 1u);
     EXPECT_EQ(capture.boxes[0].text, "Failed to load mesh " + name);
     EXPECT_EQ(capture.boxes[0].caption, "QMF Viewer");
