@@ -307,7 +307,9 @@ std::unique_ptr<QM_File> WriteCubeModel(const std::filesystem::path& dir)
     std::vector<std::unique_ptr<QM_Object>> objects;
     objects.push_back(std::move(geo));
     std::vector<std::unique_ptr<QM_Material>> materials;
-    materials.push_back(bftest::MakeQuadMaterial({"cube.bmp"}));
+    bftest::MaterialOptions material;
+    material.diffuseMap = "cube.bmp";
+    materials.push_back(bftest::MakeQuadMaterial(material));
     return bftest::SaveAndLoad(dir / "cube.qmf", std::move(objects), std::move(materials));
 }
 
