@@ -89,17 +89,12 @@ protected:
         ASSERT_EQ(manager->GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, frame), gfx::Ok);
         ASSERT_EQ(frame.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
     }
-    Colour At(int x, int y) const
-    {
-        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3;
-        return {frame[i + 2], frame[i + 1], frame[i]};
-    }
     // The pixel a point of the world lands on in the last frame.
     Colour AtWorld(float x, float y, float z) const
     {
         qwVector3 screen;
         EXPECT_TRUE(manager->ProjectToScreen(screen, {x, y, z}, false));
-        return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        return PixelRgb(frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
     }
     static void ExpectNear(const Colour& got, const Colour& want, int tolerance, const char* what)
     {
