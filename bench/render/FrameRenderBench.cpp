@@ -605,13 +605,9 @@ private:
 std::map<std::string, int> g_covered;
 std::size_t g_directTransparentRuns = 0;
 
-void RunEngine(benchmark::State& state, Scene scene, const char* name, bool discardFill = true)
+// One frame for the coverage check, then the timed frames.
+template <class World> void TimeFrames(benchmark::State& state, World& world, const char* name)
 {
-    EngineWorld world(scene, discardFill);
-    if (!world.Ok()) {
-        state.SkipWithError("no OpenGL device");
-        return;
-    }
     FrameEnd end;
     world.Frame();
     end();
@@ -622,6 +618,15 @@ void RunEngine(benchmark::State& state, Scene scene, const char* name, bool disc
     }
 }
 
+void RunEngine(benchmark::State& state, Scene scene, const char* name, bool discardFill = true)
+{
+    EngineWorld world(scene, discardFill);
+    if (!world.Ok())
+        state.SkipWithError("no OpenGL device");
+    else
+        TimeFrames(state, world, name);
+}
+
 void RunDirect(benchmark::State& state, int materials, bool mipmapped, const char* name)
 {
     DirectWorld world(materials, mipmapped);
@@ -629,16 +634,9 @@ void RunDirect(benchmark::State& state, int materials, bool mipmapped, const cha
         state.SkipWithError("no OpenGL device");
         return;
     }
-    FrameEnd end;
     world.Begin();
-    world.Frame();
-    end();
-    g_covered[name] = end.CoveredPixels();
     g_directTransparentRuns = std::max(g_directTransparentRuns, world.TransparentRuns());
-    for (auto _ : state) {
-        world.Frame();
-        end();
-    }
+    TimeFrames(state, world, name);
 }
 
 void EngineCubes(benchmark::State& state)

@@ -38,6 +38,29 @@ private:
     qwGraphicsManager& manager_;
 };
 
+// The numbers of the device's lost (-1) and back (-2) events dispatched while it lives.
+class DeviceEvents
+{
+public:
+    DeviceEvents()
+        : lost_(AddEventListener(-1, [this](qwEvent e) { ids.push_back(e.GetID()); })),
+          back_(AddEventListener(-2, [this](qwEvent e) { ids.push_back(e.GetID()); }))
+    {
+    }
+    ~DeviceEvents()
+    {
+        RemoveEventListener(lost_);
+        RemoveEventListener(back_);
+    }
+    DeviceEvents(const DeviceEvents&) = delete;
+    DeviceEvents& operator=(const DeviceEvents&) = delete;
+
+    std::vector<int> ids;
+
+private:
+    int lost_, back_;
+};
+
 class FrameTest : public bftest::NullGraphicsTest
 {
 protected:
@@ -275,9 +298,8 @@ TEST_F(FrameTest, FailedResetInRenderStillRestoresAndDraws)
 
 TEST_F(FrameTest, CheckDeviceAnnouncesALossOnceAndItsEndOnce)
 {
-    std::vector<int> events;
-    const int lost = AddEventListener(-1, [&](qwEvent e) { events.push_back(e.GetID()); });
-    const int back = AddEventListener(-2, [&](qwEvent e) { events.push_back(e.GetID()); });
+    DeviceEvents device;
+    std::vector<int>& events = device.ids;
     gfx::TestControl* control = Device()->GetTestControl();
     control->SimulateLoss();
     for (int frame = 0; frame < 5; ++frame) {
@@ -289,17 +311,14 @@ TEST_F(FrameTest, CheckDeviceAnnouncesALossOnceAndItsEndOnce)
     EXPECT_EQ(manager->CheckDevice(), gfx::Ok);
     EXPECT_EQ(events, (std::vector<int>{-1, -2}));
     EXPECT_EQ(control->LiveResources(gfx::Pool::Default) > 0, true); // the device objects are back
-    RemoveEventListener(lost);
-    RemoveEventListener(back);
 }
 
 // The frame itself resets the device, so the next check finds it working: it announces the end of
 // the loss without a reset of its own, and only once.
 TEST_F(FrameTest, CheckDeviceAnnouncesTheEndOfALossTheFrameRecoveredFrom)
 {
-    std::vector<int> events;
-    const int lost = AddEventListener(-1, [&](qwEvent e) { events.push_back(e.GetID()); });
-    const int back = AddEventListener(-2, [&](qwEvent e) { events.push_back(e.GetID()); });
+    DeviceEvents device;
+    std::vector<int>& events = device.ids;
     gfx::TestControl* control = Device()->GetTestControl();
     control->SimulateLoss();
     EXPECT_EQ(manager->CheckDevice(), gfx::DeviceLost);
@@ -315,8 +334,6 @@ TEST_F(FrameTest, CheckDeviceAnnouncesTheEndOfALossTheFrameRecoveredFrom)
     EXPECT_EQ(Log().Count(gfx::Op::Reset), 0u);
     EXPECT_EQ(manager->CheckDevice(), gfx::Ok); // the flag is cleared: no second announcement
     EXPECT_EQ(events, (std::vector<int>{-1, -2}));
-    RemoveEventListener(lost);
-    RemoveEventListener(back);
 }
 
 TEST_F(FrameTest, TeardownReleasesTheRenderListAndTheQueue)
