@@ -323,15 +323,13 @@ enum class Scene
 class EngineWorld
 {
 public:
-    // discardFill false: the device skips the garbage it writes into a buffer at a discard lock.
-    explicit EngineWorld(Scene scene, bool discardFill = true)
+    explicit EngineWorld(Scene scene)
     {
         manager_ = std::make_unique<qwGraphicsManager>();
         qwGraphicsManager::Settings settings;
         if (!manager_->Initialize(&host_, nullptr, &settings, false) || !manager_->GetDevice())
             return;
         manager_->GetDevice()->GetTestControl()->Log().SetEnabled(false);
-        manager_->GetDevice()->GetTestControl()->SetDiscardFill(discardFill);
         if (scene == Scene::Cubes) {
             for (int k = 0; k < kMaterials; ++k) {
                 SetUpMaterial(materials_[k], k);
@@ -618,9 +616,9 @@ template <class World> void TimeFrames(benchmark::State& state, World& world, co
     }
 }
 
-void RunEngine(benchmark::State& state, Scene scene, const char* name, bool discardFill = true)
+void RunEngine(benchmark::State& state, Scene scene, const char* name)
 {
-    EngineWorld world(scene, discardFill);
+    EngineWorld world(scene);
     if (!world.Ok())
         state.SkipWithError("no OpenGL device");
     else
@@ -643,11 +641,6 @@ void EngineCubes(benchmark::State& state)
 {
     RunEngine(state, Scene::Cubes, "EngineCubes");
 }
-// The same frame without the device's discard fill: how much of the difference is that fill.
-void EngineCubesNoDiscardFill(benchmark::State& state)
-{
-    RunEngine(state, Scene::Cubes, "EngineCubesNoDiscardFill", false);
-}
 void DirectCubes(benchmark::State& state)
 {
     RunDirect(state, kMaterials, false, "DirectCubes");
@@ -662,7 +655,6 @@ void DirectOneMaterial(benchmark::State& state)
 }
 
 BENCHMARK(EngineCubes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EngineCubesNoDiscardFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectCubes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectOneMaterial)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -726,7 +718,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     gfx::InstallBackend({});
     const std::pair<const char*, const char*> pairs[] = {{"EngineCubes", "DirectCubes"},
-                                                         {"EngineCubesNoDiscardFill", "DirectCubes"},
                                                          {"EngineModels", "DirectOneMaterial"}};
     for (const auto& [engine, direct] : pairs) {
         const auto e = reporter.times.find(engine);
