@@ -97,8 +97,15 @@ TEST_F(MaterialTextures, LightsBeyondTheDeviceMaximumAreNotSet)
         manager->AddLight(&l);
     ClearLog();
     manager->ApplyLights();
-    EXPECT_EQ(Log().Count(gfx::Op::SetLight), manager->GetMaxActiveLights());
     EXPECT_EQ(manager->GetMaxActiveLights(), 8u);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i)
+        expected.push_back("LightEnable " + std::to_string(i) + " 1");
+    EXPECT_EQ(Lines(gfx::Op::LightEnable), expected);
+    const auto set = Lines(gfx::Op::SetLight);
+    ASSERT_EQ(set.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(set[i].rfind("SetLight " + std::to_string(i) + " ", 0), 0u) << set[i];
 }
 
 } // namespace
