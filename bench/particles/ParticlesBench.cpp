@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
@@ -92,20 +92,6 @@ void FrameWithParticles(benchmark::State& state)
 BENCHMARK(FrameWithoutParticles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWithParticles)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration for the ratio printed at the end.
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,13 +108,10 @@ int main(int argc, char** argv)
     }
     if (gfx::TestControl* control = g_manager->GetDevice()->GetTestControl())
         control->Log().SetEnabled(false); // the call log would be most of what is measured
-    RatioReporter reporter;
+    bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto without = reporter.times.find("FrameWithoutParticles");
-    const auto with = reporter.times.find("FrameWithParticles");
-    if (without != reporter.times.end() && with != reporter.times.end() && without->second > 0)
-        std::printf("frame with %d particles / frame without = %.2f\n", Emitters * ParticlesPerEmitter,
-                    with->second / without->second);
+    if (const double ratio = reporter.Ratio("FrameWithParticles", "FrameWithoutParticles"); ratio > 0)
+        std::printf("frame with %d particles / frame without = %.2f\n", Emitters * ParticlesPerEmitter, ratio);
     g_emitters.clear();
     delete g_manager;
     gfx::InstallBackend({});

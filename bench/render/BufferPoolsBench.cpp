@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/null/NullFactory.h"
@@ -161,20 +161,6 @@ BENCHMARK(GuiSteadyCopy);
 BENCHMARK(Particles);
 BENCHMARK(ParticlesCopy);
 
-// Keeps each run's time per iteration for the ratios printed at the end.
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,14 +174,11 @@ int main(int argc, char** argv)
         return 1;
     }
     g_manager->GetDevice()->GetTestControl()->Log().SetEnabled(false);
-    RatioReporter reporter;
+    bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"GuiRebuild", "GuiSteady", "Particles"}) {
-        const auto pools = reporter.times.find(name);
-        const auto copy = reporter.times.find(std::string(name) + "Copy");
-        if (pools != reporter.times.end() && copy != reporter.times.end() && copy->second > 0)
-            std::printf("%s: pools / vector copy = %.2f\n", name, pools->second / copy->second);
-    }
+    for (const char* name : {"GuiRebuild", "GuiSteady", "Particles"})
+        if (const double ratio = reporter.Ratio(name, std::string(name) + "Copy"); ratio > 0)
+            std::printf("%s: pools / vector copy = %.2f\n", name, ratio);
     delete g_manager;
     gfx::InstallBackend({});
     benchmark::Shutdown();
