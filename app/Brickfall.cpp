@@ -1,6 +1,8 @@
 #include "app/Brickfall.h"
 
 #include "app/Services.h"
+#include "platform/gfx/CallLog.h"
+#include "platform/gfx/Device.h"
 #include "render/qwCamera.h"
 #include "render/qwFont.h"
 #include "services/base/BrickfallConfig.h"
@@ -80,6 +82,8 @@ bool Brickfall::Init(const char* commandLine)
         qw::ShowMessageBox("Unable to Initialize Graphics Engine", GetTitle());
         return false;
     }
+    if (gfx::Device* device = graphicsManager_->GetDevice(); device && device->GetTestControl())
+        device->GetTestControl()->Log().SetEnabled(deviceCallLog_);
 
     // 5-6: fonts, folders, camera range, clear colour.
     for (const char* font :

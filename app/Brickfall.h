@@ -112,6 +112,9 @@ public:
     // The device layer's view of the window the renderer draws into (not owned; it must outlive
     // the renderer).
     void SetGraphicsWindow(gfx::WindowHost* host) { graphicsWindow_ = host; }
+    // Whether the graphics device keeps its record of every call (on by default, for the tests
+    // that read it). The game switches it off: the record would grow with every frame drawn.
+    void SetDeviceCallLog(bool on) { deviceCallLog_ = on; }
     // The splash image and the loading tire while they are shown, else null.
     qwBillboard* GetSplashBillboard() const { return splashBillboard_; }
     qwBillboard* GetLoadingTire() const { return loadingTire_; }
@@ -144,6 +147,7 @@ private:
     bool interfaceMusicMuted_ = false;
     std::unique_ptr<qwGraphicsManager> graphicsManager_;
     gfx::WindowHost* graphicsWindow_ = nullptr;
+    bool deviceCallLog_ = true;
     qwInputManager* inputManager_ = nullptr; // the input singleton, deleted by Shutdown
     qwAudioDevice* audioDevice_ = nullptr;   // the audio singleton, deleted by Shutdown
     qwFileManager* fileManager_ = nullptr;   // the file singleton, deleted by Shutdown

@@ -38,6 +38,7 @@ int main(int argc, char** argv)
         auto graphicsWindow = gfx::gl::MakeWindowHost(mainWindow.GetSdlWindow());
         app->SetWindow(&mainWindow);
         app->SetGraphicsWindow(graphicsWindow.get());
+        app->SetDeviceCallLog(false);
         app->SetCursorReader([&mainWindow](int& x, int& y) { return window::GetCursorPosition(mainWindow, x, y); });
 
         std::string commandLine;

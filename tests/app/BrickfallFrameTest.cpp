@@ -273,6 +273,17 @@ TEST_F(AppFrame, SplashFramesDrawTwice)
     EXPECT_EQ(Presents(), 1u);
 }
 
+// The game switches the device's call record off: it would grow with every frame.
+TEST_F(AppFrame, DeviceCallLogCanBeSwitchedOff)
+{
+    app->SetDeviceCallLog(false);
+    InitApp();
+    ClearDeviceLog();
+    FrameAfter(0.1);
+    FinishSplash();
+    EXPECT_TRUE(Device()->Log().Records().empty());
+}
+
 TEST_F(AppFrame, InitOrderOfTheServices)
 {
     InitApp();

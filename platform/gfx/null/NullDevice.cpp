@@ -481,7 +481,10 @@ template <class T> T* DeviceCore::Own(RefCounted* object) const
 Result DeviceCore::TestCooperativeLevel()
 {
     const Result r = loss_ == Loss::Lost ? DeviceLost : loss_ == Loss::NotReset ? DeviceNotReset : Ok;
-    Record(Op::TestCooperativeLevel, "TestCooperativeLevel", r);
+    // Asked every frame: its name is too long to make without the heap, so only when recording.
+    if (Logging()) {
+        Record(Op::TestCooperativeLevel, "TestCooperativeLevel", r);
+    }
     return r;
 }
 

@@ -1,0 +1,319 @@
+// Start-up cost, memory and per-frame allocations of the splash, on a copy of the generated data
+// tree. Prints its figures; run it by hand, under an X server for the figures of the real window:
+//
+//   xvfb-run -a -s "-screen 0 1024x768x24" bench/startup/startup_bench [data-tree folder]
+//
+// The game binary in its window (skipped without DISPLAY):
+// - first splash frame: from the fork of the game to its stage-0 line of debugger output, which it
+//   writes once the publisher splash has been presented;
+// - peak resident memory (VmHWM) once the three splash images have been shown.
+// The application object in-process, on the real renderer over the headless OpenGL device:
+// - Init without the splash wait: the clock the program reads is moved on by the splash's 3 s
+//   right after the first splash frame, so Init returns as soon as its own work is done;
+// - operator-new calls per splash frame, in the first second and after it (a frame that changes
+//   the splash image loads that image, and is counted apart).
+
+#include "app/Brickfall.h"
+#include "app/StaticManagers.h"
+#include "platform/gfx/gl/GlBackend.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwTimer.h"
+#include "tests/support/CountingAllocator.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/input/FakeInputBackend.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Every operator new of the process, while counting is on.
+bftest::AllocationCounter g_allocations;
+std::atomic<bool> g_counting{false};
+
+void Count(std::size_t n)
+{
+    if (g_counting.load(std::memory_order_relaxed)) {
+        ++g_allocations.allocations;
+        g_allocations.totalBytes += n;
+    }
+}
+
+} // namespace
+
+// Every form is replaced, so whatever a library allocates with one form and frees with another
+// meets the same malloc and free.
+void* operator new(std::size_t n)
+{
+    Count(n);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n)
+{
+    return operator new(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    Count(n);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    return operator new(n, std::nothrow);
+}
+void* operator new(std::size_t n, std::align_val_t align)
+{
+    Count(n);
+    const auto a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a + (n ? 0 : a)))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t align)
+{
+    return operator new(n, align);
+}
+void* operator new(std::size_t n, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    Count(n);
+    const auto a = static_cast<std::size_t>(align);
+    return std::aligned_alloc(a, (n + a - 1) / a * a + (n ? 0 : a));
+}
+void* operator new[](std::size_t n, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    return operator new(n, align, std::nothrow);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Kilobytes of a "Vm..." line of /proc/<pid>/status.
+long StatusKb(const std::string& pid, const char* key)
+{
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::strtol(line.c_str() + std::string(key).size() + 1, nullptr, 10);
+    return -1;
+}
+
+struct FrameAllocations
+{
+    int frames = 0;
+    std::size_t allocations = 0;
+    std::size_t maximum = 0;
+    int allocatingFrames = 0;
+
+    void Add(std::size_t count)
+    {
+        ++frames;
+        allocations += count;
+        maximum = count > maximum ? count : maximum;
+        allocatingFrames += count ? 1 : 0;
+    }
+    void Print(const char* what) const
+    {
+        std::printf("  %-34s %5d frames, %.2f allocations per frame (max %zu, %d frames allocate)\n", what, frames,
+                    frames ? static_cast<double>(allocations) / frames : 0.0, maximum, allocatingFrames);
+    }
+};
+
+// The game binary in the folder, its debugger output into a file there: seconds from the fork to
+// the first splash frame, and the peak resident memory once the splash is over. False when it
+// does not get that far.
+bool MeasureGame(const std::filesystem::path& folder, double& firstFrame, long& peakKb)
+{
+    const std::filesystem::path log = folder / "debug-output.txt";
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0 || !std::freopen(log.c_str(), "w", stderr))
+            _exit(100);
+        execl(BRICKFALL_EXE, BRICKFALL_EXE, static_cast<char*>(nullptr));
+        _exit(101);
+    }
+    auto waitFor = [&](const char* line) {
+        while (Since(start) < 60.0) {
+            std::ifstream in(log);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.find(line) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    bool ok = pid > 0 && waitFor("Brickfall: splash stage 0\n");
+    firstFrame = Since(start);
+    ok = ok && waitFor("Brickfall: splash stage 3\n");
+    peakKb = pid > 0 ? StatusKb(std::to_string(pid), "VmHWM:") : -1;
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path source = argc > 1 ? argv[1] : BF_GAME_DIR_DEFAULT;
+    if (!std::filesystem::exists(source / "UI/Penmark_splash.bmp")) {
+        std::fprintf(stderr, "startup_bench: %s holds no generated data tree (build bf_data)\n", source.c_str());
+        return 1;
+    }
+    bftest::TempDir dir;
+    setenv("BRICKFALL_HEADLESS", "1", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const auto copyOfTree = [&](const char* name) {
+        std::filesystem::copy(source, dir.Path() / name, std::filesystem::copy_options::recursive);
+        return dir.Path() / name;
+    };
+
+    double gameFirstFrame = 0.0;
+    long gamePeakKb = 0;
+    const bool window = std::getenv("DISPLAY") != nullptr;
+    if (window && !MeasureGame(copyOfTree("window"), gameFirstFrame, gamePeakKb)) {
+        std::fprintf(stderr, "startup_bench: the game did not show its splash\n");
+        return 1;
+    }
+
+    bftest::ScopedCurrentDir cwd(copyOfTree("in-process"));
+    gfx::gl::InstallHeadless();
+    gfx::gl::HeadlessWindowHost host;
+    auto managers = std::make_unique<StaticManagers>();
+    auto app = std::make_unique<Brickfall>();
+    app->SetGraphicsWindow(&host);
+    app->SetDeviceCallLog(false); // as the game runs
+    qwInputManager::GetInstance()->SetBackend(std::make_unique<bftest::FakeInputBackend>());
+
+    // The program's clock is the real one, moved on by the splash's 3 s once the first splash
+    // frame is out, so Init does not wait for it.
+    qw::DiagnosticsCapture capture;
+    bool firstFrame = false;
+    int readsAfterFirstFrame = 0;
+    std::int64_t offset = 0;
+    qw::SetTimerClock([&]() -> std::int64_t {
+        const std::int64_t now =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        if (!firstFrame && capture.output.find("Brickfall: splash stage 0\n") != std::string::npos)
+            firstFrame = true;
+        // The splash's own reset and first read come right after its frame; the jump follows them.
+        if (firstFrame && ++readsAfterFirstFrame == 3)
+            offset = 3'050'000'000;
+        return now + offset;
+    });
+
+    const Clock::time_point initStart = Clock::now();
+    const bool started = app->Init("");
+    const double initSeconds = Since(initStart);
+    if (!started) {
+        std::fprintf(stderr, "startup_bench: Init failed\n%s", capture.output.c_str());
+        return 1;
+    }
+
+    // The splash frames as the main loop runs them, until the intro page.
+    FrameAllocations firstSecond, later, stageChanges;
+    const Clock::time_point framesStart = Clock::now();
+    while (app->GetSplashStage() != 3 && Since(framesStart) < 30.0) {
+        const int stage = app->GetSplashStage();
+        g_allocations.allocations = 0;
+        g_counting = true;
+        app->Frame();
+        g_counting = false;
+        const std::size_t count = g_allocations.allocations;
+        if (app->GetSplashStage() != stage)
+            stageChanges.Add(count);
+        else if (Since(framesStart) < 1.0)
+            firstSecond.Add(count);
+        else
+            later.Add(count);
+    }
+    app->Shutdown();
+    app.reset();
+    managers.reset();
+    qw::SetTimerClock({});
+
+    if (window) {
+        std::printf("The game in its window:\n");
+        std::printf("  %-34s %.3f s\n", "first splash frame after", gameFirstFrame);
+        std::printf("  %-34s %.1f MB\n", "peak resident memory", gamePeakKb / 1024.0);
+    } else {
+        std::printf("The game in its window: not measured (no DISPLAY; run under xvfb-run)\n");
+    }
+    std::printf("In-process, headless OpenGL device:\n");
+    std::printf("  %-34s %.3f s\n", "Init without the splash wait", initSeconds);
+    std::printf("Splash frames, operator new calls:\n");
+    firstSecond.Print("in the first second");
+    later.Print("after the first second");
+    stageChanges.Print("changing the splash image");
+    return 0;
+}
