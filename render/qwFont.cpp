@@ -29,12 +29,15 @@ gfx::Device* CurrentDevice()
 
 qwFont::qwFont()
 {
+    // A font for a file stays one when its file does not open: it is never built from a face.
+    m_fromFile = true;
     m_page = new qwTexture();
     m_page->Retain();
 }
 
 qwFont::qwFont(const std::string& face, std::uint32_t size, std::uint32_t flags) : qwFont()
 {
+    m_fromFile = false;
     m_name = face;
     m_size = size;
     m_flags = flags;

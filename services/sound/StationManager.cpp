@@ -13,8 +13,13 @@ void StationManager::Load(const std::string& path)
 {
     stations_.clear();
     document_ = std::make_unique<tinyxml2::XMLDocument>();
-    if (!qw::LoadXmlFile(*document_, path))
+    if (!qw::LoadXmlFile(*document_, path)) {
+        // A missing or empty file is a radio without stations; a damaged one says so.
+        if (document_->Error() && document_->ErrorID() != tinyxml2::XML_ERROR_EMPTY_DOCUMENT)
+            qw::DebugPrintf("Stations: %s is damaged (%s at line %d); the radio has no stations\n", path.c_str(),
+                            document_->ErrorName(), document_->ErrorLineNum());
         return;
+    }
     for (const tinyxml2::XMLElement* element = document_->FirstChildElement("Station"); element;
          element = element->NextSiblingElement("Station")) {
         Station station;
