@@ -171,6 +171,23 @@ TEST_F(AppHarness, KeysFromTheKeyboardReachTheApplicationInTheFramesPoll)
     EXPECT_FALSE(managers->gui.keys[0].special);
 }
 
+// Screenshots a previous run left keep their pictures: the numbering goes on after them.
+TEST_F(AppHarness, ScreenshotsOfAnEarlierRunAreNotOverwritten)
+{
+    dir.Write("ScreenShots/screenshot.bmp", "first run");
+    dir.Write("ScreenShots/screenshot_1.bmp", "first run, second picture");
+    InitApp();
+    EXPECT_TRUE(app->OnKey(122, true, false, false, false));
+    EXPECT_TRUE(app->OnKey(122, true, false, false, false));
+
+    EXPECT_EQ(ReadFileText(dir.Path() / "ScreenShots/screenshot.bmp"), "first run");
+    EXPECT_EQ(ReadFileText(dir.Path() / "ScreenShots/screenshot_1.bmp"), "first run, second picture");
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "ScreenShots/screenshot_2.bmp", error), 54u + 600u * 2400u);
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "ScreenShots/screenshot_3.bmp", error), 54u + 600u * 2400u);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ScreenShots/screenshot_4.bmp"));
+}
+
 TEST_F(AppHarness, MouseActionsFromTheMouseReachTheGui)
 {
     InitApp();
