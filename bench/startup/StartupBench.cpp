@@ -18,131 +18,27 @@
 #include "platform/gfx/gl/GlBackend.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwTimer.h"
-#include "tests/support/CountingAllocator.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/heap/HeapCounter.h"
 #include "tests/support/input/FakeInputBackend.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-namespace {
-
-// Every operator new of the process, while counting is on.
-bftest::AllocationCounter g_allocations;
-std::atomic<bool> g_counting{false};
-
-void Count(std::size_t n)
+// The system's D-Bus library, which the sound and GL drivers may load, keeps a buffer to the end:
+// not a leak of the program's (the tests check those), and it must not fail a measuring run.
+extern "C" const char* __lsan_default_suppressions()
 {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        ++g_allocations.allocations;
-        g_allocations.totalBytes += n;
-    }
-}
-
-} // namespace
-
-// Every form is replaced, so whatever a library allocates with one form and frees with another
-// meets the same malloc and free.
-void* operator new(std::size_t n)
-{
-    Count(n);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n)
-{
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    Count(n);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    return operator new(n, std::nothrow);
-}
-void* operator new(std::size_t n, std::align_val_t align)
-{
-    Count(n);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a + (n ? 0 : a)))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t align)
-{
-    return operator new(n, align);
-}
-void* operator new(std::size_t n, std::align_val_t align, const std::nothrow_t&) noexcept
-{
-    Count(n);
-    const auto a = static_cast<std::size_t>(align);
-    return std::aligned_alloc(a, (n + a - 1) / a * a + (n ? 0 : a));
-}
-void* operator new[](std::size_t n, std::align_val_t align, const std::nothrow_t&) noexcept
-{
-    return operator new(n, align, std::nothrow);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    std::free(p);
+    return "leak:libdbus-1.so\n";
 }
 
 namespace {
@@ -285,11 +181,9 @@ int main(int argc, char** argv)
     const Clock::time_point framesStart = Clock::now();
     while (app->GetSplashStage() != 3 && Since(framesStart) < 30.0) {
         const int stage = app->GetSplashStage();
-        g_allocations.allocations = 0;
-        g_counting = true;
+        bftest::HeapCounter::Start();
         app->Frame();
-        g_counting = false;
-        const std::size_t count = g_allocations.allocations;
+        const std::size_t count = bftest::HeapCounter::Stop();
         if (app->GetSplashStage() != stage)
             stageChanges.Add(count);
         else if (Since(framesStart) < 1.0)
@@ -315,5 +209,6 @@ int main(int argc, char** argv)
     firstSecond.Print("in the first second");
     later.Print("after the first second");
     stageChanges.Print("changing the splash image");
+    std::fflush(stdout);
     return 0;
 }
