@@ -7,6 +7,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/files/qwManagedStream.h"
 #include "tests/support/files/CFLWriter.h"
+#include "tests/support/heap/HeapCounter.h"
 #include "tests/support/render/ImageWriters.h"
 #include "render/qwBillboard.h"
 #include "render/qwTexture.h"
@@ -282,6 +283,22 @@ TEST_F(AppFrame, DeviceCallLogCanBeSwitchedOff)
     FrameAfter(0.1);
     FinishSplash();
     EXPECT_TRUE(Device()->Log().Records().empty());
+}
+
+// Once the splash image is up, its frames take nothing from the heap (the game keeps no device
+// call record, and the stand-ins record nothing here).
+TEST_F(AppFrame, SplashFramesAllocateNothing)
+{
+    dir.Write("UI/BFlogo.bmp", MakeBmp({.width = 1, .height = 1, .pixels = {1, 2, 3}}));
+    app->SetDeviceCallLog(false);
+    InitApp();
+    CallLog::Stop();
+    FrameAfter(0.1);
+    HeapCounter::Start();
+    FrameAfter(0.1);
+    FrameAfter(0.1);
+    EXPECT_EQ(HeapCounter::Stop(), 0u);
+    EXPECT_EQ(app->GetSplashStage(), 1);
 }
 
 TEST_F(AppFrame, InitOrderOfTheServices)
