@@ -3,6 +3,7 @@
 // 32 bits, either row order) and X screen captures (binary PPM). Only what the checks need.
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
