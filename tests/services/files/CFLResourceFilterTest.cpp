@@ -2,63 +2,12 @@
 #include "services/files/CFLResourceFilter.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/files/CFLWriter.h"
+#include "tests/support/heap/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-// Records the largest single allocation, so a test can show that a wild length claim is never
-// taken at its word.
-static std::atomic<std::size_t> g_largestAllocation{0};
-
-static void* CountedAlloc(std::size_t n)
-{
-    std::size_t seen = g_largestAllocation.load();
-    while (n > seen && !g_largestAllocation.compare_exchange_weak(seen, n)) {
-    }
-    return std::malloc(n ? n : 1);
-}
-
-void* operator new(std::size_t n)
-{
-    if (void* p = CountedAlloc(n))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n)
-{
-    if (void* p = CountedAlloc(n))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    return CountedAlloc(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    return CountedAlloc(n);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -219,12 +168,13 @@ TEST(CFLRH_Zlib, HugeLengthClaimIsNotAllocated)
 {
     std::vector<std::uint8_t> block = bftest::CFLZlibBlock("hello hello", 0xFFFFFFFFu);
     block.resize(4 + 20, 0); // a 20-byte stream
-    g_largestAllocation = 0;
+    bftest::HeapCounter::Start();
     bool ok = false;
     CFLBuffer out = ZlibDecode(block, ok);
+    bftest::HeapCounter::Stop();
     EXPECT_TRUE(ok);
     EXPECT_EQ(AsString(out), "hello hello");
-    EXPECT_LT(g_largestAllocation.load(), std::size_t(64) << 10);
+    EXPECT_LT(bftest::HeapCounter::Largest(), std::size_t(64) << 10);
 }
 
 TEST(CFLResourceFilter, EncodeRoundTrips)

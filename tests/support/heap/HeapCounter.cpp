@@ -15,6 +15,7 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<bool> g_trace{false};
 std::atomic<std::size_t> g_allocations{0};
+std::atomic<std::size_t> g_largest{0};
 
 void Trace()
 {
@@ -34,6 +35,9 @@ void* Allocate(std::size_t n, std::size_t alignment = 0) noexcept
 {
     if (g_counting.load(std::memory_order_relaxed)) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+        std::size_t seen = g_largest.load(std::memory_order_relaxed);
+        while (n > seen && !g_largest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
+        }
         if (g_trace.load(std::memory_order_relaxed))
             Trace();
     }
@@ -60,6 +64,7 @@ void HeapCounter::Start()
     const char* trace = std::getenv("BF_TRACE_ALLOC");
     g_trace = trace && std::strcmp(trace, "1") == 0;
     g_allocations = 0;
+    g_largest = 0;
     g_counting = true;
 }
 
@@ -67,6 +72,11 @@ std::size_t HeapCounter::Stop()
 {
     g_counting = false;
     return g_allocations.load();
+}
+
+std::size_t HeapCounter::Largest()
+{
+    return g_largest.load();
 }
 
 } // namespace bftest

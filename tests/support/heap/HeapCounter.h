@@ -14,6 +14,9 @@ public:
     static void Start();
     // The allocations since Start.
     static std::size_t Stop();
+    // The largest single allocation counted since Start, for tests that show a wild length claim
+    // is never taken at its word.
+    static std::size_t Largest();
 };
 
 } // namespace bftest
