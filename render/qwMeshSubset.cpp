@@ -107,6 +107,38 @@ bool qwMeshSubset::CloneIndexBuffer()
     return true;
 }
 
+bool qwMeshSubset::CloneVertexBuffer()
+{
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    if (!gm || !vertexHandle)
+        return false;
+    qwBufferPools& pools = gm->GetBufferPools();
+    const qwPoolAllocation* shared = pools.VertexPools().FindAllocation(vertexHandle);
+    const std::uint32_t fvf = pools.GetVertexFormat(vertexHandle);
+    const std::uint32_t stride = qwBufferPools::PoolVertexSize(fvf);
+    if (!shared || shared->count == 0 || stride == 0)
+        return false;
+    const std::uint32_t count = shared->count;
+    const std::uint32_t copy = pools.AllocVertices(gm->GetDevice(), count, fvf, gfx::Pool::Managed);
+    if (!copy)
+        return false;
+    std::uint8_t* to = pools.LockVertices(copy);
+    std::uint8_t* from = pools.LockVertices(vertexHandle);
+    if (to && from)
+        std::memcpy(to, from, static_cast<std::size_t>(count) * stride);
+    if (from)
+        pools.UnlockVertices(vertexHandle);
+    if (to)
+        pools.UnlockVertices(copy);
+    if (!to || !from) {
+        pools.FreeVertices(copy);
+        return false;
+    }
+    pools.FreeVertices(vertexHandle);
+    vertexHandle = copy;
+    return true;
+}
+
 void qwMeshSubset::ComputeBounds(const void* vertices, std::uint32_t count, std::uint32_t stride)
 {
     if (!vertices || count == 0 || stride < 12)

@@ -25,6 +25,9 @@ public:
     void UnlockSourceBuffers();
     // A private copy of the indices in pool kind 1, drawn from then on.
     bool CloneIndexBuffer();
+    // A private copy of the drawing vertices in pool kind 1, drawn (and written) from then on; the
+    // sources stay shared, so an instance that rewrites its vertices leaves the others alone.
+    bool CloneVertexBuffer();
     // Sphere around the first three floats of every vertex; the radius is kept only when above 0.
     void ComputeBounds(const void* vertices, std::uint32_t count, std::uint32_t stride);
 

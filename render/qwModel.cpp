@@ -7,6 +7,7 @@
 #include "render/qwMesh.h"
 #include "render/qwMeshSubset.h"
 #include "render/qwSceneContexts.h"
+#include "services/base/qwDiagnostics.h"
 
 template <class Model> void qwModel::MirrorTree()
 {
@@ -85,6 +86,15 @@ qwDynamicModel::qwDynamicModel(qwMesh* mesh) : qwModel(mesh, false)
 }
 
 qwDynamicModel::qwDynamicModel(const qwModel& model) : qwDynamicModel(model.GetMesh()) {}
+
+void qwDynamicModel::OnCreate()
+{
+    qwModel::OnCreate();
+    for (const auto& subset : subsets_)
+        if (subset->vertexHandle && !subset->CloneVertexBuffer())
+            qw::DebugPrintf("Dynamic model %s: subset %s scrolls the mesh's shared vertices\n", GetName().c_str(),
+                            subset->name.c_str());
+}
 
 bool qwDynamicModel::Update(qwUpdateContext& ctx)
 {

@@ -46,6 +46,9 @@ public:
     explicit qwDynamicModel(qwMesh* mesh);
     explicit qwDynamicModel(const qwModel& model);
 
+    // Each subset draws from its own copy of the vertices, since scrolling rewrites them and the
+    // mesh's other models (and the other dynamic ones) must keep theirs.
+    void OnCreate() override;
     bool Update(qwUpdateContext& ctx) override;
     // v of the texture offset grows by 0.001 per call whatever the time; the coordinates are
     // rewritten from the source vertices.

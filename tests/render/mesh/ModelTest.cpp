@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -149,6 +150,45 @@ TEST_F(ModelTest, DynamicModelScrollsItsFirstTextureSetFromTheSources)
     EXPECT_FLOAT_EQ(uvOf(s->vertexHandle, 1).second, source.second + 0.002f);
     // The other instance keeps its own material.
     EXPECT_EQ(plain->GetSubset(0)->material.textureOffsetV, 0.0f);
+}
+
+TEST_F(ModelTest, DynamicModelsOfOneMeshScrollTheirOwnVertices)
+{
+    qwModel* plain = Hold(cache.GetMesh(file.get(), 0));
+    qwDynamicModel* left = Hold(new qwDynamicModel(*plain));
+    qwDynamicModel* right = Hold(new qwDynamicModel(*plain));
+    qwMeshSubset* l = left->GetSubset(0);
+    qwMeshSubset* r = right->GetSubset(0);
+    ASSERT_TRUE(l && r);
+    EXPECT_NE(l->vertexHandle, plain->GetSubset(0)->vertexHandle);
+    EXPECT_NE(l->vertexHandle, r->vertexHandle);
+    EXPECT_EQ(l->sourceVertexHandle, plain->GetSubset(0)->sourceVertexHandle);
+    qwBufferPools& pools = manager->GetBufferPools();
+    auto uvOf = [&](std::uint32_t handle) {
+        const std::uint8_t* v = pools.LockVertices(handle);
+        float t[2] = {};
+        std::memcpy(t, v + 32 + 24, sizeof t);
+        pools.UnlockVertices(handle);
+        return std::make_pair(t[0], t[1]);
+    };
+    const auto source = uvOf(plain->GetSubset(0)->vertexHandle);
+    l->material.textureOffsetU = 0.25f;
+    r->material.textureOffsetU = 0.5f;
+    qwUpdateContext update;
+    for (int i = 0; i < 3; ++i) {
+        left->Update(update);
+        right->Update(update);
+    }
+    EXPECT_FLOAT_EQ(uvOf(l->vertexHandle).first, source.first + 0.25f);
+    EXPECT_FLOAT_EQ(uvOf(l->vertexHandle).second, source.second + 0.003f);
+    EXPECT_FLOAT_EQ(uvOf(r->vertexHandle).first, source.first + 0.5f);
+    EXPECT_EQ(uvOf(plain->GetSubset(0)->vertexHandle), source);
+
+    // The private copies go back to the pools with their models.
+    const std::size_t before = Allocations();
+    held.erase(std::find(held.begin(), held.end(), right));
+    right->Release();
+    EXPECT_EQ(Allocations(), before - 1);
 }
 
 } // namespace
