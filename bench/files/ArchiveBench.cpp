@@ -3,6 +3,7 @@
 //   large member: Open + read / uncompress into a ready buffer (target <= 1.10)
 //   look-up: time per look-up at 10,000 entries / at 100 (target <= 2)
 
+#include "bench/support/RatioReporter.h"
 #include "services/files/CFLPackHandler.h"
 #include "services/files/qwFileManager.h"
 #include "tests/support/TempDir.h"
@@ -160,36 +161,12 @@ void BM_LookupPresent(benchmark::State& state)
 }
 BENCHMARK(BM_LookupPresent)->Arg(100)->Arg(10000);
 
-// Keeps the time per iteration of every run, to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* label, const std::string& a, const std::string& b, double target) const
-    {
-        auto x = seconds.find(a), y = seconds.find(b);
-        if (x == seconds.end() || y == seconds.end() || y->second <= 0)
-            return;
-        const double ratio = x->second / y->second;
-        std::printf("%s: %.3f (target <= %.2f)%s\n", label, ratio, target, ratio <= target ? "" : "  MISSED");
-    }
-
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("large member ratio (Open + read / uncompress)", "BM_LargeMemberOpen/real_time",
                         "BM_LargeMemberUncompress/real_time", 1.10);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "model/QM_File.h"
 #include "model/QM_Records.h"
 #include "platform/gfx/CallLog.h"
@@ -659,27 +660,6 @@ BENCHMARK(DirectCubes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectOneMaterial)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each case's best time per frame over its repetitions for the ratios printed at the end:
-// on a shared machine the best run is the one least disturbed.
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0)
-                continue;
-            const std::string& name = r.run_name.function_name;
-            const double t = r.GetAdjustedRealTime();
-            const auto it = times.find(name);
-            if (it == times.end() || t < it->second)
-                times[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 // The device calls of one steady frame of the scene, on the recording null device.
 void PrintDeviceCalls(Scene scene, const char* name)
 {
@@ -714,17 +694,15 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     gfx::gl::InstallHeadless();
-    RatioReporter reporter;
+    bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     gfx::InstallBackend({});
     const std::pair<const char*, const char*> pairs[] = {{"EngineCubes", "DirectCubes"},
                                                          {"EngineModels", "DirectOneMaterial"}};
-    for (const auto& [engine, direct] : pairs) {
-        const auto e = reporter.times.find(engine);
-        const auto d = reporter.times.find(direct);
-        if (e != reporter.times.end() && d != reporter.times.end() && d->second > 0)
-            std::printf("%s / %s = %.2f\n", engine, direct, e->second / d->second);
-    }
+    for (const auto& [engine, direct] : pairs)
+        if (const double ratio = reporter.Ratio(std::string(engine) + "/real_time", std::string(direct) + "/real_time");
+            ratio > 0)
+            std::printf("%s / %s = %.2f\n", engine, direct, ratio);
     for (const auto& [name, pixels] : g_covered)
         std::printf("%s: %d pixels drawn over the clear colour\n", name.c_str(), pixels);
     std::printf("DirectCubes: %zu draws of transparent triangle runs\n", g_directTransparentRuns);
