@@ -401,6 +401,10 @@ bool qwParticleEmitter::Update(float frameTime)
                     accumulator_ -= rounded;
                 }
             }
+            // A rate that is not a number, or infinite, would leave the sum stuck for good, even
+            // after a later record sets a usable rate.
+            if (!std::isfinite(accumulator_))
+                accumulator_ = 0.0f;
         }
     }
 

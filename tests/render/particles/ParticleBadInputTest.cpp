@@ -147,4 +147,23 @@ TEST_F(ParticleTest, ABounceWithAZeroNormalStaysFinite)
         EXPECT_TRUE(std::isfinite(q->velocity.x) && std::isfinite(q->velocity.y) && std::isfinite(q->velocity.z));
 }
 
+TEST_F(ParticleTest, AnEmitterEmitsAgainOnceARateThatIsNotFiniteIsReplaced)
+{
+    for (const float bad : {kNaN, kInf}) {
+        qwParticleEmitterParams p = bftest::StillParams();
+        p.emissionRate = bad;
+        qwParticleEmitter* e = Add(p);
+        e->Update(0.1f);
+        e->Update(0.0f);
+        // A new maximum rebuilds the pool, so what the bad rate spawned is gone.
+        p.emissionRate = 10.0f;
+        p.maxParticles = 50;
+        e->SetParams(p);
+        ASSERT_EQ(e->GetParticleCount(), 0);
+        for (int i = 0; i < 5; ++i)
+            e->Update(0.1f);
+        EXPECT_EQ(e->GetParticleCount(), 5) << bad;
+    }
+}
+
 } // namespace
