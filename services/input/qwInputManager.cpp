@@ -301,10 +301,12 @@ void qwInputManager::PollKeyboard(float dt)
             if (repeatLast_ == 0.0f)
                 repeatLast_ = REPEAT_DELAY;
             float due = (repeatHeld_ - repeatLast_) / REPEAT_INTERVAL;
-            if (due > static_cast<float>(MAX_REPEATS_PER_POLL)) {
+            if (!(due <= static_cast<float>(MAX_REPEATS_PER_POLL))) {
                 // A frame of minutes must not flood the key-event callback; the backlog is dropped.
+                // Both clocks restart at the delay, so frames of years cannot add up to infinity.
                 repeats = MAX_REPEATS_PER_POLL;
-                repeatLast_ = repeatHeld_;
+                repeatHeld_ = REPEAT_DELAY;
+                repeatLast_ = REPEAT_DELAY;
             } else {
                 repeats = static_cast<int>(due);
                 repeatLast_ += static_cast<float>(repeats) * REPEAT_INTERVAL;

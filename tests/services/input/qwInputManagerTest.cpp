@@ -470,6 +470,16 @@ TEST_F(InputManagerTest, NanOrNegativeTimeCountsAsZero)
     keyEvents.clear();
     manager.Update(0.0f);
     EXPECT_TRUE(keyEvents.empty()) << "and leaves no backlog";
+
+    // Frames that are each finite but add up past the float range.
+    for (int i = 0; i < 3; ++i) {
+        keyEvents.clear();
+        manager.Update(3e38f);
+        EXPECT_EQ(keyEvents.size(), static_cast<std::size_t>(qwInputManager::MAX_REPEATS_PER_POLL));
+    }
+    keyEvents.clear();
+    manager.Update(0.5f);
+    EXPECT_FALSE(keyEvents.empty()) << "the held key still repeats at its interval";
 }
 
 TEST_F(InputManagerTest, UnpluggedJoystickIsSkippedAndKeepsItsPlace)
