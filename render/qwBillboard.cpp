@@ -49,12 +49,7 @@ void qwBillboard::OnRestore()
 
 void qwBillboard::ReleaseBuffer()
 {
-    ReleaseBuffer(vertexBuffer_);
-}
-
-void qwBillboard::ReleaseBuffer(std::unique_ptr<qwBillboardVertexBuffer>& buffer)
-{
-    buffer.reset();
+    vertexBuffer_.reset();
 }
 
 qwTexture* qwBillboard::SetTexture(const std::string& name, bool mipmapped)

@@ -48,9 +48,8 @@ public:
     void SetZEnable(bool on) { material_.depthTest = on; }
     void SetZWriteEnable(bool on) { material_.depthWrite = on; }
 
-    // Deletes the vertex buffer (the owner of a buffer of this kind does the same on a reset).
+    // Deletes the vertex buffer.
     void ReleaseBuffer();
-    static void ReleaseBuffer(std::unique_ptr<qwBillboardVertexBuffer>& buffer);
 
     qwMaterial& GetMaterial() { return material_; }
     const qwColor& GetColor() const { return color_; }

@@ -5,7 +5,6 @@
 
 #include "platform/gfx/Device.h"
 #include "render/math/Matrix.h"
-#include "render/qwBillboard.h"
 #include "render/qwBillboardVertexBuffer.h"
 #include "render/qwGraphicsManager.h"
 #include "render/qwSceneContexts.h"
@@ -91,7 +90,7 @@ void qwEffectBatch::OnRestore()
 
 void qwEffectBatch::OnInvalidate()
 {
-    qwBillboard::ReleaseBuffer(vertexBuffer_);
+    vertexBuffer_.reset();
 }
 
 // ---------------------------------------------------------------- points
