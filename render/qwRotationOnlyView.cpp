@@ -6,9 +6,8 @@ qwRotationOnlyView::qwRotationOnlyView(gfx::Device* device) : device_(device)
 {
     if (!device_)
         return;
-    math::Matrix view;
     device_->GetTransform(gfx::ts::View, &saved_);
-    device_->GetTransform(gfx::ts::View, &view);
+    math::Matrix view = saved_;
     view.m[3][0] = 0.0f;
     view.m[3][1] = 0.0f;
     view.m[3][2] = 0.0f;
