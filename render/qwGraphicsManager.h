@@ -339,6 +339,8 @@ public:
     qwMesh* LoadMesh(const std::string& fileName);
     // The loaded mesh read from that file name, or null.
     qwMesh* FindMesh(const std::string& fileName) const;
+    // The loaded mesh of that file name, loaded now when there is none yet.
+    qwMesh* FindOrLoadMesh(const std::string& fileName);
 
     // ---- Transparent pass and debug lines ----
     // Queues a blended subset for this frame's depth-sorted pass (buffers and material are not

@@ -22,6 +22,12 @@ qwMesh* qwGraphicsManager::FindMesh(const std::string& fileName) const
     return nullptr;
 }
 
+qwMesh* qwGraphicsManager::FindOrLoadMesh(const std::string& fileName)
+{
+    qwMesh* mesh = FindMesh(fileName);
+    return mesh ? mesh : LoadMesh(fileName);
+}
+
 void qwGraphicsManager::QueueTransparentSubset(const math::Matrix& world, qwMeshSubset& subset, bool strip,
                                                std::int32_t priority)
 {

@@ -105,9 +105,7 @@ void qwScene::Instantiate()
     qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
     if (!gm)
         return;
-    qwMesh* mesh = gm->FindMesh(fileName_);
-    if (!mesh)
-        mesh = gm->LoadMesh(fileName_);
+    qwMesh* mesh = gm->FindOrLoadMesh(fileName_);
     AddObject(new qwModel(mesh));
     QM_File* file = mesh->GetModelFile();
     const auto lights = file ? file->Lights() : std::span<QM_Light* const>{};

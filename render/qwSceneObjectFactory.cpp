@@ -18,12 +18,7 @@ namespace {
 qw3DObject* MakeModel(const std::string& fileName)
 {
     qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
-    if (!gm)
-        return nullptr;
-    qwMesh* mesh = gm->FindMesh(fileName);
-    if (!mesh)
-        mesh = gm->LoadMesh(fileName);
-    return mesh ? new qwModel(mesh) : nullptr;
+    return gm ? new qwModel(gm->FindOrLoadMesh(fileName)) : nullptr;
 }
 
 qw3DObject* MakeEmitter(const std::string& textureName)
