@@ -15,6 +15,37 @@ qwBufferPools* Pools()
     return gm ? &gm->GetBufferPools() : nullptr;
 }
 
+// The calls of one kind of pooled allocation, vertices or indices.
+struct PoolCalls
+{
+    std::uint8_t* (qwBufferPools::*lock)(std::uint32_t);
+    void (qwBufferPools::*unlock)(std::uint32_t);
+    void (qwBufferPools::*free)(std::uint32_t);
+};
+constexpr PoolCalls kVertexCalls{&qwBufferPools::LockVertices, &qwBufferPools::UnlockVertices,
+                                 &qwBufferPools::FreeVertices};
+constexpr PoolCalls kIndexCalls{&qwBufferPools::LockIndices, &qwBufferPools::UnlockIndices,
+                                &qwBufferPools::FreeIndices};
+
+// Fills the fresh allocation copy with the first bytes of from. When either does not lock, the
+// copy is freed and the answer is false.
+bool FillCopy(qwBufferPools& pools, const PoolCalls& calls, std::uint32_t copy, std::uint32_t from, std::size_t bytes)
+{
+    std::uint8_t* to = (pools.*calls.lock)(copy);
+    std::uint8_t* source = (pools.*calls.lock)(from);
+    if (to && source)
+        std::memcpy(to, source, bytes);
+    if (source)
+        (pools.*calls.unlock)(from);
+    if (to)
+        (pools.*calls.unlock)(copy);
+    if (!to || !source) {
+        (pools.*calls.free)(copy);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 qwMeshSubset::qwMeshSubset(const qwMeshSubset& other)
@@ -87,20 +118,8 @@ bool qwMeshSubset::CloneIndexBuffer()
     qwBufferPools& pools = gm->GetBufferPools();
     const std::uint32_t copy = pools.AllocIndices(gm->GetDevice(), static_cast<std::uint32_t>(indexCount),
                                                   gfx::Pool::Managed);
-    if (!copy)
+    if (!copy || !FillCopy(pools, kIndexCalls, copy, DrawnIndexHandle(), static_cast<std::size_t>(indexCount) * 2))
         return false;
-    std::uint8_t* to = pools.LockIndices(copy);
-    std::uint8_t* from = pools.LockIndices(DrawnIndexHandle());
-    if (to && from)
-        std::memcpy(to, from, static_cast<std::size_t>(indexCount) * 2);
-    if (from)
-        pools.UnlockIndices(DrawnIndexHandle());
-    if (to)
-        pools.UnlockIndices(copy);
-    if (!to || !from) {
-        pools.FreeIndices(copy);
-        return false;
-    }
     if (privateIndexHandle)
         pools.FreeIndices(privateIndexHandle);
     privateIndexHandle = copy;
@@ -120,20 +139,8 @@ bool qwMeshSubset::CloneVertexBuffer()
         return false;
     const std::uint32_t count = shared->count;
     const std::uint32_t copy = pools.AllocVertices(gm->GetDevice(), count, fvf, gfx::Pool::Managed);
-    if (!copy)
+    if (!copy || !FillCopy(pools, kVertexCalls, copy, vertexHandle, static_cast<std::size_t>(count) * stride))
         return false;
-    std::uint8_t* to = pools.LockVertices(copy);
-    std::uint8_t* from = pools.LockVertices(vertexHandle);
-    if (to && from)
-        std::memcpy(to, from, static_cast<std::size_t>(count) * stride);
-    if (from)
-        pools.UnlockVertices(vertexHandle);
-    if (to)
-        pools.UnlockVertices(copy);
-    if (!to || !from) {
-        pools.FreeVertices(copy);
-        return false;
-    }
     pools.FreeVertices(vertexHandle);
     vertexHandle = copy;
     return true;
