@@ -5,12 +5,12 @@
 
 #include "tests/app/Pictures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/files/CFLWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +92,7 @@ public:
     bool WaitForStage(int stage) const
     {
         const std::string line = "Brickfall: splash stage " + std::to_string(stage) + "\n";
-        return WaitUntil([&] { return Output().find(line) != std::string::npos; });
+        return WaitUntil([&] { return Output().find(line) != std::string::npos; }, kWaitSeconds);
     }
 
     // The game's window, once it is visible.
@@ -130,17 +130,6 @@ public:
         waitpid(pid_, &status, 0);
         reaped_ = true;
         return status;
-    }
-
-    template <class Pred> static bool WaitUntil(Pred pred)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
     }
 
 private:
@@ -210,7 +199,7 @@ SplashColours CopyDataTree(const fs::path& to, bool packUi)
 
 bool LoadScreenshot(const fs::path& file, Picture& picture)
 {
-    return GameProcess::WaitUntil([&] { return fs::exists(file); }) && LoadBmp(file, picture);
+    return WaitUntil([&] { return fs::exists(file); }, kWaitSeconds) && LoadBmp(file, picture);
 }
 
 // Centre in the splash's colour, corners in the clear colour (opaque black).

@@ -2,12 +2,12 @@
 // Writes sound fixtures with libsndfile, so tests and seed programs make the files they need
 // instead of committing audio binaries.
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
 #include <string>
 #include <vector>
+
+#include "tests/support/WaitUntil.h" // the audio tests wait on sounds playing in real time
 
 namespace bftest {
 
@@ -37,17 +37,5 @@ bool CanWriteAudio(AudioFormat format);
 bool WriteTone(const std::filesystem::path& path, const ToneSpec& spec);
 // The same file's bytes (empty when it cannot be written).
 std::vector<std::uint8_t> ToneBytes(const ToneSpec& spec);
-
-// Polls pred until it holds or seconds pass (sounds play in real time on the null device).
-template <typename Pred> bool WaitUntil(Pred pred, double seconds = 10.0)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 } // namespace bftest
