@@ -1,6 +1,7 @@
 #pragma once
 // Reads the pictures the game tests look at: the game's screenshots and splash images (BMP, 24 or
-// 32 bits, either row order) and X screen captures (binary PPM). Only what the checks need.
+// 32 bits, through the program's reader) and X screen captures (binary PPM). Only what the checks
+// need.
 
 #include <array>
 #include <cctype>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "render/qwBmpImage.h"
 
 namespace bftest {
 
@@ -37,43 +40,27 @@ inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// False for anything but an uncompressed 24- or 32-bit BMP that holds all its pixels.
+// False for anything but an uncompressed 24- or 32-bit BMP that holds all its pixels; the
+// program's own reader checks the file.
 inline bool LoadBmp(const std::filesystem::path& path, Picture& picture)
 {
-    const std::vector<std::uint8_t> b = ReadFileBytes(path);
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24);
-    };
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
+    qwBmpImage image;
+    if (!image.ReadFile(path.string()) || image.GetInfoHeader().compression != 0)
         return false;
-    const std::uint32_t offset = u32(10);
-    const auto width = static_cast<std::int32_t>(u32(18));
-    const auto height = static_cast<std::int32_t>(u32(22));
-    const int bits = b[28] | b[29] << 8;
-    if (width <= 0 || width > 8192 || height == 0 || height > 8192 || height < -8192 || (bits != 24 && bits != 32) ||
-        u32(30) != 0)
+    const std::uint32_t bits = image.GetBitsPerPixel();
+    if (bits != 24 && bits != 32)
         return false;
-    const int rows = height < 0 ? -height : height;
-    const std::size_t stride =
-        (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits / 8) + 3) & ~std::size_t(3);
-    if (offset > b.size() || (b.size() - offset) / stride < static_cast<std::size_t>(rows))
-        return false;
-    picture.width = width;
-    picture.height = rows;
-    picture.bitsPerPixel = bits;
-    picture.rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 3, 0);
-    for (int y = 0; y < rows; ++y) {
-        const int stored = height < 0 ? y : rows - 1 - y;
-        const std::uint8_t* row = b.data() + offset + static_cast<std::size_t>(stored) * stride;
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(bits / 8);
-            std::uint8_t* out = &picture.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                              static_cast<std::size_t>(x)) *
-                                             3];
-            out[0] = p[2];
-            out[1] = p[1];
-            out[2] = p[0];
-        }
+    // The reader's rows are top-down and unpadded, blue first.
+    const std::size_t count = std::size_t{image.GetWidth()} * image.GetHeight();
+    const std::uint8_t* p = image.GetPixels();
+    picture.width = static_cast<int>(image.GetWidth());
+    picture.height = static_cast<int>(image.GetHeight());
+    picture.bitsPerPixel = static_cast<int>(bits);
+    picture.rgb.resize(count * 3);
+    for (std::size_t i = 0; i < count; ++i, p += bits / 8) {
+        picture.rgb[i * 3] = p[2];
+        picture.rgb[i * 3 + 1] = p[1];
+        picture.rgb[i * 3 + 2] = p[0];
     }
     return true;
 }
