@@ -139,6 +139,9 @@ template <class Buffer> typename qwPoolMap<Buffer>::Pool* qwPoolMap<Buffer>::Fin
 
 template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::FindAllocation(std::uint32_t handle, Pool** pool)
 {
+    // 0 names no allocation: a holder without one may retain, free or lock it, and nothing is stale.
+    if (handle == 0)
+        return nullptr;
     auto p = pools_.find(static_cast<std::uint16_t>(handle >> 16));
     if (p != pools_.end()) {
         auto a = p->second.allocations.find(static_cast<std::uint16_t>(handle & 0xFFFFu));

@@ -66,7 +66,8 @@ public:
                         std::uint32_t baseCapacity, Matches matches, Maker make);
     void Retain(std::uint32_t handle);
     void Free(std::uint32_t handle);
-    // The pool and allocation a handle names, or nulls (reported once per stale handle).
+    // The pool and allocation a handle names, or nulls (reported once per stale handle; 0 names none
+    // and is not reported).
     Pool* FindPool(std::uint32_t handle);
     qwPoolAllocation* FindAllocation(std::uint32_t handle, Pool** pool = nullptr);
     // Deletes every pool whose buffer lives in the Default memory pool (before a device reset).

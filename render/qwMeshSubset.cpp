@@ -55,16 +55,11 @@ qwMeshSubset::qwMeshSubset(const qwMeshSubset& other)
       sourceVertexHandle(other.sourceVertexHandle), sourceIndexHandle(other.sourceIndexHandle),
       boundCentre(other.boundCentre), boundRadius(other.boundRadius)
 {
-    // A reference on every handle that names an allocation; 0 names none.
     if (qwBufferPools* pools = Pools()) {
-        if (vertexHandle)
-            pools->RetainVertices(vertexHandle);
-        if (indexHandle)
-            pools->RetainIndices(indexHandle);
-        if (sourceVertexHandle)
-            pools->RetainVertices(sourceVertexHandle);
-        if (sourceIndexHandle)
-            pools->RetainIndices(sourceIndexHandle);
+        pools->RetainVertices(vertexHandle);
+        pools->RetainIndices(indexHandle);
+        pools->RetainVertices(sourceVertexHandle);
+        pools->RetainIndices(sourceIndexHandle);
     }
 }
 
@@ -73,12 +68,11 @@ qwMeshSubset::~qwMeshSubset()
     qwBufferPools* pools = Pools();
     if (!pools)
         return;
-    for (std::uint32_t handle : {vertexHandle, sourceVertexHandle})
-        if (handle)
-            pools->FreeVertices(handle);
-    for (std::uint32_t handle : {indexHandle, privateIndexHandle, sourceIndexHandle})
-        if (handle)
-            pools->FreeIndices(handle);
+    pools->FreeVertices(vertexHandle);
+    pools->FreeIndices(indexHandle);
+    pools->FreeIndices(privateIndexHandle);
+    pools->FreeVertices(sourceVertexHandle);
+    pools->FreeIndices(sourceIndexHandle);
 }
 
 bool qwMeshSubset::LockSourceBuffers(std::uint8_t** vertices, std::uint16_t** indices)
@@ -120,8 +114,7 @@ bool qwMeshSubset::CloneIndexBuffer()
                                                   gfx::Pool::Managed);
     if (!copy || !FillCopy(pools, kIndexCalls, copy, DrawnIndexHandle(), static_cast<std::size_t>(indexCount) * 2))
         return false;
-    if (privateIndexHandle)
-        pools.FreeIndices(privateIndexHandle);
+    pools.FreeIndices(privateIndexHandle);
     privateIndexHandle = copy;
     return true;
 }

@@ -205,6 +205,17 @@ TEST_F(BufferPools, AStaleHandleIsReportedOnce)
     EXPECT_EQ(manager->LockVertices(a), nullptr);
     EXPECT_EQ(capture.output, "Buffer pools: unknown handle 0x00000001\n");
 }
+
+TEST_F(BufferPools, HandleZeroNamesNoAllocationAndIsNotReported)
+{
+    qw::DiagnosticsCapture capture;
+    manager->RetainVertices(0);
+    manager->RetainIndices(0);
+    manager->FreeVertices(0);
+    manager->FreeIndices(0);
+    EXPECT_EQ(manager->LockVertices(0), nullptr);
+    EXPECT_EQ(capture.output, "");
+}
 #endif
 
 TEST_F(BufferPools, LocksAndWritersTouchOnlyTheirOwnRange)
