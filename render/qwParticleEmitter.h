@@ -198,7 +198,6 @@ private:
     qwParticleEmitterParams params_;
     std::int32_t liveCount_ = 0;
     std::int32_t frameCount_ = 0;
-    std::vector<std::uint32_t> pathKeys_; // nothing fills it
     qwMaterial material_;
     std::int32_t filterMode_ = 1;
     std::unique_ptr<qwDynamicVertexBuffer> vertices_;
