@@ -263,10 +263,10 @@ bool qwMesh::LoadFile()
 
 void qwMesh::BuildFromGeoObject(QM_File* file, std::int32_t geoIndex)
 {
-    const auto geos = file ? file->GeoObjects() : std::span<QM_GeoObject* const>{};
-    if (geoIndex < 0 || static_cast<std::size_t>(geoIndex) >= geos.size() || !geos[geoIndex])
+    const QM_GeoObject* found = file ? file->GetGeomObject(geoIndex) : nullptr;
+    if (!found)
         return;
-    const QM_GeoObject& geo = *geos[geoIndex];
+    const QM_GeoObject& geo = *found;
     const QM_Mesh& mesh = geo.mesh;
     name_ = geo.GetName();
     math::Matrix local;
