@@ -18,19 +18,9 @@ constexpr float kMergeCosine = 0.97f;
 // Below this share of the nominal length the taper pair takes the width of its segment's far end.
 constexpr float kShortTrailRatio = 0.25f;
 
-std::uint32_t ColorByte(float channel)
-{
-    const float v = channel * 255.0f + 0.5f;
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return static_cast<std::uint32_t>(v);
-}
-
 std::uint32_t PackColor(const qwColorRGBA& c, float alpha)
 {
-    return ColorByte(alpha) << 24 | ColorByte(c.r) << 16 | ColorByte(c.g) << 8 | ColorByte(c.b);
+    return qwColorRGBA{c.r, c.g, c.b, alpha}.ToARGB();
 }
 
 float Clamp01(float x)

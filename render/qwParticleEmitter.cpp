@@ -43,15 +43,6 @@ std::int32_t ClampedMax(std::int32_t n)
     return std::clamp(n, 0, qwParticleEmitter::MaxPoolSize);
 }
 
-std::uint32_t ColorByte(float c)
-{
-    if (!(c > 0.0f))
-        return 0;
-    if (c >= 1.0f)
-        return 255;
-    return static_cast<std::uint32_t>(c * 255.0f + 0.5f);
-}
-
 struct ParticleVertex
 {
     float x, y, z;
@@ -588,9 +579,9 @@ bool qwParticleEmitter::Render(qwRenderContext& ctx)
             }
             const qwVector3 rs = r * p->size;
             const qwVector3 us = u * p->size;
-            const std::uint32_t color = ColorByte(p->color.a * brightness) << 24 |
-                                        ColorByte(p->color.r * brightness) << 16 |
-                                        ColorByte(p->color.g * brightness) << 8 | ColorByte(p->color.b * brightness);
+            const std::uint32_t color = qwColorRGBA{p->color.r * brightness, p->color.g * brightness,
+                                                    p->color.b * brightness, p->color.a * brightness}
+                                            .ToARGB();
             const qwVector3 corners[4] = {p->position + rs + us, p->position + rs - us, p->position - rs - us,
                                           p->position - rs + us};
             const float uv[4][2] = {{1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
