@@ -23,11 +23,6 @@ std::uint32_t PackColor(const qwColorRGBA& c, float alpha)
     return qwColorRGBA{c.r, c.g, c.b, alpha}.ToARGB();
 }
 
-float Clamp01(float x)
-{
-    return !(x > 0.0f) ? 0.0f : (x < 1.0f ? x : 1.0f);
-}
-
 qwColorRGBA Mix(const qwColorRGBA& a, const qwColorRGBA& b, float f)
 {
     return {a.r + f * (b.r - a.r), a.g + f * (b.g - a.g), a.b + f * (b.b - a.b), a.a + f * (b.a - a.a)};
@@ -222,7 +217,7 @@ std::uint32_t qwEffectBatch::WalkPass(int pass, const qwVector3& right)
         }
         float centre = full;
         if (params_.fadeAlong)
-            centre *= length > 0.0f ? Clamp01(1.0f - (d + s) / length) : 0.0f;
+            centre *= length > 0.0f ? qwColor::Clamp(1.0f - (d + s) / length) : 0.0f;
         const float edge = centre * (1.0f - params_.edgeFade);
         if (!cut && d < taperIn && taperIn < d + s) {
             float half = WidthAt(taperIn, pass);
