@@ -18,6 +18,7 @@
 #include "platform/gfx/gl/GlBackend.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwTimer.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/support/input/FakeInputBackend.h"
@@ -28,11 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 // The system's D-Bus library, which the sound and GL drivers may load, keeps a buffer to the end:
 // not a leak of the program's (the tests check those), and it must not fail a measuring run.
@@ -82,38 +79,17 @@ struct FrameAllocations
     }
 };
 
-// The game binary in the folder, its debugger output into a file there: seconds from the fork to
-// the first splash frame, and the peak resident memory once the splash is over. False when it
-// does not get that far.
+// The game binary in the folder: seconds from its start to the first splash frame, and the peak
+// resident memory once the splash is over. False when it does not get that far.
 bool MeasureGame(const std::filesystem::path& folder, double& firstFrame, long& peakKb)
 {
-    const std::filesystem::path log = folder / "debug-output.txt";
     const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0 || !std::freopen(log.c_str(), "w", stderr))
-            _exit(100);
-        execl(BRICKFALL_EXE, BRICKFALL_EXE, static_cast<char*>(nullptr));
-        _exit(101);
-    }
-    auto waitFor = [&](const char* line) {
-        while (Since(start) < 60.0) {
-            std::ifstream in(log);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (text.find(line) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    };
-    bool ok = pid > 0 && waitFor("Brickfall: splash stage 0\n");
+    bftest::GameProcess game(BRICKFALL_EXE, folder);
+    bool ok = game.Started() && game.WaitForStage(0);
     firstFrame = Since(start);
-    ok = ok && waitFor("Brickfall: splash stage 3\n");
-    peakKb = pid > 0 ? StatusKb(std::to_string(pid), "VmHWM:") : -1;
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+    ok = ok && game.WaitForStage(3);
+    peakKb = game.Started() ? StatusKb(std::to_string(game.Pid()), "VmHWM:") : -1;
+    game.Terminate();
     return ok;
 }
 

@@ -4,22 +4,18 @@
 // follows the splash stages by the lines the game writes to its debugger output, never by the clock.
 
 #include "tests/app/Pictures.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/files/CFLWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace bftest {
 namespace {
@@ -30,77 +26,18 @@ using Colour = std::array<int, 3>;
 // Generous: a sanitized build on a busy two-core machine starts slowly.
 constexpr double kWaitSeconds = 60.0;
 
-// The game in its own process, with its debugger output read as it comes.
-class GameProcess
+// The game binary in its own process, and what the X server does with its window.
+class WindowedGame : public GameProcess
 {
 public:
-    explicit GameProcess(const fs::path& folder)
-    {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipeFds[0]);
-            dup2(pipeFds[1], STDERR_FILENO);
-            if (chdir(folder.c_str()) != 0)
-                _exit(100);
-            // SDL's X11 start-up leaves a buffer of the system's D-Bus library behind, and Mesa's
-            // GL driver leaves allocations behind when SDL_Quit unloads it (once unloaded they
-            // belong to no module a suppression could name). Leaks of the program's own code are
-            // checked by the in-process tests on the null device.
-            std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-            setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-            execl(BRICKFALL_EXE, BRICKFALL_EXE, static_cast<char*>(nullptr));
-            _exit(101);
-        }
-        close(pipeFds[1]);
-        readFd_ = pipeFds[0];
-        reader_ = std::thread([this] {
-            char buffer[4096];
-            for (;;) {
-                const ssize_t got = read(readFd_, buffer, sizeof buffer);
-                if (got <= 0)
-                    break;
-                std::lock_guard lock(mutex_);
-                output_.append(buffer, static_cast<std::size_t>(got));
-            }
-        });
-    }
-
-    ~GameProcess()
-    {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (reader_.joinable())
-            reader_.join();
-        if (readFd_ >= 0)
-            close(readFd_);
-    }
-
-    bool Started() const { return pid_ > 0; }
-
-    std::string Output() const
-    {
-        std::lock_guard lock(mutex_);
-        return output_;
-    }
-
-    // Waits for the line the game writes when a splash stage starts.
-    bool WaitForStage(int stage) const
-    {
-        const std::string line = "Brickfall: splash stage " + std::to_string(stage) + "\n";
-        return WaitUntil([&] { return Output().find(line) != std::string::npos; }, kWaitSeconds);
-    }
+    explicit WindowedGame(const fs::path& folder) : GameProcess(BRICKFALL_EXE, folder) {}
 
     // The game's window, once it is visible.
     const std::string& Window()
     {
         if (window_.empty()) {
             const std::string command = "timeout " + std::to_string(static_cast<int>(kWaitSeconds)) +
-                                        " xdotool search --sync --onlyvisible --pid " + std::to_string(pid_);
+                                        " xdotool search --sync --onlyvisible --pid " + std::to_string(Pid());
             window_ = FirstLine(command);
         }
         return window_;
@@ -122,16 +59,6 @@ public:
         return !Window().empty() && std::system(command.c_str()) == 0 && LoadPpm(file, picture);
     }
 
-    // Sends SIGTERM and returns the wait status.
-    int Terminate()
-    {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        reaped_ = true;
-        return status;
-    }
-
 private:
     static std::string FirstLine(const std::string& command)
     {
@@ -147,12 +74,6 @@ private:
         return text;
     }
 
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    int readFd_ = -1;
-    std::thread reader_;
-    mutable std::mutex mutex_;
-    std::string output_;
     std::string window_;
 };
 
@@ -232,7 +153,7 @@ TEST_P(BrickfallWindow, SplashesScreenshotsAndShutDownOnSigterm)
     const fs::path game = dir.Path() / "game";
     const SplashColours colours = CopyDataTree(game, GetParam());
 
-    GameProcess process(game);
+    WindowedGame process(game);
     ASSERT_TRUE(process.Started());
 
     // The publisher splash shows while start-up still runs, so only the X server can show it.
@@ -286,7 +207,7 @@ TEST(BrickfallWindowKeys, EscDuringTheLogoSkipsToTheIntro)
     const fs::path game = dir.Path() / "game";
     const SplashColours colours = CopyDataTree(game, false);
 
-    GameProcess process(game);
+    WindowedGame process(game);
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForStage(1)) << process.Output();
     EXPECT_TRUE(process.Key("Escape"));

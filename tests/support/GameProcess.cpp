@@ -1,0 +1,92 @@
+#include "tests/support/GameProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bftest {
+
+GameProcess::GameProcess(const std::filesystem::path& executable, const std::filesystem::path& folder)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(pipeFds[0]);
+        dup2(pipeFds[1], STDERR_FILENO);
+        if (chdir(folder.c_str()) != 0)
+            _exit(100);
+        // SDL's X11 start-up leaves a buffer of the system's D-Bus library behind, and Mesa's
+        // GL driver leaves allocations behind when SDL_Quit unloads it (once unloaded they
+        // belong to no module a suppression could name). Leaks of the program's own code are
+        // checked by the in-process tests on the null device.
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        _exit(101);
+    }
+    close(pipeFds[1]);
+    readFd_ = pipeFds[0];
+    reader_ = std::thread([this] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(readFd_, buffer, sizeof buffer);
+            std::lock_guard lock(mutex_);
+            if (got <= 0)
+                closed_ = true;
+            else
+                output_.append(buffer, static_cast<std::size_t>(got));
+            changed_.notify_all();
+            if (closed_)
+                break;
+        }
+    });
+}
+
+GameProcess::~GameProcess()
+{
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (reader_.joinable())
+        reader_.join();
+    if (readFd_ >= 0)
+        close(readFd_);
+}
+
+std::string GameProcess::Output() const
+{
+    std::lock_guard lock(mutex_);
+    return output_;
+}
+
+bool GameProcess::WaitForOutput(const std::string& text, double seconds) const
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                      [&] { return closed_ || output_.find(text) != std::string::npos; });
+    return output_.find(text) != std::string::npos;
+}
+
+bool GameProcess::WaitForStage(int stage, double seconds) const
+{
+    return WaitForOutput("Brickfall: splash stage " + std::to_string(stage) + "\n", seconds);
+}
+
+int GameProcess::Terminate()
+{
+    int status = 0;
+    if (pid_ <= 0 || reaped_)
+        return status;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return status;
+}
+
+} // namespace bftest
