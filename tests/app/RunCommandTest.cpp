@@ -44,8 +44,10 @@ TEST(RunCommand, ConfiguresItsOwnBuildAndKnowsItsTargets)
 // The same targets in this build: the game and every file of the data tree the start-up reads.
 TEST(RunCommand, BuildsTheGameAndTheDataTree)
 {
-    const std::string command = "cmake --build '" BF_BINARY_DIR "' --target brickfall_all > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    TempDir dir;
+    const std::string command =
+        "cmake --build '" BF_BINARY_DIR "' --target brickfall_all > '" + (dir.Path() / "log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileText(dir.Path() / "log");
     EXPECT_EQ(access(BRICKFALL_EXE, X_OK), 0);
 
     const fs::path game = GameDir();
