@@ -169,6 +169,24 @@ public:
                                 PresentParams& params, Device** out) = 0;
 };
 
+// The plain count of an object that nothing else tracks (the factories): it starts at 1 and the
+// object deletes itself at 0.
+template <class Interface> class SelfDeleting : public Interface
+{
+public:
+    std::uint32_t AddRef() override { return ++refs_; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    std::uint32_t refs_ = 1;
+};
+
 // The window calls the device layer makes on the application window.
 class WindowHost
 {

@@ -90,7 +90,7 @@ null::Profile ProfileFor(const Context* context)
 
 // The queries answer from a null factory over a profile made from the context; only device
 // creation differs.
-class GlFactory final : public Factory
+class GlFactory final : public SelfDeleting<Factory>
 {
 public:
     explicit GlFactory(std::shared_ptr<Context> context)
@@ -98,16 +98,6 @@ public:
     {
     }
     ~GlFactory() override { queries_->Release(); }
-
-    std::uint32_t AddRef() override { return ++refs_; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --refs_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     std::uint32_t GetAdapterCount() override { return queries_->GetAdapterCount(); }
     Result GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t flags, AdapterIdentifier* id) override
@@ -186,7 +176,6 @@ private:
     std::shared_ptr<Context> context_;
     null::Profile profile_;
     Factory* queries_;
-    std::uint32_t refs_ = 1;
 };
 
 } // namespace

@@ -26,20 +26,10 @@ bool Is16Bit(Format f)
     return v >= static_cast<std::uint32_t>(Format::R5G6B5) && v <= static_cast<std::uint32_t>(Format::A4R4G4B4);
 }
 
-class NullFactory final : public Factory
+class NullFactory final : public SelfDeleting<Factory>
 {
 public:
     explicit NullFactory(Profile p) : profile_(std::move(p)) {}
-
-    std::uint32_t AddRef() override { return ++refs_; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --refs_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     std::uint32_t GetAdapterCount() override { return static_cast<std::uint32_t>(profile_.adapters.size()); }
 
@@ -151,7 +141,6 @@ private:
     }
 
     Profile profile_;
-    std::uint32_t refs_ = 1;
 };
 
 } // namespace
