@@ -184,14 +184,7 @@ bool qwTgaImage::Read(Source& src, bool allowCompressed)
     if (h.imageType != 23 && !(h.descriptor & TopDown))
         ReverseRows(pixels, rowBytes, h.height);
 
-    m_header = h;
-    m_hasHeader = true;
-    m_pixels = std::move(pixels);
-    m_bitsPerPixel = bits;
-    m_redMask = 0xFF0000;
-    m_greenMask = 0xFF00;
-    m_blueMask = 0xFF;
-    m_alphaMask = 0xFF000000;
+    Hold(h, std::move(pixels), bits);
     return true;
 }
 
@@ -267,12 +260,19 @@ bool qwTgaImage::SetImage(std::uint16_t width, std::uint16_t height, std::uint8_
     if ((bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) || !SizeAllowed(width, height, bitsPerPixel) ||
         pixels.size() != std::size_t{width} * height * (bitsPerPixel / 8))
         return false;
-    m_header = {};
-    m_header.imageType = 2;
-    m_header.width = width;
-    m_header.height = height;
-    m_header.bitsPerPixel = bitsPerPixel;
-    m_header.descriptor = descriptor;
+    qwTgaHeader h{};
+    h.imageType = 2;
+    h.width = width;
+    h.height = height;
+    h.bitsPerPixel = bitsPerPixel;
+    h.descriptor = descriptor;
+    Hold(h, std::move(pixels), bitsPerPixel);
+    return true;
+}
+
+void qwTgaImage::Hold(const qwTgaHeader& header, std::vector<std::uint8_t> pixels, std::uint32_t bitsPerPixel)
+{
+    m_header = header;
     m_hasHeader = true;
     m_pixels = std::move(pixels);
     m_bitsPerPixel = bitsPerPixel;
@@ -280,7 +280,6 @@ bool qwTgaImage::SetImage(std::uint16_t width, std::uint16_t height, std::uint8_
     m_greenMask = 0xFF00;
     m_blueMask = 0xFF;
     m_alphaMask = 0xFF000000;
-    return true;
 }
 
 qwTgaHeader qwTgaImage::HeldHeader() const

@@ -82,6 +82,8 @@ private:
     bool Read(Source& source, bool allowCompressed);
     void Clear();
     qwTgaHeader HeldHeader() const;
+    // Keeps a read or set image: its header, its pixels and the 8-bit channel masks.
+    void Hold(const qwTgaHeader& header, std::vector<std::uint8_t> pixels, std::uint32_t bitsPerPixel);
 
     [[maybe_unused]] std::uint16_t m_reserved[3] = {8, 8, 8};
     qwTgaHeader m_header;
