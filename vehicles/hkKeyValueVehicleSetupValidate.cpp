@@ -75,7 +75,7 @@ void hkKeyValueVehicleSetup::Validate()
     };
     auto wheelKey = [](int w, const char* name) { return WheelKey(w, name); };
 
-    // 1. The counts the builder reads come from "General".
+    // The counts the builder reads come from "General".
     SetFloat("Wheel", "NumberOfWheels", GetFloat("General", "NumberOfWheels"));
     SetFloat("Transmission", "NumberOfGears", GetFloat("General", "NumberOfGears"));
     const float n = GetFloat("Wheel", "NumberOfWheels");
@@ -84,7 +84,7 @@ void hkKeyValueVehicleSetup::Validate()
         Report("ERROR", "General", "NumberOfWheels", n,
                "More wheels than supported (" + std::to_string(kMaxWheels) + ")");
 
-    // 2. Gravity as the tuning assumes it: z up, plus the file's extra gravity.
+    // Gravity as the tuning assumes it: z up, plus the file's extra gravity.
     const float extraX = GetFloat("Aerodynamics", "ExtraGravityX");
     const float extraY = GetFloat("Aerodynamics", "ExtraGravityY");
     const float extraZ = GetFloat("Aerodynamics", "ExtraGravityZ");
@@ -93,7 +93,7 @@ void hkKeyValueVehicleSetup::Validate()
     const float gz = -kGravity + extraZ;
     const float g0 = std::sqrt(gx * gx + gy * gy + gz * gz);
 
-    // 3. Wheels.
+    // Wheels; a vehicle has two axles at most.
     ForEachWheel([&](int w) {
         const std::string axleKey = wheelKey(w, "AttachedToAxle");
         const float axle = GetFloat("Wheel", axleKey);
@@ -103,19 +103,19 @@ void hkKeyValueVehicleSetup::Validate()
         CheckRange("Wheel", wheelKey(w, "Friction"), 0.0f, 0.0f, 0.5f, 1.5f, 3.0f, 5.0f, true);
     });
 
-    // 4. Chassis.
+    // Chassis.
     const float coordinateSystem = GetFloat("Chassis", "CoordinateSystem");
     if (coordinateSystem > 11.0f)
         Report("ERROR", "Chassis", "CoordinateSystem", coordinateSystem, "This co-ordinate system is not defined");
 
-    // 5. Steering.
+    // Steering.
     CheckRange("Steering", "MaxSteeringAngle", 0.0f, 0.0f, 5.7f, 30.0f, 45.0f, 90.0f, true);
 
-    // 6. The least grip of any wheel.
+    // The least grip of any wheel.
     float minFriction = 1000000.0f;
     ForEachWheel([&](int w) { minFriction = SmallerOf(minFriction, GetFloat("Wheel", wheelKey(w, "Friction"))); });
 
-    // 7. The largest extent of the hardpoints.
+    // The largest extent of the hardpoints.
     float minX = 1000000.0f, minY = 1000000.0f, minZ = 1000000.0f;
     float maxX = -1000000.0f, maxY = -1000000.0f, maxZ = -1000000.0f;
     ForEachWheel([&](int w) {
@@ -131,12 +131,12 @@ void hkKeyValueVehicleSetup::Validate()
     });
     const float extent = LargerOf(LargerOf(maxX - minX, maxY - minY), maxZ - minZ);
 
-    // 8. The speed up to which full steering keeps the vehicle on its wheels.
+    // The speed up to which full steering keeps the vehicle on its wheels.
     const float steeringAngle = GetFloat("Steering", "MaxSteeringAngle") * kDegreesToRadians;
     const float s = 1.5f * std::sqrt(g0 / steeringAngle * extent * minFriction);
     CheckRange("Steering", "MaxSpeedFullSteeringAngle", 0.0f, 0.3f * s, 0.7f * s, s, 2.5f * s, 5.0f * s, true);
 
-    // 9. Engine.
+    // Engine.
     float minRpm = GetFloat("Engine", "MinimumRPM");
     float optRpm = GetFloat("Engine", "OptimumRPM");
     float maxRpm = GetFloat("Engine", "MaximumRPM");
@@ -161,7 +161,7 @@ void hkKeyValueVehicleSetup::Validate()
     CheckRange("Engine", "TorqueMinimumRPM", torqueMin, 0.5f, 0.6f, 0.8f, 1.0f, 1.0f, false);
     CheckRange("Engine", "TorqueMaximumRPM", torqueMax, 0.5f, 0.6f, 0.8f, 1.0f, 1.0f, false);
 
-    // 10. Engine torque each gear can pass before the weakest driven wheel slips.
+    // Engine torque each gear can pass before the weakest driven wheel slips.
     const float weight = GetFloat("Chassis", "Mass") * g0;
     ForEachGear([&](int k) {
         const float ratio = GetFloat("Transmission", GearKey(k));
@@ -183,20 +183,20 @@ void hkKeyValueVehicleSetup::Validate()
         info("Engine", GearFigureKey(k, "TorqueBeforeWheelSlip"), 0.8f * least, "");
     });
 
-    // 11. Brake horsepower: torque x rpm x 2 pi / (60 x 736).
+    // Brake horsepower: torque x rpm x 2 pi / (60 x 736).
     const float c = kPi * 0.000045289857f;
     info("Engine", "BreakHorsePowerAtMinRPM", torque * (torqueMin - resistMin) * minRpm * c, "");
     info("Engine", "BreakHorsePowerAtOptRPM", torque * (1.0f - resistOpt) * optRpm * c, "");
     info("Engine", "BreakHorsePowerAtMaxRPM", torque * (torqueMax - resistMax) * maxRpm * c, "");
 
-    // 12. Shift points.
+    // Shift points.
     const float downShift = GetFloat("Transmission", "DownShiftRPM");
     const float upShift = GetFloat("Transmission", "UpShiftRPM");
     const float primary = GetFloat("Transmission", "PrimaryTransmissionRatio");
     if (downShift > upShift)
         Report("ERROR", "Transmission", "DownShiftRPM", downShift, "Downshift RPM must be less than Upshift RPM");
 
-    // 13. Each gear against the one below it.
+    // Each gear against the one below it.
     ForEachGear([&](int k) {
         if (k < 2)
             return;
@@ -211,10 +211,9 @@ void hkKeyValueVehicleSetup::Validate()
             Report("WARNING", "Transmission", key, current, "Should be less than half previous gear ratio");
     });
 
-    // 14.
     CheckRange("Transmission", "ClutchDelayTime", 0.0f, 0.0f, 0.0f, 0.0f, 0.4f, 1.0f, true);
 
-    // 15. Shift points against the engine's range.
+    // Shift points against the engine's range.
     minRpm = GetFloat("Engine", "MinimumRPM");
     optRpm = GetFloat("Engine", "OptimumRPM");
     maxRpm = GetFloat("Engine", "MaximumRPM");
@@ -222,14 +221,14 @@ void hkKeyValueVehicleSetup::Validate()
                false);
     CheckRange("Transmission", "UpShiftRPM", upShift, minRpm, optRpm, (maxRpm + optRpm) / 2.0f, maxRpm, maxRpm, false);
 
-    // 16.
+    // Gearbox ranges.
     CheckRange("Transmission", "NumberOfGears", g, 0.0f, 1.0f, 4.0f, 10.0f, 20.0f, false);
     CheckRange("Transmission", "PrimaryTransmissionRatio", primary, 0.1f, 1.0f, 1.0f, 10.0f, 20.0f, false);
     const float firstGear = GetFloat("Transmission", GearKey(1));
     CheckRange("Transmission", "ReverseGearRatio", 0.0f, 0.1f, 0.5f * firstGear, firstGear, 2.0f * firstGear, 1000.0f,
                true);
 
-    // 17. Road speed at the shift points in each gear.
+    // Road speed at the shift points in each gear.
     float drivenRadius = 0.0f;
     ForEachWheel([&](int w) {
         const float share = GetFloat("Transmission", wheelKey(w, "TorqueRatio"));
@@ -248,7 +247,7 @@ void hkKeyValueVehicleSetup::Validate()
         });
     }
 
-    // 18. The wheels' shares of the drive torque. Single-precision shares like 0.3 + 0.3 + 0.4
+    // The wheels' shares of the drive torque. Single-precision shares like 0.3 + 0.3 + 0.4
     // miss 1 by a few units in the last place; that is no finding.
     float shareSum = 0.0f;
     if (n > 0.0f) {
@@ -262,7 +261,7 @@ void hkKeyValueVehicleSetup::Validate()
     if (std::isfinite(shareSum) && std::fabs(shareSum - 1.0f) > 1e-4f)
         Report("WARNING", "Transmission", "TotalWheelTorqueRatio", shareSum, "Total wheel torque ratio not equal to 1");
 
-    // 19. Brakes against the torque that locks a wheel carrying its share of the weight.
+    // Brakes against the torque that locks a wheel carrying its share of the weight.
     const float perWheelWeight = GetFloat("Chassis", "Mass") * (1.0f / n) * g0;
     ForEachWheel([&](int w) {
         const float radius = GetFloat("Wheel", wheelKey(w, "Radius"));
@@ -274,7 +273,7 @@ void hkKeyValueVehicleSetup::Validate()
         CheckRange("Brakes", wheelKey(w, "MinimumTime"), 0.0f, 0.0f, 0.0f, 0.5f, 1000.0f, 1000.0f, true);
     });
 
-    // 20. Suspension.
+    // Suspension.
     ForEachWheel([&](int w) {
         CheckRange("Suspension", wheelKey(w, "DampingCompression"), 0.0f, 0.0f, 1.0f, 4.0f, 6.0f, 10.0f, true);
         CheckRange("Suspension", wheelKey(w, "DampingRelaxation"), 0.0f, 0.0f, 1.0f, 5.0f, 6.0f, 10.0f, true);
@@ -286,7 +285,7 @@ void hkKeyValueVehicleSetup::Validate()
     });
     CheckRange("Suspension", "MaxSuspCompVel", 0.0f, 0.0f, 4.905f, 14.715f, 19.62f, 29.43f, true);
 
-    // 21. Aerodynamics.
+    // Aerodynamics.
     CheckRange("Aerodynamics", "AirDensity", 0.0f, 0.5f, 1.0f, 1.2f, 1.5f, 2.0f, true);
     CheckRange("Aerodynamics", "DragCoefficient", 0.0f, 0.0f, 0.1f, 0.3f, 0.5f, 1.0f, true);
     CheckRange("Aerodynamics", "LiftCoefficient", 0.0f, -0.5f, 0.0f, 0.5f, 1.0f, 1.0f, true);
@@ -299,7 +298,7 @@ void hkKeyValueVehicleSetup::Validate()
             Report("WARNING", "Aerodynamics", "ExtraGravity", size,
                    "Check extra gravity against subspace gravity for size");
         // Only extra gravity straight down the tuning's z axis passes.
-        const float down = (x / size) * 0.0f + (y / size) * 0.0f + (z / size) * -1.0f;
+        const float down = -(z / size);
         if (down < 1.0f)
             Report("WARNING", "Aerodynamics", "ExtraGravity", size,
                    "Check extra gravity against subspace gravity for direction");
@@ -308,13 +307,13 @@ void hkKeyValueVehicleSetup::Validate()
     if (frontalArea > 25.0f)
         Report("WARNING", "Aerodynamics", "FrontalArea", frontalArea, "Check again chassis AABB extents");
 
-    // 22. Angular-velocity damper.
+    // Angular-velocity damper.
     CheckRange("AngularVelocityDamper", "NormalSpinDamping", 0.0f, 0.0f, 0.0f, 0.3f, 2.0f, 5.0f, true);
     CheckRange("AngularVelocityDamper", "CollisionSpinDamping", 0.0f, 0.0f, 0.0f, 0.2f, 2.0f, 5.0f, true);
     CheckRange("AngularVelocityDamper", "CollisionThreshold", 0.0f, 0.1f, kPi / 4.0f, kPi / 2.0f, kPi, 2.0f * kPi,
                true);
 
-    // 23. Raycast vehicle, scaled by the mean distance of the hardpoints from the chassis origin.
+    // Raycast vehicle, scaled by the mean distance of the hardpoints from the chassis origin.
     float hardpointSum = 0.0f;
     ForEachWheel([&](int w) {
         const float hx = GetFloat("Suspension", wheelKey(w, "HardpointX"));
@@ -333,7 +332,7 @@ void hkKeyValueVehicleSetup::Validate()
     CheckRange("RaycastVehicle", "YawFactorTorque", 0.0f, 0.1f, 0.3f, 1.0f, 1.0f, 1.0f, true);
     CheckRange("RaycastVehicle", "ExtraTorqueFactor", 0.0f, 0.0f, 0.0f, 0.0f, 10.0f * d, 100.0f * d, true);
 
-    // 24. Skid-mark framework; the energies are only looked up.
+    // Skid-mark framework; the energies are only looked up.
     const float skidPoints = GetFloat("Framework", "NumberOfSkidPoints");
     if (skidPoints > 200.0f)
         Report("WARNING", "Framework", "NumberOfSkidPoints", skidPoints, "Large amount of skidpoints");

@@ -1,0 +1,43 @@
+// hkv_check FILE.hkv
+//
+// Reads one vehicle parameter file and prints what the vehicle would report about it on the
+// debugger output while it is built: the look-ups of missing keys and the validation report. For
+// tuning a vehicle and for checking generated content.
+//
+// Exit status: 0 when the report has no ERROR line and no key report, 1 when it has, 2 when the
+// file cannot be read (or on wrong usage).
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "services/base/qwDiagnostics.h"
+#include "vehicles/hkKeyValueVehicleSetup.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: hkv_check FILE.hkv\n");
+        return 2;
+    }
+    // The report goes to standard output only.
+    ::setenv("BRICKFALL_DEBUG_STDERR", "0", 1);
+
+    kit::hkKeyValueVehicleSetup setup;
+    qw::DiagnosticsCapture report;
+    const bool read = setup.ReadFile(argv[1]);
+    if (read)
+        setup.Validate();
+    std::fwrite(report.output.data(), 1, report.output.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        return 2;
+    if (!read)
+        return 2;
+
+    std::istringstream lines(report.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR: ", 0) == 0 || line.rfind("Key[", 0) == 0)
+            return 1;
+    return 0;
+}
