@@ -105,22 +105,38 @@ TEST(Validate, ReportsTheSampleLineByLine)
     EXPECT_EQ(Lines(Validate(bftest::SampleCarHkv() + kFindings)), expected);
 }
 
-TEST(Validate, ChangesNothingButTheTwoCopiedCounts)
+struct CopyCase
+{
+    const char* general; // "General"/"NumberOfWheels" as the file gives it
+    const char* stored;  // "Wheel"/"NumberOfWheels" after validation
+    int wheels;          // what a per-wheel walk then sees
+};
+
+class CopyTest : public testing::TestWithParam<CopyCase>
+{
+};
+
+// The sample has no "Wheel"/"NumberOfWheels" line: the builder's walks see the copied count.
+TEST_P(CopyTest, ChangesNothingButTheTwoCopiedCounts)
 {
     hkKeyValueVehicleSetup setup;
     bftest::TempDir dir;
-    ASSERT_TRUE(
-        setup.ReadFile(dir.Write("v.hkv", bftest::SampleCarHkv() + "[General]\nNumberOfWheels=2.5\n").string()));
+    const std::string text = bftest::SampleCarHkv() + "[General]\nNumberOfWheels=" + GetParam().general + "\n";
+    ASSERT_TRUE(setup.ReadFile(dir.Write("v.hkv", text).string()));
+    ASSERT_EQ(setup.GetStore().at("Wheel").count("NumberOfWheels"), 0u);
     hkKeyValueVehicleSetup::Store expected = setup.GetStore();
-    expected["Wheel"]["NumberOfWheels"] = "2.500000";
+    expected["Wheel"]["NumberOfWheels"] = GetParam().stored;
     expected["Transmission"]["NumberOfGears"] = "3.000000";
     setup.Validate();
     EXPECT_EQ(setup.GetStore(), expected);
-    // The builder's walk now sees the copied count.
     int wheels = 0;
     setup.ForEachWheel([&](int) { ++wheels; });
-    EXPECT_EQ(wheels, 3);
+    EXPECT_EQ(wheels, GetParam().wheels);
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, CopyTest,
+                         testing::Values(CopyCase{"4", "4.000000", 4}, CopyCase{"2.5", "2.500000", 3},
+                                         CopyCase{"0", "0.000000", 0}, CopyCase{"", "0.000000", 0}));
 
 TEST(Validate, GoesOnToTheEndWithNothingInTheStore)
 {
