@@ -1,0 +1,84 @@
+#include "gui/core/guiProperties.h"
+
+#include <charconv>
+
+namespace gui {
+
+void PropertyList::Add(std::string name, std::string text, std::any value)
+{
+    if (Property* p = Find(name)) {
+        p->text = std::move(text);
+        p->value = std::move(value);
+        return;
+    }
+    entries_.push_back({next_++, std::move(name), std::move(text), std::move(value)});
+}
+
+const Property* PropertyList::Find(std::string_view name) const
+{
+    for (const Property& p : entries_)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+Property* PropertyList::Find(std::string_view name)
+{
+    return const_cast<Property*>(static_cast<const PropertyList*>(this)->Find(name));
+}
+
+bool PropertyList::GetInt(std::string_view name, std::int32_t& out) const
+{
+    const Property* p = Find(name);
+    if (!p)
+        return false;
+    if (const auto* v = std::any_cast<std::int32_t>(&p->value)) {
+        out = *v;
+        return true;
+    }
+    if (const auto* list = std::any_cast<ActiveList>(&p->value)) {
+        out = list->current;
+        return true;
+    }
+    std::int32_t v = 0;
+    const char* end = p->text.data() + p->text.size();
+    const auto [at, ec] = std::from_chars(p->text.data(), end, v);
+    if (ec != std::errc() || at != end)
+        return false;
+    out = v;
+    return true;
+}
+
+bool PropertyList::GetBool(std::string_view name, bool& out) const
+{
+    const Property* p = Find(name);
+    if (!p)
+        return false;
+    if (const auto* v = std::any_cast<bool>(&p->value)) {
+        out = *v;
+        return true;
+    }
+    if (p->text == "true" || p->text == "1") {
+        out = true;
+        return true;
+    }
+    if (p->text == "false" || p->text == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+bool PropertyList::GetString(std::string_view name, std::string& out) const
+{
+    const Property* p = Find(name);
+    if (!p)
+        return false;
+    if (const auto* v = std::any_cast<std::string>(&p->value))
+        out = *v;
+    else
+        out = p->text;
+    return true;
+}
+
+} // namespace gui

@@ -1,0 +1,92 @@
+#include "gui/layout/LayoutWriters.h"
+
+#include <cstdio>
+
+namespace gui {
+
+std::string TextWriter::FormatFloat(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+std::string TextWriter::FormatBool(bool value) const
+{
+    if (boolWords_)
+        return value ? "true" : "false";
+    return value ? "1" : "0";
+}
+
+void TextWriter::Int(std::string_view key, std::int32_t value)
+{
+    Line(key, std::to_string(value));
+}
+
+void TextWriter::UInt(std::string_view key, std::uint32_t value)
+{
+    Line(key, std::to_string(value));
+}
+
+void TextWriter::Float(std::string_view key, float value)
+{
+    Line(key, FormatFloat(value));
+}
+
+void TextWriter::Bool(std::string_view key, bool value)
+{
+    Line(key, FormatBool(value));
+}
+
+void TextWriter::Line(std::string_view key, std::string_view value)
+{
+    out_.append(key);
+    out_.push_back(' ');
+    out_.append(value);
+    out_.push_back('\n');
+}
+
+void TextWriter::Coord(std::string_view key, const guiCoord& value)
+{
+    Line(key, FormatFloat(value.x) + ' ' + std::to_string(value.xRelative) + ' ' + FormatFloat(value.y) + ' ' +
+                  std::to_string(value.yRelative));
+}
+
+void TextWriter::PointField(std::string_view key, Point value)
+{
+    Line(key, std::to_string(value.x) + ' ' + std::to_string(value.y));
+}
+
+void TextWriter::ChildRef(std::string_view key, bool set, std::int32_t index)
+{
+    Line(key, set ? FormatBool(true) + ' ' + std::to_string(index) : FormatBool(false));
+}
+
+void TextWriter::Section(std::string_view word)
+{
+    out_.append(word);
+    out_.push_back('\n');
+}
+
+BinaryWriter::BinaryWriter() : archive_(&buffer_) {}
+
+BinaryWriter::~BinaryWriter() = default;
+
+void BinaryWriter::Coord(const guiCoord& value)
+{
+    archive_.WriteFloat(value.x).WriteInt(value.xRelative).WriteFloat(value.y).WriteInt(value.yRelative);
+}
+
+void BinaryWriter::PointField(Point value)
+{
+    archive_.WriteInt(value.x).WriteInt(value.y);
+}
+
+void BinaryWriter::ChildRef(bool set, std::int32_t index)
+{
+    archive_.WriteBool(set);
+    if (set)
+        archive_.WriteInt(index);
+}
+
+} // namespace gui

@@ -1,0 +1,75 @@
+#pragma once
+// Writers of the two layout forms. The text writer puts each field on a line of its own: key, one
+// blank, value, LF; floats as a default-precision stream writes them (up to 6 significant digits);
+// bools as digits until a record switches the form to words (the window's "Draggable", the
+// widget's "PassMouse", the glyph's "Visible" and the kinds' own switch points), words from then
+// on. The binary writer writes the archive's encodings back to back, without keys.
+
+#include "gui/core/guiCoord.h"
+#include "services/base/qwArchive.h"
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace gui {
+
+class TextWriter
+{
+public:
+    void Int(std::string_view key, std::int32_t value);
+    void UInt(std::string_view key, std::uint32_t value);
+    void Float(std::string_view key, float value);
+    void Bool(std::string_view key, bool value);
+    void Line(std::string_view key, std::string_view value);
+    void Coord(std::string_view key, const guiCoord& value);
+    void PointField(std::string_view key, Point value);
+    void ChildRef(std::string_view key, bool set, std::int32_t index);
+    // A record's kind tag on a line of its own.
+    void Section(std::string_view word);
+    // Switches bools to "true"/"false" for the rest of the file.
+    void UseBoolWords() { boolWords_ = true; }
+    bool BoolWords() const { return boolWords_; }
+
+    // The parts of a field, for records with fields of their own shape.
+    void Raw(std::string_view text) { out_.append(text); }
+    static std::string FormatFloat(float value);
+    std::string FormatBool(bool value) const;
+
+    const std::string& Text() const { return out_; }
+    std::string Take() { return std::move(out_); }
+
+private:
+    std::string out_;
+    bool boolWords_ = false;
+};
+
+class BinaryWriter
+{
+public:
+    BinaryWriter();
+    ~BinaryWriter();
+    BinaryWriter(const BinaryWriter&) = delete;
+    BinaryWriter& operator=(const BinaryWriter&) = delete;
+
+    void Int(std::int32_t value) { archive_.WriteInt(value); }
+    void UInt(std::uint32_t value) { archive_.WriteInt(static_cast<std::int32_t>(value)); }
+    void Float(float value) { archive_.WriteFloat(value); }
+    void Bool(bool value) { archive_.WriteBool(value); }
+    void String(std::string_view value) { archive_.WriteString(value); }
+    void Coord(const guiCoord& value);
+    void PointField(Point value);
+    void ChildRef(bool set, std::int32_t index);
+    void Bytes(std::string_view bytes) { archive_.WriteBytes(bytes.data(), bytes.size()); }
+
+    bool Failed() const { return archive_.Failed(); }
+    std::string Take() { return buffer_.str(); }
+
+private:
+    std::stringbuf buffer_;
+    qwOutArchive archive_;
+};
+
+} // namespace gui

@@ -1,0 +1,158 @@
+#include "gui/layout/guiLayout.h"
+
+#include "gui/core/guiCreator.h"
+#include "gui/core/guiGlyph.h"
+#include "gui/layout/BinaryReader.h"
+#include "gui/layout/LayoutWriters.h"
+#include "gui/layout/TextReader.h"
+#include "gui/windows/guiWindow.h"
+#include "services/base/SafeFile.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/files/qwFileManager.h"
+
+#include <istream>
+
+namespace gui {
+
+namespace {
+
+void Report(const LayoutContext& context)
+{
+    qw::DebugOutput("[ guiManager::LoadLayout ] : " + context.FileName() + ": " + context.Reason() + " at " +
+                    context.Where() + "\n");
+}
+
+// Reads the form letter and the version; 0 when the header is unusable (and the read failed).
+int ReadHeader(TextReader& header)
+{
+    const int form = header.ReadFormLetter();
+    if (form != 'T' && form != 'B') {
+        header.Fail("the file starts with neither 'T' nor 'B'");
+        return 0;
+    }
+    float version = 0.0f;
+    if (!header.ReadVersion(version))
+        return 0;
+    header.Context().SetVersion(version);
+    if (form == 'B' && !header.SkipByte())
+        return 0;
+    return form;
+}
+
+} // namespace
+
+bool ReadLayoutFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    qwManagedStream stream;
+    if (!qwFileManager::GetInstance()->Open(stream, path, true))
+        return false;
+    std::istream& in = stream.GetStream();
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (bytes.size() + got > kMaxLayoutBytes) {
+            bytes.clear();
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    return true;
+}
+
+LayoutResult ReadLayout(std::span<const std::uint8_t> bytes, const std::string& fileName, bool collect)
+{
+    LayoutResult result;
+    result.context = LayoutContext(fileName);
+    LayoutContext& context = result.context;
+    context.SetCollecting(collect);
+    TextReader text(bytes, context);
+    const int form = ReadHeader(text);
+    if (form == 'T') {
+        result.form = LayoutForm::Text;
+        result.root = CreateFromText(text);
+        result.endsClean = !context.Failed() && text.OnlyWhitespaceLeft();
+    } else if (form == 'B') {
+        result.form = LayoutForm::Binary;
+        BinaryReader binary(bytes, text.Tell(), context);
+        result.root = CreateFromBinary(binary);
+        result.endsClean = !context.Failed() && binary.BytesLeft() == 0;
+    }
+    result.ok = result.root && !context.Failed();
+    if (context.Failed())
+        Report(context);
+    return result;
+}
+
+bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, const std::string& fileName)
+{
+    LayoutContext context(fileName);
+    TextReader text(bytes, context);
+    const int form = ReadHeader(text);
+    context.EnterRecord();
+    if (form == 'T') {
+        std::string word;
+        if (text.Word(word))
+            window.ReadText(text);
+    } else if (form == 'B') {
+        BinaryReader binary(bytes, text.Tell(), context);
+        std::int32_t kind = 0;
+        if (binary.Int(kind))
+            window.ReadBinary(binary);
+    }
+    if (context.Failed())
+        Report(context);
+    return form != 0 && !context.Failed();
+}
+
+LayoutResult LoadLayout(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadLayoutFile(path, bytes)) {
+        LayoutResult result;
+        result.context = LayoutContext(path);
+        result.context.Fail("cannot be opened", "byte 0");
+        Report(result.context);
+        return result;
+    }
+    return ReadLayout(bytes, path);
+}
+
+bool LoadLayoutInto(guiWindow& window, const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadLayoutFile(path, bytes)) {
+        LayoutContext context(path);
+        context.Fail("cannot be opened", "byte 0");
+        Report(context);
+        return false;
+    }
+    return ReadLayoutInto(window, bytes, path);
+}
+
+std::string WriteLayout(const guiGlyph& root, LayoutForm form)
+{
+    if (form == LayoutForm::Text) {
+        TextWriter out;
+        out.Raw("T ");
+        out.Raw(kLayoutVersionText);
+        out.Raw("\n");
+        out.Section(root.GetTypeName());
+        root.WriteText(out);
+        return out.Take();
+    }
+    BinaryWriter out;
+    out.Bytes("B");
+    out.Bytes(kLayoutVersionText);
+    out.Bytes("\n");
+    out.Int(root.GetTypeId());
+    root.WriteBinary(out);
+    return out.Take();
+}
+
+bool SaveLayout(const guiGlyph& root, LayoutForm form, const std::string& path)
+{
+    return qw::WriteFileSafely(path, WriteLayout(root, form));
+}
+
+} // namespace gui
