@@ -1,6 +1,7 @@
 #include "tests/support/gui/LayoutFixtures.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace bftest {
 
@@ -166,14 +167,16 @@ template <typename Writer> void WriteSample(Writer& w, bool canonical)
 {
     WindowFields window;
     window.alignment = 9;
+    if (!canonical) // replaced by the position on loading
+        window.reportedPos[0] = window.reportedPos[2] = 5;
     w.Section("[Window]");
     w.Window(window);
     w.Widget(true, "");
     w.Glyph(Fields("Main", -1, {0, 0, 0, 0}, {0.5f, 1, 20, 0}, -1, 1, 3));
-    // ChildOrders are those a window gives its children (0, 1, 2), so the sample stays canonical.
-    w.Placeholder(Fields("Owner", 5, {10, 0, 20, 0}, {300, 0, 200, 0}, 0, 2, 1), "box");
+    // A window numbers its children itself.
+    w.Placeholder(Fields("Owner", 5, {10, 0, 20, 0}, {300, 0, 200, 0}, canonical ? 0 : 9, 2, 1), "box");
     w.Placeholder(Fields("Half", 6, {0.25f, 1, 0, 0}, {0.5f, 1, 20, 0}, 4, 1, 0));
-    w.Placeholder(Fields(canonical ? " Two" : "  Two", 7, {0, 0, 300, 0}, {50, 0, 50, 0}, 1, 0, 0), "two lines");
+    w.Placeholder(Fields(" Two", 7, {0, 0, 300, 0}, {50, 0, 50, 0}, 1, 0, 0), "two lines");
     w.Placeholder(Fields("Narrow", -1, {0, 0, 400, 0}, {101, 0, 10, 0}, 2, 1, 1));
     w.Placeholder(Fields("", -1, {0, 0, 0, 0}, {0.999f, 1, 1, 1}, 3, 0, 0));
 }
@@ -220,6 +223,105 @@ std::vector<std::uint8_t> SampleWindowBinary()
     BinarySample s{LayoutBinary("1.11")};
     WriteSample(s, true);
     return s.bin.Data();
+}
+
+std::string NestedText(int depth)
+{
+    LayoutText t;
+    t.Section("[Window]").Window({}).Widget(true, "");
+    for (int level = 1; level <= depth; ++level) {
+        GlyphFields g;
+        g.name = "level" + std::to_string(level);
+        g.numChildren = level < depth ? 1 : 0;
+        if (level > 1)
+            t.Section("[Placeholder]").Widget(true, "");
+        t.Glyph(g);
+    }
+    return t.Str();
+}
+
+std::vector<std::uint8_t> NestedBinary(int depth)
+{
+    LayoutBinary b;
+    b.Kind(10).Window({}).Widget(true, "");
+    for (int level = 1; level <= depth; ++level) {
+        GlyphFields g;
+        g.name = "level" + std::to_string(level);
+        g.numChildren = level < depth ? 1 : 0;
+        if (level > 1)
+            b.Kind(26).Widget(true, "");
+        b.Glyph(g);
+    }
+    return b.Data();
+}
+
+namespace {
+
+std::string Cut(const std::string& s, std::size_t at)
+{
+    return s.substr(0, at);
+}
+
+std::string CutAfter(const std::string& s, std::string_view marker)
+{
+    return s.substr(0, s.find(marker) + marker.size());
+}
+
+std::string Replace(std::string s, std::string_view from, std::string_view to)
+{
+    s.replace(s.find(from), from.size(), to);
+    return s;
+}
+
+} // namespace
+
+std::vector<MalformedLayout> MalformedLayouts()
+{
+    const std::string text = CanonicalWindowText();
+    const std::vector<std::uint8_t> binaryBytes = SampleWindowBinary();
+    const std::string binary(binaryBytes.begin(), binaryBytes.end());
+    // The binary root record: "B1.11\n" (6), kind (4), ReportedPos (16), Draggable (1), Alignment (4),
+    // AlphaHitTesting (1), PassMouse (1), Notes (4 + 0), Name (4 + 4), ID (4), ...
+    const std::size_t nameAt = 6 + 4 + 16 + 1 + 4 + 1 + 1 + 4;
+    const std::size_t numChildrenAt = nameAt + 8 + 4 + 16 + 16 + 1 + 4 + 4;
+    auto patched = [&](std::size_t at, std::uint32_t value) {
+        std::string b = binary;
+        std::memcpy(b.data() + at, &value, 4);
+        return b;
+    };
+    std::vector<MalformedLayout> cases = {
+        {"header is neither T nor B", Replace(text, "T 1.11", "X 1.11")},
+        {"empty file", ""},
+        {"T with no version", "T"},
+        {"T with a word for a version", "T one\n[Window]\n"},
+        {"B with no line end after the version", "B1.11"},
+        {"text ends inside a coordinate", CutAfter(text, "ReportedPos 0 0")},
+        {"text ends before a bool", CutAfter(text, "Draggable ")},
+        {"text ends before an int", CutAfter(text, "Alignment")},
+        {"text ends before a string", CutAfter(text, "Notes")},
+        {"text with a malformed int", Replace(text, "Alignment 9", "Alignment nine")},
+        {"text with a malformed bool", Replace(text, "Draggable false", "Draggable 2")},
+        {"text with a float beyond the float range", Replace(text, "Size 0.5 1 20 0", "Size 1e39 1 20 0")},
+        {"text with an unknown root kind", Replace(text, "[Window]", "[Bogus]")},
+        {"text with an unknown child kind", Replace(text, "[Placeholder]", "[Scrollable]")},
+        {"text with NumChildren -1", Replace(text, "NumChildren 3", "NumChildren -1")},
+        {"text with NumChildren 2^31-1", Replace(text, "NumChildren 3", "NumChildren 2147483647")},
+        {"text nested 40 deep", NestedText(40)},
+        {"text nested 33 deep", NestedText(33)},
+        {"binary ends inside a coordinate", Cut(binary, 6 + 4 + 8)},
+        {"binary ends before a bool", Cut(binary, 6 + 4 + 16)},
+        {"binary ends inside an int", Cut(binary, 6 + 4 + 16 + 1 + 2)},
+        {"binary ends inside a string length", Cut(binary, nameAt + 2)},
+        {"binary ends inside a string", Cut(binary, nameAt + 6)},
+        {"binary with an unknown root kind", patched(6, 11)},
+        {"binary with an unknown child kind", patched(numChildrenAt + 4, 99)},
+        {"binary with string length 0xFFFFFFFF", patched(nameAt, 0xFFFFFFFFu)},
+        {"binary with NumChildren -1", patched(numChildrenAt, 0xFFFFFFFFu)},
+        {"binary with NumChildren 2^31-1", patched(numChildrenAt, 0x7FFFFFFFu)},
+    };
+    const auto nested = NestedBinary(40);
+    cases.push_back({"binary nested 40 deep", std::string(nested.begin(), nested.end())});
+    return cases;
 }
 
 } // namespace bftest

@@ -78,15 +78,29 @@ private:
 
 // A window of placeholders with relative and pixel sizes, IDs, every ClipMode, Notes, an empty
 // Name and a Name with two blanks after the key:
-//   [Window] "Main" (0.5 rel, 20 px)
+//   [Window] "Main" (0.5 rel, 20 px), ReportedPos (5, 5) in the file
+//     (Owner's ChildOrder is 9 in the file; the window numbers it 0)
 //     "Owner" 300 x 200 px, ClipMode 2, ID 5, Notes "box"
 //       "Half" (0.5 rel, 20 px)                  -> 150 x 20
 //     " Two" (Name line "Name  Two"), ClipMode 0
 //     "Narrow" 101 x 10 px
 //       "" (0.999 rel, 1 rel)                    -> 100 x 10
 std::string SampleWindowText();
-// The same tree as the writer writes it.
+// The same tree as the writer writes it: ReportedPos (0, 0) and ChildOrder 0.
 std::string CanonicalWindowText();
 std::vector<std::uint8_t> SampleWindowBinary();
+
+// A window whose glyphs nest depth records deep (the window is level 1), in both forms.
+std::string NestedText(int depth);
+std::vector<std::uint8_t> NestedBinary(int depth);
+
+// Files every reader must refuse with a clear failure: bad headers, data that ends inside each
+// field type, unknown kinds, wild lengths and counts, nesting beyond 32 records.
+struct MalformedLayout
+{
+    const char* name;
+    std::string bytes;
+};
+std::vector<MalformedLayout> MalformedLayouts();
 
 } // namespace bftest
