@@ -63,11 +63,12 @@ endfunction()
 
 # A libFuzzer target with its seed corpus, made at build time by a seed program (test-support code)
 # that writes one file per seed into the folder given as its first argument. CTest runs each target
-# for BF_FUZZ_SECONDS over a scratch copy of the corpus.
-#   bf_add_fuzzer(NAME SOURCES ... [LIBS ...] [SEEDS seedsource.cpp])
+# for BF_FUZZ_SECONDS over a scratch copy of the corpus; OPTIONS go to libFuzzer after the runner's own
+# flags, so a target can tighten a limit (libFuzzer keeps a flag's last value).
+#   bf_add_fuzzer(NAME SOURCES ... [LIBS ...] [SEEDS seedsource.cpp] [OPTIONS -flag=value ...])
 set(BF_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under CTest")
 function(bf_add_fuzzer name)
-    cmake_parse_arguments(A "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "SEEDS" "SOURCES;LIBS;OPTIONS" ${ARGN})
     if(NOT BF_FUZZ)
         return()
     endif()
@@ -95,7 +96,8 @@ function(bf_add_fuzzer name)
     set(work "${CMAKE_BINARY_DIR}/fuzz-work/${name}")
     add_test(NAME fuzz.${name}
         COMMAND ${CMAKE_COMMAND} -E env BRICKFALL_HEADLESS=1
-            "${PROJECT_SOURCE_DIR}/tools/run-fuzzer.sh" $<TARGET_FILE:${name}> "${seed_dir}" "${work}" ${BF_FUZZ_SECONDS})
+            "${PROJECT_SOURCE_DIR}/tools/run-fuzzer.sh" $<TARGET_FILE:${name}> "${seed_dir}" "${work}" ${BF_FUZZ_SECONDS}
+            ${A_OPTIONS})
     set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
 

@@ -1,0 +1,23 @@
+// The binary layouts of the tests, as the seed corpus of the binary layout fuzz target.
+
+#include "tests/support/SeedWriter.h"
+#include "tests/support/gui/LayoutFixtures.h"
+
+int main(int argc, char** argv)
+{
+    bftest::SeedWriter out(argc, argv);
+    out.Add(bftest::SampleWindowBinary());
+    out.Add(bftest::NestedBinary(6));
+    bftest::GlyphFields old;
+    old.withId = false;
+    bftest::WindowFields window;
+    window.withAlphaHitTesting = false;
+    out.Add(bftest::LayoutBinary("1.03").Kind(10).Window(window).Widget(true, "").Glyph(old).Data());
+    bftest::GlyphFields placeholder;
+    placeholder.name = "alone";
+    out.Add(bftest::LayoutBinary("1.11").Placeholder(placeholder, "root").Data());
+    for (const auto& bad : bftest::MalformedLayouts())
+        if (!bad.bytes.empty() && bad.bytes[0] == 'B')
+            out.Add(bad.bytes);
+    return out.Finish();
+}
