@@ -1,0 +1,135 @@
+// The layout tool: conversions both ways, the record dump and validation.
+
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/LayoutFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun
+{
+    int status = -1; // the exit status, or -1 when it did not exit normally
+    std::string out;
+};
+
+// Runs the tool with arguments (each quoted); stdout is captured.
+ToolRun Tool(const std::vector<std::string>& args)
+{
+    const char* tool = std::getenv("BF_QWBTOOL");
+    ToolRun run;
+    if (!tool)
+        return run;
+    std::string command = std::string("'") + tool + "'";
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char chunk[4096];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
+        run.out.append(chunk, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Str(const std::vector<std::uint8_t>& v)
+{
+    return {v.begin(), v.end()};
+}
+
+class QwbTool : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_NE(std::getenv("BF_QWBTOOL"), nullptr); }
+    std::string Path(const char* name) const { return (dir.Path() / name).string(); }
+    bftest::TempDir dir;
+};
+
+TEST_F(QwbTool, ConversionsOfCanonicalFilesAreByteIdenticalBothWays)
+{
+    const std::string text = dir.Write("text.qwb", bftest::CanonicalWindowText()).string();
+    ASSERT_EQ(Tool({"to-binary", text, Path("b.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::SampleWindowBinary()));
+    ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::CanonicalWindowText());
+
+    const std::string binary = dir.Write("binary.qwb", bftest::SampleWindowBinary()).string();
+    ASSERT_EQ(Tool({"to-text", binary, Path("t2.qwb")}).status, 0);
+    ASSERT_EQ(Tool({"to-binary", Path("t2.qwb"), Path("b2.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("b2.qwb")), Str(bftest::SampleWindowBinary()));
+}
+
+TEST_F(QwbTool, ANonCanonicalFileIsCanonicalAfterOneTextPass)
+{
+    const std::string raw = dir.Write("raw.qwb", bftest::SampleWindowText()).string();
+    ASSERT_EQ(Tool({"to-text", raw, Path("once.qwb")}).status, 0);
+    ASSERT_EQ(Tool({"to-text", Path("once.qwb"), Path("twice.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("once.qwb")), bftest::CanonicalWindowText());
+    EXPECT_EQ(bftest::ReadFileText(Path("twice.qwb")), bftest::CanonicalWindowText());
+}
+
+TEST_F(QwbTool, DumpPrintsOneLinePerRecordIndentedByDepth)
+{
+    const std::string file = dir.Write("dump.qwb", bftest::SampleWindowText()).string();
+    const ToolRun run = Tool({"dump", file});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "[Window] Name=\"Main\" ID=-1 Position=(0 0 0 0) Size=(0.5 1 20 0) Visible=true ClipMode=1\n"
+              "  [Placeholder] Name=\"Owner\" ID=5 Position=(10 0 20 0) Size=(300 0 200 0) Visible=true ClipMode=2\n"
+              "    [Placeholder] Name=\"Half\" ID=6 Position=(0.25 1 0 0) Size=(0.5 1 20 0) Visible=true ClipMode=1\n"
+              "  [Placeholder] Name=\" Two\" ID=7 Position=(0 0 300 0) Size=(50 0 50 0) Visible=true ClipMode=0\n"
+              "  [Placeholder] Name=\"Narrow\" ID=-1 Position=(0 0 400 0) Size=(101 0 10 0) Visible=true ClipMode=1\n"
+              "    [Placeholder] Name=\"\" ID=-1 Position=(0 0 0 0) Size=(0.999 1 1 1) Visible=true ClipMode=0\n");
+}
+
+TEST_F(QwbTool, ValidateFailsOnEveryMalformedFile)
+{
+    int index = 0;
+    for (const auto& bad : bftest::MalformedLayouts()) {
+        SCOPED_TRACE(bad.name);
+        const std::string file = dir.Write("bad" + std::to_string(index++) + ".qwb", bad.bytes).string();
+        const ToolRun run = Tool({"validate", file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("error"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(QwbTool, ValidateWantsTheWholeFileAndWarnsAboutStrangeKeys)
+{
+    dir.Write("UI/common/ok.qwb", bftest::CanonicalWindowText());
+    const ToolRun ok = Tool({"--root", dir.Str() + "/UI", "--screen", "1024x768", "validate", "common\\ok.qwb"});
+    EXPECT_EQ(ok.status, 0) << ok.out;
+    EXPECT_EQ(ok.out, "common\\ok.qwb: ok\n");
+
+    std::string renamed = bftest::CanonicalWindowText();
+    renamed.replace(renamed.find("Name Main"), 4, "Nome");
+    const ToolRun warned = Tool({"validate", dir.Write("renamed.qwb", renamed).string()});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_NE(warned.out.find("line 9: key \"Nome\" where the writer writes \"Name\""), std::string::npos)
+        << warned.out;
+
+    EXPECT_EQ(
+        Tool({"validate", dir.Write("trail.qwb", bftest::CanonicalWindowText() + "\n \n[Window]\n").string()}).status,
+        1);
+    EXPECT_EQ(Tool({"validate", dir.Write("trail.bin", Str(bftest::SampleWindowBinary()) + "x").string()}).status, 1);
+    EXPECT_EQ(Tool({"validate", Path("absent.qwb")}).status, 1);
+    EXPECT_EQ(Tool({"--screen", "800", "validate", Path("absent.qwb")}).status, 2);
+}
+
+TEST_F(QwbTool, AFileThatDoesNotReadIsNotConverted)
+{
+    const std::string in = dir.Write("bad.qwb", bftest::MalformedLayouts().front().bytes).string();
+    const std::string out = dir.Write("out.qwb", "keep").string();
+    EXPECT_EQ(Tool({"to-text", in, out}).status, 1);
+    EXPECT_EQ(bftest::ReadFileText(out), "keep");
+}
+
+} // namespace
