@@ -4,7 +4,7 @@
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/TextReader.h"
 
-#include <new>
+#include <exception>
 
 namespace gui {
 
@@ -48,8 +48,9 @@ template <typename Reader, typename Make> guiGlyph* CreateRecord(Reader& in, con
     guiGlyph* glyph = nullptr;
     try {
         glyph = make();
-    } catch (const std::bad_alloc&) {
-        in.Fail("out of memory");
+    } catch (const std::exception& e) {
+        // Only library code throws (allocation); the partly built glyph is already freed.
+        in.Fail(std::string("the record could not be built: ") + e.what());
     }
     in.Context().LeaveRecord();
     return glyph;
@@ -112,7 +113,7 @@ guiGlyph* CreateDefault(const qwTypeRecord& record, const guiCoord& position, co
         return nullptr;
     try {
         return it->second->CreateDefault(position, size);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
