@@ -105,14 +105,28 @@ bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, cons
     return form != 0 && !context.Failed();
 }
 
+namespace {
+
+// The file's bytes, or one diagnostic line when it cannot be opened.
+bool ReadOrReport(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    if (ReadLayoutFile(path, bytes))
+        return true;
+    LayoutContext context(path);
+    context.Fail("cannot be opened", "byte 0");
+    Report(context);
+    return false;
+}
+
+} // namespace
+
 LayoutResult LoadLayout(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadLayoutFile(path, bytes)) {
+    if (!ReadOrReport(path, bytes)) {
         LayoutResult result;
         result.context = LayoutContext(path);
         result.context.Fail("cannot be opened", "byte 0");
-        Report(result.context);
         return result;
     }
     return ReadLayout(bytes, path);
@@ -121,13 +135,7 @@ LayoutResult LoadLayout(const std::string& path)
 bool LoadLayoutInto(guiWindow& window, const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadLayoutFile(path, bytes)) {
-        LayoutContext context(path);
-        context.Fail("cannot be opened", "byte 0");
-        Report(context);
-        return false;
-    }
-    return ReadLayoutInto(window, bytes, path);
+    return ReadOrReport(path, bytes) && ReadLayoutInto(window, bytes, path);
 }
 
 std::string WriteLayout(const guiGlyph& root, LayoutForm form)

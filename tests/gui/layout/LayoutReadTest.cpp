@@ -92,14 +92,16 @@ TEST_F(LayoutRead, OlderVersionsLeaveOutTheirGatedFields)
     bftest::GlyphFields child;
     child.name = "Kid";
     child.withId = false;
-    const std::string v103 = bftest::LayoutText("1.03")
-                                 .Section("[Window]")
-                                 .Window(window)
-                                 .Widget(true, "")
-                                 .Glyph(glyph)
-                                 .Placeholder(child)
-                                 .Str();
-    Loaded l(v103);
+    const auto file = [&](const char* version) {
+        return bftest::LayoutText(version)
+            .Section("[Window]")
+            .Window(window)
+            .Widget(true, "")
+            .Glyph(glyph)
+            .Placeholder(child)
+            .Str();
+    };
+    Loaded l(file("1.03"));
     ASSERT_TRUE(l.result.ok) << l.result.context.Reason();
     EXPECT_EQ(l.root->GetID(), -1);
     EXPECT_EQ(l.root->FindByName("Kid")->GetID(), -1);
@@ -107,26 +109,13 @@ TEST_F(LayoutRead, OlderVersionsLeaveOutTheirGatedFields)
     // 1.10: IDs but no AlphaHitTesting.
     glyph.withId = child.withId = true;
     glyph.id = 3;
-    const std::string v110 = bftest::LayoutText("1.10")
-                                 .Section("[Window]")
-                                 .Window(window)
-                                 .Widget(true, "")
-                                 .Glyph(glyph)
-                                 .Placeholder(child)
-                                 .Str();
-    Loaded l110(v110);
+    Loaded l110(file("1.10"));
     ASSERT_TRUE(l110.result.ok) << l110.result.context.Reason();
     EXPECT_EQ(l110.root->GetID(), 3);
     EXPECT_FALSE(static_cast<guiWindow*>(l110.root.Get())->GetAlphaHitTesting());
 
     // "1.04" read as a float passes the 1.04 gate.
-    Loaded l104(bftest::LayoutText("1.04")
-                    .Section("[Window]")
-                    .Window(window)
-                    .Widget(true, "")
-                    .Glyph(glyph)
-                    .Placeholder(child)
-                    .Str());
+    Loaded l104(file("1.04"));
     ASSERT_TRUE(l104.result.ok) << l104.result.context.Reason();
     EXPECT_EQ(l104.root->GetID(), 3);
     EXPECT_FLOAT_EQ(l104.result.context.Version(), 1.04f);
