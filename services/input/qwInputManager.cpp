@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -85,6 +87,24 @@ constexpr SpecialKey kSpecialKeys[] = {
     {199, VK_HOME},  {200, VK_UP},    {201, VK_PRIOR},  {203, VK_LEFT},  {205, VK_RIGHT},  {207, VK_END},
     {208, VK_DOWN},  {209, VK_NEXT},  {211, VK_DELETE},
 };
+
+// Calls a callback slot through a copy: the callback may put another one in its own slot while it
+// runs (the options screen swaps its own in and restores the saved one), which must not destroy
+// the running function. An empty slot is skipped; its answer is then none.
+template <typename R, typename... Params, typename... Args>
+std::conditional_t<std::is_void_v<R>, void, std::optional<R>> Call(const std::function<R(Params...)>& slot,
+                                                                   Args&&... args)
+{
+    std::function<R(Params...)> callback = slot;
+    if constexpr (std::is_void_v<R>) {
+        if (callback)
+            callback(std::forward<Args>(args)...);
+    } else {
+        if (!callback)
+            return std::nullopt;
+        return callback(std::forward<Args>(args)...);
+    }
+}
 
 bool IsDown(const input::KeyboardState& state, int key)
 {
@@ -290,7 +310,7 @@ void qwInputManager::PollKeyboard(float dt)
     if (keyCallback_) {
         for (int key = 0; key < input::KEY_COUNT; ++key)
             if (state[key] != previousKeys_[key])
-                keyCallback_(key, IsDown(state, key));
+                Call(keyCallback_, key, IsDown(state, key));
         previousKeys_ = state;
     }
 
@@ -328,7 +348,7 @@ void qwInputManager::PollKeyboard(float dt)
         std::uint8_t code = 0;
         bool special = false;
         if (down && keyEventCallback_ && TranslateKey(key, shift, capsLock, numLock, code, special))
-            keyEventCallback_(code, special, shift, alt, ctrl);
+            Call(keyEventCallback_, code, special, shift, alt, ctrl);
     };
     for (int i = 0; i < count; ++i) {
         const input::KeyEvent& e = buffered[i];
@@ -470,10 +490,7 @@ void qwInputManager::SendJoystick(int deviceNumber, JoystickDevice& device, int 
 {
     if (object < static_cast<int>(device.axisSent.size()))
         device.axisSent[object] = value;
-    // The callback may be replaced while it runs (the options screen swaps its own in).
-    DeviceCallback callback = deviceCallback_;
-    if (callback)
-        callback(deviceNumber, object, value, analog);
+    Call(deviceCallback_, deviceNumber, object, value, analog);
 }
 
 bool qwInputManager::PollUserDevices(const std::vector<input::DeviceId>& devices, int user)
@@ -486,7 +503,7 @@ bool qwInputManager::PollUserDevices(const std::vector<input::DeviceId>& devices
         int count = backend_->ReadActions(device, records);
         for (int i = 0; i < count; ++i) {
             const input::ActionRecord& r = records[i];
-            if (actionCallback_ && !actionCallback_(r.action, r.data != 0, r.data, user))
+            if (!Call(actionCallback_, r.action, r.data != 0, r.data, user).value_or(true))
                 return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -493,6 +494,153 @@ TEST_F(InputManagerTest, UnpluggedJoystickIsSkippedAndKeepsItsPlace)
     fake->joysticks[js].attached = true;
     EXPECT_EQ(PollJoysticksNow(), (std::vector<DeviceCall>{{0, 16, 100, false}}));
 }
+
+// Callbacks that put another callback in their own slot while they run, as the options screen
+// does when it has its key: the running function must survive its replacement, and a slot
+// restored to empty is skipped for the rest of the poll.
+
+enum class Slot
+{
+    RawKey,
+    KeyEvent,
+    Action,
+    Device,
+};
+
+struct RestoreCase
+{
+    Slot slot;
+    bool restoreEmpty;
+};
+
+std::ostream& operator<<(std::ostream& os, const RestoreCase& c)
+{
+    const char* names[] = {"raw key", "key event", "action", "device"};
+    return os << names[static_cast<int>(c.slot)] << (c.restoreEmpty ? ", restores empty" : ", restores saved");
+}
+
+class CallbackRestore : public InputManagerTest, public ::testing::WithParamInterface<RestoreCase>
+{
+protected:
+    // Makes body the slot's callback.
+    void Install(Slot slot, std::function<void()> body)
+    {
+        switch (slot) {
+        case Slot::RawKey:
+            manager.SetKeyCallback([body](int, bool) {
+                body();
+                return true;
+            });
+            break;
+        case Slot::KeyEvent:
+            manager.SetKeyEventCallback([body](std::uint8_t, bool, bool, bool, bool) { body(); });
+            break;
+        case Slot::Action:
+            manager.SetActionCallback([body](int, bool, int, int) {
+                body();
+                return true;
+            });
+            break;
+        case Slot::Device:
+            manager.SetDeviceCallback([body](int, int, int, bool) {
+                body();
+                return true;
+            });
+            break;
+        }
+    }
+
+    // Saves the slot's callback (or an empty one) and returns what puts it back.
+    std::function<void()> Saver(Slot slot, bool empty)
+    {
+        switch (slot) {
+        case Slot::RawKey: {
+            auto saved = empty ? qwInputManager::KeyCallback{} : manager.GetKeyCallback();
+            return [this, saved] { manager.SetKeyCallback(saved); };
+        }
+        case Slot::KeyEvent: {
+            auto saved = empty ? qwInputManager::KeyEventCallback{} : manager.GetKeyEventCallback();
+            return [this, saved] { manager.SetKeyEventCallback(saved); };
+        }
+        case Slot::Action: {
+            auto saved = empty ? qwInputManager::ActionCallback{} : manager.GetActionCallback();
+            return [this, saved] { manager.SetActionCallback(saved); };
+        }
+        case Slot::Device: {
+            auto saved = empty ? qwInputManager::DeviceCallback{} : manager.GetDeviceCallback();
+            return [this, saved] { manager.SetDeviceCallback(saved); };
+        }
+        }
+        return {};
+    }
+
+    // Two events for the slot, both read by the next poll.
+    void PushTwoEvents(Slot slot)
+    {
+        switch (slot) {
+        case Slot::RawKey:
+        case Slot::KeyEvent:
+            fake->Press(30);
+            fake->Press(31);
+            break;
+        case Slot::Action:
+            fake->mouseRecords.PushButton(0, true);
+            fake->mouseRecords.PushButton(0, false);
+            break;
+        case Slot::Device:
+            fake->PushButton(joystick, 0, true);
+            fake->PushButton(joystick, 1, true);
+            break;
+        }
+    }
+
+    bool SlotIsEmpty(Slot slot) const
+    {
+        switch (slot) {
+        case Slot::RawKey:
+            return !manager.GetKeyCallback();
+        case Slot::KeyEvent:
+            return !manager.GetKeyEventCallback();
+        case Slot::Action:
+            return !manager.GetActionCallback();
+        case Slot::Device:
+            return !manager.GetDeviceCallback();
+        }
+        return false;
+    }
+
+    int joystick = -1;
+};
+
+TEST_P(CallbackRestore, TheRunningCallbackSurvivesItsOwnReplacement)
+{
+    const RestoreCase& c = GetParam();
+    AddMouseActions();
+    ASSERT_EQ(manager.CreateActionMap("Brickfall", nullptr, 1, nullptr, 0x03000000), qwInputManager::S_OK);
+    joystick = SetupOneJoystick();
+
+    std::vector<std::string> seen;
+    Install(c.slot, [&seen] { seen.push_back("saved"); });
+    // The options screen's own callback: it restores the saved one, then still reads its own state
+    // (held on the heap, so a freed closure would be noticed).
+    Install(c.slot, [&seen, restore = Saver(c.slot, c.restoreEmpty), name = std::string(64, 'w')] {
+        restore();
+        seen.push_back(name.substr(0, 4));
+    });
+
+    PushTwoEvents(c.slot);
+    EXPECT_NO_THROW(manager.Update(0.04f));
+    const std::vector<std::string> expected =
+        c.restoreEmpty ? std::vector<std::string>{"wwww"} : std::vector<std::string>{"wwww", "saved"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(SlotIsEmpty(c.slot), c.restoreEmpty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, CallbackRestore,
+                         ::testing::Values(RestoreCase{Slot::RawKey, false}, RestoreCase{Slot::RawKey, true},
+                                           RestoreCase{Slot::KeyEvent, false}, RestoreCase{Slot::KeyEvent, true},
+                                           RestoreCase{Slot::Action, false}, RestoreCase{Slot::Action, true},
+                                           RestoreCase{Slot::Device, false}, RestoreCase{Slot::Device, true}));
 
 // Mouse and order.
 
