@@ -22,6 +22,9 @@ int main(int argc, char** argv)
         "device3 = guid 1 2 3 4 5 6 7 8 9 a",
         "devicex = guid 1 2 3 4 5 6 7 8 9 a b; deadzone abc",
         " device4 = guid 1 0 0 0 0 0 0 0 0 0 0",
+        "device2147483647 = guid 5 2 3 4 5 6 7 8 9 a b; deadzone 500",
+        "device1023 = guid 6 2 3 4 5 6 7 8 9 a b",
+        "device-1 = guid 7 2 3 4 5 6 7 8 9 a b",
     };
     const std::vector<std::string> seeds = {
         app + bftest::ConfigSectionText("[Begin Input Config]", records, "[End Input Config]") + graphics,
@@ -29,6 +32,9 @@ int main(int argc, char** argv)
         app + "[Begin Input Config]\n" + records[0] + "\n" + graphics,
         "[Begin Input Config]\n" + records[1] + "\n[End Input Config]",
         app + graphics,
+        // The highest number a record may hold, and beyond: new joysticks must stay in range.
+        bftest::ConfigSectionText("[Begin Input Config]", {records[6], records[7], records[8], records[1]},
+                                  "[End Input Config]"),
     };
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         std::ofstream out(dir + "/seed" + std::to_string(i), std::ios::binary);

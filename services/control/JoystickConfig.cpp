@@ -76,7 +76,8 @@ RecordLine ParseJoystickConfigLine(std::string_view line, Guid& guid, JoystickCo
 
     Guid id;
     JoystickConfig record;
-    if (!ReadDecimal(TrimBlanks(parts[0].substr(6)), record.deviceNumber))
+    if (!ReadDecimal(TrimBlanks(parts[0].substr(6)), record.deviceNumber) || record.deviceNumber < 0 ||
+        record.deviceNumber > JoystickConfig::MAX_DEVICE_NUMBER)
         return RecordLine::Bad;
     if (parts.size() < 2)
         return RecordLine::Bad; // no guid

@@ -33,6 +33,9 @@ struct JoystickConfig
 
     static constexpr int DEFAULT_DEAD_ZONE = 500;
     static constexpr int MAX_DEAD_ZONE = 10000;
+    // Device numbers run from 0 to this; a stored record outside is not read, so the next new
+    // joystick's "highest + 1" stays far from the int range.
+    static constexpr int MAX_DEVICE_NUMBER = 1023;
 
     bool operator==(const JoystickConfig&) const = default;
 };

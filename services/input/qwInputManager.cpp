@@ -261,9 +261,20 @@ void qwInputManager::AddJoystick(const input::JoystickInfo& joystick)
 
 const qw::JoystickConfig& qwInputManager::AddJoystickConfig(const qw::Guid& guid)
 {
+    // One more than the highest number in use. Past the last number a record may hold, the lowest
+    // free one; with none free the joystick shares the last.
+    constexpr int last = qw::JoystickConfig::MAX_DEVICE_NUMBER;
     int next = 0;
-    for (const auto& [g, config] : configs_)
-        next = std::max(next, config.deviceNumber + 1);
+    std::vector<bool> used(last + 1, false);
+    for (const auto& [g, config] : configs_) {
+        const int number = std::clamp(config.deviceNumber, 0, last);
+        used[number] = true;
+        next = std::max(next, number + 1);
+    }
+    if (next > last) {
+        auto free = std::find(used.begin(), used.end(), false);
+        next = free == used.end() ? last : static_cast<int>(free - used.begin());
+    }
     qw::JoystickConfig config;
     config.deviceNumber = next;
     config.deadZone = qw::JoystickConfig::DEFAULT_DEAD_ZONE;

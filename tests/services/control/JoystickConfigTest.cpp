@@ -39,9 +39,10 @@ TEST(JoystickConfigLine, WritesTheExactLineAndReadsItBack)
     const Guid big = MakeGuid(0xffffffff, 0xffff, 0xffff, {0xff, 0, 0xff, 0, 0xff, 0, 0xff, 0});
     Guid g2;
     JoystickConfig c2;
-    ASSERT_EQ(qw::ParseJoystickConfigLine(qw::FormatJoystickConfigLine(big, {-7, 10000}), g2, c2), RecordLine::Record);
+    ASSERT_EQ(qw::ParseJoystickConfigLine(qw::FormatJoystickConfigLine(big, {1023, 10000}), g2, c2),
+              RecordLine::Record);
     EXPECT_EQ(g2, big);
-    EXPECT_EQ(c2, (JoystickConfig{-7, 10000}));
+    EXPECT_EQ(c2, (JoystickConfig{1023, 10000}));
 }
 
 struct LineCase
@@ -92,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"device3 = guid 1 zz 3 4 5 6 7 8 9 a b", RecordLine::Bad},
                     LineCase{"device3 = guid 123456789 2 3 4 5 6 7 8 9 a b", RecordLine::Bad},
                     LineCase{"device3 = guid -1 2 3 4 5 6 7 8 9 a b", RecordLine::Bad},
-                    LineCase{"device99999999999 = guid 1 2 3 4 5 6 7 8 9 a b", RecordLine::Bad}));
+                    LineCase{"device99999999999 = guid 1 2 3 4 5 6 7 8 9 a b", RecordLine::Bad},
+                    LineCase{"device1023 = guid 1 2 3 4 5 6 7 8 9 a b", RecordLine::Record, 1023, 500},
+                    LineCase{"device0 = guid 1 2 3 4 5 6 7 8 9 a b", RecordLine::Record, 0, 500},
+                    LineCase{"device1024 = guid 1 2 3 4 5 6 7 8 9 a b", RecordLine::Bad},
+                    LineCase{"device2147483647 = guid 1 2 3 4 5 6 7 8 9 a b", RecordLine::Bad},
+                    LineCase{"device-1 = guid 1 2 3 4 5 6 7 8 9 a b", RecordLine::Bad}));
 
 TEST(JoystickConfigLine, SmallFieldsKeepTheirLowBits)
 {

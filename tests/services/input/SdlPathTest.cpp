@@ -3,6 +3,7 @@
 
 #include "services/input/qwInputManager.h"
 
+#include "services/base/qwDiagnostics.h"
 #include "services/control/JoystickConfig.h"
 #include "tests/services/input/InputTestUtil.h"
 #include "tests/support/TempDir.h"
@@ -10,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +148,27 @@ TEST_F(SdlPathTest, NewStickHasTheDefaultDeadZone)
     EXPECT_TRUE(Poll().empty()) << "inside the dead zone";
     SDL_JoystickSetVirtualAxis(js, 1, -16384);
     EXPECT_EQ(Poll(), (std::vector<DeviceCall>{{0, 3, 47, true}}));
+}
+
+TEST_F(SdlPathTest, AStoredDeviceNumberAtTheIntLimitIsIgnoredAndNewSticksCountFromZero)
+{
+    std::string cfg = dir.Write("input.cfg", std::string(qw::INPUT_CONFIG_BEGIN) +
+                                                 "\ndevice2147483647 = guid 1 2 3 4 5 6 7 8 9 a b; deadzone 500\n" +
+                                                 qw::INPUT_CONFIG_END + "\n")
+                          .string();
+    qw::DiagnosticsCapture capture;
+    manager.ReadConfig(cfg);
+    EXPECT_TRUE(manager.GetJoystickConfigs().empty());
+    EXPECT_EQ(std::count(capture.output.begin(), capture.output.end(), '\n'), 1) << capture.output;
+    EXPECT_NE(capture.output.find("device2147483647"), std::string::npos) << capture.output;
+
+    Attach("Digger Stick A");
+    Attach("Digger Stick B");
+    ASSERT_TRUE(manager.SetupJoysticks(nullptr));
+    std::set<int> numbers;
+    for (const auto& [handle, device] : manager.GetJoystickDevices())
+        numbers.insert(device.deviceNumber);
+    EXPECT_EQ(numbers, (std::set<int>{0, 1}));
 }
 
 TEST_F(SdlPathTest, UnpluggedStickIsSkippedAndKeepsItsPlace)

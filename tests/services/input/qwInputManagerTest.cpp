@@ -416,6 +416,23 @@ TEST_F(InputManagerTest, NewJoystickNumbersFollowTheHighestRecord)
     EXPECT_EQ(manager.GetJoystickConfigs().at(MakeGuid(0xc)), (qw::JoystickConfig{4, 500}));
 }
 
+TEST_F(InputManagerTest, NewJoysticksPastTheLastNumberTakeTheLowestFree)
+{
+    std::string cfg = dir.Write("input.cfg", "[Begin Input Config]\n"
+                                             "device1023 = guid a 0 0 0 0 0 0 0 0 0 0\n"
+                                             "device0 = guid b 0 0 0 0 0 0 0 0 0 0\n"
+                                             "device2 = guid c 0 0 0 0 0 0 0 0 0 0\n"
+                                             "[End Input Config]\n")
+                          .string();
+    ASSERT_TRUE(manager.ReadConfig(cfg));
+    EXPECT_EQ(manager.AddJoystickConfig(MakeGuid(0xd)).deviceNumber, 1);
+    EXPECT_EQ(manager.AddJoystickConfig(MakeGuid(0xe)).deviceNumber, 3);
+    // With every number taken, a further joystick shares the last.
+    for (std::uint32_t g = 0x100; manager.GetJoystickConfigs().size() < 1024; ++g)
+        manager.AddJoystickConfig(MakeGuid(g));
+    EXPECT_EQ(manager.AddJoystickConfig(MakeGuid(0xf)).deviceNumber, 1023);
+}
+
 TEST_F(InputManagerTest, JoysticksWithoutRecordsAreNumberedInOrder)
 {
     int first = fake->AddJoystick(MakeGuid(9), "One");
