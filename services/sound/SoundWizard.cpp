@@ -118,6 +118,9 @@ void SoundWizard::Shutdown()
             audioDevice_->StopMusic();
         musicPlaying_ = false;
     }
+    // The application deletes the device right after this; a sound call from a later destructor
+    // must find no device rather than a freed one.
+    audioDevice_ = nullptr;
 }
 
 audio::Sound* SoundWizard::GetSound(const SWHandle& handle) const

@@ -45,6 +45,8 @@ public:
 
     void Initialize(qwAudioDevice* audioDevice, bool use3D);
     void Update(float dt);
+    // Drops every sound and lets go of the device, which the application deletes next: every sound
+    // call after it does nothing.
     void Shutdown();
 
     // Sounds.

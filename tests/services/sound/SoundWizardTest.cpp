@@ -434,6 +434,47 @@ TEST_F(SoundWizardTest, ShutdownReleasesEverySoundAndTask)
     EXPECT_EQ(Platform().LiveSources(), 0u);
 }
 
+TEST(SoundShutdownTest, EverySoundCallAfterShutdownDoesNothingOnceTheDeviceIsGone)
+{
+    // As at the application's shut-down: the manager shuts down, the device is deleted, and a
+    // static destructor still asks for sound afterwards.
+    bftest::TempDir dir;
+    bftest::ToneSpec spec;
+    const auto wav = dir.Path() / "click.wav";
+    ASSERT_TRUE(bftest::WriteTone(wav, spec));
+    dir.MakeDir("music");
+    spec.format = bftest::AudioFormat::Ogg;
+    ASSERT_TRUE(bftest::WriteTone(dir.Path() / "music" / "1.ogg", spec));
+
+    auto device = std::make_unique<qwAudioDevice>();
+    ASSERT_TRUE(device->Initialize(nullptr));
+    SoundWizard wizard;
+    wizard.Initialize(device.get(), true);
+    ASSERT_TRUE(wizard.SetMusicDirectory(dir.Str() + "/music"));
+    ASSERT_TRUE(wizard.PlayMusic());
+    wizard.Shutdown();
+    device.reset();
+
+    EXPECT_EQ(wizard.CreateSound(wav.string(), true, true, kOrigin, 100.0f, 4.0f), (SWHandle{-1, -1}));
+    SWHandle once;
+    wizard.PlaySoundOnce(once, wav.string(), 0, false, kOrigin, true);
+    EXPECT_EQ(once, (SWHandle{-1, -1}));
+    EXPECT_EQ(wizard.PlaySequenceOnce(wav.string(), "", wav.string(), 0, false, kOrigin), (SWHandle{-1, -1}));
+    EXPECT_FALSE(wizard.SetVolume(-100));
+    wizard.SetMusicVolume(-100);
+    EXPECT_FALSE(wizard.SetListenerPosition({1, 2, 3}));
+    EXPECT_FALSE(wizard.SetListenerOrientation({0, 0, 1}, {0, 1, 0}));
+    EXPECT_FALSE(wizard.PlayMusic());
+    wizard.EndOfTrack();
+    wizard.SetMusicMuted(true);
+    wizard.SetMusicMuted(false);
+    wizard.StopMusic();
+    wizard.Update(0.1f);
+    EXPECT_FALSE(wizard.IsMusicPlaying());
+    EXPECT_EQ(wizard.GetSoundCount(), 0u);
+    EXPECT_EQ(wizard.GetTaskCount(), 0u);
+}
+
 } // namespace
 
 namespace {
