@@ -48,9 +48,12 @@ long qwApp::HandleMessage(std::uint32_t messageId, std::uint32_t wParam, std::in
     for (std::size_t i = 0; i < handlers_.size(); ++i) {
         if (handlers_[i].messageId != messageId)
             continue;
+        // A copy: the handler may replace the list's entries while it runs. An empty entry calls
+        // nothing, so it does not count as handling the message.
         MessageHandler handler = handlers_[i].handler;
-        if (handler)
-            handler(wParam, lParam);
+        if (!handler)
+            continue;
+        handler(wParam, lParam);
         handled = true;
     }
     if (handled)

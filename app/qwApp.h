@@ -74,8 +74,8 @@ public:
     bool IsInactive() const { return inactive_; }
     void SetActivationCallback(ActivationCallback callback) { activation_ = std::move(callback); }
     void AddMessageHandler(std::uint32_t messageId, MessageHandler handler);
-    // Every handler of the message, in the order they were added; 0 when one ran, otherwise the
-    // default road's result.
+    // Every handler of the message, in the order they were added; 0 when one ran, otherwise (also
+    // when the message's only entries are empty) the default road's result.
     long HandleMessage(std::uint32_t messageId, std::uint32_t wParam, std::int32_t lParam);
     void SetDefaultHandler(DefaultHandler handler) { defaultHandler_ = std::move(handler); }
 

@@ -63,6 +63,12 @@ TEST(qwApp, HandlersOfOneMessageRunInOrderAndOthersTakeTheDefaultRoad)
     m.id = 0x8005;
     EXPECT_EQ(app.WindowProc(m), 42);
     EXPECT_EQ(defaults, (std::vector<std::uint32_t>{0x8005}));
+
+    // An entry without a function handles nothing: the message still takes the default road.
+    app.AddMessageHandler(0x8006, {});
+    m.id = 0x8006;
+    EXPECT_EQ(app.WindowProc(m), 42);
+    EXPECT_EQ(defaults, (std::vector<std::uint32_t>{0x8005, 0x8006}));
 }
 
 TEST(qwApp, ActivationCallbackSeesTheNewState)
