@@ -20,21 +20,22 @@ bool HaveDisplay()
 
 } // namespace
 
-bool ShowNativeMessageBox(std::string_view text, std::string_view caption, bool yesNo, bool& answer)
+bool ShowNativeMessageBox(std::string_view text, std::string_view caption, bool yesNo, qw::BoxIcon icon, bool& answer)
 {
     if (!HaveDisplay())
         return false;
     std::string t(text), c(caption);
     SDL_Window* parent = Window::GetMain() ? Window::GetMain()->GetSdlWindow() : nullptr;
+    const Uint32 symbol = icon == qw::BoxIcon::Warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
     if (!yesNo)
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), parent) == 0;
+        return SDL_ShowSimpleMessageBox(symbol, c.c_str(), t.c_str(), parent) == 0;
 
     const SDL_MessageBoxButtonData buttons[] = {
         {answer ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0u, 1, "Yes"},
         {answer ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "No"},
     };
     SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_WARNING;
+    data.flags = symbol;
     data.window = parent;
     data.title = c.c_str();
     data.message = t.c_str();

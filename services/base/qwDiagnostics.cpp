@@ -33,10 +33,10 @@ SinkState& State()
 
 } // namespace
 
-void RecordBox(std::string_view text, std::string_view caption, bool yesNo)
+void RecordBox(std::string_view text, std::string_view caption, bool yesNo, BoxIcon icon)
 {
     if (DiagnosticsCapture* c = State().capture)
-        c->boxes.push_back({std::string(text), std::string(caption), yesNo});
+        c->boxes.push_back({std::string(text), std::string(caption), yesNo, icon});
 }
 
 DiagnosticsCapture::DiagnosticsCapture() : previous_(State().capture)
@@ -111,11 +111,11 @@ bool IsHeadless()
 
 namespace {
 
-bool Present(std::string_view text, std::string_view caption, bool yesNo, bool& answer)
+bool Present(std::string_view text, std::string_view caption, bool yesNo, BoxIcon icon, bool& answer)
 {
-    RecordBox(text, caption, yesNo);
+    RecordBox(text, caption, yesNo, icon);
     SinkState& s = State();
-    if (!IsHeadless() && s.presenter && s.presenter(text, caption, yesNo, answer))
+    if (!IsHeadless() && s.presenter && s.presenter(text, caption, yesNo, icon, answer))
         return true;
     std::string line = "[MessageBox] ";
     line.append(caption);
@@ -130,16 +130,16 @@ bool Present(std::string_view text, std::string_view caption, bool yesNo, bool& 
 
 } // namespace
 
-void ShowMessageBox(std::string_view text, std::string_view caption)
+void ShowMessageBox(std::string_view text, std::string_view caption, BoxIcon icon)
 {
     bool unused = true;
-    Present(text, caption, false, unused);
+    Present(text, caption, false, icon, unused);
 }
 
 bool AskYesNo(std::string_view text, std::string_view caption, bool defaultAnswer)
 {
     bool answer = defaultAnswer;
-    Present(text, caption, true, answer);
+    Present(text, caption, true, BoxIcon::Warning, answer);
     return answer;
 }
 

@@ -19,14 +19,21 @@ void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Also appends every debugger-output text to this file; an empty path stops the copy.
 void SetDebugLogFile(const std::string& path);
 
+// The symbol a box shows beside its text.
+enum class BoxIcon
+{
+    Information,
+    Warning,
+};
+
 // An "OK" box.
-void ShowMessageBox(std::string_view text, std::string_view caption);
-// A Yes/No box; answers defaultAnswer when no box can be shown.
+void ShowMessageBox(std::string_view text, std::string_view caption, BoxIcon icon = BoxIcon::Information);
+// A Yes/No box with the warning symbol; answers defaultAnswer when no box can be shown.
 bool AskYesNo(std::string_view text, std::string_view caption, bool defaultAnswer);
 
 // Shows a box for real. Returns false when it could not (no display); answer is set for Yes/No.
 using MessageBoxPresenter =
-    std::function<bool(std::string_view text, std::string_view caption, bool yesNo, bool& answer)>;
+    std::function<bool(std::string_view text, std::string_view caption, bool yesNo, BoxIcon icon, bool& answer)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // True when BRICKFALL_HEADLESS is set to anything but "" or "0".
@@ -47,6 +54,7 @@ public:
         std::string text;
         std::string caption;
         bool yesNo = false;
+        BoxIcon icon = BoxIcon::Information;
     };
 
     std::string output;
@@ -55,7 +63,7 @@ public:
 private:
     DiagnosticsCapture* previous_ = nullptr;
     friend void DebugOutput(std::string_view);
-    friend void RecordBox(std::string_view, std::string_view, bool);
+    friend void RecordBox(std::string_view, std::string_view, bool, BoxIcon);
 };
 
 } // namespace qw

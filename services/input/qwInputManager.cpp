@@ -226,7 +226,7 @@ std::int32_t qwInputManager::CreateActionMap(const std::string& name, window::Wi
         users = mapper_->GetAssignedCount();
         char text[sizeof kTooManyUsersText + 16];
         std::snprintf(text, sizeof text, kTooManyUsersText, users);
-        qw::ShowMessageBox(text, "Too Many Users");
+        qw::ShowMessageBox(text, "Too Many Users", qw::BoxIcon::Warning);
         mapper_->Release();
         mapper_->Create(window, users, format_, nullptr);
     }

@@ -8,7 +8,7 @@ TEST(Diagnostics, HeadlessBoxesAreLoggedAndQuestionsTakeTheirDefault)
 {
     ASSERT_TRUE(qw::IsHeadless());
     bool presenterCalled = false;
-    qw::SetMessageBoxPresenter([&](std::string_view, std::string_view, bool, bool&) {
+    qw::SetMessageBoxPresenter([&](std::string_view, std::string_view, bool, qw::BoxIcon, bool&) {
         presenterCalled = true;
         return true;
     });
@@ -22,7 +22,9 @@ TEST(Diagnostics, HeadlessBoxesAreLoggedAndQuestionsTakeTheirDefault)
     ASSERT_EQ(capture.boxes.size(), 3u);
     EXPECT_EQ(capture.boxes[0].caption, "Application Error");
     EXPECT_FALSE(capture.boxes[0].yesNo);
+    EXPECT_EQ(capture.boxes[0].icon, qw::BoxIcon::Information);
     EXPECT_TRUE(capture.boxes[1].yesNo);
+    EXPECT_EQ(capture.boxes[1].icon, qw::BoxIcon::Warning);
     EXPECT_NE(capture.output.find("Unable to Initialize Graphics Engine"), std::string::npos);
 }
 

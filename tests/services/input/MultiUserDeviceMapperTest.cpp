@@ -54,6 +54,7 @@ TEST_F(ActionMapTest, NoMouseLowersTheUserCountWithABox)
     ASSERT_EQ(capture.boxes.size(), 1u);
     EXPECT_EQ(capture.boxes[0].caption, "Too Many Users");
     EXPECT_FALSE(capture.boxes[0].yesNo);
+    EXPECT_EQ(capture.boxes[0].icon, qw::BoxIcon::Warning);
     EXPECT_EQ(capture.boxes[0].text.rfind("There are not enough devices attached to the system", 0), 0u);
     EXPECT_TRUE(EndsWith(capture.boxes[0].text, "changed to 0 (the number of devices available on the system)."))
         << capture.boxes[0].text;
@@ -91,7 +92,7 @@ TEST_F(ActionMapTest, DevicesTakenAnsweredNoFails)
     const char* headless = std::getenv("BRICKFALL_HEADLESS");
     std::string saved = headless ? headless : "";
     setenv("BRICKFALL_HEADLESS", "0", 1);
-    qw::SetMessageBoxPresenter([](std::string_view, std::string_view, bool, bool& answer) {
+    qw::SetMessageBoxPresenter([](std::string_view, std::string_view, bool, qw::BoxIcon, bool& answer) {
         answer = false;
         return true;
     });
