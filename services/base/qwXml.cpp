@@ -60,6 +60,17 @@ bool ParseFloat(std::string_view text, float& value)
     return ParseWhole(text, value);
 }
 
+bool ParseBool(std::string_view text, bool& value)
+{
+    // Read as a number, as a stream reads a flag: "01" and " 1 " are true, "2" and "true" are not
+    // flags at all.
+    std::int32_t number = 0;
+    if (!ParseInt(text, number) || (number != 0 && number != 1))
+        return false;
+    value = number == 1;
+    return true;
+}
+
 bool TryGetXmlInt(const tinyxml2::XMLElement* element, std::int32_t& value)
 {
     return ParseInt(GetXmlText(element), value);
@@ -73,6 +84,11 @@ bool TryGetXmlUnsigned(const tinyxml2::XMLElement* element, std::uint32_t& value
 bool TryGetXmlFloat(const tinyxml2::XMLElement* element, float& value)
 {
     return ParseFloat(GetXmlText(element), value);
+}
+
+bool TryGetXmlBool(const tinyxml2::XMLElement* element, bool& value)
+{
+    return ParseBool(GetXmlText(element), value);
 }
 
 bool ParseXmlText(tinyxml2::XMLDocument& doc, std::string_view text)
@@ -133,6 +149,11 @@ std::int32_t GetXmlInt(const tinyxml2::XMLElement* element)
 std::uint32_t GetXmlUnsigned(const tinyxml2::XMLElement* element)
 {
     return GetOrThrow<std::uint32_t>(element, qw::ParseUnsigned);
+}
+
+bool GetXmlBool(const tinyxml2::XMLElement* element)
+{
+    return GetOrThrow<bool>(element, qw::ParseBool);
 }
 
 tinyxml2::XMLElement* AddXmlElement(tinyxml2::XMLNode* parent, const char* name)

@@ -31,6 +31,9 @@ std::string GetXmlText(const tinyxml2::XMLElement* element);
 float GetXmlFloat(const tinyxml2::XMLElement* element);
 std::int32_t GetXmlInt(const tinyxml2::XMLElement* element);
 std::uint32_t GetXmlUnsigned(const tinyxml2::XMLElement* element);
+// A flag as SetXmlBool writes it: the number 1 or 0 (an empty text is 0); any other text, "true"
+// included, throws.
+bool GetXmlBool(const tinyxml2::XMLElement* element);
 
 // Appends an empty element as the parent's last child; null for a null parent.
 tinyxml2::XMLElement* AddXmlElement(tinyxml2::XMLNode* parent, const char* name);
@@ -49,12 +52,14 @@ namespace qw {
 bool TryGetXmlInt(const tinyxml2::XMLElement* element, std::int32_t& value);
 bool TryGetXmlUnsigned(const tinyxml2::XMLElement* element, std::uint32_t& value);
 bool TryGetXmlFloat(const tinyxml2::XMLElement* element, float& value);
+bool TryGetXmlBool(const tinyxml2::XMLElement* element, bool& value);
 
 // Strict conversion of a whole text (blanks around allowed, "" is 0); false on anything else or
 // out of range.
 bool ParseInt(std::string_view text, std::int32_t& value);
 bool ParseUnsigned(std::string_view text, std::uint32_t& value);
 bool ParseFloat(std::string_view text, float& value);
+bool ParseBool(std::string_view text, bool& value);
 
 // Parses a document from text; several top-level elements (the controls file has no root) are
 // fine. False on a parse error.

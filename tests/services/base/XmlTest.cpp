@@ -46,6 +46,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, XmlIntTest,
                                          IntCase{"99999999999", false, 0}, IntCase{"1.5", false, 0},
                                          IntCase{"+-1", false, 0}, IntCase{"<b/>", true, 0}));
 
+struct BoolCase
+{
+    const char* xml; // the document; the flag is the element "v", when there is one
+    bool ok;
+    bool value;
+};
+
+class XmlBoolTest : public testing::TestWithParam<BoolCase>
+{
+};
+
+TEST_P(XmlBoolTest, ReadsTheFlagsItsWriterWritesAndRefusesOtherText)
+{
+    const BoolCase& c = GetParam();
+    tinyxml2::XMLDocument doc;
+    ASSERT_TRUE(qw::ParseXmlText(doc, c.xml));
+    const tinyxml2::XMLElement* v = doc.FirstChildElement("v");
+    if (c.ok)
+        EXPECT_EQ(GetXmlBool(v), c.value);
+    else
+        EXPECT_THROW(GetXmlBool(v), std::bad_cast);
+    for (bool before : {false, true}) {
+        bool t = before;
+        EXPECT_EQ(qw::TryGetXmlBool(v, t), c.ok);
+        EXPECT_EQ(t, c.ok ? c.value : before) << "a refused text leaves the target alone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XmlBoolTest,
+                         testing::Values(BoolCase{"<v>1</v>", true, true}, BoolCase{"<v>0</v>", true, false},
+                                         BoolCase{"<v></v>", true, false}, BoolCase{"<other>1</other>", true, false},
+                                         BoolCase{"<v> 1 </v>", true, true}, BoolCase{"<v>true</v>", false, false},
+                                         BoolCase{"<v>yes</v>", false, false}, BoolCase{"<v>2</v>", false, false},
+                                         BoolCase{"<v>-1</v>", false, false}, BoolCase{"<v>1x</v>", false, false}));
+
+TEST(Xml, FlagsReadBackAsWritten)
+{
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement* root = AddXmlElement(&doc, "Player");
+    SetXmlBool(root, "on", true);
+    SetXmlBool(root, "off", false);
+    EXPECT_TRUE(GetXmlBool(root->FirstChildElement("on")));
+    EXPECT_FALSE(GetXmlBool(root->FirstChildElement("off")));
+}
+
 TEST(Xml, NumbersOfOtherTypes)
 {
     tinyxml2::XMLDocument doc;
