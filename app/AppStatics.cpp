@@ -1,14 +1,12 @@
 // The program's static objects, all in this one file so their order is the order below: the
-// managers first, the application object last. The exit code destroys them in reverse, the
-// application object first.
+// application object and the managers (StaticObjects keeps their order), then the main menu's
+// page.
 
-#include "app/Brickfall.h"
 #include "app/StaticManagers.h"
 
 namespace {
 
-StaticManagers g_managers;
-Brickfall g_brickfall;
+StaticObjects<> g_statics;
 
 } // namespace
 

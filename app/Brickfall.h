@@ -1,6 +1,7 @@
 #pragma once
-// The one application object. Built statically after every manager it talks to; the entry point
-// runs its Init once and its Frame whenever no window message waits. It owns the heap singletons
+// The one application object. Built statically before the managers (it talks to them only from
+// Init on), so that they can find it while they are built; the entry point runs its Init once and
+// its Frame whenever no window message waits. It owns the heap singletons
 // (graphics manager, input manager, audio device, file manager, physics world) between Init and
 // Shutdown, holds the settings of its section of "Brickfall.cfg", the offered display resolutions,
 // the control bindings and the start-up splash sequence.

@@ -1,9 +1,12 @@
 #pragma once
 // The static managers of the program, in the order they must be built: the level manager already
-// uses the input manager, the scripting engine starts the interpreter, and the application object
-// (built after this) talks to all of them. Members are destroyed in the reverse order.
+// uses the input manager and the scripting engine starts the interpreter. Members are destroyed in
+// the reverse order.
 
+#include "app/Brickfall.h"
 #include "app/Services.h"
+
+#include <optional>
 
 struct StaticManagers
 {
@@ -19,6 +22,26 @@ struct StaticManagers
     TreeManager trees;
     PottyManager potty;
     qwScriptingEngine scripting{"Scripts"};
+};
+
+// The program's static objects: the application object, then the managers. The application object
+// is built first so that Brickfall::GetInstance answers inside every manager's constructor (its own
+// constructor asks nothing of them; it talks to them only from Init on). At exit it still goes
+// first, then the managers in reverse.
+template <class Managers = StaticManagers> class StaticObjects
+{
+public:
+    StaticObjects() = default;
+    ~StaticObjects() { app_.reset(); }
+    StaticObjects(const StaticObjects&) = delete;
+    StaticObjects& operator=(const StaticObjects&) = delete;
+
+    Brickfall& App() { return *app_; }
+    Managers& GetManagers() { return managers_; }
+
+private:
+    std::optional<Brickfall> app_{std::in_place};
+    Managers managers_;
 };
 
 // The main menu's page inside its window, in relative units.
