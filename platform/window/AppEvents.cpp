@@ -3,7 +3,9 @@
 #include "platform/window/SdlEvents.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace window {
@@ -18,17 +20,24 @@ std::map<int, SdlEventHook>& Hooks()
 
 int g_nextHook = 1;
 
+// Read by the music thread when it posts, written once by the main thread before any music plays.
+std::atomic<Uint32> g_appMessageType{0};
+std::once_flag g_appMessageTypeOnce;
+
 } // namespace
+
+void RegisterAppMessages()
+{
+    std::call_once(g_appMessageTypeOnce, [] {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1))
+            g_appMessageType.store(type);
+    });
+}
 
 std::uint32_t AppMessageEventType()
 {
-    static Uint32 type = 0;
-    if (type == 0) {
-        Uint32 t = SDL_RegisterEvents(1);
-        if (t != static_cast<Uint32>(-1))
-            type = t;
-    }
-    return type;
+    return g_appMessageType.load();
 }
 
 bool PostAppMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)

@@ -35,11 +35,15 @@ struct Event
     int height = 0;
 };
 
-// The registered SDL event type of the program's messages (registered on first use, after SDL's
-// events subsystem is up); 0 when SDL has no user types left.
+// Registers the SDL event type of the program's messages, once per process. Called on the main
+// thread when the event subsystem starts (StartVideo, and the audio device's start for runs without
+// a window), so the type exists before the music thread can post its first message.
+void RegisterAppMessages();
+// The registered type; 0 before RegisterAppMessages, or when SDL had no user types left.
 std::uint32_t AppMessageEventType();
 
-// Posts a program message to the pump (safe from any thread, as SDL_PushEvent is).
+// Posts a program message to the pump (safe from any thread, as SDL_PushEvent is); false before
+// the type is registered.
 bool PostAppMessage(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 // Ends the message pump with an exit code.
 bool PostQuit(int exitCode);

@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include "platform/window/AppEvents.h"
 #include "services/base/qwDiagnostics.h"
 
 #include <SDL.h>
@@ -118,6 +119,7 @@ bool StartVideo()
         qw::DebugPrintf("[window::StartVideo] : %s\n", SDL_GetError());
         return false;
     }
+    RegisterAppMessages();
     return true;
 }
 

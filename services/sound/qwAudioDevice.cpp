@@ -69,6 +69,9 @@ bool qwAudioDevice::Initialize(window::Window* window)
         device_.reset();
         return false;
     }
+    // The window's start registered the message type already; without a window it happens here,
+    // still on this thread and before the music thread can post.
+    window::RegisterAppMessages();
     device_->GetMusic().SetEventNotifier(PostMusicMessage);
 
     MessageHandlerRegistrar registrar;

@@ -1,10 +1,12 @@
 // The real message pump over SDL's dummy video driver: SDL events pushed into the queue arrive at
 // the application as its window messages.
 
+#include "app/Services.h"
 #include "app/qwWindowPump.h"
 #include "platform/window/AppEvents.h"
 #include "platform/window/Window.h"
 #include "tests/app/AppHarness.h"
+#include "tests/support/audio/AudioWriter.h"
 
 #include <SDL.h>
 
@@ -100,6 +102,41 @@ TEST_F(WindowPump, MusicMessageReachesItsHandlersAndQuitEndsTheProgram)
     EXPECT_FALSE(managers->missions.IsPaused());
     EXPECT_EQ(standin::CallLog::Count("guiManager::Shutdown"), 1);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
+}
+
+TEST_F(WindowPump, MusicWhoseTrackEndsBeforeTheFirstFrameGoesOnThroughThePlaylist)
+{
+    // The message type exists once the window's events are up, before anything can post one.
+    EXPECT_NE(window::AppMessageEventType(), 0u);
+    ToneSpec spec;
+    spec.format = AudioFormat::Ogg;
+    spec.seconds = 0.01;
+    ASSERT_TRUE(WriteTone(dir.Path() / "Music" / "1.ogg", spec));
+    ASSERT_TRUE(WriteTone(dir.Path() / "Music" / "2.ogg", spec));
+    InitApp();
+    ASSERT_TRUE(qwAudioDevice::GetInstance()->IsInitialized());
+    SoundWizard& sound = managers->sound;
+    ASSERT_TRUE(sound.SetMusicDirectory("Music"));
+
+    // Added after the audio device's handler: sees the track each end-of-track message moved to.
+    std::vector<std::size_t> positions;
+    app->AddMessageHandler(window::MSG_MUSIC_END,
+                           [&](std::uint32_t, std::int32_t) { positions.push_back(sound.GetPlaylistPosition()); });
+
+    // The first track ends on the music thread while the loop has not polled once.
+    ASSERT_TRUE(sound.PlayMusic());
+    qwWindowPump pump(*app, mainWindow);
+    auto pumpAndFrame = [&] {
+        qwAppMessage m;
+        while (pump.Peek(m))
+            app->WindowProc(m);
+        FrameAfter(0.01);
+        return positions.size() >= 2;
+    };
+    ASSERT_TRUE(WaitUntil(pumpAndFrame)) << "the playlist stopped at track " << sound.GetPlaylistPosition();
+    EXPECT_EQ(positions[0], 1u);
+    EXPECT_EQ(positions[1], 0u);
+    EXPECT_TRUE(sound.IsMusicActive());
 }
 
 TEST_F(WindowPump, PostedQuitCodeEndsTheLoop)
