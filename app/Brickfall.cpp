@@ -136,7 +136,9 @@ bool Brickfall::Init(const char* commandLine)
     With<StationManager>([](StationManager& s) { s.Load("Data/Stations.xml"); });
     SplashStep();
 
-    // 15: the player's settings and bindings (after the sound manager, so the mute flags reach it).
+    // 15: the player's settings and bindings (after the sound manager, so the mute flags reach it,
+    // and after the GUI's click-sound switch is in place, so "SoundMuted" reaches the GUI too).
+    SoundWizard::SetGuiSoundSwitch([](bool on) { With<guiManager>([on](guiManager& gui) { gui.SetSoundOn(on); }); });
     ReadConfig(kConfigFile);
     settingsRead_ = true;
     LoadControls(kControlsFile);
@@ -144,7 +146,6 @@ bool Brickfall::Init(const char* commandLine)
     ApplyVolumes();
 
     // 16-18: GUI and scripts.
-    SoundWizard::SetGuiSoundSwitch([](bool on) { With<guiManager>([on](guiManager& gui) { gui.SetSoundOn(on); }); });
     With<guiManager>([this](guiManager& gui) {
         gui.Initialize();
         gui.SetModalFrame([this] { return ModalFrame(); });

@@ -28,12 +28,15 @@ public:
     // One binding of a vehicle section's control name to a physical input.
     using Control = qw::Control;
 
-    // A display resolution as the options screen offers it.
+    // A display resolution as the options screen offers it. Callers go by the field names: the
+    // fields keep the order the device's mode description gives.
     struct Resolution
     {
         std::int32_t height;
         std::int32_t width;
         std::int32_t bitsPerPixel;
+
+        bool operator==(const Resolution&) const = default;
     };
     // A display mode of the graphics device: size and format.
     struct DisplayMode
@@ -79,15 +82,18 @@ public:
     int GetGraphicDetail() const { return graphicDetail_; }
     void SetInterfaceMusicMuted(bool muted) { interfaceMusicMuted_ = muted; }
     bool IsInterfaceMusicMuted() const { return interfaceMusicMuted_; }
-    char GetDefaultCam() const { return defaultCam_; }
-    void SetDefaultCam(char camera) { defaultCam_ = camera; }
+    // The camera letter the in-game display starts with ("DefaultCam"); 'q' until the settings say
+    // otherwise.
+    char GetDefaultCamera() const { return defaultCam_; }
+    void SetDefaultCamera(char camera) { defaultCam_ = camera; }
     bool GetConsole() const { return console_; }
     void SetConsole(bool console) { console_ = console; }
     void SetQuit(bool quit) { quit_ = quit; }
     void SetShowFPS(bool show) { showFps_ = show; }
     float GetFPS() const;
 
-    const std::vector<Resolution>& GetResolutions() const { return resolutions_; }
+    // The eighteen offered modes: each size from 640 x 480 to 1600 x 1200 at 16, 24 and 32 bits.
+    const std::vector<Resolution>& GetAllowedModes() const { return resolutions_; }
     Resolution DescribeDisplayMode(const DisplayMode& mode) const;
 
     bool SetMissionPaused(bool paused);
@@ -158,7 +164,7 @@ private:
     int graphicDetail_ = 2;
     bool quit_ = false;
     DebugWindow* debugConsole_ = nullptr; // owned by the GUI manager
-    qwBillboard* loadingTire_ = nullptr; // held by the render list while shown
+    qwBillboard* loadingTire_ = nullptr;  // held by the render list while shown
     qwVector3 tireAngles_;                // yaw, pitch, roll in radians
     std::unique_ptr<Physics> physics_;
     bool showFps_ = false;

@@ -14,9 +14,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <istream>
-
 #include <filesystem>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <utility>
+
+// A mode as "width x height x bits" in failure messages.
+void PrintTo(const Brickfall::Resolution& mode, std::ostream* out)
+{
+    *out << mode.width << " x " << mode.height << " x " << mode.bitsPerPixel;
+}
 
 namespace bftest {
 namespace {
@@ -56,9 +64,8 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     // The physics step comes first; the audio device and the sound manager (not recorded) come
     // after the voice-overs.
     std::vector<std::pair<std::string, float>> expected = {
-        {"qwLevelMgr::Update", clamped},     {"MissionManager::Update", clamped},
-        {"PottyManager::Update", 0.5f},      {"ParticleManager::Update", 0.5f},
-        {"guiManager::Update", 0.5f},
+        {"qwLevelMgr::Update", clamped},   {"MissionManager::Update", clamped}, {"PottyManager::Update", 0.5f},
+        {"ParticleManager::Update", 0.5f}, {"guiManager::Update", 0.5f},
     };
     EXPECT_EQ(CallsFrom("qwLevelMgr::Update"), expected);
 }
@@ -114,7 +121,7 @@ TEST_F(AppFrame, NoSettingsFileLeavesTheDefaults)
     EXPECT_EQ(app->GetSoundVolume(), 0);
     EXPECT_EQ(app->GetMusicVolume(), 0);
     EXPECT_TRUE(app->GetConsole());
-    EXPECT_EQ(app->GetDefaultCam(), 'q');
+    EXPECT_EQ(app->GetDefaultCamera(), 'q');
 }
 
 TEST_F(AppFrame, BrokenSettingsFilesLeaveTheDefaults)
@@ -125,7 +132,7 @@ TEST_F(AppFrame, BrokenSettingsFilesLeaveTheDefaults)
     dir.Write("Data/Stations.xml", "\x01\x02");
     InitApp();
     EXPECT_EQ(app->GetGraphicDetail(), 2);
-    EXPECT_EQ(app->GetDefaultCam(), 'q');
+    EXPECT_EQ(app->GetDefaultCamera(), 'q');
     EXPECT_EQ(app->GetSplashStage(), 1);
 }
 
@@ -133,14 +140,16 @@ TEST_F(AppFrame, SettingsFileReachesTheApplicationAndTheSoundManager)
 {
     dir.Write("Brickfall.cfg", "[Begin Graphics Config]\nWidth=800\n[End Graphics Config]\n"
                                "[Begin Brickfall Config]\nGraphicDetail=0\nSoundVolume=-300\nMusicVolume=-900\n"
-                               "MusicMuted=1\nDefaultCam=r\nConsole=0\n[End Brickfall Config]\n");
+                               "MusicMuted=1\nSoundMuted=1\nDefaultCam=r\nConsole=0\n[End Brickfall Config]\n");
     InitApp();
     EXPECT_EQ(app->GetGraphicDetail(), 0);
-    EXPECT_FALSE(qwGraphicsManager::GetInstance()->IsLowDetail()) << "the detail read from the file leaves the renderer's flag alone";
-    EXPECT_EQ(app->GetDefaultCam(), 'r');
+    EXPECT_FALSE(qwGraphicsManager::GetInstance()->IsLowDetail())
+        << "the detail read from the file leaves the renderer's flag alone";
+    EXPECT_EQ(app->GetDefaultCamera(), 'r');
     EXPECT_FALSE(app->GetConsole());
     EXPECT_TRUE(managers->sound.IsMusicMuted());
-    EXPECT_FALSE(managers->sound.IsSoundMuted());
+    EXPECT_TRUE(managers->sound.IsSoundMuted());
+    EXPECT_FALSE(managers->gui.soundOn) << "the GUI's click sounds follow SoundMuted from the file";
     EXPECT_EQ(app->GetSoundVolume(), -300);
     EXPECT_EQ(managers->sound.GetMusicVolume(), -900);
 }
@@ -382,19 +391,27 @@ TEST_F(AppFrame, ScriptsCompileInNameOrderSkippingPackageFiles)
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(AppFrame, ResolutionsListEighteenModes)
+TEST_F(AppFrame, AllowedModesAreEachSizeAtThreeDepthsInOfferedOrder)
 {
     InitApp();
-    const auto& modes = app->GetResolutions();
-    ASSERT_EQ(modes.size(), 18u);
-    EXPECT_EQ(modes[0].height, 480);
-    EXPECT_EQ(modes[0].width, 640);
-    EXPECT_EQ(modes[0].bitsPerPixel, 16);
-    EXPECT_EQ(modes[2].bitsPerPixel, 32);
-    EXPECT_EQ(modes[3].width, 800);
-    EXPECT_EQ(modes[17].height, 1200);
-    EXPECT_EQ(modes[17].width, 1600);
-    EXPECT_EQ(modes[17].bitsPerPixel, 32);
+    std::vector<Brickfall::Resolution> expected;
+    for (auto [width, height] :
+         {std::pair{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}})
+        for (int bits : {16, 24, 32})
+            expected.push_back({.height = height, .width = width, .bitsPerPixel = bits});
+    EXPECT_EQ(app->GetAllowedModes(), expected);
+}
+
+TEST_F(AppFrame, DefaultCameraIsSavedAsDefaultCam)
+{
+    InitApp();
+    EXPECT_EQ(app->GetDefaultCamera(), 'q');
+    app->SetDefaultCamera('t');
+    EXPECT_EQ(app->GetDefaultCamera(), 't');
+    ASSERT_TRUE(app->Shutdown());
+    std::ifstream in(dir.Path() / "Brickfall.cfg");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nDefaultCam=t\n"), std::string::npos) << text;
 }
 
 TEST_F(AppFrame, ScriptModulePlus)
