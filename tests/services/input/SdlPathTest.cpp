@@ -76,6 +76,15 @@ protected:
         return guid;
     }
 
+    // The device numbers of the joysticks the manager set up.
+    std::set<int> DeviceNumbers() const
+    {
+        std::set<int> numbers;
+        for (const auto& [handle, device] : manager.GetJoystickDevices())
+            numbers.insert(device.deviceNumber);
+        return numbers;
+    }
+
     std::vector<DeviceCall> Poll()
     {
         calls.clear();
@@ -95,10 +104,7 @@ TEST_F(SdlPathTest, EveryVirtualStickGetsItsOwnNumberAndGuid)
     Attach("Digger Stick B");
     Attach("Digger Stick B");
     ASSERT_TRUE(manager.SetupJoysticks(nullptr));
-    std::set<int> numbers;
-    for (const auto& [handle, device] : manager.GetJoystickDevices())
-        numbers.insert(device.deviceNumber);
-    EXPECT_EQ(numbers, (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(DeviceNumbers(), (std::set<int>{0, 1, 2}));
     EXPECT_EQ(manager.GetJoystickConfigs().size(), 3u) << "identical sticks are told apart";
     EXPECT_TRUE(manager.GetJoystickConfigs().count(ToGuid(SDL_JoystickGetDeviceGUID(0))));
 }
@@ -165,10 +171,7 @@ TEST_F(SdlPathTest, AStoredDeviceNumberAtTheIntLimitIsIgnoredAndNewSticksCountFr
     Attach("Digger Stick A");
     Attach("Digger Stick B");
     ASSERT_TRUE(manager.SetupJoysticks(nullptr));
-    std::set<int> numbers;
-    for (const auto& [handle, device] : manager.GetJoystickDevices())
-        numbers.insert(device.deviceNumber);
-    EXPECT_EQ(numbers, (std::set<int>{0, 1}));
+    EXPECT_EQ(DeviceNumbers(), (std::set<int>{0, 1}));
 }
 
 TEST_F(SdlPathTest, UnpluggedStickIsSkippedAndKeepsItsPlace)

@@ -570,25 +570,25 @@ protected:
     // Saves the slot's callback (or an empty one) and returns what puts it back.
     std::function<void()> Saver(Slot slot, bool empty)
     {
+        using M = qwInputManager;
         switch (slot) {
-        case Slot::RawKey: {
-            auto saved = empty ? qwInputManager::KeyCallback{} : manager.GetKeyCallback();
-            return [this, saved] { manager.SetKeyCallback(saved); };
-        }
-        case Slot::KeyEvent: {
-            auto saved = empty ? qwInputManager::KeyEventCallback{} : manager.GetKeyEventCallback();
-            return [this, saved] { manager.SetKeyEventCallback(saved); };
-        }
-        case Slot::Action: {
-            auto saved = empty ? qwInputManager::ActionCallback{} : manager.GetActionCallback();
-            return [this, saved] { manager.SetActionCallback(saved); };
-        }
-        case Slot::Device: {
-            auto saved = empty ? qwInputManager::DeviceCallback{} : manager.GetDeviceCallback();
-            return [this, saved] { manager.SetDeviceCallback(saved); };
-        }
+        case Slot::RawKey:
+            return SaverOf<M::KeyCallback>(&M::GetKeyCallback, &M::SetKeyCallback, empty);
+        case Slot::KeyEvent:
+            return SaverOf<M::KeyEventCallback>(&M::GetKeyEventCallback, &M::SetKeyEventCallback, empty);
+        case Slot::Action:
+            return SaverOf<M::ActionCallback>(&M::GetActionCallback, &M::SetActionCallback, empty);
+        case Slot::Device:
+            return SaverOf<M::DeviceCallback>(&M::GetDeviceCallback, &M::SetDeviceCallback, empty);
         }
         return {};
+    }
+
+    template <typename F>
+    std::function<void()> SaverOf(const F& (qwInputManager::*get)() const, void (qwInputManager::*set)(F), bool empty)
+    {
+        F saved = empty ? F{} : (manager.*get)();
+        return [this, set, saved] { (manager.*set)(saved); };
     }
 
     // Two events for the slot, both read by the next poll.
