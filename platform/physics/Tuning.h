@@ -39,3 +39,76 @@ inline constexpr float kDragLinear = 0.1f;
 inline constexpr float kDragAngular = 0.3f;
 
 } // namespace kit::tuning
+
+// ---- Raycast vehicles ----
+namespace kit::tuning::vehicle {
+
+// A vehicle never has more wheels than this, whatever its file says.
+inline constexpr int kMaxWheels = 16;
+// Nor more forward gears.
+inline constexpr int kMaxGears = 32;
+
+// The driver input's reverse decision: the transmission goes into reverse when the pedal is pulled
+// back while the vehicle rolls forward slower than this (m/s), and out of it when the pedal is
+// pushed while it rolls backward slower than this.
+inline constexpr float kReverseSpeed = 0.5f;
+
+// The part of the side slip the bilateral friction takes out per substep and axle; the rest is left
+// to the next substep so two axles pulling on one chassis never overshoot each other.
+inline constexpr float kSideContactDamping = 0.2f;
+
+// A radius at or below 0, or one that is not finite, becomes this (m).
+inline constexpr float kFallbackRadius = 0.05f;
+
+// The ranges every value read from a parameter file is clamped to. Each holds the validation's
+// hard range of its key, so a file that passes validation reaches the vehicle unchanged; the limits
+// only keep a wild file from producing infinities or a vehicle that explodes.
+struct Range
+{
+    float low;
+    float high;
+};
+inline constexpr Range kRadius{0.05f, 20.0f};
+inline constexpr Range kWidth{0.0f, 20.0f};
+inline constexpr Range kFriction{0.0f, 20.0f};
+inline constexpr Range kViscosityFriction{0.0f, 1.0f};
+inline constexpr Range kWheelMass{0.0f, 1.0e5f};
+inline constexpr Range kChassisMass{1.0f, 1.0e7f};
+inline constexpr Range kSteeringAngle{0.0f, 1.5707964f}; // radians
+inline constexpr Range kSpeed{0.0f, 1000.0f};            // m/s
+inline constexpr Range kTurningRate{0.0f, 3600.0f};      // degrees per second
+inline constexpr Range kRpm{0.0f, 100000.0f};
+inline constexpr Range kTorque{0.0f, 1.0e7f}; // N m
+inline constexpr Range kFactor{0.0f, 1.0f};
+inline constexpr Range kGearRatio{0.0f, 1000.0f};
+inline constexpr Range kTorqueRatio{0.0f, 10.0f};
+inline constexpr Range kTime{0.0f, 1.0e6f}; // s
+inline constexpr Range kSuspensionLength{0.0f, 20.0f};
+inline constexpr Range kStrength{0.0f, 1000.0f}; // per unit of chassis mass
+inline constexpr Range kDamping{0.0f, 100.0f};   // per unit of chassis mass
+inline constexpr Range kHardpoint{-1000.0f, 1000.0f};
+inline constexpr Range kCompressionVelocity{0.0f, 1000.0f};
+inline constexpr Range kAirDensity{0.0f, 10.0f};
+inline constexpr Range kFrontalArea{0.0f, 1000.0f};
+inline constexpr Range kDragCoefficient{0.0f, 10.0f};
+inline constexpr Range kLiftCoefficient{-10.0f, 10.0f};
+inline constexpr Range kExtraGravity{-1000.0f, 1000.0f};
+inline constexpr Range kSpinDamping{0.0f, 100.0f};
+inline constexpr Range kAngularSpeed{0.0f, 1000.0f};   // rad/s
+inline constexpr Range kTorqueScale{0.0f, 2.0f};       // roll, pitch and yaw factors
+inline constexpr Range kInertiaFactor{0.01f, 1.0e4f};  // times the chassis mass
+inline constexpr Range kUnusedFactor{-1.0e4f, 1.0e4f}; // stored, no effect
+inline constexpr Range kSkidPoints{0.0f, 1000.0f};
+inline constexpr Range kSkidEnergy{0.0f, 1.0e9f};
+inline constexpr Range kAngularPower{-1.0e7f, 1.0e7f};
+
+// Clamps into the range; a value that is not a number takes the range's low end, or 0 when the
+// range holds 0.
+inline float Clamp(float value, Range range)
+{
+    if (!(value == value))
+        return range.low <= 0.0f && range.high >= 0.0f ? 0.0f : range.low;
+    return value < range.low ? range.low : (value > range.high ? range.high : value);
+}
+
+} // namespace kit::tuning::vehicle

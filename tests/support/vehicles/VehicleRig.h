@@ -1,0 +1,96 @@
+#pragma once
+// The vehicle test rig: a 1500 kg box chassis of 4 x 2 x 1 m (z up in its own frame, turned -90
+// degrees about x so its z is world up), four kinematic wheel bodies, and one set of vehicle
+// values inside every recommended range, either as kit blueprints or as a ".hkv" text. Shared by
+// the vehicle tests, the vehicle benchmark and the build fuzzer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/physics/Intersection.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/vehicle/RaycastVehicle.h"
+
+class Physics;
+
+namespace vehicle_test {
+
+inline constexpr float kFrame = 1.0f / 30.0f;
+inline constexpr float kRigMass = 1500.0f;
+
+// Every value of a vehicle, in the units of the kit's blueprints except the steering angle.
+struct RigSpec
+{
+    kit::WheelsBP wheels;
+    kit::ChassisBP chassis;
+    float maxSteeringAngleDegrees = 30.0f;
+    kit::SmoothSteeringBP steering; // its maxSteeringAngle follows the degrees above
+    kit::EngineBP engine;
+    kit::TransmissionBP transmission;
+    kit::BrakesBP brakes;
+    kit::DefaultSuspensionBP suspension;
+    kit::AerodynamicsBP aerodynamics;
+    kit::AngularVelocityDamperBP damper;
+    kit::RaycastVehicleBP tuning; // only its values; the builder fills the components
+    kit::SkidMarkFrameworkBP framework;
+    float angularPower = 0.0f;
+    float angularMaxVelocity = 0.0f;
+};
+
+// Four wheels at (+-1.3, +-0.8, -0.3), pointing down, 0.5 m of travel, radius 0.35; front axle 0
+// steers, all four driven, rear wheels on the handbrake.
+RigSpec DefaultSpec();
+// The spec as a ".hkv" text, every key of every section.
+std::string WriteHkv(const RigSpec& spec);
+
+// The rig's bodies in the active subspace, and an intersection solver for the wheel rays.
+class Rig
+{
+public:
+    // heading turns the rig about world up (radians).
+    explicit Rig(Physics& physics, const qwVector3& at = {0.0f, 1.2f, 0.0f}, float heading = 0.0f);
+    ~Rig();
+
+    kit::RigidBody* Chassis() const { return chassis_.get(); }
+    kit::RigidBody* Wheel(int i) const { return wheels_[size_t(i)].get(); }
+    std::vector<kit::RigidBody*> WheelBodies() const;
+    kit::IntersectionSolver& Solver() const { return *solver_; }
+
+    // The ground plane y = 0, entered in the solver.
+    kit::RigidBody* AddGroundPlane();
+    // A flat height field of columns x columns samples spanning size metres, its top at y = 0,
+    // centred under the origin, entered in the solver.
+    kit::RigidBody* AddFlatField(int columns, float size);
+
+private:
+    Physics* physics_;
+    std::unique_ptr<kit::RigidBody> chassis_;
+    std::vector<std::unique_ptr<kit::RigidBody>> wheels_;
+    std::unique_ptr<kit::IntersectionSolver> solver_;
+    std::vector<std::vector<uint16_t>> fieldSamples_;
+    std::vector<std::unique_ptr<kit::RigidBody>> grounds_;
+};
+
+// The chassis rotation of a rig turned by heading about world up.
+qwQuaternion RigRotation(float heading);
+
+// A vehicle whose components are built in code from a spec, added to the physics world as an
+// action. steeringKind: 0 default, 1 smooth, 2 proxy.
+struct KitVehicle
+{
+    std::unique_ptr<kit::Wheels> wheels;
+    std::unique_ptr<kit::Chassis> chassis;
+    std::unique_ptr<kit::SteeringComponent> steering;
+    std::unique_ptr<kit::Engine> engine;
+    std::unique_ptr<kit::Transmission> transmission;
+    std::unique_ptr<kit::Brakes> brakes;
+    std::unique_ptr<kit::SuspensionComponent> suspension;
+    std::unique_ptr<kit::Aerodynamics> aerodynamics;
+    std::unique_ptr<kit::AngularVelocityDamper> damper;
+    std::unique_ptr<kit::BrakingAnalogDriverInput> input;
+    std::unique_ptr<kit::RaycastVehicle> vehicle;
+};
+std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spec, Rig& rig, int steeringKind = 1);
+
+} // namespace vehicle_test
