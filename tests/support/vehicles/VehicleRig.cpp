@@ -200,19 +200,25 @@ kit::RigidBody* Rig::AddGroundPlane()
 
 kit::RigidBody* Rig::AddFlatField(int columns, float size)
 {
+    fieldSamples_.emplace_back();
+    grounds_.push_back(MakeFlatField(*physics_, columns, size, fieldSamples_.back()));
+    solver_->AddBody(*grounds_.back());
+    return grounds_.back().get();
+}
+
+std::unique_ptr<kit::RigidBody> MakeFlatField(Physics& physics, int columns, float size, std::vector<uint16_t>& samples)
+{
     // Samples at half height, the field lowered so its surface is y = 0.
-    fieldSamples_.emplace_back(size_t(columns) * size_t(columns), uint16_t(32768));
-    auto field = std::make_shared<kit::HeightFieldInteger>(fieldSamples_.back().data(), qwVector3(size, 20.0f, size),
-                                                           columns, columns);
+    samples.assign(size_t(columns) * size_t(columns), uint16_t(32768));
+    auto field =
+        std::make_shared<kit::HeightFieldInteger>(samples.data(), qwVector3(size, 20.0f, size), columns, columns);
     auto body = std::make_unique<kit::RigidBody>();
     kit::PrimitiveDesc desc;
     desc.kind = kit::KindHeightField;
     desc.geometry = field;
     body->AddPrimitive(desc);
-    physics_->AddRigidBody(body.get(), {-size * 0.5f, -10.0f, -size * 0.5f}, qwQuaternion());
-    solver_->AddBody(*body);
-    grounds_.push_back(std::move(body));
-    return grounds_.back().get();
+    physics.AddRigidBody(body.get(), {-size * 0.5f, -10.0f, -size * 0.5f}, qwQuaternion());
+    return body;
 }
 
 std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spec, Rig& rig, int steeringKind)

@@ -4,6 +4,8 @@
 // values inside every recommended range, either as kit blueprints or as a ".hkv" text. Shared by
 // the vehicle tests, the vehicle benchmark and the build fuzzer.
 
+#include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,9 +70,14 @@ private:
     std::unique_ptr<kit::RigidBody> chassis_;
     std::vector<std::unique_ptr<kit::RigidBody>> wheels_;
     std::unique_ptr<kit::IntersectionSolver> solver_;
-    std::vector<std::vector<uint16_t>> fieldSamples_;
+    std::list<std::vector<uint16_t>> fieldSamples_; // stable addresses for the fields
     std::vector<std::unique_ptr<kit::RigidBody>> grounds_;
 };
+
+// A flat height field of columns x columns samples (kept in samples) spanning size metres, its top
+// at y = 0, centred under the origin, in the physics world.
+std::unique_ptr<kit::RigidBody> MakeFlatField(Physics& physics, int columns, float size,
+                                              std::vector<uint16_t>& samples);
 
 // The chassis rotation of a rig turned by heading about world up.
 qwQuaternion RigRotation(float heading);

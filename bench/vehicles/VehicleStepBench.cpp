@@ -1,0 +1,162 @@
+// Ten rig vehicles driving in circles on a flat 257 x 257 height field for 10 s, against the same ten
+// chassis boxes resting on it with no vehicle; and the 500-box scene for scale. Reports the
+// vehicles' time over the boxes', the extra cost of one vehicle per world step as a fraction of one
+// world step of the box scene, and how many allocations a vehicle's own step made.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/RatioReporter.h"
+#include "physics/Physics.h"
+#include "tests/support/physics/PhysicsScene.h"
+#include "tests/support/vehicles/VehicleRig.h"
+
+namespace {
+
+constexpr int kVehicles = 10;
+constexpr int kFrames = 300;
+
+size_t g_allocations = 0;
+
+qwVector3 Place(int i)
+{
+    return {float(i % 5) * 20.0f - 40.0f, 1.2f, float(i / 5) * 20.0f - 10.0f};
+}
+
+struct Scene
+{
+    explicit Scene(bool vehicles)
+    {
+        Physics::SetAccumulatorForTest(0.0f);
+        physics = std::make_unique<Physics>();
+        field = vehicle_test::MakeFlatField(*physics, 257, 256.0f, samples);
+        for (int i = 0; i < kVehicles; ++i) {
+            if (vehicles) {
+                rigs.push_back(std::make_unique<vehicle_test::Rig>(*physics, Place(i)));
+                rigs.back()->Solver().AddBody(*field);
+                kits.push_back(vehicle_test::BuildKitVehicle(*physics, vehicle_test::DefaultSpec(), *rigs.back()));
+                kits.back()->input->acceleration = -0.5f;
+                kits.back()->input->steering = 0.6f;
+            } else {
+                boxes.push_back(physics_test::MakeBody(physics_test::BoxGeometry({4.0f, 2.0f, 1.0f}), 1500.0f));
+                physics->AddRigidBody(boxes.back().get(), Place(i) - qwVector3(0.0f, 0.7f, 0.0f),
+                                      vehicle_test::RigRotation(0.0f));
+            }
+        }
+    }
+    ~Scene()
+    {
+        kits.clear();
+        rigs.clear();
+        boxes.clear();
+        physics.reset();
+    }
+    void Run()
+    {
+        for (int f = 0; f < kFrames; ++f)
+            physics->StepOnce(vehicle_test::kFrame, 2);
+    }
+
+    std::unique_ptr<Physics> physics;
+    std::vector<uint16_t> samples;
+    std::unique_ptr<kit::RigidBody> field;
+    std::vector<std::unique_ptr<vehicle_test::Rig>> rigs;
+    std::vector<std::unique_ptr<vehicle_test::KitVehicle>> kits;
+    std::vector<std::unique_ptr<kit::RigidBody>> boxes;
+};
+
+void BM_Vehicles(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene(true);
+        state.ResumeTiming();
+        scene.Run();
+        state.PauseTiming();
+        // A vehicle's own step, outside the world step, must not allocate.
+        const size_t before = g_allocations;
+        for (auto& k : scene.kits)
+            k->vehicle->Apply(1.0f / 60.0f, 0.0f);
+        state.counters["allocations_per_vehicle_step"] = double(g_allocations - before) / kVehicles;
+        state.ResumeTiming();
+    }
+}
+
+void BM_RestingBoxes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene(false);
+        state.ResumeTiming();
+        scene.Run();
+        state.PauseTiming();
+        scene.physics.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BoxScene(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Physics::SetAccumulatorForTest(0.0f);
+        auto physics = std::make_unique<Physics>();
+        auto bodies = physics_test::BuildBoxScene(*physics);
+        state.ResumeTiming();
+        for (int f = 0; f < kFrames; ++f)
+            physics->StepOnce(vehicle_test::kFrame, 2);
+        state.PauseTiming();
+        bodies.clear();
+        physics.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_Vehicles)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_RestingBoxes)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_BoxScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    bfbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string vehicles = "BM_Vehicles/iterations:1/repeats:5";
+    const std::string boxes = "BM_RestingBoxes/iterations:1/repeats:5";
+    if (const double ratio = reporter.Ratio(vehicles, boxes); ratio > 0)
+        std::printf("ten driving vehicles over ten resting boxes: %.3f\n", ratio);
+    const auto& t = reporter.times;
+    const auto v = t.find(vehicles), b = t.find(boxes), s = t.find("BM_BoxScene/iterations:1/repeats:5");
+    if (v != t.end() && b != t.end() && s != t.end() && s->second > 0) {
+        const double perVehicleStep = (v->second - b->second) / (kVehicles * kFrames);
+        const double boxStep = s->second / kFrames;
+        std::printf("extra cost per vehicle per world step / one 500-box world step: %.4f (target <= 0.02)%s\n",
+                    perVehicleStep / boxStep, perVehicleStep / boxStep <= 0.02 ? "" : "  MISSED");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
