@@ -62,7 +62,8 @@ inline constexpr float kFallbackRadius = 0.05f;
 
 // The ranges every value read from a parameter file is clamped to. Each holds the validation's
 // hard range of its key, so a file that passes validation reaches the vehicle unchanged; the limits
-// only keep a wild file from producing infinities or a vehicle that explodes.
+// only keep a wild file from producing infinities or a vehicle that explodes: the spring and damper
+// limits keep the explicit suspension stable at a substep of 1/60 s even for a light chassis.
 struct Range
 {
     float low;
@@ -84,10 +85,10 @@ inline constexpr Range kGearRatio{0.0f, 1000.0f};
 inline constexpr Range kTorqueRatio{0.0f, 10.0f};
 inline constexpr Range kTime{0.0f, 1.0e6f}; // s
 inline constexpr Range kSuspensionLength{0.0f, 20.0f};
-inline constexpr Range kStrength{0.0f, 1000.0f}; // per unit of chassis mass
-inline constexpr Range kDamping{0.0f, 100.0f};   // per unit of chassis mass
-inline constexpr Range kHardpoint{-1000.0f, 1000.0f};
-inline constexpr Range kCompressionVelocity{0.0f, 1000.0f};
+inline constexpr Range kStrength{0.0f, 200.0f}; // per unit of chassis mass
+inline constexpr Range kDamping{0.0f, 20.0f};   // per unit of chassis mass
+inline constexpr Range kHardpoint{-100.0f, 100.0f};
+inline constexpr Range kCompressionVelocity{0.0f, 100.0f};
 inline constexpr Range kAirDensity{0.0f, 10.0f};
 inline constexpr Range kFrontalArea{0.0f, 1000.0f};
 inline constexpr Range kDragCoefficient{0.0f, 10.0f};

@@ -61,21 +61,21 @@ float DefaultAnalogDriverInput::Pedal(RaycastVehicle& vehicle)
 
 void DefaultAnalogDriverInput::Update(RaycastVehicle& vehicle, float)
 {
-    const float p = Pedal(vehicle);
-    brakeOut_ = std::max(p < 0.0f ? -p : 0.0f, std::clamp(std::isfinite(brake) ? brake : 0.0f, 0.0f, 1.0f));
-    acceleratorOut_ = std::max(p, 0.0f);
+    Output(Pedal(vehicle), 0.0f);
+}
+
+void DefaultAnalogDriverInput::Output(float pedal, float minimumAccelerator)
+{
+    const float held = std::isfinite(brake) ? std::clamp(brake, 0.0f, 1.0f) : 0.0f;
+    brakeOut_ = std::max(pedal <= 0.0f ? -pedal : 0.0f, held);
+    acceleratorOut_ = std::max(std::max(pedal, 0.0f), minimumAccelerator);
     steeringOut_ = SteeringCurve(steering);
     handbrakeOut_ = handbrake;
 }
 
 void BrakingAnalogDriverInput::Update(RaycastVehicle& vehicle, float)
 {
-    const float p = Pedal(vehicle);
-    const float minimum = std::isfinite(minimumAccelerator) ? std::clamp(minimumAccelerator, 0.0f, 1.0f) : 0.0f;
-    brakeOut_ = std::max(p <= 0.0f ? -p : 0.0f, std::clamp(std::isfinite(brake) ? brake : 0.0f, 0.0f, 1.0f));
-    acceleratorOut_ = std::max(std::max(p, 0.0f), minimum);
-    steeringOut_ = SteeringCurve(steering);
-    handbrakeOut_ = handbrake;
+    Output(Pedal(vehicle), std::isfinite(minimumAccelerator) ? std::clamp(minimumAccelerator, 0.0f, 1.0f) : 0.0f);
 }
 
 } // namespace kit

@@ -58,6 +58,9 @@ public:
 protected:
     // The pedal after the reverse decision of this substep.
     float Pedal(RaycastVehicle& vehicle);
+    // Brake behind the pedal's rest (or the brake input, whichever is more), accelerator ahead of
+    // it but never below the minimum, the steering curve, the handbrake.
+    void Output(float pedal, float minimumAccelerator);
     AnalogDriverInputBP bp_;
 };
 
