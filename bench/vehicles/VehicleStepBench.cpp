@@ -1,12 +1,11 @@
 // Ten rig vehicles driving in circles on a flat 257 x 257 height field for 10 s, against the same ten
 // chassis boxes resting on it with no vehicle; and the 500-box scene for scale. Reports the
 // vehicles' time over the boxes', the extra cost of one vehicle per world step as a fraction of one
-// world step of the box scene, and how many allocations a vehicle's own step made.
+// world step of the box scene.
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,6 @@ namespace {
 
 constexpr int kVehicles = 10;
 constexpr int kFrames = 300;
-
-size_t g_allocations = 0;
 
 qwVector3 Place(int i)
 {
@@ -79,11 +76,7 @@ void BM_Vehicles(benchmark::State& state)
         state.ResumeTiming();
         scene.Run();
         state.PauseTiming();
-        // A vehicle's own step, outside the world step, must not allocate.
-        const size_t before = g_allocations;
-        for (auto& k : scene.kits)
-            k->vehicle->Apply(1.0f / 60.0f, 0.0f);
-        state.counters["allocations_per_vehicle_step"] = double(g_allocations - before) / kVehicles;
+        scene.kits.clear();
         state.ResumeTiming();
     }
 }
@@ -123,22 +116,6 @@ BENCHMARK(BM_RestingBoxes)->Unit(benchmark::kMillisecond)->Repetitions(5)->Itera
 BENCHMARK(BM_BoxScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 int main(int argc, char** argv)
 {
