@@ -58,6 +58,9 @@ public:
     kit::RigidBody* Wheel(int i) const { return wheels_[size_t(i)].get(); }
     std::vector<kit::RigidBody*> WheelBodies() const;
     kit::IntersectionSolver& Solver() const { return *solver_; }
+    // Destroys a body while its vehicle may still run.
+    void DestroyChassis() { chassis_.reset(); }
+    void DestroyWheel(int i) { wheels_[size_t(i)].reset(); }
 
     // The ground plane y = 0, entered in the solver.
     kit::RigidBody* AddGroundPlane();

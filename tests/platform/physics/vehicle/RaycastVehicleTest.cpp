@@ -205,6 +205,23 @@ TEST_F(VehicleKitTest, AWheelInTheAirPushesNothing)
     }
 }
 
+TEST_F(VehicleKitTest, DestroyedBodiesLeaveTheVehicle)
+{
+    kit::RaycastVehicle& v = Make();
+    Input().acceleration = -1.0f;
+    Frames(10);
+    rig->DestroyWheel(1);
+    Frames(10);
+    EXPECT_EQ(v.GetWheelBody(1), nullptr);
+    EXPECT_NE(v.GetWheelBody(0), nullptr);
+    EXPECT_TRUE(v.GetWheelInfo(1).inContact) << "the wheel itself still carries the chassis";
+    rig->DestroyChassis();
+    EXPECT_EQ(v.GetChassisBody(), nullptr);
+    const qwVector3 wheel = rig->Wheel(0)->GetPosition();
+    Frames(10);
+    EXPECT_EQ(rig->Wheel(0)->GetPosition(), wheel) << "a vehicle without its chassis does nothing";
+}
+
 // A step box 0.3 m high across the path: outside the solver the wheels pass through it (the
 // chassis clears it), inside they climb it.
 class StepTest : public VehicleKitTest, public ::testing::WithParamInterface<bool>
