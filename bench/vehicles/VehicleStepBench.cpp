@@ -1,7 +1,8 @@
 // Ten rig vehicles driving in circles on a flat 257 x 257 height field for 10 s, against the same ten
 // chassis boxes resting on it with no vehicle; and the 500-box scene for scale. Reports the
 // vehicles' time over the boxes', the extra cost of one vehicle per world step as a fraction of one
-// world step of the box scene.
+// world step of the box scene, both as the difference of the two scenes and as the vehicles'
+// actions timed alone.
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,25 @@ void BM_Vehicles(benchmark::State& state)
     }
 }
 
+// The vehicles' own work alone: after a second of driving, every vehicle's substep run 600 times
+// (the substeps of 300 world steps) with the world held still.
+void BM_VehicleActions(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene(true);
+        for (int f = 0; f < 30; ++f)
+            scene.physics->StepOnce(vehicle_test::kFrame, 2);
+        state.ResumeTiming();
+        for (int f = 0; f < kFrames * 2; ++f)
+            for (auto& k : scene.kits)
+                k->vehicle->Apply(vehicle_test::kFrame / 2.0f, 0.0f);
+        state.PauseTiming();
+        scene.kits.clear();
+        state.ResumeTiming();
+    }
+}
+
 void BM_RestingBoxes(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -112,6 +132,7 @@ void BM_BoxScene(benchmark::State& state)
 }
 
 BENCHMARK(BM_Vehicles)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_VehicleActions)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_RestingBoxes)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_BoxScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 
@@ -133,6 +154,13 @@ int main(int argc, char** argv)
         const double boxStep = s->second / kFrames;
         std::printf("extra cost per vehicle per world step / one 500-box world step: %.4f (target <= 0.02)%s\n",
                     perVehicleStep / boxStep, perVehicleStep / boxStep <= 0.02 ? "" : "  MISSED");
+        // Resting boxes touch the field and cost more than wheels on rays, which can make the
+        // difference above negative; the vehicles' own actions measure their work directly.
+        if (const auto a = t.find("BM_VehicleActions/iterations:1/repeats:5"); a != t.end()) {
+            const double actionStep = a->second / (kVehicles * kFrames);
+            std::printf("one vehicle's actions per world step / one 500-box world step: %.4f (target <= 0.02)%s\n",
+                        actionStep / boxStep, actionStep / boxStep <= 0.02 ? "" : "  MISSED");
+        }
     }
     benchmark::Shutdown();
     return 0;
