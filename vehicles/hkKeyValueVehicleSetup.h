@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,12 +78,29 @@ public:
 
     const Store& GetStore() const { return store_; }
 
+    // Builds the vehicle's physics from the store: the wheels (as many as the file asks for and
+    // bodies are given, at most 16), chassis, steering by kind (1 smooth, 2 proxy, else the
+    // default), engine, transmission, brakes, suspension, aerodynamics, damper, the vehicle and
+    // its skid-mark framework. Every value is clamped to a usable range; what had to change is
+    // reported. Null, with one report, without a chassis body. The vehicle is not yet in any
+    // world: the caller adds it as an action.
+    RaycastVehicle* Build(DriverInputComponent* driverInput, RigidBody* chassis,
+                          std::span<RigidBody* const> wheelBodies, int steeringKind, int suspensionKind,
+                          int vehicleKind);
+    int GetSteeringKind() const { return steeringKind_; }
+    int GetSuspensionKind() const { return suspensionKind_; }
+    // The "AngularDriving" values the build read.
+    float GetAngularPower() const { return angularPower_; }
+    float GetAngularMaxVelocity() const { return angularMaxVelocity_; }
+
 protected:
     // Slots the builder fills. The bodies belong to the vehicle.
     RigidBody* chassisBody_ = nullptr;
     std::vector<RigidBody*> wheelBodies_;
     std::int32_t steeringKind_ = 0;
     std::int32_t suspensionKind_ = 0;
+    float angularPower_ = 0.0f;
+    float angularMaxVelocity_ = 0.0f;
 
 private:
     void ReadLine(std::string_view line);
