@@ -75,9 +75,9 @@ inline constexpr Range kFriction{0.0f, 20.0f};
 inline constexpr Range kViscosityFriction{0.0f, 1.0f};
 inline constexpr Range kWheelMass{0.0f, 1.0e5f};
 inline constexpr Range kChassisMass{1.0f, 1.0e7f};
-inline constexpr Range kSteeringAngle{0.0f, 1.5707964f}; // radians
-inline constexpr Range kSpeed{0.0f, 1000.0f};            // m/s
-inline constexpr Range kTurningRate{0.0f, 3600.0f};      // degrees per second
+inline constexpr Range kSteeringAngle{0.0f, 1.6f};  // radians, 90 degrees and a little
+inline constexpr Range kSpeed{0.0f, 1000.0f};       // m/s
+inline constexpr Range kTurningRate{0.0f, 3600.0f}; // degrees per second
 inline constexpr Range kRpm{0.0f, 100000.0f};
 inline constexpr Range kTorque{0.0f, 1.0e7f}; // N m
 inline constexpr Range kFactor{0.0f, 1.0f};
@@ -97,7 +97,7 @@ inline constexpr Range kExtraGravity{-1000.0f, 1000.0f};
 inline constexpr Range kSpinDamping{0.0f, 100.0f};
 inline constexpr Range kAngularSpeed{0.0f, 1000.0f};   // rad/s
 inline constexpr Range kTorqueScale{0.0f, 2.0f};       // roll, pitch and yaw factors
-inline constexpr Range kInertiaFactor{0.01f, 1.0e4f};  // times the chassis mass
+inline constexpr Range kInertiaFactor{0.001f, 1.0e4f}; // times the chassis mass; 0 cannot be used
 inline constexpr Range kUnusedFactor{-1.0e4f, 1.0e4f}; // stored, no effect
 inline constexpr Range kSkidPoints{0.0f, 1000.0f};
 inline constexpr Range kSkidEnergy{0.0f, 1.0e9f};
