@@ -85,6 +85,18 @@ TEST_F(BuildTest, TheRigsFileRestsAndDrives)
     EXPECT_EQ(v->GetDriverComponents().at(0), &input);
 }
 
+TEST(RigFile, EveryValueIsInsideTheRecommendedRanges)
+{
+    bftest::TempDir dir;
+    kit::hkKeyValueVehicleSetup setup;
+    ASSERT_TRUE(setup.ReadFile(dir.Write("rig.hkv", vehicle_test::WriteHkv(vehicle_test::DefaultSpec())).string()));
+    qw::DiagnosticsCapture capture;
+    setup.Validate();
+    EXPECT_EQ(capture.output.find("WARNING"), std::string::npos) << capture.output;
+    EXPECT_EQ(capture.output.find("ERROR"), std::string::npos) << capture.output;
+    EXPECT_EQ(capture.output.find("not defined"), std::string::npos) << capture.output;
+}
+
 struct KindCase
 {
     int kind;

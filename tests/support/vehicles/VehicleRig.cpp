@@ -22,12 +22,12 @@ RigSpec DefaultSpec()
     s.steering.turningRate = 60.0f;
     s.steering.wheelCount = 4;
     s.engine = {800.0f, 3000.0f, 5000.0f, 400.0f, 0.8f, 0.8f, 0.05f, 0.1f, 0.2f, 1000.0f};
-    s.transmission.downShiftRPM = 1900.0f;
+    s.transmission.downShiftRPM = 1500.0f;
     s.transmission.upShiftRPM = 4000.0f;
     s.transmission.reverseGearRatio = 3.0f;
     s.transmission.primaryTransmissionRatio = 4.0f;
     s.transmission.clutchDelayTime = 0.1f;
-    s.transmission.gearRatios = {3.0f, 1.9f, 1.3f, 1.0f};
+    s.transmission.gearRatios = {3.0f, 1.45f, 0.7f};
     s.suspension.maxSuspCompVel = 14.715f;
     s.aerodynamics = {1.2f, 2.0f, 0.3f, 0.0f, {}};
     s.damper = {0.3f, 0.2f, 1.5707964f};
