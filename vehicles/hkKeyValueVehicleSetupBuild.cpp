@@ -239,6 +239,8 @@ RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput,
         bp.controllers.push_back(angularDriving_.get());
     bp.chassisBody = chassis;
     bp.solver = solver_;
+    // Every suspension kind reads the default suspension's keys and every vehicle kind drives as
+    // the raycast vehicle until a kind of its own is given here.
     (void)suspensionKind;
     (void)vehicleKind;
     vehicle_ = std::make_unique<RaycastVehicle>(bp);

@@ -51,9 +51,9 @@ protected:
     std::unique_ptr<Aerodynamics> aerodynamics_;
     DriverInputComponent* driverInput_ = nullptr; // the vehicle's, or ownDriverInput_
     std::unique_ptr<DriverInputComponent> ownDriverInput_;
-    std::unique_ptr<RaycastVehicle> vehicle_;
     std::unique_ptr<AngularVelocityDamper> damper_;
     std::unique_ptr<ExternalVehicleController> angularDriving_;
+    std::unique_ptr<RaycastVehicle> vehicle_;
     std::unique_ptr<SkidMarkFramework> framework_;
     const IntersectionSolver* solver_ = nullptr;
 
