@@ -158,3 +158,91 @@ TEST(CoordinateSystems, TwelveRightHandedFramesAndSystemZeroForTheRest)
 }
 
 } // namespace
+
+namespace {
+
+struct LockCase
+{
+    const char* name;
+    float brake;
+    bool handbrake;
+    float seconds;
+    bool frontLocked;
+    bool rearLocked;
+};
+
+class BrakeLockTest : public VehicleKitTest, public ::testing::WithParamInterface<LockCase>
+{
+};
+
+// The rig's brakes lock after 0.5 s at or above half pedal; the handbrake holds the rear wheels at once.
+TEST_P(BrakeLockTest, LocksAfterHoldingOrOnTheHandbrake)
+{
+    const LockCase& c = GetParam();
+    kit::RaycastVehicle& v = Make();
+    Frames(30);
+    Launch(20.0f);
+    Input().brake = c.brake;
+    Input().handbrake = c.handbrake;
+    Frames(int(std::lround(c.seconds / vehicle_test::kFrame)));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(v.GetWheelInfo(i).locked, i < 2 ? c.frontLocked : c.rearLocked) << i;
+        if (v.GetWheelInfo(i).locked)
+            EXPECT_EQ(v.GetWheelInfo(i).spin, 0.0f) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrakeLockTest,
+                         ::testing::Values(LockCase{"HalfPedalNotYet", 0.5f, false, 0.4f, false, false},
+                                           LockCase{"HalfPedalHeld", 0.5f, false, 0.6f, true, true},
+                                           LockCase{"LightPedalNever", 0.4f, false, 1.0f, false, false},
+                                           LockCase{"Handbrake", 0.0f, true, 1.0f / 30.0f, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SpinCase
+{
+    const char* name;
+    float spin; // rad/s about chassis up
+    float damping;
+};
+
+class DamperTest : public VehicleKitTest, public ::testing::WithParamInterface<SpinCase>
+{
+};
+
+// Below the rig's threshold (pi/2 rad/s) the normal damping 0.3 acts, above it the collision damping 0.2.
+TEST_P(DamperTest, ScalesTheSpinByItsDamping)
+{
+    const SpinCase& c = GetParam();
+    kit::RaycastVehicle& v = Make(vehicle_test::DefaultSpec(), 1, {0.0f, 30.0f, 0.0f});
+    const qwVector3 w = v.GetUpWS() * c.spin;
+    Chassis().SetAngularVelocity(w);
+    const float h = 1.0f / 60.0f;
+    v.Apply(h, 0.0f);
+    const qwVector3 after = Chassis().GetAngularVelocity();
+    EXPECT_NEAR(after.Length(), c.spin * (1.0f - c.damping * h), 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamperTest,
+                         ::testing::Values(SpinCase{"Slow", 1.0f, 0.3f}, SpinCase{"Fast", 3.0f, 0.2f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VehicleKitTest, AerodynamicsDragLiftAndExtraGravity)
+{
+    vehicle_test::RigSpec spec = vehicle_test::DefaultSpec();
+    spec.aerodynamics = {1.2f, 2.0f, 0.3f, 0.5f, {0.0f, 0.0f, -2.0f}};
+    kit::RaycastVehicle& v = Make(spec, 1, {0.0f, 30.0f, 0.0f});
+    const qwVector3 velocity(10.0f, 0.0f, 5.0f);
+    Chassis().SetLinearVelocity(velocity);
+    const float speed = velocity.Length();
+    const float k = 0.5f * 1.2f * 2.0f;
+    const qwVector3 expected = velocity * (-k * 0.3f * speed) + v.GetUpWS() * (-k * 0.5f * speed * speed) +
+                               v.GetUpWS() * (-2.0f * vehicle_test::kRigMass);
+    const qwVector3 force = kit::Aerodynamics(spec.aerodynamics).CalcForce(v);
+    EXPECT_NEAR(force.x, expected.x, 1e-2f);
+    EXPECT_NEAR(force.y, expected.y, 1e-2f);
+    EXPECT_NEAR(force.z, expected.z, 1e-2f);
+    EXPECT_LT(force.y, -3000.0f) << "lift and extra gravity press down";
+}
+
+} // namespace
