@@ -61,6 +61,28 @@ TEST_F(VehicleKitTest, ThrottleDrivesForwardThroughTheGears)
     EXPECT_GE(highestGear, 1) << "second gear (index 1) was never reached";
 }
 
+class HeadingTest : public VehicleKitTest, public ::testing::WithParamInterface<float>
+{
+};
+
+// Turned about world up, the rig still drives straight along its own forward axis.
+TEST_P(HeadingTest, DrivesAlongItsOwnForwardAxis)
+{
+    kit::RaycastVehicle& v = Make(vehicle_test::DefaultSpec(), 1, {0.0f, 1.2f, 0.0f}, true, GetParam());
+    Frames(30);
+    const qwVector3 forward = v.GetForwardWS();
+    EXPECT_NEAR(forward.x, std::cos(GetParam()), 1e-3f);
+    EXPECT_NEAR(forward.z, -std::sin(GetParam()), 1e-3f);
+    const qwVector3 start = Chassis().GetPosition();
+    Input().acceleration = -0.5f;
+    Frames(90);
+    const qwVector3 moved = Chassis().GetPosition() - start;
+    EXPECT_GE(Dot(moved, forward), 5.0f);
+    EXPECT_LT(std::fabs(Dot(moved, v.GetSideWS())), 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, HeadingTest, ::testing::Values(0.0f, 1.0f, -2.5f));
+
 TEST_F(VehicleKitTest, FullBrakeStopsWithinThirtyMetres)
 {
     kit::RaycastVehicle& v = Make();

@@ -27,9 +27,9 @@ protected:
 
     // The rig on the ground plane with its vehicle.
     kit::RaycastVehicle& Make(const vehicle_test::RigSpec& spec = vehicle_test::DefaultSpec(), int steeringKind = 1,
-                              const qwVector3& at = {0.0f, 1.2f, 0.0f}, bool plane = true)
+                              const qwVector3& at = {0.0f, 1.2f, 0.0f}, bool plane = true, float heading = 0.0f)
     {
-        rig = std::make_unique<vehicle_test::Rig>(*physics, at);
+        rig = std::make_unique<vehicle_test::Rig>(*physics, at, heading);
         if (plane)
             rig->AddGroundPlane();
         kit = vehicle_test::BuildKitVehicle(*physics, spec, *rig, steeringKind);
