@@ -54,7 +54,7 @@ bool qwBmpImage::ReadFile(const std::string& path, int a, int b, int c)
     Clear();
     qwImage::ReadFile(path, a, b, c);
     std::string bytes;
-    if (!qw::ReadWholeFile(path, bytes))
+    if (!qw::ReadWholeFile(path, bytes, qw::kMaxImageFileBytes))
         return false;
     qw::ByteReader reader(bytes.data(), bytes.size());
     return Parse(reader, true);

@@ -232,7 +232,7 @@ bool qwTgaImage::ReadFile(const std::string& path, int a, int b, int c)
     if (path.size() < 3 || !qw::EqualsNoCase(std::string_view(path).substr(path.size() - 3), "tga"))
         return false;
     std::string bytes;
-    if (!qw::ReadWholeFile(path, bytes))
+    if (!qw::ReadWholeFile(path, bytes, qw::kMaxImageFileBytes))
         return false;
     qw::ByteReader reader(bytes.data(), bytes.size());
     return Parse(reader);

@@ -1,8 +1,27 @@
 #include "services/base/qwArchive.h"
 
+#include "services/base/qwDiagnostics.h"
+
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <streambuf>
+
+namespace {
+
+// A file buffer throws on a read error (a folder opened as a file, a failing disk); to a reader
+// that is a failed read like a short one, said once, never a reason to end the program.
+std::streamsize GetBytes(std::streambuf* buffer, char* data, std::streamsize count)
+{
+    try {
+        return buffer->sgetn(data, count);
+    } catch (const std::exception& e) {
+        qw::DebugPrintf("Read error: %s\n", e.what());
+        return -1;
+    }
+}
+
+} // namespace
 
 qwOutArchive& qwOutArchive::WriteBool(bool value)
 {
@@ -52,7 +71,7 @@ bool qwInArchive::Take(void* data, std::size_t count)
         return false;
     }
     std::streamsize n = static_cast<std::streamsize>(count);
-    if (m_pBuffer->sgetn(static_cast<char*>(data), n) != n) {
+    if (GetBytes(m_pBuffer, static_cast<char*>(data), n) != n) {
         m_bFailed = true;
         return false;
     }
@@ -109,15 +128,7 @@ qwInArchive& qwInArchive::ReadString(std::string& value)
 
 qwInArchive& qwInArchive::ReadBytes(void* data, std::size_t count)
 {
-    if (m_bFailed || count == 0)
-        return *this;
-    if (!m_pBuffer) {
-        m_bFailed = true;
-        return *this;
-    }
-    std::streamsize n = static_cast<std::streamsize>(count);
-    if (m_pBuffer->sgetn(static_cast<char*>(data), n) != n)
-        m_bFailed = true;
+    Take(data, count);
     return *this;
 }
 
@@ -125,15 +136,24 @@ std::int64_t qwInArchive::Tell()
 {
     if (!m_pBuffer)
         return -1;
-    return static_cast<std::int64_t>(m_pBuffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+    try {
+        return static_cast<std::int64_t>(m_pBuffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 bool qwInArchive::Seek(std::int64_t position)
 {
-    if (!m_pBuffer || position < 0 ||
-        m_pBuffer->pubseekpos(static_cast<std::streampos>(position), std::ios_base::in) == std::streampos(-1)) {
-        m_bFailed = true;
-        return false;
+    bool ok = m_pBuffer && position >= 0;
+    if (ok) {
+        try {
+            ok = m_pBuffer->pubseekpos(static_cast<std::streampos>(position), std::ios_base::in) != std::streampos(-1);
+        } catch (const std::exception&) {
+            ok = false;
+        }
     }
-    return true;
+    if (!ok)
+        m_bFailed = true;
+    return ok;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -111,39 +114,90 @@ bool FindPath(std::string_view name, std::string& found)
     return true;
 }
 
-bool ReadWholeFile(std::string_view name, std::string& content)
+std::string DescribeReadStatus(ReadStatus status, std::size_t maxBytes, int error)
 {
+    switch (status) {
+    case ReadStatus::Ok:
+        return {};
+    case ReadStatus::Missing:
+        return "missing";
+    case ReadStatus::NotRegular:
+        return "not a regular file";
+    case ReadStatus::TooLarge:
+        return "larger than " + std::to_string(maxBytes) + " bytes";
+    case ReadStatus::Failed:
+        break;
+    }
+    return error != 0 ? std::strerror(error) : "read error";
+}
+
+ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes, std::string* resolved,
+                          int* error)
+{
+    if (error)
+        *error = 0;
     std::string path;
     if (!FindPath(name, path))
-        return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+        return ReadStatus::Missing;
+    if (resolved)
+        *resolved = path;
+    auto fail = [&](ReadStatus status, int code) {
+        if (error)
+            *error = code;
+        return status;
+    };
+    // A FIFO blocks in open() and a device never ends: look before opening, and open without
+    // blocking in case the name changed in between (fstat then sees what was opened).
     struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? ReadStatus::Missing : fail(ReadStatus::Failed, errno); // a dangling link
+    if (!S_ISREG(st.st_mode))
+        return ReadStatus::NotRegular;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return ReadStatus::TooLarge;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(ReadStatus::Failed, errno);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return ReadStatus::NotRegular;
     }
     std::string out;
     // Sized once from the file's length (the reads below still decide what is kept), so a large
     // model is not copied again at every doubling.
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
     char buf[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            const int code = errno;
             ::close(fd);
-            return false;
+            return fail(ReadStatus::Failed, code);
         }
         if (n == 0)
             break;
+        // A file that grows while it is read is caught here as well.
+        if (static_cast<std::size_t>(n) > maxBytes - out.size()) {
+            ::close(fd);
+            return ReadStatus::TooLarge;
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     content = std::move(out);
-    return true;
+    return ReadStatus::Ok;
+}
+
+bool ReadWholeFile(std::string_view name, std::string& content, std::size_t maxBytes)
+{
+    return ReadFileCapped(name, content, maxBytes) == ReadStatus::Ok;
+}
+
+bool ReadWholeFile(std::string_view name, std::string& content)
+{
+    return ReadWholeFile(name, content, std::numeric_limits<std::size_t>::max());
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)

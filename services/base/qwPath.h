@@ -4,6 +4,7 @@
 // and where the exact name is missing each component is matched case-insensitively. Archive
 // look-ups stay exact and do not come here.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,30 @@ std::string ResolvePath(std::string_view name);
 // Like ResolvePath, but false when nothing on disk answers to the name.
 bool FindPath(std::string_view name, std::string& found);
 
-// Reads a whole file found through the resolver. False when it is missing, is not a regular file
-// or a read fails; content is then left unchanged.
+// Why a whole-file read failed.
+enum class ReadStatus
+{
+    Ok,
+    Missing,    // nothing on disk answers to the name
+    NotRegular, // a folder, FIFO, device or socket: never opened, so nothing can block or run on
+    TooLarge,   // more bytes than the reader takes
+    Failed,     // it could not be opened or a read failed (errno tells why)
+};
+
+// A short reason for a diagnostic line ("not a regular file", "larger than 1048576 bytes", the
+// system's message for a failed read); "" for Ok.
+std::string DescribeReadStatus(ReadStatus status, std::size_t maxBytes, int error);
+
+// Reads a whole file found through the resolver, at most maxBytes of it. The type is checked
+// before the file is opened, and it is opened without blocking. content changes only on Ok;
+// path (when given) receives the resolved name whenever the file exists, error the errno of a
+// failure.
+ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes,
+                          std::string* path = nullptr, int* error = nullptr);
+
+// ReadFileCapped as a yes or no.
+bool ReadWholeFile(std::string_view name, std::string& content, std::size_t maxBytes);
+// Without a size limit: for the model files, whose readers bound what they take from the bytes.
 bool ReadWholeFile(std::string_view name, std::string& content);
 
 // Case-insensitive comparison of ASCII letters (file names).

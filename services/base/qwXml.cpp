@@ -1,6 +1,7 @@
 #include "services/base/qwXml.h"
 
 #include "services/base/SafeFile.h"
+#include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
 
 #include <charconv>
@@ -98,8 +99,16 @@ bool ParseXmlText(tinyxml2::XMLDocument& doc, std::string_view text)
 
 bool LoadXmlFile(tinyxml2::XMLDocument& doc, std::string_view path)
 {
-    std::string text;
-    return ReadWholeFile(path, text) && ParseXmlText(doc, text);
+    std::string text, found;
+    int error = 0;
+    const ReadStatus status = ReadFileCapped(path, text, MAX_XML_FILE_SIZE, &found, &error);
+    if (status != ReadStatus::Ok) {
+        if (status != ReadStatus::Missing)
+            DebugPrintf("XML file %s not read: %s\n", found.c_str(),
+                        DescribeReadStatus(status, MAX_XML_FILE_SIZE, error).c_str());
+        return false;
+    }
+    return ParseXmlText(doc, text);
 }
 
 bool SaveXmlFile(const tinyxml2::XMLDocument& doc, std::string_view path)

@@ -5,6 +5,7 @@
 // around it allowed, must be one number, or they throw qw::XmlBadCast ("bad cast"). Readers of
 // outside files use the Try forms, which report the failure and leave the target unchanged.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,7 +65,12 @@ bool ParseBool(std::string_view text, bool& value);
 // Parses a document from text; several top-level elements (the controls file has no root) are
 // fine. False on a parse error.
 bool ParseXmlText(tinyxml2::XMLDocument& doc, std::string_view text);
-// Reads a file through the path resolver.
+// No XML file of the game comes near this size; a larger one is refused unread.
+constexpr std::size_t MAX_XML_FILE_SIZE = 4 * 1024 * 1024;
+
+// Reads a file through the path resolver. A file that exists but is not a regular file, is larger
+// than MAX_XML_FILE_SIZE or fails to read gives false and one diagnostic line; a missing one gives
+// false alone.
 bool LoadXmlFile(tinyxml2::XMLDocument& doc, std::string_view path);
 // Writes the document through the safe file replacement; false and the old file intact on failure.
 bool SaveXmlFile(const tinyxml2::XMLDocument& doc, std::string_view path);

@@ -3,9 +3,8 @@
 #include "services/base/FileIterator.h"
 #include "services/base/qwPath.h"
 #include "services/files/CFLPackHandler.h"
+#include "services/files/DiskFileBuf.h"
 #include "services/files/PackedStreams.h"
-
-#include <fstream>
 
 namespace {
 
@@ -30,7 +29,8 @@ struct ModuleState
 
 ModuleState& State()
 {
-    static ModuleState state;
+    // Never destroyed: the file manager's destructor, which may run at exit, empties it.
+    static ModuleState& state = *new ModuleState();
     return state;
 }
 
@@ -44,14 +44,16 @@ std::string StoredSearchPath(std::string_view folder)
 
 std::unique_ptr<std::istream> OpenDiskFile(const std::string& path, bool binary)
 {
-    if (binary)
-        return std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
-    auto file = std::make_unique<std::filebuf>();
-    file->open(path, std::ios::in | std::ios::binary);
-    return std::make_unique<OwningIStream>(std::make_unique<CrLfFilterBuf>(std::move(file)));
+    std::unique_ptr<std::streambuf> file = DiskFileBuf::Open(path);
+    if (!file)
+        return nullptr;
+    if (!binary)
+        file = std::make_unique<CrLfFilterBuf>(std::move(file));
+    return std::make_unique<OwningIStream>(std::move(file));
 }
 
-// The stream of the file when it exists on disk (through the path resolver).
+// The stream of the file when it exists on disk (through the path resolver) as a regular file; a
+// folder or a FIFO of the name is passed over like a missing file.
 std::unique_ptr<std::istream> TryDisk(std::string_view path, bool binary)
 {
     std::string found;

@@ -1,7 +1,11 @@
 #include "services/base/qwArchive.h"
+#include "services/base/qwDiagnostics.h"
 #include "tests/support/ByteBuilder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -92,6 +96,25 @@ TEST(Archive, TellAndSeek)
     EXPECT_EQ(v, 3);
     EXPECT_FALSE(in.Seek(-1));
     EXPECT_TRUE(in.Failed());
+}
+
+// The standard file buffer opens a folder and throws from its first read: the archive takes that
+// as a failed read, says so once, and every later read fails quietly.
+TEST(Archive, AThrowingBufferIsAFailedRead)
+{
+    bftest::TempDir dir;
+    std::filebuf folder;
+    ASSERT_NE(folder.open(dir.Path(), std::ios::in | std::ios::binary), nullptr);
+    qw::DiagnosticsCapture capture;
+    qwInArchive in(&folder);
+    std::int32_t value = 7;
+    std::string text = "kept";
+    EXPECT_NO_THROW(in.ReadInt(value).ReadString(text));
+    EXPECT_TRUE(in.Failed());
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(capture.output.rfind("Read error: ", 0), 0u) << capture.output;
+    EXPECT_EQ(std::count(capture.output.begin(), capture.output.end(), '\n'), 1) << capture.output;
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "services/base/qwPath.h"
+#include "tests/support/FilePermissions.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,58 @@ TEST(PathResolver, ReadWholeFileTakesRegularFilesOnly)
     content = "kept";
     EXPECT_FALSE(qw::ReadWholeFile(dir.Str() + "/Data/Folder", content));
     EXPECT_FALSE(qw::ReadWholeFile(dir.Str() + "/Data/none", content));
+    EXPECT_EQ(content, "kept");
+}
+
+class ReadHostile : public testing::TestWithParam<bftest::Hostile>
+{
+};
+
+// Returns at all (a FIFO would block an open before the check) and names the reason.
+TEST_P(ReadHostile, IsRefusedWithoutOpening)
+{
+    bftest::TempDir dir;
+    ASSERT_TRUE(bftest::MakeHostile(dir.Path() / "file", GetParam()));
+    std::string content = "kept", path;
+    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/FILE", content, 1024, &path), qw::ReadStatus::NotRegular);
+    EXPECT_EQ(content, "kept");
+    EXPECT_EQ(path, dir.Str() + "/file");
+    EXPECT_EQ(qw::DescribeReadStatus(qw::ReadStatus::NotRegular, 1024, 0), "not a regular file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadHostile,
+                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
+                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+
+TEST(PathResolver, ReadFileCappedTakesUpToItsLimit)
+{
+    bftest::TempDir dir;
+    dir.Write("exact", std::string(100, 'x'));
+    dir.Write("over", std::string(101, 'x'));
+    std::string content;
+    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/exact", content, 100), qw::ReadStatus::Ok);
+    EXPECT_EQ(content.size(), 100u);
+    content = "kept";
+    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/over", content, 100), qw::ReadStatus::TooLarge);
+    EXPECT_EQ(content, "kept");
+    EXPECT_EQ(qw::DescribeReadStatus(qw::ReadStatus::TooLarge, 100, 0), "larger than 100 bytes");
+    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/none", content, 100), qw::ReadStatus::Missing);
+    // A link to nothing is missing, not a failure: a writer may create what it names.
+    std::filesystem::create_symlink(dir.Path() / "nothing", dir.Path() / "dangling");
+    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/dangling", content, 100), qw::ReadStatus::Missing);
+}
+
+TEST(PathResolver, AFileThatCannotBeReadIsAFailureWithItsReason)
+{
+    bftest::TempDir dir;
+    const std::string file = dir.Write("locked", "secret").string();
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    bftest::PermissionsBind bind;
+    std::string content = "kept";
+    int error = 0;
+    EXPECT_EQ(qw::ReadFileCapped(file, content, 100, nullptr, &error), qw::ReadStatus::Failed);
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(qw::DescribeReadStatus(qw::ReadStatus::Failed, 100, error), "Permission denied");
     EXPECT_EQ(content, "kept");
 }
 

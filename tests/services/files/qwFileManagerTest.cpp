@@ -1,6 +1,7 @@
 #include "services/files/qwFileManager.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/files/CFLPackHandler.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/files/CFLWriter.h"
 
@@ -253,6 +254,50 @@ TEST_F(FileManagerTest, PackedBinaryStreamSeeksAndTextStreamDoesNot)
     qwManagedStream t = fm->Open("seek.bin", false);
     EXPECT_FALSE(t.GetStream().seekg(2));
 }
+
+TEST_F(FileManagerTest, DiskBinaryStreamSeeksAcrossItsBuffer)
+{
+    // Larger than the stream's buffer, so seeks land inside, before and after what it holds.
+    std::string content(200000, '.');
+    for (std::size_t i = 0; i < content.size(); i += 1000)
+        content[i] = static_cast<char>('a' + (i / 1000) % 26);
+    dir.Write("big.bin", content);
+    qwManagedStream s = fm->Open("big.bin", true);
+    std::istream& in = s.GetStream();
+    EXPECT_EQ(in.get(), 'a');
+    EXPECT_EQ(in.tellg(), 1);
+    ASSERT_TRUE(in.seekg(-1000, std::ios::end));
+    EXPECT_EQ(in.tellg(), 199000);
+    EXPECT_EQ(in.get(), content[199000]);
+    ASSERT_TRUE(in.seekg(5000));
+    EXPECT_EQ(in.get(), 'f');
+    ASSERT_TRUE(in.seekg(999, std::ios::cur));
+    EXPECT_EQ(in.get(), 'g');
+    EXPECT_EQ(in.tellg(), 6001);
+    std::string rest(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(rest == content.substr(6001)) << rest.size();
+}
+
+class FileManagerHostile : public FileManagerTest, public ::testing::WithParamInterface<bftest::Hostile>
+{
+};
+
+// A folder, FIFO or device under the name is passed over like a missing file: the search goes on
+// to the next place, and without one the stream fails at once instead of blocking or never ending.
+TEST_P(FileManagerHostile, ANameThatIsNoRegularFileIsPassedOver)
+{
+    dir.MakeDir("fonts");
+    ASSERT_TRUE(bftest::MakeHostile(dir.Path() / "fonts/fg_d18.qwff", GetParam()));
+    EXPECT_EQ(Read("fonts\\fg_d18.qwff"), "<none>");
+    qw::DiagnosticsCapture capture;
+    dir.Write("fg_d18.qwff", "font");
+    EXPECT_EQ(Read("fonts\\fg_d18.qwff"), "font");
+    EXPECT_EQ(capture.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileManagerHostile,
+                         ::testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
+                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
 
 TEST_F(FileManagerTest, NotFoundStreamFailsOnFirstRead)
 {
