@@ -23,7 +23,7 @@ float g_accumulator = 0.0f;
 
 Physics::DebugLineSink& DebugSink()
 {
-    static Physics::DebugLineSink sink;
+    static auto& sink = *new Physics::DebugLineSink(); // never destroyed: ~Brickfall clears it at exit
     return sink;
 }
 

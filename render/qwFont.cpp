@@ -17,7 +17,8 @@
 
 namespace {
 
-std::map<std::string, qwFont*> g_fonts;
+// Never destroyed: the graphics manager releases the fonts, and it may be deleted at exit.
+std::map<std::string, qwFont*>& g_fonts = *new std::map<std::string, qwFont*>();
 
 gfx::Device* CurrentDevice()
 {

@@ -15,9 +15,19 @@
 
 namespace {
 
-std::map<std::int32_t, qwTexture*> g_textures;
+// Never destroyed: a texture's destructor takes its entry out, and the last textures die with the
+// graphics manager, which may be deleted from an exit handler after this file's statics are gone.
+std::map<std::int32_t, qwTexture*>& Textures()
+{
+    static auto* textures = new std::map<std::int32_t, qwTexture*>();
+    return *textures;
+}
 std::int32_t g_counter = 0;
-std::vector<qwImage*> g_images;
+std::vector<qwImage*>& Images()
+{
+    static auto* images = new std::vector<qwImage*>();
+    return *images;
+}
 
 gfx::Device* CurrentDevice()
 {
@@ -36,7 +46,7 @@ void qwTextureCache::Insert(qwTexture* texture)
 {
     texture->SetCacheNumber(NextNumber());
     texture->Retain();
-    g_textures[texture->GetCacheNumber()] = texture;
+    Textures()[texture->GetCacheNumber()] = texture;
 }
 
 qwTexture* qwTextureCache::GetTexture(const std::string& name, bool mipmapped)
@@ -44,7 +54,7 @@ qwTexture* qwTextureCache::GetTexture(const std::string& name, bool mipmapped)
     gfx::Device* device = CurrentDevice();
     if (device == nullptr || name.empty())
         return nullptr;
-    for (auto& [number, texture] : g_textures) {
+    for (auto& [number, texture] : Textures()) {
         if (texture->GetName() == name) {
             texture->Retain();
             return texture;
@@ -83,8 +93,8 @@ bool qwTextureCache::ReleaseTexture(qwTexture* texture)
         return false;
     if (texture->IsOnPage())
         RemoveFromTexturePage(texture);
-    auto it = g_textures.find(texture->GetCacheNumber());
-    if (texture->GetCacheNumber() == 0 || it == g_textures.end() || it->second != texture) {
+    auto it = Textures().find(texture->GetCacheNumber());
+    if (texture->GetCacheNumber() == 0 || it == Textures().end() || it->second != texture) {
         texture->Release();
         return false;
     }
@@ -95,30 +105,30 @@ bool qwTextureCache::ReleaseTexture(qwTexture* texture)
 
 void qwTextureCache::Forget(qwTexture* texture)
 {
-    auto it = g_textures.find(texture->GetCacheNumber());
-    if (it != g_textures.end() && it->second == texture)
-        g_textures.erase(it);
+    auto it = Textures().find(texture->GetCacheNumber());
+    if (it != Textures().end() && it->second == texture)
+        Textures().erase(it);
 }
 
 std::size_t qwTextureCache::Count()
 {
-    return g_textures.size();
+    return Textures().size();
 }
 
 void qwTextureCache::ReleaseAll()
 {
     // Destructors take their own entries out, so walk a copy.
     std::vector<qwTexture*> textures;
-    for (auto& [number, texture] : g_textures)
+    for (auto& [number, texture] : Textures())
         textures.push_back(texture);
     for (qwTexture* texture : textures)
-        if (g_textures.count(texture->GetCacheNumber()) && g_textures[texture->GetCacheNumber()] == texture)
+        if (Textures().count(texture->GetCacheNumber()) && Textures()[texture->GetCacheNumber()] == texture)
             texture->Release();
 }
 
 qwImage* qwImageList::Acquire(const std::string& name)
 {
-    for (qwImage* image : g_images)
+    for (qwImage* image : Images())
         if (image->GetDescription() == name)
             return image;
     if (name.size() < 4)
@@ -144,27 +154,27 @@ qwImage* qwImageList::Acquire(const std::string& name)
         delete image;
         return nullptr;
     }
-    g_images.push_back(image);
+    Images().push_back(image);
     return image;
 }
 
 void qwImageList::Release(qwImage* image)
 {
-    auto it = std::find(g_images.begin(), g_images.end(), image);
-    if (it == g_images.end())
+    auto it = std::find(Images().begin(), Images().end(), image);
+    if (it == Images().end())
         return;
     // Listed images carry a count of 0: one release ends them. Only the address is compared after.
     if (image->Release() <= 0)
-        g_images.erase(std::remove(g_images.begin(), g_images.end(), image), g_images.end());
+        Images().erase(std::remove(Images().begin(), Images().end(), image), Images().end());
 }
 
 std::size_t qwImageList::Count()
 {
-    return g_images.size();
+    return Images().size();
 }
 
 void qwImageList::ReleaseAll()
 {
-    while (!g_images.empty())
-        Release(g_images.front());
+    while (!Images().empty())
+        Release(Images().front());
 }

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::unique_ptr<qwTexturePageManager> g_pages;
+// Never destroyed: the graphics manager releases the pages, and it may be deleted at exit.
+std::unique_ptr<qwTexturePageManager>& g_pages = *new std::unique_ptr<qwTexturePageManager>();
 
 } // namespace
 

@@ -4,7 +4,9 @@
 #include "services/base/qwDiagnostics.h"
 
 #include <SDL.h>
+
 #include <string>
+#include <string_view>
 
 namespace window {
 
@@ -120,6 +122,9 @@ bool StartVideo()
         return false;
     }
     RegisterAppMessages();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "x11")
+        InstallDisplayLossHandler();
     return true;
 }
 

@@ -61,6 +61,9 @@ private:
 // Starts SDL's video and events subsystems (the application, once). False when there is no
 // display.
 bool StartVideo();
+// Makes a broken X display connection end the program at once, without running the static
+// objects' destructors in the middle of a frame (StartVideo does it on X11).
+void InstallDisplayLossHandler();
 // SDL_Quit, once at exit (the application).
 void ShutdownSdl();
 

@@ -41,7 +41,7 @@ struct ListenerEntry
 // Function-local so that listeners registered by other statics find it built.
 std::multimap<int, ListenerEntry>& Listeners()
 {
-    static std::multimap<int, ListenerEntry> listeners;
+    static auto& listeners = *new std::multimap<int, ListenerEntry>(); // never destroyed, for destructors at exit
     return listeners;
 }
 

@@ -25,10 +25,12 @@ struct SinkState
     DiagnosticsCapture* capture = nullptr;
 };
 
+// Never destroyed: the managers' destructors report through it, and they may run from exit
+// handlers after this function's statics would be gone.
 SinkState& State()
 {
-    static SinkState state;
-    return state;
+    static auto* state = new SinkState();
+    return *state;
 }
 
 } // namespace

@@ -9,7 +9,8 @@ namespace {
 
 SoundWizard::GuiSoundSwitch& GuiSwitch()
 {
-    static SoundWizard::GuiSoundSwitch guiSwitch;
+    // Never destroyed: ~Brickfall clears it at exit, after this function's statics would be gone.
+    static auto& guiSwitch = *new SoundWizard::GuiSoundSwitch();
     return guiSwitch;
 }
 

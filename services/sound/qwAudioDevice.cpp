@@ -19,7 +19,7 @@ struct Hooks
 
 Hooks& GetHooks()
 {
-    static Hooks hooks;
+    static Hooks& hooks = *new Hooks(); // never destroyed: ~Brickfall clears it at exit
     return hooks;
 }
 

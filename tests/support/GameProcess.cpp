@@ -1,9 +1,12 @@
 #include "tests/support/GameProcess.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,9 +87,40 @@ int GameProcess::Terminate()
     if (pid_ <= 0 || reaped_)
         return status;
     kill(pid_, SIGTERM);
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
+    Reap(0, status);
     return status;
+}
+
+bool GameProcess::Reap(int options, int& status)
+{
+    rusage usage{};
+    const pid_t got = wait4(pid_, &status, options, &usage);
+    if (got != pid_)
+        return false;
+    reaped_ = true;
+    peakKilobytes_ = usage.ru_maxrss;
+    return true;
+}
+
+bool GameProcess::WaitForExit(double seconds, int& status)
+{
+    status = 0;
+    if (pid_ <= 0 || reaped_)
+        return reaped_;
+    return WaitUntil([&] { return Reap(WNOHANG, status); }, seconds);
+}
+
+bool GameProcess::TerminateWithin(double seconds, int& status)
+{
+    status = 0;
+    if (pid_ <= 0 || reaped_)
+        return reaped_;
+    kill(pid_, SIGTERM);
+    if (WaitForExit(seconds, status))
+        return true;
+    kill(pid_, SIGKILL);
+    Reap(0, status);
+    return false;
 }
 
 } // namespace bftest

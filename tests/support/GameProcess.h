@@ -35,10 +35,21 @@ public:
 
     // Sends SIGTERM and returns the wait status.
     int Terminate();
+    // Sends SIGTERM and waits at most seconds for the game to end; false (and the game killed)
+    // when it does not. status receives the wait status.
+    bool TerminateWithin(double seconds, int& status);
+    // Waits at most seconds for the game to end by itself; false when it still runs.
+    bool WaitForExit(double seconds, int& status);
+    // The game's peak resident memory in kilobytes, once it has ended (0 before).
+    long PeakKilobytes() const { return peakKilobytes_; }
 
 private:
+    // wait4 with options; true once the game is reaped (status and peak memory kept).
+    bool Reap(int options, int& status);
+
     pid_t pid_ = -1;
     bool reaped_ = false;
+    long peakKilobytes_ = 0;
     int readFd_ = -1;
     std::thread reader_;
     mutable std::mutex mutex_;

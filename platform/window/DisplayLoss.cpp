@@ -1,0 +1,29 @@
+// Kept apart from the SDL code: Xlib's header defines names (Window, None, Bool) that collide
+// with ours.
+
+#include "platform/window/Window.h"
+
+#include "services/base/qwDiagnostics.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Xlib calls this when the display server goes away (killed, or the connection broken) and ends
+// the process with exit() when it returns. exit() would run the static objects' destructors while
+// the game is in the middle of a frame: the program ends here instead, without them. The files on
+// disk stay as they were; the settings of this run are not saved.
+int OnDisplayLost(Display*)
+{
+    qw::DebugPrintf("The display connection is lost; the game ends without saving its settings\n");
+    std::_Exit(1);
+}
+
+} // namespace
+
+void window::InstallDisplayLossHandler()
+{
+    XSetIOErrorHandler(OnDisplayLost);
+}
