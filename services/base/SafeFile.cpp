@@ -2,13 +2,17 @@
 
 #include "services/base/qwPath.h"
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qw {
 
@@ -61,6 +65,76 @@ bool RenameNoReplace(const std::string& from, const std::string& to, bool& moved
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return false;
     return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link). A link is
+// replaced through its target, so the link stays a link; a chain that loops or runs too long is
+// taken as it stands.
+std::string FollowLinks(std::string path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (target[0] != '/') {
+            const std::size_t slash = path.find_last_of('/');
+            if (slash != std::string::npos)
+                target = path.substr(0, slash + 1) + target;
+        }
+        path = std::move(target);
+    }
+    return path;
+}
+
+// The folder ("." for none) and the name of a path.
+void SplitPath(const std::string& path, std::string& folder, std::string& leaf)
+{
+    const std::size_t slash = path.find_last_of('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary beside leaf in folder, as Open names it: "." + leaf + "." and mkostemp's six
+// letters and digits.
+std::string TemporaryPattern(const std::string& folder, const std::string& leaf)
+{
+    return (folder == "/" ? "" : folder) + "/." + leaf + ".XXXXXX";
+}
+
+bool IsTemporaryOf(std::string_view entry, const std::string& leaf)
+{
+    const std::size_t prefix = leaf.size() + 2;
+    if (entry.size() != prefix + 6 || entry[0] != '.' || entry.substr(1, leaf.size()) != leaf ||
+        entry[prefix - 1] != '.')
+        return false;
+    for (char c : entry.substr(prefix))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+int RemoveTemporariesIn(const std::string& folder, const std::string& leaf)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(dir))
+        if (IsTemporaryOf(e->d_name, leaf))
+            stale.push_back((folder == "/" ? "" : folder) + "/" + e->d_name);
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& path : stale) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 class WriteBuf : public std::streambuf
@@ -135,12 +209,17 @@ bool SafeFile::Open(std::string_view path, Mode mode)
     if (path.empty())
         return false;
     std::string target = ResolvePath(path);
-    std::size_t slash = target.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (mode == Mode::Replace)
+        target = FollowLinks(std::move(target));
+    std::string folder, leaf;
+    SplitPath(target, folder, leaf);
     if (leaf.empty())
         return false;
-    std::string temp = (folder == "/" ? "" : folder) + "/." + leaf + ".XXXXXX";
+    // Only a regular file is replaced: a folder, FIFO or device in the file's place stays.
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return false;
+    std::string temp = TemporaryPattern(folder, leaf);
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -243,6 +322,35 @@ bool WriteFileSafely(std::string_view path, std::string_view content, SafeFile::
 {
     SafeFile file;
     return file.Open(path, mode) && file.Write(content) && file.Commit();
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    bool moved = false;
+    if (!RenameNoReplace(from, to, moved))
+        return false;
+    if (!moved && ::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+int RemoveStaleTemporaries(std::string_view path)
+{
+    if (path.empty())
+        return 0;
+    const std::string named = ResolvePath(path);
+    const std::string target = FollowLinks(named);
+    std::string folder, leaf;
+    SplitPath(target, folder, leaf);
+    int removed = leaf.empty() ? 0 : RemoveTemporariesIn(folder, leaf);
+    if (target != named) {
+        SplitPath(named, folder, leaf);
+        if (!leaf.empty())
+            removed += RemoveTemporariesIn(folder, leaf);
+    }
+    return removed;
 }
 
 void FailSafeFileWrite(int nth)

@@ -2,7 +2,8 @@
 // Safe replacement of a file the program writes (configuration, controls, players, screenshots):
 // the bytes go to a temporary in the target's folder; Commit checks every write, flushes, syncs
 // and renames it over the target. Any failure, an Abort, or destruction without Commit removes
-// the temporary and leaves the original as it was.
+// the temporary and leaves the original as it was. A target that is a symbolic link is replaced
+// through the file the link names (the temporary goes beside that file), so the link stays.
 
 #include <cstddef>
 #include <iosfwd>
@@ -52,6 +53,14 @@ private:
 
 // Writes a whole file safely in one go.
 bool WriteFileSafely(std::string_view path, std::string_view content, SafeFile::Mode mode = SafeFile::Mode::Replace);
+
+// Renames from to to only when to does not exist yet (moving a file aside never destroys an
+// earlier one); false otherwise, with both names as they were.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// Removes the temporaries a killed program left beside the file of path (and beside the file its
+// link names): regular files named "." + name + "." + six letters or digits. Returns how many.
+int RemoveStaleTemporaries(std::string_view path);
 
 // Test hook: the nth write from now (1 = the next) of any SafeFile fails; 0 turns it off.
 void FailSafeFileWrite(int nth);

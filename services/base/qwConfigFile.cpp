@@ -1,12 +1,15 @@
 #include "services/base/qwConfigFile.h"
 
 #include "services/base/SafeFile.h"
+#include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace qw {
@@ -60,10 +63,69 @@ bool ReadConfigSectionText(std::string_view content, const ConfigSection& sectio
     return true;
 }
 
+namespace {
+
+struct Snapshot
+{
+    std::string path; // resolved; empty when the file is missing
+    bool read = false;
+    std::string content;
+};
+
+// The one live snapshot; null when none.
+Snapshot* g_snapshot = nullptr;
+
+// Reads the whole settings file, saying once what is wrong with one that exists. A file over the
+// size limit is moved aside so that the next start does not meet it again and the shut-down
+// writes a fresh one.
+bool ReadSettingsFile(std::string_view path, std::string& resolved, std::string& content)
+{
+    int error = 0;
+    resolved.clear();
+    const ReadStatus status = ReadFileCapped(path, content, MAX_CONFIG_FILE_SIZE, &resolved, &error);
+    if (status == ReadStatus::Ok || status == ReadStatus::Missing)
+        return status == ReadStatus::Ok;
+    const std::string reason = DescribeReadStatus(status, MAX_CONFIG_FILE_SIZE, error);
+    if (status == ReadStatus::TooLarge) {
+        const std::string aside = resolved + ".bad";
+        if (RenameWithoutReplacing(resolved, aside)) {
+            DebugPrintf("Settings file %s is %s; it is set aside as %s and the defaults stand\n", resolved.c_str(),
+                        reason.c_str(), aside.c_str());
+            return false;
+        }
+    }
+    DebugPrintf("Settings file %s is not read (%s); the defaults stand and it is not overwritten\n", resolved.c_str(),
+                reason.c_str());
+    return false;
+}
+
+} // namespace
+
+ConfigFileSnapshot::ConfigFileSnapshot(std::string_view path)
+{
+    delete g_snapshot;
+    g_snapshot = nullptr;
+    auto snapshot = std::make_unique<Snapshot>();
+    snapshot->read = ReadSettingsFile(path, snapshot->path, snapshot->content);
+    if (snapshot->path.empty())
+        snapshot->path = ResolvePath(path);
+    g_snapshot = snapshot.release();
+}
+
+ConfigFileSnapshot::~ConfigFileSnapshot()
+{
+    delete g_snapshot;
+    g_snapshot = nullptr;
+}
+
 bool ReadConfigSection(std::string_view path, const ConfigSection& section, const ConfigLineParser& parser)
 {
-    std::string content;
-    if (path.empty() || !ReadWholeFile(path, content))
+    if (path.empty())
+        return false;
+    if (g_snapshot && g_snapshot->path == ResolvePath(path))
+        return g_snapshot->read && ReadConfigSectionText(g_snapshot->content, section, parser);
+    std::string resolved, content;
+    if (!ReadSettingsFile(path, resolved, content))
         return false;
     return ReadConfigSectionText(content, section, parser);
 }
@@ -115,11 +177,17 @@ bool WriteConfigSection(std::string_view path, const ConfigSection& section, std
     if (path.empty())
         return false;
     std::string target = ResolvePath(path);
+    if (g_snapshot && g_snapshot->path == target) {
+        delete g_snapshot;
+        g_snapshot = nullptr;
+    }
     std::string content;
-    if (!ReadWholeFile(target, content)) {
-        // A file that exists but cannot be read is never replaced by the section alone.
+    const ReadStatus status = ReadFileCapped(target, content, MAX_CONFIG_FILE_SIZE);
+    if (status != ReadStatus::Ok) {
+        // A file that exists but cannot be read whole is never replaced by the section alone. A
+        // dangling link counts as missing: the new file goes where it points.
         std::error_code ec;
-        if (!section.createMissingFile || std::filesystem::exists(target, ec) || ec)
+        if (status != ReadStatus::Missing || !section.createMissingFile || std::filesystem::exists(target, ec) || ec)
             return false;
         content.clear();
     }

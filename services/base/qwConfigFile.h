@@ -14,6 +14,7 @@
 // Lines are whole lines of any length; a trailing CR is dropped before a line is compared or
 // parsed, so CRLF files read like LF files.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,14 +35,31 @@ struct ConfigSection
     bool createMissingFile = true;
 };
 
+// No settings file comes near this size. A larger one is set aside as "<name>.bad" (one line says
+// so) and every section reads as missing, so the defaults stand.
+constexpr std::size_t MAX_CONFIG_FILE_SIZE = 1024 * 1024;
+
 // Receives one line of the section, without its line break.
 using ConfigLineParser = std::function<void(std::string_view line)>;
 
-// False for an empty path, a file that cannot be read, or a file without the begin line.
+// False for an empty path, a file that cannot be read, or a file without the begin line. A file
+// that exists but is not a regular file, is too large or fails to read is reported in one line.
 bool ReadConfigSection(std::string_view path, const ConfigSection& section, const ConfigLineParser& parser);
 
+// While one lives, every section read of its file takes the text of one reading (and its problem
+// is reported once): start-up reads four sections of one file. A rewrite of the file ends it.
+class ConfigFileSnapshot
+{
+public:
+    explicit ConfigFileSnapshot(std::string_view path);
+    ~ConfigFileSnapshot();
+    ConfigFileSnapshot(const ConfigFileSnapshot&) = delete;
+    ConfigFileSnapshot& operator=(const ConfigFileSnapshot&) = delete;
+};
+
 // body: the section's setting lines, each ending in "\n" (the begin and end lines are added).
-// False for an empty path or any failure; the file is then untouched.
+// False for an empty path or any failure; the file is then untouched. A file that exists but
+// cannot be read whole (not a regular file, too large, a read error) is never replaced.
 bool WriteConfigSection(std::string_view path, const ConfigSection& section, std::string_view body);
 
 // The same two operations on the file's text (tests, fuzzing, and owners that hold the text).

@@ -1,9 +1,13 @@
 #include "services/base/BrickfallConfig.h"
 #include "services/base/qwConfigFile.h"
+#include "services/base/qwDiagnostics.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailure.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -152,14 +156,128 @@ TEST(AppConfig, MalformedFileChangesNothing)
     EXPECT_FALSE(s.console) << "a non-number value reads as 0";
 }
 
-TEST(AppConfig, AFolderInTheFilesPlaceIsLeftAlone)
+std::size_t Lines(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class ConfigHostile : public testing::TestWithParam<bftest::Hostile>
+{
+};
+
+// Never opened (a FIFO would block the game before its window), reported once, never replaced.
+TEST_P(ConfigHostile, IsNeitherReadNorReplaced)
 {
     bftest::TempDir dir;
-    auto path = dir.MakeDir("Brickfall.cfg");
+    const auto path = dir.Path() / "Brickfall.cfg";
+    ASSERT_TRUE(bftest::MakeHostile(path, GetParam()));
+    const auto type = std::filesystem::symlink_status(path).type();
+    qw::BrickfallSettings s;
+    qw::DiagnosticsCapture capture;
+    EXPECT_FALSE(qw::ReadBrickfallConfig(path.string(), s));
+    EXPECT_NE(capture.output.find("not a regular file"), std::string::npos) << capture.output;
+    EXPECT_EQ(Lines(capture.output), 1u) << capture.output;
+    EXPECT_FALSE(qw::WriteBrickfallConfig(path.string(), s));
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConfigHostile,
+                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
+                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+
+class ConfigSize : public testing::TestWithParam<std::size_t>
+{
+};
+
+// Up to the limit the file is read; past it, it is moved aside whole, the defaults stand, and the
+// next rewrite starts a fresh file.
+TEST_P(ConfigSize, ALargerFileIsSetAside)
+{
+    bftest::TempDir dir;
+    std::string text = "[Begin Brickfall Config]\nSoundVolume=-300\n[End Brickfall Config]\n";
+    text += std::string(GetParam() - text.size() - 1, '#') + "\n";
+    const auto path = dir.Write("Brickfall.cfg", text);
+    const bool fits = GetParam() <= qw::MAX_CONFIG_FILE_SIZE;
+
+    qw::BrickfallSettings s;
+    qw::DiagnosticsCapture capture;
+    EXPECT_EQ(qw::ReadBrickfallConfig(path.string(), s), fits);
+    EXPECT_EQ(s.soundVolume, fits ? -300 : 0);
+    EXPECT_EQ(Lines(capture.output), fits ? 0u : 1u) << capture.output;
+    EXPECT_EQ(std::filesystem::exists(dir.Path() / "Brickfall.cfg.bad"), !fits);
+    if (fits)
+        return;
+    EXPECT_TRUE(bftest::ReadFileText(dir.Path() / "Brickfall.cfg.bad") == text);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(qw::WriteBrickfallConfig(path.string(), s));
+    EXPECT_EQ(bftest::ReadFileText(path), AppSection(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ConfigSize, testing::Values(qw::MAX_CONFIG_FILE_SIZE, qw::MAX_CONFIG_FILE_SIZE + 1));
+
+TEST(AppConfig, AnEarlierSetAsideFileIsNotReplaced)
+{
+    bftest::TempDir dir;
+    const auto path = dir.Write("Brickfall.cfg", std::string(qw::MAX_CONFIG_FILE_SIZE + 1, '#'));
+    dir.Write("Brickfall.cfg.bad", "earlier");
     qw::BrickfallSettings s;
     EXPECT_FALSE(qw::ReadBrickfallConfig(path.string(), s));
-    EXPECT_FALSE(qw::WriteBrickfallConfig(path.string(), s));
-    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(bftest::ReadFileText(dir.Path() / "Brickfall.cfg.bad"), "earlier");
+    EXPECT_FALSE(qw::WriteBrickfallConfig(path.string(), s)) << "a file too large to read is not replaced";
+    EXPECT_EQ(std::filesystem::file_size(path), qw::MAX_CONFIG_FILE_SIZE + 1);
+}
+
+// Start-up reads four sections of the file: one reading serves them all until the file is
+// rewritten, and a problem is said once.
+TEST(ConfigSnapshot, OneReadingServesEverySectionUntilARewrite)
+{
+    bftest::TempDir dir;
+    const auto path = dir.Write("Brickfall.cfg", AppSection([] {
+                                    qw::BrickfallSettings s;
+                                    s.soundVolume = -100;
+                                    return s;
+                                }()));
+    qw::BrickfallSettings s;
+    {
+        qw::ConfigFileSnapshot snapshot(path.string());
+        dir.Write("Brickfall.cfg", "[Begin Brickfall Config]\nSoundVolume=-200\n[End Brickfall Config]\n");
+        ASSERT_TRUE(qw::ReadBrickfallConfig(path.string(), s));
+        EXPECT_EQ(s.soundVolume, -100) << "taken from the one reading";
+        ASSERT_TRUE(qw::WriteBrickfallConfig(path.string(), s));
+        s.soundVolume = 0;
+        ASSERT_TRUE(qw::ReadBrickfallConfig(path.string(), s));
+        EXPECT_EQ(s.soundVolume, -100) << "the rewrite is read again";
+    }
+
+    std::filesystem::remove(path);
+    ASSERT_TRUE(bftest::MakeHostile(path, bftest::Hostile::Fifo));
+    qw::DiagnosticsCapture capture;
+    qw::ConfigFileSnapshot snapshot(path.string());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(qw::ReadBrickfallConfig(path.string(), s));
+    EXPECT_EQ(Lines(capture.output), 1u) << capture.output;
+}
+
+// The link stays a link; the file it names gets the new section, its temporary beside it.
+TEST(AppConfig, ALinkedFileIsReplacedThroughItsLink)
+{
+    bftest::TempDir dir;
+    const auto target = dir.Write("profiles/mine.cfg", kGraphics);
+    const auto link = dir.Path() / "Brickfall.cfg";
+    std::filesystem::create_symlink("profiles/mine.cfg", link);
+    qw::BrickfallSettings s;
+    s.musicVolume = -900;
+    ASSERT_TRUE(qw::WriteBrickfallConfig(link.string(), s));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(bftest::ReadFileText(target), std::string(kGraphics) + AppSection(s));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "profiles"), {}), 1);
+
+    // A link to nothing yet: the file is made where it points.
+    std::filesystem::remove(target);
+    ASSERT_TRUE(qw::WriteBrickfallConfig(link.string(), s));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(bftest::ReadFileText(target), AppSection(s));
 }
 
 TEST(AppConfig, FailedRewriteLeavesTheFileByteIdentical)

@@ -1,5 +1,6 @@
 #include "services/base/SafeFile.h"
 #include "services/base/qwArchive.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailure.h"
 
@@ -136,5 +137,55 @@ TEST(SafeFile, MissingFolderOrEmptyNameFailsToOpen)
     EXPECT_FALSE(f.Write("x"));
     EXPECT_FALSE(f.Commit());
 }
+
+// What a killed shut-down leaves: "." + name + "." + six letters or digits. Nothing else goes,
+// not even a folder of such a name.
+TEST(SafeFile, StaleTemporariesOfOneFileAreRemoved)
+{
+    bftest::TempDir dir;
+    dir.Write("Brickfall.cfg", "kept");
+    dir.Write(".Brickfall.cfg.a1B2c3", "stale");
+    dir.Write(".Brickfall.cfg.XXXXXX", "stale");
+    for (const char* kept : {".Brickfall.cfg.bak", ".Brickfall.cfg.abc1234", ".Brickfall.cfg.ab-cde",
+                             ".Other.cfg.a1b2c3", "Brickfall.cfg.a1b2c3"})
+        dir.Write(kept, "kept");
+    dir.MakeDir(".Brickfall.cfg.zzzzzz");
+    EXPECT_EQ(qw::RemoveStaleTemporaries(dir.Str() + "/brickfall.CFG"), 2);
+    EXPECT_FALSE(fs::exists(dir.Path() / ".Brickfall.cfg.a1B2c3"));
+    EXPECT_FALSE(fs::exists(dir.Path() / ".Brickfall.cfg.XXXXXX"));
+    EXPECT_EQ(EntryCount(dir.Path()), 7u);
+    EXPECT_EQ(qw::RemoveStaleTemporaries(dir.Str() + "/Missing/x.xml"), 0);
+}
+
+TEST(SafeFile, StaleTemporariesBesideALinksTargetAreRemoved)
+{
+    bftest::TempDir dir;
+    dir.Write("real/controls.xml", "kept");
+    dir.Write("real/.controls.xml.Q1w2E3", "stale");
+    dir.Write("Data/.controls.xml.R4t5Y6", "stale");
+    fs::create_symlink("../real/controls.xml", dir.Path() / "Data/controls.xml");
+    EXPECT_EQ(qw::RemoveStaleTemporaries(dir.Str() + "/Data/controls.xml"), 2);
+    EXPECT_EQ(EntryCount(dir.Path() / "real"), 1u);
+    EXPECT_EQ(EntryCount(dir.Path() / "Data"), 1u);
+}
+
+class SafeFileHostile : public testing::TestWithParam<bftest::Hostile>
+{
+};
+
+TEST_P(SafeFileHostile, OnlyARegularFileIsReplaced)
+{
+    bftest::TempDir dir;
+    const auto path = dir.Path() / "target";
+    ASSERT_TRUE(bftest::MakeHostile(path, GetParam()));
+    const auto type = fs::symlink_status(path).type();
+    EXPECT_FALSE(qw::WriteFileSafely(path.string(), "new"));
+    EXPECT_EQ(fs::symlink_status(path).type(), type);
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SafeFileHostile,
+                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
+                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
 
 } // namespace

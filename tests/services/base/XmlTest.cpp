@@ -1,5 +1,9 @@
+#include "services/base/qwDiagnostics.h"
 #include "services/base/qwXml.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -142,6 +146,25 @@ TEST(Xml, WritersAppendElements)
     doc.Print(&p);
     EXPECT_STREQ(p.CStr(), "<Station><directory>Sounds\\Music\\Rock</directory><frequency>101.25</frequency>"
                            "<third>0.333333</third><preset>-3</preset><on>1</on></Station>");
+}
+
+// A file the reader does not take says why in one line; a missing one is no news.
+TEST(Xml, LoadRefusesWhatIsNoSmallRegularFile)
+{
+    bftest::TempDir dir;
+    dir.Write("big.xml", "<a>" + std::string(qw::MAX_XML_FILE_SIZE, ' ') + "</a>");
+    dir.Write("fits.xml", "<a>" + std::string(qw::MAX_XML_FILE_SIZE - 7, ' ') + "</a>");
+    ASSERT_TRUE(bftest::MakeHostile(dir.Path() / "fifo.xml", bftest::Hostile::Fifo));
+    for (const auto& [name, reason] : {std::pair{"big.xml", "larger than 4194304 bytes"},
+                                       std::pair{"fifo.xml", "not a regular file"}, std::pair{"none.xml", ""}}) {
+        qw::DiagnosticsCapture capture;
+        tinyxml2::XMLDocument doc;
+        EXPECT_FALSE(qw::LoadXmlFile(doc, dir.Str() + "/" + name)) << name;
+        EXPECT_EQ(std::count(capture.output.begin(), capture.output.end(), '\n'), *reason ? 1 : 0) << capture.output;
+        EXPECT_NE(capture.output.find(reason), std::string::npos) << capture.output;
+    }
+    tinyxml2::XMLDocument doc;
+    EXPECT_TRUE(qw::LoadXmlFile(doc, dir.Str() + "/fits.xml"));
 }
 
 } // namespace
