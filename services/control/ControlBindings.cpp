@@ -7,10 +7,7 @@
 
 #include <tinyxml2.h>
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
-#include <filesystem>
+#include <sys/stat.h>
 
 namespace qw {
 
@@ -68,83 +65,51 @@ bool IsBlank(std::string_view text)
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-enum class ReadResult
-{
-    Ok,
-    Missing,
-    TooLarge,
-};
-
-// The whole file, when it exists, can be read and is not too large.
-ReadResult ReadSmallFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return ReadResult::Missing;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > ControlBindings::MAX_FILE_SIZE)
-        return ReadResult::TooLarge;
-    // Read at most one byte past the limit, so a file that grew meanwhile is caught as well.
-    text.clear();
-    char buffer[64 * 1024];
-    while (in && text.size() <= ControlBindings::MAX_FILE_SIZE) {
-        in.read(buffer, sizeof buffer);
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad())
-        return ReadResult::Missing;
-    return text.size() > ControlBindings::MAX_FILE_SIZE ? ReadResult::TooLarge : ReadResult::Ok;
-}
-
-// Copies a file of any size through the safe replacement, a piece at a time.
-bool CopyFileSafely(const std::string& from, const std::string& to)
-{
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return false;
-    SafeFile out;
-    if (!out.Open(to))
-        return false;
-    char buffer[64 * 1024];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        if (in.gcount() > 0 && !out.Write(buffer, static_cast<std::size_t>(in.gcount())))
-            return false;
-    }
-    if (in.bad())
-        return false;
-    return out.Commit();
-}
-
 } // namespace
 
 void ControlBindings::LoadControls(std::string_view path)
 {
     controls_.clear();
-    std::string file;
-    if (!FindPath(path, file))
-        return;
+    keptFile_.clear();
+    keep_ = Keep::Nothing;
 
-    std::string text;
-    const ReadResult read = ReadSmallFile(file, text);
-    if (read == ReadResult::Missing)
+    std::string text, file;
+    int error = 0;
+    const ReadStatus status = ReadFileCapped(path, text, MAX_FILE_SIZE, &file, &error);
+    if (status == ReadStatus::Missing)
         return;
-
-    tinyxml2::XMLDocument doc;
-    const bool parsed = read == ReadResult::Ok && (IsBlank(text) || ParseXmlText(doc, text));
-    if (!parsed) {
-        DebugPrintf("Controls file \"%s\" could not be read (%s); the default controls are used, and the file is "
-                    "copied to \"%s.bad\" before it is overwritten\n",
-                    file.c_str(), read == ReadResult::TooLarge ? "too large" : doc.ErrorStr(), file.c_str());
-        unreadableFile_ = file;
+    if (status == ReadStatus::NotRegular) {
+        DebugPrintf("Controls file \"%s\" is not a regular file; the default controls are used and it is left as "
+                    "it is\n",
+                    file.c_str());
+        keptFile_ = file;
+        keep_ = Keep::LeaveAlone;
         return;
     }
-    if (unreadableFile_ == file)
-        unreadableFile_.clear();
 
-    for (const tinyxml2::XMLElement* element = doc.FirstChildElement("Control"); element != nullptr;
-         element = element->NextSiblingElement("Control")) {
+    tinyxml2::XMLDocument doc;
+    std::string problem;
+    if (status != ReadStatus::Ok)
+        problem = DescribeReadStatus(status, MAX_FILE_SIZE, error);
+    else if (!IsBlank(text) && !ParseXmlText(doc, text))
+        problem = doc.ErrorStr();
+    if (!problem.empty()) {
+        DebugPrintf("Controls file \"%s\" could not be read (%s); the default controls are used, and the file is "
+                    "moved to \"%s.bad\" before it is saved over\n",
+                    file.c_str(), problem.c_str(), file.c_str());
+        keptFile_ = file;
+        keep_ = Keep::SetAside;
+        return;
+    }
+
+    bool foreign = false;
+    for (const tinyxml2::XMLElement* element = doc.FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement()) {
+        if (std::string_view(element->Name()) != "Control") {
+            // A rewrite would drop it, and bindings under a root element with it.
+            foreign = true;
+            continue;
+        }
         auto control = std::make_shared<Control>();
         control->vehicle = GetXmlText(element->FirstChildElement("vehicle"));
         control->name = GetXmlText(element->FirstChildElement("name"));
@@ -152,39 +117,60 @@ void ControlBindings::LoadControls(std::string_view path)
             control->input.Load(input);
         controls_.push_back(std::move(control));
     }
-}
-
-bool ControlBindings::BackUpUnreadableFile(const std::string& target)
-{
-    if (unreadableFile_.empty() || unreadableFile_ != target)
-        return true;
-    std::error_code ec;
-    if (std::filesystem::exists(unreadableFile_, ec)) {
-        const std::string backup = unreadableFile_ + ".bad";
-        if (!CopyFileSafely(unreadableFile_, backup)) {
-            DebugPrintf("Controls file \"%s\" could not be copied to \"%s\"; it is not overwritten\n",
-                        unreadableFile_.c_str(), backup.c_str());
-            return false;
-        }
-        DebugPrintf("Controls file \"%s\" copied to \"%s\"\n", unreadableFile_.c_str(), backup.c_str());
+    if (foreign) {
+        DebugPrintf("Controls file \"%s\" holds elements other than top-level \"Control\" elements; it is moved "
+                    "to \"%s.bad\" before it is saved over\n",
+                    file.c_str(), file.c_str());
+        keptFile_ = file;
+        keep_ = Keep::SetAside;
     }
-    unreadableFile_.clear();
-    return true;
 }
 
-bool ControlBindings::SaveControls(std::string_view path)
+bool ControlBindings::SaveControls(std::string_view path, std::string* why)
 {
-    if (!BackUpUnreadableFile(ResolvePath(path)))
+    auto refuse = [why](const char* reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    const bool ownFile = !keptFile_.empty() && keptFile_ == ResolvePath(path);
+    if (ownFile && keep_ == Keep::LeaveAlone)
+        return refuse("the file there is not a regular file");
 
+    // One element per line, compact inside: what is written stays well within what is read.
+    std::string text;
     tinyxml2::XMLDocument doc;
     for (const auto& control : controls_) {
+        doc.Clear();
         tinyxml2::XMLElement* element = AddXmlElement(&doc, "Control");
         SetXmlValue(element, "vehicle", control->vehicle);
         SetXmlValue(element, "name", control->name);
         control->input.Save(AddXmlElement(element, "Input"));
+        tinyxml2::XMLPrinter printer(nullptr, true);
+        element->Accept(&printer);
+        text.append(printer.CStr());
+        text += '\n';
+        if (text.size() > MAX_FILE_SIZE)
+            return refuse("the bindings would not fit in a file the game reads");
     }
-    return SaveXmlFile(doc, path);
+
+    SafeFile out;
+    if (!out.Open(path) || !out.Write(text))
+        return refuse("the file could not be written");
+    if (ownFile && keep_ == Keep::SetAside) {
+        // The new file goes where the old one is (the target of a link); the old bytes stay.
+        struct stat st;
+        const std::string& target = out.Path();
+        if (::lstat(target.c_str(), &st) == 0 && !RenameWithoutReplacing(target, target + ".bad"))
+            return refuse("the unreadable file could not be moved aside");
+    }
+    if (!out.Commit())
+        return refuse("the file could not be written");
+    if (ownFile) {
+        keptFile_.clear();
+        keep_ = Keep::Nothing;
+    }
+    return true;
 }
 
 Control* ControlBindings::Find(std::string_view vehicle, std::string_view name) const

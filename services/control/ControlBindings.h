@@ -25,16 +25,21 @@ class ControlBindings
 public:
     using List = std::vector<std::shared_ptr<Control>>;
 
-    // Files larger than this are not parsed: no controls file is anywhere near it.
+    // Files larger than this are not parsed; the writer refuses to write one.
     static constexpr std::size_t MAX_FILE_SIZE = 4 * 1024 * 1024;
 
     // Replaces the list with the bindings of the file (several top-level "Control" elements), in
-    // file order. A missing or empty file gives an empty list. A file that cannot be parsed also
-    // gives an empty list; it is reported, and copied to "<path>.bad" before the first save over it,
-    // so the player's bindings are not lost.
+    // file order. A missing or empty file gives an empty list. A file that exists but is not ours
+    // to rewrite gives one diagnostic line and is never overwritten: one that cannot be read or
+    // parsed (the list stays empty), or one holding other top-level elements than "Control" (its
+    // top-level bindings still load) is moved aside to "<path>.bad" by the next save, and one that
+    // is not a regular file (a folder, a FIFO) is left where it is and not saved over.
     void LoadControls(std::string_view path);
-    // Writes every binding, in list order, atomically. False, and the old file as it was, on failure.
-    bool SaveControls(std::string_view path);
+    // Writes every binding, in list order, one compact "Control" element per line, atomically. A
+    // link is replaced through its target. False, and the old file as it was, on failure, when
+    // the text would pass MAX_FILE_SIZE, or when the old file cannot be moved aside; why (when
+    // given) then says why in a few words.
+    bool SaveControls(std::string_view path, std::string* why = nullptr);
 
     // Appends a binding only when the pair has none yet.
     void AddDefaultControl(const std::string& vehicle, const std::string& name, const Input& input);
@@ -51,11 +56,19 @@ public:
 
 private:
     Control* Find(std::string_view vehicle, std::string_view name) const;
-    bool BackUpUnreadableFile(const std::string& target);
+
+    // What the next save must do about the file that was loaded.
+    enum class Keep
+    {
+        Nothing,  // ours to replace
+        SetAside, // move it to "<path>.bad" first
+        LeaveAlone,
+    };
 
     List controls_;
-    // The file that could not be parsed and is not yet backed up (resolved path); empty when none.
-    std::string unreadableFile_;
+    // The file the last load found (resolved path) when it must be kept; empty when none.
+    std::string keptFile_;
+    Keep keep_ = Keep::Nothing;
 };
 
 } // namespace qw

@@ -1,6 +1,8 @@
 #include "services/base/SafeFile.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/control/ControlBindings.h"
+#include "tests/support/FilePermissions.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/control/ControlFixtures.h"
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -280,6 +283,154 @@ TEST_F(Bindings, AFailedBackupKeepsTheUnreadableFile)
     // The next save tries the backup again.
     ASSERT_TRUE(bindings.SaveControls(ControlsPath()));
     EXPECT_EQ(bftest::ReadFileText(BackupPath()), "<Control>");
+}
+
+struct KeptCase
+{
+    const char* what;
+    std::string content;
+    bool locked; // mode 000, so that it really cannot be read
+    const char* says;
+};
+
+class KeptControls : public Bindings, public testing::WithParamInterface<KeptCase>
+{
+};
+
+// A file the player may still want (unreadable, unparsable, or with its bindings under a root
+// element, where a rewrite would drop them) is never overwritten: the save moves it aside whole
+// and writes the defaults beside it.
+TEST_P(KeptControls, TheSaveMovesItAsideAndWritesTheDefaults)
+{
+    const KeptCase& c = GetParam();
+    WriteControls(c.content);
+    if (c.locked)
+        ASSERT_EQ(::chmod(ControlsPath().c_str(), 0), 0);
+    {
+        bftest::PermissionsBind bind;
+        qw::DiagnosticsCapture capture;
+        bindings.LoadControls(ControlsPath());
+        EXPECT_NE(capture.output.find(c.says), std::string::npos) << capture.output;
+        EXPECT_EQ(Count(capture.output, "\n"), 1u) << capture.output;
+        bindings.AddDefaultControls();
+        ASSERT_TRUE(bindings.SaveControls(ControlsPath()));
+    }
+    ::chmod(BackupPath().c_str(), 0644);
+    EXPECT_EQ(bftest::ReadFileText(BackupPath()), c.content);
+    ControlBindings reloaded;
+    qw::DiagnosticsCapture capture;
+    reloaded.LoadControls(ControlsPath());
+    EXPECT_EQ(reloaded.GetControls().size(), 58u);
+    EXPECT_EQ(capture.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeptControls,
+    testing::Values(
+        KeptCase{"Unreadable", ControlsFileText({Binding("Common", "Brake", 1, 0, 17, 0)}), true, "Permission denied"},
+        KeptCase{"Unparsable", "<Control><vehicle>Common</vehicle>", false, "could not be read"},
+        KeptCase{"Rooted", "<Controls>" + ControlsFileText({Binding("Common", "Brake", 1, 0, 17, 0)}) + "</Controls>",
+                 false, "other than top-level"}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return info.param.what; });
+
+TEST_F(Bindings, AnEarlierBadFileIsNotReplaced)
+{
+    WriteControls("<Control>");
+    dir.Write("Data/controls.xml.bad", "earlier");
+    bindings.LoadControls(ControlsPath());
+    bindings.AddDefaultControls();
+    std::string why;
+    EXPECT_FALSE(bindings.SaveControls(ControlsPath(), &why));
+    EXPECT_NE(why, "");
+    EXPECT_EQ(bftest::ReadFileText(ControlsPath()), "<Control>");
+    EXPECT_EQ(bftest::ReadFileText(BackupPath()), "earlier");
+}
+
+class ControlsHostile : public Bindings, public testing::WithParamInterface<bftest::Hostile>
+{
+};
+
+// Not a file of ours at all: it is not read, not moved and not saved over.
+TEST_P(ControlsHostile, IsLeftWhereItIs)
+{
+    dir.MakeDir("Data");
+    ASSERT_TRUE(bftest::MakeHostile(ControlsPath(), GetParam()));
+    const auto type = fs::symlink_status(ControlsPath()).type();
+    {
+        qw::DiagnosticsCapture capture;
+        bindings.LoadControls(ControlsPath());
+        EXPECT_NE(capture.output.find("not a regular file"), std::string::npos) << capture.output;
+        EXPECT_EQ(Count(capture.output, "\n"), 1u) << capture.output;
+    }
+    bindings.AddDefaultControls();
+    std::string why;
+    EXPECT_FALSE(bindings.SaveControls(ControlsPath(), &why));
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+    EXPECT_EQ(fs::symlink_status(ControlsPath()).type(), type);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "Data"), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ControlsHostile,
+                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
+                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+
+// The link stays; the file it names is replaced, or moved aside first when it could not be read.
+TEST_F(Bindings, ALinkedFileIsReplacedThroughItsLink)
+{
+    const auto target = dir.Write("profiles/controls.xml", ControlsFileText({Binding("Common", "Brake", 1, 0, 17, 0)}));
+    dir.MakeDir("Data");
+    fs::create_symlink("../profiles/controls.xml", ControlsPath());
+    bindings.LoadControls(ControlsPath());
+    bindings.SetControl("Common", "Honk Horn", Input(0, 0, 35, 0));
+    ASSERT_TRUE(bindings.SaveControls(ControlsPath()));
+    EXPECT_TRUE(fs::is_symlink(ControlsPath()));
+    EXPECT_EQ(Count(bftest::ReadFileText(target), "<Control>"), 2u);
+
+    dir.Write("profiles/controls.xml", "<Control");
+    bindings.LoadControls(ControlsPath());
+    bindings.AddDefaultControls();
+    ASSERT_TRUE(bindings.SaveControls(ControlsPath()));
+    EXPECT_TRUE(fs::is_symlink(ControlsPath()));
+    EXPECT_EQ(bftest::ReadFileText(target.string() + ".bad"), "<Control");
+    EXPECT_EQ(Count(bftest::ReadFileText(target), "<Control>"), 58u);
+}
+
+// A large file the game read is read whole again after the game rewrote it.
+TEST_F(Bindings, TwentyThousandBindingsSurviveTheirOwnRewrite)
+{
+    std::vector<bftest::ControlFixture> many;
+    for (int i = 0; i < 20000; ++i)
+        many.push_back(Binding("FrontEndLoaderScoop", "Control number " + std::to_string(i), 1, i % 8, i, -i));
+    const std::string text = ControlsFileText(many);
+    ASSERT_LT(text.size(), ControlBindings::MAX_FILE_SIZE);
+    WriteControls(text);
+    bindings.LoadControls(ControlsPath());
+    ASSERT_EQ(bindings.GetControls().size(), 20000u);
+    ASSERT_TRUE(bindings.SaveControls(ControlsPath()));
+    EXPECT_LE(fs::file_size(ControlsPath()), ControlBindings::MAX_FILE_SIZE);
+
+    ControlBindings reloaded;
+    reloaded.LoadControls(ControlsPath());
+    ASSERT_EQ(reloaded.GetControls().size(), 20000u);
+    for (std::size_t i = 0; i < 20000; i += 997) {
+        EXPECT_EQ(reloaded.GetControls()[i]->name, bindings.GetControls()[i]->name);
+        EXPECT_EQ(reloaded.GetControls()[i]->input, bindings.GetControls()[i]->input);
+    }
+    EXPECT_EQ(reloaded.GetControls().back()->input, Input(1, 19999 % 8, 19999, -19999));
+}
+
+// What could not be read back is not written: the old file stays.
+TEST_F(Bindings, BindingsTooLargeForTheReaderAreNotWritten)
+{
+    const std::string original = ControlsFileText({Binding("Common", "Brake", 1, 0, 17, 0)});
+    WriteControls(original);
+    bindings.LoadControls(ControlsPath());
+    for (int i = 0; i < 5; ++i)
+        bindings.SetControl("Common", std::to_string(i) + std::string(1024 * 1024, 'n'), Input(0, 0, 1, 0));
+    std::string why;
+    EXPECT_FALSE(bindings.SaveControls(ControlsPath(), &why));
+    EXPECT_NE(why.find("would not fit"), std::string::npos) << why;
+    EXPECT_EQ(bftest::ReadFileText(ControlsPath()), original);
 }
 
 TEST(InputXml, SaveWritesTheFourFieldsInOrder)
