@@ -7,6 +7,8 @@
 #include "render/qwFont.h"
 #include "services/base/BrickfallConfig.h"
 #include "services/base/FileIterator.h"
+#include "services/base/SafeFile.h"
+#include "services/base/qwConfigFile.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwFrameTime.h"
 #include "services/base/qwRandom.h"
@@ -68,6 +70,12 @@ Brickfall::~Brickfall()
 
 bool Brickfall::Init(const char* commandLine)
 {
+    // A kill during an earlier shut-down may have left the writers' temporaries behind.
+    qw::RemoveStaleTemporaries(kConfigFile);
+    qw::RemoveStaleTemporaries(kControlsFile);
+    // The graphics, font, input and application sections come from one reading of the file.
+    qw::ConfigFileSnapshot settingsFile(kConfigFile);
+
     // 1-3: files, archives, the offered resolutions.
     fileManager_ = qwFileManager::GetInstance();
     qwFileManager::Configure("SOFTWARE\\Quillon Works\\Brickfall", "INSTALLTYPE", "FULLINSTALLPATH",
@@ -623,12 +631,17 @@ bool Brickfall::WriteConfig(const std::string& path)
 
 void Brickfall::SaveSettings()
 {
-    WriteConfig(kConfigFile);
+    // A writer that fails leaves its file as it was; the player hears of it once per file.
+    bool settingsSaved = WriteConfig(kConfigFile);
     if (inputManager_)
-        inputManager_->WriteConfig(kConfigFile);
+        settingsSaved = inputManager_->WriteConfig(kConfigFile) && settingsSaved;
     if (graphicsManager_)
-        graphicsManager_->WriteConfig(kConfigFile);
-    SaveControls(kControlsFile);
+        settingsSaved = graphicsManager_->WriteConfig(kConfigFile) && settingsSaved;
+    if (!settingsSaved)
+        qw::DebugPrintf("Settings not saved to %s; the file there is unchanged\n", kConfigFile);
+    std::string why;
+    if (!controls_->SaveControls(kControlsFile, &why))
+        qw::DebugPrintf("Controls not saved to %s (%s); the file there is unchanged\n", kControlsFile, why.c_str());
 }
 
 void Brickfall::LoadControls(const std::string& path)

@@ -1,0 +1,78 @@
+// The settings and controls files around a run of the game: what a killed shut-down left behind is
+// cleared at start-up, a linked settings file stays a link, and a game folder the game may not
+// write says once per file that it was not saved, leaving the files as they were.
+
+#include "tests/app/AppHarness.h"
+
+#include "services/base/qwDiagnostics.h"
+#include "tests/support/FilePermissions.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace bftest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(AppHarness, StaleTemporariesOfBothFilesGoAtStartUp)
+{
+    dir.Write(".Brickfall.cfg.q1W2e3", "[Begin Brickfall Config]\n");
+    dir.Write("Data/.controls.xml.Z9y8X7", "<Control>");
+    dir.Write(".Brickfall.cfg.keep", "not one of ours");
+    InitApp();
+    EXPECT_FALSE(fs::exists(dir.Path() / ".Brickfall.cfg.q1W2e3"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "Data/.controls.xml.Z9y8X7"));
+    EXPECT_TRUE(fs::exists(dir.Path() / ".Brickfall.cfg.keep"));
+    app->Shutdown();
+}
+
+TEST_F(AppHarness, ALinkedSettingsFileStaysALinkAndItsTargetTakesTheSettings)
+{
+    const fs::path target =
+        dir.Write("profiles/mine.cfg", "[Begin Brickfall Config]\nSoundVolume=-500\n[End Brickfall Config]\n");
+    fs::create_symlink("profiles/mine.cfg", dir.Path() / "Brickfall.cfg");
+    dir.MakeDir("Data");
+    InitApp();
+    EXPECT_EQ(app->GetSoundVolume(), -500);
+    app->SetSoundVolume(-1500);
+    app->Shutdown();
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "Brickfall.cfg"));
+    const std::string text = ReadFileText(target);
+    EXPECT_NE(text.find("SoundVolume=-1500\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Begin Graphics Config]"), std::string::npos) << text;
+}
+
+TEST_F(AppHarness, AReadOnlyGameFolderSaysOneLinePerFileNotSaved)
+{
+    const std::string settings = "[Begin Brickfall Config]\nSoundVolume=-500\n[End Brickfall Config]\n";
+    const std::string controls = "<Control><vehicle>Common</vehicle><name>Brake</name></Control>\n";
+    dir.Write("Brickfall.cfg", settings);
+    dir.Write("Data/controls.xml", controls);
+    ASSERT_EQ(::chmod((dir.Path() / "Data").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    qw::DiagnosticsCapture capture;
+    {
+        PermissionsBind bind;
+        InitApp();
+        app->SetSoundVolume(-1500);
+        app->Shutdown();
+    }
+    ::chmod(dir.Path().c_str(), 0755);
+    ::chmod((dir.Path() / "Data").c_str(), 0755);
+    EXPECT_EQ(Count(capture.output, "Settings not saved to Brickfall.cfg"), 1u) << capture.output;
+    EXPECT_EQ(Count(capture.output, "Controls not saved to Data/controls.xml"), 1u) << capture.output;
+    EXPECT_EQ(ReadFileText(dir.Path() / "Brickfall.cfg"), settings);
+    EXPECT_EQ(ReadFileText(dir.Path() / "Data/controls.xml"), controls);
+}
+
+} // namespace
+} // namespace bftest
