@@ -1,4 +1,5 @@
-// Bytes as "Data/controls.xml": load the bindings and complete them from the defaults.
+// Bytes as "Data/controls.xml": load the bindings and complete them from the defaults; what the
+// writer makes of them reads back as the same number of bindings.
 
 #include "fuzz/control/FuzzScratch.h"
 #include "services/control/ControlBindings.h"
@@ -16,5 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (const auto& control : bindings.GetControls())
         (void)control->input.ToString();
+
+    std::string text;
+    if (!bindings.FormatControls(text))
+        return 0;
+    qw::ControlBindings reloaded;
+    reloaded.LoadControls(
+        bffuzz::WriteScratchFile("written.xml", reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (reloaded.GetControls().size() != bindings.GetControls().size())
+        std::abort();
+    for (std::size_t i = 0; i < reloaded.GetControls().size(); ++i)
+        if (!(reloaded.GetControls()[i]->input == bindings.GetControls()[i]->input))
+            std::abort();
     return 0;
 }

@@ -23,6 +23,9 @@ int main(int argc, char** argv)
             {{"Common", std::nullopt, {"1", "17x", " 42 ", "99999999999"}}, {std::nullopt, "Brake", {}}}),
         "<?xml version=\"1.0\"?>\n<!-- bindings -->\n" + whole + "<Other/>",
         "",
+        // Bindings under a root element, and names the writer must escape.
+        "<Controls>" + whole + "</Controls>",
+        bftest::ControlsFileText({bftest::Binding("Tag &amp; &lt;name&gt;", " Spaced \t", 0, 0, 1, 0)}),
     };
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         std::ofstream out(dir + "/seed" + std::to_string(i), std::ios::binary);

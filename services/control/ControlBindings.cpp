@@ -126,19 +126,10 @@ void ControlBindings::LoadControls(std::string_view path)
     }
 }
 
-bool ControlBindings::SaveControls(std::string_view path, std::string* why)
+bool ControlBindings::FormatControls(std::string& text) const
 {
-    auto refuse = [why](const char* reason) {
-        if (why)
-            *why = reason;
-        return false;
-    };
-    const bool ownFile = !keptFile_.empty() && keptFile_ == ResolvePath(path);
-    if (ownFile && keep_ == Keep::LeaveAlone)
-        return refuse("the file there is not a regular file");
-
     // One element per line, compact inside: what is written stays well within what is read.
-    std::string text;
+    text.clear();
     tinyxml2::XMLDocument doc;
     for (const auto& control : controls_) {
         doc.Clear();
@@ -151,8 +142,25 @@ bool ControlBindings::SaveControls(std::string_view path, std::string* why)
         text.append(printer.CStr());
         text += '\n';
         if (text.size() > MAX_FILE_SIZE)
-            return refuse("the bindings would not fit in a file the game reads");
+            return false;
     }
+    return true;
+}
+
+bool ControlBindings::SaveControls(std::string_view path, std::string* why)
+{
+    auto refuse = [why](const char* reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const bool ownFile = !keptFile_.empty() && keptFile_ == ResolvePath(path);
+    if (ownFile && keep_ == Keep::LeaveAlone)
+        return refuse("the file there is not a regular file");
+
+    std::string text;
+    if (!FormatControls(text))
+        return refuse("the bindings would not fit in a file the game reads");
 
     SafeFile out;
     if (!out.Open(path) || !out.Write(text))

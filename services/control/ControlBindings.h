@@ -41,6 +41,9 @@ public:
     // given) then says why in a few words.
     bool SaveControls(std::string_view path, std::string* why = nullptr);
 
+    // The text SaveControls writes; false when it would pass MAX_FILE_SIZE.
+    bool FormatControls(std::string& text) const;
+
     // Appends a binding only when the pair has none yet.
     void AddDefaultControl(const std::string& vehicle, const std::string& name, const Input& input);
     // Fills in every pair of the default table that the list lacks, in table order.
