@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 namespace audio {
 
@@ -151,9 +152,24 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, Pcm& out, std::string& error
     return DecodeAndClose(sf_open_virtual(&vio, SFM_READ, &info, &reader), info, out, error);
 }
 
+namespace {
+
+// A FIFO blocks whoever opens it and a device never ends: sounds come from regular files only.
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
 bool DecodeWavFile(const std::string& path, Pcm& out, std::string& error)
 {
     out = Pcm{};
+    if (!IsRegularFile(path)) {
+        error = "not a regular file";
+        return false;
+    }
     std::uint8_t head[12] = {};
     std::size_t got = 0;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -196,6 +212,10 @@ StreamDecoder::~StreamDecoder()
 bool StreamDecoder::Open(const std::string& path, std::string& error)
 {
     Close();
+    if (!IsRegularFile(path)) {
+        error = "not a regular file";
+        return false;
+    }
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {

@@ -108,7 +108,8 @@ bool ReadBlock(CFLArchiveReader& file, std::uint64_t pos, CFLBuffer& block, cons
 CFLArchiveOpener CFLFileOpener(std::string path)
 {
     return [path = std::move(path)]() -> std::unique_ptr<CFLArchiveReader> {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: a FIFO named like an archive must not stop the start-up.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return nullptr;
         struct stat st;

@@ -169,6 +169,7 @@ HostileTree Trees[] = {
     {"ControlsFileIsAFifo", [](const fs::path& g) { Replace(g / "Data/controls.xml", Hostile::Fifo); }, "controls.xml"},
     {"SplashLinksToDevZero", [](const fs::path& g) { Replace(g / "UI/Penmark_splash.bmp", Hostile::DeviceLink); },
      "Penmark_splash"},
+    {"ArchiveIsAFifo", [](const fs::path& g) { Replace(g / "extra.cfz", Hostile::Fifo); }, "extra.cfz"},
     {"SettingsFileOf20MB", [](const fs::path& g) { WriteHugeSettings(g / "Brickfall.cfg"); }, "Brickfall.cfg"},
 };
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/audio/AudioWriter.h"
 #include "tests/support/ByteBuilder.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -200,5 +201,29 @@ TEST(SoundFileTest, StreamDecoderReadsOggAndMp3InPieces)
         EXPECT_LE(total, 11025u + 4096u);
     }
 }
+
+class SoundFileHostile : public testing::TestWithParam<bftest::Hostile>
+{
+};
+
+// Refused before anything opens it: a FIFO would block the opener, a device never ends.
+TEST_P(SoundFileHostile, IsNoSound)
+{
+    bftest::TempDir dir;
+    const std::string path = (dir.Path() / "engine.wav").string();
+    ASSERT_TRUE(bftest::MakeHostile(path, GetParam()));
+    audio::Pcm pcm;
+    std::string error;
+    EXPECT_FALSE(audio::DecodeWavFile(path, pcm, error));
+    EXPECT_EQ(error, "not a regular file");
+    audio::StreamDecoder decoder;
+    error.clear();
+    EXPECT_FALSE(decoder.Open(path, error));
+    EXPECT_EQ(error, "not a regular file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SoundFileHostile,
+                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
+                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
 
 } // namespace
