@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace bftest {
 
@@ -29,6 +30,13 @@ inline const char* Name(Hostile kind)
     }
     return "?";
 }
+
+// Every kind, for a table of cases (ValuesIn), and the cases' names.
+inline constexpr Hostile kHostileKinds[] = {Hostile::Folder, Hostile::Fifo, Hostile::DeviceLink};
+struct HostileCaseName
+{
+    template <class Info> std::string operator()(const Info& info) const { return Name(info.param); }
+};
 
 inline void PrintTo(Hostile kind, std::ostream* out)
 {

@@ -222,8 +222,6 @@ TEST_P(SoundFileHostile, IsNoSound)
     EXPECT_EQ(error, "not a regular file");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SoundFileHostile,
-                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
-                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Kinds, SoundFileHostile, testing::ValuesIn(bftest::kHostileKinds), bftest::HostileCaseName());
 
 } // namespace

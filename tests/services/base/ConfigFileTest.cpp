@@ -182,9 +182,7 @@ TEST_P(ConfigHostile, IsNeitherReadNorReplaced)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ConfigHostile,
-                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
-                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ConfigHostile, testing::ValuesIn(bftest::kHostileKinds), bftest::HostileCaseName());
 
 class ConfigSize : public testing::TestWithParam<std::size_t>
 {

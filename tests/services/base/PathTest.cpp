@@ -103,9 +103,7 @@ TEST_P(ReadHostile, IsRefusedWithoutOpening)
     EXPECT_EQ(qw::DescribeReadStatus(qw::ReadStatus::NotRegular, 1024, 0), "not a regular file");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ReadHostile,
-                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
-                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadHostile, testing::ValuesIn(bftest::kHostileKinds), bftest::HostileCaseName());
 
 TEST(PathResolver, ReadFileCappedTakesUpToItsLimit)
 {

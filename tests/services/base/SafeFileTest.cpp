@@ -184,8 +184,6 @@ TEST_P(SafeFileHostile, OnlyARegularFileIsReplaced)
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SafeFileHostile,
-                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
-                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Kinds, SafeFileHostile, testing::ValuesIn(bftest::kHostileKinds), bftest::HostileCaseName());
 
 } // namespace

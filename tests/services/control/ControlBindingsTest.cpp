@@ -370,9 +370,7 @@ TEST_P(ControlsHostile, IsLeftWhereItIs)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "Data"), fs::directory_iterator()), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ControlsHostile,
-                         testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
-                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ControlsHostile, testing::ValuesIn(bftest::kHostileKinds), bftest::HostileCaseName());
 
 // The link stays; the file it names is replaced, or moved aside first when it could not be read.
 TEST_F(Bindings, ALinkedFileIsReplacedThroughItsLink)

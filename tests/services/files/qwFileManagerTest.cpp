@@ -295,9 +295,8 @@ TEST_P(FileManagerHostile, ANameThatIsNoRegularFileIsPassedOver)
     EXPECT_EQ(capture.output, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FileManagerHostile,
-                         ::testing::Values(bftest::Hostile::Folder, bftest::Hostile::Fifo, bftest::Hostile::DeviceLink),
-                         [](const auto& info) { return std::string(bftest::Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Kinds, FileManagerHostile, testing::ValuesIn(bftest::kHostileKinds),
+                         bftest::HostileCaseName());
 
 TEST_F(FileManagerTest, NotFoundStreamFailsOnFirstRead)
 {
