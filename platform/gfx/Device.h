@@ -81,7 +81,8 @@ public:
     virtual void FailNextReset() = 0;
     // Every creation of this kind fails (OutOfMemory) until cleared.
     virtual void FailCreate(ResourceKind kind, bool fail = true) = 0;
-    // Whether a Discard lock fills the buffer with a garbage pattern (on by default).
+    // Whether a Discard lock fills the buffer with a garbage pattern (on by default on the null
+    // device; off on the OpenGL one, where it would only cost the game time).
     virtual void SetDiscardFill(bool on) = 0;
 
     virtual std::uint32_t LiveResources(Pool pool) const = 0;

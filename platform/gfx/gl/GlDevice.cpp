@@ -306,7 +306,26 @@ bool SameMatrix(const Matrix& a, const Matrix& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// What was last sent to GL; `known` false sends everything at the next draw.
+// The interface's camera space looks down +z; GL's fixed function puts its viewer at +z (the
+// distant viewer of specular highlights) and so wants the scene at -z. GL's eye space is this
+// camera space with z negated: M x F negates M's third column, F x M its third row.
+Matrix FlipZAfter(Matrix m)
+{
+    for (auto& row : m.m) {
+        row[2] = -row[2];
+    }
+    return m;
+}
+
+Matrix FlipZBefore(Matrix m)
+{
+    for (float& v : m.m[2]) {
+        v = -v;
+    }
+    return m;
+}
+
+// What was last sent to GL; `known` false sends everything at the next draw, for every unit.
 struct Sent
 {
     std::array<GLint, 4> viewport{};
@@ -321,7 +340,7 @@ struct Sent
     GLenum alphaFunc = 0;
     GLfloat alphaRef = 0.0f;
     bool lighting = false, localViewer = false, separateSpecular = false;
-    Color4 ambient{};
+    Color4 ambient{0.2f, 0.2f, 0.2f, 1.0f}; // GL's own start value
     bool fog = false;
     GLint fogMode = 0;
     std::array<GLfloat, 3> fogParams{};
@@ -370,6 +389,7 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
+        SetDiscardFill(false);
         SizeFramebuffer();
         g_glUser = this;
     }
@@ -443,14 +463,15 @@ public:
     }
 
 protected:
+    // A reset leaves the GL context's state as it was, so the record of it stays true; only what
+    // resizing the back buffer touches is noted. The core's lights are gone: they go out again.
     void OnBackBufferResized() override
     {
-        sent_ = {};
-        known_ = false;
         lightsDirty_ = true;
         if (fbo_) {
             Activate();
             SizeFramebuffer();
+            sent_.depthWrite = true;
         }
     }
 
@@ -578,6 +599,10 @@ private:
         }
         ctx_->MakeCurrent();
         fn_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        // Another device may have bound its own samplers on the shared context.
+        for (std::uint32_t u = 0; u < units_; ++u) {
+            fn_.BindSampler(u, samplers_[u]);
+        }
         known_ = false;
         lightsDirty_ = true;
         g_glUser = this;
@@ -733,7 +758,7 @@ private:
             p.m[1][1] = -2.0f / h;
             p.m[3][1] = (h - 1.0f) / h;
         } else {
-            p = TransformValue(ts::Projection);
+            p = FlipZBefore(TransformValue(ts::Projection));
             // Pixel centres on integer coordinates: half a pixel in normalised coordinates.
             const Viewport& v = CurrentViewport();
             Matrix shift = math::Identity();
@@ -759,11 +784,16 @@ private:
         }
         const bool lighting = !rhw && RenderStateValue(rs::Lighting) != 0;
         const Matrix& view = TransformValue(ts::View);
-        if (lighting && (lightsDirty_ || !known_ || !SameMatrix(view, lightsView_))) {
-            SendLights(view);
-            sent_.modelview = view;
+        if (!SameMatrix(view, view_)) {
+            view_ = view;
+            eyeView_ = FlipZAfter(view);
         }
-        const Matrix modelview = rhw ? math::Identity() : TransformValue(ts::World) * view;
+        if (lighting && (lightsDirty_ || !known_ || !SameMatrix(view, lightsView_))) {
+            SendLights(eyeView_);
+            sent_.modelview = eyeView_;
+            lightsView_ = view;
+        }
+        const Matrix modelview = rhw ? math::Identity() : TransformValue(ts::World) * eyeView_;
         if (!SameMatrix(sent_.modelview, modelview) || !known_) {
             sent_.modelview = modelview;
             Load(GL_MODELVIEW, modelview);
@@ -771,10 +801,10 @@ private:
     }
 
     // Lights are kept as world-space records; GL transforms a light by the modelview when it is
-    // set, so they go out with the view loaded.
-    void SendLights(const Matrix& view)
+    // set, so they go out with the eye-space view loaded.
+    void SendLights(const Matrix& eyeView)
     {
-        Load(GL_MODELVIEW, view);
+        Load(GL_MODELVIEW, eyeView);
         const auto& lights = Lights();
         auto it = lights.begin();
         for (std::uint32_t i = 0; i < maxLights_; ++i) {
@@ -814,7 +844,6 @@ private:
             glEnable(id);
         }
         lightsDirty_ = false;
-        lightsView_ = view;
     }
 
     void ApplyLighting(bool rhw, const FvfLayoutInfo& layout)
@@ -823,12 +852,7 @@ private:
         if (Differs(sent_.lighting, lighting)) {
             Toggle(GL_LIGHTING, lighting);
         }
-        if (!lighting) {
-            if (Differs(sent_.colorMaterial, GLenum{0})) {
-                glDisable(GL_COLOR_MATERIAL);
-            }
-            return;
-        }
+        // The light model goes out on unlit draws too, so the record never holds a value GL lacks.
         if (Differs(sent_.ambient, FromArgb(RenderStateValue(rs::Ambient)))) {
             glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sent_.ambient.data());
         }
@@ -838,6 +862,12 @@ private:
         const bool specular = RenderStateValue(rs::SpecularEnable) != 0;
         if (Differs(sent_.separateSpecular, specular)) {
             glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
+        }
+        if (!lighting) {
+            if (Differs(sent_.colorMaterial, GLenum{0})) {
+                glDisable(GL_COLOR_MATERIAL);
+            }
+            return;
         }
 
         // glColorMaterial tracks one property (or ambient and diffuse together).
@@ -970,6 +1000,14 @@ private:
         for (std::uint32_t s = 0; s < units_; ++s) {
             if (s >= enabled) {
                 // A disabled stage ends the cascade.
+                if (!known_) {
+                    // GL keeps a unit's settings while it is off: an unknown unit gets the stage's
+                    // own now, so a later draw that enables it finds the record true.
+                    sent_.bound[s] = ~GLuint{0};
+                    ApplyEnv(s);
+                    ApplySampler(s);
+                    ApplyTexCoordSource(s, layout);
+                }
                 if (Differs(sent_.unitOn[s], false)) {
                     ActiveUnit(s);
                     glDisable(GL_TEXTURE_2D);
@@ -1073,7 +1111,11 @@ private:
             }
         }
         const std::uint32_t flags = StageStateValue(s, tss::TextureTransformFlags) & 0xFF;
-        const Matrix texMatrix = flags == ttff::Disable ? math::Identity() : TransformValue(ts::Texture0 + s);
+        Matrix texMatrix = flags == ttff::Disable ? math::Identity() : TransformValue(ts::Texture0 + s);
+        if (gen != 0) {
+            // Generated coordinates come out in GL's eye space: back to camera space first.
+            texMatrix = FlipZBefore(texMatrix);
+        }
         if (Differs(sent_.texMatrix[s], texMatrix)) {
             ActiveUnit(s);
             Load(GL_TEXTURE, texMatrix);
@@ -1138,6 +1180,7 @@ private:
     bool known_ = false;
     bool lightsDirty_ = true;
     Matrix lightsView_;
+    Matrix view_, eyeView_; // the view last drawn with, and it in GL's eye space
     Sent sent_;
     std::vector<std::uint8_t> convert_; // one level as R, G, B, A bytes, kept between uploads
 };

@@ -27,6 +27,8 @@ protected:
                   gfx::Ok);
         control = device->GetTestControl();
         log = &control->Log();
+        // The suite checks that discarded contents are not relied on.
+        control->SetDiscardFill(true);
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 // Lights, materials, the scene ambient and fog on real frames.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -119,6 +120,117 @@ INSTANTIATE_TEST_SUITE_P(Lights, GlLightTest,
                                                      },
                                                      128, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct SpecularCase
+{
+    const char* name;
+    float lightDegrees; // the light's direction turned from the view axis about y
+    bool localViewer;
+};
+
+class GlSpecularTest : public GlDeviceTest, public ::testing::WithParamInterface<SpecularCase>
+{
+};
+
+// The fixed-function highlight of one vertex in camera space: a distant viewer sits on the -z side
+// (where the eye looks from), a local one at the origin.
+float Highlight(Vector3 p, Vector3 n, Vector3 lightDirection, bool localViewer, float power)
+{
+    const Vector3 toLight = (-lightDirection).Normalized();
+    if (Dot(n, toLight) <= 0.0f) {
+        return 0.0f;
+    }
+    const Vector3 toViewer = localViewer ? (-p).Normalized() : Vector3{0, 0, -1};
+    const Vector3 h = (toViewer + toLight).Normalized();
+    return std::pow(std::max(0.0f, Dot(n, h)), power);
+}
+
+// A white highlight of power 4 alone (no diffuse, no ambient) on a quad facing the camera at z 2
+// that fills the frame; the probe sits on the diagonal between two corners, so it reads their mean.
+TEST_P(GlSpecularTest, HighlightFollowsTheFixedFunctionViewer)
+{
+    const SpecularCase& c = GetParam();
+    const float a = c.lightDegrees * 3.14159265f / 180.0f;
+    const Vector3 direction{std::sin(a), 0, std::cos(a)};
+    Light l;
+    l.type = LightType::Directional;
+    l.specular = {1, 1, 1, 1};
+    l.direction = direction;
+    Material m;
+    m.specular = {1, 1, 1, 1};
+    m.power = 4.0f;
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetRenderState(rs::Lighting, 1);
+    device->SetRenderState(rs::SpecularEnable, 1);
+    device->SetRenderState(rs::LocalViewer, c.localViewer ? 1 : 0);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+    device->SetMaterial(m);
+    device->SetLight(0, l);
+    device->LightEnable(0, true);
+    device->SetTransform(ts::Projection, math::PerspectiveFovLH(0.1f, 1.0f, 0.5f, 100.0f));
+    std::vector<XyzNormal> quad = FullQuad(XyzNormal{0, 0, 0, 0, 0, -1}, 2.0f);
+    for (XyzNormal& v : quad) {
+        v.x *= 0.1f;
+        v.y *= 0.1f;
+    }
+    ClearAll();
+    Draw(FvfXyzNormal, quad);
+    const Vector3 n{0, 0, -1};
+    const float want = 0.5f * (Highlight({-0.1f, 0.1f, 2}, n, direction, c.localViewer, 4.0f) +
+                               Highlight({0.1f, -0.1f, 2}, n, direction, c.localViewer, 4.0f));
+    const int grey = static_cast<int>(std::lround(want * 255.0f));
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{grey, grey, grey}, 4)) << "worked out " << want;
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewers, GlSpecularTest,
+                         ::testing::Values(SpecularCase{"HeadOnDistantViewer", 0.0f, false},
+                                           SpecularCase{"HeadOnLocalViewer", 0.0f, true},
+                                           SpecularCase{"FortyFiveDegreesDistantViewer", 45.0f, false},
+                                           SpecularCase{"FortyFiveDegreesLocalViewer", 45.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlDeviceTest, HeadOnHighlightIsFullWhite)
+{
+    Light l;
+    l.type = LightType::Directional;
+    l.specular = {1, 1, 1, 1};
+    l.direction = {0, 0, 1};
+    Material m;
+    m.specular = {1, 1, 1, 1};
+    m.power = 4.0f;
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetRenderState(rs::SpecularEnable, 1);
+    device->SetRenderState(rs::LocalViewer, 0);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+    device->SetMaterial(m);
+    device->SetLight(0, l);
+    device->LightEnable(0, true);
+    ClearAll();
+    Draw(FvfXyzNormal, FullQuad(XyzNormal{0, 0, 0, 0, 0, -1}));
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{255, 255, 255}, 8));
+}
+
+// GL starts its scene ambient at 0.2; a zero ambient asked for before any lit draw still holds
+// once lighting comes on.
+TEST_F(GlDeviceTest, ZeroAmbientHoldsAfterAnUnlitDraw)
+{
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+    device->SetRenderState(rs::Ambient, 0);
+    device->SetRenderState(rs::Lighting, 0);
+    ClearAll();
+    Draw(FvfXyzNormal, FullQuad(XyzNormal{0, 0, 0, 0, 0, -1}));
+    ASSERT_EQ(Pixel(32, 32), (Rgb{255, 255, 255}));
+    Material m;
+    m.ambient = {1, 1, 1, 1};
+    device->SetMaterial(m);
+    device->SetRenderState(rs::Lighting, 1);
+    Draw(FvfXyzNormal, FullQuad(XyzNormal{0, 0, 0, 0, 0, -1}));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{0, 0, 0}));
+}
 
 TEST_F(GlDeviceTest, LightAboveTheLimitIsStoredAndReadBack)
 {

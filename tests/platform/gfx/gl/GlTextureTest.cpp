@@ -251,6 +251,48 @@ TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
     EXPECT_EQ(Pixel(32, 32), (Rgb{2 * 20, 5 * 20, 77}));
 }
 
+// GL keeps a unit's coordinate generation and sampler while the unit is off and across a reset:
+// a stage-1 draw after a generated-coordinate draw, a reset and a one-stage draw reads its own
+// coordinates with its own filter.
+TEST_F(GlDeviceTest, StageOneReadsItsCoordinatesAfterGenerationResetAndOneStageDraw)
+{
+    // Four texels: u 0 red, 0.25 green, 0.5 blue, 0.75 yellow.
+    const std::vector<std::uint32_t> strip{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    Texture* white = MakeTexture(1, 1, {0xFFFFFFFFu});
+    Texture* colours = MakeTexture(4, 1, strip);
+    ASSERT_TRUE(white && colours);
+    const auto twoStages = [&](std::uint32_t texCoordIndex) {
+        device->SetRenderState(rs::Lighting, 0);
+        device->SetRenderState(rs::CullMode, cull::None);
+        device->SetTexture(0, white);
+        device->SetTexture(1, colours);
+        device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+        device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
+        device->SetTextureStageState(1, tss::ColorOp, top::SelectArg1);
+        device->SetTextureStageState(1, tss::ColorArg1, ta::Texture);
+        device->SetTextureStageState(1, tss::TexCoordIndex, texCoordIndex);
+    };
+    twoStages(tci::CameraSpacePosition);
+    device->SetTextureStageState(1, tss::MagFilter, texf::Linear);
+    device->SetTextureStageState(1, tss::MinFilter, texf::Linear);
+    ClearAll();
+    Draw(FvfXyzNormalTex, FullQuad(XyzNormalTex{0, 0, 0, 0, 0, -1, 0, 0}));
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+
+    ASSERT_EQ(device->Reset(params), Ok);
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetTexture(0, white);
+    ClearAll();
+    Draw(FvfXyzNormalTex, FullQuad(XyzNormalTex{0, 0, 0, 0, 0, -1, 0, 0}));
+
+    twoStages(0);
+    Draw(FvfXyzNormalTex, FullQuad(XyzNormalTex{0, 0, 0, 0, 0, -1, 0.8125f, 0.5f}));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{255, 255, 0}));
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+}
+
 TEST_F(GlDeviceTest, TextureAboveTheMaximumIsRefused)
 {
     Caps caps;
