@@ -4,6 +4,7 @@
 // caller's flags; dynamic buffers append and wrap with a discard). One template over the device
 // buffer type keeps the two kinds of buffer object from drifting apart.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/gfx/Device.h"
@@ -97,6 +98,8 @@ template <class DeviceBuffer> class qwBufferObject : public qwVertexWriter
 public:
     std::uint32_t GetUsedCount() const { return core_.usedCount; }
     void AddUsed(std::uint32_t count) { core_.usedCount += count; }
+    // Freed elements no longer count as used, so the pool takes allocations again.
+    void RemoveUsed(std::uint32_t count) { core_.usedCount -= std::min(count, core_.usedCount); }
     std::int32_t GetLockCount() const { return core_.lockCount; }
     bool IsLocked() const { return core_.locked; }
     bool IsDiscardNext() const { return core_.discardNext; }

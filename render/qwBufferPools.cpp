@@ -73,10 +73,40 @@ template <class Buffer> bool qwPoolMap<Buffer>::AllocIn(Pool& pool, std::uint32_
         range->first += count;
         range->count -= count;
     }
-    pool.allocations[id] = a;
+    if (pool.spareEntries.empty()) {
+        pool.allocations[id] = a;
+    } else {
+        auto entry = std::move(pool.spareEntries.back());
+        pool.spareEntries.pop_back();
+        entry.key() = id;
+        entry.mapped() = a;
+        pool.allocations.insert(std::move(entry));
+    }
     pool.nextAllocId = static_cast<std::uint16_t>(id + 1);
     pool.buffer->AddUsed(count);
     return true;
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::AddFreeRange(Pool& pool, std::uint32_t first, std::uint32_t count)
+{
+    // A freed range joins the free ranges it touches, so space freed piece by piece is taken again
+    // whole and the list stays short; one that touches none goes behind the others.
+    auto& ranges = pool.freeRanges;
+    const auto before = std::find_if(ranges.begin(), ranges.end(),
+                                     [first](const qwPoolFreeRange& r) { return r.first + r.count == first; });
+    const auto after = std::find_if(ranges.begin(), ranges.end(),
+                                    [end = first + count](const qwPoolFreeRange& r) { return r.first == end; });
+    if (before != ranges.end() && after != ranges.end()) {
+        before->count += count + after->count;
+        ranges.erase(after);
+    } else if (before != ranges.end()) {
+        before->count += count;
+    } else if (after != ranges.end()) {
+        after->first = first;
+        after->count += count;
+    } else {
+        ranges.push_back({first, count, 1});
+    }
 }
 
 template <class Buffer>
@@ -167,8 +197,9 @@ template <class Buffer> void qwPoolMap<Buffer>::Free(std::uint32_t handle)
     qwPoolAllocation* a = FindAllocation(handle, &pool);
     if (!a || --a->refs > 0)
         return;
-    pool->freeRanges.push_back({a->first, a->count, 1});
-    pool->allocations.erase(static_cast<std::uint16_t>(handle & 0xFFFFu));
+    AddFreeRange(*pool, a->first, a->count);
+    pool->buffer->RemoveUsed(a->count);
+    pool->spareEntries.push_back(pool->allocations.extract(static_cast<std::uint16_t>(handle & 0xFFFFu)));
     if (pool->allocations.empty())
         pools_.erase(static_cast<std::uint16_t>(handle >> 16));
 }

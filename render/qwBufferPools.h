@@ -38,14 +38,17 @@ struct qwPoolFreeRange
 };
 
 // One pool: a buffer object cut into allocations, first fit over free ranges kept in the order
-// they were added (never merged).
+// they were added; a freed range joins the free ranges it touches. Freed entries of the allocation map are kept for the
+// next allocations, so a frame that frees and allocates the same number of pieces touches no heap.
 template <class Buffer> struct qwBufferPool
 {
+    using Allocations = std::map<std::uint16_t, qwPoolAllocation>;
     std::uint32_t capacity = 0;
     std::uint16_t nextAllocId = 1;
     std::unique_ptr<Buffer> buffer;
-    std::map<std::uint16_t, qwPoolAllocation> allocations;
+    Allocations allocations;
     std::vector<qwPoolFreeRange> freeRanges;
+    std::vector<typename Allocations::node_type> spareEntries;
 };
 
 using qwVertexPool = qwBufferPool<qwVertexBuffer>;
@@ -79,6 +82,7 @@ public:
 
 private:
     static bool AllocIn(Pool& pool, std::uint32_t count, std::uint16_t& id);
+    static void AddFreeRange(Pool& pool, std::uint32_t first, std::uint32_t count);
     void ReportStale(std::uint32_t handle);
 
     std::map<std::uint16_t, Pool> pools_;

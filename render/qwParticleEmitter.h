@@ -199,7 +199,7 @@ private:
     std::int32_t liveCount_ = 0;
     std::int32_t frameCount_ = 0;
     qwMaterial material_;
-    std::int32_t filterMode_ = 1;
+    std::int32_t filterMode_ = 0; // point: the effects that want linear filtering switch to it
     std::unique_ptr<qwDynamicVertexBuffer> vertices_;
     std::unique_ptr<qwPoolIndexBuffer> indices_;
     std::vector<qwParticle> pool_; // never resized while particles point into it

@@ -56,14 +56,17 @@ bool qwScene::Update(qwUpdateContext& ctx)
 
 bool qwScene::Render(qwRenderContext& ctx)
 {
-    std::vector<qw3DObject*> list;
-    list.reserve(objects_.size());
+    // The level's root draws every frame: the working list keeps its room, and the position in the
+    // number order breaks ties, so a plain sort (which needs no buffer) keeps equal keys in order.
+    renderOrder_.clear();
+    std::uint32_t position = 0;
     for (auto& [number, object] : objects_)
-        list.push_back(object);
-    std::stable_sort(list.begin(), list.end(),
-                     [](const qw3DObject* a, const qw3DObject* b) { return a->GetSortKey() < b->GetSortKey(); });
-    for (qw3DObject* object : list)
-        object->RenderTree(ctx);
+        renderOrder_.push_back({object->GetSortKey(), position++, object});
+    std::sort(renderOrder_.begin(), renderOrder_.end(), [](const RenderEntry& a, const RenderEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.position < b.position;
+    });
+    for (const RenderEntry& entry : renderOrder_)
+        entry.object->RenderTree(ctx);
     return true;
 }
 

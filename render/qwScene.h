@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "render/qw3DObject.h"
 
@@ -38,6 +39,12 @@ public:
     static qw3DObject* MakeDefaultLight();
 
 private:
+    struct RenderEntry
+    {
+        std::int32_t key;
+        std::uint32_t position;
+        qw3DObject* object;
+    };
     void Instantiate();
 
     bool instantiated_ = false;
@@ -45,4 +52,5 @@ private:
     std::map<std::int32_t, qw3DObject*> objects_; // one reference each
     std::int32_t lastNumber_ = 0;
     std::int32_t lightCount_ = 0;
+    std::vector<RenderEntry> renderOrder_; // the working list of Render, kept between frames
 };

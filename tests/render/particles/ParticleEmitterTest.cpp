@@ -341,13 +341,17 @@ TEST_F(ParticleTextureTest, FilteringReachesEveryStageAndLaterOnes)
     p.textureMode = 1;
     p.textureList = {"x.tga", "y.tga"};
     qwParticleEmitter* e = Add(p);
-    e->SetTextureFiltering(0);
+    // Point filtering until an effect asks for linear.
+    EXPECT_EQ(e->GetTextureFiltering(), 0);
     for (std::uint32_t i = 0; i < 2; ++i)
         EXPECT_EQ(e->GetMaterial().GetStage(i)->filter, 0);
+    e->SetTextureFiltering(1);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(e->GetMaterial().GetStage(i)->filter, 1);
     p.textureList = {"x.tga", "y.tga", "z.tga"};
     e->SetParams(p);
     ASSERT_EQ(e->GetMaterial().GetStageCount(), 3u);
-    EXPECT_EQ(e->GetMaterial().GetStage(2)->filter, 0);
+    EXPECT_EQ(e->GetMaterial().GetStage(2)->filter, 1);
 }
 
 TEST_F(ParticleTest, CreationMaterial)

@@ -78,7 +78,7 @@ TEST_F(BufferPools, FreeRetainAndPoolDeletion)
     EXPECT_EQ(manager->AllocVertices(100, 0x152, Default), 0x00010001u);
 }
 
-TEST_F(BufferPools, FreedRangesGoBehindAndUsedCountDecides)
+TEST_F(BufferPools, FreedRangesGoBehindAndAreTakenAgain)
 {
     const std::uint32_t first = manager->AllocVertices(100, 0x152, Default);
     const std::uint32_t rest = manager->AllocVertices(1600, 0x152, Default);
@@ -93,10 +93,36 @@ TEST_F(BufferPools, FreedRangesGoBehindAndUsedCountDecides)
     const std::uint32_t fifty = manager->AllocVertices(50, 0x152, Default);
     EXPECT_EQ(fifty >> 16, 0u);
     EXPECT_EQ(manager->GetStartVertex(fifty), 1700u);
-    const std::uint32_t more = manager->AllocVertices(130, 0x152, Default); // 1750 + 130 >= 1820
+    // Freed vertices no longer count: 1650 + 130 is below 1820, but no free range holds 130.
+    EXPECT_EQ(pool.buffer->GetUsedCount(), 1650u);
+    const std::uint32_t more = manager->AllocVertices(130, 0x152, Default);
     EXPECT_EQ(more >> 16, 1u);
     EXPECT_EQ(manager->GetStartVertex(more), 0u);
+    // The freed range at 0 is taken again by a request that fits it.
+    const std::uint32_t again = manager->AllocVertices(100, 0x152, Default);
+    EXPECT_EQ(again >> 16, 0u);
+    EXPECT_EQ(manager->GetStartVertex(again), 0u);
     EXPECT_EQ(pool.buffer->GetUsedCount(), 1750u);
+}
+
+// Ranges freed next to each other join, so a request as large as all of them fits again.
+TEST_F(BufferPools, NeighbouringFreedRangesJoin)
+{
+    const std::uint32_t a = manager->AllocVertices(100, 0x152, Default);
+    const std::uint32_t b = manager->AllocVertices(100, 0x152, Default);
+    const std::uint32_t c = manager->AllocVertices(100, 0x152, Default);
+    const std::uint32_t keep = manager->AllocVertices(1400, 0x152, Default);
+    manager->FreeVertices(a);
+    manager->FreeVertices(c);
+    const auto& pool = VertexPool(keep);
+    ASSERT_EQ(pool.freeRanges.size(), 3u); // {1700, 120}, {0, 100}, {200, 100}
+    manager->FreeVertices(b);
+    ASSERT_EQ(pool.freeRanges.size(), 2u);
+    EXPECT_EQ(pool.freeRanges[1].first, 0u);
+    EXPECT_EQ(pool.freeRanges[1].count, 300u);
+    const std::uint32_t whole = manager->AllocVertices(300, 0x152, Default);
+    EXPECT_EQ(whole >> 16, keep >> 16);
+    EXPECT_EQ(manager->GetStartVertex(whole), 0u);
 }
 
 TEST_F(BufferPools, ExactlyTheSpaceLeftGoesElsewhere)
@@ -344,7 +370,8 @@ TEST_F(BufferPools, RandomRunKeepsAllocationsApartAndEndsEmpty)
             for (const auto& [aid, a] : pool.allocations) {
                 EXPECT_NE(aid, 0);
                 EXPECT_LE(std::uint64_t(a.first) + a.count, pool.capacity);
-                ranges.emplace_back(a.first, a.count);
+                if (a.count != 0) // an allocation of nothing owns no space, wherever it points
+                    ranges.emplace_back(a.first, a.count);
             }
             std::sort(ranges.begin(), ranges.end());
             for (std::size_t k = 1; k < ranges.size(); ++k)
