@@ -82,12 +82,21 @@ bool qwBmpImage::Parse(qw::ByteReader& r, bool requireSignature)
         return false;
 
     const std::uint32_t bits = h.bitCount;
-    const bool indexed = (bits == 1 || bits == 4 || bits == 8) && h.planes != 1;
+    const bool indexBits = bits == 1 || bits == 4 || bits == 8;
+    const bool indexed = indexBits && h.planes != 1;
     const bool masked = (bits == 16 || bits == 32) && h.compression == 3;
-    const std::uint32_t paletteEntries = indexed ? (1u << bits) : 0;
+    std::uint32_t paletteEntries = indexed ? (1u << bits) : 0;
     const std::uint64_t extraBytes = masked ? 12 : std::uint64_t{paletteEntries} * 4;
     if (pixelOffset < FileHeaderBytes + InfoHeaderBytes + extraBytes || pixelOffset > r.Size())
         return false;
+    if (indexBits && h.planes == 1) {
+        // One-plane index images keep their palette where the header leaves room for one; the
+        // height and dig maps store bare indices without it.
+        const std::uint32_t full = 1u << bits;
+        const std::uint32_t wanted = h.colorsUsed != 0 && h.colorsUsed < full ? h.colorsUsed : full;
+        const std::uint64_t room = (pixelOffset - FileHeaderBytes - InfoHeaderBytes) / 4;
+        paletteEntries = room >= wanted ? wanted : 0;
+    }
 
     // A negative height stores the rows top-down.
     const bool topDown = h.height < 0;
@@ -135,4 +144,33 @@ bool qwBmpImage::Parse(qw::ByteReader& r, bool requireSignature)
         m_blueMask = masks[2];
     }
     return true;
+}
+
+std::vector<std::uint8_t> qwBmpImage::ExpandPalette() const
+{
+    const std::uint32_t bits = m_bitsPerPixel;
+    if (m_palette.empty() || m_pixels.empty() || (bits != 1 && bits != 4 && bits != 8))
+        return {};
+    const std::uint32_t width = GetWidth(), height = GetHeight();
+    const auto rowBytes = static_cast<std::size_t>(RowBytes(width, bits));
+    if (rowBytes * height > m_pixels.size())
+        return {};
+    const std::uint32_t perByte = 8 / bits;
+    const std::uint32_t indexMask = (1u << bits) - 1;
+    std::vector<std::uint8_t> out(std::size_t{width} * height * 3);
+    std::uint8_t* o = out.data();
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = m_pixels.data() + rowBytes * y;
+        for (std::uint32_t x = 0; x < width; ++x, o += 3) {
+            // The leftmost pixel sits in the highest bits of its byte.
+            const std::uint32_t shift = bits * (perByte - 1 - x % perByte);
+            const std::uint32_t index = (row[x / perByte] >> shift) & indexMask;
+            if (index >= m_palette.size())
+                continue;
+            o[0] = m_palette[index][2];
+            o[1] = m_palette[index][1];
+            o[2] = m_palette[index][0];
+        }
+    }
+    return out;
 }

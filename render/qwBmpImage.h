@@ -1,7 +1,7 @@
 #pragma once
-// A Windows bitmap read into top-down rows. 1-, 4- and 8-bit images with a planes field other than
-// 1 carry their palette (red, green, blue, reserved); 8-bit images with planes 1 keep their raw
-// indices and no palette, which is how the height and dig maps are stored.
+// A Windows bitmap read into top-down rows. 1-, 4- and 8-bit images keep their raw indices and
+// carry their palette (red, green, blue, reserved): always with a planes field other than 1, with
+// planes 1 when the file has room for one (the height and dig maps store bare indices without it).
 
 #include <array>
 #include <cstdint>
@@ -50,6 +50,9 @@ public:
     std::uint32_t GetPaletteCount() const { return static_cast<std::uint32_t>(m_palette.size()); }
     // Entries of red, green, blue, reserved.
     const std::vector<std::array<std::uint8_t, 4>>& GetPalette() const { return m_palette; }
+    // The colours the indices stand for, as 24-bit rows (blue, green, red); an index past the
+    // palette is black. Empty for other depths and for images without a palette.
+    std::vector<std::uint8_t> ExpandPalette() const;
 
 private:
     void Clear();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gfx/Device.h"
+#include "render/qwBmpImage.h"
 #include "render/qwGraphicsManager.h"
 #include "render/qwImage.h"
 #include "render/qwPixelConversion.h"
@@ -79,6 +80,10 @@ std::vector<std::uint8_t> Halve(const std::uint8_t* src, std::uint32_t width, st
                         bytes);
     return out;
 }
+
+// The texels of a font file's 16-bit glyph page.
+constexpr qwPixelFormat GlyphPageTexels{16, 0x0F00, 0x00F0, 0x000F, 0xF000, 4, 0};
+constexpr qwPixelFormat Bgr24{24, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0};
 
 } // namespace
 
@@ -209,13 +214,14 @@ bool qwTexture::LoadTgaFromArchive(qwInArchive& archive, int alphaMode)
         std::uint8_t* d = dst + static_cast<std::size_t>(locked.pitch) * y;
         if (bits == 32) {
             // Pages of 32 bits are read as X8R8G8B8: their own alpha is not used.
-            PrepareConversion(dstFormat);
-            ConvertPixels(s, d, w, 1, 0, locked.pitch, qwPixelFormat{32, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0}, false);
-        } else if (srcBytes == dstBytes) {
+            ::ConvertPixels(s, d, w, 1, 0, locked.pitch, qwPixelFormat{32, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0}, dstFormat);
+        } else if (format == (bits == 16 ? gfx::Format::A4R4G4B4 : gfx::Format::R8G8B8)) {
             std::memcpy(d, s, std::size_t{w} * srcBytes);
         } else if (bits == 24) {
-            PrepareConversion(dstFormat);
-            ConvertPixels(s, d, w, 1, 0, locked.pitch, image.GetPixelFormat(), false);
+            ::ConvertPixels(s, d, w, 1, 0, locked.pitch, image.GetPixelFormat(), dstFormat);
+        } else if (dstBytes == 2) {
+            // Another 16-bit format where the device has no A4R4G4B4: converted, not copied.
+            ::ConvertPixels(s, d, w, 1, 0, locked.pitch, GlyphPageTexels, dstFormat);
         } else if (bits == 16 && dstBytes == 4) {
             // An A4R4G4B4 page on a device without 16-bit textures: each nibble times 17.
             for (std::uint32_t x = 0; x < w; ++x) {
@@ -283,7 +289,8 @@ qwColor qwTexture::GetPixel(float u, float v)
     qwColor white;
     if (m_texture == nullptr)
         return white;
-    std::uint32_t width = m_width, height = m_height;
+    // On a page the texture holds its rectangle there, which may be a halved copy of the image.
+    std::uint32_t width = m_onPage ? m_pageWidth : m_width, height = m_onPage ? m_pageHeight : m_height;
     if (!m_onPage) {
         gfx::SurfaceDesc desc;
         if (gfx::Succeeded(m_texture->GetLevelDesc(0, &desc))) {
@@ -376,6 +383,23 @@ bool qwTexture::UploadImage(qwImage* image, gfx::Device* device, std::uint32_t w
 {
     if (image == nullptr || device == nullptr || image->GetPixels() == nullptr)
         return false;
+    // Palette images are uploaded as the colours their indices stand for.
+    std::vector<std::uint8_t> expanded;
+    qwPixelFormat sourceFormat = image->GetPixelFormat();
+    if (const auto* bmp = dynamic_cast<const qwBmpImage*>(image); bmp && (bits == 1 || bits == 4 || bits == 8)) {
+        expanded = bmp->ExpandPalette();
+        if (!expanded.empty()) {
+            bits = 24;
+            alphaBits = 0;
+            sourceFormat = Bgr24;
+        }
+    }
+    const gfx::Format format = ChooseFormat(bits, alphaBits);
+    const qwPixelFormat destinationFormat = DescriptionOf(format);
+    if (!CanConvertPixels(sourceFormat, destinationFormat)) {
+        m_failure = "no conversion of " + std::to_string(bits) + "-bit pixels into " + gfx::FormatName(format);
+        return false;
+    }
     gfx::Caps caps;
     device->GetDeviceCaps(&caps);
     const bool needsPage = ((caps.textureCaps & gfx::caps::TexPow2) && (!IsPow2(width) || !IsPow2(height))) ||
@@ -383,7 +407,7 @@ bool qwTexture::UploadImage(qwImage* image, gfx::Device* device, std::uint32_t w
 
     // An image larger than the device takes is halved until it fits.
     std::vector<std::uint8_t> shrunk;
-    const std::uint8_t* source = image->GetPixels();
+    const std::uint8_t* source = expanded.empty() ? image->GetPixels() : expanded.data();
     std::uint32_t w = width, h = height;
     while ((w > caps.maxTextureWidth || h > caps.maxTextureHeight) && w > 1 && h > 1 && bits >= 8) {
         std::uint32_t nw = 0, nh = 0;
@@ -400,18 +424,18 @@ bool qwTexture::UploadImage(qwImage* image, gfx::Device* device, std::uint32_t w
     std::uint32_t levelCount = 1;
     if (mips)
         CountMipPixels(w, h, levelCount);
-    const gfx::Format format = ChooseFormat(bits, alphaBits);
     m_format = format;
     if (needsPage) {
         if (!PlaceOnTexturePage(this, w, h, format, levels, usage, pool))
             return false;
+        m_pageWidth = w;
+        m_pageHeight = h;
     } else {
         gfx::Texture* texture = nullptr;
         if (gfx::Failed(device->CreateTexture(w, h, levelCount, usage, format, pool, &texture)) || !texture)
             return false;
         m_texture = texture;
     }
-    PrepareConversion(DescriptionOf(format));
     std::vector<std::uint8_t> chain;
     if (mips) {
         const std::uint32_t keepW = m_width, keepH = m_height;
@@ -425,14 +449,14 @@ bool qwTexture::UploadImage(qwImage* image, gfx::Device* device, std::uint32_t w
         else
             levelCount = 1;
     }
-    const qwPixelFormat sourceFormat = image->GetPixelFormat();
     for (std::uint32_t level = 0; level < levelCount; ++level) {
         gfx::Rect rect{static_cast<std::int32_t>(m_pageX), static_cast<std::int32_t>(m_pageY),
                        static_cast<std::int32_t>(m_pageX + w), static_cast<std::int32_t>(m_pageY + h)};
         gfx::LockedRect locked;
         if (gfx::Failed(m_texture->LockRect(level, &locked, m_onPage ? &rect : nullptr, gfx::lock::NoSysLock)))
             return false;
-        ConvertPixels(source, locked.bits, w, h, 0, static_cast<std::uint32_t>(locked.pitch), sourceFormat, false);
+        ::ConvertPixels(source, locked.bits, w, h, 0, static_cast<std::uint32_t>(locked.pitch), sourceFormat,
+                        destinationFormat);
         m_texture->UnlockRect(level);
         source += std::size_t{w} * h * (bits / 8);
         w /= 2;
@@ -444,7 +468,8 @@ bool qwTexture::UploadImage(qwImage* image, gfx::Device* device, std::uint32_t w
 
 bool qwTexture::ConvertPixels(const void* source, void* destination, std::uint32_t width, std::uint32_t height,
                               std::uint32_t sourceRowLength, std::uint32_t destinationPitch,
-                              const qwPixelFormat& sourceFormat, bool flag)
+                              const qwPixelFormat& sourceFormat, bool) const
 {
-    return ::ConvertPixels(source, destination, width, height, sourceRowLength, destinationPitch, sourceFormat, flag);
+    return ::ConvertPixels(source, destination, width, height, sourceRowLength, destinationPitch, sourceFormat,
+                           DescriptionOf(m_format));
 }

@@ -52,9 +52,11 @@ public:
     std::vector<std::uint8_t> BuildMipmaps(const std::uint8_t* pixels, std::uint32_t bitsPerPixel) const;
     bool UploadImage(qwImage* image, gfx::Device* device, std::uint32_t width, std::uint32_t height, std::uint32_t bits,
                      std::uint32_t alphaBits, std::uint32_t levels, std::uint32_t usage, gfx::Pool pool);
-    static bool ConvertPixels(const void* source, void* destination, std::uint32_t width, std::uint32_t height,
-                              std::uint32_t sourceRowLength, std::uint32_t destinationPitch,
-                              const qwPixelFormat& sourceFormat, bool flag);
+    // Converts packed source pixels into this texture's own format (for pixels written into its
+    // locked levels); false, writing nothing, where the converter has no routine for the pair.
+    bool ConvertPixels(const void* source, void* destination, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t sourceRowLength, std::uint32_t destinationPitch, const qwPixelFormat& sourceFormat,
+                       bool flag) const;
 
     std::uint32_t GetWidth() const { return m_width; }
     std::uint32_t GetHeight() const { return m_height; }
@@ -62,6 +64,8 @@ public:
     bool IsCreated() const { return m_created; }
     // Whether Load found an image for its name.
     bool IsNamed() const { return m_named; }
+    // Why a found image did not become a texture.
+    const std::string& GetUploadFailure() const { return m_failure; }
     const std::string& GetName() const { return m_name; }
     gfx::Format GetFormat() const { return m_format; }
     gfx::Texture* GetD3DTexture() const { return m_texture; }
@@ -89,6 +93,8 @@ private:
     gfx::Pool m_pool = gfx::Pool::Managed;
     bool m_onPage = false;
     std::uint32_t m_pageY = 0, m_pageX = 0;
+    std::uint32_t m_pageWidth = 0, m_pageHeight = 0; // the rectangle held on the page
     float m_uMin = 0, m_vMin = 0, m_uMax = 1, m_vMax = 1;
     bool m_mipmapped = false;
+    std::string m_failure = "the device did not take the image";
 };

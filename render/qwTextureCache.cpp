@@ -64,7 +64,7 @@ qwTexture* qwTextureCache::GetTexture(const std::string& name, bool mipmapped)
     if (!texture->IsCreated()) {
         // The stage that asked draws untextured; one line says why.
         qw::DebugPrintf("Texture %s not loaded: %s\n", name.c_str(),
-                        texture->IsNamed() ? "the device did not take the image" : "no readable BMP or TGA image");
+                        texture->IsNamed() ? texture->GetUploadFailure().c_str() : "no readable BMP or TGA image");
         delete texture;
         return nullptr;
     }

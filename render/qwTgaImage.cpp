@@ -276,6 +276,17 @@ void qwTgaImage::Hold(const qwTgaHeader& header, std::vector<std::uint8_t> pixel
     m_hasHeader = true;
     m_pixels = std::move(pixels);
     m_bitsPerPixel = bitsPerPixel;
+    if (bitsPerPixel == 16) {
+        // 16-bit pixels are 1-5-5-5, or 4-4-4-4 where the descriptor gives four alpha bits (the
+        // program's own glyph pages).
+        const std::uint32_t alphaBits = header.descriptor & 0x1Fu;
+        const bool nibbles = alphaBits == 4;
+        m_redMask = nibbles ? 0x0F00 : 0x7C00;
+        m_greenMask = nibbles ? 0x00F0 : 0x03E0;
+        m_blueMask = nibbles ? 0x000F : 0x001F;
+        m_alphaMask = nibbles ? 0xF000 : alphaBits != 0 ? 0x8000 : 0;
+        return;
+    }
     m_redMask = 0xFF0000;
     m_greenMask = 0xFF00;
     m_blueMask = 0xFF;

@@ -41,6 +41,27 @@ int main(int argc, char** argv)
             out.Add(bftest::MakeBmp(s));
         }
     }
+    // The upload paths: palette images of one plane with their palette, and 16-bit bit fields
+    // of both layouts.
+    for (std::uint16_t bits : {1, 4, 8}) {
+        bftest::BmpSpec s;
+        s.width = 5;
+        s.height = 3;
+        s.bits = bits;
+        s.extra = Ramp(4u << bits);
+        s.pixels = Ramp(4 * 3);
+        out.Add(bftest::MakeBmp(s));
+    }
+    for (std::uint32_t green : {0x3E0u, 0x7E0u}) {
+        bftest::BmpSpec s;
+        s.width = 5;
+        s.height = 3;
+        s.bits = 16;
+        s.compression = 3;
+        s.extra = bftest::ByteBuilder().U32(green == 0x3E0u ? 0x7C00 : 0xF800).U32(green).U32(0x1F).Data();
+        s.pixels = Ramp(5 * 3 * 2 + 6);
+        out.Add(bftest::MakeBmp(s));
+    }
 #else
     for (std::uint8_t type : {2, 10, 23}) {
         for (std::uint8_t bits : {16, 24, 32}) {
@@ -55,6 +76,16 @@ int main(int argc, char** argv)
             s.footer = type == 2;
             out.Add(bftest::MakeTga(s));
         }
+    }
+    // 16-bit pixels of 1-5-5-5 with and without their alpha bit.
+    for (std::uint8_t descriptor : {0x20, 0x21}) {
+        bftest::TgaSpec s;
+        s.width = 6;
+        s.height = 4;
+        s.bits = 16;
+        s.descriptor = descriptor;
+        s.pixels = Ramp(6 * 4 * 2);
+        out.Add(bftest::MakeTga(s));
     }
 #endif
     return out.Finish();

@@ -1,11 +1,14 @@
 // Any bytes as a TGA image through all three readers: the stream reader, the file readers' parser
 // and the archive reader, which alone takes the zlib-compressed type. A read image is written back
-// into an archive and read again.
+// into an archive and read again; its pixels go through the pixel converter as a texture upload
+// takes them.
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
+#include <vector>
 
+#include "render/qwPixelConversion.h"
 #include "render/qwTgaImage.h"
 #include "services/base/ByteReader.h"
 #include "services/base/qwArchive.h"
@@ -24,6 +27,14 @@ void Touch(const qwTgaImage& image)
     for (std::size_t i = 0; i < n; ++i)
         sum += p[i];
     g_sink = sum;
+
+    const qwPixelFormat wide{32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 8, 0};
+    const qwPixelFormat nibbles{16, 0x0F00, 0x00F0, 0x000F, 0xF000, 4, 0};
+    std::vector<std::uint32_t> out(std::size_t{image.GetWidth()} * image.GetHeight());
+    ConvertPixels(p, out.data(), image.GetWidth(), image.GetHeight(), 0, image.GetWidth() * 4, image.GetPixelFormat(),
+                  wide);
+    ConvertPixels(p, out.data(), image.GetWidth(), image.GetHeight(), 0, image.GetWidth() * 2, image.GetPixelFormat(),
+                  nibbles);
 }
 
 } // namespace
