@@ -396,6 +396,8 @@ void qwCamera::SetDepthBias(float a, float b)
 {
     // A bias whose divisor is 0 has no defined value; it counts as no bias.
     const float divisor = b * (farDistance + nearDistance) * (a + b);
+    // Either way the projection changed: the next frame sends it.
+    projectionChanged_ = true;
     if ((a == 0.0f && b == 0.0f) || divisor == 0.0f || !std::isfinite(divisor)) {
         projection_.m[3][2] = depthTerm_;
         return;
@@ -581,4 +583,14 @@ void qwCamera::UpdateCab()
     const qwVector3 u = math::TransformNormal(kUp, math::RotationQuaternion(cabOrientation));
     const float g = (u.x == 0.0f && u.z == 0.0f) ? 0.0f : std::atan2(u.x, u.z);
     view_ = math::Translation(-position_) * math::RotationY(angles.x - g) * math::RotationX(angles.y);
+}
+
+void SetCameraCollisionHook(qwCamera::CollisionHook hook)
+{
+    qwCamera::SetCameraCollisionHook(std::move(hook));
+}
+
+void SetCameraBoundsHook(qwCamera::BoundsHook hook)
+{
+    qwCamera::SetCameraBoundsHook(std::move(hook));
 }

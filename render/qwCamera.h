@@ -166,3 +166,8 @@ private:
     float depthTerm_ = 0.0f; // the projection's depth translation as last built
     bool projectionChanged_ = false;
 };
+
+// The hook setters as free functions, the way the level manager installs its hooks; each replaces
+// the one hook every camera shares.
+void SetCameraCollisionHook(qwCamera::CollisionHook hook);
+void SetCameraBoundsHook(qwCamera::BoundsHook hook);

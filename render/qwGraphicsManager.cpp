@@ -7,6 +7,8 @@
 #include "render/qwCamera.h"
 #include "render/qwFont.h"
 #include "render/qwIndexBuffer.h"
+#include "render/qwTextureCache.h"
+#include "render/qwTexturePage.h"
 #include "services/base/qwConfigFile.h"
 #include "services/base/qwDiagnostics.h"
 
@@ -59,8 +61,7 @@ private:
 
 } // namespace
 
-qwGraphicsManager::qwGraphicsManager()
-    : pools_(std::make_unique<qwBufferPools>())
+qwGraphicsManager::qwGraphicsManager() : pools_(std::make_unique<qwBufferPools>())
 {
     ownedCamera_ = std::make_unique<qwCamera>();
     camera_ = ownedCamera_.get();
@@ -83,12 +84,18 @@ qwGraphicsManager::~qwGraphicsManager()
 void qwGraphicsManager::ReleaseAll()
 {
     // Line buffer, contexts, render list, meshes, dynamic buffers, fonts, texture cache and images,
-    // debug lines, texture pages and the model-file registry, transparent lists: each object
-    // releases itself here as it is added.
-    ReleaseLaterObjects();
-    ReleaseFontsAndTextures();
-    // The dynamic buffers and every pool hold device buffers: they go before the device.
+    // debug lines, texture pages and the model-file registry, transparent lists, then the device.
+    ReleaseRemovalQueue();
+    ReleaseFrameObjects();
+    ReleaseRenderList();
     ReleaseDynamicBuffers();
+    qwFontRegistry::ReleaseAll();
+    qwTextureCache::ReleaseAll();
+    qwImageList::ReleaseAll();
+    debugLines_.clear();
+    DestroyTexturePages();
+    transparentSubsets_.clear();
+    // Every pool holds device buffers: they go before the device.
     pools_->Clear();
     lights_.clear();
     for (gfx::Texture*& t : textures_)
@@ -101,6 +108,24 @@ void qwGraphicsManager::ReleaseAll()
         factory_->Release();
         factory_ = nullptr;
     }
+}
+
+qwFont* qwGraphicsManager::GetFont(const std::string& name)
+{
+    return qwFontRegistry::GetFont(name);
+}
+
+qwTexture* qwGraphicsManager::GetFontTexture(const std::string& name)
+{
+    return qwFontRegistry::GetFontTexture(name);
+}
+
+bool qwGraphicsManager::GetFontGlyph(const std::string& name, int character, float& uMin, float& vMin, float& uMax,
+                                     float& vMax, float& width, float& height, int& advance, int& bearingX,
+                                     int& bearingY)
+{
+    return qwFontRegistry::GetFontGlyph(name, character, uMin, vMin, uMax, vMax, width, height, advance, bearingX,
+                                        bearingY);
 }
 
 void qwGraphicsManager::SetCamera(qwCamera* camera, bool owned)

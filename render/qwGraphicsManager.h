@@ -29,6 +29,8 @@ class qw3DObject;
 class qwMesh;
 class qwMeshSubset;
 class qwCamera;
+class qwFont;
+class qwTexture;
 class qwBufferPools;
 class qwVertexBuffer;
 class qwIndexBuffer;
@@ -157,6 +159,12 @@ public:
     std::string FormatGraphicsConfig() const;
     void SetFontHost(qwFontHost* host) { fontHost_ = host; } // not owned; null drops the calls
     bool LoadFont(const std::string& file, const std::string& name, int flags);
+    // The registered fonts by name; an unknown name answers with "System" (null when no font is
+    // registered).
+    static qwFont* GetFont(const std::string& name);
+    static qwTexture* GetFontTexture(const std::string& name);
+    static bool GetFontGlyph(const std::string& name, int character, float& uMin, float& vMin, float& uMax, float& vMax,
+                             float& width, float& height, int& advance, int& bearingX, int& bearingY);
 
     // ---- Accessors ----
     int GetScreenWidth() const { return static_cast<int>(settings_.FS3DDisplayWidth); }
@@ -244,6 +252,7 @@ public:
     bool IsPointVisible(float x, float y, float z) const;
     // distance (when given) receives the signed distance from the sixth plane.
     bool IsSphereVisible(float x, float y, float z, float radius, float* distance = nullptr) const;
+    bool IsSphereVisible(const qwVector3& centre, float radius, float* distance = nullptr) const;
     bool GetViewportSize(std::uint32_t& width, std::uint32_t& height) const;
     bool ProjectToScreen(qwVector3& out, const qwVector3& point, bool rotationOnly) const;
     bool UnprojectFromScreen(qwVector3& out, const qwVector3& point, bool rotationOnly) const;
@@ -419,7 +428,6 @@ private:
     // its place here.
     void CreateTexturePages() {}
     void CreateModelFileRegistry() {}
-    void ReleaseLaterObjects();
 
     Settings settings_;
     std::uint32_t currentWidth_ = 800, currentHeight_ = 600;

@@ -348,6 +348,12 @@ Result qwGraphicsManager::ForceWindowed(gfx::WindowHost* window)
     }
     device->windowed = true;
     settings_.FullScreen = false;
+    // Only a new or reset device starts from the start states; a device kept as it is keeps the
+    // states the caches say it holds (its textures are unbound by the invalidation either way).
+    std::uint32_t renderStates[RenderStateCacheSize];
+    std::uint32_t stageStates[CachedStages][StageStateCacheSize];
+    std::copy(std::begin(renderStates_), std::end(renderStates_), renderStates);
+    std::copy(&stageStates_[0][0], &stageStates_[0][0] + CachedStages * StageStateCacheSize, &stageStates[0][0]);
     InvalidateDeviceObjects();
     if (device_) {
         // Something else still holding the device (a live resource) means it cannot be made
@@ -355,6 +361,8 @@ Result qwGraphicsManager::ForceWindowed(gfx::WindowHost* window)
         const std::uint32_t refs = device_->AddRef();
         device_->Release();
         if (refs > 2) {
+            std::copy(std::begin(renderStates), std::end(renderStates), renderStates_);
+            std::copy(&stageStates[0][0], &stageStates[0][0] + CachedStages * StageStateCacheSize, &stageStates_[0][0]);
             RestoreDeviceObjects();
             return DeviceStillReferenced;
         }
@@ -528,9 +536,9 @@ void qwGraphicsManager::InvalidateDeviceObjects()
 
 void qwGraphicsManager::RestoreDeviceObjects()
 {
+    qwFontRegistry::RestoreDeviceObjects();
     RestoreSceneTrees();
     CreateDeviceObjects();
-    qwFontRegistry::RestoreDeviceObjects();
 }
 
 void qwGraphicsManager::AddLight(qwLightSource* light)

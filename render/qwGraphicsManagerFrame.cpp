@@ -209,15 +209,6 @@ void qwGraphicsManager::ReleaseRenderList()
         mesh->Release();
 }
 
-void qwGraphicsManager::ReleaseLaterObjects()
-{
-    ReleaseRemovalQueue();
-    ReleaseRenderList();
-    ReleaseFrameObjects();
-    transparentSubsets_.clear();
-    debugLines_.clear();
-}
-
 void qwGraphicsManager::RemoveLight(const qwLightSource* light)
 {
     lights_.erase(std::remove(lights_.begin(), lights_.end(), light), lights_.end());
@@ -250,11 +241,16 @@ void qwGraphicsManager::UpdateScene(float frameTime)
 
 gfx::Result qwGraphicsManager::Render()
 {
-    if (!device_)
+    // Debug lines belong to the frame they were queued for: a frame that is not drawn drops them,
+    // or a lost device would let the queue grow for as long as it stays lost.
+    if (!device_) {
+        debugLines_.clear();
         return gfx::Ok;
+    }
     if (deviceLost_) {
         const gfx::Result test = device_->TestCooperativeLevel();
         if (test == gfx::DeviceLost) {
+            debugLines_.clear();
             std::this_thread::yield();
             return gfx::Ok;
         }
@@ -338,8 +334,8 @@ void qwGraphicsManager::CreateFrameObjects()
     if (!updateContext_)
         updateContext_.reset(new qwUpdateContext);
     if (device_ && !lineBuffer_) {
-        device_->CreateVertexBuffer(LineBufferVertices * LineVertexSize, gfx::usage::WriteOnly | gfx::usage::Dynamic,
-                                    0, gfx::Pool::Default, &lineBuffer_);
+        device_->CreateVertexBuffer(LineBufferVertices * LineVertexSize, gfx::usage::WriteOnly | gfx::usage::Dynamic, 0,
+                                    gfx::Pool::Default, &lineBuffer_);
     }
 }
 
@@ -430,8 +426,8 @@ void qwGraphicsManager::RenderTransparentTriangles()
         bool reported = false;
         for (std::uint32_t t = 0; t < s.triangleCount; ++t) {
             const std::uint32_t at = s.strip ? t : t * 3;
-            TransparentTriangle tri{{idx[at], idx[at + 1], idx[at + 2]}, 0.0f, r,
-                                    static_cast<std::uint32_t>(triangles.size())};
+            TransparentTriangle tri{
+                {idx[at], idx[at + 1], idx[at + 2]}, 0.0f, r, static_cast<std::uint32_t>(triangles.size())};
             bool inside = true;
             float depth = 0.0f;
             for (int k = 0; k < 3; ++k) {

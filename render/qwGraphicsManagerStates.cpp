@@ -206,6 +206,11 @@ bool qwGraphicsManager::IsSphereVisible(float x, float y, float z, float radius,
     return true;
 }
 
+bool qwGraphicsManager::IsSphereVisible(const qwVector3& centre, float radius, float* distance) const
+{
+    return IsSphereVisible(centre.x, centre.y, centre.z, radius, distance);
+}
+
 // ---------------------------------------------------------------- screen and world
 
 bool qwGraphicsManager::GetViewportSize(std::uint32_t& width, std::uint32_t& height) const

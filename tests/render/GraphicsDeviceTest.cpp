@@ -344,6 +344,45 @@ TEST_F(GraphicsLifecycle, ForceWindowedWithLiveTextureKeepsTheDevice)
     EXPECT_TRUE(manager->GetPresentParams().windowed);
 }
 
+// A device kept by ForceWindowed still holds what the caches said: values other than the start
+// ones set afterwards reach it.
+TEST_F(GraphicsLifecycle, ForceWindowedKeepingTheDeviceKeepsTheCachesTrue)
+{
+    qwGraphicsManager::Settings s;
+    s.FullScreen = true;
+    ASSERT_TRUE(Start(NamedProfile::Default, s));
+    gfx::Texture* texture = nullptr;
+    ASSERT_EQ(Device()->CreateTexture(64, 64, 1, 0, Format::A8R8G8B8, gfx::Pool::Managed, &texture), gfx::Ok);
+    ASSERT_TRUE(manager->SetRenderState(gfx::rs::ZWriteEnable, 0));
+    ASSERT_TRUE(manager->SetRenderState(gfx::rs::CullMode, gfx::cull::None));
+    ASSERT_EQ(manager->ForceWindowed(&window), qwGraphicsManager::DeviceStillReferenced);
+    ClearLog();
+    EXPECT_TRUE(manager->SetRenderState(gfx::rs::ZWriteEnable, 1));
+    EXPECT_TRUE(manager->SetRenderState(gfx::rs::CullMode, gfx::cull::CounterClockwise));
+    EXPECT_EQ(Lines(gfx::Op::SetRenderState), (std::vector<std::string>{"SetRenderState 14 1", "SetRenderState 22 3"}));
+    std::uint32_t value = 0;
+    ASSERT_EQ(Device()->GetRenderState(gfx::rs::ZWriteEnable, &value), gfx::Ok);
+    EXPECT_EQ(value, 1u);
+    ASSERT_EQ(Device()->GetRenderState(gfx::rs::CullMode, &value), gfx::Ok);
+    EXPECT_EQ(value, gfx::cull::CounterClockwise);
+    texture->Release();
+}
+
+TEST_F(GraphicsLifecycle, DepthBiasReachesTheDeviceWithTheNextFrame)
+{
+    ASSERT_TRUE(Start());
+    qwCamera* camera = manager->GetCamera();
+    manager->Render();
+    const float unbiased = camera->GetProjection().m[3][2];
+    camera->SetDepthBias(1.0f, 1.0f);
+    const float biased = camera->GetProjection().m[3][2];
+    ASSERT_NE(biased, unbiased);
+    manager->Render();
+    gfx::Matrix projection;
+    ASSERT_EQ(Device()->GetTransform(gfx::ts::Projection, &projection), gfx::Ok);
+    EXPECT_EQ(projection.m[3][2], biased);
+}
+
 TEST_F(GraphicsLifecycle, ToggleWithoutWindowedRenderingForcesWindowedDevice)
 {
     qwGraphicsManager::Settings s;

@@ -82,8 +82,8 @@ TEST_F(GraphicsCaches, TexturesAreCachedPerStageAndForgottenOnReset)
     manager->SetTexture(0, t);
     // Before the reset the stages are emptied, so the device holds no texture across it.
     EXPECT_EQ(Lines(Op::SetTexture),
-              (StrLines{"SetTexture 0 " + tex, "SetTexture 1 " + tex, "SetTexture 0 -", "SetTexture 1 -", "SetTexture 2 -",
-                        "SetTexture 3 -", "SetTexture 0 " + tex, "SetTexture 0 " + tex}));
+              (StrLines{"SetTexture 0 " + tex, "SetTexture 1 " + tex, "SetTexture 0 -", "SetTexture 1 -",
+                        "SetTexture 2 -", "SetTexture 3 -", "SetTexture 0 " + tex, "SetTexture 0 " + tex}));
     manager->SetTexture(0, nullptr);
     t->Release();
 }
@@ -211,6 +211,17 @@ TEST_F(GraphicsFrustum, DistanceFromTheSixthPlane)
     float d = 0.0f;
     EXPECT_TRUE(manager->IsSphereVisible(0, 0, 10, 1, &d));
     EXPECT_NEAR(d, 9.87499f, 1e-4f);
+}
+
+TEST_F(GraphicsFrustum, CentreFormAnswersAsTheCoordinateForm)
+{
+    ASSERT_TRUE(Start());
+    Device()->SetTransform(gfx::ts::View, math::Identity());
+    manager->ComputeFrustumPlanes();
+    float d = 0.0f;
+    EXPECT_TRUE(manager->IsSphereVisible(qwVector3{0, 0, 10}, 1, &d));
+    EXPECT_NEAR(d, 9.87499f, 1e-4f);
+    EXPECT_FALSE(manager->IsSphereVisible(qwVector3{0, 0, -10}, 1));
 }
 
 TEST_F(GraphicsFrustum, RotationOnlySetIgnoresTranslation)

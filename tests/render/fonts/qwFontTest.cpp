@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,9 @@
 #include "render/qwTextureCache.h"
 #include "services/base/qwArchive.h"
 #include "services/base/qwDiagnostics.h"
+#include "render/qwSceneContexts.h"
 #include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/scene/SceneTestObjects.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -227,6 +230,99 @@ TEST_F(Fonts, TheManagerMakesItsDefaultFontThroughTheRegistry)
     ReleaseFontsAndTextures();
     EXPECT_EQ(qwFontRegistry::Count(), 0u);
     EXPECT_EQ(qwTextureCache::Count(), 0u);
+}
+
+// A font file whose page holds full coverage in its left half and none in its right half.
+std::string WriteHalfCoveredFont(const std::filesystem::path& folder)
+{
+    qwFontPage page;
+    page.data.lineHeight = 16;
+    page.data.pageWidth = 64;
+    page.data.pageHeight = 32;
+    page.texels.resize(64 * 32);
+    for (std::size_t i = 0; i < page.texels.size(); ++i)
+        page.texels[i] = GlyphTexel(i % 64 < 32 ? 0xFF : 0);
+    for (int i = 0; i < qwFontData::GlyphCount; ++i)
+        page.data.glyphs[i] = {0.0f, 0.0f, 0.5f, 0.5f, 8, 0, 12};
+    const std::string path = (folder / "half.qwff").string();
+    EXPECT_TRUE(WriteFontPageFile(path, page, false));
+    return path;
+}
+
+// A device without A4R4G4B4 textures takes the page in another 16-bit format; the page is
+// converted into it, so covered texels stay opaque and empty ones clear.
+TEST_F(Fonts, GlyphCoverageSurvivesAPageFormatWithoutFourBitAlpha)
+{
+    std::vector<std::pair<float, float>> alphas;
+    for (bool withA4 : {true, false}) {
+        gfx::null::Profile p = gfx::null::MakeProfile(gfx::null::NamedProfile::Default);
+        if (!withA4)
+            p.deviceFormat = [](std::uint32_t, gfx::Format, std::uint32_t, gfx::ResourceType, gfx::Format candidate) {
+                return candidate != gfx::Format::A4R4G4B4;
+            };
+        ASSERT_TRUE(Start(std::move(p)));
+        qwFont* font = qwFontRegistry::LoadFont(WriteHalfCoveredFont(dir.Path()), "Half");
+        ASSERT_NE(font, nullptr);
+        ASSERT_TRUE(font->GetPage()->IsCreated());
+        EXPECT_EQ(font->GetPage()->GetFormat() == gfx::Format::A4R4G4B4, withA4);
+        const qwColor covered = font->GetPage()->GetPixel(0.25f, 0.5f);
+        const qwColor empty = font->GetPage()->GetPixel(0.75f, 0.5f);
+        EXPECT_EQ(covered.r, 1.0f) << withA4;
+        alphas.emplace_back(covered.a, empty.a);
+        ReleaseFontsAndTextures();
+        manager.reset();
+    }
+    EXPECT_EQ(alphas[0], (std::pair{1.0f, 0.0f}));
+    EXPECT_EQ(alphas[1], alphas[0]);
+}
+
+// Records, as the device objects come back, how far the restore has got.
+class RestoreProbe : public bftest::RecordingObject
+{
+public:
+    using RecordingObject::RecordingObject;
+    void OnRestore() override
+    {
+        RecordingObject::OnRestore();
+        fontBack = font && font->HasVertexBuffer();
+        managerBack = qwGraphicsManager::GetInstance()->GetRenderContext() != nullptr;
+    }
+    qwFont* font = nullptr;
+    bool fontBack = false, managerBack = true;
+};
+
+TEST_F(Fonts, RestoreBringsFontsBackBeforeTheTreesAndTheManagersObjectsAfter)
+{
+    ASSERT_TRUE(Start());
+    bftest::CallLines log;
+    auto* probe = new RestoreProbe(log, "probe");
+    probe->font = qwFontRegistry::LoadFont(WriteHalfCoveredFont(dir.Path()), "Half");
+    ASSERT_NE(probe->font, nullptr);
+    manager->AddObject(probe);
+    manager->InvalidateDeviceObjects();
+    ASSERT_FALSE(probe->font->HasVertexBuffer());
+    manager->RestoreDeviceObjects();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "restore probe"), 1);
+    EXPECT_TRUE(probe->fontBack);
+    EXPECT_FALSE(probe->managerBack);
+    EXPECT_NE(manager->GetRenderContext(), nullptr);
+    EXPECT_TRUE(manager->RemoveObject(probe)); // it logs its end while the log lives
+}
+
+TEST_F(Fonts, TheManagerAnswersFontQueriesFromTheRegistry)
+{
+    ASSERT_TRUE(Start());
+    qwFont* half = qwFontRegistry::LoadFont(WriteHalfCoveredFont(dir.Path()), "Half");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(qwGraphicsManager::GetFont("Half"), half);
+    EXPECT_EQ(qwGraphicsManager::GetFontTexture("Half"), half->GetPage());
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0, w = 0, h = 0;
+    int adv = 0, bx = 0, by = 0;
+    ASSERT_TRUE(qwGraphicsManager::GetFontGlyph("Half", 'A', u0, v0, u1, v1, w, h, adv, bx, by));
+    EXPECT_EQ(u1, 0.5f);
+    EXPECT_FLOAT_EQ(w, 32.0f);
+    EXPECT_EQ(adv, 8);
+    EXPECT_FALSE(qwGraphicsManager::GetFontGlyph("Half", '\n', u0, v0, u1, v1, w, h, adv, bx, by));
 }
 
 } // namespace

@@ -62,7 +62,8 @@ protected:
         std::vector<std::string> out;
         for (const auto& line : Lines(gfx::Op::SetTransform))
             if (line.rfind("SetTransform 256 ", 0) == 0)
-                out.push_back(line.substr(17) == "identity" ? "identity" : line.substr(line.rfind(' ', line.size() - 3) + 1));
+                out.push_back(line.substr(17) == "identity" ? "identity"
+                                                            : line.substr(line.rfind(' ', line.size() - 3) + 1));
         return out;
     }
     std::vector<std::uint32_t> DrawnCounts() const
@@ -178,6 +179,30 @@ TEST_F(TransparentPassTest, HundredFramesLeaveEveryQueueEmpty)
     EXPECT_EQ(manager->GetTransparentSubsetCount(), 0u);
     EXPECT_EQ(manager->GetDebugLineBatchCount(), 0u);
     EXPECT_TRUE(manager->GetLights().empty());
+}
+
+// Frames that are not drawn drop their debug lines, so physics debug drawing cannot grow the
+// queue while there is no device or the device stays lost.
+TEST_F(TransparentPassTest, UndrawnFramesDropTheirDebugLines)
+{
+    const auto thousandFrames = [](qwGraphicsManager& m) {
+        std::size_t longest = 0;
+        for (int frame = 0; frame < 1000; ++frame) {
+            m.AddDebugLines(std::vector<qwDebugLineVertex>(4));
+            longest = std::max(longest, m.GetDebugLineBatchCount());
+            m.Render();
+        }
+        EXPECT_LE(longest, 1u);
+        EXPECT_EQ(m.GetDebugLineBatchCount(), 0u);
+    };
+    {
+        qwGraphicsManager bare; // never initialised: no device
+        thousandFrames(bare);
+    }
+    Device()->GetTestControl()->SimulateLoss();
+    EXPECT_EQ(manager->Render(), gfx::DeviceLost);
+    thousandFrames(*manager);
+    EXPECT_TRUE(manager->IsDeviceLost());
 }
 
 } // namespace

@@ -480,6 +480,28 @@ TEST_F(Camera, BoundsHookCorrectsPositionLookAtAndDesiredPosition)
     EXPECT_VEC_NEAR(Column(camera.GetView(), 2), (qwVector3{0, 0, 1}), 1e-5f);
 }
 
+TEST_F(Camera, FreeHookSettersReplaceTheSharedHooks)
+{
+    int collisions = 0, bounds = 0;
+    SetCameraCollisionHook([&](qwVector3& out, qwVector3&, const qwVector3&, const qwVector3& p) {
+        ++collisions;
+        out = p;
+        return true;
+    });
+    SetCameraBoundsHook([&](qwVector3&) {
+        ++bounds;
+        return false;
+    });
+    qwVector3 out, position{1, 2, 3};
+    EXPECT_TRUE(qwCamera::ApplyCollisionHook(out, {}, position));
+    EXPECT_FALSE(qwCamera::ApplyBoundsHook(position));
+    EXPECT_EQ(collisions, 1);
+    EXPECT_EQ(bounds, 1);
+    SetCameraBoundsHook({});
+    EXPECT_TRUE(qwCamera::ApplyBoundsHook(position)); // no hook: true
+    EXPECT_EQ(bounds, 1);
+}
+
 TEST_F(Camera, PlacedFieldOfViewFollowsTheTargetDistance)
 {
     camera.SetMode(qwCamera::Placed);
