@@ -192,61 +192,48 @@ std::vector<std::uint8_t> Repeat(std::initializer_list<std::uint8_t> pixel, int 
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ImageUpload,
-                         ::testing::Values(ImageCase{"White555Bmp", "a.bmp",
-                                                     [] {
-                                                         bftest::BmpSpec s;
-                                                         s.width = s.height = 2;
-                                                         s.bits = 16;
-                                                         s.compression = 3;
-                                                         s.extra = Le32({0x7C00, 0x03E0, 0x001F});
-                                                         s.pixels = Repeat({0xFF, 0x7F}, 4);
-                                                         return bftest::MakeBmp(s);
-                                                     },
-                                                     1, 1, 1, 1},
-                                           ImageCase{"White565Bmp", "b.bmp",
-                                                     [] {
-                                                         bftest::BmpSpec s;
-                                                         s.width = s.height = 2;
-                                                         s.bits = 16;
-                                                         s.compression = 3;
-                                                         s.extra = Le32({0xF800, 0x07E0, 0x001F});
-                                                         s.pixels = Repeat({0xFF, 0xFF}, 4);
-                                                         return bftest::MakeBmp(s);
-                                                     },
-                                                     1, 1, 1, 1},
-                                           ImageCase{"WhiteOpaque1555Tga", "c.tga",
-                                                     [] {
-                                                         bftest::TgaSpec s;
-                                                         s.width = s.height = 2;
-                                                         s.bits = 16;
-                                                         s.descriptor = 0x21; // top row first, one alpha bit
-                                                         s.pixels = Repeat({0xFF, 0xFF}, 4);
-                                                         return bftest::MakeTga(s);
-                                                     },
-                                                     // A 32-bit desktop takes it as A4R4G4B4, whose white is 0xFEEE.
-                                                     1, 1, 1, 1, 1.0f / 15.0f + 0.001f},
-                                           ImageCase{"EightBitPaletteBmp", "d.bmp",
-                                                     [] {
-                                                         bftest::BmpSpec s;
-                                                         s.width = s.height = 2;
-                                                         s.bits = 8;
-                                                         s.extra = PaletteWithRedAt(256, 3);
-                                                         s.pixels = {3, 3, 3, 3};
-                                                         return bftest::MakeBmp(s);
-                                                     },
-                                                     1, 0, 0, 1},
-                                           ImageCase{"FourBitPaletteBmp", "e.bmp",
-                                                     [] {
-                                                         bftest::BmpSpec s;
-                                                         s.width = s.height = 2;
-                                                         s.bits = 4;
-                                                         s.extra = PaletteWithRedAt(16, 5);
-                                                         s.pixels = {0x55, 0x55};
-                                                         return bftest::MakeBmp(s);
-                                                     },
-                                                     1, 0, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Two by two pixels of 16 bits in bit fields of the given masks.
+std::vector<std::uint8_t> BitFieldBmp(std::uint32_t red, std::uint32_t green, std::uint32_t pixel)
+{
+    bftest::BmpSpec s;
+    s.width = s.height = 2;
+    s.bits = 16;
+    s.compression = 3;
+    s.extra = Le32({red, green, 0x001F});
+    s.pixels = Repeat({std::uint8_t(pixel), std::uint8_t(pixel >> 8)}, 4);
+    return bftest::MakeBmp(s);
+}
+
+// Two by two pixels of one index into a palette whose entry red is red.
+std::vector<std::uint8_t> PaletteBmp(std::uint16_t bits, std::uint32_t red, std::uint8_t rowByte)
+{
+    bftest::BmpSpec s;
+    s.width = s.height = 2;
+    s.bits = bits;
+    s.extra = PaletteWithRedAt(1u << bits, red);
+    s.pixels.assign(bits == 8 ? 4 : 2, rowByte);
+    return bftest::MakeBmp(s);
+}
+
+std::vector<std::uint8_t> OpaqueWhite1555Tga()
+{
+    bftest::TgaSpec s;
+    s.width = s.height = 2;
+    s.bits = 16;
+    s.descriptor = 0x21; // top row first, one alpha bit
+    s.pixels = Repeat({0xFF, 0xFF}, 4);
+    return bftest::MakeTga(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ImageUpload,
+    ::testing::Values(ImageCase{"White555Bmp", "a.bmp", [] { return BitFieldBmp(0x7C00, 0x03E0, 0x7FFF); }, 1, 1, 1, 1},
+                      ImageCase{"White565Bmp", "b.bmp", [] { return BitFieldBmp(0xF800, 0x07E0, 0xFFFF); }, 1, 1, 1, 1},
+                      // A 32-bit desktop takes it as A4R4G4B4, whose white is 0xFEEE.
+                      ImageCase{"WhiteOpaque1555Tga", "c.tga", OpaqueWhite1555Tga, 1, 1, 1, 1, 1.0f / 15.0f + 0.001f},
+                      ImageCase{"EightBitPaletteBmp", "d.bmp", [] { return PaletteBmp(8, 3, 3); }, 1, 0, 0, 1},
+                      ImageCase{"FourBitPaletteBmp", "e.bmp", [] { return PaletteBmp(4, 5, 0x55); }, 1, 0, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An 8-bit image without a palette (a height map) has no colours to upload: the texture is
 // refused with one diagnostic line and nothing is cached.

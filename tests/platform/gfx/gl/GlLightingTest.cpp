@@ -190,28 +190,6 @@ INSTANTIATE_TEST_SUITE_P(Viewers, GlSpecularTest,
                                            SpecularCase{"FortyFiveDegreesLocalViewer", 45.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GlDeviceTest, HeadOnHighlightIsFullWhite)
-{
-    Light l;
-    l.type = LightType::Directional;
-    l.specular = {1, 1, 1, 1};
-    l.direction = {0, 0, 1};
-    Material m;
-    m.specular = {1, 1, 1, 1};
-    m.power = 4.0f;
-    device->SetRenderState(rs::CullMode, cull::None);
-    device->SetRenderState(rs::SpecularEnable, 1);
-    device->SetRenderState(rs::LocalViewer, 0);
-    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
-    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
-    device->SetMaterial(m);
-    device->SetLight(0, l);
-    device->LightEnable(0, true);
-    ClearAll();
-    Draw(FvfXyzNormal, FullQuad(XyzNormal{0, 0, 0, 0, 0, -1}));
-    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{255, 255, 255}, 8));
-}
-
 // GL starts its scene ambient at 0.2; a zero ambient asked for before any lit draw still holds
 // once lighting comes on.
 TEST_F(GlDeviceTest, ZeroAmbientHoldsAfterAnUnlitDraw)
