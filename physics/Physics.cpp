@@ -27,6 +27,12 @@ Physics::DebugLineSink& DebugSink()
     return sink;
 }
 
+Physics::ObjectFinder& Finder()
+{
+    static Physics::ObjectFinder finder;
+    return finder;
+}
+
 bool Finite(float f)
 {
     return std::isfinite(f);
@@ -70,6 +76,16 @@ void Physics::SetPrecision(int) {}
 void Physics::SetDebugLineSink(DebugLineSink sink)
 {
     DebugSink() = std::move(sink);
+}
+
+void Physics::SetObjectFinder(ObjectFinder finder)
+{
+    Finder() = std::move(finder);
+}
+
+PhysicalObject* Physics::FindObject(kit::RigidBody* body)
+{
+    return body && Finder() ? Finder()(body) : nullptr;
 }
 
 // ---- Stepping ----
@@ -207,6 +223,8 @@ void Physics::SetGravity(float x, float y, float z)
 
 void Physics::ReleaseWorld()
 {
+    // Nothing reaches the records' objects while they go.
+    MakeActive(SubspaceRecord{});
     for (SubspaceRecord* record : subspaceRecords_) {
         delete record->segmentCastSolver;
         delete record->eventMonitor;
@@ -373,6 +391,29 @@ kit::PrismaticConstraint* Physics::CreatePrismaticConstraint(kit::RigidBody* a, 
 
 // ---- Segment casts ----
 
+// ---- Events ----
+
+void Physics::RegisterBodyEvents(kit::RigidBody* body, int eventType, float value1, float value2, int32_t parameter)
+{
+    if (body && eventMonitor_)
+        eventMonitor_->RegisterBody(*body, eventType, value1, value2, parameter);
+}
+
+void Physics::UnregisterBodyEvents(kit::RigidBody* body, int eventType)
+{
+    if (body && eventMonitor_)
+        eventMonitor_->UnregisterBody(*body, eventType);
+}
+
+Physics::PrimitivePairs& Physics::GetIntersectingPairs(PrimitivePairs& out) const
+{
+    PrimitivePairs pairs;
+    if (eventMonitor_)
+        eventMonitor_->GetOverlappingPairs(pairs);
+    out = std::move(pairs);
+    return out;
+}
+
 void Physics::ClearCastBodies()
 {
     if (segmentCastSolver_)
@@ -462,6 +503,15 @@ void Physics::SetFixedStep(float step)
         return;
     }
     fixedStep_ = step;
+}
+
+void Physics::SetSubsteps(int32_t substeps)
+{
+    const int32_t clamped = std::clamp(substeps, int32_t(1), kMaxSubsteps);
+    if (clamped != substeps)
+        qw::DebugPrintf("[Physics::SetSubsteps] : %d substeps is outside 1..%d; using %d\n", int(substeps),
+                        int(kMaxSubsteps), int(clamped));
+    substeps_ = clamped;
 }
 
 void Physics::SetTimeScale(float scale)

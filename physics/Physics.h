@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "render/math/qwQuaternion.h"
@@ -32,6 +33,7 @@ class World;
 
 class CollisionHandler;
 class PhantomHandler;
+class PhysicalObject;
 
 // One vertex of the debug wireframe: position and colour 0xAARRGGBB.
 struct DebugLineVertex
@@ -62,6 +64,9 @@ public:
     static constexpr float kMaxFrameTime = 1.0f / 30.0f;
     // A script's tiny fixed step must not stall a frame: at most this many steps per Step call.
     static constexpr int kMaxStepsPerFrame = 8;
+    // Every substep costs a library step and an event walk: a script's huge count must not stall
+    // every frame.
+    static constexpr int32_t kMaxSubsteps = 16;
 
     Physics();
     ~Physics();
@@ -98,6 +103,22 @@ public:
     // Appends the active subspace's bodies in the order they were added.
     void CollectAllBodies(std::vector<kit::RigidBody*>& out) const;
 
+    // Collision events of a body in the active subspace (type 2): raised for every touching pair of
+    // primitives that has a registered body, once per world step. The values are kept with the
+    // registration and not used.
+    void RegisterBodyEvents(kit::RigidBody* body, int eventType, float value1, float value2, int32_t parameter = 0);
+    void UnregisterBodyEvents(kit::RigidBody* body, int eventType);
+    using PrimitivePairs = std::vector<std::pair<kit::Primitive*, kit::Primitive*>>;
+    // Replaces out with the active subspace's primitive pairs that overlapped at the end of the
+    // last world step (touching solids, then phantom overlaps), in a fixed order.
+    PrimitivePairs& GetIntersectingPairs(PrimitivePairs& out) const;
+
+    // Finds the physical object that owns a body, for the phantom events' objects. The world above
+    // installs its lookup; without one every object is null. Kept across Reset.
+    using ObjectFinder = std::function<PhysicalObject*(kit::RigidBody*)>;
+    static void SetObjectFinder(ObjectFinder finder);
+    static PhysicalObject* FindObject(kit::RigidBody* body);
+
     void ClearCastBodies();
     void AddCastBody(kit::RigidBody* body);
     // Enters the primitive's body.
@@ -125,7 +146,8 @@ public:
     float GetFixedStep() const { return fixedStep_; }
     void SetFixedStep(float step);
     int32_t GetSubsteps() const { return substeps_; }
-    void SetSubsteps(int32_t substeps) { substeps_ = substeps; }
+    // Clamped to 1..kMaxSubsteps, with a line to the debugger output for a value outside.
+    void SetSubsteps(int32_t substeps);
     float GetTimeScale() const { return timeScale_; }
     void SetTimeScale(float scale);
     bool GetDebugDraw() const { return debugDraw_; }

@@ -1,7 +1,427 @@
 #include "platform/physics/Events.h"
 
+#include <algorithm>
+#include <functional>
+#include <unordered_set>
+
+#include "platform/physics/Internal.h"
+#include "platform/physics/Subspace.h"
+
 namespace kit {
 
 EventCallback::~EventCallback() = default;
+
+namespace {
+
+// The kit body behind a library object, or null for anything else.
+RigidBody* BodyOf(const btCollisionObject& object)
+{
+    const int role = object.getUserIndex();
+    return role == RoleBody || role == RolePhantom ? static_cast<RigidBody*>(object.getUserPointer()) : nullptr;
+}
+
+// A phantom object of a mixed body, or the body of a phantom body.
+bool IsPhantomObject(const btCollisionObject& object)
+{
+    if (object.hasContactResponse())
+        return false;
+    if (object.getUserIndex() == RolePhantom)
+        return true;
+    const RigidBody* body = BodyOf(object);
+    return body && body->GetImpl().phantomBody;
+}
+
+// A resting contact hovers within micrometres either side of zero while the solver holds the
+// bodies apart: solids this close touch. Phantoms must overlap.
+constexpr btScalar kSolidTouch = 0.001f;
+constexpr btScalar kPhantomTouch = 0.0f;
+
+// The manifold's deepest point no farther apart than the reach, or null.
+const btManifoldPoint* DeepestTouching(const btPersistentManifold& manifold, btScalar reach)
+{
+    const btManifoldPoint* deepest = nullptr;
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        const btManifoldPoint& p = manifold.getContactPoint(i);
+        if (p.getDistance() <= reach && (!deepest || p.getDistance() < deepest->getDistance()))
+            deepest = &p;
+    }
+    return deepest;
+}
+
+// The two primitives of a touching point, in the manifold's order; null when either is unknown.
+PrimitivePair PrimitivesOf(const btPersistentManifold& manifold, const btManifoldPoint& point)
+{
+    const btCollisionObject& o0 = *manifold.getBody0();
+    const btCollisionObject& o1 = *manifold.getBody1();
+    const RigidBody* b0 = BodyOf(o0);
+    const RigidBody* b1 = BodyOf(o1);
+    if (!b0 || !b1)
+        return {nullptr, nullptr};
+    return {b0->GetImpl().PrimitiveOf(o0, point.m_index0, point.m_localPointA),
+            b1->GetImpl().PrimitiveOf(o1, point.m_index1, point.m_localPointB)};
+}
+
+// A body's velocity at a world point as it was before the running substep's solve.
+btVector3 PreSolveVelocity(const RigidBody& body, const btVector3& point)
+{
+    const BodyImpl& b = body.GetImpl();
+    if (b.body->isStaticOrKinematicObject())
+        return btVector3(0, 0, 0);
+    return b.preLinear + b.preAngular.cross(point - b.preCenter);
+}
+
+bool Involves(const Event& e, const RigidBody& body)
+{
+    return (e.primitive1 && e.primitive1->GetRigidBody() == &body) ||
+           (e.primitive2 && e.primitive2->GetRigidBody() == &body);
+}
+
+} // namespace
+
+size_t EventMonitor::PairHash::operator()(const PrimitivePair& p) const
+{
+    const size_t a = std::hash<const void*>()(p.first);
+    const size_t b = std::hash<const void*>()(p.second);
+    return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+}
+
+EventMonitor::EventMonitor(Subspace& subspace) : subspace_(&subspace)
+{
+    subspace.GetImpl().eventMonitor = this;
+    hook_ = subspace.AddPostStepHook([this](float) { AfterStep(); });
+}
+
+EventMonitor::~EventMonitor()
+{
+    subspace_->RemovePostStepHook(hook_);
+    if (subspace_->GetImpl().eventMonitor == this)
+        subspace_->GetImpl().eventMonitor = nullptr;
+    for (auto& [body, record] : bodies_) {
+        RigidBody& b = *const_cast<RigidBody*>(body);
+        b.RemoveListener(this);
+        for (const Registration& r : record.registrations)
+            if (r.type == Event::kContact)
+                --b.GetImpl().contactRegistrations;
+    }
+    for (std::vector<Pending>* batch : dispatching_)
+        for (Pending& p : *batch)
+            p.dropped = true;
+}
+
+// ---- Registrations ----
+
+void EventMonitor::RegisterBody(RigidBody& body, int eventType, float value1, float value2, int32_t parameter)
+{
+    auto [it, added] = bodies_.try_emplace(&body);
+    if (added)
+        body.AddListener(this);
+    for (Registration& r : it->second.registrations) {
+        if (r.type == eventType) {
+            r = Registration{eventType, value1, value2, parameter};
+            return;
+        }
+    }
+    it->second.registrations.push_back(Registration{eventType, value1, value2, parameter});
+    if (eventType == Event::kContact) {
+        ++body.GetImpl().contactRegistrations;
+        ++contactBodies_;
+    }
+}
+
+void EventMonitor::UnregisterBody(RigidBody& body, int eventType)
+{
+    auto it = bodies_.find(&body);
+    if (it == bodies_.end())
+        return;
+    auto& regs = it->second.registrations;
+    auto r = std::find_if(regs.begin(), regs.end(), [&](const Registration& x) { return x.type == eventType; });
+    if (r == regs.end())
+        return;
+    regs.erase(r);
+    if (eventType == Event::kContact) {
+        --body.GetImpl().contactRegistrations;
+        --contactBodies_;
+    }
+    // The record (with its counts) stays while the body lives; the listener drops it then.
+}
+
+bool EventMonitor::IsRegistered(const RigidBody& body, int eventType) const
+{
+    auto it = bodies_.find(&body);
+    if (it == bodies_.end())
+        return false;
+    const auto& regs = it->second.registrations;
+    return std::any_of(regs.begin(), regs.end(), [&](const Registration& r) { return r.type == eventType; });
+}
+
+uint64_t EventMonitor::GetEventCount(const RigidBody& body, int eventType) const
+{
+    auto it = bodies_.find(&body);
+    if (it == bodies_.end())
+        return 0;
+    for (const auto& [type, count] : it->second.counts)
+        if (type == eventType)
+            return count;
+    return 0;
+}
+
+void EventMonitor::OnBodyRemoved(RigidBody& body)
+{
+    auto it = bodies_.find(&body);
+    if (it == bodies_.end())
+        return;
+    for (const Registration& r : it->second.registrations) {
+        if (r.type == Event::kContact) {
+            --body.GetImpl().contactRegistrations;
+            --contactBodies_;
+        }
+    }
+    bodies_.erase(it);
+}
+
+void EventMonitor::OnBodyLeaving(RigidBody& body)
+{
+    // Its primitives are about to go: nothing may name them any more.
+    for (Pending& p : contacts_)
+        if (Involves(p.event, body))
+            p.dropped = true;
+    for (auto it = contactIndex_.begin(); it != contactIndex_.end();) {
+        if (contacts_[it->second].dropped)
+            it = contactIndex_.erase(it);
+        else
+            ++it;
+    }
+    for (std::vector<Pending>* batch : dispatching_)
+        for (Pending& p : *batch)
+            if (Involves(p.event, body))
+                p.dropped = true;
+    for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+        if (it->first.first->GetRigidBody() == &body || it->first.second->GetRigidBody() == &body)
+            it = overlaps_.erase(it);
+        else
+            ++it;
+    }
+}
+
+// ---- Production ----
+
+void EventMonitor::BeforeSubstep()
+{
+    // A phantom's pairs hold only what this substep's narrow phase finds. The library keeps an old
+    // point of a pair that moved apart along the point's normal (it reads as deeper), and nothing
+    // is solved on a phantom's points. A pair whose narrow phase will not run (both asleep) keeps
+    // its points, as nothing moved.
+    btCollisionDispatcher& dispatcher = subspace_->GetImpl().dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject& o0 = *manifold.getBody0();
+        const btCollisionObject& o1 = *manifold.getBody1();
+        if ((IsPhantomObject(o0) || IsPhantomObject(o1)) && (o0.isActive() || o1.isActive()))
+            manifold.clearManifold();
+    }
+    if (contactBodies_ == 0)
+        return;
+    for (RigidBody* body : subspace_->GetBodies()) {
+        BodyImpl& b = body->GetImpl();
+        if (b.body->isStaticOrKinematicObject())
+            continue;
+        b.preLinear = b.body->getLinearVelocity();
+        b.preAngular = b.body->getAngularVelocity();
+        b.preCenter = b.body->getCenterOfMassPosition();
+    }
+}
+
+void EventMonitor::AfterSubstep()
+{
+    if (contactBodies_ == 0)
+        return;
+    btCollisionDispatcher& dispatcher = subspace_->GetImpl().dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject& o0 = *manifold.getBody0();
+        const btCollisionObject& o1 = *manifold.getBody1();
+        // Phantoms (and bodies out of collisions) push nothing; two bodies that cannot move never
+        // touch in a way anyone needs to hear about.
+        if (!o0.hasContactResponse() || !o1.hasContactResponse())
+            continue;
+        if (o0.isStaticOrKinematicObject() && o1.isStaticOrKinematicObject())
+            continue;
+        const RigidBody* b0 = BodyOf(o0);
+        const RigidBody* b1 = BodyOf(o1);
+        if (!b0 || !b1 || b0 == b1)
+            continue;
+        const bool wanted = (b0->GetImpl().contactRegistrations > 0 && IsRegistered(*b0, Event::kContact)) ||
+                            (b1->GetImpl().contactRegistrations > 0 && IsRegistered(*b1, Event::kContact));
+        if (!wanted)
+            continue;
+        const btManifoldPoint* point = DeepestTouching(manifold, kSolidTouch);
+        if (!point)
+            continue;
+        const PrimitivePair pair = PrimitivesOf(manifold, *point);
+        if (!pair.first || !pair.second || pair.first->IsPhantom() || pair.second->IsPhantom())
+            continue;
+        if (!contactIndex_.try_emplace(pair, contacts_.size()).second)
+            continue;
+        Event e;
+        e.type = Event::kContact;
+        e.primitive1 = pair.first;
+        e.primitive2 = pair.second;
+        const btVector3 at = point->getPositionWorldOnB();
+        e.point = FromBt(at);
+        e.normal = FromBt(point->m_normalWorldOnB);
+        e.velocity1 = FromBt(PreSolveVelocity(*b0, at));
+        e.velocity2 = FromBt(PreSolveVelocity(*b1, at));
+        contacts_.push_back(Pending{e, false});
+    }
+}
+
+void EventMonitor::CollectPhantomOverlaps()
+{
+    for (auto& [pair, overlap] : overlaps_)
+        overlap.seen = false;
+    btCollisionDispatcher& dispatcher = subspace_->GetImpl().dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        const bool phantom0 = IsPhantomObject(*manifold.getBody0());
+        const bool phantom1 = IsPhantomObject(*manifold.getBody1());
+        if (!phantom0 && !phantom1)
+            continue;
+        const btManifoldPoint* point = DeepestTouching(manifold, kPhantomTouch);
+        if (!point)
+            continue;
+        PrimitivePair pair = PrimitivesOf(manifold, *point);
+        if (!pair.first || !pair.second || pair.first->GetRigidBody() == pair.second->GetRigidBody())
+            continue;
+        // The phantom comes first; of two phantoms, the one whose body joined the world first.
+        const bool swap = phantom0 && phantom1 ? pair.second->GetRigidBody()->GetImpl().addOrder <
+                                                     pair.first->GetRigidBody()->GetImpl().addOrder
+                                               : !phantom0;
+        if (swap)
+            std::swap(pair.first, pair.second);
+        auto [it, added] = overlaps_.try_emplace(pair, Overlap{nextAge_, true});
+        if (added)
+            ++nextAge_;
+        it->second.seen = true;
+    }
+}
+
+void EventMonitor::AfterStep()
+{
+    CollectPhantomOverlaps();
+    struct Change
+    {
+        PrimitivePair pair;
+        uint64_t age;
+        bool leaving;
+    };
+    std::vector<Change> changes;
+    for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+        if (!it->second.seen) {
+            changes.push_back(Change{it->first, it->second.age, true});
+            it = overlaps_.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    // New pairs were given ages above every previous one.
+    for (const auto& [pair, overlap] : overlaps_)
+        if (overlap.age >= nextAgeAtStepStart_)
+            changes.push_back(Change{pair, overlap.age, false});
+    nextAgeAtStepStart_ = nextAge_;
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        const uint64_t sa = a.pair.first->GetSerial(), sb = b.pair.first->GetSerial();
+        return sa != sb ? sa < sb : a.age < b.age;
+    });
+
+    std::vector<Pending> batch = std::move(contacts_);
+    contacts_.clear();
+    contactIndex_.clear();
+    batch.reserve(batch.size() + changes.size());
+    for (const Change& c : changes) {
+        Event e;
+        e.type = Event::kPhantom;
+        e.primitive1 = c.pair.first;
+        e.primitive2 = c.pair.second;
+        e.leaving = c.leaving;
+        batch.push_back(Pending{e, false});
+    }
+    if (!batch.empty())
+        Dispatch(batch);
+}
+
+void EventMonitor::Count(const Event& event)
+{
+    for (Primitive* p : {event.primitive1, event.primitive2}) {
+        if (!p)
+            continue;
+        auto it = bodies_.find(p->GetRigidBody());
+        if (it == bodies_.end())
+            continue;
+        const auto& regs = it->second.registrations;
+        if (std::none_of(regs.begin(), regs.end(), [&](const Registration& r) { return r.type == event.type; }))
+            continue;
+        auto& counts = it->second.counts;
+        auto c = std::find_if(counts.begin(), counts.end(), [&](const auto& x) { return x.first == event.type; });
+        if (c == counts.end())
+            counts.emplace_back(event.type, 1);
+        else
+            ++c->second;
+        if (event.primitive1 && event.primitive2 &&
+            event.primitive1->GetRigidBody() == event.primitive2->GetRigidBody())
+            break;
+    }
+}
+
+void EventMonitor::Dispatch(std::vector<Pending>& batch)
+{
+    dispatching_.push_back(&batch);
+    struct Pop
+    {
+        std::vector<std::vector<Pending>*>& list;
+        ~Pop() { list.pop_back(); }
+    } pop{dispatching_};
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (batch[i].dropped)
+            continue;
+        // A copy: a callback may destroy a body, which marks entries of this batch.
+        const Event event = batch[i].event;
+        Count(event);
+        subspace_->DispatchEvent(event);
+    }
+}
+
+// ---- Overlap list ----
+
+void EventMonitor::GetOverlappingPairs(std::vector<PrimitivePair>& out) const
+{
+    out.clear();
+    std::unordered_set<PrimitivePair, PairHash> seen;
+    btCollisionDispatcher& dispatcher = subspace_->GetImpl().dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        if (IsPhantomObject(*manifold.getBody0()) || IsPhantomObject(*manifold.getBody1()))
+            continue;
+        if (!manifold.getBody0()->hasContactResponse() || !manifold.getBody1()->hasContactResponse())
+            continue;
+        const btManifoldPoint* point = DeepestTouching(manifold, kSolidTouch);
+        if (!point)
+            continue;
+        const PrimitivePair pair = PrimitivesOf(manifold, *point);
+        if (pair.first && pair.second && seen.insert(pair).second)
+            out.push_back(pair);
+    }
+    const size_t solids = out.size();
+    std::vector<std::pair<uint64_t, PrimitivePair>> phantoms;
+    phantoms.reserve(overlaps_.size());
+    for (const auto& [pair, overlap] : overlaps_)
+        phantoms.emplace_back(overlap.age, pair);
+    std::sort(phantoms.begin(), phantoms.end(), [](const auto& a, const auto& b) {
+        const uint64_t sa = a.second.first->GetSerial(), sb = b.second.first->GetSerial();
+        return sa != sb ? sa < sb : a.first < b.first;
+    });
+    out.reserve(solids + phantoms.size());
+    for (const auto& [age, pair] : phantoms)
+        out.push_back(pair);
+}
 
 } // namespace kit

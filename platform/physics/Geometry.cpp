@@ -137,7 +137,9 @@ btCollisionShape* ShapeFor(const Primitive& primitive, bool moving, btTransform&
         return nullptr;
     ShapeCache& cache = geometry->GetShapeCache();
     if (auto* mesh = dynamic_cast<MeshGeometry*>(geometry)) {
-        const bool concave = primitive.GetKind() == KindPolygonMesh && !moving && !mesh->IsSolid();
+        // A phantom mesh is a volume: a body wholly inside it overlaps it.
+        const bool concave =
+            primitive.GetKind() == KindPolygonMesh && !moving && !mesh->IsSolid() && !primitive.IsPhantom();
         if (concave && mesh->GetTriangleCount() > 0) {
             if (!cache.concave) {
                 cache.triangles = std::make_unique<btTriangleIndexVertexArray>(

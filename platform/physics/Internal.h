@@ -12,6 +12,8 @@
 
 namespace kit {
 
+class EventMonitor;
+
 inline btVector3 ToBt(const qwVector3& v)
 {
     return btVector3(v.x, v.y, v.z);
@@ -45,6 +47,21 @@ enum ObjectRole : int
     RolePhantom = 2,
 };
 
+// Broadphase groups. Dynamic solids meet everything; fixed and pinned solids meet neither each
+// other nor themselves; phantoms see every body but a fixed one when they are fixed themselves, so a
+// zone keeps seeing a body pinned inside it.
+namespace group {
+inline constexpr int kDynamic = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kFixed = btBroadphaseProxy::StaticFilter;
+inline constexpr int kPinned = btBroadphaseProxy::KinematicFilter;
+inline constexpr int kFixedPhantom = btBroadphaseProxy::SensorTrigger;
+inline constexpr int kMovingPhantom = 64;
+inline constexpr int kAll = btBroadphaseProxy::AllFilter;
+inline constexpr int kFixedMask = kDynamic | kMovingPhantom;
+inline constexpr int kPinnedMask = kDynamic | kFixedPhantom | kMovingPhantom;
+inline constexpr int kFixedPhantomMask = kDynamic | kPinned | kMovingPhantom;
+} // namespace group
+
 // Shapes built from a geometry, made on first use and shared by every primitive that uses it.
 struct ShapeCache
 {
@@ -68,6 +85,7 @@ struct PhantomObject
     std::unique_ptr<btCompoundShape> wrapper;
     btTransform local; // the shape's frame in the body's origin frame
 };
+// A phantom object's user index 2 is its place in BodyImpl::phantoms.
 
 // A height field of a body and the map from the body's library frame into the field's own frame.
 struct FieldFrame
@@ -90,6 +108,19 @@ struct BodyImpl
     btVector3 inertia{0, 0, 0};
     std::vector<PhantomObject> phantoms;
     std::vector<FieldFrame> fields;
+    // The primitive behind each child of the body's own shape (one entry when the shape is the
+    // primitive's own). A concave child's contacts name a triangle, not the child: those are found
+    // by the child's box in the body's library frame.
+    std::vector<Primitive*> childPrimitives;
+    std::vector<std::pair<btVector3, btVector3>> childBoxes;
+    bool concaveChildren = false;
+    // When the body joined its subspace, and how many event monitors want its contacts.
+    uint64_t addOrder = 0;
+    int contactRegistrations = 0;
+    // Velocities and centre of mass before the running substep, for contact reports.
+    btVector3 preLinear{0, 0, 0};
+    btVector3 preAngular{0, 0, 0};
+    btVector3 preCenter{0, 0, 0};
     bool inWorld = false;
     bool phantomBody = false;
     bool forcedFixed = false; // holds a plane or a height field
@@ -109,6 +140,9 @@ struct BodyImpl
     void LeaveWorld(btDiscreteDynamicsWorld& world);
     // Brings the broadphase up to date with poses set between steps.
     void UpdateAabbs(btCollisionWorld& world);
+    // The primitive of a library object of the body: a phantom object's own, or the child of the
+    // body's shape named by a contact's child index and local point.
+    Primitive* PrimitiveOf(const btCollisionObject& object, int childIndex, const btVector3& localPoint) const;
     // Every library object of the body.
     template <class F> void ForEachObject(F&& f)
     {
@@ -139,6 +173,8 @@ struct SubspaceImpl
     // Bodies holding a height field, whose contacts are checked against the live samples.
     std::vector<RigidBody*> fieldBodies;
     void TrackFieldBody(RigidBody& body, bool track);
+    EventMonitor* eventMonitor = nullptr; // set while the subspace's monitor exists
+    uint64_t nextAddOrder = 1;
 };
 
 struct ConstraintImpl

@@ -34,10 +34,14 @@ void SetPairIgnored(RigidBody& a, RigidBody& b, bool ignored)
 
 // ---- Primitive ----
 
+namespace {
+uint64_t g_nextPrimitiveSerial = 1;
+}
+
 Primitive::Primitive(RigidBody& body, const PrimitiveDesc& desc)
-    : body_(&body), kind_(desc.kind), geometry_(desc.geometry), local_(CleanTransform(desc.local)),
-      mass_(std::isfinite(desc.mass) && desc.mass > 0.0f ? desc.mass : 0.0f), collidable_(desc.collidable),
-      phantom_(desc.phantom)
+    : body_(&body), serial_(g_nextPrimitiveSerial++), kind_(desc.kind), geometry_(desc.geometry),
+      local_(CleanTransform(desc.local)), mass_(std::isfinite(desc.mass) && desc.mass > 0.0f ? desc.mass : 0.0f),
+      collidable_(desc.collidable), phantom_(desc.phantom)
 {
 }
 
@@ -100,6 +104,39 @@ void BodyImpl::UpdateAabbs(btCollisionWorld& world)
         if (o->getBroadphaseHandle())
             world.updateSingleAabb(o);
     });
+}
+
+Primitive* BodyImpl::PrimitiveOf(const btCollisionObject& object, int childIndex, const btVector3& localPoint) const
+{
+    if (object.getUserIndex() == RolePhantom) {
+        const int i = object.getUserIndex2();
+        return i >= 0 && size_t(i) < phantoms.size() ? phantoms[size_t(i)].primitive : nullptr;
+    }
+    if (childPrimitives.empty())
+        return nullptr;
+    if (!compound)
+        return childPrimitives[0];
+    if (!concaveChildren)
+        return childIndex >= 0 && size_t(childIndex) < childPrimitives.size() ? childPrimitives[size_t(childIndex)]
+                                                                              : childPrimitives[0];
+    // The smallest child box holding the point (with some slack for the contact's depth).
+    constexpr btScalar kSlack = 0.05f;
+    Primitive* best = nullptr;
+    btScalar bestVolume = 0;
+    for (size_t i = 0; i < childBoxes.size(); ++i) {
+        const btVector3 lo = childBoxes[i].first - btVector3(kSlack, kSlack, kSlack);
+        const btVector3 hi = childBoxes[i].second + btVector3(kSlack, kSlack, kSlack);
+        if (localPoint.x() < lo.x() || localPoint.y() < lo.y() || localPoint.z() < lo.z() || localPoint.x() > hi.x() ||
+            localPoint.y() > hi.y() || localPoint.z() > hi.z())
+            continue;
+        const btVector3 size = hi - lo;
+        const btScalar volume = size.x() * size.y() * size.z();
+        if (!best || volume < bestVolume) {
+            bestVolume = volume;
+            best = childPrimitives[i];
+        }
+    }
+    return best ? best : childPrimitives[0];
 }
 
 // ---- RigidBody ----
@@ -197,6 +234,7 @@ void RigidBody::Rebuild()
     {
         btCollisionShape* shape;
         btTransform local;
+        Primitive* primitive;
     };
     std::vector<Child> children;
     const btTransform toPrincipal = b.principal.inverse();
@@ -228,20 +266,35 @@ void RigidBody::Rebuild()
             po.object->setActivationState(DISABLE_DEACTIVATION);
             po.object->setUserPointer(this);
             po.object->setUserIndex(RolePhantom);
+            po.object->setUserIndex2(int(b.phantoms.size()));
             b.phantoms.push_back(std::move(po));
             continue;
         }
-        children.push_back({shape, toPrincipal * local});
+        children.push_back({shape, toPrincipal * local, p.get()});
     }
     b.compound.reset();
+    b.childPrimitives.clear();
+    b.childBoxes.clear();
+    b.concaveChildren = false;
+    for (const Child& c : children)
+        b.childPrimitives.push_back(c.primitive);
     if (children.empty()) {
         b.body->setCollisionShape(&b.emptyShape);
     } else if (children.size() == 1 && children[0].local == btTransform::getIdentity()) {
         b.body->setCollisionShape(children[0].shape);
     } else {
         b.compound = std::make_unique<btCompoundShape>(children.size() > 8, int(children.size()));
-        for (const Child& c : children)
+        for (const Child& c : children) {
             b.compound->addChildShape(c.local, c.shape);
+            b.concaveChildren |= !c.shape->isConvex();
+        }
+        if (b.concaveChildren) {
+            for (const Child& c : children) {
+                btVector3 lo, hi;
+                c.shape->getAabb(c.local, lo, hi);
+                b.childBoxes.emplace_back(lo, hi);
+            }
+        }
         b.body->setCollisionShape(b.compound.get());
     }
     for (PhantomObject& p : b.phantoms) {
@@ -261,20 +314,28 @@ void RigidBody::Rebuild()
         SetPairIgnored(*this, *other, true);
     b.SyncPhantoms();
     if (world) {
-        int group = btBroadphaseProxy::DefaultFilter;
-        int mask = btBroadphaseProxy::AllFilter;
+        // A phantom counts a pinned body as movable: only two fixed bodies never meet.
+        const bool fixed = b.body->isStaticObject();
+        int group = group::kDynamic;
+        int mask = group::kAll;
         if (removed_) {
             group = 0;
             mask = 0;
-        } else if (b.body->isStaticOrKinematicObject()) {
-            group = btBroadphaseProxy::StaticFilter;
-            mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+        } else if (b.phantomBody) {
+            group = fixed ? group::kFixedPhantom : group::kMovingPhantom;
+            mask = fixed ? group::kFixedPhantomMask : group::kAll;
+        } else if (fixed) {
+            group = group::kFixed;
+            mask = group::kFixedMask;
+        } else if (b.body->isKinematicObject()) {
+            group = group::kPinned;
+            mask = group::kPinnedMask;
         }
         world->addRigidBody(b.body.get(), group, mask);
         if (!removed_) {
             for (PhantomObject& p : b.phantoms)
-                world->addCollisionObject(p.object.get(), btBroadphaseProxy::SensorTrigger,
-                                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+                world->addCollisionObject(p.object.get(), fixed ? group::kFixedPhantom : group::kMovingPhantom,
+                                          fixed ? group::kFixedPhantomMask : group::kAll);
         }
         b.inWorld = true;
         subspace_->GetImpl().TrackFieldBody(*this, !b.fields.empty());

@@ -5,6 +5,7 @@
 // (a physics body of an object, the world's environment for planes and boxes); destroying it tells
 // every listener first and takes it out of its subspace.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,10 +53,13 @@ public:
     void SetPhantom(bool phantom);
     Geometry* GetGeometry() const { return geometry_.get(); }
     const std::shared_ptr<Geometry>& GetSharedGeometry() const { return geometry_; }
+    // Rises with every primitive made in the process: orders primitives by creation.
+    uint64_t GetSerial() const { return serial_; }
 
 private:
     friend class RigidBody;
     RigidBody* body_;
+    uint64_t serial_;
     int kind_;
     std::shared_ptr<Geometry> geometry_;
     Transform local_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/Action.h"
+#include "platform/physics/Events.h"
 #include "platform/physics/Internal.h"
 #include "platform/physics/Tuning.h"
 
@@ -58,6 +59,8 @@ void PreTick(btDynamicsWorld* world, btScalar dt)
 {
     auto* impl = static_cast<SubspaceImpl*>(world->getWorldUserInfo());
     Subspace& subspace = *impl->owner;
+    if (impl->eventMonitor)
+        impl->eventMonitor->BeforeSubstep();
     if (!impl->fieldBodies.empty())
         DropStaleFieldContacts(*impl);
     // An action may take itself (or another) out while running; walk by position and recheck.
@@ -157,6 +160,7 @@ bool Subspace::AddBody(RigidBody& body)
         return false;
     body.subspace_ = this;
     bodies_.push_back(&body);
+    body.GetImpl().addOrder = impl_->nextAddOrder++;
     body.GetImpl().body->setSleepingThresholds(impl_->linearRate, impl_->angularRate);
     body.Rebuild();
     return true;
@@ -166,6 +170,8 @@ void Subspace::RemoveBody(RigidBody& body)
 {
     if (body.subspace_ != this)
         return;
+    if (impl_->eventMonitor)
+        impl_->eventMonitor->OnBodyLeaving(body);
     BodyImpl& b = body.GetImpl();
     b.LeaveWorld(impl_->world);
     if (b.pending) {
@@ -216,13 +222,16 @@ void Subspace::RemoveStepAction(StepAction& action)
 
 int Subspace::AddPostStepHook(PostStepHook hook)
 {
-    hooks_.emplace_back(nextHookId_, std::move(hook));
+    hooks_.push_back(std::make_shared<HookEntry>(HookEntry{nextHookId_, std::move(hook)}));
     return nextHookId_++;
 }
 
 void Subspace::RemovePostStepHook(int id)
 {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const auto& h) { return h.first == id; }),
+    for (const auto& h : hooks_)
+        if (h->id == id)
+            h->removed = true;
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const auto& h) { return h->id == id; }),
                  hooks_.end());
 }
 
@@ -237,6 +246,15 @@ void Subspace::UnregisterEventCallback(EventCallback* callback)
     callbacks_.erase(std::remove_if(callbacks_.begin(), callbacks_.end(),
                                     [callback](const auto& c) { return c.second == callback; }),
                      callbacks_.end());
+}
+
+void Subspace::DispatchEvent(const Event& event)
+{
+    const std::vector<std::pair<int, EventCallback*>> snapshot = callbacks_;
+    for (const auto& entry : snapshot) {
+        if (entry.first == event.type && std::find(callbacks_.begin(), callbacks_.end(), entry) != callbacks_.end())
+            entry.second->HandleEvent(event);
+    }
 }
 
 void Subspace::Step(float dt, int substeps, float startTime)
@@ -256,6 +274,9 @@ void Subspace::Step(float dt, int substeps, float startTime)
         s.inSubstep = false;
         for (RigidBody* body : bodies_)
             body->GetImpl().SyncPhantoms();
+        // A bounce can begin and end inside one world step: contacts are looked at every substep.
+        if (s.eventMonitor)
+            s.eventMonitor->AfterSubstep();
     }
     for (RigidBody* body : s.pendingBodies) {
         BodyImpl& b = body->GetImpl();
@@ -264,8 +285,10 @@ void Subspace::Step(float dt, int substeps, float startTime)
         b.pendingTorque.setZero();
     }
     s.pendingBodies.clear();
-    for (size_t i = 0; i < hooks_.size(); ++i)
-        hooks_[i].second(dt);
+    const std::vector<std::shared_ptr<HookEntry>> hooks = hooks_;
+    for (const auto& h : hooks)
+        if (!h->removed)
+            h->hook(dt);
 }
 
 } // namespace kit

@@ -15,6 +15,7 @@ class Action;
 class StepAction;
 class ConstraintGroup;
 class EventCallback;
+struct Event;
 struct SubspaceImpl;
 
 class Subspace
@@ -50,7 +51,8 @@ public:
     void RemoveStepAction(StepAction& action);
 
     // ---- Hooks ----
-    // Runs after the last substep of every world step of this subspace.
+    // Runs after the last substep of every world step of this subspace. A hook added while they run
+    // waits for the next step; one removed is not called again.
     using PostStepHook = std::function<void(float dt)>;
     int AddPostStepHook(PostStepHook hook);
     void RemovePostStepHook(int id);
@@ -58,6 +60,9 @@ public:
     // ---- Events ----
     void RegisterEventCallback(int eventType, EventCallback* callback);
     void UnregisterEventCallback(EventCallback* callback);
+    // Hands the event to the callbacks registered for its type, in registration order; one
+    // unregistered meanwhile is not called.
+    void DispatchEvent(const Event& event);
 
     // One world step of length dt split into substeps (fewer than 1 counts as 1): step actions once,
     // then per substep the actions, the pending forces and one library step; then the hooks.
@@ -71,7 +76,14 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<Action*> actions_;
     std::vector<StepAction*> stepActions_;
-    std::vector<std::pair<int, PostStepHook>> hooks_;
+    struct HookEntry
+    {
+        int id;
+        PostStepHook hook;
+        bool removed = false;
+    };
+    // Shared with the walk over them, so a hook removed while they run stays alive until it returns.
+    std::vector<std::shared_ptr<HookEntry>> hooks_;
     std::vector<std::pair<int, EventCallback*>> callbacks_;
     int nextHookId_ = 1;
     qwVector3 gravity_{0.0f, -9.8f, 0.0f};

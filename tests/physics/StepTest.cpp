@@ -135,24 +135,4 @@ TEST_F(PhysicsTest, NonFinitePlacementsNeverReachTheWorld)
     EXPECT_NE(capture.output.find("AddRigidBody"), std::string::npos);
 }
 
-// The operations that share the per-step contact data come with the collision events.
-template <class T>
-concept HasIntersectingPairs = requires
-{
-    &T::GetIntersectingPairs;
-};
-template <class T>
-concept HasRegisterBodyEvents = requires
-{
-    &T::RegisterBodyEvents;
-};
-template <class T>
-concept HasUnregisterBodyEvents = requires
-{
-    &T::UnregisterBodyEvents;
-};
-static_assert(!HasIntersectingPairs<Physics>);
-static_assert(!HasRegisterBodyEvents<Physics>);
-static_assert(!HasUnregisterBodyEvents<Physics>);
-
 } // namespace

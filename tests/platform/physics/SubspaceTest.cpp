@@ -203,3 +203,26 @@ TEST_F(KitWorldTest, DegenerateMeshesStayFinite)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KitWorldTest, HooksChangedWhileTheyRunLeaveTheWalkSound)
+{
+    Log log;
+    int a = 0, b = 0;
+    a = subspace->AddPostStepHook([&](float) {
+        subspace->RemovePostStepHook(a);
+        subspace->RemovePostStepHook(b);
+        subspace->AddPostStepHook([&log](float) { log.push_back("c"); });
+        // Still running after removing itself: its captures must be alive.
+        log.push_back("a");
+    });
+    b = subspace->AddPostStepHook([&](float) { log.push_back("b"); });
+    subspace->AddPostStepHook([&](float) { log.push_back("d"); });
+    world.Step(0.1f, 1);
+    EXPECT_EQ(log, (Log{"a", "d"}));
+    world.Step(0.1f, 1);
+    EXPECT_EQ(log, (Log{"a", "d", "d", "c"}));
+}
+
+} // namespace
