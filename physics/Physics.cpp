@@ -253,18 +253,19 @@ void Physics::AddRigidBody(kit::RigidBody* body, const qwVector3& position, cons
         Refused("AddRigidBody");
     const qwVector3 place = Finite(position) ? position : body->GetPosition();
     body->SetTransform(place, kit::NormalizedOrIdentity(rotation));
-    bodyCollection_->AddBody(*body);
+    // The mass first, so the body enters the library world once and its primitives with it, as a
+    // body built by hand would: a second entry or a refresh right after it reorders the library's
+    // broadphase and the world no longer steps like one built directly.
     if (body->GetPrimitiveMassSum() != 0.0f)
         body->RecomputeMassProperties();
-    collisionDetector_->EnterBody(*body);
+    bodyCollection_->AddBody(*body);
 }
 
 void Physics::AddBodyToSubspace(kit::RigidBody* body)
 {
     if (!body || body->IsRetired() || body->GetSubspace() || !bodyCollection_)
         return;
-    bodyCollection_->AddBody(*body);
-    collisionDetector_->EnterBody(*body);
+    bodyCollection_->AddBody(*body); // enters its primitives too
 }
 
 kit::RigidBody* Physics::AddPlane(float offset, const qwVector3& normal)

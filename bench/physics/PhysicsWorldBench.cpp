@@ -1,18 +1,26 @@
 // The 500-box scene stepped 300 frames through the physics world, against the same scene built
-// directly on the physics library with the same shapes, masses, solver settings, substeps and drag
-// law. Reports the world's time over the library's, memory per body, and both pose hashes.
+// directly on the physics library with the same shapes, masses, materials, solver settings,
+// substeps and drag law; and the world's scene again with every box's collision events wanted (an
+// empty callback each), and with 50 fixed phantom zones over it (a watcher each). A ratio is
+// printed only when both runs ended in the same poses; otherwise both pose hashes are.
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <LinearMath/btConvexHullComputer.h>
 
+#include "bench/support/RatioReporter.h"
+#include "physics/CollisionHandler.h"
+#include "physics/PhantomHandler.h"
 #include "physics/Physics.h"
 #include "platform/physics/Tuning.h"
 #include "tests/support/physics/PhysicsScene.h"
@@ -79,6 +87,9 @@ struct RawScene
         hull->setMargin(shrunk);
 
         btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &plane);
+        // The world's bodies, its plane included, share one default material.
+        groundInfo.m_friction = 0.5f;
+        groundInfo.m_restitution = 0.2f;
         ground = std::make_unique<btRigidBody>(groundInfo);
         world.addRigidBody(ground.get());
         btVector3 inertia;
@@ -129,49 +140,152 @@ struct RawScene
     }
 };
 
-using Clock = std::chrono::steady_clock;
-
-void BM_WorldOverLibrary(benchmark::State& state)
+// The stepping thread's processor time: the machine is shared, and the world steps on one thread.
+double CpuSeconds()
 {
-    double layerSeconds = 0, rawSeconds = 0, layerBytes = 0, rawBytes = 0;
-    uint64_t layerHash = 0, rawHash = 0;
-    for (auto _ : state) {
-        {
-            const size_t heap = HeapInUse();
-            Physics physics;
-            auto bodies = physics_test::BuildBoxScene(physics, kBoxes);
-            layerBytes = double(HeapInUse() - heap) / kBoxes;
-            const auto start = Clock::now();
-            for (int f = 0; f < kFrames; ++f)
-                physics.StepOnce(kStep, kSubsteps);
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            layerSeconds += seconds;
-            state.SetIterationTime(seconds);
-            layerHash = physics_test::PoseHash(bodies);
-            bodies.clear();
-        }
-        {
-            const size_t heap = HeapInUse();
-            RawScene raw;
-            rawBytes = double(HeapInUse() - heap) / kBoxes;
-            const auto start = Clock::now();
-            for (int f = 0; f < kFrames; ++f)
-                raw.Frame();
-            rawSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-            rawHash = raw.Hash();
-        }
-    }
-    state.counters["world_over_library"] = layerSeconds / rawSeconds;
-    state.counters["world_bytes_per_body"] = layerBytes;
-    state.counters["library_bytes_per_body"] = rawBytes;
-    char label[96];
-    std::snprintf(label, sizeof label, "world hash %016llx library hash %016llx", (unsigned long long)layerHash,
-                  (unsigned long long)rawHash);
-    state.SetLabel(label);
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-BENCHMARK(BM_WorldOverLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+enum class Variant
+{
+    Library,
+    Plain,
+    CollisionEvents,
+    Zones,
+};
+
+constexpr int kZones = 50;
+
+struct Run
+{
+    double seconds;
+    double bytesPerBody;
+    uint64_t hash;
+};
+
+Run RunWorld(Variant variant)
+{
+    const size_t heap = HeapInUse();
+    Physics physics;
+    auto bodies = physics_test::BuildBoxScene(physics, kBoxes);
+    if (variant == Variant::CollisionEvents) {
+        for (const auto& body : bodies)
+            physics.GetCollisionHandler()->AddCallback(
+                body->GetPrimitives()[0].get(), [](CollisionEvent, int32_t) {}, 0);
+    } else if (variant == Variant::Zones) {
+        for (int z = 0; z < kZones; ++z) {
+            kit::RigidBody* zone = physics.CreateBox(3.0f, 3.0f, 3.0f);
+            zone->SetPosition({float(z % 10) * 2.5f - 12.0f, 1.5f, float(z / 10) * 5.0f - 11.0f});
+            zone->SetPhantom(true);
+            physics.GetPhantomHandler()->AddWatcher(
+                zone->GetPrimitives()[0].get(),
+                [](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*, kit::Primitive*) {});
+        }
+    }
+    Run run{};
+    run.bytesPerBody = double(HeapInUse() - heap) / kBoxes;
+    const double start = CpuSeconds();
+    for (int f = 0; f < kFrames; ++f)
+        physics.StepOnce(kStep, kSubsteps);
+    run.seconds = CpuSeconds() - start;
+    run.hash = physics_test::PoseHash(bodies);
+    return run;
+}
+
+Run RunLibrary()
+{
+    const size_t heap = HeapInUse();
+    RawScene raw;
+    Run run{};
+    run.bytesPerBody = double(HeapInUse() - heap) / kBoxes;
+    const double start = CpuSeconds();
+    for (int f = 0; f < kFrames; ++f)
+        raw.Frame();
+    run.seconds = CpuSeconds() - start;
+    run.hash = raw.Hash();
+    return run;
+}
+
+Run RunVariant(Variant v)
+{
+    return v == Variant::Library ? RunLibrary() : RunWorld(v);
+}
+
+// One comparison: each iteration runs both scenes back to back, so both see the same machine load;
+// the median of the per-pair ratios is reported.
+struct Comparison
+{
+    std::vector<double> ratios;
+    uint64_t hashA = 0, hashB = 0;
+};
+std::map<std::string, Comparison> g_comparisons;
+
+void Compare(benchmark::State& state, const char* name, Variant a, Variant b)
+{
+    Comparison& c = g_comparisons[name];
+    Run ra{}, rb{};
+    for (auto _ : state) {
+        ra = RunVariant(a);
+        rb = RunVariant(b);
+        c.ratios.push_back(ra.seconds / rb.seconds);
+        state.SetIterationTime(ra.seconds);
+    }
+    c.hashA = ra.hash;
+    c.hashB = rb.hash;
+    state.counters["bytes_per_body"] = ra.bytesPerBody;
+    state.counters["other_bytes_per_body"] = rb.bytesPerBody;
+}
+
+void WorldOverLibrary(benchmark::State& state)
+{
+    Compare(state, "world / library", Variant::Plain, Variant::Library);
+}
+void CollisionEventsOverPlain(benchmark::State& state)
+{
+    Compare(state, "collision events / plain", Variant::CollisionEvents, Variant::Plain);
+}
+void ZonesOverPlain(benchmark::State& state)
+{
+    Compare(state, "zones / plain", Variant::Zones, Variant::Plain);
+}
+
+BENCHMARK(WorldOverLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CollisionEventsOverPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ZonesOverPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The median ratio of a comparison whose two runs did the same work; both hashes when they did not.
+// Zones join the boxes' broadphase, which changes the order the library finds pairs in and so the
+// poses: that ratio is printed with both hashes.
+void Print(const char* name, double target, bool samePosesExpected)
+{
+    auto it = g_comparisons.find(name);
+    if (it == g_comparisons.end() || it->second.ratios.empty())
+        return;
+    Comparison& c = it->second;
+    if (c.hashA != c.hashB) {
+        std::printf("%s: poses differ (%016llx vs %016llx)%s\n", name, (unsigned long long)c.hashA,
+                    (unsigned long long)c.hashB, samePosesExpected ? ", not compared" : "");
+        if (samePosesExpected)
+            return;
+    }
+    std::sort(c.ratios.begin(), c.ratios.end());
+    const double median = c.ratios[c.ratios.size() / 2];
+    std::printf("%s: %.3f median of %zu pairs (target <= %.2f)%s\n", name, median, c.ratios.size(), target,
+                median <= target ? "" : "  MISSED");
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    bfbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Print("world / library", 1.10, true);
+    Print("collision events / plain", 1.25, true);
+    Print("zones / plain", 1.25, false);
+    benchmark::Shutdown();
+    return 0;
+}

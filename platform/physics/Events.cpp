@@ -4,6 +4,8 @@
 #include <functional>
 #include <unordered_set>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "platform/physics/Internal.h"
 #include "platform/physics/Subspace.h"
 
@@ -35,6 +37,59 @@ bool IsPhantomObject(const btCollisionObject& object)
 // bodies apart: solids this close touch. Phantoms must overlap.
 constexpr btScalar kSolidTouch = 0.001f;
 constexpr btScalar kPhantomTouch = 0.0f;
+
+// A shape made of convex pieces only: its overlaps with a phantom are tested piece by piece.
+bool ConvexPieces(const btCollisionShape& shape)
+{
+    if (shape.isConvex())
+        return true;
+    if (!shape.isCompound())
+        return false;
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (!compound.getChildShape(i)->isConvex())
+            return false;
+    return compound.getNumChildShapes() > 0;
+}
+
+// Calls f(child index or -1, convex piece, its world transform) for every piece of the object.
+template <class F> void ForEachPiece(const btCollisionObject& object, F&& f)
+{
+    const btCollisionShape& shape = *object.getCollisionShape();
+    const btTransform& t = object.getWorldTransform();
+    if (!shape.isCompound()) {
+        f(-1, static_cast<const btConvexShape&>(shape), t);
+        return;
+    }
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        f(i, *static_cast<const btConvexShape*>(compound.getChildShape(i)), t * compound.getChildTransform(i));
+}
+
+// Whether two convex pieces overlap, their margins included.
+bool PiecesOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb)
+{
+    btGjkEpaSolver2::sResults r;
+    if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, tb.getOrigin() - ta.getOrigin(), r))
+        return r.distance <= a.getMargin() + b.getMargin();
+    return r.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+} // namespace
+
+// A phantom pair of convex pieces needs no contact points: its overlap is tested once per world
+// step instead, by the event monitor. Every other pair goes the library's way.
+void PhantomAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((IsPhantomObject(o0) || IsPhantomObject(o1)) && ConvexPieces(*o0.getCollisionShape()) &&
+        ConvexPieces(*o1.getCollisionShape()))
+        return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+namespace {
 
 // The manifold's deepest point no farther apart than the reach, or null.
 const btManifoldPoint* DeepestTouching(const btPersistentManifold& manifold, btScalar reach)
@@ -279,19 +334,9 @@ void EventMonitor::CollectPhantomOverlaps()
 {
     for (auto& [pair, overlap] : overlaps_)
         overlap.seen = false;
-    btCollisionDispatcher& dispatcher = subspace_->GetImpl().dispatcher;
-    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
-        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
-        const bool phantom0 = IsPhantomObject(*manifold.getBody0());
-        const bool phantom1 = IsPhantomObject(*manifold.getBody1());
-        if (!phantom0 && !phantom1)
-            continue;
-        const btManifoldPoint* point = DeepestTouching(manifold, kPhantomTouch);
-        if (!point)
-            continue;
-        PrimitivePair pair = PrimitivesOf(manifold, *point);
+    const auto record = [&](PrimitivePair pair, bool phantom0, bool phantom1) {
         if (!pair.first || !pair.second || pair.first->GetRigidBody() == pair.second->GetRigidBody())
-            continue;
+            return;
         // The phantom comes first; of two phantoms, the one whose body joined the world first.
         const bool swap = phantom0 && phantom1 ? pair.second->GetRigidBody()->GetImpl().addOrder <
                                                      pair.first->GetRigidBody()->GetImpl().addOrder
@@ -302,6 +347,49 @@ void EventMonitor::CollectPhantomOverlaps()
         if (added)
             ++nextAge_;
         it->second.seen = true;
+    };
+    SubspaceImpl& s = subspace_->GetImpl();
+    btBroadphasePairArray& pairs = s.world.getPairCache()->getOverlappingPairArray();
+    btManifoldArray manifolds;
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& bp = pairs[i];
+        const auto& o0 = *static_cast<const btCollisionObject*>(bp.m_pProxy0->m_clientObject);
+        const auto& o1 = *static_cast<const btCollisionObject*>(bp.m_pProxy1->m_clientObject);
+        const bool phantom0 = IsPhantomObject(o0);
+        const bool phantom1 = IsPhantomObject(o1);
+        if (!phantom0 && !phantom1)
+            continue;
+        // Pairs the kit keeps apart: a body and its own phantoms, disabled pairs.
+        if (!o0.checkCollideWith(&o1) || !o1.checkCollideWith(&o0))
+            continue;
+        const RigidBody* b0 = BodyOf(o0);
+        const RigidBody* b1 = BodyOf(o1);
+        if (!b0 || !b1 || b0 == b1)
+            continue;
+        if (ConvexPieces(*o0.getCollisionShape()) && ConvexPieces(*o1.getCollisionShape())) {
+            ForEachPiece(o0, [&](int i0, const btConvexShape& s0, const btTransform& t0) {
+                ForEachPiece(o1, [&](int i1, const btConvexShape& s1, const btTransform& t1) {
+                    if (PiecesOverlap(s0, t0, s1, t1))
+                        record({b0->GetImpl().PrimitiveOf(o0, i0, btVector3(0, 0, 0)),
+                                b1->GetImpl().PrimitiveOf(o1, i1, btVector3(0, 0, 0))},
+                               phantom0, phantom1);
+                });
+            });
+            continue;
+        }
+        // A plane, a height field or a triangle mesh: the library's contact points.
+        if (!bp.m_algorithm)
+            continue;
+        manifolds.resize(0);
+        bp.m_algorithm->getAllContactManifolds(manifolds);
+        for (int m = 0; m < manifolds.size(); ++m) {
+            const btPersistentManifold& manifold = *manifolds[m];
+            if (const btManifoldPoint* point = DeepestTouching(manifold, kPhantomTouch)) {
+                const bool flip = manifold.getBody0() != &o0;
+                const PrimitivePair found = PrimitivesOf(manifold, *point);
+                record(flip ? PrimitivePair{found.second, found.first} : found, phantom0, phantom1);
+            }
+        }
     }
 }
 

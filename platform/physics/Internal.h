@@ -152,6 +152,10 @@ struct BodyImpl
     }
 };
 
+// The subspace dispatcher's pair callback: phantom pairs of convex pieces are left to the event
+// monitor's own overlap test.
+void PhantomAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 struct SubspaceImpl
 {
     explicit SubspaceImpl(Subspace& owner);

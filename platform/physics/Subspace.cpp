@@ -92,6 +92,7 @@ SubspaceImpl::SubspaceImpl(Subspace& owner_)
     info.m_linearSlop = tuning::kLinearSlop;
     info.m_solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
     world.setInternalTickCallback(&PreTick, this, true);
+    dispatcher.setNearCallback(&PhantomAwareNearCallback);
     world.setForceUpdateAllAabbs(true);
 }
 
