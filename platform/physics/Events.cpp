@@ -237,8 +237,9 @@ void EventMonitor::OnBodyRemoved(RigidBody& body)
 void EventMonitor::OnBodyLeaving(RigidBody& body)
 {
     // Its primitives are about to go: nothing may name them any more.
+    // Dropped entries name primitives that may be gone already: they are never looked into.
     for (Pending& p : contacts_)
-        if (Involves(p.event, body))
+        if (!p.dropped && Involves(p.event, body))
             p.dropped = true;
     for (auto it = contactIndex_.begin(); it != contactIndex_.end();) {
         if (contacts_[it->second].dropped)
@@ -248,7 +249,7 @@ void EventMonitor::OnBodyLeaving(RigidBody& body)
     }
     for (std::vector<Pending>* batch : dispatching_)
         for (Pending& p : *batch)
-            if (Involves(p.event, body))
+            if (!p.dropped && Involves(p.event, body))
                 p.dropped = true;
     for (auto it = overlaps_.begin(); it != overlaps_.end();) {
         if (it->first.first->GetRigidBody() == &body || it->first.second->GetRigidBody() == &body)

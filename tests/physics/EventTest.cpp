@@ -206,14 +206,13 @@ TEST_F(EventTest, AMixedBodysPhantomOverlapsWithoutPushing)
 TEST_F(EventTest, ABodyDestroyedWhileItsEventsArePendingDropsThem)
 {
     Ground();
-    // Two zones around one box: two enter events in the same step.
+    // Two zones around two boxes: four enter events in the same step. The first destroys both
+    // boxes, one after the other.
     Zone({4, 4, 4}, {0, 1.5f, 0});
     Zone({3, 3, 3}, {0, 1.0f, 0});
-    AddBox(1.0f, 10.0f, {0, 0.5f, 0});
-    recorder.then = [&](const kit::Event& e) {
-        if (!owned.empty() && e.primitive2 == First(owned.back().get()))
-            owned.pop_back();
-    };
+    AddBox(1.0f, 10.0f, {-0.6f, 0.5f, 0});
+    AddBox(1.0f, 10.0f, {0.6f, 0.5f, 0});
+    recorder.then = [&](const kit::Event&) { owned.resize(1); };
     Frames(5);
     ASSERT_EQ(recorder.events.size(), 1u);
     Frames(5);
