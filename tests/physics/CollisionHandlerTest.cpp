@@ -169,6 +169,33 @@ TEST_F(CollisionHandlerTest, EachPrimitiveOfABodyKeepsItsOwnEntries)
     EXPECT_EQ(seen[1].first, "right");
 }
 
+// A fixed body of two triangle meshes: the library names a triangle, not the mesh, in their
+// contacts, and each contact must still name the mesh it touched.
+TEST_F(CollisionHandlerTest, ContactsOnAFixedBodyOfSeveralMeshesNameTheRightMesh)
+{
+    auto slabs = std::make_unique<kit::RigidBody>();
+    kit::PrimitiveDesc desc;
+    desc.kind = kit::KindPolygonMesh;
+    desc.geometry = BoxGeometry({4, 1, 4});
+    desc.local.position = {-3, 0, 0};
+    kit::Primitive* left = slabs->AddPrimitive(desc);
+    desc.local.position = {3, 0, 0};
+    kit::Primitive* right = slabs->AddPrimitive(desc);
+    kit::RigidBody* fixed = AddBox(std::move(slabs), {0, 0, 0});
+    ASSERT_TRUE(fixed->IsFixed());
+    for (float x : {3.5f, -2.5f})
+        AddBox(MakeBody(BallGeometry(0.5f), 10.0f), {x, 2.0f, 0.5f});
+    Handler().AddCallback(left, Logger("left"), 0);
+    Handler().AddCallback(right, Logger("right"), 0);
+    Frames(30);
+    ASSERT_GT(CountOf("left"), 0);
+    ASSERT_GT(CountOf("right"), 0);
+    for (const Call& c : calls) {
+        EXPECT_EQ(c.event.isA ? c.event.primitiveA : c.event.primitiveB, c.who == "left" ? left : right);
+        EXPECT_EQ(c.event.contactPoint.x < 0.0f, c.who == "left");
+    }
+}
+
 TEST_F(CollisionHandlerTest, ClearAndRemovingWithoutAnEntryUnregisterBodiesLeftWithout)
 {
     DropScene();

@@ -198,12 +198,12 @@ TEST_F(PhantomHandlerTest, WatchersChangedInsideACallbackFollowTheDispatchRules)
                             kit::Primitive*) { log.push_back(name); };
     };
     // The first watcher removes the zone's watchers (the second among them) and adds a late one.
-    Handler().AddWatcher(First(zone), [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
-                                          kit::Primitive*, kit::Primitive*) {
-        log.push_back("first");
-        Handler().RemoveWatcher(First(zone));
-        Handler().AddWatcher(First(zone), named("late"), 0);
-    });
+    Handler().AddWatcher(
+        First(zone), [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*, kit::Primitive*) {
+            log.push_back("first");
+            Handler().RemoveWatcher(First(zone));
+            Handler().AddWatcher(First(zone), named("late"), 0);
+        });
     Handler().AddWatcher(First(zone), named("second"), 0);
     Handler().HandleEvent(PhantomEvent(First(zone), First(box)));
     EXPECT_EQ(log, (std::vector<std::string>{"first"}));
@@ -257,11 +257,11 @@ TEST_F(PhantomHandlerTest, DestroyedBodiesTakeTheirWatchersAndEventsAlong)
     kit::RigidBody* big = Zone({4, 4, 4}, {0, 10, 0});
     AddBox(1.0f, 10.0f, {0, 10, 0});
     std::vector<std::string> log;
-    Handler().AddWatcher(First(big), [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*,
-                                         kit::Primitive*) {
-        log.push_back("destroyer");
-        owned.pop_back();
-    });
+    Handler().AddWatcher(
+        First(big), [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*, kit::Primitive*) {
+            log.push_back("destroyer");
+            owned.pop_back();
+        });
     Handler().AddWatcher(First(big), [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*,
                                          kit::Primitive*) { log.push_back("second"); });
     Frames(5);
