@@ -422,8 +422,8 @@ void EventMonitor::AfterStep()
         return sa != sb ? sa < sb : a.age < b.age;
     });
 
-    std::vector<Pending> batch = std::move(contacts_);
-    contacts_.clear();
+    std::vector<Pending> batch;
+    batch.swap(contacts_);
     contactIndex_.clear();
     batch.reserve(batch.size() + changes.size());
     for (const Change& c : changes) {
@@ -436,6 +436,10 @@ void EventMonitor::AfterStep()
     }
     if (!batch.empty())
         Dispatch(batch);
+    // The next step's contacts reuse the storage.
+    batch.clear();
+    if (contacts_.empty() && contacts_.capacity() < batch.capacity())
+        contacts_.swap(batch);
 }
 
 void EventMonitor::Count(const Event& event)

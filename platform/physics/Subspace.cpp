@@ -223,17 +223,16 @@ void Subspace::RemoveStepAction(StepAction& action)
 
 int Subspace::AddPostStepHook(PostStepHook hook)
 {
-    hooks_.push_back(std::make_shared<HookEntry>(HookEntry{nextHookId_, std::move(hook)}));
+    hooks_.push_back(HookEntry{nextHookId_, std::move(hook)});
     return nextHookId_++;
 }
 
 void Subspace::RemovePostStepHook(int id)
 {
-    for (const auto& h : hooks_)
-        if (h->id == id)
-            h->removed = true;
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const auto& h) { return h->id == id; }),
-                 hooks_.end());
+    for (HookEntry& h : hooks_)
+        if (h.id == id)
+            h.removed = true;
+    Compact();
 }
 
 void Subspace::RegisterEventCallback(int eventType, EventCallback* callback)
@@ -244,18 +243,34 @@ void Subspace::RegisterEventCallback(int eventType, EventCallback* callback)
 
 void Subspace::UnregisterEventCallback(EventCallback* callback)
 {
-    callbacks_.erase(std::remove_if(callbacks_.begin(), callbacks_.end(),
-                                    [callback](const auto& c) { return c.second == callback; }),
-                     callbacks_.end());
+    for (auto& c : callbacks_)
+        if (c.second == callback)
+            c.second = nullptr;
+    Compact();
+}
+
+void Subspace::Compact()
+{
+    if (walking_ > 0)
+        return;
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const HookEntry& h) { return h.removed; }),
+                 hooks_.end());
+    callbacks_.erase(
+        std::remove_if(callbacks_.begin(), callbacks_.end(), [](const auto& c) { return c.second == nullptr; }),
+        callbacks_.end());
 }
 
 void Subspace::DispatchEvent(const Event& event)
 {
-    const std::vector<std::pair<int, EventCallback*>> snapshot = callbacks_;
-    for (const auto& entry : snapshot) {
-        if (entry.first == event.type && std::find(callbacks_.begin(), callbacks_.end(), entry) != callbacks_.end())
-            entry.second->HandleEvent(event);
+    ++walking_;
+    const size_t n = callbacks_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto [type, callback] = callbacks_[i];
+        if (callback && type == event.type)
+            callback->HandleEvent(event);
     }
+    --walking_;
+    Compact();
 }
 
 void Subspace::Step(float dt, int substeps, float startTime)
@@ -286,10 +301,13 @@ void Subspace::Step(float dt, int substeps, float startTime)
         b.pendingTorque.setZero();
     }
     s.pendingBodies.clear();
-    const std::vector<std::shared_ptr<HookEntry>> hooks = hooks_;
-    for (const auto& h : hooks)
-        if (!h->removed)
-            h->hook(dt);
+    ++walking_;
+    const size_t hookCount = hooks_.size();
+    for (size_t i = 0; i < hookCount; ++i)
+        if (!hooks_[i].removed)
+            hooks_[i].hook(dt);
+    --walking_;
+    Compact();
 }
 
 } // namespace kit

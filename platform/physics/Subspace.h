@@ -3,6 +3,7 @@
 // actions, step actions and event callbacks. Owned by the world's environment; destroying it
 // detaches every body, action and constraint still in it, so their owners can delete them later.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -82,9 +83,13 @@ private:
         PostStepHook hook;
         bool removed = false;
     };
-    // Shared with the walk over them, so a hook removed while they run stays alive until it returns.
-    std::vector<std::shared_ptr<HookEntry>> hooks_;
+    // While hooks or callbacks are walked, removals only mark their entry (a null callback) and
+    // additions go past the walk's end; the lists are compacted once no walk runs. A step walks them
+    // without taking anything from the heap.
+    void Compact();
+    std::deque<HookEntry> hooks_; // a hook added while one runs moves none of them
     std::vector<std::pair<int, EventCallback*>> callbacks_;
+    int walking_ = 0;
     int nextHookId_ = 1;
     qwVector3 gravity_{0.0f, -9.8f, 0.0f};
     bool enabled_ = true;
