@@ -245,12 +245,15 @@ std::string NormalizePath(std::string_view path)
             std::size_t compStart = sep == std::string::npos ? 0 : sep + 1;
             if (compEnd == compStart || s[compEnd - 1] == '.')
                 continue; // no component, or one ending in '.' ("..", ".")
-            std::size_t eraseFrom = sep == std::string::npos ? 0 : sep;
+            std::size_t eraseFrom = sep;
             std::size_t eraseTo = dots + 2;
-            // From the start of the string the separator after ".." goes too, so that "b\..\c"
-            // stays relative ("c", not "\c").
-            if (eraseFrom == 0 && eraseTo < s.size())
-                ++eraseTo;
+            // A first component goes with the separator after its "..", so that "b\..\c" stays
+            // relative ("c", not "\c") and a rooted "\a\..\b" keeps its root ("\b", not "b").
+            if (compStart <= 1) {
+                eraseFrom = compStart;
+                if (eraseTo < s.size())
+                    ++eraseTo;
+            }
             s.erase(eraseFrom, eraseTo - eraseFrom);
             removed = true;
         }

@@ -56,6 +56,7 @@ bool LessNoCase(std::string_view a, std::string_view b);
 
 // Removes parent-directory steps: searching from the end toward the start for "..", each one whose
 // preceding component does not end in '.' is removed together with that component (from the last
-// '\' or '/' before the component, or from the start, through the end of the ".."). A ".." at the
-// very start stays. "a\b\..\c" gives "a\c".
+// '\' or '/' before the component through the end of the ".."; a first component goes with the
+// separator after its ".." instead, so a relative path stays relative and a rooted one keeps its
+// root). A ".." at the very start stays. "a\b\..\c" gives "a\c", "\a\..\b" gives "\b".
 std::string NormalizePath(std::string_view path);

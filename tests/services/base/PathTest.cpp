@@ -36,6 +36,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NormalizePathTest,
                                          NormalizeCase{"a\\b..\\c", "a\\b..\\c"},     // not a step
                                          NormalizeCase{"a\\b\\..", "a"},              //
                                          NormalizeCase{"res\\lv\\..\\tex\\t.bmp", "res\\tex\\t.bmp"}, //
+                                         NormalizeCase{"\\a\\..\\b", "\\b"},        // rooted: the root stays
+                                         NormalizeCase{"/x/y/../z", "/x/z"},        //
+                                         NormalizeCase{"/a/../b", "/b"},            //
+                                         NormalizeCase{"\\a\\..", "\\"},            //
+                                         NormalizeCase{"\\a\\b\\..\\..\\c", "\\c"}, //
+                                         NormalizeCase{"\\..\\a", "\\..\\a"},       // nothing above the root
+                                         NormalizeCase{"..\\a", "..\\a"},           //
                                          NormalizeCase{"", ""}));
 
 TEST(PathResolver, MatchesEachComponentWithoutCase)
