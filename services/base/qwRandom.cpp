@@ -1,5 +1,6 @@
 #include "services/base/qwRandom.h"
 
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -34,7 +35,10 @@ double RandomUnit()
 
 float RandomFloat(float max)
 {
-    return static_cast<float>(RandomUnit() * max);
+    // The product is below max, but rounding it to float can land on max itself for the top
+    // generator values; the value just below keeps the range half-open.
+    const float value = static_cast<float>(RandomUnit() * max);
+    return value == max && max != 0.0f ? std::nextafter(max, 0.0f) : value;
 }
 
 int RandomInt(int n)

@@ -3,6 +3,7 @@
 #include "services/base/qwTimer.h"
 #include "tests/support/FakeClock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -69,14 +70,20 @@ TEST(Random, LinearCongruentialSequence)
     EXPECT_EQ(NextRandom(), 12345u * 1103515245u + 12345u);
 }
 
-TEST(Random, UnitAndIntStayInRange)
+// The seed whose first NextRandom() is value: seed * a + c = value, so seed = (value - c) * a^-1
+// (mod 2^32).
+std::uint32_t SeedGiving(std::uint32_t value)
 {
-    // The state whose next value is 0xFFFFFFFF gives the largest unit value: still below 1.
-    // state * a + c = 0xFFFFFFFF  =>  state = (0xFFFFFFFF - c) * a^-1 (mod 2^32).
     std::uint32_t inv = 1103515245u;
     for (int i = 0; i < 5; ++i)
         inv *= 2u - 1103515245u * inv;
-    SeedRandom((0xFFFFFFFFu - 12345u) * inv);
+    return (value - 12345u) * inv;
+}
+
+TEST(Random, UnitAndIntStayInRange)
+{
+    // The state whose next value is 0xFFFFFFFF gives the largest unit value: still below 1.
+    SeedRandom(SeedGiving(0xFFFFFFFFu));
     double top = RandomUnit();
     EXPECT_LT(top, 1.0);
     EXPECT_GT(top, 0.999999);
@@ -92,11 +99,38 @@ TEST(Random, UnitAndIntStayInRange)
         EXPECT_LT(r, 7);
         float f = RandomFloat(2.5f);
         EXPECT_GE(f, 0.0f);
-        EXPECT_LE(f, 2.5f);
+        EXPECT_LT(f, 2.5f);
     }
     EXPECT_EQ(RandomInt(0), 0);
     EXPECT_EQ(RandomInt(-5), 0);
 }
+
+TEST(Random, FloatOfTheTopDrawStaysBelowMax)
+{
+    SeedRandom(2378021662u);
+    EXPECT_LT(RandomFloat(1.0f), 1.0f);
+}
+
+class RandomFloatSweep : public testing::TestWithParam<float>
+{
+};
+
+// The million seeds whose first draw is one of the highest generator values: every draw that could
+// round up to max is among them.
+TEST_P(RandomFloatSweep, NeverReturnsMax)
+{
+    const float max = GetParam();
+    float highest = 0.0f;
+    for (std::uint32_t k = 0; k < 1000000u; ++k) {
+        SeedRandom(SeedGiving(0xFFFFFFFFu - k));
+        const float f = RandomFloat(max);
+        ASSERT_LT(f, max) << "draw " << k << " below the top";
+        highest = std::max(highest, f);
+    }
+    EXPECT_EQ(highest, std::nextafter(max, 0.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Maxima, RandomFloatSweep, testing::Values(1.0f, 100.0f, 0.5f));
 
 TEST(Random, RuntimeGeneratorStartsAt41)
 {
