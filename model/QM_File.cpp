@@ -105,7 +105,8 @@ bool QM_File::Load(const char* path)
 
 bool QM_File::Read(QM_Stream* s)
 {
-    blocksOk_ = ReadBlocks(s);
+    // A header that ran out of data leaves nothing to take blocks from: the file holds nothing.
+    blocksOk_ = s && !s->HeaderCutShort() && ReadBlocks(s);
     if (blocksOk_ && !indexed_) {
         BuildIndex();
         indexed_ = true;

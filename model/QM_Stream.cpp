@@ -37,6 +37,7 @@ void QM_Stream::Close()
     reader_ = qw::ByteReader();
     out_.clear();
     eof_ = false;
+    headerCutShort_ = false;
     writeFailed_ = false;
 }
 
@@ -108,36 +109,51 @@ bool QM_Stream::ReadBinaryHeader()
 {
     if (kind_ != Kind::Reader)
         return false;
+    headerCutShort_ = false;
     auto fail = [] {
         qw::DebugOutput("Error Reading Binary Header");
         return false;
     };
+    // A read the file cannot satisfy consumes the rest of it, as a read of the file itself would:
+    // the claimed user data of a damaged header is never taken for blocks.
+    auto cutShort = [&] {
+        reader_.Seek(reader_.Size());
+        eof_ = true;
+        headerCutShort_ = true;
+        return fail();
+    };
     char magic[2];
-    if (!ReadExact(magic, 2) || magic[0] != 'Q' || magic[1] != 'M')
+    if (!ReadExact(magic, 2))
+        return cutShort();
+    if (magic[0] != 'Q' || magic[1] != 'M')
         return fail();
     char form;
-    if (!ReadExact(&form, 1) || form != 'I')
+    if (!ReadExact(&form, 1))
+        return cutShort();
+    if (form != 'I')
         return fail();
     std::uint32_t version;
-    if (!ReadU32(version) || version > 3)
+    if (!ReadU32(version))
+        return cutShort();
+    if (version > 3)
         return fail();
     if ((version == 2 || version == 3) && !ReadU32(extraWord))
-        return fail();
+        return cutShort();
     std::uint32_t length;
     if (!ReadU32(length))
-        return fail();
+        return cutShort();
     userDataLength_ = length;
     userData_.clear();
     if (length != 0) {
         // The length is outside data: it must fit in what is left before anything is allocated.
         if (length > Remaining())
-            return fail();
+            return cutShort();
         userData_.resize(length);
         if (!ReadExact(userData_.data(), length))
-            return fail();
+            return cutShort();
     }
     if (!ReadU32(trailingWord))
-        return fail();
+        return cutShort();
     return true;
 }
 
@@ -177,6 +193,17 @@ bool QM_Stream::ReadExact(void* dst, std::size_t n)
         return false;
     }
     return n == 0 || reader_.Read(dst, n);
+}
+
+std::span<const std::uint8_t> QM_Stream::Take(std::size_t n)
+{
+    if (kind_ != Kind::Reader)
+        return {};
+    if (n > reader_.Remaining()) {
+        eof_ = true;
+        return {};
+    }
+    return reader_.Take(n);
 }
 
 bool QM_Stream::ReadU32(std::uint32_t& v)

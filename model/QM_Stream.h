@@ -38,6 +38,9 @@ public:
     // resolved on disk; only regular files open.
     bool Open(const char* path, int mode);
     bool ReadBinaryHeader();
+    // The last ReadBinaryHeader ran out of data; the stream then stands at the end, so no block
+    // follows.
+    bool HeaderCutShort() const { return headerCutShort_; }
     // Tolerant read: true also when the end of the data cut it short (IsEof() then answers true).
     bool Read(void* dst, std::size_t itemSize, std::size_t itemCount);
     bool Write(const void* src, std::size_t itemSize, std::size_t itemCount);
@@ -63,6 +66,9 @@ public:
 
     // Strict read for record readers: all bytes or nothing (false, no message).
     bool ReadExact(void* dst, std::size_t n);
+    // The next n bytes in place (valid while the stream is open), and the position after them; an
+    // empty span, and the position unchanged, when fewer are left.
+    std::span<const std::uint8_t> Take(std::size_t n);
     bool ReadU32(std::uint32_t& v);
     bool ReadI32(std::int32_t& v);
     bool ReadU8(std::uint8_t& v);
@@ -135,6 +141,7 @@ private:
     std::string in_;
     qw::ByteReader reader_;
     bool eof_ = false;
+    bool headerCutShort_ = false;
 
     std::vector<std::uint8_t> out_;
     std::size_t failAfter_ = SIZE_MAX;

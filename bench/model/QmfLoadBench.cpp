@@ -2,18 +2,25 @@
 // 100 x 50 quad grid each (200,000 faces) with shared corners, smooth normals, texture, colour and
 // one mapping channel, written at start-up by the fixture writer.
 //
-// Counters: load_over_raw is Load time divided by raw-read time (target: no worse than 3);
-// heap_per_file_byte is the heap a loaded file holds per byte of the file. The blocks-and-index
-// and compile benchmarks show where the rest of the time goes.
+// Printed at the end: load time over raw-read time, the median of paired repetitions (target: no
+// worse than 3). Counter heap_per_file_byte is the heap a loaded file holds per byte of the file.
+// The blocks-and-index and compile benchmarks show where the load's time goes.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bench/support/PairedRuns.h"
 
 #include "model/QM_File.h"
 #include "model/QM_Mesh.h"
@@ -63,8 +70,6 @@ void operator delete[](void* p, std::size_t) noexcept
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Model
 {
     bftest::TempDir dir;
@@ -87,58 +92,65 @@ Model& TheModel()
     return model;
 }
 
-// Open, read every byte into a buffer, close.
-std::size_t RawRead(const std::string& path)
+// Open, read every byte into the caller's buffer (kept from one call to the next), close.
+void RawRead(const std::string& path, std::vector<unsigned char>& buffer)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
         std::abort();
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(size > 0 ? size : 0));
-    const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
-    std::fclose(f);
-    return n;
-}
-
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-void BM_RawRead(benchmark::State& state)
-{
-    const Model& m = TheModel();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawRead(m.path));
-    state.SetBytesProcessed(std::int64_t(state.iterations() * m.bytes));
-}
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
-
-void BM_Load(benchmark::State& state)
-{
-    const Model& m = TheModel();
-    double raw = 0, load = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RawRead(m.path));
-        const auto t1 = Clock::now();
-        QM_File file;
-        if (!file.Load(m.path.c_str()) || !file.ReadOk())
-            state.SkipWithError("load failed");
-        const auto t2 = Clock::now();
-        raw += Seconds(t1 - t0);
-        load += Seconds(t2 - t1);
+    buffer.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
     }
-    state.counters["load_over_raw"] = raw > 0 ? load / raw : 0;
+    ::close(fd);
+    buffer.resize(done);
+}
+
+std::size_t Hash(const std::vector<std::uint8_t>& bytes)
+{
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bfbench::PairedRuns g_load;
+
+// Each repetition loads the model and reads its bytes raw, in alternation. Both sides run on
+// memory the previous round let go of: the loaded file is destroyed at the end of its round, the
+// raw buffer is kept. The loaded file written back must give the raw bytes.
+void BM_LoadVsRawRead(benchmark::State& state)
+{
+    const Model& m = TheModel();
+    std::vector<unsigned char> raw;
+    raw.reserve(m.bytes);
+    std::unique_ptr<QM_File> last;
+    bool ok = true;
+    auto load = [&] {
+        last.reset();
+        auto file = std::make_unique<QM_File>();
+        ok &= file->Load(m.path.c_str()) && file->ReadOk();
+        last = std::move(file);
+    };
+    auto read = [&] { RawRead(m.path, raw); };
+    auto same = [&] {
+        const bool equal = ok && Hash(bftest::SaveToBytes(*last)) == Hash(raw);
+        last.reset();
+        return equal;
+    };
+    for (auto _ : state)
+        g_load.Repetition(static_cast<int>(state.range(0)), load, read, same);
+    if (!ok)
+        state.SkipWithError("load failed");
+
     const std::size_t before = g_liveBytes;
     auto held = std::make_unique<QM_File>();
     held->Load(m.path.c_str());
     state.counters["heap_per_file_byte"] = double(g_liveBytes - before) / double(m.bytes);
-    state.SetBytesProcessed(std::int64_t(state.iterations() * m.bytes));
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVsRawRead)->Arg(10)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
 // The open, header, blocks and indexes, without the compile.
 void BM_ReadBlocksAndIndex(benchmark::State& state)
@@ -169,4 +181,11 @@ BENCHMARK(BM_CompileMeshes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    g_load.Print("model load / raw read of the file", 3.0);
+    benchmark::Shutdown();
+    return 0;
+}

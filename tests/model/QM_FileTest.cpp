@@ -176,6 +176,27 @@ TEST(QM_FileLoad, DamagedHeaderIsReportedAndBlocksReadFromWhereItStopped)
     EXPECT_GT(file.GeoObjects()[0]->mesh.compiledCount, 0);
 }
 
+TEST(QM_FileLoad, HeaderCutShortLoadsNothing)
+{
+    // The header claims 1,000 bytes of user data; what follows is a whole object list, which is
+    // the claimed user data and no block.
+    const auto bytes = ByteBuilder().Str("QMI").U32(1).U32(1000).Bytes(GeoListBlock(1)).Data();
+    ASSERT_LT(bytes.size(), 1000u);
+    qw::DiagnosticsCapture cap;
+    QM_File read;
+    EXPECT_FALSE(ReadBytes(read, bytes));
+    EXPECT_EQ(read.GetObjectList(), nullptr);
+    EXPECT_TRUE(read.GeoObjects().empty());
+    EXPECT_EQ(read.GetFirstMesh(), nullptr);
+    EXPECT_EQ(cap.output, "Error Reading Binary Header");
+
+    bftest::TempDir dir;
+    QM_File loaded;
+    EXPECT_TRUE(loaded.Load(dir.Write("short.qmf", bytes).c_str()));
+    EXPECT_FALSE(loaded.ReadOk());
+    EXPECT_EQ(loaded.GetObjectList(), nullptr);
+}
+
 TEST(QM_FileLoad, UnopenablePathAnswersFalse)
 {
     bftest::TempDir dir;

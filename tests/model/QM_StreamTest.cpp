@@ -51,22 +51,45 @@ INSTANTIATE_TEST_SUITE_P(Versions, BinaryHeader,
                          ::testing::Values(HeaderCase{0, true}, HeaderCase{1, true}, HeaderCase{2, true},
                                            HeaderCase{3, true}, HeaderCase{4, false}, HeaderCase{0xFFFFFFFFu, false}));
 
-TEST(QM_StreamHeader, ShortOrOversizedInputFails)
+struct BadHeaderCase
 {
-    const std::vector<std::vector<std::uint8_t>> inputs = {
-        {'Q'},
-        ByteBuilder().Str("QMX").U32(1).U32(0).U32(0).Data(),
-        ByteBuilder().Str("QMI").U32(1).U32(1000).Str("abc").Data(), // user data longer than the file
-        ByteBuilder().Str("QMI").U32(1).U32(0).Data(),               // no trailing word
-    };
-    for (const auto& bytes : inputs) {
-        qw::DiagnosticsCapture cap;
-        QM_Stream s;
-        s.OpenMemory(bytes, QM_Stream::kModeBinary);
-        EXPECT_FALSE(s.ReadBinaryHeader());
-        EXPECT_EQ(cap.output, "Error Reading Binary Header");
-    }
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool cutShort;         // the header ran out of data
+    std::size_t remaining; // bytes left after the failed header
+};
+
+class DamagedHeader : public ::testing::TestWithParam<BadHeaderCase>
+{
+};
+
+// A check that fails on the bytes it read leaves the position after them; a read the data cannot
+// satisfy leaves nothing to read, so the claimed user data is never taken for blocks.
+TEST_P(DamagedHeader, FailsAndStandsWhereTheReadLeftIt)
+{
+    const BadHeaderCase& c = GetParam();
+    qw::DiagnosticsCapture cap;
+    QM_Stream s;
+    s.OpenMemory(c.bytes, QM_Stream::kModeBinary);
+    EXPECT_FALSE(s.ReadBinaryHeader());
+    EXPECT_EQ(cap.output, "Error Reading Binary Header");
+    EXPECT_EQ(s.HeaderCutShort(), c.cutShort);
+    EXPECT_EQ(s.Remaining(), c.remaining);
+    EXPECT_EQ(s.IsEof(), c.cutShort);
+    EXPECT_TRUE(s.UserData().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedHeader,
+    ::testing::Values(BadHeaderCase{"oneByte", {'Q'}, true, 0},
+                      BadHeaderCase{"wrongForm", ByteBuilder().Str("QMX").U32(1).U32(0).U32(0).Data(), false, 12},
+                      BadHeaderCase{"version4", ByteBuilder().Str("QMI").U32(4).U32(0).U32(0).Data(), false, 8},
+                      BadHeaderCase{"noExtraWord", ByteBuilder().Str("QMI").U32(3).Str("ab").Data(), true, 0},
+                      BadHeaderCase{"userDataPastTheEnd",
+                                    ByteBuilder().Str("QMI").U32(1).U32(1000).Str("abcdefghijklmnopqrst").Data(), true,
+                                    0},
+                      BadHeaderCase{"noTrailingWord", ByteBuilder().Str("QMI").U32(1).U32(0).Data(), true, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(QM_StreamHeader, EmptyUserDataHasNoBufferAndTheTrailingWordFollows)
 {
