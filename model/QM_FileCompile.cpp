@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "model/QM_File.h"
@@ -16,62 +15,6 @@
 namespace {
 
 constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-
-bool Inside(std::int32_t i, std::size_t total)
-{
-    return i >= 0 && std::uint64_t(i) < total;
-}
-
-bool TriInside(std::int32_t a, std::int32_t b, std::int32_t c, std::size_t total)
-{
-    return Inside(a, total) && Inside(b, total) && Inside(c, total);
-}
-
-std::string Refusal(const char* what, std::size_t face)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "face %zu has a %s index out of range", face, what);
-    return text;
-}
-
-// Every index the compile will follow, checked before any is used.
-bool CheckFaces(const QM_Mesh& m, std::string& reason)
-{
-    const std::size_t nf = m.faces.size();
-    // Each per-face array the mesh has must cover every face.
-    const struct
-    {
-        bool present;
-        std::size_t size;
-        const char* text;
-    } perFace[] = {
-        {!m.tverts.empty(), m.tfaces.size(), "fewer texture faces than faces"},
-        {!m.cverts.empty(), m.cfaces.size(), "fewer colour faces than faces"},
-        {!m.channelTVerts.empty(), m.channelTFaces.size(), "fewer channel texture faces than faces"},
-        {!m.normals.empty(), m.normals.size(), "fewer face normals than faces"},
-    };
-    for (const auto& a : perFace) {
-        if (a.present && a.size < nf) {
-            reason = a.text;
-            return false;
-        }
-    }
-    for (std::size_t f = 0; f < nf; ++f) {
-        const QM_Face& face = m.faces[f];
-        if (!TriInside(face.a, face.b, face.c, m.vertices.size()))
-            reason = Refusal("vertex", f);
-        else if (!m.tverts.empty() && !TriInside(m.tfaces[f].a, m.tfaces[f].b, m.tfaces[f].c, m.tverts.size()))
-            reason = Refusal("texture", f);
-        else if (!m.cverts.empty() && !TriInside(m.cfaces[f].a, m.cfaces[f].b, m.cfaces[f].c, m.cverts.size()))
-            reason = Refusal("colour", f);
-        else if (!m.channelTVerts.empty() &&
-                 !TriInside(m.channelTFaces[f].a, m.channelTFaces[f].b, m.channelTFaces[f].c, m.channelTVerts.size()))
-            reason = Refusal("channel", f);
-        if (!reason.empty())
-            return false;
-    }
-    return true;
-}
 
 // The fields that decide whether two corners are one vertex: position and normal always, the first
 // texture coordinate and the colour only when the mesh has them.
@@ -165,7 +108,7 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
 {
     Clear(m);
     reason.clear();
-    if (!CheckFaces(m, reason))
+    if (!m.CheckIndices(&reason))
         return false;
     const std::size_t nf = m.faces.size();
     const bool hasT = !m.tverts.empty(), hasC = !m.cverts.empty(), hasCh = !m.channelTVerts.empty();

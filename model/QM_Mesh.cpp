@@ -1,5 +1,7 @@
 #include "model/QM_Mesh.h"
 
+#include <string>
+
 namespace {
 
 // A slice [first, first + count) inside an array of total elements, without overflow.
@@ -133,28 +135,43 @@ bool QM_Mesh::CheckLayout() const
     return true;
 }
 
-bool QM_Mesh::CheckIndices() const
+bool QM_Mesh::CheckIndices(std::string* reason) const
 {
-    if (!CheckLayout())
+    auto refuse = [reason](std::string text) {
+        if (reason)
+            *reason = std::move(text);
         return false;
-    for (const QM_Face& f : faces) {
-        if (!TriInside({f.a, f.b, f.c}, vertices.size()))
-            return false;
+    };
+    const std::size_t nf = faces.size();
+    // Each per-face array the mesh has must cover every face.
+    const struct
+    {
+        bool present;
+        std::size_t size;
+        const char* text;
+    } perFace[] = {
+        {!tverts.empty(), tfaces.size(), "fewer texture faces than faces"},
+        {!cverts.empty(), cfaces.size(), "fewer colour faces than faces"},
+        {!channelTVerts.empty(), channelTFaces.size(), "fewer channel texture faces than faces"},
+        {!normals.empty(), normals.size(), "fewer face normals than faces"},
+    };
+    for (const auto& a : perFace) {
+        if (a.present && a.size < nf)
+            return refuse(a.text);
     }
-    for (const QM_TriIndex& t : tfaces) {
-        if (!TriInside(t, tverts.size()))
-            return false;
-    }
-    for (const QM_TriIndex& t : cfaces) {
-        if (!TriInside(t, cverts.size()))
-            return false;
-    }
-    // Channel faces number the channel's own texture vertices.
-    for (const QM_MapChannel& c : channels) {
-        for (std::int32_t i = 0; i < c.tfaceCount; ++i) {
-            if (!TriInside(channelTFaces[std::size_t(c.tfaceFirst + i)], std::size_t(c.tvertCount)))
-                return false;
-        }
+    auto stray = [&](const char* what, std::size_t face) {
+        return refuse("face " + std::to_string(face) + " has a " + what + " index out of range");
+    };
+    for (std::size_t f = 0; f < nf; ++f) {
+        const QM_Face& face = faces[f];
+        if (!TriInside({face.a, face.b, face.c}, vertices.size()))
+            return stray("vertex", f);
+        if (!tverts.empty() && !TriInside(tfaces[f], tverts.size()))
+            return stray("texture", f);
+        if (!cverts.empty() && !TriInside(cfaces[f], cverts.size()))
+            return stray("colour", f);
+        if (!channelTVerts.empty() && !TriInside(channelTFaces[f], channelTVerts.size()))
+            return stray("channel", f);
     }
     return true;
 }

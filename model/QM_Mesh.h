@@ -3,6 +3,7 @@
 // coordinates, extra mapping channels, vertex colours and per-face normals. The counts on disk are
 // the sizes of the arrays here, so a mesh built in code cannot disagree with itself.
 
+#include <string>
 #include <vector>
 
 #include "model/QM_Object.h"
@@ -71,9 +72,12 @@ public:
     int NumTVerts() const { return static_cast<int>(tverts.size()); }
     int NumCVerts() const { return static_cast<int>(cverts.size()); }
 
-    // Every face, texture-face, colour-face and channel-face index inside its array. Reading keeps
-    // indices as stored; whoever builds from them checks first.
-    bool CheckIndices() const;
+    // Every index the compile follows lies inside its array: each face's vertices, and for each
+    // face its texture, colour and channel face when the mesh has those vertices. Channel faces
+    // number the whole channel texture-vertex array, and face f uses channel face f. Reading keeps
+    // indices as stored; whoever builds from them checks first. reason, when given, says what is
+    // wrong.
+    bool CheckIndices(std::string* reason = nullptr) const;
     // The arrays agree with the counts the binary form stores (what the writer requires).
     bool CheckLayout() const;
     // One packed colour per colour vertex: 0xFF, red, green, blue from the top byte down.

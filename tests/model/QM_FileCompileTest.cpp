@@ -225,6 +225,74 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Two quads, each channel with its own two texture vertices per corner set and one face per face,
+// as an exporter stores them: channel 1's vertices first, channel 2's after them.
+QM_Mesh TwoChannelMesh()
+{
+    QM_Mesh m = TwoFaces(true);
+    for (int i = 0; i < 8; ++i)
+        m.channelTVerts.push_back({0.1f * float(i), 0.2f, 0});
+    m.channelTFaces = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}};
+    m.channels = {{0, 1, 4, 0, 2, 0}, {0, 2, 4, 4, 2, 2}};
+    return m;
+}
+
+struct ChannelCase
+{
+    const char* label;
+    void (*change)(QM_Mesh&);
+    bool accepted;
+};
+
+class QM_FileCompileChannels : public ::testing::TestWithParam<ChannelCase>
+{
+};
+
+// The index check and the compile accept and refuse the same meshes, read back from a file.
+TEST_P(QM_FileCompileChannels, IndexCheckAgreesWithTheCompile)
+{
+    auto geo = bftest::MakeGeoObject("boom", nullptr);
+    geo->mesh = TwoChannelMesh();
+    GetParam().change(geo->mesh);
+    QM_File written;
+    auto list = std::make_unique<QM_ObjectList>();
+    list->Append(std::move(geo));
+    written.SetObjectList(std::move(list));
+    const std::vector<std::uint8_t> bytes = bftest::SaveToBytes(written);
+
+    QM_File file;
+    QM_Stream s;
+    s.OpenMemory(bytes, QM_Stream::kModeBinary);
+    ASSERT_TRUE(s.ReadBinaryHeader());
+    ASSERT_TRUE(file.Read(&s));
+    ASSERT_EQ(file.GeoObjects().size(), 1u);
+    const QM_Mesh& mesh = file.GeoObjects()[0]->mesh;
+    ASSERT_EQ(mesh.channels.size(), 2u);
+    qw::DiagnosticsCapture cap;
+    file.CompileMeshes();
+    EXPECT_EQ(mesh.CheckIndices(), GetParam().accepted);
+    EXPECT_EQ(file.GetCompileError(0).empty(), GetParam().accepted) << file.GetCompileError(0);
+    EXPECT_EQ(mesh.compiledCount > 0, GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QM_FileCompileChannels,
+    ::testing::Values(
+        ChannelCase{"AsExported", [](QM_Mesh&) {}, true},
+        // Past the first channel's own four vertices, inside the whole array.
+        ChannelCase{"FirstChannelFaceIntoTheSecondChannel", [](QM_Mesh& m) { m.channelTFaces[1].c = 6; }, true},
+        ChannelCase{"FirstChannelFacePastTheArray", [](QM_Mesh& m) { m.channelTFaces[1].c = 8; }, false},
+        ChannelCase{"NegativeChannelIndex", [](QM_Mesh& m) { m.channelTFaces[0].a = -1; }, false},
+        // Face f takes channel face f only, so the second channel's faces are never followed.
+        ChannelCase{"SecondChannelFacePastTheArray", [](QM_Mesh& m) { m.channelTFaces[3].b = 100; }, true},
+        ChannelCase{"FewerChannelFacesThanFaces",
+                    [](QM_Mesh& m) {
+                        m.channelTFaces.resize(1);
+                        m.channels = {{0, 1, 4, 0, 1, 0}, {0, 2, 4, 4, 0, 1}};
+                    },
+                    false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // A strip of separate triangles with count distinct corners (the last face may repeat one).
 QM_Mesh DistinctCorners(std::size_t count)
 {

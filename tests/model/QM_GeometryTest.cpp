@@ -185,10 +185,9 @@ TEST(QM_Mesh, IndexCheckFindsEveryKindOfStrayIndex)
 {
     using Breaker = void (*)(QM_Mesh&);
     const Breaker breakers[] = {
-        [](QM_Mesh& m) { m.faces[0].c = 5; },
-        [](QM_Mesh& m) { m.tfaces[1].a = -1; },
+        [](QM_Mesh& m) { m.faces[0].c = 5; }, [](QM_Mesh& m) { m.tfaces[1].a = -1; },
         [](QM_Mesh& m) { m.cfaces[2].b = 2; },
-        [](QM_Mesh& m) { m.channelTFaces[0].a = 2; },
+        [](QM_Mesh& m) { m.channelTFaces[0].a = 3; }, // past the whole channel array
     };
     for (Breaker b : breakers) {
         QM_Mesh mesh = bftest::MakeFullMesh();
