@@ -1,8 +1,10 @@
 // Reading a large packed member through the file manager against zlib alone, and archive entry
-// look-up with 100 against 10,000 mounted entries. Prints the two ratios at the end.
-//   large member: Open + read / uncompress into a ready buffer (target <= 1.10)
+// look-up with 100 against 10,000 mounted entries. Prints the ratios at the end.
+//   large member: Open + read / uncompress into a reused buffer, paired repetitions of 8 rounds
+//   each, median ratio (target <= 1.10)
 //   look-up: time per look-up at 10,000 entries / at 100 (target <= 2)
 
+#include "bench/support/PairedRuns.h"
 #include "bench/support/RatioReporter.h"
 #include "services/files/CFLPackHandler.h"
 #include "services/files/qwFileManager.h"
@@ -80,35 +82,39 @@ struct LargeMember
     }
 };
 
-void BM_LargeMemberOpen(benchmark::State& state)
-{
-    LargeMember::Get();
-    std::vector<char> out(kLargeSize);
-    for (auto _ : state) {
-        qwManagedStream s = qwFileManager::GetInstance()->Open(kLargeName, true);
-        s.GetStream().read(out.data(), static_cast<std::streamsize>(out.size()));
-        if (static_cast<std::size_t>(s.GetStream().gcount()) != kLargeSize)
-            state.SkipWithError("short member");
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * kLargeSize);
-}
-BENCHMARK(BM_LargeMemberOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+bfbench::PairedRuns g_largeMember;
 
-void BM_LargeMemberUncompress(benchmark::State& state)
+// Each repetition opens and reads the member, and uncompresses the same stream, in alternation,
+// several times: both sides write into a buffer of their own that every round reuses.
+void BM_LargeMemberOpenVsUncompress(benchmark::State& state)
 {
     const LargeMember& m = LargeMember::Get();
-    std::vector<std::uint8_t> out(kLargeSize);
-    for (auto _ : state) {
-        uLongf produced = out.size();
-        if (uncompress(out.data(), &produced, m.zlibStream.data(), m.zlibStream.size()) != Z_OK ||
-            produced != kLargeSize)
-            state.SkipWithError("uncompress failed");
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * kLargeSize);
+    std::vector<char> opened(kLargeSize);
+    std::vector<std::uint8_t> inflated(kLargeSize);
+    bool ok = true;
+    auto open = [&] {
+        qwManagedStream s = qwFileManager::GetInstance()->Open(kLargeName, true);
+        s.GetStream().read(opened.data(), static_cast<std::streamsize>(opened.size()));
+        ok &= static_cast<std::size_t>(s.GetStream().gcount()) == kLargeSize;
+        benchmark::DoNotOptimize(opened.data());
+    };
+    auto uncompressed = [&] {
+        uLongf produced = inflated.size();
+        ok &= uncompress(inflated.data(), &produced, m.zlibStream.data(), m.zlibStream.size()) == Z_OK &&
+              produced == kLargeSize;
+        benchmark::DoNotOptimize(inflated.data());
+    };
+    auto same = [&] {
+        auto crc = [](const void* p, std::size_t n) { return crc32(0, static_cast<const Bytef*>(p), uInt(n)); };
+        return ok && crc(opened.data(), opened.size()) == crc(inflated.data(), inflated.size());
+    };
+    for (auto _ : state)
+        g_largeMember.Repetition(static_cast<int>(state.range(0)), open, uncompressed, same);
+    if (!ok)
+        state.SkipWithError("a read failed");
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2 * std::int64_t(kLargeSize));
 }
-BENCHMARK(BM_LargeMemberUncompress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeMemberOpenVsUncompress)->Arg(8)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
 std::string EntryName(std::size_t i)
 {
@@ -168,8 +174,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("large member ratio (Open + read / uncompress)", "BM_LargeMemberOpen/real_time",
-                        "BM_LargeMemberUncompress/real_time", 1.10);
+    g_largeMember.Print("large member (Open + read / uncompress into a reused buffer)", 1.10);
     reporter.PrintRatio("absent-name look-up ratio (10000 / 100 entries)", "BM_LookupAbsent/10000",
                         "BM_LookupAbsent/100", 2.0);
     reporter.PrintRatio("present-name look-up ratio (10000 / 100 entries)", "BM_LookupPresent/10000",

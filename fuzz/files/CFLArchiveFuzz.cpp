@@ -1,5 +1,6 @@
 // Mounts any bytes as a CFL3 archive, then reads every entry it lists in full, through the same
-// streams the file manager hands out, in binary and in text mode.
+// streams the file manager hands out, in binary and in text mode, and mounts the bytes once more
+// under a small memory limit.
 
 #include "services/files/CFLPackHandler.h"
 #include "services/files/PackedStreams.h"
@@ -43,5 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Drain(in);
         }
     }
+    // Again as a later archive under a small memory limit: refused, or winning over its own entries.
+    pack.Mount("again.cfz", CFLMemoryOpener(bytes), 4096);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "tests/support/files/CFLWriter.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -29,5 +30,21 @@ int main(int argc, char** argv)
     stored.members[0].unpackedSize = 1000;
     ok &= save(stored);
     ok &= save(CFLWriter());
+    // Members large enough that their buffers are kept and reused, one of them shorter than its
+    // claim; they pack to a few KiB.
+    const std::size_t mib = std::size_t(1) << 20;
+    CFLWriter large;
+    large.Add("big\\a.raw", std::string(2 * mib, 'a'), 1).Add("big\\b.raw", std::string(3 * mib / 2, 'b'), 1);
+    bftest::CFLMember cut;
+    cut.name = "big\\c.raw";
+    cut.content = std::string(mib + 7, 'c');
+    cut.block = bftest::CFLZlibBlock(cut.content, std::uint32_t(2 * mib));
+    large.Add(std::move(cut));
+    ok &= save(large);
+    // Many short entries, some of them repeated.
+    CFLWriter many;
+    for (int i = 0; i < 3000; ++i)
+        many.Add("e" + std::to_string(i % 2500), "", 0);
+    ok &= save(many);
     return ok ? 0 : 1;
 }

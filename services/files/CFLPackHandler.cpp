@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -138,10 +139,12 @@ std::uint32_t CFLNameHash(std::string_view name)
 
 bool CFLPackHandler::mount(const std::string& path)
 {
-    return Mount(path, CFLFileOpener(path));
+    // A refused archive has said why in its line; the caller's loop over archives goes on.
+    Mount(path, CFLFileOpener(path));
+    return true;
 }
 
-bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener)
+bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener, std::size_t memoryLimit)
 {
     auto reject = [&](const char* why) {
         qw::DebugPrintf("CFL3 archive \"%s\" not mounted: %s\n", path.c_str(), why);
@@ -194,8 +197,11 @@ bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener)
     if (dirSize > directory.size)
         return reject("directory size larger than the decoded directory");
 
-    // Two walks over the directory: the first only checks it, so a damaged directory mounts
-    // nothing at all, and nothing is held twice while a large one merges.
+    // Two walks over the directory: the first only checks it and counts what it would hold, so a
+    // damaged or oversized directory mounts nothing at all, and nothing is held twice while a
+    // large one merges.
+    std::size_t count = 0, nameBytes = 0;
+    char* names = nullptr;
     auto walk = [&](const CFLArchive* archive) -> const char* {
         qw::ByteReader in(directory.Bytes());
         CFLEntry e;
@@ -207,13 +213,19 @@ bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener)
             e.offset = in.U32();
             e.methodId = in.U32();
             const std::uint16_t nameLength = in.U16();
-            if (!in.HasBytes(nameLength))
+            const std::span<const std::uint8_t> name = in.Take(nameLength);
+            if (in.Failed())
                 return "entry name runs past the decoded directory";
             if (!archive) {
-                in.Skip(nameLength);
+                if (++count > kCFLMaxEntries)
+                    return "more than 1000000 entries";
+                nameBytes += nameLength;
                 continue;
             }
-            in.ReadString(e.name, nameLength);
+            if (nameLength != 0)
+                std::memcpy(names, name.data(), nameLength);
+            e.name = std::string_view(names, nameLength);
+            names += nameLength;
             e.hash = CFLNameHash(e.name);
             Merge(e);
         }
@@ -221,26 +233,33 @@ bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener)
     };
     if (const char* damage = walk(nullptr))
         return reject(damage);
-    archives_.push_back(std::make_unique<CFLArchive>(CFLArchive{std::move(path), base, std::move(opener)}));
+    if (count * kEntryMemory + nameBytes > memoryLimit)
+        return reject("its entries would take more memory than an archive may hold");
+    auto archive = std::make_unique<CFLArchive>(CFLArchive{std::move(path), base, std::move(opener), nullptr});
+    archive->names.reset(new (std::nothrow) char[std::max<std::size_t>(nameBytes, 1)]);
+    if (!archive->names)
+        return reject("out of memory for the entry names");
+    names = archive->names.get();
+    archives_.push_back(std::move(archive));
+    ReserveIndex(entries_.size() + count);
     walk(archives_.back().get());
     return true;
 }
 
 void CFLPackHandler::Merge(const CFLEntry& e)
 {
-    if (!slots_.empty()) {
-        if (const Slot& slot = slots_[FindSlot(e.name, e.hash)]; slot.name) {
-            // The later archive wins in place: the entry keeps its position in the list.
-            CFLEntry& old = entries_[slot.index];
-            old.unpackedSize = e.unpackedSize;
-            old.offset = e.offset;
-            old.methodId = e.methodId;
-            old.archive = e.archive;
-            return;
-        }
+    Slot& slot = slots_[FindSlot(e.name, e.hash)];
+    if (slot.index != kFreeSlot) {
+        // The later archive wins in place: the entry keeps its position in the list.
+        CFLEntry& old = entries_[slot.index];
+        old.unpackedSize = e.unpackedSize;
+        old.offset = e.offset;
+        old.methodId = e.methodId;
+        old.archive = e.archive;
+        return;
     }
+    slot = Slot{e.hash, static_cast<std::uint32_t>(entries_.size())};
     entries_.push_back(e);
-    AddToIndex(static_cast<std::uint32_t>(entries_.size() - 1));
 }
 
 static std::size_t SlotOf(std::uint32_t hash, std::size_t mask)
@@ -254,22 +273,23 @@ std::size_t CFLPackHandler::FindSlot(std::string_view name, std::uint32_t hash) 
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = SlotOf(hash, mask);; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (!slot.name || (slot.hash == hash && std::string_view(slot.name, slot.length) == name))
+        if (slot.index == kFreeSlot || (slot.hash == hash && entries_[slot.index].name == name))
             return i;
     }
 }
 
-void CFLPackHandler::AddToIndex(std::uint32_t index)
+void CFLPackHandler::ReserveIndex(std::size_t entries)
 {
-    if ((entries_.size()) * 2 > slots_.size()) {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
-        for (const Slot& slot : old)
-            if (slot.name)
-                slots_[FindSlot(std::string_view(slot.name, slot.length), slot.hash)] = slot;
-    }
-    const CFLEntry& e = entries_[index];
-    slots_[FindSlot(e.name, e.hash)] = Slot{e.name.data(), static_cast<std::uint32_t>(e.name.size()), e.hash, index};
+    std::size_t size = std::max<std::size_t>(64, slots_.size());
+    while (entries * 2 > size)
+        size *= 2;
+    if (size == slots_.size())
+        return;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(size, Slot{});
+    for (const Slot& slot : old)
+        if (slot.index != kFreeSlot)
+            slots_[FindSlot(entries_[slot.index].name, slot.hash)] = slot;
 }
 
 const CFLEntry* CFLPackHandler::FindEntry(std::string_view name) const
@@ -277,7 +297,7 @@ const CFLEntry* CFLPackHandler::FindEntry(std::string_view name) const
     if (slots_.empty())
         return nullptr;
     const Slot& slot = slots_[FindSlot(name, CFLNameHash(name))];
-    return slot.name ? &entries_[slot.index] : nullptr;
+    return slot.index != kFreeSlot ? &entries_[slot.index] : nullptr;
 }
 
 bool CFLPackHandler::open(std::string_view name, CFLBuffer& data)
@@ -288,8 +308,8 @@ bool CFLPackHandler::open(std::string_view name, CFLBuffer& data)
         return false;
     const CFLArchive& archive = *entry->archive;
     auto reject = [&](const char* why) {
-        qw::DebugPrintf("CFL3 archive \"%s\": member \"%s\" unreadable: %s\n", archive.path.c_str(),
-                        entry->name.c_str(), why);
+        qw::DebugPrintf("CFL3 archive \"%s\": member \"%.*s\" unreadable: %s\n", archive.path.c_str(),
+                        static_cast<int>(entry->name.size()), entry->name.data(), why);
         data.Clear();
         return false;
     };
@@ -309,8 +329,9 @@ bool CFLPackHandler::open(std::string_view name, CFLBuffer& data)
     block.Clear();
     if (data.size != entry->unpackedSize) {
         // Never hand out more bytes than were decoded.
-        qw::DebugPrintf("CFL3 archive \"%s\": member \"%s\" decoded to %zu bytes, the directory says %u\n",
-                        archive.path.c_str(), entry->name.c_str(), data.size, entry->unpackedSize);
+        qw::DebugPrintf("CFL3 archive \"%s\": member \"%.*s\" decoded to %zu bytes, the directory says %u\n",
+                        archive.path.c_str(), static_cast<int>(entry->name.size()), entry->name.data(), data.size,
+                        entry->unpackedSize);
         data.size = std::min<std::size_t>(data.size, entry->unpackedSize);
     }
     return true;
@@ -320,18 +341,18 @@ std::vector<std::string> CFLPackHandler::list(std::string_view folder, std::stri
 {
     std::vector<std::string> names;
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        const std::string& name = it->name;
+        const std::string_view name = it->name;
         if (!folder.empty()) {
             const std::size_t at = name.find(folder);
-            if (at == std::string::npos || name.find('\\', at + folder.size()) != std::string::npos)
+            if (at == std::string_view::npos || name.find('\\', at + folder.size()) != std::string_view::npos)
                 continue;
         }
         if (extension != ".*") {
             const std::size_t dot = name.rfind('.');
-            if (dot == std::string::npos || std::string_view(name).substr(dot) != extension)
+            if (dot == std::string_view::npos || name.substr(dot) != extension)
                 continue;
         }
-        names.push_back(name);
+        names.emplace_back(name);
     }
     return names;
 }

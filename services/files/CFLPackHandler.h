@@ -35,16 +35,23 @@ CFLArchiveOpener CFLMemoryOpener(std::shared_ptr<const std::vector<std::uint8_t>
 // The name hash stored with every entry: a quick first comparison before the names themselves.
 std::uint32_t CFLNameHash(std::string_view name);
 
+// No archive's directory holds more entries than this, nor takes more memory once mounted than
+// kCFLMaxArchiveMemory (entries, their share of the name index, and their names). A larger one is
+// refused whole: the game's own archives hold a few thousand entries.
+inline constexpr std::size_t kCFLMaxEntries = 1000000;
+inline constexpr std::size_t kCFLMaxArchiveMemory = std::size_t(128) << 20;
+
 struct CFLArchive
 {
     std::string path;
     std::uint64_t base = 0; // position of "CFL3" in the file; every offset counts from here
     CFLArchiveOpener open;
+    std::unique_ptr<char[]> names; // the names of its entries, back to back
 };
 
 struct CFLEntry
 {
-    std::string name;
+    std::string_view name; // in the names of the archive that brought it first
     std::uint32_t hash = 0;
     std::uint32_t unpackedSize = 0;
     std::uint32_t offset = 0;
@@ -60,7 +67,8 @@ public:
     CFLPackHandler(const CFLPackHandler&) = delete;
     CFLPackHandler& operator=(const CFLPackHandler&) = delete;
 
-    // Mounts the archive file at path. A file that is not a whole, readable archive changes nothing.
+    // Mounts the archive file at path and answers true: a file that is not a whole, readable archive
+    // changes nothing but its diagnostic line, and the caller goes on with the next.
     virtual bool mount(const std::string& path);
     // The decoded member of exactly this name; false (and empty data) when there is no such
     // entry or it cannot be read. The data holds the entry's unpacked size, or fewer bytes when
@@ -70,24 +78,28 @@ public:
     // entry first.
     virtual std::vector<std::string> list(std::string_view folder, std::string_view extension) const;
 
-    // Mounts through any reader; path names the archive in the log.
-    bool Mount(std::string path, CFLArchiveOpener opener);
+    // Mounts through any reader; path names the archive in the log. False when the archive was
+    // refused (with one diagnostic line); memoryLimit caps what its directory may hold in memory.
+    bool Mount(std::string path, CFLArchiveOpener opener, std::size_t memoryLimit = kCFLMaxArchiveMemory);
     const CFLEntry* FindEntry(std::string_view name) const;
     std::size_t GetEntryCount() const { return entries_.size(); }
 
 private:
-    // One slot of the name index: where the name lies, its hash and its entry. Open addressing
-    // keeps a look-up to the slot and the name's bytes, whatever the number of entries.
+    // One slot of the name index: the name's hash and its entry. Open addressing keeps a look-up
+    // to the slot, the entry and the name's bytes, whatever the number of entries.
+    static constexpr std::uint32_t kFreeSlot = UINT32_MAX;
     struct Slot
     {
-        const char* name = nullptr;
-        std::uint32_t length = 0;
         std::uint32_t hash = 0;
-        std::uint32_t index = 0; // into entries_; slots with a null name are free
+        std::uint32_t index = kFreeSlot; // into entries_
     };
+    // What one entry costs once mounted besides its name: the entry and its share of the name index
+    // (which is more than a quarter full once it has grown).
+    static constexpr std::size_t kEntryMemory = sizeof(CFLEntry) + 4 * sizeof(Slot);
     // The slot holding the name, or the free slot where it would go.
     std::size_t FindSlot(std::string_view name, std::uint32_t hash) const;
-    void AddToIndex(std::uint32_t index);
+    // Makes room in the index for this many entries in all.
+    void ReserveIndex(std::size_t entries);
     // Adds the entry at the head of the list, or lets it take over the entry of the same name.
     void Merge(const CFLEntry& e);
 

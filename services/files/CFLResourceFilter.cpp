@@ -4,14 +4,106 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
+namespace {
+
+// The large buffers let go last, for the next reads. Never destroyed, so a buffer let go while
+// the program's static objects are taken down still finds it.
+class SpareBuffers
+{
+public:
+    // Smaller buffers come from the heap's own free lists; larger ones are not worth holding on to.
+    static constexpr std::size_t kMin = std::size_t(1) << 20;
+    static constexpr std::size_t kMax = std::size_t(64) << 20;
+
+    static SpareBuffers& Get()
+    {
+        static SpareBuffers* spares = new SpareBuffers;
+        return *spares;
+    }
+
+    // A kept buffer of at least n bytes and at most twice that, or null.
+    std::unique_ptr<std::uint8_t[]> Take(std::size_t n, std::size_t& capacity)
+    {
+        if (n < kMin || n > kMax)
+            return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Spare& s : spares_) {
+            if (s.data && s.capacity >= n && s.capacity / 2 <= n) {
+                capacity = s.capacity;
+                return std::move(s.data);
+            }
+        }
+        return nullptr;
+    }
+
+    // Keeps the buffer in place of the older one; frees whatever is not kept.
+    void Give(std::unique_ptr<std::uint8_t[]> data, std::size_t capacity)
+    {
+        if (!data || capacity < kMin || capacity > kMax)
+            return;
+        std::unique_ptr<std::uint8_t[]> dropped;
+        std::lock_guard<std::mutex> lock(mutex_);
+        Spare& older = !spares_[0].data ? spares_[0] : !spares_[1].data ? spares_[1] : spares_[next_];
+        dropped = std::move(older.data);
+        older.data = std::move(data);
+        older.capacity = capacity;
+        next_ = &older == &spares_[0] ? 1 : 0;
+    }
+
+private:
+    struct Spare
+    {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t capacity = 0;
+    };
+    std::mutex mutex_;
+    Spare spares_[2];
+    int next_ = 0; // the spare given longest ago
+};
+
+} // namespace
+
+CFLBuffer::CFLBuffer(CFLBuffer&& other) noexcept
+    : data(std::move(other.data)), size(std::exchange(other.size, 0)), capacity(std::exchange(other.capacity, 0))
+{
+}
+
+CFLBuffer& CFLBuffer::operator=(CFLBuffer&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        data = std::move(other.data);
+        size = std::exchange(other.size, 0);
+        capacity = std::exchange(other.capacity, 0);
+    }
+    return *this;
+}
+
+void CFLBuffer::Clear()
+{
+    if (data)
+        SpareBuffers::Get().Give(std::move(data), capacity);
+    data.reset();
+    size = 0;
+    capacity = 0;
+}
+
 bool CFLBuffer::Allocate(std::size_t n)
 {
+    Clear();
+    data = SpareBuffers::Get().Take(n, capacity);
+    if (data) {
+        size = n;
+        return true;
+    }
     data.reset(new (std::nothrow) std::uint8_t[n]);
-    size = data ? n : 0;
+    size = capacity = data ? n : 0;
     // Large members are written once, right away: huge pages save thousands of page faults, which
     // otherwise cost more than the inflating itself. Only advice; nothing depends on it.
     constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
@@ -149,7 +241,9 @@ bool CFLRH_Zlib::Decode(std::span<const std::uint8_t> input, CFLBuffer& output)
     // A buffer error means the stream holds more than the declared length: it is cut there.
     if (result != Z_OK && result != Z_BUF_ERROR)
         return false;
-    if (produced == capacity) {
+    // A stream that ends early keeps its buffer unless most of it went unused (a damaged length).
+    if (produced >= capacity / 2) {
+        out.size = produced;
         output = std::move(out);
         return true;
     }

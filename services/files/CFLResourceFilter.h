@@ -11,20 +11,24 @@
 #include <string>
 
 // Bytes of a stored or decoded block. Not value-initialised: members run to tens of MiB and are
-// overwritten at once.
+// overwritten at once. Large members come in runs (a level's textures and models), so a large
+// buffer that is let go is kept for the next read of a similar size, whose pages are then already
+// in place.
 struct CFLBuffer
 {
     std::unique_ptr<std::uint8_t[]> data;
     std::size_t size = 0;
+    std::size_t capacity = 0; // bytes behind data; size never exceeds it
+
+    CFLBuffer() = default;
+    CFLBuffer(CFLBuffer&& other) noexcept;
+    CFLBuffer& operator=(CFLBuffer&& other) noexcept;
+    ~CFLBuffer() { Clear(); }
 
     std::span<const std::uint8_t> Bytes() const { return {data.get(), size}; }
-    // Replaces the bytes with n fresh ones; false (and empty) when the memory cannot be had.
+    // Replaces the bytes with n uninitialised ones; false (and empty) when the memory cannot be had.
     bool Allocate(std::size_t n);
-    void Clear()
-    {
-        data.reset();
-        size = 0;
-    }
+    void Clear();
 };
 
 // No member or directory decodes to more than this; larger claims are treated as damage.
@@ -42,6 +46,9 @@ public:
     virtual bool Encode(std::span<const std::uint8_t> input, CFLBuffer& output) = 0;
     // Allocates the output; on failure the output is empty.
     virtual bool Decode(std::span<const std::uint8_t> input, CFLBuffer& output) = 0;
+    // A third operation that no filter gives any work; filters written against the whole
+    // interface keep their place in it.
+    virtual void Idle() {}
 
     std::int32_t GetId() const { return id_; }
     const std::string& GetName() const { return name_; }

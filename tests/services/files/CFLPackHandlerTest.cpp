@@ -1,10 +1,15 @@
 #include "services/files/CFLPackHandler.h"
 #include "services/base/qwDiagnostics.h"
+#include "tests/support/ByteBuilder.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/files/CFLWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -315,6 +320,120 @@ TEST(CFLPackHandler, ShortDirectoryReadFailsTheMount)
     }));
     EXPECT_EQ(pack.GetEntryCount(), 0u);
     EXPECT_EQ(Lines(capture.output), 1u);
+}
+
+// The name of entry i of a large directory: short and distinct.
+std::string ShortName(std::size_t i)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "e%07zu", i);
+    return name;
+}
+
+// An archive whose stored directory lists count entries of ShortName() names, or names of
+// nameLength 'n's and a number; no member data (the entries are only looked up).
+std::vector<std::uint8_t> ArchiveOfEntries(std::size_t count, std::size_t nameLength = 0)
+{
+    bftest::ByteBuilder directory;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = nameLength ? std::string(nameLength, 'n') + std::to_string(i) : ShortName(i);
+        directory.U32(1).U32(0).U32(0).U16(static_cast<std::uint16_t>(name.size())).Str(name);
+    }
+    CFLWriter w;
+    w.directoryMethod = 0;
+    w.directory = directory.Data();
+    return w.Build();
+}
+
+struct EntryCountCase
+{
+    std::size_t entries;
+    bool mounts;
+};
+
+class CFLPackHandlerEntryCap : public ::testing::TestWithParam<EntryCountCase>
+{
+};
+
+TEST_P(CFLPackHandlerEntryCap, MoreThanAMillionEntriesAreRefusedWithOneLine)
+{
+    CFLPackHandler pack;
+    ASSERT_TRUE(MountBytes(pack, "good.cfz", CFLWriter().Add("keep", "k").Build()));
+    qw::DiagnosticsCapture capture;
+    EXPECT_EQ(MountBytes(pack, "many.cfz", ArchiveOfEntries(GetParam().entries)), GetParam().mounts);
+    if (GetParam().mounts) {
+        EXPECT_EQ(pack.GetEntryCount(), GetParam().entries + 1);
+        EXPECT_NE(pack.FindEntry(ShortName(GetParam().entries - 1)), nullptr);
+        EXPECT_TRUE(capture.output.empty()) << capture.output;
+    } else {
+        EXPECT_EQ(pack.GetEntryCount(), 1u);
+        EXPECT_EQ(pack.FindEntry(ShortName(0)), nullptr);
+        EXPECT_NE(capture.output.find("many.cfz"), std::string::npos);
+        EXPECT_EQ(Lines(capture.output), 1u) << capture.output;
+    }
+    EXPECT_EQ(Read(pack, "keep"), "k");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CFLPackHandlerEntryCap,
+                         ::testing::Values(EntryCountCase{1000000, true}, EntryCountCase{1000001, false}));
+
+TEST(CFLPackHandlerLimits, DirectoryPastTheMemoryLimitIsRefusedWithOneLine)
+{
+    // 2,000 names of about 1,000 bytes: about 2 MB of names.
+    const std::vector<std::uint8_t> bytes = ArchiveOfEntries(2000, 1000);
+    CFLPackHandler pack;
+    qw::DiagnosticsCapture capture;
+    EXPECT_FALSE(pack.Mount("long.cfz", CFLMemoryOpener(std::make_shared<const std::vector<std::uint8_t>>(bytes)),
+                            std::size_t(1) << 20));
+    EXPECT_EQ(pack.GetEntryCount(), 0u);
+    EXPECT_EQ(Lines(capture.output), 1u) << capture.output;
+    EXPECT_TRUE(pack.Mount("long.cfz", CFLMemoryOpener(std::make_shared<const std::vector<std::uint8_t>>(bytes)),
+                           std::size_t(4) << 20));
+    EXPECT_EQ(pack.GetEntryCount(), 2000u);
+    EXPECT_NE(pack.FindEntry(std::string(1000, 'n') + "1999"), nullptr);
+}
+
+// Resident memory of this process in KiB.
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+TEST(CFLPackHandlerLimits, TwoHundredThousandEntriesStayBelow64MBResident)
+{
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(ArchiveOfEntries(200000));
+    CFLPackHandler pack;
+    const long before = ResidentKb();
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(pack.Mount("many.cfz", CFLMemoryOpener(bytes)));
+    const long growth = ResidentKb() - before;
+    EXPECT_LT(growth, 64 * 1024) << growth << " KiB";
+    EXPECT_EQ(pack.GetEntryCount(), 200000u);
+    for (std::size_t i : {std::size_t(0), std::size_t(123456), std::size_t(199999)})
+        EXPECT_NE(pack.FindEntry(ShortName(i)), nullptr) << i;
+    EXPECT_EQ(pack.FindEntry(ShortName(200000)), nullptr);
+}
+
+TEST(CFLPackHandler, MountAnswersTrueAndARefusedArchiveOnlySaysWhy)
+{
+    bftest::TempDir dir;
+    const std::string good = dir.Write("good.cfz", CFLWriter().Add("a.txt", "alpha", 0).Build()).string();
+    const std::string junk = dir.Write("junk.cfz", std::string(64, 'x')).string();
+    CFLPackHandler pack;
+    qw::DiagnosticsCapture capture;
+    EXPECT_TRUE(pack.mount(good));
+    EXPECT_TRUE(capture.output.empty());
+    EXPECT_TRUE(pack.mount(junk));
+    EXPECT_TRUE(pack.mount(dir.Str() + "/missing.cfz"));
+    EXPECT_EQ(Lines(capture.output), 2u) << capture.output;
+    EXPECT_NE(capture.output.find("junk.cfz"), std::string::npos);
+    EXPECT_EQ(pack.GetEntryCount(), 1u);
+    EXPECT_EQ(Read(pack, "a.txt"), "alpha");
 }
 
 } // namespace

@@ -177,7 +177,35 @@ TEST(CFLRH_Zlib, HugeLengthClaimIsNotAllocated)
     EXPECT_LT(bftest::HeapCounter::Largest(), std::size_t(64) << 10);
 }
 
-TEST(CFLResourceFilter, EncodeRoundTrips)
+// Large members reuse the buffers of earlier ones: each read holds exactly its own bytes, never a
+// tail of the bytes the buffer held before.
+TEST(CFLRH_Zlib, ReusedBuffersHoldExactlyTheNewBytes)
+{
+    const std::size_t mib = std::size_t(1) << 20;
+    std::string first(3 * mib, 'a');
+    bool ok = false;
+    {
+        CFLBuffer out = ZlibDecode(bftest::CFLZlibBlock(first), ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(AsString(out), first);
+    }
+    const std::string second = Pattern(2 * mib);
+    {
+        CFLBuffer out = ZlibDecode(bftest::CFLZlibBlock(second), ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(AsString(out), second);
+    }
+    // A stream shorter than its claim keeps only what it produced.
+    const std::string third = Pattern(3 * mib + 5);
+    CFLBuffer out = ZlibDecode(bftest::CFLZlibBlock(third, std::uint32_t(4 * mib)), ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(AsString(out), third);
+    CFLBuffer moved = std::move(out);
+    EXPECT_EQ(out.size, 0u);
+    EXPECT_EQ(moved.size, third.size());
+}
+
+TEST(CFLResourceFilter, EncodeRoundTripsAndTheIdleOperationChangesNothing)
 {
     const std::string content = Pattern(5000);
     const auto input = Bytes(content);
@@ -185,6 +213,7 @@ TEST(CFLResourceFilter, EncodeRoundTrips)
         CFLResourceFilter* f = CFLResourceFilter::Find(id);
         CFLBuffer packed, unpacked;
         ASSERT_TRUE(f->Encode(input, packed));
+        f->Idle();
         ASSERT_TRUE(f->Decode(packed.Bytes(), unpacked));
         EXPECT_EQ(AsString(unpacked), content) << f->GetName();
     }
