@@ -82,6 +82,15 @@ private:
     std::vector<std::uint32_t> colors_;
     // Per mesh vertex, the compiled vertex last made from it.
     std::vector<std::uint32_t> lastOf_;
+    // Per compiled vertex, the texture and colour vertices it was made from, and whether any
+    // search can find it (no NaN in a compared field).
+    struct Made
+    {
+        std::int32_t t;
+        std::int32_t c;
+        bool matchable;
+    };
+    std::vector<Made> made_;
 };
 
 bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
@@ -145,6 +154,7 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
         }
     };
     lastOf_.assign(m.vertices.size(), kEmpty);
+    made_.clear();
     // One packed colour per colour vertex, not one per corner.
     colors_.resize(m.cverts.size());
     for (std::size_t i = 0; i < m.cverts.size(); ++i)
@@ -159,14 +169,31 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
         const QM_Point3* normal[3] = {&n.a, &n.c, &n.b};
         for (int k = 0; k < 3; ++k) {
             auto pick = [k](const QM_TriIndex& t) { return k == 0 ? t.a : k == 1 ? t.c : t.b; };
+            const std::int32_t ti = hasT ? pick(m.tfaces[f]) : 0;
+            const std::int32_t ci = hasC ? pick(m.cfaces[f]) : 0;
+            const QM_Point3& nv = *normal[k];
+            // Keys of matchable vertices are unique among the compiled ones, so the vertex last
+            // made from this position, when equal, is the one the hash table would find. Made from
+            // the same texture and colour vertices, with no NaN among its fields, it is equal
+            // when the normal is.
+            std::uint32_t& last = lastOf_[std::size_t(vertex[k])];
+            std::uint32_t number = kEmpty;
+            if (last != kEmpty) {
+                const Made& src = made_[last];
+                const QM_Point3& ln = out[last].normal;
+                if (src.matchable && src.t == ti && src.c == ci && ln.x == nv.x && ln.y == nv.y && ln.z == nv.z)
+                    number = last;
+            }
+            if (number != kEmpty) {
+                indices[3 * f + std::size_t(k)] = static_cast<std::uint16_t>(number);
+                continue;
+            }
             QM_CompiledVertex v{};
             v.position = m.vertices[std::size_t(vertex[k])];
-            v.normal = *normal[k];
-            v.color = 0xFFFFFFFFu;
-            if (hasC)
-                v.color = colors_[std::size_t(pick(m.cfaces[f]))];
+            v.normal = nv;
+            v.color = hasC ? colors_[std::size_t(ci)] : 0xFFFFFFFFu;
             if (hasT) {
-                const QM_Point3& t = m.tverts[std::size_t(pick(m.tfaces[f]))];
+                const QM_Point3& t = m.tverts[std::size_t(ti)];
                 v.uv0[0] = t.x;
                 v.uv0[1] = t.y;
             }
@@ -175,10 +202,6 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
                 v.uv1[0] = t.x;
                 v.uv1[1] = t.y;
             }
-            // Keys of matchable vertices are unique among the compiled ones, so the vertex last
-            // made from this position, when equal, is the one the hash table would find.
-            std::uint32_t& last = lastOf_[std::size_t(vertex[k])];
-            std::uint32_t number = kEmpty;
             std::size_t slot = 0;
             const bool matchable = key.Matchable(v);
             if (last != kEmpty && key.Equal(out[last], v)) {
@@ -198,6 +221,7 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
                 }
                 number = static_cast<std::uint32_t>(out.size());
                 out.push_back(v);
+                made_.push_back(Made{ti, ci, matchable});
                 if (matchable) {
                     table[slot] = number;
                     if (++inserted * 2 > capacity)

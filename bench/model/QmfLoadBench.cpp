@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,6 +184,11 @@ BENCHMARK(BM_CompileMeshes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Memory a round lets go of stays with the process for the next one, on both sides: otherwise
+    // whether the allocator hands the loaded file's memory back to the system (and the next load
+    // faults in fresh pages) depends on the heap's layout, and the ratio with it.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     g_load.Print("model load / raw read of the file", 3.0);
