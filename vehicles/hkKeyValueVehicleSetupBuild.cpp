@@ -7,6 +7,8 @@
 
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Tuning.h"
+#include "platform/physics/vehicle/ExternalBodySuspension.h"
+#include "platform/physics/vehicle/TreadedVehicle.h"
 #include "vehicles/hkKeyValueVehicleSetup.h"
 
 namespace kit {
@@ -172,8 +174,9 @@ RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput,
     });
     brakes_ = std::make_unique<Brakes>(brakes, n);
 
-    // 10. Suspension; the kinds that ride on another body read the same keys.
-    DefaultSuspensionBP suspension;
+    // 10. Suspension; the kind that rides on another body reads the same keys into its own
+    // blueprint, the hardpoints once more as its base hardpoints.
+    ExternalBodySuspensionBP suspension;
     forEachWheel([&](int w, size_t) {
         SuspensionWheelBP s;
         s.length = GetFloat("Suspension", WheelKey(w, "Length"));
@@ -187,9 +190,13 @@ RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput,
         s.direction.y = GetFloat("Suspension", WheelKey(w, "DirectionY"));
         s.direction.z = GetFloat("Suspension", WheelKey(w, "DirectionZ"));
         suspension.wheels.push_back(s);
+        suspension.hardpoints.push_back(s.hardpoint);
     });
     suspension.maxSuspCompVel = GetFloat("Suspension", "MaxSuspCompVel");
-    suspension_ = std::make_unique<DefaultSuspension>(suspension, n);
+    if (suspensionKind == 1)
+        suspension_ = std::make_unique<ExternalBodySuspension>(suspension, n);
+    else
+        suspension_ = std::make_unique<DefaultSuspension>(suspension, n);
 
     // 11. Aerodynamics.
     AerodynamicsBP aerodynamics;
@@ -209,10 +216,11 @@ RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput,
     damper.collisionThreshold = GetFloat("AngularVelocityDamper", "CollisionThreshold");
     damper_ = std::make_unique<AngularVelocityDamper>(damper);
 
-    // 13. Angular driving: read here; the tracked kinds create their controller from it when the
-    // power is not 0.
+    // 13. Angular driving, only with a power.
     angularPower_ = GetFloat("AngularDriving", "Power");
     angularMaxVelocity_ = GetFloat("AngularDriving", "MaxVelocity");
+    if (angularPower_ != 0.0f)
+        angularDriving_ = std::make_unique<AngularDriving>(AngularDrivingBP{angularPower_, angularMaxVelocity_});
 
     // 14. The vehicle.
     RaycastVehicleBP bp;
@@ -239,11 +247,13 @@ RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput,
         bp.controllers.push_back(angularDriving_.get());
     bp.chassisBody = chassis;
     bp.solver = solver_;
-    // Every suspension kind reads the default suspension's keys and every vehicle kind drives as
-    // the raycast vehicle until a kind of its own is given here.
-    (void)suspensionKind;
-    (void)vehicleKind;
-    vehicle_ = std::make_unique<RaycastVehicle>(bp);
+    if (vehicleKind == 1)
+        vehicle_ = std::make_unique<TreadedVehicle>(bp);
+    else
+        vehicle_ = std::make_unique<RaycastVehicle>(bp);
+    // The tracked kinds read the turn input back as the vehicle's second driver component.
+    if (angularDriving_)
+        vehicle_->AppendDriverComponent(angularDriving_.get());
 
     // 15. Skid marks.
     SkidMarkFrameworkBP framework;

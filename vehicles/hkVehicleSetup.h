@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/physics/vehicle/AngularDriving.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
 
 namespace kit {
@@ -36,7 +37,7 @@ public:
     DriverInputComponent* GetDriverInput() const { return driverInput_; }
     RaycastVehicle* GetVehicle() const { return vehicle_.get(); }
     AngularVelocityDamper* GetAngularVelocityDamper() const { return damper_.get(); }
-    ExternalVehicleController* GetAngularDriving() const { return angularDriving_.get(); }
+    AngularDriving* GetAngularDriving() const { return angularDriving_.get(); }
     SkidMarkFramework* GetFramework() const { return framework_.get(); }
 
 protected:
@@ -52,7 +53,7 @@ protected:
     DriverInputComponent* driverInput_ = nullptr; // the vehicle's, or ownDriverInput_
     std::unique_ptr<DriverInputComponent> ownDriverInput_;
     std::unique_ptr<AngularVelocityDamper> damper_;
-    std::unique_ptr<ExternalVehicleController> angularDriving_;
+    std::unique_ptr<AngularDriving> angularDriving_;
     std::unique_ptr<RaycastVehicle> vehicle_;
     std::unique_ptr<SkidMarkFramework> framework_;
     const IntersectionSolver* solver_ = nullptr;

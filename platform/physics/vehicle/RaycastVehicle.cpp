@@ -15,8 +15,9 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kRpmPerRadPerSecond = 60.0f / kTwoPi;
 
-// Into (-pi, pi]; the treads' texture offset relies on that range.
-float WrapAngle(float a)
+} // namespace
+
+float WrapWheelAngle(float a)
 {
     if (!std::isfinite(a))
         return 0.0f;
@@ -32,8 +33,6 @@ qwQuaternion AxisAngle(float angle, const qwVector3& axis)
     q.SetAxisAngle(angle, axis);
     return q;
 }
-
-} // namespace
 
 RaycastVehicle::RaycastVehicle(const RaycastVehicleBP& bp) : bp_(bp), chassisBody_(bp.chassisBody)
 {
@@ -213,25 +212,30 @@ void RaycastVehicle::CastWheelRays()
     }
 }
 
+float RaycastVehicle::CalcSuspensionForce(int wheel) const
+{
+    const WheelInfo& w = wheels_[size_t(wheel)];
+    if (!w.inContact)
+        return 0.0f;
+    const SuspensionWheelBP& s = bp_.suspension->Get(wheel);
+    const float maxRate = bp_.suspension->GetMaxCompressionVelocity();
+    qwVector3 relative = chassisBody_->GetVelocityAtPoint(w.hardpointWS);
+    if (w.groundBody)
+        relative -= w.groundBody->GetVelocityAtPoint(w.contactPoint);
+    // Positive while the chassis moves away from the ground: the suspension extends.
+    const float rate = std::clamp(Dot(relative, w.contactNormal), -maxRate, maxRate);
+    const float damping = rate < 0.0f ? s.dampingCompression : s.dampingRelaxation;
+    const float force = std::max(0.0f, chassisBody_->GetMass() * (s.strength * w.compression - damping * rate));
+    return std::isfinite(force) ? force : 0.0f;
+}
+
 void RaycastVehicle::UpdateSuspension(float h)
 {
-    const float mass = chassisBody_->GetMass();
-    const float maxRate = bp_.suspension->GetMaxCompressionVelocity();
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelInfo& w = wheels_[i];
-        w.suspensionForce = 0.0f;
-        if (!w.inContact)
-            continue;
-        const SuspensionWheelBP& s = bp_.suspension->Get(int(i));
-        qwVector3 relative = chassisBody_->GetVelocityAtPoint(w.hardpointWS);
-        if (w.groundBody)
-            relative -= w.groundBody->GetVelocityAtPoint(w.contactPoint);
-        // Positive while the chassis moves away from the ground: the suspension extends.
-        const float rate = std::clamp(Dot(relative, w.contactNormal), -maxRate, maxRate);
-        const float damping = rate < 0.0f ? s.dampingCompression : s.dampingRelaxation;
-        const float force = std::max(0.0f, mass * (s.strength * w.compression - damping * rate));
-        w.suspensionForce = std::isfinite(force) ? force : 0.0f;
-        chassisBody_->ApplyImpulseAtPoint(w.contactNormal * (w.suspensionForce * h), w.hardpointWS);
+        w.suspensionForce = CalcSuspensionForce(int(i));
+        if (w.inContact)
+            chassisBody_->ApplyImpulseAtPoint(w.contactNormal * (w.suspensionForce * h), w.hardpointWS);
     }
 }
 
@@ -261,13 +265,8 @@ void RaycastVehicle::UpdateDrivetrain(float h)
 {
     const CoordinateSystem& cs = GetCoordinateSystem();
     const qwVector3 upWS = ToWorldDirection(cs.up);
-    Transmission& tr = *bp_.transmission;
-    Engine& engine = *bp_.engine;
 
     // Ground directions and wheel spin.
-    float drivenSpin = 0.0f;
-    float allSpin = 0.0f;
-    int driven = 0;
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelInfo& w = wheels_[i];
         const qwVector3 steerAxis = -bp_.suspension->Get(int(i)).direction;
@@ -288,16 +287,27 @@ void RaycastVehicle::UpdateDrivetrain(float h)
                 v -= w.groundBody->GetVelocityAtPoint(w.contactPoint);
             w.spin = Dot(v, w.forwardWS) / radius;
         }
-        allSpin += w.spin;
+    }
+    UpdateEngine(h);
+}
+
+void RaycastVehicle::UpdateEngine(float h)
+{
+    Transmission& tr = *bp_.transmission;
+    Engine& engine = *bp_.engine;
+    float drivenSpin = 0.0f;
+    float allSpin = 0.0f;
+    int driven = 0;
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        allSpin += wheels_[i].spin;
         if (tr.GetTorqueRatio(int(i)) > 0.0f) {
-            drivenSpin += w.spin;
+            drivenSpin += wheels_[i].spin;
             ++driven;
         }
     }
     const float meanSpin =
         driven > 0 ? drivenSpin / float(driven) : (wheels_.empty() ? 0.0f : allSpin / float(wheels_.size()));
 
-    // Engine.
     const float accelerator = bp_.driverInput->GetAccelerator();
     const bool reverse = bp_.driverInput->IsReverse();
     if (tr.reversing_ != reverse) {
@@ -343,11 +353,9 @@ void RaycastVehicle::UpdateDrivetrain(float h)
     }
 }
 
-void RaycastVehicle::SolveFriction(float h)
+RaycastVehicle::AxleImpulse RaycastVehicle::SolveAxle(const AxleSums& a, int axlesInContact, float h)
 {
     const float mass = chassisBody_->GetMass();
-    if (!(mass > 0.0f))
-        return;
     const CoordinateSystem& cs = GetCoordinateSystem();
     const qwVector3 f = ToWorldDirection(cs.forward);
     const qwVector3 s = ToWorldDirection(cs.side);
@@ -359,10 +367,42 @@ void RaycastVehicle::SolveFriction(float h)
     // The impulse that cancels a unit of relative velocity along dir at the point, with the
     // inertia the file gives rather than the body's own.
     auto inverseMass = [&](const qwVector3& point, const qwVector3& dir) {
-        const qwVector3 a = Cross(point - com, dir);
-        const float fa = Dot(a, f), sa = Dot(a, s), ua = Dot(a, u);
+        const qwVector3 c = Cross(point - com, dir);
+        const float fa = Dot(c, f), sa = Dot(c, s), ua = Dot(c, u);
         return 1.0f / mass + fa * fa * invRoll + sa * sa * invPitch + ua * ua * invYaw;
     };
+
+    qwVector3 relative = chassisBody_->GetVelocityAtPoint(a.point);
+    if (a.ground)
+        relative -= a.ground->GetVelocityAtPoint(a.point);
+    AxleImpulse out;
+    out.side = -vt::kSideContactDamping * Dot(relative, a.side) / inverseMass(a.point, a.side);
+    const float stop = -Dot(relative, a.forward) / inverseMass(a.point, a.forward) / float(axlesInContact);
+    out.forward = a.locked ? stop : a.drive * h + std::clamp(stop, -a.resist * h, a.resist * h);
+
+    const float squared = out.forward * out.forward + out.side * out.side;
+    if (squared > a.maxImpulse * a.maxImpulse) {
+        out.skid = squared > 0.0f ? a.maxImpulse / std::sqrt(squared) : 0.0f;
+        out.forward *= out.skid;
+        out.side *= out.skid;
+    }
+    if (!std::isfinite(out.forward) || !std::isfinite(out.side))
+        out.forward = out.side = 0.0f;
+
+    // The linear part acts in full; the torque about each chassis axis is scaled by its factor.
+    const qwVector3 impulse = a.forward * out.forward + a.side * out.side;
+    const qwVector3 torque = Cross(a.point - com, impulse);
+    chassisBody_->ApplyLinearImpulse(impulse);
+    chassisBody_->ApplyAngularImpulse(f * (Dot(torque, f) * bp_.rollFactorTorque) +
+                                      s * (Dot(torque, s) * bp_.pitchFactorTorque) +
+                                      u * (Dot(torque, u) * bp_.yawFactorTorque));
+    return out;
+}
+
+void RaycastVehicle::SolveFriction(float h)
+{
+    if (!(chassisBody_->GetMass() > 0.0f))
+        return;
 
     int axlesInContact = 0;
     for (int axle = 0; axle < 2; ++axle)
@@ -374,22 +414,20 @@ void RaycastVehicle::SolveFriction(float h)
 
     for (int axle = 0; axle < 2; ++axle) {
         int contacts = 0;
-        qwVector3 point, forward, side;
+        AxleSums sums;
         float meanFriction = 0.0f;
-        RigidBody* ground = nullptr;
-        bool locked = false;
         for (size_t i = 0; i < wheels_.size(); ++i) {
             const WheelInfo& w = wheels_[i];
             if (bp_.wheels->Get(int(i)).axle != axle || !w.inContact)
                 continue;
             ++contacts;
-            point += w.contactPoint;
-            forward += w.forwardWS;
-            side += w.sideWS;
+            sums.point += w.contactPoint;
+            sums.forward += w.forwardWS;
+            sums.side += w.sideWS;
             meanFriction += bp_.wheels->Get(int(i)).friction * w.frictionFactor;
-            locked |= w.locked;
-            if (!ground)
-                ground = w.groundBody;
+            sums.locked |= w.locked;
+            if (!sums.ground)
+                sums.ground = w.groundBody;
         }
         if (contacts == 0) {
             for (size_t i = 0; i < wheels_.size(); ++i)
@@ -399,14 +437,11 @@ void RaycastVehicle::SolveFriction(float h)
                 }
             continue;
         }
-        point *= 1.0f / float(contacts);
+        sums.point *= 1.0f / float(contacts);
         meanFriction /= float(contacts);
-        forward.Normalize();
-        side.Normalize();
+        sums.forward.Normalize();
+        sums.side.Normalize();
 
-        float maxImpulse = 0.0f;
-        float drive = 0.0f;
-        float resist = 0.0f;
         for (size_t i = 0; i < wheels_.size(); ++i) {
             const WheelInfo& w = wheels_[i];
             const WheelBP& wb = bp_.wheels->Get(int(i));
@@ -414,42 +449,19 @@ void RaycastVehicle::SolveFriction(float h)
                 continue;
             const float friction = wb.friction * w.frictionFactor;
             const float equalised = friction + bp_.frictionEqualiser * (meanFriction - friction);
-            maxImpulse += equalised * w.suspensionForce * h;
-            drive += w.driveTorque / wb.radius;
-            resist += w.brakeTorque / wb.radius + wb.viscosityFriction * w.suspensionForce;
+            sums.maxImpulse += equalised * w.suspensionForce * h;
+            sums.drive += w.driveTorque / wb.radius;
+            sums.resist += w.brakeTorque / wb.radius + wb.viscosityFriction * w.suspensionForce;
         }
 
-        qwVector3 relative = chassisBody_->GetVelocityAtPoint(point);
-        if (ground)
-            relative -= ground->GetVelocityAtPoint(point);
-        float sideImpulse = -vt::kSideContactDamping * Dot(relative, side) / inverseMass(point, side);
-        const float stop = -Dot(relative, forward) / inverseMass(point, forward) / float(axlesInContact);
-        float forwardImpulse = locked ? stop : drive * h + std::clamp(stop, -resist * h, resist * h);
-
-        float skid = 1.0f;
-        const float squared = forwardImpulse * forwardImpulse + sideImpulse * sideImpulse;
-        if (squared > maxImpulse * maxImpulse) {
-            skid = squared > 0.0f ? maxImpulse / std::sqrt(squared) : 0.0f;
-            forwardImpulse *= skid;
-            sideImpulse *= skid;
-        }
-        if (!std::isfinite(forwardImpulse) || !std::isfinite(sideImpulse))
-            forwardImpulse = sideImpulse = 0.0f;
-
-        // The linear part acts in full; the torque about each chassis axis is scaled by its factor.
-        const qwVector3 impulse = forward * forwardImpulse + side * sideImpulse;
-        const qwVector3 torque = Cross(point - com, impulse);
-        chassisBody_->ApplyLinearImpulse(impulse);
-        chassisBody_->ApplyAngularImpulse(f * (Dot(torque, f) * bp_.rollFactorTorque) +
-                                          s * (Dot(torque, s) * bp_.pitchFactorTorque) +
-                                          u * (Dot(torque, u) * bp_.yawFactorTorque));
+        const AxleImpulse impulse = SolveAxle(sums, axlesInContact, h);
         for (size_t i = 0; i < wheels_.size(); ++i) {
             WheelInfo& w = wheels_[i];
             if (bp_.wheels->Get(int(i)).axle != axle)
                 continue;
-            w.forwardImpulse = w.inContact ? forwardImpulse / float(contacts) : 0.0f;
-            w.sideImpulse = w.inContact ? sideImpulse / float(contacts) : 0.0f;
-            w.skid = skid;
+            w.forwardImpulse = w.inContact ? impulse.forward / float(contacts) : 0.0f;
+            w.sideImpulse = w.inContact ? impulse.side / float(contacts) : 0.0f;
+            w.skid = impulse.skid;
         }
     }
 }
@@ -465,7 +477,7 @@ void RaycastVehicle::PoseWheels(float h)
     const CoordinateSystem& cs = GetCoordinateSystem();
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelInfo& w = wheels_[i];
-        w.rotationAngle = WrapAngle(w.rotationAngle + w.spin * h);
+        w.rotationAngle = WrapWheelAngle(w.rotationAngle + w.spin * h);
         RigidBody* body = wheelBodies_[i];
         if (!body)
             continue;

@@ -19,6 +19,11 @@
 
 namespace kit {
 
+// Into (-pi, pi]; the treads' texture offset relies on that range. Not finite gives 0.
+float WrapWheelAngle(float a);
+// The rotation by angle (radians) about a unit axis.
+qwQuaternion AxisAngle(float angle, const qwVector3& axis);
+
 struct RaycastVehicleBP
 {
     // Blends each axle's wheels towards their mean friction (0 none, 1 all the mean).
@@ -123,12 +128,38 @@ protected:
     virtual void UpdateWheelContacts(float h);
     virtual void ApplyForces(float h);
 
+    // One axle's share of the friction solve, as the wheels on it sum up.
+    struct AxleSums
+    {
+        qwVector3 point;   // where the impulse acts
+        qwVector3 forward; // unit ground directions
+        qwVector3 side;
+        float maxImpulse = 0.0f; // the most the ground can take this substep
+        float drive = 0.0f;      // driving force (N)
+        float resist = 0.0f;     // braking and rolling resistance (N), against the motion
+        bool locked = false;
+        RigidBody* ground = nullptr;
+    };
+    struct AxleImpulse
+    {
+        float forward = 0.0f;
+        float side = 0.0f;
+        float skid = 1.0f;
+    };
+
     // Pieces of the default passes.
     void CastWheelRays();
+    // The wheel's spring and damper force this substep; 0 without contact.
+    float CalcSuspensionForce(int wheel) const;
     void UpdateSuspension(float h);
+    // Ground directions and spin of every wheel, then the engine and transmission.
     void UpdateDrivetrain(float h);
+    // Engine, gear and drive torques from the wheels' spin.
+    void UpdateEngine(float h);
     void UpdateBrakes(float h);
     void SolveFriction(float h);
+    // Applies one axle's friction impulses to the chassis and returns them.
+    AxleImpulse SolveAxle(const AxleSums& axle, int axlesInContact, float h);
     void ApplyAerodynamics(float h);
     void PoseWheels(float h);
     // World space of a chassis-frame point or direction.
