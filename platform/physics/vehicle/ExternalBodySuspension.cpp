@@ -13,8 +13,8 @@ ExternalBodySuspension::ExternalBodySuspension(const ExternalBodySuspensionBP& b
     base_.resize(wheels_.size());
     for (size_t i = 0; i < base_.size(); ++i) {
         const qwVector3 p = i < bp.hardpoints.size() ? bp.hardpoints[i] : qwVector3();
-        base_[i] = qwVector3(vt::Clamp(p.x, vt::kHardpoint), vt::Clamp(p.y, vt::kHardpoint),
-                             vt::Clamp(p.z, vt::kHardpoint));
+        base_[i] =
+            qwVector3(vt::Clamp(p.x, vt::kHardpoint), vt::Clamp(p.y, vt::kHardpoint), vt::Clamp(p.z, vt::kHardpoint));
     }
 }
 

@@ -90,6 +90,19 @@ struct WheelInfo
 class RaycastVehicle : public Action, public BodyListener
 {
 public:
+    // One axle's share of the friction solve, as the wheels on it sum up.
+    struct AxleSums
+    {
+        qwVector3 point;   // where the impulse acts
+        qwVector3 forward; // unit ground directions
+        qwVector3 side;
+        float maxImpulse = 0.0f; // the most the ground can take this substep
+        float drive = 0.0f;      // driving force (N)
+        float resist = 0.0f;     // braking and rolling resistance (N), against the motion
+        bool locked = false;
+        RigidBody* ground = nullptr;
+    };
+
     explicit RaycastVehicle(const RaycastVehicleBP& bp);
     ~RaycastVehicle() override;
 
@@ -128,18 +141,6 @@ protected:
     virtual void UpdateWheelContacts(float h);
     virtual void ApplyForces(float h);
 
-    // One axle's share of the friction solve, as the wheels on it sum up.
-    struct AxleSums
-    {
-        qwVector3 point;   // where the impulse acts
-        qwVector3 forward; // unit ground directions
-        qwVector3 side;
-        float maxImpulse = 0.0f; // the most the ground can take this substep
-        float drive = 0.0f;      // driving force (N)
-        float resist = 0.0f;     // braking and rolling resistance (N), against the motion
-        bool locked = false;
-        RigidBody* ground = nullptr;
-    };
     struct AxleImpulse
     {
         float forward = 0.0f;

@@ -7,6 +7,19 @@
 
 namespace kit {
 
+qwVector3 TreadedVehicle::FacingNormal(const qwVector3& m, const qwVector3& u)
+{
+    return Dot(m, u) < 0.0f ? m : -m;
+}
+
+qwVector3 TreadedVehicle::ContactVelocity(const qwVector3& v, const qwVector3& u, const qwVector3& n)
+{
+    const float p = Dot(u, n);
+    if (!(std::fabs(p) > kGrazing))
+        return qwVector3();
+    return v - u * (Dot(n, v) / p);
+}
+
 void TreadedVehicle::UpdateWheelContacts(float h)
 {
     proxy_.pose = chassisPose_;
@@ -39,8 +52,7 @@ void TreadedVehicle::UpdateWheelContacts(float h)
         w.directionWS = u;
         if (bp_.solver && ray.HasHit()) {
             const float t = ray.GetDistance();
-            const qwVector3 m = ray.GetNormal();
-            const qwVector3 normal = Dot(m, u) < 0.0f ? m : -m;
+            const qwVector3 normal = FacingNormal(ray.GetNormal(), u);
             w.inContact = true;
             w.hitDistance = t;
             w.wheelCenter = start + u * (t - radius);
@@ -48,9 +60,7 @@ void TreadedVehicle::UpdateWheelContacts(float h)
             w.contactNormal = normal;
             w.frictionFactor = ray.GetBody()->GetFriction();
             w.groundBody = ray.GetBody();
-            const qwVector3 v = proxy_.VelocityAt(start);
-            const float p = Dot(u, normal);
-            w.contactVelocity = std::fabs(p) <= kGrazing ? qwVector3() : v - u * (Dot(normal, v) / p);
+            w.contactVelocity = ContactVelocity(proxy_.VelocityAt(start), u, normal);
             w.compression = std::max(0.0f, length - (t - radius));
             w.suspensionLength = std::clamp(t - radius, 0.0f, length);
         } else {
@@ -100,7 +110,8 @@ void TreadedVehicle::ApplyForces(float h)
 {
     UpdateEngine(h);
 
-    AxleSums axles[2];
+    AxleSums* axles = axles_;
+    axles[0] = axles[1] = AxleSums();
     int counts[2] = {0, 0};
     int contacts[2] = {0, 0};
     for (size_t i = 0; i < wheels_.size(); ++i) {

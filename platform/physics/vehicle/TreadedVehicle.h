@@ -17,6 +17,15 @@ public:
     // contact velocity.
     static constexpr float kGrazing = 0.1f;
 
+    // The contact normal from the hit normal m, facing back along the cast direction u.
+    static qwVector3 FacingNormal(const qwVector3& m, const qwVector3& u);
+    // The chassis velocity v at the hardpoint slid along the cast direction u into the contact plane
+    // of normal n; zero when the contact grazes (|u . n| <= kGrazing).
+    static qwVector3 ContactVelocity(const qwVector3& v, const qwVector3& u, const qwVector3& n);
+
+    // The axle's sums of the last substep, as the friction solve took them.
+    const AxleSums& GetAxle(int axle) const { return axles_[axle == 1 ? 1 : 0]; }
+
 protected:
     void UpdateWheelContacts(float h) override;
     void ApplyForces(float h) override;
@@ -38,6 +47,7 @@ private:
     void UpdateTreadSpin(float h);
 
     ChassisProxy proxy_;
+    AxleSums axles_[2];
 };
 
 } // namespace kit

@@ -6,6 +6,7 @@
 #include "physics/Physics.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/Subspace.h"
+#include "platform/physics/vehicle/TreadedVehicle.h"
 #include "tests/support/physics/PhysicsScene.h"
 
 namespace vehicle_test {
@@ -47,6 +48,25 @@ RigSpec DefaultSpec()
         s.brakes.wheels.push_back({1500.0f, !front, 0.5f, 0.5f});
         s.suspension.wheels.push_back({0.5f, 20.0f, 4.0f, 5.0f, hardpoints[i], {0.0f, 0.0f, -1.0f}});
     }
+    return s;
+}
+
+RigSpec TrackedSpec()
+{
+    RigSpec s = DefaultSpec();
+    const qwVector3 hardpoints[4] = {
+        {1.8f, 1.3f, -0.6f}, {1.8f, -1.3f, -0.6f}, {-1.8f, 1.3f, -0.6f}, {-1.8f, -1.3f, -0.6f}};
+    s.chassis.mass = kTrackedMass;
+    s.engine.torque = 2500.0f;
+    s.maxSteeringAngleDegrees = 0.0f;
+    s.steering.maxSteeringAngle = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        s.wheels.wheels[size_t(i)].radius = 0.4f;
+        s.steering.doesSteer[size_t(i)] = false;
+        s.suspension.wheels[size_t(i)].hardpoint = hardpoints[i];
+    }
+    s.angularPower = 3000.0f;
+    s.angularMaxVelocity = 0.8f;
     return s;
 }
 
@@ -168,9 +188,9 @@ qwQuaternion RigRotation(float heading)
     return kit::Multiply(yaw, tilt);
 }
 
-Rig::Rig(Physics& physics, const qwVector3& at, float heading) : physics_(&physics)
+Rig::Rig(Physics& physics, const qwVector3& at, float heading, const qwVector3& size, float mass) : physics_(&physics)
 {
-    chassis_ = physics_test::MakeBody(physics_test::BoxGeometry({4.0f, 2.0f, 1.0f}), kRigMass);
+    chassis_ = physics_test::MakeBody(physics_test::BoxGeometry(size), mass);
     physics.AddRigidBody(chassis_.get(), at, RigRotation(heading));
     auto wheelGeometry = physics_test::BoxGeometry({0.7f, 0.3f, 0.7f});
     for (int i = 0; i < 4; ++i) {
@@ -221,7 +241,8 @@ std::unique_ptr<kit::RigidBody> MakeFlatField(Physics& physics, int columns, flo
     return body;
 }
 
-std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spec, Rig& rig, int steeringKind)
+std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spec, Rig& rig, int steeringKind,
+                                            int vehicleKind)
 {
     auto v = std::make_unique<KitVehicle>();
     kit::WheelsBP wheels = spec.wheels;
@@ -254,9 +275,19 @@ std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spe
     bp.suspension = v->suspension.get();
     bp.aerodynamics = v->aerodynamics.get();
     bp.controllers = {v->damper.get()};
+    if (spec.angularPower != 0.0f) {
+        v->angular =
+            std::make_unique<kit::AngularDriving>(kit::AngularDrivingBP{spec.angularPower, spec.angularMaxVelocity});
+        bp.controllers.push_back(v->angular.get());
+    }
     bp.chassisBody = rig.Chassis();
     bp.solver = &rig.Solver();
-    v->vehicle = std::make_unique<kit::RaycastVehicle>(bp);
+    if (vehicleKind == 1)
+        v->vehicle = std::make_unique<kit::TreadedVehicle>(bp);
+    else
+        v->vehicle = std::make_unique<kit::RaycastVehicle>(bp);
+    if (v->angular)
+        v->vehicle->AppendDriverComponent(v->angular.get());
     physics.AddAction(v->vehicle.get());
     return v;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/physics/Intersection.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/vehicle/AngularDriving.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
 
 class Physics;
@@ -43,6 +44,13 @@ struct RigSpec
 // Four wheels at (+-1.3, +-0.8, -0.3), pointing down, 0.5 m of travel, radius 0.35; front axle 0
 // steers, all four driven, rear wheels on the handbrake.
 RigSpec DefaultSpec();
+
+// A tracked machine for the treaded vehicle: 20 t, four driven wheels at (+-1.8, +-1.3, -0.6) none
+// of which steers, radius 0.4, and angular driving that turns it on the spot at up to 0.8 rad/s
+// with a turn input of 100. Its chassis box is kTrackedSize.
+inline constexpr float kTrackedMass = 20000.0f;
+inline const qwVector3 kTrackedSize{5.0f, 3.0f, 1.5f};
+RigSpec TrackedSpec();
 // The spec as a ".hkv" text, every key of every section.
 std::string WriteHkv(const RigSpec& spec);
 
@@ -50,8 +58,9 @@ std::string WriteHkv(const RigSpec& spec);
 class Rig
 {
 public:
-    // heading turns the rig about world up (radians).
-    explicit Rig(Physics& physics, const qwVector3& at = {0.0f, 1.2f, 0.0f}, float heading = 0.0f);
+    // heading turns the rig about world up (radians); size and mass are the chassis box's.
+    explicit Rig(Physics& physics, const qwVector3& at = {0.0f, 1.2f, 0.0f}, float heading = 0.0f,
+                 const qwVector3& size = {4.0f, 2.0f, 1.0f}, float mass = kRigMass);
     ~Rig();
 
     kit::RigidBody* Chassis() const { return chassis_.get(); }
@@ -86,7 +95,8 @@ std::unique_ptr<kit::RigidBody> MakeFlatField(Physics& physics, int columns, flo
 qwQuaternion RigRotation(float heading);
 
 // A vehicle whose components are built in code from a spec, added to the physics world as an
-// action. steeringKind: 0 default, 1 smooth, 2 proxy.
+// action. steeringKind: 0 default, 1 smooth, 2 proxy; vehicleKind: 0 raycast, 1 treaded. A spec
+// with an angular power gets angular driving after the damper.
 struct KitVehicle
 {
     std::unique_ptr<kit::Wheels> wheels;
@@ -98,9 +108,11 @@ struct KitVehicle
     std::unique_ptr<kit::SuspensionComponent> suspension;
     std::unique_ptr<kit::Aerodynamics> aerodynamics;
     std::unique_ptr<kit::AngularVelocityDamper> damper;
+    std::unique_ptr<kit::AngularDriving> angular;
     std::unique_ptr<kit::BrakingAnalogDriverInput> input;
     std::unique_ptr<kit::RaycastVehicle> vehicle;
 };
-std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spec, Rig& rig, int steeringKind = 1);
+std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spec, Rig& rig, int steeringKind = 1,
+                                            int vehicleKind = 0);
 
 } // namespace vehicle_test
