@@ -1,5 +1,6 @@
 // Any ".hkv" bytes built into a vehicle on the rig's box chassis with four wheel bodies and driven
-// for 30 frames: the build survives the file and the chassis pose stays finite.
+// for 30 frames: the build survives the file and the chassis pose stays finite. The input's length
+// picks the suspension kind (riding on the chassis itself) and the vehicle kind (treaded).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "fuzz/control/FuzzScratch.h"
 #include "physics/Physics.h"
+#include "platform/physics/vehicle/ExternalBodySuspension.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/vehicles/VehicleRig.h"
 #include "vehicles/hkKeyValueVehicleSetup.h"
@@ -53,9 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setup.SetSegmentCastSolver(&rig.Solver());
     setup.ReadFile(path);
     const std::vector<kit::RigidBody*> wheels = rig.WheelBodies();
-    kit::RaycastVehicle* vehicle = setup.Build(&input, rig.Chassis(), wheels, 1, 0, 0);
+    const int suspensionKind = int(size & 1);
+    const int vehicleKind = int((size >> 1) & 1);
+    kit::RaycastVehicle* vehicle = setup.Build(&input, rig.Chassis(), wheels, 1, suspensionKind, vehicleKind);
     if (!vehicle)
         __builtin_trap();
+    if (auto* external = dynamic_cast<kit::ExternalBodySuspension*>(setup.GetSuspension())) {
+        external->SetExternalBody(rig.Chassis());
+        external->SetExternalPoint(1, {0.5f, 0.0f, 0.0f});
+    }
+    if (kit::AngularDriving* angular = setup.GetAngularDriving())
+        angular->SetInput(100.0f);
     world.physics->AddAction(vehicle);
     for (int frame = 0; frame < 30; ++frame) {
         world.physics->StepOnce(vehicle_test::kFrame, 2);
