@@ -1,5 +1,6 @@
 // Ten rig vehicles driving in circles on a flat 257 x 257 height field for 10 s, against the same ten
-// chassis boxes resting on it with no vehicle; and the 500-box scene for scale. Reports the
+// chassis boxes resting on it with no vehicle; and the 500-box scene for scale. Ten tracked machines
+// turning on the spot are timed the same way, reported per vehicle against the wheeled ones. Reports the
 // vehicles' time over the boxes', the extra cost of one vehicle per world step as a fraction of one
 // world step of the box scene, both as the difference of the two scenes and as the vehicles'
 // actions timed alone.
@@ -27,20 +28,39 @@ qwVector3 Place(int i)
     return {float(i % 5) * 20.0f - 40.0f, 1.2f, float(i / 5) * 20.0f - 10.0f};
 }
 
+enum class Kind
+{
+    Boxes,
+    Wheeled,
+    Tracked,
+};
+
 struct Scene
 {
-    explicit Scene(bool vehicles)
+    explicit Scene(Kind kind)
     {
+        const bool vehicles = kind != Kind::Boxes;
+        const bool tracked = kind == Kind::Tracked;
         Physics::SetAccumulatorForTest(0.0f);
         physics = std::make_unique<Physics>();
         field = vehicle_test::MakeFlatField(*physics, 257, 256.0f, samples);
         for (int i = 0; i < kVehicles; ++i) {
             if (vehicles) {
-                rigs.push_back(std::make_unique<vehicle_test::Rig>(*physics, Place(i)));
-                rigs.back()->Solver().AddBody(*field);
-                kits.push_back(vehicle_test::BuildKitVehicle(*physics, vehicle_test::DefaultSpec(), *rigs.back()));
-                kits.back()->input->acceleration = -0.5f;
-                kits.back()->input->steering = 0.6f;
+                if (tracked) {
+                    rigs.push_back(std::make_unique<vehicle_test::Rig>(*physics, Place(i) + qwVector3(0, 0.3f, 0), 0.0f,
+                                                                       vehicle_test::kTrackedSize,
+                                                                       vehicle_test::kTrackedMass));
+                    rigs.back()->Solver().AddBody(*field);
+                    kits.push_back(
+                        vehicle_test::BuildKitVehicle(*physics, vehicle_test::TrackedSpec(), *rigs.back(), 0, 1));
+                    kits.back()->angular->SetInput(100.0f);
+                } else {
+                    rigs.push_back(std::make_unique<vehicle_test::Rig>(*physics, Place(i)));
+                    rigs.back()->Solver().AddBody(*field);
+                    kits.push_back(vehicle_test::BuildKitVehicle(*physics, vehicle_test::DefaultSpec(), *rigs.back()));
+                    kits.back()->input->acceleration = -0.5f;
+                    kits.back()->input->steering = 0.6f;
+                }
             } else {
                 boxes.push_back(physics_test::MakeBody(physics_test::BoxGeometry({4.0f, 2.0f, 1.0f}), 1500.0f));
                 physics->AddRigidBody(boxes.back().get(), Place(i) - qwVector3(0.0f, 0.7f, 0.0f),
@@ -69,11 +89,11 @@ struct Scene
     std::vector<std::unique_ptr<kit::RigidBody>> boxes;
 };
 
-void BM_Vehicles(benchmark::State& state)
+void RunVehicles(benchmark::State& state, Kind kind)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Scene scene(true);
+        Scene scene(kind);
         state.ResumeTiming();
         scene.Run();
         state.PauseTiming();
@@ -82,13 +102,23 @@ void BM_Vehicles(benchmark::State& state)
     }
 }
 
+void BM_Vehicles(benchmark::State& state)
+{
+    RunVehicles(state, Kind::Wheeled);
+}
+
+void BM_TrackedVehicles(benchmark::State& state)
+{
+    RunVehicles(state, Kind::Tracked);
+}
+
 // The vehicles' own work alone: after a second of driving, every vehicle's substep run 600 times
 // (the substeps of 300 world steps) with the world held still.
-void BM_VehicleActions(benchmark::State& state)
+void RunVehicleActions(benchmark::State& state, Kind kind)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Scene scene(true);
+        Scene scene(kind);
         for (int f = 0; f < 30; ++f)
             scene.physics->StepOnce(vehicle_test::kFrame, 2);
         state.ResumeTiming();
@@ -101,11 +131,21 @@ void BM_VehicleActions(benchmark::State& state)
     }
 }
 
+void BM_VehicleActions(benchmark::State& state)
+{
+    RunVehicleActions(state, Kind::Wheeled);
+}
+
+void BM_TrackedVehicleActions(benchmark::State& state)
+{
+    RunVehicleActions(state, Kind::Tracked);
+}
+
 void BM_RestingBoxes(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Scene scene(false);
+        Scene scene(Kind::Boxes);
         state.ResumeTiming();
         scene.Run();
         state.PauseTiming();
@@ -133,6 +173,8 @@ void BM_BoxScene(benchmark::State& state)
 
 BENCHMARK(BM_Vehicles)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_VehicleActions)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_TrackedVehicles)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(BM_TrackedVehicleActions)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_RestingBoxes)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_BoxScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 
@@ -162,6 +204,14 @@ int main(int argc, char** argv)
                         actionStep / boxStep, actionStep / boxStep <= 0.02 ? "" : "  MISSED");
         }
     }
+    // The same measures for the tracked machines, per vehicle against the wheeled rig's.
+    if (const double ratio = reporter.Ratio("BM_TrackedVehicles/iterations:1/repeats:5", vehicles); ratio > 0)
+        std::printf("ten tracked machines over ten wheeled vehicles, whole world: %.3f\n", ratio);
+    if (const double ratio = reporter.Ratio("BM_TrackedVehicleActions/iterations:1/repeats:5",
+                                            "BM_VehicleActions/iterations:1/repeats:5");
+        ratio > 0)
+        std::printf("one tracked machine's actions / one wheeled vehicle's: %.3f (aim <= 1.2)%s\n", ratio,
+                    ratio <= 1.2 ? "" : "  MISSED");
     benchmark::Shutdown();
     return 0;
 }
