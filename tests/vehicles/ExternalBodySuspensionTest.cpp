@@ -11,10 +11,8 @@
 #include "physics/Physics.h"
 #include "platform/physics/Action.h"
 #include "platform/physics/vehicle/ExternalBodySuspension.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/physics/PhysicsScene.h"
-#include "tests/support/vehicles/VehicleRig.h"
-#include "vehicles/hkKeyValueVehicleSetup.h"
+#include "tests/support/vehicles/FileVehicle.h"
 
 namespace {
 
@@ -55,40 +53,18 @@ INSTANTIATE_TEST_SUITE_P(Table, ExternalPointTest,
 
 // ---- Built from a file ----
 
-class ExternalBuild : public ::testing::Test
+class ExternalBuild : public ::testing::Test, public vehicle_test::FileVehicle
 {
 protected:
-    void SetUp() override
-    {
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-    }
-    void TearDown() override
-    {
-        if (vehicle)
-            physics->RemoveAction(vehicle);
-    }
-
     kit::RaycastVehicle* Build(const vehicle_test::RigSpec& spec, const qwVector3& at = {0.0f, 1.2f, 0.0f})
     {
-        rig = std::make_unique<vehicle_test::Rig>(*physics, at);
-        rig->AddGroundPlane();
-        setup.SetSegmentCastSolver(&rig->Solver());
-        setup.ReadFile(dir.Write("loader.hkv", vehicle_test::WriteHkv(spec)).string());
-        setup.Validate();
-        vehicle = setup.Build(&input, rig->Chassis(), rig->WheelBodies(), 0, 1, 0);
-        if (vehicle)
-            physics->AddAction(vehicle);
-        return vehicle;
+        MakeRig(at);
+        const std::string text = vehicle_test::WriteHkv(spec);
+        return FileVehicle::Build(&text, 0, 1, 0);
     }
     kit::ExternalBodySuspension& Suspension() const
     {
         return *dynamic_cast<kit::ExternalBodySuspension*>(setup.GetSuspension());
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            physics->StepOnce(vehicle_test::kFrame, 2);
     }
     // A world point in the chassis frame.
     qwVector3 InChassis(const qwVector3& world) const
@@ -96,13 +72,6 @@ protected:
         const kit::Transform c = rig->Chassis()->GetTransform();
         return kit::Rotate(kit::Conjugate(c.rotation), world - c.position);
     }
-
-    bftest::TempDir dir;
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<vehicle_test::Rig> rig;
-    kit::BrakingAnalogDriverInput input;
-    kit::hkKeyValueVehicleSetup setup;
-    kit::RaycastVehicle* vehicle = nullptr;
 };
 
 void ExpectNear(const qwVector3& a, const qwVector3& b, float tolerance, const std::string& what)
@@ -207,8 +176,7 @@ TEST_P(ArticulatedTest, FrontCastsRideOnTheFrontFrame)
         Frames(150);
         EXPECT_GE(Dot(rig->Chassis()->GetPosition() - start, vehicle->GetForwardWS()), 10.0f);
     }
-    physics->RemoveAction(vehicle);
-    vehicle = nullptr;
+    Drop();
     Suspension().SetExternalBody(nullptr);
 }
 

@@ -12,48 +12,26 @@
 
 #include "physics/Physics.h"
 #include "platform/physics/vehicle/TreadedVehicle.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/vehicles/VehicleRig.h"
-#include "vehicles/hkKeyValueVehicleSetup.h"
+#include "tests/support/vehicles/FileVehicle.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
 
 // One tracked machine per test, in a fresh world, built from a ".hkv" text.
-class Tracked
+class Tracked : public vehicle_test::FileVehicle
 {
 public:
     explicit Tracked(const std::string& text, const qwVector3& at = {0.0f, 1.5f, 0.0f}, bool plane = true)
     {
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        rig = std::make_unique<vehicle_test::Rig>(*physics, at, 0.0f, vehicle_test::kTrackedSize,
-                                                  vehicle_test::kTrackedMass);
-        if (plane)
-            rig->AddGroundPlane();
-        setup.SetSegmentCastSolver(&rig->Solver());
-        setup.ReadFile(dir.Write("tracked.hkv", text).string());
-        setup.Validate();
-        vehicle = setup.Build(&input, rig->Chassis(), rig->WheelBodies(), 0, 0, 1);
-        if (vehicle)
-            physics->AddAction(vehicle);
-    }
-    ~Tracked()
-    {
-        if (vehicle)
-            physics->RemoveAction(vehicle);
+        MakeRig(at, vehicle_test::kTrackedSize, vehicle_test::kTrackedMass, plane);
+        Build(&text, 0, 0, 1);
     }
     explicit Tracked(const vehicle_test::RigSpec& spec = vehicle_test::TrackedSpec())
         : Tracked(vehicle_test::WriteHkv(spec))
     {
     }
 
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            physics->StepOnce(vehicle_test::kFrame, 2);
-    }
     kit::TreadedVehicle& V() const { return *static_cast<kit::TreadedVehicle*>(vehicle); }
     kit::RigidBody& Chassis() const { return *rig->Chassis(); }
     // About world up, increasing as the machine turns to its left.
@@ -63,13 +41,6 @@ public:
         return std::atan2(-f.z, f.x);
     }
     float YawRate() const { return Dot(Chassis().GetAngularVelocity(), vehicle->GetUpWS()); }
-
-    bftest::TempDir dir;
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<vehicle_test::Rig> rig;
-    kit::BrakingAnalogDriverInput input;
-    kit::hkKeyValueVehicleSetup setup;
-    kit::RaycastVehicle* vehicle = nullptr;
 };
 
 // Left wheels are 0 and 2 (hardpoint y above 0), right wheels 1 and 3.

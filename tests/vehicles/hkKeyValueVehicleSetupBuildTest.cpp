@@ -14,55 +14,22 @@
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/physics/PhysicsScene.h"
+#include "tests/support/vehicles/FileVehicle.h"
 #include "tests/support/vehicles/VehicleRig.h"
 #include "vehicles/hkKeyValueVehicleSetup.h"
 
 namespace {
 
-class BuildTest : public ::testing::Test
+class BuildTest : public ::testing::Test, public vehicle_test::FileVehicle
 {
 protected:
-    void SetUp() override
-    {
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        rig = std::make_unique<vehicle_test::Rig>(*physics);
-        rig->AddGroundPlane();
-        setup.SetSegmentCastSolver(&rig->Solver());
-    }
-    void TearDown() override
-    {
-        if (vehicle)
-            physics->RemoveAction(vehicle);
-    }
+    void SetUp() override { MakeRig(); }
 
-    // Reads the text (when given), validates it as the vehicle does, builds and adds the vehicle.
     kit::RaycastVehicle* Build(const std::string* text, int steeringKind = 1, std::vector<kit::RigidBody*> wheels = {})
     {
-        const std::string path = text ? dir.Write("car.hkv", *text).string() : dir.Str() + "/missing.hkv";
-        setup.ReadFile(path);
-        setup.Validate();
-        if (wheels.empty())
-            wheels = rig->WheelBodies();
-        vehicle = setup.Build(&input, rig->Chassis(), wheels, steeringKind, 0, 0);
-        if (vehicle)
-            physics->AddAction(vehicle);
-        return vehicle;
+        return FileVehicle::Build(text, steeringKind, 0, 0, std::move(wheels));
     }
     kit::RaycastVehicle* Build(const std::string& text, int steeringKind = 1) { return Build(&text, steeringKind); }
-
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            physics->StepOnce(vehicle_test::kFrame, 2);
-    }
-
-    bftest::TempDir dir;
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<vehicle_test::Rig> rig;
-    kit::BrakingAnalogDriverInput input;
-    kit::hkKeyValueVehicleSetup setup;
-    kit::RaycastVehicle* vehicle = nullptr;
 };
 
 TEST_F(BuildTest, TheRigsFileRestsAndDrives)
@@ -185,8 +152,7 @@ TEST_P(GuardTest, BuildsAUsableVehicleAndSaysSo)
     c.check(*v, capture.output);
     Frames(30);
     EXPECT_TRUE(kit::IsFinite(rig->Chassis()->GetPosition()));
-    physics->RemoveAction(vehicle);
-    vehicle = nullptr;
+    Drop();
 }
 
 bool Says(const std::string& report, const char* text)

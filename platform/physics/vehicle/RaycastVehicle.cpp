@@ -160,11 +160,10 @@ void RaycastVehicle::ApplyForces(float h)
     PoseWheels(h);
 }
 
-void RaycastVehicle::CastWheelRays()
+void RaycastVehicle::RunWheelRays()
 {
-    const size_t n = wheels_.size();
     group_.Clear();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < wheels_.size(); ++i) {
         const SuspensionWheelBP& s = bp_.suspension->Get(int(i));
         const float reach = s.length + bp_.wheels->Get(int(i)).radius;
         const qwVector3 start = ToWorldPoint(bp_.suspension->GetHardpoint(int(i)));
@@ -174,7 +173,12 @@ void RaycastVehicle::CastWheelRays()
     }
     if (bp_.solver)
         group_.Run(*bp_.solver);
+}
 
+void RaycastVehicle::CastWheelRays()
+{
+    RunWheelRays();
+    const size_t n = wheels_.size();
     for (size_t i = 0; i < n; ++i) {
         WheelInfo& w = wheels_[i];
         const ClosestHitSegmentTest& ray = rays_[i];

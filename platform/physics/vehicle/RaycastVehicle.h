@@ -149,6 +149,9 @@ protected:
     };
 
     // Pieces of the default passes.
+    // One closest-hit segment per wheel from its hardpoint along its suspension, for the
+    // suspension length plus the radius, run as one group through the solver.
+    void RunWheelRays();
     void CastWheelRays();
     // The wheel's spring and damper force this substep; 0 without contact.
     float CalcSuspensionForce(int wheel) const;

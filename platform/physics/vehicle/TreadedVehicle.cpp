@@ -28,18 +28,8 @@ void TreadedVehicle::UpdateWheelContacts(float h)
     proxy_.centerOfMass = TransformPoint(chassisPose_, chassisBody_->GetCenterOfMassLocal());
     proxy_.mass = chassisBody_->GetMass();
 
+    RunWheelRays();
     const size_t n = wheels_.size();
-    group_.Clear();
-    for (size_t i = 0; i < n; ++i) {
-        const SuspensionWheelBP& s = bp_.suspension->Get(int(i));
-        const qwVector3 h0 = bp_.suspension->GetHardpoint(int(i));
-        const float reach = s.length + bp_.wheels->Get(int(i)).radius;
-        rays_[i] = ClosestHitSegmentTest(Segment(ToWorldPoint(h0), ToWorldPoint(h0 + s.direction * reach)));
-        group_.Add(rays_[i]);
-    }
-    if (bp_.solver)
-        group_.Run(*bp_.solver);
-
     for (size_t i = 0; i < n; ++i) {
         WheelInfo& w = wheels_[i];
         const ClosestHitSegmentTest& ray = rays_[i];
