@@ -82,9 +82,9 @@ public:
     // bodies are given, at most 16), chassis, steering by kind (1 smooth, 2 proxy, else the
     // default), engine, transmission, brakes, suspension by kind (1 riding on an external body,
     // else the default), aerodynamics, damper, angular driving when its power is not 0, the vehicle
-    // by kind (1 treaded, else the raycast vehicle) and its skid-mark framework. Every value is clamped to a usable
-    // range; what had to change is reported. Null, with one report, without a chassis body. The vehicle is not yet in
-    // any world: the caller adds it as an action.
+    // by kind (1 treaded, else the raycast vehicle) and its skid-mark framework. Every value is
+    // clamped to a usable range; what had to change is reported. Null, with one report, without a
+    // chassis body. The vehicle is not yet in any world: the caller adds it as an action.
     RaycastVehicle* Build(DriverInputComponent* driverInput, RigidBody* chassis,
                           std::span<RigidBody* const> wheelBodies, int steeringKind, int suspensionKind,
                           int vehicleKind);
