@@ -47,15 +47,17 @@ void ConstraintImpl::Detach()
     world = nullptr;
 }
 
-Constraint::Constraint(RigidBody& a, RigidBody& b) : impl_(std::make_unique<ConstraintImpl>()), a_(&a), b_(&b)
+Constraint::Constraint(RigidBody& a, RigidBody* b) : impl_(std::make_unique<ConstraintImpl>()), a_(&a), b_(b)
 {
     a.AddListener(this);
-    b.AddListener(this);
+    if (b && b != &a)
+        b->AddListener(this);
 }
 
 void Constraint::AttachTo(Subspace* subspace)
 {
-    if (IsBroken() || !subspace || impl_->world || a_->GetSubspace() != subspace || b_->GetSubspace() != subspace)
+    if (IsBroken() || !subspace || impl_->world || a_->GetSubspace() != subspace ||
+        (b_ && b_->GetSubspace() != subspace))
         return;
     impl_->Attach(&subspace->GetImpl().world);
 }
@@ -75,7 +77,7 @@ Constraint::~Constraint()
     impl_->Detach();
     if (a_)
         a_->RemoveListener(this);
-    if (b_)
+    if (b_ && b_ != a_)
         b_->RemoveListener(this);
 }
 

@@ -72,11 +72,13 @@ public:
     void Step(float) override {}
 };
 
-// A joint between two bodies. Destroying either body breaks the joint for good.
+// A joint between two bodies, or between body A and the world when B is null. Destroying either
+// body breaks the joint for good.
 class Constraint : public BodyListener
 {
 public:
-    Constraint(RigidBody& a, RigidBody& b);
+    Constraint(RigidBody& a, RigidBody& b) : Constraint(a, &b) {}
+    Constraint(RigidBody& a, RigidBody* b);
     virtual ~Constraint();
     Constraint(const Constraint&) = delete;
     Constraint& operator=(const Constraint&) = delete;
@@ -87,8 +89,10 @@ public:
     bool IsAttached() const;
 
     RigidBody* GetBodyA() const { return a_; }
+    // Null for a joint to the world.
     RigidBody* GetBodyB() const { return b_; }
     bool IsBroken() const { return a_ == nullptr; }
+    bool IsWorldJoint() const { return !b_ && a_; }
     ConstraintImpl& GetImpl() const { return *impl_; }
 
 protected:

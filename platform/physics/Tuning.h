@@ -38,6 +38,15 @@ inline constexpr float kAngularDamping = 0.0f;
 inline constexpr float kDragLinear = 0.1f;
 inline constexpr float kDragAngular = 0.3f;
 
+// How much of a joint's positional error is corrected in one substep.
+inline constexpr float kJointErp = 0.6f;
+
+// Motor gains reach the library as the largest impulse a motor may give in one substep: gain x
+// substep length x kMotorGain, the gain being a torque in N m. The substep is the world's nominal
+// one (a 1/30 s step in two substeps).
+inline constexpr float kMotorGain = 1.0f;
+inline constexpr float kNominalSubstep = 1.0f / 60.0f;
+
 } // namespace kit::tuning
 
 // ---- Raycast vehicles ----
