@@ -94,6 +94,7 @@ void qwGraphicsManager::ReleaseAll()
     qwImageList::ReleaseAll();
     debugLines_.clear();
     DestroyTexturePages();
+    ReleaseModelFiles();
     transparentSubsets_.clear();
     // Every pool holds device buffers: they go before the device.
     pools_->Clear();

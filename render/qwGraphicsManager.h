@@ -25,6 +25,7 @@ class VertexBuffer;
 class IndexBuffer;
 } // namespace gfx
 
+class QM_File;
 class qw3DObject;
 class qwMesh;
 class qwMeshSubset;
@@ -350,6 +351,9 @@ public:
     qwMesh* FindMesh(const std::string& fileName) const;
     // The loaded mesh of that file name, loaded now when there is none yet.
     qwMesh* FindOrLoadMesh(const std::string& fileName);
+    // The model file of that path, read on the first request and kept until teardown (the mesh
+    // cache keys on its address); null when it cannot be opened, and asked again next time.
+    QM_File* GetModelFile(const std::string& path);
 
     // ---- Transparent pass and debug lines ----
     // Queues a blended subset for this frame's depth-sorted pass (buffers and material are not
@@ -428,6 +432,7 @@ private:
     // its place here.
     void CreateTexturePages() {}
     void CreateModelFileRegistry() {}
+    void ReleaseModelFiles();
 
     Settings settings_;
     std::uint32_t currentWidth_ = 800, currentHeight_ = 600;
@@ -491,6 +496,11 @@ private:
     std::map<std::int32_t, qw3DObject*> renderList_; // one reference each
     std::int32_t lastRenderListId_ = 0;
     std::vector<qw3DObject*> loadedMeshes_; // one reference each, in load order
+    struct ModelFileDeleter
+    {
+        void operator()(QM_File* file) const;
+    };
+    std::map<std::string, std::unique_ptr<QM_File, ModelFileDeleter>> modelFiles_;
     // The contexts are defined with the scene; the deleter keeps that header out of this one.
     struct ContextDeleter
     {

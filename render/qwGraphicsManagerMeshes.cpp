@@ -1,5 +1,6 @@
 // The meshes the manager loads by file name and keeps for the program's lifetime.
 
+#include "model/QM_File.h"
 #include "render/qwGraphicsManager.h"
 #include "render/qwBufferPools.h"
 #include "render/qwMesh.h"
@@ -37,4 +38,24 @@ void qwGraphicsManager::QueueTransparentSubset(const math::Matrix& world, qwMesh
                            static_cast<std::uint32_t>(subset.primitiveCount), static_cast<std::uint32_t>(subset.vertexSpan),
                            static_cast<std::uint32_t>(subset.minIndex), pools.GetStartIndex(indices),
                            pools.GetStartVertex(subset.vertexHandle), &subset.material, 0, strip, priority);
+}
+
+QM_File* qwGraphicsManager::GetModelFile(const std::string& path)
+{
+    if (auto it = modelFiles_.find(path); it != modelFiles_.end())
+        return it->second.get();
+    std::unique_ptr<QM_File, ModelFileDeleter> file(new QM_File(path.c_str()));
+    if (!file->Load(path.c_str()))
+        return nullptr;
+    return modelFiles_.emplace(path, std::move(file)).first->second.get();
+}
+
+void qwGraphicsManager::ModelFileDeleter::operator()(QM_File* file) const
+{
+    delete file;
+}
+
+void qwGraphicsManager::ReleaseModelFiles()
+{
+    modelFiles_.clear();
 }

@@ -1,5 +1,7 @@
 #include "services/files/qwFileManager.h"
 
+#include <algorithm>
+
 #include "services/base/FileIterator.h"
 #include "services/base/qwPath.h"
 #include "services/files/CFLPackHandler.h"
@@ -143,6 +145,14 @@ void qwFileManager::RemoveSearchPath(std::string_view folder)
 {
     const std::string stored = StoredSearchPath(folder);
     std::erase(searchPaths_, stored);
+}
+
+void qwFileManager::RemoveOneSearchPath(std::string_view folder)
+{
+    const std::string stored = StoredSearchPath(folder);
+    const auto last = std::find(searchPaths_.rbegin(), searchPaths_.rend(), stored);
+    if (last != searchPaths_.rend())
+        searchPaths_.erase(std::next(last).base());
 }
 
 bool qwFileManager::FileExists(std::string_view path)

@@ -39,6 +39,9 @@ public:
     void AddSearchPath(std::string_view folder);
     // Removes every entry equal to the folder as AddSearchPath would store it (exact, case included).
     void RemoveSearchPath(std::string_view folder);
+    // Removes only the last entry equal to the folder, so a caller takes back exactly the entry it
+    // added and leaves an equal one added by someone else before it.
+    void RemoveOneSearchPath(std::string_view folder);
     const std::vector<std::string>& GetSearchPaths() const { return searchPaths_; }
 
     // True when a file or folder answers to the path on disk.

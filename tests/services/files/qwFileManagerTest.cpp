@@ -185,6 +185,18 @@ TEST_F(FileManagerTest, SearchListEdits)
     EXPECT_EQ(Read("tex.bmp"), "<none>");
 }
 
+TEST_F(FileManagerTest, RemovingOneEntryLeavesAnEarlierEqualOne)
+{
+    fm->AddSearchPath("T/Maps");
+    fm->AddSearchPath("Other");
+    fm->AddSearchPath("T/Maps");
+    fm->RemoveOneSearchPath("T/Maps");
+    EXPECT_EQ(fm->GetSearchPaths(), (std::vector<std::string>{"T/Maps\\", "Other\\"}));
+    fm->RemoveOneSearchPath("Absent");
+    fm->RemoveOneSearchPath("T/Maps");
+    EXPECT_EQ(fm->GetSearchPaths(), std::vector<std::string>{"Other\\"});
+}
+
 struct SplitCase
 {
     const char* name;

@@ -1,0 +1,355 @@
+#include "tools/content/ModelBuilder.h"
+
+#include <cmath>
+
+#include "model/QM_Material.h"
+#include "model/QM_MaterialList.h"
+#include "model/QM_Texture.h"
+#include "model/QM_TextureList.h"
+
+namespace content {
+
+namespace {
+
+void Copy3(float out[3], const Vec3& v)
+{
+    out[0] = v[0];
+    out[1] = v[1];
+    out[2] = v[2];
+}
+
+template <class T> T& Append(QM_ObjectList& list, std::unique_ptr<T> record)
+{
+    T& ref = *record;
+    list.Append(std::move(record));
+    return ref;
+}
+
+template <class T>
+T& AddConstraint(QM_HavokConstraintSolver& solver, const std::string& name, const std::string& body1,
+                 const std::string& body2)
+{
+    auto c = std::make_unique<T>();
+    c->name = name;
+    c->nodeTM = MakeNodeTM(name, {0, 0, 0});
+    c->body1 = body1;
+    if (!body2.empty())
+        c->body2 = body2;
+    return Append(solver.constraints, std::move(c));
+}
+
+template <class T>
+std::unique_ptr<T> MakeLink(const std::string& name, const std::string& body1, const std::string& body2)
+{
+    auto link = std::make_unique<T>();
+    link->name = name;
+    link->nodeTM = MakeNodeTM(name, {0, 0, 0});
+    link->body1 = body1;
+    if (!body2.empty())
+        link->body2 = body2;
+    return link;
+}
+
+} // namespace
+
+QM_NodeTM MakeNodeTM(const std::string& name, const Vec3& position, float angleAboutZ)
+{
+    QM_NodeTM tm;
+    tm.name = name;
+    // Rows are the images of the axes (points are row vectors).
+    const float c = std::cos(angleAboutZ), s = std::sin(angleAboutZ);
+    const float rows[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            tm.rows[r][k] = rows[r][k];
+    Copy3(tm.rows[3], position);
+    return tm;
+}
+
+ModelBuilder::ModelBuilder(const std::string& path) : file_(std::make_unique<QM_File>(path.c_str()))
+{
+    file_->SetObjectList(std::make_unique<QM_ObjectList>());
+}
+
+ModelBuilder::~ModelBuilder() = default;
+
+QM_ObjectList& ModelBuilder::Objects()
+{
+    return *file_->GetObjectList();
+}
+
+QM_HavokRBCollection& ModelBuilder::Collection()
+{
+    if (!collection_) {
+        auto collection = std::make_unique<QM_HavokRBCollection>();
+        collection->name = "Bodies";
+        collection_ = &Append(Objects(), std::move(collection));
+    }
+    return *collection_;
+}
+
+QM_GeoObject& ModelBuilder::AddMesh(const std::string& name, const std::vector<Vec3>& vertices,
+                                    const std::vector<std::array<std::int32_t, 3>>& faces, const Vec3& position)
+{
+    auto geo = std::make_unique<QM_GeoObject>();
+    geo->name = name;
+    geo->nodeTM = MakeNodeTM(name, position);
+    for (const Vec3& v : vertices)
+        geo->mesh.vertices.push_back({v[0], v[1], v[2]});
+    for (const auto& f : faces)
+        geo->mesh.faces.push_back({f[0], f[1], f[2], 0});
+    return Append(Objects(), std::move(geo));
+}
+
+QM_GeoObject& ModelBuilder::AddBox(const std::string& name, const Vec3& size, const Vec3& position, const char* parent)
+{
+    const float x = size[0] * 0.5f, y = size[1] * 0.5f, z = size[2] * 0.5f;
+    const std::vector<Vec3> corners = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
+                                       {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
+    // Counter-clockwise seen from outside.
+    const std::vector<std::array<std::int32_t, 3>> faces = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7},
+                                                            {0, 1, 5}, {0, 5, 4}, {3, 7, 6}, {3, 6, 2},
+                                                            {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    QM_GeoObject& geo = AddMesh(name, corners, faces, position);
+    if (parent)
+        geo.parent = parent;
+    return geo;
+}
+
+void ModelBuilder::SetTexture(QM_GeoObject& geo, const std::string& bitmap)
+{
+    if (!file_->GetMaterialList())
+        file_->SetMaterialList(std::make_unique<QM_MaterialList>());
+    QM_MaterialList& list = *file_->GetMaterialList();
+    auto material = std::make_unique<QM_Material>();
+    material->name = geo.GetName();
+    material->materialClass = "Standard";
+    material->diffuse = 0xFFFFFFFF;
+    material->refNo = list.GetCount();
+    auto map = std::make_unique<QM_Texture>();
+    map->name = "diffuse";
+    map->mapClass = "Bitmap";
+    map->bitmap = bitmap;
+    map->amount = 1.0f;
+    map->mapKind = 1; // diffuse
+    map->uTiling = map->vTiling = 1.0f;
+    material->maps->Append(std::move(map));
+    geo.mesh.materialRef = list.GetCount();
+    list.Append(std::move(material));
+    // One texture vertex per vertex, so the map has coordinates to draw with.
+    geo.mesh.tverts.clear();
+    geo.mesh.tfaces.clear();
+    for (const QM_Point3& v : geo.mesh.vertices)
+        geo.mesh.tverts.push_back({v.x, v.y, 0});
+    for (const QM_Face& f : geo.mesh.faces)
+        geo.mesh.tfaces.push_back({f.a, f.b, f.c});
+}
+
+QM_HavokRigidBody& ModelBuilder::AddBody(const std::string& name, float mass, const Vec3& position)
+{
+    auto body = std::make_unique<QM_HavokRigidBody>();
+    body->name = name;
+    body->mass = mass;
+    body->elasticity = 0.2f;
+    body->friction = 0.5f;
+    body->simulationGeometry = 2;
+    body->nodeTM = MakeNodeTM(name, position);
+    return Append(Collection().bodies, std::move(body));
+}
+
+QM_HavokRigidBody& ModelBuilder::AddChild(QM_HavokRigidBody& parent, const std::string& name)
+{
+    auto body = std::make_unique<QM_HavokRigidBody>();
+    body->name = name;
+    body->mass = parent.mass;
+    body->simulationGeometry = 2;
+    body->nodeTM = MakeNodeTM(name, {0, 0, 0});
+    QM_HavokRigidBody& child = Append(parent.children, std::move(body));
+    parent.childCount = parent.children.GetCount();
+    return child;
+}
+
+QM_HavokRigidBody& ModelBuilder::AddPlane(const std::string& name, const Vec3& position, float angleAboutZ)
+{
+    QM_HavokRigidBody& body = AddBody(name, 0.0f, position);
+    body.geometryType = 1;
+    body.nodeTM = MakeNodeTM(name, position, angleAboutZ);
+    return body;
+}
+
+void ModelBuilder::AddDisabledPair(const std::string& body1, const std::string& body2)
+{
+    auto pair = std::make_unique<QM_HavokCollisionPair>();
+    pair->body1 = body1;
+    pair->body2 = body2;
+    Collection().disabledPairs.Append(std::move(pair));
+    collection_->disabledPairCount = collection_->disabledPairs.GetCount();
+}
+
+QM_HavokConstraintSolver& ModelBuilder::AddSolver(const std::string& name, float threshold)
+{
+    auto solver = std::make_unique<QM_HavokConstraintSolver>();
+    solver->name = name;
+    solver->threshold = threshold;
+    solver->rbCollectionName = Collection().GetName();
+    return Append(Objects(), std::move(solver));
+}
+
+QM_HavokHingeConstraint& ModelBuilder::AddHinge(QM_HavokConstraintSolver& solver, const std::string& name,
+                                                const std::string& body1, const std::string& body2, const Vec3& point,
+                                                const Vec3& axis)
+{
+    auto& c = AddConstraint<QM_HavokHingeConstraint>(solver, name, body1, body2);
+    Copy3(c.point, point);
+    Copy3(c.spinAxis, axis);
+    return c;
+}
+
+QM_HavokWheelConstraint& ModelBuilder::AddWheel(QM_HavokConstraintSolver& solver, const std::string& name,
+                                                const std::string& body1, const std::string& body2, const Vec3& point,
+                                                const Vec3& spinAxis, const Vec3& suspensionAxis)
+{
+    auto& c = AddConstraint<QM_HavokWheelConstraint>(solver, name, body1, body2);
+    Copy3(c.point, point);
+    Copy3(c.spinAxis, spinAxis);
+    Copy3(c.suspensionAxis, suspensionAxis);
+    c.suspensionLimits[0] = -0.1f;
+    c.suspensionLimits[1] = 0.1f;
+    return c;
+}
+
+QM_HavokPtToPt& ModelBuilder::AddPointToPoint(QM_HavokConstraintSolver& solver, const std::string& name,
+                                              const std::string& body1, const std::string& body2, const Vec3& point1,
+                                              const Vec3& point2)
+{
+    auto& c = AddConstraint<QM_HavokPtToPt>(solver, name, body1, body2);
+    Copy3(c.point1, point1);
+    Copy3(c.point2, point2);
+    return c;
+}
+
+QM_HavokLimitedPtToPt& ModelBuilder::AddLimitedPoint(QM_HavokConstraintSolver& solver, const std::string& name,
+                                                     const std::string& body1, const std::string& body2,
+                                                     const Vec3& end1, const Vec3& end2)
+{
+    auto& c = AddConstraint<QM_HavokLimitedPtToPt>(solver, name, body1, body2);
+    for (int r = 0; r < 3; ++r)
+        c.endTransform1[r][r] = c.endTransform2[r][r] = 1.0f;
+    Copy3(c.endTransform1[3], end1);
+    Copy3(c.endTransform2[3], end2);
+    return c;
+}
+
+QM_HavokRagdoll& ModelBuilder::AddRagdoll(QM_HavokConstraintSolver& solver, const std::string& name,
+                                          const std::string& body1, const std::string& body2, const Vec3& point,
+                                          const Vec3& twistAxis, const Vec3& planeAxis)
+{
+    auto& c = AddConstraint<QM_HavokRagdoll>(solver, name, body1, body2);
+    Copy3(c.point, point);
+    Copy3(c.twistAxis, twistAxis);
+    Copy3(c.planeAxis, planeAxis);
+    c.twistLimits[0] = -0.5f;
+    c.twistLimits[1] = 0.5f;
+    c.coneLimits[1] = 0.7f;
+    c.planeLimits[0] = -0.3f;
+    c.planeLimits[1] = 0.3f;
+    return c;
+}
+
+QM_HavokPrismaticConstraint& ModelBuilder::AddPrismatic(QM_HavokConstraintSolver& solver, const std::string& name,
+                                                        const std::string& body1, const std::string& body2,
+                                                        const Vec3& axis, float limit1, float limit2)
+{
+    auto& c = AddConstraint<QM_HavokPrismaticConstraint>(solver, name, body1, body2);
+    c.constraintSolverName = solver.GetName();
+    Copy3(c.slideVector, axis);
+    c.slideLimits[0] = limit1;
+    c.slideLimits[1] = limit2;
+    return c;
+}
+
+QM_HavokSpring& ModelBuilder::AddSpring(const std::string& name, const std::string& body1, const std::string& body2,
+                                        const Vec3& point1, const Vec3& point2, float restLength, float strength,
+                                        float damping, std::uint8_t type)
+{
+    auto spring = MakeLink<QM_HavokSpring>(name, body1, body2);
+    Copy3(spring->point1, point1);
+    Copy3(spring->point2, point2);
+    spring->restLength = restLength;
+    spring->restitution = strength;
+    spring->damping = damping;
+    spring->springType = type;
+    return Append(Objects(), std::move(spring));
+}
+
+QM_HavokLinearDashpot& ModelBuilder::AddLinearDashpot(const std::string& name, const std::string& body1,
+                                                      const std::string& body2, const Vec3& point1, const Vec3& point2,
+                                                      float strength, float damping)
+{
+    auto dashpot = MakeLink<QM_HavokLinearDashpot>(name, body1, body2);
+    // The first of the four stored values is not a coordinate.
+    for (int i = 0; i < 3; ++i) {
+        dashpot->point1[i + 1] = point1[std::size_t(i)];
+        dashpot->point2[i + 1] = point2[std::size_t(i)];
+    }
+    dashpot->strength = strength;
+    dashpot->damping = damping;
+    return Append(Objects(), std::move(dashpot));
+}
+
+QM_HavokAngularDashpot& ModelBuilder::AddAngularDashpot(const std::string& name, const std::string& body1,
+                                                        const std::string& body2, const std::array<float, 4>& rotation,
+                                                        float strength, float damping)
+{
+    auto dashpot = MakeLink<QM_HavokAngularDashpot>(name, body1, body2);
+    for (int i = 0; i < 4; ++i)
+        dashpot->quaternion[i] = rotation[std::size_t(i)];
+    dashpot->strength = strength;
+    dashpot->damping = damping;
+    return Append(Objects(), std::move(dashpot));
+}
+
+QM_AttachmentPt& ModelBuilder::AddAttachmentPoint(const std::string& name, const Vec3& position, const char* userData)
+{
+    auto point = std::make_unique<QM_AttachmentPt>();
+    point->name = name;
+    point->nodeTM = MakeNodeTM(name, position);
+    if (userData)
+        point->userData = userData;
+    return Append(Objects(), std::move(point));
+}
+
+QM_Light& ModelBuilder::AddLight(const std::string& name, const Vec3& position, std::uint32_t color)
+{
+    auto light = std::make_unique<QM_Light>();
+    light->name = name;
+    light->nodeTM = MakeNodeTM(name, position);
+    light->lightType = 0;
+    light->color = color;
+    light->intensity = 1.0f;
+    light->attenuationEnd = 20.0f;
+    return Append(Objects(), std::move(light));
+}
+
+bool ModelBuilder::Save(const std::string& path)
+{
+    return file_->Save(path.c_str());
+}
+
+std::vector<std::uint8_t> ModelBuilder::Bytes()
+{
+    QM_Stream s;
+    s.OpenMemoryWrite(QM_Stream::kModeBinary);
+    if (!file_->Save(&s))
+        return {};
+    return s.Buffer();
+}
+
+std::unique_ptr<QM_File> ModelBuilder::Take()
+{
+    file_->BuildIndex();
+    collection_ = nullptr;
+    return std::move(file_);
+}
+
+} // namespace content

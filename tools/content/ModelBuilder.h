@@ -1,0 +1,113 @@
+#pragma once
+// Writes working model files in code: geometry objects (boxes and raw meshes), rigid bodies with
+// children, solvers with their constraints, springs, dashpots, disabled pairs, attachment points,
+// lights and textured materials. Values are what a model needs to behave, not arbitrary fill, so
+// generators, tests, fuzz seeds and benchmarks all build from it. The game never links it.
+//
+// Positions and vectors are in the model's own frame (y up). Each Add returns the record so a
+// caller can change any field before saving.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/QM_AttachmentPt.h"
+#include "model/QM_File.h"
+#include "model/QM_GeoObject.h"
+#include "model/QM_HavokConstraint.h"
+#include "model/QM_HavokConstraintSolver.h"
+#include "model/QM_HavokDashpot.h"
+#include "model/QM_HavokRBCollection.h"
+#include "model/QM_HavokRigidBody.h"
+#include "model/QM_HavokSpring.h"
+#include "model/QM_Light.h"
+
+namespace content {
+
+using Vec3 = std::array<float, 3>;
+
+class ModelBuilder
+{
+public:
+    explicit ModelBuilder(const std::string& path = "model.qmf");
+    ~ModelBuilder();
+
+    // ---- Geometry objects ----
+    // A closed box of the given full size centred on its node, which stands at the position.
+    QM_GeoObject& AddBox(const std::string& name, const Vec3& size, const Vec3& position = {0, 0, 0},
+                         const char* parent = nullptr);
+    // A geometry object of raw vertices and faces (three vertex indices each, kept as given).
+    QM_GeoObject& AddMesh(const std::string& name, const std::vector<Vec3>& vertices,
+                          const std::vector<std::array<std::int32_t, 3>>& faces, const Vec3& position = {0, 0, 0});
+    // A material whose diffuse map is the bitmap; the geometry object draws with it.
+    void SetTexture(QM_GeoObject& geo, const std::string& bitmap);
+
+    // ---- Rigid bodies ----
+    // A body placed at the position whose collision and display geometry is the geometry object of
+    // the same name (simulation geometry 2, convex).
+    QM_HavokRigidBody& AddBody(const std::string& name, float mass, const Vec3& position = {0, 0, 0});
+    // A child record of a body: one more primitive of the parent's body.
+    QM_HavokRigidBody& AddChild(QM_HavokRigidBody& parent, const std::string& name);
+    // A "Plane" record whose node turns (0, 1, 0) onto the normal and stands at the position.
+    QM_HavokRigidBody& AddPlane(const std::string& name, const Vec3& position, float angleAboutZ = 0.0f);
+    void AddDisabledPair(const std::string& body1, const std::string& body2);
+
+    // ---- Constraints ----
+    QM_HavokConstraintSolver& AddSolver(const std::string& name, float threshold = 0.1f);
+    QM_HavokHingeConstraint& AddHinge(QM_HavokConstraintSolver& solver, const std::string& name,
+                                      const std::string& body1, const std::string& body2, const Vec3& point,
+                                      const Vec3& axis);
+    QM_HavokWheelConstraint& AddWheel(QM_HavokConstraintSolver& solver, const std::string& name,
+                                      const std::string& body1, const std::string& body2, const Vec3& point,
+                                      const Vec3& spinAxis, const Vec3& suspensionAxis);
+    QM_HavokPtToPt& AddPointToPoint(QM_HavokConstraintSolver& solver, const std::string& name, const std::string& body1,
+                                    const std::string& body2, const Vec3& point1, const Vec3& point2);
+    // End transforms of identity rotation at the two world points.
+    QM_HavokLimitedPtToPt& AddLimitedPoint(QM_HavokConstraintSolver& solver, const std::string& name,
+                                           const std::string& body1, const std::string& body2, const Vec3& end1,
+                                           const Vec3& end2);
+    QM_HavokRagdoll& AddRagdoll(QM_HavokConstraintSolver& solver, const std::string& name, const std::string& body1,
+                                const std::string& body2, const Vec3& point, const Vec3& twistAxis,
+                                const Vec3& planeAxis);
+    QM_HavokPrismaticConstraint& AddPrismatic(QM_HavokConstraintSolver& solver, const std::string& name,
+                                              const std::string& body1, const std::string& body2, const Vec3& axis,
+                                              float limit1, float limit2);
+
+    // ---- Springs and dashpots ----
+    // Points on each body in the body's frame. Type 0 compression, 1 extension, 2 both.
+    QM_HavokSpring& AddSpring(const std::string& name, const std::string& body1, const std::string& body2,
+                              const Vec3& point1, const Vec3& point2, float restLength, float strength, float damping,
+                              std::uint8_t type);
+    // point2 is in body 2's frame, or in the world when body2 is empty.
+    QM_HavokLinearDashpot& AddLinearDashpot(const std::string& name, const std::string& body1, const std::string& body2,
+                                            const Vec3& point1, const Vec3& point2, float strength, float damping);
+    // The rotation as x, y, z, w.
+    QM_HavokAngularDashpot& AddAngularDashpot(const std::string& name, const std::string& body1,
+                                              const std::string& body2, const std::array<float, 4>& rotation,
+                                              float strength, float damping);
+
+    // ---- Points and lights ----
+    QM_AttachmentPt& AddAttachmentPoint(const std::string& name, const Vec3& position, const char* userData = nullptr);
+    QM_Light& AddLight(const std::string& name, const Vec3& position, std::uint32_t color = 0xFFFFFF);
+
+    // ---- Output ----
+    // The binary file, written safely over the path; false when it could not be written.
+    bool Save(const std::string& path);
+    std::vector<std::uint8_t> Bytes();
+    // The file in memory, indexed as a loaded one would be. The builder is spent afterwards.
+    std::unique_ptr<QM_File> Take();
+
+private:
+    QM_HavokRBCollection& Collection();
+    QM_ObjectList& Objects();
+
+    std::unique_ptr<QM_File> file_;
+    QM_HavokRBCollection* collection_ = nullptr;
+};
+
+// A node transform of the given name: identity rotation (or a turn about z) at the position.
+QM_NodeTM MakeNodeTM(const std::string& name, const Vec3& position, float angleAboutZ = 0.0f);
+
+} // namespace content
