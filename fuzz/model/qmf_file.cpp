@@ -7,17 +7,14 @@
 
 #include "model/QM_File.h"
 #include "services/base/qwDiagnostics.h"
+#include "tests/support/model/ModelFileFixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // A non-model file gives one message per word; they are kept here instead of on stderr.
     qw::DiagnosticsCapture quiet;
-    QM_Stream in;
-    in.OpenMemory(std::span<const std::uint8_t>(data, size), QM_Stream::kModeBinary);
-    in.ReadBinaryHeader();
     QM_File file;
-    file.Read(&in);
-    file.CompileMeshes();
+    bftest::ReadModelBytes(std::span<const std::uint8_t>(data, size), file);
     QM_Stream out;
     out.OpenMemoryWrite(QM_Stream::kModeText);
     file.WriteText(&out);

@@ -160,6 +160,14 @@ void StiffenJoint(btTypedConstraint& joint)
     impl_->constraint = std::move(joint);                                                                              \
     impl_->Attach(world);
 
+void JointMotor::Set(float speed, float gain)
+{
+    if (!Finite2(speed, gain))
+        return;
+    speed_ = speed;
+    gain_ = gain;
+}
+
 // ---- Hinge ----
 
 HingeConstraint::HingeConstraint(RigidBody& a, RigidBody* b) : Constraint(a, b) {}
@@ -208,14 +216,6 @@ void HingeConstraint::SetLimits(float min, float max)
     limited_ = true;
 }
 
-void HingeConstraint::SetMotor(float speed, float gain)
-{
-    if (!Finite2(speed, gain))
-        return;
-    motorSpeed_ = speed;
-    motorGain_ = gain;
-}
-
 void HingeConstraint::Finish()
 {
     KIT_FINISH_BEGIN
@@ -230,8 +230,8 @@ void HingeConstraint::Finish()
     // The library measures the hinge the other way round: its angle is minus ours.
     if (limited_)
         hinge->setLimit(-max_, -min_);
-    if (motorGain_ != 0.0f)
-        hinge->enableAngularMotor(true, -motorSpeed_, MotorImpulse(motorGain_));
+    if (motor_.IsOn())
+        hinge->enableAngularMotor(true, -motor_.GetSpeed(), MotorImpulse(motor_.GetGain()));
     KIT_FINISH_END(hinge)
 }
 
@@ -285,14 +285,6 @@ void WheelConstraint::SetSuspensionLimits(float min, float max)
     max_ = std::max(min, max);
 }
 
-void WheelConstraint::SetMotor(float speed, float gain)
-{
-    if (!Finite2(speed, gain))
-        return;
-    motorSpeed_ = speed;
-    motorGain_ = gain;
-}
-
 void WheelConstraint::Finish()
 {
     KIT_FINISH_BEGIN
@@ -306,20 +298,20 @@ void WheelConstraint::Finish()
     // A lower limit above the upper one leaves the spin free.
     wheel->setAngularLowerLimit(btVector3(1, 0, 0));
     wheel->setAngularUpperLimit(btVector3(-1, 0, 0));
-    if (motorGain_ != 0.0f) {
+    if (motor_.IsOn()) {
         wheel->enableMotor(3, true);
-        wheel->setTargetVelocity(3, -motorSpeed_);
-        wheel->setMaxMotorForce(3, std::fabs(motorGain_) * tuning::kMotorGain);
+        wheel->setTargetVelocity(3, -motor_.GetSpeed());
+        wheel->setMaxMotorForce(3, std::fabs(motor_.GetGain()) * tuning::kMotorGain);
     }
     KIT_FINISH_END(wheel)
 }
 
 // ---- Point to point ----
 
-PointToPointConstraint::PointToPointConstraint(RigidBody& a, RigidBody* b) : Constraint(a, b) {}
+PointToPointConstraint::PointToPointConstraint(RigidBody& a, RigidBody* b) : TwoPivotConstraint(a, b) {}
 PointToPointConstraint::~PointToPointConstraint() = default;
 
-void PointToPointConstraint::SetPivots(const qwVector3& pivotInA, const qwVector3& pivotInB)
+void TwoPivotConstraint::SetPivots(const qwVector3& pivotInA, const qwVector3& pivotInB)
 {
     if (IsFinite(pivotInA))
         pivotA_ = pivotInA;
@@ -439,16 +431,8 @@ void RagdollConstraint::Finish()
 
 // ---- Distance ----
 
-DistanceConstraint::DistanceConstraint(RigidBody& a, RigidBody* b) : Constraint(a, b) {}
+DistanceConstraint::DistanceConstraint(RigidBody& a, RigidBody* b) : TwoPivotConstraint(a, b) {}
 DistanceConstraint::~DistanceConstraint() = default;
-
-void DistanceConstraint::SetPivots(const qwVector3& pivotInA, const qwVector3& pivotInB)
-{
-    if (IsFinite(pivotInA))
-        pivotA_ = pivotInA;
-    if (IsFinite(pivotInB))
-        pivotB_ = pivotInB;
-}
 
 void DistanceConstraint::SetRestLength(float length)
 {

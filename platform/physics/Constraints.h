@@ -9,6 +9,20 @@
 
 namespace kit {
 
+// A joint motor's speed and gain; it is on while the gain is not 0. Non-finite values are refused.
+class JointMotor
+{
+public:
+    void Set(float speed, float gain);
+    bool IsOn() const { return gain_ != 0.0f; }
+    float GetSpeed() const { return speed_; }
+    float GetGain() const { return gain_; }
+
+private:
+    float speed_ = 0.0f;
+    float gain_ = 0.0f;
+};
+
 // A hinge: the bodies turn about one axis through the pivot. Its angle is B's turn about the axis
 // relative to A, positive by the right-hand rule, measured between a reference vector fixed in each
 // body; limits and motor speed are in the same sense.
@@ -28,10 +42,10 @@ public:
     float GetMin() const { return min_; }
     float GetMax() const { return max_; }
     // Speed in rad/s of B relative to A; the motor is on while the gain is not 0.
-    void SetMotor(float speed, float gain);
-    bool IsMotorOn() const { return motorGain_ != 0.0f; }
-    float GetMotorSpeed() const { return motorSpeed_; }
-    float GetMotorGain() const { return motorGain_; }
+    void SetMotor(float speed, float gain) { motor_.Set(speed, gain); }
+    bool IsMotorOn() const { return motor_.IsOn(); }
+    float GetMotorSpeed() const { return motor_.GetSpeed(); }
+    float GetMotorGain() const { return motor_.GetGain(); }
     void Finish();
 
     const qwVector3& GetPivotA() const { return pivotA_; }
@@ -53,8 +67,7 @@ private:
     float min_ = 0.0f;
     float max_ = 0.0f;
     bool limited_ = false;
-    float motorSpeed_ = 0.0f;
-    float motorGain_ = 0.0f;
+    JointMotor motor_;
 };
 
 // A wheel: B spins freely about the spin axis and travels along the suspension axis inside its
@@ -70,10 +83,10 @@ public:
     void SetSuspensionLimits(float min, float max);
     float GetSuspensionMin() const { return min_; }
     float GetSuspensionMax() const { return max_; }
-    void SetMotor(float speed, float gain);
-    bool IsMotorOn() const { return motorGain_ != 0.0f; }
-    float GetMotorSpeed() const { return motorSpeed_; }
-    float GetMotorGain() const { return motorGain_; }
+    void SetMotor(float speed, float gain) { motor_.Set(speed, gain); }
+    bool IsMotorOn() const { return motor_.IsOn(); }
+    float GetMotorSpeed() const { return motor_.GetSpeed(); }
+    float GetMotorGain() const { return motor_.GetGain(); }
     void Finish();
 
     const qwVector3& GetPivotA() const { return pivotA_; }
@@ -87,25 +100,31 @@ private:
     qwVector3 suspensionA_{0, 1, 0}, suspensionB_{0, 1, 0};
     float min_ = 0.0f;
     float max_ = 0.0f;
-    float motorSpeed_ = 0.0f;
-    float motorGain_ = 0.0f;
+    JointMotor motor_;
 };
 
-// A ball joint: a point of A and a point of B (or of the world) stay together.
-class PointToPointConstraint : public Constraint
+// A joint between a point of A and a point of B (or of the world).
+class TwoPivotConstraint : public Constraint
 {
 public:
-    PointToPointConstraint(RigidBody& a, RigidBody* b);
-    ~PointToPointConstraint() override;
+    TwoPivotConstraint(RigidBody& a, RigidBody* b) : Constraint(a, b) {}
 
     // Each point in its body's origin frame (B's in the world when B is null).
     void SetPivots(const qwVector3& pivotInA, const qwVector3& pivotInB);
     const qwVector3& GetPivotA() const { return pivotA_; }
     const qwVector3& GetPivotB() const { return pivotB_; }
-    void Finish();
 
-private:
+protected:
     qwVector3 pivotA_, pivotB_;
+};
+
+// A ball joint: the two points stay together.
+class PointToPointConstraint : public TwoPivotConstraint
+{
+public:
+    PointToPointConstraint(RigidBody& a, RigidBody* b);
+    ~PointToPointConstraint() override;
+    void Finish();
 };
 
 // Holds a body where it stands: its point at a world position stays on the same point of the fixed
@@ -173,23 +192,18 @@ private:
 };
 
 // A stiff spring: the two pivots keep their rest length apart whatever else the bodies do.
-class DistanceConstraint : public Constraint
+class DistanceConstraint : public TwoPivotConstraint
 {
 public:
     DistanceConstraint(RigidBody& a, RigidBody* b);
     ~DistanceConstraint() override;
 
-    // Each point in its body's origin frame (B's in the world when B is null).
-    void SetPivots(const qwVector3& pivotInA, const qwVector3& pivotInB);
     // Negative or non-finite lengths are refused.
     void SetRestLength(float length);
     float GetRestLength() const { return restLength_; }
-    const qwVector3& GetPivotA() const { return pivotA_; }
-    const qwVector3& GetPivotB() const { return pivotB_; }
     void Finish();
 
 private:
-    qwVector3 pivotA_, pivotB_;
     float restLength_ = 0.0f;
 };
 

@@ -6,31 +6,14 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/gfx/null/NullFactory.h"
 #include "render/qwFont.h"
 #include "render/qwGraphicsManager.h"
 #include "render/qwTexture.h"
-
-namespace {
-
-class Window : public gfx::WindowHost
-{
-public:
-    void SetStyle(std::uint32_t) override {}
-    void SetPos(int, int, int, int) override {}
-    gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
-    gfx::Rect GetDesktopRect() override { return {0, 0, 1920, 1080}; }
-};
-
-} // namespace
+#include "tests/support/render/NullGraphics.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static Window window;
-    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-    static auto manager = std::make_unique<qwGraphicsManager>();
-    qwGraphicsManager::Settings settings;
-    manager->Initialize(&window, nullptr, &settings, false);
+    bftest::NullGraphicsManager();
     return 0;
 }
 

@@ -8,59 +8,20 @@
 #include <span>
 
 #include "model/QM_File.h"
-#include "platform/gfx/Device.h"
-#include "platform/gfx/null/NullFactory.h"
 #include "render/qwGraphicsManager.h"
 #include "render/qwMesh.h"
 #include "render/qwModel.h"
 #include "render/qwSceneContexts.h"
 #include "services/base/qwDiagnostics.h"
-
-namespace {
-
-class FixedWindow : public gfx::WindowHost
-{
-public:
-    void SetStyle(std::uint32_t) override {}
-    void SetPos(int, int, int, int) override {}
-    gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
-    gfx::Rect GetDesktopRect() override { return {0, 0, 1920, 1080}; }
-};
-
-class NoFonts : public qwFontHost
-{
-public:
-    bool LoadFont(const std::string&, const std::string&, int) override { return true; }
-    bool MakeFont(const std::string&, int, const std::string&) override { return true; }
-};
-
-qwGraphicsManager* Manager()
-{
-    static FixedWindow window;
-    static NoFonts fonts;
-    static qwGraphicsManager* manager = [] {
-        gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-        auto* m = new qwGraphicsManager();
-        m->SetFontHost(&fonts);
-        qwGraphicsManager::Settings settings;
-        m->Initialize(&window, nullptr, &settings, false);
-        return m;
-    }();
-    return manager;
-}
-
-} // namespace
+#include "tests/support/model/ModelFileFixtures.h"
+#include "tests/support/render/NullGraphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    qwGraphicsManager* gm = Manager();
+    qwGraphicsManager* gm = bftest::NullGraphicsManager();
     qw::DiagnosticsCapture quiet;
-    QM_Stream in;
-    in.OpenMemory(std::span<const std::uint8_t>(data, size), QM_Stream::kModeBinary);
-    in.ReadBinaryHeader();
     QM_File file;
-    file.Read(&in);
-    file.CompileMeshes();
+    bftest::ReadModelBytes(std::span<const std::uint8_t>(data, size), file);
     qwRenderContext ctx{gm->GetDevice(), gm};
     const std::size_t count = std::min<std::size_t>(file.GeoObjects().size(), 16);
     for (std::size_t i = 0; i < count; ++i) {

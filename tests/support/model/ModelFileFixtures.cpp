@@ -167,6 +167,15 @@ std::unique_ptr<QM_File> MakeGridModel(int objects, int cols, int rows)
     return file;
 }
 
+void ReadModelBytes(std::span<const std::uint8_t> bytes, QM_File& file)
+{
+    QM_Stream in;
+    in.OpenMemory(bytes, QM_Stream::kModeBinary);
+    in.ReadBinaryHeader();
+    file.Read(&in);
+    file.CompileMeshes();
+}
+
 std::vector<std::uint8_t> SaveToBytes(QM_File& file)
 {
     QM_Stream s;

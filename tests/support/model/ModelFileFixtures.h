@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/QM_File.h"
@@ -20,6 +21,10 @@ std::unique_ptr<QM_File> MakeGoldenModel();
 // A model of objects geometry objects, each a cols x rows grid of quads with shared corners,
 // smooth vertex normals, texture vertices, colour vertices and one mapping channel. Indexed.
 std::unique_ptr<QM_File> MakeGridModel(int objects, int cols, int rows);
+
+// Reads model bytes as loading a file does: the header, the blocks and indexes, then the mesh
+// compile. Whatever could be read stays in the file.
+void ReadModelBytes(std::span<const std::uint8_t> bytes, QM_File& file);
 
 // The binary file of a model (header version 3), or empty when the writer failed.
 std::vector<std::uint8_t> SaveToBytes(QM_File& file);
