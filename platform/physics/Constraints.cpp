@@ -501,28 +501,6 @@ void Push(RigidBody* a, const qwVector3& atA, RigidBody* b, const qwVector3& atB
 
 } // namespace
 
-LinearDashpot::LinearDashpot(RigidBody& a, const qwVector3& pointInA, RigidBody* b, const qwVector3& pointInB,
-                             float strength, float damping)
-    : BodyPairAction(a, b), pointA_(IsFinite(pointInA) ? pointInA : qwVector3()),
-      pointB_(IsFinite(pointInB) ? pointInB : qwVector3()), strength_(std::isfinite(strength) ? strength : 0.0f),
-      damping_(std::isfinite(damping) ? damping : 0.0f)
-{
-}
-
-void LinearDashpot::Apply(float, float)
-{
-    if (IsBroken())
-        return;
-    const qwVector3 pa = WorldPoint(a_, pointA_);
-    const qwVector3 pb = WorldPoint(b_, pointB_);
-    qwVector3 n = pb - pa;
-    const float dist = n.Normalize();
-    if (!(dist > 0.0f))
-        return;
-    const float closing = Dot(PointVelocity(b_, pb) - PointVelocity(a_, pa), n);
-    Push(a_, pa, b_, pb, n * (strength_ * dist + damping_ * closing));
-}
-
 AngularDashpot::AngularDashpot(RigidBody& a, RigidBody* b, const qwQuaternion& rotation, float strength, float damping)
     : BodyPairAction(a, b), rotation_(NormalizedOrIdentity(rotation)),
       strength_(std::isfinite(strength) ? strength : 0.0f), damping_(std::isfinite(damping) ? damping : 0.0f)

@@ -227,21 +227,6 @@ protected:
     RigidBody* b_;
 };
 
-// Pulls a point of A towards a point of B (or a fixed world point): strength times the separation
-// plus damping times the closing speed, along the separation.
-class LinearDashpot : public BodyPairAction
-{
-public:
-    // pointInA in A's origin frame; pointInB in B's, or in the world when B is null.
-    LinearDashpot(RigidBody& a, const qwVector3& pointInA, RigidBody* b, const qwVector3& pointInB, float strength,
-                  float damping);
-    void Apply(float dt, float time) override;
-
-private:
-    qwVector3 pointA_, pointB_;
-    float strength_, damping_;
-};
-
 // Turns B relative to A (or A in the world) towards a rotation: strength times the rotation
 // error plus damping on the relative turning speed.
 class AngularDashpot : public BodyPairAction
@@ -282,6 +267,19 @@ private:
     qwVector3 pointA_, pointB_;
     float restLength_, strength_, damping_;
     bool onCompression_, onExtension_;
+};
+
+// Pulls a point of A towards a point of B (or a fixed world point): strength times the separation
+// plus damping times the closing speed, along the separation; a spring of no length that pulls.
+class LinearDashpot : public Spring
+{
+public:
+    // pointInA in A's origin frame; pointInB in B's, or in the world when B is null.
+    LinearDashpot(RigidBody& a, const qwVector3& pointInA, RigidBody* b, const qwVector3& pointInB, float strength,
+                  float damping)
+        : Spring(a, pointInA, b, pointInB, 0.0f, strength, damping, false, true)
+    {
+    }
 };
 
 } // namespace kit
