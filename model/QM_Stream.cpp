@@ -4,11 +4,13 @@
 #include <clocale>
 #include <cstdarg>
 #include <cstring>
+#include <limits>
 #include <locale.h>
+#include <mutex>
+#include <utility>
 
 #include "services/base/SafeFile.h"
 #include "services/base/qwDiagnostics.h"
-#include "services/base/qwPath.h"
 
 namespace {
 
@@ -18,6 +20,36 @@ locale_t CLocale()
     static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
     return c;
 }
+
+// The input buffer of the last stream closed, for the next one to read into.
+class SpareInput
+{
+public:
+    static SpareInput& Get()
+    {
+        // Never destroyed: a stream may close from a static destructor.
+        static SpareInput* spare = new SpareInput;
+        return *spare;
+    }
+
+    qw::FileBytes Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(kept_, {});
+    }
+
+    // Keeps the larger of the two buffers.
+    void Give(qw::FileBytes bytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (bytes.capacity > kept_.capacity)
+            kept_ = std::exchange(bytes, {});
+    }
+
+private:
+    std::mutex mutex_;
+    qw::FileBytes kept_;
+};
 
 } // namespace
 
@@ -33,7 +65,9 @@ void QM_Stream::Close()
     // A file never committed leaves its target as it was.
     file_.reset();
     kind_ = Kind::None;
-    in_.clear();
+    if (in_.capacity != 0)
+        SpareInput::Get().Give(std::move(in_));
+    in_ = {};
     reader_ = qw::ByteReader();
     out_.clear();
     eof_ = false;
@@ -51,11 +85,10 @@ bool QM_Stream::Open(const char* path, int mode)
         return false;
     Close();
     // Only regular files: a folder of the same name fails like a missing file.
-    std::string content;
-    if (!qw::ReadWholeFile(path, content))
+    in_ = SpareInput::Get().Take();
+    if (qw::ReadFileCapped(path, in_, std::numeric_limits<std::size_t>::max()) != qw::ReadStatus::Ok)
         return false;
-    in_ = std::move(content);
-    reader_ = qw::ByteReader(in_.data(), in_.size());
+    reader_ = qw::ByteReader(in_.data.get(), in_.size);
     kind_ = Kind::Reader;
     return true;
 }
@@ -64,8 +97,11 @@ bool QM_Stream::OpenMemory(std::span<const std::uint8_t> bytes, int mode)
 {
     Close();
     mode_ = mode;
-    in_.assign(bytes.begin(), bytes.end());
-    reader_ = qw::ByteReader(in_.data(), in_.size());
+    in_.data.reset(new char[bytes.size()]);
+    in_.capacity = in_.size = bytes.size();
+    if (!bytes.empty())
+        std::memcpy(in_.data.get(), bytes.data(), bytes.size());
+    reader_ = qw::ByteReader(in_.data.get(), in_.size);
     kind_ = Kind::Reader;
     return true;
 }

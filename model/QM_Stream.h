@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "services/base/ByteReader.h"
+#include "services/base/qwPath.h"
 
 namespace qw {
 class SafeFile;
@@ -137,8 +138,9 @@ private:
     char indent_[256] = {};
     int depth_ = 0;
 
-    // The whole input; a string so a file read at open moves in without a copy.
-    std::string in_;
+    // The whole input, read straight into storage that the previous stream let go of when it is
+    // large enough (models are loaded in runs of similar sizes).
+    qw::FileBytes in_;
     qw::ByteReader reader_;
     bool eof_ = false;
     bool headerCutShort_ = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -131,9 +132,17 @@ std::string DescribeReadStatus(ReadStatus status, std::size_t maxBytes, int erro
     return error != 0 ? std::strerror(error) : "read error";
 }
 
-ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes, std::string* resolved,
-                          int* error)
+namespace {
+
+// The whole-file reads share this: the look-up, the type check before opening (a FIFO blocks in
+// open() and a device never ends), the open without blocking in case the name changed in between
+// (fstat then sees what was opened), and the read to the end under the cap. room(n) makes space
+// for n bytes, keeping those already read, and answers where they start (null when it cannot).
+template <typename Room>
+ReadStatus ReadCapped(std::string_view name, std::size_t maxBytes, std::string* resolved, int* error, Room room,
+                      std::size_t& got)
 {
+    got = 0;
     if (error)
         *error = 0;
     std::string path;
@@ -146,8 +155,6 @@ ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size
             *error = code;
         return status;
     };
-    // A FIFO blocks in open() and a device never ends: look before opening, and open without
-    // blocking in case the name changed in between (fstat then sees what was opened).
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
         return errno == ENOENT ? ReadStatus::Missing : fail(ReadStatus::Failed, errno); // a dangling link
@@ -158,36 +165,80 @@ ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(ReadStatus::Failed, errno);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    auto closeWith = [&](ReadStatus status, int code) {
         ::close(fd);
-        return ReadStatus::NotRegular;
-    }
-    std::string out;
-    // Sized once from the file's length (the reads below still decide what is kept), so a large
-    // model is not copied again at every doubling.
-    out.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
-    char buf[64 * 1024];
+        return fail(status, code);
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return closeWith(ReadStatus::NotRegular, 0);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return closeWith(ReadStatus::TooLarge, 0);
+    // One byte past the length, so the read that finds the end needs no other buffer; a file that
+    // grows while it is read gets more room until it passes the cap.
+    std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+    char* at = room(want);
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (!at)
+            return closeWith(ReadStatus::Failed, ENOMEM);
+        ssize_t n = ::read(fd, at + got, want - got);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            return fail(ReadStatus::Failed, code);
-        }
+        if (n < 0)
+            return closeWith(ReadStatus::Failed, errno);
         if (n == 0)
             break;
-        // A file that grows while it is read is caught here as well.
-        if (static_cast<std::size_t>(n) > maxBytes - out.size()) {
-            ::close(fd);
-            return ReadStatus::TooLarge;
+        got += static_cast<std::size_t>(n);
+        if (got > maxBytes)
+            return closeWith(ReadStatus::TooLarge, 0);
+        if (got == want) {
+            want = std::min(maxBytes, 2 * got) + 1;
+            at = room(want);
         }
-        out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
+    return ReadStatus::Ok;
+}
+
+} // namespace
+
+ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes, std::string* resolved,
+                          int* error)
+{
+    std::string out;
+    std::size_t got = 0;
+    auto room = [&](std::size_t n) {
+        out.resize(n);
+        return out.data();
+    };
+    const ReadStatus status = ReadCapped(name, maxBytes, resolved, error, room, got);
+    if (status != ReadStatus::Ok)
+        return status;
+    out.resize(got);
     content = std::move(out);
     return ReadStatus::Ok;
+}
+
+ReadStatus ReadFileCapped(std::string_view name, FileBytes& content, std::size_t maxBytes, std::string* resolved,
+                          int* error)
+{
+    content.size = 0;
+    std::size_t got = 0;
+    auto room = [&](std::size_t n) -> char* {
+        if (n <= content.capacity)
+            return content.data.get();
+        std::unique_ptr<char[]> more(new (std::nothrow) char[n]);
+        if (!more)
+            return nullptr;
+        if (got != 0)
+            std::memcpy(more.get(), content.data.get(), got);
+        content.data = std::move(more);
+        content.capacity = n;
+        return content.data.get();
+    };
+    const ReadStatus status = ReadCapped(name, maxBytes, resolved, error, room, got);
+    if (status == ReadStatus::Ok)
+        content.size = got;
+    return status;
 }
 
 bool ReadWholeFile(std::string_view name, std::string& content, std::size_t maxBytes)

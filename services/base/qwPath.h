@@ -5,6 +5,7 @@
 // look-ups stay exact and do not come here.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,21 @@ std::string DescribeReadStatus(ReadStatus status, std::size_t maxBytes, int erro
 // failure.
 ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes,
                           std::string* path = nullptr, int* error = nullptr);
+
+// Bytes of a file read whole. Not value-initialised (the read overwrites them), and filled again in
+// place when the capacity suffices, so a reader that keeps one loads large files without fresh
+// pages or a second copy.
+struct FileBytes
+{
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0; // bytes behind data; size never exceeds it
+};
+
+// ReadFileCapped straight into content's storage. On any other answer than Ok, content's bytes
+// are unspecified (its size is 0); its capacity may have grown.
+ReadStatus ReadFileCapped(std::string_view name, FileBytes& content, std::size_t maxBytes, std::string* path = nullptr,
+                          int* error = nullptr);
 
 // ReadFileCapped as a yes or no.
 bool ReadWholeFile(std::string_view name, std::string& content, std::size_t maxBytes);

@@ -130,6 +130,45 @@ TEST(PathResolver, ReadFileCappedTakesUpToItsLimit)
     EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/dangling", content, 100), qw::ReadStatus::Missing);
 }
 
+// Bytes read in place: a buffer large enough is filled again without a new allocation, a smaller
+// file after a larger one gives its own bytes only, and the cap holds as for the string form.
+TEST(PathResolver, ReadFileCappedIntoBytesReusesTheirStorage)
+{
+    bftest::TempDir dir;
+    std::string big(70000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 + i / 256);
+    dir.Write("big", big);
+    dir.Write("small", "abc");
+    dir.Write("empty", "");
+    qw::FileBytes bytes;
+    ASSERT_EQ(qw::ReadFileCapped(dir.Str() + "/big", bytes, 1 << 20), qw::ReadStatus::Ok);
+    EXPECT_EQ(std::string(bytes.data.get(), bytes.size), big);
+    const char* storage = bytes.data.get();
+    ASSERT_EQ(qw::ReadFileCapped(dir.Str() + "/small", bytes, 1 << 20), qw::ReadStatus::Ok);
+    EXPECT_EQ(std::string(bytes.data.get(), bytes.size), "abc");
+    EXPECT_EQ(bytes.data.get(), storage);
+    ASSERT_EQ(qw::ReadFileCapped(dir.Str() + "/empty", bytes, 1 << 20), qw::ReadStatus::Ok);
+    EXPECT_EQ(bytes.size, 0u);
+    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/big", bytes, 69999), qw::ReadStatus::TooLarge);
+    EXPECT_EQ(bytes.size, 0u);
+    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/none", bytes, 100), qw::ReadStatus::Missing);
+}
+
+// A regular file whose length the system does not know beforehand (it reports 0) is read to its
+// end, and the cap still stops it.
+TEST(PathResolver, ReadFileCappedReadsPastAnUnknownLength)
+{
+    qw::FileBytes bytes;
+    ASSERT_EQ(qw::ReadFileCapped("/proc/self/status", bytes, 1 << 20), qw::ReadStatus::Ok);
+    EXPECT_NE(std::string(bytes.data.get(), bytes.size).find("Name:"), std::string::npos);
+    std::string text;
+    ASSERT_EQ(qw::ReadFileCapped("/proc/self/status", text, 1 << 20), qw::ReadStatus::Ok);
+    EXPECT_NE(text.find("Name:"), std::string::npos);
+    EXPECT_EQ(qw::ReadFileCapped("/proc/self/status", bytes, 10), qw::ReadStatus::TooLarge);
+    EXPECT_EQ(qw::ReadFileCapped("/proc/self/status", text, 10), qw::ReadStatus::TooLarge);
+}
+
 TEST(PathResolver, AFileThatCannotBeReadIsAFailureWithItsReason)
 {
     bftest::TempDir dir;
