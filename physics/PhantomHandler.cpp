@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include "physics/GuardedCall.h"
-#if __has_include("physics/PhysicalObject.h")
-#include "physics/PhysicalObject.h"
-#define BF_HAS_PHYSICAL_OBJECT 1
-#endif
 #include "physics/Physics.h"
+#include "physics/PhysicalObject.h"
 
 PhantomHandler::~PhantomHandler()
 {
@@ -73,9 +70,12 @@ void PhantomHandler::OnBodyRemoved(kit::RigidBody& body)
         return true;
     };
     watchers_.erase(std::remove_if(watchers_.begin(), watchers_.end(), gone), watchers_.end());
-    for (Dispatch* d : dispatches_)
-        if (d->body1 == &body || d->body2 == &body)
-            d->aborted = true;
+    for (Dispatch* d : dispatches_) {
+        if (d->body1 == &body)
+            d->gone1 = d->aborted = true;
+        if (d->body2 == &body)
+            d->gone2 = d->aborted = true;
+    }
 }
 
 void PhantomHandler::HandleEvent(const kit::Event& event)
@@ -103,12 +103,14 @@ void PhantomHandler::HandleEvent(const kit::Event& event)
     const bool phantom2 = p2 && p2->IsPhantom();
     // The type of whatever is not the zone.
     PhysicalObject* other = phantom1 ? object2 : object1;
-#ifdef BF_HAS_PHYSICAL_OBJECT
     const int32_t otherType = other ? other->GetType() : 0;
-#else
-    const int32_t otherType = other ? -1 : 0;
-#endif
 
+    // Both participants are listened to while their callbacks run, so a watcher that destroys the
+    // other body (not only its own zone) ends the dispatch before anyone is handed a dead primitive.
+    if (body1)
+        body1->AddListener(this);
+    if (body2)
+        body2->AddListener(this);
     Dispatch dispatch{body1, body2};
     dispatches_.push_back(&dispatch);
     for (const auto& watcher : calls) {
@@ -120,4 +122,8 @@ void PhantomHandler::HandleEvent(const kit::Event& event)
                     [&] { watcher->callback(direction, otherType, object1, object2, phantom1, phantom2, p1, p2); });
     }
     dispatches_.pop_back();
+    if (body1 && !dispatch.gone1)
+        Forget(*body1);
+    if (body2 && !dispatch.gone2 && body2 != body1)
+        Forget(*body2);
 }

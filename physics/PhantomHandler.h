@@ -55,6 +55,9 @@ private:
         const kit::RigidBody* body1;
         const kit::RigidBody* body2;
         bool aborted = false;
+        // Which participant went during the dispatch; a gone body is not touched again.
+        bool gone1 = false;
+        bool gone2 = false;
     };
 
     void OnBodyRemoved(kit::RigidBody& body) override;
