@@ -32,9 +32,10 @@ constexpr double kShutdownSeconds = 5.0;
 // The game's peak memory on a damaged tree. A sanitized game holds far more for itself (shadow
 // memory, freed blocks kept back) than the game proper, so there the bound is the undamaged tree's
 // peak and a margin that a runaway read or a settings file taken apart line by line exceeds many
-// times over.
+// times over. A tree whose UI archive cannot be opened was seen up to 76 MB over the undamaged
+// peak on a loaded machine, so the margin leaves room for that.
 [[maybe_unused]] constexpr long kPeakKilobytes = 200 * 1024;
-[[maybe_unused]] constexpr long kSanitizedMarginKilobytes = 64 * 1024;
+[[maybe_unused]] constexpr long kSanitizedMarginKilobytes = 128 * 1024;
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define BF_SANITIZED 1
