@@ -36,6 +36,10 @@ std::string CoordText(const guiCoord& c)
 
 guiGlyph::~guiGlyph()
 {
+    // A glyph can die by other roads than its parent's RemoveChild (an owner deleting a part it
+    // lists directly); the window must never dispatch to it again.
+    if (m_Window && static_cast<guiGlyph*>(m_Window) != this)
+        m_Window->ForgetGlyph(this);
     RemoveAllChildren();
 }
 

@@ -1,12 +1,36 @@
 #include "gui/windows/guiWindow.h"
 
+#include "gui/core/guiProperties.h"
 #include "gui/core/guiUpdateContext.h"
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
 #include "gui/layout/guiLayout.h"
+#include "gui/manager/guiManager.h"
+#include "gui/windows/guiWindowHost.h"
 
 #include <algorithm>
+
+namespace {
+
+guiWidget* AsWidget(guiGlyph* glyph)
+{
+    return static_cast<guiWidget*>(gui::DynamicCast(glyph, guiWidget::TypeRecord()));
+}
+
+bool Contains(const std::vector<guiWidget*>& list, const guiWidget* widget)
+{
+    return std::find(list.begin(), list.end(), widget) != list.end();
+}
+
+template <typename T> void EraseAll(std::vector<T*>& list, const guiGlyph* glyph)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [glyph](T* entry) { return static_cast<const guiGlyph*>(entry) == glyph; }),
+               list.end());
+}
+
+} // namespace
 
 guiWindow::guiWindow(const std::string& layoutPath)
 {
@@ -48,6 +72,8 @@ guiWindow::guiWindow(const guiCoord& position, const guiCoord& size)
 
 guiWindow::~guiWindow()
 {
+    if (guiManager* manager = guiManager::GetInstance())
+        manager->ForgetWindow(this);
     // While the window's own lists still exist, so the dying children can be forgotten.
     RemoveAllChildren();
 }
@@ -60,9 +86,34 @@ void guiWindow::BeginWindow()
 
 void guiWindow::ApplyAlignment(std::int32_t flags)
 {
+    const gui::Point size = ToPixels(GetSize());
+    gui::Point offset;
+    if (flags & 2)
+        offset.x = size.x / 2;
+    else if (flags & 4)
+        offset.x = size.x;
+    if (flags & 16)
+        offset.y = size.y / 2;
+    else if (flags & 32)
+        offset.y = size.y;
+    const gui::Point anchor = ToPixels(m_AnchorPos);
+    m_ReportedPos = guiCoord(static_cast<float>(gui::AddPixels(anchor.x, -offset.x)),
+                             static_cast<float>(gui::AddPixels(anchor.y, -offset.y)));
+    m_Position = m_AnchorPos;
     m_Alignment = flags;
-    m_AnchorPos = m_ReportedPos = m_Position;
     SetDirty(true);
+}
+
+void guiWindow::SetPosition(const guiCoord& position)
+{
+    m_AnchorPos = position;
+    ApplyAlignment(m_Alignment);
+}
+
+void guiWindow::SetSize(const guiCoord& size)
+{
+    guiWidget::SetSize(size);
+    ApplyAlignment(m_Alignment);
 }
 
 void guiWindow::SetWindow(guiWindow*)
@@ -70,16 +121,279 @@ void guiWindow::SetWindow(guiWindow*)
     m_Window = this;
 }
 
+bool guiWindow::HitTest(gui::Point point, guiWidget*& out)
+{
+    if (!m_AlphaHitTesting)
+        return guiWidget::HitTest(point, out);
+    for (std::size_t i = 0; i < m_Children.size(); ++i)
+        if (m_Children[i]->HitTest(point, out))
+            return true;
+    return false;
+}
+
 void guiWindow::ForgetGlyph(guiGlyph* glyph)
 {
     m_DrawList.erase(std::remove(m_DrawList.begin(), m_DrawList.end(), glyph), m_DrawList.end());
+    std::replace(m_DrawOrder.begin(), m_DrawOrder.end(), glyph, static_cast<guiGlyph*>(nullptr));
+    EraseAll(m_HoverChain, glyph);
+    EraseAll(m_FocusChain, glyph);
+    EraseAll(m_TabOrder, glyph);
+    if (static_cast<guiGlyph*>(m_FocusWidget) == glyph)
+        m_FocusWidget = nullptr;
+    for (std::vector<guiWidget*>* candidates : m_Dispatches)
+        for (guiWidget*& candidate : *candidates)
+            if (static_cast<guiGlyph*>(candidate) == glyph)
+                candidate = nullptr;
+}
+
+qw3DObject* guiWindow::GetRenderObject() const
+{
+    return m_Host;
+}
+
+void guiWindow::PostMessageBox(const std::string& text, const std::string& caption)
+{
+    m_PostedText = text;
+    m_PostedCaption = caption;
+    m_MessagePosted = true;
+}
+
+void guiWindow::InvalidateDeviceObjects()
+{
+    m_FocusChain.clear();
+}
+
+void guiWindow::BeginUpdate(gui::UpdateContext& context)
+{
+    if (m_Dirty)
+        ApplyAlignment(m_Alignment);
+    guiWidget::BeginUpdate(context);
 }
 
 bool guiWindow::Update(gui::UpdateContext& context)
 {
     m_DrawList.clear();
+    if (m_MessagePosted) {
+        m_MessagePosted = false;
+        m_MessageDue = true;
+    }
     context.window = this;
     return true;
+}
+
+bool guiWindow::Draw()
+{
+    if (!m_Visible)
+        return true;
+    m_DrawOrder.assign(m_DrawList.begin(), m_DrawList.end());
+    std::sort(m_DrawOrder.begin(), m_DrawOrder.end(), [](const guiGlyph* a, const guiGlyph* b) {
+        if (a->GetLayer() != b->GetLayer())
+            return a->GetLayer() < b->GetLayer();
+        return a->GetChildOrder() < b->GetChildOrder();
+    });
+    // By index: ForgetGlyph blanks an entry whose glyph dies while the list is drawn.
+    for (std::size_t i = 0; i < m_DrawOrder.size(); ++i)
+        if (guiGlyph* glyph = m_DrawOrder[i])
+            glyph->Draw();
+    return true;
+}
+
+void guiWindow::CollectCandidates(std::vector<guiWidget*>& out) const
+{
+    out.clear();
+    for (guiGlyph* glyph : m_DrawList)
+        if (guiWidget* widget = AsWidget(glyph))
+            out.push_back(widget);
+    std::sort(out.begin(), out.end(), [](const guiWidget* a, const guiWidget* b) {
+        if (a->GetLayer() != b->GetLayer())
+            return a->GetLayer() > b->GetLayer();
+        return a->GetChildOrder() > b->GetChildOrder();
+    });
+}
+
+void guiWindow::BuildChain(guiGlyph* glyph, std::vector<guiWidget*>& out, const gui::Point* hitPoint)
+{
+    out.clear();
+    for (guiGlyph* g = glyph; g; g = g->GetParent()) {
+        guiWidget* widget = AsWidget(g);
+        if (!widget)
+            continue;
+        guiWidget* hit = nullptr;
+        if (hitPoint && g != glyph && !widget->HitTest(*hitPoint, hit))
+            continue;
+        out.push_back(widget);
+    }
+}
+
+void guiWindow::SetFocus(guiGlyph* glyph)
+{
+    if (glyph)
+        if (guiManager* manager = guiManager::GetInstance())
+            manager->SetActiveWindow(this);
+    // Activation may have focused the tab order's first entry; the given widget wins.
+    m_FocusWidget = AsWidget(glyph);
+    std::vector<guiWidget*> old = std::move(m_FocusChain);
+    BuildChain(glyph, m_FocusChain, nullptr);
+    const std::vector<guiWidget*> now = m_FocusChain;
+    for (guiWidget* widget : now)
+        if (widget != this && !Contains(old, widget) && Contains(m_FocusChain, widget))
+            widget->OnFocusGained();
+    for (guiWidget* widget : old)
+        if (widget != this && !Contains(now, widget) && !Contains(m_FocusChain, widget))
+            widget->OnFocusLost();
+}
+
+void guiWindow::SetHover(guiGlyph* glyph, gui::Point point)
+{
+    if (glyph)
+        if (guiManager* manager = guiManager::GetInstance())
+            manager->SetHoverWindow(this);
+    std::vector<guiWidget*> old = std::move(m_HoverChain);
+    BuildChain(glyph, m_HoverChain, &point);
+    const std::vector<guiWidget*> now = m_HoverChain;
+    for (guiWidget* widget : now)
+        if (!Contains(old, widget) && Contains(m_HoverChain, widget))
+            widget->OnMouseEnter();
+    for (guiWidget* widget : old)
+        if (!Contains(now, widget) && !Contains(m_HoverChain, widget))
+            widget->OnMouseLeave();
+}
+
+bool guiWindow::FocusNext()
+{
+    if (m_TabOrder.empty()) {
+        SetFocus(nullptr);
+        return false;
+    }
+    const auto it = std::find(m_TabOrder.begin(), m_TabOrder.end(), m_FocusWidget);
+    if (it != m_TabOrder.end() && it + 1 != m_TabOrder.end()) {
+        SetFocus(*(it + 1));
+        return true;
+    }
+    SetFocus(m_TabOrder.front());
+    return false;
+}
+
+bool guiWindow::OnMouseMove(const gui::MouseData& data)
+{
+    if (!m_Visible)
+        return false;
+    guiWidget* hit = nullptr;
+    if (m_Draggable && !m_FocusWidget && data.GetButton(0)) {
+        const gui::Point prev{gui::AddPixels(data.position.x, -gui::ToPixelInt(data.motion[0])),
+                              gui::AddPixels(data.position.y, -gui::ToPixelInt(data.motion[1]))};
+        if (HitTest(prev, hit)) {
+            const gui::Point anchor = ToPixels(m_AnchorPos);
+            SetPosition(
+                guiCoord(static_cast<float>(anchor.x) + data.motion[0], static_cast<float>(anchor.y) + data.motion[1]));
+            return true;
+        }
+    }
+    std::vector<guiWidget*> candidates;
+    CollectCandidates(candidates);
+    m_Dispatches.push_back(&candidates);
+    bool taken = false;
+    for (std::size_t i = 0; i < candidates.size() && !taken; ++i) {
+        guiWidget* candidate = candidates[i];
+        if (!candidate)
+            continue;
+        if (gui::DynamicCast(candidate, guiWindow::TypeRecord())) {
+            taken = candidate->OnMouseMove(data);
+            continue;
+        }
+        if (!candidate->HitTest(data.position, hit))
+            continue;
+        SetHover(candidate, data.position);
+        // The hover change may have removed it.
+        if (candidates[i])
+            taken = candidate->OnMouseMove(data);
+    }
+    m_Dispatches.pop_back();
+    if (taken)
+        return true;
+    SetHover(nullptr, {});
+    if (!HitTest(data.position, hit))
+        return false;
+    if (guiManager* manager = guiManager::GetInstance())
+        manager->SetHoverWindow(this);
+    return true;
+}
+
+bool guiWindow::OnMouseButton(int button, const gui::MouseData& data)
+{
+    if (!m_Visible)
+        return false;
+    std::vector<guiWidget*> candidates;
+    CollectCandidates(candidates);
+    m_Dispatches.push_back(&candidates);
+    bool taken = false;
+    guiWidget* hit = nullptr;
+    for (std::size_t i = 0; i < candidates.size() && !taken; ++i) {
+        guiWidget* candidate = candidates[i];
+        if (!candidate)
+            continue;
+        if (gui::DynamicCast(candidate, guiWindow::TypeRecord())) {
+            taken = candidate->OnMouseButton(button, data);
+            continue;
+        }
+        if (!candidate->HitTest(data.position, hit))
+            continue;
+        SetFocus(candidate);
+        if (candidates[i])
+            taken = candidate->OnMouseButton(button, data);
+    }
+    m_Dispatches.pop_back();
+    if (taken)
+        return true;
+    const bool self = HitTest(data.position, hit);
+    if (self)
+        if (guiManager* manager = guiManager::GetInstance())
+            manager->SetActiveWindow(this);
+    SetFocus(nullptr);
+    return self;
+}
+
+bool guiWindow::OnMouseRelease(int button, const gui::MouseData& data)
+{
+    const std::vector<guiWidget*> chain = m_FocusChain;
+    for (guiWidget* widget : chain) {
+        // A release handler may have removed a later entry.
+        if (widget == this || !Contains(m_FocusChain, widget))
+            continue;
+        if (widget->OnMouseRelease(button, data))
+            return true;
+    }
+    return false;
+}
+
+bool guiWindow::OnMouseLeave()
+{
+    SetHover(nullptr, {});
+    return true;
+}
+
+bool guiWindow::OnKey(const guiMsgKey& key)
+{
+    if (m_FocusWidget)
+        m_FocusWidget->OnKey(key);
+    return true;
+}
+
+void guiWindow::OnFocusGained()
+{
+    gui::MouseData data;
+    if (guiManager* manager = guiManager::GetInstance())
+        data.position = manager->GetCursorPos();
+    OnMouseMove(data);
+    if (!m_TabOrder.empty())
+        SetFocus(m_TabOrder.front());
+    guiWidget::OnFocusGained();
+}
+
+void guiWindow::OnFocusLost()
+{
+    guiWidget::OnFocusLost();
+    SetFocus(nullptr);
 }
 
 void guiWindow::WriteText(gui::TextWriter& out) const
@@ -119,4 +433,31 @@ void guiWindow::ReadBinary(gui::BinaryReader& in)
     if (in.Version() >= 1.11f)
         in.Bool(m_AlphaHitTesting);
     guiWidget::ReadBinary(in);
+}
+
+bool guiWindow::GetProperties(gui::PropertyList& list) const
+{
+    list.Add("Draggable", m_Draggable ? "true" : "false", m_Draggable);
+    list.Add("Alignment", std::to_string(m_Alignment), gui::ActiveAlign{m_Alignment});
+    list.Add("AlphaHitTesting", m_AlphaHitTesting ? "true" : "false", m_AlphaHitTesting);
+    return guiWidget::GetProperties(list);
+}
+
+bool guiWindow::SetProperties(const gui::PropertyList& list)
+{
+    bool flag = false;
+    if (list.GetBool("Draggable", flag))
+        m_Draggable = flag;
+    if (const gui::Property* p = list.Find("Alignment")) {
+        std::int32_t flags = 0;
+        if (const auto* align = std::any_cast<gui::ActiveAlign>(&p->value))
+            flags = align->flags;
+        else if (!list.GetInt("Alignment", flags))
+            flags = m_Alignment;
+        ApplyAlignment(flags);
+        SetDirty(true);
+    }
+    if (list.GetBool("AlphaHitTesting", flag))
+        m_AlphaHitTesting = flag;
+    return guiWidget::SetProperties(list);
 }

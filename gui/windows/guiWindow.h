@@ -1,7 +1,10 @@
 #pragma once
 // The root of a GUI tree and the unit the rest of the game deals with: every screen derives from
 // it, loads its layout in its constructor and binds its named children with GetChild. The window
-// is its own Window; its tree lives as long as it does.
+// is its own Window; its tree lives as long as it does. It positions itself by an anchor point and
+// alignment flags, keeps the glyphs its update pass lists for drawing, and routes mouse and key
+// input to its widgets through a hover chain and a focus chain. Its host, a scene object of the
+// renderer, owns it.
 
 #include "gui/core/guiWidget.h"
 
@@ -9,6 +12,7 @@
 #include <vector>
 
 class guiWindowHost;
+class qw3DObject;
 
 class guiWindow : public guiWidget
 {
@@ -28,22 +32,66 @@ public:
 
     const qwTypeRecord& GetTypeRecord() const override { return TypeRecord(); }
 
+    // Without AlphaHitTesting the widget's rule; with it, hit only where a child is hit.
+    bool HitTest(gui::Point point, guiWidget*& out) override;
     // Its descendants take this window; the window itself keeps itself as its Window.
     void SetWindow(guiWindow* window) override;
+    // The top-left corner that results from the anchor and the alignment.
+    guiCoord GetPosition() const override { return m_ReportedPos; }
+    // Moves the anchor.
+    void SetPosition(const guiCoord& position) override;
+    void SetSize(const guiCoord& size) override;
 
     void WriteText(gui::TextWriter& out) const override;
     void ReadText(gui::TextReader& in) override;
     void WriteBinary(gui::BinaryWriter& out) const override;
     void ReadBinary(gui::BinaryReader& in) override;
+    bool GetProperties(gui::PropertyList& list) const override;
+    bool SetProperties(const gui::PropertyList& list) override;
 
-    // Empties the draw list and makes this window the one being updated.
+    // The widgets are not told: their device is gone.
+    void InvalidateDeviceObjects() override;
+    void BeginUpdate(gui::UpdateContext& context) override;
+    // Empties the draw list, marks a posted message due and makes this window the one updated.
     bool Update(gui::UpdateContext& context) override;
+    // The listed glyphs in ascending (Layer, ChildOrder).
+    bool Draw() override;
+
+    void OnFocusGained() override;
+    void OnFocusLost() override;
+    bool OnMouseMove(const gui::MouseData& data) override;
+    bool OnMouseButton(int button, const gui::MouseData& data) override;
+    // Goes to the focus chain, so the widget that took the press gets its release wherever the
+    // pointer is by then.
+    bool OnMouseRelease(int button, const gui::MouseData& data) override;
+    bool OnMouseLeave() override;
+    // Always true: a key with no focus widget is dropped.
+    bool OnKey(const guiMsgKey& key) override;
+
+    // Screens refresh their contents here; called when the manager shows the window.
+    virtual void OnShow() {}
+    // Kept until the window's next update pass, which marks the message due; the manager opens due
+    // messages at the start of its own update, outside every window's pass.
+    virtual void PostMessageBox(const std::string& text, const std::string& caption);
+
+    // Anchor, alignment and the reported top-left; dirty.
+    void ApplyAlignment(std::int32_t flags);
+    // The widget that receives keys (none clears it). Giving one activates the window first, so
+    // the given widget stays the focus widget even when activation focused the tab order's first.
+    void SetFocus(guiGlyph* glyph);
+    void SetHover(guiGlyph* glyph, gui::Point point);
+    void AddToTabOrder(guiWidget* widget) { m_TabOrder.push_back(widget); }
+    // The next entry of the tab order (true), or its first (false); with an empty tab order the
+    // focus is cleared (false).
+    bool FocusNext();
 
     // The glyphs the last update pass listed (not counted).
     const std::vector<guiGlyph*>& GetDrawList() const { return m_DrawList; }
     void AddToDrawList(guiGlyph* glyph) { m_DrawList.push_back(glyph); }
     // Removes every trace of a dying glyph.
     virtual void ForgetGlyph(guiGlyph* glyph);
+    // The host, so owners can give it a sort key.
+    qw3DObject* GetRenderObject() const;
 
     // True, with the glyph in out, when the first glyph of that name in the tree is of kind T (or
     // derives from it); false and null otherwise, even when a later glyph of that name is a T.
@@ -62,12 +110,20 @@ public:
     void SetAlphaHitTesting(bool on) { m_AlphaHitTesting = on; }
     guiWindowHost* GetHost() const { return m_Host; }
     void SetHost(guiWindowHost* host) { m_Host = host; }
+    guiWidget* GetFocusWidget() const { return m_FocusWidget; }
+    const std::vector<guiWidget*>& GetFocusChain() const { return m_FocusChain; }
+    const std::vector<guiWidget*>& GetHoverChain() const { return m_HoverChain; }
+    const std::vector<guiWidget*>& GetTabOrder() const { return m_TabOrder; }
+    bool IsMessagePosted() const { return m_MessagePosted; }
+    // A posted message that an update pass has seen; the manager takes it.
+    bool IsMessageDue() const { return m_MessageDue; }
+    void ClearMessageDue() { m_MessageDue = false; }
+    const std::string& GetPostedText() const { return m_PostedText; }
+    const std::string& GetPostedCaption() const { return m_PostedCaption; }
 
 protected:
     // Every constructor's first step: the window is its own Window and there is an outermost clip.
     void BeginWindow();
-    // Alignment and the anchor from the position as set.
-    void ApplyAlignment(std::int32_t flags);
 
     bool m_Draggable = false;
     guiWindowHost* m_Host = nullptr; // the scene object that draws this window; it owns the window
@@ -75,5 +131,24 @@ protected:
     guiCoord m_AnchorPos;
     guiCoord m_ReportedPos;
     bool m_AlphaHitTesting = false;
-    std::vector<guiGlyph*> m_DrawList;
+    std::vector<guiGlyph*> m_DrawList;    // not counted
+    std::vector<guiWidget*> m_HoverChain; // innermost first; not counted
+    std::vector<guiWidget*> m_FocusChain; // innermost first, the window last; not counted
+    guiWidget* m_FocusWidget = nullptr;   // not counted
+    std::vector<guiWidget*> m_TabOrder;   // not counted
+    bool m_MessagePosted = false;
+    bool m_MessageDue = false;
+    std::string m_PostedCaption;
+    std::string m_PostedText;
+
+private:
+    // Widgets of the draw list, front-most first, for one dispatch.
+    void CollectCandidates(std::vector<guiWidget*>& out) const;
+    // A chain from the glyph up through its parents.
+    void BuildChain(guiGlyph* glyph, std::vector<guiWidget*>& out, const gui::Point* hitPoint);
+
+    std::vector<guiGlyph*> m_DrawOrder; // Draw's sorted copy, kept so a steady frame allocates nothing
+    // The candidate lists of the dispatches running now (a press may activate the window, which
+    // runs a move): a dying glyph is blanked in each.
+    std::vector<std::vector<guiWidget*>*> m_Dispatches;
 };
