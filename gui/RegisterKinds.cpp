@@ -2,6 +2,10 @@
 // their first use.
 
 #include "gui/core/guiCreator.h"
+#include "gui/drawing/guiImage.h"
+#include "gui/drawing/guiLines.h"
+#include "gui/drawing/guiRectangle.h"
+#include "gui/drawing/guiText.h"
 #include "gui/widgets/guiPlaceholder.h"
 #include "gui/windows/guiWindow.h"
 
@@ -11,8 +15,16 @@ void RegisterKinds()
 {
     static const guiKindCreator<guiWindow> window;
     static const guiKindCreator<guiPlaceholder> placeholder;
+    static const guiKindCreator<guiImage> image;
+    static const guiKindCreator<guiText> text;
+    static const guiKindCreator<guiLines> lines;
+    static const guiKindCreator<guiRectangle> rectangle;
     RegisterCreator(window);
     RegisterCreator(placeholder);
+    RegisterCreator(image);
+    RegisterCreator(text);
+    RegisterCreator(lines);
+    RegisterCreator(rectangle);
 }
 
 } // namespace gui

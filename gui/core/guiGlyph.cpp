@@ -11,29 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A coordinate from its property text: "0" is (0, 0) pixels; otherwise the four numbers of the
-// text layout form.
-bool ParseCoordText(const std::string& text, guiCoord& out)
-{
-    if (text == "0") {
-        out = guiCoord(0.0f, 0.0f);
-        return true;
-    }
-    gui::LayoutContext context;
-    gui::TextReader reader({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, context);
-    return reader.ReadCoord(out);
-}
-
-std::string CoordText(const guiCoord& c)
-{
-    return gui::TextWriter::FormatFloat(c.x) + ' ' + std::to_string(c.xRelative) + ' ' +
-           gui::TextWriter::FormatFloat(c.y) + ' ' + std::to_string(c.yRelative);
-}
-
-} // namespace
-
 guiGlyph::~guiGlyph()
 {
     // A glyph can die by other roads than its parent's RemoveChild (an owner deleting a part it
@@ -381,8 +358,8 @@ bool guiGlyph::GetProperties(gui::PropertyList& list) const
     list.Add("ChildOrder", std::to_string(m_ChildOrder), m_ChildOrder);
     list.Add("Layer", std::to_string(m_Layer), m_Layer);
     list.Add("Visible", m_Visible ? "true" : "false", m_Visible);
-    list.Add("Size", CoordText(m_Size), m_Size);
-    list.Add("Position", CoordText(m_Position), m_Position);
+    list.Add("Size", gui::CoordText(m_Size), m_Size);
+    list.Add("Position", gui::CoordText(m_Position), m_Position);
     list.Add("Name", m_Name, m_Name);
     return true;
 }
@@ -396,7 +373,7 @@ bool guiGlyph::SetProperties(const gui::PropertyList& list)
     }
     if (const gui::Property* p = list.Find("Position")) {
         guiCoord c;
-        if (ParseCoordText(p->text, c)) {
+        if (gui::ParseCoordText(p->text, c)) {
             SetPosition(c);
             SetDirty(true);
         }
@@ -409,7 +386,7 @@ bool guiGlyph::SetProperties(const gui::PropertyList& list)
         else if (p->text == "x")
             known = !m_Children.empty() && (c = m_Children.front()->GetSize(), true);
         else
-            known = ParseCoordText(p->text, c);
+            known = gui::ParseCoordText(p->text, c);
         if (known) {
             SetSize(c);
             SetDirty(true);

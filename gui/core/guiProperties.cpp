@@ -1,5 +1,8 @@
 #include "gui/core/guiProperties.h"
 
+#include "gui/layout/LayoutWriters.h"
+#include "gui/layout/TextReader.h"
+
 #include <charconv>
 
 namespace gui {
@@ -79,6 +82,52 @@ bool PropertyList::GetString(std::string_view name, std::string& out) const
     else
         out = p->text;
     return true;
+}
+
+} // namespace gui
+
+namespace gui {
+
+bool ParseCoordText(const std::string& text, guiCoord& out)
+{
+    if (text == "0") {
+        out = guiCoord(0.0f, 0.0f);
+        return true;
+    }
+    LayoutContext context;
+    TextReader reader({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, context);
+    return reader.ReadCoord(out);
+}
+
+std::string CoordText(const guiCoord& c)
+{
+    return TextWriter::FormatFloat(c.x) + ' ' + std::to_string(c.xRelative) + ' ' + TextWriter::FormatFloat(c.y) + ' ' +
+           std::to_string(c.yRelative);
+}
+
+bool ParseColorText(const std::string& text, qwColor& out)
+{
+    LayoutContext context;
+    TextReader reader({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, context);
+    float c[4] = {};
+    for (float& v : c)
+        if (!reader.ReadFloat(v))
+            return false;
+    out = qwColor(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
+bool ParseFloatText(const std::string& text, float& out)
+{
+    LayoutContext context;
+    TextReader reader({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, context);
+    return reader.ReadFloat(out);
+}
+
+std::string ColorText(const qwColor& c)
+{
+    return TextWriter::FormatFloat(c.r) + ' ' + TextWriter::FormatFloat(c.g) + ' ' + TextWriter::FormatFloat(c.b) +
+           ' ' + TextWriter::FormatFloat(c.a);
 }
 
 } // namespace gui

@@ -3,6 +3,9 @@
 // {order, name, value text, typed value} found by name. The program itself never uses it; every
 // kind keeps its properties in step with its layout fields.
 
+#include "gui/core/guiCoord.h"
+#include "render/math/qwColor.h"
+
 #include <any>
 #include <cstdint>
 #include <string>
@@ -39,6 +42,7 @@ struct ActiveFontName
 struct ActiveFilename
 {
     std::string path;
+    std::string filter; // the file dialog's pattern list, "*.bmp; *.tga"
 };
 
 // A text that may hold line breaks.
@@ -46,6 +50,15 @@ struct ActiveMultiLine
 {
     std::string text;
 };
+
+// A coordinate from its property text: "0" is (0, 0) pixels; otherwise the four numbers of the
+// text layout form.
+bool ParseCoordText(const std::string& text, guiCoord& out);
+std::string CoordText(const guiCoord& c);
+// A colour from four blank-separated numbers r g b a (clamped as every colour is).
+bool ParseColorText(const std::string& text, qwColor& out);
+bool ParseFloatText(const std::string& text, float& out);
+std::string ColorText(const qwColor& c);
 
 } // namespace gui
 
@@ -84,5 +97,14 @@ private:
     std::vector<Property> entries_;
     int next_ = 0;
 };
+
+// A coordinate from its property text: "0" is (0, 0) pixels; otherwise the four numbers of the
+// text layout form.
+bool ParseCoordText(const std::string& text, guiCoord& out);
+std::string CoordText(const guiCoord& c);
+// A colour from four blank-separated numbers r g b a (clamped as every colour is).
+bool ParseColorText(const std::string& text, qwColor& out);
+bool ParseFloatText(const std::string& text, float& out);
+std::string ColorText(const qwColor& c);
 
 } // namespace gui

@@ -183,3 +183,19 @@ bool BinaryReader::Count(std::int32_t& value, std::size_t bytesEach)
 }
 
 } // namespace gui
+
+namespace gui {
+
+bool BinaryReader::Color(qwColor& value)
+{
+    float c[4] = {};
+    if (!Float(c[0]) || !Float(c[1]) || !Float(c[2]) || !Float(c[3]))
+        return false;
+    value.r = c[0];
+    value.g = c[1];
+    value.b = c[2];
+    value.a = c[3];
+    return true;
+}
+
+} // namespace gui

@@ -7,6 +7,7 @@
 
 #include "gui/core/guiCoord.h"
 #include "gui/layout/LayoutContext.h"
+#include "render/math/qwColor.h"
 #include "services/base/qwArchive.h"
 
 #include <cstddef>
@@ -42,6 +43,8 @@ public:
     bool String(std::string& value);
     bool Coord(guiCoord& value);
     bool PointField(Point& value);
+    // Four floats r g b a.
+    bool Color(qwColor& value);
     // A bool byte; when set, the int32 index of the child.
     bool ChildRef(bool& set, std::int32_t& index);
     // A count of records or entries that follow, each taking at least bytesEach bytes: never

@@ -52,6 +52,20 @@ void TextWriter::Coord(std::string_view key, const guiCoord& value)
                   std::to_string(value.yRelative));
 }
 
+void TextWriter::Color(std::string_view key, const qwColor& value)
+{
+    Line(key,
+         FormatFloat(value.r) + ' ' + FormatFloat(value.g) + ' ' + FormatFloat(value.b) + ' ' + FormatFloat(value.a));
+}
+
+void BinaryWriter::Color(const qwColor& value)
+{
+    Float(value.r);
+    Float(value.g);
+    Float(value.b);
+    Float(value.a);
+}
+
 void TextWriter::PointField(std::string_view key, Point value)
 {
     Line(key, std::to_string(value.x) + ' ' + std::to_string(value.y));

@@ -6,6 +6,7 @@
 // on. The binary writer writes the archive's encodings back to back, without keys.
 
 #include "gui/core/guiCoord.h"
+#include "render/math/qwColor.h"
 #include "services/base/qwArchive.h"
 
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
     void Coord(std::string_view key, const guiCoord& value);
     void PointField(std::string_view key, Point value);
     void ChildRef(std::string_view key, bool set, std::int32_t index);
+    // Four floats r g b a separated by blanks.
+    void Color(std::string_view key, const qwColor& value);
     // A record's kind tag on a line of its own.
     void Section(std::string_view word);
     // Switches bools to "true"/"false" for the rest of the file.
@@ -62,6 +65,7 @@ public:
     void Coord(const guiCoord& value);
     void PointField(Point value);
     void ChildRef(bool set, std::int32_t index);
+    void Color(const qwColor& value);
     void Bytes(std::string_view bytes) { archive_.WriteBytes(bytes.data(), bytes.size()); }
 
     bool Failed() const { return archive_.Failed(); }

@@ -106,6 +106,18 @@ bool TextReader::Word(std::string& out)
     return true;
 }
 
+bool TextReader::Color(std::string_view key, qwColor& value)
+{
+    float c[4] = {};
+    if (!Key(key) || !ReadFloat(c[0]) || !ReadFloat(c[1]) || !ReadFloat(c[2]) || !ReadFloat(c[3]))
+        return false;
+    value.r = c[0];
+    value.g = c[1];
+    value.b = c[2];
+    value.a = c[3];
+    return true;
+}
+
 bool TextReader::Key(std::string_view expected)
 {
     if (Failed())

@@ -8,6 +8,7 @@
 
 #include "gui/core/guiCoord.h"
 #include "gui/layout/LayoutContext.h"
+#include "render/math/qwColor.h"
 #include "services/base/ByteReader.h"
 
 #include <cstddef>
@@ -37,6 +38,8 @@ public:
     bool Line(std::string_view key, std::string& value);
     bool Coord(std::string_view key, guiCoord& value);
     bool PointField(std::string_view key, Point& value);
+    // Four numbers r g b a; the colour changes only when all four were read (and is not clamped).
+    bool Color(std::string_view key, qwColor& value);
     // "true idx" or "false": whether the reference is set, then the index of the child.
     bool ChildRef(std::string_view key, bool& set, std::int32_t& index);
     // A count of records or items that follow: never negative and never more than the bytes left.
