@@ -1,0 +1,226 @@
+// Texts on the null device in the application's "System" font: flow-layout units, wrapping,
+// capacity, character positions, clipping and the single draw.
+
+#include "gui/drawing/guiText.h"
+#include "gui/widgets/guiPlaceholder.h"
+#include "render/qwFont.h"
+#include "tests/gui/drawing/DrawingTestUtil.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+class Text : public bftest::DrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        const qwFont* font = qwFontRegistry::GetFont("System");
+        ASSERT_NE(font, nullptr);
+        lineHeight = font->lineHeight;
+        ASSERT_GT(lineHeight, 0);
+    }
+    // A text at (x, y) inside a box that clips it to clipWidth pixels.
+    guiText* AddClipped(const std::string& s, int clipWidth, int x = 0, bool multiLine = true)
+    {
+        auto* box = new guiPlaceholder(guiCoord(0, 0), guiCoord(static_cast<float>(clipWidth), 400));
+        window->AddChild(box);
+        guiTextParams params;
+        params._Text = s;
+        params._Position = guiCoord(static_cast<float>(x), 20);
+        auto* text = new guiText(params);
+        text->SetMultiLine(multiLine);
+        box->AddChild(text);
+        return text;
+    }
+    int lineHeight = 0;
+};
+
+struct UnitCase
+{
+    const char* text;
+    std::vector<std::string> units;
+    std::vector<int> spaces, breaks;
+};
+
+class TextUnits : public Text, public ::testing::WithParamInterface<UnitCase>
+{
+};
+
+TEST_P(TextUnits, TheTextSplitsIntoWordsBlanksAndBreaks)
+{
+    const UnitCase& c = GetParam();
+    guiText text(guiCoord(0, 0), guiCoord(0, 0));
+    text.SetText(c.text);
+    ASSERT_EQ(text.GetUnitCount(), static_cast<int>(c.units.size()));
+    for (int i = 0; i < text.GetUnitCount(); ++i) {
+        SCOPED_TRACE(i);
+        const auto params = std::static_pointer_cast<guiTextParams>(text.CreateUnitRangeParams(i, i));
+        EXPECT_EQ(params->_Text, c.units[i]);
+        EXPECT_EQ(text.IsSpaceUnit(i), std::count(c.spaces.begin(), c.spaces.end(), i) == 1);
+        EXPECT_EQ(text.IsLineBreakUnit(i), std::count(c.breaks.begin(), c.breaks.end(), i) == 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextUnits,
+                         ::testing::Values(UnitCase{"xy  z", {"xy", " ", " ", "z"}, {1, 2}, {}},
+                                           UnitCase{"a \nb", {"a", " ", "\n", "b"}, {1}, {2}},
+                                           UnitCase{" lead", {" ", "lead"}, {0}, {}},
+                                           UnitCase{"a\tb\rc", {"a", "\t", "b", "\r", "c"}, {}, {}}));
+
+TEST_F(Text, AMultiLineTextWrapsAtTheLastBlankThatStaysOnLineOne)
+{
+    guiText probe(guiCoord(0, 0), guiCoord(0, 0));
+    const int m = probe.GetCharAdvance('m'), blank = probe.GetCharAdvance(' ');
+    ASSERT_GT(m, 0);
+    // Words of three letters in a clip about 100 pixels wide that holds two words and a blank.
+    const int n = 3;
+    const int clip = std::max(100, 2 * n * m + blank + m / 2 + 1);
+    ASSERT_LT(2 * n * m + blank + m, clip + m);
+    ASSERT_GT(3 * n * m + 2 * blank, clip);
+    const std::string word(static_cast<std::size_t>(n), 'm');
+    guiText* text = AddClipped(word + " " + word + " " + word, clip);
+    scene.RunFrames(1);
+    const std::size_t secondBlank = 2 * word.size() + 1;
+    EXPECT_EQ(text->GetCharPosition(static_cast<int>(secondBlank)).y, 0);
+    EXPECT_TRUE(text->GetCharPosition(static_cast<int>(secondBlank)).blank);
+    const auto third = text->GetCharPosition(static_cast<int>(secondBlank + 1));
+    EXPECT_EQ(third.x, 0);
+    EXPECT_EQ(third.y, lineHeight);
+}
+
+TEST_F(Text, AWordWiderThanTheClipBreaksBeforeTheCharacterThatReachesTheEdge)
+{
+    guiText* text = AddClipped(std::string(40, 'm'), 100);
+    scene.RunFrames(1);
+    std::vector<int> firsts; // index of the first character of each line
+    int y = -1;
+    for (int i = 0; i < 40; ++i) {
+        const auto e = text->GetCharPosition(i);
+        if (e.y != y) {
+            EXPECT_EQ(e.x, 0) << i;
+            EXPECT_EQ(e.y, y + (y < 0 ? 1 : lineHeight)) << i;
+            firsts.push_back(i);
+            y = e.y;
+        }
+    }
+    ASSERT_GE(firsts.size(), 3u);
+    const int perLine = firsts[1];
+    EXPECT_EQ(firsts[2] - firsts[1], perLine);
+    // The character that broke would have reached the clip's right edge.
+    const int m = text->GetCharAdvance('m');
+    EXPECT_GE(perLine * m + m, 100 - m);
+}
+
+struct DegenerateCase
+{
+    int clipWidth;
+    int x;
+};
+
+class TextDegenerate : public Text, public ::testing::WithParamInterface<DegenerateCase>
+{
+};
+
+TEST_P(TextDegenerate, LayoutEndsWithOneCharacterPerLine)
+{
+    guiText* text = AddClipped("mmm mm", GetParam().clipWidth, GetParam().x);
+    scene.RunFrames(1);
+    // Each letter reaches the edge even at the start of a line: it goes to a line of its own.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(text->GetCharPosition(i).x, 0) << i;
+        EXPECT_EQ(text->GetCharPosition(i).y, (i + 1) * lineHeight) << i;
+    }
+    EXPECT_EQ(text->GetCharPosition(5).x, 0);
+    EXPECT_GT(text->GetCharPosition(5).y, text->GetCharPosition(4).y);
+}
+
+// A clip narrower than one glyph; a clip whose right edge lies left of the text's origin.
+INSTANTIATE_TEST_SUITE_P(Clips, TextDegenerate, ::testing::Values(DegenerateCase{3, 0}, DegenerateCase{50, 60}));
+
+TEST_F(Text, SetTextDoublesTheCapacityAndClampsIt)
+{
+    guiText text(guiCoord(0, 0), guiCoord(0, 0));
+    EXPECT_EQ(text.GetCapacity(), 32);
+    text.SetText(std::string(40, 'a'));
+    EXPECT_EQ(text.GetCapacity(), 80);
+    text.SetText(std::string(20000, 'a'));
+    EXPECT_EQ(text.GetCapacity(), guiText::kMaxCapacity);
+}
+
+TEST_F(Text, ALongTextDrawsAtMostItsCapacityAndCapacityZeroNothing)
+{
+    guiTextParams params;
+    params._Text = std::string(20000, 'i');
+    auto* text = new guiText(params);
+    text->SetClipMode(0);
+    window->SetClipMode(0);
+    window->AddChild(text);
+    scene.RunFrames(1);
+    EXPECT_EQ(text->GetCapacity(), 16384);
+    EXPECT_LE(text->GetQuadCount(), 16384);
+    text->SetCapacity(0);
+    scene.RunFrames(1);
+    EXPECT_EQ(text->GetQuadCount(), 0);
+    EXPECT_EQ(text->GetCharLayout().size(), 1u);
+}
+
+TEST_F(Text, PositionsMeasuresAndTheEndEntry)
+{
+    guiTextParams params;
+    params._Text = "Hello";
+    params._Position = guiCoord(50, 100);
+    auto* text = new guiText(params);
+    EXPECT_EQ(text->GetCharPosition(0), (guiText::CharEntry{-1, -1, false}));
+    window->AddChild(text);
+    scene.RunFrames(1);
+    int sum = 0;
+    for (const char c : std::string("Hello"))
+        sum += text->GetCharAdvance(c);
+    EXPECT_EQ(text->GetCharPosition(5), (guiText::CharEntry{sum, 0, true}));
+    EXPECT_EQ(text->GetCharPosition(99), (guiText::CharEntry{sum, 0, true}));
+    EXPECT_EQ(text->GetCharPosition(1).x, text->GetCharAdvance('H'));
+    text->SetClipMode(0);
+    EXPECT_EQ(text->GetSize(), guiCoord(static_cast<float>(sum), static_cast<float>(lineHeight)));
+    EXPECT_EQ(text->Measure("Hello").right, sum);
+    // Nearest entry on the line; off every line 0.
+    const int mid = 50 + text->GetCharPosition(2).x + 1;
+    EXPECT_EQ(text->GetCharIndexAt({mid, 100 - 2}), 2);
+    EXPECT_EQ(text->GetCharIndexAt({mid, 500}), 0);
+}
+
+TEST_F(Text, AQuadHalfOutsideTheClipIsCutAndDoesNotCountAsVisible)
+{
+    guiText* text = AddClipped("WW", 400, -6, false);
+    scene.RunFrames(1);
+    ASSERT_EQ(text->GetQuadCount(), 2);
+    EXPECT_EQ(text->GetFirstVisibleChar(), 1);
+    EXPECT_EQ(text->GetLastVisibleChar(), 1);
+    const auto v = scene.Vertices(text->GetStorage().GetVertexHandle(), 8);
+    EXPECT_FLOAT_EQ(v[0].x, 0.5f);
+    // The second quad is whole: its texture range is the glyph's; the first keeps the same right
+    // edge and a cut left one.
+    EXPECT_FLOAT_EQ(v[1].u, v[5].u);
+    EXPECT_GT(v[0].u, v[4].u);
+    EXPECT_LT(v[0].u, v[1].u);
+}
+
+TEST_F(Text, TheTextDrawsWithOneIndexedCall)
+{
+    guiTextParams params;
+    params._Text = "Hg Hg";
+    params._Position = guiCoord(10, 30);
+    window->AddChild(new guiText(params));
+    scene.RunFrames(1);
+    scene.Log().Clear();
+    scene.RunFrames(1);
+    const auto draws = Lines(gfx::Op::DrawIndexedPrimitive);
+    ASSERT_EQ(draws.size(), 1u);
+    // Five quads: the blank is a zero-width quad inside the clip.
+    EXPECT_NE(draws[0].find(" 20 "), std::string::npos) << draws[0];
+    EXPECT_EQ(draws[0].substr(draws[0].rfind(' ') + 1), "10") << draws[0];
+}
+
+} // namespace
