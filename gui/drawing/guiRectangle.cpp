@@ -63,6 +63,10 @@ void guiRectangle::BuildBorder()
         lines->AddSegment(guiCoord(f, h), guiCoord(f, 0.0f));
         lines->SetColor(m_BorderColor);
         AddChild(lines);
+        // Drawn over the fill: the same ChildOrder, later in the tree (a fill made before the
+        // rectangle joined a window was numbered, a border made after it is not).
+        if (m_Fill)
+            lines->SetChildOrder(m_Fill->GetChildOrder());
         m_Border = lines;
     }
     if (m_Fill)

@@ -134,7 +134,9 @@ bool guiWindow::HitTest(gui::Point point, guiWidget*& out)
 void guiWindow::ForgetGlyph(guiGlyph* glyph)
 {
     m_DrawList.erase(std::remove(m_DrawList.begin(), m_DrawList.end(), glyph), m_DrawList.end());
-    std::replace(m_DrawOrder.begin(), m_DrawOrder.end(), glyph, static_cast<guiGlyph*>(nullptr));
+    for (DrawEntry& entry : m_DrawOrder)
+        if (entry.glyph == glyph)
+            entry.glyph = nullptr;
     EraseAll(m_HoverChain, glyph);
     EraseAll(m_FocusChain, glyph);
     EraseAll(m_TabOrder, glyph);
@@ -185,15 +187,21 @@ bool guiWindow::Draw()
 {
     if (!m_Visible)
         return true;
-    m_DrawOrder.assign(m_DrawList.begin(), m_DrawList.end());
-    std::sort(m_DrawOrder.begin(), m_DrawOrder.end(), [](const guiGlyph* a, const guiGlyph* b) {
-        if (a->GetLayer() != b->GetLayer())
-            return a->GetLayer() < b->GetLayer();
-        return a->GetChildOrder() < b->GetChildOrder();
+    // Equal (Layer, ChildOrder) keep the update pass's order, so a glyph's later children draw
+    // over its earlier ones (a rectangle's border over its fill).
+    m_DrawOrder.clear();
+    for (std::size_t i = 0; i < m_DrawList.size(); ++i)
+        m_DrawOrder.push_back({m_DrawList[i], i});
+    std::sort(m_DrawOrder.begin(), m_DrawOrder.end(), [](const DrawEntry& a, const DrawEntry& b) {
+        if (a.glyph->GetLayer() != b.glyph->GetLayer())
+            return a.glyph->GetLayer() < b.glyph->GetLayer();
+        if (a.glyph->GetChildOrder() != b.glyph->GetChildOrder())
+            return a.glyph->GetChildOrder() < b.glyph->GetChildOrder();
+        return a.index < b.index;
     });
     // By index: ForgetGlyph blanks an entry whose glyph dies while the list is drawn.
     for (std::size_t i = 0; i < m_DrawOrder.size(); ++i)
-        if (guiGlyph* glyph = m_DrawOrder[i])
+        if (guiGlyph* glyph = m_DrawOrder[i].glyph)
             glyph->Draw();
     return true;
 }

@@ -147,7 +147,12 @@ private:
     // A chain from the glyph up through its parents.
     void BuildChain(guiGlyph* glyph, std::vector<guiWidget*>& out, const gui::Point* hitPoint);
 
-    std::vector<guiGlyph*> m_DrawOrder; // Draw's sorted copy, kept so a steady frame allocates nothing
+    struct DrawEntry
+    {
+        guiGlyph* glyph;   // not counted; null once the glyph died during the draw
+        std::size_t index; // place in the draw list
+    };
+    std::vector<DrawEntry> m_DrawOrder; // Draw's sorted copy, kept so a steady frame allocates nothing
     // The candidate lists of the dispatches running now (a press may activate the window, which
     // runs a move): a dying glyph is blanked in each.
     std::vector<std::vector<guiWidget*>*> m_Dispatches;
