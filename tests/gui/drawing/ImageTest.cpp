@@ -8,6 +8,8 @@
 #include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
+#include <sstream>
+
 namespace {
 
 using bftest::GuiVertex;
@@ -212,6 +214,62 @@ TEST_F(Image, AnOlderRecordHasNoTextureRectangleLine)
         EXPECT_FLOAT_EQ(static_cast<guiImage*>(result.root)->GetTexRect()[2], 1.0f);
         result.root->Release();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The start index each image draws from identifies its draw in the log.
+std::string StartIndexOf(bftest::GuiScene& scene, const guiImage& image)
+{
+    return std::to_string(scene.Graphics().GetStartIndex(image.GetStorage().GetIndexHandle()));
+}
+
+TEST_F(Image, GlyphsDrawInAscendingLayerThenChildOrderAfterTheTransparentPass)
+{
+    guiImageParams params;
+    params._Size = guiCoord(10, 10);
+    guiImage* top = Add(params);   // ChildOrder 0
+    guiImage* later = Add(params); // ChildOrder 1
+    guiImage* first = Add(params); // ChildOrder 2
+    top->SetLayer(9);
+    first->SetLayer(1);
+    scene.RunFrames(1);
+
+    qwMaterial glass;
+    glass.blend = true;
+    glass.sorted = true;
+    glass.lighting = false;
+    qwGraphicsManager& g = scene.Graphics();
+    const std::uint32_t vertices = top->GetStorage().GetVertexHandle();
+    const std::uint32_t indices = top->GetStorage().GetIndexHandle();
+    g.QueueTransparentSubset(qwGraphicsManager::GetIdentityMatrix(), g.GetVertexBuffer(vertices),
+                             g.GetIndexBuffer(indices), 2, 4, 0, g.GetStartIndex(indices), g.GetStartVertex(vertices),
+                             &glass, 0, false, 0);
+    scene.Log().Clear();
+    scene.RunFrames(1);
+    std::vector<std::string> order;
+    std::vector<std::string> indexBuffers;
+    for (const std::string& line : scene.Log().Lines()) {
+        std::istringstream in(line);
+        std::string op, type, a, b, start;
+        in >> op;
+        if (op == "SetIndices") {
+            in >> a;
+            indexBuffers.push_back(a);
+        } else if (op == "DrawIndexedPrimitive") {
+            in >> type >> a >> b >> start;
+            order.push_back(start);
+        }
+    }
+    ASSERT_EQ(order.size(), 4u);
+    ASSERT_EQ(indexBuffers.size(), 4u);
+    // The world's blended triangles come first, from the pass's own index buffer.
+    EXPECT_NE(indexBuffers[0], indexBuffers[1]);
+    EXPECT_EQ(std::vector<std::string>(order.begin() + 1, order.end()),
+              (std::vector<std::string>{StartIndexOf(scene, *first), StartIndexOf(scene, *later),
+                                        StartIndexOf(scene, *top)}));
 }
 
 } // namespace
