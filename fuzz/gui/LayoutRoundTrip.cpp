@@ -69,6 +69,9 @@ int RoundTrip(const std::uint8_t* data, std::size_t size, gui::LayoutForm form)
         Finding(("the written file does not read back: " + second.context.Reason() + " at " + second.context.Where())
                     .c_str(),
                 written, "");
+    // The update pass settles what it derives (a window's reported position, a rectangle's
+    // border), so both trees get one before they are written.
+    again->UpdateTree(gui::UpdateContext::Get());
     const std::string rewritten = gui::WriteLayout(*again, form);
     if (rewritten != written)
         Finding("the two writes differ", written, rewritten);

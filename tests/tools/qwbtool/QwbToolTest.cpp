@@ -1,6 +1,7 @@
 // The layout tool: conversions both ways, the record dump and validation.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,17 @@ TEST_F(QwbTool, ConversionsOfCanonicalFilesAreByteIdenticalBothWays)
     ASSERT_EQ(Tool({"to-text", binary, Path("t2.qwb")}).status, 0);
     ASSERT_EQ(Tool({"to-binary", Path("t2.qwb"), Path("b2.qwb")}).status, 0);
     EXPECT_EQ(bftest::ReadFileText(Path("b2.qwb")), Str(bftest::SampleWindowBinary()));
+}
+
+TEST_F(QwbTool, TheDrawingKindsConvertByteIdenticallyBothWays)
+{
+    const std::string text = dir.Write("drawing.qwb", bftest::DrawingKindsText()).string();
+    ASSERT_EQ(Tool({"to-binary", text, Path("b.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::DrawingKindsBinary()));
+    ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::DrawingKindsText());
+    for (const char* kind : {"[Image]", "[Text]", "[Lines]", "[Rectangle]", "_Text Two\\nlines"})
+        EXPECT_NE(bftest::DrawingKindsText().find(kind), std::string::npos) << kind;
 }
 
 TEST_F(QwbTool, ANonCanonicalFileIsCanonicalAfterOneTextPass)
