@@ -10,6 +10,7 @@
 #include "render/qwVertexBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 
 guiImage::guiImage(const guiImageParams& params)
 {
@@ -73,8 +74,16 @@ void guiImage::ApplyParams(const guiImageParams& params)
     if (m_BufferWidth.x != 0.0f || m_BufferWidth.y != 0.0f) {
         const gui::Point size = ToPixels(GetSize());
         const gui::Point margin = ToPixels(m_BufferWidth);
-        SetSize(guiCoord(static_cast<float>(gui::AddPixels(size.x, gui::AddPixels(margin.x, margin.x))),
-                         static_cast<float>(gui::AddPixels(size.y, gui::AddPixels(margin.y, margin.y)))));
+        const std::int64_t width = std::int64_t{size.x} + 2 * std::int64_t{margin.x};
+        const std::int64_t height = std::int64_t{size.y} + 2 * std::int64_t{margin.y};
+        // The saved size is the picture without its margin; a margin that would take the size to the
+        // pixel limit could not be taken off again, so such a margin is dropped rather than kept wrong.
+        const auto fits = [](std::int64_t v) { return v > -gui::kPixelLimit && v < gui::kPixelLimit; };
+        if (std::isfinite(m_BufferWidth.x) && std::isfinite(m_BufferWidth.y) && fits(margin.x) && fits(margin.y) &&
+            fits(width) && fits(height))
+            SetSize(guiCoord(static_cast<float>(width), static_cast<float>(height)));
+        else
+            m_BufferWidth = guiCoord();
     }
     m_Material.blend = m_Alpha;
     m_Material.SetStageFilter(0, params._Filtering);
@@ -151,8 +160,13 @@ guiImageParams guiImage::GetParams() const
 {
     guiImageParams params;
     params._Position = m_Position;
-    const gui::Point picture = PictureSize();
-    params._Size = guiCoord(static_cast<float>(picture.x), static_cast<float>(picture.y));
+    if (m_BufferWidth.x == 0.0f && m_BufferWidth.y == 0.0f) {
+        // Without a margin the size is saved as it was given, relative parts included.
+        params._Size = GetSize();
+    } else {
+        const gui::Point picture = PictureSize();
+        params._Size = guiCoord(static_cast<float>(picture.x), static_cast<float>(picture.y));
+    }
     params._ForeColor = m_Color;
     params._Filename = m_Filename;
     params._BufferWidth = m_BufferWidth;

@@ -8,6 +8,7 @@
 #include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -52,6 +53,26 @@ TEST_F(Image, SizeComesFromTheTextureOnlyWhenNoneIsGiven)
     EXPECT_FLOAT_EQ(v[0].y, 103.5f);
     EXPECT_FLOAT_EQ(v[1].x, 303.5f);
     EXPECT_FLOAT_EQ(v[1].y, 153.5f);
+}
+
+// The record keeps what was given: a size without margin goes back as it came, relative parts
+// included, and a margin that could not be taken off the size again is dropped, so a saved layout
+// reads back to the same record.
+TEST_F(Image, TheRecordGivesBackTheSizeItWasGivenAndDropsAMarginItCannotTakeOff)
+{
+    guiImageParams params;
+    const guiCoord relative(0.5f, 1, 20.0f, 0);
+    params._Size = relative;
+    EXPECT_EQ(Add(params)->GetParams()._Size, relative);
+
+    params._Size = guiCoord(100, 50);
+    for (const guiCoord margin : {guiCoord(std::nanf(""), 0), guiCoord(0, 1e9f), guiCoord(-1e9f, 0)}) {
+        params._BufferWidth = margin;
+        guiImage* image = Add(params);
+        EXPECT_EQ(image->GetParams()._BufferWidth, guiCoord());
+        EXPECT_EQ(image->GetParams()._Size, guiCoord(100, 50));
+        EXPECT_EQ(image->ToPixels(image->GetSize()), (gui::Point{100, 50}));
+    }
 }
 
 TEST_F(Image, AMissingFileLeavesAnUntexturedQuadOfItsSize)
