@@ -76,11 +76,12 @@ void guiImage::ApplyParams(const guiImageParams& params)
         const gui::Point margin = ToPixels(m_BufferWidth);
         const std::int64_t width = std::int64_t{size.x} + 2 * std::int64_t{margin.x};
         const std::int64_t height = std::int64_t{size.y} + 2 * std::int64_t{margin.y};
-        // The saved size is the picture without its margin; a margin that would take the size to the
-        // pixel limit could not be taken off again, so such a margin is dropped rather than kept wrong.
+        // The saved size is the picture without its margin. A margin that would take the size to the
+        // pixel limit, or one relative to an owner the image may not have yet, could not be taken off
+        // again the same way, so such a margin is dropped rather than kept wrong.
         const auto fits = [](std::int64_t v) { return v > -gui::kPixelLimit && v < gui::kPixelLimit; };
-        if (std::isfinite(m_BufferWidth.x) && std::isfinite(m_BufferWidth.y) && fits(margin.x) && fits(margin.y) &&
-            fits(width) && fits(height))
+        if (m_BufferWidth.xRelative == 0 && m_BufferWidth.yRelative == 0 && std::isfinite(m_BufferWidth.x) &&
+            std::isfinite(m_BufferWidth.y) && fits(margin.x) && fits(margin.y) && fits(width) && fits(height))
             SetSize(guiCoord(static_cast<float>(width), static_cast<float>(height)));
         else
             m_BufferWidth = guiCoord();

@@ -56,8 +56,8 @@ TEST_F(Image, SizeComesFromTheTextureOnlyWhenNoneIsGiven)
 }
 
 // The record keeps what was given: a size without margin goes back as it came, relative parts
-// included, and a margin that could not be taken off the size again is dropped, so a saved layout
-// reads back to the same record.
+// included, and a margin that could not be taken off the size again (not finite, past the pixel
+// limit, or relative to an owner) is dropped, so a saved layout reads back to the same record.
 TEST_F(Image, TheRecordGivesBackTheSizeItWasGivenAndDropsAMarginItCannotTakeOff)
 {
     guiImageParams params;
@@ -66,7 +66,8 @@ TEST_F(Image, TheRecordGivesBackTheSizeItWasGivenAndDropsAMarginItCannotTakeOff)
     EXPECT_EQ(Add(params)->GetParams()._Size, relative);
 
     params._Size = guiCoord(100, 50);
-    for (const guiCoord margin : {guiCoord(std::nanf(""), 0), guiCoord(0, 1e9f), guiCoord(-1e9f, 0)}) {
+    for (const guiCoord margin :
+         {guiCoord(std::nanf(""), 0), guiCoord(0, 1e9f), guiCoord(-1e9f, 0), guiCoord(0.1f, 64, 0, 64)}) {
         params._BufferWidth = margin;
         guiImage* image = Add(params);
         EXPECT_EQ(image->GetParams()._BufferWidth, guiCoord());
