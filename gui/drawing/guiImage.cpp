@@ -62,6 +62,22 @@ void guiImage::InitMaterial()
     m_Material.blend = m_Alpha;
 }
 
+// Whether a record of this size and margin gets its margin when read: the margin must be finite
+// pixels (a relative one depends on an owner the image may not have yet) and the framed size must
+// stay inside the pixel limit, or the margin could not be taken off again the same way.
+bool guiImage::MarginSurvivesARecord(const guiCoord& size, const guiCoord& margin) const
+{
+    if (margin.x == 0.0f && margin.y == 0.0f)
+        return true;
+    if (margin.xRelative != 0 || margin.yRelative != 0 || !std::isfinite(margin.x) || !std::isfinite(margin.y))
+        return false;
+    const gui::Point s = ToPixels(size);
+    const gui::Point m = ToPixels(margin);
+    const auto fits = [](std::int64_t v) { return v > -gui::kPixelLimit && v < gui::kPixelLimit; };
+    return fits(s.x) && fits(s.y) && fits(m.x) && fits(m.y) && fits(std::int64_t{s.x} + 2 * std::int64_t{m.x}) &&
+           fits(std::int64_t{s.y} + 2 * std::int64_t{m.y});
+}
+
 void guiImage::ApplyParams(const guiImageParams& params)
 {
     SetPosition(params._Position);
@@ -79,11 +95,11 @@ void guiImage::ApplyParams(const guiImageParams& params)
         // The saved size is the picture without its margin. A margin that would take the size to the
         // pixel limit, or one relative to an owner the image may not have yet, could not be taken off
         // again the same way, so such a margin is dropped rather than kept wrong.
-        const auto fits = [](std::int64_t v) { return v > -gui::kPixelLimit && v < gui::kPixelLimit; };
-        if (m_BufferWidth.xRelative == 0 && m_BufferWidth.yRelative == 0 && std::isfinite(m_BufferWidth.x) &&
-            std::isfinite(m_BufferWidth.y) && fits(margin.x) && fits(margin.y) && fits(width) && fits(height))
+        if (MarginSurvivesARecord(GetSize(), m_BufferWidth)) {
+            m_GivenSize = params._Size;
             SetSize(guiCoord(static_cast<float>(width), static_cast<float>(height)));
-        else
+            m_FramedSize = GetSize();
+        } else
             m_BufferWidth = guiCoord();
     }
     m_Material.blend = m_Alpha;
@@ -164,13 +180,20 @@ guiImageParams guiImage::GetParams() const
     if (m_BufferWidth.x == 0.0f && m_BufferWidth.y == 0.0f) {
         // Without a margin the size is saved as it was given, relative parts included.
         params._Size = GetSize();
+    } else if (GetSize() == m_FramedSize) {
+        params._Size = m_GivenSize;
     } else {
         const gui::Point picture = PictureSize();
         params._Size = guiCoord(static_cast<float>(picture.x), static_cast<float>(picture.y));
     }
+    params._BufferWidth = m_BufferWidth;
+    if (!MarginSurvivesARecord(params._Size, params._BufferWidth)) {
+        // Read back, this margin would be dropped: save the size as it stands, without one.
+        params._Size = GetSize();
+        params._BufferWidth = guiCoord();
+    }
     params._ForeColor = m_Color;
     params._Filename = m_Filename;
-    params._BufferWidth = m_BufferWidth;
     params._Alpha = m_Alpha;
     params._AlphaHitTesting = m_AlphaHitTesting;
     const qwTextureStage* stage = const_cast<qwMaterial&>(m_Material).GetStage(0);

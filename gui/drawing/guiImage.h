@@ -84,6 +84,12 @@ private:
     bool m_Alpha = false;
     bool m_AlphaHitTesting = false;
     qwMaterial m_Material;
+    bool MarginSurvivesARecord(const guiCoord& size, const guiCoord& margin) const;
+
     guiCoord m_BufferWidth;
+    // The size the record gave and the framed size made from it: while the glyph keeps that framed
+    // size, its record gives the given size back exactly, relative parts included.
+    guiCoord m_GivenSize;
+    guiCoord m_FramedSize;
     gui::Rect m_Drawn;
 };
