@@ -187,7 +187,9 @@ guiImageParams guiImage::GetParams() const
         params._Size = guiCoord(static_cast<float>(picture.x), static_cast<float>(picture.y));
     }
     params._BufferWidth = m_BufferWidth;
-    if (!MarginSurvivesARecord(params._Size, params._BufferWidth)) {
+    // A size set relative to an owner after the record was applied has no fixed picture size to save.
+    const bool relative = GetSize().xRelative != 0 || GetSize().yRelative != 0;
+    if ((relative && GetSize() != m_FramedSize) || !MarginSurvivesARecord(params._Size, params._BufferWidth)) {
         // Read back, this margin would be dropped: save the size as it stands, without one.
         params._Size = GetSize();
         params._BufferWidth = guiCoord();

@@ -250,6 +250,10 @@ bool TextReader::ReadLine(std::string& value)
     }
     if (!any)
         return Malformed("string");
+    // A CR before the line end belongs to the line end, whatever number of them a file has; one kept
+    // would be written back as a CR LF line end and lost on the next read.
+    while (!text.empty() && text.back() == '\r')
+        text.pop_back();
     value = std::move(text);
     return true;
 }
