@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <locale.h>
 #include <system_error>
@@ -60,19 +59,13 @@ void hkKeyValueVehicleSetup::Message(std::string_view text) const
 
 bool hkKeyValueVehicleSetup::ReadFile(std::string_view path)
 {
-    std::string found;
     std::string content;
-    std::error_code ec;
-    if (!qw::FindPath(path, found) || !std::filesystem::is_regular_file(found, ec)) {
-        Message("File[" + std::string(path) + "] - cannot be opened for input");
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(found, ec);
-    if (!ec && size > kMaxFileSize) {
+    const qw::ReadStatus status = qw::ReadFileCapped(path, content, kMaxFileSize);
+    if (status == qw::ReadStatus::TooLarge) {
         Message("File[" + std::string(path) + "] - larger than " + std::to_string(kMaxFileSize) + " bytes, not read");
         return false;
     }
-    if (ec || !qw::ReadWholeFile(found, content) || content.size() > kMaxFileSize) {
+    if (status != qw::ReadStatus::Ok) {
         Message("File[" + std::string(path) + "] - cannot be opened for input");
         return false;
     }

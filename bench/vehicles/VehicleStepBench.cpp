@@ -52,12 +52,13 @@ struct Scene
                                                                        vehicle_test::kTrackedMass));
                     rigs.back()->Solver().AddBody(*field);
                     kits.push_back(
-                        vehicle_test::BuildKitVehicle(*physics, vehicle_test::TrackedSpec(), *rigs.back(), 0, 1));
+                        vehicle_test::BuildKitVehicle(*physics, vehicle_test::TrackedValues(), *rigs.back(), 0, 1));
                     kits.back()->angular->SetInput(100.0f);
                 } else {
                     rigs.push_back(std::make_unique<vehicle_test::Rig>(*physics, Place(i)));
                     rigs.back()->Solver().AddBody(*field);
-                    kits.push_back(vehicle_test::BuildKitVehicle(*physics, vehicle_test::DefaultSpec(), *rigs.back()));
+                    kits.push_back(
+                        vehicle_test::BuildKitVehicle(*physics, vehicle_test::DefaultValues(), *rigs.back()));
                     kits.back()->input->acceleration = -0.5f;
                     kits.back()->input->steering = 0.6f;
                 }

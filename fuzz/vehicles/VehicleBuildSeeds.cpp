@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 1;
     const std::string folder = argv[1];
-    const std::string rig = vehicle_test::WriteHkv(vehicle_test::DefaultSpec());
+    const std::string rig = vehicle_test::WriteHkv(vehicle_test::DefaultValues());
     const std::pair<const char*, std::string> seeds[] = {
         {"rig.hkv", rig},
         {"six_wheels.hkv", rig + "[General]\nNumberOfWheels=6\n"},

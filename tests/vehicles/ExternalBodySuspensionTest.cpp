@@ -56,10 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ExternalPointTest,
 class ExternalBuild : public ::testing::Test, public vehicle_test::FileVehicle
 {
 protected:
-    kit::RaycastVehicle* Build(const vehicle_test::RigSpec& spec, const qwVector3& at = {0.0f, 1.2f, 0.0f})
+    kit::RaycastVehicle* Build(const vehicle_test::RigValues& rigValues, const qwVector3& at = {0.0f, 1.2f, 0.0f})
     {
         MakeRig(at);
-        const std::string text = vehicle_test::WriteHkv(spec);
+        const std::string text = vehicle_test::WriteHkv(rigValues);
         return FileVehicle::Build(&text, 0, 1, 0);
     }
     kit::ExternalBodySuspension& Suspension() const
@@ -83,7 +83,7 @@ void ExpectNear(const qwVector3& a, const qwVector3& b, float tolerance, const s
 
 TEST_F(ExternalBuild, EachWheelWithAPointTakesItFromTheExternalBody)
 {
-    ASSERT_NE(Build(vehicle_test::DefaultSpec()), nullptr);
+    ASSERT_NE(Build(vehicle_test::DefaultValues()), nullptr);
     kit::ExternalBodySuspension* s = dynamic_cast<kit::ExternalBodySuspension*>(setup.GetSuspension());
     ASSERT_NE(s, nullptr);
     // A body turned and set off from the chassis, kept out of the world's collisions.
@@ -98,7 +98,7 @@ TEST_F(ExternalBuild, EachWheelWithAPointTakesItFromTheExternalBody)
 
     const kit::Transform f = frame->GetTransform();
     const std::vector<qwVector3>& base = s->GetBaseHardpoints();
-    const kit::DefaultSuspensionBP fileSpec = vehicle_test::DefaultSpec().suspension;
+    const kit::DefaultSuspensionBP fileSpec = vehicle_test::DefaultValues().suspension;
     for (int w = 0; w < 2; ++w)
         ExpectNear(s->GetHardpoint(w), InChassis(f.position) + base[size_t(w)], 1e-4f, "wheel " + std::to_string(w));
     ExpectNear(s->GetHardpoint(2), InChassis(kit::TransformPoint(f, p)) + base[2], 1e-4f, "wheel 2");
@@ -124,12 +124,12 @@ class ArticulatedTest : public ExternalBuild, public ::testing::WithParamInterfa
 
 TEST_P(ArticulatedTest, FrontCastsRideOnTheFrontFrame)
 {
-    vehicle_test::RigSpec spec = vehicle_test::DefaultSpec();
-    spec.suspension.wheels[0].hardpoint = {0.0f, 0.0f, -0.3f};
-    spec.suspension.wheels[1].hardpoint = {0.0f, 0.0f, -0.3f};
-    spec.steering.doesSteer = {false, false, false, false};
+    vehicle_test::RigValues rigValues = vehicle_test::DefaultValues();
+    rigValues.suspension.wheels[0].hardpoint = {0.0f, 0.0f, -0.3f};
+    rigValues.suspension.wheels[1].hardpoint = {0.0f, 0.0f, -0.3f};
+    rigValues.steering.doesSteer = {false, false, false, false};
     const qwVector3 at(0.0f, 1.2f, 0.0f);
-    ASSERT_NE(Build(spec, at), nullptr);
+    ASSERT_NE(Build(rigValues, at), nullptr);
 
     const float fold = GetParam().degrees * kPi / 180.0f;
     // Chassis frame (x forward, z up) to world: the rig's rotation.

@@ -27,8 +27,8 @@ public:
         MakeRig(at, vehicle_test::kTrackedSize, vehicle_test::kTrackedMass, plane);
         Build(&text, 0, 0, 1);
     }
-    explicit Tracked(const vehicle_test::RigSpec& spec = vehicle_test::TrackedSpec())
-        : Tracked(vehicle_test::WriteHkv(spec))
+    explicit Tracked(const vehicle_test::RigValues& rigValues = vehicle_test::TrackedValues())
+        : Tracked(vehicle_test::WriteHkv(rigValues))
     {
     }
 
@@ -64,9 +64,9 @@ TEST(TreadedVehicle, BuildsTheTreadedKindWithAngularDrivingAsSecondDriverCompone
 
 TEST(TreadedVehicle, PowerZeroMakesNoAngularDriving)
 {
-    vehicle_test::RigSpec spec = vehicle_test::TrackedSpec();
-    spec.angularPower = 0.0f;
-    Tracked t(spec);
+    vehicle_test::RigValues rigValues = vehicle_test::TrackedValues();
+    rigValues.angularPower = 0.0f;
+    Tracked t(rigValues);
     ASSERT_NE(t.vehicle, nullptr);
     EXPECT_EQ(t.setup.GetAngularDriving(), nullptr);
     EXPECT_EQ(t.vehicle->GetControllers().size(), 1u);
@@ -211,7 +211,7 @@ TEST(TreadedVehicleContact, AHitNormalNotFacingTheCastIsFlipped)
 
 TEST(TreadedVehicleContact, NothingHitLeavesTheWheelAtFullTravelWithTheChassisVelocity)
 {
-    Tracked t(vehicle_test::WriteHkv(vehicle_test::TrackedSpec()), {0.0f, 30.0f, 0.0f});
+    Tracked t(vehicle_test::WriteHkv(vehicle_test::TrackedValues()), {0.0f, 30.0f, 0.0f});
     t.Chassis().SetLinearVelocity({1.0f, 0.0f, 2.0f});
     t.Chassis().SetAngularVelocity({0.0f, 0.5f, 0.0f});
     t.Frames(1);
@@ -236,7 +236,7 @@ TEST(TreadedVehicleContact, AWallAtOneFifthGivesTheSlidVelocity)
     // A wall tilted so the downward casts of the front wheels (x = 1.8, hardpoints at y = 0.7)
     // meet it at |u . n| = 0.2, at y = 0.3.
     const float tilt = std::acos(0.2f);
-    Tracked t(vehicle_test::WriteHkv(vehicle_test::TrackedSpec()), {0.0f, 1.3f, 0.0f}, false);
+    Tracked t(vehicle_test::WriteHkv(vehicle_test::TrackedValues()), {0.0f, 1.3f, 0.0f}, false);
     const qwVector3 normal(std::sin(tilt), std::cos(tilt), 0.0f);
     kit::RigidBody* wall = t.physics->AddPlane(Dot(normal, qwVector3(1.8f, 0.3f, 0.0f)), normal);
     t.rig->Solver().AddBody(*wall);
@@ -288,7 +288,7 @@ TEST(TreadedVehicle, AnAxlesContactPointIsTheMeanOfItsWheels)
 
 TEST(TreadedVehicle, ARadiusOfZeroInTheFileStillGivesFiniteSpin)
 {
-    Tracked t(vehicle_test::WriteHkv(vehicle_test::TrackedSpec()) + "[Wheel]\nWheel1Radius=0\n");
+    Tracked t(vehicle_test::WriteHkv(vehicle_test::TrackedValues()) + "[Wheel]\nWheel1Radius=0\n");
     t.Frames(10);
     t.input.acceleration = -1.0f;
     t.Frames(30);
@@ -316,14 +316,14 @@ class AngularShareTest : public ::testing::TestWithParam<ShareCase>
 TEST_P(AngularShareTest, TorqueFollowsTheShareOfWheelsOnTheGround)
 {
     const ShareCase& c = GetParam();
-    vehicle_test::RigSpec spec = vehicle_test::TrackedSpec();
+    vehicle_test::RigValues rigValues = vehicle_test::TrackedValues();
     for (int w = 4 - c.shortWheels; w < 4; ++w)
-        spec.suspension.wheels[size_t(w)].length = 0.0f;
-    Tracked t(vehicle_test::WriteHkv(spec), {0.0f, c.height, 0.0f});
+        rigValues.suspension.wheels[size_t(w)].length = 0.0f;
+    Tracked t(vehicle_test::WriteHkv(rigValues), {0.0f, c.height, 0.0f});
     kit::AngularDriving& a = *t.setup.GetAngularDriving();
     a.SetInput(100.0f);
     t.Frames(1);
-    EXPECT_FLOAT_EQ(a.GetLastTorque(), 100.0f * spec.angularPower * c.share);
+    EXPECT_FLOAT_EQ(a.GetLastTorque(), 100.0f * rigValues.angularPower * c.share);
     EXPECT_TRUE(kit::IsFinite(t.Chassis().GetAngularVelocity()));
 }
 

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(BuildTest, TheRigsFileRestsAndDrives)
 {
-    kit::RaycastVehicle* v = Build(vehicle_test::WriteHkv(vehicle_test::DefaultSpec()));
+    kit::RaycastVehicle* v = Build(vehicle_test::WriteHkv(vehicle_test::DefaultValues()));
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->GetWheelCount(), 4);
     EXPECT_FLOAT_EQ(rig->Chassis()->GetMass(), vehicle_test::kRigMass);
@@ -56,7 +56,7 @@ TEST(RigFile, EveryValueIsInsideTheRecommendedRanges)
 {
     bftest::TempDir dir;
     kit::hkKeyValueVehicleSetup setup;
-    ASSERT_TRUE(setup.ReadFile(dir.Write("rig.hkv", vehicle_test::WriteHkv(vehicle_test::DefaultSpec())).string()));
+    ASSERT_TRUE(setup.ReadFile(dir.Write("rig.hkv", vehicle_test::WriteHkv(vehicle_test::DefaultValues())).string()));
     qw::DiagnosticsCapture capture;
     setup.Validate();
     EXPECT_EQ(capture.output.find("WARNING"), std::string::npos) << capture.output;
@@ -76,7 +76,7 @@ class SteeringKindTest : public BuildTest, public ::testing::WithParamInterface<
 
 TEST_P(SteeringKindTest, PicksTheSteeringComponent)
 {
-    kit::RaycastVehicle* v = Build(vehicle_test::WriteHkv(vehicle_test::DefaultSpec()), GetParam().kind);
+    kit::RaycastVehicle* v = Build(vehicle_test::WriteHkv(vehicle_test::DefaultValues()), GetParam().kind);
     ASSERT_NE(v, nullptr);
     kit::SteeringComponent* s = v->GetSteering();
     const bool smooth = dynamic_cast<kit::SmoothSteering*>(s) != nullptr;
@@ -117,7 +117,7 @@ TEST_F(BuildTest, WithoutAChassisNothingIsBuilt)
 
 TEST_F(BuildTest, AFileMassBecomesTheChassisMass)
 {
-    Build(vehicle_test::WriteHkv(vehicle_test::DefaultSpec()) + "[Chassis]\nMass=1200\n");
+    Build(vehicle_test::WriteHkv(vehicle_test::DefaultValues()) + "[Chassis]\nMass=1200\n");
     EXPECT_FLOAT_EQ(rig->Chassis()->GetMass(), 1200.0f);
 }
 
@@ -145,7 +145,7 @@ TEST_P(GuardTest, BuildsAUsableVehicleAndSaysSo)
         physics->AddRigidBody(extra.back().get(), {0.0f, 5.0f, 0.0f}, qwQuaternion());
         wheels.push_back(extra.back().get());
     }
-    const std::string text = vehicle_test::WriteHkv(vehicle_test::DefaultSpec()) + c.lines;
+    const std::string text = vehicle_test::WriteHkv(vehicle_test::DefaultValues()) + c.lines;
     qw::DiagnosticsCapture capture;
     kit::RaycastVehicle* v = Build(&text, 1, wheels);
     ASSERT_NE(v, nullptr);

@@ -11,9 +11,9 @@
 
 namespace vehicle_test {
 
-RigSpec DefaultSpec()
+RigValues DefaultValues()
 {
-    RigSpec s;
+    RigValues s;
     const qwVector3 hardpoints[4] = {
         {1.3f, 0.8f, -0.3f}, {1.3f, -0.8f, -0.3f}, {-1.3f, 0.8f, -0.3f}, {-1.3f, -0.8f, -0.3f}};
     s.chassis = {kRigMass, 0};
@@ -51,9 +51,9 @@ RigSpec DefaultSpec()
     return s;
 }
 
-RigSpec TrackedSpec()
+RigValues TrackedValues()
 {
-    RigSpec s = DefaultSpec();
+    RigValues s = DefaultValues();
     const qwVector3 hardpoints[4] = {
         {1.8f, 1.3f, -0.6f}, {1.8f, -1.3f, -0.6f}, {-1.8f, 1.3f, -0.6f}, {-1.8f, -1.3f, -0.6f}};
     s.chassis.mass = kTrackedMass;
@@ -70,7 +70,7 @@ RigSpec TrackedSpec()
     return s;
 }
 
-std::string WriteHkv(const RigSpec& s)
+std::string WriteHkv(const RigValues& s)
 {
     std::string out;
     auto line = [&out](const std::string& key, double value) {
@@ -241,30 +241,30 @@ std::unique_ptr<kit::RigidBody> MakeFlatField(Physics& physics, int columns, flo
     return body;
 }
 
-std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spec, Rig& rig, int steeringKind,
+std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigValues& rigValues, Rig& rig, int steeringKind,
                                             int vehicleKind)
 {
     auto v = std::make_unique<KitVehicle>();
-    kit::WheelsBP wheels = spec.wheels;
+    kit::WheelsBP wheels = rigValues.wheels;
     for (size_t i = 0; i < wheels.wheels.size() && i < 4; ++i)
         wheels.wheels[i].body = rig.Wheel(int(i));
     v->wheels = std::make_unique<kit::Wheels>(wheels);
     const int n = v->wheels->GetCount();
-    v->chassis = std::make_unique<kit::Chassis>(spec.chassis);
+    v->chassis = std::make_unique<kit::Chassis>(rigValues.chassis);
     if (steeringKind == 1)
-        v->steering = std::make_unique<kit::SmoothSteering>(spec.steering);
+        v->steering = std::make_unique<kit::SmoothSteering>(rigValues.steering);
     else if (steeringKind == 2)
-        v->steering = std::make_unique<kit::ProxySteering>(spec.steering, n);
+        v->steering = std::make_unique<kit::ProxySteering>(rigValues.steering, n);
     else
-        v->steering = std::make_unique<kit::DefaultSteering>(spec.steering, n);
-    v->engine = std::make_unique<kit::Engine>(spec.engine);
-    v->transmission = std::make_unique<kit::Transmission>(spec.transmission, n);
-    v->brakes = std::make_unique<kit::Brakes>(spec.brakes, n);
-    v->suspension = std::make_unique<kit::DefaultSuspension>(spec.suspension, n);
-    v->aerodynamics = std::make_unique<kit::Aerodynamics>(spec.aerodynamics);
-    v->damper = std::make_unique<kit::AngularVelocityDamper>(spec.damper);
+        v->steering = std::make_unique<kit::DefaultSteering>(rigValues.steering, n);
+    v->engine = std::make_unique<kit::Engine>(rigValues.engine);
+    v->transmission = std::make_unique<kit::Transmission>(rigValues.transmission, n);
+    v->brakes = std::make_unique<kit::Brakes>(rigValues.brakes, n);
+    v->suspension = std::make_unique<kit::DefaultSuspension>(rigValues.suspension, n);
+    v->aerodynamics = std::make_unique<kit::Aerodynamics>(rigValues.aerodynamics);
+    v->damper = std::make_unique<kit::AngularVelocityDamper>(rigValues.damper);
     v->input = std::make_unique<kit::BrakingAnalogDriverInput>();
-    kit::RaycastVehicleBP bp = spec.tuning;
+    kit::RaycastVehicleBP bp = rigValues.tuning;
     bp.wheels = v->wheels.get();
     bp.chassis = v->chassis.get();
     bp.driverInput = v->input.get();
@@ -275,9 +275,9 @@ std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spe
     bp.suspension = v->suspension.get();
     bp.aerodynamics = v->aerodynamics.get();
     bp.controllers = {v->damper.get()};
-    if (spec.angularPower != 0.0f) {
-        v->angular =
-            std::make_unique<kit::AngularDriving>(kit::AngularDrivingBP{spec.angularPower, spec.angularMaxVelocity});
+    if (rigValues.angularPower != 0.0f) {
+        v->angular = std::make_unique<kit::AngularDriving>(
+            kit::AngularDrivingBP{rigValues.angularPower, rigValues.angularMaxVelocity});
         bp.controllers.push_back(v->angular.get());
     }
     bp.chassisBody = rig.Chassis();

@@ -23,7 +23,7 @@ inline constexpr float kFrame = 1.0f / 30.0f;
 inline constexpr float kRigMass = 1500.0f;
 
 // Every value of a vehicle, in the units of the kit's blueprints except the steering angle.
-struct RigSpec
+struct RigValues
 {
     kit::WheelsBP wheels;
     kit::ChassisBP chassis;
@@ -43,16 +43,16 @@ struct RigSpec
 
 // Four wheels at (+-1.3, +-0.8, -0.3), pointing down, 0.5 m of travel, radius 0.35; front axle 0
 // steers, all four driven, rear wheels on the handbrake.
-RigSpec DefaultSpec();
+RigValues DefaultValues();
 
 // A tracked machine for the treaded vehicle: 20 t, four driven wheels at (+-1.8, +-1.3, -0.6) none
 // of which steers, radius 0.4, and angular driving that turns it on the spot at up to 0.8 rad/s
 // with a turn input of 100. Its chassis box is kTrackedSize.
 inline constexpr float kTrackedMass = 20000.0f;
 inline const qwVector3 kTrackedSize{5.0f, 3.0f, 1.5f};
-RigSpec TrackedSpec();
-// The spec as a ".hkv" text, every key of every section.
-std::string WriteHkv(const RigSpec& spec);
+RigValues TrackedValues();
+// The rig's values as a ".hkv" text, every key of every section.
+std::string WriteHkv(const RigValues& rigValues);
 
 // The rig's bodies in the active subspace, and an intersection solver for the wheel rays.
 class Rig
@@ -94,8 +94,8 @@ std::unique_ptr<kit::RigidBody> MakeFlatField(Physics& physics, int columns, flo
 // The chassis rotation of a rig turned by heading about world up.
 qwQuaternion RigRotation(float heading);
 
-// A vehicle whose components are built in code from a spec, added to the physics world as an
-// action. steeringKind: 0 default, 1 smooth, 2 proxy; vehicleKind: 0 raycast, 1 treaded. A spec
+// A vehicle whose components are built in code from a rig's values, added to the physics world as an
+// action. steeringKind: 0 default, 1 smooth, 2 proxy; vehicleKind: 0 raycast, 1 treaded. Values
 // with an angular power gets angular driving after the damper.
 struct KitVehicle
 {
@@ -112,7 +112,7 @@ struct KitVehicle
     std::unique_ptr<kit::BrakingAnalogDriverInput> input;
     std::unique_ptr<kit::RaycastVehicle> vehicle;
 };
-std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigSpec& spec, Rig& rig, int steeringKind = 1,
-                                            int vehicleKind = 0);
+std::unique_ptr<KitVehicle> BuildKitVehicle(Physics& physics, const RigValues& rigValues, Rig& rig,
+                                            int steeringKind = 1, int vehicleKind = 0);
 
 } // namespace vehicle_test

@@ -69,7 +69,7 @@ class EngineCurveTest : public ::testing::TestWithParam<EngineCase>
 
 TEST_P(EngineCurveTest, PassesThroughItsThreePoints)
 {
-    const kit::EngineBP bp = vehicle_test::DefaultSpec().engine;
+    const kit::EngineBP bp = vehicle_test::DefaultValues().engine;
     const kit::Engine engine(bp);
     const float rpm[3] = {bp.minimumRPM, bp.optimumRPM, bp.maximumRPM};
     const float factor[3] = {bp.torqueMinimumRPM, 1.0f, bp.torqueMaximumRPM};
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Points, EngineCurveTest,
 
 TEST(EngineCurve, NoTorqueAboveTheMaximum)
 {
-    const kit::EngineBP bp = vehicle_test::DefaultSpec().engine;
+    const kit::EngineBP bp = vehicle_test::DefaultValues().engine;
     const kit::Engine engine(bp);
     EXPECT_EQ(engine.TorqueFactor(bp.maximumRPM + 1.0f), 0.0f);
     EXPECT_NEAR(engine.CalcTorque(1.0f, bp.maximumRPM + 1.0f), -bp.torque * bp.resistanceFactorMaximumRPM, 1e-3f);
@@ -214,7 +214,7 @@ class DamperTest : public VehicleKitTest, public ::testing::WithParamInterface<S
 TEST_P(DamperTest, ScalesTheSpinByItsDamping)
 {
     const SpinCase& c = GetParam();
-    kit::RaycastVehicle& v = Make(vehicle_test::DefaultSpec(), 1, {0.0f, 30.0f, 0.0f});
+    kit::RaycastVehicle& v = Make(vehicle_test::DefaultValues(), 1, {0.0f, 30.0f, 0.0f});
     const qwVector3 w = v.GetUpWS() * c.spin;
     Chassis().SetAngularVelocity(w);
     const float h = 1.0f / 60.0f;
@@ -229,16 +229,16 @@ INSTANTIATE_TEST_SUITE_P(Table, DamperTest,
 
 TEST_F(VehicleKitTest, AerodynamicsDragLiftAndExtraGravity)
 {
-    vehicle_test::RigSpec spec = vehicle_test::DefaultSpec();
-    spec.aerodynamics = {1.2f, 2.0f, 0.3f, 0.5f, {0.0f, 0.0f, -2.0f}};
-    kit::RaycastVehicle& v = Make(spec, 1, {0.0f, 30.0f, 0.0f});
+    vehicle_test::RigValues rigValues = vehicle_test::DefaultValues();
+    rigValues.aerodynamics = {1.2f, 2.0f, 0.3f, 0.5f, {0.0f, 0.0f, -2.0f}};
+    kit::RaycastVehicle& v = Make(rigValues, 1, {0.0f, 30.0f, 0.0f});
     const qwVector3 velocity(10.0f, 0.0f, 5.0f);
     Chassis().SetLinearVelocity(velocity);
     const float speed = velocity.Length();
     const float k = 0.5f * 1.2f * 2.0f;
     const qwVector3 expected = velocity * (-k * 0.3f * speed) + v.GetUpWS() * (-k * 0.5f * speed * speed) +
                                v.GetUpWS() * (-2.0f * vehicle_test::kRigMass);
-    const qwVector3 force = kit::Aerodynamics(spec.aerodynamics).CalcForce(v);
+    const qwVector3 force = kit::Aerodynamics(rigValues.aerodynamics).CalcForce(v);
     EXPECT_NEAR(force.x, expected.x, 1e-2f);
     EXPECT_NEAR(force.y, expected.y, 1e-2f);
     EXPECT_NEAR(force.z, expected.z, 1e-2f);

@@ -24,7 +24,7 @@ class RestTest : public VehicleKitTest, public ::testing::WithParamInterface<Gro
 TEST_P(RestTest, SettlesLevelOnItsSprings)
 {
     const bool field = GetParam().field;
-    kit::RaycastVehicle& v = Make(vehicle_test::DefaultSpec(), 1, {0.0f, 1.2f, 0.0f}, !field);
+    kit::RaycastVehicle& v = Make(vehicle_test::DefaultValues(), 1, {0.0f, 1.2f, 0.0f}, !field);
     if (field)
         rig->AddFlatField(129, 64.0f);
     Frames(60);
@@ -68,7 +68,7 @@ class HeadingTest : public VehicleKitTest, public ::testing::WithParamInterface<
 // Turned about world up, the rig still drives straight along its own forward axis.
 TEST_P(HeadingTest, DrivesAlongItsOwnForwardAxis)
 {
-    kit::RaycastVehicle& v = Make(vehicle_test::DefaultSpec(), 1, {0.0f, 1.2f, 0.0f}, true, GetParam());
+    kit::RaycastVehicle& v = Make(vehicle_test::DefaultValues(), 1, {0.0f, 1.2f, 0.0f}, true, GetParam());
     Frames(30);
     const qwVector3 forward = v.GetForwardWS();
     EXPECT_NEAR(forward.x, std::cos(GetParam()), 1e-3f);
@@ -144,7 +144,7 @@ TEST_F(VehicleKitTest, SmoothSteeringTurnsAtItsRate)
 
 TEST_F(VehicleKitTest, ProxySteeringIgnoresTheDriver)
 {
-    kit::RaycastVehicle& v = Make(vehicle_test::DefaultSpec(), 2);
+    kit::RaycastVehicle& v = Make(vehicle_test::DefaultValues(), 2);
     Input().steering = -1.0f;
     static_cast<kit::ProxySteering&>(*kit->steering).SetAngle(0.3f);
     Frames(1);
@@ -217,7 +217,7 @@ TEST_F(VehicleKitTest, WheelBodiesFollowTheWheelsAndRoll)
 
 TEST_F(VehicleKitTest, AWheelInTheAirPushesNothing)
 {
-    kit::RaycastVehicle& v = Make(vehicle_test::DefaultSpec(), 1, {0.0f, 20.0f, 0.0f});
+    kit::RaycastVehicle& v = Make(vehicle_test::DefaultValues(), 1, {0.0f, 20.0f, 0.0f});
     Frames(1);
     for (int i = 0; i < 4; ++i) {
         const kit::WheelInfo& w = v.GetWheelInfo(i);

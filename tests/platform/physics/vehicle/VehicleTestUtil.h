@@ -26,13 +26,14 @@ protected:
     }
 
     // The rig on the ground plane with its vehicle.
-    kit::RaycastVehicle& Make(const vehicle_test::RigSpec& spec = vehicle_test::DefaultSpec(), int steeringKind = 1,
-                              const qwVector3& at = {0.0f, 1.2f, 0.0f}, bool plane = true, float heading = 0.0f)
+    kit::RaycastVehicle& Make(const vehicle_test::RigValues& rigValues = vehicle_test::DefaultValues(),
+                              int steeringKind = 1, const qwVector3& at = {0.0f, 1.2f, 0.0f}, bool plane = true,
+                              float heading = 0.0f)
     {
         rig = std::make_unique<vehicle_test::Rig>(*physics, at, heading);
         if (plane)
             rig->AddGroundPlane();
-        kit = vehicle_test::BuildKitVehicle(*physics, spec, *rig, steeringKind);
+        kit = vehicle_test::BuildKitVehicle(*physics, rigValues, *rig, steeringKind);
         return *kit->vehicle;
     }
 
