@@ -15,9 +15,9 @@
 #include "physics/PhysicsBody.h"
 #include "platform/physics/Constraints.h"
 #include "platform/physics/RigidBody.h"
-#include "render/qw3DObject.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwLight.h"
+#include "render/scene/qw3DObject.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/frame/qwLight.h"
 #include "services/files/qwFileManager.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "physics/Physics.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
-#include "render/MeshManager.h"
-#include "render/qw3DObject.h"
-#include "render/qwModel.h"
+#include "render/mesh/MeshManager.h"
+#include "render/scene/qw3DObject.h"
+#include "render/mesh/qwModel.h"
 #include "services/base/qwDiagnostics.h"
 
 namespace physics_build {

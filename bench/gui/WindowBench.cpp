@@ -21,12 +21,12 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "platform/gfx/null/NullFactory.h"
-#include "render/qwFont.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwIndexBuffer.h"
-#include "render/qwMaterial.h"
-#include "render/qwTexturePage.h"
-#include "render/qwVertexBuffer.h"
+#include "render/fonts/qwFont.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/frame/qwMaterial.h"
+#include "render/textures/qwTexturePage.h"
+#include "render/pools/qwVertexBuffer.h"
 
 namespace {
 

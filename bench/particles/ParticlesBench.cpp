@@ -12,8 +12,8 @@
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwParticleEmitter.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/particles/qwParticleEmitter.h"
 
 namespace {
 

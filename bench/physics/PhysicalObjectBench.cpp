@@ -16,7 +16,7 @@
 #include "physics/Physics.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
-#include "render/MeshManager.h"
+#include "render/mesh/MeshManager.h"
 #include "tests/support/physics/PhysicsScene.h"
 #include "tests/support/render/NullGraphics.h"
 #include "tools/content/ModelBuilder.h"

@@ -13,9 +13,9 @@
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/null/NullFactory.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwIndexBuffer.h"
-#include "render/qwVertexBuffer.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/pools/qwVertexBuffer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "model/QM_File.h"
 #include "physics/PhysicalObject.h"
 #include "physics/Physics.h"
-#include "render/MeshManager.h"
+#include "render/mesh/MeshManager.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/model/ModelFileFixtures.h"
 #include "tests/support/render/NullGraphics.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/control/FuzzScratch.h"
-#include "render/qwGraphicsManager.h"
+#include "render/manager/qwGraphicsManager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
 #include "gui/windows/guiWindow.h"
-#include "render/qwGraphicsManager.h"
+#include "render/manager/qwGraphicsManager.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
-#include "render/qwIndexBuffer.h"
-#include "render/qwVertexBuffer.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/pools/qwVertexBuffer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "gui/core/guiGlyph.h"
 #include "gui/drawing/guiVertexStorage.h"
 #include "render/math/qwColor.h"
-#include "render/qwMaterial.h"
+#include "render/frame/qwMaterial.h"
 
 #include <vector>
 

@@ -5,9 +5,9 @@
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
-#include "render/qwFont.h"
-#include "render/qwIndexBuffer.h"
-#include "render/qwVertexBuffer.h"
+#include "render/fonts/qwFont.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/pools/qwVertexBuffer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "gui/core/guiCreateParams.h"
 #include "gui/core/guiGlyph.h"
 #include "gui/drawing/guiVertexStorage.h"
-#include "render/qwMaterial.h"
+#include "render/frame/qwMaterial.h"
 
 #include <vector>
 

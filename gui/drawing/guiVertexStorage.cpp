@@ -1,10 +1,10 @@
 #include "gui/drawing/guiVertexStorage.h"
 
 #include "platform/gfx/Device.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwIndexBuffer.h"
-#include "render/qwMaterial.h"
-#include "render/qwVertexBuffer.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/frame/qwMaterial.h"
+#include "render/pools/qwVertexBuffer.h"
 
 namespace {
 

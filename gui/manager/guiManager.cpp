@@ -3,7 +3,7 @@
 #include "gui/layout/guiLayout.h"
 #include "gui/windows/guiWindow.h"
 #include "gui/windows/guiWindowHost.h"
-#include "render/qwGraphicsManager.h"
+#include "render/manager/qwGraphicsManager.h"
 
 #include <algorithm>
 

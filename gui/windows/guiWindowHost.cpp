@@ -3,8 +3,8 @@
 #include "gui/core/guiUpdateContext.h"
 #include "gui/windows/guiWindow.h"
 #include "platform/gfx/Device.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwSceneContexts.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/scene/qwSceneContexts.h"
 
 guiWindowHost::guiWindowHost(guiWindow* window) : m_Window(window)
 {

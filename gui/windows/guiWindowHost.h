@@ -3,7 +3,7 @@
 // update pass through it, its draw draws the window, and its device hooks run the window tree's
 // device passes. The host owns its window and deletes it when it dies, whatever the window's count.
 
-#include "render/qw3DObject.h"
+#include "render/scene/qw3DObject.h"
 
 #include <string>
 

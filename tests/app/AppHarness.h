@@ -9,7 +9,7 @@
 #include "app/standins/StandinLog.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
-#include "render/qwGraphicsManager.h"
+#include "render/manager/qwGraphicsManager.h"
 #include "services/base/qwTimer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/input/FakeInputBackend.h"

@@ -9,8 +9,8 @@
 #include "tests/support/files/CFLWriter.h"
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/support/render/ImageWriters.h"
-#include "render/qwBillboard.h"
-#include "render/qwTexture.h"
+#include "render/billboard/qwBillboard.h"
+#include "render/textures/qwTexture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "app/Services.h"
 #include "model/QM_File.h"
-#include "render/qwModel.h"
+#include "render/mesh/qwModel.h"
 #include "services/base/qwDiagnostics.h"
 
 #include <filesystem>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "render/qwBmpImage.h"
+#include "render/images/qwBmpImage.h"
 
 namespace bftest {
 

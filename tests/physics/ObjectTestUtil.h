@@ -9,8 +9,8 @@
 
 #include "physics/PhysicalObject.h"
 #include "physics/Physics.h"
-#include "render/MeshManager.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/mesh/MeshManager.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/support/TempDir.h"
 #include "tools/content/ModelBuilder.h"
 

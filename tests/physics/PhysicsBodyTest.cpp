@@ -10,7 +10,7 @@
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Subspace.h"
-#include "render/qw3DObject.h"
+#include "render/scene/qw3DObject.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/physics/ObjectTestUtil.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "render/qwBmpWriter.h"
-#include "render/qwFontBuilder.h"
-#include "render/qwTgaImage.h"
+#include "render/images/qwBmpWriter.h"
+#include "render/fonts/qwFontBuilder.h"
+#include "render/images/qwTgaImage.h"
 #include "services/base/SafeFile.h"
 #include "tools/content/ContentFiles.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "render/qwFontBuilder.h"
+#include "render/fonts/qwFontBuilder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "gui/layout/guiLayout.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/null/NullFactory.h"
-#include "render/qwGraphicsManager.h"
+#include "render/manager/qwGraphicsManager.h"
 #include "services/files/qwFileManager.h"
 
 #include <charconv>

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "render/qwBmpImage.h"
-#include "render/qwPixelConversion.h"
+#include "render/images/qwBmpImage.h"
+#include "render/images/qwPixelConversion.h"
 #include "services/base/ByteReader.h"
 
 namespace {

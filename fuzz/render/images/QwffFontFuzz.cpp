@@ -6,9 +6,9 @@
 #include <memory>
 #include <sstream>
 
-#include "render/qwFont.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwTexture.h"
+#include "render/fonts/qwFont.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/textures/qwTexture.h"
 #include "tests/support/render/NullGraphics.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

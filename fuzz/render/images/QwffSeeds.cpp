@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "render/qwFontBuilder.h"
+#include "render/fonts/qwFontBuilder.h"
 #include "services/base/qwArchive.h"
 #include "tests/support/SeedWriter.h"
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "render/qwPixelConversion.h"
-#include "render/qwTgaImage.h"
+#include "render/images/qwPixelConversion.h"
+#include "render/images/qwTgaImage.h"
 #include "services/base/ByteReader.h"
 #include "services/base/qwArchive.h"
 

@@ -8,10 +8,10 @@
 #include <span>
 
 #include "model/QM_File.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwMesh.h"
-#include "render/qwModel.h"
-#include "render/qwSceneContexts.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/mesh/qwMesh.h"
+#include "render/mesh/qwModel.h"
+#include "render/scene/qwSceneContexts.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/model/ModelFileFixtures.h"
 #include "tests/support/render/NullGraphics.h"

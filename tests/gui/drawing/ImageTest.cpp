@@ -3,8 +3,8 @@
 
 #include "gui/drawing/guiImage.h"
 #include "gui/layout/guiLayout.h"
-#include "render/qwMaterial.h"
-#include "render/qwTexture.h"
+#include "render/frame/qwMaterial.h"
+#include "render/textures/qwTexture.h"
 #include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/LayoutFixtures.h"
 

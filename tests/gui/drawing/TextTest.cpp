@@ -3,7 +3,7 @@
 
 #include "gui/drawing/guiText.h"
 #include "gui/widgets/guiPlaceholder.h"
-#include "render/qwFont.h"
+#include "render/fonts/qwFont.h"
 #include "tests/gui/drawing/DrawingTestUtil.h"
 
 #include <cmath>

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
-#include "render/qwBillboard.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwRotationOnlyBillboard.h"
-#include "render/qwSceneContexts.h"
-#include "render/qwTextureCache.h"
-#include "render/qwTexturePage.h"
+#include "render/billboard/qwBillboard.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/billboard/qwRotationOnlyBillboard.h"
+#include "render/scene/qwSceneContexts.h"
+#include "render/textures/qwTextureCache.h"
+#include "render/textures/qwTexturePage.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 #include "tests/support/render/ImageWriters.h"

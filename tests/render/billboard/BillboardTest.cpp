@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "render/math/qwMath.h"
-#include "render/qwBillboard.h"
-#include "render/qwBillboardVertexBuffer.h"
-#include "render/qwSceneContexts.h"
-#include "render/qwTexture.h"
+#include "render/billboard/qwBillboard.h"
+#include "render/billboard/qwBillboardVertexBuffer.h"
+#include "render/scene/qwSceneContexts.h"
+#include "render/textures/qwTexture.h"
 #include "tests/render/textures/TextureTestFixture.h"
 
 namespace {

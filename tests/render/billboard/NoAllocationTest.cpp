@@ -7,13 +7,13 @@
 
 #include <cmath>
 
-#include "render/qwBillboard.h"
-#include "render/qwBufferPools.h"
-#include "render/qwEffectBatch.h"
-#include "render/qwModel.h"
-#include "render/qwParticleEmitter.h"
-#include "render/qwScene.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/billboard/qwBillboard.h"
+#include "render/pools/qwBufferPools.h"
+#include "render/effects/qwEffectBatch.h"
+#include "render/mesh/qwModel.h"
+#include "render/particles/qwParticleEmitter.h"
+#include "render/mesh/qwScene.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/render/mesh/MeshFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/heap/HeapCounter.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "model/QM_File.h"
-#include "render/qwRotationOnlyBillboard.h"
-#include "render/qwRotationOnlyMesh.h"
-#include "render/qwSceneContexts.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/billboard/qwRotationOnlyBillboard.h"
+#include "render/billboard/qwRotationOnlyMesh.h"
+#include "render/scene/qwSceneContexts.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/render/mesh/MeshFixtures.h"
 #include "tests/support/TempDir.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "render/qwEffectBolt.h"
+#include "render/effects/qwEffectBolt.h"
 #include "tests/render/effects/EffectTestHelpers.h"
 
 namespace {

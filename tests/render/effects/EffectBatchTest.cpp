@@ -9,7 +9,7 @@
 #include <limits>
 #include <numbers>
 
-#include "render/qwEffectBolt.h"
+#include "render/effects/qwEffectBolt.h"
 #include "tests/render/effects/EffectTestHelpers.h"
 
 namespace {

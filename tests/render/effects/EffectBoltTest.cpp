@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "render/qwEffectBolt.h"
+#include "render/effects/qwEffectBolt.h"
 #include "services/base/qwRandom.h"
 #include "tests/render/effects/EffectTestHelpers.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
-#include "render/qwEffectBatch.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwSceneContexts.h"
+#include "render/effects/qwEffectBatch.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/scene/qwSceneContexts.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include "platform/gfx/Device.h"
 #include "render/math/Matrix.h"
-#include "render/qwBillboardVertexBuffer.h"
-#include "render/qwEffectBatch.h"
-#include "render/qwSceneContexts.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/billboard/qwBillboardVertexBuffer.h"
+#include "render/effects/qwEffectBatch.h"
+#include "render/scene/qwSceneContexts.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace efftest {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/qwFontBuilder.h"
+#include "render/fonts/qwFontBuilder.h"
 
 namespace {
 

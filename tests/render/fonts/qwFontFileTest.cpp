@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "render/qwFontBuilder.h"
-#include "render/qwFontFile.h"
-#include "render/qwTgaImage.h"
+#include "render/fonts/qwFontBuilder.h"
+#include "render/fonts/qwFontFile.h"
+#include "render/images/qwTgaImage.h"
 #include "services/base/qwArchive.h"
 #include "tests/support/TempDir.h"
 

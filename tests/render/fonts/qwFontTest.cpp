@@ -8,14 +8,14 @@
 #include <fstream>
 
 #include "platform/gfx/Device.h"
-#include "render/qwFont.h"
-#include "render/qwFontBuilder.h"
-#include "render/qwTexture.h"
-#include "render/qwTextureCache.h"
+#include "render/fonts/qwFont.h"
+#include "render/fonts/qwFontBuilder.h"
+#include "render/textures/qwTexture.h"
+#include "render/textures/qwTextureCache.h"
 #include "services/base/qwArchive.h"
 #include "services/base/qwDiagnostics.h"
-#include "render/qwSceneContexts.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/scene/qwSceneContexts.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/render/scene/SceneTestObjects.h"
 #include "tests/support/TempDir.h"
 

@@ -11,10 +11,10 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "tests/support/gl/HeadlessGlTest.h"
-#include "render/qw3DObject.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwMaterial.h"
-#include "render/qwSceneContexts.h"
+#include "render/scene/qw3DObject.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/frame/qwMaterial.h"
+#include "render/scene/qwSceneContexts.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "render/qwSceneContexts.h"
+#include "render/scene/qwSceneContexts.h"
 #include "services/base/qwEvent.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/render/scene/SceneTestObjects.h"
 
 namespace {

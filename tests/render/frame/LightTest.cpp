@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "model/QM_Light.h"
-#include "render/qwLight.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/frame/qwLight.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace {
 

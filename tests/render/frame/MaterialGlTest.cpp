@@ -10,13 +10,13 @@
 
 #include "platform/gfx/Device.h"
 #include "render/math/Matrix.h"
-#include "render/qw3DObject.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwLight.h"
-#include "render/qwMaterial.h"
-#include "render/qwSceneContexts.h"
-#include "render/qwTexture.h"
-#include "render/qwVertexBuffer.h"
+#include "render/scene/qw3DObject.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/frame/qwLight.h"
+#include "render/frame/qwMaterial.h"
+#include "render/scene/qwSceneContexts.h"
+#include "render/textures/qwTexture.h"
+#include "render/pools/qwVertexBuffer.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "render/qwMaterial.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/frame/qwMaterial.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "render/qwMaterial.h"
-#include "render/qwTexture.h"
+#include "render/frame/qwMaterial.h"
+#include "render/textures/qwTexture.h"
 #include "tests/render/textures/TextureTestFixture.h"
 
 namespace {

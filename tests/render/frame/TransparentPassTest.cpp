@@ -8,9 +8,9 @@
 #include <cstring>
 #include <numeric>
 
-#include "render/qwMaterial.h"
+#include "render/frame/qwMaterial.h"
 #include "services/base/qwDiagnostics.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "render/qwBmpImage.h"
+#include "render/images/qwBmpImage.h"
 #include "services/base/ByteReader.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/TempDir.h"

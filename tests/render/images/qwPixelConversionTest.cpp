@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "render/qwPixelConversion.h"
+#include "render/images/qwPixelConversion.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "render/qwTgaImage.h"
+#include "render/images/qwTgaImage.h"
 #include "services/base/ByteReader.h"
 #include "services/base/qwArchive.h"
 #include "tests/support/TempDir.h"

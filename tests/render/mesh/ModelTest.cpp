@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "model/QM_File.h"
-#include "render/MeshManager.h"
-#include "render/qwBufferPools.h"
-#include "render/qwMesh.h"
-#include "render/qwMeshSubset.h"
-#include "render/qwModel.h"
-#include "render/qwSceneContexts.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/mesh/MeshManager.h"
+#include "render/pools/qwBufferPools.h"
+#include "render/mesh/qwMesh.h"
+#include "render/mesh/qwMeshSubset.h"
+#include "render/mesh/qwModel.h"
+#include "render/scene/qwSceneContexts.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/render/mesh/MeshFixtures.h"
 
 namespace fs = std::filesystem;

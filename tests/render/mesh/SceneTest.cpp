@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "model/QM_File.h"
-#include "render/qwMesh.h"
-#include "render/qwModel.h"
-#include "render/qwScene.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/mesh/qwMesh.h"
+#include "render/mesh/qwModel.h"
+#include "render/mesh/qwScene.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/render/mesh/MeshFixtures.h"
 #include "tests/support/model/ModelFixtures.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwParticleEmitter.h"
-#include "render/qwTextureCache.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/particles/qwParticleEmitter.h"
+#include "render/textures/qwTextureCache.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 #include "tests/support/render/ImageWriters.h"

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
-#include "render/qwParticleEmitter.h"
-#include "render/qwSceneContexts.h"
-#include "render/qwTextureCache.h"
-#include "render/qwVertexBuffer.h"
-#include "render/qwIndexBuffer.h"
-#include "render/qwTexture.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/particles/qwParticleEmitter.h"
+#include "render/scene/qwSceneContexts.h"
+#include "render/textures/qwTextureCache.h"
+#include "render/pools/qwVertexBuffer.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/textures/qwTexture.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace bftest {
 

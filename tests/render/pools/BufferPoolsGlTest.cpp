@@ -11,9 +11,9 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "tests/support/gl/HeadlessGlTest.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwIndexBuffer.h"
-#include "render/qwVertexBuffer.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/pools/qwVertexBuffer.h"
 
 namespace {
 

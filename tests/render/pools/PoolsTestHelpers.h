@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/gfx/CallLog.h"
-#include "render/qwBufferPools.h"
-#include "render/qwIndexBuffer.h"
-#include "render/qwVertexBuffer.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/pools/qwBufferPools.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/pools/qwVertexBuffer.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace bftest {
 

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "SceneTestObjects.h"
-#include "render/qw3DAlphaSorter.h"
+#include "render/scene/qw3DAlphaSorter.h"
 #include "services/base/qwDiagnostics.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace {
 

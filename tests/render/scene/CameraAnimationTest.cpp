@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "render/math/qwMath.h"
-#include "render/qwCamera.h"
-#include "render/qwCameraAnimation.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwSceneContexts.h"
+#include "render/scene/qwCamera.h"
+#include "render/scene/qwCameraAnimation.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/scene/qwSceneContexts.h"
 
 namespace {
 

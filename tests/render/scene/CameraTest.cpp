@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "render/math/qwMath.h"
-#include "render/qwCamera.h"
-#include "render/qwSceneContexts.h"
+#include "render/scene/qwCamera.h"
+#include "render/scene/qwSceneContexts.h"
 
 namespace {
 

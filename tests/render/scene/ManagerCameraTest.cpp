@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "render/math/qwMath.h"
-#include "render/qwCamera.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/scene/qwCamera.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace {
 

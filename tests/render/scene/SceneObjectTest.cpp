@@ -7,9 +7,9 @@
 
 #include "SceneTestObjects.h"
 #include "render/math/Matrix.h"
-#include "render/qwClassIds.h"
+#include "render/scene/qwClassIds.h"
 #include "services/base/qwDiagnostics.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
-#include "render/qw3DObject.h"
-#include "render/qwSceneContexts.h"
+#include "render/scene/qw3DObject.h"
+#include "render/scene/qwSceneContexts.h"
 
 namespace bftest {
 

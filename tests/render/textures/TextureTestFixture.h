@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "render/qwTextureCache.h"
-#include "render/qwTexturePage.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "render/textures/qwTextureCache.h"
+#include "render/textures/qwTexturePage.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/render/ImageWriters.h"
 

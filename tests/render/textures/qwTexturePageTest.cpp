@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Device.h"
-#include "render/qwTexture.h"
+#include "render/textures/qwTexture.h"
 #include "tests/render/textures/TextureTestFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/gfx/Device.h"
-#include "render/qwTexture.h"
+#include "render/textures/qwTexture.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/render/textures/TextureTestFixture.h"
 

@@ -6,8 +6,8 @@
 #include "gui/windows/guiWindow.h"
 #include "gui/windows/guiWindowHost.h"
 #include "platform/gfx/null/NullFactory.h"
-#include "render/qwFont.h"
-#include "render/qwTexturePage.h"
+#include "render/fonts/qwFont.h"
+#include "render/textures/qwTexturePage.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
-#include "render/qwGraphicsManager.h"
+#include "render/manager/qwGraphicsManager.h"
 
 #include <cstdint>
 #include <memory>

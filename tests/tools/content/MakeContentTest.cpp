@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/audio/SoundFile.h"
-#include "render/qwBmpImage.h"
-#include "render/qwTgaImage.h"
+#include "render/images/qwBmpImage.h"
+#include "render/images/qwTgaImage.h"
 #include "services/base/FileIterator.h"
 #include "services/base/qwPath.h"
 #include "services/sound/StationManager.h"

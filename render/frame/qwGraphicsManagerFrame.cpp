@@ -1,0 +1,556 @@
+// The manager's frame pipeline: the render list of root objects, the per-frame update of the camera
+// and the roots with the queued removals, the frame render with its fixed order of passes, and the
+// lost-device handling that tests the device each frame and brings every device object back.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "platform/gfx/Device.h"
+#include "render/scene/qw3DObject.h"
+#include "render/scene/qwCamera.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/frame/qwMaterial.h"
+#include "render/scene/qwSceneContexts.h"
+#include "render/pools/qwVertexBuffer.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwEvent.h"
+
+namespace {
+
+std::uint32_t g_trianglesDrawn = 0;
+std::uint32_t g_transparentTrianglesDrawn = 0;
+
+constexpr int kDeviceLostEvent = -1;
+constexpr int kDeviceBackEvent = -2;
+constexpr std::uint32_t kLineVerticesPerDraw = 8096;
+constexpr std::uint32_t kLineFormat = gfx::fvf::Xyz | gfx::fvf::Diffuse;
+
+struct TransparentTriangle
+{
+    std::uint16_t index[3];
+    float depth;
+    std::uint32_t subset; // into the subset records
+    std::uint32_t order;  // queue order, which breaks ties
+};
+
+// The view-space depth of a position under a world-view matrix (rows are multiplied from the left).
+float ViewDepth(const math::Matrix& m, const float* p)
+{
+    return p[0] * m.m[0][2] + p[1] * m.m[1][2] + p[2] * m.m[2][2] + m.m[3][2];
+}
+
+// Removes the object from the first child or part list under (and including) node that holds it.
+bool RemoveFromTree(qw3DObject* node, qw3DObject* object)
+{
+    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
+        if (node->GetChild(i) == object) {
+            node->RemoveChild(object);
+            return true;
+        }
+    }
+    for (std::uint32_t i = 0; i < node->GetPartCount(); ++i) {
+        if (node->GetPart(i) == object) {
+            node->RemovePart(object);
+            return true;
+        }
+    }
+    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i)
+        if (RemoveFromTree(node->GetChild(i), object))
+            return true;
+    for (std::uint32_t i = 0; i < node->GetPartCount(); ++i)
+        if (RemoveFromTree(node->GetPart(i), object))
+            return true;
+    return false;
+}
+
+struct RootEntry
+{
+    std::int32_t sortKey;
+    std::uint32_t order; // id order
+    qw3DObject* object;
+};
+
+// The roots in id order, each kept alive while a traversal may change the list. The list is
+// borrowed from a kept one and given back emptied with its capacity, so a steady frame makes no
+// heap allocation; a nested traversal finds none kept and makes its own.
+class RetainedRoots
+{
+public:
+    RetainedRoots(std::vector<RootEntry>& kept, const std::map<std::int32_t, qw3DObject*>& list) : kept_(kept)
+    {
+        roots.swap(kept_);
+        roots.clear();
+        for (const auto& entry : list) {
+            entry.second->Retain();
+            roots.push_back({entry.second->GetSortKey(), static_cast<std::uint32_t>(roots.size()), entry.second});
+        }
+    }
+    ~RetainedRoots()
+    {
+        for (const RootEntry& root : roots)
+            root.object->Release();
+        roots.clear();
+        if (roots.capacity() > kept_.capacity())
+            kept_.swap(roots);
+    }
+    RetainedRoots(const RetainedRoots&) = delete;
+    RetainedRoots& operator=(const RetainedRoots&) = delete;
+
+    // Lower keys first; roots with one key keep their id order, so frames do not flicker between
+    // orders.
+    void SortByKey()
+    {
+        std::sort(roots.begin(), roots.end(), [](const RootEntry& a, const RootEntry& b) {
+            return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order;
+        });
+    }
+
+    std::vector<RootEntry> roots;
+
+private:
+    std::vector<RootEntry>& kept_;
+};
+
+std::vector<RootEntry> g_updateRoots;
+std::vector<RootEntry> g_renderRoots;
+
+} // namespace
+
+void qwGraphicsManager::ContextDeleter::operator()(qwUpdateContext* context) const
+{
+    delete context;
+}
+
+void qwGraphicsManager::ContextDeleter::operator()(qwRenderContext* context) const
+{
+    delete context;
+}
+
+// ---------------------------------------------------------------- triangle counters
+
+void qwGraphicsManager::AddTrianglesDrawn(std::uint32_t count)
+{
+    g_trianglesDrawn += count;
+}
+
+std::uint32_t qwGraphicsManager::GetTrianglesDrawn()
+{
+    return g_trianglesDrawn;
+}
+
+void qwGraphicsManager::AddTransparentTrianglesDrawn(std::uint32_t count)
+{
+    g_transparentTrianglesDrawn += count;
+}
+
+std::uint32_t qwGraphicsManager::GetTransparentTrianglesDrawn()
+{
+    return g_transparentTrianglesDrawn;
+}
+
+// ---------------------------------------------------------------- render list
+
+std::int32_t qwGraphicsManager::AddObject(qw3DObject* object)
+{
+    if (!object)
+        return 0;
+    const std::int32_t id = ++lastRenderListId_;
+    renderList_[id] = object;
+    object->SetRenderListId(id);
+    object->Retain();
+    object->CreateTree();
+    return id;
+}
+
+bool qwGraphicsManager::RemoveObject(qw3DObject* object)
+{
+    if (!object)
+        return false;
+    // A parented object sits in its parent's child or part list.
+    if (qw3DObject* parent = object->GetParent()) {
+        for (std::uint32_t i = 0; i < parent->GetChildCount(); ++i) {
+            if (parent->GetChild(i) == object) {
+                parent->RemoveChild(object);
+                return true;
+            }
+        }
+        for (std::uint32_t i = 0; i < parent->GetPartCount(); ++i) {
+            if (parent->GetPart(i) == object) {
+                parent->RemovePart(object);
+                return true;
+            }
+        }
+    }
+    for (auto it = renderList_.begin(); it != renderList_.end(); ++it) {
+        if (it->second == object) {
+            renderList_.erase(it);
+            object->Release();
+            return true;
+        }
+    }
+    for (const auto& entry : renderList_)
+        if (RemoveFromTree(entry.second, object))
+            return true;
+    return false;
+}
+
+void qwGraphicsManager::ReleaseRenderList()
+{
+    std::map<std::int32_t, qw3DObject*> list;
+    list.swap(renderList_);
+    for (auto& entry : list)
+        entry.second->Release();
+    std::vector<qw3DObject*> meshes;
+    meshes.swap(loadedMeshes_);
+    for (qw3DObject* mesh : meshes)
+        mesh->Release();
+}
+
+void qwGraphicsManager::RemoveLight(const qwLightSource* light)
+{
+    lights_.erase(std::remove(lights_.begin(), lights_.end(), light), lights_.end());
+}
+
+// ---------------------------------------------------------------- update
+
+void qwGraphicsManager::UpdateScene(float frameTime)
+{
+    lights_.clear();
+    if (!updateContext_)
+        return;
+    updateContext_->frameTime = frameTime;
+    updateContext_->camera = camera_;
+    updateContext_->matrixStack.LoadIdentity();
+    if (camera_)
+        camera_->UpdateTree(*updateContext_);
+    {
+        const RetainedRoots roots(g_updateRoots, renderList_);
+        for (const RootEntry& root : roots.roots)
+            root.object->UpdateTree(*updateContext_);
+    }
+    for (qw3DObject* object : TakeRemovalQueue()) {
+        RemoveObject(object);
+        object->Release(); // the queue's own reference
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+gfx::Result qwGraphicsManager::Render()
+{
+    // Debug lines belong to the frame they were queued for: a frame that is not drawn drops them,
+    // or a lost device would let the queue grow for as long as it stays lost.
+    if (!device_) {
+        debugLines_.clear();
+        return gfx::Ok;
+    }
+    if (deviceLost_) {
+        const gfx::Result test = device_->TestCooperativeLevel();
+        if (test == gfx::DeviceLost) {
+            debugLines_.clear();
+            std::this_thread::yield();
+            return gfx::Ok;
+        }
+        if (test == gfx::DeviceNotReset) {
+            InvalidateDeviceObjects();
+            if (gfx::Succeeded(device_->Reset(presentParams_)))
+                deviceLost_ = false;
+            // Restored even after a failed reset: the frame is drawn (its calls fail) and the
+            // next frame tests again.
+            RestoreDeviceObjects();
+        }
+    }
+
+    device_->Clear(0, nullptr, gfx::clear::Target | gfx::clear::ZBuffer, GetClearColor(), 1.0f, 0);
+    device_->BeginScene();
+    if (camera_) {
+        if (camera_->ProjectionChanged()) {
+            device_->SetTransform(gfx::ts::Projection, camera_->GetProjection());
+            camera_->ClearProjectionChanged();
+        }
+        device_->SetTransform(gfx::ts::View, camera_->GetView());
+    }
+    ComputeFrustumPlanes();
+    UseViewFrustum();
+    SetRenderState(gfx::rs::ZWriteEnable, 1);
+    ApplyLights();
+    g_trianglesDrawn = 0;
+    g_transparentTrianglesDrawn = 0;
+
+    if (renderContext_) {
+        RetainedRoots roots(g_renderRoots, renderList_);
+        roots.SortByKey();
+        for (const RootEntry& root : roots.roots)
+            root.object->RenderTree(*renderContext_);
+    }
+    RenderTransparentTriangles();
+    DrawDebugLines();
+
+    device_->EndScene();
+    const gfx::Result r = device_->Present();
+    if (r == gfx::DeviceLost)
+        deviceLost_ = true;
+    return r;
+}
+
+gfx::Result qwGraphicsManager::CheckDevice()
+{
+    if (!device_)
+        return gfx::Fail;
+    const gfx::Result r = device_->TestCooperativeLevel();
+    if (r == gfx::DeviceLost) {
+        if (!lostNotified_) {
+            DispatchEvent(qwEvent(kDeviceLostEvent, ""));
+            lostNotified_ = true;
+        }
+        return r;
+    }
+    if (r == gfx::DeviceNotReset) {
+        const gfx::Result reset = ResetDevice();
+        DispatchEvent(qwEvent(kDeviceBackEvent, ""));
+        lostNotified_ = false;
+        return reset;
+    }
+    if (gfx::Succeeded(r) && lostNotified_) {
+        DispatchEvent(qwEvent(kDeviceBackEvent, ""));
+        lostNotified_ = false;
+        return gfx::Ok;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- device objects
+
+void qwGraphicsManager::CreateFrameObjects()
+{
+    if (!renderContext_) {
+        renderContext_.reset(new qwRenderContext);
+        renderContext_->device = device_;
+        renderContext_->manager = this;
+    }
+    if (!updateContext_)
+        updateContext_.reset(new qwUpdateContext);
+    if (device_ && !lineBuffer_) {
+        device_->CreateVertexBuffer(LineBufferVertices * LineVertexSize, gfx::usage::WriteOnly | gfx::usage::Dynamic, 0,
+                                    gfx::Pool::Default, &lineBuffer_);
+    }
+}
+
+void qwGraphicsManager::ReleaseFrameObjects()
+{
+    // The device holds what is bound to it: a bound buffer would outlive its release, keep a
+    // reset from succeeding and keep the device itself alive.
+    if (device_) {
+        device_->SetStreamSource(0, nullptr, 0);
+        device_->SetIndices(nullptr, 0);
+        for (std::uint32_t stage = 0; stage < CachedStages; ++stage) {
+            device_->SetTexture(stage, nullptr);
+            textures_[stage] = nullptr;
+        }
+    }
+    if (lineBuffer_) {
+        lineBuffer_->Release();
+        lineBuffer_ = nullptr;
+    }
+    renderContext_.reset();
+    updateContext_.reset();
+}
+
+void qwGraphicsManager::InvalidateSceneTrees()
+{
+    for (qw3DObject* mesh : loadedMeshes_)
+        mesh->InvalidateTree();
+    for (const auto& entry : renderList_)
+        entry.second->InvalidateTree();
+}
+
+void qwGraphicsManager::RestoreSceneTrees()
+{
+    for (qw3DObject* mesh : loadedMeshes_)
+        mesh->RestoreTree();
+    for (const auto& entry : renderList_)
+        entry.second->RestoreTree();
+}
+
+// ---------------------------------------------------------------- transparent pass
+
+void qwGraphicsManager::QueueTransparentSubset(const math::Matrix& world, qwVertexBuffer* vertices,
+                                               qwIndexBuffer* indices, std::uint32_t triangleCount,
+                                               std::uint32_t vertexCount, std::uint32_t minIndex,
+                                               std::uint32_t firstIndex, std::uint32_t firstVertex,
+                                               qwMaterial* material, std::uint32_t textureFrame, bool strip,
+                                               std::int32_t priority)
+{
+    transparentSubsets_.push_back({world, vertices, indices, triangleCount, vertexCount, minIndex, firstIndex,
+                                   firstVertex, material, textureFrame, strip, priority});
+}
+
+void qwGraphicsManager::RenderTransparentTriangles()
+{
+    // The pass's working lists keep their capacity from frame to frame, so a steady scene draws
+    // without touching the heap; only one pass runs at a time. The queue gets the emptied list
+    // back, with its capacity.
+    static std::vector<TransparentSubset> subsets;
+    subsets.clear();
+    subsets.swap(transparentSubsets_);
+    if (subsets.empty() || !device_)
+        return;
+    math::Matrix view = math::Identity();
+    device_->GetTransform(gfx::ts::View, &view);
+
+    static std::vector<TransparentTriangle> triangles;
+    triangles.clear();
+    for (std::uint32_t r = 0; r < subsets.size(); ++r) {
+        const TransparentSubset& s = subsets[r];
+        gfx::VertexBuffer* vb = s.vertices ? s.vertices->GetD3DBuffer() : nullptr;
+        gfx::IndexBuffer* ib = s.indices ? s.indices->GetD3DBuffer() : nullptr;
+        if (!vb || !ib || s.triangleCount == 0 || !s.material)
+            continue;
+        // A strip reads two indices past its last triangle's first.
+        const std::uint32_t indexCount = s.strip ? s.triangleCount + 2 : s.triangleCount * 3;
+        const std::uint32_t stride = s.vertices->GetStride();
+        std::uint8_t* indexData = nullptr;
+        std::uint8_t* vertexData = nullptr;
+        if (gfx::Failed(ib->Lock(s.firstIndex * 2, indexCount * 2, &indexData, gfx::lock::ReadOnly)) || !indexData)
+            continue;
+        if (gfx::Failed(vb->Lock(s.firstVertex * stride, s.vertexCount * stride, &vertexData, gfx::lock::ReadOnly)) ||
+            !vertexData || stride < 12) {
+            ib->Unlock();
+            continue;
+        }
+        const math::Matrix worldView = math::Multiply(s.world, view);
+        const auto* idx = reinterpret_cast<const std::uint16_t*>(indexData);
+        bool reported = false;
+        for (std::uint32_t t = 0; t < s.triangleCount; ++t) {
+            const std::uint32_t at = s.strip ? t : t * 3;
+            TransparentTriangle tri{
+                {idx[at], idx[at + 1], idx[at + 2]}, 0.0f, r, static_cast<std::uint32_t>(triangles.size())};
+            bool inside = true;
+            float depth = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                if (tri.index[k] >= s.vertexCount) {
+                    inside = false;
+                    break;
+                }
+                float p[3];
+                std::memcpy(p, vertexData + std::size_t{tri.index[k]} * stride, sizeof p);
+                const float z = ViewDepth(worldView, p);
+                depth = k == 0 ? z : std::max(depth, z);
+            }
+            if (!inside) {
+                if (!reported)
+                    qw::DebugOutput("[ qwGraphicsManager::RenderTransparentTriangles ] : A transparent triangle "
+                                    "points outside its vertices and is skipped\n");
+                reported = true;
+                continue;
+            }
+            // A vertex that is not a number would leave the order without a rule.
+            tri.depth = std::isnan(depth) ? 0.0f : depth;
+            triangles.push_back(tri);
+        }
+        vb->Unlock();
+        ib->Unlock();
+    }
+
+    // Equal priorities and depths keep their queue order from frame to frame; sorting in place
+    // with the order as the last key does that without the stable sort's scratch buffer.
+    std::sort(triangles.begin(), triangles.end(), [&](const TransparentTriangle& a, const TransparentTriangle& b) {
+        const std::int32_t pa = subsets[a.subset].priority, pb = subsets[b.subset].priority;
+        if (pa != pb)
+            return pa < pb;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        return a.order < b.order;
+    });
+
+    qwDynamicIndexBuffer* batchBuffer = transparentIndices_.get();
+    gfx::IndexBuffer* target = batchBuffer ? batchBuffer->GetD3DBuffer() : nullptr;
+    if (!target || triangles.empty())
+        return;
+    const std::uint32_t capacity = batchBuffer->GetCapacity();
+    std::uint16_t* out = nullptr;
+    auto lock = [&] {
+        std::uint8_t* data = nullptr;
+        out = gfx::Succeeded(target->Lock(0, 0, &data, gfx::lock::Discard)) ? reinterpret_cast<std::uint16_t*>(data)
+                                                                            : nullptr;
+    };
+    std::uint32_t count = 0;
+    std::uint32_t current = 0;
+    auto flush = [&] {
+        target->Unlock();
+        if (count > 0) {
+            TransparentSubset& s = subsets[current];
+            s.material->chosenStage = static_cast<std::int32_t>(s.textureFrame);
+            s.material->Apply(*this);
+            device_->SetTransform(gfx::ts::World, s.world);
+            SetVertexShader(s.vertices->GetVertexFormat());
+            device_->SetStreamSource(0, s.vertices->GetD3DBuffer(), s.vertices->GetStride());
+            device_->SetIndices(target, s.firstVertex);
+            device_->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, s.minIndex, s.vertexCount, 0, count / 3);
+            AddTransparentTrianglesDrawn(count / 3);
+        }
+        count = 0;
+    };
+    lock();
+    current = triangles.front().subset;
+    for (const TransparentTriangle& tri : triangles) {
+        if (tri.subset != current || count + 3 > capacity) {
+            flush();
+            lock();
+            current = tri.subset;
+        }
+        if (!out)
+            continue;
+        out[count] = tri.index[0];
+        out[count + 1] = tri.index[1];
+        out[count + 2] = tri.index[2];
+        count += 3;
+    }
+    flush();
+}
+
+// ---------------------------------------------------------------- debug lines
+
+void qwGraphicsManager::AddDebugLines(std::vector<qwDebugLineVertex> vertices)
+{
+    if (!vertices.empty())
+        debugLines_.push_back(std::move(vertices));
+}
+
+void qwGraphicsManager::DrawDebugLines()
+{
+    std::vector<std::vector<qwDebugLineVertex>> batches;
+    batches.swap(debugLines_);
+    if (batches.empty() || !device_ || !lineBuffer_)
+        return;
+    SetZEnable(false);
+    SetRenderState(gfx::rs::ZWriteEnable, 0);
+    SetRenderState(gfx::rs::Lighting, 0);
+    SetRenderState(gfx::rs::AmbientMaterialSource, gfx::mcs::Color1);
+    std::uint8_t* data = nullptr;
+    lineBuffer_->Lock(0, 0, &data, gfx::lock::Discard);
+    device_->SetTransform(gfx::ts::World, math::Identity());
+    SetTexture(0, nullptr);
+    SetVertexShader(kLineFormat);
+    device_->SetStreamSource(0, lineBuffer_, LineVertexSize);
+    SetRenderState(gfx::rs::SrcBlend, gfx::blend::SrcAlpha);
+    SetRenderState(gfx::rs::DestBlend, gfx::blend::InvSrcAlpha);
+    SetRenderState(gfx::rs::AlphaBlendEnable, 1);
+    for (const auto& batch : batches) {
+        std::size_t done = 0;
+        while (done < batch.size()) {
+            const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(kLineVerticesPerDraw, batch.size() - done));
+            if (data)
+                std::memcpy(data, batch.data() + done, std::size_t{n} * LineVertexSize);
+            lineBuffer_->Unlock();
+            device_->DrawPrimitive(gfx::PrimitiveType::LineList, 0, n / 2);
+            data = nullptr;
+            lineBuffer_->Lock(0, 0, &data, gfx::lock::Discard);
+            done += n;
+        }
+    }
+    lineBuffer_->Unlock();
+}

@@ -1,0 +1,247 @@
+#include "render/frame/qwMaterial.h"
+
+#include "platform/gfx/Device.h"
+#include "render/math/Matrix.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/textures/qwTexture.h"
+#include "render/textures/qwTextureCache.h"
+
+namespace {
+
+gfx::Texture* DeviceTexture(const qwTexture* texture)
+{
+    return texture ? texture->GetD3DTexture() : nullptr;
+}
+
+} // namespace
+
+qwMaterial::qwMaterial()
+{
+    material_.diffuse = {1, 1, 1, 1};
+    material_.ambient = {1, 1, 1, 1};
+    material_.specular = {1, 1, 1, 1};
+}
+
+qwMaterial::qwMaterial(const qwMaterial& other)
+{
+    Assign(other);
+}
+
+qwMaterial& qwMaterial::operator=(const qwMaterial& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+qwMaterial::~qwMaterial()
+{
+    ClearTextureStages();
+}
+
+void qwMaterial::Assign(const qwMaterial& other)
+{
+    if (this == &other)
+        return;
+    blend = other.blend;
+    sorted = other.sorted;
+    ambientFromVertexColor = other.ambientFromVertexColor;
+    lighting = other.lighting;
+    blendMode = other.blendMode;
+    fillMode = other.fillMode;
+    cull = other.cull;
+    singleStage = other.singleStage;
+    chosenStage = other.chosenStage;
+    textureOffsetU = other.textureOffsetU;
+    textureOffsetV = other.textureOffsetV;
+    depthTest = other.depthTest;
+    depthWrite = other.depthWrite;
+    drawInPlace = other.drawInPlace;
+    material_ = other.material_;
+    // Retain first: the other's textures may be the ones released below.
+    for (const qwTextureStage& s : other.stages_)
+        if (s.texture)
+            s.texture->Retain();
+    ClearTextureStages();
+    stages_ = other.stages_;
+}
+
+qwTexture* qwMaterial::AddTextureStageByName(const std::string& fileName, bool load, std::int32_t filter,
+                                             std::int32_t kind, std::int32_t texCoordSet, bool clampU, bool clampV)
+{
+    qwTexture* texture = fileName.empty() ? nullptr : qwTextureCache::GetTexture(fileName, load);
+    stages_.push_back({texture, kind, texCoordSet, filter, clampU, clampV});
+    return texture;
+}
+
+void qwMaterial::AddTextureStage(qwTexture* texture, std::int32_t filter, std::int32_t kind, std::int32_t texCoordSet,
+                                 bool clampU, bool clampV)
+{
+    if (texture)
+        texture->Retain();
+    stages_.push_back({texture, kind, texCoordSet, filter, clampU, clampV});
+}
+
+void qwMaterial::ClearTextureStages()
+{
+    std::vector<qwTextureStage> stages;
+    stages.swap(stages_);
+    for (qwTextureStage& s : stages)
+        if (s.texture)
+            s.texture->Release();
+}
+
+qwTexture* qwMaterial::GetTexture(std::uint32_t index) const
+{
+    return index < stages_.size() ? stages_[index].texture : nullptr;
+}
+
+qwTextureStage* qwMaterial::GetStage(std::uint32_t index)
+{
+    return index < stages_.size() ? &stages_[index] : nullptr;
+}
+
+void qwMaterial::SetStageFilter(std::uint32_t index, std::int32_t filter)
+{
+    if (qwTextureStage* s = GetStage(index))
+        s->filter = filter;
+}
+
+bool qwMaterial::SetStagesTexture(const std::string& name)
+{
+    qwTexture* texture = qwTextureCache::GetTexture(name, true);
+    if (!texture)
+        return false;
+    if (stages_.empty()) {
+        texture->Release(); // no stage takes the cache's reference
+        return true;
+    }
+    for (std::size_t i = 0; i < stages_.size(); ++i) {
+        if (i > 0)
+            texture->Retain();
+        qwTexture* previous = stages_[i].texture;
+        stages_[i].texture = texture;
+        if (previous)
+            previous->Release();
+    }
+    return true;
+}
+
+void qwMaterial::Apply(qwGraphicsManager& m) const
+{
+    using namespace gfx;
+    const std::uint32_t colorOp = tss::ColorOp, alphaOp = tss::AlphaOp;
+    m.SetRenderState(rs::ZWriteEnable, depthWrite ? 1 : 0);
+    if (blend) {
+        if (blendMode == 0) {
+            m.SetRenderState(rs::SrcBlend, gfx::blend::SrcAlpha);
+            m.SetRenderState(rs::DestBlend, gfx::blend::InvSrcAlpha);
+        } else if (blendMode == 1) {
+            m.SetRenderState(rs::SrcBlend, gfx::blend::One);
+            m.SetRenderState(rs::DestBlend, gfx::blend::One);
+        }
+        m.SetRenderState(rs::AlphaBlendEnable, 1);
+        m.SetTextureStageState(0, alphaOp, gfx::top::Modulate);
+        if (sorted) {
+            m.SetRenderState(rs::AlphaTestEnable, 0);
+        } else {
+            m.SetRenderState(rs::AlphaTestEnable, 1);
+            m.SetRenderState(rs::AlphaFunc, cmp::GreaterEqual);
+            m.SetRenderState(rs::AlphaRef, 16);
+        }
+    } else {
+        m.SetRenderState(rs::AlphaTestEnable, 0);
+        m.SetRenderState(rs::AlphaBlendEnable, 0);
+        m.SetTextureStageState(0, alphaOp, gfx::top::SelectArg1);
+    }
+    m.SetRenderState(rs::Lighting, lighting ? 1 : 0);
+    m.SetZEnable(depthTest);
+    m.SetRenderState(rs::AmbientMaterialSource, ambientFromVertexColor ? mcs::Color1 : mcs::Color2);
+    Device* device = m.GetDevice();
+    if (device)
+        device->SetMaterial(material_);
+    m.SetRenderState(rs::SpecularEnable, !m.IsLowDetail() && material_.power > 0.0f ? 1 : 0);
+
+    std::uint32_t s = 0;
+    if (singleStage) {
+        const qwTexture* chosen = chosenStage >= 0 ? GetTexture(static_cast<std::uint32_t>(chosenStage)) : nullptr;
+        m.SetTexture(0, DeviceTexture(chosen));
+        s = 1;
+    } else if (!stages_.empty()) {
+        std::size_t used = stages_.size();
+        if (m.IsLowDetail())
+            used = 1;
+        else if (used > 2)
+            used = 2;
+        for (std::size_t i = 0; i < used; ++i) {
+            const qwTextureStage& st = stages_[i];
+            m.SetTextureStageState(s, tss::AddressU, st.clampU ? gfx::address::Clamp : gfx::address::Wrap);
+            m.SetTextureStageState(s, tss::AddressV, st.clampV ? gfx::address::Clamp : gfx::address::Wrap);
+            if (st.filter == 0 || st.filter == 1) {
+                const std::uint32_t f = st.filter == 0 ? gfx::texf::Point : gfx::texf::Linear;
+                gfx::Texture* dt = DeviceTexture(st.texture);
+                m.SetTextureStageState(s, tss::MinFilter, f);
+                m.SetTextureStageState(s, tss::MagFilter, f);
+                m.SetTextureStageState(s, tss::MipFilter, dt && dt->GetLevelCount() > 1 ? f : gfx::texf::None);
+            }
+            const auto set = static_cast<std::uint32_t>(st.texCoordSet);
+            switch (st.kind) {
+            case qwTextureStage::Modulate:
+            case qwTextureStage::DoubleModulate:
+                m.SetTexture(s, DeviceTexture(st.texture));
+                m.SetTextureStageState(s, colorOp,
+                                       st.kind == qwTextureStage::Modulate ? gfx::top::Modulate : gfx::top::Modulate2x);
+                m.SetTextureStageState(s, tss::TextureTransformFlags, gfx::ttff::Disable);
+                m.SetTextureStageState(s, tss::TexCoordIndex, set);
+                ++s;
+                break;
+            case qwTextureStage::LightMap:
+                m.SetTexture(s, DeviceTexture(st.texture));
+                m.SetTextureStageState(s, tss::TexCoordIndex, set);
+                m.SetTextureStageState(s, tss::MinFilter, gfx::texf::Linear);
+                m.SetTextureStageState(s, tss::MagFilter, gfx::texf::Linear);
+                m.SetTextureStageState(s, colorOp, gfx::top::Modulate);
+                m.SetTextureStageState(s, tss::ColorArg1, gfx::ta::Texture);
+                m.SetTextureStageState(s, tss::ColorArg2, gfx::ta::Current);
+                m.SetRenderState(rs::Lighting, 0);
+                m.SetTextureStageState(s, tss::TextureTransformFlags, gfx::ttff::Disable);
+                ++s;
+                break;
+            case qwTextureStage::Reflection: {
+                m.SetTexture(s, DeviceTexture(st.texture));
+                m.SetTextureStageState(s, colorOp, gfx::top::Add);
+                m.SetTextureStageState(s, tss::ColorArg1, gfx::ta::Texture);
+                m.SetTextureStageState(s, tss::ColorArg2, gfx::ta::Current);
+                math::Matrix sphere;
+                sphere.m[0][0] = 0.5f;
+                sphere.m[1][1] = -0.5f;
+                sphere.m[2][2] = 1.0f;
+                sphere.m[3][3] = 1.0f;
+                sphere.m[3][0] = 0.5f;
+                sphere.m[3][1] = 0.5f;
+                if (device)
+                    device->SetTransform(ts::Texture0 + s, sphere);
+                m.SetTextureStageState(s, tss::TextureTransformFlags, gfx::ttff::Count2);
+                m.SetTextureStageState(s, tss::TexCoordIndex, gfx::tci::CameraSpaceNormal);
+                m.SetTextureStageState(s, tss::MinFilter, gfx::texf::Linear);
+                m.SetTextureStageState(s, tss::MagFilter, gfx::texf::Linear);
+                ++s;
+                break;
+            }
+            default:
+                break; // an unknown kind binds nothing and takes no stage
+            }
+        }
+    } else {
+        m.SetTexture(0, nullptr);
+        s = 1;
+    }
+    m.SetRenderState(rs::FillMode, fillMode == 1 ? fill::Wireframe : fill::Solid);
+    m.SetRenderState(rs::CullMode, cull ? gfx::cull::CounterClockwise : gfx::cull::None);
+    for (; s <= 1; ++s) {
+        m.SetTextureStageState(s, colorOp, gfx::top::Disable);
+        m.SetTextureStageState(s, alphaOp, gfx::top::Disable);
+        m.SetTextureStageState(s, tss::TextureTransformFlags, gfx::ttff::Disable);
+        m.SetTextureStageState(s, tss::TexCoordIndex, s);
+    }
+}

@@ -1,0 +1,131 @@
+#include "render/mesh/qwScene.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/QM_File.h"
+#include "platform/gfx/Device.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/frame/qwLight.h"
+#include "render/mesh/qwMesh.h"
+#include "render/mesh/qwModel.h"
+
+qwScene::~qwScene()
+{
+    Clear();
+}
+
+std::int32_t qwScene::AddObject(qw3DObject* object)
+{
+    if (!object)
+        return 0;
+    const std::int32_t number = ++lastNumber_;
+    objects_[number] = object;
+    object->SetRenderListId(number);
+    object->Retain();
+    object->CreateTree();
+    return number;
+}
+
+bool qwScene::RemoveObject(qw3DObject* object)
+{
+    if (!object)
+        return false;
+    auto it = objects_.find(object->GetRenderListId());
+    if (it == objects_.end() || it->second != object)
+        return false;
+    objects_.erase(it);
+    object->Release();
+    return true;
+}
+
+void qwScene::Clear()
+{
+    auto objects = std::move(objects_);
+    objects_.clear();
+    for (auto& [number, object] : objects)
+        object->Release();
+}
+
+bool qwScene::Update(qwUpdateContext& ctx)
+{
+    for (auto& [number, object] : objects_)
+        object->UpdateTree(ctx);
+    return true;
+}
+
+bool qwScene::Render(qwRenderContext& ctx)
+{
+    // The level's root draws every frame: the working list keeps its room, and the position in the
+    // number order breaks ties, so a plain sort (which needs no buffer) keeps equal keys in order.
+    renderOrder_.clear();
+    std::uint32_t position = 0;
+    for (auto& [number, object] : objects_)
+        renderOrder_.push_back({object->GetSortKey(), position++, object});
+    std::sort(renderOrder_.begin(), renderOrder_.end(), [](const RenderEntry& a, const RenderEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.position < b.position;
+    });
+    for (const RenderEntry& entry : renderOrder_)
+        entry.object->RenderTree(ctx);
+    return true;
+}
+
+bool qwScene::RayQuery(qwRayQuery& query)
+{
+    for (auto& [number, object] : objects_)
+        object->RayQueryTree(query);
+    return true;
+}
+
+void qwScene::OnInvalidate()
+{
+    for (auto& [number, object] : objects_)
+        object->InvalidateTree();
+}
+
+void qwScene::OnRestore()
+{
+    for (auto& [number, object] : objects_)
+        object->RestoreTree();
+    if (!instantiated_ && !fileName_.empty())
+        Instantiate();
+}
+
+qw3DObject* qwScene::MakeDefaultLight()
+{
+    auto* light = new qwLight(3, {0, 0, 0}, {-0.5f, -1.0f, 0.8f});
+    if (qwGraphicsManager* gm = qwGraphicsManager::GetInstance(); gm && gm->GetDevice()) {
+        gm->GetDevice()->SetLight(0, light->GetLightRecord());
+        gm->GetDevice()->LightEnable(0, true);
+        gm->SetRenderState(gfx::rs::Lighting, 1);
+    }
+    return light;
+}
+
+void qwScene::Instantiate()
+{
+    instantiated_ = true;
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    if (!gm)
+        return;
+    qwMesh* mesh = gm->FindOrLoadMesh(fileName_);
+    AddObject(new qwModel(mesh));
+    QM_File* file = mesh->GetModelFile();
+    const auto lights = file ? file->Lights() : std::span<QM_Light* const>{};
+    gfx::Device* device = gm->GetDevice();
+    bool any = false;
+    for (QM_Light* record : lights) {
+        if (!record)
+            continue;
+        auto* light = new qwLight(*record);
+        AddObject(light);
+        if (device) {
+            device->SetLight(static_cast<std::uint32_t>(lightCount_), light->GetLightRecord());
+            device->LightEnable(static_cast<std::uint32_t>(lightCount_), true);
+        }
+        ++lightCount_;
+        any = true;
+    }
+    if (!any)
+        AddObject(MakeDefaultLight());
+}

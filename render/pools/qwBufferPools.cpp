@@ -1,0 +1,376 @@
+#include "render/pools/qwBufferPools.h"
+
+#include <algorithm>
+
+#include "platform/gfx/Device.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/pools/qwVertexBuffer.h"
+#include "services/base/qwDiagnostics.h"
+
+namespace {
+
+struct PoolFormat
+{
+    std::uint32_t fvf;
+    std::uint32_t size;
+};
+
+// The vertex formats pools are made for.
+constexpr PoolFormat PoolFormats[] = {
+    {0x002, 12}, {0x012, 24}, {0x042, 16}, {0x044, 20}, {0x052, 28}, {0x102, 20}, {0x112, 32},
+    {0x142, 24}, {0x144, 28}, {0x152, 36}, {0x202, 28}, {0x212, 40}, {0x242, 32}, {0x252, 44},
+};
+
+struct ComponentOffset
+{
+    std::uint32_t component;
+    std::uint32_t fvf;
+    std::uint32_t offset;
+};
+
+// The component offsets callers ask for by format; every other pair answers 0.
+constexpr ComponentOffset ElementOffsets[] = {
+    {gfx::fvf::Normal, 0x012, 12},  {gfx::fvf::Normal, 0x052, 12},  {gfx::fvf::Normal, 0x112, 12},
+    {gfx::fvf::Normal, 0x152, 12},  {gfx::fvf::Diffuse, 0x042, 12}, {gfx::fvf::Diffuse, 0x142, 12},
+    {gfx::fvf::Diffuse, 0x052, 24}, {gfx::fvf::Diffuse, 0x152, 24}, {gfx::fvf::Tex1, 0x102, 12},
+    {gfx::fvf::Tex1, 0x142, 16},    {gfx::fvf::Tex1, 0x112, 24},    {gfx::fvf::Tex1, 0x152, 28},
+};
+
+constexpr std::uint32_t MakeHandle(std::uint16_t pool, std::uint16_t alloc)
+{
+    return (static_cast<std::uint32_t>(pool) << 16) | alloc;
+}
+
+constexpr std::size_t MaxReportedStale = 256;
+
+} // namespace
+
+// ---------------------------------------------------------------- one kind of pool
+
+template <class Buffer> bool qwPoolMap<Buffer>::AllocIn(Pool& pool, std::uint32_t count, std::uint16_t& id)
+{
+    // Ids only grow, but a long-lived pool wraps: take the next id no live allocation holds,
+    // never 0, which means "no allocation".
+    id = 0;
+    std::uint16_t candidate = pool.nextAllocId;
+    for (std::uint32_t tries = 0; tries < 0x10000u; ++tries, ++candidate) {
+        if (candidate != 0 && !pool.allocations.contains(candidate)) {
+            id = candidate;
+            break;
+        }
+    }
+    if (id == 0)
+        return false;
+
+    auto range = std::find_if(pool.freeRanges.begin(), pool.freeRanges.end(),
+                              [count](const qwPoolFreeRange& r) { return r.count >= count; });
+    if (range == pool.freeRanges.end())
+        return false;
+    qwPoolAllocation a{range->first, count, 1};
+    if (range->count == count) {
+        pool.freeRanges.erase(range);
+    } else {
+        range->first += count;
+        range->count -= count;
+    }
+    if (pool.spareEntries.empty()) {
+        pool.allocations[id] = a;
+    } else {
+        auto entry = std::move(pool.spareEntries.back());
+        pool.spareEntries.pop_back();
+        entry.key() = id;
+        entry.mapped() = a;
+        pool.allocations.insert(std::move(entry));
+    }
+    pool.nextAllocId = static_cast<std::uint16_t>(id + 1);
+    pool.buffer->AddUsed(count);
+    return true;
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::AddFreeRange(Pool& pool, std::uint32_t first, std::uint32_t count)
+{
+    // A freed range joins the free ranges it touches, so space freed piece by piece is taken again
+    // whole and the list stays short; one that touches none goes behind the others.
+    auto& ranges = pool.freeRanges;
+    const auto before = std::find_if(ranges.begin(), ranges.end(),
+                                     [first](const qwPoolFreeRange& r) { return r.first + r.count == first; });
+    const auto after = std::find_if(ranges.begin(), ranges.end(),
+                                    [end = first + count](const qwPoolFreeRange& r) { return r.first == end; });
+    if (before != ranges.end() && after != ranges.end()) {
+        before->count += count + after->count;
+        ranges.erase(after);
+    } else if (before != ranges.end()) {
+        before->count += count;
+    } else if (after != ranges.end()) {
+        after->first = first;
+        after->count += count;
+    } else {
+        ranges.push_back({first, count, 1});
+    }
+}
+
+template <class Buffer>
+std::uint32_t qwPoolMap<Buffer>::Alloc(gfx::Device* device, std::uint32_t count, std::uint32_t fvf, gfx::Pool pool,
+                                       std::uint32_t baseCapacity, Matches matches, Maker make)
+{
+    std::uint16_t allocId = 0;
+    for (auto& [poolId, p] : pools_) {
+        if (!matches(*p.buffer, fvf, pool))
+            continue;
+        if (static_cast<std::uint64_t>(p.buffer->GetUsedCount()) + count >= p.capacity)
+            continue;
+        // After fragmentation no range may fit: the next candidate, or a new pool, takes it.
+        if (AllocIn(p, count, allocId))
+            return MakeHandle(poolId, allocId);
+    }
+
+    // A new pool takes the next pool id no live pool holds.
+    std::uint16_t poolId = nextPoolId_;
+    bool found = false;
+    for (std::uint32_t tries = 0; tries < 0x10000u; ++tries, ++poolId) {
+        if (!pools_.contains(poolId)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return 0;
+    const std::uint32_t capacity = std::max(baseCapacity, count);
+    std::unique_ptr<Buffer> buffer = make(device, fvf, capacity, pool);
+    if (!buffer || !buffer->GetD3DBuffer())
+        return 0;
+    Pool& created = pools_[poolId];
+    created.capacity = capacity;
+    created.buffer = std::move(buffer);
+    created.freeRanges.push_back({0, capacity, 1});
+    nextPoolId_ = static_cast<std::uint16_t>(poolId + 1);
+    if (!AllocIn(created, count, allocId)) {
+        pools_.erase(poolId);
+        return 0;
+    }
+    return MakeHandle(poolId, allocId);
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::ReportStale(std::uint32_t handle)
+{
+#ifndef NDEBUG
+    if (reported_.size() < MaxReportedStale && reported_.insert(handle).second)
+        qw::DebugPrintf("Buffer pools: unknown handle 0x%08X\n", handle);
+#else
+    (void)handle;
+#endif
+}
+
+template <class Buffer> typename qwPoolMap<Buffer>::Pool* qwPoolMap<Buffer>::FindPool(std::uint32_t handle)
+{
+    Pool* pool = nullptr;
+    return FindAllocation(handle, &pool) ? pool : nullptr;
+}
+
+template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::FindAllocation(std::uint32_t handle, Pool** pool)
+{
+    // 0 names no allocation: a holder without one may retain, free or lock it, and nothing is stale.
+    if (handle == 0)
+        return nullptr;
+    auto p = pools_.find(static_cast<std::uint16_t>(handle >> 16));
+    if (p != pools_.end()) {
+        auto a = p->second.allocations.find(static_cast<std::uint16_t>(handle & 0xFFFFu));
+        if (a != p->second.allocations.end()) {
+            if (pool)
+                *pool = &p->second;
+            return &a->second;
+        }
+    }
+    ReportStale(handle);
+    return nullptr;
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::Retain(std::uint32_t handle)
+{
+    if (qwPoolAllocation* a = FindAllocation(handle))
+        ++a->refs;
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::Free(std::uint32_t handle)
+{
+    Pool* pool = nullptr;
+    qwPoolAllocation* a = FindAllocation(handle, &pool);
+    if (!a || --a->refs > 0)
+        return;
+    AddFreeRange(*pool, a->first, a->count);
+    pool->buffer->RemoveUsed(a->count);
+    pool->spareEntries.push_back(pool->allocations.extract(static_cast<std::uint16_t>(handle & 0xFFFFu)));
+    if (pool->allocations.empty())
+        pools_.erase(static_cast<std::uint16_t>(handle >> 16));
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::RemoveDefaultPools()
+{
+    std::erase_if(pools_, [](const auto& entry) { return entry.second.buffer->GetPool() == gfx::Pool::Default; });
+}
+
+template class qwPoolMap<qwVertexBuffer>;
+template class qwPoolMap<qwIndexBuffer>;
+
+// ---------------------------------------------------------------- both kinds
+
+qwBufferPools::qwBufferPools() = default;
+qwBufferPools::~qwBufferPools() = default;
+
+std::uint32_t qwBufferPools::PoolVertexSize(std::uint32_t fvf)
+{
+    for (const PoolFormat& f : PoolFormats)
+        if (f.fvf == fvf)
+            return f.size;
+    return 0;
+}
+
+std::uint32_t qwBufferPools::ElementOffset(std::uint32_t fvf, std::uint32_t component)
+{
+    for (const ComponentOffset& e : ElementOffsets)
+        if (e.fvf == fvf && e.component == component)
+            return e.offset;
+    return 0;
+}
+
+std::uint32_t qwBufferPools::AllocVertices(gfx::Device* device, std::uint32_t count, std::uint32_t fvf, gfx::Pool pool)
+{
+    const std::uint32_t size = PoolVertexSize(fvf);
+    if (size == 0 || static_cast<std::uint64_t>(count) * size > 0xFFFFFFFFull)
+        return 0;
+    return vertices_.Alloc(
+        device, count, fvf, pool, PoolBytes / size,
+        [](const qwVertexBuffer& b, std::uint32_t f, gfx::Pool p) {
+            return b.GetVertexFormat() == f && b.GetPool() == p;
+        },
+        [](gfx::Device* d, std::uint32_t f, std::uint32_t capacity, gfx::Pool p) -> std::unique_ptr<qwVertexBuffer> {
+            return std::make_unique<qwPoolVertexBuffer>(d, f, capacity, p);
+        });
+}
+
+std::uint32_t qwBufferPools::AllocIndices(gfx::Device* device, std::uint32_t count, gfx::Pool pool)
+{
+    if (static_cast<std::uint64_t>(count) * qwIndexBuffer::ElementSize > 0xFFFFFFFFull)
+        return 0;
+    return indices_.Alloc(
+        device, count, 0, pool, IndexPoolCapacity,
+        [](const qwIndexBuffer& b, std::uint32_t, gfx::Pool p) { return b.GetPool() == p; },
+        [](gfx::Device* d, std::uint32_t, std::uint32_t capacity, gfx::Pool p) -> std::unique_ptr<qwIndexBuffer> {
+            return std::make_unique<qwPoolIndexBuffer>(d, capacity, p);
+        });
+}
+
+namespace {
+
+// Positions the pool's buffer at the allocation and locks (or starts writing) its range.
+template <class Map> std::uint8_t* LockRange(Map& map, std::uint32_t handle, bool writer)
+{
+    typename Map::Pool* pool = nullptr;
+    const qwPoolAllocation* a = map.FindAllocation(handle, &pool);
+    if (!a)
+        return nullptr;
+    if (writer)
+        return pool->buffer->BeginWriteAt(a->first, a->count);
+    pool->buffer->SetPosition(a->first);
+    std::uint32_t count = a->count, first = 0;
+    return pool->buffer->Lock(count, first, 0);
+}
+
+template <class Map> auto* BufferOf(Map& map, std::uint32_t handle)
+{
+    auto* pool = map.FindPool(handle);
+    return pool ? pool->buffer.get() : nullptr;
+}
+
+} // namespace
+
+std::uint8_t* qwBufferPools::LockVertices(std::uint32_t handle)
+{
+    return LockRange(vertices_, handle, false);
+}
+
+std::uint8_t* qwBufferPools::LockIndices(std::uint32_t handle)
+{
+    return LockRange(indices_, handle, false);
+}
+
+void qwBufferPools::UnlockVertices(std::uint32_t handle)
+{
+    if (qwVertexBuffer* b = BufferOf(vertices_, handle))
+        b->Unlock();
+}
+
+void qwBufferPools::UnlockIndices(std::uint32_t handle)
+{
+    if (qwIndexBuffer* b = BufferOf(indices_, handle))
+        b->Unlock();
+}
+
+qwVertexBuffer* qwBufferPools::GetVertexWriter(std::uint32_t handle)
+{
+    LockRange(vertices_, handle, true);
+    return BufferOf(vertices_, handle);
+}
+
+qwIndexBuffer* qwBufferPools::GetIndexWriter(std::uint32_t handle)
+{
+    LockRange(indices_, handle, true);
+    return BufferOf(indices_, handle);
+}
+
+qwVertexBuffer* qwBufferPools::GetVertexBuffer(std::uint32_t handle)
+{
+    return BufferOf(vertices_, handle);
+}
+
+qwIndexBuffer* qwBufferPools::GetIndexBuffer(std::uint32_t handle)
+{
+    return BufferOf(indices_, handle);
+}
+
+gfx::VertexBuffer* qwBufferPools::GetD3DVertexBuffer(std::uint32_t handle)
+{
+    qwVertexBuffer* b = GetVertexBuffer(handle);
+    return b ? b->GetD3DBuffer() : nullptr;
+}
+
+gfx::IndexBuffer* qwBufferPools::GetD3DIndexBuffer(std::uint32_t handle)
+{
+    qwIndexBuffer* b = GetIndexBuffer(handle);
+    return b ? b->GetD3DBuffer() : nullptr;
+}
+
+std::uint32_t qwBufferPools::GetVertexFormat(std::uint32_t handle)
+{
+    qwVertexBuffer* b = GetVertexBuffer(handle);
+    return b ? b->GetVertexFormat() : 0;
+}
+
+std::uint32_t qwBufferPools::GetStartVertex(std::uint32_t handle)
+{
+    const qwPoolAllocation* a = vertices_.FindAllocation(handle);
+    return a ? a->first : 0;
+}
+
+std::uint32_t qwBufferPools::GetStartIndex(std::uint32_t handle)
+{
+    const qwPoolAllocation* a = indices_.FindAllocation(handle);
+    return a ? a->first : 0;
+}
+
+std::uint32_t qwBufferPools::GetVertexElementOffset(std::uint32_t handle, std::uint32_t component)
+{
+    return ElementOffset(GetVertexFormat(handle), component);
+}
+
+void qwBufferPools::RemoveDefaultPools()
+{
+    vertices_.RemoveDefaultPools();
+    indices_.RemoveDefaultPools();
+}
+
+void qwBufferPools::Clear()
+{
+    vertices_.Clear();
+    indices_.Clear();
+}

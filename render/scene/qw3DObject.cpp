@@ -1,0 +1,254 @@
+#include "render/scene/qw3DObject.h"
+
+#include <algorithm>
+
+#include "render/scene/qwCamera.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/scene/qwSceneContexts.h"
+#include "services/base/qwDiagnostics.h"
+
+qw3DObject::qw3DObject() : local_(math::Identity()), world_(math::Identity()) {}
+
+qw3DObject::~qw3DObject()
+{
+    ReleaseAll(this, parts_);
+    ReleaseAll(this, children_);
+    // A camera follows its targets without holding them; it must not read this object again.
+    qwCamera::ForgetTarget(this);
+}
+
+void qw3DObject::ReleaseAll(qw3DObject* owner, std::vector<qw3DObject*>& list)
+{
+    // Taken out first so a release that reaches back into this object sees an empty list.
+    std::vector<qw3DObject*> entries;
+    entries.swap(list);
+    for (qw3DObject* entry : entries) {
+        if (entry->parent_ == owner)
+            entry->parent_ = nullptr;
+        entry->Release();
+    }
+}
+
+void qw3DObject::ForEachEntry(void (qw3DObject::*op)())
+{
+    for (qw3DObject* child : children_)
+        (child->*op)();
+    for (qw3DObject* part : parts_)
+        (part->*op)();
+}
+
+void qw3DObject::CreateTree()
+{
+    if (!created_)
+        OnCreate();
+    created_ = true;
+    ForEachEntry(&qw3DObject::CreateTree);
+}
+
+void qw3DObject::RestoreTree()
+{
+    if (!created_)
+        OnRestore();
+    created_ = true;
+    ForEachEntry(&qw3DObject::RestoreTree);
+}
+
+void qw3DObject::InvalidateTree()
+{
+    OnInvalidate();
+    created_ = false;
+    ForEachEntry(&qw3DObject::InvalidateTree);
+}
+
+void qw3DObject::SetPosition(const qwVector3& position)
+{
+    position_ = position;
+    UpdateLocal();
+}
+
+void qw3DObject::SetOrientation(const math::Quaternion& orientation)
+{
+    orientation_ = orientation;
+    UpdateLocal();
+}
+
+bool qw3DObject::Update(qwUpdateContext&)
+{
+    return true;
+}
+
+bool qw3DObject::Render(qwRenderContext&)
+{
+    return true;
+}
+
+bool qw3DObject::RayQuery(qwRayQuery&)
+{
+    return true;
+}
+
+void qw3DObject::UpdateLocal()
+{
+    local_ = math::RotationQuaternion(orientation_);
+    math::SetTranslation(local_, position_);
+}
+
+bool qw3DObject::IsSelfOrAncestor(const qw3DObject* object) const
+{
+    for (const qw3DObject* node = this; node; node = node->parent_)
+        if (node == object)
+            return true;
+    return false;
+}
+
+bool qw3DObject::Adopt(qw3DObject* object, const char* list)
+{
+    if (!object) {
+        qw::DebugPrintf("qw3DObject: a null object was not added to the %s list of \"%s\"\n", list, name_.c_str());
+        return false;
+    }
+    if (IsSelfOrAncestor(object)) {
+        qw::DebugPrintf("qw3DObject: \"%s\" was not added to the %s list of \"%s\": it already holds it\n",
+                        object->name_.c_str(), list, name_.c_str());
+        return false;
+    }
+    object->CreateTree();
+    return true;
+}
+
+bool qw3DObject::AddChild(qw3DObject* object)
+{
+    if (!Adopt(object, "child"))
+        return false;
+    children_.push_back(object);
+    object->Retain();
+    object->parent_ = this;
+    return true;
+}
+
+bool qw3DObject::AddPart(qw3DObject* object)
+{
+    if (!Adopt(object, "part"))
+        return false;
+    parts_.push_back(object);
+    object->Retain();
+    object->parent_ = this;
+    return true;
+}
+
+bool qw3DObject::Holds(const qw3DObject* object) const
+{
+    return std::find(children_.begin(), children_.end(), object) != children_.end() ||
+           std::find(parts_.begin(), parts_.end(), object) != parts_.end();
+}
+
+void qw3DObject::Disown(qw3DObject* object)
+{
+    if (object->parent_ == this && !Holds(object))
+        object->parent_ = nullptr;
+    object->Release();
+}
+
+bool qw3DObject::RemoveFrom(qw3DObject* owner, std::vector<qw3DObject*>& list, qw3DObject* object)
+{
+    const auto it = std::find(list.begin(), list.end(), object);
+    if (!object || it == list.end())
+        return false;
+    list.erase(it);
+    owner->Disown(object);
+    return true;
+}
+
+void qw3DObject::RemoveChild(qw3DObject* object)
+{
+    RemoveFrom(this, children_, object);
+}
+
+void qw3DObject::RemovePart(qw3DObject* object)
+{
+    RemoveFrom(this, parts_, object);
+}
+
+qw3DObject* qw3DObject::GetChild(std::uint32_t index) const
+{
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+qw3DObject* qw3DObject::GetPart(std::uint32_t index) const
+{
+    return index < parts_.size() ? parts_[index] : nullptr;
+}
+
+qw3DObject* qw3DObject::FindByName(std::string_view name)
+{
+    if (name_ == name)
+        return this;
+    for (qw3DObject* child : children_)
+        if (qw3DObject* hit = child->FindByName(name))
+            return hit;
+    for (qw3DObject* part : parts_)
+        if (qw3DObject* hit = part->FindByName(name))
+            return hit;
+    return nullptr;
+}
+
+qw3DObject* qw3DObject::FindBranch(const qw3DObject* target)
+{
+    if (this == target)
+        return this;
+    for (qw3DObject* child : children_)
+        if (child->FindBranch(target))
+            return child;
+    for (qw3DObject* part : parts_)
+        if (part->FindBranch(target))
+            return part;
+    return nullptr;
+}
+
+// Indexed loops: an update may add to a list, which would invalidate iterators.
+bool qw3DObject::UpdateTree(qwUpdateContext& ctx)
+{
+    if (update_) {
+        ctx.matrixStack.Push();
+        ctx.matrixStack.MultMatrixLocal(local_);
+        world_ = ctx.matrixStack.Top();
+        Update(ctx);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i]->UpdateTree(ctx);
+        ctx.matrixStack.Pop();
+    }
+    // Parts live in the frame of this object's parent, so they see the stack as it came in.
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        parts_[i]->UpdateTree(ctx);
+    return true;
+}
+
+bool qw3DObject::RenderTree(qwRenderContext& ctx)
+{
+    const bool fogSwitch = noFog_ && ctx.manager;
+    const bool fogWas = fogSwitch && ctx.manager->GetFog();
+    if (fogSwitch)
+        ctx.manager->SetFog(false);
+    if (render_) {
+        Render(ctx);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i]->RenderTree(ctx);
+    }
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        parts_[i]->RenderTree(ctx);
+    if (fogSwitch)
+        ctx.manager->SetFog(fogWas);
+    return true;
+}
+
+bool qw3DObject::RayQueryTree(qwRayQuery& query)
+{
+    if (query_) {
+        RayQuery(query);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i]->RayQueryTree(query);
+    }
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        parts_[i]->RayQueryTree(query);
+    return true;
+}

@@ -1,0 +1,134 @@
+#pragma once
+// A node of the scene: everything the renderer draws is one. It has a local transform, a world
+// transform computed by each frame's update, and two lists of owned nodes: children, drawn in this
+// node's frame and hidden with it, and parts, drawn in the frame of this node's parent and
+// traversed whatever this node's switches say. Each list entry holds one reference; the parent
+// pointer holds none. Root nodes live in the graphics manager's render list.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/math/Matrix.h"
+#include "render/math/qwVector3.h"
+#include "render/scene/qwClassIds.h"
+#include "render/scene/qwGraphicsObject.h"
+
+struct qwUpdateContext;
+struct qwRenderContext;
+struct qwRayQuery;
+
+class qw3DObject : public qwGraphicsObject
+{
+public:
+    qw3DObject();
+    ~qw3DObject() override;
+
+    // ---- Virtual interface (derived classes keep this order) ----
+    // Runs OnRestore when the device objects are missing, then over children and parts.
+    void RestoreTree() override;
+    // Runs OnInvalidate whatever the created flag says, then over children and parts.
+    void InvalidateTree() override;
+    virtual qwClassId GetClassId() const { return qw::classid::Object3D; }
+    virtual bool IsMesh() const { return false; }
+    virtual bool IsModel() const { return false; }
+    virtual void SetPosition(const qwVector3& position);
+    virtual void SetOrientation(const math::Quaternion& orientation);
+    virtual bool Update(qwUpdateContext& ctx);
+    virtual bool Render(qwRenderContext& ctx);
+    // Local matrix = the orientation's rotation with the position as its translation row.
+    virtual void UpdateLocal();
+    virtual void OnCreate() {}
+    virtual void OnInvalidate() {}
+    virtual void OnRestore() {}
+    virtual bool RayQuery(qwRayQuery& query);
+
+    // ---- Tree ----
+    // Every operation that puts an object into a tree calls this on it first.
+    void CreateTree();
+    // False (after a diagnostic, with nothing changed) for null, this object or one of its
+    // ancestors: the traversals recurse and would never end.
+    bool AddChild(qw3DObject* object);
+    bool AddPart(qw3DObject* object);
+    // Removes the first entry holding the object and releases it; absent: nothing happens.
+    void RemoveChild(qw3DObject* object);
+    void RemovePart(qw3DObject* object);
+    qw3DObject* GetChild(std::uint32_t index) const;
+    std::uint32_t GetChildCount() const { return static_cast<std::uint32_t>(children_.size()); }
+    qw3DObject* GetPart(std::uint32_t index) const;
+    std::uint32_t GetPartCount() const { return static_cast<std::uint32_t>(parts_.size()); }
+    // This object, then the child list, then the part list, depth first; names compare byte for
+    // byte.
+    qw3DObject* FindByName(std::string_view name);
+    // The entry of this object's lists whose subtree holds the target (or this object itself).
+    qw3DObject* FindBranch(const qw3DObject* target);
+    // True when the object is this one or lies above it on the parent chain.
+    bool IsSelfOrAncestor(const qw3DObject* object) const;
+
+    // ---- Traversals (each returns true) ----
+    bool UpdateTree(qwUpdateContext& ctx);
+    bool RenderTree(qwRenderContext& ctx);
+    bool RayQueryTree(qwRayQuery& query);
+
+    // ---- Fields ----
+    const std::string& GetName() const { return name_; }
+    void SetName(std::string_view name) { name_ = name; }
+    const qwVector3& GetPosition() const { return position_; }
+    const math::Quaternion& GetOrientation() const { return orientation_; }
+    float GetRadius() const { return radius_; }
+    void SetRadius(float radius) { radius_ = radius; }
+    qw3DObject* GetParent() const { return parent_; }
+    void SetParent(qw3DObject* parent) { parent_ = parent; }
+    std::int32_t GetSortKey() const { return sortKey_; }
+    std::int32_t SetSortKey(std::int32_t key) { return sortKey_ = key; }
+    bool GetNoFog() const { return noFog_; }
+    void SetNoFog(bool on) { noFog_ = on; }
+    bool GetRenderFlag() const { return render_; }
+    void SetRenderFlag(bool on) { render_ = on; }
+    bool IsVisible() const { return render_; }
+    void SetVisible(bool on) { render_ = on; }
+    bool GetUpdateFlag() const { return update_; }
+    void SetUpdateFlag(bool on) { update_ = on; }
+    bool GetQueryFlag() const { return query_; }
+    void SetQueryFlag(bool on) { query_ = on; }
+    bool IsCreated() const { return created_; }
+    std::int32_t GetRenderListId() const { return renderListId_; }
+    void SetRenderListId(std::int32_t id) { renderListId_ = id; }
+    const math::Matrix& GetLocalMatrix() const { return local_; }
+    void SetLocalMatrix(const math::Matrix& m) { local_ = m; }
+    const math::Matrix& GetWorldMatrix() const { return world_; }
+    void SetWorldMatrix(const math::Matrix& m) { world_ = m; }
+
+protected:
+    // Checks and takes a reference for a list entry: CreateTree, Retain, parent = this.
+    bool Adopt(qw3DObject* object, const char* list);
+    // Gives an entry back: its parent pointer is cleared when nothing of this object still holds
+    // it, so no one follows it to an owner that let go.
+    void Disown(qw3DObject* object);
+    // Whether any list of this object holds the object (derived lists included).
+    virtual bool Holds(const qw3DObject* object) const;
+
+    std::int32_t renderListId_ = -1;
+    math::Matrix local_;
+    math::Matrix world_;
+    qwVector3 position_;
+    math::Quaternion orientation_;
+    std::vector<qw3DObject*> parts_;
+    std::vector<qw3DObject*> children_;
+    bool created_ = false;
+    std::string name_;
+    bool noFog_ = false;
+    float radius_ = 0.0f;
+    bool render_ = true;
+    bool update_ = true;
+    bool query_ = true;
+    qw3DObject* parent_ = nullptr; // the owner; not counted
+    std::int32_t sortKey_ = 0;
+
+private:
+    // The operation on every child, then every part.
+    void ForEachEntry(void (qw3DObject::*op)());
+    static void ReleaseAll(qw3DObject* owner, std::vector<qw3DObject*>& list);
+    static bool RemoveFrom(qw3DObject* owner, std::vector<qw3DObject*>& list, qw3DObject* object);
+};
