@@ -5,6 +5,7 @@
 // of the constraint group (which deletes it) when it goes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/physics/Action.h"
@@ -16,6 +17,7 @@ namespace kit {
 class HingeConstraint;
 class LimitedPointConstraint;
 class PointToPointConstraint;
+class PrismaticConstraint;
 class RagdollConstraint;
 class RigidBody;
 class Spring;
@@ -50,6 +52,15 @@ public:
 protected:
     // The end of every concrete constructor: the kit calls the controller from now on.
     void Register();
+    // The bodies' centres of mass become the last offsets.
+    void StoreOffsets();
+    // Whether ReplaceBody may swap oldBody for newBody: oldBody is one of the two, the joint sits
+    // in a group, and the new pair is two distinct bodies (or a body and the world where the kind
+    // allows it).
+    bool CanReplace(PhysicsBody* oldBody, PhysicsBody* newBody, bool worldAllowed) const;
+    // Puts the finished joint in the group in place of the held one, which goes, and takes
+    // newBody on oldBody's side.
+    void Install(std::unique_ptr<kit::Constraint> joint, PhysicsBody* oldBody, PhysicsBody* newBody);
 
     kit::ConstraintGroup* group_; // not owned
     qwVector3 lastOffset1_;
@@ -61,6 +72,9 @@ protected:
     PhysicsBody* body1_;          // not owned
 };
 
+// A motor-driven hinge of a machine part (an arm, a cab, a bucket, a bed). Each substep it turns
+// the part at the commanded rate, and it locks the part where it stands when the drive drops to 0
+// or when the part reaches a limit; only SetLocked(false) frees it again.
 class HingeController : public Controller
 {
 public:
@@ -75,6 +89,24 @@ public:
     std::int32_t GetType() const override { return 0; }
     kit::Constraint* GetConstraint() const override;
     kit::HingeConstraint* GetHinge() const;
+
+    // The drive law, every substep while unlocked.
+    void Apply(float dt, float time) override;
+    void ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody) override;
+    // Re-anchors the joint, then derives the motor gain and speed from body 2's mass and reach.
+    void Reanchor() override;
+
+    // Locked: held at the current angle, motor off. Unlocked: the limits as created.
+    void SetLocked(bool lock);
+    // Non-finite values are ignored (and reported once).
+    void SetSpeedAndGain(float speed, float factor);
+    // Body 2's turn about the axis relative to body 1, in radians within -pi..pi; 0 when the
+    // reference vectors are unusable.
+    float GetAngle() const;
+    // The axis and the reference vectors of body 1 and body 2, each in its body's frame.
+    const qwVector3& GetAxis() const { return axes_[0]; }
+    const qwVector3& GetReference1() const { return axes_[1]; }
+    const qwVector3& GetReference2() const { return axes_[2]; }
 
     bool GetLockWhenIdle() const { return lockWhenIdle_; }
     bool GetStopAtLimits() const { return stopAtLimits_; }
@@ -97,6 +129,9 @@ public:
     float GetSpeed() const { return speed_; }
 
 protected:
+    void Drive();
+    void CacheAxes();
+
     bool lockWhenIdle_ = true;
     bool stopAtLimits_ = true;
     bool locked_ = false;
@@ -111,6 +146,7 @@ protected:
     float motorGain_ = kMotorGain;
     float speed_ = kBaseSpeed;
     float tolerance_ = kTolerance;
+    bool reportedBadInput_ = false;
 };
 
 class PointController : public Controller
@@ -120,6 +156,8 @@ public:
                     kit::ConstraintGroup* group);
     const char* GetClassName() const override { return "PointController"; }
     std::int32_t GetType() const override { return 2; }
+    void ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody) override;
+    void Reanchor() override;
 };
 
 class LimitedPointController : public Controller
@@ -142,9 +180,13 @@ private:
     float widestMax_ = 0.0f;
 };
 
+// A driven wheel whose spin speed follows its target at a limited rate.
 class WheelController : public Controller
 {
 public:
+    // How fast the spin speed may follow its target, per second.
+    static constexpr float kSpeedRate = 4.0f;
+
     WheelController(std::string name, kit::WheelConstraint* wheel, PhysicsBody* body1, PhysicsBody* body2,
                     kit::ConstraintGroup* group);
     const char* GetClassName() const override { return "WheelController"; }
@@ -152,7 +194,17 @@ public:
     kit::Constraint* GetConstraint() const override;
     kit::WheelConstraint* GetWheel() const;
 
+    // Smooths over the kit time passed since the previous substep.
+    void Apply(float dt, float time) override;
+    void ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody) override;
+    void Reanchor() override;
+    // Moves the current speed towards the target by at most kSpeedRate x dt and hands it to the
+    // wheel's motor.
+    void SmoothSpeed(float dt);
+
     float GetTargetSpeed() const { return targetSpeed_; }
+    // Non-finite speeds are ignored.
+    void SetTargetSpeed(float speed);
     float GetCurrentSpeed() const { return currentSpeed_; }
 
 protected:
@@ -170,6 +222,16 @@ public:
     const char* GetClassName() const override { return "PrismaticController"; }
     std::int32_t GetType() const override { return 5; }
     kit::Constraint* GetConstraint() const override { return constraint_; }
+    kit::PrismaticConstraint* GetPrismatic() const;
+    void ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody) override;
+    void Reanchor() override;
+
+    // How far body 2 stands along the axis from where it stood when the slide was made.
+    float GetPosition() const;
+    // Moves body 2 to that distance, clamped to the limits; its rotation and velocity stay.
+    void SetPosition(float x);
+    // Locked: the slide holds the current position. Unlocked: the limits as made.
+    void SetLocked(bool lock);
 
     float GetFirstLimit() const { return limit1_; }
     float GetSecondLimit() const { return limit2_; }

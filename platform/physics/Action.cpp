@@ -101,6 +101,12 @@ void PrismaticConstraint::SetPivot(const qwVector3& pivotInA)
         pivot_ = pivotInA;
 }
 
+void PrismaticConstraint::SetPivotB(const qwVector3& pivotInB)
+{
+    if (IsFinite(pivotInB))
+        pivotB_ = pivotInB;
+}
+
 void PrismaticConstraint::SetReferenceOrientation(const qwQuaternion& bRelativeToA)
 {
     reference_ = NormalizedOrIdentity(bRelativeToA);
@@ -135,8 +141,8 @@ void PrismaticConstraint::Finish()
     if (axis.dot(btVector3(1, 0, 0)) < -0.9999f)
         toAxis = btQuaternion(btVector3(0, 1, 0), SIMD_PI);
     const btTransform frameAOrigin(toAxis, ToBt(pivot_));
-    // B's origin sits on the pivot with the reference rotation when the slide reads 0.
-    const btTransform frameBOrigin(ToBt(reference_).inverse() * toAxis, btVector3(0, 0, 0));
+    // B's slide point sits on the pivot with the reference rotation when the slide reads 0.
+    const btTransform frameBOrigin(ToBt(reference_).inverse() * toAxis, ToBt(pivotB_));
     BodyImpl& a = a_->GetImpl();
     BodyImpl& b = b_->GetImpl();
     const btTransform frameA = a.principal.inverse() * frameAOrigin;
@@ -152,6 +158,7 @@ void PrismaticConstraint::Finish()
     slider->setLowerAngLimit(0.0f);
     slider->setUpperAngLimit(0.0f);
     impl_->constraint = std::move(slider);
+    ++builds_;
     impl_->Attach(world);
 }
 

@@ -2,6 +2,7 @@
 // Things that run every step: actions (every substep, with the substep's length) and step actions
 // (once per world step). Owned by whoever created them; destroying one takes it out of its subspace.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,12 +95,16 @@ public:
     bool IsBroken() const { return a_ == nullptr; }
     bool IsWorldJoint() const { return !b_ && a_; }
     ConstraintImpl& GetImpl() const { return *impl_; }
+    // How many times Finish has built the library's joint: rebuilding is the costly part of a
+    // change, so drivers can check they only rebuild what changed.
+    std::uint64_t GetBuildCount() const { return builds_; }
 
 protected:
     void OnBodyRemoved(RigidBody& body) override;
     std::unique_ptr<ConstraintImpl> impl_;
     RigidBody* a_;
     RigidBody* b_;
+    std::uint64_t builds_ = 0;
 };
 
 // A slide along one axis with the relative rotation locked. Limits (min, max): equal values lock
@@ -112,12 +117,22 @@ public:
 
     // Pivot in A's origin frame; reference orientation = B's rotation relative to A's.
     void SetPivot(const qwVector3& pivotInA);
+    // The point of B that slides along the axis through the pivot, in B's origin frame: B's
+    // origin unless a body was replaced under the joint.
+    void SetPivotB(const qwVector3& pivotInB);
     void SetReferenceOrientation(const qwQuaternion& bRelativeToA);
     // Slide axis in A's origin frame; a zero axis keeps the previous one.
     void SetAxis(const qwVector3& axisInA);
     void SetLimits(float min, float max);
+    // Off: the slide is free, whatever limits are stored.
+    void SetLimitsEnabled(bool enabled) { limited_ = enabled; }
     void Finish();
 
+    const qwVector3& GetPivot() const { return pivot_; }
+    const qwVector3& GetPivotB() const { return pivotB_; }
+    const qwQuaternion& GetReferenceOrientation() const { return reference_; }
+    const qwVector3& GetAxis() const { return axis_; }
+    bool IsLimited() const { return limited_; }
     float GetMin() const { return min_; }
     float GetMax() const { return max_; }
     // Current slide distance of B's pivot along the axis.
@@ -125,6 +140,7 @@ public:
 
 private:
     qwVector3 pivot_;
+    qwVector3 pivotB_;
     qwQuaternion reference_;
     qwVector3 axis_{1.0f, 0.0f, 0.0f};
     float min_ = 0.0f;

@@ -158,6 +158,7 @@ void StiffenJoint(btTypedConstraint& joint)
 #define KIT_FINISH_END(joint)                                                                                          \
     StiffenJoint(*joint);                                                                                              \
     impl_->constraint = std::move(joint);                                                                              \
+    ++builds_;                                                                                                         \
     impl_->Attach(world);
 
 void JointMotor::Set(float speed, float gain)
@@ -275,6 +276,22 @@ void WheelConstraint::SetPivotAndAxesWorld(const qwVector3& pivot, const qwVecto
         suspensionA_ = DirectionIn(a_, suspension);
         suspensionB_ = DirectionIn(b_, suspension);
     }
+}
+
+void WheelConstraint::SetFrameA(const qwVector3& pivot, const qwVector3& spinAxis, const qwVector3& suspensionAxis)
+{
+    if (IsFinite(pivot))
+        pivotA_ = pivot;
+    Unit(spinAxis, spinA_);
+    Unit(suspensionAxis, suspensionA_);
+}
+
+void WheelConstraint::SetFrameB(const qwVector3& pivot, const qwVector3& spinAxis, const qwVector3& suspensionAxis)
+{
+    if (IsFinite(pivot))
+        pivotB_ = pivot;
+    Unit(spinAxis, spinB_);
+    Unit(suspensionAxis, suspensionB_);
 }
 
 void WheelConstraint::SetSuspensionLimits(float min, float max)

@@ -92,7 +92,13 @@ public:
     const qwVector3& GetPivotA() const { return pivotA_; }
     const qwVector3& GetPivotB() const { return pivotB_; }
     const qwVector3& GetSpinAxisA() const { return spinA_; }
+    const qwVector3& GetSpinAxisB() const { return spinB_; }
     const qwVector3& GetSuspensionAxisA() const { return suspensionA_; }
+    const qwVector3& GetSuspensionAxisB() const { return suspensionB_; }
+    // Sides given directly in each body's frame (a body replaced under the joint). Non-finite
+    // pivots and zero axes keep the previous values.
+    void SetFrameA(const qwVector3& pivot, const qwVector3& spinAxis, const qwVector3& suspensionAxis);
+    void SetFrameB(const qwVector3& pivot, const qwVector3& spinAxis, const qwVector3& suspensionAxis);
 
 private:
     qwVector3 pivotA_, pivotB_;

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <map>
 
+#include "model/QM_File.h"
+#include "model/QM_HavokRigidBody.h"
 #include "physics/Physics.h"
+#include "physics/PhysicsBody.h"
 
 namespace physics_test {
 
@@ -66,6 +69,20 @@ std::unique_ptr<kit::RigidBody> MakeBody(std::shared_ptr<kit::MeshGeometry> geom
 std::unique_ptr<kit::RigidBody> MakeBox(float size, float mass)
 {
     return MakeBody(BoxGeometry({size, size, size}), mass);
+}
+
+std::unique_ptr<PhysicsBody> WrapBody(std::unique_ptr<kit::RigidBody> body, const qwVector3& at,
+                                      const qwQuaternion& rotation)
+{
+    // A record without geometry gives an empty body, which the kit body takes the place of.
+    QM_File file;
+    QM_HavokRigidBody record;
+    auto wrapped = std::make_unique<PhysicsBody>(file, record);
+    kit::RigidBody* raw = body.get();
+    wrapped->SetRigidBody(std::move(body));
+    if (Physics* physics = Physics::GetInstance())
+        physics->AddRigidBody(raw, at, rotation);
+    return wrapped;
 }
 
 qwVector3 BoxScenePosition(int i, int boxCount)

@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.h"
 
 class Physics;
+class PhysicsBody;
 
 namespace physics_test {
 
@@ -22,6 +23,10 @@ std::shared_ptr<kit::MeshGeometry> BallGeometry(float radius);
 std::unique_ptr<kit::RigidBody> MakeBody(std::shared_ptr<kit::MeshGeometry> geometry, float mass,
                                          const qwVector3& local = {});
 std::unique_ptr<kit::RigidBody> MakeBox(float size, float mass);
+// A physical object's body around a kit body, placed in the world's active subspace as the
+// object's own bodies are; for joints and controllers built in test code.
+std::unique_ptr<PhysicsBody> WrapBody(std::unique_ptr<kit::RigidBody> body, const qwVector3& at,
+                                      const qwQuaternion& rotation = {});
 
 // The benchmark scene: a plane at 0, 250 boxes of 1 m resting in a grid on it and 250 falling onto
 // them from 5 to 20 m, all of 10 kg, built through AddRigidBody.
