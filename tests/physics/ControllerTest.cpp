@@ -239,9 +239,14 @@ TEST_F(ControllerTest, ArmRisesToItsUpperLimitLocksAndHoldsALoad)
     MakeArm(-0.5f, 1.0f);
     hinge->SetSpeedAndGain(-1.0f, 1.0f);
     hinge->SetDrive(100);
-    for (int i = 0; i < 150 && !hinge->IsLocked(); ++i)
+    // A gain of 40 lifts the arm's own 24.5 N m at the commanded 1 rad/s.
+    float fastest = 0.0f;
+    for (int i = 0; i < 150 && !hinge->IsLocked(); ++i) {
         Frames(1);
+        fastest = std::max(fastest, Rigid(arm)->GetAngularVelocity().z);
+    }
     ASSERT_TRUE(hinge->IsLocked());
+    EXPECT_NEAR(fastest, 1.0f, 0.05f);
     EXPECT_NEAR(hinge->GetHinge()->GetMin(), 1.0f, hinge->GetTolerance());
     EXPECT_NEAR(hinge->GetAngle(), 1.0f, hinge->GetTolerance());
 

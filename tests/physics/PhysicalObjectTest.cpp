@@ -103,6 +103,25 @@ TEST_F(PhysicalObjectTest, HingeGetsTheRecordLimitsNegatedAndSwapped)
     EXPECT_FALSE(joint->IsMotorOn());
 }
 
+// Driven the way a machine's handler drives it, the rig's arm lifts its spring-hung weight to the
+// upper limit the builder gave the hinge and locks there.
+TEST_F(PhysicalObjectTest, ModelHingeDrivenUpLocksAtItsUpperLimit)
+{
+    auto object = BuildFixture();
+    auto* hinge = dynamic_cast<HingeController*>(object->FindController("ArmHinge"));
+    ASSERT_NE(hinge, nullptr);
+    Run(*object, 1);
+    EXPECT_TRUE(hinge->IsLocked());
+    hinge->SetLocked(false);
+    hinge->SetSpeedAndGain(-1.0f, 4.0f);
+    hinge->SetDrive(100);
+    for (int i = 0; i < 120 && !hinge->IsLocked(); ++i)
+        Run(*object, 1);
+    ASSERT_TRUE(hinge->IsLocked());
+    EXPECT_NEAR(hinge->GetAngle(), 0.5f, 0.02f);
+    EXPECT_GT(object->FindBody("Arm")->GetRigidBody()->GetPosition().y, 5.2f);
+}
+
 TEST_F(PhysicalObjectTest, SpringHungWeightSettlesAtItsLoadedLength)
 {
     auto object = BuildFixture();
