@@ -171,23 +171,33 @@ void Controller::Install(std::unique_ptr<kit::Constraint> joint, PhysicsBody* ol
     StoreOffsets();
 }
 
-// Builds the same kind of joint with newBody on oldBody's side, finished, or null when the swap
-// cannot be made.
-template <class Joint>
-static std::unique_ptr<Joint> RebuildOver(Joint* old, PhysicsBody* body1, PhysicsBody* body2, PhysicsBody* oldBody,
-                                          PhysicsBody* newBody)
+// Builds the same kind of joint with newBody on oldBody's side, finished.
+template <class Joint> void Controller::ReplaceJoint(PhysicsBody* oldBody, PhysicsBody* newBody, bool worldAllowed)
 {
-    const bool first = oldBody == body1;
-    kit::RigidBody* a = RigidOf(first ? newBody : body1);
-    kit::RigidBody* b = RigidOf(first ? body2 : newBody);
+    if (!CanReplace(oldBody, newBody, worldAllowed))
+        return;
+    const bool first = oldBody == body1_;
+    kit::RigidBody* a = RigidOf(first ? newBody : body1_);
+    kit::RigidBody* b = RigidOf(first ? body2_ : newBody);
     const Carry carry{PoseOf(oldBody), PoseOf(newBody)};
+    const Joint& old = *static_cast<Joint*>(constraint_);
     std::unique_ptr<Joint> joint;
     if constexpr (std::is_same_v<Joint, kit::PrismaticConstraint>)
-        joint = Rebuild(*old, *a, *b, first, carry);
+        joint = Rebuild(old, *a, *b, first, carry);
     else
-        joint = Rebuild(*old, *a, b, first, carry);
+        joint = Rebuild(old, *a, b, first, carry);
     joint->Finish();
-    return joint;
+    Install(std::move(joint), oldBody, newBody);
+}
+
+// Pivots are kept in each body's origin frame, so they stay on their points of the bodies by
+// themselves: finishing again turns them into the bodies' new centre-of-mass frames.
+template <class Joint> void Controller::ReanchorJoint()
+{
+    if (!constraint_)
+        return;
+    static_cast<Joint*>(constraint_)->Finish();
+    StoreOffsets();
 }
 
 // ---- Hinge ----
@@ -333,8 +343,7 @@ void HingeController::Reanchor()
     kit::HingeConstraint* hinge = GetHinge();
     if (!hinge)
         return;
-    hinge->Finish();
-    StoreOffsets();
+    ReanchorJoint<kit::HingeConstraint>();
     // A heavy part, or one whose load sits far out along its reference vector, is driven gentler
     // and slower.
     motorGain_ = 75.0f * gainFactor_;
@@ -352,9 +361,7 @@ void HingeController::Reanchor()
 
 void HingeController::ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody)
 {
-    if (!CanReplace(oldBody, newBody, true))
-        return;
-    Install(RebuildOver(GetHinge(), body1_, body2_, oldBody, newBody), oldBody, newBody);
+    ReplaceJoint<kit::HingeConstraint>(oldBody, newBody, true);
     CacheAxes();
 }
 
@@ -369,20 +376,12 @@ PointController::PointController(std::string name, kit::PointToPointConstraint* 
 
 void PointController::ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody)
 {
-    if (!CanReplace(oldBody, newBody, true))
-        return;
-    auto* old = static_cast<kit::PointToPointConstraint*>(constraint_);
-    Install(RebuildOver(old, body1_, body2_, oldBody, newBody), oldBody, newBody);
+    ReplaceJoint<kit::PointToPointConstraint>(oldBody, newBody, true);
 }
 
-// Pivots are kept in each body's origin frame, so they stay on their points of the bodies by
-// themselves: finishing again turns them into the bodies' new centre-of-mass frames.
 void PointController::Reanchor()
 {
-    if (!constraint_)
-        return;
-    static_cast<kit::PointToPointConstraint*>(constraint_)->Finish();
-    StoreOffsets();
+    ReanchorJoint<kit::PointToPointConstraint>();
 }
 
 // ---- Limited point ----
@@ -459,17 +458,12 @@ void WheelController::SmoothSpeed(float dt)
 
 void WheelController::ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody)
 {
-    if (!CanReplace(oldBody, newBody, true))
-        return;
-    Install(RebuildOver(GetWheel(), body1_, body2_, oldBody, newBody), oldBody, newBody);
+    ReplaceJoint<kit::WheelConstraint>(oldBody, newBody, true);
 }
 
 void WheelController::Reanchor()
 {
-    if (kit::WheelConstraint* wheel = GetWheel()) {
-        wheel->Finish();
-        StoreOffsets();
-    }
+    ReanchorJoint<kit::WheelConstraint>();
 }
 
 // ---- Prismatic ----
@@ -533,17 +527,12 @@ void PrismaticController::SetLocked(bool lock)
 
 void PrismaticController::ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody)
 {
-    if (!CanReplace(oldBody, newBody, false))
-        return;
-    Install(RebuildOver(GetPrismatic(), body1_, body2_, oldBody, newBody), oldBody, newBody);
+    ReplaceJoint<kit::PrismaticConstraint>(oldBody, newBody, false);
 }
 
 void PrismaticController::Reanchor()
 {
-    if (kit::PrismaticConstraint* slide = GetPrismatic()) {
-        slide->Finish();
-        StoreOffsets();
-    }
+    ReanchorJoint<kit::PrismaticConstraint>();
 }
 
 // ---- Ragdoll ----

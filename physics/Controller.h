@@ -61,6 +61,9 @@ protected:
     // Puts the finished joint in the group in place of the held one, which goes, and takes
     // newBody on oldBody's side.
     void Install(std::unique_ptr<kit::Constraint> joint, PhysicsBody* oldBody, PhysicsBody* newBody);
+    // ReplaceBody and Reanchor of the kinds that hold a joint of that type.
+    template <class Joint> void ReplaceJoint(PhysicsBody* oldBody, PhysicsBody* newBody, bool worldAllowed);
+    template <class Joint> void ReanchorJoint();
 
     kit::ConstraintGroup* group_; // not owned
     qwVector3 lastOffset1_;

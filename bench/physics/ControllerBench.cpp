@@ -98,26 +98,9 @@ void BM_Driven(benchmark::State& state)
 }
 BENCHMARK(BM_Driven)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
 
-void BM_Locked(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto arms = std::make_unique<Arms>();
-        for (auto& h : arms->hinges)
-            h->SetLocked(true);
-        state.ResumeTiming();
-        for (int frame = 0; frame < kFrames; ++frame)
-            arms->Frame();
-        state.PauseTiming();
-        arms.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_Locked)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
-
 // Locked arms fall asleep after two seconds and then cost nothing; driven arms never do. Kept awake,
 // the locked arms do the same simulation work as driven ones, so what remains is the drive law.
-void BM_LockedAwake(benchmark::State& state)
+void RunLocked(benchmark::State& state, bool keepAwake)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -126,14 +109,26 @@ void BM_LockedAwake(benchmark::State& state)
             h->SetLocked(true);
         state.ResumeTiming();
         for (int frame = 0; frame < kFrames; ++frame) {
-            for (auto& h : arms->hinges)
-                h->GetBody2()->GetRigidBody()->SetActive(true);
+            if (keepAwake)
+                for (auto& h : arms->hinges)
+                    h->GetBody2()->GetRigidBody()->SetActive(true);
             arms->Frame();
         }
         state.PauseTiming();
         arms.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_Locked(benchmark::State& state)
+{
+    RunLocked(state, false);
+}
+BENCHMARK(BM_Locked)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+
+void BM_LockedAwake(benchmark::State& state)
+{
+    RunLocked(state, true);
 }
 BENCHMARK(BM_LockedAwake)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
 

@@ -108,7 +108,8 @@ protected:
 };
 
 // A slide along one axis with the relative rotation locked. Limits (min, max): equal values lock
-// the slide, both 0 leave it free. Changed settings take effect at Finish.
+// the slide; without limits (none set, or switched off) it is free. Changed settings take effect at
+// Finish.
 class PrismaticConstraint : public Constraint
 {
 public:
