@@ -34,8 +34,8 @@ void Activate(PhysicsBody* body)
         rigid->SetActive(true);
 }
 
-// Points, directions and rotations fixed in one pose, re-expressed in another that holds them
-// where they stand in the world.
+// Points and directions fixed in one pose, re-expressed in another that holds them where they
+// stand in the world.
 struct Carry
 {
     kit::Transform from, to;

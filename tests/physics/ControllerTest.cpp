@@ -200,9 +200,31 @@ TEST_F(ControllerTest, IdleHingeLocksAtItsCurrentAngleAndStopsBodyTwo)
     const float angle = hinge->GetAngle();
     ASSERT_GT(angle, 0.05f);
     ASSERT_GT(Rigid(arm)->GetAngularVelocity().z, 0.1f);
+    // Runs right after the controller in each substep: sees body 2 the moment it is locked.
+    struct Probe : kit::Action
+    {
+        HingeController* hinge;
+        kit::RigidBody* body;
+        bool seen = false;
+        qwVector3 linear{1, 1, 1}, angular{1, 1, 1};
+        void Apply(float, float) override
+        {
+            if (hinge->IsLocked() && !seen) {
+                seen = true;
+                linear = body->GetLinearVelocity();
+                angular = body->GetAngularVelocity();
+            }
+        }
+    } probe;
+    probe.hinge = hinge;
+    probe.body = Rigid(arm);
+    physics->AddAction(&probe);
     hinge->SetDrive(0);
     Frames(1);
     EXPECT_TRUE(hinge->IsLocked());
+    ASSERT_TRUE(probe.seen);
+    EXPECT_EQ(probe.linear, qwVector3());
+    EXPECT_EQ(probe.angular, qwVector3());
     EXPECT_FALSE(hinge->GetHinge()->IsMotorOn());
     EXPECT_FLOAT_EQ(hinge->GetHinge()->GetMin(), angle);
     EXPECT_FLOAT_EQ(hinge->GetHinge()->GetMax(), angle);
