@@ -13,6 +13,8 @@
 #include "services/base/qwFrameTime.h"
 #include "services/base/qwRandom.h"
 #include "services/base/qwTimer.h"
+#include "vehicles/qwVehicle.h"
+#include "vehicles/qwVehicleFactory.h"
 
 #include <cmath>
 #include <filesystem>
@@ -57,7 +59,11 @@ template <class T, class F> void With(F&& f)
 
 } // namespace
 
-Brickfall::Brickfall() : qwApp("Brickfall", "Brickfall"), controls_(std::make_unique<ControlBindings>()) {}
+Brickfall::Brickfall() : qwApp("Brickfall", "Brickfall"), controls_(std::make_unique<ControlBindings>())
+{
+    // Every vehicle wires its commands from the player's bindings.
+    qwVehicle::SetControlBindings(controls_.get());
+}
 
 Brickfall::~Brickfall()
 {
@@ -66,6 +72,8 @@ Brickfall::~Brickfall()
     qwAudioDevice::SetMessageHandlerRegistrar({});
     SoundWizard::SetGuiSoundSwitch({});
     Physics::SetDebugLineSink({});
+    if (qwVehicle::GetControlBindings() == controls_.get())
+        qwVehicle::SetControlBindings(nullptr);
 }
 
 bool Brickfall::Init(const char* commandLine)
@@ -178,8 +186,9 @@ bool Brickfall::Init(const char* commandLine)
         With<guiManager>([&](guiManager& gui) { gui.SetCursorPos(cursorX, cursorY); });
     fileManager_->AddSearchPath("UI");
 
-    // 22: the physics world; the particles need it.
+    // 22: the physics world; the particles need it. The vehicle kinds are known from here on.
     physics_ = std::make_unique<Physics>();
+    RegisterVehicleKinds();
     Physics::SetDebugLineSink([](std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count) {
         qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
         if (!graphics || !vertices)

@@ -23,9 +23,10 @@ public:
     int value = 0;
 };
 
-// The handler of a vehicle kind V. A handler declared in a base class of V converts to this type,
-// and the call then reaches the right base object even for kinds with two base classes.
-template <class V> using Handler = void (V::*)(bool on, int amount);
+// The handler of a vehicle kind V; its result tells whether the vehicle took the call, and commands
+// do not read it. A handler declared in a base class of V converts to this type, and the call then
+// reaches the right base object even for kinds with two base classes.
+template <class V> using Handler = bool (V::*)(bool on, int amount);
 
 // What every command kind holds: the vehicle, its handler and one constant (a scale or a parameter).
 template <class V> class BoundCommand : public Command

@@ -124,6 +124,12 @@ public:
     // ---- State ----
     int GetWheelCount() const { return int(wheels_.size()); }
     const WheelInfo& GetWheelInfo(int wheel) const { return wheels_[size_t(wheel)]; }
+    // For tests: a wheel's contact flag as of now; the next substep casts the wheel again.
+    void SetWheelContactForTest(int wheel, bool inContact)
+    {
+        if (wheel >= 0 && size_t(wheel) < wheels_.size())
+            wheels_[size_t(wheel)].inContact = inContact;
+    }
     RigidBody* GetWheelBody(int wheel) const { return wheelBodies_[size_t(wheel)]; }
     const VehicleInfo& GetInfo() const { return info_; }
     const CoordinateSystem& GetCoordinateSystem() const;

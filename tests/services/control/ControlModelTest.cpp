@@ -30,13 +30,21 @@ struct OtherBase
 struct RecordingBase
 {
     std::vector<Call> calls;
-    void Handle(bool on, int amount) { calls.push_back({on, amount}); }
+    bool Handle(bool on, int amount)
+    {
+        calls.push_back({on, amount});
+        return true;
+    }
 };
 
 struct TestVehicle : OtherBase, RecordingBase
 {
     std::vector<Call> other;
-    void HandleOther(bool on, int amount) { other.push_back({on, amount}); }
+    bool HandleOther(bool on, int amount)
+    {
+        other.push_back({on, amount});
+        return true;
+    }
 };
 
 qw::Input Key(int code, int value)

@@ -1,0 +1,134 @@
+#pragma once
+// The jobsite a vehicle test drives on: world services that record what vehicles ask of them, a
+// "Terrain" object whose body is a fixed plane (tilted where asked), a test-only vehicle kind
+// configured by the test, a writer of small vehicle models with their ".hkv" files, and spawning
+// through the factory as the level does it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "physics/PhysicalObject.h"
+#include "services/base/IRefCountable.h"
+#include "vehicles/VehicleWorldServices.h"
+#include "vehicles/qwVehicle.h"
+
+class qwTypeRecord;
+
+namespace bftest {
+
+// A "Terrain" physical object: one fixed plane through the origin, its normal turned from up
+// towards -x by slopeDegrees, so the ground rises along +x. Loaded from a model written into the
+// current folder.
+class TerrainFixture
+{
+public:
+    explicit TerrainFixture(float slopeDegrees = 0.0f);
+    ~TerrainFixture();
+    PhysicalObject* Object() const { return object_.get(); }
+    float Slope() const { return slope_; }
+    // The ground's height under (x, z).
+    float HeightAt(float x, float z) const;
+    // Unit normal of the ground.
+    qwVector3 Normal() const;
+
+private:
+    std::unique_ptr<PhysicalObject> object_;
+    float slope_;
+};
+
+// Services that answer from the test's fixture and record every call.
+class RecordingWorldServices : public VehicleWorldServices
+{
+public:
+    struct Smoke
+    {
+        int count;
+        qwVector3 position, velocity, a, b;
+    };
+    struct Added
+    {
+        GameObject* object;
+        bool intoScene;
+    };
+
+    PhysicalObject* FindTerrain(qwVehicle& vehicle) override;
+    bool AddObject(qwVehicle& vehicle, GameObject* object, bool intoScene) override;
+    // A plain scene object; the services keep a reference of their own to every interior made.
+    qw3DObject* CreateInterior(qwVehicle& vehicle) override;
+    bool LoadInterior(qwVehicle& vehicle, qw3DObject* interior, const std::string& modelPath) override;
+    void SpawnSmoke(int count, const qwVector3& position, const qwVector3& velocity, const qwVector3& a,
+                    const qwVector3& b) override;
+    int GraphicDetail() override { return graphicDetail; }
+
+    ~RecordingWorldServices() override;
+
+    TerrainFixture* terrain = nullptr;
+    int graphicDetail = 2;
+    bool makeInteriors = true;
+    int terrainQueries = 0;
+    std::vector<Smoke> smoke;
+    std::vector<Added> added;
+    std::vector<qw3DObject*> interiors; // one reference each
+    std::vector<std::string> loadedInteriors;
+};
+
+// What a test-only kind builds: the model, BuildVehicle's arguments, the common controls and the
+// four sounds (an empty path makes none).
+struct TestKindConfig
+{
+    std::string model = "Test/Sedan.qmf";
+    int wheels = 4;
+    int steering = qwVehicle::kSteeringSmooth;
+    int suspension = qwVehicle::kSuspensionDefault;
+    int treaded = 0;
+    bool parkingBrake = true;
+    std::string engineSound, engageSound, releaseSound, hornSound;
+};
+
+// A kind that builds itself from a config; the default constructor takes DefaultConfig().
+class TestVehicleKind : public qwVehicle
+{
+public:
+    static const qwTypeRecord& TypeRecord();
+    static TestKindConfig& DefaultConfig();
+
+    TestVehicleKind();
+    explicit TestVehicleKind(const TestKindConfig& config);
+
+    const std::string& GetTypeName() const override;
+    int GetTypeId() const override;
+    const qwTypeRecord& GetTypeRecord() const override;
+};
+
+// Enters a creator of TestVehicleKind with the config under the name.
+void RegisterTestKind(const std::string& name, const TestKindConfig& config);
+
+// A sedan-like model written under the current folder at path (".qmf") with its ".hkv" beside it:
+// a 1000 kg chassis "body_sim" of 4 x 2 x 1 m (authored z up, x forward, y left) at the model's
+// origin, wheels "wheel1_sim" .. at (+-1.5, +-0.8, -0.5), front pair first (six wheels add a middle
+// pair at x = 0), the camera, vehicle and smoke points and deadZones points "deadzone1" ...
+struct ModelOptions
+{
+    int wheels = 4;
+    bool chassis = true;
+    int deadZones = 4;
+    bool outrigger = false;
+    bool hkv = true;
+};
+void WriteVehicleModel(const std::string& path, const ModelOptions& options = {});
+// The sample car's parameters for that many wheels (4 or 6).
+std::string VehicleHkv(int wheels);
+
+// Makes the vehicle through the factory, runs OnLoaded and stands it on the fixture's ground
+// (wheels just touching) at (x, z), its heading turned by headingDegrees about world up (positive
+// turns it left). Null for a name the factory does not know.
+qwRefPtr<qwVehicle> SpawnVehicle(const std::string& name, float x, float z, float headingDegrees,
+                                 const TerrainFixture* ground = nullptr);
+
+// The chassis's forward direction in the world and its heading (degrees, positive left of +x).
+qwVector3 Forward(qwVehicle& vehicle);
+float HeadingDegrees(qwVehicle& vehicle);
+qwVector3 ChassisPosition(qwVehicle& vehicle);
+
+} // namespace bftest

@@ -1,0 +1,117 @@
+#pragma once
+// A jobsite for one vehicle test: a fresh physics world, a graphics manager on the null device with
+// its mesh cache, a sound manager on OpenAL's null backend, the default control bindings, the
+// recording world services, and a scratch working folder the models and sounds are written into.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "physics/Physics.h"
+#include "render/MeshManager.h"
+#include "services/control/ControlBindings.h"
+#include "services/sound/SoundWizard.h"
+#include "services/sound/qwAudioDevice.h"
+#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/audio/AudioWriter.h"
+#include "tests/support/vehicles/VehicleWorld.h"
+#include "vehicles/qwVehicle.h"
+
+namespace vehicle_test {
+
+inline constexpr float kFrameTime = 1.0f / 30.0f;
+
+class VehicleTest : public bftest::NullGraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        Physics::SetAccumulatorForTest(0.0f);
+        physics = std::make_unique<Physics>();
+        ASSERT_TRUE(Start());
+        meshes = std::make_unique<MeshManager>();
+        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
+        audioOk = device.Initialize(nullptr);
+        if (audioOk)
+            sounds.Initialize(&device, true);
+        bindings.AddDefaultControls();
+        qwVehicle::SetControlBindings(&bindings);
+        SetVehicleWorldServices(&services);
+    }
+
+    void TearDown() override
+    {
+        vehicles.clear();
+        terrain.reset();
+        SetVehicleWorldServices(nullptr);
+        qwVehicle::SetControlBindings(nullptr);
+        if (audioOk) {
+            sounds.Shutdown();
+            device.Shutdown();
+        }
+        meshes->Clear();
+        meshes.reset();
+        bftest::NullGraphicsTest::TearDown();
+        physics.reset();
+        cwd.reset();
+    }
+
+    // The ground, known to the services as "Terrain".
+    bftest::TerrainFixture& MakeGround(float slopeDegrees = 0.0f)
+    {
+        terrain = std::make_unique<bftest::TerrainFixture>(slopeDegrees);
+        services.terrain = terrain.get();
+        return *terrain;
+    }
+
+    // A tone file in the working folder; its full path.
+    std::string Tone(const std::string& name, int rate = 22050)
+    {
+        bftest::ToneSpec spec;
+        spec.rate = rate;
+        spec.seconds = 0.5;
+        const auto path = dir.Path() / name;
+        EXPECT_TRUE(bftest::WriteTone(path, spec)) << name;
+        return path.string();
+    }
+
+    // A test kind registered under the name, on a model written with the options, spawned at (x, z).
+    qwVehicle* Spawn(const std::string& name, bftest::TestKindConfig config = {},
+                     const bftest::ModelOptions& model = {}, float x = 0.0f, float z = 0.0f, float heading = 0.0f)
+    {
+        config.model = "Vehicles/" + name + ".qmf";
+        bftest::WriteVehicleModel(config.model, model);
+        bftest::RegisterTestKind(name, config);
+        vehicles.push_back(bftest::SpawnVehicle(name, x, z, heading, terrain.get()));
+        return vehicles.back().Get();
+    }
+
+    // Frames as the game runs them: the world steps, then the vehicles update.
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            physics->StepOnce(kFrameTime, physics->GetSubsteps());
+            for (auto& v : vehicles)
+                if (v)
+                    v->Update(kFrameTime);
+        }
+    }
+
+    void Key(qwVehicle& v, int code, bool down) { v.OnKey(code, down); }
+
+    bftest::TempDir dir;
+    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
+    std::unique_ptr<Physics> physics;
+    std::unique_ptr<MeshManager> meshes;
+    qwAudioDevice device;
+    SoundWizard sounds;
+    bool audioOk = false;
+    qw::ControlBindings bindings;
+    bftest::RecordingWorldServices services;
+    std::unique_ptr<bftest::TerrainFixture> terrain;
+    std::vector<qwRefPtr<qwVehicle>> vehicles;
+};
+
+} // namespace vehicle_test

@@ -1,0 +1,10 @@
+// The one place that names every vehicle kind. A kind's file holds its static registrar; a static
+// library drops the files nobody references, so the registration is made here as well, from a
+// function the application calls.
+
+#include "vehicles/qwVehicleFactory.h"
+
+void RegisterVehicleKinds()
+{
+    // Each kind joins this list with its own line: RegisterVehicleCreator<Kind>();
+}
