@@ -447,8 +447,10 @@ int qwVehicle::GetEngineSoundValue(float value, float maximum)
     const std::uint32_t base = engineBaseFrequency_;
     if (base <= 100)
         return 100;
-    const float low = float(base) * 0.6f;
-    const int span = int(float(base) * 1.1f - low);
+    // The two factors are the double constants 0.6 and 1.1; the low end is kept in single precision,
+    // so a base of 22050 spans exactly 13230 to 24255.
+    const float low = float(double(base) * 0.6);
+    const int span = int(double(base) * 1.1 - double(low));
     return int(low + float(int(float(span) * value / maximum)));
 }
 
