@@ -39,6 +39,20 @@ TEST_F(HoldTest, AStoppedVehicleStaysPutOnASlopeUntilThrottled)
     EXPECT_GT(bftest::ChassisPosition(*v).x, start.x + 1.0f);
 }
 
+TEST_F(HoldTest, HoldsOnAHeightFieldGround)
+{
+    terrain = std::make_unique<bftest::TerrainFixture>(0.0f, bftest::TerrainFixture::Kind::HeightField);
+    services.terrain = terrain.get();
+    qwVehicle* v = Spawn("TestSedan");
+    Frames(60);
+    ASSERT_TRUE(v->IsHoldActive());
+    const qwVector3 start = bftest::ChassisPosition(*v);
+    EXPECT_NEAR(start.y, 0.8f, 0.3f); // standing on the field, not fallen through
+    v->GetKitVehicle()->GetChassisBody()->ApplyLinearImpulse(qwVector3(3000.0f, 0.0f, 0.0f));
+    Frames(30);
+    EXPECT_LT((bftest::ChassisPosition(*v) - start).Length(), 0.05f);
+}
+
 TEST_F(HoldTest, WithoutTheHoldItRollsDownTheSlope)
 {
     MakeGround(10.0f);

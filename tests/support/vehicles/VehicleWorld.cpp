@@ -6,12 +6,14 @@
 #include <limits>
 
 #include "physics/PhysicsBody.h"
+#include "physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
 #include "render/qw3DObject.h"
 #include "services/base/qwTypeRecord.h"
 #include "services/sound/SoundWizard.h"
 #include "tests/support/vehicles/SampleVehicle.h"
+#include "tests/support/vehicles/VehicleRig.h"
 #include "tools/content/ModelBuilder.h"
 #include "vehicles/qwVehicleFactory.h"
 
@@ -43,15 +45,19 @@ qwQuaternion AxisAngle(const qwVector3& axis, float angle)
 
 // ---- Terrain ----
 
-TerrainFixture::TerrainFixture(float slopeDegrees) : slope_(slopeDegrees)
+TerrainFixture::TerrainFixture(float slopeDegrees, Kind kind) : slope_(kind == Kind::HeightField ? 0.0f : slopeDegrees)
 {
     const std::string path = "Terrain/Terrain.qmf";
     MakeParent(path);
     content::ModelBuilder m(path);
-    m.AddPlane("Terrain", {0, 0, 0}, Radians(slopeDegrees));
+    m.AddPlane("Terrain", {0, 0, 0}, Radians(slope_));
     m.Save(path);
     object_ = std::make_unique<PhysicalObject>(path);
     object_->SetName("Terrain");
+    // The height field takes the plane's place as the object's one body.
+    if (kind == Kind::HeightField && object_->GetFirstBody() && Physics::GetInstance())
+        object_->GetFirstBody()->SetRigidBody(
+            vehicle_test::MakeFlatField(*Physics::GetInstance(), 65, 200.0f, samples_));
 }
 
 TerrainFixture::~TerrainFixture() = default;

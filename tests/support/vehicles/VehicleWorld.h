@@ -4,6 +4,7 @@
 // configured by the test, a writer of small vehicle models with their ".hkv" files, and spawning
 // through the factory as the level does it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +19,17 @@ class qwTypeRecord;
 namespace bftest {
 
 // A "Terrain" physical object: one fixed plane through the origin, its normal turned from up
-// towards -x by slopeDegrees, so the ground rises along +x. Loaded from a model written into the
-// current folder.
+// towards -x by slopeDegrees, so the ground rises along +x; or a flat height field of 200 m with
+// its top at y = 0. Loaded from a model written into the current folder.
 class TerrainFixture
 {
 public:
-    explicit TerrainFixture(float slopeDegrees = 0.0f);
+    enum class Kind
+    {
+        Plane,
+        HeightField,
+    };
+    explicit TerrainFixture(float slopeDegrees = 0.0f, Kind kind = Kind::Plane);
     ~TerrainFixture();
     PhysicalObject* Object() const { return object_.get(); }
     float Slope() const { return slope_; }
@@ -34,6 +40,7 @@ public:
 
 private:
     std::unique_ptr<PhysicalObject> object_;
+    std::vector<std::uint16_t> samples_;
     float slope_;
 };
 
