@@ -1,0 +1,168 @@
+// The vehicles' own frame: ten sedan-like test vehicles driving circles on a plane, each with its
+// engine sound and exhaust. One iteration of BM_VehicleUpdate is the ten vehicles' Update after a
+// world step (the step itself untimed); one iteration of BM_WorldStep is one world step of the same
+// scene. Both are timed by hand around exactly that work. Reports the update's time over the
+// step's; the aim is 0.2 or less.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/RatioReporter.h"
+#include "physics/Physics.h"
+#include "render/MeshManager.h"
+#include "services/control/ControlBindings.h"
+#include "services/sound/SoundWizard.h"
+#include "services/sound/qwAudioDevice.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/audio/AudioWriter.h"
+#include "tests/support/render/NullGraphics.h"
+#include "tests/support/vehicles/VehicleWorld.h"
+
+namespace {
+
+constexpr int kVehicles = 10;
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int kW = 17, kA = 30;
+
+// Smoke is counted, never kept, as the particle system would take it.
+class CountingServices : public bftest::RecordingWorldServices
+{
+public:
+    void SpawnSmoke(int count, const qwVector3&, const qwVector3&, const qwVector3&, const qwVector3&) override
+    {
+        puffs += count;
+    }
+    long puffs = 0;
+};
+
+struct Scene
+{
+    Scene()
+    {
+        bftest::NullGraphicsManager();
+        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
+        Physics::SetAccumulatorForTest(0.0f);
+        physics = std::make_unique<Physics>();
+        meshes = std::make_unique<MeshManager>();
+        if (device.Initialize(nullptr)) {
+            sounds.Initialize(&device, true);
+            audio = true;
+        }
+        bindings.AddDefaultControls();
+        qwVehicle::SetControlBindings(&bindings);
+        SetVehicleWorldServices(&services);
+        terrain = std::make_unique<bftest::TerrainFixture>();
+        services.terrain = terrain.get();
+
+        bftest::TestKindConfig config;
+        config.model = "Vehicles/Sedan.qmf";
+        bftest::WriteVehicleModel(config.model);
+        if (audio) {
+            bftest::ToneSpec tone;
+            tone.seconds = 0.5;
+            bftest::WriteTone(dir.Path() / "engine.wav", tone);
+            config.engineSound = (dir.Path() / "engine.wav").string();
+        }
+        bftest::RegisterTestKind("BenchSedan", config);
+        for (int i = 0; i < kVehicles; ++i) {
+            vehicles.push_back(bftest::SpawnVehicle("BenchSedan", float(i % 5) * 25.0f - 50.0f, float(i / 5) * 25.0f,
+                                                    0.0f, terrain.get()));
+            vehicles.back()->OnKey(kW, true);
+            vehicles.back()->OnKey(kA, true);
+        }
+        // Up to speed, on a steady circle.
+        for (int f = 0; f < 90; ++f)
+            Frame();
+    }
+    ~Scene()
+    {
+        vehicles.clear();
+        terrain.reset();
+        SetVehicleWorldServices(nullptr);
+        qwVehicle::SetControlBindings(nullptr);
+        if (audio) {
+            sounds.Shutdown();
+            device.Shutdown();
+        }
+        meshes->Clear();
+        meshes.reset();
+        physics.reset();
+    }
+    void Step() { physics->StepOnce(kFrame, physics->GetSubsteps()); }
+    void Update()
+    {
+        for (auto& v : vehicles)
+            v->Update(kFrame);
+    }
+    void Frame()
+    {
+        Step();
+        Update();
+    }
+
+    bftest::TempDir dir;
+    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
+    std::unique_ptr<Physics> physics;
+    std::unique_ptr<MeshManager> meshes;
+    qwAudioDevice device;
+    SoundWizard sounds;
+    bool audio = false;
+    qw::ControlBindings bindings;
+    CountingServices services;
+    std::unique_ptr<bftest::TerrainFixture> terrain;
+    std::vector<qwRefPtr<qwVehicle>> vehicles;
+};
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_VehicleUpdate(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state) {
+        scene.Step();
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.Update();
+        state.SetIterationTime(Seconds(t0, std::chrono::steady_clock::now()));
+    }
+    if (scene.services.puffs == 0)
+        state.SkipWithError("no exhaust: the vehicles are not driving");
+}
+
+void BM_WorldStep(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.Step();
+        state.SetIterationTime(Seconds(t0, std::chrono::steady_clock::now()));
+        scene.Update();
+    }
+}
+
+BENCHMARK(BM_VehicleUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
+BENCHMARK(BM_WorldStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Sound runs on OpenAL's null backend unless the caller chose one.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    benchmark::Initialize(&argc, argv);
+    bfbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("ten vehicles' Update per frame / one world step of the same scene",
+                        "BM_VehicleUpdate/iterations:600/repeats:5/manual_time",
+                        "BM_WorldStep/iterations:600/repeats:5/manual_time", 0.2);
+    benchmark::Shutdown();
+    return 0;
+}
