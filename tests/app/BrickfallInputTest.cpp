@@ -3,6 +3,7 @@
 #include "tests/app/AppHarness.h"
 
 #include "app/Services.h"
+#include "vehicles/qwVehicle.h"
 
 #include <filesystem>
 
@@ -198,6 +199,20 @@ TEST_F(AppHarness, MouseActionsFromTheMouseReachTheGui)
     ASSERT_EQ(managers->gui.mice.size(), 1u);
     EXPECT_TRUE(managers->gui.mice[0].data.buttons[0]);
     EXPECT_FALSE(qwInputManager::GetInstance()->GetActionCallback()(0, true, 0, 0));
+}
+
+// Vehicles wire their commands from the application's bindings, defaults included, for as long as
+// the application lives.
+TEST_F(AppHarness, VehiclesWireFromTheApplicationsBindings)
+{
+    InitApp();
+    const qw::ControlBindings* bindings = qwVehicle::GetControlBindings();
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_EQ(bindings->GetControl("Common", "Throttle Up").code, 17);
+    app->SetControl("Common", "Throttle Up", qw::Input(0, 0, 200, 0));
+    EXPECT_EQ(bindings->GetControl("Common", "Throttle Up").code, 200);
+    app.reset();
+    EXPECT_EQ(qwVehicle::GetControlBindings(), nullptr);
 }
 
 } // namespace
