@@ -15,18 +15,12 @@
 #include "tests/support/vehicles/SampleVehicle.h"
 #include "tests/support/vehicles/VehicleRig.h"
 #include "tools/content/ModelBuilder.h"
+#include "tools/drive_check/DriveWorld.h"
 #include "vehicles/qwVehicleFactory.h"
 
 namespace bftest {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-float Radians(float degrees)
-{
-    return degrees * kPi / 180.0f;
-}
 
 void MakeParent(const std::string& path)
 {
@@ -35,27 +29,15 @@ void MakeParent(const std::string& path)
         std::filesystem::create_directories(parent);
 }
 
-qwQuaternion AxisAngle(const qwVector3& axis, float angle)
-{
-    const float s = std::sin(angle * 0.5f);
-    return qwQuaternion(std::cos(angle * 0.5f), axis.x * s, axis.y * s, axis.z * s);
-}
-
 } // namespace
 
 // ---- Terrain ----
 
 TerrainFixture::TerrainFixture(float slopeDegrees, Kind kind) : slope_(kind == Kind::HeightField ? 0.0f : slopeDegrees)
 {
-    const std::string path = "Terrain/Terrain.qmf";
-    MakeParent(path);
-    content::ModelBuilder m(path);
-    m.AddPlane("Terrain", {0, 0, 0}, Radians(slope_));
-    m.Save(path);
-    object_ = std::make_unique<PhysicalObject>(path);
-    object_->SetName("Terrain");
+    object_ = drive::MakeGround("Terrain/Terrain.qmf", slope_);
     // The height field takes the plane's place as the object's one body.
-    if (kind == Kind::HeightField && object_->GetFirstBody() && Physics::GetInstance())
+    if (kind == Kind::HeightField && object_ && object_->GetFirstBody() && Physics::GetInstance())
         object_->GetFirstBody()->SetRigidBody(
             vehicle_test::MakeFlatField(*Physics::GetInstance(), 65, 200.0f, samples_));
 }
@@ -64,12 +46,12 @@ TerrainFixture::~TerrainFixture() = default;
 
 float TerrainFixture::HeightAt(float x, float) const
 {
-    return std::tan(Radians(slope_)) * x;
+    return drive::GroundHeight(slope_, x);
 }
 
 qwVector3 TerrainFixture::Normal() const
 {
-    return {-std::sin(Radians(slope_)), std::cos(Radians(slope_)), 0.0f};
+    return drive::GroundNormal(slope_);
 }
 
 // ---- Services ----
@@ -246,26 +228,6 @@ std::string VehicleHkv(int wheels)
 
 // ---- Spawning ----
 
-qwVector3 ChassisPosition(qwVehicle& vehicle)
-{
-    PhysicsBody* chassis = vehicle.FindBody("body_sim");
-    return chassis && chassis->GetRigidBody() ? chassis->GetRigidBody()->GetPosition() : qwVector3();
-}
-
-qwVector3 Forward(qwVehicle& vehicle)
-{
-    PhysicsBody* chassis = vehicle.FindBody("body_sim");
-    if (!chassis || !chassis->GetRigidBody())
-        return {1.0f, 0.0f, 0.0f};
-    return kit::Rotate(chassis->GetRigidBody()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f));
-}
-
-float HeadingDegrees(qwVehicle& vehicle)
-{
-    const qwVector3 f = Forward(vehicle);
-    return std::atan2(-f.z, f.x) * 180.0f / kPi;
-}
-
 qwRefPtr<qwVehicle> SpawnVehicle(const std::string& name, float x, float z, float headingDegrees,
                                  const TerrainFixture* ground)
 {
@@ -276,32 +238,7 @@ qwRefPtr<qwVehicle> SpawnVehicle(const std::string& name, float x, float z, floa
         return vehicle;
     vehicle->OnLoaded();
     vehicle->SetName(name);
-    PhysicsBody* chassis = vehicle->FindBody("body_sim");
-    if (!chassis || !chassis->GetRigidBody())
-        return vehicle;
-
-    // How far the chassis origin stands above the wheels' lowest point while upright.
-    float lowest = std::numeric_limits<float>::max();
-    for (PhysicsBody* wheel : vehicle->GetWheelBodies())
-        if (wheel && wheel->GetRigidBody())
-            lowest = std::min(lowest, wheel->GetRigidBody()->GetAabb().min.y);
-    if (lowest == std::numeric_limits<float>::max())
-        lowest = chassis->GetRigidBody()->GetAabb().min.y;
-    const float clearance = chassis->GetRigidBody()->GetPosition().y - lowest;
-
-    // Turn to the heading, then tilt onto the ground, and set the wheels just above it.
-    const qwVector3 up(0.0f, 1.0f, 0.0f);
-    const qwVector3 normal = ground ? ground->Normal() : up;
-    const qwVector3 axis = Cross(up, normal);
-    const float tilt = std::asin(std::clamp(axis.Length(), -1.0f, 1.0f));
-    qwQuaternion turn = AxisAngle(up, Radians(headingDegrees));
-    if (axis.Length() > 1e-6f)
-        turn = kit::Multiply(AxisAngle(axis * (1.0f / axis.Length()), tilt), turn);
-    const qwQuaternion q = kit::Multiply(turn, chassis->GetRigidBody()->GetRotation());
-    vehicle->RotateAbout(chassis, q.v.x, q.v.y, q.v.z, q.w);
-    const float h = ground ? ground->HeightAt(x, z) : 0.0f;
-    const qwVector3 at = qwVector3(x, h, z) + normal * (clearance + 0.05f);
-    vehicle->SetPosition("body_sim", at.x, at.y, at.z);
+    drive::PlaceVehicle(*vehicle, x, z, headingDegrees, ground ? ground->Slope() : 0.0f);
     return vehicle;
 }
 

@@ -11,6 +11,7 @@
 
 #include "physics/PhysicalObject.h"
 #include "services/base/IRefCountable.h"
+#include "tools/drive_check/DriveWorld.h"
 #include "vehicles/VehicleWorldServices.h"
 #include "vehicles/qwVehicle.h"
 
@@ -133,9 +134,8 @@ std::string VehicleHkv(int wheels);
 qwRefPtr<qwVehicle> SpawnVehicle(const std::string& name, float x, float z, float headingDegrees,
                                  const TerrainFixture* ground = nullptr);
 
-// The chassis's forward direction in the world and its heading (degrees, positive left of +x).
-qwVector3 Forward(qwVehicle& vehicle);
-float HeadingDegrees(qwVehicle& vehicle);
-qwVector3 ChassisPosition(qwVehicle& vehicle);
+using drive::ChassisPosition;
+using drive::Forward;
+using drive::HeadingDegrees;
 
 } // namespace bftest

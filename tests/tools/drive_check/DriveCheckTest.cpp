@@ -1,0 +1,181 @@
+// The driving check: its arguments and script, a run of a test kind in-process, and the tool's
+// exit code for a kind it does not know.
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/vehicles/VehicleTestFixture.h"
+#include "tools/drive_check/DriveCheck.h"
+
+namespace vehicle_test {
+namespace {
+
+// ---- Arguments ----
+
+struct ItemCase
+{
+    const char* text;
+    bool ok;
+    const char* control;
+    float start, end;
+};
+
+class ScriptItemTest : public testing::TestWithParam<ItemCase>
+{
+};
+
+TEST_P(ScriptItemTest, Parses)
+{
+    drive::ScriptItem item;
+    ASSERT_EQ(drive::ParseScriptItem(GetParam().text, item), GetParam().ok);
+    if (GetParam().ok) {
+        EXPECT_EQ(item.control, GetParam().control);
+        EXPECT_FLOAT_EQ(item.start, GetParam().start);
+        EXPECT_FLOAT_EQ(item.end, GetParam().end);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ScriptItemTest,
+                         testing::Values(ItemCase{"Throttle Up@0-10", true, "Throttle Up", 0, 10},
+                                         ItemCase{"Steer Left@3-6", true, "Steer Left", 3, 6},
+                                         ItemCase{"Brake@2.5-2.5", true, "Brake", 2.5f, 2.5f},
+                                         ItemCase{"Mail@Home@1-2", true, "Mail@Home", 1, 2},
+                                         ItemCase{"Throttle Up", false}, ItemCase{"@0-1", false},
+                                         ItemCase{"Brake@5-3", false}, ItemCase{"Brake@-1-2", false},
+                                         ItemCase{"Brake@1-nan", false}, ItemCase{"Brake@1-2x", false},
+                                         ItemCase{"Brake@1", false}));
+
+TEST(DriveArguments, ReadOptionsAndScript)
+{
+    drive::DriveOptions o;
+    std::string error;
+    ASSERT_TRUE(drive::ParseDriveArguments(
+        {"--kind", "Sedan", "--root", "/data", "--ground", "slope10", "--seconds", "4", "Brake@0-1", "Honk Horn@1-2"},
+        o, error));
+    EXPECT_EQ(o.kind, "Sedan");
+    EXPECT_EQ(o.root, "/data");
+    EXPECT_FLOAT_EQ(o.slopeDegrees, 10.0f);
+    EXPECT_FLOAT_EQ(o.seconds, 4.0f);
+    EXPECT_EQ(o.script, (std::vector<std::string>{"Brake@0-1", "Honk Horn@1-2"}));
+
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{},
+                                               {"Brake@0-1"},
+                                               {"--kind"},
+                                               {"--kind", "Sedan", "--ground", "hill"},
+                                               {"--kind", "Sedan", "--seconds", "-1"},
+                                               {"--kind", "Sedan", "--seconds", "inf"},
+                                               {"--kind", "Sedan", "--fast"}}) {
+        drive::DriveOptions kept;
+        kept.kind = "Kept";
+        EXPECT_FALSE(drive::ParseDriveArguments(bad, kept, error)) << bad.size();
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(kept.kind, "Kept");
+    }
+}
+
+// ---- Runs ----
+
+std::vector<std::vector<std::string>> Rows(std::FILE* f)
+{
+    std::rewind(f);
+    std::vector<std::vector<std::string>> rows;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        std::stringstream s{std::string(line)};
+        std::vector<std::string> cells;
+        std::string cell;
+        while (std::getline(s, cell, ','))
+            cells.push_back(cell);
+        if (!cells.empty() && !cells.back().empty() && cells.back().back() == '\n')
+            cells.back().pop_back();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+class DriveTest : public VehicleTest
+{
+protected:
+    int Run(std::vector<std::string> script, float seconds = 10.0f, float slope = 0.0f,
+            const bftest::ModelOptions& model = {})
+    {
+        bftest::TestKindConfig config;
+        config.model = "Vehicles/Driven.qmf";
+        bftest::WriteVehicleModel(config.model, model);
+        bftest::RegisterTestKind("TestDriven", config);
+        drive::DriveOptions options;
+        options.kind = "TestDriven";
+        options.seconds = seconds;
+        options.slopeDegrees = slope;
+        options.script = std::move(script);
+        out = std::tmpfile();
+        err = std::tmpfile();
+        return drive::Drive(options, bindings, out, err);
+    }
+    void TearDown() override
+    {
+        if (out)
+            std::fclose(out);
+        if (err)
+            std::fclose(err);
+        VehicleTest::TearDown();
+    }
+    std::FILE* out = nullptr;
+    std::FILE* err = nullptr;
+};
+
+TEST_F(DriveTest, ThrottleForTenSecondsPrintsTwentyOneLinesAndGoesTenMetres)
+{
+    ASSERT_EQ(Run({"Throttle Up@0-10"}), drive::kExitDone);
+    const auto rows = Rows(out);
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows.front()[0], "0.00");
+    EXPECT_EQ(rows.back()[0], "10.00");
+    ASSERT_GE(rows.back().size(), 6u);
+    const float x = std::stof(rows.back()[1]), z = std::stof(rows.back()[3]);
+    EXPECT_GE(std::hypot(x, z), 10.0f);
+    EXPECT_GT(std::stof(rows[10][5]), 5.0f); // km/h at 5 s
+    // The services the test installed are back.
+    EXPECT_EQ(&GetVehicleWorldServices(), &services);
+}
+
+TEST_F(DriveTest, JointsAreListedByName)
+{
+    bftest::ModelOptions model;
+    model.outrigger = true;
+    ASSERT_EQ(Run({}, 1.0f, 10.0f, model), drive::kExitDone);
+    const auto rows = Rows(out);
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows[0].size(), 8u);
+    EXPECT_EQ(rows[0][6], "Outrigger1_Hinge");
+}
+
+TEST_F(DriveTest, UnknownKindsAndControlsStopBeforeTheRun)
+{
+    EXPECT_EQ(Run({"Warp Drive@0-1"}), drive::kExitUnknown);
+    EXPECT_TRUE(Rows(out).empty());
+    drive::DriveOptions options;
+    options.kind = "NoSuchKind";
+    EXPECT_EQ(drive::Drive(options, bindings, out, err), drive::kExitUnknown);
+    EXPECT_EQ(Run({"Throttle Up@1"}), drive::kExitUnknown);
+}
+
+TEST(DriveCheckTool, AnUnknownKindExitsWithTwo)
+{
+    const char* tool = std::getenv("BF_DRIVE_CHECK");
+    ASSERT_NE(tool, nullptr);
+    const std::string command = std::string(tool) + " --kind NoSuchKind \"Throttle Up@0-10\" 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+} // namespace
+} // namespace vehicle_test

@@ -1,0 +1,279 @@
+#include "tools/drive_check/DriveCheck.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "physics/Controller.h"
+#include "physics/PhysicalObject.h"
+#include "physics/PhysicsBody.h"
+#include "physics/Physics.h"
+#include "platform/physics/Constraints.h"
+#include "platform/physics/RigidBody.h"
+#include "services/control/ControlBindings.h"
+#include "tools/drive_check/DriveWorld.h"
+#include "vehicles/VehicleWorldServices.h"
+#include "vehicles/qwVehicle.h"
+#include "vehicles/qwVehicleFactory.h"
+
+namespace drive {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int kFramesPerLine = 15; // every 0.5 s
+constexpr float kRadToDeg = 57.29578f;
+// A chassis this far below the ground has fallen through it.
+constexpr float kBelowGround = 1.0f;
+
+bool ParseFloat(std::string_view text, float& out)
+{
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+// The ground's model lives in a scratch folder of its own, never in the data tree.
+class Scratch
+{
+public:
+    Scratch()
+    {
+        std::random_device random;
+        std::error_code error;
+        for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+            auto p = std::filesystem::temp_directory_path(error) / ("drive_check-" + std::to_string(random()));
+            if (!error && std::filesystem::create_directory(p, error) && !error)
+                path_ = p;
+        }
+    }
+    ~Scratch()
+    {
+        std::error_code error;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, error);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The world of a lone vehicle: the ground, and smoke that goes nowhere.
+class DriveServices : public VehicleWorldServices
+{
+public:
+    explicit DriveServices(PhysicalObject* ground) : ground_(ground) {}
+    PhysicalObject* FindTerrain(qwVehicle&) override { return ground_; }
+    int GraphicDetail() override { return 1; }
+
+private:
+    PhysicalObject* ground_;
+};
+
+// The first binding of the name: "Common" first, then any section.
+bool FindBinding(const qw::ControlBindings& bindings, const std::string& name, qw::Input& input)
+{
+    for (const auto& control : bindings.GetControls())
+        if (control && control->vehicle == "Common" && control->name == name) {
+            input = control->input;
+            return true;
+        }
+    for (const auto& control : bindings.GetControls())
+        if (control && control->name == name) {
+            input = control->input;
+            return true;
+        }
+    return false;
+}
+
+struct HeldControl
+{
+    ScriptItem item;
+    qw::Input input;
+    bool down = false;
+};
+
+void Press(qwVehicle& vehicle, const qw::Input& input, bool down)
+{
+    if (input.control_type == 1)
+        vehicle.OnJoystick(input.control_number, input.code, down ? 100 : 0);
+    else
+        vehicle.OnKey(input.code, down);
+}
+
+// False when a value printed is not a number.
+bool PrintLine(std::FILE* out, float time, qwVehicle& vehicle)
+{
+    const qwVector3 p = ChassisPosition(vehicle);
+    PhysicsBody* chassis = vehicle.FindBody("body_sim");
+    const float speed =
+        chassis && chassis->GetRigidBody() ? chassis->GetRigidBody()->GetLinearVelocity().Length() * 3.6f : 0.0f;
+    const float heading = HeadingDegrees(vehicle);
+    bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(speed) &&
+                  std::isfinite(heading);
+    std::fprintf(out, "%.2f,%.3f,%.3f,%.3f,%.1f,%.2f", time, p.x, p.y, p.z, heading, speed);
+    for (const auto& controller : vehicle.GetControllers()) {
+        const kit::Constraint* joint = controller->GetOwnedConstraint();
+        float value;
+        if (const auto* hinge = dynamic_cast<const kit::HingeConstraint*>(joint))
+            value = hinge->GetAngle() * kRadToDeg;
+        else if (const auto* slide = dynamic_cast<const kit::PrismaticConstraint*>(joint))
+            value = slide->GetPosition();
+        else
+            continue;
+        finite = finite && std::isfinite(value);
+        std::fprintf(out, ",%s,%.3f", controller->GetName().c_str(), value);
+    }
+    std::fprintf(out, "\n");
+    return finite;
+}
+
+} // namespace
+
+bool ParseScriptItem(const std::string& text, ScriptItem& item)
+{
+    const std::size_t at = text.rfind('@');
+    if (at == std::string::npos || at == 0)
+        return false;
+    const std::string_view times = std::string_view(text).substr(at + 1);
+    const std::size_t dash = times.find('-');
+    if (dash == std::string_view::npos)
+        return false;
+    ScriptItem parsed;
+    parsed.control = text.substr(0, at);
+    if (!ParseFloat(times.substr(0, dash), parsed.start) || !ParseFloat(times.substr(dash + 1), parsed.end) ||
+        parsed.start < 0.0f || parsed.end < parsed.start)
+        return false;
+    item = parsed;
+    return true;
+}
+
+bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& options, std::string& error)
+{
+    DriveOptions parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--kind" || a == "--root" || a == "--ground" || a == "--seconds") {
+            if (!hasValue) {
+                error = a + " needs a value";
+                return false;
+            }
+            const std::string& value = args[++i];
+            if (a == "--kind") {
+                parsed.kind = value;
+            } else if (a == "--root") {
+                parsed.root = value;
+            } else if (a == "--ground") {
+                if (value == "flat")
+                    parsed.slopeDegrees = 0.0f;
+                else if (value == "slope10")
+                    parsed.slopeDegrees = 10.0f;
+                else {
+                    error = "unknown ground " + value;
+                    return false;
+                }
+            } else if (!ParseFloat(value, parsed.seconds) || parsed.seconds < 0.0f || parsed.seconds > 3600.0f) {
+                error = "seconds must be a number from 0 to 3600";
+                return false;
+            }
+        } else if (a.rfind("--", 0) == 0) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            parsed.script.push_back(a);
+        }
+    }
+    if (parsed.kind.empty()) {
+        error = "--kind is required";
+        return false;
+    }
+    options = parsed;
+    return true;
+}
+
+int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std::FILE* out, std::FILE* err)
+{
+    std::vector<HeldControl> held;
+    for (const std::string& text : options.script) {
+        HeldControl h;
+        if (!ParseScriptItem(text, h.item)) {
+            std::fprintf(err, "drive_check: not a script item: %s\n", text.c_str());
+            return kExitUnknown;
+        }
+        if (!FindBinding(bindings, h.item.control, h.input)) {
+            std::fprintf(err, "drive_check: unknown control: %s\n", h.item.control.c_str());
+            return kExitUnknown;
+        }
+        held.push_back(h);
+    }
+    if (!qwVehicleFactory::GetInstance().IsRegistered(options.kind)) {
+        std::fprintf(err, "drive_check: unknown kind: %s\n", options.kind.c_str());
+        return kExitUnknown;
+    }
+    Physics* physics = Physics::GetInstance();
+    Scratch scratch;
+    if (!physics || scratch.Path().empty()) {
+        std::fprintf(err, "drive_check: no physics world or scratch folder\n");
+        return kExitBroke;
+    }
+
+    std::unique_ptr<PhysicalObject> ground =
+        MakeGround((scratch.Path() / "Ground" / "Ground.qmf").string(), options.slopeDegrees);
+    if (!ground) {
+        std::fprintf(err, "drive_check: the ground could not be made\n");
+        return kExitBroke;
+    }
+    DriveServices services(ground.get());
+    VehicleWorldServices* previous = &GetVehicleWorldServices();
+    SetVehicleWorldServices(&services);
+
+    int result = kExitDone;
+    {
+        qwVehicleFactory::Holder holder = qwVehicleFactory::GetInstance().Create(options.kind);
+        qwRefPtr<qwVehicle> vehicle(dynamic_cast<qwVehicle*>(holder.Get()));
+        holder.Reset();
+        if (!vehicle) {
+            std::fprintf(err, "drive_check: %s is not a vehicle\n", options.kind.c_str());
+            result = kExitUnknown;
+        } else {
+            vehicle->OnLoaded();
+            vehicle->SetName(options.kind);
+            PlaceVehicle(*vehicle, 0.0f, 0.0f, 0.0f, options.slopeDegrees);
+            const int frames = int(std::lround(options.seconds / kFrame));
+            for (int f = 0; result == kExitDone; ++f) {
+                const float time = float(f) * kFrame;
+                if (f % kFramesPerLine == 0 && !PrintLine(out, time, *vehicle)) {
+                    std::fprintf(err, "drive_check: a value is not a number at %.2f s\n", time);
+                    result = kExitBroke;
+                    break;
+                }
+                const qwVector3 p = ChassisPosition(*vehicle);
+                if (p.y < GroundHeight(options.slopeDegrees, p.x) - kBelowGround) {
+                    std::fprintf(err, "drive_check: the chassis fell below the ground at %.2f s\n", time);
+                    result = kExitBroke;
+                    break;
+                }
+                if (f >= frames)
+                    break;
+                for (HeldControl& h : held) {
+                    const bool down = time >= h.item.start && time < h.item.end;
+                    if (down != h.down) {
+                        h.down = down;
+                        Press(*vehicle, h.input, down);
+                    }
+                }
+                physics->StepOnce(kFrame, physics->GetSubsteps());
+                vehicle->Update(kFrame);
+            }
+        }
+    }
+    SetVehicleWorldServices(previous);
+    std::fflush(out);
+    return result;
+}
+
+} // namespace drive

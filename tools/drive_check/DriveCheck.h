@@ -1,0 +1,50 @@
+#pragma once
+// The headless driving check: one vehicle kind from the factory on generated ground, driven by a
+// control script through the player's bindings, its pose, speed and joints printed as CSV every
+// half second. For tuning the kinds and for end-to-end checks of each of them.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qw {
+class ControlBindings;
+}
+
+namespace drive {
+
+// The tool's exit codes.
+constexpr int kExitDone = 0;
+constexpr int kExitBroke = 1;   // a value became NaN, or the chassis fell below the ground
+constexpr int kExitUnknown = 2; // an unknown kind or control, or arguments that do not parse
+
+struct DriveOptions
+{
+    std::string kind;
+    std::string root;
+    float slopeDegrees = 0.0f; // "flat" 0, "slope10" 10
+    float seconds = 10.0f;
+    std::vector<std::string> script; // "CONTROL@START-END", times in seconds
+};
+
+// One held control of the script: pressed at start, released at end.
+struct ScriptItem
+{
+    std::string control;
+    float start = 0.0f;
+    float end = 0.0f;
+};
+
+// Reads "--kind NAME [--root DIR] [--ground flat|slope10] [--seconds S] SCRIPT..."; false with the
+// reason when they do not parse.
+bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& options, std::string& error);
+// "Throttle Up@0-10"; false for anything else (times must be finite, 0 <= start <= end).
+bool ParseScriptItem(const std::string& text, ScriptItem& item);
+
+// Runs the check in the world that stands (physics, graphics manager, vehicle kinds registered):
+// writes the ground model into scratch, installs its own world services, spawns the kind at the
+// origin, and steps 1/30 s frames, printing one CSV line every 0.5 s from time 0. Restores the
+// services it replaced. Returns one of the exit codes.
+int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std::FILE* out, std::FILE* err);
+
+} // namespace drive

@@ -1,0 +1,31 @@
+#pragma once
+// The ground a lone vehicle drives on outside a jobsite, and how it is stood on it: shared by the
+// headless driving tool and the vehicle tests. The ground is a "Terrain" object with one fixed
+// plane through the origin that rises along +x by a slope.
+
+#include <memory>
+#include <string>
+
+#include "render/math/qwVector3.h"
+
+class PhysicalObject;
+class qwVehicle;
+
+namespace drive {
+
+// Writes the ground's model at path and builds it, named "Terrain"; null when it could not be
+// written.
+std::unique_ptr<PhysicalObject> MakeGround(const std::string& path, float slopeDegrees);
+float GroundHeight(float slopeDegrees, float x);
+qwVector3 GroundNormal(float slopeDegrees);
+
+// Turns the vehicle about world up by headingDegrees (positive to its left), tilts it onto the
+// ground and sets its wheels just above the ground at (x, z). Needs "body_sim"; OnLoaded first.
+void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, float slopeDegrees);
+
+// The chassis's position, forward direction and heading (degrees, positive left of +x).
+qwVector3 ChassisPosition(qwVehicle& vehicle);
+qwVector3 Forward(qwVehicle& vehicle);
+float HeadingDegrees(qwVehicle& vehicle);
+
+} // namespace drive
