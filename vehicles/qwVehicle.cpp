@@ -15,7 +15,7 @@
 #include "platform/physics/vehicle/AngularDriving.h"
 #include "platform/physics/vehicle/DriverInput.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
-#include "render/qw3DObject.h"
+#include "render/scene/qw3DObject.h"
 #include "services/control/ControlBindings.h"
 #include "services/control/qwInput.h"
 #include "services/control/qwOutput.h"

@@ -15,7 +15,7 @@
 
 #include "bench/support/RatioReporter.h"
 #include "physics/Physics.h"
-#include "render/MeshManager.h"
+#include "render/mesh/MeshManager.h"
 #include "services/control/ControlBindings.h"
 #include "services/sound/SoundWizard.h"
 #include "services/sound/qwAudioDevice.h"

@@ -13,7 +13,7 @@
 #include "platform/physics/Subspace.h"
 #include "platform/physics/vehicle/DriverInput.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
-#include "render/qw3DObject.h"
+#include "render/scene/qw3DObject.h"
 #include "services/base/qwTypeRecord.h"
 #include "tests/support/physics/PhysicsScene.h"
 #include "tests/vehicles/VehicleTestFixture.h"

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "physics/Physics.h"
-#include "render/MeshManager.h"
+#include "render/mesh/MeshManager.h"
 #include "services/control/ControlBindings.h"
 #include "services/sound/SoundWizard.h"
 #include "services/sound/qwAudioDevice.h"
-#include "tests/render/GraphicsTestHelpers.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/audio/AudioWriter.h"
 #include "tests/support/vehicles/VehicleWorld.h"

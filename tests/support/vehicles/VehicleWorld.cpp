@@ -9,7 +9,7 @@
 #include "physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
-#include "render/qw3DObject.h"
+#include "render/scene/qw3DObject.h"
 #include "services/base/qwTypeRecord.h"
 #include "services/sound/SoundWizard.h"
 #include "tests/support/vehicles/SampleVehicle.h"
