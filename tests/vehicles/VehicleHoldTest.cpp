@@ -4,6 +4,7 @@
 
 #include "physics/Controller.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/vehicle/AngularDriving.h"
 #include "platform/physics/vehicle/DriverInput.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
 #include "tests/vehicles/VehicleTestFixture.h"
@@ -117,6 +118,32 @@ TEST_F(HoldTest, OutriggersKeepTheHoldWithTheWheelsOffTheGround)
     liftAndUpdate(2);
     EXPECT_FALSE(v->IsHoldActive());
     EXPECT_EQ(v->GetOutriggerContactCount(), 0);
+}
+
+TEST_F(HoldTest, ATurnOnTheSpotReleasesATrackedMachineAndSteeringDoesNot)
+{
+    MakeGround();
+    bftest::ModelOptions model;
+    model.hkvExtra = "[AngularDriving]\nPower=20000\nMaxVelocity=0.8\n";
+    bftest::TestKindConfig tracked;
+    tracked.steering = qwVehicle::kSteeringDefault;
+    tracked.treaded = 1;
+    qwVehicle* v = Spawn("TestTracked", tracked, model);
+    ASSERT_TRUE(v && v->GetKitVehicle());
+    const auto& components = v->GetKitVehicle()->GetDriverComponents();
+    ASSERT_EQ(components.size(), 2u);
+    auto* turn = dynamic_cast<kit::AngularDriving*>(components[1]);
+    ASSERT_NE(turn, nullptr);
+    Frames(60);
+    ASSERT_TRUE(v->IsHoldActive());
+
+    // The turn input, not the steering, is what moves a tracked machine.
+    v->Steer(true, 100);
+    Frames(1);
+    EXPECT_TRUE(v->IsHoldActive());
+    turn->SetInput(100.0f);
+    Frames(1);
+    EXPECT_FALSE(v->IsHoldActive());
 }
 
 TEST_F(HoldTest, WithoutTerrainThereIsNoHold)

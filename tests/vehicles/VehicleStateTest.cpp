@@ -15,6 +15,8 @@
 #include "platform/physics/vehicle/RaycastVehicle.h"
 #include "render/scene/qw3DObject.h"
 #include "services/base/qwTypeRecord.h"
+#include "services/control/qwOutput.h"
+#include "services/control/qwWiring.h"
 #include "tests/support/physics/PhysicsScene.h"
 #include "tests/vehicles/VehicleTestFixture.h"
 #include "vehicles/qwVehicleFactory.h"
@@ -340,6 +342,10 @@ TEST_F(VehicleTest, AModelWithoutAChassisGivesAnInertVehicle)
     EXPECT_EQ(v->GetDeadZoneCount(), 0);
     EXPECT_FALSE(v->HasSmokePoint());
     EXPECT_FALSE(v->OnKey(kW, true));
+    // Without a kit vehicle no key reaches the wirings.
+    ASSERT_FALSE(v->GetWirings().empty());
+    for (const auto& wiring : v->GetWirings())
+        EXPECT_EQ(wiring->GetOutput().GetCommand()->IsActive(), 0) << wiring->GetOutput().GetName();
     EXPECT_FALSE(v->OnJoystick(0, 1, 50));
     EXPECT_TRUE(v->Throttle(true, -100));
     EXPECT_TRUE(v->Steer(true, 100));

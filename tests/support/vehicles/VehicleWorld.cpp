@@ -194,7 +194,7 @@ void WriteVehicleModel(const std::string& path, const ModelOptions& options)
         const std::string hkv = path.substr(0, path.size() - 4) + ".hkv";
         std::FILE* f = std::fopen(hkv.c_str(), "wb");
         if (f) {
-            const std::string text = VehicleHkv(options.wheels);
+            const std::string text = VehicleHkv(options.wheels) + options.hkvExtra;
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
         }

@@ -123,6 +123,7 @@ struct ModelOptions
     int deadZones = 4;
     bool outrigger = false;
     bool hkv = true;
+    std::string hkvExtra; // appended to the ".hkv" text: later lines win
 };
 void WriteVehicleModel(const std::string& path, const ModelOptions& options = {});
 // The sample car's parameters for that many wheels (4 or 6).
