@@ -14,11 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/RatioReporter.h"
-#include "physics/Physics.h"
-#include "render/mesh/MeshManager.h"
-#include "services/control/ControlBindings.h"
-#include "services/sound/SoundWizard.h"
-#include "services/sound/qwAudioDevice.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/audio/AudioWriter.h"
 #include "tests/support/render/NullGraphics.h"
@@ -46,24 +41,14 @@ struct Scene
     Scene()
     {
         bftest::NullGraphicsManager();
-        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        meshes = std::make_unique<MeshManager>();
-        if (device.Initialize(nullptr)) {
-            sounds.Initialize(&device, true);
-            audio = true;
-        }
-        bindings.AddDefaultControls();
-        qwVehicle::SetControlBindings(&bindings);
-        SetVehicleWorldServices(&services);
+        stage = std::make_unique<bftest::VehicleStage>(dir.Path(), services);
         terrain = std::make_unique<bftest::TerrainFixture>();
         services.terrain = terrain.get();
 
         bftest::TestKindConfig config;
         config.model = "Vehicles/Sedan.qmf";
         bftest::WriteVehicleModel(config.model);
-        if (audio) {
+        if (stage->audio) {
             bftest::ToneSpec tone;
             tone.seconds = 0.5;
             bftest::WriteTone(dir.Path() / "engine.wav", tone);
@@ -84,17 +69,9 @@ struct Scene
     {
         vehicles.clear();
         terrain.reset();
-        SetVehicleWorldServices(nullptr);
-        qwVehicle::SetControlBindings(nullptr);
-        if (audio) {
-            sounds.Shutdown();
-            device.Shutdown();
-        }
-        meshes->Clear();
-        meshes.reset();
-        physics.reset();
+        stage.reset();
     }
-    void Step() { physics->StepOnce(kFrame, physics->GetSubsteps()); }
+    void Step() { stage->physics->StepOnce(kFrame, stage->physics->GetSubsteps()); }
     void Update()
     {
         for (auto& v : vehicles)
@@ -107,14 +84,8 @@ struct Scene
     }
 
     bftest::TempDir dir;
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<MeshManager> meshes;
-    qwAudioDevice device;
-    SoundWizard sounds;
-    bool audio = false;
-    qw::ControlBindings bindings;
     CountingServices services;
+    std::unique_ptr<bftest::VehicleStage> stage;
     std::unique_ptr<bftest::TerrainFixture> terrain;
     std::vector<qwRefPtr<qwVehicle>> vehicles;
 };

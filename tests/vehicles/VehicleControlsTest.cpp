@@ -130,7 +130,7 @@ TEST_F(VehicleTest, KeysReturnFalseEvenWhenAWiringTookThem)
     EXPECT_FLOAT_EQ(Input(*v).acceleration, -1.0f);
     // Only a joystick change that a wiring takes stops at this vehicle.
     EXPECT_FALSE(v->OnJoystick(0, kBrakeAxis, 50));
-    bindings.SetControl("Common", "Brake", qw::Input(1, 0, kBrakeAxis, 0));
+    Bindings().SetControl("Common", "Brake", qw::Input(1, 0, kBrakeAxis, 0));
     qwVehicle* w = Spawn("TestSedan2", {}, {}, 10.0f);
     EXPECT_TRUE(w->OnJoystick(0, kBrakeAxis, 50));
     EXPECT_FALSE(w->OnJoystick(1, kBrakeAxis, 50));
@@ -208,19 +208,19 @@ TEST_F(ParkingBrakeTest, PressesEngageAndReleaseWithTheirSounds)
     EXPECT_TRUE(v->IsParkingBrakeEngaged());
     EXPECT_TRUE(v->IsHoldActive());
     EXPECT_EQ(v->GetHoldConstraints().size(), 4u);
-    EXPECT_TRUE(sounds.IsPlaying(v->GetBrakeEngageSound()));
-    EXPECT_FALSE(sounds.IsPlaying(v->GetBrakeReleaseSound()));
+    EXPECT_TRUE(Sounds().IsPlaying(v->GetBrakeEngageSound()));
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetBrakeReleaseSound()));
 
     v->OnKey(kPark, true);
     EXPECT_FALSE(v->IsParkingBrakeEngaged());
     EXPECT_FALSE(v->IsHoldActive());
-    EXPECT_TRUE(sounds.IsPlaying(v->GetBrakeReleaseSound()));
+    EXPECT_TRUE(Sounds().IsPlaying(v->GetBrakeReleaseSound()));
 
     v->OnKey(kHorn, true);
-    EXPECT_TRUE(sounds.IsPlaying(v->GetHornSound()));
+    EXPECT_TRUE(Sounds().IsPlaying(v->GetHornSound()));
     v->StopSounds();
-    EXPECT_FALSE(sounds.IsPlaying(v->GetHornSound()));
-    EXPECT_FALSE(sounds.IsPlaying(v->GetBrakeReleaseSound()));
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetHornSound()));
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetBrakeReleaseSound()));
 }
 
 TEST_F(ParkingBrakeTest, WithSoundOffNothingPlays)
@@ -231,9 +231,9 @@ TEST_F(ParkingBrakeTest, WithSoundOffNothingPlays)
     EXPECT_TRUE(v->SetParkingBrake(true, 0));
     EXPECT_TRUE(v->SetParkingBrake(false, 0));
     v->HonkHorn(true, 100);
-    EXPECT_FALSE(sounds.IsPlaying(v->GetBrakeEngageSound()));
-    EXPECT_FALSE(sounds.IsPlaying(v->GetBrakeReleaseSound()));
-    EXPECT_FALSE(sounds.IsPlaying(v->GetHornSound()));
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetBrakeEngageSound()));
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetBrakeReleaseSound()));
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetHornSound()));
 }
 
 TEST_F(ParkingBrakeTest, NeedsHalfTheWheelsOnTheGround)

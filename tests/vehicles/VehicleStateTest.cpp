@@ -179,7 +179,7 @@ TEST_F(VehicleTest, EngineSoundValueSpansFromSixTenthsToElevenTenthsOfTheBase)
     config.engineSound = Tone("engine.wav", 22050);
     qwVehicle* v = Spawn("TestEngine", config);
     ASSERT_EQ(v->GetEngineBaseFrequency(), 22050u);
-    EXPECT_TRUE(sounds.IsPlaying(v->GetEngineSound()));
+    EXPECT_TRUE(Sounds().IsPlaying(v->GetEngineSound()));
     EXPECT_EQ(v->GetEngineSoundValue(0.0f, 6000.0f), 13230);
     EXPECT_EQ(v->GetEngineSoundValue(6000.0f, 6000.0f), 24255);
     EXPECT_EQ(v->GetEngineSoundValue(3000.0f, 6000.0f), 13230 + 5512);
@@ -199,15 +199,15 @@ TEST_F(VehicleTest, EngineSoundValueSpansFromSixTenthsToElevenTenthsOfTheBase)
         if (time >= qwVehicle::kEngineSampleTime)
             break;
     }
-    ASSERT_TRUE(sounds.GetFrequency(v->GetEngineSound(), hertz));
+    ASSERT_TRUE(Sounds().GetFrequency(v->GetEngineSound(), hertz));
     EXPECT_EQ(hertz, std::uint32_t(v->GetEngineSoundValue(sum / float(count), 6000.0f)));
     EXPECT_GT(hertz, 13230u);
 
     // Sound off stops the engine, and on again does not restart it.
     v->SetSoundOn(false);
-    EXPECT_FALSE(sounds.IsPlaying(v->GetEngineSound()));
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetEngineSound()));
     v->SetSoundOn(true);
-    EXPECT_FALSE(sounds.IsPlaying(v->GetEngineSound()));
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetEngineSound()));
 }
 
 TEST_F(VehicleTest, WithoutAnEngineSoundTheBaseStaysAHundred)
@@ -287,12 +287,12 @@ TEST_F(VehicleTest, DestroyingAVehicleLeavesNothingOfItInTheWorld)
     ASSERT_NE(std::find(actions.begin(), actions.end(), kit), actions.end());
     ASSERT_NE(std::find(actions.begin(), actions.end(), group), actions.end());
     if (audioOk)
-        ASSERT_EQ(sounds.GetSoundCount(), 4u);
+        ASSERT_EQ(Sounds().GetSoundCount(), 4u);
 
     vehicles.clear();
     EXPECT_EQ(std::find(actions.begin(), actions.end(), kit), actions.end());
     EXPECT_EQ(std::find(actions.begin(), actions.end(), group), actions.end());
-    EXPECT_EQ(sounds.GetSoundCount(), 0u);
+    EXPECT_EQ(Sounds().GetSoundCount(), 0u);
     EXPECT_EQ(interior->GetRefCount(), 1);
     Frames(60);
 }

@@ -28,34 +28,18 @@ class VehicleTest : public bftest::NullGraphicsTest
 protected:
     void SetUp() override
     {
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
         ASSERT_TRUE(Start());
-        meshes = std::make_unique<MeshManager>();
-        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
-        audioOk = device.Initialize(nullptr);
-        if (audioOk)
-            sounds.Initialize(&device, true);
-        bindings.AddDefaultControls();
-        qwVehicle::SetControlBindings(&bindings);
-        SetVehicleWorldServices(&services);
+        stage = std::make_unique<bftest::VehicleStage>(dir.Path(), services);
+        physics = stage->physics.get();
+        audioOk = stage->audio;
     }
 
     void TearDown() override
     {
         vehicles.clear();
         terrain.reset();
-        SetVehicleWorldServices(nullptr);
-        qwVehicle::SetControlBindings(nullptr);
-        if (audioOk) {
-            sounds.Shutdown();
-            device.Shutdown();
-        }
-        meshes->Clear();
-        meshes.reset();
+        stage.reset();
         bftest::NullGraphicsTest::TearDown();
-        physics.reset();
-        cwd.reset();
     }
 
     // The ground, known to the services as "Terrain".
@@ -102,14 +86,13 @@ protected:
     void Key(qwVehicle& v, int code, bool down) { v.OnKey(code, down); }
 
     bftest::TempDir dir;
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<MeshManager> meshes;
-    qwAudioDevice device;
-    SoundWizard sounds;
+    std::unique_ptr<bftest::VehicleStage> stage;
+    Physics* physics = nullptr; // the stage's
     bool audioOk = false;
-    qw::ControlBindings bindings;
     bftest::RecordingWorldServices services;
+    // The stage's sound manager and bindings.
+    SoundWizard& Sounds() { return stage->sounds; }
+    qw::ControlBindings& Bindings() { return stage->bindings; }
     std::unique_ptr<bftest::TerrainFixture> terrain;
     std::vector<qwRefPtr<qwVehicle>> vehicles;
 };

@@ -31,6 +31,37 @@ void MakeParent(const std::string& path)
 
 } // namespace
 
+// ---- Stage ----
+
+VehicleStage::VehicleStage(const std::filesystem::path& folder, VehicleWorldServices& services)
+{
+    cwd = std::make_unique<ScopedCurrentDir>(folder);
+    Physics::SetAccumulatorForTest(0.0f);
+    physics = std::make_unique<Physics>();
+    meshes = std::make_unique<MeshManager>();
+    audio = device.Initialize(nullptr);
+    if (audio)
+        sounds.Initialize(&device, true);
+    bindings.AddDefaultControls();
+    qwVehicle::SetControlBindings(&bindings);
+    SetVehicleWorldServices(&services);
+}
+
+VehicleStage::~VehicleStage()
+{
+    SetVehicleWorldServices(nullptr);
+    qwVehicle::SetControlBindings(nullptr);
+    if (audio) {
+        sounds.Shutdown();
+        device.Shutdown();
+    }
+    // The mesh cache keys on the graphics manager's model files: it goes while they are there.
+    meshes->Clear();
+    meshes.reset();
+    physics.reset();
+    cwd.reset();
+}
+
 // ---- Terrain ----
 
 TerrainFixture::TerrainFixture(float slopeDegrees, Kind kind) : slope_(kind == Kind::HeightField ? 0.0f : slopeDegrees)

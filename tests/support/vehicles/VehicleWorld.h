@@ -5,11 +5,18 @@
 // through the factory as the level does it.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "physics/PhysicalObject.h"
+#include "physics/Physics.h"
+#include "render/mesh/MeshManager.h"
+#include "services/control/ControlBindings.h"
+#include "services/sound/SoundWizard.h"
+#include "services/sound/qwAudioDevice.h"
+#include "tests/support/TempDir.h"
 #include "services/base/IRefCountable.h"
 #include "tools/drive_check/DriveWorld.h"
 #include "vehicles/VehicleWorldServices.h"
@@ -18,6 +25,27 @@
 class qwTypeRecord;
 
 namespace bftest {
+
+// What a vehicle needs around it besides a graphics manager, made in order and undone in reverse:
+// the working folder entered, a fresh physics world, the mesh cache, a sound manager on OpenAL
+// (audio says whether a device started), the default control bindings and the given world services
+// installed. Made after the graphics manager and gone before it.
+class VehicleStage
+{
+public:
+    VehicleStage(const std::filesystem::path& folder, VehicleWorldServices& services);
+    ~VehicleStage();
+    VehicleStage(const VehicleStage&) = delete;
+    VehicleStage& operator=(const VehicleStage&) = delete;
+
+    std::unique_ptr<ScopedCurrentDir> cwd;
+    std::unique_ptr<Physics> physics;
+    std::unique_ptr<MeshManager> meshes;
+    qwAudioDevice device;
+    SoundWizard sounds;
+    bool audio = false;
+    qw::ControlBindings bindings;
+};
 
 // A "Terrain" physical object: one fixed plane through the origin, its normal turned from up
 // towards -x by slopeDegrees, so the ground rises along +x; or a flat height field of 200 m with

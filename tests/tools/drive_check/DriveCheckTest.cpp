@@ -117,7 +117,7 @@ protected:
         options.script = std::move(script);
         out = std::tmpfile();
         err = std::tmpfile();
-        return drive::Drive(options, bindings, out, err);
+        return drive::Drive(options, Bindings(), out, err);
     }
     void TearDown() override
     {
@@ -163,7 +163,7 @@ TEST_F(DriveTest, UnknownKindsAndControlsStopBeforeTheRun)
     EXPECT_TRUE(Rows(out).empty());
     drive::DriveOptions options;
     options.kind = "NoSuchKind";
-    EXPECT_EQ(drive::Drive(options, bindings, out, err), drive::kExitUnknown);
+    EXPECT_EQ(drive::Drive(options, Bindings(), out, err), drive::kExitUnknown);
     EXPECT_EQ(Run({"Throttle Up@1"}), drive::kExitUnknown);
 }
 
