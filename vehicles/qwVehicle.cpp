@@ -76,8 +76,11 @@ qwVehicle::qwVehicle(const std::string& modelPath)
     setup_->SetSegmentCastSolver(solver_.get());
     parameterPath_ = ParameterPathOf(modelPath);
     type_ = kTypeVehicle;
-    if (physics)
+    if (physics) {
         holdGroup_ = physics->CreateConstraintGroup();
+        holdPhysics_ = physics;
+        holdWorld_ = physics->GetWorld();
+    }
     if ((interior_ = GetVehicleWorldServices().CreateInterior(*this)))
         interior_->Retain();
 }
@@ -90,8 +93,8 @@ qwVehicle::~qwVehicle()
     }
     DeactivateMovementConstraints();
     // The group belongs to the world's environment: emptied and taken out, never deleted.
-    if (holdGroup_ && Physics::GetInstance())
-        Physics::GetInstance()->RemoveAction(holdGroup_);
+    if (kit::ConstraintGroup* group = GetHoldGroup())
+        Physics::GetInstance()->RemoveAction(group);
     holdGroup_ = nullptr;
     // The kit vehicle leaves the world before the setup that owns it goes; the solver it casts
     // through goes last.
@@ -313,9 +316,16 @@ bool qwVehicle::HonkHorn(bool on, int)
 
 // ---- The hold ----
 
+kit::ConstraintGroup* qwVehicle::GetHoldGroup() const
+{
+    const Physics* physics = Physics::GetInstance();
+    return holdGroup_ && physics && physics == holdPhysics_ && physics->GetWorld() == holdWorld_ ? holdGroup_ : nullptr;
+}
+
 bool qwVehicle::ActivateMovementConstraints()
 {
-    if (holdActive_ || !kitVehicle_ || !holdGroup_)
+    kit::ConstraintGroup* group = GetHoldGroup();
+    if (holdActive_ || !kitVehicle_ || !group)
         return false;
     PhysicalObject* terrain = GetVehicleWorldServices().FindTerrain(*this);
     PhysicsBody* ground = terrain ? terrain->GetFirstBody() : nullptr;
@@ -329,7 +339,7 @@ bool qwVehicle::ActivateMovementConstraints()
             continue;
         auto hold = std::make_unique<kit::HoldConstraint>(*chassis, groundBody, wheel->GetRigidBody()->GetPosition());
         hold->Finish();
-        holdConstraints_.push_back(holdGroup_->AddConstraint(std::move(hold)));
+        holdConstraints_.push_back(group->AddConstraint(std::move(hold)));
     }
     holdActive_ = true;
     return true;
@@ -339,9 +349,9 @@ bool qwVehicle::DeactivateMovementConstraints()
 {
     if (!kitVehicle_ || !holdActive_)
         return false;
-    if (holdGroup_)
+    if (kit::ConstraintGroup* group = GetHoldGroup())
         for (kit::Constraint* hold : holdConstraints_)
-            holdGroup_->RemoveConstraint(hold);
+            group->RemoveConstraint(hold);
     holdConstraints_.clear();
     holdActive_ = false;
     return true;

@@ -17,6 +17,7 @@
 #include "services/sound/SoundWizard.h"
 #include "vehicles/hkKeyValueVehicleSetup.h"
 
+class Physics;
 class qwTypeRecord;
 
 namespace qw {
@@ -31,7 +32,7 @@ class BrakingAnalogDriverInput;
 class Constraint;
 class IntersectionSolver;
 class RaycastVehicle;
-struct VehicleInfo;
+class World;
 } // namespace kit
 
 class qwVehicle : public PhysicalObject
@@ -145,7 +146,8 @@ public:
     bool DeactivateMovementConstraints();
     bool IsHoldActive() const { return holdActive_; }
     const std::vector<kit::Constraint*>& GetHoldConstraints() const { return holdConstraints_; }
-    kit::ConstraintGroup* GetHoldGroup() const { return holdGroup_; }
+    // Null once the world that made it is gone or was reset.
+    kit::ConstraintGroup* GetHoldGroup() const;
 
     // ---- State ----
     int GetMoving() const { return moving_; }
@@ -217,7 +219,11 @@ private:
     std::vector<std::shared_ptr<qw::Output>> outputs_;
     std::vector<std::shared_ptr<qw::Wiring>> wirings_;
     bool controlsEnabled_ = true;
-    kit::ConstraintGroup* holdGroup_ = nullptr;     // the world's environment's
+    // The world's environment's: it lives until that world is reset or deleted, which the level
+    // does only after its vehicles are gone; the world is remembered to notice it anyway.
+    kit::ConstraintGroup* holdGroup_ = nullptr;
+    const Physics* holdPhysics_ = nullptr;
+    const kit::World* holdWorld_ = nullptr;
     std::vector<kit::Constraint*> holdConstraints_; // the group's
     bool holdActive_ = false;
     std::vector<PhysicsBody*> wheelBodies_;

@@ -146,6 +146,19 @@ TEST_F(HoldTest, ATurnOnTheSpotReleasesATrackedMachineAndSteeringDoesNot)
     EXPECT_FALSE(v->IsHoldActive());
 }
 
+TEST_F(HoldTest, AVehicleOutlivingAWorldResetLeavesItsLostHoldAlone)
+{
+    MakeGround();
+    qwVehicle* v = Spawn("TestSedan");
+    Frames(60);
+    ASSERT_TRUE(v->IsHoldActive());
+    physics->Reset(); // the environment deletes the hold group with the world
+    EXPECT_EQ(v->GetHoldGroup(), nullptr);
+    EXPECT_FALSE(v->ActivateMovementConstraints());
+    EXPECT_TRUE(v->DeactivateMovementConstraints());
+    vehicles.clear();
+}
+
 TEST_F(HoldTest, WithoutTerrainThereIsNoHold)
 {
     MakeGround();

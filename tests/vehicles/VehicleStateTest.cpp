@@ -116,6 +116,17 @@ INSTANTIATE_TEST_SUITE_P(Counts, DeadZoneTest,
                          testing::Values(DeadZoneCase{0, 0}, DeadZoneCase{4, 4}, DeadZoneCase{10, 10},
                                          DeadZoneCase{12, 10}));
 
+TEST_F(VehicleTest, PointsPastTheFirst32AreNotFound)
+{
+    MakeGround();
+    bftest::ModelOptions model;
+    model.fillerPoints = 30; // camera and vehicle points are 31st and 32nd, the rest beyond
+    qwVehicle* v = Spawn("TestCrowded", {}, model);
+    EXPECT_NE(v->GetVehicleAttachPoint(), qwVector3());
+    EXPECT_FALSE(v->HasSmokePoint());
+    EXPECT_EQ(v->GetDeadZoneCount(), 0);
+}
+
 TEST_F(VehicleTest, DeadZonesFollowTheChassis)
 {
     MakeGround();

@@ -211,6 +211,8 @@ void WriteVehicleModel(const std::string& path, const ModelOptions& options)
         QM_HavokConstraintSolver& solver = m.AddSolver("Outriggers");
         m.AddHinge(solver, "Outrigger1_Hinge", "body_sim", "foot", {1.0f, 1.0f, 0.0f}, {1, 0, 0});
     }
+    for (int k = 1; k <= options.fillerPoints; ++k)
+        m.AddAttachmentPoint("filler" + std::to_string(k), {0.0f, 0.0f, float(k)});
     m.AddAttachmentPoint("camera_attachpoint", {0.5f, 0.4f, 0.8f});
     m.AddAttachmentPoint("vehicle_attachpoint", {-1.0f, 0.0f, 0.6f});
     m.AddAttachmentPoint("smokepoint", {-2.0f, 0.5f, 0.2f});

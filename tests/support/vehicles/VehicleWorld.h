@@ -152,6 +152,7 @@ struct ModelOptions
     bool outrigger = false;
     bool hkv = true;
     std::string hkvExtra; // appended to the ".hkv" text: later lines win
+    int fillerPoints = 0; // attachment points "filler1" ... written before the named ones
 };
 void WriteVehicleModel(const std::string& path, const ModelOptions& options = {});
 // The sample car's parameters for that many wheels (4 or 6).
