@@ -2,7 +2,13 @@
 // indices become one indexed triangle list of 44-byte vertices for the renderer. Corners that agree
 // in every compared field share one vertex; a hash table on exactly those fields finds the first
 // earlier vertex that a search from the start would find.
+//
+// Most corners repeat the vertex last made from their position and are answered without a search.
+// Of the rest, most are the first corner at a position that no other mesh vertex shares, which no
+// earlier vertex can equal: they are made without a search too, and join the hash table only when a
+// search next needs it.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -15,6 +21,41 @@
 namespace {
 
 constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+// In the per-position list of last vertices: no vertex made yet, and another mesh vertex has the
+// same position.
+constexpr std::uint32_t kShared = 0xFFFFFFFEu;
+
+// -0.0 and 0.0 compare equal, so they must hash alike; adding 0.0 turns the one into the other.
+inline std::uint64_t HashBits(float f)
+{
+    return std::uint64_t(std::bit_cast<std::uint32_t>(f + 0.0f));
+}
+
+std::uint64_t Mix(std::uint64_t h)
+{
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    return h ^ (h >> 29);
+}
+
+bool SamePosition(const QM_Point3& a, const QM_Point3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+std::uint64_t PositionHash(const QM_Point3& p)
+{
+    return Mix(((HashBits(p.x) << 32) | HashBits(p.y)) * 0x9E3779B97F4A7C15ull ^ HashBits(p.z) * 0xC2B2AE3D27D4EB4Full);
+}
+
+// The smallest power of two from 16 up that is at least twice count.
+std::size_t TableSize(std::size_t count)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * count)
+        capacity *= 2;
+    return capacity;
+}
 
 // The fields that decide whether two corners are one vertex: position and normal always, the first
 // texture coordinate and the colour only when the mesh has them.
@@ -40,8 +81,7 @@ public:
 
     std::uint64_t Hash(const QM_CompiledVertex& v) const
     {
-        // -0.0 and 0.0 compare equal, so they must hash alike; adding 0.0 turns the one into the other.
-        auto bits = [](float f) { return std::uint64_t(std::bit_cast<std::uint32_t>(f + 0.0f)); };
+        auto bits = HashBits;
         // Independent products, so the multiplies overlap.
         std::uint64_t h = ((bits(v.position.x) << 32) | bits(v.position.y)) * 0x9E3779B97F4A7C15ull;
         h ^= ((bits(v.position.z) << 32) | bits(v.normal.x)) * 0xC2B2AE3D27D4EB4Full;
@@ -50,9 +90,7 @@ public:
             h ^= ((bits(v.uv0[0]) << 32) | bits(v.uv0[1])) * 0xFF51AFD7ED558CCDull;
         if (color_)
             h ^= std::uint64_t(v.color) * 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 31;
-        h *= 0x94D049BB133111EBull;
-        return h ^ (h >> 29);
+        return Mix(h);
     }
 
 private:
@@ -77,20 +115,39 @@ public:
     bool Compile(QM_Mesh& m, std::string& reason);
 
 private:
-    std::vector<QM_CompiledVertex> out_;
-    std::vector<std::uint32_t> table_;
-    std::vector<std::uint32_t> colors_;
-    // Per mesh vertex, the compiled vertex last made from it.
-    std::vector<std::uint32_t> lastOf_;
-    // Per compiled vertex, the texture and colour vertices it was made from, and whether any
-    // search can find it (no NaN in a compared field).
+    // What the check of a corner against the vertex last made from its position compares, bit for
+    // bit: the texture and colour vertices and the normal. Vertices of equal bits are equal, and
+    // bits that differ while the values agree (0 and -0) are settled by the full comparison.
     struct Made
     {
         std::int32_t t;
         std::int32_t c;
-        bool matchable;
+        QM_Point3 normal;
     };
-    std::vector<Made> made_;
+    // A vertex that no search may find (a NaN in a compared field) records this texture vertex,
+    // which no checked corner has.
+    static constexpr std::int32_t kUnmatchable = -1;
+
+    // The compiled vertex of a corner that the vertex last made from its position did not answer,
+    // made new when no earlier one is equal; kEmpty past the vertex limit.
+    std::uint32_t Add(const QM_Mesh& m, std::int32_t vi, const Made& corner, std::int32_t hi);
+    // Marks kShared, in the list of last vertices, every mesh vertex whose position another one has.
+    void MarkSharedPositions(const QM_Mesh& m);
+    // The earlier vertex equal to v, or kEmpty; brings the hash table up to date first.
+    std::uint32_t Find(const QM_CompiledVertex& v);
+
+    VertexKey key_{false, false};
+    std::vector<QM_CompiledVertex> out_;
+    std::vector<Made> made_; // one per compiled vertex
+    // Matchable vertices by key, open addressing; the newest ones wait in pending_ until a search.
+    std::vector<std::uint32_t> table_;
+    std::vector<std::uint32_t> pending_;
+    std::size_t inserted_ = 0;
+    std::vector<std::uint32_t> colors_;
+    // Per mesh vertex, the compiled vertex last made from it (kEmpty or kShared before the first).
+    std::vector<std::uint32_t> lastOf_;
+    // Mesh vertices by position, for MarkSharedPositions.
+    std::vector<std::uint32_t> positions_;
 };
 
 bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
@@ -117,127 +174,195 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
 {
     Clear(m);
     reason.clear();
-    if (!m.CheckIndices(&reason))
+    // The per-face arrays are checked here and each face's indices as the loop comes to it, by the
+    // same rules as CheckIndices, which then words the refusal.
+    if (!m.CheckFaceArrays(&reason))
         return false;
     const std::size_t nf = m.faces.size();
     const bool hasT = !m.tverts.empty(), hasC = !m.cverts.empty(), hasCh = !m.channelTVerts.empty();
-    const VertexKey key(hasT, hasC);
+    key_ = VertexKey(hasT, hasC);
 
     const std::size_t corners = 3 * nf;
     const std::size_t room = std::min(corners, QM_File::kMaxCompiledVertices + 1);
-    std::vector<QM_CompiledVertex>& out = out_;
-    out.clear();
-    out.reserve(room);
-    std::vector<std::uint16_t> indices(corners);
-    // Sized for about one compiled vertex per mesh vertex and doubled when half full: a small
-    // table stays in cache, which is where the time of this loop goes.
-    std::size_t capacity = 16;
-    while (capacity < 2 * std::min(room, m.vertices.size()))
-        capacity *= 2;
-    table_.assign(capacity, kEmpty);
-    std::uint32_t* table = table_.data();
-    std::size_t mask = capacity - 1;
-    std::size_t inserted = 0;
-    auto grow = [&] {
-        capacity *= 2;
-        mask = capacity - 1;
-        table_.assign(capacity, kEmpty);
-        table = table_.data();
-        // Every matchable vertex holds a key of its own, so each goes into the first free slot.
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            if (!key.Matchable(out[i]))
-                continue;
-            std::size_t at = key.Hash(out[i]) & mask;
-            while (table[at] != kEmpty)
-                at = (at + 1) & mask;
-            table[at] = static_cast<std::uint32_t>(i);
-        }
-    };
-    lastOf_.assign(m.vertices.size(), kEmpty);
+    out_.clear();
+    out_.reserve(room);
     made_.clear();
+    made_.reserve(room);
+    std::vector<std::uint16_t> indices(corners);
+    table_.clear();
+    pending_.clear();
+    inserted_ = 0;
+    lastOf_.assign(m.vertices.size(), kEmpty);
+    MarkSharedPositions(m);
     // One packed colour per colour vertex, not one per corner.
     colors_.resize(m.cverts.size());
     for (std::size_t i = 0; i < m.cverts.size(); ++i)
         colors_[i] = QM_PackColor(m.cverts[i].x, m.cverts[i].y, m.cverts[i].z);
 
+    // Arrays a mesh lacks read as one zero element, so every face takes the same road.
     static const QM_FaceNormals kNoNormals{};
+    static const QM_TriIndex kNoFace{};
+    const QM_FaceNormals* normals = m.normals.empty() ? &kNoNormals : m.normals.data();
+    const QM_TriIndex* tfaces = hasT ? m.tfaces.data() : &kNoFace;
+    const QM_TriIndex* cfaces = hasC ? m.cfaces.data() : &kNoFace;
+    const QM_TriIndex* hfaces = hasCh ? m.channelTFaces.data() : &kNoFace;
+    const std::size_t nStep = m.normals.empty() ? 0 : 1, tStep = hasT ? 1 : 0, cStep = hasC ? 1 : 0,
+                      hStep = hasCh ? 1 : 0;
+
+    // Keys of matchable vertices are unique among the compiled ones, so the vertex last made from
+    // a corner's position, when equal, is the one the hash table would find. Made from the same
+    // texture and colour vertices, with no NaN among its fields, it is equal when the normal is.
+    auto number = [&](std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi, const QM_Point3& nv) {
+        const std::uint32_t last = lastOf_[std::size_t(vi)];
+        if (last < kShared) {
+            // Field by field into one test: the corner is never stored whole for a wide compare,
+            // which would wait on its own narrow stores.
+            const Made& made = made_[last];
+            auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+            const std::uint32_t differ = std::uint32_t(made.t ^ ti) | std::uint32_t(made.c ^ ci) |
+                                         (bits(made.normal.x) ^ bits(nv.x)) | (bits(made.normal.y) ^ bits(nv.y)) |
+                                         (bits(made.normal.z) ^ bits(nv.z));
+            if (differ == 0)
+                return last;
+        }
+        return Add(m, vi, Made{ti, ci, nv}, hi);
+    };
+    const QM_Mesh::IndexLimits limits = m.Limits();
+    std::uint16_t* index = indices.data();
     for (std::size_t f = 0; f < nf; ++f) {
         const QM_Face& face = m.faces[f];
-        const QM_FaceNormals& n = m.normals.empty() ? kNoNormals : m.normals[f];
-        // Corners in the order A, C, B, as the renderer's winding wants them.
-        const std::int32_t vertex[3] = {face.a, face.c, face.b};
-        const QM_Point3* normal[3] = {&n.a, &n.c, &n.b};
-        for (int k = 0; k < 3; ++k) {
-            auto pick = [k](const QM_TriIndex& t) { return k == 0 ? t.a : k == 1 ? t.c : t.b; };
-            const std::int32_t ti = hasT ? pick(m.tfaces[f]) : 0;
-            const std::int32_t ci = hasC ? pick(m.cfaces[f]) : 0;
-            const QM_Point3& nv = *normal[k];
-            // Keys of matchable vertices are unique among the compiled ones, so the vertex last
-            // made from this position, when equal, is the one the hash table would find. Made from
-            // the same texture and colour vertices, with no NaN among its fields, it is equal
-            // when the normal is.
-            std::uint32_t& last = lastOf_[std::size_t(vertex[k])];
-            std::uint32_t number = kEmpty;
-            if (last != kEmpty) {
-                const Made& src = made_[last];
-                const QM_Point3& ln = out[last].normal;
-                if (src.matchable && src.t == ti && src.c == ci && ln.x == nv.x && ln.y == nv.y && ln.z == nv.z)
-                    number = last;
-            }
-            if (number != kEmpty) {
-                indices[3 * f + std::size_t(k)] = static_cast<std::uint16_t>(number);
-                continue;
-            }
-            QM_CompiledVertex v{};
-            v.position = m.vertices[std::size_t(vertex[k])];
-            v.normal = nv;
-            v.color = hasC ? colors_[std::size_t(ci)] : 0xFFFFFFFFu;
-            if (hasT) {
-                const QM_Point3& t = m.tverts[std::size_t(ti)];
-                v.uv0[0] = t.x;
-                v.uv0[1] = t.y;
-            }
-            if (hasCh) {
-                const QM_Point3& t = m.channelTVerts[std::size_t(pick(m.channelTFaces[f]))];
-                v.uv1[0] = t.x;
-                v.uv1[1] = t.y;
-            }
-            std::size_t slot = 0;
-            const bool matchable = key.Matchable(v);
-            if (last != kEmpty && key.Equal(out[last], v)) {
-                number = last;
-            } else if (matchable) {
-                for (slot = key.Hash(v) & mask; table[slot] != kEmpty; slot = (slot + 1) & mask) {
-                    if (key.Equal(out[table[slot]], v)) {
-                        number = table[slot];
-                        break;
-                    }
-                }
-            }
-            if (number == kEmpty) {
-                if (out.size() == QM_File::kMaxCompiledVertices) {
-                    reason = "more than 65536 distinct vertices";
-                    return false;
-                }
-                number = static_cast<std::uint32_t>(out.size());
-                out.push_back(v);
-                made_.push_back(Made{ti, ci, matchable});
-                if (matchable) {
-                    table[slot] = number;
-                    if (++inserted * 2 > capacity)
-                        grow();
-                }
-            }
-            last = number;
-            indices[3 * f + std::size_t(k)] = static_cast<std::uint16_t>(number);
+        const QM_FaceNormals& n = normals[f * nStep];
+        const QM_TriIndex& t = tfaces[f * tStep];
+        const QM_TriIndex& c = cfaces[f * cStep];
+        const QM_TriIndex& h = hfaces[f * hStep];
+        if (!QM_Mesh::FaceInside(face, t, c, h, limits)) {
+            if (m.CheckIndices(&reason))
+                reason = "an index out of range";
+            return false;
         }
+        // Corners in the order A, C, B, as the renderer's winding wants them.
+        const std::uint32_t a = number(face.a, t.a, c.a, h.a, n.a);
+        const std::uint32_t cn = number(face.c, t.c, c.c, h.c, n.c);
+        const std::uint32_t b = number(face.b, t.b, c.b, h.b, n.b);
+        if (a == kEmpty || cn == kEmpty || b == kEmpty) {
+            reason = "more than 65536 distinct vertices";
+            return false;
+        }
+        index[0] = static_cast<std::uint16_t>(a);
+        index[1] = static_cast<std::uint16_t>(cn);
+        index[2] = static_cast<std::uint16_t>(b);
+        index += 3;
     }
-    for (QM_CompiledVertex& v : out) {
+    m.compiledCount = static_cast<std::int32_t>(out_.size());
+    m.compiledVertices.assign(out_.begin(), out_.end());
+    for (QM_CompiledVertex& v : m.compiledVertices) {
         v.uv0[1] = 1.0f - v.uv0[1];
         v.uv1[1] = 1.0f - v.uv1[1];
     }
-    m.compiledCount = static_cast<std::int32_t>(out.size());
-    m.compiledVertices.assign(out.begin(), out.end());
     m.compiledIndices = std::move(indices);
     return true;
+}
+
+std::uint32_t QM_MeshCompiler::Add(const QM_Mesh& m, std::int32_t vi, const Made& corner, std::int32_t hi)
+{
+    QM_CompiledVertex v{};
+    v.position = m.vertices[std::size_t(vi)];
+    v.normal = corner.normal;
+    v.color = m.cverts.empty() ? 0xFFFFFFFFu : colors_[std::size_t(corner.c)];
+    if (!m.tverts.empty()) {
+        const QM_Point3& t = m.tverts[std::size_t(corner.t)];
+        v.uv0[0] = t.x;
+        v.uv0[1] = t.y;
+    }
+    if (!m.channelTVerts.empty()) {
+        const QM_Point3& t = m.channelTVerts[std::size_t(hi)];
+        v.uv1[0] = t.x;
+        v.uv1[1] = t.y;
+    }
+    std::uint32_t& last = lastOf_[std::size_t(vi)];
+    std::uint32_t number = kEmpty;
+    const bool matchable = key_.Matchable(v);
+    if (last < kShared && key_.Equal(out_[last], v))
+        number = last;
+    else if (matchable && last != kEmpty)
+        number = Find(v);
+    // Otherwise nothing earlier can be equal: a NaN equals nothing, and no vertex has yet been made
+    // from this position or from another of the same value.
+    if (number == kEmpty) {
+        // A vertex past the limit is refused before its index could wrap.
+        if (out_.size() == QM_File::kMaxCompiledVertices)
+            return kEmpty;
+        number = static_cast<std::uint32_t>(out_.size());
+        out_.push_back(v);
+        made_.push_back(matchable ? corner : Made{kUnmatchable, corner.c, corner.normal});
+        if (matchable)
+            pending_.push_back(number);
+    }
+    last = number;
+    return number;
+}
+
+std::uint32_t QM_MeshCompiler::Find(const QM_CompiledVertex& v)
+{
+    // Every matchable vertex holds a key of its own, so each goes into the first free slot; the
+    // table is kept at most half full.
+    auto insert = [this](std::uint32_t i) {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t at = key_.Hash(out_[i]) & mask;
+        while (table_[at] != kEmpty)
+            at = (at + 1) & mask;
+        table_[at] = i;
+    };
+    const std::size_t size = TableSize(inserted_ + pending_.size());
+    if (size > table_.size()) {
+        table_.assign(size, kEmpty);
+        for (std::size_t i = 0; i < out_.size(); ++i) {
+            if (made_[i].t != kUnmatchable)
+                insert(static_cast<std::uint32_t>(i));
+        }
+    } else {
+        for (const std::uint32_t i : pending_)
+            insert(i);
+    }
+    inserted_ += pending_.size();
+    pending_.clear();
+
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t slot = key_.Hash(v) & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
+        if (key_.Equal(out_[table_[slot]], v))
+            return table_[slot];
+    }
+    return kEmpty;
+}
+
+void QM_MeshCompiler::MarkSharedPositions(const QM_Mesh& m)
+{
+    const std::size_t nv = m.vertices.size();
+    // A mesh of more vertices than its corners can reach is not worth a table of them all: each
+    // position counts as shared, and every new vertex is searched for.
+    if (nv > 3 * m.faces.size()) {
+        std::fill(lastOf_.begin(), lastOf_.end(), kShared);
+        return;
+    }
+    positions_.assign(TableSize(nv), kEmpty);
+    const std::size_t mask = positions_.size() - 1;
+    for (std::size_t i = 0; i < nv; ++i) {
+        const QM_Point3& p = m.vertices[i];
+        // A NaN position equals no other.
+        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
+            continue;
+        // Equal positions are not entered twice, so the table holds distinct ones.
+        for (std::size_t slot = PositionHash(p) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t j = positions_[slot];
+            if (j == kEmpty) {
+                positions_[slot] = static_cast<std::uint32_t>(i);
+                break;
+            }
+            if (SamePosition(m.vertices[j], p)) {
+                lastOf_[i] = kShared;
+                lastOf_[j] = kShared;
+                break;
+            }
+        }
+    }
 }

@@ -135,13 +135,8 @@ bool QM_Mesh::CheckLayout() const
     return true;
 }
 
-bool QM_Mesh::CheckIndices(std::string* reason) const
+bool QM_Mesh::CheckFaceArrays(std::string* reason) const
 {
-    auto refuse = [reason](std::string text) {
-        if (reason)
-            *reason = std::move(text);
-        return false;
-    };
     const std::size_t nf = faces.size();
     // Each per-face array the mesh has must cover every face.
     const struct
@@ -156,22 +151,43 @@ bool QM_Mesh::CheckIndices(std::string* reason) const
         {!normals.empty(), normals.size(), "fewer face normals than faces"},
     };
     for (const auto& a : perFace) {
-        if (a.present && a.size < nf)
-            return refuse(a.text);
+        if (a.present && a.size < nf) {
+            if (reason)
+                *reason = a.text;
+            return false;
+        }
     }
-    auto stray = [&](const char* what, std::size_t face) {
-        return refuse("face " + std::to_string(face) + " has a " + what + " index out of range");
-    };
-    for (std::size_t f = 0; f < nf; ++f) {
+    return true;
+}
+
+QM_Mesh::IndexLimits QM_Mesh::Limits() const
+{
+    // An array the mesh lacks is indexed by a zero that nothing follows.
+    auto limit = [](std::size_t size) { return size == 0 ? std::uint64_t(1) : std::uint64_t(size); };
+    return {vertices.size(), limit(tverts.size()), limit(cverts.size()), limit(channelTVerts.size())};
+}
+
+bool QM_Mesh::CheckIndices(std::string* reason) const
+{
+    if (!CheckFaceArrays(reason))
+        return false;
+    const IndexLimits limits = Limits();
+    static const QM_TriIndex kNone{};
+    for (std::size_t f = 0; f < faces.size(); ++f) {
         const QM_Face& face = faces[f];
-        if (!TriInside({face.a, face.b, face.c}, vertices.size()))
-            return stray("vertex", f);
-        if (!tverts.empty() && !TriInside(tfaces[f], tverts.size()))
-            return stray("texture", f);
-        if (!cverts.empty() && !TriInside(cfaces[f], cverts.size()))
-            return stray("colour", f);
-        if (!channelTVerts.empty() && !TriInside(channelTFaces[f], channelTVerts.size()))
-            return stray("channel", f);
+        const QM_TriIndex& t = tverts.empty() ? kNone : tfaces[f];
+        const QM_TriIndex& c = cverts.empty() ? kNone : cfaces[f];
+        const QM_TriIndex& h = channelTVerts.empty() ? kNone : channelTFaces[f];
+        if (FaceInside(face, t, c, h, limits))
+            continue;
+        // Which of the face's arrays it strays from, for the message.
+        const char* what = !TriInside({face.a, face.b, face.c}, vertices.size()) ? "vertex"
+                           : !TriInside(t, limits.tverts)                        ? "texture"
+                           : !TriInside(c, limits.cverts)                        ? "colour"
+                                                                                 : "channel";
+        if (reason)
+            *reason = "face " + std::to_string(f) + " has a " + what + " index out of range";
+        return false;
     }
     return true;
 }

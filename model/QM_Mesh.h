@@ -3,6 +3,8 @@
 // coordinates, extra mapping channels, vertex colours and per-face normals. The counts on disk are
 // the sizes of the arrays here, so a mesh built in code cannot disagree with itself.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,30 @@ public:
     // indices as stored; whoever builds from them checks first. reason, when given, says what is
     // wrong.
     bool CheckIndices(std::string* reason = nullptr) const;
+    // The two halves of CheckIndices, for a builder that checks each face as it comes to it: first
+    // every per-face array the mesh has covers every face (CheckFaceArrays), then each face's
+    // indices lie below the limits (FaceInside). A mesh without texture, colour or channel vertices
+    // passes a zero index for that array, which its limit lets through.
+    struct IndexLimits
+    {
+        std::uint64_t vertices, tverts, cverts, channelTVerts;
+    };
+    bool CheckFaceArrays(std::string* reason = nullptr) const;
+    IndexLimits Limits() const;
+    static bool FaceInside(const QM_Face& face, const QM_TriIndex& t, const QM_TriIndex& c, const QM_TriIndex& h,
+                           const IndexLimits& limits)
+    {
+        // Sign-extended to 64 bits and taken unsigned, a negative index lies past every array, so
+        // the largest of three is inside exactly when all three are.
+        auto top = [](std::int32_t a, std::int32_t b, std::int32_t c) {
+            return std::max(
+                {std::uint64_t(std::int64_t(a)), std::uint64_t(std::int64_t(b)), std::uint64_t(std::int64_t(c))});
+        };
+        const int outside = int(top(face.a, face.b, face.c) >= limits.vertices) |
+                            int(top(t.a, t.b, t.c) >= limits.tverts) | int(top(c.a, c.b, c.c) >= limits.cverts) |
+                            int(top(h.a, h.b, h.c) >= limits.channelTVerts);
+        return outside == 0;
+    }
     // The arrays agree with the counts the binary form stores (what the writer requires).
     bool CheckLayout() const;
     // One packed colour per colour vertex: 0xFF, red, green, blue from the top byte down.

@@ -123,22 +123,6 @@ bool QM_WriteText(QM_Stream* s, const QM_Text& text)
     return length == 0 || s->Write(text->c_str(), 1, length);
 }
 
-std::uint8_t QM_ColorByte(float component)
-{
-    float scaled = component * 255.0f;
-    if (!(scaled > 0.0f))
-        return 0;
-    if (scaled >= 255.0f)
-        return 255;
-    return static_cast<std::uint8_t>(scaled);
-}
-
-std::uint32_t QM_PackColor(float r, float g, float b)
-{
-    return 0xFF000000u | (std::uint32_t(QM_ColorByte(r)) << 16) | (std::uint32_t(QM_ColorByte(g)) << 8) |
-           std::uint32_t(QM_ColorByte(b));
-}
-
 void QM_UnpackColor(std::uint32_t packed, float out[4])
 {
     const float scale = 1.0f / 255.0f;

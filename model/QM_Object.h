@@ -42,9 +42,21 @@ bool QM_ReadText(QM_Stream* s, QM_Text& text);
 bool QM_WriteText(QM_Stream* s, const QM_Text& text);
 
 // Packs a colour component in 0..1 into a byte: truncated, then held inside 0..255 (NaN gives 0).
-std::uint8_t QM_ColorByte(float component);
+inline std::uint8_t QM_ColorByte(float component)
+{
+    const float scaled = component * 255.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return static_cast<std::uint8_t>(scaled);
+}
 // 0xFF in the top byte, then red, green and blue.
-std::uint32_t QM_PackColor(float r, float g, float b);
+inline std::uint32_t QM_PackColor(float r, float g, float b)
+{
+    return 0xFF000000u | (std::uint32_t(QM_ColorByte(r)) << 16) | (std::uint32_t(QM_ColorByte(g)) << 8) |
+           std::uint32_t(QM_ColorByte(b));
+}
 // The four bytes of a packed colour, lowest first, each times 1/255.
 void QM_UnpackColor(std::uint32_t packed, float out[4]);
 
