@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "model/QM_File.h"
@@ -15,6 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qw::DiagnosticsCapture quiet;
     QM_File file;
     bftest::ReadModelBytes(std::span<const std::uint8_t>(data, size), file);
+    // The compile refuses every mesh the index check refuses, and refuses others only past the
+    // vertex limit.
+    for (std::size_t i = 0; i < file.GeoObjects().size(); ++i) {
+        const QM_Mesh& mesh = file.GeoObjects()[i]->mesh;
+        const std::string& refused = file.GetCompileError(static_cast<int>(i));
+        if (!mesh.CheckIndices() ? refused.empty() : !refused.empty() && refused.find("65536") == std::string::npos)
+            std::abort();
+    }
     QM_Stream out;
     out.OpenMemoryWrite(QM_Stream::kModeText);
     file.WriteText(&out);

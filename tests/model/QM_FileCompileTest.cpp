@@ -150,9 +150,18 @@ TEST(QM_FileCompile, HashMergeAgreesWithThePlainSearch)
     auto pickValue = [&] { return values[rng() % std::size(values)]; };
     for (int round = 0; round < 40; ++round) {
         QM_Mesh m;
-        const int nv = 6, nf = 200;
-        for (int i = 0; i < nv; ++i)
-            m.vertices.push_back({pickValue(), pickValue(), float(i % 2)});
+        // Every fourth round, positions no two vertices share, so the first corner at each is made
+        // without a search and later ones with other normals search the table filled late; in
+        // another, three vertices at each of two positions, so first corners find vertices made
+        // from the others.
+        const bool distinct = round % 4 == 3, shared = round % 4 == 1;
+        const int nv = distinct ? 40 : 6, nf = 200;
+        for (int i = 0; i < nv; ++i) {
+            if (shared)
+                m.vertices.push_back({float(i % 2), 0, 0});
+            else
+                m.vertices.push_back({pickValue(), pickValue(), distinct ? float(i) : float(i % 2)});
+        }
         for (int i = 0; i < 3; ++i)
             m.tverts.push_back({pickValue(), pickValue(), 0});
         for (int i = 0; i < 2; ++i)
