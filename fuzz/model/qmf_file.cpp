@@ -7,6 +7,8 @@
 #include <span>
 
 #include "model/QM_File.h"
+#include "model/QM_GeoObject.h"
+#include "model/QM_Mesh.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/model/ModelFileFixtures.h"
 
