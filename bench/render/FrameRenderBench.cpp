@@ -4,8 +4,9 @@
 // materials (two opaque, one alpha-tested, one blended and sorted through the transparent pass),
 // in the second 1,000 models of one cube model file. The direct baseline sets each state only when
 // it changes and draws the transparent triangles pre-sorted. Every frame ends with a blit and
-// glFinish. The program ends with the engine / direct ratios and the device calls of one frame
-// counted on the recording null device.
+// glFinish. Each repetition times frames of both, one after the other; the program ends with the
+// medians of the repetitions' engine / direct ratios (real and processor time) and the device calls
+// of one frame counted on the recording null device.
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/RatioReporter.h"
+#include "bench/support/PairedRuns.h"
 #include "model/QM_File.h"
 #include "model/QM_Records.h"
 #include "platform/gfx/CallLog.h"
@@ -601,64 +603,110 @@ private:
 
 // ---------------------------------------------------------------- the cases
 
-std::map<std::string, int> g_covered;
-std::size_t g_directTransparentRuns = 0;
+constexpr int kTimedFrames = 30;
 
-// One frame for the coverage check, then the timed frames.
-template <class World> void TimeFrames(benchmark::State& state, World& world, const char* name)
+// One world's part of a repetition: a frame for the coverage count, two more to settle, then the
+// timed frames; the time per frame on the real and the processor clock.
+struct WorldRun
 {
+    bool ok = false;
+    int covered = 0;
+    double real = 0, processor = 0;
+};
+
+template <class World>
+WorldRun TimeFrames(World& world, const bfbench::PairedRuns& real, const bfbench::PairedRuns& processor)
+{
+    WorldRun run;
     FrameEnd end;
     world.Frame();
     end();
-    g_covered[name] = end.CoveredPixels();
-    for (auto _ : state) {
+    run.covered = end.CoveredPixels();
+    for (int i = 0; i < 2; ++i) {
         world.Frame();
         end();
     }
-}
-
-void RunEngine(benchmark::State& state, Scene scene, const char* name)
-{
-    EngineWorld world(scene);
-    if (!world.Ok())
-        state.SkipWithError("no OpenGL device");
-    else
-        TimeFrames(state, world, name);
-}
-
-void RunDirect(benchmark::State& state, int materials, bool mipmapped, const char* name)
-{
-    DirectWorld world(materials, mipmapped);
-    if (!world.Ok()) {
-        state.SkipWithError("no OpenGL device");
-        return;
+    const double r0 = real.Now(), p0 = processor.Now();
+    for (int i = 0; i < kTimedFrames; ++i) {
+        world.Frame();
+        end();
     }
-    world.Begin();
-    g_directTransparentRuns = std::max(g_directTransparentRuns, world.TransparentRuns());
-    TimeFrames(state, world, name);
+    run.real = (real.Now() - r0) / kTimedFrames;
+    run.processor = (processor.Now() - p0) / kTimedFrames;
+    run.ok = true;
+    return run;
 }
 
-void EngineCubes(benchmark::State& state)
+struct Comparison
 {
-    RunEngine(state, Scene::Cubes, "EngineCubes");
-}
-void DirectCubes(benchmark::State& state)
+    const char* label;
+    Scene scene;
+    int directMaterials;
+    bool directMipmapped;
+    double target; // real-time ratio; negative for none
+    bfbench::PairedRuns real{bfbench::PairedRuns::Clock::Real};
+    bfbench::PairedRuns processor{bfbench::PairedRuns::Clock::Processor};
+    int engineCovered = 0, directCovered = 0;
+};
+
+Comparison g_cubes{"EngineCubes / DirectCubes", Scene::Cubes, kMaterials, false, 1.35};
+Comparison g_models{"EngineModels / DirectOneMaterial", Scene::Models, 1, true, -1};
+std::size_t g_directTransparentRuns = 0;
+
+// One paired repetition: the engine's world and the direct one are each built, timed and let go,
+// in an order that swaps every repetition (only one GL device lives at a time). Both must draw the
+// same wall: their covered pixels agree to within 5 % (the transparent and alpha-tested edges are
+// not the same pixels exactly).
+void Compare(benchmark::State& state, Comparison& c)
 {
-    RunDirect(state, kMaterials, false, "DirectCubes");
-}
-void EngineModels(benchmark::State& state)
-{
-    RunEngine(state, Scene::Models, "EngineModels");
-}
-void DirectOneMaterial(benchmark::State& state)
-{
-    RunDirect(state, 1, true, "DirectOneMaterial");
+    static int repetition = 0;
+    for (auto _ : state) {
+        WorldRun engine, direct;
+        auto runEngine = [&] {
+            EngineWorld world(c.scene);
+            if (world.Ok())
+                engine = TimeFrames(world, c.real, c.processor);
+        };
+        auto runDirect = [&] {
+            DirectWorld world(c.directMaterials, c.directMipmapped);
+            if (!world.Ok())
+                return;
+            world.Begin();
+            g_directTransparentRuns = std::max(g_directTransparentRuns, world.TransparentRuns());
+            direct = TimeFrames(world, c.real, c.processor);
+        };
+        if (repetition++ % 2 == 0) {
+            runEngine();
+            runDirect();
+        } else {
+            runDirect();
+            runEngine();
+        }
+        if (!engine.ok || !direct.ok) {
+            state.SkipWithError("no OpenGL device");
+            return;
+        }
+        const bool same = std::abs(engine.covered - direct.covered) * 20 <= direct.covered;
+        c.real.Record(engine.real, direct.real, same);
+        c.processor.Record(engine.processor, direct.processor, same);
+        c.engineCovered = engine.covered;
+        c.directCovered = direct.covered;
+        state.counters["engine_ms"] = engine.real * 1e3;
+        state.counters["direct_ms"] = direct.real * 1e3;
+    }
 }
 
-BENCHMARK(EngineCubes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DirectCubes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EngineModels)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DirectOneMaterial)->Unit(benchmark::kMillisecond)->UseRealTime();
+void EngineVsDirectCubes(benchmark::State& state)
+{
+    Compare(state, g_cubes);
+}
+void EngineModelsVsDirectOneMaterial(benchmark::State& state)
+{
+    Compare(state, g_models);
+}
+
+BENCHMARK(EngineVsDirectCubes)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineModelsVsDirectOneMaterial)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The device calls of one steady frame of the scene, on the recording null device.
 void PrintDeviceCalls(Scene scene, const char* name)
@@ -694,17 +742,13 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     gfx::gl::InstallHeadless();
-    bfbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     gfx::InstallBackend({});
-    const std::pair<const char*, const char*> pairs[] = {{"EngineCubes", "DirectCubes"},
-                                                         {"EngineModels", "DirectOneMaterial"}};
-    for (const auto& [engine, direct] : pairs)
-        if (const double ratio = reporter.Ratio(std::string(engine) + "/real_time", std::string(direct) + "/real_time");
-            ratio > 0)
-            std::printf("%s / %s = %.2f\n", engine, direct, ratio);
-    for (const auto& [name, pixels] : g_covered)
-        std::printf("%s: %d pixels drawn over the clear colour\n", name.c_str(), pixels);
+    for (Comparison* c : {&g_cubes, &g_models}) {
+        c->real.Print(c->label, c->target);
+        c->processor.Print(c->label);
+        std::printf("%s: %d and %d pixels drawn over the clear colour\n", c->label, c->engineCovered, c->directCovered);
+    }
     std::printf("DirectCubes: %zu draws of transparent triangle runs\n", g_directTransparentRuns);
     PrintDeviceCalls(Scene::Cubes, "EngineCubes");
     PrintDeviceCalls(Scene::Models, "EngineModels");

@@ -1,8 +1,8 @@
 #pragma once
 // Two sides of one comparison timed in alternation inside each repetition, so that whatever else
 // the shared machine does falls on both alike. Each repetition gives one ratio (the first side's
-// processor time over the second's); the report is the median of those ratios and of each side's
-// times. A ratio is only printed when every repetition's two results agreed.
+// time over the second's, processor or real); the report is the median of those ratios and of each
+// side's times. A ratio is only printed when every repetition's two results agreed.
 
 #include <algorithm>
 #include <ctime>
@@ -15,15 +15,24 @@ namespace bfbench {
 class PairedRuns
 {
 public:
+    // What the sides are timed by: the calling thread's processor time, or the real time passed,
+    // for work that other threads do too (a GL driver's rasterisers).
+    enum class Clock
+    {
+        Processor,
+        Real,
+    };
+    explicit PairedRuns(Clock clock = Clock::Processor) : clock_(clock) {}
+
     // One repetition: iterations rounds of (a, b), the order swapped every round. After the rounds,
     // untimed, same() compares what the two sides produced (for example hashes of their bytes).
     template <typename A, typename B, typename Same> void Repetition(int iterations, A&& a, B&& b, Same&& same)
     {
         double ta = 0, tb = 0;
-        auto timed = [](auto& f, double& total) {
-            const double t0 = ThreadSeconds();
+        auto timed = [this](auto& f, double& total) {
+            const double t0 = Now();
             f();
-            total += ThreadSeconds() - t0;
+            total += Now() - t0;
         };
         for (int i = 0; i < iterations; ++i) {
             if (i % 2 == 0) {
@@ -34,40 +43,56 @@ public:
                 timed(a, ta);
             }
         }
-        if (!same())
+        Record(ta / iterations, tb / iterations, same());
+    }
+
+    // One repetition that the caller timed itself with Now(): each side's time per unit of work,
+    // and whether their results agreed.
+    void Record(double a, double b, bool same)
+    {
+        if (!same)
             mismatch_ = true;
-        a_.push_back(ta / iterations);
-        b_.push_back(tb / iterations);
-        ratios_.push_back(tb > 0 ? ta / tb : 0);
+        a_.push_back(a);
+        b_.push_back(b);
+        ratios_.push_back(b > 0 ? a / b : 0);
+    }
+
+    // Seconds on this object's clock.
+    double Now() const
+    {
+        timespec t;
+        clock_gettime(clock_ == Clock::Real ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     }
 
     bool Agreed() const { return !mismatch_ && !ratios_.empty(); }
     double MedianRatio() const { return Median(ratios_); }
 
-    // "label: a ms / b ms = ratio (target <= t)" with the medians, or why there is no ratio.
-    void Print(const char* label, double target) const
+    // "label: a ms / b ms = ratio (target <= t)" with the medians, or why there is no ratio; a
+    // negative target prints none.
+    void Print(const char* label, double target = -1) const
     {
         if (!Agreed()) {
             std::printf("%s: %s\n", label, mismatch_ ? "the two sides' results differ, no ratio" : "not run");
             return;
         }
         const double ratio = MedianRatio();
-        std::printf(
-            "%s: %.2f ms / %.2f ms processor time, median ratio %.3f over %zu paired repetitions (target <= %.2f)%s\n",
-            label, Median(a_) * 1e3, Median(b_) * 1e3, ratio, ratios_.size(), target,
-            ratio <= target ? "" : "  MISSED");
+        std::string goal;
+        if (target >= 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, " (target <= %.2f)%s", target, ratio <= target ? "" : "  MISSED");
+            goal = text;
+        }
+        std::printf("%s: %.2f ms / %.2f ms %s, median ratio %.3f over %zu paired repetitions%s\n", label,
+                    Median(a_) * 1e3, Median(b_) * 1e3, clock_ == Clock::Real ? "real time" : "processor time", ratio,
+                    ratios_.size(), goal.c_str());
     }
 
 private:
-    // The processor time of the calling thread, in the kernel (page faults, copies out of the page
+    // Processor time is the calling thread's, in the kernel (page faults, copies out of the page
     // cache) and out of it: on a machine shared with builds, waiting for a processor is not the
     // work being compared.
-    static double ThreadSeconds()
-    {
-        timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
+    Clock clock_;
 
     static double Median(std::vector<double> v)
     {
