@@ -58,6 +58,11 @@ void Context::Load(void* (*getProc)(const char*))
     LoadOne(f.SamplerParameteri, getProc, "glSamplerParameteri");
     LoadOne(f.SamplerParameterfv, getProc, "glSamplerParameterfv");
     LoadOne(f.ClipControl, getProc, "glClipControl");
+    LoadOne(f.GenBuffers, getProc, "glGenBuffers");
+    LoadOne(f.DeleteBuffers, getProc, "glDeleteBuffers");
+    LoadOne(f.BindBuffer, getProc, "glBindBuffer");
+    LoadOne(f.BufferData, getProc, "glBufferData");
+    LoadOne(f.BufferSubData, getProc, "glBufferSubData");
 
     GlInfo& i = info_;
     const auto text = [](GLenum name) {
@@ -113,6 +118,8 @@ void Context::Load(void* (*getProc)(const char*))
                                 f.BindSampler && f.SamplerParameteri && f.SamplerParameterfv},
         {"vertex_array_bgra", AtLeast(i, 3, 2) || has("GL_ARB_vertex_array_bgra") || has("GL_EXT_vertex_array_bgra")},
         {"draw_range_elements", AtLeast(i, 1, 2) && f.DrawRangeElements},
+        {"vertex_buffer_object",
+         AtLeast(i, 1, 5) && f.GenBuffers && f.DeleteBuffers && f.BindBuffer && f.BufferData && f.BufferSubData},
         {"blend_equation", AtLeast(i, 1, 4) && f.BlendEquation},
         {"depth_clamp", AtLeast(i, 3, 2) || has("GL_ARB_depth_clamp") || has("GL_NV_depth_clamp")},
     };

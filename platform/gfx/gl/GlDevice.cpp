@@ -359,6 +359,7 @@ struct Sent
     std::array<Matrix, MaxUnits> texMatrix{};
     std::array<bool, MaxUnits> texArray{};
     GLuint activeUnit = 0, clientUnit = 0;
+    GLuint arrayBuffer = 0, elementBuffer = 0;
 };
 
 class GlDevice final : public null::DeviceCore
@@ -444,13 +445,36 @@ public:
         CheckErrors("UnlockRect");
     }
 
+    void OnBufferUnlocked(null::BufferCore& buffer, std::uint32_t begin, std::uint32_t end) override
+    {
+        if (buffer.backendHandle == 0) {
+            return; // made and filled whole when first drawn from
+        }
+        Activate();
+        BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, buffer.backendHandle);
+        fn_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(end - begin),
+                          buffer.Bytes().data() + begin);
+        CheckErrors("Unlock");
+    }
+
     void OnResourceDestroyed(null::ResourceCore& resource) override
     {
-        if (resource.Kind() != ResourceKind::Texture || resource.backendHandle == 0) {
+        if (resource.backendHandle == 0) {
             return;
         }
         Activate();
         const GLuint name = resource.backendHandle;
+        resource.backendHandle = 0;
+        if (resource.Kind() != ResourceKind::Texture) {
+            // GL unbinds a deleted buffer from the current bindings.
+            for (GLuint* b : {&sent_.arrayBuffer, &sent_.elementBuffer}) {
+                if (*b == name) {
+                    *b = 0;
+                }
+            }
+            fn_.DeleteBuffers(1, &name);
+            return;
+        }
         // GL unbinds a deleted texture everywhere; forget it so a new texture given the same name
         // is bound again.
         for (GLuint& b : sent_.bound) {
@@ -459,7 +483,6 @@ public:
             }
         }
         glDeleteTextures(1, &name);
-        resource.backendHandle = 0;
     }
 
 protected:
@@ -571,16 +594,24 @@ protected:
         ApplyStages(layout);
         known_ = true;
 
-        const std::uint8_t* base = draw.stream->Bytes().data();
+        // Arrays in a GL buffer are given as offsets into it, the others as addresses.
+        const GLuint vertexBuffer = RealiseBuffer(*draw.stream);
+        BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, vertexBuffer);
+        std::uintptr_t base = vertexBuffer ? 0 : reinterpret_cast<std::uintptr_t>(draw.stream->Bytes().data());
         if (draw.indexed) {
             base += static_cast<std::size_t>(draw.baseVertexIndex) * draw.stride;
         }
         SetArrays(base, draw.stride, layout);
         const GLenum mode = PrimitiveMode(draw.type);
         if (draw.indexed) {
-            const std::uint8_t* indices = draw.indices->Bytes().data() + static_cast<std::size_t>(draw.startIndex) * 2;
+            const GLuint indexBuffer = RealiseBuffer(*draw.indices);
+            BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sent_.elementBuffer, indexBuffer);
+            const std::uintptr_t indices =
+                (indexBuffer ? 0 : reinterpret_cast<std::uintptr_t>(draw.indices->Bytes().data())) +
+                static_cast<std::size_t>(draw.startIndex) * 2;
             fn_.DrawRangeElements(mode, draw.minIndex, draw.minIndex + draw.numVertices - 1,
-                                  static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT, indices);
+                                  static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT,
+                                  reinterpret_cast<const void*>(indices));
         } else {
             glDrawArrays(mode, static_cast<GLint>(draw.startVertex), static_cast<GLsizei>(draw.vertexCount));
         }
@@ -1123,23 +1154,55 @@ private:
         (void)layout;
     }
 
-    void SetArrays(const std::uint8_t* base, std::uint32_t stride, const FvfLayoutInfo& layout)
+    // A buffer the game does not rewrite between draws also lives in a GL buffer, made and filled
+    // whole when first drawn from and brought up to date on each unlock, so a draw reads it where
+    // the GL keeps it instead of having it copied out of memory again. Dynamic buffers, rewritten
+    // (often whole) between draws, are drawn from memory. Answers the GL buffer, or 0.
+    GLuint RealiseBuffer(null::BufferCore& buffer)
+    {
+        if ((buffer.Usage() & usage::Dynamic) || buffer.Size() == 0) {
+            return 0;
+        }
+        if (buffer.backendHandle == 0) {
+            GLuint name = 0;
+            fn_.GenBuffers(1, &name);
+            buffer.backendHandle = name;
+            BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, name);
+            fn_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.Size()), buffer.Bytes().data(),
+                           GL_STATIC_DRAW);
+        }
+        return buffer.backendHandle;
+    }
+
+    void BindBuffer(GLenum target, GLuint& sent, GLuint name)
+    {
+        if (sent != name || !known_) {
+            sent = name;
+            fn_.BindBuffer(target, name);
+        }
+    }
+
+    // base: the first vertex's address in memory, or its offset in the bound GL buffer.
+    void SetArrays(std::uintptr_t base, std::uint32_t stride, const FvfLayoutInfo& layout)
     {
         const auto gStride = static_cast<GLsizei>(stride);
-        glVertexPointer(3, GL_FLOAT, gStride, base + layout.position);
+        auto at = [base](std::ptrdiff_t offset) {
+            return reinterpret_cast<const void*>(base + static_cast<std::uintptr_t>(offset));
+        };
+        glVertexPointer(3, GL_FLOAT, gStride, at(layout.position));
         const bool normal = layout.normal >= 0;
         if (Differs(sent_.normalArray, normal)) {
             normal ? glEnableClientState(GL_NORMAL_ARRAY) : glDisableClientState(GL_NORMAL_ARRAY);
         }
         if (normal) {
-            glNormalPointer(GL_FLOAT, gStride, base + layout.normal);
+            glNormalPointer(GL_FLOAT, gStride, at(layout.normal));
         }
         const bool color = layout.diffuse >= 0;
         if (Differs(sent_.colorArray, color)) {
             color ? glEnableClientState(GL_COLOR_ARRAY) : glDisableClientState(GL_COLOR_ARRAY);
         }
         if (color) {
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, gStride, base + layout.diffuse);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, gStride, at(layout.diffuse));
         } else {
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f); // no vertex colour: opaque white
         }
@@ -1153,7 +1216,7 @@ private:
             }
             if (array) {
                 ClientUnit(s);
-                glTexCoordPointer(2, GL_FLOAT, gStride, base + layout.tex[set]);
+                glTexCoordPointer(2, GL_FLOAT, gStride, at(layout.tex[set]));
             }
         }
     }

@@ -45,6 +45,11 @@ struct GlFunctions
     PFNGLSAMPLERPARAMETERIPROC SamplerParameteri = nullptr;
     PFNGLSAMPLERPARAMETERFVPROC SamplerParameterfv = nullptr;
     PFNGLCLIPCONTROLPROC ClipControl = nullptr; // optional
+    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC BufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
 };
 
 // What the context offers, read once when it is made current the first time.
