@@ -63,6 +63,7 @@ void Context::Load(void* (*getProc)(const char*))
     LoadOne(f.BindBuffer, getProc, "glBindBuffer");
     LoadOne(f.BufferData, getProc, "glBufferData");
     LoadOne(f.BufferSubData, getProc, "glBufferSubData");
+    LoadOne(f.DrawRangeElementsBaseVertex, getProc, "glDrawRangeElementsBaseVertex");
 
     GlInfo& i = info_;
     const auto text = [](GLenum name) {

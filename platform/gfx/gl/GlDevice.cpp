@@ -325,6 +325,20 @@ Matrix FlipZBefore(Matrix m)
     return m;
 }
 
+// No GL object has this name; a binding recorded as it is sent again.
+constexpr GLuint NoName = 0xFFFFFFFFu;
+
+// Where the vertex arrays point: the GL buffer (0 for memory), the first vertex, the layout, and
+// per texture unit the coordinate set it reads (NoName for a unit that is off).
+struct ArraysKey
+{
+    GLuint buffer;
+    std::uintptr_t base;
+    std::uint32_t stride, fvf;
+    std::array<std::uint32_t, MaxUnits> sets;
+    bool operator==(const ArraysKey&) const = default;
+};
+
 // What was last sent to GL; `known` false sends everything at the next draw, for every unit.
 struct Sent
 {
@@ -359,7 +373,11 @@ struct Sent
     std::array<Matrix, MaxUnits> texMatrix{};
     std::array<bool, MaxUnits> texArray{};
     GLuint activeUnit = 0, clientUnit = 0;
-    GLuint arrayBuffer = 0, elementBuffer = 0;
+    GLenum matrixMode = 0;
+    GLuint arrayBuffer = NoName, elementBuffer = NoName;
+    ArraysKey arrays{};
+    bool arraysKnown = false;
+    bool colorWhite = false; // the current colour is opaque white
 };
 
 class GlDevice final : public null::DeviceCore
@@ -466,11 +484,15 @@ public:
         const GLuint name = resource.backendHandle;
         resource.backendHandle = 0;
         if (resource.Kind() != ResourceKind::Texture) {
-            // GL unbinds a deleted buffer from the current bindings.
+            // GL unbinds a deleted buffer from the current bindings and the arrays; a new buffer
+            // given the same name is bound again and the arrays pointed into it.
             for (GLuint* b : {&sent_.arrayBuffer, &sent_.elementBuffer}) {
                 if (*b == name) {
                     *b = 0;
                 }
+            }
+            if (sent_.arrays.buffer == name) {
+                sent_.arraysKnown = false;
             }
             fn_.DeleteBuffers(1, &name);
             return;
@@ -592,16 +614,18 @@ protected:
         ApplyLighting(rhw, layout);
         ApplyFog(rhw);
         ApplyStages(layout);
-        known_ = true;
 
-        // Arrays in a GL buffer are given as offsets into it, the others as addresses.
+        // Arrays in a GL buffer are given as offsets into it, the others as addresses. An indexed
+        // draw from a GL buffer hands its base vertex to the draw, so the arrays stay as they point
+        // from one such draw to the next.
         const GLuint vertexBuffer = RealiseBuffer(*draw.stream);
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, vertexBuffer);
+        const bool baseInDraw = draw.indexed && vertexBuffer != 0 && fn_.DrawRangeElementsBaseVertex;
         std::uintptr_t base = vertexBuffer ? 0 : reinterpret_cast<std::uintptr_t>(draw.stream->Bytes().data());
-        if (draw.indexed) {
+        if (draw.indexed && !baseInDraw) {
             base += static_cast<std::size_t>(draw.baseVertexIndex) * draw.stride;
         }
-        SetArrays(base, draw.stride, layout);
+        SetArrays(vertexBuffer, base, draw.stride, draw.fvf, layout);
         const GLenum mode = PrimitiveMode(draw.type);
         if (draw.indexed) {
             const GLuint indexBuffer = RealiseBuffer(*draw.indices);
@@ -609,9 +633,16 @@ protected:
             const std::uintptr_t indices =
                 (indexBuffer ? 0 : reinterpret_cast<std::uintptr_t>(draw.indices->Bytes().data())) +
                 static_cast<std::size_t>(draw.startIndex) * 2;
-            fn_.DrawRangeElements(mode, draw.minIndex, draw.minIndex + draw.numVertices - 1,
-                                  static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT,
-                                  reinterpret_cast<const void*>(indices));
+            const GLuint last = draw.minIndex + draw.numVertices - 1;
+            const auto count = static_cast<GLsizei>(draw.vertexCount);
+            if (baseInDraw) {
+                fn_.DrawRangeElementsBaseVertex(mode, draw.minIndex, last, count, GL_UNSIGNED_SHORT,
+                                                reinterpret_cast<const void*>(indices),
+                                                static_cast<GLint>(draw.baseVertexIndex));
+            } else {
+                fn_.DrawRangeElements(mode, draw.minIndex, last, count, GL_UNSIGNED_SHORT,
+                                      reinterpret_cast<const void*>(indices));
+            }
         } else {
             glDrawArrays(mode, static_cast<GLint>(draw.startVertex), static_cast<GLsizei>(draw.vertexCount));
         }
@@ -619,6 +650,11 @@ protected:
             // Colour tracking wrote vertex colours into the material.
             sent_.materialKnown = false;
         }
+        if (layout.diffuse >= 0) {
+            // A draw from a colour array leaves the current colour undefined.
+            sent_.colorWhite = false;
+        }
+        known_ = true;
         CheckErrors("Draw");
     }
 
@@ -630,6 +666,9 @@ private:
         }
         ctx_->MakeCurrent();
         fn_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        // Another device may have bound its own buffers and pointed the arrays into them.
+        sent_.arrayBuffer = sent_.elementBuffer = NoName;
+        sent_.arraysKnown = false;
         // Another device may have bound its own samplers on the shared context.
         for (std::uint32_t u = 0; u < units_; ++u) {
             fn_.BindSampler(u, samplers_[u]);
@@ -770,9 +809,12 @@ private:
     }
 
     // Loads a row-vector matrix as GL's column-major one: the memory order is the same.
-    static void Load(GLenum mode, const Matrix& m)
+    void Load(GLenum mode, const Matrix& m)
     {
-        glMatrixMode(mode);
+        if (sent_.matrixMode != mode || !known_) {
+            sent_.matrixMode = mode;
+            glMatrixMode(mode);
+        }
         glLoadMatrixf(&m.m[0][0]);
     }
 
@@ -1077,26 +1119,48 @@ private:
                 MakeCombine(alphaOp, StageStateValue(s, tss::AlphaArg1), StageStateValue(s, tss::AlphaArg2), true);
         }
         env.constant = FromArgb(RenderStateValue(rs::TextureFactor));
-        if (!Differs(sent_.env[s], env)) {
+        StageEnv& sent = sent_.env[s];
+        if (known_ && sent == env) {
             return;
         }
+        // Materials that differ in one argument are common; only the settings that changed go out.
+        const bool all = !known_;
         ActiveUnit(s);
+        auto set = [all](GLenum name, GLint& was, GLint now) {
+            if (all || was != now) {
+                was = now;
+                glTexEnvi(GL_TEXTURE_ENV, name, now);
+            }
+        };
+        auto setScale = [all](GLenum name, GLfloat& was, GLfloat now) {
+            if (all || was != now) {
+                was = now;
+                glTexEnvf(GL_TEXTURE_ENV, name, now);
+            }
+        };
         static constexpr GLenum rgbSource[3] = {GL_SRC0_RGB, GL_SRC1_RGB, GL_SRC2_RGB};
         static constexpr GLenum rgbOperand[3] = {GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB};
         static constexpr GLenum alphaSource[3] = {GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_SRC2_ALPHA};
         static constexpr GLenum alphaOperand[3] = {GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA};
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, env.rgb.mode);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, env.alpha.mode);
+        set(GL_COMBINE_RGB, sent.rgb.mode, env.rgb.mode);
+        set(GL_COMBINE_ALPHA, sent.alpha.mode, env.alpha.mode);
         for (int i = 0; i < 3; ++i) {
-            glTexEnvi(GL_TEXTURE_ENV, rgbSource[i], env.rgb.source[i]);
-            glTexEnvi(GL_TEXTURE_ENV, rgbOperand[i], env.rgb.operand[i]);
-            glTexEnvi(GL_TEXTURE_ENV, alphaSource[i], env.alpha.source[i]);
-            glTexEnvi(GL_TEXTURE_ENV, alphaOperand[i],
-                      env.alpha.operand[i] == GL_SRC_COLOR ? GL_SRC_ALPHA : env.alpha.operand[i]);
+            set(rgbSource[i], sent.rgb.source[i], env.rgb.source[i]);
+            set(rgbOperand[i], sent.rgb.operand[i], env.rgb.operand[i]);
+            set(alphaSource[i], sent.alpha.source[i], env.alpha.source[i]);
+            // The record keeps the stage's operand; GL takes its alpha form.
+            if (all || sent.alpha.operand[i] != env.alpha.operand[i]) {
+                sent.alpha.operand[i] = env.alpha.operand[i];
+                glTexEnvi(GL_TEXTURE_ENV, alphaOperand[i],
+                          env.alpha.operand[i] == GL_SRC_COLOR ? GL_SRC_ALPHA : env.alpha.operand[i]);
+            }
         }
-        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, env.rgb.scale);
-        glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, env.alpha.scale);
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env.constant.data());
+        setScale(GL_RGB_SCALE, sent.rgb.scale, env.rgb.scale);
+        setScale(GL_ALPHA_SCALE, sent.alpha.scale, env.alpha.scale);
+        if (all || sent.constant != env.constant) {
+            sent.constant = env.constant;
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env.constant.data());
+        }
     }
 
     // Filters and addressing belong to the stage here and to the texture in GL: each unit has a
@@ -1182,9 +1246,20 @@ private:
         }
     }
 
-    // base: the first vertex's address in memory, or its offset in the bound GL buffer.
-    void SetArrays(std::uintptr_t base, std::uint32_t stride, const FvfLayoutInfo& layout)
+    // base: the first vertex's address in memory, or its offset in the bound GL buffer. Arrays
+    // that would point where they already do are left alone.
+    void SetArrays(GLuint buffer, std::uintptr_t base, std::uint32_t stride, std::uint32_t fvf,
+                   const FvfLayoutInfo& layout)
     {
+        ArraysKey key{buffer, base, stride, fvf, {}};
+        for (std::uint32_t s = 0; s < units_; ++s) {
+            key.sets[s] = sent_.unitOn[s] ? StageStateValue(s, tss::TexCoordIndex) : NoName;
+        }
+        if (known_ && sent_.arraysKnown && sent_.arrays == key) {
+            return;
+        }
+        sent_.arrays = key;
+        sent_.arraysKnown = true;
         const auto gStride = static_cast<GLsizei>(stride);
         auto at = [base](std::ptrdiff_t offset) {
             return reinterpret_cast<const void*>(base + static_cast<std::uintptr_t>(offset));
@@ -1203,8 +1278,9 @@ private:
         }
         if (color) {
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, gStride, at(layout.diffuse));
-        } else {
+        } else if (!sent_.colorWhite || !known_) {
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f); // no vertex colour: opaque white
+            sent_.colorWhite = true;
         }
         for (std::uint32_t s = 0; s < units_; ++s) {
             const std::uint32_t index = StageStateValue(s, tss::TexCoordIndex);
