@@ -240,6 +240,72 @@ TEST_F(GlDeviceTest, IndexedDrawReadsFromTheBaseVertex)
     vb->Release();
 }
 
+// Buffers that are not dynamic are drawn from copies the GL keeps: a part rewritten after a draw
+// must reach the next draw, and a buffer made after another was released (the GL may give it the
+// same name) must draw its own vertices.
+TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
+{
+    FlatState();
+    auto quads = [](std::uint32_t left, std::uint32_t right) {
+        std::vector<RhwColor> v;
+        for (auto [x0, color] : {std::pair{0, left}, std::pair{32, right}}) {
+            const float l = x0 - 0.5f, r = x0 + 32 - 0.5f, t = -0.5f, b = 63.5f;
+            v.insert(v.end(),
+                     {{l, t, 0.5f, 1, color}, {r, t, 0.5f, 1, color}, {r, b, 0.5f, 1, color}, {l, b, 0.5f, 1, color}});
+        }
+        return v;
+    };
+    auto makeVertices = [&](const std::vector<RhwColor>& v) {
+        VertexBuffer* vb = nullptr;
+        EXPECT_EQ(device->CreateVertexBuffer(static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)), 0, FvfRhwColor,
+                                             Pool::Managed, &vb),
+                  Ok);
+        std::uint8_t* p = nullptr;
+        EXPECT_EQ(vb->Lock(0, 0, &p, 0), Ok);
+        std::memcpy(p, v.data(), v.size() * sizeof(RhwColor));
+        vb->Unlock();
+        return vb;
+    };
+    IndexBuffer* ib = nullptr;
+    const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof idx, 0, Format::Index16, Pool::Managed, &ib), Ok);
+    std::uint8_t* p = nullptr;
+    ASSERT_EQ(ib->Lock(0, 0, &p, 0), Ok);
+    std::memcpy(p, idx, sizeof idx);
+    ib->Unlock();
+    device->SetVertexShader(FvfRhwColor);
+    device->SetIndices(ib, 0);
+
+    VertexBuffer* vb = makeVertices(quads(0xFFFF0000u, 0xFF00FF00u));
+    device->SetStreamSource(0, vb, sizeof(RhwColor));
+    ClearAll();
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{0, 255, 0}));
+    // The right quad's vertices only, turned blue.
+    const auto blue = quads(0xFFFF0000u, 0xFF0000FFu);
+    ASSERT_EQ(vb->Lock(4 * sizeof(RhwColor), 4 * sizeof(RhwColor), &p, 0), Ok);
+    std::memcpy(p, blue.data() + 4, 4 * sizeof(RhwColor));
+    vb->Unlock();
+    ClearAll();
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{0, 0, 255}));
+
+    device->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+    VertexBuffer* other = makeVertices(quads(0xFFFFFFFFu, 0xFFFFFF00u));
+    device->SetStreamSource(0, other, sizeof(RhwColor));
+    ClearAll();
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 255, 255}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{255, 255, 0}));
+    device->SetIndices(nullptr, 0);
+    device->SetStreamSource(0, nullptr, 0);
+    other->Release();
+    ib->Release();
+}
+
 TEST_F(GlDeviceTest, LineListsAndTriangleStripsDraw)
 {
     FlatState();
