@@ -195,17 +195,24 @@ TEST_F(GlDeviceTest, DiscardRefilledBufferDrawsItsOwnDataEachTime)
     vb->Release();
 }
 
+// Eight pre-transformed vertices: a 32 x 64 quad at x 0 in one colour, then one at x 32 in another.
+std::vector<RhwColor> TwoQuads(std::uint32_t left, std::uint32_t right)
+{
+    std::vector<RhwColor> v;
+    for (auto [x0, color] : {std::pair{0, left}, std::pair{32, right}}) {
+        const float l = x0 - 0.5f, r = x0 + 32 - 0.5f, t = -0.5f, b = 63.5f;
+        v.insert(v.end(),
+                 {{l, t, 0.5f, 1, color}, {r, t, 0.5f, 1, color}, {r, b, 0.5f, 1, color}, {l, b, 0.5f, 1, color}});
+    }
+    return v;
+}
+
 TEST_F(GlDeviceTest, IndexedDrawReadsFromTheBaseVertex)
 {
     FlatState();
     // Vertices 0..3 are a red quad on the left, 4..7 a green one on the right; the indices name
     // 0..3 and the base vertex 4 moves the draw onto the green one.
-    std::vector<RhwColor> v;
-    for (auto [x0, color] : {std::pair{0, 0xFFFF0000u}, std::pair{32, 0xFF00FF00u}}) {
-        const float l = x0 - 0.5f, r = x0 + 32 - 0.5f, t = -0.5f, b = 63.5f;
-        v.insert(v.end(),
-                 {{l, t, 0.5f, 1, color}, {r, t, 0.5f, 1, color}, {r, b, 0.5f, 1, color}, {l, b, 0.5f, 1, color}});
-    }
+    const std::vector<RhwColor> v = TwoQuads(0xFFFF0000u, 0xFF00FF00u);
     VertexBuffer* vb = nullptr;
     ASSERT_EQ(device->CreateVertexBuffer(static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)), 0, FvfRhwColor,
                                          Pool::Managed, &vb),
@@ -246,15 +253,6 @@ TEST_F(GlDeviceTest, IndexedDrawReadsFromTheBaseVertex)
 TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
 {
     FlatState();
-    auto quads = [](std::uint32_t left, std::uint32_t right) {
-        std::vector<RhwColor> v;
-        for (auto [x0, color] : {std::pair{0, left}, std::pair{32, right}}) {
-            const float l = x0 - 0.5f, r = x0 + 32 - 0.5f, t = -0.5f, b = 63.5f;
-            v.insert(v.end(),
-                     {{l, t, 0.5f, 1, color}, {r, t, 0.5f, 1, color}, {r, b, 0.5f, 1, color}, {l, b, 0.5f, 1, color}});
-        }
-        return v;
-    };
     auto makeVertices = [&](const std::vector<RhwColor>& v) {
         VertexBuffer* vb = nullptr;
         EXPECT_EQ(device->CreateVertexBuffer(static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)), 0, FvfRhwColor,
@@ -276,14 +274,14 @@ TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
     device->SetVertexShader(FvfRhwColor);
     device->SetIndices(ib, 0);
 
-    VertexBuffer* vb = makeVertices(quads(0xFFFF0000u, 0xFF00FF00u));
+    VertexBuffer* vb = makeVertices(TwoQuads(0xFFFF0000u, 0xFF00FF00u));
     device->SetStreamSource(0, vb, sizeof(RhwColor));
     ClearAll();
     ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
     EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
     EXPECT_EQ(Pixel(48, 32), (Rgb{0, 255, 0}));
     // The right quad's vertices only, turned blue.
-    const auto blue = quads(0xFFFF0000u, 0xFF0000FFu);
+    const auto blue = TwoQuads(0xFFFF0000u, 0xFF0000FFu);
     ASSERT_EQ(vb->Lock(4 * sizeof(RhwColor), 4 * sizeof(RhwColor), &p, 0), Ok);
     std::memcpy(p, blue.data() + 4, 4 * sizeof(RhwColor));
     vb->Unlock();
@@ -294,7 +292,7 @@ TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
 
     device->SetStreamSource(0, nullptr, 0);
     vb->Release();
-    VertexBuffer* other = makeVertices(quads(0xFFFFFFFFu, 0xFFFFFF00u));
+    VertexBuffer* other = makeVertices(TwoQuads(0xFFFFFFFFu, 0xFFFFFF00u));
     device->SetStreamSource(0, other, sizeof(RhwColor));
     ClearAll();
     ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
