@@ -14,8 +14,7 @@ inline bool MakeParentFolder(const std::string& path)
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (error) {
-        std::fprintf(stderr, "make_content: cannot create the folder of %s: %s\n", path.c_str(),
-                     error.message().c_str());
+        std::fprintf(stderr, "cannot create the folder of %s: %s\n", path.c_str(), error.message().c_str());
         return false;
     }
     return true;

@@ -1,94 +1,22 @@
 #include "tools/content/ContentSounds.h"
 
-#include <sndfile.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <string_view>
 #include <vector>
 
-#include "services/base/SafeFile.h"
 #include "services/base/qwXml.h"
 #include "tools/content/ContentFiles.h"
+#include "tools/content/SoundWriter.h"
 
 namespace content {
 
 namespace {
 
-constexpr int kRate = 22050;
-
-// libsndfile writes into this buffer through its virtual I/O, so the finished file can go to disk
-// through the safe file replacement in one piece.
-struct MemoryFile
-{
-    std::vector<std::uint8_t> bytes;
-    sf_count_t position = 0;
-
-    static sf_count_t Length(void* self)
-    {
-        return static_cast<sf_count_t>(static_cast<MemoryFile*>(self)->bytes.size());
-    }
-    static sf_count_t Seek(sf_count_t offset, int whence, void* self)
-    {
-        auto* f = static_cast<MemoryFile*>(self);
-        const sf_count_t base = whence == SEEK_CUR ? f->position : whence == SEEK_END ? Length(self) : 0;
-        if (base + offset < 0)
-            return -1;
-        f->position = base + offset;
-        return f->position;
-    }
-    static sf_count_t Read(void* out, sf_count_t count, void* self)
-    {
-        auto* f = static_cast<MemoryFile*>(self);
-        const sf_count_t available = std::max<sf_count_t>(0, Length(self) - f->position);
-        const sf_count_t n = std::min(count, available);
-        if (n > 0)
-            std::memcpy(out, f->bytes.data() + f->position, static_cast<std::size_t>(n));
-        f->position += n;
-        return n;
-    }
-    static sf_count_t Write(const void* in, sf_count_t count, void* self)
-    {
-        auto* f = static_cast<MemoryFile*>(self);
-        if (count <= 0)
-            return 0;
-        const auto end = static_cast<std::size_t>(f->position + count);
-        if (end > f->bytes.size())
-            f->bytes.resize(end);
-        std::memcpy(f->bytes.data() + f->position, in, static_cast<std::size_t>(count));
-        f->position += count;
-        return count;
-    }
-    static sf_count_t Tell(void* self) { return static_cast<MemoryFile*>(self)->position; }
-};
-
-// Mono samples in -1..1 as a file of the given libsndfile format at kRate.
-bool WriteSound(const std::string& path, int format, const std::vector<float>& samples)
-{
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 1;
-    info.format = format;
-    SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write, &MemoryFile::Tell};
-    MemoryFile memory;
-    bool ok = false;
-    if (SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory)) {
-        const auto frames = static_cast<sf_count_t>(samples.size());
-        ok = sf_writef_float(file, samples.data(), frames) == frames;
-        ok = sf_close(file) == 0 && ok;
-    }
-    if (!ok || !MakeParentFolder(path) ||
-        !qw::WriteFileSafely(
-            path, std::string_view(reinterpret_cast<const char*>(memory.bytes.data()), memory.bytes.size()))) {
-        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+constexpr int kRate = kSoundRate;
 
 // A plucked note: a tone with one overtone, a short attack and an exponential fade.
 void AddNote(std::vector<float>& samples, double start, double seconds, double hertz, double level)
@@ -171,9 +99,7 @@ bool WriteStations(const std::string& folder)
         for (std::size_t i = 0; i < station.tracks.size(); ++i) {
             const std::string path =
                 folder + "/" + OnDisk(station.directory) + "/Track" + std::to_string(i + 1) + ".ogg";
-            ok = WriteSound(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
-                            Track(station.base, station.tracks[i], station.beat)) &&
-                 ok;
+            ok = WriteSound(path, SoundFormat::OggVorbis, Track(station.base, station.tracks[i], station.beat)) && ok;
         }
     }
     const std::string path = folder + "/Data/Stations.xml";
@@ -193,7 +119,7 @@ bool WriteSounds(const std::string& folder)
         click[i] = static_cast<float>(0.6 * std::sin(2 * M_PI * 2000 * t) * std::exp(-t / 0.006) +
                                       0.3 * std::sin(2 * M_PI * 700 * t) * std::exp(-t / 0.015));
     }
-    return WriteSound(folder + "/Sounds/button_click.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, click);
+    return WriteSound(folder + "/Sounds/button_click.wav", SoundFormat::Wav16, click);
 }
 
 } // namespace content

@@ -1,6 +1,5 @@
 #pragma once
-// The sounds of the demo data tree, synthesised: short tones, encoded with libsndfile in memory
-// and written through the safe file replacement.
+// The sounds of the demo data tree, synthesised: short tones and tracks.
 
 #include <string>
 

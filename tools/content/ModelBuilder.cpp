@@ -1,5 +1,6 @@
 #include "tools/content/ModelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/QM_Material.h"
@@ -114,6 +115,119 @@ QM_GeoObject& ModelBuilder::AddBox(const std::string& name, const Vec3& size, co
     if (parent)
         geo.parent = parent;
     return geo;
+}
+
+QM_GeoObject& ModelBuilder::AddCylinder(const std::string& name, float radius, float length, int axis,
+                                        const Vec3& position, int sides, const char* parent)
+{
+    sides = std::max(sides, 3);
+    // Ring points in the plane of the two other axes, in the order that keeps the faces
+    // counter-clockwise seen from outside whatever the axis.
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    const float half = length * 0.5f;
+    std::vector<Vec3> vertices;
+    for (int end = 0; end < 2; ++end)
+        for (int k = 0; k < sides; ++k) {
+            const double angle = 2.0 * M_PI * k / sides;
+            Vec3 v{};
+            v[std::size_t(axis)] = end == 0 ? -half : half;
+            v[std::size_t(a)] = radius * static_cast<float>(std::cos(angle));
+            v[std::size_t(b)] = radius * static_cast<float>(std::sin(angle));
+            vertices.push_back(v);
+        }
+    std::vector<std::array<std::int32_t, 3>> faces;
+    for (int k = 0; k < sides; ++k) {
+        const int next = (k + 1) % sides;
+        faces.push_back({k, next, sides + next});
+        faces.push_back({k, sides + next, sides + k});
+    }
+    // The two caps as fans.
+    for (int k = 1; k + 1 < sides; ++k) {
+        faces.push_back({0, k + 1, k});
+        faces.push_back({sides, sides + k, sides + k + 1});
+    }
+    QM_GeoObject& geo = AddMesh(name, vertices, faces, position);
+    if (parent)
+        geo.parent = parent;
+    return geo;
+}
+
+QM_GeoObject& ModelBuilder::AddWedge(const std::string& name, const Vec3& size, float frontHeight, const Vec3& position,
+                                     const char* parent)
+{
+    const float x = size[0] * 0.5f, y = size[1] * 0.5f, z = size[2] * 0.5f;
+    const float front = -z + size[2] * std::clamp(frontHeight, 0.0f, 1.0f);
+    std::vector<Vec3> vertices;
+    std::vector<std::array<std::int32_t, 3>> faces;
+    if (front <= -z) {
+        // A triangular prism: the top edge at the back, the front a sharp edge on the floor.
+        vertices = {{-x, -y, -z}, {x, -y, -z}, {-x, -y, z}, {-x, y, -z}, {x, y, -z}, {-x, y, z}};
+        faces = {{0, 3, 4}, {0, 4, 1}, {0, 1, 2}, {3, 5, 4}, {0, 2, 5}, {0, 5, 3}, {1, 4, 5}, {1, 5, 2}};
+    } else {
+        vertices = {{-x, -y, -z}, {x, -y, -z},    {x, y, -z},    {-x, y, -z},
+                    {-x, -y, z},  {x, -y, front}, {x, y, front}, {-x, y, z}};
+        faces = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                 {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    }
+    QM_GeoObject& geo = AddMesh(name, vertices, faces, position);
+    if (parent)
+        geo.parent = parent;
+    return geo;
+}
+
+std::int32_t ModelBuilder::AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse)
+{
+    if (!file_->GetMaterialList())
+        file_->SetMaterialList(std::make_unique<QM_MaterialList>());
+    QM_MaterialList& list = *file_->GetMaterialList();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const QM_Material* m = list.GetMaterial(i);
+        const QM_Texture* map = m ? m->GetTexture(0) : nullptr;
+        if (map && map->bitmap.value_or("") == bitmap && m->diffuse == diffuse)
+            return i;
+    }
+    auto material = std::make_unique<QM_Material>();
+    material->name = bitmap;
+    material->materialClass = "Standard";
+    material->ambient = diffuse;
+    material->diffuse = diffuse;
+    material->refNo = list.GetCount();
+    auto map = std::make_unique<QM_Texture>();
+    map->name = "diffuse";
+    map->mapClass = "Bitmap";
+    map->bitmap = bitmap;
+    map->amount = 1.0f;
+    map->mapKind = 1; // diffuse
+    map->uTiling = map->vTiling = 1.0f;
+    material->maps->Append(std::move(map));
+    const std::int32_t ref = list.GetCount();
+    list.Append(std::move(material));
+    return ref;
+}
+
+void ModelBuilder::SetMaterial(QM_GeoObject& geo, std::int32_t material, float scale)
+{
+    QM_Mesh& mesh = geo.mesh;
+    mesh.materialRef = material;
+    mesh.tverts.clear();
+    mesh.tfaces.clear();
+    for (const QM_Face& f : mesh.faces) {
+        const QM_Point3& p0 = mesh.vertices[std::size_t(f.a)];
+        const QM_Point3& p1 = mesh.vertices[std::size_t(f.b)];
+        const QM_Point3& p2 = mesh.vertices[std::size_t(f.c)];
+        const float e1[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+        const float e2[3] = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+        const float n[3] = {std::fabs(e1[1] * e2[2] - e1[2] * e2[1]), std::fabs(e1[2] * e2[0] - e1[0] * e2[2]),
+                            std::fabs(e1[0] * e2[1] - e1[1] * e2[0])};
+        const int major = n[0] >= n[1] && n[0] >= n[2] ? 0 : n[1] >= n[2] ? 1 : 2;
+        const int u = major == 0 ? 1 : 0, v = major == 2 ? 1 : 2;
+        const std::int32_t first = static_cast<std::int32_t>(mesh.tverts.size());
+        for (const QM_Point3* p : {&p0, &p1, &p2}) {
+            const float c[3] = {p->x, p->y, p->z};
+            mesh.tverts.push_back({c[u] * scale, c[v] * scale, 0.0f});
+        }
+        mesh.tfaces.push_back({first, first + 1, first + 2});
+    }
 }
 
 void ModelBuilder::SetTexture(QM_GeoObject& geo, const std::string& bitmap)

@@ -1,11 +1,12 @@
 #pragma once
-// Writes working model files in code: geometry objects (boxes and raw meshes), rigid bodies with
+// Writes working model files in code: geometry objects (boxes, cylinders, wedges and raw meshes),
+// rigid bodies with
 // children, solvers with their constraints, springs, dashpots, disabled pairs, attachment points,
-// lights and textured materials. Values are what a model needs to behave, not arbitrary fill, so
-// generators, tests, fuzz seeds and benchmarks all build from it. The game never links it.
+// lights and textured materials with their texture coordinates. Values are what a model needs to behave, not arbitrary
+// fill, so generators, tests, fuzz seeds and benchmarks all build from it. The game never links it.
 //
-// Positions and vectors are in the model's own frame (y up). Each Add returns the record so a
-// caller can change any field before saving.
+// Positions and vectors are in the model's own frame (scenery is authored y up, vehicles z up).
+// Each Add returns the record so a caller can change any field before saving.
 
 #include <array>
 #include <cstdint>
@@ -38,9 +39,25 @@ public:
     // A closed box of the given full size centred on its node, which stands at the position.
     QM_GeoObject& AddBox(const std::string& name, const Vec3& size, const Vec3& position = {0, 0, 0},
                          const char* parent = nullptr);
+    // A closed cylinder of the radius and full length along the axis (0 x, 1 y, 2 z) centred on its
+    // node, its round side made of the given number of flat faces (at least 3).
+    QM_GeoObject& AddCylinder(const std::string& name, float radius, float length, int axis,
+                              const Vec3& position = {0, 0, 0}, int sides = 12, const char* parent = nullptr);
+    // A wedge centred on its node: the box of the size with its top sloping down towards +x, where
+    // it keeps frontHeight (a fraction of the height, 0 to 1; 0 gives a triangular prism). Blades,
+    // scoops, hoods and windscreens.
+    QM_GeoObject& AddWedge(const std::string& name, const Vec3& size, float frontHeight = 0.0f,
+                           const Vec3& position = {0, 0, 0}, const char* parent = nullptr);
     // A geometry object of raw vertices and faces (three vertex indices each, kept as given).
     QM_GeoObject& AddMesh(const std::string& name, const std::vector<Vec3>& vertices,
                           const std::vector<std::array<std::int32_t, 3>>& faces, const Vec3& position = {0, 0, 0});
+    // A "Standard" material whose diffuse map is the bitmap (offsets 0, tiling 1), made once per
+    // bitmap and colour; the material's reference number.
+    std::int32_t AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse = 0xFFFFFFFF);
+    // Draws the geometry object with the material and gives it a texture-coordinate set: every face
+    // corner takes its vertex projected along the face's dominant normal axis, times scale (repeats
+    // per unit of length), so boxes, cylinders and wedges are mapped without stretching.
+    void SetMaterial(QM_GeoObject& geo, std::int32_t material, float scale = 1.0f);
     // A material whose diffuse map is the bitmap; the geometry object draws with it.
     void SetTexture(QM_GeoObject& geo, const std::string& bitmap);
 

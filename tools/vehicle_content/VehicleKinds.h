@@ -1,0 +1,56 @@
+#pragma once
+// The ten drivable machines of the demo data tree as the generator describes them: where each
+// model lives and the numbers its parameter file is derived from. Models are authored z up, the
+// chassis with x forward and y left; wheel 1 is the front left one, then front right, then back.
+
+#include <string>
+#include <vector>
+
+#include "tools/content/ModelBuilder.h"
+
+namespace vehicle_content {
+
+using content::Vec3;
+
+struct WheelSpot
+{
+    float x, y;
+};
+
+struct KindSpec
+{
+    const char* folder;    // under "Resources": "Ventura"
+    const char* file;      // "Ventura": the model, parameter file and texture name
+    float chassisMass;     // of "body_sim", which the suspension carries
+    Vec3 chassisSize;      // the chassis box
+    float chassisBottom;   // height of its underside above the ground at rest
+    float chassisX = 0.0f; // where its centre sits along x
+    float wheelRadius;
+    float wheelWidth;
+    std::vector<WheelSpot> wheels;
+    int steeredWheels; // the first ones steer
+    std::vector<int> drivenWheels;
+    float torque; // engine torque, Nm
+    float maximumRPM;
+    std::vector<float> gears;
+    float primaryRatio;
+    float suspensionLength;
+    float suspensionStrength;
+    float frontalArea;
+    float maxSteeringAngle;    // degrees
+    float angularPower = 0.0f; // turning on the spot (tracked machines)
+    float angularMaxVelocity = 0.0f;
+    bool tipVector = false; // the scoopers' [Application] section
+    Vec3 tip{0.0f, 0.0f, 0.0f};
+    bool externalFrontWheels = false; // the loaders' front wheels ride on "front_sim"
+};
+
+// The height of wheel i's suspension hardpoint above the ground when the vehicle stands still.
+float RestHardpointHeight(const KindSpec& spec);
+// Centre height of the chassis box.
+float ChassisCentreZ(const KindSpec& spec);
+
+const std::vector<KindSpec>& Kinds();
+const KindSpec* FindKind(const std::string& file);
+
+} // namespace vehicle_content
