@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/QM_File.h"
+#include "model/QM_GeoObject.h"
 #include "model/QM_Material.h"
 #include "model/QM_MaterialList.h"
 #include "model/QM_Texture.h"
@@ -30,7 +31,9 @@
 #include "platform/physics/vehicle/RaycastVehicle.h"
 #include "render/mesh/MeshManager.h"
 #include "render/scene/qw3DObject.h"
+#include "render/manager/qwGraphicsManager.h"
 #include "render/images/qwBmpImage.h"
+#include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
 #include "services/files/qwFileManager.h"
 #include "tests/render/manager/GraphicsTestHelpers.h"
@@ -49,7 +52,7 @@ int RunTool(const char* variable, const std::string& argument, std::string* outp
     const char* tool = std::getenv(variable);
     if (!tool)
         return -1;
-    const std::string command = "'" + std::string(tool) + "' '" + argument + "'";
+    const std::string command = "'" + std::string(tool) + "' '" + argument + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return -1;
@@ -100,6 +103,8 @@ protected:
         meshes_ = std::make_unique<MeshManager>();
         cwd_ = std::make_unique<bftest::ScopedCurrentDir>(first_->Path());
         PhysicalObject::SetLightEffects(false);
+        // As the application runs: texture names are looked up as the materials give them.
+        qwGraphicsManager::SetGraphicsFolder("");
     }
     void TearDown() override
     {
@@ -109,6 +114,7 @@ protected:
         bftest::NullGraphicsTest::TearDown();
         physics_.reset();
         cwd_.reset();
+        qwGraphicsManager::SetGraphicsFolder("Graphics\\");
     }
 
     static inline std::unique_ptr<bftest::TempDir> first_, second_;
@@ -271,7 +277,14 @@ TEST_P(KindModelTest, HasEveryPartItsKindLooksUp)
     const KindCase& c = GetParam();
     // Written with the folders and letter case the kind asks for.
     EXPECT_TRUE(fs::is_regular_file(c.model));
-    PhysicalObject object(c.model);
+    std::unique_ptr<PhysicalObject> built;
+    {
+        // Every texture is found in the model folder's "Maps" while the model is built.
+        qw::DiagnosticsCapture messages;
+        built = std::make_unique<PhysicalObject>(c.model);
+        EXPECT_EQ(messages.output, "");
+    }
+    PhysicalObject& object = *built;
     QM_File* file = object.GetModelFile();
     ASSERT_NE(file, nullptr);
 
@@ -329,5 +342,281 @@ TEST_P(KindModelTest, HasEveryPartItsKindLooksUp)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindModelTest, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.kind); });
+
+// The tracks hang under the chassis's display proxy, so each is a node of its own in a group (a
+// mesh instance builds no child tree), drawn with a first texture-coordinate set whose v the
+// vehicle scrolls from offset 0.
+TEST_F(VehicleContentTest, TracksAreScrollableNodesUnderTheChassisDisplay)
+{
+    for (const char* model : {"Resources/Excavator/Excavator.qmf", "Resources/Bulldozer/Bulldozer.qmf"}) {
+        SCOPED_TRACE(model);
+        PhysicalObject object(model);
+        QM_File* file = object.GetModelFile();
+        ASSERT_NE(file, nullptr);
+        const PhysicsBody* chassis = object.FindBody("body_sim");
+        ASSERT_NE(chassis, nullptr);
+        qw3DObject* display = chassis->GetPrimitives().at(0)->GetDisplayObject();
+        ASSERT_NE(display, nullptr);
+        for (const char* track : {"left_track", "right_track"}) {
+            qw3DObject* node = object.GetModel()->FindByName(std::string(track) + " Instance");
+            ASSERT_NE(node, nullptr) << track;
+            ASSERT_NE(node->GetParent(), nullptr);
+            EXPECT_EQ(node->GetParent()->GetParent(), display) << track;
+            const QM_GeoObject* geo = nullptr;
+            for (const QM_GeoObject* g : file->GeoObjects())
+                if (g && std::string(g->GetName()) == track)
+                    geo = g;
+            ASSERT_NE(geo, nullptr) << track;
+            EXPECT_FALSE(geo->mesh.tverts.empty());
+            EXPECT_TRUE(geo->mesh.channelTVerts.empty());
+            const QM_Material* material = file->GetMaterialList()->GetMaterial(geo->mesh.materialRef);
+            ASSERT_NE(material, nullptr);
+            const QM_Texture* map = material->GetTexture(0);
+            ASSERT_NE(map, nullptr);
+            EXPECT_EQ(map->uOffset, 0.0f);
+            EXPECT_EQ(map->vOffset, 0.0f);
+        }
+    }
+}
+
+// ---- Parameter files ----
+
+struct ParameterCase
+{
+    const char* path; // the model path with ".hkv"
+    int wheels;
+    bool angularDriving;
+    bool tipVector;
+    bool externalFrontWheels;
+};
+
+const ParameterCase kParameters[] = {
+    {"Resources/CraneWreckingBall/CraneWreckingBall.hkv", 4, false, false, false},
+    {"Resources/CraneSpecial/CraneSpecial.hkv", 4, false, false, false},
+    {"Resources/CraneHook/CraneHook.hkv", 4, false, false, false},
+    {"Resources/Ventura/Ventura.hkv", 4, false, false, false},
+    {"Resources/DumpTruck/DumpTruck.hkv", 6, false, true, false},
+    {"Resources/FlatbedTruck/FlatbedTruck.hkv", 6, false, false, false},
+    {"Resources/FrontEndLoader/FrontEndLoader.hkv", 4, false, true, true},
+    {"Resources/FrontEndFork/FrontEndFork.hkv", 4, false, false, true},
+    {"Resources/Excavator/Excavator.hkv", 4, true, true, false},
+    {"Resources/Bulldozer/Bulldozer.hkv", 4, true, true, false},
+};
+
+class ParameterFileTest : public VehicleContentTest, public ::testing::WithParamInterface<ParameterCase>
+{
+};
+
+// The checker reports what tuning would want to know and nothing to fix.
+TEST_P(ParameterFileTest, ChecksWithInfoLinesOnly)
+{
+    const ParameterCase& c = GetParam();
+    std::string report;
+    EXPECT_EQ(RunTool("BF_HKV_CHECK", (first_->Path() / c.path).string(), &report), 0) << report;
+    std::istringstream lines(report);
+    int info = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("INFO: ", 0), 0u) << line;
+        info += line.rfind("INFO: ", 0) == 0;
+    }
+    EXPECT_GT(info, 0);
+}
+
+TEST_P(ParameterFileTest, MatchesItsModelAndKind)
+{
+    const ParameterCase& c = GetParam();
+    kit::hkKeyValueVehicleSetup setup;
+    ASSERT_TRUE(setup.ReadFile(c.path));
+    EXPECT_EQ(setup.GetFloat("General", "NumberOfWheels"), static_cast<float>(c.wheels));
+    EXPECT_EQ(setup.GetFloat("Chassis", "CoordinateSystem"), 0.0f);
+    for (const char* axis : {"ExtraGravityX", "ExtraGravityY", "ExtraGravityZ"})
+        EXPECT_EQ(setup.GetFloat("Aerodynamics", axis), 0.0f);
+    EXPECT_EQ(setup.GetFloat("AngularDriving", "Power") != 0.0f, c.angularDriving);
+    EXPECT_EQ(setup.GetFloat("AngularDriving", "MaxVelocity") > 0.0f, c.angularDriving);
+    EXPECT_EQ(setup.GetStore().count("Application") == 1, c.tipVector);
+    if (c.tipVector) {
+        // Horizontal while the load sits level.
+        EXPECT_EQ(setup.GetFloat("Application", "TipVectorZ"), 0.0f);
+        const float x = setup.GetFloat("Application", "TipVectorX"), y = setup.GetFloat("Application", "TipVectorY");
+        EXPECT_NEAR(x * x + y * y, 1.0f, 1e-5f);
+    }
+    for (int w = 1; w <= c.wheels; ++w) {
+        const float x = setup.GetFloat("Suspension", kit::hkKeyValueVehicleSetup::WheelKey(w, "HardpointX"));
+        const float y = setup.GetFloat("Suspension", kit::hkKeyValueVehicleSetup::WheelKey(w, "HardpointY"));
+        const float z = setup.GetFloat("Suspension", kit::hkKeyValueVehicleSetup::WheelKey(w, "HardpointZ"));
+        if (c.externalFrontWheels && w <= 2) {
+            // An offset straight up from the wheel centre, which the loader places.
+            EXPECT_EQ(x, 0.0f);
+            EXPECT_EQ(y, 0.0f);
+            EXPECT_GT(z, 0.0f);
+        } else {
+            // Left wheels (odd numbers) at +y, right ones at -y.
+            EXPECT_EQ(y > 0.0f, w % 2 == 1) << w;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ParameterFileTest, ::testing::ValuesIn(kParameters),
+                         [](const ::testing::TestParamInfo<ParameterCase>& info) {
+                             std::string name = fs::path(info.param.path).stem().string();
+                             return name;
+                         });
+
+// ---- Sounds, interiors and textures, found from their spellings in the kinds ----
+
+const char* const kSoundNames[] = {
+    "Sounds/crane_loop.wav",
+    "Sounds/crane_park_brake.wav",
+    "Sounds/crane_park_release.wav",
+    "Sounds/horn.wav",
+    "Sounds/crane_cab_rotate.wav",
+    "Sounds/crane_arm_extend.wav",
+    "Sounds/crane_arm.wav",
+    "Sounds/crane_outrigger.wav",
+    "Sounds/crane_outrigger_stop.wav",
+    "Sounds/crane_cable.wav",
+    "Sounds\\Special\\special1.wav",
+    "Sounds\\Special\\special2.wav",
+    "Sounds\\Special\\special3.wav",
+    "Sounds\\Special\\special4.wav",
+    "Sounds/crane_hook_attach.wav",
+    "Sounds/crane_hook_release.wav",
+    "Sounds/sedan_loop.wav",
+    "Sounds/loader_park_brake.wav",
+    "Sounds/excavator_park_release.wav",
+    "Sounds/dumptruck_loop.wav",
+    "Sounds/beep.wav",
+    "Sounds/truck_brake.wav",
+    "Sounds/air_brake.wav",
+    "Sounds/truck_horn.wav",
+    "Sounds/dumptruck_bedloop.wav",
+    "Sounds/dumptruck_bedstop.wav",
+    "Sounds/frontendloader_loop.wav",
+    "Sounds/loader_park_release.wav",
+    "Sounds/horn2.wav",
+    "Sounds/loader_arm.wav",
+    "Sounds/excavator_loop.wav",
+    "Sounds/excavator_park_brake.wav",
+    "Sounds/excavator_cab_rotate.wav",
+    "Sounds/excavator_arm.wav",
+    "Sounds/excavator_forearm.wav",
+    "Sounds/bulldozer_loop.wav",
+    "Sounds/bulldozer_park_brake.wav",
+    "Sounds/bulldozer_park_release.wav",
+    "Sounds/bulldozer_blade.wav",
+};
+
+std::uint32_t Le(const std::string& bytes, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
+    return v;
+}
+
+TEST_F(VehicleContentTest, EverySoundIsAShortSixteenBitWave)
+{
+    EXPECT_EQ(std::size(kSoundNames), 39u);
+    for (const char* name : kSoundNames) {
+        SCOPED_TRACE(name);
+        std::string path;
+        ASSERT_TRUE(qw::FindPath(name, path));
+        // Written with the spelling asked for; only '\' needed turning.
+        EXPECT_EQ(path, qw::ToDiskSeparators(name));
+        const std::string bytes = ReadBytes(path);
+        ASSERT_GE(bytes.size(), 44u);
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(Le(bytes, 20, 2), 1u);  // PCM
+        EXPECT_EQ(Le(bytes, 22, 2), 1u);  // mono
+        EXPECT_EQ(Le(bytes, 34, 2), 16u); // bits per sample
+        audio::Pcm pcm;
+        std::string error;
+        ASSERT_TRUE(audio::DecodeWavFile(path, pcm, error)) << error;
+        EXPECT_GT(pcm.Frames(), 0u);
+        EXPECT_LE(pcm.Frames(), static_cast<std::size_t>(pcm.rate) * 2);
+        // The engine pitch is scaled from the loop's own rate.
+        if (std::string(name).find("_loop.wav") != std::string::npos)
+            EXPECT_EQ(pcm.rate, 22050);
+    }
+}
+
+TEST_F(VehicleContentTest, InteriorsAreFoundFromTheirLowerCaseNamesAndShowWithoutColliding)
+{
+    for (const char* name :
+         {"resources\\levels\\models\\crane_interior.qmf", "resources\\levels\\models\\dumptruck_interior.qmf",
+          "resources\\levels\\models\\frontendloader_interior.qmf", "resources\\levels\\models\\excavator_interior.qmf",
+          "resources\\levels\\models\\bulldozer_interior.qmf"}) {
+        SCOPED_TRACE(name);
+        std::string path;
+        ASSERT_TRUE(qw::FindPath(name, path));
+        EXPECT_EQ(path.rfind("Resources/Levels/Models/", 0), 0u);
+        PhysicalObject interior(path);
+        ASSERT_NE(interior.GetModelFile(), nullptr);
+        ASSERT_EQ(interior.GetBodyCount(), 1);
+        const PhysicsBody* body = interior.GetBody(0);
+        ASSERT_EQ(body->GetPrimitives().size(), 1u);
+        EXPECT_TRUE(body->GetPrimitives()[0]->GetPrimitive()->IsPhantom());
+        // The shell with the pieces in a group under it.
+        qw3DObject* shell = body->GetPrimitives()[0]->GetDisplayObject();
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->GetChildCount(), 1u);
+        interior.Update(kFrame);
+        EXPECT_TRUE(body->GetRigidBody()->IsFixed());
+    }
+}
+
+TEST_F(VehicleContentTest, TexturesAreWhereTheModelsAndTheCableLookForThem)
+{
+    std::string cable;
+    ASSERT_TRUE(qw::FindPath("Resources\\Crane\\maps\\Cable.bmp", cable));
+    qwBmpImage image;
+    EXPECT_TRUE(image.ReadFile(cable));
+    EXPECT_GT(image.GetWidth(), 0u);
+    // Every bitmap a model's materials name is in that model's "Maps" folder, which the model
+    // loader searches while it builds the meshes.
+    for (const char* model :
+         {"Resources/CraneWreckingBall/CraneWreckingBall.qmf", "Resources/CraneSpecial/CraneSpecial.qmf",
+          "Resources/CraneHook/CraneHook.qmf", "Resources/Ventura/Ventura.qmf", "Resources/DumpTruck/DumpTruck.qmf",
+          "Resources/FlatbedTruck/FlatbedTruck.qmf", "Resources/FrontEndLoader/FrontEndLoader.qmf",
+          "Resources/FrontEndFork/FrontEndFork.qmf", "Resources/Excavator/Excavator.qmf",
+          "Resources/Bulldozer/Bulldozer.qmf", "Resources/Levels/Models/crane_interior.qmf"}) {
+        SCOPED_TRACE(model);
+        QM_File file(model);
+        ASSERT_TRUE(file.Load(model));
+        const QM_MaterialList* materials = file.GetMaterialList();
+        ASSERT_NE(materials, nullptr);
+        ASSERT_GT(materials->GetCount(), 0);
+        for (int i = 0; i < materials->GetCount(); ++i) {
+            const QM_Texture* map = materials->GetMaterial(i)->GetTexture(0);
+            ASSERT_NE(map, nullptr);
+            const std::string bitmap = (fs::path(model).parent_path() / "Maps" / map->bitmap.value_or("")).string();
+            qwBmpImage texture;
+            EXPECT_TRUE(texture.ReadFile(bitmap)) << bitmap;
+        }
+    }
+}
+
+// A rebuild regenerates the same bytes, wherever it writes.
+TEST_F(VehicleContentTest, TwoRunsWriteIdenticalFiles)
+{
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(first_->Path())) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path relative = fs::relative(entry.path(), first_->Path());
+        SCOPED_TRACE(relative.string());
+        ASSERT_TRUE(fs::is_regular_file(second_->Path() / relative));
+        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(second_->Path() / relative));
+        ++files;
+    }
+    int secondFiles = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(second_->Path()))
+        secondFiles += entry.is_regular_file();
+    EXPECT_EQ(files, secondFiles);
+    // Ten models and parameter files with a texture each, five interiors with theirs, the cable
+    // and 39 sounds.
+    EXPECT_EQ(files, 10 * 3 + 5 + 1 + 1 + 39);
+}
 
 } // namespace
