@@ -17,8 +17,13 @@ namespace {
 using content::MakeNodeTM;
 using content::ModelBuilder;
 
+// Hinge axes. A hinge's motor turns its second body positively about the axis (right-hand rule)
+// for a positive speed, and the handlers' speeds are negative, so a positive drive turns it
+// positively. Raising an arm that reaches forward is a turn about -y; turning left about +z.
 const Vec3 kUp{0.0f, 0.0f, 1.0f};
-const Vec3 kAcross{0.0f, 1.0f, 0.0f}; // transverse hinges: booms, arms, beds, blades
+const Vec3 kDown{0.0f, 0.0f, -1.0f};
+const Vec3 kLeftward{0.0f, 1.0f, 0.0f};
+const Vec3 kRightward{0.0f, -1.0f, 0.0f};
 const Vec3 kAlong{1.0f, 0.0f, 0.0f};
 
 Vec3 Add(const Vec3& a, const Vec3& b)
@@ -311,28 +316,29 @@ bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad l
 
     const Vec3 cabPivot{-1.5f, 0.0f, top};
     v.Box("crane_cab", 1500.0f, {2.6f, 2.2f, 1.8f}, {-1.5f, 0.0f, top + 0.95f});
-    v.Hinge("Cab_Hinge", "body_sim", "crane_cab", cabPivot, kUp, 0.0f, 0.0f);
+    // "Cab Left" drives it negatively.
+    v.Hinge("Cab_Hinge", "body_sim", "crane_cab", cabPivot, kDown, 0.0f, 0.0f);
     v.Trim(m.AddWedge("crane_cab_hood", {1.2f, 2.0f, 0.8f}, 0.3f, {3.3f, 0.0f, 0.8f}));
 
     const float boomZ = top + 2.1f;
     const Vec3 boomPivot{-2.6f, 0.0f, boomZ};
     const Vec3 tip{4.6f, 0.0f, boomZ};
     v.Beam("boom_sim", 800.0f, boomPivot, {4.2f, 0.0f, boomZ}, 0.6f, 0.6f, boomPivot);
-    v.Hinge("Arm_Hinge", "crane_cab", "boom_sim", boomPivot, kAcross, 0.0f, 1.2f);
+    v.Hinge("Arm_Hinge", "crane_cab", "boom_sim", boomPivot, kRightward, 0.0f, 1.2f);
     v.Beam("boom_extension_sim", 400.0f, {tip[0] - 6.8f, 0.0f, boomZ}, tip, 0.42f, 0.42f, tip);
     m.AddPrismatic(v.Solver(), "PrismaticLowerArm", "boom_sim", "boom_extension_sim", kAlong, 0.0f, 8.0f);
 
-    // The outrigger legs stand out sideways above the wheels; each swings down about a lengthwise
-    // axis until its foot pad stands on the ground.
-    const float legZ = top - 0.4f;
+    // The outrigger legs stand out sideways low on the carrier; each swings down about a
+    // lengthwise axis until its foot pad stands on the ground and lifts the wheels.
+    const float legZ = top - 0.9f;
     const float legX[4] = {2.2f, 2.2f, -4.1f, -4.1f};
     const float legSide[4] = {1.0f, -1.0f, 1.0f, -1.0f};
     for (int i = 0; i < 4; ++i) {
         const std::string name = "outrigger" + std::to_string(i + 1) + "_sim";
         const Vec3 pivot{legX[i], legSide[i] * 1.25f, legZ};
-        const Vec3 foot{legX[i], legSide[i] * 2.45f, legZ};
+        const Vec3 foot{legX[i], legSide[i] * 2.65f, legZ};
         QM_HavokRigidBody& leg = v.Beam(name, 120.0f, pivot, foot, 0.3f, 0.3f, pivot);
-        v.Part(leg, m.AddBox(name + "_pad", {0.6f, 0.5f, 0.15f}, Sub(Add(foot, {0.0f, 0.0f, -0.22f}), pivot)));
+        v.Part(leg, m.AddBox(name + "_pad", {0.6f, 0.5f, 0.15f}, Sub(Add(foot, {0.0f, 0.0f, -0.2f}), pivot)));
         // Folded out of the way at the upper limit; lowering swings the pad down to the ground.
         const float outward = legSide[i];
         v.Hinge("Outrigger" + std::to_string(i + 1) + "_Hinge", "body_sim", name, pivot, {outward, 0.0f, 0.0f}, -1.3f,
@@ -404,11 +410,13 @@ bool WriteTruck(const std::string& gameFolder, const KindSpec& spec, bool dump)
             bed,
             m.AddBox("scoop_zone", {length - 0.4f, 2.0f * half - 0.3f, wall - 0.1f}, {0.0f, 0.0f, wall * 0.5f + 0.05f}),
             true);
-        v.Hinge("bed_hinge", "body_sim", "bed_sim", {bedBack, 0.0f, top}, kAcross, 0.0f, 0.9f);
+        // Raising drives it negatively: the front end lifts towards the lower limit.
+        v.Hinge("bed_hinge", "body_sim", "bed_sim", {bedBack, 0.0f, top}, kLeftward, -0.9f, 0.0f);
         const Vec3 gate{bedBack - 0.1f, 0.0f, top + 0.1f + wall * 0.5f};
         const Vec3 gatePivot{bedBack - 0.1f, 0.0f, top + 0.1f + wall};
         v.Box("tailgate_sim", 150.0f, {0.12f, 2.0f * half, wall}, gatePivot, Sub(gate, gatePivot));
-        v.Hinge("tailgate_hinge", "bed_sim", "tailgate_sim", gatePivot, kAcross, 0.0f, 1.2f);
+        // Driven negatively while the bed rises, which swings its foot out backwards.
+        v.Hinge("tailgate_hinge", "bed_sim", "tailgate_sim", gatePivot, kLeftward, 0.0f, 1.2f);
         const float rim = top + 0.1f + wall;
         v.Edges(bedBack + 0.1f, bedFront - 0.2f, half - 0.15f, rim);
         v.Point("dump 0", {bedBack, half - 0.3f, top + 0.3f});
@@ -435,12 +443,13 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
     v.Wheels(spec);
     const Vec3 frontCentre{1.2f, 0.0f, 1.25f};
     v.Box("front_sim", 3000.0f, {2.2f, 2.0f, 0.9f}, frontCentre);
-    v.Hinge("front_hinge", "body_sim", "front_sim", {0.0f, 0.0f, 1.25f}, kUp, -0.6f, 0.6f);
+    // Steering left drives it negatively.
+    v.Hinge("front_hinge", "body_sim", "front_sim", {0.0f, 0.0f, 1.25f}, kDown, -0.6f, 0.6f);
 
     const Vec3 armPivot{1.6f, 0.0f, 2.1f};
     const Vec3 armTip{3.7f, 0.0f, 1.1f};
     v.Beam("scoop_arm_sim", 600.0f, armPivot, armTip, 1.4f, 0.3f, armPivot);
-    v.Hinge("scoop_arm_hinge", "front_sim", "scoop_arm_sim", armPivot, kAcross, -0.3f, 1.0f);
+    v.Hinge("scoop_arm_hinge", "front_sim", "scoop_arm_sim", armPivot, kRightward, -0.3f, 1.0f);
 
     const std::string tool = scoop ? "scoop" : "fork_sim";
     const Vec3 toolPivot = armTip;
@@ -467,7 +476,7 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
         v.Part(body, m.AddBox("fork_tine_left", {1.4f, 0.12f, 0.08f}, Add(local, {0.0f, 0.6f, 0.0f})));
         v.Part(body, m.AddBox("fork_tine_right", {1.4f, 0.12f, 0.08f}, Add(local, {0.0f, -0.6f, 0.0f})));
     }
-    v.Hinge("scoop_hinge", "scoop_arm_sim", tool, toolPivot, kAcross, -0.8f, 0.9f);
+    v.Hinge("scoop_hinge", "scoop_arm_sim", tool, toolPivot, kRightward, -0.8f, 0.9f);
     v.CommonPoints(spec, {0.6f, 0.4f, 2.3f}, {-2.8f, 0.7f, 2.4f});
     v.DisableOwnPairs();
     return v.Save(ModelPath(gameFolder, spec));
@@ -504,13 +513,13 @@ bool WriteExcavator(const std::string& gameFolder, const KindSpec& spec)
     const Vec3 elbow{3.6f, 0.0f, top + 2.8f};
     const Vec3 wrist{4.9f, 0.0f, top + 0.4f};
     v.Beam("upperarm_sim", 900.0f, shoulder, elbow, 0.5f, 0.5f, shoulder);
-    v.Hinge("upperarm_hinge", "cab_sim", "upperarm_sim", shoulder, kAcross, -0.6f, 0.7f);
+    v.Hinge("upperarm_hinge", "cab_sim", "upperarm_sim", shoulder, kRightward, -0.6f, 0.7f);
     v.Beam("forearm_sim", 500.0f, elbow, wrist, 0.4f, 0.4f, elbow);
-    v.Hinge("forearm_hinge", "upperarm_sim", "forearm_sim", elbow, kAcross, -0.8f, 0.8f);
+    v.Hinge("forearm_hinge", "upperarm_sim", "forearm_sim", elbow, kRightward, -0.8f, 0.8f);
     QM_GeoObject& bucket = m.AddWedge("bucket_group", {1.0f, 1.2f, 0.9f}, 0.0f, wrist);
     Shift(bucket, {0.3f, 0.0f, -0.5f});
     v.Body(bucket, 300.0f, wrist);
-    v.Hinge("bucket_hinge", "forearm_sim", "bucket_group", wrist, kAcross, -1.2f, 1.2f);
+    v.Hinge("bucket_hinge", "forearm_sim", "bucket_group", wrist, kRightward, -1.2f, 1.2f);
 
     v.Edges(wrist[0] - 0.15f, wrist[0] + 0.75f, 0.55f, wrist[2] - 0.05f);
     v.Point("dump 0", {wrist[0] + 0.8f, 0.4f, wrist[2] - 0.9f});
@@ -535,7 +544,7 @@ bool WriteBulldozer(const std::string& gameFolder, const KindSpec& spec)
     QM_GeoObject& blade = m.AddWedge("blade_sim", {0.5f, 3.4f, 1.3f}, 0.0f, pivot);
     Shift(blade, {0.9f, 0.0f, -0.35f});
     v.Body(blade, 1200.0f, pivot);
-    v.Hinge("blade_hinge", "body_sim", "blade_sim", pivot, kAcross, -0.3f, 0.5f);
+    v.Hinge("blade_hinge", "body_sim", "blade_sim", pivot, kRightward, -0.3f, 0.5f);
 
     std::vector<Vec3> points = VehicleModel::Row(11, pivot[0] + 0.95f, 1.6f, 0.12f);
     const std::vector<Vec3> upper = VehicleModel::Row(11, pivot[0] + 0.8f, 1.6f, 0.45f);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,9 +26,12 @@
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "platform/audio/SoundFile.h"
+#include "platform/physics/Constraints.h"
 #include "platform/physics/Intersection.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Subspace.h"
+#include "platform/physics/Types.h"
+#include "platform/physics/vehicle/ExternalBodySuspension.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
 #include "render/mesh/MeshManager.h"
 #include "render/scene/qw3DObject.h"
@@ -45,6 +49,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.0f / 30.0f;
+
+struct Vec3f
+{
+    float x, y, z;
+};
 
 // Runs a tool given by an environment variable; its exit status and what it printed.
 int RunTool(const char* variable, const std::string& argument, std::string* output = nullptr)
@@ -109,7 +118,8 @@ protected:
     void TearDown() override
     {
         // The mesh cache keys on the registry's files: it goes before them.
-        meshes_->Clear();
+        if (meshes_)
+            meshes_->Clear();
         meshes_.reset();
         bftest::NullGraphicsTest::TearDown();
         physics_.reset();
@@ -260,6 +270,11 @@ const KindCase kKinds[] = {
      "body_sim"},
 };
 
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.kind;
+}
+
 class KindModelTest : public VehicleContentTest, public ::testing::WithParamInterface<KindCase>
 {
 };
@@ -402,6 +417,11 @@ const ParameterCase kParameters[] = {
     {"Resources/Excavator/Excavator.hkv", 4, true, true, false},
     {"Resources/Bulldozer/Bulldozer.hkv", 4, true, true, false},
 };
+
+void PrintTo(const ParameterCase& c, std::ostream* os)
+{
+    *os << c.path;
+}
 
 class ParameterFileTest : public VehicleContentTest, public ::testing::WithParamInterface<ParameterCase>
 {
@@ -596,6 +616,298 @@ TEST_F(VehicleContentTest, TexturesAreWhereTheModelsAndTheCableLookForThem)
         }
     }
 }
+
+// ---- Driving on the generated model and parameters ----
+
+// A kind's model and parameter file built into a physics vehicle the way the vehicle base builds
+// its own: the model stood up (its z up turned to the world's y up about "body_sim"), standing on
+// a ground plane, the wheel bodies out of collisions, the file read, validated and built by the
+// kind's selections, and the loaders' front wheels hung from the front frame.
+class DrivenModel
+{
+public:
+    DrivenModel(Physics& physics, const std::string& model, int wheels, int steeringKind, int suspensionKind,
+                int vehicleKind)
+        : physics_(physics), solver_(*physics.GetActiveSubspace())
+    {
+        object_ = std::make_unique<PhysicalObject>(model);
+        PhysicsBody* chassis = object_->FindBody("body_sim");
+        if (!chassis)
+            return;
+        const qwVector3 at = chassis->GetRigidBody()->GetPosition();
+        const float half = std::sqrt(0.5f);
+        object_->RotateAbout(chassis, -half, 0.0f, 0.0f, half);
+        // The model's ground (z = 0) is now at -height: lift it onto the plane.
+        object_->Translate(0.0f, at.z + 0.02f, -at.z);
+        ground_ = physics.AddPlane(0.0f, qwVector3(0.0f, 1.0f, 0.0f));
+        solver_.AddBody(*ground_);
+        std::vector<kit::RigidBody*> bodies;
+        for (int i = 1; i <= wheels; ++i) {
+            PhysicsBody* wheel = object_->FindBody("wheel" + std::to_string(i) + "_sim");
+            if (!wheel)
+                return;
+            physics.RemoveBodyFromCollisions(wheel->GetRigidBody());
+            bodies.push_back(wheel->GetRigidBody());
+        }
+        const std::string parameters = model.substr(0, model.size() - 4) + ".hkv";
+        qw::DiagnosticsCapture report;
+        setup_.SetSegmentCastSolver(&solver_);
+        if (!setup_.ReadFile(parameters))
+            return;
+        setup_.Validate();
+        vehicle_ = setup_.Build(&input, chassis->GetRigidBody(), bodies, steeringKind, suspensionKind, vehicleKind);
+        if (!vehicle_)
+            return;
+        if (auto* external = dynamic_cast<kit::ExternalBodySuspension*>(setup_.GetSuspension())) {
+            const kit::RigidBody* front = object_->FindBody("front_sim")->GetRigidBody();
+            external->SetExternalBody(object_->FindBody("front_sim")->GetRigidBody());
+            for (int i = 0; i < 2; ++i) {
+                const qwVector3 p = bodies[std::size_t(i)]->GetPosition();
+                external->SetExternalPoint(i,
+                                           kit::Rotate(kit::Conjugate(front->GetRotation()), p - front->GetPosition()));
+            }
+        }
+        physics.AddAction(vehicle_);
+    }
+    ~DrivenModel()
+    {
+        if (vehicle_)
+            physics_.RemoveAction(vehicle_);
+    }
+
+    kit::RaycastVehicle* Vehicle() const { return vehicle_; }
+    PhysicalObject& Object() const { return *object_; }
+    kit::RigidBody* Chassis() const { return object_->FindBody("body_sim")->GetRigidBody(); }
+    // Along the chassis's forward axis, on the ground.
+    float Heading() const
+    {
+        const qwVector3 f = kit::Rotate(Chassis()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f));
+        return std::atan2(-f.z, f.x);
+    }
+    float Up() const { return kit::Rotate(Chassis()->GetRotation(), qwVector3(0.0f, 0.0f, 1.0f)).y; }
+    float SpeedKmh() const { return Chassis()->GetLinearVelocity().Length() * 3.6f; }
+
+    void Frames(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) {
+            physics_.StepOnce(kFrame, 2);
+            object_->Update(kFrame);
+        }
+    }
+
+    kit::BrakingAnalogDriverInput input;
+
+private:
+    Physics& physics_;
+    kit::IntersectionSolver solver_;
+    std::unique_ptr<PhysicalObject> object_;
+    kit::RigidBody* ground_ = nullptr;
+    kit::hkKeyValueVehicleSetup setup_;
+    kit::RaycastVehicle* vehicle_ = nullptr;
+};
+
+constexpr float kDegrees = 180.0f / 3.1415927f;
+
+TEST_F(VehicleContentTest, SedanDrivesTurnsAndBrakesOnItsOwnModelAndParameters)
+{
+    DrivenModel sedan(*physics_, "Resources/Ventura/Ventura.qmf", 4, 1, 0, 0);
+    ASSERT_NE(sedan.Vehicle(), nullptr);
+    sedan.Frames(1.0f); // settles on its springs
+    const qwVector3 start = sedan.Chassis()->GetPosition();
+    const float heading = sedan.Heading();
+    EXPECT_NEAR(sedan.SpeedKmh(), 0.0f, 0.5f);
+
+    // The forward key's analog scale is negative.
+    sedan.input.acceleration = -1.0f;
+    sedan.Frames(10.0f);
+    const qwVector3 moved = sedan.Chassis()->GetPosition() - start;
+    EXPECT_GE(moved.x * std::cos(heading) - moved.z * std::sin(heading), 10.0f);
+    EXPECT_GT(sedan.Up(), 0.95f);
+
+    // Full left at speed.
+    const float before = sedan.Heading();
+    sedan.input.steering = 1.0f;
+    sedan.Frames(3.0f);
+    float turned = (sedan.Heading() - before) * kDegrees;
+    turned = std::remainder(turned, 360.0f);
+    EXPECT_GE(turned, 20.0f);
+    EXPECT_GT(sedan.Up(), 0.9f);
+
+    // The brake key holds 0.9.
+    sedan.input.steering = 0.0f;
+    sedan.input.acceleration = 0.0f;
+    sedan.input.brake = 0.9f;
+    sedan.Frames(6.0f);
+    EXPECT_LT(sedan.SpeedKmh(), 0.5f);
+}
+
+struct DriveCase
+{
+    const char* model;
+    int wheels, steeringKind, suspensionKind, vehicleKind;
+};
+
+const DriveCase kDrives[] = {
+    {"Resources/CraneWreckingBall/CraneWreckingBall.qmf", 4, 1, 0, 0},
+    {"Resources/CraneSpecial/CraneSpecial.qmf", 4, 1, 0, 0},
+    {"Resources/CraneHook/CraneHook.qmf", 4, 1, 0, 0},
+    {"Resources/Ventura/Ventura.qmf", 4, 1, 0, 0},
+    {"Resources/DumpTruck/DumpTruck.qmf", 6, 1, 0, 0},
+    {"Resources/FlatbedTruck/FlatbedTruck.qmf", 6, 1, 0, 0},
+    {"Resources/FrontEndLoader/FrontEndLoader.qmf", 4, 2, 1, 0},
+    {"Resources/FrontEndFork/FrontEndFork.qmf", 4, 2, 1, 0},
+    {"Resources/Excavator/Excavator.qmf", 4, 0, 0, 1},
+    {"Resources/Bulldozer/Bulldozer.qmf", 4, 0, 0, 1},
+};
+
+void PrintTo(const DriveCase& c, std::ostream* os)
+{
+    *os << c.model;
+}
+
+class KindDriveTest : public VehicleContentTest, public ::testing::WithParamInterface<DriveCase>
+{
+};
+
+// Every machine rests level on its suspension and drives forward under full throttle.
+TEST_P(KindDriveTest, RestsLevelAndDrivesForward)
+{
+    const DriveCase& c = GetParam();
+    DrivenModel machine(*physics_, c.model, c.wheels, c.steeringKind, c.suspensionKind, c.vehicleKind);
+    ASSERT_NE(machine.Vehicle(), nullptr);
+    machine.Frames(2.0f);
+    EXPECT_GT(machine.Up(), 0.99f);
+    EXPECT_LT(machine.SpeedKmh(), 0.5f);
+    for (int i = 0; i < c.wheels; ++i)
+        EXPECT_TRUE(machine.Vehicle()->GetWheelInfo(i).inContact) << i;
+    const qwVector3 start = machine.Chassis()->GetPosition();
+    const float heading = machine.Heading();
+    machine.input.acceleration = -1.0f;
+    machine.Frames(10.0f);
+    const qwVector3 moved = machine.Chassis()->GetPosition() - start;
+    EXPECT_GE(moved.x * std::cos(heading) - moved.z * std::sin(heading), 10.0f);
+    EXPECT_GT(machine.Up(), 0.95f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindDriveTest, ::testing::ValuesIn(kDrives),
+                         [](const ::testing::TestParamInfo<DriveCase>& info) {
+                             return fs::path(info.param.model).stem().string();
+                         });
+
+// ---- Joints move the way their controls are named ----
+
+struct JointCase
+{
+    const char* label;
+    const char* model;
+    int wheels, steeringKind, suspensionKind, vehicleKind;
+    const char* hinge;
+    float speed, gain; // as the kind's handler sets them
+    int drive;         // what the handler drives for the named control
+    Vec3f tip;         // a point of the hinge's second body, from its origin along the model's axes
+    Vec3f way;         // where that point must go: the model's x forward, y left, z up
+};
+
+const char* const kCrane = "Resources/CraneWreckingBall/CraneWreckingBall.qmf";
+const char* const kDump = "Resources/DumpTruck/DumpTruck.qmf";
+const char* const kLoader = "Resources/FrontEndLoader/FrontEndLoader.qmf";
+const char* const kExcavator = "Resources/Excavator/Excavator.qmf";
+const char* const kDozer = "Resources/Bulldozer/Bulldozer.qmf";
+
+const JointCase kJoints[] = {
+    {"RaiseBed", kDump, 6, 1, 0, 0, "bed_hinge", -0.5f, 8000.0f, -100, {2.5f, 0, 0}, {0, 0, 1}},
+    {"OpenTailgate", kDump, 6, 1, 0, 0, "tailgate_hinge", 5.0f, 1.0f, -100, {0, 0, -1.0f}, {-1, 0, 0}},
+    {"RaiseCraneArm", kCrane, 4, 1, 0, 0, "Arm_Hinge", -0.3f, 12000.0f, 100, {6.0f, 0, 0}, {0, 0, 1}},
+    {"LowerLeftOutrigger", kCrane, 4, 1, 0, 0, "Outrigger1_Hinge", -2.875f, 7000.0f, -100, {0, 1.4f, 0}, {0, 0, -1}},
+    {"LowerRightOutrigger", kCrane, 4, 1, 0, 0, "Outrigger4_Hinge", -2.875f, 7000.0f, -100, {0, -1.4f, 0}, {0, 0, -1}},
+    {"CraneCabLeft", kCrane, 4, 1, 0, 0, "Cab_Hinge", -0.5f, 1800.0f, -300, {1.3f, 0, 0}, {0, 1, 0}},
+    {"RaiseLoaderArm", kLoader, 4, 2, 1, 0, "scoop_arm_hinge", -0.25f, 8000.0f, 100, {2.1f, 0, -1.0f}, {0, 0, 1}},
+    {"TiltScoopUp", kLoader, 4, 2, 1, 0, "scoop_hinge", -0.75f, 2000.0f, 100, {1.1f, 0, -0.8f}, {0, 0, 1}},
+    {"FoldLoaderLeft", kLoader, 4, 2, 1, 0, "front_hinge", -0.5f, 2000.0f, -100, {1.1f, 0, 0}, {0, 1, 0}},
+    {"ExcavatorCabLeft", kExcavator, 4, 0, 0, 1, "body_hinge", -2.0f, 500.0f, 100, {1.5f, 0, 0}, {0, 1, 0}},
+    {"RaiseUpperArm", kExcavator, 4, 0, 0, 1, "upperarm_hinge", -0.56f, 3000.0f, 100, {2.7f, 0, 1.8f}, {0, 0, 1}},
+    {"RaiseForearm", kExcavator, 4, 0, 0, 1, "forearm_hinge", -1.1f, 4000.0f, 100, {1.3f, 0, -2.4f}, {0, 0, 1}},
+    {"TiltBucketUp", kExcavator, 4, 0, 0, 1, "bucket_hinge", -1.1f, 2000.0f, 100, {0.8f, 0, -0.95f}, {0, 0, 1}},
+    {"RaiseBlade", kDozer, 4, 0, 0, 1, "blade_hinge", -0.5f, 2000.0f, 100, {0.9f, 0, -0.95f}, {0, 0, 1}},
+};
+
+void PrintTo(const JointCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class JointTest : public VehicleContentTest, public ::testing::WithParamInterface<JointCase>
+{
+};
+
+// Idle hinges hold where they are, as their controllers lock them while the drive is 0.
+void HoldIdleHinges(DrivenModel& machine)
+{
+    for (const auto& controller : machine.Object().GetControllers())
+        if (auto* idle = dynamic_cast<HingeController*>(controller.get())) {
+            const float angle = idle->GetHinge()->GetAngle();
+            idle->GetHinge()->SetLimits(angle, angle);
+            idle->GetHinge()->SetLimitsEnabled(true);
+            idle->GetHinge()->Finish();
+        }
+}
+
+// Unlocks the hinge to its limits as created and drives it by the hinge controller's law: motor
+// speed -(drive x 0.01 x speed), gain 40 x factor.
+void Drive(HingeController& hinge, float speed, float gain, int drive)
+{
+    kit::HingeConstraint* joint = hinge.GetHinge();
+    float lo = 0, hi = 0;
+    hinge.GetLimits(lo, hi);
+    joint->SetLimits(lo, hi);
+    joint->SetLimitsEnabled(lo < hi);
+    joint->SetMotor(-(static_cast<float>(drive) * 0.01f * speed), 40.0f * gain);
+    joint->Finish();
+    hinge.GetBody2()->GetRigidBody()->SetActive(true);
+}
+
+TEST_P(JointTest, MovesItsPartTheWayTheControlSays)
+{
+    const JointCase& c = GetParam();
+    DrivenModel machine(*physics_, c.model, c.wheels, c.steeringKind, c.suspensionKind, c.vehicleKind);
+    ASSERT_NE(machine.Vehicle(), nullptr);
+    HoldIdleHinges(machine);
+    machine.Frames(1.0f);
+    auto* hinge = dynamic_cast<HingeController*>(machine.Object().FindController(c.hinge));
+    ASSERT_NE(hinge, nullptr);
+    kit::RigidBody* part = hinge->GetBody2()->GetRigidBody();
+    // The model's axes in the world: x stays, y (left) is -z, z (up) is y.
+    const qwVector3 tip(c.tip.x, c.tip.y, c.tip.z);
+    auto where = [&] { return part->GetPosition() + kit::Rotate(part->GetRotation(), tip); };
+    const qwVector3 before = where();
+    Drive(*hinge, c.speed, c.gain, c.drive);
+    machine.Frames(1.0f);
+    const qwVector3 moved = where() - before;
+    const qwVector3 way = kit::Rotate(machine.Chassis()->GetRotation(), qwVector3(c.way.x, c.way.y, c.way.z));
+    EXPECT_GT(Dot(moved, way), 0.1f);
+}
+
+// Lowered together, the outriggers stand on the ground and lift the crane off its springs.
+TEST_F(VehicleContentTest, LoweredOutriggersLiftTheCrane)
+{
+    DrivenModel crane(*physics_, kCrane, 4, 1, 0, 0);
+    ASSERT_NE(crane.Vehicle(), nullptr);
+    HoldIdleHinges(crane);
+    crane.Frames(1.0f);
+    const float resting = crane.Chassis()->GetPosition().y;
+    for (int i = 1; i <= 4; ++i) {
+        auto* hinge =
+            dynamic_cast<HingeController*>(crane.Object().FindController("Outrigger" + std::to_string(i) + "_Hinge"));
+        ASSERT_NE(hinge, nullptr);
+        Drive(*hinge, -2.875f, 7000.0f, -100);
+    }
+    crane.Frames(3.0f);
+    EXPECT_GT(crane.Chassis()->GetPosition().y - resting, 0.1f);
+    EXPECT_GT(crane.Up(), 0.99f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, JointTest, ::testing::ValuesIn(kJoints),
+                         [](const ::testing::TestParamInfo<JointCase>& info) { return std::string(info.param.label); });
 
 // A rebuild regenerates the same bytes, wherever it writes.
 TEST_F(VehicleContentTest, TwoRunsWriteIdenticalFiles)
