@@ -909,6 +909,58 @@ TEST_F(VehicleContentTest, LoweredOutriggersLiftTheCrane)
 INSTANTIATE_TEST_SUITE_P(Controls, JointTest, ::testing::ValuesIn(kJoints),
                          [](const ::testing::TestParamInfo<JointCase>& info) { return std::string(info.param.label); });
 
+// The scoopers' tip vector, in their load body's frame, lies level while the load sits level and
+// points down once the load is tipped to pour.
+struct TipCase
+{
+    const char* label;
+    const char* model;
+    int wheels, steeringKind, suspensionKind, vehicleKind;
+    const char* hinge;
+    float speed, gain;
+    int drive; // tipping
+};
+
+const TipCase kTips[] = {
+    {"DumpTruckBed", kDump, 6, 1, 0, 0, "bed_hinge", -0.5f, 8000.0f, -100},
+    {"LoaderScoop", kLoader, 4, 2, 1, 0, "scoop_hinge", -0.75f, 2000.0f, -100},
+    {"ExcavatorBucket", kExcavator, 4, 0, 0, 1, "bucket_hinge", -1.1f, 2000.0f, -100},
+};
+
+void PrintTo(const TipCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class TipTest : public VehicleContentTest, public ::testing::WithParamInterface<TipCase>
+{
+};
+
+TEST_P(TipTest, TipVectorTurnsDownWhenTheLoadIsTipped)
+{
+    const TipCase& c = GetParam();
+    kit::hkKeyValueVehicleSetup parameters;
+    const std::string model = c.model;
+    ASSERT_TRUE(parameters.ReadFile(model.substr(0, model.size() - 4) + ".hkv"));
+    const qwVector3 tip(parameters.GetFloat("Application", "TipVectorX"),
+                        parameters.GetFloat("Application", "TipVectorY"),
+                        parameters.GetFloat("Application", "TipVectorZ"));
+    DrivenModel machine(*physics_, c.model, c.wheels, c.steeringKind, c.suspensionKind, c.vehicleKind);
+    ASSERT_NE(machine.Vehicle(), nullptr);
+    HoldIdleHinges(machine);
+    machine.Frames(1.0f);
+    auto* hinge = dynamic_cast<HingeController*>(machine.Object().FindController(c.hinge));
+    ASSERT_NE(hinge, nullptr);
+    const kit::RigidBody* load = hinge->GetBody2()->GetRigidBody();
+    EXPECT_NEAR(kit::Rotate(load->GetRotation(), tip).y, 0.0f, 0.05f);
+    Drive(*hinge, c.speed, c.gain, c.drive);
+    machine.Frames(2.0f);
+    EXPECT_LT(kit::Rotate(load->GetRotation(), tip).y, -0.4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scoopers, TipTest, ::testing::ValuesIn(kTips),
+                         [](const ::testing::TestParamInfo<TipCase>& info) { return std::string(info.param.label); });
+
 // A rebuild regenerates the same bytes, wherever it writes.
 TEST_F(VehicleContentTest, TwoRunsWriteIdenticalFiles)
 {
