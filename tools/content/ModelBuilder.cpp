@@ -175,21 +175,16 @@ QM_GeoObject& ModelBuilder::AddWedge(const std::string& name, const Vec3& size, 
     return geo;
 }
 
-std::int32_t ModelBuilder::AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse)
+std::int32_t ModelBuilder::AppendBitmapMaterial(const std::string& name, const std::string& bitmap,
+                                                std::uint32_t ambient, std::uint32_t diffuse)
 {
     if (!file_->GetMaterialList())
         file_->SetMaterialList(std::make_unique<QM_MaterialList>());
     QM_MaterialList& list = *file_->GetMaterialList();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const QM_Material* m = list.GetMaterial(i);
-        const QM_Texture* map = m ? m->GetTexture(0) : nullptr;
-        if (map && map->bitmap.value_or("") == bitmap && m->diffuse == diffuse)
-            return i;
-    }
     auto material = std::make_unique<QM_Material>();
-    material->name = bitmap;
+    material->name = name;
     material->materialClass = "Standard";
-    material->ambient = diffuse;
+    material->ambient = ambient;
     material->diffuse = diffuse;
     material->refNo = list.GetCount();
     auto map = std::make_unique<QM_Texture>();
@@ -203,6 +198,20 @@ std::int32_t ModelBuilder::AddTexturedMaterial(const std::string& bitmap, std::u
     const std::int32_t ref = list.GetCount();
     list.Append(std::move(material));
     return ref;
+}
+
+std::int32_t ModelBuilder::AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse)
+{
+    if (!file_->GetMaterialList())
+        file_->SetMaterialList(std::make_unique<QM_MaterialList>());
+    QM_MaterialList& list = *file_->GetMaterialList();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const QM_Material* m = list.GetMaterial(i);
+        const QM_Texture* map = m ? m->GetTexture(0) : nullptr;
+        if (map && map->bitmap.value_or("") == bitmap && m->diffuse == diffuse)
+            return i;
+    }
+    return AppendBitmapMaterial(bitmap, bitmap, diffuse, diffuse);
 }
 
 void ModelBuilder::SetMaterial(QM_GeoObject& geo, std::int32_t material, float scale)
@@ -232,24 +241,7 @@ void ModelBuilder::SetMaterial(QM_GeoObject& geo, std::int32_t material, float s
 
 void ModelBuilder::SetTexture(QM_GeoObject& geo, const std::string& bitmap)
 {
-    if (!file_->GetMaterialList())
-        file_->SetMaterialList(std::make_unique<QM_MaterialList>());
-    QM_MaterialList& list = *file_->GetMaterialList();
-    auto material = std::make_unique<QM_Material>();
-    material->name = geo.GetName();
-    material->materialClass = "Standard";
-    material->diffuse = 0xFFFFFFFF;
-    material->refNo = list.GetCount();
-    auto map = std::make_unique<QM_Texture>();
-    map->name = "diffuse";
-    map->mapClass = "Bitmap";
-    map->bitmap = bitmap;
-    map->amount = 1.0f;
-    map->mapKind = 1; // diffuse
-    map->uTiling = map->vTiling = 1.0f;
-    material->maps->Append(std::move(map));
-    geo.mesh.materialRef = list.GetCount();
-    list.Append(std::move(material));
+    geo.mesh.materialRef = AppendBitmapMaterial(geo.GetName(), bitmap, 0, 0xFFFFFFFF);
     // One texture vertex per vertex, so the map has coordinates to draw with.
     geo.mesh.tverts.clear();
     geo.mesh.tfaces.clear();

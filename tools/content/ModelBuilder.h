@@ -118,6 +118,9 @@ public:
 
 private:
     QM_HavokRBCollection& Collection();
+    // A material whose diffuse map is the bitmap, appended to the list; its reference number.
+    std::int32_t AppendBitmapMaterial(const std::string& name, const std::string& bitmap, std::uint32_t ambient,
+                                      std::uint32_t diffuse);
     QM_ObjectList& Objects();
 
     std::unique_ptr<QM_File> file_;

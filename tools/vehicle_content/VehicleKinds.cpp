@@ -7,138 +7,143 @@ namespace {
 // The physics world's gravity: what the suspension carries at rest.
 constexpr float kWorldGravity = 9.8f;
 
+// Carriers with a boom: heavy, on four big wheels.
+KindSpec Crane(const char* name)
+{
+    return {.folder = name,
+            .file = name,
+            .chassisMass = 12000.0f,
+            .chassisSize = {9.0f, 2.5f, 1.2f},
+            .chassisBottom = 0.8f,
+            .wheelRadius = 0.6f,
+            .wheelWidth = 0.45f,
+            .wheels = {{3.2f, 1.05f}, {3.2f, -1.05f}, {-3.2f, 1.05f}, {-3.2f, -1.05f}},
+            .steeredWheels = 2,
+            .drivenWheels = {0, 1, 2, 3},
+            .torque = 2500.0f,
+            .maximumRPM = 4000.0f,
+            .gears = {4.0f, 1.8f, 0.81f},
+            .primaryRatio = 4.0f,
+            .suspensionLength = 0.4f,
+            .suspensionStrength = 25.0f,
+            .frontalArea = 8.0f,
+            .maxSteeringAngle = 30.0f};
+}
+
+// Six wheels, the back four driven; the dump truck's tip vector points out over the tailgate, so
+// it turns down once the bed is tipped.
+KindSpec Truck(const char* name, bool dump)
+{
+    return {.folder = name,
+            .file = name,
+            .chassisMass = 10000.0f,
+            .chassisSize = {7.0f, 2.4f, 0.8f},
+            .chassisBottom = 0.7f,
+            .wheelRadius = 0.55f,
+            .wheelWidth = 0.4f,
+            .wheels = {{2.5f, 1.0f}, {2.5f, -1.0f}, {-1.5f, 1.0f}, {-1.5f, -1.0f}, {-2.8f, 1.0f}, {-2.8f, -1.0f}},
+            .steeredWheels = 2,
+            .drivenWheels = {2, 3, 4, 5},
+            .torque = 2200.0f,
+            .maximumRPM = 4000.0f,
+            .gears = {4.5f, 2.0f, 0.9f},
+            .primaryRatio = 4.0f,
+            .suspensionLength = 0.4f,
+            .suspensionStrength = 25.0f,
+            .frontalArea = 7.0f,
+            .maxSteeringAngle = 30.0f,
+            .tipVector = dump,
+            .tip = {-1.0f, 0.0f, 0.0f}};
+}
+
+// The back frame is the chassis; the front wheels ride on the front frame. The scoop's tip vector
+// points out of its mouth.
+KindSpec Loader(const char* name, bool scoop)
+{
+    return {.folder = name,
+            .file = name,
+            .chassisMass = 9000.0f,
+            .chassisSize = {3.0f, 2.2f, 1.2f},
+            .chassisBottom = 0.8f,
+            .chassisX = -1.7f,
+            .wheelRadius = 0.75f,
+            .wheelWidth = 0.5f,
+            .wheels = {{1.3f, 1.1f}, {1.3f, -1.1f}, {-1.9f, 1.1f}, {-1.9f, -1.1f}},
+            .steeredWheels = 2,
+            .drivenWheels = {0, 1, 2, 3},
+            .torque = 2000.0f,
+            .maximumRPM = 4000.0f,
+            .gears = {4.0f, 1.8f, 0.81f},
+            .primaryRatio = 4.0f,
+            .suspensionLength = 0.35f,
+            .suspensionStrength = 25.0f,
+            .frontalArea = 6.0f,
+            .maxSteeringAngle = 35.0f,
+            .tipVector = scoop,
+            .tip = {1.0f, 0.0f, 0.0f},
+            .externalFrontWheels = true};
+}
+
+// On tracks: the wheels are the rollers (the left pair at +y), none steers, and the machine turns
+// on the spot by angular driving.
+KindSpec Tracked(const char* name, float mass, const Vec3& size, float bottom, float radius, float x, float y,
+                 float torque, float power)
+{
+    return {.folder = name,
+            .file = name,
+            .chassisMass = mass,
+            .chassisSize = size,
+            .chassisBottom = bottom,
+            .wheelRadius = radius,
+            .wheelWidth = 0.6f,
+            .wheels = {{x, y}, {x, -y}, {-x, y}, {-x, -y}},
+            .steeredWheels = 0,
+            .drivenWheels = {0, 1, 2, 3},
+            .torque = torque,
+            .maximumRPM = 3500.0f,
+            .gears = {5.0f, 2.25f},
+            .primaryRatio = 4.0f,
+            .suspensionLength = 0.3f,
+            .suspensionStrength = 30.0f,
+            .frontalArea = 8.0f,
+            .maxSteeringAngle = 30.0f,
+            .angularPower = power,
+            .angularMaxVelocity = 0.6f,
+            .tipVector = true,
+            .tip = {1.0f, 0.0f, 0.0f}};
+}
+
 std::vector<KindSpec> MakeKinds()
 {
-    std::vector<KindSpec> kinds;
-    const std::vector<WheelSpot> craneWheels = {{3.2f, 1.05f}, {3.2f, -1.05f}, {-3.2f, 1.05f}, {-3.2f, -1.05f}};
-    for (const char* crane : {"CraneWreckingBall", "CraneSpecial", "CraneHook"}) {
-        KindSpec k{};
-        k.folder = crane;
-        k.file = crane;
-        k.chassisMass = 12000.0f;
-        k.chassisSize = {9.0f, 2.5f, 1.2f};
-        k.chassisBottom = 0.8f;
-        k.wheelRadius = 0.6f;
-        k.wheelWidth = 0.45f;
-        k.wheels = craneWheels;
-        k.steeredWheels = 2;
-        k.drivenWheels = {0, 1, 2, 3};
-        k.torque = 2500.0f;
-        k.maximumRPM = 4000.0f;
-        k.gears = {4.0f, 1.8f, 0.81f};
-        k.primaryRatio = 4.0f;
-        k.suspensionLength = 0.4f;
-        k.suspensionStrength = 25.0f;
-        k.frontalArea = 8.0f;
-        k.maxSteeringAngle = 30.0f;
-        kinds.push_back(k);
-    }
-    {
-        KindSpec k{};
-        k.folder = "Ventura";
-        k.file = "Ventura";
-        k.chassisMass = 1200.0f;
-        k.chassisSize = {4.4f, 1.7f, 0.55f};
-        k.chassisBottom = 0.3f;
-        k.wheelRadius = 0.33f;
-        k.wheelWidth = 0.22f;
-        k.wheels = {{1.35f, 0.72f}, {1.35f, -0.72f}, {-1.35f, 0.72f}, {-1.35f, -0.72f}};
-        k.steeredWheels = 2;
-        k.drivenWheels = {0, 1};
-        k.torque = 300.0f;
-        k.maximumRPM = 6000.0f;
-        k.gears = {3.2f, 1.44f, 0.648f};
-        k.primaryRatio = 4.0f;
-        k.suspensionLength = 0.3f;
-        k.suspensionStrength = 20.0f;
-        k.frontalArea = 2.2f;
-        k.maxSteeringAngle = 30.0f;
-        kinds.push_back(k);
-    }
-    for (const char* truck : {"DumpTruck", "FlatbedTruck"}) {
-        KindSpec k{};
-        k.folder = truck;
-        k.file = truck;
-        k.chassisMass = 10000.0f;
-        k.chassisSize = {7.0f, 2.4f, 0.8f};
-        k.chassisBottom = 0.7f;
-        k.wheelRadius = 0.55f;
-        k.wheelWidth = 0.4f;
-        k.wheels = {{2.5f, 1.0f}, {2.5f, -1.0f}, {-1.5f, 1.0f}, {-1.5f, -1.0f}, {-2.8f, 1.0f}, {-2.8f, -1.0f}};
-        k.steeredWheels = 2;
-        k.drivenWheels = {2, 3, 4, 5};
-        k.torque = 2200.0f;
-        k.maximumRPM = 4000.0f;
-        k.gears = {4.5f, 2.0f, 0.9f};
-        k.primaryRatio = 4.0f;
-        k.suspensionLength = 0.4f;
-        k.suspensionStrength = 25.0f;
-        k.frontalArea = 7.0f;
-        k.maxSteeringAngle = 30.0f;
-        if (std::string(truck) == "DumpTruck") {
-            k.tipVector = true;
-            k.tip = {-1.0f, 0.0f, 0.0f}; // out over the tailgate: down once the bed is tipped
-        }
-        kinds.push_back(k);
-    }
-    for (const char* loader : {"FrontEndLoader", "FrontEndFork"}) {
-        KindSpec k{};
-        k.folder = loader;
-        k.file = loader;
-        k.chassisMass = 9000.0f;
-        k.chassisSize = {3.0f, 2.2f, 1.2f};
-        k.chassisBottom = 0.8f;
-        k.chassisX = -1.7f;
-        k.wheelRadius = 0.75f;
-        k.wheelWidth = 0.5f;
-        k.wheels = {{1.3f, 1.1f}, {1.3f, -1.1f}, {-1.9f, 1.1f}, {-1.9f, -1.1f}};
-        k.steeredWheels = 2;
-        k.drivenWheels = {0, 1, 2, 3};
-        k.torque = 2000.0f;
-        k.maximumRPM = 4000.0f;
-        k.gears = {4.0f, 1.8f, 0.81f};
-        k.primaryRatio = 4.0f;
-        k.suspensionLength = 0.35f;
-        k.suspensionStrength = 25.0f;
-        k.frontalArea = 6.0f;
-        k.maxSteeringAngle = 35.0f;
-        k.externalFrontWheels = true;
-        if (std::string(loader) == "FrontEndLoader") {
-            k.tipVector = true;
-            k.tip = {1.0f, 0.0f, 0.0f}; // out of the bucket's mouth
-        }
-        kinds.push_back(k);
-    }
-    for (const char* tracked : {"Excavator", "Bulldozer"}) {
-        const bool excavator = std::string(tracked) == "Excavator";
-        KindSpec k{};
-        k.folder = tracked;
-        k.file = tracked;
-        k.chassisMass = excavator ? 14000.0f : 16000.0f;
-        k.chassisSize = excavator ? Vec3{4.5f, 2.8f, 0.8f} : Vec3{4.5f, 2.6f, 1.4f};
-        k.chassisBottom = excavator ? 0.45f : 0.5f;
-        k.wheelRadius = excavator ? 0.4f : 0.45f;
-        k.wheelWidth = 0.6f;
-        // Track rollers: the left pair at +y, the right pair at -y.
-        const float x = excavator ? 1.6f : 1.5f, y = excavator ? 1.2f : 1.1f;
-        k.wheels = {{x, y}, {x, -y}, {-x, y}, {-x, -y}};
-        k.steeredWheels = 0;
-        k.drivenWheels = {0, 1, 2, 3};
-        k.torque = excavator ? 3000.0f : 3500.0f;
-        k.maximumRPM = 3500.0f;
-        k.gears = {5.0f, 2.25f};
-        k.primaryRatio = 4.0f;
-        k.suspensionLength = 0.3f;
-        k.suspensionStrength = 30.0f;
-        k.frontalArea = 8.0f;
-        k.maxSteeringAngle = 30.0f;
-        k.angularPower = excavator ? 4000.0f : 4500.0f;
-        k.angularMaxVelocity = 0.6f;
-        k.tipVector = true;
-        k.tip = {1.0f, 0.0f, 0.0f};
-        kinds.push_back(k);
-    }
-    return kinds;
+    return {
+        Crane("CraneWreckingBall"),
+        Crane("CraneSpecial"),
+        Crane("CraneHook"),
+        {.folder = "Ventura",
+         .file = "Ventura",
+         .chassisMass = 1200.0f,
+         .chassisSize = {4.4f, 1.7f, 0.55f},
+         .chassisBottom = 0.3f,
+         .wheelRadius = 0.33f,
+         .wheelWidth = 0.22f,
+         .wheels = {{1.35f, 0.72f}, {1.35f, -0.72f}, {-1.35f, 0.72f}, {-1.35f, -0.72f}},
+         .steeredWheels = 2,
+         .drivenWheels = {0, 1},
+         .torque = 300.0f,
+         .maximumRPM = 6000.0f,
+         .gears = {3.2f, 1.44f, 0.648f},
+         .primaryRatio = 4.0f,
+         .suspensionLength = 0.3f,
+         .suspensionStrength = 20.0f,
+         .frontalArea = 2.2f,
+         .maxSteeringAngle = 30.0f},
+        Truck("DumpTruck", true),
+        Truck("FlatbedTruck", false),
+        Loader("FrontEndLoader", true),
+        Loader("FrontEndFork", false),
+        Tracked("Excavator", 14000.0f, {4.5f, 2.8f, 0.8f}, 0.45f, 0.4f, 1.6f, 1.2f, 3000.0f, 4000.0f),
+        Tracked("Bulldozer", 16000.0f, {4.5f, 2.6f, 1.4f}, 0.5f, 0.45f, 1.5f, 1.1f, 3500.0f, 4500.0f),
+    };
 }
 
 } // namespace

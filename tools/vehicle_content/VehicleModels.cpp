@@ -237,8 +237,12 @@ public:
                 m_.AddDisabledPair(jointed_[a], jointed_[b]);
     }
 
-    bool Save(const std::string& path)
+    // The common points, the disabled pairs, and the file at the kind's model path.
+    bool Finish(const std::string& gameFolder, const KindSpec& spec, const Vec3& camera, const Vec3& smoke)
     {
+        CommonPoints(spec, camera, smoke);
+        DisableOwnPairs();
+        const std::string path = gameFolder + "/Resources/" + spec.folder + "/" + spec.file + ".qmf";
         if (!content::MakeParentFolder(path) || !m_.Save(path)) {
             std::fprintf(stderr, "vehicle_content: cannot write %s\n", path.c_str());
             return false;
@@ -282,11 +286,6 @@ QM_GeoObject& AddBall(ModelBuilder& m, const std::string& name, float radius, co
         }
     }
     return m.AddMesh(name, vertices, faces, position);
-}
-
-std::string ModelPath(const std::string& gameFolder, const KindSpec& spec)
-{
-    return gameFolder + "/Resources/" + spec.folder + "/" + spec.file + ".qmf";
 }
 
 std::string Texture(const KindSpec& spec)
@@ -365,9 +364,7 @@ bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad l
         v.Trim(m.AddCylinder("horn_right", 0.08f, 0.7f, 1, {4.2f, -0.9f, 0.9f}, 8));
         v.Trim(m.AddCylinder("bell", 0.25f, 0.3f, 2, {3.6f, 0.0f, 1.45f}, 10));
     }
-    v.CommonPoints(spec, {-1.0f, 0.45f, top + 1.3f}, {-4.3f, 0.9f, top + 0.6f});
-    v.DisableOwnPairs();
-    return v.Save(ModelPath(gameFolder, spec));
+    return v.Finish(gameFolder, spec, {-1.0f, 0.45f, top + 1.3f}, {-4.3f, 0.9f, top + 0.6f});
 }
 
 // ---- Sedan ----
@@ -380,9 +377,7 @@ bool WriteSedan(const std::string& gameFolder, const KindSpec& spec)
     v.Trim(m.AddWedge("ventura_cabin", {2.3f, 1.5f, 0.55f}, 0.55f, {-0.35f, 0.0f, 0.55f}));
     v.Trim(m.AddWedge("ventura_hood", {1.3f, 1.6f, 0.12f}, 0.2f, {1.5f, 0.0f, 0.33f}));
     const float top = ChassisCentreZ(spec) + spec.chassisSize[2] * 0.5f;
-    v.CommonPoints(spec, {0.0f, 0.35f, top + 0.55f}, {-2.25f, 0.45f, 0.4f});
-    v.DisableOwnPairs();
-    return v.Save(ModelPath(gameFolder, spec));
+    return v.Finish(gameFolder, spec, {0.0f, 0.35f, top + 0.55f}, {-2.25f, 0.45f, 0.4f});
 }
 
 // ---- Trucks ----
@@ -425,9 +420,7 @@ bool WriteTruck(const std::string& gameFolder, const KindSpec& spec, bool dump)
         v.Trim(m.AddBox("flatbed_deck", {5.0f, 2.4f, 0.15f}, {-1.0f, 0.0f, 0.48f}));
         v.Trim(m.AddBox("flatbed_headboard", {0.12f, 2.4f, 0.9f}, {1.4f, 0.0f, 0.95f}));
     }
-    v.CommonPoints(spec, {2.7f, 0.5f, 2.1f}, {1.8f, 1.15f, 2.6f});
-    v.DisableOwnPairs();
-    return v.Save(ModelPath(gameFolder, spec));
+    return v.Finish(gameFolder, spec, {2.7f, 0.5f, 2.1f}, {1.8f, 1.15f, 2.6f});
 }
 
 // ---- Front-end loaders ----
@@ -477,9 +470,7 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
         v.Part(body, m.AddBox("fork_tine_right", {1.4f, 0.12f, 0.08f}, Add(local, {0.0f, -0.6f, 0.0f})));
     }
     v.Hinge("scoop_hinge", "scoop_arm_sim", tool, toolPivot, kRightward, -0.8f, 0.9f);
-    v.CommonPoints(spec, {0.6f, 0.4f, 2.3f}, {-2.8f, 0.7f, 2.4f});
-    v.DisableOwnPairs();
-    return v.Save(ModelPath(gameFolder, spec));
+    return v.Finish(gameFolder, spec, {0.6f, 0.4f, 2.3f}, {-2.8f, 0.7f, 2.4f});
 }
 
 // ---- Tracked machines ----
@@ -525,9 +516,7 @@ bool WriteExcavator(const std::string& gameFolder, const KindSpec& spec)
     v.Point("dump 0", {wrist[0] + 0.8f, 0.4f, wrist[2] - 0.9f});
     v.Point("dump 1", {wrist[0] + 0.8f, -0.4f, wrist[2] - 0.9f});
     v.Points("scooppoint", VehicleModel::Row(7, wrist[0] + 0.8f, 0.5f, wrist[2] - 0.95f));
-    v.CommonPoints(spec, {0.3f, 0.8f, top + 1.9f}, {-1.6f, -0.9f, top + 1.6f});
-    v.DisableOwnPairs();
-    return v.Save(ModelPath(gameFolder, spec));
+    return v.Finish(gameFolder, spec, {0.3f, 0.8f, top + 1.9f}, {-1.6f, -0.9f, top + 1.6f});
 }
 
 bool WriteBulldozer(const std::string& gameFolder, const KindSpec& spec)
@@ -551,9 +540,7 @@ bool WriteBulldozer(const std::string& gameFolder, const KindSpec& spec)
     points.insert(points.end(), upper.begin(), upper.end());
     v.Points("scooppoint", points);
     const float top = ChassisCentreZ(spec) + spec.chassisSize[2] * 0.5f;
-    v.CommonPoints(spec, {-1.1f, 0.3f, top + 0.8f}, {0.6f, 0.5f, top + 0.9f});
-    v.DisableOwnPairs();
-    return v.Save(ModelPath(gameFolder, spec));
+    return v.Finish(gameFolder, spec, {-1.1f, 0.3f, top + 0.8f}, {0.6f, 0.5f, top + 0.9f});
 }
 
 // ---- Interiors ----

@@ -852,6 +852,16 @@ void HoldIdleHinges(DrivenModel& machine)
         }
 }
 
+// The machine standing still for a second with its idle hinges held; the named hinge, or null.
+HingeController* Settle(DrivenModel& machine, const char* hingeName)
+{
+    if (!machine.Vehicle())
+        return nullptr;
+    HoldIdleHinges(machine);
+    machine.Frames(1.0f);
+    return dynamic_cast<HingeController*>(machine.Object().FindController(hingeName));
+}
+
 // Unlocks the hinge to its limits as created and drives it by the hinge controller's law: motor
 // speed -(drive x 0.01 x speed), gain 40 x factor.
 void Drive(HingeController& hinge, float speed, float gain, int drive)
@@ -870,10 +880,7 @@ TEST_P(JointTest, MovesItsPartTheWayTheControlSays)
 {
     const JointCase& c = GetParam();
     DrivenModel machine(*physics_, c.model, c.wheels, c.steeringKind, c.suspensionKind, c.vehicleKind);
-    ASSERT_NE(machine.Vehicle(), nullptr);
-    HoldIdleHinges(machine);
-    machine.Frames(1.0f);
-    auto* hinge = dynamic_cast<HingeController*>(machine.Object().FindController(c.hinge));
+    HingeController* hinge = Settle(machine, c.hinge);
     ASSERT_NE(hinge, nullptr);
     kit::RigidBody* part = hinge->GetBody2()->GetRigidBody();
     // The model's axes in the world: x stays, y (left) is -z, z (up) is y.
@@ -946,10 +953,7 @@ TEST_P(TipTest, TipVectorTurnsDownWhenTheLoadIsTipped)
                         parameters.GetFloat("Application", "TipVectorY"),
                         parameters.GetFloat("Application", "TipVectorZ"));
     DrivenModel machine(*physics_, c.model, c.wheels, c.steeringKind, c.suspensionKind, c.vehicleKind);
-    ASSERT_NE(machine.Vehicle(), nullptr);
-    HoldIdleHinges(machine);
-    machine.Frames(1.0f);
-    auto* hinge = dynamic_cast<HingeController*>(machine.Object().FindController(c.hinge));
+    HingeController* hinge = Settle(machine, c.hinge);
     ASSERT_NE(hinge, nullptr);
     const kit::RigidBody* load = hinge->GetBody2()->GetRigidBody();
     EXPECT_NEAR(kit::Rotate(load->GetRotation(), tip).y, 0.0f, 0.05f);
