@@ -516,7 +516,7 @@ bool WriteExcavator(const std::string& gameFolder, const KindSpec& spec)
     v.Point("dump 0", {wrist[0] + 0.8f, 0.4f, wrist[2] - 0.9f});
     v.Point("dump 1", {wrist[0] + 0.8f, -0.4f, wrist[2] - 0.9f});
     v.Points("scooppoint", VehicleModel::Row(7, wrist[0] + 0.8f, 0.5f, wrist[2] - 0.95f));
-    return v.Finish(gameFolder, spec, {0.3f, 0.8f, top + 1.9f}, {-1.6f, -0.9f, top + 1.6f});
+    return v.Finish(gameFolder, spec, {0.3f, 0.8f, top + 1.0f}, {-1.6f, -0.9f, top + 1.6f});
 }
 
 bool WriteBulldozer(const std::string& gameFolder, const KindSpec& spec)

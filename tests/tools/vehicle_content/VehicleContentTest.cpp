@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "model/QM_AttachmentPt.h"
 #include "model/QM_File.h"
 #include "model/QM_GeoObject.h"
 #include "model/QM_Material.h"
@@ -352,7 +353,19 @@ TEST_P(KindModelTest, HasEveryPartItsKindLooksUp)
 
     for (const std::string& name : c.nodes)
         EXPECT_NE(object.GetModel()->FindByName(name), nullptr) << name;
-    EXPECT_NE(object.FindBody(c.cabBody), nullptr);
+    // A cab of its own holds the camera.
+    const PhysicsBody* cab = object.FindBody(c.cabBody);
+    ASSERT_NE(cab, nullptr);
+    if (std::string(c.cabBody) != "body_sim") {
+        const QM_AttachmentPt* camera = file->GetAttachmentPoint(file->FindAttachmentPoint("camera_attachpoint"));
+        ASSERT_NE(camera, nullptr);
+        const kit::Aabb box = cab->GetRigidBody()->GetAabb();
+        const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(camera->nodeTM.rows[3][k], lo[k]) << k;
+            EXPECT_LT(camera->nodeTM.rows[3][k], hi[k]) << k;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindModelTest, ::testing::ValuesIn(kKinds),
