@@ -148,7 +148,8 @@ struct KindCase
     const char* kind;
     const char* model; // as the kind loads it
     int wheels;
-    std::vector<std::string> bodies;                              // beyond "body_sim" and the wheels
+    // Beyond "body_sim" and the wheels; a crane's cable load comes last.
+    std::vector<std::string> bodies;
     std::vector<std::pair<std::string, std::string>> controllers; // name, class
     std::vector<std::string> springs;
     std::vector<NamedPrimitive> primitives;
@@ -353,6 +354,24 @@ TEST_P(KindModelTest, HasEveryPartItsKindLooksUp)
 
     for (const std::string& name : c.nodes)
         EXPECT_NE(object.GetModel()->FindByName(name), nullptr) << name;
+    // A crane's cable runs from the boom's sliding extension, which reaches about 8 m, to its load,
+    // paid out inside the winch's range.
+    if (object.FindController("PrismaticLowerArm")) {
+        const auto* boom = dynamic_cast<const PrismaticController*>(object.FindController("PrismaticLowerArm"));
+        ASSERT_NE(boom, nullptr);
+        EXPECT_EQ(boom->GetMin(), 0.0f);
+        EXPECT_NEAR(boom->GetMax(), 8.0f, 1.0f);
+        const SpringNamedAction* cable = object.FindSpring("Spring01");
+        ASSERT_NE(cable, nullptr);
+        EXPECT_EQ(cable->GetBodyA(), boom->GetBody2()->GetRigidBody());
+        EXPECT_EQ(cable->GetBodyB(), object.FindBody(c.bodies.back())->GetRigidBody());
+        EXPECT_GT(cable->GetRestLength(), 0.0f);
+        EXPECT_LT(cable->GetRestLength(), 15.0f);
+        // The cable's ends are the two bodies' origins.
+        EXPECT_LT((cable->GetWorldEndA() - cable->GetBodyA()->GetPosition()).Length(), 1e-4f);
+        EXPECT_LT((cable->GetWorldEndB() - cable->GetBodyB()->GetPosition()).Length(), 1e-4f);
+    }
+
     // A cab of its own holds the camera.
     const PhysicsBody* cab = object.FindBody(c.cabBody);
     ASSERT_NE(cab, nullptr);
