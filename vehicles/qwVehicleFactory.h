@@ -11,6 +11,7 @@
 
 #include "physics/GameObject.h"
 #include "services/base/IRefCountable.h"
+#include "services/base/qwTypeRecord.h"
 
 class qwVehicleFactory
 {

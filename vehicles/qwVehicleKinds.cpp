@@ -2,9 +2,11 @@
 // library drops the files nobody references, so the registration is made here as well, from a
 // function the application calls.
 
+#include "vehicles/Ventura.h"
 #include "vehicles/qwVehicleFactory.h"
 
 void RegisterVehicleKinds()
 {
-    // Each kind joins this list with its own line: RegisterVehicleCreator<Kind>();
+    // Each kind joins this list with its own line.
+    RegisterVehicleCreator<Ventura>();
 }
