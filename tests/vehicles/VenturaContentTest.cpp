@@ -2,8 +2,6 @@
 // sounds into the test's working folder, and the sedan is made from them by name and driven
 // through the default bindings, in-process and through the driving check.
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/vehicle/RaycastVehicle.h"
+#include "tests/support/RunTool.h"
 #include "tests/vehicles/VehicleTestFixture.h"
 #include "vehicles/qwVehicleFactory.h"
 
@@ -19,29 +18,6 @@ namespace vehicle_test {
 namespace {
 
 constexpr int kW = 17, kA = 30, kBrake = 83;
-
-// Runs the tool named by the environment variable with the quoted arguments; its exit status, and
-// what it printed on its standard output in out.
-int RunTool(const char* variable, const std::vector<std::string>& args, std::string* out = nullptr)
-{
-    const char* tool = std::getenv(variable);
-    if (!tool)
-        return -1;
-    std::string command = "'" + std::string(tool) + "'";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    std::string text;
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    if (out)
-        *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 float SpeedKmh(qwVehicle& v)
 {
@@ -53,7 +29,7 @@ class SedanContentTest : public VehicleTest
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(RunTool("BF_VEHICLE_CONTENT", {dir.Str()}), 0);
+        ASSERT_EQ(bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status, 0);
         VehicleTest::SetUp();
         RegisterVehicleKinds();
     }
@@ -131,8 +107,10 @@ TEST_F(SedanContentTest, TheBrakeKeyAfterFiveSecondsOfThrottleStopsItWithinSixSe
 
 TEST_F(SedanContentTest, TheDrivingCheckRunsItTenMetresInTenSeconds)
 {
-    std::string out;
-    ASSERT_EQ(RunTool("BF_DRIVE_CHECK", {"--kind", "Sedan", "--root", dir.Str(), "Throttle Up@0-10"}, &out), 0);
+    const bftest::ToolRun run =
+        bftest::RunTool("BF_DRIVE_CHECK", {"--kind", "Sedan", "--root", dir.Str(), "Throttle Up@0-10"});
+    ASSERT_EQ(run.status, 0);
+    const std::string& out = run.out;
     std::vector<std::string> lines;
     std::stringstream s(out);
     for (std::string line; std::getline(s, line);)

@@ -1,4 +1,5 @@
 #include "services/base/qwDiagnostics.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/vehicles/SampleVehicle.h"
 #include "vehicles/hkKeyValueVehicleSetup.h"
@@ -7,33 +8,15 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct ToolRun
-{
-    int status = -1;
-    std::string out;
-};
+using bftest::ToolRun;
 
-// Runs the checker on one file, with standard error dropped: everything must be on standard output.
+// Everything the checker says must be on standard output: standard error is dropped.
 ToolRun Check(const std::string& path)
 {
-    const char* tool = std::getenv("BF_HKV_CHECK");
-    ToolRun run;
-    if (!tool)
-        return run;
-    const std::string command = std::string("'") + tool + "' '" + path + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        run.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return bftest::RunTool("BF_HKV_CHECK", {path});
 }
 
 std::string ReportInProcess(const std::string& path)

@@ -1,5 +1,6 @@
 // The layout tool: conversions both ways, the record dump and validation.
 
+#include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
@@ -9,36 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct ToolRun
-{
-    int status = -1; // the exit status, or -1 when it did not exit normally
-    std::string out;
-};
+using bftest::ToolRun;
 
-// Runs the tool with arguments (each quoted); stdout is captured.
 ToolRun Tool(const std::vector<std::string>& args)
 {
-    const char* tool = std::getenv("BF_QWBTOOL");
-    ToolRun run;
-    if (!tool)
-        return run;
-    std::string command = std::string("'") + tool + "'";
-    for (const std::string& a : args)
-        command += " '" + a + "'";
-    command += " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char chunk[4096];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
-        run.out.append(chunk, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return bftest::RunTool("BF_QWBTOOL", args);
 }
 
 std::string Str(const std::vector<std::uint8_t>& v)

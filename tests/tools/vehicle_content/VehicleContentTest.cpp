@@ -42,6 +42,7 @@
 #include "services/base/qwPath.h"
 #include "services/files/qwFileManager.h"
 #include "tests/render/manager/GraphicsTestHelpers.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "vehicles/hkKeyValueVehicleSetup.h"
 
@@ -55,26 +56,6 @@ struct Vec3f
 {
     float x, y, z;
 };
-
-// Runs a tool given by an environment variable; its exit status and what it printed.
-int RunTool(const char* variable, const std::string& argument, std::string* output = nullptr)
-{
-    const char* tool = std::getenv(variable);
-    if (!tool)
-        return -1;
-    const std::string command = "'" + std::string(tool) + "' '" + argument + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    std::string text;
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    if (output)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string ReadBytes(const fs::path& path)
 {
@@ -93,9 +74,9 @@ protected:
     {
         first_ = std::make_unique<bftest::TempDir>();
         second_ = std::make_unique<bftest::TempDir>();
-        runs_[0] = RunTool("BF_VEHICLE_CONTENT", first_->Str());
-        runs_[1] = RunTool("BF_VEHICLE_CONTENT", first_->Str());
-        runs_[2] = RunTool("BF_VEHICLE_CONTENT", second_->Str());
+        runs_[0] = bftest::RunTool("BF_VEHICLE_CONTENT", {first_->Str()}, bftest::ToolErrors::Merge).status;
+        runs_[1] = bftest::RunTool("BF_VEHICLE_CONTENT", {first_->Str()}, bftest::ToolErrors::Merge).status;
+        runs_[2] = bftest::RunTool("BF_VEHICLE_CONTENT", {second_->Str()}, bftest::ToolErrors::Merge).status;
     }
     static void TearDownTestSuite()
     {
@@ -463,8 +444,10 @@ class ParameterFileTest : public VehicleContentTest, public ::testing::WithParam
 TEST_P(ParameterFileTest, ChecksWithInfoLinesOnly)
 {
     const ParameterCase& c = GetParam();
-    std::string report;
-    EXPECT_EQ(RunTool("BF_HKV_CHECK", (first_->Path() / c.path).string(), &report), 0) << report;
+    const bftest::ToolRun run =
+        bftest::RunTool("BF_HKV_CHECK", {(first_->Path() / c.path).string()}, bftest::ToolErrors::Merge);
+    const std::string& report = run.out;
+    EXPECT_EQ(run.status, 0) << report;
     std::istringstream lines(report);
     int info = 0;
     for (std::string line; std::getline(lines, line);) {
