@@ -6,7 +6,12 @@
 #include "gui/drawing/guiLines.h"
 #include "gui/drawing/guiRectangle.h"
 #include "gui/drawing/guiText.h"
+#include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiPlaceholder.h"
+#include "gui/widgets/guiProxy.h"
+#include "gui/widgets/guiSlider.h"
+#include "gui/widgets/guiSplitFrame.h"
+#include "gui/widgets/guiTextBox.h"
 #include "gui/windows/guiWindow.h"
 
 namespace gui {
@@ -19,12 +24,22 @@ void RegisterKinds()
     static const guiKindCreator<guiText> text;
     static const guiKindCreator<guiLines> lines;
     static const guiKindCreator<guiRectangle> rectangle;
+    static const guiKindCreator<guiTextBox> textBox;
+    static const guiKindCreator<guiSlider> slider;
+    static const guiKindCreator<guiGroup> group;
+    static const guiKindCreator<guiSplitFrame> splitFrame;
+    static const guiKindCreator<guiProxy> proxy;
     RegisterCreator(window);
     RegisterCreator(placeholder);
     RegisterCreator(image);
     RegisterCreator(text);
     RegisterCreator(lines);
     RegisterCreator(rectangle);
+    RegisterCreator(textBox);
+    RegisterCreator(slider);
+    RegisterCreator(group);
+    RegisterCreator(splitFrame);
+    RegisterCreator(proxy);
 }
 
 } // namespace gui

@@ -5,6 +5,7 @@
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
+#include "gui/widgets/guiTextBox.h"
 #include "services/base/qwPath.h"
 #include "services/base/qwStrings.h"
 
@@ -100,6 +101,11 @@ void guiImageParams::ReadBinary(gui::BinaryReader& in)
 guiGlyph* guiTextParams::CreateGlyph() const
 {
     return new guiText(*this);
+}
+
+guiGlyph* guiTextBoxParams::CreateGlyph() const
+{
+    return new guiTextBox(*this);
 }
 
 void guiTextParams::WriteText(gui::TextWriter& out) const

@@ -91,8 +91,7 @@ class guiTextBoxParams : public guiCreateParams
 public:
     static constexpr std::int32_t TypeNumber = 3;
     std::int32_t GetTypeNumber() const override { return TypeNumber; }
-    // The text box kind is not built yet: none.
-    guiGlyph* CreateGlyph() const override { return nullptr; }
+    guiGlyph* CreateGlyph() const override;
     std::unique_ptr<guiCreateParams> Clone() const override { return std::make_unique<guiTextBoxParams>(*this); }
     void WriteText(gui::TextWriter& out) const override;
     void ReadText(gui::TextReader& in) override;

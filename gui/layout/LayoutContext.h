@@ -22,6 +22,9 @@ public:
     const std::string& FileName() const { return fileName_; }
 
     int Depth() const { return depth_; }
+    // A nested load starts at the depth of the record that asked for it, so nesting through
+    // files counts towards the cap too.
+    void StartAtDepth(int depth) { depth_ = depth; }
     // False (and the read failed) when the record would lie deeper than kMaxDepth.
     bool EnterRecord();
     void LeaveRecord() { --depth_; }

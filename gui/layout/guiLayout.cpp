@@ -8,8 +8,10 @@
 #include "gui/windows/guiWindow.h"
 #include "services/base/SafeFile.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/base/qwPath.h"
 #include "services/files/qwFileManager.h"
 
+#include <cctype>
 #include <istream>
 
 namespace gui {
@@ -39,6 +41,65 @@ int ReadHeader(TextReader& header)
     return form;
 }
 
+// The files being read right now, innermost last. A layout may load another while it is read (a
+// proxy's file): a file that, directly or through others, names itself is refused instead of
+// loading without end, and a nested read starts at the depth of the record that asked for it.
+class LoadScope
+{
+public:
+    LoadScope(const std::string& fileName, LayoutContext& context) : key_(Key(fileName))
+    {
+        std::vector<Entry>& loads = Loads();
+        for (const Entry& entry : loads)
+            if (entry.key == key_)
+                return;
+        if (!loads.empty())
+            context.StartAtDepth(loads.back().context->Depth());
+        loads.push_back({key_, &context});
+        entered_ = true;
+    }
+    ~LoadScope()
+    {
+        if (entered_)
+            Loads().pop_back();
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+    // False when the file is already being loaded (and the read must not start).
+    bool Entered() const { return entered_; }
+
+private:
+    struct Entry
+    {
+        std::string key;
+        const LayoutContext* context;
+    };
+    static std::vector<Entry>& Loads()
+    {
+        static std::vector<Entry> loads;
+        return loads;
+    }
+    // One file by any of its spellings: steps taken out, either separator, any case.
+    static std::string Key(const std::string& fileName)
+    {
+        std::string key = NormalizePath(fileName);
+        for (char& c : key)
+            c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return key;
+    }
+
+    std::string key_;
+    bool entered_ = false;
+};
+
+bool Refuse(LayoutContext& context)
+{
+    context.Fail("the file is already being loaded", "byte 0");
+    Report(context);
+    return false;
+}
+
 } // namespace
 
 bool ReadLayoutFile(const std::string& path, std::vector<std::uint8_t>& bytes)
@@ -66,6 +127,11 @@ LayoutResult ReadLayout(std::span<const std::uint8_t> bytes, const std::string& 
     result.context = LayoutContext(fileName);
     LayoutContext& context = result.context;
     context.SetCollecting(collect);
+    const LoadScope scope(fileName, context);
+    if (!scope.Entered()) {
+        Refuse(context);
+        return result;
+    }
     TextReader text(bytes, context);
     const int form = ReadHeader(text);
     if (form == 'T') {
@@ -87,9 +153,13 @@ LayoutResult ReadLayout(std::span<const std::uint8_t> bytes, const std::string& 
 bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, const std::string& fileName)
 {
     LayoutContext context(fileName);
+    const LoadScope scope(fileName, context);
+    if (!scope.Entered())
+        return Refuse(context);
     TextReader text(bytes, context);
     const int form = ReadHeader(text);
-    context.EnterRecord();
+    if (form != 0 && !context.EnterRecord())
+        text.Fail("records nested deeper than " + std::to_string(LayoutContext::kMaxDepth));
     if (form == 'T') {
         std::string word;
         if (text.Word(word))

@@ -4,6 +4,7 @@
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
+#include "gui/widgets/guiTextBox.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,9 @@ TEST(CreateParams, NewTextBoxParamsAndTheRegistry)
     EXPECT_TRUE(params._Scroll);
     EXPECT_TRUE(params._Edit);
     EXPECT_EQ(params._Font, "System");
-    EXPECT_EQ(params.CreateGlyph(), nullptr);
+    const qwRefPtr<guiGlyph> box(params.CreateGlyph());
+    ASSERT_NE(gui::DynamicCast(box.Get(), gui::kinds::TextBox()), nullptr);
+    EXPECT_EQ(static_cast<guiTextBox*>(box.Get())->GetAlignment(), 9);
 
     for (const int number : {1, 2, 3}) {
         const auto made = gui::CreateParams(number);
