@@ -11,6 +11,7 @@
 #include "services/base/qwPath.h"
 #include "services/files/qwFileManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <istream>
 
@@ -49,10 +50,9 @@ class LoadScope
 public:
     LoadScope(const std::string& fileName, LayoutContext& context) : key_(Key(fileName))
     {
+        if (Active(fileName))
+            return;
         std::vector<Entry>& loads = Loads();
-        for (const Entry& entry : loads)
-            if (entry.key == key_)
-                return;
         if (!loads.empty())
             context.StartAtDepth(loads.back().context->Depth());
         loads.push_back({key_, &context});
@@ -68,6 +68,12 @@ public:
 
     // False when the file is already being loaded (and the read must not start).
     bool Entered() const { return entered_; }
+    static bool Active(const std::string& fileName)
+    {
+        const std::string key = Key(fileName);
+        const std::vector<Entry>& loads = Loads();
+        return std::any_of(loads.begin(), loads.end(), [&](const Entry& entry) { return entry.key == key; });
+    }
 
 private:
     struct Entry
@@ -192,6 +198,12 @@ bool ReadOrReport(const std::string& path, std::vector<std::uint8_t>& bytes)
 
 LayoutResult LoadLayout(const std::string& path)
 {
+    if (LoadScope::Active(path)) {
+        LayoutResult result;
+        result.context = LayoutContext(path);
+        Refuse(result.context);
+        return result;
+    }
     std::vector<std::uint8_t> bytes;
     if (!ReadOrReport(path, bytes)) {
         LayoutResult result;
