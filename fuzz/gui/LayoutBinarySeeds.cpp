@@ -1,6 +1,7 @@
 // The binary layouts of the tests, as the seed corpus of the binary layout fuzz target.
 
 #include "tests/support/SeedWriter.h"
+#include "tests/support/gui/ControlFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     bftest::SeedWriter out(argc, argv);
     out.Add(bftest::SampleWindowBinary());
     out.Add(bftest::DrawingKindsBinary());
+    out.Add(bftest::ControlKindsBinary());
     out.Add(bftest::NestedBinary(6));
     bftest::GlyphFields old;
     old.withId = false;

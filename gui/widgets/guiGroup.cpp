@@ -39,7 +39,7 @@ bool guiGroup::HitTest(gui::Point point, guiWidget*& out)
     return false;
 }
 
-void guiGroup::ApplyAlignment(std::int32_t flags)
+guiCoord guiGroup::AlignedCorner(std::int32_t flags) const
 {
     const gui::Point size = ToPixels(GetSize());
     gui::Point offset;
@@ -52,8 +52,13 @@ void guiGroup::ApplyAlignment(std::int32_t flags)
     else if (flags & 32)
         offset.y = size.y;
     const gui::Point anchor = ToPixels(m_AnchorPos);
-    const guiCoord reported(static_cast<float>(gui::AddPixels(anchor.x, -offset.x)),
-                            static_cast<float>(gui::AddPixels(anchor.y, -offset.y)));
+    return guiCoord(static_cast<float>(gui::AddPixels(anchor.x, -offset.x)),
+                    static_cast<float>(gui::AddPixels(anchor.y, -offset.y)));
+}
+
+void guiGroup::ApplyAlignment(std::int32_t flags)
+{
+    const guiCoord reported = AlignedCorner(flags);
     // The children's quads hang on the corner: they are laid out again when it moves.
     if (reported != m_ReportedPos) {
         m_ReportedPos = reported;
@@ -102,7 +107,9 @@ void guiGroup::BeginUpdate(gui::UpdateContext& context)
 
 void guiGroup::WriteText(gui::TextWriter& out) const
 {
-    out.Coord("ReportedPos", m_ReportedPos);
+    // Derived from the fields that follow, so a group that was never aligned (hidden ones are not
+    // updated) writes the same corner as one that was.
+    out.Coord("ReportedPos", AlignedCorner(m_Alignment));
     out.Int("Alignment", m_Alignment);
     out.Int("AspectSetting", m_AspectSetting);
     out.Float("AspectRatio", m_AspectRatio);
@@ -120,7 +127,7 @@ void guiGroup::ReadText(gui::TextReader& in)
 
 void guiGroup::WriteBinary(gui::BinaryWriter& out) const
 {
-    out.Coord(m_ReportedPos);
+    out.Coord(AlignedCorner(m_Alignment));
     out.Int(m_Alignment);
     out.Int(m_AspectSetting);
     out.Float(m_AspectRatio);

@@ -57,6 +57,8 @@ public:
 
 private:
     void AfterRead();
+    // The top-left corner the flags give with the anchor and the present size.
+    guiCoord AlignedCorner(std::int32_t flags) const;
 
     std::int32_t m_Alignment = 0;
     guiCoord m_AnchorPos;

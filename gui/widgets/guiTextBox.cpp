@@ -74,16 +74,18 @@ guiTextBox::guiTextBox(const guiCoord& position, const guiCoord& size)
     SetBlinkRate(2.0f);
 }
 
+// The text stays where the record put it until the box is first updated (or resized), so a
+// record reads back as it was written.
 guiTextBox::guiTextBox(gui::TextReader& in)
 {
     ReadText(in);
-    BuildChildren();
+    BuildParts();
 }
 
 guiTextBox::guiTextBox(gui::BinaryReader& in)
 {
     ReadBinary(in);
-    BuildChildren();
+    BuildParts();
 }
 
 guiTextBox::~guiTextBox()
@@ -112,6 +114,12 @@ void guiTextBox::BuildInnerText(const guiTextParams& params)
 
 void guiTextBox::BuildChildren()
 {
+    BuildParts();
+    AlignText();
+}
+
+void guiTextBox::BuildParts()
+{
     RebuildCaret();
     if (m_Highlight)
         RemoveChild(m_Highlight);
@@ -125,7 +133,6 @@ void guiTextBox::BuildChildren()
     m_CaretOn = m_Editable;
     if (m_InnerText)
         m_InnerText->SetMultiLine(m_MultiLine);
-    AlignText();
 }
 
 void guiTextBox::RebuildCaret()
@@ -713,8 +720,11 @@ void guiTextBox::ResolveInnerText(bool present, std::int32_t number, float versi
         }
     }
     m_Text = m_InnerText ? m_InnerText->GetText() : std::string();
-    if (m_MaxCharacters > 0)
-        ApplyMaxCharacters();
+    // A record's limit sizes the quads but cuts nothing: the record reads back as it was written,
+    // whichever text child it names.
+    if (m_MaxCharacters > 0 && m_InnerText)
+        m_InnerText->SetCapacity(static_cast<std::int32_t>(
+            std::min<std::uint64_t>(std::max<std::uint64_t>(m_MaxCharacters, m_Text.size()), guiText::kMaxCapacity)));
 }
 
 // ---- Editor properties ----

@@ -104,6 +104,8 @@ public:
 
 private:
     void BuildInnerText(const guiTextParams& params);
+    // BuildChildren without aligning the text.
+    void BuildParts();
     // The record's inner-text reference, resolved once the children are read.
     void ResolveInnerText(bool present, std::int32_t number, float version);
     void ApplyMaxCharacters();

@@ -403,6 +403,7 @@ TEST_P(TextBoxRecords, TheInnerTextAndTheVersionedFieldsAreRead)
     EXPECT_FALSE(box->IsScrollable());
     EXPECT_FLOAT_EQ(box->GetBlinkPeriod(), 0.25f);
     EXPECT_EQ(box->GetMaxCharacters(), 12u);
+    EXPECT_EQ(box->GetInnerText()->GetCapacity(), 12);
     EXPECT_EQ(box->GetAlignment(), 20);
     EXPECT_EQ(box->GetName(), "field");
     // The caret and the highlight are built, not read.
@@ -449,9 +450,21 @@ TEST_F(TextBoxTest, ARecordWhoseTextReferenceIsNotATextBuildsNoInnerTextNorCaret
 
 TEST_F(TextBoxTest, AHugeLimitFromAFileCapsTheQuadCount)
 {
-    guiTextBox* box = AddBox();
-    box->SetMaxCharacters(4294967295u);
+    std::string text = VersionedText(RecordCase{"", "1.11", false, false});
+    text.replace(text.find("MaxCharacters 12"), 16, "MaxCharacters 4294967295");
+    gui::LayoutResult result =
+        gui::ReadLayout({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, "box.qwb");
+    const qwRefPtr<guiGlyph> root(result.root);
+    ASSERT_TRUE(result.ok);
+    auto* box = static_cast<guiTextBox*>(root.Get());
+    EXPECT_EQ(box->GetMaxCharacters(), 4294967295u);
     EXPECT_EQ(box->GetInnerText()->GetCapacity(), guiText::kMaxCapacity);
+    EXPECT_EQ(gui::WriteLayout(*box, gui::LayoutForm::Text).find("MaxCharacters 4294967295\n") != std::string::npos,
+              true);
+
+    guiTextBox* made = AddBox();
+    made->SetMaxCharacters(4294967295u);
+    EXPECT_EQ(made->GetInnerText()->GetCapacity(), guiText::kMaxCapacity);
 }
 
 struct BlinkCase

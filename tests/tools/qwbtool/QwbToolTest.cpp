@@ -2,6 +2,7 @@
 
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/gui/ControlFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
@@ -56,6 +57,21 @@ TEST_F(QwbTool, TheDrawingKindsConvertByteIdenticallyBothWays)
     EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::DrawingKindsText());
     for (const char* kind : {"[Image]", "[Text]", "[Lines]", "[Rectangle]", "_Text Two\\nlines"})
         EXPECT_NE(bftest::DrawingKindsText().find(kind), std::string::npos) << kind;
+}
+
+TEST_F(QwbTool, TheControlKindsConvertByteIdenticallyBothWays)
+{
+    const std::string text = dir.Write("controls.qwb", bftest::ControlKindsText()).string();
+    ASSERT_EQ(Tool({"to-binary", text, Path("b.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::ControlKindsBinary()));
+    ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::ControlKindsText());
+    for (const char* kind : {"[TextBox]", "[Slider]", "[Group]", "[SplitFrame]", "[Proxy]", "Thumb true 0"})
+        EXPECT_NE(bftest::ControlKindsText().find(kind), std::string::npos) << kind;
+    // The proxy's file is a reference the validator looks for.
+    const ToolRun run = Tool({"validate", text});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("referenced file \"common\\panel.qwb\" cannot be found"), std::string::npos) << run.out;
 }
 
 TEST_F(QwbTool, ANonCanonicalFileIsCanonicalAfterOneTextPass)
