@@ -11,9 +11,11 @@
 #include "render/qwFont.h"
 #include "tests/support/gui/GuiScene.h"
 #include "tests/support/gui/LayoutFixtures.h"
+#include "tests/support/heap/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -524,5 +526,24 @@ INSTANTIATE_TEST_SUITE_P(Periods, TextBoxBlink,
                                            BlinkCase{"Zero", "0", {true, true, true, true, true, true}},
                                            BlinkCase{"Negative", "-1", {true, true, true, true, true, true}}),
                          [](const ::testing::TestParamInfo<BlinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextBoxTest, AFocusedBlinkingBoxAllocatesNothingInASteadyFrame)
+{
+    guiTextBox* box = AddBox();
+    box->SetText("steady", 6);
+    window->SetFocus(box);
+    scene.Log().SetEnabled(false);
+    // Warm: the caret has been drawn and hidden once.
+    scene.RunFrames(10, 0.125f);
+    bool caret[12] = {};
+    bftest::HeapCounter::Start();
+    for (bool& shown : caret) {
+        scene.RunFrames(1, 0.125f);
+        shown = box->GetCaret()->IsVisible();
+    }
+    EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
+    EXPECT_NE(std::count(std::begin(caret), std::end(caret), true), 0);
+    EXPECT_NE(std::count(std::begin(caret), std::end(caret), false), 0);
+}
 
 } // namespace
