@@ -19,9 +19,9 @@
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/null/NullFactory.h"
-#include "render/qwFont.h"
-#include "render/qwGraphicsManager.h"
-#include "render/qwTexturePage.h"
+#include "render/fonts/qwFont.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/textures/qwTexturePage.h"
 
 namespace {
 

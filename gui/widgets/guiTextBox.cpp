@@ -9,7 +9,7 @@
 #include "gui/layout/TextReader.h"
 #include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
-#include "render/qwFont.h"
+#include "render/fonts/qwFont.h"
 
 #include <algorithm>
 #include <cmath>

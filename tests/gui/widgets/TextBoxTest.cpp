@@ -8,7 +8,7 @@
 #include "gui/widgets/guiPlaceholder.h"
 #include "gui/widgets/guiTextBox.h"
 #include "gui/windows/guiWindow.h"
-#include "render/qwFont.h"
+#include "render/fonts/qwFont.h"
 #include "tests/support/gui/GuiScene.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/heap/HeapCounter.h"
