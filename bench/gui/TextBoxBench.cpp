@@ -8,54 +8,30 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/gui/GuiBenchRig.h"
 #include "bench/support/RatioReporter.h"
-#include "gui/core/guiUpdateContext.h"
 #include "gui/drawing/guiImage.h"
 #include "gui/drawing/guiLines.h"
 #include "gui/drawing/guiText.h"
-#include "gui/manager/guiManager.h"
 #include "gui/widgets/guiTextBox.h"
 #include "gui/windows/guiWindow.h"
-#include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/null/NullFactory.h"
-#include "render/fonts/qwFont.h"
-#include "render/manager/qwGraphicsManager.h"
-#include "render/textures/qwTexturePage.h"
 
 namespace {
 
 constexpr int Images = 150, Texts = 40, LineCount = 10, BoxLength = 40;
 
-class BenchWindow final : public gfx::WindowHost
+// The running GUI with the window's glyphs and the box.
+struct Rig : bfbench::GuiBenchRig
 {
-public:
-    void SetStyle(std::uint32_t) override {}
-    void SetPos(int, int, int, int) override {}
-    gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
-    gfx::Rect GetDesktopRect() override { return {0, 0, 1920, 1080}; }
-};
-
-struct Rig
-{
-    qwGraphicsManager* graphics = nullptr;
-    guiManager* gui = nullptr;
-    guiWindow* window = nullptr; // owned by its host
-    guiTextBox* box = nullptr;   // a child of the window
-    std::string before;          // the box's text before the typed character
+    guiTextBox* box = nullptr; // a child of the window
+    std::string before;        // the box's text before the typed character
 
     bool Start(gfx::WindowHost& host)
     {
-        gui::UpdateContext::Get().Reset();
-        gui = new guiManager();
-        graphics = new qwGraphicsManager();
-        graphics->SetFontHost(GetFontRegistryHost());
-        qwGraphicsManager::Settings settings;
-        if (!graphics->Initialize(&host, nullptr, &settings, false) || !graphics->GetDevice())
+        if (!StartGui(host))
             return false;
-        graphics->GetDevice()->GetTestControl()->Log().SetEnabled(false);
-        window = new guiWindow("bench", guiCoord(0, 0), guiCoord(800, 600), 9);
-        gui->AddWindow(window);
         for (int i = 0; i < Images; ++i) {
             guiImageParams p;
             p._Position = guiCoord(float(i % 20) * 40, float(i / 20) * 40);
@@ -84,28 +60,6 @@ struct Rig
         Frame();
         return true;
     }
-    void Stop()
-    {
-        if (graphics) {
-            std::vector<qw3DObject*> roots;
-            for (const auto& [id, object] : graphics->GetRenderList())
-                roots.push_back(object);
-            for (qw3DObject* root : roots)
-                graphics->RemoveObject(root);
-            ReleaseFontsAndTextures();
-            DestroyTexturePages();
-        }
-        delete graphics;
-        delete gui;
-        graphics = nullptr;
-        gui = nullptr;
-        gui::UpdateContext::Get().Reset();
-    }
-    void Frame()
-    {
-        gui::RunWindowPass(*window, 0.01f);
-        window->Draw();
-    }
     // The box back at 39 characters, then one typed: 40 again, laid out in the frame.
     void TypedFrame()
     {
@@ -115,7 +69,7 @@ struct Rig
     }
 };
 
-BenchWindow g_host;
+bfbench::BenchWindow g_host;
 Rig g_rig;
 
 void Steady(benchmark::State& state)
@@ -165,7 +119,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("null/Steady", Steady);
     benchmark::RegisterBenchmark("null/Typed", Typed);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_rig.Stop();
+    g_rig.StopGui();
     gfx::InstallBackend({});
     reporter.PrintRatio("null, one character typed / steady", "null/Typed", "null/Steady", 1.5);
     benchmark::Shutdown();

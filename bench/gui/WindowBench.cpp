@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gui/GuiBenchRig.h"
 #include "bench/support/RatioReporter.h"
 #include "gui/core/guiUpdateContext.h"
 #include "gui/drawing/guiImage.h"
@@ -32,15 +33,6 @@ namespace {
 
 constexpr int Images = 200, Texts = 50, TextLength = 20, LineCount = 20;
 
-class BenchWindow final : public gfx::WindowHost
-{
-public:
-    void SetStyle(std::uint32_t) override {}
-    void SetPos(int, int, int, int) override {}
-    gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
-    gfx::Rect GetDesktopRect() override { return {0, 0, 1920, 1080}; }
-};
-
 // One drawn piece of the baseline: its storage, its material and its counts.
 struct Piece
 {
@@ -49,26 +41,15 @@ struct Piece
     std::uint32_t quads = 1;
 };
 
-// A renderer, a GUI manager with the window, and the baseline's pieces, for one device.
-struct Rig
+// The running GUI with the window's glyphs, and the baseline's pieces, for one device.
+struct Rig : bfbench::GuiBenchRig
 {
-    qwGraphicsManager* graphics = nullptr;
-    guiManager* gui = nullptr;
-    guiWindow* window = nullptr; // owned by its host
     std::vector<Piece> pieces;
 
     bool Start(gfx::WindowHost& host)
     {
-        gui::UpdateContext::Get().Reset();
-        gui = new guiManager();
-        graphics = new qwGraphicsManager();
-        graphics->SetFontHost(GetFontRegistryHost());
-        qwGraphicsManager::Settings settings;
-        if (!graphics->Initialize(&host, nullptr, &settings, false) || !graphics->GetDevice())
+        if (!StartGui(host))
             return false;
-        graphics->GetDevice()->GetTestControl()->Log().SetEnabled(false);
-        window = new guiWindow("bench", guiCoord(0, 0), guiCoord(800, 600), 9);
-        gui->AddWindow(window);
         for (int i = 0; i < Images; ++i) {
             guiImageParams p;
             p._Position = guiCoord(float(i % 20) * 40, float(i / 20) * 40);
@@ -106,26 +87,7 @@ struct Rig
     void Stop()
     {
         pieces.clear();
-        if (graphics) {
-            std::vector<qw3DObject*> roots;
-            for (const auto& [id, object] : graphics->GetRenderList())
-                roots.push_back(object);
-            for (qw3DObject* root : roots)
-                graphics->RemoveObject(root);
-            ReleaseFontsAndTextures();
-            DestroyTexturePages();
-        }
-        delete graphics;
-        delete gui;
-        graphics = nullptr;
-        gui = nullptr;
-        gui::UpdateContext::Get().Reset();
-    }
-    // The window's update pass and draw.
-    void Frame()
-    {
-        gui::RunWindowPass(*window, 0.01f);
-        window->Draw();
+        StopGui();
     }
     void WritePieces()
     {
@@ -157,7 +119,7 @@ struct Rig
     }
 };
 
-BenchWindow g_host;
+bfbench::BenchWindow g_host;
 Rig g_rig;
 
 void WindowSteady(benchmark::State& state)

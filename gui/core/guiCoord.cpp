@@ -38,6 +38,20 @@ std::int32_t LengthInt(Point p)
     return ToPixelInt(Length(p));
 }
 
+Point AlignmentOffset(Point size, std::int32_t flags)
+{
+    Point offset;
+    if (flags & 2)
+        offset.x = size.x / 2;
+    else if (flags & 4)
+        offset.x = size.x;
+    if (flags & 16)
+        offset.y = size.y / 2;
+    else if (flags & 32)
+        offset.y = size.y;
+    return offset;
+}
+
 Rect Intersect(const Rect& a, const Rect& b)
 {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};

@@ -82,6 +82,10 @@ struct Rect
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 };
 
+// How far an aligned top-left corner lies from its anchor: half or all of the size to the left for
+// the flags 2 (centre) or 4 (right), up for 16 (middle) or 32 (bottom); 0 for left and top.
+Point AlignmentOffset(Point size, std::int32_t flags);
+
 // The overlap of two rectangles; all zeros when they do not overlap.
 Rect Intersect(const Rect& a, const Rect& b);
 

@@ -41,16 +41,7 @@ bool guiGroup::HitTest(gui::Point point, guiWidget*& out)
 
 guiCoord guiGroup::AlignedCorner(std::int32_t flags) const
 {
-    const gui::Point size = ToPixels(GetSize());
-    gui::Point offset;
-    if (flags & 2)
-        offset.x = size.x / 2;
-    else if (flags & 4)
-        offset.x = size.x;
-    if (flags & 16)
-        offset.y = size.y / 2;
-    else if (flags & 32)
-        offset.y = size.y;
+    const gui::Point offset = gui::AlignmentOffset(ToPixels(GetSize()), flags);
     const gui::Point anchor = ToPixels(m_AnchorPos);
     return guiCoord(static_cast<float>(gui::AddPixels(anchor.x, -offset.x)),
                     static_cast<float>(gui::AddPixels(anchor.y, -offset.y)));

@@ -86,16 +86,7 @@ void guiWindow::BeginWindow()
 
 void guiWindow::ApplyAlignment(std::int32_t flags)
 {
-    const gui::Point size = ToPixels(GetSize());
-    gui::Point offset;
-    if (flags & 2)
-        offset.x = size.x / 2;
-    else if (flags & 4)
-        offset.x = size.x;
-    if (flags & 16)
-        offset.y = size.y / 2;
-    else if (flags & 32)
-        offset.y = size.y;
+    const gui::Point offset = gui::AlignmentOffset(ToPixels(GetSize()), flags);
     const gui::Point anchor = ToPixels(m_AnchorPos);
     m_ReportedPos = guiCoord(static_cast<float>(gui::AddPixels(anchor.x, -offset.x)),
                              static_cast<float>(gui::AddPixels(anchor.y, -offset.y)));

@@ -6,6 +6,7 @@
 #include "gui/widgets/guiPlaceholder.h"
 #include "gui/widgets/guiSplitFrame.h"
 #include "gui/windows/guiWindow.h"
+#include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/GuiScene.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
@@ -13,15 +14,10 @@
 
 namespace {
 
-class GroupTest : public ::testing::Test
+// A null-device GUI with a full-screen window to hang widgets on.
+class GroupTest : public bftest::DrawingTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(scene.StartNull());
-        window = new guiWindow("screen", guiCoord(0, 0), guiCoord(800, 600), 9);
-        scene.AddWindow(window);
-    }
     static gui::MouseData At(int x, int y)
     {
         gui::MouseData data;
@@ -29,9 +25,6 @@ protected:
         data.buttons[0] = true;
         return data;
     }
-
-    bftest::GuiScene scene;
-    guiWindow* window = nullptr;
 };
 
 struct AlignCase

@@ -9,6 +9,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/files/qwFileManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/GuiScene.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
@@ -47,12 +48,13 @@ std::string PanelFile(const std::string& name, const std::string& proxyTo = "", 
     return t.Str();
 }
 
-class ProxyTest : public ::testing::Test
+// Files are found through the file manager in the test's folder.
+class ProxyTest : public bftest::DrawingTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(scene.StartNull());
+        DrawingTest::SetUp();
         qwFileManager::GetInstance()->AddSearchPath(dir.Str());
         dir.Write("common/bar.qwb", PanelFile("bar"));
     }
@@ -85,9 +87,6 @@ protected:
         t.Section("[Proxy]").Line("Filename", file).Glyph(g);
         return t.Str().substr(std::string("T 1.11\n").size());
     }
-
-    bftest::GuiScene scene;
-    bftest::TempDir dir;
 };
 
 TEST_F(ProxyTest, TheTextNameLosesItsParentStepsAndAReloadReplacesTheTree)

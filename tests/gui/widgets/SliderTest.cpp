@@ -6,6 +6,7 @@
 #include "gui/manager/guiManager.h"
 #include "gui/widgets/guiSlider.h"
 #include "gui/windows/guiWindow.h"
+#include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/GuiScene.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
@@ -17,16 +18,10 @@ namespace {
 
 constexpr int kLeft = 100, kTop = 100; // the slider's place on the screen
 
-class SliderTest : public ::testing::Test
+// A null-device GUI with a full-screen window to hang widgets on.
+class SliderTest : public bftest::DrawingTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(scene.StartNull());
-        window = new guiWindow("screen", guiCoord(0, 0), guiCoord(800, 600), 9);
-        scene.AddWindow(window);
-    }
-
     // 200 x 20 at (100, 100), track (10, 0) to (190, 0), a 16 x 20 thumb; the callback records.
     guiSlider* AddSlider(bool thumb = true)
     {
@@ -52,8 +47,6 @@ protected:
         return data;
     }
 
-    bftest::GuiScene scene;
-    guiWindow* window = nullptr;
     std::vector<float> values;
 };
 

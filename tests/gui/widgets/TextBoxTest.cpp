@@ -9,6 +9,7 @@
 #include "gui/widgets/guiTextBox.h"
 #include "gui/windows/guiWindow.h"
 #include "render/fonts/qwFont.h"
+#include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/GuiScene.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/heap/HeapCounter.h"
@@ -24,16 +25,10 @@ namespace {
 constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39,
               kDown = 40, kDelete = 46;
 
-class TextBoxTest : public ::testing::Test
+// A null-device GUI with a full-screen window to hang widgets on.
+class TextBoxTest : public bftest::DrawingTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(scene.StartNull());
-        window = new guiWindow("screen", guiCoord(0, 0), guiCoord(800, 600), 9);
-        scene.AddWindow(window);
-    }
-
     guiTextBox* AddBox(float width = 300.0f, float height = 30.0f)
     {
         auto* box = new guiTextBox(guiCoord(50, 40), guiCoord(width, height));
@@ -70,8 +65,6 @@ protected:
         return {origin.x + e.x, origin.y + e.y + font->topOffset + 2};
     }
 
-    bftest::GuiScene scene;
-    guiWindow* window = nullptr; // owned by its host
     std::vector<std::string> changes;
 };
 
@@ -318,69 +311,54 @@ class TextBoxRecords : public TextBoxTest, public ::testing::WithParamInterface<
 {
 };
 
+// The glyph fields of the box, of a placeholder (ID 3) and of the text (ID 7) that follow it.
+struct RecordGlyphs
+{
+    bftest::GlyphFields box, other, text;
+    explicit RecordGlyphs(bool ids)
+    {
+        box.name = "field";
+        box.size[0] = 200;
+        box.size[2] = 30;
+        box.numChildren = 2;
+        other.name = "first";
+        other.id = 3;
+        text.name = "label";
+        text.id = 7;
+        box.withId = other.withId = text.withId = ids;
+    }
+};
+
 std::string VersionedText(const RecordCase& c)
 {
     const std::string v = c.version;
-    const bool multiLine = v >= "1.01", buffer = v >= "1.02", ids = v >= "1.04";
+    const RecordGlyphs g(v >= "1.04");
     bftest::LayoutText t(v);
     t.Section("[TextBox]").Line("Scrollable", "false").Line("Editable", "true");
-    if (multiLine)
+    if (v >= "1.01")
         t.Line("MultiLine", "true");
-    if (buffer)
+    if (v >= "1.02")
         t.Line("Buffer", "4");
     t.Line("BlinkRate", "0.25").Line("MaxCharacters", "12").Line("Alignment", "20");
-    t.Line("Text", c.byIndex ? "true 1" : "true 7").Widget(true, "");
-    bftest::GlyphFields box;
-    box.name = "field";
-    box.withId = ids;
-    box.size[0] = 200;
-    box.size[2] = 30;
-    box.numChildren = 2;
-    t.Glyph(box);
-    bftest::GlyphFields other;
-    other.name = "first";
-    other.withId = ids;
-    other.id = 3;
-    t.Placeholder(other);
+    t.Line("Text", c.byIndex ? "true 1" : "true 7").Widget(true, "").Glyph(g.box).Placeholder(g.other);
     t.Section("[Text]").Line("_Font", "System").Line("_Text", "inner").Line("_ForeColor", "1 1 1 1");
-    t.Line("_Name", "").Line("_Position", "0 0 0 0");
-    bftest::GlyphFields text;
-    text.name = "label";
-    text.withId = ids;
-    text.id = 7;
-    t.Glyph(text);
+    t.Line("_Name", "").Line("_Position", "0 0 0 0").Glyph(g.text);
     return t.Str();
 }
 
 std::string VersionedBinary(const RecordCase& c)
 {
     const std::string v = c.version;
-    const bool fields = v >= "1.01", ids = v >= "1.04";
+    const RecordGlyphs g(v >= "1.04");
     bftest::LayoutBinary b(v);
     b.Kind(6).Bytes().U8(0).U8(1);
-    if (fields)
+    if (v >= "1.01")
         b.Bytes().U8(1).I32(4);
     b.Bytes().F32(0.25f).I32(12).I32(20).U8(1).I32(c.byIndex ? 1 : 7);
-    b.Widget(true, "");
-    bftest::GlyphFields box;
-    box.name = "field";
-    box.withId = ids;
-    box.size[0] = 200;
-    box.size[2] = 30;
-    box.numChildren = 2;
-    b.Glyph(box);
-    bftest::GlyphFields other;
-    other.name = "first";
-    other.withId = ids;
-    other.id = 3;
-    b.Placeholder(other);
+    b.Widget(true, "").Glyph(g.box).Placeholder(g.other);
     b.Kind(20).String("System").String("inner").Bytes().F32(1).F32(1).F32(1).F32(1);
     b.String("").Bytes().F32(0).I32(0).F32(0).I32(0);
-    bftest::GlyphFields text;
-    text.name = "label";
-    text.withId = ids;
-    text.id = 7;
-    b.Glyph(text);
+    b.Glyph(g.text);
     return b.Str();
 }
 
