@@ -8,6 +8,7 @@
 #include "gui/windows/guiWindow.h"
 #include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/GuiScene.h"
+#include "tests/gui/widgets/WidgetTestUtil.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
 #include <gtest/gtest.h>
@@ -124,13 +125,7 @@ TEST_F(GroupTest, AClickReachesAChildOrWhatLiesBehindButNeverTheGroup)
 
 TEST_F(GroupTest, ARecordAlignsAgainAtTheFirstUpdate)
 {
-    bftest::LayoutText t("1.11");
-    bftest::WindowFields w;
-    bftest::GlyphFields screen;
-    screen.size[0] = 800;
-    screen.size[2] = 600;
-    screen.numChildren = 1;
-    t.Section("[Window]").Window(w).Widget(true, "").Glyph(screen);
+    bftest::LayoutText t = widgettest::ScreenWindow(1);
     t.Section("[Group]").Line("ReportedPos", "0 0 0 0").Line("Alignment", "18").Line("AspectSetting", "1");
     t.Line("AspectRatio", "0.5").Widget(true, "");
     bftest::GlyphFields g;

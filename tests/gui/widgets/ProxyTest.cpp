@@ -11,6 +11,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/GuiScene.h"
+#include "tests/gui/widgets/WidgetTestUtil.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
 #include <gtest/gtest.h>
@@ -65,17 +66,7 @@ protected:
     // A window of 800 x 600 holding the records given.
     static std::string WindowWith(int children, const std::string& records, const char* version = "1.11")
     {
-        bftest::LayoutText t(version);
-        bftest::WindowFields w;
-        w.withAlphaHitTesting = std::string(version) >= "1.11";
-        bftest::GlyphFields g;
-        g.name = "screen";
-        g.withId = std::string(version) >= "1.04";
-        g.size[0] = 800;
-        g.size[2] = 600;
-        g.numChildren = children;
-        t.Section("[Window]").Window(w).Widget(true, "").Glyph(g);
-        return t.Str() + records;
+        return widgettest::ScreenWindow(children, version).Str() + records;
     }
     static std::string ProxyRecord(const std::string& file, bool ids = true)
     {
@@ -85,7 +76,7 @@ protected:
         g.withId = ids;
         g.clipMode = 0; // a proxy has no size: a clip of its own would hide what it loads
         t.Section("[Proxy]").Line("Filename", file).Glyph(g);
-        return t.Str().substr(std::string("T 1.11\n").size());
+        return widgettest::Records(t);
     }
 };
 
@@ -167,7 +158,7 @@ TEST_F(ProxyTest, AMissingFileLeavesTheProxyEmptyAndTheOuterFileGoesOn)
     after.position[0] = 7;
     bftest::LayoutText rest;
     rest.Placeholder(after);
-    const std::string records = ProxyRecord("missing.qwb") + rest.Str().substr(std::string("T 1.11\n").size());
+    const std::string records = ProxyRecord("missing.qwb") + widgettest::Records(rest);
     guiWindow* window = scene.AddWindowText(WindowWith(2, records));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Lines(capture.output), 1) << capture.output;
@@ -187,8 +178,7 @@ TEST_F(ProxyTest, AnOldOuterFileKeepsItsVersionAroundANewerNestedFile)
     after.position[0] = 7;
     bftest::LayoutText rest("1.03");
     rest.Placeholder(after);
-    const std::string records =
-        ProxyRecord("common\\bar.qwb", false) + rest.Str().substr(std::string("T 1.03\n").size());
+    const std::string records = ProxyRecord("common\\bar.qwb", false) + widgettest::Records(rest);
     guiWindow* window = scene.AddWindowText(WindowWith(2, records, "1.03"));
     ASSERT_NE(window, nullptr);
     guiPlaceholder* placeholder = nullptr;
@@ -224,7 +214,7 @@ TEST_F(ProxyTest, AClickWhereTheLoadedTreeHasNoWidgetReachesWhatLiesBehind)
     back.size[2] = 600;
     bftest::LayoutText rest;
     rest.Placeholder(back);
-    const std::string records = rest.Str().substr(std::string("T 1.11\n").size()) + ProxyRecord("common\\bar.qwb");
+    const std::string records = widgettest::Records(rest) + ProxyRecord("common\\bar.qwb");
     guiWindow* window = scene.AddWindowText(WindowWith(2, records));
     ASSERT_NE(window, nullptr);
     scene.RunFrames(1);
@@ -250,7 +240,7 @@ TEST_F(ProxyTest, ANestedLoadCountsTowardsTheDepthCap)
         g.numChildren = 1;
         bftest::LayoutText t;
         t.Placeholder(g);
-        records += t.Str().substr(std::string("T 1.11\n").size());
+        records += widgettest::Records(t);
     }
     records += ProxyRecord("common\\bar.qwb");
     qw::DiagnosticsCapture capture;

@@ -11,6 +11,7 @@
 #include "render/fonts/qwFont.h"
 #include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/GuiScene.h"
+#include "tests/gui/widgets/WidgetTestUtil.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/heap/HeapCounter.h"
 
@@ -461,13 +462,7 @@ class TextBoxBlink : public TextBoxTest, public ::testing::WithParamInterface<Bl
 TEST_P(TextBoxBlink, TheCaretFlipsWhenMoreThanThePeriodHasPassed)
 {
     const BlinkCase& c = GetParam();
-    bftest::LayoutText t("1.11");
-    bftest::WindowFields w;
-    bftest::GlyphFields screen;
-    screen.size[0] = 800;
-    screen.size[2] = 600;
-    screen.numChildren = 1;
-    t.Section("[Window]").Window(w).Widget(true, "").Glyph(screen);
+    bftest::LayoutText t = widgettest::ScreenWindow(1);
     t.Section("[TextBox]").Line("Scrollable", "true").Line("Editable", "true").Line("MultiLine", "false");
     t.Line("Buffer", "0").Line("BlinkRate", c.period).Line("MaxCharacters", "0").Line("Alignment", "17");
     t.Line("Text", "true 0").Widget(true, "");
