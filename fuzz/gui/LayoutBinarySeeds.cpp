@@ -1,7 +1,7 @@
 // The binary layouts of the tests, as the seed corpus of the binary layout fuzz target.
 
 #include "tests/support/SeedWriter.h"
-#include "tests/support/gui/ControlFixtures.h"
+#include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     bftest::SeedWriter out(argc, argv);
     out.Add(bftest::SampleWindowBinary());
     out.Add(bftest::DrawingKindsBinary());
-    out.Add(bftest::ControlKindsBinary());
+    out.Add(bftest::PanelKindsBinary());
     out.Add(bftest::NestedBinary(6));
     bftest::GlyphFields old;
     old.withId = false;

@@ -1,7 +1,7 @@
 // The text layouts of the tests, as the seed corpus of the text layout fuzz target.
 
 #include "tests/support/SeedWriter.h"
-#include "tests/support/gui/ControlFixtures.h"
+#include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     bftest::SeedWriter out(argc, argv);
     out.Add(bftest::CanonicalWindowText());
     out.Add(bftest::DrawingKindsText());
-    out.Add(bftest::ControlKindsText());
+    out.Add(bftest::PanelKindsText());
     out.Add(bftest::SampleWindowText());
     std::string crlf;
     for (char c : bftest::SampleWindowText()) {

@@ -2,7 +2,7 @@
 
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/gui/ControlFixtures.h"
+#include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 
@@ -59,15 +59,15 @@ TEST_F(QwbTool, TheDrawingKindsConvertByteIdenticallyBothWays)
         EXPECT_NE(bftest::DrawingKindsText().find(kind), std::string::npos) << kind;
 }
 
-TEST_F(QwbTool, TheControlKindsConvertByteIdenticallyBothWays)
+TEST_F(QwbTool, ThePanelKindsConvertByteIdenticallyBothWays)
 {
-    const std::string text = dir.Write("controls.qwb", bftest::ControlKindsText()).string();
+    const std::string text = dir.Write("panels.qwb", bftest::PanelKindsText()).string();
     ASSERT_EQ(Tool({"to-binary", text, Path("b.qwb")}).status, 0);
-    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::ControlKindsBinary()));
+    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::PanelKindsBinary()));
     ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
-    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::ControlKindsText());
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::PanelKindsText());
     for (const char* kind : {"[TextBox]", "[Slider]", "[Group]", "[SplitFrame]", "[Proxy]", "Thumb true 0"})
-        EXPECT_NE(bftest::ControlKindsText().find(kind), std::string::npos) << kind;
+        EXPECT_NE(bftest::PanelKindsText().find(kind), std::string::npos) << kind;
     // The proxy's file is a reference the validator looks for.
     const ToolRun run = Tool({"validate", text});
     EXPECT_EQ(run.status, 0);

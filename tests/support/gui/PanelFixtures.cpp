@@ -1,4 +1,4 @@
-#include "tests/support/gui/ControlFixtures.h"
+#include "tests/support/gui/PanelFixtures.h"
 
 #include "gui/drawing/guiImage.h"
 #include "gui/layout/guiLayout.h"
@@ -18,7 +18,7 @@ std::string Write(gui::LayoutForm form)
 {
     // At the origin and top-left aligned, as is every group: a file's reported corner is replaced
     // by its position on reading.
-    guiWindow window("controls", guiCoord(0, 0), guiCoord(400, 300), 9);
+    guiWindow window("panels", guiCoord(0, 0), guiCoord(400, 300), 9);
 
     guiTextBoxParams params;
     params._Name = "name";
@@ -61,19 +61,19 @@ std::string Write(gui::LayoutForm form)
     auto* proxy = new guiProxy(guiCoord(0, 200), guiCoord(0, 0));
     proxy->SetName("panel");
     // The file is missing: the proxy stays empty and says so once.
-    proxy->SetFilename(kControlsProxyFile);
+    proxy->SetFilename(kPanelsProxyFile);
     window.AddChild(proxy);
     return gui::WriteLayout(window, form);
 }
 
 } // namespace
 
-std::string ControlKindsText()
+std::string PanelKindsText()
 {
     return Write(gui::LayoutForm::Text);
 }
 
-std::vector<std::uint8_t> ControlKindsBinary()
+std::vector<std::uint8_t> PanelKindsBinary()
 {
     const std::string bytes = Write(gui::LayoutForm::Binary);
     return {bytes.begin(), bytes.end()};

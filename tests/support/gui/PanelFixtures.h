@@ -1,5 +1,5 @@
 #pragma once
-// Layout fixtures of the control kinds, written by the GUI's own writers, so they are canonical:
+// Layout fixtures of the panel kinds, written by the GUI's own writers, so they are canonical:
 // a window holding a text box with its inner text, a slider with its thumb, an anchored group with
 // an aspect rule, a split frame with content in a slot, and a proxy naming a panel file.
 
@@ -10,9 +10,9 @@
 namespace bftest {
 
 // The file the fixture's proxy names; it is not written, so a read leaves the proxy empty.
-inline constexpr const char* kControlsProxyFile = "common\\panel.qwb";
+inline constexpr const char* kPanelsProxyFile = "common\\panel.qwb";
 
-std::string ControlKindsText();
-std::vector<std::uint8_t> ControlKindsBinary();
+std::string PanelKindsText();
+std::vector<std::uint8_t> PanelKindsBinary();
 
 } // namespace bftest
