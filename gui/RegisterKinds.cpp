@@ -2,10 +2,14 @@
 // their first use.
 
 #include "gui/core/guiCreator.h"
+#include "gui/decorators/guiBackground.h"
+#include "gui/decorators/guiBorder.h"
+#include "gui/decorators/guiCaption.h"
 #include "gui/drawing/guiImage.h"
 #include "gui/drawing/guiLines.h"
 #include "gui/drawing/guiRectangle.h"
 #include "gui/drawing/guiText.h"
+#include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiPlaceholder.h"
 #include "gui/widgets/guiProxy.h"
@@ -40,6 +44,14 @@ void RegisterKinds()
     RegisterCreator(group);
     RegisterCreator(splitFrame);
     RegisterCreator(proxy);
+    static const guiKindCreator<guiDisplayBox> displayBox;
+    static const guiKindCreator<guiBorder> border;
+    static const guiKindCreator<guiBackground> background;
+    static const guiKindCreator<guiCaption> caption;
+    RegisterCreator(displayBox);
+    RegisterCreator(border);
+    RegisterCreator(background);
+    RegisterCreator(caption);
 }
 
 } // namespace gui

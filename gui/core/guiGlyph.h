@@ -138,6 +138,8 @@ public:
     std::int32_t GetClipMode() const { return m_ClipMode; }
     void SetClipMode(std::int32_t mode) { m_ClipMode = mode; }
     guiGlyph* GetParent() const { return m_Parent; }
+    // For a glyph that hangs from another without being its child (a decorator's wrapped widget).
+    void SetParent(guiGlyph* parent) { m_Parent = parent; }
     guiGlyph* GetOwner() const { return m_Owner; }
     guiWindow* GetWindow() const { return m_Window; }
     gui::Point GetDrawOrigin() const { return m_DrawOrigin; }

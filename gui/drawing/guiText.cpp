@@ -89,6 +89,7 @@ void guiText::SetText(const std::string& text)
     if (static_cast<std::size_t>(m_Capacity) < text.size())
         SetCapacity(static_cast<std::int32_t>(std::min<std::size_t>(text.size() * 2, kMaxCapacity)));
     m_Text = text;
+    m_UnitsKnown = false;
     SetDirty(true);
 }
 
@@ -347,9 +348,12 @@ guiText::CharEntry guiText::GetCharPosition(int index) const
     return m_CharLayout[static_cast<std::size_t>(index)];
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> guiText::Units() const
+const std::vector<std::pair<std::size_t, std::size_t>>& guiText::Units() const
 {
-    std::vector<std::pair<std::size_t, std::size_t>> units;
+    if (m_UnitsKnown)
+        return m_Units;
+    std::vector<std::pair<std::size_t, std::size_t>>& units = m_Units;
+    units.clear();
     std::size_t i = 0;
     while (i < m_Text.size()) {
         const char c = m_Text[i];
@@ -364,6 +368,7 @@ std::vector<std::pair<std::size_t, std::size_t>> guiText::Units() const
         units.emplace_back(i, end - i);
         i = end;
     }
+    m_UnitsKnown = true;
     return units;
 }
 
@@ -374,7 +379,7 @@ int guiText::GetUnitCount() const
 
 gui::Rect guiText::GetUnitExtent(int index) const
 {
-    const auto units = Units();
+    const auto& units = Units();
     if (index < 0 || static_cast<std::size_t>(index) >= units.size())
         return {};
     return Measure(m_Text.substr(units[index].first, units[index].second));
@@ -382,19 +387,19 @@ gui::Rect guiText::GetUnitExtent(int index) const
 
 bool guiText::IsSpaceUnit(int index) const
 {
-    const auto units = Units();
+    const auto& units = Units();
     return index >= 0 && static_cast<std::size_t>(index) < units.size() && m_Text[units[index].first] == ' ';
 }
 
 bool guiText::IsLineBreakUnit(int index) const
 {
-    const auto units = Units();
+    const auto& units = Units();
     return index >= 0 && static_cast<std::size_t>(index) < units.size() && m_Text[units[index].first] == '\n';
 }
 
 std::shared_ptr<guiCreateParams> guiText::CreateUnitRangeParams(int first, int last) const
 {
-    const auto units = Units();
+    const auto& units = Units();
     auto params = std::make_shared<guiTextParams>();
     for (int i = std::max(first, 0); i <= last && static_cast<std::size_t>(i) < units.size(); ++i)
         params->_Text.append(m_Text, units[i].first, units[i].second);

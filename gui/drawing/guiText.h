@@ -109,8 +109,9 @@ private:
 
     void InitMaterial();
     void Layout(const gui::Rect& clip, gui::Point origin);
-    // Start and length of each unit.
-    std::vector<std::pair<std::size_t, std::size_t>> Units() const;
+    // Start and length of each unit, worked out once per text: a compositor asks about every unit
+    // on each layout.
+    const std::vector<std::pair<std::size_t, std::size_t>>& Units() const;
 
     std::string m_Font = "System";
     std::string m_Text;
@@ -126,4 +127,6 @@ private:
     std::int32_t m_LastVisible = 0;
     std::vector<Record> m_Records; // layout scratch, kept between layouts
     std::vector<QuadRect> m_Quads; // the drawn quads, for hit tests
+    mutable std::vector<std::pair<std::size_t, std::size_t>> m_Units;
+    mutable bool m_UnitsKnown = false;
 };

@@ -94,10 +94,12 @@ public:
     qw3DObject* GetRenderObject() const;
 
     // True, with the glyph in out, when the first glyph of that name in the tree is of kind T (or
-    // derives from it); false and null otherwise, even when a later glyph of that name is a T.
+    // derives from it); false and null otherwise, even when a later glyph of that name is a T. The
+    // found glyph's own kind decides: a decorator of that name does not answer for what it wraps.
     template <typename T> bool GetChild(std::string_view name, T*& out)
     {
-        out = static_cast<T*>(gui::DynamicCast(FindByName(name), T::TypeRecord()));
+        guiGlyph* found = FindByName(name);
+        out = found && gui::IsA(&found->GetTypeRecord(), &T::TypeRecord()) ? static_cast<T*>(found) : nullptr;
         return out != nullptr;
     }
 

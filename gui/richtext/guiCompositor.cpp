@@ -1,0 +1,359 @@
+#include "gui/richtext/guiCompositor.h"
+
+#include "gui/layout/BinaryReader.h"
+#include "gui/layout/LayoutWriters.h"
+#include "gui/layout/TextReader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// The pixel value of -v, saturated like every pixel value.
+std::int32_t Negate(std::int32_t v)
+{
+    return gui::ToPixelInt(-static_cast<double>(v));
+}
+
+// fraction x extent, truncated toward zero. A fraction made from a pixel ratio lands back on that
+// pixel although the float lost the last bit of it (112 / 152 x 152 is 111.99999).
+std::int32_t ShareOf(float fraction, std::int32_t extent)
+{
+    const double product = static_cast<double>(fraction) * extent;
+    const double nearest = std::round(product);
+    return gui::ToPixelInt(std::fabs(product - nearest) < 1e-3 ? nearest : product);
+}
+
+// A glyph's position, moved right by shift pixels.
+void ShiftX(guiGlyph* glyph, std::int32_t shift)
+{
+    guiCoord position = glyph->GetPosition();
+    position.x += static_cast<float>(shift);
+    glyph->SetPosition(position);
+}
+
+} // namespace
+
+guiCompositor::guiCompositor(std::unique_ptr<guiLayoutStrategy> strategy) : m_Strategy(std::move(strategy)) {}
+
+guiCompositor::guiCompositor(gui::TextReader& in)
+{
+    ReadText(in);
+}
+
+guiCompositor::guiCompositor(gui::BinaryReader& in)
+{
+    ReadBinary(in);
+}
+
+guiCompositor::~guiCompositor()
+{
+    for (Item& item : m_Items)
+        DestroyItem(item);
+    m_Items.clear();
+    RemoveAllChildren();
+}
+
+void guiCompositor::DestroyItem(Item& item)
+{
+    item.params.reset();
+    if (guiGlyph* source = item.source) {
+        item.source = nullptr;
+        source->Release();
+    }
+    for (guiGlyph* unit : item.units)
+        if (unit)
+            RemoveChild(unit);
+    item.units.clear();
+}
+
+void guiCompositor::DropBeyondLimit()
+{
+    while (m_ParamLimit > 0 && m_Items.size() > static_cast<std::size_t>(m_ParamLimit)) {
+        DestroyItem(m_Items.front());
+        m_Items.pop_front();
+    }
+}
+
+void guiCompositor::AddItem(const guiCreateParams& params, std::int32_t alignment)
+{
+    Item item;
+    item.params = params.Clone();
+    if (!item.params)
+        return;
+    item.source = item.params->CreateGlyph();
+    if (!item.source)
+        return;
+    item.source->AddRef();
+    item.alignment = alignment;
+    const int count = item.source->GetUnitCount();
+    item.units.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i) {
+        guiGlyph* unit = nullptr;
+        if (!item.source->IsSpaceUnit(i)) {
+            // A unit whose parameters cannot be had keeps its room in the line but shows nothing.
+            if (const std::shared_ptr<guiCreateParams> range = item.source->CreateUnitRangeParams(i, i))
+                unit = range->CreateGlyph();
+            if (unit) {
+                unit->SetSaved(false);
+                AddChild(unit);
+            }
+        }
+        item.units.push_back(unit);
+    }
+    m_Items.push_back(std::move(item));
+    DropBeyondLimit();
+    if (!m_LayoutHeld)
+        Layout();
+}
+
+void guiCompositor::Clear()
+{
+    for (Item& item : m_Items)
+        DestroyItem(item);
+    m_Items.clear();
+    Layout();
+}
+
+void guiCompositor::SetMargins(std::int32_t left, std::int32_t right, std::int32_t height)
+{
+    m_LayoutRect = {left, 0, right, height};
+    m_Margins.push_back({left, right, height});
+}
+
+void guiCompositor::Layout()
+{
+    if (!m_Strategy || !m_DeviceReady)
+        return;
+    const gui::Point origin = ToPixels(GetPosition());
+    gui::Point pen;
+    bool newLine = true;
+    bool topApplied = false;
+    bool recorded = false;
+    // Where the line that just ended stopped: a line ended by a break is centred by its own end,
+    // not by the start of the next line.
+    std::int32_t lineEnd = 0;
+    std::vector<guiGlyph*> line;
+    m_LineAboveTarget = m_LineBelowTarget = m_LastLineStart = {};
+
+    const auto centre = [&](std::int32_t endX) {
+        const std::int64_t shift = (static_cast<std::int64_t>(m_LayoutRect.right) - endX) / 2;
+        for (guiGlyph* glyph : line)
+            ShiftX(glyph, gui::ToPixelInt(static_cast<double>(shift)));
+    };
+    const auto lineStarts = [&](const gui::Rect& e) {
+        if (!recorded) {
+            if (static_cast<std::int64_t>(origin.y) + pen.y >= 0) {
+                m_LineBelowTarget = {pen.x, gui::AddPixels(pen.y, e.bottom)};
+                recorded = true;
+            } else {
+                m_LineAboveTarget = {pen.x, gui::AddPixels(pen.y, e.top)};
+            }
+        }
+        m_LastLineStart = pen;
+    };
+
+    for (std::size_t k = 0; k < m_Items.size(); ++k) {
+        const Item& item = m_Items[k];
+        const bool lastItem = k + 1 == m_Items.size();
+        for (std::size_t i = 0; i < item.units.size(); ++i) {
+            const int index = static_cast<int>(i);
+            const gui::Rect e = item.source->GetUnitExtent(index);
+            const std::int32_t w = gui::AddPixels(e.right, -e.left);
+            const bool blank = item.source->IsSpaceUnit(index);
+            if (static_cast<std::int64_t>(pen.x) + w > m_LayoutRect.right) {
+                if (!newLine)
+                    lineEnd = pen.x;
+                newLine = true;
+                pen.y = gui::AddPixels(pen.y, e.bottom);
+                topApplied = false;
+            }
+            if (!topApplied && e.top != 0) {
+                topApplied = true;
+                pen.y = gui::AddPixels(pen.y, Negate(e.top));
+            }
+            if (newLine) {
+                if (item.alignment == 2)
+                    centre(lineEnd);
+                line.clear();
+                pen.x = m_LayoutRect.left;
+                lineStarts(e);
+            }
+            if (guiGlyph* unit = item.units[i]) {
+                line.push_back(unit);
+                unit->SetPosition(guiCoord(static_cast<float>(pen.x), static_cast<float>(pen.y)));
+            }
+            if (!(newLine && blank))
+                pen.x = gui::AddPixels(pen.x, w);
+            if (lastItem && i + 1 == item.units.size()) {
+                if (item.alignment == 2)
+                    centre(pen.x);
+                line.clear();
+            }
+            newLine = item.source->IsLineBreakUnit(index);
+            if (newLine) {
+                lineEnd = pen.x;
+                pen.x = m_LayoutRect.left;
+                pen.y = gui::AddPixels(pen.y, e.bottom);
+                topApplied = false;
+                lineStarts(e);
+            }
+        }
+    }
+    if (!recorded)
+        m_LineBelowTarget = pen;
+}
+
+bool guiCompositor::Update(gui::UpdateContext& context)
+{
+    guiGlyph::Update(context);
+    if (m_Dirty)
+        Layout();
+    return true;
+}
+
+void guiCompositor::MoveTo(gui::Point position)
+{
+    if (ToPixels(GetPosition()) == position)
+        return;
+    SetPosition(guiCoord(static_cast<float>(position.x), static_cast<float>(position.y)));
+    SetDirty(true);
+}
+
+float guiCompositor::ScrollLine(int direction)
+{
+    gui::Point target;
+    if (direction == -1)
+        target = m_LineAboveTarget;
+    else if (direction == 1)
+        target = m_LineBelowTarget;
+    else
+        return 0.0f;
+    const float result =
+        m_LastLineStart.y > 0 ? static_cast<float>(target.y) / static_cast<float>(m_LastLineStart.y) : 0.0f;
+    MoveTo({Negate(target.x), Negate(target.y)});
+    return result;
+}
+
+float guiCompositor::GetScrollFraction() const
+{
+    if (m_LastLineStart.y == 0)
+        return 0.0f;
+    return -static_cast<float>(ToPixels(GetPosition()).y) / static_cast<float>(m_LastLineStart.y);
+}
+
+void guiCompositor::SetScrollFraction(float fraction)
+{
+    // Compared by place, not by fraction: content without a scroll range (just cleared) reports
+    // the fraction 0 wherever it stands, and must still come back to the top.
+    MoveTo({Negate(ShareOf(fraction, m_LastLineStart.x)), Negate(ShareOf(fraction, m_LastLineStart.y))});
+}
+
+void guiCompositor::WriteText(gui::TextWriter& out) const
+{
+    out.Bool("Compositor", m_Strategy != nullptr);
+    if (m_Strategy)
+        out.Raw(std::to_string(m_Strategy->GetTypeNumber()) + "\n");
+    out.Int("ParamLimit", m_ParamLimit);
+    out.Line("Margins", "_Size " + std::to_string(m_Margins.size()));
+    for (const guiMargin& m : m_Margins)
+        out.Line("_Margin", std::to_string(m.left) + ' ' + std::to_string(m.right) + ' ' + std::to_string(m.height));
+    out.Int("Params", static_cast<std::int32_t>(m_Items.size()));
+    for (const Item& item : m_Items) {
+        out.Line("Param", std::to_string(item.params->GetTypeNumber()) + ' ' + std::to_string(item.alignment));
+        item.params->WriteText(out);
+    }
+    guiGlyph::WriteText(out);
+}
+
+void guiCompositor::ReadText(gui::TextReader& in)
+{
+    bool hasStrategy = false;
+    std::int32_t number = 0;
+    if (in.Bool("Compositor", hasStrategy) && hasStrategy && in.ReadInt(number))
+        m_Strategy = gui::CreateLayoutStrategy(number);
+    in.Int("ParamLimit", m_ParamLimit);
+    std::int32_t bands = 0;
+    if (in.Key("Margins"))
+        in.Count("_Size", bands);
+    for (std::int32_t i = 0; i < bands && !in.Failed(); ++i) {
+        guiMargin m;
+        if (in.Key("_Margin") && in.ReadInt(m.left) && in.ReadInt(m.right) && in.ReadInt(m.height))
+            m_Margins.push_back(m);
+    }
+    std::int32_t items = 0;
+    in.Count("Params", items);
+    for (std::int32_t i = 0; i < items && !in.Failed(); ++i) {
+        std::int32_t type = 0;
+        std::int32_t alignment = 0;
+        if (!in.Key("Param") || !in.ReadInt(type) || !in.ReadInt(alignment))
+            break;
+        // The fields of a record type nobody knows cannot be skipped: the read stops here.
+        std::unique_ptr<guiCreateParams> params = gui::CreateParams(type);
+        if (!params) {
+            in.Fail("unknown creation-parameter type " + std::to_string(type));
+            break;
+        }
+        params->ReadText(in);
+        if (in.Failed())
+            break;
+        AddItem(*params, alignment);
+    }
+    guiGlyph::ReadText(in);
+}
+
+void guiCompositor::WriteBinary(gui::BinaryWriter& out) const
+{
+    out.Bool(m_Strategy != nullptr);
+    if (m_Strategy)
+        out.Int(m_Strategy->GetTypeNumber());
+    out.Int(m_ParamLimit);
+    out.Int(static_cast<std::int32_t>(m_Margins.size()));
+    for (const guiMargin& m : m_Margins) {
+        out.Int(m.left);
+        out.Int(m.right);
+        out.Int(m.height);
+    }
+    out.Int(static_cast<std::int32_t>(m_Items.size()));
+    for (const Item& item : m_Items) {
+        out.Int(item.params->GetTypeNumber());
+        out.Int(item.alignment);
+        item.params->WriteBinary(out);
+    }
+    guiGlyph::WriteBinary(out);
+}
+
+void guiCompositor::ReadBinary(gui::BinaryReader& in)
+{
+    bool hasStrategy = false;
+    std::int32_t number = 0;
+    if (in.Bool(hasStrategy) && hasStrategy && in.Int(number))
+        m_Strategy = gui::CreateLayoutStrategy(number);
+    in.Int(m_ParamLimit);
+    std::int32_t bands = 0;
+    in.Count(bands, 12);
+    for (std::int32_t i = 0; i < bands && !in.Failed(); ++i) {
+        guiMargin m;
+        if (in.Int(m.left) && in.Int(m.right) && in.Int(m.height))
+            m_Margins.push_back(m);
+    }
+    std::int32_t items = 0;
+    in.Count(items, 8);
+    for (std::int32_t i = 0; i < items && !in.Failed(); ++i) {
+        std::int32_t type = 0;
+        std::int32_t alignment = 0;
+        if (!in.Int(type) || !in.Int(alignment))
+            break;
+        std::unique_ptr<guiCreateParams> params = gui::CreateParams(type);
+        if (!params) {
+            in.Fail("unknown creation-parameter type " + std::to_string(type));
+            break;
+        }
+        params->ReadBinary(in);
+        if (in.Failed())
+            break;
+        AddItem(*params, alignment);
+    }
+    guiGlyph::ReadBinary(in);
+}

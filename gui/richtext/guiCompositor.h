@@ -1,0 +1,104 @@
+#pragma once
+// The flowing content of a display box: a queue of items, each made from one creation-parameter
+// record (a text run, an image) and cut into units (words, blanks, line breaks) that are placed
+// left to right in lines between two margins. Each unit that is not a blank is a glyph of its own
+// and a child of the compositor (never saved: loading rebuilds them). The display box owns one,
+// scrolls it by moving its Position and clips it. It has no kind of its own and answers to the
+// glyph's.
+
+#include "gui/core/guiCreateParams.h"
+#include "gui/core/guiGlyph.h"
+#include "gui/richtext/guiLayoutStrategy.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+// One band of the content's width: lines start at left and no unit passes right.
+struct guiMargin
+{
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    std::int32_t height = 0;
+    bool operator==(const guiMargin&) const = default;
+};
+using guiMarginList = std::vector<guiMargin>;
+
+class guiCompositor : public guiGlyph
+{
+public:
+    // One added record: its own copy of the parameters, the alignment (2 centres its lines), the
+    // glyph made from the parameters that answers the unit questions (outside the tree, one
+    // reference) and one entry per unit: the unit's glyph (a child) or none for a blank.
+    struct Item
+    {
+        std::unique_ptr<guiCreateParams> params;
+        std::int32_t alignment = 0;
+        guiGlyph* source = nullptr;
+        std::vector<guiGlyph*> units;
+    };
+
+    explicit guiCompositor(std::unique_ptr<guiLayoutStrategy> strategy);
+    explicit guiCompositor(gui::TextReader& in);
+    explicit guiCompositor(gui::BinaryReader& in);
+    ~guiCompositor() override;
+
+    // What the pointer sees are the unit glyphs, never the compositor.
+    bool HitTest(gui::Point, guiWidget*&) override { return false; }
+
+    void WriteText(gui::TextWriter& out) const override;
+    void ReadText(gui::TextReader& in) override;
+    void WriteBinary(gui::BinaryWriter& out) const override;
+    void ReadBinary(gui::BinaryReader& in) override;
+
+    // Lays out when dirty.
+    bool Update(gui::UpdateContext& context) override;
+
+    // Adds one item (a record whose glyph cannot be made adds nothing), drops the oldest beyond
+    // ParamLimit and lays out, unless layout is held.
+    void AddItem(const guiCreateParams& params, std::int32_t alignment);
+    // Destroys every item and lays out.
+    void Clear();
+    // LayoutRect becomes (left, 0, right, height) and the band is appended to Margins.
+    void SetMargins(std::int32_t left, std::int32_t right, std::int32_t height);
+    void ClearMargins() { m_Margins.clear(); }
+    // Places every unit; only with a strategy and once the device objects exist.
+    void Layout();
+    // While held, adding items does not lay out: a caller adding many at once lays out once after.
+    void HoldLayout(bool hold) { m_LayoutHeld = hold; }
+
+    // -1: to the last line above the visible top; +1: to the line after the first visible one.
+    // Returns that line's place as a fraction of the scroll range (0 when the content fits).
+    float ScrollLine(int direction);
+    // The fraction of the scroll range the content is scrolled by; 0 when everything fits.
+    float GetScrollFraction() const;
+    void SetScrollFraction(float fraction);
+    // Where the last line starts: the scroll range.
+    std::int32_t GetScrollHeight() const { return m_LastLineStart.y; }
+
+    // 0 or less keeps every item.
+    void SetParamLimit(std::int32_t limit) { m_ParamLimit = limit; }
+    std::int32_t GetParamLimit() const { return m_ParamLimit; }
+    const guiLayoutStrategy* GetStrategy() const { return m_Strategy.get(); }
+    const std::deque<Item>& GetItems() const { return m_Items; }
+    const guiMarginList& GetMargins() const { return m_Margins; }
+    const gui::Rect& GetLayoutRect() const { return m_LayoutRect; }
+    gui::Point GetLastLineStart() const { return m_LastLineStart; }
+    gui::Point GetLineAboveTarget() const { return m_LineAboveTarget; }
+    gui::Point GetLineBelowTarget() const { return m_LineBelowTarget; }
+
+private:
+    void DestroyItem(Item& item);
+    void DropBeyondLimit();
+    void MoveTo(gui::Point position);
+
+    std::unique_ptr<guiLayoutStrategy> m_Strategy;
+    std::deque<Item> m_Items;
+    std::int32_t m_ParamLimit = 0;
+    guiMarginList m_Margins;
+    gui::Rect m_LayoutRect;
+    gui::Point m_LastLineStart;
+    gui::Point m_LineAboveTarget;
+    gui::Point m_LineBelowTarget;
+    bool m_LayoutHeld = false;
+};
