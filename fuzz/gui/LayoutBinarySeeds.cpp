@@ -4,6 +4,7 @@
 #include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
+#include "tests/support/gui/RichTextFixtures.h"
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     out.Add(bftest::SampleWindowBinary());
     out.Add(bftest::DrawingKindsBinary());
     out.Add(bftest::PanelKindsBinary());
+    out.Add(bftest::RichTextKindsBinary());
     out.Add(bftest::NestedBinary(6));
     bftest::GlyphFields old;
     old.withId = false;

@@ -4,6 +4,7 @@
 #include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
+#include "tests/support/gui/RichTextFixtures.h"
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     out.Add(bftest::CanonicalWindowText());
     out.Add(bftest::DrawingKindsText());
     out.Add(bftest::PanelKindsText());
+    out.Add(bftest::RichTextKindsText());
     out.Add(bftest::SampleWindowText());
     std::string crlf;
     for (char c : bftest::SampleWindowText()) {

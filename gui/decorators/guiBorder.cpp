@@ -78,6 +78,12 @@ void guiBorder::WrapAroundWidget()
         SetOwnPosition(Pixels(position));
 }
 
+void guiBorder::SetOwner(guiGlyph* owner)
+{
+    guiDecorator::SetOwner(owner);
+    WrapAroundWidget();
+}
+
 void guiBorder::SetPosition(const guiCoord& position)
 {
     SetOwnPosition(position);

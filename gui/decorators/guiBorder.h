@@ -24,6 +24,8 @@ public:
 
     const qwTypeRecord& GetTypeRecord() const override { return TypeRecord(); }
 
+    // A new owner can change what the widget's relative size comes to: the border wraps it again.
+    void SetOwner(guiGlyph* owner) override;
     // Own, then the widget inset by Width.
     void SetPosition(const guiCoord& position) override;
     // Own, then the widget smaller by twice Width.

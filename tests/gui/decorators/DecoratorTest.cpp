@@ -73,14 +73,27 @@ class BorderAround : public Decorators, public ::testing::WithParamInterface<Bor
 TEST_P(BorderAround, ALoadedBorderWrapsItsWidgetAndFramesItsInside)
 {
     const BorderCase& c = GetParam();
-    auto* border = new guiBorder();
-    border->SetName("frame");
-    border->SetWidget(Placeholder("inside", 50, 60, 100, 40));
-    border->SetWidth(c.width);
-    window->AddChild(border);
-    EXPECT_EQ(SizeOf(border), (gui::Point{100, 40}));
+    // A record whose border has its widget's rectangle, as a layout tool may save it.
+    guiBorder border;
+    border.SetName("frame");
+    border.SetWidget(Placeholder("inside", 50, 60, 100, 40));
+    border.SetWidth(c.width);
+    EXPECT_EQ(SizeOf(&border), (gui::Point{100, 40}));
+    const std::string record = gui::WriteLayout(border, gui::LayoutForm::Text);
+    bftest::GlyphFields holder;
+    holder.name = "holder";
+    holder.size[0] = 800;
+    holder.size[2] = 600;
+    holder.numChildren = 1;
+    const std::string text = bftest::LayoutText()
+                                 .Section("[Window]")
+                                 .Window({})
+                                 .Widget(true, "")
+                                 .Glyph(holder)
+                                 .Raw(record.substr(record.find('\n') + 1))
+                                 .Str();
 
-    guiWindow* loaded = scene.AddWindowText(gui::WriteLayout(*window, gui::LayoutForm::Text));
+    guiWindow* loaded = scene.AddWindowText(text);
     ASSERT_NE(loaded, nullptr);
     scene.RunFrames();
     auto* b = Find<guiBorder>(loaded, "frame");
@@ -111,6 +124,19 @@ TEST_P(BorderAround, ALoadedBorderWrapsItsWidgetAndFramesItsInside)
 
 INSTANTIATE_TEST_SUITE_P(Widths, BorderAround,
                          ::testing::Values(BorderCase{2.0f, 2, 4}, BorderCase{1.5f, 1, 3}, BorderCase{3.0f, 3, 6}));
+
+TEST_F(Decorators, ABorderWrapsAWidgetOfRelativeSizeAsSizedInItsOwnOwnerEvenWhileHidden)
+{
+    auto* holder = Placeholder("holder", 0, 0, 400, 200);
+    window->AddChild(holder);
+    auto* border = new guiBorder();
+    border->SetName("frame");
+    border->SetWidget(new guiPlaceholder(guiCoord(10, 10), guiCoord(0.5f, 0.5f, 1)));
+    border->SetVisible(false);
+    holder->AddChild(border);
+    EXPECT_EQ(SizeOf(border), (gui::Point{204, 104}));
+    EXPECT_EQ(At(border), (gui::Point{8, 8}));
+}
 
 TEST_F(Decorators, ABordersInnerColourIsKeptNotDrawnAndItsFrameNeverSaved)
 {

@@ -5,6 +5,7 @@
 #include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
+#include "tests/support/gui/RichTextFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,18 @@ TEST_F(QwbTool, ThePanelKindsConvertByteIdenticallyBothWays)
     const ToolRun run = Tool({"validate", text});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("referenced file \"common\\panel.qwb\" cannot be found"), std::string::npos) << run.out;
+}
+
+TEST_F(QwbTool, TheRichTextAndDecoratorKindsConvertByteIdenticallyBothWays)
+{
+    const std::string text = dir.Write("richtext.qwb", bftest::RichTextKindsText()).string();
+    ASSERT_EQ(Tool({"to-binary", text, Path("b.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::RichTextKindsBinary()));
+    ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::RichTextKindsText());
+    for (const char* kind : {"[DisplayBox]", "[Glyph]\nCompositor true", "[Border]", "[Background]", "[Caption]",
+                             "Display title <text color 1 0 0 1>Red words</text>", "two\\nlines"})
+        EXPECT_NE(bftest::RichTextKindsText().find(kind), std::string::npos) << kind;
 }
 
 TEST_F(QwbTool, ANonCanonicalFileIsCanonicalAfterOneTextPass)
