@@ -4,7 +4,7 @@
 #include "gui/core/guiUpdateContext.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/windows/guiWindow.h"
-#include "render/qwFont.h"
+#include "render/fonts/qwFont.h"
 #include "tests/support/render/NullGraphics.h"
 
 #include <cstddef>

@@ -30,14 +30,14 @@ guiBorder::guiBorder(const guiCoord&, const guiCoord&) : guiBorder() {}
 guiBorder::guiBorder(gui::TextReader& in)
 {
     ReadText(in);
-    WrapAroundWidget();
+    WrapLoadedWidget();
     BuildFrame();
 }
 
 guiBorder::guiBorder(gui::BinaryReader& in)
 {
     ReadBinary(in);
-    WrapAroundWidget();
+    WrapLoadedWidget();
     BuildFrame();
 }
 
@@ -78,10 +78,14 @@ void guiBorder::WrapAroundWidget()
         SetOwnPosition(Pixels(position));
 }
 
-void guiBorder::SetOwner(guiGlyph* owner)
+void guiBorder::WrapLoadedWidget()
 {
-    guiDecorator::SetOwner(owner);
-    WrapAroundWidget();
+    if (!m_Widget)
+        return;
+    const guiCoord position = m_Widget->GetPosition();
+    const guiCoord size = m_Widget->GetSize();
+    if (position.xRelative == 0 && position.yRelative == 0 && size.xRelative == 0 && size.yRelative == 0)
+        WrapAroundWidget();
 }
 
 void guiBorder::SetPosition(const guiCoord& position)

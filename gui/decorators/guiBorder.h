@@ -24,8 +24,6 @@ public:
 
     const qwTypeRecord& GetTypeRecord() const override { return TypeRecord(); }
 
-    // A new owner can change what the widget's relative size comes to: the border wraps it again.
-    void SetOwner(guiGlyph* owner) override;
     // Own, then the widget inset by Width.
     void SetPosition(const guiCoord& position) override;
     // Own, then the widget smaller by twice Width.
@@ -57,6 +55,9 @@ public:
 private:
     void BuildFrame();
     void WrapAroundWidget();
+    // A loaded border wraps its widget at once only when the widget's place is in pixels: what a
+    // relative one comes to depends on owners that are not all known while the tree is read.
+    void WrapLoadedWidget();
     // (Width, Width) and twice that, each truncated to whole pixels.
     gui::Point Inset() const;
     gui::Point Inset2() const;

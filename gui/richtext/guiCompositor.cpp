@@ -4,6 +4,7 @@
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,15 @@ guiCompositor::~guiCompositor()
         DestroyItem(item);
     m_Items.clear();
     RemoveAllChildren();
+}
+
+void guiCompositor::AddChild(guiGlyph* child, guiWindow* window)
+{
+    guiGlyph::AddChild(child, window);
+    if (!child || m_ChildOrder != -1 || !child->IsSaved())
+        return;
+    const auto saved = std::count_if(m_Children.begin(), m_Children.end(), [](guiGlyph* c) { return c->IsSaved(); });
+    child->SetChildOrder(static_cast<std::int32_t>(saved - 1));
 }
 
 void guiCompositor::DestroyItem(Item& item)

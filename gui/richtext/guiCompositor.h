@@ -43,6 +43,9 @@ public:
     explicit guiCompositor(gui::BinaryReader& in);
     ~guiCompositor() override;
 
+    // Saved children are numbered among themselves: the unit glyphs come and go with the content,
+    // and a record must read back with the same order whatever content it was saved with.
+    void AddChild(guiGlyph* child, guiWindow* window = nullptr) override;
     // What the pointer sees are the unit glyphs, never the compositor.
     bool HitTest(gui::Point, guiWidget*&) override { return false; }
 

@@ -69,6 +69,7 @@ public:
     }
 
     // The text between the next two double quotes; without a closing one, the rest of the tag.
+    // A file name never spans lines: a line break ends it too, and reading goes on after it.
     // False, with the tag used up, when no quote follows.
     bool Quoted(std::string& out)
     {
@@ -77,7 +78,7 @@ public:
             pos_ = tag_.size();
             return false;
         }
-        const std::size_t close = tag_.find('"', open + 1);
+        const std::size_t close = tag_.find_first_of("\"\r\n", open + 1);
         const std::size_t end = close == std::string_view::npos ? tag_.size() : close;
         out.assign(tag_.substr(open + 1, end - open - 1));
         pos_ = close == std::string_view::npos ? tag_.size() : close + 1;

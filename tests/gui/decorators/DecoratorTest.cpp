@@ -125,17 +125,23 @@ TEST_P(BorderAround, ALoadedBorderWrapsItsWidgetAndFramesItsInside)
 INSTANTIATE_TEST_SUITE_P(Widths, BorderAround,
                          ::testing::Values(BorderCase{2.0f, 2, 4}, BorderCase{1.5f, 1, 3}, BorderCase{3.0f, 3, 6}));
 
-TEST_F(Decorators, ABorderWrapsAWidgetOfRelativeSizeAsSizedInItsOwnOwnerEvenWhileHidden)
+TEST_F(Decorators, ALoadedBorderAroundARelativeWidgetWrapsItOnceItsOwnersAreKnown)
 {
     auto* holder = Placeholder("holder", 0, 0, 400, 200);
     window->AddChild(holder);
     auto* border = new guiBorder();
     border->SetName("frame");
     border->SetWidget(new guiPlaceholder(guiCoord(10, 10), guiCoord(0.5f, 0.5f, 1)));
-    border->SetVisible(false);
     holder->AddChild(border);
-    EXPECT_EQ(SizeOf(border), (gui::Point{204, 104}));
-    EXPECT_EQ(At(border), (gui::Point{8, 8}));
+    guiWindow* loaded = Reload();
+    ASSERT_NE(loaded, nullptr);
+    auto* b = Find<guiBorder>(loaded, "frame");
+    ASSERT_NE(b, nullptr);
+    // As the file has it until the first update, which sizes it in its owner.
+    EXPECT_EQ(SizeOf(b), SizeOf(border));
+    scene.RunFrames();
+    EXPECT_EQ(SizeOf(b), (gui::Point{204, 104}));
+    EXPECT_EQ(At(b), (gui::Point{8, 8}));
 }
 
 TEST_F(Decorators, ABordersInnerColourIsKeptNotDrawnAndItsFrameNeverSaved)

@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"AnOpenQuoteRunsToTheEndOfTheTag",
                    "<image filename \"open align 2><text>t</text>",
                    {{false, "open align 2"}, {true, "t"}}},
+        MarkupCase{"AFileNameEndsAtALineBreak", "<image filename \"a\nb.tga\" align 2>", {{false, "a", 2}}},
         MarkupCase{"AClosingTagAloneIsIgnored", "</text><image filename \"i.tga\">", {{false, "i.tga"}}}),
     [](const ::testing::TestParamInfo<MarkupCase>& info) { return std::string(info.param.name); });
 

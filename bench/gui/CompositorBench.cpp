@@ -1,0 +1,189 @@
+// What rich text costs: appending one-line runs to a live display box (every append lays out
+// every item the box keeps), with an item limit of 200 (the 2,000th append against the 200th: the
+// limit bounds the work) and without one (the 2,000th against the 100th: it grows with the
+// content); and setting a 10 KB help text against a 1 KB one (the parse and one layout stay
+// linear). All on the null device with its call log off, in the "System" font.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/support/RatioReporter.h"
+#include "gui/core/guiUpdateContext.h"
+#include "gui/manager/guiManager.h"
+#include "gui/widgets/guiDisplayBox.h"
+#include "gui/windows/guiWindow.h"
+#include "platform/gfx/CallLog.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/null/NullFactory.h"
+#include "render/fonts/qwFont.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/textures/qwTexturePage.h"
+
+namespace {
+
+class BenchWindow final : public gfx::WindowHost
+{
+public:
+    void SetStyle(std::uint32_t) override {}
+    void SetPos(int, int, int, int) override {}
+    gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
+    gfx::Rect GetDesktopRect() override { return {0, 0, 1920, 1080}; }
+};
+
+struct Rig
+{
+    qwGraphicsManager* graphics = nullptr;
+    guiManager* gui = nullptr;
+    guiWindow* window = nullptr; // owned by its host
+
+    bool Start(gfx::WindowHost& host)
+    {
+        gui::UpdateContext::Get().Reset();
+        gui = new guiManager();
+        graphics = new qwGraphicsManager();
+        graphics->SetFontHost(GetFontRegistryHost());
+        qwGraphicsManager::Settings settings;
+        if (!graphics->Initialize(&host, nullptr, &settings, false) || !graphics->GetDevice())
+            return false;
+        graphics->GetDevice()->GetTestControl()->Log().SetEnabled(false);
+        window = new guiWindow("bench", guiCoord(0, 0), guiCoord(800, 600), 9);
+        gui->AddWindow(window);
+        return true;
+    }
+    void Stop()
+    {
+        if (graphics) {
+            std::vector<qw3DObject*> roots;
+            for (const auto& [id, object] : graphics->GetRenderList())
+                roots.push_back(object);
+            for (qw3DObject* root : roots)
+                graphics->RemoveObject(root);
+            ReleaseFontsAndTextures();
+            DestroyTexturePages();
+        }
+        delete graphics;
+        delete gui;
+        graphics = nullptr;
+        gui = nullptr;
+        gui::UpdateContext::Get().Reset();
+    }
+    // A live console-like box: in the window, its device objects made, with the item limit.
+    guiDisplayBox* NewBox(int limit)
+    {
+        auto* box = new guiDisplayBox(guiCoord(10, 10), guiCoord(500, 300));
+        box->GetCompositor()->SetParamLimit(limit);
+        window->AddChild(box);
+        return box;
+    }
+    void Drop(guiDisplayBox* box) { window->RemoveChild(box); }
+};
+
+BenchWindow g_host;
+Rig g_rig;
+
+guiTextParams Line(int n)
+{
+    guiTextParams params;
+    params._Text = "[console] line " + std::to_string(n) + ": value ok\n";
+    return params;
+}
+
+// The cost of the append that makes the box hold `before + 1` runs (fewer with a limit), averaged
+// over a few appends from there; the box is filled without timing first.
+void AppendAt(benchmark::State& state, int limit, int before)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        guiDisplayBox* box = g_rig.NewBox(limit);
+        guiCompositor* c = box->GetCompositor();
+        c->HoldLayout(true);
+        for (int i = 0; i < before; ++i)
+            c->AddItem(Line(i), 0);
+        c->HoldLayout(false);
+        c->Layout();
+        state.ResumeTiming();
+        for (int i = 0; i < 8; ++i)
+            box->Append(Line(before + i), 0);
+        state.PauseTiming();
+        g_rig.Drop(box);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 8);
+}
+
+// A help page of about `bytes` characters: centred headings and paragraphs with breaks.
+std::string HelpText(std::size_t bytes)
+{
+    std::string out;
+    for (int i = 0; out.size() < bytes; ++i) {
+        out += "<text color .8 .8 0 1 align 2>Section " + std::to_string(i) + "\\n</text>";
+        out += "<text>Drive the loader to the pile, lower the bucket and push forward to fill it. "
+               "Lift with care and watch the depth gauge.\\n\\n</text>";
+    }
+    return out;
+}
+
+void SetDisplayOf(benchmark::State& state, std::size_t bytes)
+{
+    const std::string markup = HelpText(bytes);
+    guiDisplayBox* box = g_rig.NewBox(0);
+    for (auto _ : state)
+        box->SetDisplay(markup);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * markup.size()));
+    g_rig.Drop(box);
+}
+
+void Register()
+{
+    const auto reps = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(false);
+    };
+    reps(benchmark::RegisterBenchmark("Limit200/Append200", [](benchmark::State& s) { AppendAt(s, 200, 199); }));
+    reps(benchmark::RegisterBenchmark("Limit200/Append2000", [](benchmark::State& s) { AppendAt(s, 200, 1999); }));
+    reps(benchmark::RegisterBenchmark("NoLimit/Append100", [](benchmark::State& s) { AppendAt(s, 0, 99); }));
+    reps(benchmark::RegisterBenchmark("NoLimit/Append2000", [](benchmark::State& s) { AppendAt(s, 0, 1999); }));
+    reps(benchmark::RegisterBenchmark("SetDisplay/1KB", [](benchmark::State& s) { SetDisplayOf(s, 1024); }));
+    reps(benchmark::RegisterBenchmark("SetDisplay/10KB", [](benchmark::State& s) { SetDisplayOf(s, 10240); }));
+}
+
+// Equal results before any ratio: a limited box keeps exactly its limit, and the 10 KB page is
+// laid out to the end (its last run placed below the first).
+bool SameWork()
+{
+    guiDisplayBox* box = g_rig.NewBox(200);
+    for (int i = 0; i < 300; ++i)
+        box->Append(Line(i), 0);
+    const bool limited = box->GetCompositor()->GetItems().size() == 200;
+    g_rig.Drop(box);
+    box = g_rig.NewBox(0);
+    box->SetDisplay(HelpText(10240));
+    const bool placed = box->GetCompositor()->GetScrollHeight() > 1000;
+    g_rig.Drop(box);
+    return limited && placed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    bfbench::RatioReporter reporter;
+    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+    if (!g_rig.Start(g_host) || !SameWork()) {
+        std::fprintf(stderr, "null device: set-up failed\n");
+        return 1;
+    }
+    Register();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_rig.Stop();
+    gfx::InstallBackend({});
+
+    reporter.PrintRatio("limit 200: 2,000th append / 200th", "Limit200/Append2000", "Limit200/Append200", 1.5);
+    if (const double ratio = reporter.Ratio("NoLimit/Append2000", "NoLimit/Append100"); ratio > 0)
+        std::printf("no limit: 2,000th append / 100th: %.3f\n", ratio);
+    reporter.PrintRatio("SetDisplay: 10 KB / 1 KB", "SetDisplay/10KB", "SetDisplay/1KB", 12.0);
+    benchmark::Shutdown();
+    return 0;
+}
