@@ -180,10 +180,13 @@ int main(int argc, char** argv)
     g_rig.Stop();
     gfx::InstallBackend({});
 
-    reporter.PrintRatio("limit 200: 2,000th append / 200th", "Limit200/Append2000", "Limit200/Append200", 1.5);
-    if (const double ratio = reporter.Ratio("NoLimit/Append2000", "NoLimit/Append100"); ratio > 0)
+    // Each case's best repetition, by its full name.
+    const auto name = [](const char* base) { return std::string(base) + "/repeats:5"; };
+    reporter.PrintRatio("limit 200: 2,000th append / 200th", name("Limit200/Append2000"), name("Limit200/Append200"),
+                        1.5);
+    if (const double ratio = reporter.Ratio(name("NoLimit/Append2000"), name("NoLimit/Append100")); ratio > 0)
         std::printf("no limit: 2,000th append / 100th: %.3f\n", ratio);
-    reporter.PrintRatio("SetDisplay: 10 KB / 1 KB", "SetDisplay/10KB", "SetDisplay/1KB", 12.0);
+    reporter.PrintRatio("SetDisplay: 10 KB / 1 KB", name("SetDisplay/10KB"), name("SetDisplay/1KB"), 12.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,11 +3,13 @@
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
+#include "gui/windows/guiWindow.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -50,9 +52,7 @@ guiCompositor::guiCompositor(gui::BinaryReader& in)
 
 guiCompositor::~guiCompositor()
 {
-    for (Item& item : m_Items)
-        DestroyItem(item);
-    m_Items.clear();
+    DestroyItems(m_Items.size());
     RemoveAllChildren();
 }
 
@@ -65,25 +65,57 @@ void guiCompositor::AddChild(guiGlyph* child, guiWindow* window)
     child->SetChildOrder(static_cast<std::int32_t>(saved - 1));
 }
 
-void guiCompositor::DestroyItem(Item& item)
+void guiCompositor::DestroyItems(std::size_t count)
 {
-    item.params.reset();
-    if (guiGlyph* source = item.source) {
-        item.source = nullptr;
-        source->Release();
+    count = std::min(count, m_Items.size());
+    std::unordered_set<const guiGlyph*> dying;
+    for (std::size_t i = 0; i < count; ++i)
+        for (const guiGlyph* unit : m_Items[i].units)
+            if (unit)
+                dying.insert(unit);
+    // One pass over the children for the whole batch: a long text has thousands of units.
+    std::vector<guiGlyph*> removed;
+    removed.reserve(dying.size());
+    const auto kept = std::stable_partition(m_Children.begin(), m_Children.end(),
+                                            [&](guiGlyph* child) { return !dying.contains(child); });
+    removed.assign(kept, m_Children.end());
+    m_Children.erase(kept, m_Children.end());
+    for (guiGlyph* unit : removed)
+        Detach(unit);
+    for (std::size_t i = 0; i < count; ++i) {
+        Item& item = m_Items.front();
+        item.params.reset();
+        if (guiGlyph* source = item.source) {
+            item.source = nullptr;
+            source->Release();
+        }
+        m_Items.pop_front();
     }
-    for (guiGlyph* unit : item.units)
-        if (unit)
-            RemoveChild(unit);
-    item.units.clear();
+}
+
+void guiCompositor::Detach(guiGlyph* unit)
+{
+    // As RemoveChild leaves a child: a survivor no longer points back here.
+    guiWindow* window = m_Window;
+    const bool ours = unit->GetParent() == this;
+    const int left = unit->Release();
+    if (left == 0) {
+        if (window)
+            window->ForgetGlyph(unit);
+        return;
+    }
+    if (ours) {
+        unit->SetParent(nullptr);
+        if (unit->GetOwner() == this)
+            unit->SetOwner(nullptr);
+        unit->SetWindow(nullptr);
+    }
 }
 
 void guiCompositor::DropBeyondLimit()
 {
-    while (m_ParamLimit > 0 && m_Items.size() > static_cast<std::size_t>(m_ParamLimit)) {
-        DestroyItem(m_Items.front());
-        m_Items.pop_front();
-    }
+    if (m_ParamLimit > 0 && m_Items.size() > static_cast<std::size_t>(m_ParamLimit))
+        DestroyItems(m_Items.size() - static_cast<std::size_t>(m_ParamLimit));
 }
 
 void guiCompositor::AddItem(const guiCreateParams& params, std::int32_t alignment)
@@ -120,9 +152,7 @@ void guiCompositor::AddItem(const guiCreateParams& params, std::int32_t alignmen
 
 void guiCompositor::Clear()
 {
-    for (Item& item : m_Items)
-        DestroyItem(item);
-    m_Items.clear();
+    DestroyItems(m_Items.size());
     Layout();
 }
 

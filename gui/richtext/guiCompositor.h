@@ -91,7 +91,9 @@ public:
     gui::Point GetLineBelowTarget() const { return m_LineBelowTarget; }
 
 private:
-    void DestroyItem(Item& item);
+    // Destroys the oldest count items: their parameters, their sources and their unit glyphs.
+    void DestroyItems(std::size_t count);
+    void Detach(guiGlyph* unit);
     void DropBeyondLimit();
     void MoveTo(gui::Point position);
 
