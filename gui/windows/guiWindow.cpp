@@ -149,6 +149,7 @@ void guiWindow::PostMessageBox(const std::string& text, const std::string& capti
     m_PostedText = text;
     m_PostedCaption = caption;
     m_MessagePosted = true;
+    m_PostedSerial = ++s_PostSerial;
 }
 
 void guiWindow::InvalidateDeviceObjects()

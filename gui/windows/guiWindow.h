@@ -120,6 +120,8 @@ public:
     // A posted message that an update pass has seen; the manager takes it.
     bool IsMessageDue() const { return m_MessageDue; }
     void ClearMessageDue() { m_MessageDue = false; }
+    // Later posts have larger numbers, across all windows: due messages open in posting order.
+    std::uint64_t GetPostedSerial() const { return m_PostedSerial; }
     const std::string& GetPostedText() const { return m_PostedText; }
     const std::string& GetPostedCaption() const { return m_PostedCaption; }
 
@@ -142,6 +144,8 @@ protected:
     bool m_MessageDue = false;
     std::string m_PostedCaption;
     std::string m_PostedText;
+    std::uint64_t m_PostedSerial = 0;
+    static inline std::uint64_t s_PostSerial = 0;
 
 private:
     // Widgets of the draw list, front-most first, for one dispatch.
