@@ -10,19 +10,7 @@
 
 namespace {
 
-class DrawingGl : public bftest::GuiGlTest
-{
-protected:
-    void SetUp() override
-    {
-        GuiGlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        window = new guiWindow("screen", guiCoord(0, 0), guiCoord(800, 600), 9);
-        scene.AddWindow(window);
-    }
-    guiWindow* window = nullptr;
-};
+using DrawingGl = bftest::GuiGlWindowTest;
 
 const std::array<int, 3> kBlack{0, 0, 0};
 const std::array<int, 3> kWhite{255, 255, 255};

@@ -12,17 +12,9 @@
 
 namespace {
 
-class RichTextGl : public bftest::GuiGlTest
+class RichTextGl : public bftest::GuiGlWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        GuiGlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        window = new guiWindow("screen", guiCoord(0, 0), guiCoord(800, 600), 9);
-        scene.AddWindow(window);
-    }
     // Pixels of the rectangle (inclusive) that are of the colour.
     int Count(const std::vector<std::uint8_t>& bgr, int x0, int y0, int x1, int y1, std::array<int, 3> rgb)
     {
@@ -36,7 +28,6 @@ protected:
     {
         return (x1 - x0 + 1) * (y1 - y0 + 1) - Count(bgr, x0, y0, x1, y1, {0, 0, 0});
     }
-    guiWindow* window = nullptr;
 };
 
 TEST_F(RichTextGl, RunsShowInTheirColoursOnlyInsideTheBox)

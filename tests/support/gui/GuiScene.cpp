@@ -159,6 +159,15 @@ void GuiGlTest::TearDown()
     HeadlessGlTest::TearDown();
 }
 
+void GuiGlWindowTest::SetUp()
+{
+    GuiGlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    window = new guiWindow("screen", guiCoord(0, 0), guiCoord(800, 600), 9);
+    scene.AddWindow(window);
+}
+
 std::vector<std::uint8_t> GuiGlTest::Frame()
 {
     scene.RunFrames(1);

@@ -87,4 +87,12 @@ private:
     std::uint32_t savedClear_ = 0;
 };
 
+// The same with one full-screen window, added, to hang glyphs on.
+class GuiGlWindowTest : public GuiGlTest
+{
+protected:
+    void SetUp() override;
+    guiWindow* window = nullptr; // owned by its host
+};
+
 } // namespace bftest
