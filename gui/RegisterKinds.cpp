@@ -11,6 +11,7 @@
 #include "gui/drawing/guiText.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiCursor.h"
 #include "gui/widgets/guiPlaceholder.h"
 #include "gui/widgets/guiProxy.h"
 #include "gui/widgets/guiSlider.h"
@@ -33,6 +34,7 @@ void RegisterKinds()
     static const guiKindCreator<guiGroup> group;
     static const guiKindCreator<guiSplitFrame> splitFrame;
     static const guiKindCreator<guiProxy> proxy;
+    static const guiKindCreator<guiCursor> cursor;
     RegisterCreator(window);
     RegisterCreator(placeholder);
     RegisterCreator(image);
@@ -52,6 +54,7 @@ void RegisterKinds()
     RegisterCreator(border);
     RegisterCreator(background);
     RegisterCreator(caption);
+    RegisterCreator(cursor);
 }
 
 } // namespace gui

@@ -6,6 +6,7 @@
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
+#include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
 #include "render/manager/qwGraphicsManager.h"
 
@@ -17,6 +18,9 @@ guiGlyph::~guiGlyph()
     // lists directly); the window must never dispatch to it again.
     if (m_Window && static_cast<guiGlyph*>(m_Window) != this)
         m_Window->ForgetGlyph(this);
+    // Timed actions hold their targets uncounted; they end with them.
+    if (guiManager* manager = guiManager::GetInstance())
+        manager->ForgetGlyph(this);
     RemoveAllChildren();
 }
 

@@ -68,6 +68,8 @@ public:
     const guiCoord& GetBufferWidth() const { return m_BufferWidth; }
     const float* GetTexRect() const { return m_TexRect; }
     const qwMaterial& GetMaterial() const { return m_Material; }
+    // For owners that draw the image in a blend of their own (the cursor's, without alpha test).
+    qwMaterial& GetMaterial() { return m_Material; }
     const guiVertexStorage& GetStorage() const { return m_Storage; }
     // The screen rectangle the last quad covered.
     const gui::Rect& GetDrawnRect() const { return m_Drawn; }

@@ -1,11 +1,262 @@
 #include "gui/manager/guiManager.h"
 
+#include "gui/actions/guiActionBase.h"
+#include "gui/actions/guiAction.h"
+#include "gui/actions/guiColorFade.h"
+#include "gui/actions/guiWindowAction.h"
+#include "gui/drawing/guiImage.h"
 #include "gui/layout/guiLayout.h"
+#include "gui/widgets/guiCursor.h"
 #include "gui/windows/guiWindow.h"
 #include "gui/windows/guiWindowHost.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "services/input/qwInputManager.h"
+#include "services/sound/SoundWizard.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t kForegroundSortKey = 100;
+constexpr std::int32_t kCursorLayer = 100;
+constexpr float kSwitchHalf = 0.2f;
+
+const qwColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+const qwColor kClear{0.0f, 0.0f, 0.0f, 0.0f};
+
+std::int32_t SortKeyOf(const guiWindow* window)
+{
+    const guiWindowHost* host = window->GetHost();
+    return host ? host->GetSortKey() : 0;
+}
+
+// Front-most first: the higher sort key, then the higher Layer.
+bool InFrontOf(const guiWindow* a, const guiWindow* b)
+{
+    const std::int32_t ka = SortKeyOf(a), kb = SortKeyOf(b);
+    if (ka != kb)
+        return ka > kb;
+    return a->GetLayer() > b->GetLayer();
+}
+
+std::int32_t Truncate(float value)
+{
+    return gui::ToPixelInt(value);
+}
+
+} // namespace
+
+// One modal window's run. A waiting RunModal holds it until it returns; one that does not wait
+// leaves it in the list until its window closes.
+struct guiManager::ModalRun
+{
+    guiWindow* window = nullptr; // null once the window died
+    bool open = true;
+    bool waited = false;
+    std::int32_t result = 0;
+};
+
+guiManager::guiManager() = default;
+
+guiManager::~guiManager() {}
+
+void guiManager::ResetModuleState()
+{
+    s_GuiTime = 0.0f;
+    s_LayerCounter = 0;
+    s_LastCursorPos = {};
+}
+
+// ---- Set-up and frame entry ----
+
+void guiManager::Initialize()
+{
+    auto* host = new guiWindowHost("FOREGROUND", 0.0f, 0.0f, 1.0f, 1.0f, true);
+    host->SetSortKey(kForegroundSortKey);
+    m_ForegroundHost = host;
+    guiWindow* foreground = host->GetWindow();
+
+    auto* fade = new guiImage(guiCoord(0.0f, 0.0f), guiCoord(1.0f, 1.0f, 1));
+    fade->SetVisible(false);
+    foreground->AddChild(fade);
+    m_FadeImage = fade;
+
+    CreateForegroundText(*foreground);
+
+    auto* cursor = new guiCursor("Cursor.tga", 0, 0);
+    foreground->AddChild(cursor);
+    m_Cursor = cursor;
+
+    foreground->SetLayer(++s_LayerCounter);
+    if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance())
+        graphics->AddObject(host);
+    cursor->SetLayer(kCursorLayer);
+    cursor->SetPosition(guiCoord(static_cast<float>(m_Mouse.position.x), static_cast<float>(m_Mouse.position.y)));
+    UpdateScreenBounds();
+}
+
+void guiManager::CreateForegroundText(guiWindow&) {}
+
+void guiManager::ShowCursor(bool show)
+{
+    if (m_Cursor)
+        m_Cursor->SetVisible(show);
+}
+
+void guiManager::UpdateScreenBounds()
+{
+    const gui::Point screen = guiGlyph::ScreenSize();
+    m_CursorBounds = {0, 0, screen.x, screen.y};
+}
+
+void guiManager::ResetInput()
+{
+    m_Mouse.Reset();
+    std::fill(std::begin(m_Pressed), std::end(m_Pressed), false);
+    m_ActiveWindow = nullptr;
+    m_HoverWindow = nullptr;
+}
+
+bool guiManager::OnMouse(const guiMsgMouse& message)
+{
+    const gui::MouseData& data = message.data;
+    if (data.moved)
+        m_Mouse.AddMotion(data.motion);
+    if (data.buttonsChanged)
+        for (int i = 0; i < 3; ++i)
+            if (data.changed[i]) {
+                m_Mouse.SetButton(i, data.buttons[i]);
+                if (data.buttons[i])
+                    m_Pressed[i] = true;
+            }
+    return true;
+}
+
+bool guiManager::OnKey(const guiMsgKey& key)
+{
+    return m_ActiveWindow ? m_ActiveWindow->OnKey(key) : false;
+}
+
+void guiManager::SetCursorPos(std::int32_t x, std::int32_t y)
+{
+    x = std::clamp(x, m_CursorBounds.left, std::max(m_CursorBounds.left, m_CursorBounds.right));
+    y = std::clamp(y, m_CursorBounds.top, std::max(m_CursorBounds.top, m_CursorBounds.bottom));
+    m_Mouse.position = {x, y};
+    if (m_Cursor)
+        m_Cursor->SetPosition(guiCoord(static_cast<float>(x), static_cast<float>(y)));
+}
+
+void guiManager::MoveCursorBy(std::int32_t dx, std::int32_t dy)
+{
+    const gui::Point at = GetCursorPos();
+    SetCursorPos(gui::AddPixels(at.x, dx), gui::AddPixels(at.y, dy));
+}
+
+gui::Point guiManager::GetCursorPos() const
+{
+    if (!m_Cursor)
+        return m_Mouse.position;
+    return m_Cursor->ToPixels(m_Cursor->GetPosition());
+}
+
+void guiManager::Update(float elapsed)
+{
+    s_GuiTime += elapsed;
+    if (m_Mouse.moved || m_Mouse.buttonsChanged)
+        DispatchMouse();
+    m_Mouse.Reset();
+    UpdateActions(elapsed);
+    RemoveQueued();
+}
+
+std::vector<guiWindow*>& guiManager::DispatchList(std::size_t depth)
+{
+    if (m_DispatchLists.size() <= depth)
+        m_DispatchLists.resize(depth + 1);
+    return m_DispatchLists[depth];
+}
+
+void guiManager::DispatchMouse()
+{
+    // A handler may run a modal frame, and with it this dispatch again: each depth has its list.
+    std::vector<guiWindow*>& targets = DispatchList(m_DispatchDepth);
+    ++m_DispatchDepth;
+    targets.clear();
+    if (m_ModalWindow)
+        targets.push_back(m_ModalWindow);
+    else
+        CollectTargets(targets);
+
+    // What the frame's input was, before any handler can touch the accumulated data.
+    const gui::MouseData input = m_Mouse;
+    bool pressed[3];
+    std::copy(std::begin(m_Pressed), std::end(m_Pressed), pressed);
+    std::fill(std::begin(m_Pressed), std::end(m_Pressed), false);
+    if (input.moved) {
+        MoveCursorBy(Truncate(input.motion[0]), Truncate(input.motion[1]));
+        gui::MouseData message;
+        const gui::Point at = GetCursorPos();
+        message.position = at;
+        message.motion[0] = static_cast<float>(at.x) - static_cast<float>(s_LastCursorPos.x);
+        message.motion[1] = static_cast<float>(at.y) - static_cast<float>(s_LastCursorPos.y);
+        message.motion[2] = input.motion[2];
+        // Left, right, middle on the device; left, middle, right in the GUI. Unread, all are up.
+        bool left = false, right = false, middle = false;
+        if (qwInputManager* devices = qwInputManager::GetInstance())
+            devices->GetMouseButtons(left, right, middle);
+        message.buttons[0] = left;
+        message.buttons[1] = middle;
+        message.buttons[2] = right;
+        bool taken = false;
+        for (std::size_t i = 0; i < targets.size() && !taken; ++i)
+            if (guiWindow* window = targets[i])
+                taken = window->OnMouseMove(message);
+        if (!taken)
+            SetHoverWindow(nullptr);
+        s_LastCursorPos = at;
+    }
+
+    if (input.buttonsChanged && !(m_FadeImage && m_FadeImage->IsVisible())) {
+        gui::MouseData data = input;
+        data.position = GetCursorPos();
+        for (int button = 0; button < 3; ++button) {
+            if (!input.changed[button])
+                continue;
+            // A press and its release within one frame are both delivered, the press first.
+            if (pressed[button]) {
+                bool taken = false;
+                for (std::size_t i = 0; i < targets.size() && !taken; ++i)
+                    if (guiWindow* window = targets[i])
+                        taken = window->OnMouseButton(button, data);
+                if (!taken)
+                    SetActiveWindow(nullptr);
+            }
+            if (!input.buttons[button] && m_ActiveWindow)
+                m_ActiveWindow->OnMouseRelease(button, data);
+        }
+    }
+    --m_DispatchDepth;
+}
+
+void guiManager::CollectTargets(std::vector<guiWindow*>& out) const
+{
+    for (guiWindow* window : m_Windows)
+        if (window->IsVisible())
+            out.push_back(window);
+    std::sort(out.begin(), out.end(), InFrontOf);
+}
+
+guiWindow* guiManager::FrontMostVisible() const
+{
+    guiWindow* best = nullptr;
+    for (guiWindow* window : m_Windows)
+        if (window->IsVisible() && (!best || InFrontOf(window, best)))
+            best = window;
+    return best;
+}
+
+// ---- Windows ----
 
 guiGlyph* guiManager::LoadLayout(const std::string& path, bool* ok)
 {
@@ -17,23 +268,186 @@ guiGlyph* guiManager::LoadLayout(const std::string& path, bool* ok)
 
 void guiManager::AddWindow(guiWindow* window)
 {
+    AddWindow(window, true);
+}
+
+void guiManager::AddWindow(guiWindow* window, bool listed)
+{
     if (!window)
         return;
     window->SetLayer(++s_LayerCounter);
-    m_Windows.push_back(window);
+    if (listed)
+        m_Windows.push_back(window);
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance())
         graphics->AddObject(new guiWindowHost(window));
     else
         window->CreateDeviceObjectsPass();
 }
 
-void guiManager::ForgetWindow(guiWindow* window)
+bool guiManager::DestroyWindow(guiWindow* window)
 {
-    m_Windows.erase(std::remove(m_Windows.begin(), m_Windows.end(), window), m_Windows.end());
+    const auto it = std::find(m_Windows.begin(), m_Windows.end(), window);
+    if (!window || it == m_Windows.end())
+        return false;
+    m_Windows.erase(it);
+    for (std::vector<guiWindow*>& list : m_DispatchLists)
+        std::replace(list.begin(), list.end(), window, static_cast<guiWindow*>(nullptr));
     if (m_ActiveWindow == window)
         m_ActiveWindow = nullptr;
     if (m_HoverWindow == window)
         m_HoverWindow = nullptr;
+    bool modal = false;
+    for (const std::shared_ptr<ModalRun>& run : m_ModalRuns)
+        if (run->window == window && run->open) {
+            run->open = false;
+            run->result = 0;
+            modal = true;
+        }
+    if (modal)
+        RefreshModalWindow();
+    m_DestroyQueue.push_back({window, window->GetHost()});
+    return true;
+}
+
+void guiManager::RemoveQueued()
+{
+    // One entry at a time off the end: removing a host deletes its window, whose destructor takes
+    // any other entry of it out of the queue.
+    qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    while (!m_DestroyQueue.empty()) {
+        const Queued queued = m_DestroyQueue.back();
+        m_DestroyQueue.pop_back();
+        if (queued.host && graphics)
+            graphics->RemoveObject(queued.host);
+    }
+}
+
+void guiManager::ForgetWindow(guiWindow* window)
+{
+    if (!window)
+        return;
+    m_Windows.erase(std::remove(m_Windows.begin(), m_Windows.end(), window), m_Windows.end());
+    for (std::vector<guiWindow*>& list : m_DispatchLists)
+        std::replace(list.begin(), list.end(), window, static_cast<guiWindow*>(nullptr));
+    m_DestroyQueue.erase(std::remove_if(m_DestroyQueue.begin(), m_DestroyQueue.end(),
+                                        [window](const Queued& q) { return q.window == window; }),
+                         m_DestroyQueue.end());
+    if (m_ActiveWindow == window)
+        m_ActiveWindow = nullptr;
+    if (m_HoverWindow == window)
+        m_HoverWindow = nullptr;
+    bool modal = false;
+    for (const std::shared_ptr<ModalRun>& run : m_ModalRuns)
+        if (run->window == window) {
+            run->window = nullptr;
+            if (run->open) {
+                run->open = false;
+                run->result = 0;
+                modal = true;
+            }
+        }
+    if (modal || m_ModalWindow == window)
+        RefreshModalWindow();
+    if (m_ForegroundHost && m_ForegroundHost->GetWindow() == window) {
+        m_ForegroundHost = nullptr;
+        m_Cursor = nullptr;
+        m_FadeImage = nullptr;
+        m_ForegroundText = nullptr;
+    }
+}
+
+void guiManager::ForgetGlyph(const guiGlyph* glyph)
+{
+    for (std::shared_ptr<guiActionBase>& action : m_Actions) {
+        if (action && action->Targets(glyph)) {
+            action->ForgetTargets();
+            action.reset();
+        }
+    }
+    if (m_ActionDepth == 0)
+        m_Actions.erase(std::remove(m_Actions.begin(), m_Actions.end(), nullptr), m_Actions.end());
+}
+
+guiWindow* guiManager::GetForegroundWindow() const
+{
+    return m_ForegroundHost ? m_ForegroundHost->GetWindow() : nullptr;
+}
+
+guiWindow* guiManager::FindWindow(std::string_view name) const
+{
+    for (guiWindow* window : m_Windows)
+        if (window->GetName() == name)
+            return window;
+    return nullptr;
+}
+
+void guiManager::ShowWindow(guiWindow* window)
+{
+    if (!window)
+        return;
+    window->SetVisible(true);
+    window->OnShow();
+    SetActiveWindow(window);
+}
+
+void guiManager::ShowWindowByName(std::string_view name)
+{
+    ShowWindow(FindWindow(name));
+}
+
+bool guiManager::CloseWindow(guiWindow* window, std::int32_t result)
+{
+    if (!window)
+        return true;
+    bool modal = false;
+    for (const std::shared_ptr<ModalRun>& run : m_ModalRuns)
+        if (run->window == window && run->open) {
+            run->open = false;
+            run->result = result;
+            modal = true;
+        }
+    if (modal || m_ModalWindow == window) {
+        m_ModalResult = result;
+        RefreshModalWindow();
+    }
+    window->SetVisible(false);
+    if (m_HoverWindow == window)
+        SetHoverWindow(nullptr);
+    if (m_ActiveWindow == window)
+        SetActiveWindow(FrontMostVisible());
+    return true;
+}
+
+bool guiManager::CloseWindowByName(std::string_view name)
+{
+    guiWindow* window = FindWindow(name);
+    return window ? CloseWindow(window, 1) : false;
+}
+
+void guiManager::BringToFront(guiWindow* window)
+{
+    guiWindowHost* host = window ? window->GetHost() : nullptr;
+    if (!host)
+        return;
+    guiWindowHost* highest = nullptr;
+    for (guiWindow* other : m_Windows) {
+        guiWindowHost* h = other->GetHost();
+        if (other == window || !h)
+            continue;
+        if (!highest || h->GetSortKey() > highest->GetSortKey())
+            highest = h;
+    }
+    if (!highest) {
+        host->SetSortKey(1);
+        return;
+    }
+    const std::int32_t key = highest->GetSortKey() + 1;
+    if (key > 98) {
+        highest->SetSortKey(98);
+        host->SetSortKey(99);
+    } else {
+        host->SetSortKey(key);
+    }
 }
 
 void guiManager::SetActiveWindow(guiWindow* window)
@@ -58,4 +472,197 @@ void guiManager::SetHoverWindow(guiWindow* window)
         old->OnMouseLeave();
     if (window)
         window->OnMouseEnter();
+}
+
+void guiManager::RefreshModalWindow()
+{
+    // A closed run that no RunModal waits on has nobody left to read it.
+    m_ModalRuns.erase(std::remove_if(m_ModalRuns.begin(), m_ModalRuns.end(),
+                                     [](const std::shared_ptr<ModalRun>& run) { return !run->open && !run->waited; }),
+                      m_ModalRuns.end());
+    m_ModalWindow = nullptr;
+    for (auto it = m_ModalRuns.rbegin(); it != m_ModalRuns.rend(); ++it)
+        if ((*it)->open && (*it)->window) {
+            m_ModalWindow = (*it)->window;
+            break;
+        }
+}
+
+std::int32_t guiManager::RunModal(guiWindow* window, bool wait)
+{
+    if (!window || !m_FrameCallback)
+        return 0;
+    BringToFront(window);
+    window->SetVisible(true);
+    window->OnShow();
+    SetActiveWindow(window);
+    std::fill(std::begin(m_Pressed), std::end(m_Pressed), false);
+    const auto run = std::make_shared<ModalRun>();
+    run->window = window;
+    run->waited = wait;
+    m_ModalRuns.push_back(run);
+    m_ModalWindow = window;
+    m_Mouse.Reset();
+    if (!wait)
+        return 0;
+    bool aborted = false;
+    while (run->open) {
+        // A copy: the frame may replace the callback.
+        const FrameCallback frame = m_FrameCallback;
+        if (!frame || !frame()) {
+            aborted = run->open;
+            break;
+        }
+    }
+    m_ModalRuns.erase(std::find(m_ModalRuns.begin(), m_ModalRuns.end(), run));
+    if (aborted) {
+        run->result = 0;
+        if (run->window)
+            run->window->SetVisible(false);
+    }
+    RefreshModalWindow();
+    return run->result;
+}
+
+// ---- Message box ----
+
+void guiManager::CreateMessageBox(const std::string&) {}
+
+// ---- Fades ----
+
+void guiManager::BlackOut(bool on)
+{
+    if (!m_FadeImage)
+        return;
+    m_FadeImage->SetColor(kBlack);
+    m_FadeImage->SetVisible(on);
+}
+
+void guiManager::FadeFromBlack(float duration, float delay)
+{
+    if (!m_FadeImage)
+        return;
+    m_FadeImage->SetColor(kBlack);
+    m_FadeImage->SetVisible(true);
+    auto* fade = new guiColorFade(m_FadeImage);
+    fade->SetFade(kBlack, kClear, delay, duration);
+    AddAction(fade);
+    auto* hide = new guiAction(m_FadeImage);
+    hide->SetVisibility(false, delay + duration);
+    AddAction(hide);
+}
+
+void guiManager::FadeToBlack(float duration, float delay)
+{
+    if (!m_FadeImage)
+        return;
+    m_FadeImage->SetColor(kClear);
+    m_FadeImage->SetVisible(true);
+    auto* fade = new guiColorFade(m_FadeImage);
+    fade->SetFade(kClear, kBlack, delay, duration);
+    AddAction(fade);
+}
+
+bool guiManager::SwitchWindows(guiWindow* show, guiWindow* close, std::int32_t result, bool fade)
+{
+    if ((!show && !close) || !fade || !m_FadeImage) {
+        if (show)
+            ShowWindow(show);
+        if (close)
+            CloseWindow(close, result);
+        return true;
+    }
+    m_FadeImage->SetColor(kClear);
+    m_FadeImage->SetVisible(true);
+    auto* darken = new guiColorFade(m_FadeImage);
+    darken->SetFade(kClear, kBlack, 0.0f, kSwitchHalf);
+    AddAction(darken);
+    auto* lighten = new guiColorFade(m_FadeImage);
+    lighten->SetFade(kBlack, kClear, kSwitchHalf, kSwitchHalf);
+    AddAction(lighten);
+    auto* hide = new guiAction(m_FadeImage);
+    hide->SetVisibility(false, 2.0f * kSwitchHalf);
+    AddAction(hide);
+    if (close) {
+        auto* closing = new guiWindowAction(close);
+        closing->SetClose(result, kSwitchHalf);
+        AddAction(closing);
+    }
+    if (show) {
+        show->SetVisible(false);
+        auto* showing = new guiWindowAction(show);
+        showing->SetShow(kSwitchHalf);
+        AddAction(showing);
+    }
+    return true;
+}
+
+bool guiManager::SwitchToWindow(std::string_view name, guiWindow* close, std::int32_t result, bool fade)
+{
+    guiWindow* show = FindWindow(name);
+    if (!show)
+        return false;
+    return SwitchWindows(show, close, result, fade);
+}
+
+// ---- Sounds and actions ----
+
+bool guiManager::PlaySound(const std::string& file)
+{
+    if (!m_SoundOn)
+        return false;
+    if (m_SoundSink) {
+        m_SoundSink(file);
+        return true;
+    }
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (!sounds)
+        return false;
+    sounds->PlaySoundOnce(file, 0, false, qwVector3{0.0f, 0.0f, 0.0f}, true);
+    return true;
+}
+
+void guiManager::AddAction(guiActionBase* action)
+{
+    AddAction(std::shared_ptr<guiActionBase>(action));
+}
+
+void guiManager::AddAction(std::shared_ptr<guiActionBase> action)
+{
+    if (action)
+        m_Actions.push_back(std::move(action));
+}
+
+bool guiManager::HasAction(std::string_view name) const
+{
+    for (const std::shared_ptr<guiActionBase>& action : m_Actions)
+        if (action && action->GetName() == name)
+            return true;
+    return false;
+}
+
+std::size_t guiManager::GetActionCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_Actions.begin(), m_Actions.end(), [](const std::shared_ptr<guiActionBase>& a) { return !!a; }));
+}
+
+void guiManager::UpdateActions(float elapsed)
+{
+    if (m_Actions.empty())
+        return;
+    ++m_ActionDepth;
+    // By index against the growing size: an action added by a running one runs in this pass.
+    for (std::size_t i = 0; i < m_Actions.size(); ++i) {
+        // A copy keeps the action alive while it runs, even if its target's death drops it.
+        const std::shared_ptr<guiActionBase> action = m_Actions[i];
+        if (action)
+            action->Update(elapsed);
+    }
+    --m_ActionDepth;
+    for (std::shared_ptr<guiActionBase>& action : m_Actions)
+        if (action && action->IsFinished())
+            action.reset();
+    if (m_ActionDepth == 0)
+        m_Actions.erase(std::remove(m_Actions.begin(), m_Actions.end(), nullptr), m_Actions.end());
 }

@@ -49,7 +49,7 @@ bool GuiScene::StartOn(gfx::WindowHost& host)
 bool GuiScene::Start(gfx::WindowHost& host)
 {
     gui::UpdateContext::Get().Reset();
-    guiManager::ResetLayerCounter();
+    guiManager::ResetModuleState();
     gui_ = std::make_unique<guiManager>();
     graphics_ = std::make_unique<qwGraphicsManager>();
     // As the application does: without the font host there is no "System" font.
