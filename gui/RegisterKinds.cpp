@@ -11,7 +11,10 @@
 #include "gui/drawing/guiText.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiCursor.h"
+#include "gui/widgets/guiOptionGroup.h"
 #include "gui/widgets/guiPlaceholder.h"
 #include "gui/widgets/guiProxy.h"
 #include "gui/widgets/guiSlider.h"
@@ -35,6 +38,9 @@ void RegisterKinds()
     static const guiKindCreator<guiSplitFrame> splitFrame;
     static const guiKindCreator<guiProxy> proxy;
     static const guiKindCreator<guiCursor> cursor;
+    static const guiKindCreator<guiButton> button;
+    static const guiKindCreator<guiCheckBox> checkBox;
+    static const guiKindCreator<guiOptionGroup> optionGroup;
     RegisterCreator(window);
     RegisterCreator(placeholder);
     RegisterCreator(image);
@@ -55,6 +61,9 @@ void RegisterKinds()
     RegisterCreator(background);
     RegisterCreator(caption);
     RegisterCreator(cursor);
+    RegisterCreator(button);
+    RegisterCreator(checkBox);
+    RegisterCreator(optionGroup);
 }
 
 } // namespace gui

@@ -153,7 +153,7 @@ TEST(GuiFactory, CreateDefaultBuildsTheKindAtPositionAndSize)
     EXPECT_EQ(static_cast<guiWindow*>(window.Get())->GetAlignment(), 9);
     EXPECT_EQ(window->GetSize(), guiCoord(70, 80));
     EXPECT_EQ(window->GetWindow(), window.Get());
-    EXPECT_EQ(gui::CreateDefault(gui::kinds::Button(), guiCoord(), guiCoord()), nullptr);
+    EXPECT_EQ(gui::CreateDefault(gui::kinds::TreeView(), guiCoord(), guiCoord()), nullptr);
 }
 
 } // namespace
