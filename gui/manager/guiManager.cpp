@@ -203,7 +203,7 @@ void guiManager::DispatchMouse()
         message.motion[2] = input.motion[2];
         // Left, right, middle on the device; left, middle, right in the GUI. Unread, all are up.
         bool left = false, right = false, middle = false;
-        if (qwInputManager* devices = qwInputManager::GetInstance())
+        if (qwInputManager* devices = qwSingleton<qwInputManager>::GetInstance())
             devices->GetMouseButtons(left, right, middle);
         message.buttons[0] = left;
         message.buttons[1] = middle;
