@@ -2,6 +2,7 @@
 
 #include "tests/support/SeedWriter.h"
 #include "tests/support/gui/PanelFixtures.h"
+#include "tests/support/gui/ControlFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     out.Add(bftest::DrawingKindsText());
     out.Add(bftest::PanelKindsText());
     out.Add(bftest::RichTextKindsText());
+    out.Add(bftest::ControlKindsText());
     out.Add(bftest::SampleWindowText());
     std::string crlf;
     for (char c : bftest::SampleWindowText()) {

@@ -3,6 +3,7 @@
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/PanelFixtures.h"
+#include "tests/support/gui/ControlFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
@@ -85,6 +86,17 @@ TEST_F(QwbTool, TheRichTextAndDecoratorKindsConvertByteIdenticallyBothWays)
     for (const char* kind : {"[DisplayBox]", "[Glyph]\nCompositor true", "[Border]", "[Background]", "[Caption]",
                              "Display title <text color 1 0 0 1>Red words</text>", "two\\nlines"})
         EXPECT_NE(bftest::RichTextKindsText().find(kind), std::string::npos) << kind;
+}
+
+TEST_F(QwbTool, TheControlKindsConvertByteIdenticallyBothWays)
+{
+    const std::string text = dir.Write("controls.qwb", bftest::ControlKindsText()).string();
+    ASSERT_EQ(Tool({"to-binary", text, Path("b.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::ControlKindsBinary()));
+    ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::ControlKindsText());
+    for (const char* kind : {"[Button]", "[CheckBox]", "[OptionGroup]", "[Cursor]"})
+        EXPECT_NE(bftest::ControlKindsText().find(kind), std::string::npos) << kind;
 }
 
 TEST_F(QwbTool, ANonCanonicalFileIsCanonicalAfterOneTextPass)
