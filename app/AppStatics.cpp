@@ -10,5 +10,5 @@ StaticObjects<> g_statics;
 
 } // namespace
 
-const guiPoint g_MainPagePosition{0.2568f, 0.302f, true, true};
-const guiPoint g_MainPageSize{0.752f, 0.6836f, true, true};
+const guiCoord g_MainPagePosition{0.2568f, 0.302f, 1};
+const guiCoord g_MainPageSize{0.752f, 0.6836f, 1};

@@ -3,8 +3,9 @@
 #include "app/Services.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
-#include "render/scene/qwCamera.h"
 #include "render/fonts/qwFont.h"
+#include "render/scene/qw3DObject.h"
+#include "render/scene/qwCamera.h"
 #include "services/base/BrickfallConfig.h"
 #include "services/base/FileIterator.h"
 #include "services/base/SafeFile.h"
@@ -206,10 +207,11 @@ bool Brickfall::Init(const char* commandLine)
         gui.CreateMessageBox("common\\messagebox.qwb");
         auto* main = new MainWindow();
         gui.AddWindow(main, true);
-        gui.CloseWindow(main, true);
+        gui.CloseWindow(main, 1);
         debugConsole_ = new DebugWindow();
         gui.AddWindow(debugConsole_, true);
-        debugConsole_->GetRenderObject()->SetSortKey(75);
+        if (qw3DObject* host = debugConsole_->GetRenderObject())
+            host->SetSortKey(75);
     });
     SplashStep();
 
@@ -486,8 +488,9 @@ bool Brickfall::OnMouse(int actionId, bool pressed, int value, int userIndex)
         message.data.SetButton(actionId - 4, pressed);
         break;
     }
-    With<guiManager>([&](guiManager& gui) { gui.OnMouse(message); });
-    return true;
+    bool result = true;
+    With<guiManager>([&](guiManager& gui) { result = gui.OnMouse(message); });
+    return result;
 }
 
 bool Brickfall::Shutdown()
@@ -741,7 +744,7 @@ void Brickfall::PreloadWindows()
                                 new ContractWindow(), new SelectJobsiteWindow(), new CreditsWindow()};
         for (guiWindow* window : windows) {
             gui.AddWindow(window, true);
-            gui.CloseWindow(window, true);
+            gui.CloseWindow(window, 1);
         }
     });
 }

@@ -4,6 +4,10 @@
 #include "app/ServicesFwd.h"
 #include "app/standins/StandinGui.h"
 #include "app/standins/StandinWorld.h"
+#include "gui/core/guiCoord.h"
+#include "gui/core/guiMessages.h"
+#include "gui/manager/guiManager.h"
+#include "gui/windows/guiWindow.h"
 #include "physics/Physics.h"
 #include "render/mesh/MeshManager.h"
 #include "render/billboard/qwBillboard.h"
@@ -15,11 +19,7 @@
 #include "services/sound/StationManager.h"
 #include "services/sound/qwAudioDevice.h"
 
-using standin::guiMsgKey;
-using standin::guiMsgMouse;
-using standin::guiPoint;
 using standin::RegisterScriptApi;
-namespace gui = standin::gui;
 
 using standin::ChoosePlayerWindow;
 using standin::ContractWindow;

@@ -14,8 +14,6 @@ class TreeManager;
 class PottyManager;
 class qwScriptingEngine;
 class ScriptModule;
-class guiManager;
-class guiWindow;
 class MainWindow;
 class DebugWindow;
 } // namespace standin
@@ -53,7 +51,9 @@ using standin::ScriptModule;
 using standin::UserManager;
 
 // GUI.
+class guiManager;
+class guiWindow;
+class guiMsgKey;
+class guiMsgMouse;
 using standin::DebugWindow;
-using standin::guiManager;
-using standin::guiWindow;
 using standin::MainWindow;

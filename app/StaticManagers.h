@@ -44,6 +44,6 @@ private:
     Managers managers_;
 };
 
-// The main menu's page inside its window, in relative units.
-extern const guiPoint g_MainPagePosition;
-extern const guiPoint g_MainPageSize;
+// The main menu's page inside its window, relative to it.
+extern const guiCoord g_MainPagePosition;
+extern const guiCoord g_MainPageSize;

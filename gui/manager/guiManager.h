@@ -44,6 +44,7 @@ public:
     // screen. Runs once, after the renderer exists.
     void Initialize();
     void SetFrameCallback(FrameCallback callback) { m_FrameCallback = std::move(callback); }
+    const FrameCallback& GetFrameCallback() const { return m_FrameCallback; }
     void SetModalFrame(FrameCallback callback) { SetFrameCallback(std::move(callback)); }
     void ShowCursor(bool show);
     void SetCursorVisible(bool visible) { ShowCursor(visible); }

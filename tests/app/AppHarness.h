@@ -7,6 +7,7 @@
 #include "app/Brickfall.h"
 #include "app/StaticManagers.h"
 #include "app/standins/StandinLog.h"
+#include "gui/widgets/guiPlaceholder.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -110,6 +111,7 @@ protected:
 
     void TearDown() override
     {
+        delete ownedRecorder_;
         app.reset();
         managers.reset();
         // The level manager made the input manager; when Init never took it over, it is left.
@@ -156,6 +158,40 @@ protected:
         input->mouseRecords.PushButton(0, true);
     }
 
+    // A window over the whole screen, in front of every other, whose one widget has the focus and
+    // keeps the keys and presses it gets; active once shown. The window is the GUI's.
+    class Recorder : public guiPlaceholder
+    {
+    public:
+        Recorder() : guiPlaceholder(guiCoord(0, 0), guiCoord(1, 1, 1)) {}
+        bool OnKey(const guiMsgKey& key) override
+        {
+            keys.push_back(key);
+            return true;
+        }
+        bool OnMouseButton(int button, const gui::MouseData&) override
+        {
+            presses.push_back(button);
+            return true;
+        }
+        std::vector<guiMsgKey> keys;
+        std::vector<int> presses;
+    };
+    Recorder* AddRecorder()
+    {
+        auto* window = new guiWindow("recorder", guiCoord(0, 0), guiCoord(1, 1, 1), 9);
+        auto* recorder = new Recorder();
+        window->AddChild(recorder);
+        window->AddToTabOrder(recorder);
+        managers->gui.AddWindow(window);
+        managers->gui.BringToFront(window);
+        managers->gui.ShowWindow(window);
+        // Without a renderer no host took the window: it stays the test's.
+        if (!window->GetRenderObject())
+            ownedRecorder_ = window;
+        return recorder;
+    }
+
     // Moves the splash on to the intro page.
     void FinishSplash()
     {
@@ -170,6 +206,9 @@ protected:
     std::unique_ptr<StaticManagers> managers;
     std::unique_ptr<Brickfall> app;
     FakeInputBackend* input = nullptr; // owned by the input manager
+
+private:
+    guiWindow* ownedRecorder_ = nullptr; // a recorder no host took
 };
 
 } // namespace bftest

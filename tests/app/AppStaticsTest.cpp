@@ -14,16 +14,20 @@ namespace {
 
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
-    std::vector<std::string> expected = {"guiManager::guiManager",         "ParticleManager::ParticleManager",
-                                         "qwLevelMgr::qwLevelMgr",         "UserManager::UserManager",
-                                         "MissionManager::MissionManager", "TreeManager::TreeManager",
-                                         "PottyManager::PottyManager",     "qwScriptingEngine::qwScriptingEngine"};
+    std::vector<std::string> expected = {
+        "ParticleManager::ParticleManager",    "qwLevelMgr::qwLevelMgr",   "UserManager::UserManager",
+        "MissionManager::MissionManager",      "TreeManager::TreeManager", "PottyManager::PottyManager",
+        "qwScriptingEngine::qwScriptingEngine"};
     const auto& built = standin::CallLog::Lifetimes();
     ASSERT_GE(built.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + static_cast<long>(expected.size())), expected);
     // The shadow singleton and the mesh cache log nothing: members of one object are built in the
     // order of their addresses, so theirs place them after the particle manager, shadows first.
+    // The GUI manager logs nothing either; it is the first member.
+    const auto* gui = reinterpret_cast<const char*>(guiManager::GetInstance());
     const auto* particles = reinterpret_cast<const char*>(ParticleManager::GetInstance());
+    ASSERT_NE(gui, nullptr);
+    EXPECT_LT(gui, reinterpret_cast<const char*>(SoundWizard::GetInstance()));
     const auto* shadows = reinterpret_cast<const char*>(ShadowWizard::GetInstance());
     const auto* meshes = reinterpret_cast<const char*>(MeshManager::GetInstance());
     ASSERT_TRUE(particles && shadows && meshes);

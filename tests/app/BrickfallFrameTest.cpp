@@ -9,6 +9,7 @@
 #include "tests/support/files/CFLWriter.h"
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/support/render/ImageWriters.h"
+#include "gui/widgets/guiCursor.h"
 #include "render/billboard/qwBillboard.h"
 #include "render/textures/qwTexture.h"
 
@@ -54,9 +55,11 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     int polls = input->beginPolls;
     CallLog::Start();
     ClearDeviceLog();
+    const float guiTime = guiManager::GetGuiTime();
     FrameAfter(0.5);
 
     EXPECT_EQ(input->beginPolls, polls + 1);
+    EXPECT_FLOAT_EQ(guiManager::GetGuiTime() - guiTime, 0.5f) << "the GUI runs on the unclamped time";
     EXPECT_EQ(Presents(), 1u);
     // One clamped step's worth went into the world (an accumulator of exactly one step runs none).
     EXPECT_EQ(Physics::GetAccumulatorForTest(), 0.033333335f);
@@ -64,8 +67,10 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     // The physics step comes first; the audio device and the sound manager (not recorded) come
     // after the voice-overs.
     std::vector<std::pair<std::string, float>> expected = {
-        {"qwLevelMgr::Update", clamped},   {"MissionManager::Update", clamped}, {"PottyManager::Update", 0.5f},
-        {"ParticleManager::Update", 0.5f}, {"guiManager::Update", 0.5f},
+        {"qwLevelMgr::Update", clamped},
+        {"MissionManager::Update", clamped},
+        {"PottyManager::Update", 0.5f},
+        {"ParticleManager::Update", 0.5f},
     };
     EXPECT_EQ(CallsFrom("qwLevelMgr::Update"), expected);
 }
@@ -84,9 +89,10 @@ TEST_F(AppFrame, ClockGoingBackwardsCountsAsNoTime)
     InitApp();
     FinishSplash();
     CallLog::Start();
+    const float guiTime = guiManager::GetGuiTime();
     FrameAfter(-2.0);
-    for (const char* name : {"qwLevelMgr::Update", "guiManager::Update"})
-        EXPECT_EQ(CallLog::FirstValue(name), 0.0) << name;
+    EXPECT_EQ(CallLog::FirstValue("qwLevelMgr::Update"), 0.0);
+    EXPECT_EQ(guiManager::GetGuiTime(), guiTime);
 }
 
 TEST_F(AppFrame, ModalFrameRunsTheReducedFrame)
@@ -98,20 +104,33 @@ TEST_F(AppFrame, ModalFrameRunsTheReducedFrame)
     CallLog::Start();
     ClearDeviceLog();
     clock.Advance(0.5);
-    ASSERT_TRUE(managers->gui.modalFrame);
-    EXPECT_TRUE(managers->gui.modalFrame());
-    std::vector<std::string> expected = {"guiManager::Update"};
-    EXPECT_EQ(CallLog::Names(), expected);
+    const guiManager::FrameCallback& modalFrame = managers->gui.GetFrameCallback();
+    ASSERT_TRUE(modalFrame);
+    const float guiTime = guiManager::GetGuiTime();
+    EXPECT_TRUE(modalFrame());
+    EXPECT_TRUE(CallLog::Names().empty()) << "no level, mission, voice-over or particle update";
+    EXPECT_FLOAT_EQ(guiManager::GetGuiTime() - guiTime, 0.5f);
     EXPECT_EQ(Presents(), 1u);
     EXPECT_EQ(input->beginPolls, polls + 1);
     EXPECT_EQ(Physics::GetAccumulatorForTest(), 0.033333335f);
-    EXPECT_FLOAT_EQ(static_cast<float>(CallLog::Calls()[0].value), 0.5f);
 
     // A failed poll ends the modal loop's pass, not the program.
     FailNextPoll();
-    EXPECT_FALSE(managers->gui.modalFrame());
-    EXPECT_EQ(CallLog::Count("guiManager::Shutdown"), 0);
+    EXPECT_FALSE(modalFrame());
     EXPECT_FALSE(app->IsQuitPosted());
+    EXPECT_NE(managers->gui.GetForegroundHost(), nullptr) << "the renderer is still up";
+
+    // A modal window runs these frames until it is closed.
+    auto* box = new guiWindow("box", guiCoord(0, 0), guiCoord(10, 10), 9);
+    managers->gui.AddWindow(box);
+    int frames = 0;
+    managers->gui.SetFrameCallback([&] {
+        if (++frames == 2)
+            managers->gui.CloseWindow(box, 4);
+        return app->ModalFrame();
+    });
+    EXPECT_EQ(managers->gui.RunModal(box, true), 4);
+    EXPECT_EQ(frames, 2);
 }
 
 TEST_F(AppFrame, NoSettingsFileLeavesTheDefaults)
@@ -149,7 +168,7 @@ TEST_F(AppFrame, SettingsFileReachesTheApplicationAndTheSoundManager)
     EXPECT_FALSE(app->GetConsole());
     EXPECT_TRUE(managers->sound.IsMusicMuted());
     EXPECT_TRUE(managers->sound.IsSoundMuted());
-    EXPECT_FALSE(managers->gui.soundOn) << "the GUI's click sounds follow SoundMuted from the file";
+    EXPECT_FALSE(managers->gui.IsSoundOn()) << "the GUI's click sounds follow SoundMuted from the file";
     EXPECT_EQ(app->GetSoundVolume(), -300);
     EXPECT_EQ(managers->sound.GetMusicVolume(), -900);
 }
@@ -175,8 +194,7 @@ TEST_F(AppFrame, GuiCursorStartsWhereTheSystemCursorIs)
         return true;
     });
     InitApp();
-    EXPECT_EQ(managers->gui.cursorX, 12);
-    EXPECT_EQ(managers->gui.cursorY, 34);
+    EXPECT_EQ(managers->gui.GetCursorPos(), (gui::Point{12, 34}));
 }
 
 TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
@@ -199,9 +217,11 @@ TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
     EXPECT_EQ(app->GetSplashStage(), 3);
     auto* main = dynamic_cast<MainWindow*>(managers->gui.FindWindow("Main Window"));
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(main->visible);
+    EXPECT_TRUE(main->IsVisible());
+    EXPECT_EQ(managers->gui.GetActiveWindow(), main);
     ASSERT_NE(main->page, nullptr);
-    EXPECT_EQ(main->page->layout, "UI/common/intro.qwb");
+    const auto& windows = managers->gui.GetWindows();
+    EXPECT_NE(std::find(windows.begin(), windows.end(), main->page), windows.end());
 }
 
 // The name of a billboard's texture, when it has one.
@@ -236,7 +256,8 @@ TEST_F(AppFrame, SplashImagesFollowEachOtherInTheRenderList)
     EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed) << "the logo left the list";
     FrameAfter(3.5);
     EXPECT_EQ(app->GetSplashBillboard(), nullptr);
-    EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed - 1);
+    EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed)
+        << "the title splash left the list and the intro page's window came";
 }
 
 // The stage numbers of the splash lines in the debugger output, in order ("0\n1\n...").
@@ -313,18 +334,9 @@ TEST_F(AppFrame, SplashFramesAllocateNothing)
 TEST_F(AppFrame, InitOrderOfTheServices)
 {
     InitApp();
-    std::vector<std::string> order = {"UserManager::Load",
-                                      "guiManager::Initialize",
-                                      "qwScriptingEngine::RegisterModule plus",
-                                      "RegisterScriptApi",
-                                      "qwScriptingEngine::ImportMain",
-                                      "guiManager::UpdateScreenBounds",
-                                      "ParticleManager::Initialize",
-                                      "guiManager::CreateMessageBox common\\messagebox.qwb",
-                                      "guiManager::AddWindow Main Window",
-                                      "guiManager::AddWindow Debug Window",
-                                      "guiManager::AddWindow OptionsWindow",
-                                      "guiManager::AddWindow CreditsWindow"};
+    std::vector<std::string> order = {"UserManager::Load", "qwScriptingEngine::RegisterModule plus",
+                                      "RegisterScriptApi", "qwScriptingEngine::ImportMain",
+                                      "ParticleManager::Initialize"};
     int at = -1;
     for (const std::string& name : order) {
         int next = CallLog::Find(name, at + 1);
@@ -341,9 +353,18 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     EXPECT_NE(Physics::GetInstance(), nullptr);
     EXPECT_TRUE(managers->sound.Is3DSoundEnabled());
     EXPECT_EQ(app->GetControls().size(), 58u) << "the default bindings fill an empty list";
-    EXPECT_FALSE(managers->gui.windows.empty());
-    EXPECT_TRUE(managers->gui.cursorVisible);
-    EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->sortKey, 75);
+    // The GUI: its foreground and cursor, then the main menu, the console and the preloaded
+    // screens, listed in the order they were added; all but the console closed.
+    ASSERT_NE(managers->gui.GetForegroundHost(), nullptr);
+    EXPECT_TRUE(managers->gui.GetCursor()->IsVisible());
+    EXPECT_EQ(managers->gui.GetCursorBounds(), (gui::Rect{0, 0, 800, 600}));
+    std::vector<std::string> names;
+    for (const guiWindow* window : managers->gui.GetWindows())
+        names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Main Window-", "Debug Window+", "OptionsWindow-",
+                                               "SelectVehicleWindow-", "ChoosePlayerWindow-", "ContractWindow-",
+                                               "SelectJobsiteWindow-", "CreditsWindow-"}));
+    EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->GetSortKey(), 75);
 }
 
 TEST_F(AppFrame, MouseActionsAndTheirSemantics)
@@ -491,9 +512,9 @@ TEST_F(AppFrame, SoundManagerSwitchesTheGuiClicksAndTheMusicMessageIsHandled)
 {
     InitApp();
     managers->sound.SetSoundMuted(true);
-    EXPECT_FALSE(managers->gui.soundOn);
+    EXPECT_FALSE(managers->gui.IsSoundOn());
     managers->sound.SetSoundMuted(false);
-    EXPECT_TRUE(managers->gui.soundOn);
+    EXPECT_TRUE(managers->gui.IsSoundOn());
 
     bool defaultRoad = false;
     app->SetDefaultHandler([&](std::uint32_t, std::uint32_t, std::int32_t) {

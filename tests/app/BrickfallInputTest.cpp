@@ -3,6 +3,7 @@
 #include "tests/app/AppHarness.h"
 
 #include "app/Services.h"
+#include "render/scene/qw3DObject.h"
 #include "vehicles/qwVehicle.h"
 
 #include <filesystem>
@@ -34,22 +35,24 @@ TEST_P(AppKeys, ActsAndPassesOn)
     InitApp();
     FinishSplash();
     app->SetConsole(c.console);
-    managers->gui.keys.clear();
+    Recorder* recorder = AddRecorder();
+    guiWindow* recorderWindow = recorder->GetWindow();
     CallLog::Start();
 
     EXPECT_TRUE(app->OnKey(c.code, c.special, false, false, false));
 
-    ASSERT_EQ(managers->gui.keys.size(), c.passedToGui ? 1u : 0u);
+    ASSERT_EQ(recorder->keys.size(), c.passedToGui ? 1u : 0u);
     if (c.passedToGui) {
-        EXPECT_EQ(managers->gui.keys[0].code, c.code);
-        EXPECT_EQ(managers->gui.keys[0].special, c.special);
+        EXPECT_EQ(recorder->keys[0].code, c.code);
+        EXPECT_EQ(recorder->keys[0].special, c.special);
     }
     EXPECT_EQ(managers->missions.IsPaused(), c.pauses);
     EXPECT_EQ(std::filesystem::exists(dir.Path() / "ScreenShots/screenshot.bmp"), c.screenshot);
     EXPECT_EQ(std::filesystem::is_directory(dir.Path() / "ScreenShots"), c.screenshot);
     EXPECT_EQ(app->GetDebugConsole()->size, c.consoleSize);
     if (c.consoleSize)
-        EXPECT_EQ(managers->gui.front, app->GetDebugConsole());
+        EXPECT_GT(app->GetDebugConsole()->GetRenderObject()->GetSortKey(),
+                  recorderWindow->GetRenderObject()->GetSortKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppKeys,
@@ -102,12 +105,16 @@ TEST_P(AppEsc, SkipsOnlyTheLogoAndTitleSplash)
             FrameAfter(3.5);
     }
     ASSERT_EQ(app->GetSplashStage(), c.stage);
-    CallLog::Start();
+    Recorder* recorder = AddRecorder();
+    const std::size_t windows = managers->gui.GetWindows().size();
     app->OnKey(27, false, false, false, false);
-    EXPECT_EQ(CallLog::Count("guiWindow UI/common/intro.qwb"), c.showsIntro ? 1 : 0);
+    EXPECT_EQ(managers->gui.GetWindows().size(), windows + (c.showsIntro ? 1 : 0)) << "the intro page";
     EXPECT_EQ(app->GetSplashStage(), c.showsIntro ? 3 : c.stage);
-    ASSERT_EQ(managers->gui.keys.size(), 1u) << "Esc always reaches the GUI";
-    EXPECT_EQ(managers->gui.keys[0].code, 27);
+    // Showing the main menu makes it the active window; before that the recorder is.
+    if (!c.showsIntro) {
+        ASSERT_EQ(recorder->keys.size(), 1u) << "Esc always reaches the GUI";
+        EXPECT_EQ(recorder->keys[0].code, 27);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, AppEsc,
@@ -132,13 +139,14 @@ TEST_P(AppMouse, BuildsTheGuiMessage)
 {
     const MouseCase& c = GetParam();
     EXPECT_EQ(app->OnMouse(c.action, c.pressed, c.value, 0), c.result);
-    ASSERT_EQ(managers->gui.mice.size(), c.reachesGui ? 1u : 0u);
+    // What the GUI gathered for its next update.
+    const gui::MouseData& d = managers->gui.GetMouseData();
+    EXPECT_EQ(d.moved || d.buttonsChanged, c.reachesGui);
     if (!c.reachesGui)
         return;
-    const gui::MouseData& d = managers->gui.mice[0].data;
-    EXPECT_EQ(d.dx, c.dx);
-    EXPECT_EQ(d.dy, c.dy);
-    EXPECT_EQ(d.wheel, c.wheel);
+    EXPECT_EQ(d.motion[0], c.dx);
+    EXPECT_EQ(d.motion[1], c.dy);
+    EXPECT_EQ(d.motion[2], c.wheel);
     EXPECT_EQ(d.moved, c.button < 0);
     for (int b = 0; b < 3; ++b) {
         EXPECT_EQ(d.changed[b], b == c.button) << b;
@@ -159,17 +167,16 @@ TEST_F(AppHarness, KeysFromTheKeyboardReachTheApplicationInTheFramesPoll)
 {
     InitApp();
     FinishSplash();
-    managers->gui.keys.clear();
-    CallLog::Start();
+    Recorder* recorder = AddRecorder();
     input->Press(87); // F11
     input->Press(44); // Z
     FrameAfter(0.02);
     // An 800x600 picture at 24 bits: the 54-byte header and 2400-byte rows.
     std::error_code error;
     EXPECT_EQ(std::filesystem::file_size(dir.Path() / "ScreenShots/screenshot.bmp", error), 54u + 600u * 2400u);
-    ASSERT_EQ(managers->gui.keys.size(), 1u);
-    EXPECT_EQ(managers->gui.keys[0].code, 'z');
-    EXPECT_FALSE(managers->gui.keys[0].special);
+    ASSERT_EQ(recorder->keys.size(), 1u) << "F11 stays with the application";
+    EXPECT_EQ(recorder->keys[0].code, 'z');
+    EXPECT_FALSE(recorder->keys[0].special);
 }
 
 // Screenshots a previous run left keep their pictures: the numbering goes on after them.
@@ -193,11 +200,15 @@ TEST_F(AppHarness, MouseActionsFromTheMouseReachTheGui)
 {
     InitApp();
     FinishSplash();
-    managers->gui.mice.clear();
+    Recorder* recorder = AddRecorder();
+    FrameAfter(0.02);
+    const gui::Point start = managers->gui.GetCursorPos();
+    input->mouseRecords.PushMotion(0, 25);
+    FrameAfter(0.02);
+    EXPECT_EQ(managers->gui.GetCursorPos(), (gui::Point{start.x + 25, start.y}));
     input->mouseRecords.PushButton(0, true);
     FrameAfter(0.02);
-    ASSERT_EQ(managers->gui.mice.size(), 1u);
-    EXPECT_TRUE(managers->gui.mice[0].data.buttons[0]);
+    EXPECT_EQ(recorder->presses, std::vector<int>{0});
     EXPECT_FALSE(qwInputManager::GetInstance()->GetActionCallback()(0, true, 0, 0));
 }
 

@@ -110,8 +110,17 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     EXPECT_LT(cfg.find("[Begin Input Config]"), graphicsSection) << "the renderer writes its section after input";
 
     std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save", "ParticleManager::Clear",
-                                      "TreeManager::Clear", "qwScriptingEngine::Shutdown", "guiManager::Shutdown"};
+                                      "TreeManager::Clear", "qwScriptingEngine::Shutdown"};
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
+    // The renderer's list deleted every window while the GUI manager lives on.
+    EXPECT_TRUE(managers->gui.GetWindows().empty());
+    EXPECT_EQ(managers->gui.GetForegroundHost(), nullptr);
+    EXPECT_EQ(managers->gui.GetActiveWindow(), nullptr);
+    guiMsgMouse message;
+    message.data.AddMotion(10.0f, 0.0f, 0.0f);
+    message.data.SetButton(0, true);
+    managers->gui.OnMouse(message);
+    managers->gui.Update(0.1f);
     EXPECT_EQ(app->GetControls().size(), 0u);
 
     // The window closing afterwards takes the same road, which has been walked already.
@@ -130,7 +139,7 @@ TEST_F(AppHarness, ClosingTheWindowShutsDownAndEndsTheLoop)
     clock.SetStep(0.01);
     EXPECT_EQ(RunApplication(*app, pump, ""), 0);
     EXPECT_TRUE(pump.messages.empty());
-    EXPECT_EQ(CallLog::Count("guiManager::Shutdown"), 1);
+    EXPECT_TRUE(managers->gui.GetWindows().empty());
     EXPECT_EQ(CallLog::Count("qwLevelMgr::Update"), 0) << "no frame runs while messages wait";
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
     EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
@@ -146,7 +155,7 @@ TEST_F(AppHarness, FailedInputPollShutsDown)
     EXPECT_TRUE(app->IsQuitPosted());
     EXPECT_EQ(app->GetExitCode(), 0);
     EXPECT_EQ(CallLog::Count("qwLevelMgr::Update"), 0);
-    EXPECT_EQ(CallLog::Count("guiManager::Shutdown"), 1);
+    EXPECT_TRUE(managers->gui.GetWindows().empty());
 }
 
 TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
@@ -168,8 +177,7 @@ TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
     EXPECT_TRUE(app->GetControls().empty());
     EXPECT_FALSE(input->initialized);
     EXPECT_EQ(input->beginPolls, 0);
-    for (const char* notStarted :
-         {"UserManager::Load", "qwScriptingEngine::RegisterModule plus", "qwLevelMgr::Update"})
+    for (const char* notStarted : {"UserManager::Load", "qwScriptingEngine::RegisterModule plus", "qwLevelMgr::Update"})
         EXPECT_EQ(CallLog::Count(notStarted), 0) << notStarted;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
 

@@ -100,7 +100,7 @@ TEST_F(WindowPump, MusicMessageReachesItsHandlersAndQuitEndsTheProgram)
     EXPECT_EQ(RunApplication(*app, pump, ""), 0);
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
     EXPECT_FALSE(managers->missions.IsPaused());
-    EXPECT_EQ(standin::CallLog::Count("guiManager::Shutdown"), 1);
+    EXPECT_TRUE(managers->gui.GetWindows().empty()) << "the renderer's shutdown deleted every window";
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
 }
 
