@@ -278,6 +278,10 @@ bool guiWindow::OnMouseMove(const gui::MouseData& data)
 {
     if (!m_Visible)
         return false;
+    // Every widget's hit rectangle lies inside the window's: a pointer outside it, with nothing
+    // hovered and no drag to follow, concerns no widget here.
+    if (!m_HitRect.Contains(data.position) && m_HoverChain.empty() && !m_Draggable)
+        return false;
     guiWidget* hit = nullptr;
     if (m_Draggable && !m_FocusWidget && data.GetButton(0)) {
         const gui::Point prev{gui::AddPixels(data.position.x, -gui::ToPixelInt(data.motion[0])),
@@ -323,6 +327,10 @@ bool guiWindow::OnMouseButton(int button, const gui::MouseData& data)
 {
     if (!m_Visible)
         return false;
+    if (!m_HitRect.Contains(data.position)) {
+        SetFocus(nullptr);
+        return false;
+    }
     std::vector<guiWidget*> candidates;
     CollectCandidates(candidates);
     m_Dispatches.push_back(&candidates);
