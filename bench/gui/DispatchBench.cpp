@@ -10,44 +10,32 @@
 #include <string>
 
 #include "bench/support/RatioReporter.h"
-#include "gui/core/guiUpdateContext.h"
 #include "gui/manager/guiManager.h"
 #include "gui/widgets/guiPlaceholder.h"
 #include "gui/windows/guiWindow.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
-#include "platform/gfx/null/NullFactory.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "tests/support/render/NullGraphics.h"
 
 namespace {
 
 constexpr int Windows = 20, Placeholders = 50;
 
-class BenchWindow final : public gfx::WindowHost
-{
-public:
-    void SetStyle(std::uint32_t) override {}
-    void SetPos(int, int, int, int) override {}
-    gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
-    gfx::Rect GetDesktopRect() override { return {0, 0, 1920, 1080}; }
-};
-
+// A GUI manager with the windows on the process's null-device renderer.
 struct Rig
 {
     qwGraphicsManager* graphics = nullptr;
     guiManager* gui = nullptr;
     guiWindow* back = nullptr; // owned by its host
 
-    bool Start(gfx::WindowHost& host)
+    bool Start()
     {
-        gui::UpdateContext::Get().Reset();
-        guiManager::ResetModuleState();
-        gui = new guiManager();
-        graphics = new qwGraphicsManager();
-        qwGraphicsManager::Settings settings;
-        if (!graphics->Initialize(&host, nullptr, &settings, false) || !graphics->GetDevice())
+        graphics = bftest::NullGraphicsManager();
+        if (!graphics->GetDevice())
             return false;
         graphics->GetDevice()->GetTestControl()->Log().SetEnabled(false);
+        gui = new guiManager();
         gui->Initialize();
         // Overlapping windows of a 10 x 5 grid of placeholders each, shifted a little each.
         for (int w = 0; w < Windows; ++w) {
@@ -66,24 +54,8 @@ struct Rig
         gui->SetCursorPos(5, 5);
         return gui->GetWindows().size() == Windows;
     }
-    void Stop()
-    {
-        if (graphics) {
-            std::vector<qw3DObject*> roots;
-            for (const auto& [id, object] : graphics->GetRenderList())
-                roots.push_back(object);
-            for (qw3DObject* root : roots)
-                graphics->RemoveObject(root);
-        }
-        delete graphics;
-        delete gui;
-        graphics = nullptr;
-        gui = nullptr;
-        gui::UpdateContext::Get().Reset();
-    }
 };
 
-BenchWindow g_host;
 Rig g_rig;
 
 void Dispatch(benchmark::State& state)
@@ -114,8 +86,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     bfbench::RatioReporter reporter;
-    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-    if (!g_rig.Start(g_host)) {
+    if (!g_rig.Start()) {
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
@@ -134,8 +105,6 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("null/Dispatch", Dispatch);
     benchmark::RegisterBenchmark("null/SceneUpdate", SceneUpdate);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_rig.Stop();
-    gfx::InstallBackend({});
     reporter.PrintRatio("gui_dispatch: manager update with move and click / scene update", "null/Dispatch",
                         "null/SceneUpdate", 1.0);
     benchmark::Shutdown();

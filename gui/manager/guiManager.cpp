@@ -538,29 +538,41 @@ void guiManager::BlackOut(bool on)
     m_FadeImage->SetVisible(on);
 }
 
+void guiManager::ShowFadeImage(const qwColor& color)
+{
+    m_FadeImage->SetColor(color);
+    m_FadeImage->SetVisible(true);
+}
+
+void guiManager::QueueFade(const qwColor& from, const qwColor& to, float start, float duration)
+{
+    auto* fade = new guiColorFade(m_FadeImage);
+    fade->SetFade(from, to, start, duration);
+    AddAction(fade);
+}
+
+void guiManager::QueueFadeImageHide(float time)
+{
+    auto* hide = new guiAction(m_FadeImage);
+    hide->SetVisibility(false, time);
+    AddAction(hide);
+}
+
 void guiManager::FadeFromBlack(float duration, float delay)
 {
     if (!m_FadeImage)
         return;
-    m_FadeImage->SetColor(kBlack);
-    m_FadeImage->SetVisible(true);
-    auto* fade = new guiColorFade(m_FadeImage);
-    fade->SetFade(kBlack, kClear, delay, duration);
-    AddAction(fade);
-    auto* hide = new guiAction(m_FadeImage);
-    hide->SetVisibility(false, delay + duration);
-    AddAction(hide);
+    ShowFadeImage(kBlack);
+    QueueFade(kBlack, kClear, delay, duration);
+    QueueFadeImageHide(delay + duration);
 }
 
 void guiManager::FadeToBlack(float duration, float delay)
 {
     if (!m_FadeImage)
         return;
-    m_FadeImage->SetColor(kClear);
-    m_FadeImage->SetVisible(true);
-    auto* fade = new guiColorFade(m_FadeImage);
-    fade->SetFade(kClear, kBlack, delay, duration);
-    AddAction(fade);
+    ShowFadeImage(kClear);
+    QueueFade(kClear, kBlack, delay, duration);
 }
 
 bool guiManager::SwitchWindows(guiWindow* show, guiWindow* close, std::int32_t result, bool fade)
@@ -572,17 +584,10 @@ bool guiManager::SwitchWindows(guiWindow* show, guiWindow* close, std::int32_t r
             CloseWindow(close, result);
         return true;
     }
-    m_FadeImage->SetColor(kClear);
-    m_FadeImage->SetVisible(true);
-    auto* darken = new guiColorFade(m_FadeImage);
-    darken->SetFade(kClear, kBlack, 0.0f, kSwitchHalf);
-    AddAction(darken);
-    auto* lighten = new guiColorFade(m_FadeImage);
-    lighten->SetFade(kBlack, kClear, kSwitchHalf, kSwitchHalf);
-    AddAction(lighten);
-    auto* hide = new guiAction(m_FadeImage);
-    hide->SetVisibility(false, 2.0f * kSwitchHalf);
-    AddAction(hide);
+    ShowFadeImage(kClear);
+    QueueFade(kClear, kBlack, 0.0f, kSwitchHalf);
+    QueueFade(kBlack, kClear, kSwitchHalf, kSwitchHalf);
+    QueueFadeImageHide(2.0f * kSwitchHalf);
     if (close) {
         auto* closing = new guiWindowAction(close);
         closing->SetClose(result, kSwitchHalf);

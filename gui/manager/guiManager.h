@@ -24,6 +24,7 @@ class guiImage;
 class guiTextBox;
 class guiWindow;
 class guiWindowHost;
+class qwColor;
 
 class guiManager : public qwSingleton<guiManager>
 {
@@ -169,6 +170,10 @@ private:
         guiWindowHost* host; // removed from the renderer in the removal step
     };
 
+    // The fade image's steps; the image exists.
+    void ShowFadeImage(const qwColor& color);
+    void QueueFade(const qwColor& from, const qwColor& to, float start, float duration);
+    void QueueFadeImageHide(float time);
     // The foreground's text box; built by the text box kind's code.
     void CreateForegroundText(guiWindow& foreground);
     // Visible listed windows, front-most first: higher sort key, then higher Layer.
