@@ -185,3 +185,43 @@ TEST(ControlRecords, PropertiesListThePicturesAndFlags)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlRecords, CheckedAndSelectionPropertiesNotifyLikeAClick)
+{
+    const Loaded loaded(bftest::ControlKindsText());
+    ASSERT_TRUE(loaded.result.ok);
+    auto* window = static_cast<guiWindow*>(loaded.root.Get());
+    guiCheckBox* box = nullptr;
+    guiOptionGroup* group = nullptr;
+    ASSERT_TRUE(window->GetChild("sound", box));
+    ASSERT_TRUE(window->GetChild("choices", group));
+    std::vector<std::string> events;
+    for (guiWidget* widget : {static_cast<guiWidget*>(box), static_cast<guiWidget*>(group)})
+        widget->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED, [&, widget](guiWidgetEvent e) {
+            events.push_back(widget->GetName() + ":" + e.text);
+            return true;
+        });
+
+    gui::PropertyList list;
+    box->GetProperties(list);
+    ASSERT_FALSE(list.Entries().empty());
+    EXPECT_EQ(list.Entries().front().name, "Checked");
+    gui::PropertyList uncheck;
+    uncheck.Add("Checked", "false", false);
+    box->SetProperties(uncheck);
+    EXPECT_FALSE(box->IsChecked());
+
+    gui::PropertyList groupList;
+    group->GetProperties(groupList);
+    ASSERT_NE(groupList.Find("Selection"), nullptr);
+    EXPECT_EQ(groupList.Find("Selection")->text, "Two");
+    gui::PropertyList choose;
+    choose.Add("Selection", "Three", std::string("Three"));
+    group->SetProperties(choose);
+    EXPECT_EQ(group->GetSelection(), "Three");
+    EXPECT_EQ(events, (std::vector<std::string>{"sound:sound", "choices:Three"}));
+}
+
+} // namespace
