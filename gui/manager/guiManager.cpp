@@ -284,27 +284,37 @@ void guiManager::AddWindow(guiWindow* window, bool listed)
         window->CreateDeviceObjectsPass();
 }
 
-bool guiManager::DestroyWindow(guiWindow* window)
+void guiManager::Unlist(guiWindow* window, bool dying)
 {
-    const auto it = std::find(m_Windows.begin(), m_Windows.end(), window);
-    if (!window || it == m_Windows.end())
-        return false;
-    m_Windows.erase(it);
+    m_Windows.erase(std::remove(m_Windows.begin(), m_Windows.end(), window), m_Windows.end());
     for (std::vector<guiWindow*>& list : m_DispatchLists)
         std::replace(list.begin(), list.end(), window, static_cast<guiWindow*>(nullptr));
     if (m_ActiveWindow == window)
         m_ActiveWindow = nullptr;
     if (m_HoverWindow == window)
         m_HoverWindow = nullptr;
+    // Its modal runs end unanswered.
     bool modal = false;
-    for (const std::shared_ptr<ModalRun>& run : m_ModalRuns)
-        if (run->window == window && run->open) {
+    for (const std::shared_ptr<ModalRun>& run : m_ModalRuns) {
+        if (run->window != window)
+            continue;
+        if (dying)
+            run->window = nullptr;
+        if (run->open) {
             run->open = false;
             run->result = 0;
             modal = true;
         }
-    if (modal)
+    }
+    if (modal || m_ModalWindow == window)
         RefreshModalWindow();
+}
+
+bool guiManager::DestroyWindow(guiWindow* window)
+{
+    if (!window || std::find(m_Windows.begin(), m_Windows.end(), window) == m_Windows.end())
+        return false;
+    Unlist(window, false);
     m_DestroyQueue.push_back({window, window->GetHost()});
     return true;
 }
@@ -326,28 +336,10 @@ void guiManager::ForgetWindow(guiWindow* window)
 {
     if (!window)
         return;
-    m_Windows.erase(std::remove(m_Windows.begin(), m_Windows.end(), window), m_Windows.end());
-    for (std::vector<guiWindow*>& list : m_DispatchLists)
-        std::replace(list.begin(), list.end(), window, static_cast<guiWindow*>(nullptr));
+    Unlist(window, true);
     m_DestroyQueue.erase(std::remove_if(m_DestroyQueue.begin(), m_DestroyQueue.end(),
                                         [window](const Queued& q) { return q.window == window; }),
                          m_DestroyQueue.end());
-    if (m_ActiveWindow == window)
-        m_ActiveWindow = nullptr;
-    if (m_HoverWindow == window)
-        m_HoverWindow = nullptr;
-    bool modal = false;
-    for (const std::shared_ptr<ModalRun>& run : m_ModalRuns)
-        if (run->window == window) {
-            run->window = nullptr;
-            if (run->open) {
-                run->open = false;
-                run->result = 0;
-                modal = true;
-            }
-        }
-    if (modal || m_ModalWindow == window)
-        RefreshModalWindow();
     if (m_ForegroundHost && m_ForegroundHost->GetWindow() == window) {
         m_ForegroundHost = nullptr;
         m_Cursor = nullptr;

@@ -170,6 +170,9 @@ private:
         guiWindowHost* host; // removed from the renderer in the removal step
     };
 
+    // Out of the list, the dispatch, the active and hover slots and its modal runs; a dying
+    // window's runs also forget it.
+    void Unlist(guiWindow* window, bool dying);
     // The fade image's steps; the image exists.
     void ShowFadeImage(const qwColor& color);
     void QueueFade(const qwColor& from, const qwColor& to, float start, float duration);
