@@ -9,6 +9,7 @@
 #include "gui/manager/guiManager.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,19 @@ constexpr int kMaxRepeatsPerUpdate = 64;
 bool ValidState(int index)
 {
     return index >= 0 && index < 4;
+}
+
+// Shows a state picture and nothing above it: showing a glyph shows its parents, and a button
+// that a layout hides (or whose window is closed) must stay hidden when its state changes.
+void ShowPicture(guiGlyph& picture)
+{
+    std::vector<guiGlyph*> hidden;
+    for (guiGlyph* g = picture.GetParent(); g; g = g->GetParent())
+        if (!g->IsVisible())
+            hidden.push_back(g);
+    picture.SetVisible(true);
+    for (guiGlyph* g : hidden)
+        g->SetVisible(false);
 }
 
 } // namespace
@@ -129,7 +143,7 @@ void guiButton::SetState(int index)
     if (ValidState(m_State) && m_StateImages[m_State])
         m_StateImages[m_State]->SetVisible(false);
     if (m_StateImages[chosen])
-        m_StateImages[chosen]->SetVisible(true);
+        ShowPicture(*m_StateImages[chosen]);
     m_State = chosen;
 }
 

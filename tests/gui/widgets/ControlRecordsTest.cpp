@@ -225,3 +225,27 @@ TEST(ControlRecords, CheckedAndSelectionPropertiesNotifyLikeAClick)
 }
 
 } // namespace
+
+namespace {
+
+// Choosing the box that is already chosen (as a group does when the box joins) must not show it.
+TEST(ControlRecords, AHiddenChosenBoxStaysHiddenThroughARoundTrip)
+{
+    guiWindow window("w", guiCoord(0, 0), guiCoord(100, 100), 9);
+    auto* group = new guiOptionGroup(guiCoord(0, 0), guiCoord(50, 50));
+    auto* box = new guiCheckBox(guiCoord(0, 0), guiCoord(10, 10));
+    box->SetName("only");
+    group->AddChild(box);
+    window.AddChild(group);
+    box->SetVisible(false);
+    ASSERT_TRUE(box->IsChecked());
+    const std::string text = gui::WriteLayout(window, gui::LayoutForm::Text);
+    const Loaded loaded(text);
+    ASSERT_TRUE(loaded.result.ok);
+    EXPECT_EQ(gui::WriteLayout(*loaded.root, gui::LayoutForm::Text), text);
+    guiCheckBox* read = nullptr;
+    ASSERT_TRUE(static_cast<guiWindow*>(loaded.root.Get())->GetChild("only", read));
+    EXPECT_FALSE(read->IsVisible());
+}
+
+} // namespace
