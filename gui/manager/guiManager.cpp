@@ -96,8 +96,6 @@ void guiManager::Initialize()
     UpdateScreenBounds();
 }
 
-void guiManager::CreateForegroundText(guiWindow&) {}
-
 void guiManager::ShowCursor(bool show)
 {
     if (m_Cursor)

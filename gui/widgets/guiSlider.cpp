@@ -13,12 +13,11 @@
 
 namespace {
 
-void MoveGuiCursor(std::int32_t dx, std::int32_t dy)
+// The GUI cursor moves with a drag; without a manager (a tool) there is no cursor.
+void MoveCursorBy(std::int32_t dx, std::int32_t dy)
 {
-    if (guiManager* manager = guiManager::GetInstance()) {
-        const gui::Point at = manager->GetCursorPos();
-        manager->SetCursorPos(gui::AddPixels(at.x, dx), gui::AddPixels(at.y, dy));
-    }
+    if (guiManager* manager = guiManager::GetInstance())
+        manager->MoveCursorBy(dx, dy);
 }
 
 } // namespace
@@ -101,13 +100,13 @@ void guiSlider::SetValue(float value, bool follow)
     if (m_Horizontal) {
         target.x = std::max(target.x, from.x);
         if (m_Dragging && follow)
-            MoveGuiCursor(target.x - gui::AddPixels(thumb.x, half), 0);
+            MoveCursorBy(target.x - gui::AddPixels(thumb.x, half), 0);
         m_Thumb->SetPosition(
             guiCoord(static_cast<float>(gui::AddPixels(target.x, -half)), static_cast<float>(target.y)));
     } else {
         target.y = std::max(target.y, from.y);
         if (m_Dragging && follow)
-            MoveGuiCursor(0, target.y - gui::AddPixels(thumb.y, half));
+            MoveCursorBy(0, target.y - gui::AddPixels(thumb.y, half));
         m_Thumb->SetPosition(
             guiCoord(static_cast<float>(target.x), static_cast<float>(gui::AddPixels(target.y, -half))));
     }
@@ -172,7 +171,7 @@ bool guiSlider::OnMouseMove(const gui::MouseData& data)
             centre.y = gui::AddPixels(gui::AddPixels(centre.y, half), dy);
         ReportValueAt(centre);
         // The callback's SetValue brought the cursor along with the thumb.
-        MoveGuiCursor(-dx, -dy);
+        MoveCursorBy(-dx, -dy);
     }
     return guiWidget::OnMouseMove(data);
 }

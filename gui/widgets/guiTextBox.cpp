@@ -37,12 +37,11 @@ std::int32_t ClampBuffer(std::int32_t pixels)
     return std::clamp(pixels, -gui::kPixelLimit, gui::kPixelLimit);
 }
 
-void MoveGuiCursor(std::int32_t dx, std::int32_t dy)
+// The GUI cursor moves with a drag; without a manager (a tool) there is no cursor.
+void MoveCursorBy(std::int32_t dx, std::int32_t dy)
 {
-    if (guiManager* manager = guiManager::GetInstance()) {
-        const gui::Point at = manager->GetCursorPos();
-        manager->SetCursorPos(gui::AddPixels(at.x, dx), gui::AddPixels(at.y, dy));
-    }
+    if (guiManager* manager = guiManager::GetInstance())
+        manager->MoveCursorBy(dx, dy);
 }
 
 } // namespace
@@ -468,7 +467,7 @@ bool guiTextBox::OnMouseMove(const gui::MouseData& data)
         m_CaretIndex = m_SelEnd;
         SetDirty(true);
         // A drag selection keeps the pointer on its line.
-        MoveGuiCursor(0, -gui::ToPixelInt(data.motion[1]));
+        MoveCursorBy(0, -gui::ToPixelInt(data.motion[1]));
         m_DragDirection = data.motion[0] > 0.0f ? 1 : (data.motion[0] < 0.0f ? -1 : 0);
     } else
         m_DragDirection = 0;

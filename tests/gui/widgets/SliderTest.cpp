@@ -95,6 +95,7 @@ TEST_F(SliderTest, ADragCarriesTheCursorWithTheThumbAndStopsAtTheEnds)
     slider->SetValue(0.5f, false);
     scene.RunFrames(1);
     guiManager& gui = scene.Gui();
+    gui.UpdateScreenBounds();
     // The press on the thumb, 3 pixels right of its centre.
     const gui::Point grip{kLeft + 103, kTop + 10};
     gui.SetCursorPos(grip.x, grip.y);
@@ -105,15 +106,17 @@ TEST_F(SliderTest, ADragCarriesTheCursorWithTheThumbAndStopsAtTheEnds)
         const gui::Point cursor = gui.GetCursorPos();
         return cursor.x - (kLeft + static_cast<int>(slider->GetThumb()->GetPosition().x) + 8);
     };
-    for (const int dx : {20, -35, 400, 10, -600, -5}) {
-        // As the manager does: the cursor moves by the motion, then the move is dispatched.
+    for (const int dx : {20, -35, 400, 10, -120, -100, -5}) {
+        // As the manager does: the cursor moves by the motion (kept on the screen), then the move
+        // is dispatched with the motion the cursor made.
         const gui::Point before = gui.GetCursorPos();
-        gui.SetCursorPos(before.x + dx, before.y + 2);
-        gui::MouseData move = At(before.x + dx, before.y + 2);
+        gui.MoveCursorBy(dx, 2);
+        const gui::Point at = gui.GetCursorPos();
+        gui::MouseData move = At(at.x, at.y);
         move.moved = true;
         move.buttons[0] = true;
-        move.motion[0] = static_cast<float>(dx);
-        move.motion[1] = 2.0f;
+        move.motion[0] = static_cast<float>(at.x - before.x);
+        move.motion[1] = static_cast<float>(at.y - before.y);
         slider->OnMouseMove(move);
         EXPECT_EQ(offset(), 3) << dx;
         const float x = slider->GetThumb()->GetPosition().x;

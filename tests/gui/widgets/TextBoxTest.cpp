@@ -252,6 +252,7 @@ TEST_F(TextBoxTest, AMouseDragSelectsAndKeepsTheCursorOnItsLine)
 
     // As the manager does: the cursor moves by the motion, then the move is dispatched.
     guiManager& gui = scene.Gui();
+    gui.UpdateScreenBounds();
     gui.SetCursorPos(at2.x, at2.y);
     gui::MouseData drag;
     drag.buttons[0] = true;
