@@ -7,6 +7,8 @@
 #include "gui/drawing/guiImage.h"
 #include "gui/layout/guiLayout.h"
 #include "gui/widgets/guiCursor.h"
+#include "gui/windows/guiMessageBox.h"
+#include "services/base/qwDiagnostics.h"
 #include "gui/windows/guiWindow.h"
 #include "gui/windows/guiWindowHost.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -160,6 +162,8 @@ gui::Point guiManager::GetCursorPos() const
 
 void guiManager::Update(float elapsed)
 {
+    // Before any dispatch, and outside every window's update pass.
+    OpenDueMessages();
     s_GuiTime += elapsed;
     if (m_Mouse.moved || m_Mouse.buttonsChanged)
         DispatchMouse();
@@ -291,6 +295,8 @@ void guiManager::Unlist(guiWindow* window, bool dying)
         m_ActiveWindow = nullptr;
     if (m_HoverWindow == window)
         m_HoverWindow = nullptr;
+    if (static_cast<guiWindow*>(m_MessageBox) == window)
+        m_MessageBox = nullptr;
     // Its modal runs end unanswered.
     bool modal = false;
     for (const std::shared_ptr<ModalRun>& run : m_ModalRuns) {
@@ -516,7 +522,70 @@ std::int32_t guiManager::RunModal(guiWindow* window, bool wait)
 
 // ---- Message box ----
 
-void guiManager::CreateMessageBox(const std::string&) {}
+void guiManager::CreateMessageBox(const std::string& layoutPath)
+{
+    if (guiWindow* old = FindWindow("message box"))
+        DestroyWindow(old);
+    auto* box = new guiMessageBox(layoutPath);
+    box->SetVisible(false);
+    AddWindow(box);
+    m_MessageBox = box;
+}
+
+guiMessageBox* guiManager::GetMessageBox() const
+{
+    guiWindow* found = FindWindow("message box");
+    // Only a box the manager made can be filled: another window of that name is left alone.
+    return found && found == m_MessageBox ? m_MessageBox : nullptr;
+}
+
+std::int32_t guiManager::MessageBox(const std::string& text, const std::string& caption, std::int32_t flags)
+{
+    guiMessageBox* box = GetMessageBox();
+    if (!box && !FindWindow("message box")) {
+        box = new guiMessageBox();
+        box->SetVisible(false);
+        AddWindow(box);
+        m_MessageBox = box;
+    }
+    if (!box) {
+        qw::DebugOutput("[ guiManager::MessageBox ] : the window named \"message box\" is no message box\n");
+        return 0;
+    }
+    box->SetCaption(caption);
+    box->SetText(text);
+    box->SetButtons(flags);
+    if (!box->HasButton()) {
+        qw::DebugOutput("[ guiManager::MessageBox ] : the message box has no button to close it\n");
+        return 0;
+    }
+    return RunModal(box, true);
+}
+
+void guiManager::OpenDueMessages()
+{
+    if (m_OpeningMessages)
+        return;
+    std::vector<guiWindow*> due;
+    for (guiWindow* window : m_Windows)
+        if (window->IsMessageDue())
+            due.push_back(window);
+    if (due.empty())
+        return;
+    std::sort(due.begin(), due.end(),
+              [](const guiWindow* a, const guiWindow* b) { return a->GetPostedSerial() < b->GetPostedSerial(); });
+    m_OpeningMessages = true;
+    for (guiWindow* window : due) {
+        // A message box run before may have destroyed it.
+        if (std::find(m_Windows.begin(), m_Windows.end(), window) == m_Windows.end() || !window->IsMessageDue())
+            continue;
+        window->ClearMessageDue();
+        const std::string text = window->GetPostedText();
+        const std::string caption = window->GetPostedCaption();
+        MessageBox(text, caption, 1);
+    }
+    m_OpeningMessages = false;
+}
 
 // ---- Fades ----
 

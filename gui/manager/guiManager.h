@@ -21,6 +21,7 @@ class guiActionBase;
 class guiCursor;
 class guiGlyph;
 class guiImage;
+class guiMessageBox;
 class guiTextBox;
 class guiWindow;
 class guiWindowHost;
@@ -115,8 +116,15 @@ public:
     void SetHoverWindow(guiWindow* window);
 
     // ---- Message box ----
-    // Builds the message box from a layout file, replacing the one that exists.
+    // Builds the message box from a layout file, hidden; the window named "message box" that
+    // exists is destroyed (it goes at the end of the next Update).
     void CreateMessageBox(const std::string& layoutPath);
+    // Fills the window named "message box" (or a built-in box, made and added hidden when there is
+    // none), shows the buttons of the flags (1 Ok, 2 Cancel, 4 Yes, 8 No) and runs it modally: the
+    // value of the button that closed it. A box without any button would never close: then 0 at
+    // once, with one diagnostic line.
+    std::int32_t MessageBox(const std::string& text, const std::string& caption, std::int32_t flags);
+    guiMessageBox* GetMessageBox() const;
 
     // ---- Fades (the foreground window) ----
     // Opaque black, shown or hidden.
@@ -183,6 +191,9 @@ private:
     void CollectTargets(std::vector<guiWindow*>& out) const;
     guiWindow* FrontMostVisible() const;
     void DispatchMouse();
+    // Opens, one after the other in posting order, the messages that windows' update passes
+    // marked due; never from inside the message box's own modal run.
+    void OpenDueMessages();
     void RemoveQueued();
     // The innermost open modal run's window, or none.
     void RefreshModalWindow();
@@ -203,6 +214,8 @@ private:
     std::int32_t m_ModalResult = 0;
     FrameCallback m_FrameCallback;
     std::vector<std::shared_ptr<guiActionBase>> m_Actions; // null: dropped while the list was run
+    guiMessageBox* m_MessageBox = nullptr; // the last one made (from a layout or built in); its host owns it
+    bool m_OpeningMessages = false;
     bool m_SoundOn = true;
     SoundSink m_SoundSink;
 

@@ -353,15 +353,16 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     EXPECT_NE(Physics::GetInstance(), nullptr);
     EXPECT_TRUE(managers->sound.Is3DSoundEnabled());
     EXPECT_EQ(app->GetControls().size(), 58u) << "the default bindings fill an empty list";
-    // The GUI: its foreground and cursor, then the main menu, the console and the preloaded
-    // screens, listed in the order they were added; all but the console closed.
+    // The GUI: its foreground and cursor, then the message box (nameless until the game's layouts
+    // ship its file), the main menu, the console and the preloaded screens, listed in the order
+    // they were added; all but the console closed.
     ASSERT_NE(managers->gui.GetForegroundHost(), nullptr);
     EXPECT_TRUE(managers->gui.GetCursor()->IsVisible());
     EXPECT_EQ(managers->gui.GetCursorBounds(), (gui::Rect{0, 0, 800, 600}));
     std::vector<std::string> names;
     for (const guiWindow* window : managers->gui.GetWindows())
         names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
-    EXPECT_EQ(names, (std::vector<std::string>{"Main Window-", "Debug Window+", "OptionsWindow-",
+    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "Debug Window+", "OptionsWindow-",
                                                "SelectVehicleWindow-", "ChoosePlayerWindow-", "ContractWindow-",
                                                "SelectJobsiteWindow-", "CreditsWindow-"}));
     EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->GetSortKey(), 75);
