@@ -2,6 +2,7 @@
 // library drops the files nobody references, so the registration is made here as well, from a
 // function the application calls.
 
+#include "vehicles/FlatbedTruck.h"
 #include "vehicles/Ventura.h"
 #include "vehicles/qwVehicleFactory.h"
 
@@ -9,4 +10,5 @@ void RegisterVehicleKinds()
 {
     // Each kind joins this list with its own line.
     RegisterVehicleCreator<Ventura>();
+    RegisterVehicleCreator<FlatbedTruck>();
 }

@@ -3,6 +3,7 @@
 // its mesh cache, a sound manager on OpenAL's null backend, the default control bindings, the
 // recording world services, and a scratch working folder the models and sounds are written into.
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "physics/Physics.h"
 #include "render/mesh/MeshManager.h"
 #include "services/control/ControlBindings.h"
+#include "services/control/qwOutput.h"
+#include "services/control/qwWiring.h"
 #include "services/sound/SoundWizard.h"
 #include "services/sound/qwAudioDevice.h"
 #include "tests/render/manager/GraphicsTestHelpers.h"
@@ -84,6 +87,38 @@ protected:
     }
 
     void Key(qwVehicle& v, int code, bool down) { v.OnKey(code, down); }
+
+    // The outputs of a kind with the common controls only, in their registration order, and their
+    // wirings from "Common" in the wiring order, each to the default bindings' key.
+    void ExpectCommonControlsOnly(const qwVehicle& v)
+    {
+        struct Expected
+        {
+            const char* name;
+            int flags;
+        };
+        const Expected registered[] = {{"Parking Brake On/Off", qw::Output::SWITCH},
+                                       {"Brake", qw::Output::ANALOG},
+                                       {"Steer Left", qw::Output::ANALOG},
+                                       {"Steer Right", qw::Output::ANALOG},
+                                       {"Throttle Up", qw::Output::ANALOG},
+                                       {"Throttle Down", qw::Output::ANALOG},
+                                       {"Honk Horn", qw::Output::BUTTON}};
+        ASSERT_EQ(v.GetOutputs().size(), std::size(registered));
+        for (size_t i = 0; i < std::size(registered); ++i) {
+            EXPECT_EQ(v.GetOutputs()[i]->GetName(), registered[i].name) << i;
+            EXPECT_EQ(v.GetOutputs()[i]->GetFlags(), registered[i].flags) << registered[i].name;
+        }
+        const char* const wired[] = {"Steer Left",           "Steer Right", "Throttle Up", "Throttle Down",
+                                     "Parking Brake On/Off", "Brake",       "Honk Horn"};
+        ASSERT_EQ(v.GetWirings().size(), std::size(wired));
+        for (size_t i = 0; i < std::size(wired); ++i) {
+            const qw::Wiring& wiring = *v.GetWirings()[i];
+            EXPECT_EQ(wiring.GetOutput().GetName(), wired[i]) << i;
+            EXPECT_EQ(wiring.GetInput(), Bindings().GetControl("Common", wired[i])) << wired[i];
+            EXPECT_NE(wiring.GetInput().code, 0) << wired[i];
+        }
+    }
 
     bftest::TempDir dir;
     std::unique_ptr<bftest::VehicleStage> stage;

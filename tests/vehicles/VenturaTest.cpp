@@ -3,10 +3,7 @@
 // ground.
 
 #include <filesystem>
-#include <iterator>
 
-#include "services/control/qwOutput.h"
-#include "services/control/qwWiring.h"
 #include "tests/vehicles/VehicleTestFixture.h"
 #include "vehicles/Ventura.h"
 #include "vehicles/qwVehicleFactory.h"
@@ -83,32 +80,7 @@ TEST_F(SedanTest, OutputsAreRegisteredInOrderAndWiredFromCommon)
 {
     qwVehicle* v = Sedan();
     ASSERT_NE(v, nullptr);
-    struct Expected
-    {
-        const char* name;
-        int flags;
-    };
-    const Expected registered[] = {{"Parking Brake On/Off", qw::Output::SWITCH},
-                                   {"Brake", qw::Output::ANALOG},
-                                   {"Steer Left", qw::Output::ANALOG},
-                                   {"Steer Right", qw::Output::ANALOG},
-                                   {"Throttle Up", qw::Output::ANALOG},
-                                   {"Throttle Down", qw::Output::ANALOG},
-                                   {"Honk Horn", qw::Output::BUTTON}};
-    ASSERT_EQ(v->GetOutputs().size(), std::size(registered));
-    for (size_t i = 0; i < std::size(registered); ++i) {
-        EXPECT_EQ(v->GetOutputs()[i]->GetName(), registered[i].name) << i;
-        EXPECT_EQ(v->GetOutputs()[i]->GetFlags(), registered[i].flags) << registered[i].name;
-    }
-    const char* const wired[] = {"Steer Left",           "Steer Right", "Throttle Up", "Throttle Down",
-                                 "Parking Brake On/Off", "Brake",       "Honk Horn"};
-    ASSERT_EQ(v->GetWirings().size(), std::size(wired));
-    for (size_t i = 0; i < std::size(wired); ++i) {
-        const qw::Wiring& wiring = *v->GetWirings()[i];
-        EXPECT_EQ(wiring.GetOutput().GetName(), wired[i]) << i;
-        EXPECT_EQ(wiring.GetInput(), Bindings().GetControl("Common", wired[i])) << wired[i];
-        EXPECT_NE(wiring.GetInput().code, 0) << wired[i];
-    }
+    ExpectCommonControlsOnly(*v);
 }
 
 TEST_F(SedanTest, TheParkingBrakeKeyEngagesThenReleases)
