@@ -9,66 +9,15 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/gui/GuiBenchRig.h"
 #include "bench/support/RatioReporter.h"
-#include "gui/core/guiUpdateContext.h"
-#include "gui/manager/guiManager.h"
 #include "gui/widgets/guiDisplayBox.h"
-#include "gui/windows/guiWindow.h"
-#include "platform/gfx/CallLog.h"
-#include "platform/gfx/Device.h"
 #include "platform/gfx/null/NullFactory.h"
-#include "render/fonts/qwFont.h"
-#include "render/manager/qwGraphicsManager.h"
-#include "render/textures/qwTexturePage.h"
 
 namespace {
 
-class BenchWindow final : public gfx::WindowHost
+struct Rig : bfbench::GuiBenchRig
 {
-public:
-    void SetStyle(std::uint32_t) override {}
-    void SetPos(int, int, int, int) override {}
-    gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
-    gfx::Rect GetDesktopRect() override { return {0, 0, 1920, 1080}; }
-};
-
-struct Rig
-{
-    qwGraphicsManager* graphics = nullptr;
-    guiManager* gui = nullptr;
-    guiWindow* window = nullptr; // owned by its host
-
-    bool Start(gfx::WindowHost& host)
-    {
-        gui::UpdateContext::Get().Reset();
-        gui = new guiManager();
-        graphics = new qwGraphicsManager();
-        graphics->SetFontHost(GetFontRegistryHost());
-        qwGraphicsManager::Settings settings;
-        if (!graphics->Initialize(&host, nullptr, &settings, false) || !graphics->GetDevice())
-            return false;
-        graphics->GetDevice()->GetTestControl()->Log().SetEnabled(false);
-        window = new guiWindow("bench", guiCoord(0, 0), guiCoord(800, 600), 9);
-        gui->AddWindow(window);
-        return true;
-    }
-    void Stop()
-    {
-        if (graphics) {
-            std::vector<qw3DObject*> roots;
-            for (const auto& [id, object] : graphics->GetRenderList())
-                roots.push_back(object);
-            for (qw3DObject* root : roots)
-                graphics->RemoveObject(root);
-            ReleaseFontsAndTextures();
-            DestroyTexturePages();
-        }
-        delete graphics;
-        delete gui;
-        graphics = nullptr;
-        gui = nullptr;
-        gui::UpdateContext::Get().Reset();
-    }
     // A live console-like box: in the window, its device objects made, with the item limit.
     guiDisplayBox* NewBox(int limit)
     {
@@ -80,7 +29,7 @@ struct Rig
     void Drop(guiDisplayBox* box) { window->RemoveChild(box); }
 };
 
-BenchWindow g_host;
+bfbench::BenchWindow g_host;
 Rig g_rig;
 
 guiTextParams Line(int n)
@@ -171,13 +120,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bfbench::RatioReporter reporter;
     gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-    if (!g_rig.Start(g_host) || !SameWork()) {
+    if (!g_rig.StartGui(g_host) || !SameWork()) {
         std::fprintf(stderr, "null device: set-up failed\n");
         return 1;
     }
     Register();
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_rig.Stop();
+    g_rig.StopGui();
     gfx::InstallBackend({});
 
     // Each case's best repetition, by its full name.
