@@ -17,16 +17,11 @@ const qwTypeRecord& FlatbedTruck::TypeRecord()
 
 FlatbedTruck::FlatbedTruck() : qwVehicle("Resources/FlatbedTruck/FlatbedTruck.qmf")
 {
-    if (SoundWizard* sounds = SoundWizard::GetInstance()) {
-        auto make = [sounds](const char* file, bool frequency) {
-            return sounds->CreateSound(file, frequency, true, qwVector3(), kSoundMaxDistance, kSoundMinDistance);
-        };
-        engineSound_ = make("Sounds/dumptruck_loop.wav", true);
-        beepSound_ = make("Sounds/beep.wav", false);
-        brakeEngageSound_ = make("Sounds/truck_brake.wav", false);
-        brakeReleaseSound_ = make("Sounds/air_brake.wav", false);
-        hornSound_ = make("Sounds/truck_horn.wav", false);
-    }
+    engineSound_ = CreateVehicleSound("Sounds/dumptruck_loop.wav", true);
+    beepSound_ = CreateVehicleSound("Sounds/beep.wav", false);
+    brakeEngageSound_ = CreateVehicleSound("Sounds/truck_brake.wav", false);
+    brakeReleaseSound_ = CreateVehicleSound("Sounds/air_brake.wav", false);
+    hornSound_ = CreateVehicleSound("Sounds/truck_horn.wav", false);
     StartEngineSound();
     BuildVehicle(6, kSteeringSmooth, kSuspensionDefault, 0);
     WireControls();

@@ -1,6 +1,5 @@
 #include "vehicles/Ventura.h"
 
-#include "services/sound/SoundWizard.h"
 #include "vehicles/qwVehicleFactory.h"
 
 namespace {
@@ -17,15 +16,10 @@ const qwTypeRecord& Ventura::TypeRecord()
 
 Ventura::Ventura() : qwVehicle("Resources/Ventura/Ventura.qmf")
 {
-    if (SoundWizard* sounds = SoundWizard::GetInstance()) {
-        auto make = [sounds](const char* file, bool frequency) {
-            return sounds->CreateSound(file, frequency, true, qwVector3(), kSoundMaxDistance, kSoundMinDistance);
-        };
-        engineSound_ = make("Sounds/sedan_loop.wav", true);
-        brakeEngageSound_ = make("Sounds/loader_park_brake.wav", false);
-        brakeReleaseSound_ = make("Sounds/excavator_park_release.wav", false);
-        hornSound_ = make("Sounds/horn.wav", false);
-    }
+    engineSound_ = CreateVehicleSound("Sounds/sedan_loop.wav", true);
+    brakeEngageSound_ = CreateVehicleSound("Sounds/loader_park_brake.wav", false);
+    brakeReleaseSound_ = CreateVehicleSound("Sounds/excavator_park_release.wav", false);
+    hornSound_ = CreateVehicleSound("Sounds/horn.wav", false);
     StartEngineSound();
     BuildVehicle(4, kSteeringSmooth, kSuspensionDefault, 0);
     WireControls();

@@ -164,6 +164,14 @@ void qwVehicle::StartEngineSound()
         sounds->LoopSound(engineSound_, 0);
 }
 
+SoundWizard::SWHandle qwVehicle::CreateVehicleSound(const char* file, bool frequency)
+{
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (!sounds)
+        return SoundWizard::SWHandle();
+    return sounds->CreateSound(file, frequency, true, qwVector3(), kSoundMaxDistance, kSoundMinDistance);
+}
+
 bool qwVehicle::LoadInterior(const std::string& modelPath)
 {
     return interior_ && GetVehicleWorldServices().LoadInterior(*this, interior_, modelPath);

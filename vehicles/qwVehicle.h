@@ -107,6 +107,9 @@ public:
     void BuildVehicle(int wheelCount, int steeringKind, int suspensionKind, int treaded);
     // Takes the engine sound's own frequency as its base and, with sound on, loops it.
     void StartEngineSound();
+    // A 3-D sound at the origin with the vehicles' distances, for the kinds' sound sets; an invalid
+    // handle without a sound manager. `frequency` asks for frequency control (the engine's).
+    static SoundWizard::SWHandle CreateVehicleSound(const char* file, bool frequency);
     // Builds the cab interior's model (the world does).
     bool LoadInterior(const std::string& modelPath);
 
