@@ -10,6 +10,7 @@
 #include "gui/drawing/guiRectangle.h"
 #include "gui/drawing/guiText.h"
 #include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiGrid.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
@@ -64,6 +65,8 @@ void RegisterKinds()
     RegisterCreator(button);
     RegisterCreator(checkBox);
     RegisterCreator(optionGroup);
+    static const guiKindCreator<guiGrid> grid;
+    RegisterCreator(grid);
 }
 
 } // namespace gui

@@ -4,6 +4,7 @@
 #include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/ControlFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
+#include "tests/support/gui/GridFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     out.Add(bftest::PanelKindsBinary());
     out.Add(bftest::RichTextKindsBinary());
     out.Add(bftest::ControlKindsBinary());
+    out.Add(bftest::GridKindsBinary());
     out.Add(bftest::NestedBinary(6));
     bftest::GlyphFields old;
     old.withId = false;

@@ -4,6 +4,7 @@
 #include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/ControlFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
+#include "tests/support/gui/GridFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     out.Add(bftest::PanelKindsText());
     out.Add(bftest::RichTextKindsText());
     out.Add(bftest::ControlKindsText());
+    out.Add(bftest::GridKindsText());
     out.Add(bftest::SampleWindowText());
     std::string crlf;
     for (char c : bftest::SampleWindowText()) {

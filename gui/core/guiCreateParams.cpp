@@ -5,6 +5,7 @@
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
+#include "gui/widgets/guiGrid.h"
 #include "gui/widgets/guiTextBox.h"
 #include "services/base/qwPath.h"
 #include "services/base/qwStrings.h"
@@ -108,6 +109,11 @@ guiGlyph* guiTextBoxParams::CreateGlyph() const
     return new guiTextBox(*this);
 }
 
+guiGlyph* guiGridParams::CreateGlyph() const
+{
+    return new guiGrid(*this);
+}
+
 void guiTextParams::WriteText(gui::TextWriter& out) const
 {
     out.Line("_Font", _Font);
@@ -194,6 +200,7 @@ ParamsRegistry& GetParamsRegistry()
         registry[guiImageParams::TypeNumber] = [] { return std::make_unique<guiImageParams>(); };
         registry[guiTextParams::TypeNumber] = [] { return std::make_unique<guiTextParams>(); };
         registry[guiTextBoxParams::TypeNumber] = [] { return std::make_unique<guiTextBoxParams>(); };
+        registry[guiGridParams::TypeNumber] = [] { return std::make_unique<guiGridParams>(); };
         return true;
     }();
     (void)filled;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class guiGlyph;
 
@@ -104,6 +105,27 @@ public:
     std::int32_t _Align = 9; // 1 left, 2 centre, 4 right; 8 top, 16 middle, 32 bottom
     bool _Scroll = true;
     bool _Edit = true;
+};
+
+// The settings of a new grid; its layout forms are the base's alone.
+class guiGridParams : public guiCreateParams
+{
+public:
+    static constexpr std::int32_t TypeNumber = 4;
+    std::int32_t GetTypeNumber() const override { return TypeNumber; }
+    guiGlyph* CreateGlyph() const override;
+    std::unique_ptr<guiCreateParams> Clone() const override { return std::make_unique<guiGridParams>(*this); }
+
+    guiCoord _Size;
+    std::uint32_t _Rows = 1;
+    std::uint32_t _Columns = 1;
+    std::int32_t _BorderWidth = 2;
+    std::int32_t _BufferWidth = 0;
+    guiCoord _RowHeight; // its y
+    // The x of each; a column without an entry, and column 0 with an entry of exactly (0, 0),
+    // gets an equal share of the grid's width.
+    std::vector<guiCoord> _ColumnWidths{guiCoord()};
+    bool _RowSelect = true;
 };
 
 namespace gui {

@@ -5,6 +5,7 @@
 #include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/ControlFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
+#include "tests/support/gui/GridFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
 
@@ -97,6 +98,17 @@ TEST_F(QwbTool, TheControlKindsConvertByteIdenticallyBothWays)
     EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::ControlKindsText());
     for (const char* kind : {"[Button]", "[CheckBox]", "[OptionGroup]", "[Cursor]"})
         EXPECT_NE(bftest::ControlKindsText().find(kind), std::string::npos) << kind;
+}
+
+TEST_F(QwbTool, TheGridKindsConvertByteIdenticallyBothWays)
+{
+    const std::string text = dir.Write("grids.qwb", bftest::GridKindsText()).string();
+    ASSERT_EQ(Tool({"to-binary", text, Path("b.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::GridKindsBinary()));
+    ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::GridKindsText());
+    for (const char* kind : {"[Grid]", "ColWidths 120 17 80 17", "Highlight 101", "PermScrolls true"})
+        EXPECT_NE(bftest::GridKindsText().find(kind), std::string::npos) << kind;
 }
 
 TEST_F(QwbTool, ANonCanonicalFileIsCanonicalAfterOneTextPass)

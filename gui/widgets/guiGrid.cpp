@@ -1,0 +1,1024 @@
+#include "gui/widgets/guiGrid.h"
+
+#include "gui/core/guiProperties.h"
+#include "gui/core/guiUpdateContext.h"
+#include "gui/drawing/guiLines.h"
+#include "gui/drawing/guiRectangle.h"
+#include "gui/layout/BinaryReader.h"
+#include "gui/layout/LayoutWriters.h"
+#include "gui/layout/TextReader.h"
+#include "gui/layout/guiLayout.h"
+#include "gui/manager/guiManager.h"
+#include "gui/windows/guiWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Record values are any int32; sums and differences of them stay inside the GUI's pixel bound.
+std::int32_t Pixels(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -gui::kPixelLimit, gui::kPixelLimit));
+}
+
+guiCoord PixelCoord(gui::Point p)
+{
+    return guiCoord(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+guiRectangle* MakeBar(const char* name, std::int32_t id, const qwColor& color)
+{
+    auto* bar = new guiRectangle(guiCoord(0, 0), guiCoord(100, 10));
+    bar->SetName(name);
+    bar->SetID(id);
+    bar->SetFillColor(color);
+    bar->SetVisible(false);
+    return bar;
+}
+
+} // namespace
+
+guiGrid::guiGrid(const guiCoord& position, const guiCoord& size)
+{
+    SetPosition(position);
+    SetSize(size);
+    m_RowList.resize(1);
+    m_RowList[0].Height = m_RowHeight;
+    m_RowList[0].Cells.resize(1);
+    m_ColumnList.push_back({GridPixelSize().x, 17});
+    CreateBarsAndLines();
+}
+
+guiGrid::guiGrid(FromStream) : guiGrid(guiCoord(0, 0), guiCoord(0, 0)) {}
+
+guiGrid::guiGrid(gui::TextReader& in)
+{
+    ReadText(in);
+}
+
+guiGrid::guiGrid(gui::BinaryReader& in)
+{
+    ReadBinary(in);
+}
+
+guiGrid::guiGrid(const guiGridParams& params)
+{
+    m_Name = params._Name;
+    SetPosition(params._Position);
+    SetSize(params._Size);
+    m_BorderWidth = params._BorderWidth;
+    m_BufferWidth = params._BufferWidth;
+    m_RowSelect = params._RowSelect;
+    m_RowHeight = ToPixels(params._RowHeight).y;
+    // A record asking for more than a layout file may hold builds what a file would: nothing.
+    const bool fits = static_cast<std::int64_t>(params._Rows) * params._Columns <= kMaxCells &&
+                      static_cast<std::int64_t>(params._Rows) + params._Columns + 2 <= kMaxLineSegments;
+    m_RowCount = fits ? params._Rows : 0;
+    m_Columns = fits ? params._Columns : 0;
+    FillRows(m_RowCount, m_RowHeight);
+    const std::int32_t share =
+        m_Columns ? static_cast<std::int32_t>(static_cast<std::uint32_t>(GridPixelSize().x) / m_Columns) : 0;
+    for (std::uint32_t i = 0; i < m_Columns; ++i) {
+        std::int32_t width = share;
+        if (i < params._ColumnWidths.size()) {
+            const guiCoord& entry = params._ColumnWidths[i];
+            if (!(i == 0 && entry == guiCoord()))
+                width = ToPixels(entry).x;
+        }
+        m_ColumnList.push_back({width, 17});
+    }
+    CreateBarsAndLines();
+}
+
+guiGrid::~guiGrid()
+{
+    m_FocusCellWidget = nullptr;
+    m_RowList.clear();
+    m_SelectionBar = m_HighlightBar = nullptr;
+    m_Lines = nullptr;
+    RemoveAllChildren();
+}
+
+void guiGrid::CreateBarsAndLines()
+{
+    // The saved bars go before the unsaved lines: a grid that numbers its children (ChildOrder
+    // -1) then numbers them as a reader of its record will.
+    if (!m_SelectionBar) {
+        m_SelectionBar = MakeBar("Sel Bar", kSelectionBarId, qwColor(1.0f, 0.0f, 0.0f, 0.5f));
+        AddChild(m_SelectionBar);
+    }
+    if (!m_HighlightBar) {
+        m_HighlightBar = MakeBar("High Bar", kHighlightBarId, qwColor(0.3f, 0.3f, 1.0f, 0.5f));
+        AddChild(m_HighlightBar);
+    }
+    RebuildLines();
+    UpdateHorizontalMetrics();
+    UpdateVerticalRange();
+}
+
+void guiGrid::FillRows(std::uint32_t rows, std::int32_t height)
+{
+    m_RowList.assign(rows, guiGridRow{});
+    for (guiGridRow& row : m_RowList) {
+        row.Height = height;
+        row.Cells.resize(m_Columns);
+        for (std::uint32_t c = 0; c < m_Columns; ++c)
+            row.Cells[c].Column = static_cast<std::int32_t>(c);
+    }
+    m_RowCount = rows;
+}
+
+int guiGrid::RemoveChild(guiGlyph* child)
+{
+    if (child) {
+        if (child == m_SelectionBar)
+            m_SelectionBar = nullptr;
+        if (child == m_HighlightBar)
+            m_HighlightBar = nullptr;
+        if (child == m_Lines)
+            m_Lines = nullptr;
+        for (guiGridRow& row : m_RowList)
+            for (guiGridCell& cell : row.Cells)
+                if (cell.Glyph == child) {
+                    cell.Glyph = nullptr;
+                    return DropCellGlyph(child);
+                }
+    }
+    return guiScrollable::RemoveChild(child);
+}
+
+int guiGrid::DropCellGlyph(guiGlyph* glyph)
+{
+    if (glyph && static_cast<guiGlyph*>(m_FocusCellWidget) == glyph)
+        ForgetFocusCellWidget();
+    return guiScrollable::RemoveChild(glyph);
+}
+
+void guiGrid::ForgetFocusCellWidget()
+{
+    guiWidget* widget = m_FocusCellWidget;
+    m_FocusCellWidget = nullptr;
+    // The window must not send keys to a widget that left the grid (it may outlive the removal).
+    if (widget && m_Window && m_Window->GetFocusWidget() == widget)
+        m_Window->SetFocus(nullptr);
+}
+
+void guiGrid::SetLayer(std::int32_t layer)
+{
+    guiScrollable::SetLayer(layer + 1);
+    if (m_SelectionBar)
+        m_SelectionBar->SetLayer(layer);
+    if (m_HighlightBar)
+        m_HighlightBar->SetLayer(layer);
+}
+
+// ---- Records ----
+
+void guiGrid::WriteText(gui::TextWriter& out) const
+{
+    out.Int("Rows", static_cast<std::int32_t>(m_RowCount));
+    out.Int("Columns", static_cast<std::int32_t>(m_Columns));
+    out.Int("RowHeight", m_RowHeight);
+    if (m_Columns > 0) {
+        out.Raw("ColWidths");
+        for (const guiGridColumn& column : m_ColumnList)
+            out.Raw(" " + std::to_string(column.Width) + " " + std::to_string(column.Align));
+        out.Raw("\n");
+    }
+    out.Color("BorderColor", m_BorderColor);
+    out.Int("BorderWidth", m_BorderWidth);
+    out.Int("BufferWidth", m_BufferWidth);
+    out.UseBoolWords();
+    out.Bool("RowSelect", m_RowSelect);
+    out.Int("Highlight", m_HighlightBar ? m_HighlightBar->GetID() : -1);
+    out.Int("Selection", m_SelectionBar ? m_SelectionBar->GetID() : -1);
+    out.Bool("PermScrolls", m_PermScrolls);
+    guiScrollable::WriteText(out);
+}
+
+template <typename Reader> bool guiGrid::CheckCounts(Reader& in, std::int64_t rows, std::int64_t columns)
+{
+    if (in.Failed()) {
+    } else if (rows < 0 || columns < 0)
+        in.Fail("negative grid size " + std::to_string(rows) + " x " + std::to_string(columns));
+    else if (rows * columns > kMaxCells || rows + columns + 2 > kMaxLineSegments)
+        in.Fail("grid of " + std::to_string(rows) + " x " + std::to_string(columns) + " cells is too large");
+    else {
+        m_RowCount = static_cast<std::uint32_t>(rows);
+        m_Columns = static_cast<std::uint32_t>(columns);
+        return true;
+    }
+    m_RowCount = 0;
+    m_Columns = 0;
+    return false;
+}
+
+void guiGrid::ReadText(gui::TextReader& in)
+{
+    std::int32_t rows = static_cast<std::int32_t>(m_RowCount);
+    std::int32_t columns = static_cast<std::int32_t>(m_Columns);
+    in.Int("Rows", rows);
+    in.Int("Columns", columns);
+    const bool counted = CheckCounts(in, rows, columns);
+    in.Int("RowHeight", m_RowHeight);
+    m_ColumnList.clear();
+    if (counted && m_Columns > 0 && in.Key("ColWidths")) {
+        for (std::uint32_t i = 0; i < m_Columns && !in.Failed(); ++i) {
+            guiGridColumn column;
+            if (in.ReadInt(column.Width) && in.ReadInt(column.Align))
+                m_ColumnList.push_back(column);
+        }
+    }
+    in.Color("BorderColor", m_BorderColor);
+    in.Int("BorderWidth", m_BorderWidth);
+    in.Int("BufferWidth", m_BufferWidth);
+    in.Bool("RowSelect", m_RowSelect);
+    std::int32_t highlight = -1, selection = -1;
+    if (in.Version() >= 1.05f) {
+        in.Int("Highlight", highlight);
+        in.Int("Selection", selection);
+    }
+    if (in.Version() >= 1.08f)
+        in.Bool("PermScrolls", m_PermScrolls);
+    guiScrollable::ReadText(in);
+    FinishRead(highlight, selection);
+}
+
+void guiGrid::WriteBinary(gui::BinaryWriter& out) const
+{
+    out.Int(static_cast<std::int32_t>(m_RowCount));
+    out.Int(static_cast<std::int32_t>(m_Columns));
+    out.Int(m_RowHeight);
+    for (const guiGridColumn& column : m_ColumnList) {
+        out.Int(column.Width);
+        out.Int(column.Align);
+    }
+    out.Color(m_BorderColor);
+    out.Int(m_BorderWidth);
+    out.Int(m_BufferWidth);
+    out.Bool(m_RowSelect);
+    out.Int(m_HighlightBar ? m_HighlightBar->GetID() : -1);
+    out.Int(m_SelectionBar ? m_SelectionBar->GetID() : -1);
+    out.Bool(m_PermScrolls);
+    guiScrollable::WriteBinary(out);
+}
+
+void guiGrid::ReadBinary(gui::BinaryReader& in)
+{
+    std::int32_t rows = static_cast<std::int32_t>(m_RowCount);
+    std::int32_t columns = static_cast<std::int32_t>(m_Columns);
+    in.Int(rows);
+    in.Int(columns);
+    const bool counted = CheckCounts(in, rows, columns);
+    in.Int(m_RowHeight);
+    m_ColumnList.clear();
+    for (std::uint32_t i = 0; counted && i < m_Columns && !in.Failed(); ++i) {
+        guiGridColumn column;
+        if (in.Int(column.Width) && in.Int(column.Align))
+            m_ColumnList.push_back(column);
+    }
+    in.Color(m_BorderColor);
+    in.Int(m_BorderWidth);
+    in.Int(m_BufferWidth);
+    in.Bool(m_RowSelect);
+    std::int32_t highlight = -1, selection = -1;
+    if (in.Version() >= 1.05f) {
+        in.Int(highlight);
+        in.Int(selection);
+    }
+    if (in.Version() >= 1.08f)
+        in.Bool(m_PermScrolls);
+    guiScrollable::ReadBinary(in);
+    FinishRead(highlight, selection);
+}
+
+void guiGrid::FinishRead(std::int32_t highlightId, std::int32_t selectionId)
+{
+    // A read that stopped inside the widths keeps the columns it has, so every row matches them.
+    m_Columns = static_cast<std::uint32_t>(m_ColumnList.size());
+    FillRows(m_RowCount, m_RowHeight);
+    m_SelectedCell = {-1, -1};
+    if (m_SelectionBar)
+        guiScrollable::RemoveChild(std::exchange(m_SelectionBar, nullptr));
+    if (m_HighlightBar)
+        guiScrollable::RemoveChild(std::exchange(m_HighlightBar, nullptr));
+    const auto find = [this](std::int32_t id) -> guiRectangle* {
+        if (id == -1)
+            return nullptr;
+        for (guiGlyph* child : m_Children)
+            if (child->GetID() == id && gui::IsA(&child->GetTypeRecord(), &guiRectangle::TypeRecord()))
+                return static_cast<guiRectangle*>(child);
+        return nullptr;
+    };
+    m_HighlightBar = find(highlightId);
+    m_SelectionBar = find(selectionId);
+    CreateBarsAndLines();
+}
+
+bool guiGrid::GetProperties(gui::PropertyList& list) const
+{
+    list.Add("LoadCell", "", gui::ActiveFilename{"", "*.qwb"});
+    list.Add("PermScrolls", m_PermScrolls ? "true" : "false", m_PermScrolls);
+    list.Add("RowSelect", m_RowSelect ? "true" : "false", m_RowSelect);
+    list.Add("BufferWidth", std::to_string(m_BufferWidth), m_BufferWidth);
+    list.Add("BorderWidth", std::to_string(m_BorderWidth), m_BorderWidth);
+    list.Add("BorderColor", gui::ColorText(m_BorderColor), m_BorderColor);
+    list.Add("DefaultRowHeight", std::to_string(m_RowHeight), m_RowHeight);
+    list.Add("Columns", std::to_string(m_Columns), static_cast<std::int32_t>(m_Columns));
+    list.Add("Rows", std::to_string(m_RowCount), static_cast<std::int32_t>(m_RowCount));
+    return guiScrollable::GetProperties(list);
+}
+
+bool guiGrid::SetProperties(const gui::PropertyList& list)
+{
+    std::int32_t number = 0;
+    // A negative count is no size at all.
+    const auto count = [](std::int32_t n) { return static_cast<std::uint32_t>(std::max(n, 0)); };
+    if (list.GetInt("Rows", number))
+        Resize(count(number), m_Columns);
+    if (list.GetInt("Columns", number))
+        Resize(m_RowCount, count(number));
+    if (list.GetInt("DefaultRowHeight", number)) {
+        m_RowHeight = number;
+        Resize(m_RowCount, m_Columns);
+    }
+    if (const gui::Property* p = list.Find("BorderColor")) {
+        qwColor color;
+        if (const auto* typed = std::any_cast<qwColor>(&p->value))
+            SetBorderColor(*typed);
+        else if (gui::ParseColorText(p->text, color))
+            SetBorderColor(color);
+    }
+    if (list.GetInt("BorderWidth", number))
+        SetBorderWidth(number);
+    if (list.GetInt("BufferWidth", number))
+        SetBufferWidth(number);
+    bool flag = false;
+    if (list.GetBool("RowSelect", flag))
+        m_RowSelect = flag;
+    if (list.GetBool("PermScrolls", flag))
+        m_PermScrolls = flag;
+    std::string file;
+    if (const gui::Property* p = list.Find("LoadCell")) {
+        if (const auto* typed = std::any_cast<gui::ActiveFilename>(&p->value))
+            file = typed->path;
+        else
+            file = p->text;
+    }
+    if (!file.empty() && HasSelection() && ValidCell(m_SelectedCell.y, m_SelectedCell.x)) {
+        const std::int32_t row = m_SelectedCell.y, column = m_SelectedCell.x;
+        SetCell(row, column, nullptr);
+        guiGlyph* root = nullptr;
+        if (guiManager* manager = guiManager::GetInstance())
+            root = manager->LoadLayout(file);
+        else
+            root = gui::LoadLayout(file).root;
+        if (root) {
+            root->CreateDeviceObjectsPass();
+            SetCell(row, column, root);
+        }
+    }
+    return guiScrollable::SetProperties(list);
+}
+
+// ---- Cells ----
+
+bool guiGrid::ValidCell(std::int32_t row, std::int32_t column) const
+{
+    return row >= 0 && column >= 0 && static_cast<std::uint32_t>(row) < m_RowCount &&
+           static_cast<std::uint32_t>(column) < m_Columns;
+}
+
+const guiGridCell* guiGrid::FindCell(std::int32_t row, std::int32_t column) const
+{
+    return ValidCell(row, column) ? &m_RowList[row].Cells[column] : nullptr;
+}
+
+void guiGrid::SetCell(std::int32_t row, std::int32_t column, guiGlyph* glyph)
+{
+    if (row < 0 || column < 0 || static_cast<std::uint32_t>(row) > m_RowCount ||
+        static_cast<std::uint32_t>(column) > m_Columns)
+        return;
+    if (static_cast<std::uint32_t>(row) == m_RowCount)
+        AddRow();
+    if (static_cast<std::uint32_t>(column) == m_Columns)
+        AddColumn();
+    if (!ValidCell(row, column))
+        return; // the append was refused
+    guiGridCell& cell = m_RowList[row].Cells[column];
+    if (guiGlyph* old = std::exchange(cell.Glyph, nullptr))
+        DropCellGlyph(old);
+    guiGridCell& fresh = m_RowList[row].Cells[column];
+    fresh.Glyph = glyph;
+    fresh.Column = column;
+    if (!glyph)
+        return;
+    glyph->SetClipMode(1);
+    AddChild(glyph);
+    glyph->SetSaved(false);
+}
+
+guiGlyph* guiGrid::GetCell(std::int32_t row, std::int32_t column) const
+{
+    const guiGridCell* cell = FindCell(row, column);
+    return cell ? cell->Glyph : nullptr;
+}
+
+guiGlyph* guiGrid::GetSelectedCell() const
+{
+    return GetCell(m_SelectedCell.y, m_SelectedCell.x);
+}
+
+void guiGrid::SetCellData(std::int32_t row, std::int32_t column, std::any value)
+{
+    if (ValidCell(row, column))
+        m_RowList[row].Cells[column].Data = std::move(value);
+}
+
+std::any guiGrid::GetSelectedData() const
+{
+    const guiGridCell* cell = FindCell(m_SelectedCell.y, m_SelectedCell.x);
+    return cell ? cell->Data : std::any();
+}
+
+void guiGrid::SetCellSelectable(std::int32_t row, std::int32_t column, bool selectable)
+{
+    if (ValidCell(row, column))
+        m_RowList[row].Cells[column].Selectable = selectable;
+}
+
+void guiGrid::SetColumnSelectable(std::int32_t column, bool selectable)
+{
+    for (std::uint32_t row = 0; row < m_RowCount; ++row)
+        SetCellSelectable(static_cast<std::int32_t>(row), column, selectable);
+}
+
+// ---- Structure ----
+
+void guiGrid::Relayout()
+{
+    RebuildLines();
+    UpdateHorizontalMetrics();
+    UpdateVerticalRange();
+}
+
+void guiGrid::SetColumnWidth(std::int32_t column, std::int32_t width)
+{
+    if (column < 0 || static_cast<std::uint32_t>(column) >= m_Columns || m_ColumnList[column].Width == width)
+        return;
+    m_ColumnList[column].Width = width;
+    SetDirty(true);
+    RebuildLines();
+    UpdateHorizontalMetrics();
+}
+
+void guiGrid::SetRowHeight(std::int32_t row, std::int32_t height)
+{
+    if (row < 0 || static_cast<std::uint32_t>(row) >= m_RowCount || m_RowList[row].Height == height)
+        return;
+    m_RowList[row].Height = height;
+    SetDirty(true);
+    if (m_DeviceReady) {
+        RebuildLines();
+        UpdateHorizontalMetrics();
+    } else
+        m_RelayoutPending = true;
+}
+
+void guiGrid::SetBorderWidth(std::int32_t width)
+{
+    m_BorderWidth = width;
+    if (m_Lines) {
+        m_Lines->SetWidth(static_cast<float>(width));
+        m_Lines->SetVisible(width != 0);
+    }
+}
+
+void guiGrid::SetBorderColor(const qwColor& color)
+{
+    m_BorderColor = color;
+    if (m_Lines)
+        m_Lines->SetColor(color);
+}
+
+bool guiGrid::Resize(std::uint32_t rows, std::uint32_t columns)
+{
+    const std::int32_t share =
+        columns ? static_cast<std::int32_t>(static_cast<std::uint32_t>(GridPixelSize().x) / columns) : 0;
+    const std::vector<std::int32_t> widths(std::min<std::uint32_t>(columns, kMaxLineSegments), share);
+    return Reset(rows, m_RowHeight, columns, widths);
+}
+
+bool guiGrid::Reset(std::uint32_t rows, std::int32_t rowHeight, std::uint32_t columns,
+                    std::span<const std::int32_t> widths)
+{
+    if (static_cast<std::int64_t>(rows) * columns > kMaxCells ||
+        static_cast<std::int64_t>(rows) + columns + 2 > kMaxLineSegments)
+        return false;
+    Clear(false);
+    m_ColumnList.clear();
+    for (std::uint32_t i = 0; i < columns; ++i)
+        m_ColumnList.push_back({i < widths.size() ? widths[i] : 0, 17});
+    m_Columns = columns;
+    FillRows(rows, rowHeight);
+    Relayout();
+    return true;
+}
+
+void guiGrid::AddRow()
+{
+    guiGridRow row;
+    row.Height = m_RowList.empty() ? m_RowHeight : m_RowList.back().Height;
+    row.Cells.resize(m_Columns);
+    for (std::uint32_t c = 0; c < m_Columns; ++c)
+        row.Cells[c].Column = static_cast<std::int32_t>(c);
+    m_RowList.push_back(std::move(row));
+    ++m_RowCount;
+    if (m_DeviceReady) {
+        RebuildLines();
+        UpdateHorizontalMetrics();
+    } else
+        m_RelayoutPending = true;
+    UpdateVerticalRange();
+}
+
+void guiGrid::AddColumn()
+{
+    const std::int32_t width = m_ColumnList.empty() ? GridPixelSize().x : m_ColumnList.back().Width;
+    for (guiGridRow& row : m_RowList) {
+        guiGridCell cell;
+        cell.Column = static_cast<std::int32_t>(m_Columns);
+        row.Cells.push_back(std::move(cell));
+    }
+    m_ColumnList.push_back({width, 17});
+    ++m_Columns;
+    SetDirty(true);
+}
+
+void guiGrid::RemoveRow(std::int32_t row)
+{
+    if (row < 0 || static_cast<std::uint32_t>(row) >= m_RowCount)
+        return;
+    for (guiGridCell& cell : m_RowList[row].Cells)
+        if (guiGlyph* glyph = std::exchange(cell.Glyph, nullptr))
+            DropCellGlyph(glyph);
+    m_RowList.erase(m_RowList.begin() + row);
+    --m_RowCount;
+    Relayout();
+    // The bar would be placed from a row that no longer exists.
+    if (m_SelectedCell.y >= 0 && static_cast<std::uint32_t>(m_SelectedCell.y) >= m_RowCount)
+        ClearSelection(false);
+}
+
+void guiGrid::Clear(bool columns)
+{
+    for (guiGridRow& row : m_RowList)
+        for (guiGridCell& cell : row.Cells)
+            if (guiGlyph* glyph = std::exchange(cell.Glyph, nullptr))
+                DropCellGlyph(glyph);
+    ForgetFocusCellWidget();
+    ClearSelection(false);
+    HideHighlight();
+    m_RowList.clear();
+    m_RowCount = 0;
+    if (columns) {
+        m_ColumnList.clear();
+        m_Columns = 0;
+    }
+    Relayout();
+    ApplyVerticalPosition(0.0f);
+    ApplyHorizontalPosition(0.0f);
+}
+
+// ---- Selection ----
+
+void guiGrid::SelectCell(std::int32_t row, std::int32_t column, bool notify)
+{
+    if (ValidCell(row, column)) {
+        MoveSelection(column, row, notify);
+        if (m_RowList[row].Cells[column].Selectable) {
+            PlaceSelectionBar();
+            return;
+        }
+    }
+    ClearSelection(notify);
+}
+
+void guiGrid::SelectRow(std::int32_t row, bool notify)
+{
+    if (row >= 0 && static_cast<std::uint32_t>(row) < m_RowCount)
+        SelectCell(row, 0, notify);
+    else
+        ClearSelection(notify);
+}
+
+void guiGrid::ClearSelection(bool notify)
+{
+    m_SelectedCell = {-1, -1};
+    if (m_SelectionBar)
+        m_SelectionBar->SetVisible(false);
+    if (notify)
+        Notify(guiWidgetEvent(guiWidgetEvent::EVENT_SELECTION_CLEARED, this, ""));
+}
+
+void guiGrid::MoveSelection(std::int32_t column, std::int32_t row, bool notify)
+{
+    m_SelectedCell = {column, row};
+    const guiGridCell& cell = m_RowList[row].Cells[column];
+    if (!cell.Selectable) {
+        ClearSelection(false);
+        return;
+    }
+    auto* widget = static_cast<guiWidget*>(gui::DynamicCast(cell.Glyph, guiWidget::TypeRecord()));
+    if (widget && widget != m_FocusCellWidget) {
+        m_FocusCellWidget = widget;
+        if (m_Window)
+            m_Window->SetFocus(widget);
+    }
+    if (notify) {
+        // The handlers may change the grid; the event carries its own copy of the data.
+        std::any data = m_RowList[row].Cells[column].Data;
+        Notify(guiWidgetEvent(guiWidgetEvent::EVENT_CELL_SELECTED, this, "", std::move(data)));
+    }
+}
+
+std::int32_t guiGrid::TotalWidth() const
+{
+    std::int32_t total = 0;
+    for (const guiGridColumn& column : m_ColumnList)
+        total = gui::AddPixels(total, column.Width);
+    return total;
+}
+
+void guiGrid::PlaceBar(guiRectangle* bar, std::int32_t column, std::int32_t row)
+{
+    if (!bar)
+        return;
+    if (!ValidCell(row, column)) {
+        bar->SetVisible(false);
+        return;
+    }
+    std::int32_t left = 0, top = 0;
+    for (std::int32_t c = 0; c < column; ++c)
+        left = gui::AddPixels(left, m_ColumnList[c].Width);
+    for (std::int32_t r = 0; r < row; ++r)
+        top = gui::AddPixels(top, m_RowList[r].Height);
+    const guiCoord size = PixelCoord({m_RowSelect ? TotalWidth() : m_ColumnList[column].Width, m_RowList[row].Height});
+    const guiCoord position = PixelCoord({Pixels(static_cast<std::int64_t>(m_RowSelect ? 0 : left) - m_ScrollOffset.x),
+                                          Pixels(static_cast<std::int64_t>(top) - m_ScrollOffset.y)});
+    if (bar->GetSize() != size)
+        bar->SetSize(size);
+    if (bar->GetPosition() != position)
+        bar->SetPosition(position);
+    bar->SetVisible(true);
+}
+
+void guiGrid::PlaceSelectionBar()
+{
+    if (!HasSelection()) {
+        if (m_SelectionBar)
+            m_SelectionBar->SetVisible(false);
+        return;
+    }
+    PlaceBar(m_SelectionBar, m_SelectedCell.x, m_SelectedCell.y);
+}
+
+void guiGrid::HighlightCell(std::int32_t column, std::int32_t row)
+{
+    PlaceBar(m_HighlightBar, column, row);
+}
+
+void guiGrid::HideHighlight()
+{
+    if (m_HighlightBar)
+        m_HighlightBar->SetVisible(false);
+}
+
+// ---- Layout ----
+
+void guiGrid::RebuildLines()
+{
+    const std::int32_t count = static_cast<std::int32_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(m_RowCount) + m_Columns + 2, kMaxLineSegments));
+    if (!m_Lines) {
+        m_Lines = new guiLines(count, static_cast<float>(m_BorderWidth));
+        m_Lines->SetSaved(false);
+        AddChild(m_Lines);
+    } else {
+        m_Lines->ClearPoints();
+        m_Lines->SetSegmentCapacity(count);
+        m_Lines->SetWidth(static_cast<float>(m_BorderWidth));
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        m_Lines->AddSegment(guiCoord(0, 0), guiCoord(0, 0));
+    m_Lines->SetColor(m_BorderColor);
+}
+
+void guiGrid::UpdateHorizontalMetrics()
+{
+    m_ScrollStepForward.x = 0;
+    m_ScrollStepBack.x = 0;
+    if (m_BorderWidth == 0 || m_RowCount == 0 || !m_Lines)
+        return;
+    const std::int32_t total = TotalWidth();
+    const std::int32_t view = GridPixelSize().x;
+    m_ScrollRange.x = total > view ? total - view : 0;
+    gui::Point p{Pixels(-static_cast<std::int64_t>(m_ScrollOffset.x)),
+                 Pixels(-static_cast<std::int64_t>(m_ScrollOffset.y))};
+    std::size_t segment = 0;
+    for (std::uint32_t i = 0; i <= m_RowCount; ++i) {
+        m_Lines->SetSegment(segment++, PixelCoord(p), PixelCoord({gui::AddPixels(p.x, total), p.y}));
+        if (i < m_RowCount)
+            p.y = gui::AddPixels(p.y, m_RowList[i].Height);
+    }
+    bool remembered = false;
+    std::int32_t lastLeft = 0;
+    for (std::uint32_t j = 0; j <= m_Columns; ++j) {
+        const std::int32_t x = p.x;
+        m_Lines->SetSegment(segment++, PixelCoord({x, 0}), PixelCoord({x, p.y}));
+        if (j < m_Columns)
+            p.x = gui::AddPixels(p.x, m_ColumnList[j].Width);
+        if (x > view && m_ScrollStepForward.x == 0)
+            m_ScrollStepForward.x = x - view;
+        else if (x < 0) {
+            lastLeft = x;
+            remembered = true;
+        } else if (remembered) {
+            m_ScrollStepBack.x = -lastLeft;
+            remembered = false;
+        }
+    }
+}
+
+void guiGrid::UpdateVerticalRange() const
+{
+    const std::int32_t view = GridPixelSize().y;
+    std::int64_t total = 0;
+    for (const guiGridRow& row : m_RowList)
+        total += row.Height;
+    m_ScrollRange.y = 0;
+    if (m_RowList.empty() || total <= view)
+        return;
+    std::int64_t fromEnd = 0;
+    for (std::size_t n = m_RowList.size(); n-- > 0;) {
+        fromEnd += m_RowList[n].Height;
+        if (fromEnd > view) {
+            m_ScrollRange.y = Pixels(total - fromEnd + m_RowList[n].Height);
+            return;
+        }
+    }
+}
+
+void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, gui::Point gridSize)
+{
+    const std::int32_t width = cell.Column >= 0 && static_cast<std::size_t>(cell.Column) < m_ColumnList.size()
+                                   ? m_ColumnList[cell.Column].Width
+                                   : 0;
+    guiGlyph* glyph = cell.Glyph;
+    const gui::Point corner = cursor;
+    cursor.x = gui::AddPixels(cursor.x, width);
+    if (!glyph)
+        return;
+    if (width <= 0 || height <= 0) {
+        glyph->SetCulled(true);
+        return;
+    }
+    const double b = m_BorderWidth > 1 ? m_BorderWidth * 0.5 : 1.0;
+    const std::int32_t inset = gui::ToPixelInt(m_BufferWidth + b);
+    gui::Point origin{gui::AddPixels(corner.x, inset), gui::AddPixels(corner.y, inset)};
+    const std::int64_t margin = static_cast<std::int64_t>(m_BorderWidth) + 2 * static_cast<std::int64_t>(m_BufferWidth);
+    const gui::Point avail{Pixels(width - margin), Pixels(height - margin)};
+    if (glyph->ToPixels(glyph->GetSize()) != avail)
+        glyph->SetSize(PixelCoord(avail));
+    const gui::Rect r = glyph->GetLocalRect();
+    const std::int64_t gw = static_cast<std::int64_t>(r.right) - r.left;
+    const std::int64_t gh = static_cast<std::int64_t>(r.bottom) - r.top;
+    const std::int32_t align = cell.Column >= 0 && static_cast<std::size_t>(cell.Column) < m_ColumnList.size()
+                                   ? m_ColumnList[cell.Column].Align
+                                   : 0;
+    if (align & 8)
+        origin.y = Pixels(static_cast<std::int64_t>(origin.y) - r.top);
+    else if (align & 16)
+        origin.y = Pixels(origin.y - static_cast<std::int64_t>(gui::ToPixelInt(r.top - (avail.y - gh) * 0.5)));
+    else if (align & 32)
+        origin.y = Pixels(origin.y - (gh + r.top - avail.y));
+    if (align & 1)
+        origin.x = Pixels(static_cast<std::int64_t>(origin.x) - r.left);
+    else if (align & 2)
+        origin.x = Pixels(origin.x - static_cast<std::int64_t>(gui::ToPixelInt(r.left - (avail.x - gw) * 0.5)));
+    else if (align & 4)
+        origin.x = Pixels(origin.x - (gw + r.left - avail.x));
+    if (glyph->ToPixels(glyph->GetPosition()) != origin) {
+        glyph->SetPosition(PixelCoord(origin));
+        glyph->SetDirty(true);
+    }
+    const gui::Rect placed{gui::AddPixels(r.left, origin.x), gui::AddPixels(r.top, origin.y),
+                           gui::AddPixels(r.right, origin.x), gui::AddPixels(r.bottom, origin.y)};
+    glyph->SetCulled(gui::Intersect(placed, {0, 0, gridSize.x, gridSize.y}).IsEmpty());
+}
+
+void guiGrid::BeginUpdate(gui::UpdateContext& context)
+{
+    if (m_RelayoutPending) {
+        RebuildLines();
+        UpdateHorizontalMetrics();
+        m_RelayoutPending = false;
+    }
+    PlaceSelectionBar();
+    m_ScrollStepForward.y = 0;
+    m_ScrollStepBack.y = 0;
+    const gui::Point gridSize = GridPixelSize();
+    std::int32_t top = Pixels(-static_cast<std::int64_t>(m_ScrollOffset.y));
+    const std::int32_t left = Pixels(-static_cast<std::int64_t>(m_ScrollOffset.x));
+    for (guiGridRow& row : m_RowList) {
+        gui::Point cursor{left, top};
+        for (guiGridCell& cell : row.Cells)
+            LayoutCell(cell, row.Height, cursor, gridSize);
+        const std::int32_t bottom = gui::AddPixels(top, row.Height);
+        if (m_ScrollStepForward.y == 0 && bottom > 0)
+            m_ScrollStepForward.y = bottom;
+        if (top < 0)
+            m_ScrollStepBack.y = -top;
+        top = bottom;
+    }
+    guiScrollable::BeginUpdate(context);
+    if (m_Dirty)
+        UpdateVerticalRange();
+}
+
+// ---- Scrolling ----
+
+int guiGrid::GetScrollDirections() const
+{
+    UpdateVerticalRange();
+    if (m_PermScrolls)
+        return 3;
+    return (m_ScrollRange.y > 0 ? 1 : 0) + (m_ScrollRange.x > 0 ? 2 : 0);
+}
+
+void guiGrid::ScrollVertical(int step)
+{
+    if (step == -1)
+        m_ScrollOffset.y = Pixels(static_cast<std::int64_t>(m_ScrollOffset.y) - m_ScrollStepBack.y);
+    else if (step == 1 && m_ScrollOffset.y < m_ScrollRange.y)
+        m_ScrollOffset.y = Pixels(static_cast<std::int64_t>(m_ScrollOffset.y) + m_ScrollStepForward.y);
+    UpdateHorizontalMetrics();
+    PlaceSelectionBar();
+}
+
+void guiGrid::ScrollHorizontal(int step)
+{
+    if (step == -1)
+        m_ScrollOffset.x = Pixels(static_cast<std::int64_t>(m_ScrollOffset.x) - m_ScrollStepBack.x);
+    else if (step == 1 && m_ScrollOffset.x < m_ScrollRange.x)
+        m_ScrollOffset.x = Pixels(static_cast<std::int64_t>(m_ScrollOffset.x) + m_ScrollStepForward.x);
+    UpdateHorizontalMetrics();
+    PlaceSelectionBar();
+}
+
+void guiGrid::SetVerticalPosition(float fraction)
+{
+    if (fraction == m_VerticalPosition)
+        return;
+    m_ScrollOffset.y = gui::ToPixelInt(static_cast<double>(fraction) * m_ScrollRange.y);
+    UpdateHorizontalMetrics();
+    PlaceSelectionBar();
+}
+
+void guiGrid::SetHorizontalPosition(float fraction)
+{
+    if (fraction == m_HorizontalPosition)
+        return;
+    m_ScrollOffset.x = gui::ToPixelInt(static_cast<double>(fraction) * m_ScrollRange.x);
+    UpdateHorizontalMetrics();
+    PlaceSelectionBar();
+}
+
+float guiGrid::GetVerticalPosition() const
+{
+    return m_ScrollRange.y > 0 ? static_cast<float>(m_ScrollOffset.y) / static_cast<float>(m_ScrollRange.y) : 0.0f;
+}
+
+float guiGrid::GetHorizontalPosition() const
+{
+    return m_ScrollRange.x > 0 ? static_cast<float>(m_ScrollOffset.x) / static_cast<float>(m_ScrollRange.x) : 0.0f;
+}
+
+// ---- Input ----
+
+bool guiGrid::CellAtPoint(gui::Point point, std::int32_t& column, std::int32_t& row) const
+{
+    const gui::Point corner = m_DrawOrigin + ToPixels(GetPosition());
+    const std::int64_t px = static_cast<std::int64_t>(point.x) - corner.x + m_ScrollOffset.x;
+    const std::int64_t py = static_cast<std::int64_t>(point.y) - corner.y + m_ScrollOffset.y;
+    std::int64_t y = 0;
+    for (std::size_t r = 0; r < m_RowList.size(); ++r) {
+        const std::int64_t bottom = y + m_RowList[r].Height;
+        if (py >= y && py < bottom) {
+            std::int64_t x = 0;
+            for (std::size_t c = 0; c < m_ColumnList.size(); ++c) {
+                const std::int64_t right = x + m_ColumnList[c].Width;
+                if (px >= x && px < right) {
+                    column = static_cast<std::int32_t>(c);
+                    row = static_cast<std::int32_t>(r);
+                    return true;
+                }
+                x = right;
+            }
+        }
+        y = bottom;
+    }
+    return false;
+}
+
+bool guiGrid::OnMouseMove(const gui::MouseData& data)
+{
+    std::int32_t column = 0, row = 0;
+    if (CellAtPoint(data.position, column, row))
+        HighlightCell(column, row);
+    else
+        HideHighlight();
+    return guiScrollable::OnMouseMove(data);
+}
+
+bool guiGrid::OnMouseButton(int button, const gui::MouseData& data)
+{
+    std::int32_t column = 0, row = 0;
+    if (CellAtPoint(data.position, column, row)) {
+        if (button == 0) {
+            const float now = guiManager::GetGuiTime();
+            const bool onSelection =
+                (m_RowSelect && row == m_SelectedCell.y) || (column == m_SelectedCell.x && row == m_SelectedCell.y);
+            const bool quick = now - m_LastClickTime < kDoubleClickTime;
+            m_LastClickTime = now;
+            if (onSelection && quick)
+                Notify(guiWidgetEvent(guiWidgetEvent::EVENT_DOUBLE_CLICK, this, ""));
+        } else if (button == 2)
+            Notify(guiWidgetEvent(guiWidgetEvent::EVENT_BUTTON3_CLICK, this, ""));
+        // A handler may have changed the table under the pointer.
+        if (ValidCell(row, column)) {
+            MoveSelection(column, row, true);
+            if (ValidCell(row, column) && m_RowList[row].Cells[column].Selectable)
+                PlaceSelectionBar();
+        }
+    } else {
+        SelectRow(-1, true);
+        if (m_FocusCellWidget) {
+            m_FocusCellWidget = nullptr;
+            if (m_Window)
+                m_Window->SetFocus(nullptr);
+        }
+    }
+    return guiScrollable::OnMouseButton(button, data);
+}
+
+void guiGrid::OnFocusLost()
+{
+    HideHighlight();
+    guiScrollable::OnFocusLost();
+}
+
+bool guiGrid::OnMouseLeave()
+{
+    HideHighlight();
+    return true;
+}
+
+bool guiGrid::HandleArrowKey(const guiMsgKey& key, bool notify)
+{
+    if (!key.special || key.code < 37 || key.code > 40 || !HasSelection())
+        return false;
+    const bool horizontal = key.code == 37 || key.code == 39;
+    if (horizontal && m_RowSelect)
+        return false;
+    std::int32_t column = m_SelectedCell.x, row = m_SelectedCell.y;
+    switch (key.code) {
+    case 37:
+        --column;
+        break;
+    case 38:
+        --row;
+        break;
+    case 39:
+        ++column;
+        break;
+    default:
+        ++row;
+        break;
+    }
+    if (ValidCell(row, column)) {
+        MoveSelection(column, row, notify);
+        PlaceSelectionBar();
+    }
+    return true;
+}
+
+bool guiGrid::OnKey(const guiMsgKey& key)
+{
+    if (HandleArrowKey(key, false))
+        return true;
+    return guiScrollable::OnKey(key);
+}
