@@ -24,6 +24,11 @@ std::int32_t Pixels(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -gui::kPixelLimit, gui::kPixelLimit));
 }
 
+std::int32_t Add(std::int32_t a, std::int32_t b)
+{
+    return Pixels(static_cast<std::int64_t>(a) + b);
+}
+
 guiCoord PixelCoord(gui::Point p)
 {
     return guiCoord(static_cast<float>(p.x), static_cast<float>(p.y));
@@ -52,7 +57,13 @@ guiGrid::guiGrid(const guiCoord& position, const guiCoord& size)
     CreateBarsAndLines();
 }
 
-guiGrid::guiGrid(FromStream) : guiGrid(guiCoord(0, 0), guiCoord(0, 0)) {}
+guiGrid::guiGrid(FromStream) : guiGrid(guiCoord(0, 0), guiCoord(0, 0))
+{
+    // The record's bars replace these; gone now, they leave no gap in the numbering of the
+    // children that a glyph with ChildOrder -1 gives the record's own.
+    RemoveChild(m_SelectionBar);
+    RemoveChild(m_HighlightBar);
+}
 
 guiGrid::guiGrid(gui::TextReader& in)
 {
@@ -315,6 +326,12 @@ void guiGrid::FinishRead(std::int32_t highlightId, std::int32_t selectionId)
     };
     m_HighlightBar = find(highlightId);
     m_SelectionBar = find(selectionId);
+    // A bar the record does not name is the child rectangle that carries the bar's own ID, when
+    // there is one: a fresh bar with that ID would be written, and read back as the older child.
+    if (!m_HighlightBar)
+        m_HighlightBar = find(kHighlightBarId);
+    if (!m_SelectionBar)
+        m_SelectionBar = find(kSelectionBarId);
     CreateBarsAndLines();
 }
 
@@ -649,7 +666,7 @@ std::int32_t guiGrid::TotalWidth() const
 {
     std::int32_t total = 0;
     for (const guiGridColumn& column : m_ColumnList)
-        total = gui::AddPixels(total, column.Width);
+        total = Add(total, column.Width);
     return total;
 }
 
@@ -663,9 +680,9 @@ void guiGrid::PlaceBar(guiRectangle* bar, std::int32_t column, std::int32_t row)
     }
     std::int32_t left = 0, top = 0;
     for (std::int32_t c = 0; c < column; ++c)
-        left = gui::AddPixels(left, m_ColumnList[c].Width);
+        left = Add(left, m_ColumnList[c].Width);
     for (std::int32_t r = 0; r < row; ++r)
-        top = gui::AddPixels(top, m_RowList[r].Height);
+        top = Add(top, m_RowList[r].Height);
     const guiCoord size = PixelCoord({m_RowSelect ? TotalWidth() : m_ColumnList[column].Width, m_RowList[row].Height});
     const guiCoord position = PixelCoord({Pixels(static_cast<std::int64_t>(m_RowSelect ? 0 : left) - m_ScrollOffset.x),
                                           Pixels(static_cast<std::int64_t>(top) - m_ScrollOffset.y)});
@@ -730,9 +747,9 @@ void guiGrid::UpdateHorizontalMetrics()
                  Pixels(-static_cast<std::int64_t>(m_ScrollOffset.y))};
     std::size_t segment = 0;
     for (std::uint32_t i = 0; i <= m_RowCount; ++i) {
-        m_Lines->SetSegment(segment++, PixelCoord(p), PixelCoord({gui::AddPixels(p.x, total), p.y}));
+        m_Lines->SetSegment(segment++, PixelCoord(p), PixelCoord({Add(p.x, total), p.y}));
         if (i < m_RowCount)
-            p.y = gui::AddPixels(p.y, m_RowList[i].Height);
+            p.y = Add(p.y, m_RowList[i].Height);
     }
     bool remembered = false;
     std::int32_t lastLeft = 0;
@@ -740,7 +757,7 @@ void guiGrid::UpdateHorizontalMetrics()
         const std::int32_t x = p.x;
         m_Lines->SetSegment(segment++, PixelCoord({x, 0}), PixelCoord({x, p.y}));
         if (j < m_Columns)
-            p.x = gui::AddPixels(p.x, m_ColumnList[j].Width);
+            p.x = Add(p.x, m_ColumnList[j].Width);
         if (x > view && m_ScrollStepForward.x == 0)
             m_ScrollStepForward.x = x - view;
         else if (x < 0) {
@@ -779,7 +796,7 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
                                    : 0;
     guiGlyph* glyph = cell.Glyph;
     const gui::Point corner = cursor;
-    cursor.x = gui::AddPixels(cursor.x, width);
+    cursor.x = Add(cursor.x, width);
     if (!glyph)
         return;
     if (width <= 0 || height <= 0) {
@@ -788,7 +805,7 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
     }
     const double b = m_BorderWidth > 1 ? m_BorderWidth * 0.5 : 1.0;
     const std::int32_t inset = gui::ToPixelInt(m_BufferWidth + b);
-    gui::Point origin{gui::AddPixels(corner.x, inset), gui::AddPixels(corner.y, inset)};
+    gui::Point origin{Add(corner.x, inset), Add(corner.y, inset)};
     const std::int64_t margin = static_cast<std::int64_t>(m_BorderWidth) + 2 * static_cast<std::int64_t>(m_BufferWidth);
     const gui::Point avail{Pixels(width - margin), Pixels(height - margin)};
     if (glyph->ToPixels(glyph->GetSize()) != avail)
@@ -815,8 +832,8 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
         glyph->SetPosition(PixelCoord(origin));
         glyph->SetDirty(true);
     }
-    const gui::Rect placed{gui::AddPixels(r.left, origin.x), gui::AddPixels(r.top, origin.y),
-                           gui::AddPixels(r.right, origin.x), gui::AddPixels(r.bottom, origin.y)};
+    const gui::Rect placed{Add(r.left, origin.x), Add(r.top, origin.y), Add(r.right, origin.x),
+                           Add(r.bottom, origin.y)};
     glyph->SetCulled(gui::Intersect(placed, {0, 0, gridSize.x, gridSize.y}).IsEmpty());
 }
 
@@ -837,7 +854,7 @@ void guiGrid::BeginUpdate(gui::UpdateContext& context)
         gui::Point cursor{left, top};
         for (guiGridCell& cell : row.Cells)
             LayoutCell(cell, row.Height, cursor, gridSize);
-        const std::int32_t bottom = gui::AddPixels(top, row.Height);
+        const std::int32_t bottom = Add(top, row.Height);
         if (m_ScrollStepForward.y == 0 && bottom > 0)
             m_ScrollStepForward.y = bottom;
         if (top < 0)

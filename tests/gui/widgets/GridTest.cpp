@@ -654,6 +654,26 @@ TEST(GridRecord, AnOldRecordGetsDefaultBarsAndNoPermScrolls)
     EXPECT_EQ(grid->GetColumns()[0].Width, 150);
 }
 
+TEST(GridRecord, ABarTheRecordDoesNotNameIsTheChildWithTheBarsId)
+{
+    guiWindow window("w", guiCoord(0, 0), guiCoord(400, 300), 9);
+    auto* grid = new guiGrid(guiCoord(0, 0), guiCoord(200, 100));
+    grid->GetSelectionBar()->SetName("mine");
+    window.AddChild(grid);
+    std::string text = gui::WriteLayout(window, gui::LayoutForm::Text);
+    text.replace(text.find("Selection 100"), 13, "Selection 7");
+    layouttest::Loaded l(text);
+    ASSERT_TRUE(l.result.ok) << l.result.context.Reason();
+    auto* read = static_cast<guiGrid*>(gui::DynamicCast(l.root->GetChild(0), guiGrid::TypeRecord()));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetSelectionBar(), nullptr);
+    EXPECT_EQ(read->GetSelectionBar()->GetName(), "mine");
+    int rectangles = 0;
+    for (std::size_t i = 0; i < read->GetChildCount(); ++i)
+        rectangles += gui::DynamicCast(read->GetChild(i), guiRectangle::TypeRecord()) != nullptr;
+    EXPECT_EQ(rectangles, 2);
+}
+
 TEST(GridRecord, CountsBeyondTheLimitsFailWithOneLineAndNoLargeAllocation)
 {
     const std::string rest = "RowHeight 18\nColWidths 1 17\nBorderColor 1 1 1 1\nBorderWidth 2\nBufferWidth 0\n"
