@@ -12,6 +12,7 @@
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiGrid.h"
 #include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiCursor.h"
@@ -67,6 +68,8 @@ void RegisterKinds()
     RegisterCreator(optionGroup);
     static const guiKindCreator<guiGrid> grid;
     RegisterCreator(grid);
+    static const guiKindCreator<guiListBox> listBox;
+    RegisterCreator(listBox);
 }
 
 } // namespace gui

@@ -2,6 +2,7 @@
 
 #include "gui/layout/guiLayout.h"
 #include "gui/widgets/guiGrid.h"
+#include "gui/widgets/guiListBox.h"
 #include "gui/windows/guiWindow.h"
 
 namespace bftest {
@@ -30,6 +31,15 @@ std::string Write(gui::LayoutForm form)
     bare->SetName("bare");
     bare->Clear(true);
     window.AddChild(bare);
+
+    auto* list = new guiListBox(guiCoord(220, 10), guiCoord(150, 120));
+    list->SetName("list");
+    list->SetForeColor(qwColor(0.0f, 1.0f, 0.0f, 1.0f));
+    guiTextParams item;
+    item._Font = "Arial";
+    list->SetItemParams(item);
+    list->AddItem("not saved");
+    window.AddChild(list);
     return gui::WriteLayout(window, form);
 }
 
