@@ -2,6 +2,9 @@
 // library drops the files nobody references, so the registration is made here as well, from a
 // function the application calls.
 
+#include "vehicles/CraneHook.h"
+#include "vehicles/CraneSpecialCow.h"
+#include "vehicles/CraneWreckingBall.h"
 #include "vehicles/FlatbedTruck.h"
 #include "vehicles/Ventura.h"
 #include "vehicles/qwVehicleFactory.h"
@@ -11,4 +14,7 @@ void RegisterVehicleKinds()
     // Each kind joins this list with its own line.
     RegisterVehicleCreator<Ventura>();
     RegisterVehicleCreator<FlatbedTruck>();
+    RegisterVehicleCreator<CraneWreckingBall>();
+    RegisterVehicleCreator<CraneSpecialCow>();
+    RegisterVehicleCreator<CraneHook>();
 }

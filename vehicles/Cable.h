@@ -1,0 +1,57 @@
+#pragma once
+// The winch cable of a crane: a textured tube of eight sides drawn between the two bodies of the
+// crane's spring "Spring01", its texture squeezed as the cable shortens. A level object: the crane
+// makes it and hands it to the level, which owns and updates it. The crane and the cable forget
+// each other when either goes, so a cable left in the level after its crane stops drawing.
+
+#include <array>
+#include <cstdint>
+
+#include "physics/GameObject.h"
+
+class Crane;
+class qwMesh;
+
+class Cable : public GameObject
+{
+public:
+    static constexpr int kSides = 8;
+    static constexpr int kVertexCount = kSides * 4;
+    static constexpr int kTriangleCount = kSides * 2;
+    static constexpr int kFloatsPerVertex = 5; // x, y, z, u, v
+    // Position and one texture-coordinate pair.
+    static constexpr std::uint32_t kVertexFormat = 0x102;
+    static constexpr float kRadius = 0.0375f;
+    static constexpr float kTextureLength = 60.0f;
+    // The spring length at which the texture runs its full length, and the squeeze per metre.
+    static constexpr float kFullLength = 15.742f;
+    static constexpr float kSqueeze = 0.06650263f;
+    static constexpr const char* kTexture = "Resources\\Crane\\maps\\Cable.bmp";
+
+    using Vertices = std::array<float, kVertexCount * kFloatsPerVertex>;
+
+    explicit Cable(Crane* crane);
+    ~Cable() override;
+    Cable(const Cable&) = delete;
+    Cable& operator=(const Cable&) = delete;
+
+    // The ring, the vertices and the triangles, and the mesh that draws them.
+    void Build();
+    qw3DObject* GetModel() const override;
+    // Moves the tube's ends onto the spring's bodies; the frame time is not used.
+    void Update(float dt) override;
+
+    Crane* GetCrane() const { return crane_; }
+    // The crane going: nothing is read from it any more.
+    void ClearCrane() { crane_ = nullptr; }
+    qwMesh* GetMesh() const { return mesh_; }
+    // The tube in its own frame, as Build made it.
+    const Vertices& GetLocalVertices() const { return vertices_; }
+    const std::array<std::uint16_t, kTriangleCount * 3>& GetIndices() const { return indices_; }
+
+private:
+    Crane* crane_;           // not owned
+    qwMesh* mesh_ = nullptr; // one reference
+    Vertices vertices_{};
+    std::array<std::uint16_t, kTriangleCount * 3> indices_{};
+};
