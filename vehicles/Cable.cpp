@@ -18,6 +18,7 @@ Cable::~Cable()
     // The crane outlived the level that held the cable: it must not hand out a freed cable.
     if (crane_ && crane_->GetCable() == this)
         crane_->ClearCable();
+    crane_ = nullptr;
     if (mesh_) {
         mesh_->Release();
         mesh_ = nullptr;

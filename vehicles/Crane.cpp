@@ -78,9 +78,7 @@ Crane::Crane(const std::string& modelPath) : qwVehicle(modelPath)
 
 Crane::~Crane()
 {
-    if (cable_)
-        cable_->ClearCrane();
-    cable_ = nullptr;
+    ClearCable();
     if (SoundWizard* sounds = SoundWizard::GetInstance())
         for (SoundWizard::SWHandle* h :
              {&cabSound_, &armExtendSound_, &armSound_, &outriggerSound_, &outriggerStopSound_, &cableSound_}) {
@@ -93,6 +91,13 @@ Crane::~Crane()
                 handler->RemoveCallbacks(primitive);
     if (PrismaticController* slide = FindSlide())
         slide->SetLocked(true);
+}
+
+void Crane::ClearCable()
+{
+    if (cable_)
+        cable_->ClearCrane();
+    cable_ = nullptr;
 }
 
 std::vector<kit::Primitive*> Crane::OutriggerPrimitives(int index) const

@@ -72,7 +72,8 @@ public:
     // The level object that draws the winch cable, or null once the level took it back (or there
     // was no level to hand it to).
     Cable* GetCable() const { return cable_; }
-    void ClearCable() { cable_ = nullptr; }
+    // The crane and the cable forget each other: the cable, left in the level, stops drawing.
+    void ClearCable();
 
     // Takes the body's spin out at once and its drift over the next world step; once a frame, so
     // a swinging load settles. Null does nothing.

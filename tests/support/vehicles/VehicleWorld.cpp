@@ -89,6 +89,7 @@ qwVector3 TerrainFixture::Normal() const
 
 RecordingWorldServices::~RecordingWorldServices()
 {
+    ReleaseObjects();
     for (qw3DObject* interior : interiors)
         interior->Release();
 }
@@ -99,9 +100,17 @@ PhysicalObject* RecordingWorldServices::FindTerrain(qwVehicle&)
     return terrain ? terrain->Object() : nullptr;
 }
 
+void RecordingWorldServices::ReleaseObjects()
+{
+    objects.clear();
+}
+
 bool RecordingWorldServices::AddObject(qwVehicle&, GameObject* object, bool intoScene)
 {
     added.push_back({object, intoScene});
+    if (!acceptObjects)
+        return false;
+    objects.emplace_back(object);
     return true;
 }
 

@@ -98,6 +98,8 @@ public:
     int GraphicDetail() override { return graphicDetail; }
 
     ~RecordingWorldServices() override;
+    // Lets go of the objects handed over, as the level does when it is cleared.
+    void ReleaseObjects();
 
     TerrainFixture* terrain = nullptr;
     int graphicDetail = 2;
@@ -105,7 +107,10 @@ public:
     int terrainQueries = 0;
     std::vector<Smoke> smoke;
     std::vector<Added> added;
-    std::vector<qw3DObject*> interiors; // one reference each
+    // False answers as if there were no level: nothing is taken.
+    bool acceptObjects = true;
+    std::vector<qwRefPtr<GameObject>> objects; // one reference each, as the level holds them
+    std::vector<qw3DObject*> interiors;        // one reference each
     std::vector<std::string> loadedInteriors;
 };
 
