@@ -3,6 +3,10 @@
 // world step (the step itself untimed); one iteration of BM_WorldStep is one world step of the same
 // scene. Both are timed by hand around exactly that work. Reports the update's time over the
 // step's; the aim is 0.2 or less.
+//
+// BM_KindUpdate/<kind> is one machine of the generated demo content driving a circle: one iteration
+// is its Update and the Update of the level objects it made (a crane's cable) after an untimed world
+// step. Reports each crane's over the sedan's; the aim is 2.0 or less.
 
 #include <chrono>
 #include <cstdio>
@@ -14,10 +18,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/RatioReporter.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/audio/AudioWriter.h"
 #include "tests/support/render/NullGraphics.h"
 #include "tests/support/vehicles/VehicleWorld.h"
+#include "vehicles/qwVehicleFactory.h"
 
 namespace {
 
@@ -119,6 +125,70 @@ void BM_WorldStep(benchmark::State& state)
     }
 }
 
+// One kind of the generated content on the plane, driving a circle; what it handed to the level is
+// updated after it, as the level does.
+struct KindScene
+{
+    explicit KindScene(const char* kind)
+    {
+        bftest::NullGraphicsManager();
+        ok = bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status == 0;
+        stage = std::make_unique<bftest::VehicleStage>(dir.Path(), services);
+        terrain = std::make_unique<bftest::TerrainFixture>();
+        services.terrain = terrain.get();
+        RegisterVehicleKinds();
+        vehicle = bftest::SpawnVehicle(kind, 0.0f, 0.0f, 0.0f, terrain.get());
+        if (!vehicle || !vehicle->GetKitVehicle()) {
+            ok = false;
+            return;
+        }
+        vehicle->OnKey(kW, true);
+        vehicle->OnKey(kA, true);
+        for (int f = 0; f < 90; ++f) {
+            Step();
+            Update();
+        }
+    }
+    ~KindScene()
+    {
+        services.ReleaseObjects();
+        vehicle.Reset();
+        terrain.reset();
+        stage.reset();
+    }
+    void Step() { stage->physics->StepOnce(kFrame, stage->physics->GetSubsteps()); }
+    void Update()
+    {
+        vehicle->Update(kFrame);
+        for (auto& object : services.objects)
+            object->Update(kFrame);
+    }
+
+    bftest::TempDir dir;
+    CountingServices services;
+    std::unique_ptr<bftest::VehicleStage> stage;
+    std::unique_ptr<bftest::TerrainFixture> terrain;
+    qwRefPtr<qwVehicle> vehicle;
+    bool ok = false;
+};
+
+void BM_KindUpdate(benchmark::State& state, const char* kind)
+{
+    KindScene scene(kind);
+    if (!scene.ok) {
+        state.SkipWithError("the generated content did not make the kind");
+        return;
+    }
+    for (auto _ : state) {
+        scene.Step();
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.Update();
+        state.SetIterationTime(Seconds(t0, std::chrono::steady_clock::now()));
+    }
+}
+
+const char* const kKinds[] = {"Sedan", "CraneWreckingBall", "Cow", "CraneHook"};
+
 BENCHMARK(BM_VehicleUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
 BENCHMARK(BM_WorldStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
 
@@ -128,12 +198,23 @@ int main(int argc, char** argv)
 {
     // Sound runs on OpenAL's null backend unless the caller chose one.
     setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("BF_VEHICLE_CONTENT", BF_VEHICLE_CONTENT_TOOL, 0);
+    for (const char* kind : kKinds)
+        benchmark::RegisterBenchmark((std::string("BM_KindUpdate/") + kind).c_str(), BM_KindUpdate, kind)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(600)
+            ->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("ten vehicles' Update per frame / one world step of the same scene",
                         "BM_VehicleUpdate/iterations:600/repeats:5/manual_time",
                         "BM_WorldStep/iterations:600/repeats:5/manual_time", 0.2);
+    for (const char* kind : {kKinds[1], kKinds[2], kKinds[3]})
+        reporter.PrintRatio((std::string(kind) + "'s Update with its cable / the sedan's").c_str(),
+                            std::string("BM_KindUpdate/") + kind + "/iterations:600/repeats:5/manual_time",
+                            "BM_KindUpdate/Sedan/iterations:600/repeats:5/manual_time", 2.0);
     benchmark::Shutdown();
     return 0;
 }
