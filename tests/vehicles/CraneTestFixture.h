@@ -41,9 +41,20 @@ inline const char* const kWreckingBallModel = "Resources/CraneWreckingBall/Crane
 class CraneTest : public VehicleTest
 {
 protected:
+    // The content is generated once per run and copied into each test's folder, where a test may
+    // change it.
+    static const std::filesystem::path* GeneratedContent()
+    {
+        static bftest::TempDir folder;
+        static const bool made = bftest::RunTool("BF_VEHICLE_CONTENT", {folder.Str()}).status == 0;
+        return made ? &folder.Path() : nullptr;
+    }
+
     void SetUp() override
     {
-        ASSERT_EQ(bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status, 0);
+        const std::filesystem::path* content = GeneratedContent();
+        ASSERT_NE(content, nullptr);
+        std::filesystem::copy(*content, dir.Path(), std::filesystem::copy_options::recursive);
         VehicleTest::SetUp();
         RegisterVehicleKinds();
         Crane::SetArmMotor({});
