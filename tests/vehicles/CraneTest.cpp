@@ -145,6 +145,25 @@ TEST_F(CraneTest, TheDefaultNumpadKeysExtendTheBoomAndDisengageTheHook)
     EXPECT_EQ(v->GetWirings().back()->GetInput().code, kDisengageKey);
 }
 
+TEST_F(CraneTest, TheNoveltyCraneTakesItsBindingsFromItsClassNamesSection)
+{
+    constexpr int kOwnKey = 200;
+    Bindings().SetControl("CraneSpecialCow", "Extend Arm", qw::Input(0, 0, kOwnKey, 0));
+    Crane* cow = Make("Cow");
+    Crane* ball = Make("CraneWreckingBall", 0.0f, 20.0f);
+    ASSERT_NE(cow, nullptr);
+    ASSERT_NE(ball, nullptr);
+    Key(*cow, kExtendKey, true);
+    EXPECT_FALSE(cow->IsExtendActive());
+    Key(*cow, kExtendKey, false);
+    Key(*cow, kOwnKey, true);
+    EXPECT_TRUE(cow->IsExtendActive());
+    Key(*ball, kOwnKey, true);
+    EXPECT_FALSE(ball->IsExtendActive());
+    Key(*ball, kExtendKey, true);
+    EXPECT_TRUE(ball->IsExtendActive());
+}
+
 // ---- Boom ----
 
 TEST_F(CraneTest, ExtendHeldMovesTheSlideAFifteenthOfAMetrePerFrameToItsEndAndRetractComesBack)
