@@ -114,14 +114,22 @@ std::uint32_t qwPoolMap<Buffer>::Alloc(gfx::Device* device, std::uint32_t count,
                                        std::uint32_t baseCapacity, Matches matches, Maker make)
 {
     std::uint16_t allocId = 0;
-    for (auto& [poolId, p] : pools_) {
-        if (!matches(*p.buffer, fvf, pool))
+    // The used-count test first, by block and then by room: it reads only the packed counts, and
+    // most pools are full.
+    for (std::size_t block = 0; block < blockFree_.size(); ++block) {
+        if (count >= blockFree_[block])
             continue;
-        if (static_cast<std::uint64_t>(p.buffer->GetUsedCount()) + count >= p.capacity)
-            continue;
-        // After fragmentation no range may fit: the next candidate, or a new pool, takes it.
-        if (AllocIn(p, count, allocId))
-            return MakeHandle(poolId, allocId);
+        const std::size_t end = std::min(rooms_.size(), (block + 1) * RoomBlock);
+        for (std::size_t i = block * RoomBlock; i < end; ++i) {
+            Room& room = rooms_[i];
+            if (count >= room.free || !matches(*room.pool->buffer, fvf, pool))
+                continue;
+            // After fragmentation no range may fit: the next candidate, or a new pool, takes it.
+            if (AllocIn(*room.pool, count, allocId)) {
+                UpdateRoom(i);
+                return MakeHandle(room.id, allocId);
+            }
+        }
     }
 
     // A new pool takes the next pool id no live pool holds.
@@ -148,7 +156,46 @@ std::uint32_t qwPoolMap<Buffer>::Alloc(gfx::Device* device, std::uint32_t count,
         pools_.erase(poolId);
         return 0;
     }
+    const std::size_t index = RoomIndex(poolId);
+    rooms_.insert(rooms_.begin() + static_cast<std::ptrdiff_t>(index), Room{poolId, FreeOf(created), &created});
+    RoomsChangedFrom(index);
     return MakeHandle(poolId, allocId);
+}
+
+template <class Buffer> std::size_t qwPoolMap<Buffer>::RoomIndex(std::uint16_t id) const
+{
+    const auto at =
+        std::lower_bound(rooms_.begin(), rooms_.end(), id, [](const Room& r, std::uint16_t key) { return r.id < key; });
+    return static_cast<std::size_t>(at - rooms_.begin());
+}
+
+template <class Buffer> std::uint32_t qwPoolMap<Buffer>::FreeOf(const Pool& pool)
+{
+    // A pool used up to or beyond its capacity takes nothing more, as the used-count test says.
+    const std::uint32_t used = pool.buffer->GetUsedCount();
+    return used < pool.capacity ? pool.capacity - used : 0;
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::UpdateRoom(std::size_t index)
+{
+    rooms_[index].free = FreeOf(*rooms_[index].pool);
+    CountBlock(index / RoomBlock);
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::CountBlock(std::size_t block)
+{
+    const std::size_t end = std::min(rooms_.size(), (block + 1) * RoomBlock);
+    std::uint32_t most = 0;
+    for (std::size_t i = block * RoomBlock; i < end; ++i)
+        most = std::max(most, rooms_[i].free);
+    blockFree_[block] = most;
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::RoomsChangedFrom(std::size_t index)
+{
+    blockFree_.resize((rooms_.size() + RoomBlock - 1) / RoomBlock);
+    for (std::size_t block = index / RoomBlock; block < blockFree_.size(); ++block)
+        CountBlock(block);
 }
 
 template <class Buffer> void qwPoolMap<Buffer>::ReportStale(std::uint32_t handle)
@@ -200,13 +247,22 @@ template <class Buffer> void qwPoolMap<Buffer>::Free(std::uint32_t handle)
     AddFreeRange(*pool, a->first, a->count);
     pool->buffer->RemoveUsed(a->count);
     pool->spareEntries.push_back(pool->allocations.extract(static_cast<std::uint16_t>(handle & 0xFFFFu)));
-    if (pool->allocations.empty())
-        pools_.erase(static_cast<std::uint16_t>(handle >> 16));
+    const auto poolId = static_cast<std::uint16_t>(handle >> 16);
+    const std::size_t index = RoomIndex(poolId);
+    if (pool->allocations.empty()) {
+        rooms_.erase(rooms_.begin() + static_cast<std::ptrdiff_t>(index));
+        RoomsChangedFrom(index);
+        pools_.erase(poolId);
+    } else {
+        UpdateRoom(index);
+    }
 }
 
 template <class Buffer> void qwPoolMap<Buffer>::RemoveDefaultPools()
 {
     std::erase_if(pools_, [](const auto& entry) { return entry.second.buffer->GetPool() == gfx::Pool::Default; });
+    std::erase_if(rooms_, [this](const Room& room) { return !pools_.contains(room.id); });
+    RoomsChangedFrom(0);
 }
 
 template class qwPoolMap<qwVertexBuffer>;

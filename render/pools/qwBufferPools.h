@@ -6,6 +6,7 @@
 // stale (freed twice, or their Default pool gone with a reset): every operation on an unknown
 // handle does nothing and answers null or 0.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -75,17 +76,41 @@ public:
     qwPoolAllocation* FindAllocation(std::uint32_t handle, Pool** pool = nullptr);
     // Deletes every pool whose buffer lives in the Default memory pool (before a device reset).
     void RemoveDefaultPools();
-    void Clear() { pools_.clear(); }
+    void Clear()
+    {
+        pools_.clear();
+        rooms_.clear();
+        blockFree_.clear();
+    }
 
     const std::map<std::uint16_t, Pool>& Pools() const { return pools_; }
     void SetNextPoolId(std::uint16_t id) { nextPoolId_ = id; }
 
 private:
+    // A pool's free element count beside its id, in id order: a long GUI text or a large scene
+    // fills dozens of pools, and every allocation looks past the full ones for the first with room.
+    struct Room
+    {
+        std::uint16_t id = 0;
+        std::uint32_t free = 0;
+        Pool* pool = nullptr;
+    };
+    static constexpr std::size_t RoomBlock = 16;
+
     static bool AllocIn(Pool& pool, std::uint32_t count, std::uint16_t& id);
     static void AddFreeRange(Pool& pool, std::uint32_t first, std::uint32_t count);
     void ReportStale(std::uint32_t handle);
+    static std::uint32_t FreeOf(const Pool& pool);
+    std::size_t RoomIndex(std::uint16_t id) const;
+    // Takes the room's free count from its pool.
+    void UpdateRoom(std::size_t index);
+    void CountBlock(std::size_t block);
+    // Rooms were inserted or erased at index: the blocks from there on are counted again.
+    void RoomsChangedFrom(std::size_t index);
 
     std::map<std::uint16_t, Pool> pools_;
+    std::vector<Room> rooms_;              // one per pool, by id
+    std::vector<std::uint32_t> blockFree_; // the most free elements of a room in each run of RoomBlock rooms
     std::uint16_t nextPoolId_ = 0;
     std::set<std::uint32_t> reported_; // stale handles already reported
 };

@@ -133,6 +133,43 @@ TEST_F(BufferPools, ExactlyTheSpaceLeftGoesElsewhere)
     EXPECT_EQ(b >> 16, 1u);
 }
 
+// Dozens of full pools, a pool of another format with room among them and a deleted pool that
+// moves the later ones down: each request still goes to the first pool in id order that matches
+// and has room.
+TEST_F(BufferPools, AmongManyFullPoolsTheFirstWithRoomInIdOrderTakesTheRequest)
+{
+    std::vector<std::uint32_t> big(41), small(41);
+    for (std::uint32_t id = 0; id <= 40; ++id) {
+        if (id == 20) {
+            ASSERT_EQ(manager->AllocVertices(10, 0x142, Managed), 0x00140001u);
+            continue;
+        }
+        if (id == 5) {
+            big[id] = manager->AllocVertices(1810, 0x152, Managed);
+            ASSERT_EQ(big[id] >> 16, id);
+            continue;
+        }
+        big[id] = manager->AllocVertices(1700, 0x152, Managed);
+        small[id] = manager->AllocVertices(100, 0x152, Managed); // 20 of 1820 left
+        ASSERT_EQ(big[id] >> 16, id);
+        ASSERT_EQ(small[id] >> 16, id);
+    }
+    manager->FreeVertices(small[35]);
+    manager->FreeVertices(small[16]);
+    manager->FreeVertices(big[5]);
+    ASSERT_FALSE(Pools().VertexPools().Pools().contains(5));
+
+    for (const std::uint32_t id : {16u, 35u}) {
+        const std::uint32_t h = manager->AllocVertices(110, 0x152, Managed);
+        EXPECT_EQ(h >> 16, id);
+        EXPECT_EQ(manager->GetStartVertex(h), 1700u);
+    }
+    EXPECT_EQ(manager->AllocVertices(110, 0x152, Managed) >> 16, 41u);
+    // The full pools' last 20 still take a smaller request, the first of them first.
+    EXPECT_EQ(manager->AllocVertices(15, 0x152, Managed) >> 16, 0u);
+    EXPECT_EQ(manager->AllocVertices(10, 0x142, Managed), 0x00140002u);
+}
+
 struct FormatCase
 {
     std::uint32_t fvf;
