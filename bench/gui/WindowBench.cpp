@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "render/pools/qwIndexBuffer.h"
 #include "render/frame/qwMaterial.h"
 #include "render/textures/qwTexturePage.h"
+#include "services/base/IRefCountable.h"
 #include "render/pools/qwVertexBuffer.h"
 
 namespace {
@@ -56,10 +58,16 @@ struct Rig : bfbench::GuiBenchRig
             p._Size = guiCoord(32, 32);
             window->AddChild(new guiImage(p));
         }
+        // Five columns of texts, the last ending inside the window: a character past its edge is
+        // clipped away and would leave the window less to draw than the baseline.
+        const std::string text(TextLength, 'x');
+        const qwRefPtr<guiText> probe(new guiText(guiTextParams{}));
+        const gui::Rect extent = probe->Measure(text);
+        const float step = std::min(160.0f, float(800 - (extent.right - extent.left)) / 4);
         for (int i = 0; i < Texts; ++i) {
             guiTextParams p;
-            p._Text = std::string(TextLength, 'x');
-            p._Position = guiCoord(float(i % 5) * 160, 420 + float(i / 5) * 16);
+            p._Text = text;
+            p._Position = guiCoord(float(i % 5) * step, 420 + float(i / 5) * 16);
             window->AddChild(new guiText(p));
         }
         for (int i = 0; i < LineCount; ++i) {
