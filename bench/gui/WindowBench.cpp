@@ -1,13 +1,15 @@
 // What a GUI window costs per frame: the update pass and the draw of a window of 200 images, 50
 // texts of 20 characters and 20 lines, with nothing dirty and with everything dirty, on the null
 // device (call log off) and on the headless OpenGL device. Each is set against drawing the same
-// quads straight from allocations made once (written once for the steady case, rewritten every
-// frame for the dirty one), in the same run; the program ends with the ratios.
+// quads (read back from the glyphs after the first frame, with their materials) straight from
+// allocations made once (written once for the steady case, rewritten every frame for the dirty
+// one), in the same run; the program ends with the ratios.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,73 @@ namespace {
 
 constexpr int Images = 200, Texts = 50, TextLength = 20, LineCount = 20;
 
-// One drawn piece of the baseline: its storage, its material and its counts.
+// One corner of a drawn quad as the glyphs write it: screen position, colour and (for quads that
+// are not lines) the texture coordinate.
+struct Corner
+{
+    float x, y, z, rhw;
+    std::uint32_t color;
+    float u, v;
+};
+
+// One drawn piece of the baseline: a glyph's drawn quads and its material, in its own storage.
 struct Piece
 {
     std::unique_ptr<guiVertexStorage> storage;
     qwMaterial material;
-    std::uint32_t quads = 1;
+    std::uint32_t quads = 0;
+    bool lines = false;
+    std::vector<Corner> corners;
+    std::vector<std::uint16_t> indices;
+    const guiVertexStorage* source = nullptr; // the glyph's storage
 };
+
+// The first bytes of an allocation, read through a lock.
+std::vector<std::uint8_t> BytesOf(std::uint32_t handle, bool vertices, std::size_t bytes)
+{
+    qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    const std::uint8_t* at = vertices ? graphics->LockVertices(handle) : graphics->LockIndices(handle);
+    if (!at)
+        return {};
+    std::vector<std::uint8_t> out(at, at + bytes);
+    vertices ? graphics->UnlockVertices(handle) : graphics->UnlockIndices(handle);
+    return out;
+}
+
+// The quads a glyph drew, read back from its storage, with its material: the baseline covers the
+// same pixels with the same textures and blending.
+Piece CopyOf(const guiVertexStorage& from, const qwMaterial& material, std::uint32_t quads, bool lines)
+{
+    Piece piece;
+    piece.source = &from;
+    piece.material = material;
+    piece.quads = quads;
+    piece.lines = lines;
+    qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    const qwVertexBuffer* buffer = graphics->GetVertexBuffer(from.GetVertexHandle());
+    const std::uint32_t stride = buffer ? buffer->GetStride() : 0;
+    if (const std::uint8_t* v = graphics->LockVertices(from.GetVertexHandle())) {
+        piece.corners.resize(4 * quads);
+        for (std::uint32_t k = 0; k < 4 * quads; ++k) {
+            Corner& c = piece.corners[k];
+            const std::uint8_t* at = v + std::size_t(k) * stride;
+            std::memcpy(&c.x, at, 16);
+            std::memcpy(&c.color, at + 16, 4);
+            if (!lines)
+                std::memcpy(&c.u, at + 20, 8);
+        }
+        graphics->UnlockVertices(from.GetVertexHandle());
+    }
+    if (const std::uint8_t* ix = graphics->LockIndices(from.GetIndexHandle())) {
+        piece.indices.resize(6 * quads);
+        std::memcpy(piece.indices.data(), ix, piece.indices.size() * 2);
+        graphics->UnlockIndices(from.GetIndexHandle());
+    }
+    piece.storage = std::make_unique<guiVertexStorage>(from.GetFormat());
+    piece.storage->Resize(4 * quads, 6 * quads);
+    piece.storage->Allocate();
+    return piece;
+}
 
 // The running GUI with the window's glyphs, and the baseline's pieces, for one device.
 struct Rig : bfbench::GuiBenchRig
@@ -76,18 +138,17 @@ struct Rig : bfbench::GuiBenchRig
             window->AddChild(lines);
         }
         Frame();
-        // The baseline: the same quads in storage allocated once.
-        for (int i = 0; i < Images + Texts + LineCount; ++i) {
-            Piece piece;
-            const bool line = i >= Images + Texts;
-            piece.quads = i >= Images && !line ? TextLength : 1;
-            piece.storage = std::make_unique<guiVertexStorage>(line ? guiVertexStorage::kLinesFormat
-                                                                    : guiVertexStorage::kQuadFormat);
-            piece.storage->Resize(4 * piece.quads, 6 * piece.quads);
-            piece.storage->Allocate();
-            piece.material.lighting = piece.material.depthTest = piece.material.depthWrite = false;
-            piece.material.blend = i >= Images && !line;
-            pieces.push_back(std::move(piece));
+        // The baseline: each glyph's quads as the first frame drew them, in storage allocated once.
+        for (std::size_t i = 0; i < window->GetChildCount(); ++i) {
+            guiGlyph* glyph = window->guiGlyph::GetChild(i);
+            if (const auto* image = dynamic_cast<const guiImage*>(glyph))
+                pieces.push_back(CopyOf(image->GetStorage(), image->GetMaterial(), 1, false));
+            else if (const auto* text = dynamic_cast<const guiText*>(glyph))
+                pieces.push_back(CopyOf(text->GetStorage(), text->GetMaterial(),
+                                        static_cast<std::uint32_t>(text->GetQuadCount()), false));
+            else if (const auto* lines = dynamic_cast<const guiLines*>(glyph))
+                pieces.push_back(CopyOf(*lines, lines->GetMaterial(),
+                                        static_cast<std::uint32_t>(lines->GetSegmentsWritten()), true));
         }
         WritePieces();
         return true;
@@ -97,6 +158,7 @@ struct Rig : bfbench::GuiBenchRig
         pieces.clear();
         StopGui();
     }
+    // Through the same writers the glyphs use.
     void WritePieces()
     {
         for (Piece& p : pieces) {
@@ -104,17 +166,14 @@ struct Rig : bfbench::GuiBenchRig
             qwIndexBuffer* ix = p.storage->BeginIndices();
             if (!v || !ix)
                 continue;
-            const bool textured = p.storage->GetFormat() == guiVertexStorage::kQuadFormat;
-            for (std::uint32_t q = 0; q < p.quads; ++q) {
-                for (int k = 0; k < 4; ++k) {
-                    v->SetColor(0xFFFFFFFFu);
-                    if (textured)
-                        v->AddTexCoord(float(k & 1), float(k >> 1));
-                    v->AddVertex(float(q * 8 + (k & 1) * 8), float((k >> 1) * 8), 1.0f, 1.0f);
-                }
-                for (const std::uint16_t n : {0, 1, 2, 0, 3, 1})
-                    ix->AddIndex(static_cast<std::uint16_t>(4 * q + n));
+            for (const Corner& c : p.corners) {
+                v->SetColor(c.color);
+                if (!p.lines)
+                    v->AddTexCoord(c.u, c.v);
+                v->AddVertex(c.x, c.y, c.z, c.rhw);
             }
+            for (const std::uint16_t n : p.indices)
+                ix->AddIndex(n);
             p.storage->EndVertices();
             p.storage->EndIndices();
         }
@@ -122,8 +181,7 @@ struct Rig : bfbench::GuiBenchRig
     void DrawPieces()
     {
         for (const Piece& p : pieces)
-            p.storage->DrawIndexed(p.material, 4 * p.quads, 2 * p.quads,
-                                   p.storage->GetFormat() == guiVertexStorage::kLinesFormat);
+            p.storage->DrawIndexed(p.material, 4 * p.quads, 2 * p.quads, p.lines);
     }
 };
 
@@ -160,10 +218,11 @@ void DirectDirty(benchmark::State& state)
 
 void Register(const std::string& device)
 {
-    benchmark::RegisterBenchmark((device + "/WindowSteady").c_str(), WindowSteady);
-    benchmark::RegisterBenchmark((device + "/DirectSteady").c_str(), DirectSteady);
-    benchmark::RegisterBenchmark((device + "/WindowDirty").c_str(), WindowDirty);
-    benchmark::RegisterBenchmark((device + "/DirectDirty").c_str(), DirectDirty);
+    // Five repetitions each: the ratios take each case's least disturbed one.
+    benchmark::RegisterBenchmark((device + "/WindowSteady").c_str(), WindowSteady)->Repetitions(5);
+    benchmark::RegisterBenchmark((device + "/DirectSteady").c_str(), DirectSteady)->Repetitions(5);
+    benchmark::RegisterBenchmark((device + "/WindowDirty").c_str(), WindowDirty)->Repetitions(5);
+    benchmark::RegisterBenchmark((device + "/DirectDirty").c_str(), DirectDirty)->Repetitions(5);
 }
 
 // The window and the baseline must draw the same number of calls and primitives.
@@ -181,6 +240,17 @@ bool SameWork()
                      static_cast<unsigned long long>(windowCalls), static_cast<unsigned long long>(windowPrims),
                      static_cast<unsigned long long>(directCalls), static_cast<unsigned long long>(directPrims));
         return false;
+    }
+    // And from the same vertices and indices.
+    for (const Piece& p : g_rig.pieces) {
+        const std::size_t stride = p.lines ? 20 : 28;
+        if (BytesOf(p.source->GetVertexHandle(), true, 4 * p.quads * stride) !=
+                BytesOf(p.storage->GetVertexHandle(), true, 4 * p.quads * stride) ||
+            BytesOf(p.source->GetIndexHandle(), false, 12 * p.quads) !=
+                BytesOf(p.storage->GetIndexHandle(), false, 12 * p.quads)) {
+            std::fprintf(stderr, "unequal work: a piece of the baseline differs from its glyph's quads\n");
+            return false;
+        }
     }
     return true;
 }
@@ -206,6 +276,12 @@ int main(int argc, char** argv)
     gfx::gl::InstallHeadless();
     gfx::gl::HeadlessWindowHost glHost;
     if (g_rig.Start(glHost)) {
+        // The software rasteriser's first frames cost several times its later ones, whichever
+        // case draws them: they are spent before the first case.
+        for (int i = 0; i < 200; ++i) {
+            g_rig.Frame();
+            g_rig.DrawPieces();
+        }
         Register("gl");
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } else {
@@ -214,10 +290,13 @@ int main(int argc, char** argv)
     g_rig.Stop();
     gfx::InstallBackend({});
 
-    reporter.PrintRatio("null, nothing dirty: window / direct", "null/WindowSteady", "null/DirectSteady", 3.0);
-    reporter.PrintRatio("null, all dirty: window / direct", "null/WindowDirty", "null/DirectDirty", 6.0);
-    reporter.PrintRatio("gl, nothing dirty: window / direct", "gl/WindowSteady", "gl/DirectSteady", 1.5);
-    if (const double ratio = reporter.Ratio("gl/WindowDirty", "gl/DirectDirty"); ratio > 0)
+    reporter.PrintRatio("null, nothing dirty: window / direct", "null/WindowSteady/repeats:5",
+                        "null/DirectSteady/repeats:5", 3.0);
+    reporter.PrintRatio("null, all dirty: window / direct", "null/WindowDirty/repeats:5", "null/DirectDirty/repeats:5",
+                        6.0);
+    reporter.PrintRatio("gl, nothing dirty: window / direct", "gl/WindowSteady/repeats:5", "gl/DirectSteady/repeats:5",
+                        1.5);
+    if (const double ratio = reporter.Ratio("gl/WindowDirty/repeats:5", "gl/DirectDirty/repeats:5"); ratio > 0)
         std::printf("gl, all dirty: window / direct: %.3f\n", ratio);
     benchmark::Shutdown();
     return 0;
