@@ -1,6 +1,6 @@
 #include "vehicles/FlatbedTruck.h"
 
-#include "services/sound/SoundWizard.h"
+#include "vehicles/MachineParts.h"
 #include "vehicles/qwVehicleFactory.h"
 
 namespace {
@@ -18,7 +18,7 @@ const qwTypeRecord& FlatbedTruck::TypeRecord()
 FlatbedTruck::FlatbedTruck() : qwVehicle("Resources/FlatbedTruck/FlatbedTruck.qmf")
 {
     engineSound_ = CreateVehicleSound("Sounds/dumptruck_loop.wav", true);
-    beepSound_ = CreateVehicleSound("Sounds/beep.wav", false);
+    beep_.Create();
     brakeEngageSound_ = CreateVehicleSound("Sounds/truck_brake.wav", false);
     brakeReleaseSound_ = CreateVehicleSound("Sounds/air_brake.wav", false);
     hornSound_ = CreateVehicleSound("Sounds/truck_horn.wav", false);
@@ -29,10 +29,7 @@ FlatbedTruck::FlatbedTruck() : qwVehicle("Resources/FlatbedTruck/FlatbedTruck.qm
 
 FlatbedTruck::~FlatbedTruck()
 {
-    if (SoundWizard* sounds = SoundWizard::GetInstance()) {
-        sounds->StopSound(beepSound_);
-        sounds->RemoveSound(beepSound_);
-    }
+    beep_.Remove();
 }
 
 const std::string& FlatbedTruck::GetTypeName() const
@@ -53,44 +50,24 @@ const qwTypeRecord& FlatbedTruck::GetTypeRecord() const
 void FlatbedTruck::WireControls()
 {
     RegisterCommonOutputs(true);
-    for (const char* name :
-         {"Steer Left", "Steer Right", "Throttle Up", "Throttle Down", "Parking Brake On/Off", "Brake", "Honk Horn"})
-        WireControl("Common", name);
+    WireCommonDrivingControls(*this);
 }
 
 void FlatbedTruck::Update(float dt)
 {
     qwVehicle::Update(dt);
     if (IsSoundOn())
-        if (SoundWizard* sounds = SoundWizard::GetInstance())
-            sounds->SetSoundPosition(beepSound_, GetPosition());
+        PlacePartSounds({&beep_.GetSound()}, GetPosition());
 }
 
 void FlatbedTruck::StopSounds()
 {
     qwVehicle::StopSounds();
-    StopBeep();
+    beep_.Stop();
 }
 
 bool FlatbedTruck::Throttle(bool on, int amount)
 {
-    if (on && amount > 0) {
-        if (beeping_) {
-            StopBeep();
-        } else if (IsSoundOn()) {
-            if (SoundWizard* sounds = SoundWizard::GetInstance())
-                sounds->LoopSound(beepSound_, 0);
-            beeping_ = true;
-        }
-    } else if (beeping_) {
-        StopBeep();
-    }
+    beep_.OnThrottle(on, amount, IsSoundOn());
     return qwVehicle::Throttle(on, amount);
-}
-
-void FlatbedTruck::StopBeep()
-{
-    if (SoundWizard* sounds = SoundWizard::GetInstance())
-        sounds->StopSound(beepSound_);
-    beeping_ = false;
 }

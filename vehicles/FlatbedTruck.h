@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "vehicles/MachineParts.h"
 #include "vehicles/qwVehicle.h"
 
 class FlatbedTruck : public qwVehicle
@@ -28,12 +29,9 @@ public:
     // The outputs in their registration order, then their "Common" bindings in the wiring order.
     void WireControls();
 
-    bool IsBeeping() const { return beeping_; }
-    const SoundWizard::SWHandle& GetBeepSound() const { return beepSound_; }
+    bool IsBeeping() const { return beep_.IsBeeping(); }
+    const SoundWizard::SWHandle& GetBeepSound() const { return beep_.GetSound(); }
 
 private:
-    void StopBeep();
-
-    bool beeping_ = false;
-    SoundWizard::SWHandle beepSound_;
+    ReversingBeep beep_;
 };

@@ -1,5 +1,6 @@
 #include "vehicles/Ventura.h"
 
+#include "vehicles/MachineParts.h"
 #include "vehicles/qwVehicleFactory.h"
 
 namespace {
@@ -44,7 +45,5 @@ const qwTypeRecord& Ventura::GetTypeRecord() const
 void Ventura::WireControls()
 {
     RegisterCommonOutputs(true);
-    for (const char* name :
-         {"Steer Left", "Steer Right", "Throttle Up", "Throttle Down", "Parking Brake On/Off", "Brake", "Honk Horn"})
-        WireControl("Common", name);
+    WireCommonDrivingControls(*this);
 }

@@ -5,6 +5,7 @@
 #include "vehicles/CraneHook.h"
 #include "vehicles/CraneSpecialCow.h"
 #include "vehicles/CraneWreckingBall.h"
+#include "vehicles/DumpTruck.h"
 #include "vehicles/FlatbedTruck.h"
 #include "vehicles/Ventura.h"
 #include "vehicles/qwVehicleFactory.h"
@@ -17,4 +18,5 @@ void RegisterVehicleKinds()
     RegisterVehicleCreator<CraneWreckingBall>();
     RegisterVehicleCreator<CraneSpecialCow>();
     RegisterVehicleCreator<CraneHook>();
+    RegisterVehicleCreator<DumpTruck>();
 }

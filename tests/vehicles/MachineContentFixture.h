@@ -1,0 +1,105 @@
+#pragma once
+// The machines on the generated demo content: the content generator writes every model, parameter
+// file and sound into the test's working folder, and the machine is made from them by name. A
+// part can be taken out of a generated model by renaming it throughout the file.
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "physics/Controller.h"
+#include "platform/physics/Subspace.h"
+#include "tests/support/RunTool.h"
+#include "tests/vehicles/VehicleTestFixture.h"
+#include "vehicles/MachineParts.h"
+#include "vehicles/qwVehicleFactory.h"
+
+namespace vehicle_test {
+
+// Keys of the default bindings.
+inline constexpr int kKeyW = 17, kKeyS = 31, kKeyA = 30, kKeyD = 32, kNumpad9 = 73, kNumpad3 = 81, kNumpad0 = 82,
+                     kNumpad1 = 79, kNumpad2 = 80, kNumpad8 = 72;
+
+class MachineContentTest : public VehicleTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status, 0);
+        VehicleTest::SetUp();
+        RegisterVehicleKinds();
+    }
+
+    // Every occurrence of a part's name in the model file becomes another name of the same length,
+    // so the model loads as before without that part.
+    void RenameInModel(const std::string& model, const std::string& from, const std::string& to)
+    {
+        ASSERT_EQ(from.size(), to.size());
+        const std::string path = (dir.Path() / model).string();
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        int count = 0;
+        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+            bytes.replace(at, from.size(), to);
+            ++count;
+        }
+        ASSERT_GT(count, 0) << from << " is not in " << model;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        ASSERT_TRUE(out.good());
+    }
+
+    // The kind made by name at the origin on flat ground, settled for a second; null when the
+    // factory made something else.
+    template <class Kind> Kind* Machine(const std::string& name, int settleFrames = 30)
+    {
+        if (!terrain)
+            MakeGround();
+        vehicles.push_back(bftest::SpawnVehicle(name, 0.0f, 0.0f, 0.0f, terrain.get()));
+        auto* v = dynamic_cast<Kind*>(vehicles.back().Get());
+        if (v)
+            Frames(settleFrames);
+        return v;
+    }
+
+    static HingeController* Hinge(qwVehicle& v, const char* name) { return FindHinge(v, name); }
+
+    size_t Actions() const { return physics->GetActiveSubspace()->GetActions().size(); }
+
+    // The outputs in order with their flags, and the wirings in order, each to the default bindings'
+    // input of its section.
+    struct ExpectedOutput
+    {
+        const char* name;
+        int flags;
+    };
+    struct ExpectedWiring
+    {
+        const char* section;
+        const char* name;
+    };
+    template <size_t NO, size_t NW>
+    void ExpectControls(const qwVehicle& v, const ExpectedOutput (&outputs)[NO], const ExpectedWiring (&wirings)[NW])
+    {
+        ASSERT_EQ(v.GetOutputs().size(), NO);
+        for (size_t i = 0; i < NO; ++i) {
+            EXPECT_EQ(v.GetOutputs()[i]->GetName(), outputs[i].name) << i;
+            EXPECT_EQ(v.GetOutputs()[i]->GetFlags(), outputs[i].flags) << outputs[i].name;
+        }
+        ASSERT_EQ(v.GetWirings().size(), NW);
+        for (size_t i = 0; i < NW; ++i) {
+            const qw::Wiring& wiring = *v.GetWirings()[i];
+            EXPECT_EQ(wiring.GetOutput().GetName(), wirings[i].name) << i;
+            EXPECT_EQ(wiring.GetInput(), Bindings().GetControl(wirings[i].section, wirings[i].name)) << wirings[i].name;
+            EXPECT_NE(wiring.GetInput().code, 0) << wirings[i].name;
+        }
+    }
+};
+
+inline constexpr float kRadToDeg = 57.29578f;
+
+} // namespace vehicle_test
