@@ -8,6 +8,7 @@
 #include "physics/PhysicsBody.h"
 #include "render/scene/qw3DObject.h"
 #include "tests/vehicles/MachineContentFixture.h"
+#include "tests/vehicles/TruckBeepCases.h"
 #include "vehicles/DumpTruck.h"
 #include "vehicles/FlatbedTruck.h"
 
@@ -132,6 +133,20 @@ TEST_F(DumpTruckTest, BothBedKeysHeldHoldTheBedStill)
     Frames(90);
     EXPECT_NEAR(BedDegrees(*v), held, 0.5f);
 }
+
+class DumpTruckBeepTest : public DumpTruckTest, public ::testing::WithParamInterface<BeepCase>
+{
+};
+
+TEST_P(DumpTruckBeepTest, FollowsTheReverseThrottle)
+{
+    DumpTruck* v = Truck();
+    ASSERT_NE(v, nullptr);
+    ExpectBeeps(
+        *v, GetParam(), [this](int n) { Frames(n); }, audioOk ? &Sounds() : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DumpTruckBeepTest, ::testing::ValuesIn(TruckBeepCases()), BeepCaseName);
 
 TEST_F(DumpTruckTest, ReleasingABedKeyPlaysTheBedStopSoundEvenWithSoundsOff)
 {

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/vehicles/TruckBeepCases.h"
 #include "tests/vehicles/VehicleTestFixture.h"
 #include "vehicles/FlatbedTruck.h"
 #include "vehicles/qwVehicleFactory.h"
@@ -14,7 +15,7 @@
 namespace vehicle_test {
 namespace {
 
-constexpr int kW = 17, kS = 31;
+constexpr int kW = 17;
 const char* const kFlatbedModel = "Resources/FlatbedTruck/FlatbedTruck.qmf";
 
 class FlatbedTest : public VehicleTest
@@ -86,60 +87,19 @@ TEST_F(FlatbedTest, OutputsAreRegisteredInOrderAndWiredFromCommon)
     ExpectCommonControlsOnly(*v);
 }
 
-// A run of driver or script actions, with whether the beep loops after each.
-using Step = std::function<void(FlatbedTruck&)>;
-struct BeepCase
-{
-    const char* name;
-    std::vector<Step> steps;
-    std::vector<bool> beeping;
-};
-
-void PrintTo(const BeepCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-Step KeyStep(int code, bool down)
-{
-    return [code, down](FlatbedTruck& v) { v.OnKey(code, down); };
-}
-
 class FlatbedBeepTest : public FlatbedTest, public ::testing::WithParamInterface<BeepCase>
 {
 };
 
 TEST_P(FlatbedBeepTest, FollowsTheReverseThrottle)
 {
-    const BeepCase& c = GetParam();
     FlatbedTruck* v = Flatbed(true);
     ASSERT_NE(v, nullptr);
-    ASSERT_EQ(c.steps.size(), c.beeping.size());
-    for (size_t i = 0; i < c.steps.size(); ++i) {
-        c.steps[i](*v);
-        Frames(2);
-        EXPECT_EQ(v->IsBeeping(), c.beeping[i]) << "step " << i;
-        if (audioOk)
-            EXPECT_EQ(Sounds().IsPlaying(v->GetBeepSound()), c.beeping[i]) << "step " << i;
-    }
+    ExpectBeeps(
+        *v, GetParam(), [this](int n) { Frames(n); }, audioOk ? &Sounds() : nullptr);
 }
 
-const Step kStopSounds = [](FlatbedTruck& v) { v.StopSounds(); };
-const Step kScriptReverse = [](FlatbedTruck& v) { v.Throttle(true, 100); };
-const Step kSoundOff = [](FlatbedTruck& v) { v.SetSoundOn(false); };
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FlatbedBeepTest,
-    ::testing::Values(
-        BeepCase{"HeldReverseBeepsUntilReleased", {KeyStep(kS, true), KeyStep(kS, false)}, {true, false}},
-        // The stop of every sound silences the beep even with the key still held.
-        BeepCase{"StopSoundsStopsTheBeepWhileReversing",
-                 {KeyStep(kS, true), kStopSounds, KeyStep(kS, false)},
-                 {true, false, false}},
-        BeepCase{"ForwardNeverBeeps", {KeyStep(kW, true), KeyStep(kW, false)}, {false, false}},
-        BeepCase{"ScriptReverseTwiceTogglesOff", {kScriptReverse, kScriptReverse}, {true, false}},
-        BeepCase{"SoundsOffNeverBeeps", {kSoundOff, KeyStep(kS, true), KeyStep(kS, false)}, {false, false, false}}),
-    [](const ::testing::TestParamInfo<BeepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FlatbedBeepTest, ::testing::ValuesIn(TruckBeepCases()), BeepCaseName);
 
 TEST_F(FlatbedTest, HoldingWDrivesItTenMetresAlongItsHeadingWithinTenSeconds)
 {
