@@ -7,6 +7,8 @@
 #include "vehicles/CraneWreckingBall.h"
 #include "vehicles/DumpTruck.h"
 #include "vehicles/FlatbedTruck.h"
+#include "vehicles/FrontEndLoaderFork.h"
+#include "vehicles/FrontEndLoaderScoop.h"
 #include "vehicles/Ventura.h"
 #include "vehicles/qwVehicleFactory.h"
 
@@ -19,4 +21,6 @@ void RegisterVehicleKinds()
     RegisterVehicleCreator<CraneSpecialCow>();
     RegisterVehicleCreator<CraneHook>();
     RegisterVehicleCreator<DumpTruck>();
+    RegisterVehicleCreator<FrontEndLoaderScoop>();
+    RegisterVehicleCreator<FrontEndLoaderFork>();
 }
