@@ -127,24 +127,24 @@ bool FrontEndLoader::Steer(bool on, int amount)
 
 bool FrontEndLoader::MoveArm(bool on, int amount)
 {
-    RunPartSound(armSound_, on, IsSoundOn());
-    if (HingeController* arm = FindHinge(*this, "scoop_arm_hinge")) {
-        if (on)
-            DriveHinge(arm, kArmSpeed, kArmGain, amount);
-        else
-            arm->SetDrive(0);
-    }
+    MovePart(armSound_, "scoop_arm_hinge", kArmSpeed, kArmGain, on, amount);
     return true;
 }
 
 bool FrontEndLoader::MoveTool(bool on, int amount)
 {
-    RunPartSound(toolSound_, on, IsSoundOn());
-    if (HingeController* tool = FindHinge(*this, "scoop_hinge")) {
-        if (on)
-            DriveHinge(tool, kToolSpeed, kToolGain, amount);
-        else
-            tool->SetDrive(0);
-    }
+    MovePart(toolSound_, "scoop_hinge", kToolSpeed, kToolGain, on, amount);
     return true;
+}
+
+void FrontEndLoader::MovePart(const SoundWizard::SWHandle& sound, const char* hingeName, float speed, float gainFactor,
+                              bool on, int amount)
+{
+    RunPartSound(sound, on, IsSoundOn());
+    if (HingeController* hinge = FindHinge(*this, hingeName)) {
+        if (on)
+            DriveHinge(hinge, speed, gainFactor, amount);
+        else
+            hinge->SetDrive(0);
+    }
 }

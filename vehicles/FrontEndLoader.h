@@ -56,6 +56,9 @@ private:
     // The front frame becomes the external body of the front wheels' suspension; false when a
     // part of the articulation is missing.
     bool Articulate();
+    // The part's sound runs while it is on; on, its hinge is driven by the amount, off it stops.
+    void MovePart(const SoundWizard::SWHandle& sound, const char* hingeName, float speed, float gainFactor, bool on,
+                  int amount);
 
     HingeController* frontHinge_ = nullptr; // the object's
     kit::ProxySteering* proxy_ = nullptr;   // the kit vehicle's

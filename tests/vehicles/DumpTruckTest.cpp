@@ -217,13 +217,7 @@ TEST_F(DumpTruckTest, ItsScooperIsSetUpOnTheBedAndDumpsEveryFrameWithoutDigging)
     DumpTruck* v = Machine<DumpTruck>("DumpTruck", 0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(DirtScooperOf(v), static_cast<IDirtScooper*>(v));
-    PhysicsBody* bed = v->FindBody("bed_sim");
-    ASSERT_NE(bed, nullptr);
-    ScooperSetup expected;
-    expected.renderObject = v->GetModel()->FindByName("bed_sim");
-    expected.scoopBody = bed;
-    expected.scoopZone = bed->FindPrimitive("scoop_zone");
-    expected.modelFile = v->GetModelFile();
+    ScooperSetup expected = ScooperOn(*v, "bed_sim", "scoop_zone");
     expected.tipVector = {-1.0f, 0.0f, 0.0f}; // the generated parameter file's
     expected.capacity = 50.0f;
     expected.pourFactor = 30.0f;
@@ -232,8 +226,6 @@ TEST_F(DumpTruckTest, ItsScooperIsSetUpOnTheBedAndDumpsEveryFrameWithoutDigging)
     expected.scoopPointCount = 0;
     expected.pusher = 0;
     expected.tipTestOff = true;
-    ASSERT_NE(expected.renderObject, nullptr);
-    ASSERT_NE(expected.scoopZone, nullptr);
     EXPECT_EQ(v->GetScooperSetup(), expected);
     EXPECT_TRUE(v->IsWatchingZone());
     EXPECT_EQ(v->GetDumpPoints().size(), 2u);
@@ -278,28 +270,20 @@ TEST_F(DumpTruckTest, HoldingWDrivesItTenMetresWithinTenSeconds)
 {
     DumpTruck* v = Truck();
     ASSERT_NE(v, nullptr);
-    const qwVector3 start = bftest::ChassisPosition(*v);
-    const qwVector3 forward = bftest::Forward(*v);
-    Key(*v, kKeyW, true);
-    Frames(300);
-    EXPECT_GE(Dot(bftest::ChassisPosition(*v) - start, forward), 10.0f);
+    EXPECT_GE(DrivenWithW(*v, 300), 10.0f);
 }
 
 TEST_F(DumpTruckTest, DestroyingItLeavesNoWatcherSoundOrActionBehind)
 {
-    const size_t watchers = physics->GetPhantomHandler()->GetWatcherCount();
-    const size_t sounds = Sounds().GetSoundCount();
-    const size_t actions = Actions();
+    const Leftovers before = CountLeftovers();
     DumpTruck* v = Truck();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), watchers + 1);
+    EXPECT_EQ(CountLeftovers().watchers, before.watchers + 1);
     Key(*v, kNumpad9, true);
     Key(*v, kKeyS, true);
     Frames(5);
     vehicles.clear();
-    EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), watchers);
-    EXPECT_EQ(Sounds().GetSoundCount(), sounds);
-    EXPECT_EQ(Actions(), actions);
+    EXPECT_EQ(CountLeftovers(), before);
 }
 
 } // namespace

@@ -178,11 +178,7 @@ TEST_P(LoaderTest, HoldingWDrivesItTenMetresWithinTenSeconds)
 {
     FrontEndLoader* v = Loader();
     ASSERT_NE(v, nullptr);
-    const qwVector3 start = bftest::ChassisPosition(*v);
-    const qwVector3 forward = bftest::Forward(*v);
-    Key(*v, kKeyW, true);
-    Frames(300);
-    EXPECT_GE(Dot(bftest::ChassisPosition(*v) - start, forward), 10.0f);
+    EXPECT_GE(DrivenWithW(*v, 300), 10.0f);
 }
 
 TEST_P(LoaderTest, TheArmAndToolKeysDriveTheirHingesWithTheirSounds)
@@ -266,20 +262,16 @@ TEST_P(LoaderTest, TheScriptsRaiseArmMovesOnlyTheScoopLoadersArm)
 
 TEST_P(LoaderTest, DestroyingItLeavesNoWatcherSoundOrActionBehind)
 {
-    const size_t watchers = physics->GetPhantomHandler()->GetWatcherCount();
-    const size_t sounds = Sounds().GetSoundCount();
-    const size_t actions = Actions();
+    const Leftovers before = CountLeftovers();
     FrontEndLoader* v = Loader();
     ASSERT_NE(v, nullptr);
     const bool scoop = dynamic_cast<FrontEndLoaderScoop*>(v) != nullptr;
-    EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), watchers + (scoop ? 1 : 0));
+    EXPECT_EQ(CountLeftovers().watchers, before.watchers + (scoop ? 1 : 0));
     Key(*v, kNumpad9, true);
     Key(*v, kKeyA, true);
     Frames(5);
     vehicles.clear();
-    EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), watchers);
-    EXPECT_EQ(Sounds().GetSoundCount(), sounds);
-    EXPECT_EQ(Actions(), actions);
+    EXPECT_EQ(CountLeftovers(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LoaderTest, ::testing::Values(kScoop, kFork), KindName);
@@ -295,13 +287,7 @@ TEST_F(ScoopLoaderTest, ItsScooperIsSetUpOnTheBucketAndDumpsThenDigsEveryFrame)
     auto* v = Machine<FrontEndLoaderScoop>("FrontEndLoaderScoop", 0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(DirtScooperOf(v), static_cast<IDirtScooper*>(v));
-    PhysicsBody* bucket = v->FindBody("scoop");
-    ASSERT_NE(bucket, nullptr);
-    ScooperSetup expected;
-    expected.renderObject = v->GetModel()->FindByName("scoop");
-    expected.scoopBody = bucket;
-    expected.scoopZone = bucket->FindPrimitive("Scoop_Zone");
-    expected.modelFile = v->GetModelFile();
+    ScooperSetup expected = ScooperOn(*v, "scoop", "Scoop_Zone");
     expected.tipVector = {1.0f, 0.0f, 0.0f}; // the generated parameter file's
     expected.capacity = 50.0f;
     expected.pourFactor = 30.0f;
@@ -310,8 +296,6 @@ TEST_F(ScoopLoaderTest, ItsScooperIsSetUpOnTheBucketAndDumpsThenDigsEveryFrame)
     expected.scoopPointCount = 13;
     expected.pusher = 0;
     expected.tipTestOff = true;
-    ASSERT_NE(expected.renderObject, nullptr);
-    ASSERT_NE(expected.scoopZone, nullptr);
     EXPECT_EQ(v->GetScooperSetup(), expected);
     EXPECT_TRUE(v->IsWatchingZone());
     EXPECT_EQ(v->GetScoopPoints().size(), 13u);

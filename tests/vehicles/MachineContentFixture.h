@@ -12,6 +12,10 @@
 #include "platform/physics/Subspace.h"
 #include "tests/support/RunTool.h"
 #include "tests/vehicles/VehicleTestFixture.h"
+#include "physics/PhantomHandler.h"
+#include "physics/PhysicsBody.h"
+#include "render/scene/qw3DObject.h"
+#include "vehicles/IDirtScooper.h"
 #include "vehicles/MachineParts.h"
 #include "vehicles/qwVehicleFactory.h"
 
@@ -69,6 +73,44 @@ protected:
     static HingeController* Hinge(qwVehicle& v, const char* name) { return FindHinge(v, name); }
 
     size_t Actions() const { return physics->GetActiveSubspace()->GetActions().size(); }
+
+    // What a machine may leave behind: zone watchers, sounds and world actions.
+    struct Leftovers
+    {
+        size_t watchers, sounds, actions;
+        bool operator==(const Leftovers&) const = default;
+    };
+    Leftovers CountLeftovers()
+    {
+        return {physics->GetPhantomHandler()->GetWatcherCount(), Sounds().GetSoundCount(), Actions()};
+    }
+
+    // The scooper record of a machine whose scoop is the node and body of that name, with the
+    // zone primitive of that name on it ("" for none); the numbers are the record's defaults.
+    static ScooperSetup ScooperOn(qwVehicle& v, const char* scoop, const char* zone)
+    {
+        ScooperSetup s;
+        s.renderObject = v.GetModel() ? v.GetModel()->FindByName(scoop) : nullptr;
+        s.scoopBody = v.FindBody(scoop);
+        s.scoopZone = s.scoopBody && *zone ? s.scoopBody->FindPrimitive(zone) : nullptr;
+        s.modelFile = v.GetModelFile();
+        EXPECT_NE(s.renderObject, nullptr) << scoop;
+        EXPECT_NE(s.scoopBody, nullptr) << scoop;
+        if (*zone)
+            EXPECT_NE(s.scoopZone, nullptr) << zone;
+        return s;
+    }
+
+    // How far the machine gets along its heading in that many frames with "W" held.
+    float DrivenWithW(qwVehicle& v, int frames)
+    {
+        const qwVector3 start = bftest::ChassisPosition(v);
+        const qwVector3 forward = bftest::Forward(v);
+        Key(v, kKeyW, true);
+        Frames(frames);
+        Key(v, kKeyW, false);
+        return Dot(bftest::ChassisPosition(v) - start, forward);
+    }
 
     // The outputs in order with their flags, and the wirings in order, each to the default bindings'
     // input of its section.
