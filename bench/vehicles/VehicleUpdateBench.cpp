@@ -6,7 +6,7 @@
 //
 // BM_KindUpdate/<kind> is one machine of the generated demo content driving a circle: one iteration
 // is its Update and the Update of the level objects it made (a crane's cable) after an untimed world
-// step. Reports each crane's over the sedan's; the aim is 2.0 or less.
+// step. Reports each crane's and the dump truck's over the sedan's; the aim is 2.0 or less.
 
 #include <chrono>
 #include <cstdio>
@@ -187,7 +187,7 @@ void BM_KindUpdate(benchmark::State& state, const char* kind)
     }
 }
 
-const char* const kKinds[] = {"Sedan", "CraneWreckingBall", "Cow", "CraneHook"};
+const char* const kKinds[] = {"Sedan", "CraneWreckingBall", "Cow", "CraneHook", "DumpTruck"};
 
 BENCHMARK(BM_VehicleUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
 BENCHMARK(BM_WorldStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
@@ -211,8 +211,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("ten vehicles' Update per frame / one world step of the same scene",
                         "BM_VehicleUpdate/iterations:600/repeats:5/manual_time",
                         "BM_WorldStep/iterations:600/repeats:5/manual_time", 0.2);
-    for (const char* kind : {kKinds[1], kKinds[2], kKinds[3]})
-        reporter.PrintRatio((std::string(kind) + "'s Update with its cable / the sedan's").c_str(),
+    for (const char* kind : {kKinds[1], kKinds[2], kKinds[3], kKinds[4]})
+        reporter.PrintRatio((std::string(kind) + "'s Update with what it made / the sedan's").c_str(),
                             std::string("BM_KindUpdate/") + kind + "/iterations:600/repeats:5/manual_time",
                             "BM_KindUpdate/Sedan/iterations:600/repeats:5/manual_time", 2.0);
     benchmark::Shutdown();
