@@ -22,8 +22,7 @@
 namespace vehicle_test {
 
 // Keys of the default bindings.
-inline constexpr int kKeyW = 17, kKeyS = 31, kKeyA = 30, kKeyD = 32, kNumpad9 = 73, kNumpad3 = 81, kNumpad0 = 82,
-                     kNumpad1 = 79, kNumpad2 = 80, kNumpad8 = 72;
+inline constexpr int kKeyW = 17, kKeyS = 31, kKeyA = 30, kNumpad9 = 73, kNumpad3 = 81;
 
 class MachineContentTest : public VehicleTest
 {
