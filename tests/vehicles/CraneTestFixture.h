@@ -1,9 +1,8 @@
 #pragma once
-// A jobsite for the crane tests: the generated demo content in the working folder, the kinds
-// registered, the program-wide crane state put back to its start, an object finder over the
-// test's own objects, frames run the way the level runs them (the world steps, then every vehicle
-// and every object handed to the level updates), and small writers: a hookable load and a copy of
-// a generated crane with one named part renamed away.
+// A jobsite for the crane tests: the machines' generated content, the program-wide crane state put
+// back to its start, an object finder over the test's own objects, frames run the way the level
+// runs them (the world steps, then every vehicle and every object handed to the level updates),
+// and a writer of hookable loads.
 
 #include <algorithm>
 #include <cstring>
@@ -20,8 +19,7 @@
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "services/base/qwRandom.h"
-#include "tests/support/RunTool.h"
-#include "tests/vehicles/VehicleTestFixture.h"
+#include "tests/vehicles/MachineContentFixture.h"
 #include "tools/content/ModelBuilder.h"
 #include "vehicles/Cable.h"
 #include "vehicles/Crane.h"
@@ -38,25 +36,14 @@ constexpr int kExtendKey = 72, kRetractKey = 80, kRaiseArmKey = 71, kLowerArmKey
 
 inline const char* const kWreckingBallModel = "Resources/CraneWreckingBall/CraneWreckingBall.qmf";
 
-class CraneTest : public VehicleTest
+class CraneTest : public MachineContentTest
 {
 protected:
-    // The content is generated once per run and copied into each test's folder, where a test may
-    // change it.
-    static const std::filesystem::path* GeneratedContent()
-    {
-        static bftest::TempDir folder;
-        static const bool made = bftest::RunTool("BF_VEHICLE_CONTENT", {folder.Str()}).status == 0;
-        return made ? &folder.Path() : nullptr;
-    }
-
     void SetUp() override
     {
-        const std::filesystem::path* content = GeneratedContent();
-        ASSERT_NE(content, nullptr);
-        std::filesystem::copy(*content, dir.Path(), std::filesystem::copy_options::recursive);
-        VehicleTest::SetUp();
-        RegisterVehicleKinds();
+        MachineContentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Crane::SetArmMotor({});
         CraneSpecialCow::SetSoundTimer(0.0f);
         SeedRandom(12345);
@@ -77,7 +64,7 @@ protected:
         Physics::SetObjectFinder(nullptr);
         services.ReleaseObjects();
         loads.clear();
-        VehicleTest::TearDown();
+        MachineContentTest::TearDown();
     }
 
     // A kind by its factory name at (x, z), settled for a second; null when the factory made
@@ -109,25 +96,6 @@ protected:
         Key(v, key, true);
         Run(frames);
         Key(v, key, false);
-    }
-
-    // The generated crane model, its named part renamed byte for byte (the last letter becomes 'x'),
-    // so the crane is built without it.
-    void RenamePart(const char* model, const std::string& part)
-    {
-        std::ifstream in(dir.Path() / model, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        std::string renamed = part;
-        renamed.back() = 'x';
-        int count = 0;
-        for (std::size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1)) {
-            bytes.replace(at, part.size(), renamed);
-            ++count;
-        }
-        ASSERT_GT(count, 0) << part;
-        std::ofstream out(dir.Path() / model, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
     }
 
     // A load of 1 m cube "load_sim" of that mass (0 for a fixed one) whose origin is its centre,

@@ -190,7 +190,7 @@ TEST_F(DumpTruckTest, ResetControlsStopsTheBedAndKeepsTheBedTotal)
 
 TEST_F(DumpTruckTest, AModelWithoutATailgateHingeStillTipsItsBed)
 {
-    RenameInModel(kModel, "tailgate_hinge", "tailgate_hingX");
+    RenamePart(kModel, "tailgate_hinge");
     DumpTruck* v = Truck();
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(Hinge(*v, "tailgate_hinge"), nullptr);
@@ -202,7 +202,7 @@ TEST_F(DumpTruckTest, AModelWithoutATailgateHingeStillTipsItsBed)
 
 TEST_F(DumpTruckTest, AModelWithoutABedHingeIgnoresTheBedKeys)
 {
-    RenameInModel(kModel, "bed_hinge", "bed_hingX");
+    RenamePart(kModel, "bed_hinge");
     DumpTruck* v = Truck();
     ASSERT_NE(v, nullptr);
     Key(*v, kNumpad9, true);

@@ -321,7 +321,6 @@ struct MissingPart
 {
     const LoaderKind* kind;
     const char* name;
-    const char* renamed;
 };
 
 void PrintTo(const MissingPart& m, std::ostream* os)
@@ -335,7 +334,7 @@ class UnarticulatedLoaderTest : public MachineContentTest, public ::testing::Wit
 
 TEST_P(UnarticulatedLoaderTest, IsMadeWithoutTheFoldAndRunsEveryCommand)
 {
-    RenameInModel(GetParam().kind->model, GetParam().name, GetParam().renamed);
+    RenamePart(GetParam().kind->model, GetParam().name);
     FrontEndLoader* v = Machine<FrontEndLoader>(GetParam().kind->name, 0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->GetFrontHinge(), nullptr);
@@ -361,13 +360,13 @@ TEST_P(UnarticulatedLoaderTest, IsMadeWithoutTheFoldAndRunsEveryCommand)
 }
 
 const MissingPart kMissingParts[] = {
-    {&kScoop, "front_sim", "front_six"}, {&kScoop, "wheel1_sim", "wheel1_six"}, {&kScoop, "front_hinge", "front_hingX"},
-    {&kFork, "front_sim", "front_six"},  {&kFork, "wheel1_sim", "wheel1_six"},  {&kFork, "front_hinge", "front_hingX"},
+    {&kScoop, "front_sim"}, {&kScoop, "wheel1_sim"}, {&kScoop, "front_hinge"},
+    {&kFork, "front_sim"},  {&kFork, "wheel1_sim"},  {&kFork, "front_hinge"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Parts, UnarticulatedLoaderTest, ::testing::ValuesIn(kMissingParts),
                          [](const ::testing::TestParamInfo<MissingPart>& info) {
-                             return std::string(info.param.kind->name) + "_" + info.param.renamed;
+                             return std::string(info.param.kind->name) + "_" + info.param.name;
                          });
 
 } // namespace

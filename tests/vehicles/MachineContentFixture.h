@@ -1,9 +1,10 @@
 #pragma once
 // The machines on the generated demo content: the content generator writes every model, parameter
-// file and sound into the test's working folder, and the machine is made from them by name. A
-// part can be taken out of a generated model by renaming it throughout the file.
+// file and sound once per run, each test works on its own copy, and the machine is made from them
+// by name. A part can be taken out of a generated model by renaming it throughout the file.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,33 +28,41 @@ inline constexpr int kKeyW = 17, kKeyS = 31, kKeyA = 30, kNumpad9 = 73, kNumpad3
 class MachineContentTest : public VehicleTest
 {
 protected:
+    // The content is generated once per run and copied into each test's folder, where a test may
+    // change it.
+    static const std::filesystem::path* GeneratedContent()
+    {
+        static bftest::TempDir folder;
+        static const bool made = bftest::RunTool("BF_VEHICLE_CONTENT", {folder.Str()}).status == 0;
+        return made ? &folder.Path() : nullptr;
+    }
+
     void SetUp() override
     {
-        ASSERT_EQ(bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status, 0);
+        const std::filesystem::path* content = GeneratedContent();
+        ASSERT_NE(content, nullptr);
+        std::filesystem::copy(*content, dir.Path(), std::filesystem::copy_options::recursive);
         VehicleTest::SetUp();
         RegisterVehicleKinds();
     }
 
-    // Every occurrence of a part's name in the model file becomes another name of the same length,
-    // so the model loads as before without that part.
-    void RenameInModel(const std::string& model, const std::string& from, const std::string& to)
+    // The generated model with its named part renamed byte for byte (the last letter becomes 'x'),
+    // so the machine is built without it.
+    void RenamePart(const char* model, const std::string& part)
     {
-        ASSERT_EQ(from.size(), to.size());
-        const std::string path = (dir.Path() / model).string();
-        std::string bytes;
-        {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        std::ifstream in(dir.Path() / model, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::string renamed = part;
+        renamed.back() = 'x';
         int count = 0;
-        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
-            bytes.replace(at, from.size(), to);
+        for (std::size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1)) {
+            bytes.replace(at, part.size(), renamed);
             ++count;
         }
-        ASSERT_GT(count, 0) << from << " is not in " << model;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        ASSERT_GT(count, 0) << part;
+        std::ofstream out(dir.Path() / model, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
-        ASSERT_TRUE(out.good());
     }
 
     // The kind made by name at the origin on flat ground, settled for a second; null when the
