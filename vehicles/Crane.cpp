@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.h"
 #include "services/control/qwOutput.h"
 #include "vehicles/Cable.h"
+#include "vehicles/MachineParts.h"
 #include "vehicles/VehicleWorldServices.h"
 
 namespace {
@@ -113,7 +114,7 @@ std::vector<kit::Primitive*> Crane::OutriggerPrimitives(int index) const
 
 HingeController* Crane::FindHinge(std::string_view name) const
 {
-    return dynamic_cast<HingeController*>(FindController(name));
+    return ::FindHinge(*this, name);
 }
 
 PrismaticController* Crane::FindSlide() const
@@ -183,13 +184,7 @@ bool Crane::DisengageHook(bool on, int amount)
 
 void Crane::LoopWhile(bool on, const SoundWizard::SWHandle& sound) const
 {
-    SoundWizard* sounds = SoundWizard::GetInstance();
-    if (!sounds)
-        return;
-    if (on && IsSoundOn())
-        sounds->LoopSound(sound, 0);
-    else
-        sounds->StopSound(sound);
+    RunPartSound(sound, on, IsSoundOn());
 }
 
 // ---- Handlers ----
@@ -244,15 +239,7 @@ bool Crane::RotateCab(bool on, int amount)
 
 bool Crane::MoveOutriggers(bool on, int amount)
 {
-    SoundWizard* sounds = SoundWizard::GetInstance();
-    if (on && IsSoundOn()) {
-        if (sounds)
-            sounds->LoopSound(outriggerSound_, 0);
-    } else if (sounds) {
-        // The stop clunk is heard whatever the vehicle's sound switch says.
-        sounds->StopSound(outriggerSound_);
-        sounds->PlaySound(outriggerStopSound_, false, 0);
-    }
+    RunPartSoundWithStop(outriggerSound_, outriggerStopSound_, on, IsSoundOn());
     HingeController* legs[kOutriggers];
     for (int i = 0; i < kOutriggers; ++i)
         if (!(legs[i] = FindHinge(OutriggerName(i + 1))))
@@ -342,15 +329,7 @@ void Crane::DampBody(kit::RigidBody* body)
 
 int Crane::GetArmStatus()
 {
-    const HingeController* arm = FindHinge("Arm_Hinge");
-    if (!arm)
-        return 0;
-    float lower = 0.0f, upper = 0.0f;
-    arm->GetLimits(lower, upper);
-    const float angle = arm->GetAngle();
-    if (angle + 2.0f * arm->GetTolerance() >= upper)
-        return 1;
-    return angle < 0.0f ? -1 : 0;
+    return HingeArmStatus(FindHinge("Arm_Hinge"));
 }
 
 int Crane::GetExtenderStatus()
@@ -383,16 +362,7 @@ int Crane::GetCableStatus()
 
 int Crane::GetOutriggerStatus()
 {
-    const HingeController* leg = FindHinge(OutriggerName(1));
-    if (!leg)
-        return 0;
-    float lower = 0.0f, upper = 0.0f;
-    leg->GetLimits(lower, upper);
-    const float angle = leg->GetAngle();
-    const float t = leg->GetTolerance();
-    if (angle + 2.0f * t >= upper)
-        return 1;
-    return angle - 2.0f * t <= lower ? -1 : 0;
+    return HingeRangeStatus(FindHinge(OutriggerName(1)));
 }
 
 qwVector3 Crane::GetCameraPoint()

@@ -132,14 +132,7 @@ bool DumpTruck::Throttle(bool on, int amount)
 
 bool DumpTruck::MoveBed(bool on, int amount)
 {
-    SoundWizard* sounds = SoundWizard::GetInstance();
-    if (on && IsSoundOn()) {
-        if (sounds)
-            sounds->LoopSound(bedLoopSound_, 0);
-    } else if (sounds) {
-        sounds->StopSound(bedLoopSound_);
-        sounds->PlaySound(bedStopSound_, false, 0);
-    }
+    RunPartSoundWithStop(bedLoopSound_, bedStopSound_, on, IsSoundOn());
     bedTotal_ += on ? amount : -amount;
     DriveBed(bedTotal_);
     return true;

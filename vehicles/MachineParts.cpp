@@ -59,6 +59,14 @@ void RunPartSound(const SoundWizard::SWHandle& sound, bool on, bool soundOn)
         sounds->StopSound(sound);
 }
 
+void RunPartSoundWithStop(const SoundWizard::SWHandle& loop, const SoundWizard::SWHandle& stop, bool on, bool soundOn)
+{
+    RunPartSound(loop, on, soundOn);
+    if (!(on && soundOn))
+        if (SoundWizard* sounds = SoundWizard::GetInstance())
+            sounds->PlaySound(stop, false, 0);
+}
+
 void PlacePartSounds(std::initializer_list<const SoundWizard::SWHandle*> handles, const qwVector3& at)
 {
     if (SoundWizard* sounds = SoundWizard::GetInstance())

@@ -29,6 +29,9 @@ void DriveHinge(HingeController* hinge, float speed, float gainFactor, int drive
 // A part's running sound: looped while its control is on and the vehicle's sounds are on, stopped
 // otherwise.
 void RunPartSound(const SoundWizard::SWHandle& sound, bool on, bool soundOn);
+// The same, and whenever the loop is not started the part's stop sound plays once, even with the
+// vehicle's sounds off: the clunk of a part coming to rest.
+void RunPartSoundWithStop(const SoundWizard::SWHandle& loop, const SoundWizard::SWHandle& stop, bool on, bool soundOn);
 // Moves the sounds to the point.
 void PlacePartSounds(std::initializer_list<const SoundWizard::SWHandle*> sounds, const qwVector3& at);
 void StopPartSounds(std::initializer_list<const SoundWizard::SWHandle*> sounds);
