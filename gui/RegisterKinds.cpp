@@ -22,6 +22,7 @@
 #include "gui/widgets/guiSlider.h"
 #include "gui/widgets/guiSplitFrame.h"
 #include "gui/widgets/guiTextBox.h"
+#include "gui/widgets/guiTreeView.h"
 #include "gui/windows/guiWindow.h"
 
 namespace gui {
@@ -70,6 +71,8 @@ void RegisterKinds()
     RegisterCreator(grid);
     static const guiKindCreator<guiListBox> listBox;
     RegisterCreator(listBox);
+    static const guiKindCreator<guiTreeView> treeView;
+    RegisterCreator(treeView);
 }
 
 } // namespace gui

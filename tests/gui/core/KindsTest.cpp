@@ -153,7 +153,8 @@ TEST(GuiFactory, CreateDefaultBuildsTheKindAtPositionAndSize)
     EXPECT_EQ(static_cast<guiWindow*>(window.Get())->GetAlignment(), 9);
     EXPECT_EQ(window->GetSize(), guiCoord(70, 80));
     EXPECT_EQ(window->GetWindow(), window.Get());
-    EXPECT_EQ(gui::CreateDefault(gui::kinds::TreeView(), guiCoord(), guiCoord()), nullptr);
+    // The scrollable is only a base: it has no creator.
+    EXPECT_EQ(gui::CreateDefault(gui::kinds::Scrollable(), guiCoord(), guiCoord()), nullptr);
 }
 
 } // namespace

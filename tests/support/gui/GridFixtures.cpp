@@ -3,6 +3,7 @@
 #include "gui/layout/guiLayout.h"
 #include "gui/widgets/guiGrid.h"
 #include "gui/widgets/guiListBox.h"
+#include "gui/widgets/guiTreeView.h"
 #include "gui/windows/guiWindow.h"
 
 namespace bftest {
@@ -40,6 +41,13 @@ std::string Write(gui::LayoutForm form)
     list->SetItemParams(item);
     list->AddItem("not saved");
     window.AddChild(list);
+
+    auto* tree = new guiTreeView(guiCoord(220, 150), guiCoord(150, 120));
+    tree->SetName("tree");
+    guiTextParams label;
+    label._Text = "not saved either";
+    tree->AddItem(nullptr, label);
+    window.AddChild(tree);
     return gui::WriteLayout(window, form);
 }
 

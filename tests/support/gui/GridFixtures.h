@@ -1,7 +1,7 @@
 #pragma once
 // Layout fixtures of the grid kinds, written by the GUI's own writers, so they are canonical: a
 // window holding a grid of two columns with its own widths, colours and bars, and a grid that has
-// no columns at all, and a list box with its own text colour and font.
+// no columns at all, a list box with its own text colour and font, and a tree view.
 
 #include <cstdint>
 #include <string>

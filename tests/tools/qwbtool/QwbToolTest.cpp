@@ -107,7 +107,8 @@ TEST_F(QwbTool, TheGridKindsConvertByteIdenticallyBothWays)
     EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::GridKindsBinary()));
     ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
     EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::GridKindsText());
-    for (const char* kind : {"[Grid]", "ColWidths 120 17 80 17", "Highlight 101", "PermScrolls true", "[ListBox]"})
+    for (const char* kind :
+         {"[Grid]", "ColWidths 120 17 80 17", "Highlight 101", "PermScrolls true", "[ListBox]", "[TreeView]"})
         EXPECT_NE(bftest::GridKindsText().find(kind), std::string::npos) << kind;
 }
 

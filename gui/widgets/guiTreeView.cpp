@@ -1,0 +1,149 @@
+#include "gui/widgets/guiTreeView.h"
+
+#include "gui/drawing/guiText.h"
+
+#include <algorithm>
+
+namespace {
+
+guiImageParams Icon(const char* file, float alpha)
+{
+    guiImageParams params;
+    params._Filename = file;
+    params._Size = guiCoord(9, 9);
+    params._ForeColor = qwColor(1.0f, 1.0f, 1.0f, alpha);
+    return params;
+}
+
+// The grid part of a new tree: one row of 18 and one column of 100.
+guiGridParams TreeParams()
+{
+    guiGridParams params;
+    params._RowHeight = guiCoord(0, 18);
+    params._ColumnWidths = {guiCoord(100, 0)};
+    return params;
+}
+
+} // namespace
+
+guiTreeView::guiTreeView(const guiCoord& position, const guiCoord& size) : guiGrid(TreeParams())
+{
+    SetPosition(position);
+    SetSize(size);
+    const std::int32_t width[] = {ToPixels(GetSize()).x};
+    Reset(1, kShownRowHeight, 1, width);
+    m_Icons[kSpacerIcon] = Icon("", 0.0f);
+    m_Icons[kExpandedIcon] = Icon("Icon_Minus.tga", 1.0f);
+    m_Icons[kCollapsedIcon] = Icon("Icon_Plus.tga", 1.0f);
+    AddEventHandler(guiWidgetEvent::EVENT_DOUBLE_CLICK, [this](const guiWidgetEvent&) { return OnDoubleClick(); });
+}
+
+guiTreeView::guiTreeView(gui::TextReader& in) : guiGrid(FromStream{})
+{
+    ReadText(in);
+}
+
+guiTreeView::guiTreeView(gui::BinaryReader& in) : guiGrid(FromStream{})
+{
+    ReadBinary(in);
+}
+
+guiTreeView::~guiTreeView()
+{
+    m_Items.clear();
+}
+
+void guiTreeView::Clear(bool)
+{
+    guiGrid::Clear(false);
+    m_Items.clear();
+    m_ItemCount = 0;
+    m_Root.ChildCount = 0;
+}
+
+guiTreeView::Item* guiTreeView::AddItem(Item* parent, const guiTextParams& text, std::any data)
+{
+    Item* owner = parent ? parent : &m_Root;
+    const std::int32_t row = m_ItemCount;
+    const qwRefPtr<guiGlyph> glyph(new guiGlyph());
+    SetCell(row, 0, glyph.Get());
+    if (GetCell(row, 0) != glyph.Get())
+        return nullptr;
+    auto item = std::make_unique<Item>();
+    item->Parent = owner;
+    item->Depth = owner->Depth + 1;
+    item->Row = row;
+    item->Data = std::move(data);
+    item->Text = text;
+    item->CellGlyph = item->RowGlyph = glyph.Get();
+    ++owner->ChildCount;
+    Item* added = item.get();
+    m_Items.push_back(std::move(item));
+    SetCellData(row, 0, added);
+    ++m_ItemCount;
+    RebuildRow(*added);
+    if (owner != &m_Root)
+        RebuildRow(*owner);
+    return added;
+}
+
+void guiTreeView::RebuildRow(Item& item)
+{
+    guiGlyph* row = item.RowGlyph;
+    if (!row)
+        return;
+    while (row->GetChildCount() > 0)
+        row->RemoveChild(row->GetChild(0));
+    auto* label = new guiText(item.Text);
+    const gui::Rect r = label->GetLocalRect();
+    row->SetPosition(guiCoord(static_cast<float>(item.Depth * 10 - 10), static_cast<float>(-r.top)));
+    const std::int32_t key = item.ChildCount == 0 ? kSpacerIcon : (item.Expanded ? kExpandedIcon : kCollapsedIcon);
+    for (const std::int32_t k : {key, item.IconKey}) {
+        const auto it = m_Icons.find(k);
+        if (it == m_Icons.end())
+            continue;
+        guiGlyph* icon = it->second.CreateGlyph();
+        if (!icon)
+            continue;
+        row->AddChild(icon);
+        const std::int32_t w = icon->ToPixels(icon->GetSize()).x;
+        icon->SetPosition(guiCoord(0.0f, static_cast<float>(r.top + (kShownRowHeight - w) * 0.5)));
+    }
+    row->AddChild(label);
+    if (item.ExtraGlyph)
+        row->AddChild(item.ExtraGlyph.Get());
+    row->CreateDeviceObjectsPass();
+    row->SetDirty(true);
+}
+
+void guiTreeView::SetChildrenVisible(Item& parent, bool show)
+{
+    // The root has no row of its own and is always shown.
+    const bool parentShown = !parent.CellGlyph || parent.CellGlyph->IsVisible();
+    const bool visible = parentShown && parent.Expanded && show;
+    for (const std::unique_ptr<Item>& item : m_Items) {
+        if (item->Parent != &parent)
+            continue;
+        if (item->CellGlyph)
+            item->CellGlyph->SetVisible(visible);
+        SetRowHeight(item->Row, visible ? kShownRowHeight : 0);
+        SetChildrenVisible(*item, show);
+    }
+}
+
+bool guiTreeView::OnDoubleClick()
+{
+    const std::any data = GetSelectedData();
+    Item* const* found = std::any_cast<Item*>(&data);
+    if (!found)
+        return true;
+    Item* item = *found;
+    const bool ours =
+        std::any_of(m_Items.begin(), m_Items.end(), [item](const std::unique_ptr<Item>& p) { return p.get() == item; });
+    if (!ours)
+        return true;
+    item->Expanded = !item->Expanded;
+    SetChildrenVisible(*item, item->Expanded);
+    RebuildRow(*item);
+    return true;
+}
