@@ -45,6 +45,7 @@ guiText::guiText(const guiTextParams& params)
     m_Color = params._ForeColor;
     SetText(params._Text);
     m_Font = params._Font;
+    m_RectStale = true;
     InitMaterial();
 }
 
@@ -90,12 +91,14 @@ void guiText::SetText(const std::string& text)
         SetCapacity(static_cast<std::int32_t>(std::min<std::size_t>(text.size() * 2, kMaxCapacity)));
     m_Text = text;
     m_UnitsKnown = false;
+    m_RectStale = true;
     SetDirty(true);
 }
 
 void guiText::SetFont(const std::string& name)
 {
     m_Font = name;
+    m_RectStale = true;
     InitMaterial();
     SetDirty(true);
 }
@@ -109,6 +112,7 @@ void guiText::SetColor(const qwColor& color)
 void guiText::SetCapacity(std::int32_t capacity)
 {
     capacity = std::clamp(capacity, 0, kMaxCapacity);
+    m_RectStale = true;
     if (m_DeviceReady) {
         m_Storage.Release();
         m_Capacity = capacity;
@@ -124,6 +128,7 @@ void guiText::RestoreDeviceObjects()
     const auto quads = static_cast<std::uint32_t>(m_Capacity);
     m_Storage.Resize(quads * 4, quads * 6);
     m_Storage.Allocate();
+    m_RectStale = true;
 }
 
 void guiText::InvalidateDeviceObjects()
@@ -313,8 +318,15 @@ guiCoord guiText::GetSize() const
 
 gui::Rect guiText::GetLocalRect() const
 {
-    const qwFont* font = qwFontRegistry::GetFont(m_Font);
-    return {0, font ? font->topOffset : 0, Measure(m_Text).right, font ? font->descent : 0};
+    // Asked several times a frame for every text (its clip, a grid laying out each of its cells);
+    // measured again only after the text, font name or capacity changed or the device objects
+    // were made again (the fonts may have been loaded or replaced meanwhile).
+    if (m_RectStale) {
+        const qwFont* font = qwFontRegistry::GetFont(m_Font);
+        m_LocalRect = {0, font ? font->topOffset : 0, Measure(m_Text).right, font ? font->descent : 0};
+        m_RectStale = false;
+    }
+    return m_LocalRect;
 }
 
 int guiText::GetCharIndexAt(gui::Point point) const
@@ -437,6 +449,7 @@ void guiText::ReadText(gui::TextReader& in)
     m_Color = params._ForeColor;
     SetText(params._Text);
     m_Font = params._Font;
+    m_RectStale = true;
     guiGlyph::ReadText(in);
 }
 
@@ -454,6 +467,7 @@ void guiText::ReadBinary(gui::BinaryReader& in)
     m_Color = params._ForeColor;
     SetText(params._Text);
     m_Font = params._Font;
+    m_RectStale = true;
     guiGlyph::ReadBinary(in);
 }
 

@@ -129,4 +129,8 @@ private:
     std::vector<QuadRect> m_Quads; // the drawn quads, for hit tests
     mutable std::vector<std::pair<std::size_t, std::size_t>> m_Units;
     mutable bool m_UnitsKnown = false;
+    // GetLocalRect's last answer, and whether it must be measured again: every change of the
+    // text, font name or capacity and every making of the device objects sets it.
+    mutable gui::Rect m_LocalRect;
+    mutable bool m_RectStale = true;
 };

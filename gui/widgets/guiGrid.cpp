@@ -808,8 +808,11 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
     gui::Point origin{Add(corner.x, inset), Add(corner.y, inset)};
     const std::int64_t margin = static_cast<std::int64_t>(m_BorderWidth) + 2 * static_cast<std::int64_t>(m_BufferWidth);
     const gui::Point avail{Pixels(width - margin), Pixels(height - margin)};
-    if (glyph->ToPixels(glyph->GetSize()) != avail)
-        glyph->SetSize(PixelCoord(avail));
+    // Every cell is laid out every frame: the stored coordinate is compared first, and resolved
+    // only when it is not already those pixels.
+    const guiCoord size = PixelCoord(avail);
+    if (glyph->GetSize() != size && glyph->ToPixels(glyph->GetSize()) != avail)
+        glyph->SetSize(size);
     const gui::Rect r = glyph->GetLocalRect();
     const std::int64_t gw = static_cast<std::int64_t>(r.right) - r.left;
     const std::int64_t gh = static_cast<std::int64_t>(r.bottom) - r.top;
@@ -828,13 +831,16 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
         origin.x = Pixels(origin.x - static_cast<std::int64_t>(gui::ToPixelInt(r.left - (avail.x - gw) * 0.5)));
     else if (align & 4)
         origin.x = Pixels(origin.x - (gw + r.left - avail.x));
-    if (glyph->ToPixels(glyph->GetPosition()) != origin) {
-        glyph->SetPosition(PixelCoord(origin));
+    const guiCoord position = PixelCoord(origin);
+    if (glyph->GetPosition() != position && glyph->ToPixels(glyph->GetPosition()) != origin) {
+        glyph->SetPosition(position);
         glyph->SetDirty(true);
     }
     const gui::Rect placed{Add(r.left, origin.x), Add(r.top, origin.y), Add(r.right, origin.x),
                            Add(r.bottom, origin.y)};
-    glyph->SetCulled(gui::Intersect(placed, {0, 0, gridSize.x, gridSize.y}).IsEmpty());
+    const bool meets = placed.left < placed.right && placed.top < placed.bottom && placed.left < gridSize.x &&
+                       placed.right > 0 && placed.top < gridSize.y && placed.bottom > 0;
+    glyph->SetCulled(!meets);
 }
 
 void guiGrid::BeginUpdate(gui::UpdateContext& context)
