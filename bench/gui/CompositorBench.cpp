@@ -12,7 +12,6 @@
 #include "bench/gui/GuiBenchRig.h"
 #include "bench/support/RatioReporter.h"
 #include "gui/widgets/guiDisplayBox.h"
-#include "platform/gfx/null/NullFactory.h"
 
 namespace {
 
@@ -117,25 +116,14 @@ bool SameWork()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    bfbench::RatioReporter reporter;
-    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-    if (!g_rig.StartGui(g_host) || !SameWork()) {
-        std::fprintf(stderr, "null device: set-up failed\n");
-        return 1;
-    }
-    Register();
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_rig.StopGui();
-    gfx::InstallBackend({});
-
-    // Each case's best repetition, by its full name.
-    const auto name = [](const char* base) { return std::string(base) + "/repeats:5"; };
-    reporter.PrintRatio("limit 200: 2,000th append / 200th", name("Limit200/Append2000"), name("Limit200/Append200"),
-                        1.5);
-    if (const double ratio = reporter.Ratio(name("NoLimit/Append2000"), name("NoLimit/Append100")); ratio > 0)
-        std::printf("no limit: 2,000th append / 100th: %.3f\n", ratio);
-    reporter.PrintRatio("SetDisplay: 10 KB / 1 KB", name("SetDisplay/10KB"), name("SetDisplay/1KB"), 12.0);
-    benchmark::Shutdown();
-    return 0;
+    return bfbench::RunRatioBenchmarks(
+        argc, argv, g_rig, g_host, SameWork, Register, [](const bfbench::RatioReporter& r) {
+            // Each case's best repetition, by its full name.
+            const auto name = [](const char* base) { return std::string(base) + "/repeats:5"; };
+            r.PrintRatio("limit 200: 2,000th append / 200th", name("Limit200/Append2000"), name("Limit200/Append200"),
+                         1.5);
+            if (const double ratio = r.Ratio(name("NoLimit/Append2000"), name("NoLimit/Append100")); ratio > 0)
+                std::printf("no limit: 2,000th append / 100th: %.3f\n", ratio);
+            r.PrintRatio("SetDisplay: 10 KB / 1 KB", name("SetDisplay/10KB"), name("SetDisplay/1KB"), 12.0);
+        });
 }

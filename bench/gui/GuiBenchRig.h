@@ -3,13 +3,20 @@
 // application's fonts and its call log off, a GUI manager and one full-screen window, taken down
 // in the renderer's order.
 
+#include <cstdio>
+#include <functional>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/RatioReporter.h"
 
 #include "gui/core/guiUpdateContext.h"
 #include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/null/NullFactory.h"
 #include "render/fonts/qwFont.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/textures/qwTexturePage.h"
@@ -71,5 +78,26 @@ struct GuiBenchRig
         window->Draw();
     }
 };
+
+// The main of a null-device benchmark that ends with ratios: the running GUI, a check that the
+// compared cases do equal work, the cases, the GUI taken down, then the ratios.
+inline int RunRatioBenchmarks(int argc, char** argv, GuiBenchRig& rig, gfx::WindowHost& host, bool (*sameWork)(),
+                              void (*registerCases)(), const std::function<void(const RatioReporter&)>& ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+    if (!rig.StartGui(host) || !sameWork()) {
+        std::fprintf(stderr, "null device: set-up failed\n");
+        return 1;
+    }
+    registerCases();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    rig.StopGui();
+    gfx::InstallBackend({});
+    ratios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace bfbench

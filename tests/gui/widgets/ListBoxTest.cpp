@@ -11,6 +11,7 @@
 #include "tests/gui/layout/LayoutTestUtil.h"
 #include "tests/support/gui/GridFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
+#include "tests/support/heap/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,21 @@ TEST_F(ListBoxTest, AnItemWhoseRowCannotBeMadeIsNotAdded)
     EXPECT_EQ(list->AddItem("d"), -1);
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetChildCount(), children);
+}
+
+TEST_F(ListBoxTest, ASteadyFrameOfAThousandItemsAllocatesNothing)
+{
+    guiListBox* list = AddList({});
+    for (int i = 0; i < 1000; ++i)
+        list->AddItem("item " + std::to_string(i), i);
+    list->ApplyVerticalPosition(0.5f);
+    scene.Log().SetEnabled(false);
+    scene.RunFrames(3);
+    EXPECT_FALSE(list->GetCell(500, 0)->IsCulled());
+    EXPECT_TRUE(list->GetCell(0, 0)->IsCulled());
+    bftest::HeapCounter::Start();
+    scene.RunFrames(3);
+    EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
 }
 
 TEST(ListBoxRecord, AnOldRecordReadsTheColourAndThenTheGridsRows)
