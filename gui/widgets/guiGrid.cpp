@@ -65,6 +65,14 @@ guiGrid::guiGrid(FromStream) : guiGrid(guiCoord(0, 0), guiCoord(0, 0))
     RemoveChild(m_HighlightBar);
 }
 
+guiGridParams guiGrid::ListParams()
+{
+    guiGridParams params;
+    params._RowHeight = guiCoord(0, 18);
+    params._ColumnWidths = {guiCoord(100, 0)};
+    return params;
+}
+
 guiGrid::guiGrid(gui::TextReader& in)
 {
     ReadText(in);

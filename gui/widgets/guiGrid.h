@@ -157,6 +157,8 @@ protected:
     {
     };
     explicit guiGrid(FromStream);
+    // The grid part of a new list box or tree view: one row of 18 and one column of 100.
+    static guiGridParams ListParams();
 
     // The arrow keys (control-key flag, 37 to 40) with a selection; true when taken.
     bool HandleArrowKey(const guiMsgKey& key, bool notify);

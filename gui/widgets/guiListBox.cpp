@@ -7,19 +7,6 @@
 #include "gui/layout/TextReader.h"
 #include "services/base/IRefCountable.h"
 
-namespace {
-
-// The grid part of a new list: one row of 18 and one column of 100.
-guiGridParams ListParams()
-{
-    guiGridParams params;
-    params._RowHeight = guiCoord(0, 18);
-    params._ColumnWidths = {guiCoord(100, 0)};
-    return params;
-}
-
-} // namespace
-
 guiListBox::guiListBox(const guiCoord& position, const guiCoord& size) : guiGrid(ListParams())
 {
     SetPosition(position);

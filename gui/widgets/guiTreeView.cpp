@@ -15,18 +15,9 @@ guiImageParams Icon(const char* file, float alpha)
     return params;
 }
 
-// The grid part of a new tree: one row of 18 and one column of 100.
-guiGridParams TreeParams()
-{
-    guiGridParams params;
-    params._RowHeight = guiCoord(0, 18);
-    params._ColumnWidths = {guiCoord(100, 0)};
-    return params;
-}
-
 } // namespace
 
-guiTreeView::guiTreeView(const guiCoord& position, const guiCoord& size) : guiGrid(TreeParams())
+guiTreeView::guiTreeView(const guiCoord& position, const guiCoord& size) : guiGrid(ListParams())
 {
     SetPosition(position);
     SetSize(size);

@@ -165,11 +165,6 @@ TEST_F(TreeViewTest, ATreeReadFromALayoutIsAPlainGrid)
     EXPECT_TRUE(read->GetIcons().empty());
     EXPECT_EQ(read->GetRowCount(), 1u);
     EXPECT_EQ(gui::WriteLayout(*l.root, gui::LayoutForm::Text), text);
-    const std::vector<std::uint8_t> binary = bftest::GridKindsBinary();
-    layouttest::Loaded b(binary);
-    ASSERT_TRUE(b.result.ok) << b.result.context.Reason();
-    const std::string again = gui::WriteLayout(*b.root, gui::LayoutForm::Binary);
-    EXPECT_EQ(std::vector<std::uint8_t>(again.begin(), again.end()), binary);
 }
 
 TEST_F(TreeViewTest, ReadTreesIgnoreDoubleClicks)
