@@ -2,10 +2,12 @@
 // library drops the files nobody references, so the registration is made here as well, from a
 // function the application calls.
 
+#include "vehicles/Bulldozer.h"
 #include "vehicles/CraneHook.h"
 #include "vehicles/CraneSpecialCow.h"
 #include "vehicles/CraneWreckingBall.h"
 #include "vehicles/DumpTruck.h"
+#include "vehicles/Excavator.h"
 #include "vehicles/FlatbedTruck.h"
 #include "vehicles/FrontEndLoaderFork.h"
 #include "vehicles/FrontEndLoaderScoop.h"
@@ -23,4 +25,6 @@ void RegisterVehicleKinds()
     RegisterVehicleCreator<DumpTruck>();
     RegisterVehicleCreator<FrontEndLoaderScoop>();
     RegisterVehicleCreator<FrontEndLoaderFork>();
+    RegisterVehicleCreator<Excavator>();
+    RegisterVehicleCreator<Bulldozer>();
 }
