@@ -4,6 +4,8 @@
 // cab camera; resets and teardown.
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <ostream>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Subspace.h"
 #include "platform/physics/vehicle/AngularDriving.h"
+#include "platform/physics/vehicle/DriverInput.h"
 #include "platform/physics/vehicle/TreadedVehicle.h"
 #include "services/base/qwTypeRecord.h"
 #include "tests/support/RunTool.h"
@@ -237,6 +240,53 @@ TEST_P(TrackedKindTest, DestroyingItLeavesNoSoundsOrActionsBehind)
     Frames(2);
     EXPECT_EQ(Sounds().GetSoundCount(), sounds);
     EXPECT_EQ(space->GetActions().size(), actions);
+}
+
+TEST_P(TrackedKindTest, TheDrivingCheckRunsItTenMetresInTenSeconds)
+{
+    const bftest::ToolRun run =
+        bftest::RunTool("BF_DRIVE_CHECK", {"--kind", GetParam().name, "--root", dir.Str(), "Throttle Up@0-10"});
+    ASSERT_EQ(run.status, 0);
+    std::stringstream lines(run.out);
+    std::string last;
+    for (std::string line; std::getline(lines, line);)
+        last = line;
+    float time = 0, x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(last.c_str(), "%f,%f,%f,%f", &time, &x, &y, &z), 4) << last;
+    EXPECT_FLOAT_EQ(time, 10.0f);
+    EXPECT_GE(std::hypot(x, z), 10.0f);
+}
+
+// A model with none of the kind's parts (no tracks, hinges or cab) and a wheeled car's parameters:
+// every command runs and changes nothing of the parts, the statuses are 0, and without a track drive
+// the steering goes to the driver input.
+TEST_P(TrackedKindTest, AModelWithoutItsPartsTakesEveryCommand)
+{
+    const std::string name = GetParam().name;
+    bftest::WriteVehicleModel("Resources/" + name + "/" + name + ".qmf");
+    TrackedVehicle* v = MakeKind(name);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->GetTreads().empty());
+    EXPECT_EQ(v->GetTrackDriver(), nullptr);
+    for (int key : {kTiltUp, kTiltDown, kRaiseScoop, kLowerScoop, kRaiseArm, kLowerArm, kCabLeft, kCabRight, kW, kA})
+        Key(*v, key, true);
+    EXPECT_EQ(v->GetDriverInput()->steering, 1.0f);
+    Frames(60);
+    for (int key : {kTiltUp, kTiltDown, kRaiseScoop, kLowerScoop, kRaiseArm, kLowerArm, kCabLeft, kCabRight, kW, kA})
+        Key(*v, key, false);
+    Frames(2);
+    EXPECT_EQ(v->GetArmStatus(), 0);
+    EXPECT_EQ(v->GetScoopStatus(), 0);
+    EXPECT_EQ(v->GetExtenderStatus(), 0);
+    EXPECT_EQ(v->GetBladeStatus(), 0);
+    EXPECT_EQ(v->GetCabRotation(), 0.0f);
+    EXPECT_EQ(v->GetDriverInput()->steering, 0.0f);
+    v->ResetControls();
+    v->StopSounds();
+    if (name == "Excavator") {
+        EXPECT_EQ(v->GetCabBody(), nullptr);
+        EXPECT_EQ(v->GetCameraPoint(), v->GetCameraAttachPoint());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TrackedKindTest, ::testing::ValuesIn(kKinds),
