@@ -6,7 +6,8 @@
 //
 // BM_KindUpdate/<kind> is one machine of the generated demo content driving a circle: one iteration
 // is its Update and the Update of the level objects it made (a crane's cable) after an untimed world
-// step. Reports each crane's and the dump truck's over the sedan's; the aim is 2.0 or less.
+// step. Reports each crane's, the dump truck's and the excavator's over the sedan's; the aim is 2.0 or
+// less.
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/RatioReporter.h"
+#include "platform/gfx/CallLog.h"
+#include "platform/gfx/Device.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/audio/AudioWriter.h"
@@ -131,7 +134,9 @@ struct KindScene
 {
     explicit KindScene(const char* kind)
     {
-        bftest::NullGraphicsManager();
+        // The game keeps no device call log; the null device's would time its own bookkeeping of
+        // every buffer lock (the excavator's treads lock theirs each frame).
+        bftest::NullGraphicsManager()->GetDevice()->GetTestControl()->Log().SetEnabled(false);
         ok = bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status == 0;
         stage = std::make_unique<bftest::VehicleStage>(dir.Path(), services);
         terrain = std::make_unique<bftest::TerrainFixture>();
@@ -187,7 +192,7 @@ void BM_KindUpdate(benchmark::State& state, const char* kind)
     }
 }
 
-const char* const kKinds[] = {"Sedan", "CraneWreckingBall", "Cow", "CraneHook", "DumpTruck"};
+const char* const kKinds[] = {"Sedan", "CraneWreckingBall", "Cow", "CraneHook", "DumpTruck", "Excavator"};
 
 BENCHMARK(BM_VehicleUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
 BENCHMARK(BM_WorldStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
@@ -211,7 +216,7 @@ int main(int argc, char** argv)
     reporter.PrintRatio("ten vehicles' Update per frame / one world step of the same scene",
                         "BM_VehicleUpdate/iterations:600/repeats:5/manual_time",
                         "BM_WorldStep/iterations:600/repeats:5/manual_time", 0.2);
-    for (const char* kind : {kKinds[1], kKinds[2], kKinds[3], kKinds[4]})
+    for (const char* kind : {kKinds[1], kKinds[2], kKinds[3], kKinds[4], kKinds[5]})
         reporter.PrintRatio((std::string(kind) + "'s Update with what it made / the sedan's").c_str(),
                             std::string("BM_KindUpdate/") + kind + "/iterations:600/repeats:5/manual_time",
                             "BM_KindUpdate/Sedan/iterations:600/repeats:5/manual_time", 2.0);

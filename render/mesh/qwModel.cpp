@@ -96,6 +96,12 @@ void qwDynamicModel::OnCreate()
                             subset->name.c_str());
 }
 
+std::uint32_t qwDynamicModel::FirstTexCoordOffset(std::uint32_t fvf)
+{
+    // The first texture set follows the position, the normal and the colour.
+    return 12 + ((fvf & 0x010) ? 12 : 0) + ((fvf & 0x040) ? 4 : 0);
+}
+
 bool qwDynamicModel::Update(qwUpdateContext& ctx)
 {
     for (const auto& subset : subsets_)
@@ -108,46 +114,31 @@ void qwDynamicModel::ScrollSubset(qwMeshSubset& subset, float)
     qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
     if (!gm || !subset.vertexHandle)
         return;
-    const std::uint32_t fvf = gm->GetBufferPools().GetVertexFormat(subset.vertexHandle);
+    qwBufferPools& pools = gm->GetBufferPools();
+    const std::uint32_t fvf = pools.GetVertexFormat(subset.vertexHandle);
     qwMaterial& m = subset.material;
     if (!(fvf & 0x300) || (m.textureOffsetU == 0.0f && m.textureOffsetV == 0.0f))
         return;
     m.textureOffsetV += 0.001f;
-    OffsetTexCoords(subset, &m.textureOffsetU, m.textureOffsetV);
-}
-
-bool qwDynamicModel::OffsetTexCoords(qwMeshSubset& subset, const float* du, float dv)
-{
-    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
-    if (!gm || !subset.vertexHandle)
-        return false;
-    qwBufferPools& pools = gm->GetBufferPools();
-    const std::uint32_t fvf = pools.GetVertexFormat(subset.vertexHandle);
     const std::uint32_t stride = qwMesh::VertexSize(fvf);
-    // The first texture set follows the position, the normal and the colour.
-    const std::uint32_t uv = 12 + ((fvf & 0x010) ? 12 : 0) + ((fvf & 0x040) ? 4 : 0);
-    if (stride == 0 || !(fvf & 0x300) || pools.GetVertexFormat(subset.sourceVertexHandle) != fvf)
-        return false;
-    std::uint8_t* to = gm->LockVertices(subset.vertexHandle);
+    const std::uint32_t uv = FirstTexCoordOffset(fvf);
+    if (stride == 0 || pools.GetVertexFormat(subset.sourceVertexHandle) != fvf)
+        return;
+    std::uint8_t* to = pools.LockVertices(subset.vertexHandle);
     std::uint8_t* from = nullptr;
     std::uint16_t* indices = nullptr;
     const bool sources = subset.LockSourceBuffers(&from, &indices);
     if (to && sources) {
         for (std::int32_t i = 0; i < subset.vertexSpan; ++i) {
-            const std::size_t at = static_cast<std::size_t>(i) * stride + uv;
             float t[2];
-            std::memcpy(t, from + at, sizeof t);
-            if (du)
-                t[0] += *du;
-            else
-                std::memcpy(&t[0], to + at, sizeof(float));
-            t[1] += dv;
-            std::memcpy(to + at, t, sizeof t);
+            std::memcpy(t, from + static_cast<std::size_t>(i) * stride + uv, sizeof t);
+            t[0] += m.textureOffsetU;
+            t[1] += m.textureOffsetV;
+            std::memcpy(to + static_cast<std::size_t>(i) * stride + uv, t, sizeof t);
         }
     }
     if (sources)
         subset.UnlockSourceBuffers();
     if (to)
-        gm->UnlockVertices(subset.vertexHandle);
-    return to && sources;
+        pools.UnlockVertices(subset.vertexHandle);
 }

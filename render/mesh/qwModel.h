@@ -54,9 +54,6 @@ public:
     // rewritten from the source vertices.
     virtual void ScrollSubset(qwMeshSubset& subset, float time);
 
-protected:
-    // Rewrites the first texture coordinates of every vertex the subset draws from its source
-    // vertices: v = source v + dv, u = source u + *du, or u left as drawn when du is null. In place,
-    // with nothing allocated. False when the subset has no first set or a buffer does not lock.
-    bool OffsetTexCoords(qwMeshSubset& subset, const float* du, float dv);
+    // Where a vertex of the format holds its first texture coordinates (u, v), in bytes.
+    static std::uint32_t FirstTexCoordOffset(std::uint32_t fvf);
 };
