@@ -1,5 +1,6 @@
 #include "vehicles/Bulldozer.h"
 
+#include "render/scene/qw3DObject.h"
 #include "services/base/qwTypeRecord.h"
 #include "services/control/qwOutput.h"
 #include "vehicles/qwVehicleFactory.h"
@@ -18,6 +19,7 @@ const qwTypeRecord& Bulldozer::TypeRecord()
 
 Bulldozer::Bulldozer() : TrackedVehicle("Resources/Bulldozer/Bulldozer.qmf")
 {
+    IDirtScooper::Reset();
     engineSound_ = CreateVehicleSound("Sounds/bulldozer_loop.wav", true);
     brakeEngageSound_ = CreateVehicleSound("Sounds/bulldozer_park_brake.wav", false);
     brakeReleaseSound_ = CreateVehicleSound("Sounds/bulldozer_park_release.wav", false);
@@ -33,6 +35,7 @@ Bulldozer::Bulldozer() : TrackedVehicle("Resources/Bulldozer/Bulldozer.qmf")
 Bulldozer::~Bulldozer()
 {
     DropSounds({&bladeSound_});
+    IDirtScooper::Release();
 }
 
 const std::string& Bulldozer::GetTypeName() const
@@ -71,12 +74,17 @@ bool Bulldozer::MoveBlade(bool on, int amount)
 
 void Bulldozer::OnLoaded()
 {
+    qw3DObject* model = GetModel();
+    IDirtScooper::Setup(model ? model->FindByName("blade_sim") : nullptr, FindBody("blade_sim"), nullptr,
+                        GetModelFile(), ReadTipVector(), 0.0f, 10.0f, 0.0f, nullptr, 22, 1, false);
     qwVehicle::OnLoaded();
 }
 
 void Bulldozer::Update(float dt)
 {
     TrackedVehicle::Update(dt);
+    Dump(dt);
+    Dig(dt);
     PlaceSounds({&bladeSound_});
 }
 

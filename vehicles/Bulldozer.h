@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "vehicles/IDirtScooper.h"
 #include "vehicles/TrackedVehicle.h"
 
-class Bulldozer : public TrackedVehicle
+class Bulldozer : public TrackedVehicle, public IDirtScooper
 {
 public:
     static const qwTypeRecord& TypeRecord();

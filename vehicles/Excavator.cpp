@@ -3,6 +3,7 @@
 #include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
+#include "render/scene/qw3DObject.h"
 #include "services/base/qwTypeRecord.h"
 #include "services/control/qwOutput.h"
 #include "vehicles/qwVehicleFactory.h"
@@ -21,6 +22,7 @@ const qwTypeRecord& Excavator::TypeRecord()
 
 Excavator::Excavator() : TrackedVehicle("Resources/Excavator/Excavator.qmf")
 {
+    IDirtScooper::Reset();
     engineSound_ = CreateVehicleSound("Sounds/excavator_loop.wav", true);
     brakeEngageSound_ = CreateVehicleSound("Sounds/excavator_park_brake.wav", false);
     brakeReleaseSound_ = CreateVehicleSound("Sounds/excavator_park_release.wav", false);
@@ -42,6 +44,7 @@ Excavator::Excavator() : TrackedVehicle("Resources/Excavator/Excavator.qmf")
 Excavator::~Excavator()
 {
     DropSounds({&cabSound_, &upperArmSound_, &bucketSound_, &forearmSound_});
+    IDirtScooper::Release();
 }
 
 const std::string& Excavator::GetTypeName() const
@@ -106,12 +109,18 @@ bool Excavator::RotateCab(bool on, int amount)
 
 void Excavator::OnLoaded()
 {
+    qw3DObject* model = GetModel();
+    const ScooperSettings settings;
+    IDirtScooper::Setup(model ? model->FindByName("bucket_group") : nullptr, FindBody("bucket_group"), nullptr,
+                        GetModelFile(), ReadTipVector(), 45.0f, 10.0f, 0.0f, &settings, 7, 0, true);
     qwVehicle::OnLoaded();
 }
 
 void Excavator::Update(float dt)
 {
     TrackedVehicle::Update(dt);
+    Dump(dt);
+    Dig(dt);
     PlaceSounds({&cabSound_, &upperArmSound_, &bucketSound_, &forearmSound_});
 }
 

@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "vehicles/IDirtScooper.h"
 #include "vehicles/TrackedVehicle.h"
 
-class Excavator : public TrackedVehicle
+class Excavator : public TrackedVehicle, public IDirtScooper
 {
 public:
     static const qwTypeRecord& TypeRecord();

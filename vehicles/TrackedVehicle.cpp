@@ -142,6 +142,13 @@ void TrackedVehicle::DriveHinge(const char* name, bool on, int amount, float spe
     }
 }
 
+qwVector3 TrackedVehicle::ReadTipVector()
+{
+    kit::hkKeyValueVehicleSetup& parameters = GetSetup();
+    return {parameters.GetFloat("Application", "TipVectorX"), parameters.GetFloat("Application", "TipVectorY"),
+            parameters.GetFloat("Application", "TipVectorZ")};
+}
+
 void TrackedVehicle::StopHinges(std::initializer_list<const char*> hinges)
 {
     for (const char* name : hinges)

@@ -65,6 +65,8 @@ protected:
     // is stopped otherwise; hingeFirst orders the two. Without the hinge only the sound changes.
     void DriveHinge(const char* hinge, bool on, int amount, float speed, float strength,
                     const SoundWizard::SWHandle& sound, bool hingeFirst);
+    // The scoop's tip vector from the parameter file's "Application" section; a missing key reads 0.
+    qwVector3 ReadTipVector();
     // Drive 0 on each named hinge that is there.
     void StopHinges(std::initializer_list<const char*> hinges);
     static void StopSoundsOf(std::initializer_list<const SoundWizard::SWHandle*> sounds);

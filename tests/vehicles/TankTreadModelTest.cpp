@@ -19,6 +19,7 @@
 #include "render/mesh/qwMeshSubset.h"
 #include "render/pools/qwBufferPools.h"
 #include "tests/support/RunTool.h"
+#include "tests/vehicles/GeneratedContent.h"
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/vehicles/VehicleTestFixture.h"
 #include "vehicles/Excavator.h"
@@ -90,7 +91,7 @@ class TreadTest : public VehicleTest
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status, 0);
+        ASSERT_TRUE(CopyGeneratedContent(dir.Path()));
         VehicleTest::SetUp();
         RegisterVehicleKinds();
     }

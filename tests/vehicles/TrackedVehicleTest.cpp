@@ -18,6 +18,7 @@
 #include "platform/physics/vehicle/TreadedVehicle.h"
 #include "services/base/qwTypeRecord.h"
 #include "tests/support/RunTool.h"
+#include "tests/vehicles/GeneratedContent.h"
 #include "tests/vehicles/VehicleTestFixture.h"
 #include "vehicles/Bulldozer.h"
 #include "vehicles/Excavator.h"
@@ -39,7 +40,7 @@ class TrackedTest : public VehicleTest
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status, 0);
+        ASSERT_TRUE(CopyGeneratedContent(dir.Path()));
         VehicleTest::SetUp();
         RegisterVehicleKinds();
     }
@@ -263,7 +264,19 @@ TEST_P(TrackedKindTest, TheDrivingCheckRunsItTenMetresInTenSeconds)
 TEST_P(TrackedKindTest, AModelWithoutItsPartsTakesEveryCommand)
 {
     const std::string name = GetParam().name;
-    bftest::WriteVehicleModel("Resources/" + name + "/" + name + ".qmf");
+    bftest::ModelOptions options;
+    options.hkv = false;
+    bftest::WriteVehicleModel("Resources/" + name + "/" + name + ".qmf", options);
+    // The car's parameters without their "Application" section.
+    std::string hkv = bftest::VehicleHkv(4);
+    const std::size_t at = hkv.find("[Application]");
+    ASSERT_NE(at, std::string::npos);
+    hkv.erase(at, hkv.find('[', at + 1) == std::string::npos ? std::string::npos : hkv.find('[', at + 1) - at);
+    ASSERT_EQ(hkv.find("TipVector"), std::string::npos);
+    std::FILE* f = std::fopen(("Resources/" + name + "/" + name + ".hkv").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(hkv.data(), 1, hkv.size(), f);
+    std::fclose(f);
     TrackedVehicle* v = MakeKind(name);
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->GetTreads().empty());
@@ -283,6 +296,11 @@ TEST_P(TrackedKindTest, AModelWithoutItsPartsTakesEveryCommand)
     EXPECT_EQ(v->GetDriverInput()->steering, 0.0f);
     v->ResetControls();
     v->StopSounds();
+    // No "Application" section: the tip vector reads 0.
+    ASSERT_NE(DirtScooperOf(v), nullptr);
+    EXPECT_EQ(DirtScooperOf(v)->GetScooperSetup().tipVector, qwVector3());
+    EXPECT_EQ(DirtScooperOf(v)->GetScooperSetup().renderObject, nullptr);
+    EXPECT_EQ(DirtScooperOf(v)->GetDigCount(), 30 + 62);
     if (name == "Excavator") {
         EXPECT_EQ(v->GetCabBody(), nullptr);
         EXPECT_EQ(v->GetCameraPoint(), v->GetCameraAttachPoint());
@@ -291,6 +309,94 @@ TEST_P(TrackedKindTest, AModelWithoutItsPartsTakesEveryCommand)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TrackedKindTest, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+// ---- The scoopers ----
+
+// What each kind hands its scooper, with the tip vector its ".hkv" gives.
+TEST_F(TrackedTest, EachKindSetsItsScooperUpWithItsOwnRecord)
+{
+    // Distinct tip vectors, so the record shows they come from each file; later lines win.
+    for (const auto& [kind, tip] : {std::pair{"Excavator", qwVector3(0.25f, -0.5f, 0.75f)},
+                                    std::pair{"Bulldozer", qwVector3(-0.125f, 0.5f, 0.0625f)}}) {
+        std::FILE* f = std::fopen((std::string("Resources/") + kind + "/" + kind + ".hkv").c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "\n[Application]\nTipVectorX=%g\nTipVectorY=%g\nTipVectorZ=%g\n", tip.x, tip.y, tip.z);
+        std::fclose(f);
+    }
+    Excavator* e = MakeExcavator();
+    Bulldozer* b = MakeBulldozer();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(b, nullptr);
+
+    ScooperSetup bucket;
+    bucket.renderObject = e->GetModel()->FindByName("bucket_group");
+    bucket.scoopBody = e->FindBody("bucket_group");
+    bucket.scoopZone = nullptr;
+    bucket.modelFile = e->GetModelFile();
+    bucket.tipVector = {0.25f, -0.5f, 0.75f};
+    bucket.capacity = 45.0f;
+    bucket.pourFactor = 10.0f;
+    bucket.tipThreshold = 0.0f;
+    bucket.settings = ScooperSettings{};
+    bucket.scoopPointCount = 7;
+    bucket.pusher = 0;
+    bucket.tipTestOff = true;
+    ASSERT_NE(bucket.renderObject, nullptr);
+    ASSERT_NE(bucket.scoopBody, nullptr);
+    EXPECT_TRUE(e->IsSetUp());
+    EXPECT_EQ(e->GetScooperSetup(), bucket);
+    EXPECT_EQ(e->GetScoopPoints().size(), 7u);
+    EXPECT_EQ(e->GetDumpPoints().size(), 2u);
+    EXPECT_EQ(e->GetEdgePoints().size(), 8u);
+
+    ScooperSetup blade;
+    blade.renderObject = b->GetModel()->FindByName("blade_sim");
+    blade.scoopBody = b->FindBody("blade_sim");
+    blade.modelFile = b->GetModelFile();
+    blade.tipVector = {-0.125f, 0.5f, 0.0625f};
+    blade.capacity = 0.0f;
+    blade.pourFactor = 10.0f;
+    blade.tipThreshold = 0.0f;
+    blade.scoopPointCount = 22;
+    blade.pusher = 1;
+    blade.tipTestOff = false;
+    ASSERT_NE(blade.renderObject, nullptr);
+    ASSERT_NE(blade.scoopBody, nullptr);
+    EXPECT_EQ(b->GetScooperSetup(), blade);
+    EXPECT_EQ(b->GetScoopPoints().size(), 22u);
+    EXPECT_TRUE(b->GetDumpPoints().empty());
+    EXPECT_TRUE(b->GetEdgePoints().empty());
+    EXPECT_FALSE(b->IsWatchingZone());
+
+    EXPECT_EQ(DirtScooperOf(e), static_cast<IDirtScooper*>(e));
+    EXPECT_EQ(DirtScooperOf(b), static_cast<IDirtScooper*>(b));
+}
+
+TEST_F(TrackedTest, TheGeneratedFilesGiveTheScoopsTheirTipVectors)
+{
+    Excavator* e = MakeExcavator();
+    Bulldozer* b = MakeBulldozer();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(e->GetScooperSetup().tipVector, qwVector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(b->GetScooperSetup().tipVector, qwVector3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_P(TrackedKindTest, EveryUpdateDumpsThenDigsFromTheFirstOn)
+{
+    MakeGround();
+    vehicles.push_back(bftest::SpawnVehicle(GetParam().name, 0.0f, 0.0f, 0.0f, terrain.get()));
+    IDirtScooper* scooper = DirtScooperOf(vehicles.back().Get());
+    ASSERT_NE(scooper, nullptr);
+    EXPECT_EQ(scooper->GetDumpCount(), 0);
+    EXPECT_EQ(scooper->GetDigCount(), 0);
+    for (int n = 1; n <= 3; ++n) {
+        Frames(1);
+        EXPECT_EQ(scooper->GetDumpCount(), n);
+        EXPECT_EQ(scooper->GetDigCount(), n);
+        EXPECT_LT(scooper->GetLastDumpOrder(), scooper->GetLastDigOrder());
+    }
+}
 
 TEST_F(TrackedTest, EachKindHasItsOwnSoundsAndTheEngineRuns)
 {
