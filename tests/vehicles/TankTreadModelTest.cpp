@@ -245,5 +245,24 @@ TEST_F(TreadTest, RewritingTheTreadsTakesNothingFromTheHeap)
     ExpectOffset(*v->GetTreads()[1], 0.29f);
 }
 
+TEST_F(TreadTest, ASteadyDrivingFrameOfEitherKindTakesNothingFromTheHeap)
+{
+    for (const char* kind : {"Excavator", "Bulldozer"}) {
+        SCOPED_TRACE(kind);
+        TrackedVehicle* v = Make(kind);
+        ASSERT_NE(v, nullptr);
+        qwGraphicsManager::GetInstance()->GetDevice()->GetTestControl()->Log().SetEnabled(false);
+        // The recording services keep every puff; the room is made before the count.
+        services.smoke.reserve(services.smoke.size() + 1000);
+        Key(*v, kW, true);
+        Frames(30);
+        bftest::HeapCounter::Start();
+        Frames(30);
+        EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
+        ExpectOffset(*v->GetTreads()[0], WheelOffset(*v, 0));
+        vehicles.clear();
+    }
+}
+
 } // namespace
 } // namespace vehicle_test
