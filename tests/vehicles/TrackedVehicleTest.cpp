@@ -8,6 +8,7 @@
 #include <sstream>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
@@ -46,11 +47,11 @@ protected:
     }
 
     // The generated machine of that kind at the origin, settled on its tracks.
-    template <class Kind> Kind* Make(const char* name)
+    template <class Kind> Kind* Make(const char* name, float x = 0.0f)
     {
         if (!terrain)
             MakeGround();
-        vehicles.push_back(bftest::SpawnVehicle(name, 0.0f, 0.0f, 0.0f, terrain.get()));
+        vehicles.push_back(bftest::SpawnVehicle(name, x, 0.0f, 0.0f, terrain.get()));
         auto* v = dynamic_cast<Kind*>(vehicles.back().Get());
         if (v)
             Frames(30);
@@ -58,6 +59,12 @@ protected:
     }
     Excavator* MakeExcavator() { return Make<Excavator>("Excavator"); }
     Bulldozer* MakeBulldozer() { return Make<Bulldozer>("Bulldozer"); }
+    // One of each, well apart.
+    std::pair<Excavator*, Bulldozer*> MakeBoth()
+    {
+        Excavator* e = MakeExcavator();
+        return {e, Make<Bulldozer>("Bulldozer", 30.0f)};
+    }
     TrackedVehicle* MakeKind(const std::string& name) { return Make<TrackedVehicle>(name.c_str()); }
 
     static HingeController* Hinge(qwVehicle& v, const char* name)
@@ -323,8 +330,7 @@ TEST_F(TrackedTest, EachKindSetsItsScooperUpWithItsOwnRecord)
         std::fprintf(f, "\n[Application]\nTipVectorX=%g\nTipVectorY=%g\nTipVectorZ=%g\n", tip.x, tip.y, tip.z);
         std::fclose(f);
     }
-    Excavator* e = MakeExcavator();
-    Bulldozer* b = MakeBulldozer();
+    auto [e, b] = MakeBoth();
     ASSERT_NE(e, nullptr);
     ASSERT_NE(b, nullptr);
 
@@ -374,8 +380,7 @@ TEST_F(TrackedTest, EachKindSetsItsScooperUpWithItsOwnRecord)
 
 TEST_F(TrackedTest, TheGeneratedFilesGiveTheScoopsTheirTipVectors)
 {
-    Excavator* e = MakeExcavator();
-    Bulldozer* b = MakeBulldozer();
+    auto [e, b] = MakeBoth();
     ASSERT_NE(e, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(e->GetScooperSetup().tipVector, qwVector3(1.0f, 0.0f, 0.0f));
@@ -400,8 +405,7 @@ TEST_P(TrackedKindTest, EveryUpdateDumpsThenDigsFromTheFirstOn)
 
 TEST_F(TrackedTest, EachKindHasItsOwnSoundsAndTheEngineRuns)
 {
-    Excavator* e = MakeExcavator();
-    Bulldozer* b = MakeBulldozer();
+    auto [e, b] = MakeBoth();
     ASSERT_NE(e, nullptr);
     ASSERT_NE(b, nullptr);
     if (!audioOk)
@@ -497,8 +501,7 @@ TEST_F(TrackedTest, WithTheSoundOffAPartMovesSilently)
 
 TEST_F(TrackedTest, StopSoundsStopsThePartSoundsToo)
 {
-    Excavator* e = MakeExcavator();
-    Bulldozer* b = MakeBulldozer();
+    auto [e, b] = MakeBoth();
     ASSERT_NE(e, nullptr);
     ASSERT_NE(b, nullptr);
     if (!audioOk)
@@ -639,8 +642,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrackedTest, EachKindAnswersOnlyItsOwnStatuses)
 {
-    Excavator* e = MakeExcavator();
-    Bulldozer* b = MakeBulldozer();
+    auto [e, b] = MakeBoth();
     ASSERT_NE(e, nullptr);
     ASSERT_NE(b, nullptr);
     Key(*b, kBladeUp, true);
