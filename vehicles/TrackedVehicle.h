@@ -4,6 +4,7 @@
 // scroll with the rollers. It also holds what both kinds do with their hinged parts: a handler that
 // drives one hinge with its loop sound, and the status read from a hinge's angle.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
