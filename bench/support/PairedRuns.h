@@ -68,9 +68,16 @@ public:
     bool Agreed() const { return !mismatch_ && !ratios_.empty(); }
     double MedianRatio() const { return Median(ratios_); }
 
+    // How Print shows each side's time.
+    enum class Unit
+    {
+        Milli,
+        Micro,
+    };
+
     // "label: a ms / b ms = ratio (target <= t)" with the medians, or why there is no ratio; a
     // negative target prints none.
-    void Print(const char* label, double target = -1) const
+    void Print(const char* label, double target = -1, Unit unit = Unit::Milli) const
     {
         if (!Agreed()) {
             std::printf("%s: %s\n", label, mismatch_ ? "the two sides' results differ, no ratio" : "not run");
@@ -83,9 +90,11 @@ public:
             std::snprintf(text, sizeof text, " (target <= %.2f)%s", target, ratio <= target ? "" : "  MISSED");
             goal = text;
         }
-        std::printf("%s: %.2f ms / %.2f ms %s, median ratio %.3f over %zu paired repetitions%s\n", label,
-                    Median(a_) * 1e3, Median(b_) * 1e3, clock_ == Clock::Real ? "real time" : "processor time", ratio,
-                    ratios_.size(), goal.c_str());
+        const double scale = unit == Unit::Micro ? 1e6 : 1e3;
+        const char* name = unit == Unit::Micro ? "us" : "ms";
+        std::printf("%s: %.2f %s / %.2f %s %s, median ratio %.3f over %zu paired repetitions%s\n", label,
+                    Median(a_) * scale, name, Median(b_) * scale, name,
+                    clock_ == Clock::Real ? "real time" : "processor time", ratio, ratios_.size(), goal.c_str());
     }
 
 private:

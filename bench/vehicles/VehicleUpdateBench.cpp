@@ -4,10 +4,9 @@
 // scene. Both are timed by hand around exactly that work. Reports the update's time over the
 // step's; the aim is 0.2 or less.
 //
-// BM_KindUpdate/<kind> is one machine of the generated demo content driving a circle: one iteration
-// is its Update and the Update of the level objects it made (a crane's cable) after an untimed world
-// step. Reports each crane's, the dump truck's and the excavator's over the sedan's; the aim is 2.0 or
-// less.
+// Then each crane, the dump truck and the excavator of the generated demo content drive a circle beside the
+// generated sedan: its Update and what it made (a crane's cable) against the sedan's Update in the same frames, as
+// paired medians; the aim is 2.0 or less.
 
 #include <chrono>
 #include <cstdio>
@@ -18,14 +17,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/PairedRuns.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
+#include "render/manager/qwGraphicsManager.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/audio/AudioWriter.h"
 #include "tests/support/render/NullGraphics.h"
 #include "tests/support/vehicles/VehicleWorld.h"
+#include "vehicles/CraneSpecialCow.h"
 #include "vehicles/qwVehicleFactory.h"
 
 namespace {
@@ -128,41 +130,48 @@ void BM_WorldStep(benchmark::State& state)
     }
 }
 
-// One kind of the generated content on the plane, driving a circle; what it handed to the level is
-// updated after it, as the level does.
-struct KindScene
+// One kind of the generated content on the plane beside the sedan, both driving circles far apart;
+// what the kind handed to the level is updated after it, as the level does. The two are timed in
+// the same frames, in alternating order, so the shared machine's load falls on both alike.
+struct PairScene
 {
-    explicit KindScene(const char* kind)
+    explicit PairScene(const char* kind)
     {
-        // The game keeps no device call log; the null device's would time its own bookkeeping of
-        // every buffer lock (the excavator's treads lock theirs each frame).
-        bftest::NullGraphicsManager()->GetDevice()->GetTestControl()->Log().SetEnabled(false);
+        if (qwGraphicsManager* graphics = bftest::NullGraphicsManager())
+            // The null device's record of every buffer lock is the test double's, not the game's.
+            graphics->GetDevice()->GetTestControl()->Log().SetEnabled(false);
         ok = bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status == 0;
         stage = std::make_unique<bftest::VehicleStage>(dir.Path(), services);
         terrain = std::make_unique<bftest::TerrainFixture>();
         services.terrain = terrain.get();
         RegisterVehicleKinds();
-        vehicle = bftest::SpawnVehicle(kind, 0.0f, 0.0f, 0.0f, terrain.get());
-        if (!vehicle || !vehicle->GetKitVehicle()) {
+        sedan = bftest::SpawnVehicle("Sedan", -60.0f, 0.0f, 0.0f, terrain.get());
+        vehicle = bftest::SpawnVehicle(kind, 60.0f, 0.0f, 0.0f, terrain.get());
+        if (!sedan || !sedan->GetKitVehicle() || !vehicle || !vehicle->GetKitVehicle()) {
             ok = false;
             return;
         }
-        vehicle->OnKey(kW, true);
-        vehicle->OnKey(kA, true);
+        for (qwVehicle* v : {sedan.Get(), vehicle.Get()}) {
+            v->OnKey(kW, true);
+            v->OnKey(kA, true);
+        }
         for (int f = 0; f < 90; ++f) {
             Step();
-            Update();
+            UpdateSedan();
+            UpdateKind();
         }
     }
-    ~KindScene()
+    ~PairScene()
     {
         services.ReleaseObjects();
         vehicle.Reset();
+        sedan.Reset();
         terrain.reset();
         stage.reset();
     }
     void Step() { stage->physics->StepOnce(kFrame, stage->physics->GetSubsteps()); }
-    void Update()
+    void UpdateSedan() { sedan->Update(kFrame); }
+    void UpdateKind()
     {
         vehicle->Update(kFrame);
         for (auto& object : services.objects)
@@ -173,26 +182,70 @@ struct KindScene
     CountingServices services;
     std::unique_ptr<bftest::VehicleStage> stage;
     std::unique_ptr<bftest::TerrainFixture> terrain;
-    qwRefPtr<qwVehicle> vehicle;
+    qwRefPtr<qwVehicle> sedan, vehicle;
     bool ok = false;
 };
 
-void BM_KindUpdate(benchmark::State& state, const char* kind)
+constexpr int kPairFrames = 600, kPairRepetitions = 7;
+
+// Each repetition: kPairFrames frames, the world step untimed, the kind's update and the sedan's
+// timed in turn. Both must be driving for a ratio to be printed.
+void PairKind(const char* kind)
 {
-    KindScene scene(kind);
+    // Real time: the thread's processor clock is a system call, slower than a sedan's update.
+    bfbench::PairedRuns runs(bfbench::PairedRuns::Clock::Real);
+    PairScene scene(kind);
+    const std::string label = std::string(kind) + "'s Update with what it made / the sedan's";
     if (!scene.ok) {
-        state.SkipWithError("the generated content did not make the kind");
+        std::printf("%s: the generated content did not make it\n", label.c_str());
         return;
     }
-    for (auto _ : state) {
-        scene.Step();
-        const auto t0 = std::chrono::steady_clock::now();
-        scene.Update();
-        state.SetIterationTime(Seconds(t0, std::chrono::steady_clock::now()));
+    const bool novelty = std::string(kind) == "Cow";
+    for (int r = 0; r < kPairRepetitions; ++r) {
+        const qwVector3 sedanFrom = scene.sedan->GetPosition(), kindFrom = scene.vehicle->GetPosition();
+        double tSedan = 0, tKind = 0, tClock = 0;
+        for (int i = 0; i < kPairFrames; ++i) {
+            scene.Step();
+            // The novelty sound starts on a random timer every 7 to 10 s, loading its file; held
+            // back here so that every timed frame is an ordinary one (its start is timed below).
+            if (novelty)
+                CraneSpecialCow::SetSoundTimer(0.0f);
+            for (int side = 0; side < 2; ++side) {
+                const bool kindFirst = (i + side) % 2 == 0;
+                const double t0 = runs.Now();
+                if (kindFirst)
+                    scene.UpdateKind();
+                else
+                    scene.UpdateSedan();
+                (kindFirst ? tKind : tSedan) += runs.Now() - t0;
+            }
+            // A sedan's update is a few hundred nanoseconds: reading the clock is not negligible
+            // beside it and is taken off both sides.
+            const double t0 = runs.Now();
+            tClock += runs.Now() - t0;
+        }
+        const bool driving = (scene.sedan->GetPosition() - sedanFrom).Length() > 1.0f &&
+                             (scene.vehicle->GetPosition() - kindFrom).Length() > 1.0f;
+        runs.Record((tKind - tClock) / kPairFrames, (tSedan - tClock) / kPairFrames, driving);
+    }
+    runs.Print(label.c_str(), 2.0, bfbench::PairedRuns::Unit::Micro);
+    if (novelty) {
+        // The frames on which a novelty sound starts, next to an ordinary frame's update above.
+        constexpr int kStarts = 12;
+        double t = 0;
+        for (int i = 0; i < kStarts; ++i) {
+            scene.Step();
+            CraneSpecialCow::SetSoundTimer(CraneSpecialCow::kSoundInterval);
+            const double t0 = runs.Now();
+            scene.UpdateKind();
+            t += runs.Now() - t0;
+        }
+        std::printf("Cow's Update on a frame that starts a novelty sound: %.2f us (mean of %d)\n", t / kStarts * 1e6,
+                    kStarts);
     }
 }
 
-const char* const kKinds[] = {"Sedan", "CraneWreckingBall", "Cow", "CraneHook", "DumpTruck", "Excavator"};
+const char* const kKinds[] = {"CraneWreckingBall", "Cow", "CraneHook", "DumpTruck", "Excavator"};
 
 BENCHMARK(BM_VehicleUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
 BENCHMARK(BM_WorldStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
@@ -204,22 +257,14 @@ int main(int argc, char** argv)
     // Sound runs on OpenAL's null backend unless the caller chose one.
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("BF_VEHICLE_CONTENT", BF_VEHICLE_CONTENT_TOOL, 0);
-    for (const char* kind : kKinds)
-        benchmark::RegisterBenchmark((std::string("BM_KindUpdate/") + kind).c_str(), BM_KindUpdate, kind)
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond)
-            ->Iterations(600)
-            ->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("ten vehicles' Update per frame / one world step of the same scene",
                         "BM_VehicleUpdate/iterations:600/repeats:5/manual_time",
                         "BM_WorldStep/iterations:600/repeats:5/manual_time", 0.2);
-    for (const char* kind : {kKinds[1], kKinds[2], kKinds[3], kKinds[4], kKinds[5]})
-        reporter.PrintRatio((std::string(kind) + "'s Update with what it made / the sedan's").c_str(),
-                            std::string("BM_KindUpdate/") + kind + "/iterations:600/repeats:5/manual_time",
-                            "BM_KindUpdate/Sedan/iterations:600/repeats:5/manual_time", 2.0);
+    for (const char* kind : kKinds)
+        PairKind(kind);
     benchmark::Shutdown();
     return 0;
 }
