@@ -24,6 +24,7 @@
 #include "gui/widgets/guiTextBox.h"
 #include "gui/widgets/guiTreeView.h"
 #include "gui/windows/guiWindow.h"
+#include "gui/widgets/guiScrollBar.h"
 
 namespace gui {
 
@@ -73,6 +74,8 @@ void RegisterKinds()
     RegisterCreator(listBox);
     static const guiKindCreator<guiTreeView> treeView;
     RegisterCreator(treeView);
+    static const guiKindCreator<guiScrollBar> scrollBar;
+    RegisterCreator(scrollBar);
 }
 
 } // namespace gui

@@ -6,6 +6,7 @@
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/TextReader.h"
 #include "gui/widgets/guiGrid.h"
+#include "gui/widgets/guiScrollBar.h"
 #include "gui/widgets/guiTextBox.h"
 #include "services/base/qwPath.h"
 #include "services/base/qwStrings.h"
@@ -201,6 +202,7 @@ ParamsRegistry& GetParamsRegistry()
         registry[guiTextParams::TypeNumber] = [] { return std::make_unique<guiTextParams>(); };
         registry[guiTextBoxParams::TypeNumber] = [] { return std::make_unique<guiTextBoxParams>(); };
         registry[guiGridParams::TypeNumber] = [] { return std::make_unique<guiGridParams>(); };
+        registry[guiScrollBarParams::TypeNumber] = [] { return std::make_unique<guiScrollBarParams>(); };
         return true;
     }();
     (void)filled;
