@@ -11,56 +11,12 @@
 #include "render/fonts/qwFontBuilder.h"
 #include "render/images/qwTgaImage.h"
 #include "services/base/SafeFile.h"
+#include "tools/content/ContentCanvas.h"
 #include "tools/content/ContentFiles.h"
 
 namespace content {
 
 namespace {
-
-struct Rgb
-{
-    std::uint8_t r, g, b;
-};
-
-// A picture being drawn: B, G, R bytes, rows from the top, as the BMP encoder takes them.
-class Canvas
-{
-public:
-    Canvas(int width, int height, Rgb fill) : width_(width), height_(height)
-    {
-        bgr_.resize(static_cast<std::size_t>(width) * height * 3);
-        FillRect(0, 0, width, height, fill);
-    }
-
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    const std::vector<std::uint8_t>& Bytes() const { return bgr_; }
-
-    void FillRect(int x0, int y0, int x1, int y1, Rgb colour)
-    {
-        for (int y = std::max(0, y0); y < std::min(height_, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(width_, x1); ++x)
-                Blend(x, y, colour, 255);
-    }
-
-    // coverage 0..255 mixes colour over what is there.
-    void Blend(int x, int y, Rgb colour, unsigned coverage)
-    {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_)
-            return;
-        std::uint8_t* p = &bgr_[(static_cast<std::size_t>(y) * width_ + x) * 3];
-        const auto mix = [coverage](std::uint8_t under, std::uint8_t over) {
-            return static_cast<std::uint8_t>((under * (255 - coverage) + over * coverage + 127) / 255);
-        };
-        p[0] = mix(p[0], colour.b);
-        p[1] = mix(p[1], colour.g);
-        p[2] = mix(p[2], colour.r);
-    }
-
-private:
-    int width_, height_;
-    std::vector<std::uint8_t> bgr_;
-};
 
 // A face rendered once at one pixel size by the font builder; text is drawn from its glyph page.
 class TitleFace
@@ -125,18 +81,6 @@ private:
     qwFontPage page_;
 };
 
-bool WriteBmp(const std::string& path, const Canvas& canvas)
-{
-    const std::vector<std::uint8_t> bytes = qw::EncodeBmp24(
-        static_cast<std::uint32_t>(canvas.Width()), static_cast<std::uint32_t>(canvas.Height()), canvas.Bytes());
-    if (bytes.empty() || !MakeParentFolder(path) ||
-        !qw::WriteFileSafely(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 // The splash images keep a plain field of their dominant colour around the centre, where the
 // start-up checks read them; titles and ornaments stay near the top and bottom edges.
 constexpr Rgb kPublisherBlue{24, 64, 160};
@@ -187,6 +131,30 @@ Canvas TitleSplash(const TitleFace& big, const TitleFace& small)
 
 } // namespace
 
+bool WriteBmp(const std::string& path, const Canvas& canvas)
+{
+    const std::vector<std::uint8_t> bytes = qw::EncodeBmp24(
+        static_cast<std::uint32_t>(canvas.Width()), static_cast<std::uint32_t>(canvas.Height()), canvas.Bytes());
+    if (bytes.empty() || !MakeParentFolder(path) ||
+        !qw::WriteFileSafely(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteTga32(const std::string& path, int width, int height, std::vector<std::uint8_t> bgra)
+{
+    qwTgaImage image;
+    if (!image.SetImage(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 32,
+                        qwTgaImage::TopDown | 8, std::move(bgra)) ||
+        !MakeParentFolder(path) || !image.WriteFile(path)) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool WriteSplashImages(const std::string& folder)
 {
     TitleFace big, small;
@@ -233,14 +201,7 @@ bool WriteLoadingTire(const std::string& folder)
             p[2] = colour.r;
             p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
         }
-    const std::string path = folder + "/UI/common/Loading_Tire.tga";
-    qwTgaImage image;
-    if (!image.SetImage(side, side, 32, qwTgaImage::TopDown | 8, std::move(bgra)) || !MakeParentFolder(path) ||
-        !image.WriteFile(path)) {
-        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return WriteTga32(folder + "/UI/common/Loading_Tire.tga", side, side, std::move(bgra));
 }
 
 } // namespace content

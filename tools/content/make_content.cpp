@@ -1,11 +1,12 @@
 // Generates the demo data tree the game reads: splash images, the loading tire, the radio
-// stations with their music, and the sound effects.
+// stations with their music, the sound effects and the GUI's cursor, scroll-bar and tree pictures.
 //
 //   make_content <game folder>
 
 #include <cstdio>
 #include <string>
 
+#include "tools/content/ContentGui.h"
 #include "tools/content/ContentImages.h"
 #include "tools/content/ContentSounds.h"
 
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     ok = content::WriteLoadingTire(folder) && ok;
     ok = content::WriteStations(folder) && ok;
     ok = content::WriteSounds(folder) && ok;
+    ok = content::WriteGuiAssets(folder) && ok;
     return ok ? 0 : 1;
 }

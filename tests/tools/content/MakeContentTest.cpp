@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/audio/SoundFile.h"
+#include "render/textures/qwTexture.h"
+#include "render/textures/qwTextureCache.h"
 #include "render/images/qwBmpImage.h"
 #include "render/images/qwTgaImage.h"
 #include "services/base/FileIterator.h"
 #include "services/base/qwPath.h"
 #include "services/sound/StationManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/render/NullGraphics.h"
 
 namespace {
 
@@ -44,8 +48,14 @@ protected:
         dir_ = std::make_unique<bftest::TempDir>();
         firstRun_ = RunContentTool(dir_->Str());
         secondRun_ = RunContentTool(dir_->Str());
+        otherDir_ = std::make_unique<bftest::TempDir>();
+        otherRun_ = RunContentTool(otherDir_->Str());
     }
-    static void TearDownTestSuite() { dir_.reset(); }
+    static void TearDownTestSuite()
+    {
+        dir_.reset();
+        otherDir_.reset();
+    }
 
     void SetUp() override
     {
@@ -61,8 +71,8 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    static inline std::unique_ptr<bftest::TempDir> dir_;
-    static inline int firstRun_ = -1, secondRun_ = -1;
+    static inline std::unique_ptr<bftest::TempDir> dir_, otherDir_;
+    static inline int firstRun_ = -1, secondRun_ = -1, otherRun_ = -1;
     std::unique_ptr<bftest::ScopedCurrentDir> cwd_;
 };
 
@@ -178,6 +188,101 @@ TEST_F(MakeContentTest, ClickSoundIsAShortWave)
     EXPECT_EQ(pcm.channels, 1);
     EXPECT_GT(pcm.Frames(), 0u);
     EXPECT_LT(static_cast<double>(pcm.Frames()) / pcm.rate, 0.5);
+}
+
+struct GuiAsset
+{
+    const char* path;
+    std::uint32_t width, height, bits;
+};
+
+std::vector<GuiAsset> GuiAssets()
+{
+    std::vector<GuiAsset> assets = {{"Cursor.tga", 32, 32, 32},
+                                    {"UI/UI_ScrollSlider_N.bmp", 16, 24, 24},
+                                    {"UI/UI_ScrollHSlider_N.bmp", 24, 16, 24},
+                                    {"UI/UI_ScrollBack.bmp", 16, 16, 24},
+                                    {"UI/UI_ScrollHBack.bmp", 16, 16, 24},
+                                    {"UI/Icon_Plus.tga", 9, 9, 32},
+                                    {"UI/Icon_Minus.tga", 9, 9, 32}};
+    static std::vector<std::string> arrows;
+    if (arrows.empty())
+        for (const char* arrow : {"Up", "Down", "Left", "Right"})
+            for (const char* state : {"N", "R", "C"})
+                arrows.push_back(std::string("UI/UI_Scroll") + arrow + "Arrow_" + state + ".bmp");
+    for (const std::string& arrow : arrows)
+        assets.push_back({arrow.c_str(), 16, 16, 24});
+    return assets;
+}
+
+// The pictures the GUI loads by fixed name, each with its size and form, and nothing else beside
+// the splash images; a run into another folder writes the same bytes.
+TEST_F(MakeContentTest, GuiPicturesHaveTheirNamesSizesAndFormsAndTheSameBytesEveryRun)
+{
+    ASSERT_EQ(otherRun_, 0);
+    std::set<std::string> expected = {"UI/Penmark_splash.bmp", "UI/BFlogo.bmp", "UI/splash.bmp", "UI/common"};
+    for (const GuiAsset& asset : GuiAssets()) {
+        SCOPED_TRACE(asset.path);
+        ASSERT_TRUE(fs::is_regular_file(asset.path));
+        expected.insert(asset.path);
+        std::uint32_t width = 0, height = 0, bits = 0;
+        if (fs::path(asset.path).extension() == ".tga") {
+            qwTgaImage image;
+            ASSERT_TRUE(image.ReadFile(asset.path));
+            width = image.GetWidth();
+            height = image.GetHeight();
+            bits = image.GetBitsPerPixel();
+            EXPECT_EQ(image.GetAlphaBits(), 8u);
+        } else {
+            qwBmpImage image;
+            ASSERT_TRUE(image.ReadFile(asset.path));
+            width = image.GetWidth();
+            height = image.GetHeight();
+            bits = image.GetBitsPerPixel();
+        }
+        EXPECT_EQ(width, asset.width);
+        EXPECT_EQ(height, asset.height);
+        EXPECT_EQ(bits, asset.bits);
+        EXPECT_EQ(bftest::ReadFileText(asset.path), bftest::ReadFileText(otherDir_->Path() / asset.path));
+    }
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator("UI"))
+        written.insert("UI/" + entry.path().filename().string());
+    expected.erase("Cursor.tga");
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(MakeContentTest, GuiPicturesLoadThroughTheTextureCacheWithTheirSizes)
+{
+    ASSERT_NE(bftest::NullGraphicsManager(), nullptr);
+    for (const GuiAsset& asset : GuiAssets()) {
+        SCOPED_TRACE(asset.path);
+        qwTexture* texture = qwTextureCache::GetTexture(asset.path, false);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetWidth(), asset.width);
+        EXPECT_EQ(texture->GetHeight(), asset.height);
+        qwTextureCache::ReleaseTexture(texture);
+    }
+}
+
+// The pointer's tip is the hotspot's pixel; around the arrow the picture is clear.
+TEST_F(MakeContentTest, TheCursorIsOpaqueAtItsTipAndClearAroundTheArrow)
+{
+    qwTgaImage cursor;
+    ASSERT_TRUE(cursor.ReadFile("Cursor.tga"));
+    const auto alpha = [&](std::uint32_t x, std::uint32_t y) { return cursor.GetPixels()[(y * 32 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 255);
+    EXPECT_EQ(alpha(1, 0), 0);
+    EXPECT_EQ(alpha(0, 10), 255);
+    EXPECT_EQ(alpha(3, 10), 255);
+    for (const auto& [x, y] : {std::pair{31u, 0u}, {31u, 31u}, {0u, 31u}, {20u, 5u}, {15u, 30u}})
+        EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+    int opaque = 0;
+    for (std::uint32_t y = 0; y < 32; ++y)
+        for (std::uint32_t x = 0; x < 32; ++x)
+            opaque += alpha(x, y) == 255;
+    EXPECT_GT(opaque, 150);
+    EXPECT_LT(opaque, 32 * 32 / 2);
 }
 
 // A folder that cannot be made fails the build step instead of leaving a tree with holes.
