@@ -77,7 +77,17 @@ private:
     std::string window_;
 };
 
-// The splash images' dominant colours, read where the game shows them: their centres.
+// The game's cursor starts at the middle of the screen with its tip there, so the splash is read a
+// little left of the centre, in the picture and on the screen alike (both are drawn at their own
+// size around the centre).
+constexpr int kProbeLeftOfCentre = 48;
+
+Colour Probe(const Picture& picture)
+{
+    return picture.At(picture.width / 2 - kProbeLeftOfCentre, picture.height / 2);
+}
+
+// The splash images' dominant colours, read where the game shows them: near their centres.
 struct SplashColours
 {
     Colour publisher{}, logo{}, title{};
@@ -92,11 +102,11 @@ SplashColours CopyDataTree(const fs::path& to, bool packUi)
     SplashColours colours;
     Picture picture;
     EXPECT_TRUE(LoadBmp(to / "UI/Penmark_splash.bmp", picture));
-    colours.publisher = picture.Centre();
+    colours.publisher = Probe(picture);
     EXPECT_TRUE(LoadBmp(to / "UI/BFlogo.bmp", picture));
-    colours.logo = picture.Centre();
+    colours.logo = Probe(picture);
     EXPECT_TRUE(LoadBmp(to / "UI/splash.bmp", picture));
-    colours.title = picture.Centre();
+    colours.title = Probe(picture);
 
     if (packUi) {
         CFLWriter archive;
@@ -123,11 +133,11 @@ bool LoadScreenshot(const fs::path& file, Picture& picture)
     return WaitUntil([&] { return fs::exists(file); }, kWaitSeconds) && LoadBmp(file, picture);
 }
 
-// Centre in the splash's colour, corners in the clear colour (opaque black).
+// Near the centre in the splash's colour, corners in the clear colour (opaque black).
 void ExpectSplashOnScreen(const Picture& picture, const Colour& splash, const char* what)
 {
-    EXPECT_TRUE(Near(picture.Centre(), splash))
-        << what << ": centre " << Describe(picture.Centre()) << ", splash " << Describe(splash);
+    EXPECT_TRUE(Near(Probe(picture), splash))
+        << what << ": near the centre " << Describe(Probe(picture)) << ", splash " << Describe(splash);
     const Colour black{0, 0, 0};
     for (auto [x, y] :
          {std::pair{0, 0}, {picture.width - 1, 0}, {0, picture.height - 1}, {picture.width - 1, picture.height - 1}})
@@ -219,8 +229,8 @@ TEST(BrickfallWindowKeys, EscDuringTheLogoSkipsToTheIntro)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
 
     EXPECT_EQ(process.Output().find("Brickfall: splash stage 2\n"), std::string::npos) << process.Output();
-    EXPECT_FALSE(Near(after.Centre(), colours.logo)) << Describe(after.Centre());
-    EXPECT_FALSE(Near(after.Centre(), colours.title)) << Describe(after.Centre());
+    EXPECT_FALSE(Near(Probe(after), colours.logo)) << Describe(Probe(after));
+    EXPECT_FALSE(Near(Probe(after), colours.title)) << Describe(Probe(after));
 }
 
 } // namespace
