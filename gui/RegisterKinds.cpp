@@ -25,6 +25,7 @@
 #include "gui/widgets/guiTreeView.h"
 #include "gui/windows/guiWindow.h"
 #include "gui/widgets/guiScrollBar.h"
+#include "gui/decorators/guiScroller.h"
 
 namespace gui {
 
@@ -76,6 +77,8 @@ void RegisterKinds()
     RegisterCreator(treeView);
     static const guiKindCreator<guiScrollBar> scrollBar;
     RegisterCreator(scrollBar);
+    static const guiKindCreator<guiScroller> scroller;
+    RegisterCreator(scroller);
 }
 
 } // namespace gui

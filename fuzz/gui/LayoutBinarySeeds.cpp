@@ -7,6 +7,7 @@
 #include "tests/support/gui/GridFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
+#include "tests/support/gui/ScrollFixtures.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     out.Add(bftest::RichTextKindsBinary());
     out.Add(bftest::ControlKindsBinary());
     out.Add(bftest::GridKindsBinary());
+    out.Add(bftest::ScrollKindsBinary());
     out.Add(bftest::NestedBinary(6));
     bftest::GlyphFields old;
     old.withId = false;

@@ -7,6 +7,7 @@
 #include "tests/support/gui/GridFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
+#include "tests/support/gui/ScrollFixtures.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     out.Add(bftest::RichTextKindsText());
     out.Add(bftest::ControlKindsText());
     out.Add(bftest::GridKindsText());
+    out.Add(bftest::ScrollKindsText());
     out.Add(bftest::SampleWindowText());
     std::string crlf;
     for (char c : bftest::SampleWindowText()) {

@@ -29,4 +29,14 @@ inline guiGlyph* ReferencedChild(const guiGlyph& parent, bool set, std::int32_t 
     return DynamicCast(parent.GetChild(static_cast<std::size_t>(index)), record);
 }
 
+// The child a record's reference names when the child itself is of the kind: unlike a kind query,
+// a decorator wrapping one does not count, as the referring kind places and drives the child.
+inline guiGlyph* ReferencedOwnChild(const guiGlyph& parent, bool set, std::int32_t index, const qwTypeRecord& record)
+{
+    if (!set || index < 0)
+        return nullptr;
+    guiGlyph* child = parent.GetChild(static_cast<std::size_t>(index));
+    return child && IsA(&child->GetTypeRecord(), &record) ? child : nullptr;
+}
+
 } // namespace gui

@@ -30,19 +30,16 @@ guiButton* MakeArrow(const char* name, const std::string& base)
     return button;
 }
 
-// The child a record names when it is itself of the kind (a decorator wrapping one does not
-// count: the part must be the child the bar places).
-guiGlyph* ChildOfKind(const guiGlyph& parent, bool set, std::int32_t index, const qwTypeRecord& record)
-{
-    if (!set || index < 0)
-        return nullptr;
-    guiGlyph* child = parent.GetChild(static_cast<std::size_t>(index));
-    return child && gui::IsA(&child->GetTypeRecord(), &record) ? child : nullptr;
-}
-
 gui::Point PixelSize(const guiGlyph* glyph)
 {
     return glyph ? glyph->ToPixels(glyph->GetSize()) : gui::Point{};
+}
+
+// A sum of pixel values kept in the int32 range, whatever sizes a file gives.
+std::int32_t Sum(std::int32_t a, std::int64_t b, std::int64_t c = 0, std::int64_t d = 0)
+{
+    return gui::ToPixelInt(static_cast<double>(a) + static_cast<double>(b) + static_cast<double>(c) +
+                           static_cast<double>(d));
 }
 
 guiCoord Pixels(std::int32_t x, std::int32_t y)
@@ -173,36 +170,29 @@ void guiScrollBar::Arrange()
     const gui::Point bar = ToPixels(GetSize());
     const gui::Point less = PixelSize(m_Less);
     const gui::Point more = PixelSize(m_More);
-    const gui::Point thumb = m_Slider ? m_Slider->GetThumbSize() : gui::Point{};
+    const bool across = m_Orientation == kHorizontal;
     if (m_Less)
         m_Less->SetPosition(Pixels(0, 0));
-    gui::Point at, size;
-    guiCoord from, to;
-    if (m_Orientation == kHorizontal) {
-        if (m_More)
-            m_More->SetPosition(Pixels(bar.x - more.x, bar.y - more.y));
-        at = {less.x, 0};
-        size = {bar.x - less.x - more.x, bar.y};
-        from = Pixels(thumb.x / 2, 0);
-        to = Pixels(bar.x - thumb.x / 2 - more.x - less.x, 0);
-    } else {
-        if (m_More)
-            m_More->SetPosition(Pixels(0, bar.y - more.y));
-        at = {0, less.y};
-        size = {bar.x, bar.y - less.y - more.y};
-        from = Pixels(0, thumb.y / 2);
-        to = Pixels(0, bar.y - thumb.y / 2 - more.y - less.y);
-    }
+    if (m_More)
+        m_More->SetPosition(across ? Pixels(Sum(bar.x, -more.x), Sum(bar.y, -more.y)) : Pixels(0, Sum(bar.y, -more.y)));
+    const gui::Point at = across ? gui::Point{less.x, 0} : gui::Point{0, less.y};
+    const gui::Point size =
+        across ? gui::Point{Sum(bar.x, -less.x, -more.x), bar.y} : gui::Point{bar.x, Sum(bar.y, -less.y, -more.y)};
     // The track follows its slider; moving both at once keeps them in step before the next pass.
     if (m_Track) {
         m_Track->SetPosition(Pixels(at.x, at.y));
         m_Track->SetSize(Pixels(size.x, size.y));
     }
-    if (m_Slider) {
-        m_Slider->SetPosition(Pixels(at.x, at.y));
-        m_Slider->SetSize(Pixels(size.x, size.y));
-        m_Slider->SetRange(from, to);
-    }
+    if (!m_Slider)
+        return;
+    m_Slider->SetPosition(Pixels(at.x, at.y));
+    m_Slider->SetSize(Pixels(size.x, size.y));
+    // After the slider has its size, which a thumb sized relative to it depends on.
+    const gui::Point thumb = m_Slider->GetThumbSize();
+    if (across)
+        m_Slider->SetRange(Pixels(thumb.x / 2, 0), Pixels(Sum(bar.x, -(thumb.x / 2), -more.x, -less.x), 0));
+    else
+        m_Slider->SetRange(Pixels(0, thumb.y / 2), Pixels(0, Sum(bar.y, -(thumb.y / 2), -more.y, -less.y)));
 }
 
 void guiScrollBar::BeginUpdate(gui::UpdateContext& context)
@@ -256,6 +246,9 @@ void guiScrollBar::SetSliderHandler(std::function<void(float)> handler)
 
 bool guiScrollBar::SetValue(float fraction, bool follow)
 {
+    // A bar not yet placed since it changed would put the thumb on its old track.
+    if (m_Dirty)
+        Arrange();
     if (m_Slider)
         m_Slider->SetValue(fraction, follow);
     return true;
@@ -264,9 +257,9 @@ bool guiScrollBar::SetValue(float fraction, bool follow)
 void guiScrollBar::ResolveParts(bool less, std::int32_t lessIndex, bool more, std::int32_t moreIndex, bool track,
                                 std::int32_t trackIndex)
 {
-    m_Less = static_cast<guiButton*>(ChildOfKind(*this, less, lessIndex, guiButton::TypeRecord()));
-    m_More = static_cast<guiButton*>(ChildOfKind(*this, more, moreIndex, guiButton::TypeRecord()));
-    m_Track = static_cast<guiDecorator*>(ChildOfKind(*this, track, trackIndex, guiDecorator::TypeRecord()));
+    m_Less = static_cast<guiButton*>(gui::ReferencedOwnChild(*this, less, lessIndex, guiButton::TypeRecord()));
+    m_More = static_cast<guiButton*>(gui::ReferencedOwnChild(*this, more, moreIndex, guiButton::TypeRecord()));
+    m_Track = static_cast<guiDecorator*>(gui::ReferencedOwnChild(*this, track, trackIndex, guiDecorator::TypeRecord()));
     m_Slider = nullptr;
     // Only a track wrapping a slider gives the bar a working slider.
     if (m_Track && m_Track->GetWidget() && gui::IsA(&m_Track->GetWidget()->GetTypeRecord(), &guiSlider::TypeRecord()))

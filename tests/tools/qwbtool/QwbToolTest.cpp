@@ -8,6 +8,7 @@
 #include "tests/support/gui/GridFixtures.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
+#include "tests/support/gui/ScrollFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,17 @@ TEST_F(QwbTool, TheGridKindsConvertByteIdenticallyBothWays)
     for (const char* kind :
          {"[Grid]", "ColWidths 120 17 80 17", "Highlight 101", "PermScrolls true", "[ListBox]", "[TreeView]"})
         EXPECT_NE(bftest::GridKindsText().find(kind), std::string::npos) << kind;
+}
+
+TEST_F(QwbTool, TheScrollingKindsConvertByteIdenticallyBothWays)
+{
+    const std::string text = dir.Write("scrolling.qwb", bftest::ScrollKindsText()).string();
+    ASSERT_EQ(Tool({"to-binary", text, Path("b.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::ScrollKindsBinary()));
+    ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::ScrollKindsText());
+    for (const char* kind : {"[ScrollBar]", "[Scroller]", "Orientations 3"})
+        EXPECT_NE(bftest::ScrollKindsText().find(kind), std::string::npos) << kind;
 }
 
 TEST_F(QwbTool, ANonCanonicalFileIsCanonicalAfterOneTextPass)

@@ -1,0 +1,15 @@
+#pragma once
+// Layout fixtures of the scrolling kinds, written by the GUI's own writers, so they are canonical:
+// a window holding a vertical and a horizontal scroll bar and a scroller with both bars around a
+// display box.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bftest {
+
+std::string ScrollKindsText();
+std::vector<std::uint8_t> ScrollKindsBinary();
+
+} // namespace bftest
