@@ -1,10 +1,13 @@
 // The text layouts of the tests, as the seed corpus of the text layout fuzz target.
 
+#include "gui/layout/guiLayout.h"
+#include "gui/windows/guiWindow.h"
 #include "tests/support/SeedWriter.h"
 #include "tests/support/gui/PanelFixtures.h"
 #include "tests/support/gui/ControlFixtures.h"
 #include "tests/support/gui/DrawingFixtures.h"
 #include "tests/support/gui/GridFixtures.h"
+#include "tests/support/gui/Gallery.h"
 #include "tests/support/gui/LayoutFixtures.h"
 #include "tests/support/gui/RichTextFixtures.h"
 #include "tests/support/gui/ScrollFixtures.h"
@@ -19,6 +22,12 @@ int main(int argc, char** argv)
     out.Add(bftest::ControlKindsText());
     out.Add(bftest::GridKindsText());
     out.Add(bftest::ScrollKindsText());
+    {
+        guiWindow* gallery = bftest::BuildGallery();
+        gallery->AddRef();
+        out.Add(gui::WriteLayout(*gallery, gui::LayoutForm::Text));
+        gallery->Release();
+    }
     out.Add(bftest::SampleWindowText());
     std::string crlf;
     for (char c : bftest::SampleWindowText()) {
