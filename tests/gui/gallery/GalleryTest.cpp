@@ -6,6 +6,7 @@
 #include "tests/gui/gallery/GalleryTestUtil.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/heap/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,30 @@ TEST_P(GalleryForms, LoadWithAnInstanceOfEveryKindEachOfWhichDraws)
         Show(*instance, true);
     }
     EXPECT_EQ(draws(), full);
+}
+
+// A frame in which nothing changed allocates nothing, whatever kinds the window holds.
+TEST(GalleryFrames, ASteadyFrameAllocatesNothing)
+{
+    bftest::GuiScene scene;
+    ASSERT_TRUE(scene.StartNull());
+    SearchPaths paths;
+    scene.Gui().Initialize();
+    guiWindow* window = ReadGallery(false);
+    ASSERT_NE(window, nullptr);
+    bftest::FillGallery(*window);
+    scene.AddWindow(window);
+    scene.Log().SetEnabled(false);
+    for (int i = 0; i < 5; ++i) {
+        scene.Gui().Update(0.01f);
+        scene.RunFrames(1);
+    }
+    bftest::HeapCounter::Start();
+    for (int i = 0; i < 3; ++i) {
+        scene.Gui().Update(0.01f);
+        scene.RunFrames(1);
+    }
+    EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndBinary, GalleryForms, ::testing::Values(false, true),
