@@ -9,6 +9,7 @@
 #include "gui/drawing/guiImage.h"
 #include "gui/layout/guiLayout.h"
 #include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiGrid.h"
 #include "gui/widgets/guiScrollBar.h"
 #include "gui/widgets/guiScrollable.h"
 #include "gui/widgets/guiSlider.h"
@@ -254,6 +255,107 @@ TEST_F(Scroller, SettingOrientationsRebuildsConnectedBars)
     // Its right arrow is connected.
     input.Click(292, 192);
     EXPECT_EQ(content->left, 18);
+}
+
+// The same over the toolkit's own grid: twelve rows of 18 pixels in a 200 x 100 scroller.
+class ScrollerOverGrid : public Scroller
+{
+protected:
+    void SetUp() override
+    {
+        Scroller::SetUp();
+        grid = new guiGrid(guiCoord(0, 0), guiCoord(200, 100));
+        grid->Resize(12, 1);
+        // Narrow enough to need no horizontal scrolling beside the vertical bar.
+        grid->SetColumnWidth(0, 150);
+        guiScrollBarParams params;
+        params.Orientations = 3;
+        params._Position = guiCoord(100, 100);
+        scroller = new guiScroller(grid, params);
+        window->AddChild(scroller);
+        input.Frame();
+        input.Frame();
+    }
+    int Offset() const { return grid->GetScrollOffset().y; }
+    // The grid works its steps out in its update, as between the player's clicks and keys.
+    void Down(int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            scroller->ScrollDown();
+            input.Frame();
+        }
+    }
+
+    guiGrid* grid = nullptr;
+};
+
+TEST_F(ScrollerOverGrid, ShowsTheVerticalBarAndMakesTheGridNarrowerAtFullHeight)
+{
+    EXPECT_EQ(scroller->GetScrollable(), grid);
+    EXPECT_TRUE(scroller->GetVertical()->IsVisible());
+    EXPECT_FALSE(scroller->GetHorizontal()->IsVisible());
+    EXPECT_EQ(scroller->GetVertical()->GetPosition(), guiCoord(184, 0));
+    EXPECT_EQ(grid->GetPosition(), guiCoord(0, 0));
+    EXPECT_EQ(grid->GetPixelSize(), (gui::Point{184, 100}));
+}
+
+TEST_F(ScrollerOverGrid, MoreStepsOneRowMovesTheThumbAndStepsStopAtTheEndOfTheRange)
+{
+    const float top = ThumbY();
+    input.Click(292, 192);
+    EXPECT_EQ(Offset(), 18);
+    EXPECT_GT(ThumbY(), top);
+    // Steps stop once the range is reached, at most a row past it (they are not clamped).
+    const int range = grid->GetScrollRange().y;
+    Down(12);
+    EXPECT_GE(Offset(), range);
+    EXPECT_LT(Offset(), range + 18);
+    const int end = Offset();
+    Down();
+    EXPECT_EQ(Offset(), end);
+    // The thumb stops at the end of its travel: (100 - 16 - 16) - 12 - 12 in the slider's space.
+    EXPECT_EQ(ThumbY(), 44.0f);
+}
+
+TEST_F(ScrollerOverGrid, ArrowKeysStepTheGridAndOtherKeysAreTakenWithoutEffect)
+{
+    Down(2);
+    const float down = ThumbY();
+    EXPECT_TRUE(scroller->OnKey(Key(0x26)));
+    EXPECT_EQ(Offset(), 18);
+    EXPECT_LT(ThumbY(), down);
+    const float thumb = ThumbY();
+    for (const guiMsgKey& key : {Key(0x26, false), Key(13), Key('x', false)}) {
+        EXPECT_TRUE(scroller->OnKey(key));
+        EXPECT_EQ(Offset(), 18);
+        EXPECT_EQ(ThumbY(), thumb);
+    }
+}
+
+TEST_F(ScrollerOverGrid, WhenTheRowsFitTheBarHidesAndTheGridReturnsToTheTop)
+{
+    Down(2);
+    EXPECT_EQ(Offset(), 36);
+    while (grid->GetRowCount() > 3)
+        grid->RemoveRow(0);
+    input.Frame();
+    input.Frame();
+    EXPECT_FALSE(scroller->GetVertical()->IsVisible());
+    EXPECT_EQ(Offset(), 0);
+    EXPECT_EQ(grid->GetPixelSize(), (gui::Point{200, 100}));
+}
+
+TEST_F(ScrollerOverGrid, CanWrapABorderAroundAGridButNotAButton)
+{
+    auto* border = new guiBorder();
+    border->AddRef();
+    border->SetWidget(new guiGrid(guiCoord(0, 0), guiCoord(50, 50)));
+    EXPECT_TRUE(scroller->CanWrap(border));
+    auto* button = new guiButton(guiCoord(0, 0), guiCoord(10, 10));
+    button->AddRef();
+    EXPECT_FALSE(scroller->CanWrap(button));
+    button->Release();
+    border->Release();
 }
 
 class ScrollerRecords : public Scroller, public ::testing::WithParamInterface<gui::LayoutForm>

@@ -12,6 +12,7 @@
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiCursor.h"
 #include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiGrid.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiOptionGroup.h"
 #include "gui/widgets/guiPlaceholder.h"
@@ -72,11 +73,12 @@ guiRectangle* Box(float x, float y, float w, float h, const qwColor& fill)
 
 std::vector<const qwTypeRecord*> GalleryKinds()
 {
-    return {&kinds::Window(),   &kinds::Image(),    &kinds::Text(),        &kinds::TextBox(),     &kinds::DisplayBox(),
-            &kinds::Button(),   &kinds::CheckBox(), &kinds::OptionGroup(), &kinds::Slider(),      &kinds::ScrollBar(),
-            &kinds::Scroller(), &kinds::Lines(),    &kinds::Rectangle(),   &kinds::Border(),      &kinds::Background(),
-            &kinds::Caption(),  &kinds::Group(),    &kinds::SplitFrame(),  &kinds::Placeholder(), &kinds::Proxy(),
-            &kinds::Cursor()};
+    return {&kinds::Window(),     &kinds::Image(),     &kinds::Text(),       &kinds::TextBox(),
+            &kinds::DisplayBox(), &kinds::Button(),    &kinds::CheckBox(),   &kinds::OptionGroup(),
+            &kinds::Slider(),     &kinds::ScrollBar(), &kinds::Scroller(),   &kinds::Grid(),
+            &kinds::Lines(),      &kinds::Rectangle(), &kinds::Border(),     &kinds::Background(),
+            &kinds::Caption(),    &kinds::Group(),     &kinds::SplitFrame(), &kinds::Placeholder(),
+            &kinds::Proxy(),      &kinds::Cursor()};
 }
 
 std::string GalleryName(const qwTypeRecord& kind)
@@ -150,6 +152,17 @@ guiWindow* BuildGallery()
     scrolled->SetName("gallery Scroller content");
     scrolled->SetDisplay("<text>One\\nTwo\\nThree\\nFour\\nFive\\nSix\\nSeven\\nEight\\nNine\\nTen</text>");
     window->AddChild(Named(new guiScroller(scrolled, bars), kinds::Scroller()));
+
+    // The list box and the drop-down stand in these two cells.
+    cell += 2;
+
+    auto* grid = Named(new guiGrid(Cell(cell++), guiCoord(140, 60)), kinds::Grid());
+    grid->Resize(3, 3);
+    grid->SetBorderColor(qwColor(0.7f, 0.7f, 0.7f, 1));
+    window->AddChild(grid);
+
+    // The tree view stands in this cell.
+    cell += 1;
 
     // The points count from the lines' own place.
     auto* lines = Named(new guiLines(2, 3.0f), kinds::Lines());
@@ -230,7 +243,14 @@ guiGlyph* BuildGalleryPanel()
 
 void FillGallery(guiWindow& window)
 {
-    static_cast<void>(window);
+    if (auto* grid =
+            static_cast<guiGrid*>(gui::DynamicCast(window.FindByName(GalleryName(kinds::Grid())), kinds::Grid())))
+        for (std::int32_t row = 0; row < 3; ++row)
+            for (std::int32_t column = 0; column < 3; ++column) {
+                guiTextParams cell;
+                cell._Text = std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
+                grid->SetCell(row, column, new guiText(cell));
+            }
 }
 
 guiGlyph* FindGalleryInstance(guiWindow& window, const qwTypeRecord& kind)
