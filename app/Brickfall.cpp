@@ -136,12 +136,7 @@ bool Brickfall::Init(const char* commandLine)
         OnKey(code, special, shift, alt, ctrl);
     });
     // The secondary action takes button 2 and the tertiary action button 1.
-    inputManager_->AddAction(1, 0x82000300u, 0x10, "Cursor Left / Right");
-    inputManager_->AddAction(2, 0x82000304u, 0x10, "Cursor Up / Down");
-    inputManager_->AddAction(3, 0x82000308u, 0x10, "Cursor Wheel");
-    inputManager_->AddAction(4, 0x8200040Cu, 0x10, "Cursor Pri Button");
-    inputManager_->AddAction(5, 0x8200040Eu, 0x10, "Cursor Sec Button");
-    inputManager_->AddAction(6, 0x8200040Du, 0x10, "Cursor Ter Button");
+    inputManager_->AddCursorActions();
     inputManager_->CreateActionMap(GetTitle(), GetWindow(), 1, kActionMapGuid, kActionMapGenre);
     inputManager_->SetupJoysticks(GetWindow());
     SplashStep();
@@ -472,22 +467,7 @@ bool Brickfall::OnMouse(int actionId, bool pressed, int value, int userIndex)
         return false;
     if (actionId < 1 || actionId > 6)
         return true;
-    guiMsgMouse message;
-    message.data.Reset();
-    switch (actionId) {
-    case 1:
-        message.data.AddMotion(static_cast<float>(value), 0.0f, 0.0f);
-        break;
-    case 2:
-        message.data.AddMotion(0.0f, static_cast<float>(value), 0.0f);
-        break;
-    case 3:
-        message.data.AddMotion(0.0f, 0.0f, static_cast<float>(value));
-        break;
-    default:
-        message.data.SetButton(actionId - 4, pressed);
-        break;
-    }
+    const guiMsgMouse message = gui::MouseActionMessage(actionId, pressed, value);
     bool result = true;
     With<guiManager>([&](guiManager& gui) { result = gui.OnMouse(message); });
     return result;

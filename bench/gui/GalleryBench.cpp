@@ -117,7 +117,6 @@ struct Rig : bfbench::GuiBenchRig
     }
 };
 
-bfbench::BenchWindow g_host;
 Rig g_rig;
 
 void GallerySteady(benchmark::State& state)
@@ -158,25 +157,6 @@ void Register(const std::string& device)
     benchmark::RegisterBenchmark((device + "/DirectDirty").c_str(), DirectDirty);
 }
 
-// The gallery and the baseline must draw the same number of calls and primitives.
-bool SameWork()
-{
-    gfx::TestControl* control = g_rig.graphics->GetDevice()->GetTestControl();
-    const auto calls = control->DrawCalls(), prims = control->Primitives();
-    g_rig.Frame();
-    const auto galleryCalls = control->DrawCalls() - calls, galleryPrims = control->Primitives() - prims;
-    g_rig.DrawPieces();
-    const auto directCalls = control->DrawCalls() - calls - galleryCalls;
-    const auto directPrims = control->Primitives() - prims - galleryPrims;
-    if (galleryCalls != directCalls || galleryPrims != directPrims) {
-        std::fprintf(stderr, "unequal work: gallery %llu calls %llu primitives, direct %llu calls %llu primitives\n",
-                     static_cast<unsigned long long>(galleryCalls), static_cast<unsigned long long>(galleryPrims),
-                     static_cast<unsigned long long>(directCalls), static_cast<unsigned long long>(directPrims));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,27 +168,15 @@ int main(int argc, char** argv)
     files->AddSearchPath(std::string(BF_GALLERY_DATA_DIR) + "/UI");
     files->AddSearchPath(BF_GALLERY_LAYOUT_DIR);
 
-    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-    if (!g_rig.Start(g_host) || !SameWork()) {
-        std::fprintf(stderr, "null device: set-up failed\n");
+    const auto start = [](gfx::WindowHost& host) {
+        return g_rig.Start(host) && bfbench::SameWork(
+                                        g_rig, "gallery", [] { g_rig.Frame(); }, "direct", [] { g_rig.DrawPieces(); });
+    };
+    if (!bfbench::RunOnNullAndGl(
+            start, [] { g_rig.Stop(); }, Register, reporter)) {
+        delete files;
         return 1;
     }
-    Register("null");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::ClearRegisteredBenchmarks();
-    g_rig.Stop();
-    gfx::InstallBackend({});
-
-    gfx::gl::InstallHeadless();
-    gfx::gl::HeadlessWindowHost glHost;
-    if (g_rig.Start(glHost) && SameWork()) {
-        Register("gl");
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    } else {
-        std::fprintf(stderr, "no headless OpenGL device: its cases are left out\n");
-    }
-    g_rig.Stop();
-    gfx::InstallBackend({});
 
     reporter.PrintRatio("null, nothing dirty: gallery / direct", "null/GallerySteady", "null/DirectSteady", 3.0);
     reporter.PrintRatio("null, all dirty: gallery / direct", "null/GalleryDirty", "null/DirectDirty", 6.0);

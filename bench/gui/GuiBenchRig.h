@@ -11,7 +11,12 @@
 
 #include "bench/support/RatioReporter.h"
 
+#include <cstdint>
+#include <string>
+
 #include "gui/core/guiUpdateContext.h"
+#include "platform/gfx/gl/GlBackend.h"
+#include "platform/gfx/null/NullFactory.h"
 #include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
 #include "platform/gfx/CallLog.h"
@@ -98,6 +103,48 @@ inline int RunRatioBenchmarks(int argc, char** argv, GuiBenchRig& rig, gfx::Wind
     ratios(reporter);
     benchmark::Shutdown();
     return 0;
+// True when two pieces of work draw the same calls and primitives on the rig's device; otherwise
+// a line on stderr says what each drew.
+inline bool SameWork(GuiBenchRig& rig, const char* aName, const std::function<void()>& a, const char* bName,
+                     const std::function<void()>& b)
+    gfx::TestControl* control = rig.graphics->GetDevice()->GetTestControl();
+    const auto measure = [control](const std::function<void()>& work) {
+        const std::uint64_t calls = control->DrawCalls(), prims = control->Primitives();
+        work();
+        return std::pair{control->DrawCalls() - calls, control->Primitives() - prims};
+    };
+    const auto [aCalls, aPrims] = measure(a);
+    const auto [bCalls, bPrims] = measure(b);
+    if (aCalls == bCalls && aPrims == bPrims)
+        return true;
+    std::fprintf(stderr, "unequal work: %s %llu calls %llu primitives, %s %llu calls %llu primitives\n", aName,
+                 static_cast<unsigned long long>(aCalls), static_cast<unsigned long long>(aPrims), bName,
+                 static_cast<unsigned long long>(bCalls), static_cast<unsigned long long>(bPrims));
+    return false;
+}
+
+// Runs the cases register names ("null/..." then "gl/...") on the null device and then on the
+// headless OpenGL device, each after start (false: set-up failed) and before stop. False when the
+// null device could not be set up; a missing OpenGL device only leaves its cases out.
+inline bool RunOnNullAndGl(const std::function<bool(gfx::WindowHost&)>& start, const std::function<void()>& stop,
+                           const std::function<void(const std::string&)>& registerCases, RatioReporter& reporter)
+    BenchWindow nullHost;
+    if (!start(nullHost)) {
+        stop();
+        gfx::InstallBackend({});
+        return false;
+    registerCases("null");
+    benchmark::ClearRegisteredBenchmarks();
+    stop();
+
+    gfx::gl::InstallHeadless();
+    gfx::gl::HeadlessWindowHost glHost;
+    if (start(glHost)) {
+        registerCases("gl");
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        std::fprintf(stderr, "no headless OpenGL device: its cases are left out\n");
+    return true;
 }
 
 } // namespace bfbench

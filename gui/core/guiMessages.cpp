@@ -27,3 +27,28 @@ void MouseData::Reset()
 }
 
 } // namespace gui
+
+namespace gui {
+
+guiMsgMouse MouseActionMessage(int actionId, bool pressed, int value)
+{
+    guiMsgMouse message;
+    message.data.Reset();
+    switch (actionId) {
+    case 1:
+        message.data.AddMotion(static_cast<float>(value), 0.0f, 0.0f);
+        break;
+    case 2:
+        message.data.AddMotion(0.0f, static_cast<float>(value), 0.0f);
+        break;
+    case 3:
+        message.data.AddMotion(0.0f, 0.0f, static_cast<float>(value));
+        break;
+    default:
+        message.data.SetButton(actionId - 4, pressed);
+        break;
+    }
+    return message;
+}
+
+} // namespace gui

@@ -99,3 +99,11 @@ struct guiEventHandler
     std::int32_t code = 0;
     std::function<bool(guiWidgetEvent)> callback;
 };
+
+namespace gui {
+
+// The message of one of the input manager's six cursor actions (1 to 6): a motion across, down or
+// of the wheel by value, or the first, second or third button going down or up.
+guiMsgMouse MouseActionMessage(int actionId, bool pressed, int value);
+
+} // namespace gui

@@ -187,6 +187,16 @@ bool qwInputManager::Initialize(const std::string& configPath)
     return initialized_;
 }
 
+void qwInputManager::AddCursorActions()
+{
+    AddAction(1, 0x82000300u, 0x10, "Cursor Left / Right");
+    AddAction(2, 0x82000304u, 0x10, "Cursor Up / Down");
+    AddAction(3, 0x82000308u, 0x10, "Cursor Wheel");
+    AddAction(4, 0x8200040Cu, 0x10, "Cursor Pri Button");
+    AddAction(5, 0x8200040Eu, 0x10, "Cursor Sec Button");
+    AddAction(6, 0x8200040Du, 0x10, "Cursor Ter Button");
+}
+
 bool qwInputManager::AddAction(int actionId, unsigned semantic, unsigned flags, const std::string& name)
 {
     actions_.push_back({actionId, semantic, flags, name});

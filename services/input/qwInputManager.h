@@ -101,6 +101,9 @@ public:
     const DeviceCallback& GetDeviceCallback() const { return deviceCallback_; }
 
     bool AddAction(int actionId, unsigned semantic, unsigned flags, const std::string& name);
+    // The six actions the GUI cursor answers to: 1 and 2 the motion across and down, 3 the wheel,
+    // 4 to 6 the first, second and third button.
+    void AddCursorActions();
     // Maps the devices to users for the actions added so far. actionMapGuid: 16 bytes, or null.
     std::int32_t CreateActionMap(const std::string& name, window::Window* window, int userCount,
                                  const unsigned char* actionMapGuid, unsigned genre);

@@ -187,25 +187,7 @@ int Screenshot(const Options& options)
 // The application's six mouse actions, fed to the GUI as the game feeds them.
 bool OnMouseAction(guiManager& gui, int actionId, bool pressed, int value)
 {
-    if (actionId < 1 || actionId > 6)
-        return true;
-    guiMsgMouse message;
-    message.data.Reset();
-    switch (actionId) {
-    case 1:
-        message.data.AddMotion(static_cast<float>(value), 0.0f, 0.0f);
-        break;
-    case 2:
-        message.data.AddMotion(0.0f, static_cast<float>(value), 0.0f);
-        break;
-    case 3:
-        message.data.AddMotion(0.0f, 0.0f, static_cast<float>(value));
-        break;
-    default:
-        message.data.SetButton(actionId - 4, pressed);
-        break;
-    }
-    return gui.OnMouse(message);
+    return actionId < 1 || actionId > 6 || gui.OnMouse(gui::MouseActionMessage(actionId, pressed, value));
 }
 
 int Interactive(const Options& options)
@@ -237,12 +219,7 @@ int Interactive(const Options& options)
                 input->SetKeyEventCallback([&gui](std::uint8_t code, bool special, bool shift, bool alt, bool ctrl) {
                     gui.OnKey(guiMsgKey(code, special, shift, alt, ctrl));
                 });
-                input->AddAction(1, 0x82000300u, 0x10, "Cursor Left / Right");
-                input->AddAction(2, 0x82000304u, 0x10, "Cursor Up / Down");
-                input->AddAction(3, 0x82000308u, 0x10, "Cursor Wheel");
-                input->AddAction(4, 0x8200040Cu, 0x10, "Cursor Pri Button");
-                input->AddAction(5, 0x8200040Eu, 0x10, "Cursor Sec Button");
-                input->AddAction(6, 0x8200040Du, 0x10, "Cursor Ter Button");
+                input->AddCursorActions();
                 const unsigned char guid[16] = {};
                 input->CreateActionMap("gui_gallery", &mainWindow, 1, guid, 0x03000000);
                 input->SetMouseWindow(&mainWindow);

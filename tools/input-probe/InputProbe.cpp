@@ -46,12 +46,7 @@ int main(int argc, char** argv)
                             GetJoystickObjectName(object).c_str(), value, analog ? " analog" : "");
             return true;
         });
-        input->AddAction(1, 0x82000300u, 0x10, "Cursor Left / Right");
-        input->AddAction(2, 0x82000304u, 0x10, "Cursor Up / Down");
-        input->AddAction(3, 0x82000308u, 0x10, "Cursor Wheel");
-        input->AddAction(4, 0x8200040Cu, 0x10, "Cursor Pri Button");
-        input->AddAction(5, 0x8200040Eu, 0x10, "Cursor Sec Button");
-        input->AddAction(6, 0x8200040Du, 0x10, "Cursor Ter Button");
+        input->AddCursorActions();
         const unsigned char guid[16] = {};
         input->CreateActionMap("input-probe", &win, 1, guid, 0x03000000);
         input->SetupJoysticks(&win);
