@@ -26,6 +26,7 @@
 #include "gui/windows/guiWindow.h"
 #include "gui/widgets/guiScrollBar.h"
 #include "gui/decorators/guiScroller.h"
+#include "gui/widgets/guiDropDown.h"
 
 namespace gui {
 
@@ -79,6 +80,8 @@ void RegisterKinds()
     RegisterCreator(scrollBar);
     static const guiKindCreator<guiScroller> scroller;
     RegisterCreator(scroller);
+    static const guiKindCreator<guiDropDown> dropDown;
+    RegisterCreator(dropDown);
 }
 
 } // namespace gui

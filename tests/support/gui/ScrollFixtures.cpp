@@ -3,6 +3,7 @@
 #include "gui/decorators/guiScroller.h"
 #include "gui/layout/guiLayout.h"
 #include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiScrollBar.h"
 #include "gui/windows/guiWindow.h"
 
@@ -28,6 +29,10 @@ std::string Write(gui::LayoutForm form)
     auto* scroller = new guiScroller(new guiDisplayBox(guiCoord(0, 0), guiCoord(200, 100)), params);
     scroller->SetName("scroller");
     window.AddChild(scroller);
+
+    auto* drop = new guiDropDown(guiCoord(40, 160), guiCoord(200, 24));
+    drop->SetName("difficulty");
+    window.AddChild(drop);
     return gui::WriteLayout(window, form);
 }
 

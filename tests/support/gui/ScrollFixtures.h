@@ -1,7 +1,7 @@
 #pragma once
 // Layout fixtures of the scrolling kinds, written by the GUI's own writers, so they are canonical:
-// a window holding a vertical and a horizontal scroll bar and a scroller with both bars around a
-// display box.
+// a window holding a vertical and a horizontal scroll bar, a scroller with both bars around a
+// display box and a drop-down.
 
 #include <cstdint>
 #include <string>

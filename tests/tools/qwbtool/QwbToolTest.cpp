@@ -120,7 +120,7 @@ TEST_F(QwbTool, TheScrollingKindsConvertByteIdenticallyBothWays)
     EXPECT_EQ(bftest::ReadFileText(Path("b.qwb")), Str(bftest::ScrollKindsBinary()));
     ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
     EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), bftest::ScrollKindsText());
-    for (const char* kind : {"[ScrollBar]", "[Scroller]", "Orientations 3"})
+    for (const char* kind : {"[ScrollBar]", "[Scroller]", "Orientations 3", "[DropDown]", "List 10", "Text 11"})
         EXPECT_NE(bftest::ScrollKindsText().find(kind), std::string::npos) << kind;
 }
 
