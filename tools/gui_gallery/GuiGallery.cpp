@@ -7,6 +7,7 @@
 // DIR of --data is the game's data tree (its cursor, scroll-bar pictures and fonts); --layouts is
 // where gallery.qwb and gallery_panel.qwb are read from.
 
+#include "gui/core/guiUpdateContext.h"
 #include "gui/layout/guiLayout.h"
 #include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
@@ -141,6 +142,9 @@ int WriteLayouts(const Options& options)
         panel->Release();
         guiWindow* window = bftest::BuildGallery();
         window->AddRef();
+        // Laid out once, as a layout tool saves what it shows: a drop-down read from a file keeps
+        // the places its parts have there.
+        gui::RunWindowPass(*window, 0.0f);
         if (!gui::SaveLayout(*window, gui::LayoutForm::Text, options.writeLayout + "/gallery.qwb"))
             status = 1;
         window->Release();

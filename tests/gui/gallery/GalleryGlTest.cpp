@@ -3,6 +3,7 @@
 // program writes its screenshot. A failing frame is kept as a BMP in the build tree.
 
 #include "gui/drawing/guiRectangle.h"
+#include "gui/widgets/guiListBox.h"
 #include "gui/manager/guiManager.h"
 #include "render/images/qwBmpImage.h"
 #include "render/images/qwBmpWriter.h"
@@ -135,6 +136,24 @@ TEST_P(GalleryGl, FillsAndBlendsTakeTheirColours)
     const std::array<int, 3> seen = PixelRgb(full, x, y);
     EXPECT_TRUE(Near(seen, expected, 3)) << Str(seen) << " for " << Str(expected);
     failed = failed || !Near(seen, expected, 3);
+
+    // Row 0 of the list is selected: the half-transparent red bar over what is behind it, at a
+    // point of the row right of its text.
+    auto* list = static_cast<guiListBox*>(Instance(gui::kinds::ListBox()));
+    ASSERT_TRUE(list->GetSelectionBar() && list->HasSelection());
+    const gui::Rect l = ScreenRect(*list);
+    const int rx = l.right - 10, ry = l.top + list->GetRowHeight() / 2;
+    // The grid shows its bar wherever its selection is: without one, the bar is hidden.
+    list->ClearSelection(false);
+    const Pixels unselected = Frame();
+    list->SelectRow(0, false);
+    const std::array<int, 3> row = PixelRgb(unselected, rx, ry);
+    std::array<int, 3> red{};
+    for (int c = 0; c < 3; ++c)
+        red[c] = static_cast<int>(0.5 * (c == 0 ? 255 : 0) + 0.5 * row[c] + 0.5);
+    const std::array<int, 3> bar = PixelRgb(full, rx, ry);
+    EXPECT_TRUE(Near(bar, red, 3)) << Str(bar) << " for " << Str(red);
+    failed = failed || !Near(bar, red, 3);
     if (failed)
         KeepFrame(full, "colours");
 }

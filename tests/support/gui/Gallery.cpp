@@ -13,7 +13,9 @@
 #include "gui/widgets/guiCursor.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiGrid.h"
+#include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiOptionGroup.h"
 #include "gui/widgets/guiPlaceholder.h"
 #include "gui/widgets/guiProxy.h"
@@ -145,24 +147,26 @@ guiWindow* BuildGallery()
 
     window->AddChild(Named(new guiScrollBar(Cell(cell++), guiCoord(16, 100)), kinds::ScrollBar()));
 
-    // Around a display box until the list box stands here.
     guiScrollBarParams bars;
     bars._Position = Cell(cell++);
-    auto* scrolled = new guiDisplayBox(guiCoord(0, 0), guiCoord(140, 100));
-    scrolled->SetName("gallery Scroller content");
-    scrolled->SetDisplay("<text>One\\nTwo\\nThree\\nFour\\nFive\\nSix\\nSeven\\nEight\\nNine\\nTen</text>");
+    auto* scrolled = new guiListBox(guiCoord(0, 0), guiCoord(140, 100));
+    scrolled->SetName(kGalleryScrolledList);
+    scrolled->SetForeColor(qwColor(1, 1, 1, 1));
     window->AddChild(Named(new guiScroller(scrolled, bars), kinds::Scroller()));
 
-    // The list box and the drop-down stand in these two cells.
-    cell += 2;
+    auto* list = Named(new guiListBox(Cell(cell++), guiCoord(140, 100)), kinds::ListBox());
+    list->SetForeColor(qwColor(1, 1, 1, 1));
+    window->AddChild(list);
+
+    window->AddChild(Named(new guiDropDown(Cell(cell++), guiCoord(140, 24)), kinds::DropDown()));
 
     auto* grid = Named(new guiGrid(Cell(cell++), guiCoord(140, 60)), kinds::Grid());
     grid->Resize(3, 3);
     grid->SetBorderColor(qwColor(0.7f, 0.7f, 0.7f, 1));
     window->AddChild(grid);
 
-    // The tree view stands in this cell.
-    cell += 1;
+    // The tree view's cell, kept for it.
+    ++cell;
 
     // The points count from the lines' own place.
     auto* lines = Named(new guiLines(2, 3.0f), kinds::Lines());
@@ -241,10 +245,28 @@ guiGlyph* BuildGalleryPanel()
     return panel;
 }
 
+namespace {
+
+template <typename T> T* Find(guiWindow& window, const std::string& name)
+{
+    return static_cast<T*>(gui::DynamicCast(window.FindByName(name), T::TypeRecord()));
+}
+
+} // namespace
+
 void FillGallery(guiWindow& window)
 {
-    if (auto* grid =
-            static_cast<guiGrid*>(gui::DynamicCast(window.FindByName(GalleryName(kinds::Grid())), kinds::Grid())))
+    // Twelve rows of 18 pixels: more than the scroller's 100 show, so it needs its bar.
+    if (auto* list = Find<guiListBox>(window, kGalleryScrolledList))
+        for (int i = 1; i <= 12; ++i)
+            list->AddItem("Item " + std::to_string(i), std::any(i));
+    if (auto* list = Find<guiListBox>(window, GalleryName(kinds::ListBox())))
+        for (const char* item : {"First", "Second", "Third"})
+            list->AddItem(item);
+    if (auto* drop = Find<guiDropDown>(window, GalleryName(kinds::DropDown())))
+        for (const char* item : {"Easy", "Medium", "Hard"})
+            drop->AddItem(item);
+    if (auto* grid = Find<guiGrid>(window, GalleryName(kinds::Grid())))
         for (std::int32_t row = 0; row < 3; ++row)
             for (std::int32_t column = 0; column < 3; ++column) {
                 guiTextParams cell;

@@ -19,6 +19,8 @@ namespace bftest {
 // The file the gallery's proxy loads.
 inline constexpr const char* kGalleryPanelFile = "gallery_panel.qwb";
 inline constexpr const char* kGalleryWindowName = "Gallery Window";
+// The list box the gallery's scroller wraps.
+inline constexpr const char* kGalleryScrolledList = "gallery Scroller list";
 
 // The kinds the gallery shows one of each, the window's first.
 std::vector<const qwTypeRecord*> GalleryKinds();
