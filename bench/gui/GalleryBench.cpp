@@ -119,42 +119,21 @@ struct Rig : bfbench::GuiBenchRig
 
 Rig g_rig;
 
-void GallerySteady(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_rig.Frame();
-}
-
-// A resize dirties every glyph of the window.
-void GalleryDirty(benchmark::State& state)
-{
-    for (auto _ : state) {
-        g_rig.gallery->SetSize(guiCoord(800, 600));
-        g_rig.gallery->SetDirty(true);
-        g_rig.Frame();
-    }
-}
-
-void DirectSteady(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_rig.DrawPieces();
-}
-
-void DirectDirty(benchmark::State& state)
-{
-    for (auto _ : state) {
-        g_rig.WritePieces();
-        g_rig.DrawPieces();
-    }
-}
-
 void Register(const std::string& device)
 {
-    benchmark::RegisterBenchmark((device + "/GallerySteady").c_str(), GallerySteady);
-    benchmark::RegisterBenchmark((device + "/DirectSteady").c_str(), DirectSteady);
-    benchmark::RegisterBenchmark((device + "/GalleryDirty").c_str(), GalleryDirty);
-    benchmark::RegisterBenchmark((device + "/DirectDirty").c_str(), DirectDirty);
+    bfbench::RegisterFrameCases(
+        device, "Gallery", [] { g_rig.Frame(); },
+        [] {
+            // A resize dirties every glyph of the window.
+            g_rig.gallery->SetSize(guiCoord(800, 600));
+            g_rig.gallery->SetDirty(true);
+            g_rig.Frame();
+        },
+        [] { g_rig.DrawPieces(); },
+        [] {
+            g_rig.WritePieces();
+            g_rig.DrawPieces();
+        });
 }
 
 } // namespace

@@ -123,6 +123,25 @@ inline bool SameWork(GuiBenchRig& rig, const char* aName, const std::function<vo
     return false;
 }
 
+// The four cases of a frame benchmark under device + "/": the GUI's frame steady and dirtied
+// (kind + "Steady", kind + "Dirty") and the baseline's draw as it is and rewritten ("DirectSteady",
+// "DirectDirty"), in the order the ratios pair them.
+inline void RegisterFrameCases(const std::string& device, const std::string& kind, std::function<void()> steady,
+                               std::function<void()> dirty, std::function<void()> direct,
+                               std::function<void()> directDirty)
+{
+    const auto add = [&device](const std::string& name, std::function<void()> work) {
+        benchmark::RegisterBenchmark((device + "/" + name).c_str(), [work](benchmark::State& state) {
+            for (auto _ : state)
+                work();
+        });
+    };
+    add(kind + "Steady", std::move(steady));
+    add("DirectSteady", direct);
+    add(kind + "Dirty", std::move(dirty));
+    add("DirectDirty", std::move(directDirty));
+}
+
 // Runs the cases register names ("null/..." then "gl/...") on the null device and then on the
 // headless OpenGL device, each after start (false: set-up failed) and before stop. False when the
 // null device could not be set up; a missing OpenGL device only leaves its cases out.
