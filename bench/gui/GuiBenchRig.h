@@ -3,17 +3,15 @@
 // application's fonts and its call log off, a GUI manager and one full-screen window, taken down
 // in the renderer's order.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/support/RatioReporter.h"
-
-#include <cstdint>
-#include <string>
-
 #include "gui/core/guiUpdateContext.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "platform/gfx/null/NullFactory.h"
@@ -21,7 +19,6 @@
 #include "gui/windows/guiWindow.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
-#include "platform/gfx/null/NullFactory.h"
 #include "render/fonts/qwFont.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/textures/qwTexturePage.h"
@@ -84,29 +81,11 @@ struct GuiBenchRig
     }
 };
 
-// The main of a null-device benchmark that ends with ratios: the running GUI, a check that the
-// compared cases do equal work, the cases, the GUI taken down, then the ratios.
-inline int RunRatioBenchmarks(int argc, char** argv, GuiBenchRig& rig, gfx::WindowHost& host, bool (*sameWork)(),
-                              void (*registerCases)(), const std::function<void(const RatioReporter&)>& ratios)
-{
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-    if (!rig.StartGui(host) || !sameWork()) {
-        std::fprintf(stderr, "null device: set-up failed\n");
-        return 1;
-    }
-    registerCases();
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    rig.StopGui();
-    gfx::InstallBackend({});
-    ratios(reporter);
-    benchmark::Shutdown();
-    return 0;
 // True when two pieces of work draw the same calls and primitives on the rig's device; otherwise
 // a line on stderr says what each drew.
 inline bool SameWork(GuiBenchRig& rig, const char* aName, const std::function<void()>& a, const char* bName,
                      const std::function<void()>& b)
+{
     gfx::TestControl* control = rig.graphics->GetDevice()->GetTestControl();
     const auto measure = [control](const std::function<void()>& work) {
         const std::uint64_t calls = control->DrawCalls(), prims = control->Primitives();
@@ -147,14 +126,20 @@ inline void RegisterFrameCases(const std::string& device, const std::string& kin
 // null device could not be set up; a missing OpenGL device only leaves its cases out.
 inline bool RunOnNullAndGl(const std::function<bool(gfx::WindowHost&)>& start, const std::function<void()>& stop,
                            const std::function<void(const std::string&)>& registerCases, RatioReporter& reporter)
+{
     BenchWindow nullHost;
+    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
     if (!start(nullHost)) {
+        std::fprintf(stderr, "null device: set-up failed\n");
         stop();
         gfx::InstallBackend({});
         return false;
+    }
     registerCases("null");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
     stop();
+    gfx::InstallBackend({});
 
     gfx::gl::InstallHeadless();
     gfx::gl::HeadlessWindowHost glHost;
@@ -163,7 +148,31 @@ inline bool RunOnNullAndGl(const std::function<bool(gfx::WindowHost&)>& start, c
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } else {
         std::fprintf(stderr, "no headless OpenGL device: its cases are left out\n");
+    }
+    stop();
+    gfx::InstallBackend({});
     return true;
+}
+
+// The main of a null-device benchmark that ends with ratios: the running GUI, a check that the
+// compared cases do equal work, the cases, the GUI taken down, then the ratios.
+inline int RunRatioBenchmarks(int argc, char** argv, GuiBenchRig& rig, gfx::WindowHost& host, bool (*sameWork)(),
+                              void (*registerCases)(), const std::function<void(const RatioReporter&)>& ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+    if (!rig.StartGui(host) || !sameWork()) {
+        std::fprintf(stderr, "null device: set-up failed\n");
+        return 1;
+    }
+    registerCases();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    rig.StopGui();
+    gfx::InstallBackend({});
+    ratios(reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bfbench
