@@ -1,6 +1,10 @@
 // The binary layouts of the tests, as the seed corpus of the binary layout fuzz target.
 
+#include "gui/decorators/guiBackground.h"
+#include "gui/decorators/guiScroller.h"
 #include "gui/layout/guiLayout.h"
+#include "gui/widgets/guiListBox.h"
+#include "gui/widgets/guiScrollBar.h"
 #include "gui/windows/guiWindow.h"
 #include "tests/support/SeedWriter.h"
 #include "tests/support/gui/PanelFixtures.h"
@@ -27,6 +31,18 @@ int main(int argc, char** argv)
         gallery->AddRef();
         out.Add(gui::WriteLayout(*gallery, gui::LayoutForm::Binary));
         gallery->Release();
+    }
+    for (const bool listShown : {true, false}) {
+        // A scroller without bars and of no size around a background whose own size and
+        // visibility are not its list's, as a file may hold: both settle on the first update.
+        auto* list = new guiListBox(guiCoord(0, 0), guiCoord(200, 100));
+        list->SetVisible(listShown);
+        auto* background = new guiBackground(list, guiImageParams());
+        background->guiWidget::SetSize(guiCoord(0, 0));
+        guiScrollBarParams none;
+        none.Orientations = 0;
+        guiScroller scroller(background, none);
+        out.Add(gui::WriteLayout(scroller, gui::LayoutForm::Binary));
     }
     out.Add(bftest::NestedBinary(6));
     bftest::GlyphFields old;

@@ -145,6 +145,9 @@ void guiBackground::ReadText(gui::TextReader& in)
     in.ChildRef("Image", set, index);
     guiDecorator::ReadText(in);
     TakeImage(set, index);
+    // A file's own size for a background is only ever its widget's; one that disagrees would
+    // hold until the first update and hide the widget's size from whatever wraps the background.
+    FollowWidget();
 }
 
 void guiBackground::WriteBinary(gui::BinaryWriter& out) const
@@ -167,6 +170,7 @@ void guiBackground::ReadBinary(gui::BinaryReader& in)
     in.ChildRef(set, index);
     guiDecorator::ReadBinary(in);
     TakeImage(set, index);
+    FollowWidget();
 }
 
 bool guiBackground::GetProperties(gui::PropertyList& list) const

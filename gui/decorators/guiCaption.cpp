@@ -125,6 +125,8 @@ void guiCaption::ReadText(gui::TextReader& in)
     in.ChildRef("Caption", set, index);
     guiDecorator::ReadText(in);
     TakeText(set, index);
+    // As a background: the caption takes its widget's size, not a stale one from the file.
+    FollowWidget();
 }
 
 void guiCaption::WriteBinary(gui::BinaryWriter& out) const
@@ -141,4 +143,5 @@ void guiCaption::ReadBinary(gui::BinaryReader& in)
     in.ChildRef(set, index);
     guiDecorator::ReadBinary(in);
     TakeText(set, index);
+    FollowWidget();
 }

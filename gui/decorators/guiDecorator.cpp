@@ -169,6 +169,15 @@ void guiDecorator::FollowWidget()
         SetOwnPosition(m_Widget->GetPosition());
 }
 
+void guiDecorator::HideWithReadWidget()
+{
+    // A hidden widget hides its decorator at the first update; taken here, a decorator around this
+    // one sees the same on that update instead of one later. A hidden decorator around a shown
+    // widget stays hidden: that is how a closed pop-up is kept.
+    if (m_Widget && !m_Widget->IsVisible())
+        m_Visible = false;
+}
+
 void guiDecorator::TakeReadWidget(guiGlyph* glyph)
 {
     if (!glyph)
@@ -198,6 +207,7 @@ void guiDecorator::ReadText(gui::TextReader& in)
     if (in.Bool("Widget", wrapped) && wrapped)
         TakeReadWidget(gui::CreateFromText(in));
     guiWidget::ReadText(in);
+    HideWithReadWidget();
 }
 
 void guiDecorator::WriteBinary(gui::BinaryWriter& out) const
@@ -216,4 +226,5 @@ void guiDecorator::ReadBinary(gui::BinaryReader& in)
     if (in.Bool(wrapped) && wrapped)
         TakeReadWidget(gui::CreateFromBinary(in));
     guiWidget::ReadBinary(in);
+    HideWithReadWidget();
 }

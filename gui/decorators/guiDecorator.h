@@ -66,4 +66,5 @@ private:
     void Unhook(guiWidget* widget);
     // Wraps a glyph read from a record; one of any other kind is released.
     void TakeReadWidget(guiGlyph* glyph);
+    void HideWithReadWidget();
 };

@@ -4,6 +4,8 @@
 
 #include "gui/core/guiCreator.h"
 #include "gui/core/guiProperties.h"
+#include "gui/core/guiUpdateContext.h"
+#include "gui/decorators/guiBackground.h"
 #include "gui/decorators/guiBorder.h"
 #include "gui/decorators/guiScroller.h"
 #include "gui/drawing/guiImage.h"
@@ -412,6 +414,42 @@ TEST_F(Scroller, ARecordWhoseBarReferencesNameOtherKindsHasNoBars)
     input.Frame();
     read->ScrollDown();
     read->Release();
+}
+
+// A background's own size in a file may disagree with its widget's; the scroller around it must
+// still size what it wraps on the first update, or writing the tree, reading it back and writing
+// it again gives other sizes.
+TEST_F(Scroller, AReadBackgroundWithAStaleSizeIsSizedByItsScrollerAndWritesTheSameTwice)
+{
+    guiScrollBarParams params;
+    params.Orientations = 0;
+    guiScroller made(new guiBackground(new guiButton(guiCoord(0, 0), guiCoord(200, 100)), guiImageParams()), params);
+    std::string text = gui::WriteLayout(made, gui::LayoutForm::Text);
+    // The background's and the scroller's own sizes are the last two; the button keeps its own.
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t at = text.rfind("Size 200 0 100 0");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 16, "Size 0 0 0 0");
+    }
+    // Updated alone, as a layout is before it is saved: a window would number it as its child.
+    auto loadAndUpdate = [](const std::string& bytes) {
+        gui::LayoutResult result =
+            gui::ReadLayout({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, "scroller");
+        EXPECT_TRUE(result.ok) << result.context.Reason();
+        qwRefPtr<guiGlyph> root(result.root);
+        if (root)
+            root->UpdateTree(gui::UpdateContext::Get());
+        return root;
+    };
+    const qwRefPtr<guiGlyph> first = loadAndUpdate(text);
+    ASSERT_TRUE(first);
+    auto* background = static_cast<guiScroller*>(first.Get())->GetWidget();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->GetSize(), guiCoord(0, 0)) << "the scroller's size, not the file's button";
+    const std::string written = gui::WriteLayout(*first, gui::LayoutForm::Text);
+    const qwRefPtr<guiGlyph> second = loadAndUpdate(written);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(gui::WriteLayout(*second, gui::LayoutForm::Text), written);
 }
 
 } // namespace
