@@ -7,6 +7,7 @@
 #include "platform/physics/vehicle/DriverInput.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
 #include "services/control/qwOutput.h"
+#include "vehicles/MachineParts.h"
 #include "vehicles/TankTreadModel.h"
 
 TrackedVehicle::TrackedVehicle(const std::string& modelPath) : qwVehicle(modelPath)
@@ -102,9 +103,7 @@ void TrackedVehicle::RegisterHornOutput()
 
 void TrackedVehicle::WireCommonNames()
 {
-    for (const char* name :
-         {"Steer Left", "Steer Right", "Throttle Up", "Throttle Down", "Parking Brake On/Off", "Brake", "Honk Horn"})
-        WireControl("Common", name);
+    WireCommonDrivingControls(*this);
 }
 
 // ---- Hinged parts ----
@@ -112,97 +111,58 @@ void TrackedVehicle::WireCommonNames()
 void TrackedVehicle::DriveHinge(const char* name, bool on, int amount, float speed, float strength,
                                 const SoundWizard::SWHandle& sound, bool hingeFirst)
 {
-    auto* hinge = dynamic_cast<HingeController*>(FindController(name));
+    HingeController* hinge = FindHinge(*this, name);
     auto drive = [&] {
-        if (!hinge)
-            return;
-        if (on) {
-            hinge->SetLocked(false);
-            hinge->SetSpeedAndGain(speed, strength);
-            hinge->SetDrive(amount);
-        } else {
+        if (on)
+            ::DriveHinge(hinge, speed, strength, amount);
+        else if (hinge)
             hinge->SetDrive(0);
-        }
-    };
-    auto play = [&] {
-        SoundWizard* sounds = SoundWizard::GetInstance();
-        if (!sounds)
-            return;
-        if (on && IsSoundOn())
-            sounds->LoopSound(sound, 0);
-        else
-            sounds->StopSound(sound);
     };
     if (hingeFirst) {
         drive();
-        play();
+        RunPartSound(sound, on, IsSoundOn());
     } else {
-        play();
+        RunPartSound(sound, on, IsSoundOn());
         drive();
     }
 }
 
 qwVector3 TrackedVehicle::ReadTipVector()
 {
-    kit::hkKeyValueVehicleSetup& parameters = GetSetup();
-    return {parameters.GetFloat("Application", "TipVectorX"), parameters.GetFloat("Application", "TipVectorY"),
-            parameters.GetFloat("Application", "TipVectorZ")};
+    return ::ReadTipVector(*this);
 }
 
 void TrackedVehicle::StopHinges(std::initializer_list<const char*> hinges)
 {
     for (const char* name : hinges)
-        if (auto* hinge = dynamic_cast<HingeController*>(FindController(name)))
+        if (HingeController* hinge = FindHinge(*this, name))
             hinge->SetDrive(0);
 }
 
 int TrackedVehicle::HingeArmStatus(const char* name) const
 {
-    const auto* hinge = dynamic_cast<const HingeController*>(FindController(name));
-    if (!hinge)
-        return 0;
-    const float angle = hinge->GetAngle();
-    if (angle + 2.0f * hinge->GetTolerance() >= hinge->GetUpperLimit())
-        return 1;
-    return angle < 0.0f ? -1 : 0;
+    return ::HingeArmStatus(FindHinge(*this, name));
 }
 
 int TrackedVehicle::HingeRangeStatus(const char* name) const
 {
-    const auto* hinge = dynamic_cast<const HingeController*>(FindController(name));
-    if (!hinge)
-        return 0;
-    const float angle = hinge->GetAngle();
-    const float t2 = 2.0f * hinge->GetTolerance();
-    if (angle + t2 >= hinge->GetUpperLimit())
-        return 1;
-    return angle - t2 <= hinge->GetLowerLimit() ? -1 : 0;
+    return ::HingeRangeStatus(FindHinge(*this, name));
 }
 
 // ---- Sounds ----
 
 void TrackedVehicle::StopSoundsOf(std::initializer_list<const SoundWizard::SWHandle*> handles)
 {
-    if (SoundWizard* sounds = SoundWizard::GetInstance())
-        for (const SoundWizard::SWHandle* h : handles)
-            sounds->StopSound(*h);
+    StopPartSounds(handles);
 }
 
 void TrackedVehicle::DropSounds(std::initializer_list<SoundWizard::SWHandle*> handles)
 {
-    if (SoundWizard* sounds = SoundWizard::GetInstance())
-        for (SoundWizard::SWHandle* h : handles) {
-            sounds->StopSound(*h);
-            sounds->RemoveSound(*h);
-        }
+    RemovePartSounds(handles);
 }
 
 void TrackedVehicle::PlaceSounds(std::initializer_list<const SoundWizard::SWHandle*> handles)
 {
-    SoundWizard* sounds = SoundWizard::GetInstance();
-    if (!sounds || !IsSoundOn())
-        return;
-    const qwVector3 at = GetPosition();
-    for (const SoundWizard::SWHandle* h : handles)
-        sounds->SetSoundPosition(*h, at);
+    if (IsSoundOn())
+        PlacePartSounds(handles, GetPosition());
 }
