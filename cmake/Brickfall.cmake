@@ -35,7 +35,8 @@ endfunction()
 #   bf_add_test(NAME SOURCES ... [LIBS ...] [LABEL unit|gl|window|fuzz] [AUDIO] [ENV k=v ...] [TIMEOUT s])
 # Every test runs with BRICKFALL_HEADLESS=1 so no message box can block it; AUDIO selects OpenAL's
 # null backend; gl and window tests get Mesa's software rasteriser, and window tests run under
-# xvfb-run.
+# xvfb-run. Sanitizer builds run each test through tools/run-test.sh, which retries only a crash of
+# LeakSanitizer's own tracer at exit.
 function(bf_add_test name)
     cmake_parse_arguments(A "AUDIO" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT A_LABEL)
@@ -50,10 +51,14 @@ function(bf_add_test name)
     if(A_LABEL STREQUAL "gl" OR A_LABEL STREQUAL "window")
         list(APPEND env "LIBGL_ALWAYS_SOFTWARE=1" "GALLIUM_DRIVER=llvmpipe")
     endif()
+    set(launcher)
+    if(BF_SANITIZE)
+        set(launcher "${PROJECT_SOURCE_DIR}/tools/run-test.sh")
+    endif()
     if(A_LABEL STREQUAL "window")
-        add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>)
+        add_test(NAME ${name} COMMAND ${launcher} xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>)
     else()
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}>)
     endif()
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
