@@ -31,12 +31,18 @@ function(bf_add_library name)
     target_link_libraries(${name} PUBLIC bf_options ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
+# Sanitizer builds run each test through tools/run-test.sh, which retries only a crash of
+# LeakSanitizer's own tracer at exit; tests added with add_test directly put it first too.
+set(BF_TEST_LAUNCHER)
+if(BF_SANITIZE)
+    set(BF_TEST_LAUNCHER "${PROJECT_SOURCE_DIR}/tools/run-test.sh")
+endif()
+
 # A GoogleTest executable registered with CTest.
 #   bf_add_test(NAME SOURCES ... [LIBS ...] [LABEL unit|gl|window|fuzz] [AUDIO] [ENV k=v ...] [TIMEOUT s])
 # Every test runs with BRICKFALL_HEADLESS=1 so no message box can block it; AUDIO selects OpenAL's
 # null backend; gl and window tests get Mesa's software rasteriser, and window tests run under
-# xvfb-run. Sanitizer builds run each test through tools/run-test.sh, which retries only a crash of
-# LeakSanitizer's own tracer at exit.
+# xvfb-run.
 function(bf_add_test name)
     cmake_parse_arguments(A "AUDIO" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT A_LABEL)
@@ -44,6 +50,11 @@ function(bf_add_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE bf_options bf_test_support ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(BF_SANITIZE)
+        # Test bodies are large, run once and do little work of their own: the sanitizers still check
+        # them, but optimising and coverage-instrumenting them cost most of the suite's build time.
+        target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+    endif()
     set(env "BRICKFALL_HEADLESS=1" "BF_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "BF_GAME_DIR=${BF_GAME_DIR}" ${A_ENV})
     if(A_AUDIO)
         list(APPEND env "ALSOFT_DRIVERS=null")
@@ -51,14 +62,10 @@ function(bf_add_test name)
     if(A_LABEL STREQUAL "gl" OR A_LABEL STREQUAL "window")
         list(APPEND env "LIBGL_ALWAYS_SOFTWARE=1" "GALLIUM_DRIVER=llvmpipe")
     endif()
-    set(launcher)
-    if(BF_SANITIZE)
-        set(launcher "${PROJECT_SOURCE_DIR}/tools/run-test.sh")
-    endif()
     if(A_LABEL STREQUAL "window")
-        add_test(NAME ${name} COMMAND ${launcher} xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>)
+        add_test(NAME ${name} COMMAND ${BF_TEST_LAUNCHER} xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>)
     else()
-        add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}>)
+        add_test(NAME ${name} COMMAND ${BF_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
     endif()
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
