@@ -56,17 +56,22 @@ guiTreeView::Item* guiTreeView::AddItem(Item* parent, const guiTextParams& text,
 {
     Item* owner = parent ? parent : &m_Root;
     const std::int32_t row = m_ItemCount;
-    const qwRefPtr<guiGlyph> glyph(new guiGlyph());
-    SetCell(row, 0, glyph.Get());
-    if (GetCell(row, 0) != glyph.Get())
+    // The grid places and sizes its cell glyph every frame; the row glyph inside it keeps the
+    // indent and the label's baseline offset that RebuildRow gives it.
+    const qwRefPtr<guiGlyph> cell(new guiGlyph());
+    SetCell(row, 0, cell.Get());
+    if (GetCell(row, 0) != cell.Get())
         return nullptr;
+    auto* rowGlyph = new guiGlyph();
+    cell->AddChild(rowGlyph);
     auto item = std::make_unique<Item>();
     item->Parent = owner;
     item->Depth = owner->Depth + 1;
     item->Row = row;
     item->Data = std::move(data);
     item->Text = text;
-    item->CellGlyph = item->RowGlyph = glyph.Get();
+    item->CellGlyph = cell.Get();
+    item->RowGlyph = rowGlyph;
     ++owner->ChildCount;
     Item* added = item.get();
     m_Items.push_back(std::move(item));

@@ -2,7 +2,8 @@
 // A grid that shows a hierarchy: one item per row, indented by depth, with an expand or collapse
 // icon on items that have children; a double click on the selected item folds its children away
 // (their rows 0 high, their glyphs hidden) or unfolds them. It is registered and loadable, though
-// no screen uses one. Items are owned by the tree view; each item's row glyph is its cell's glyph.
+// no screen uses one. Items are owned by the tree view. Each item's cell glyph, which the grid
+// places in the cell every frame, holds its row glyph, which stays where the tree put it.
 
 #include "gui/core/guiCreateParams.h"
 #include "gui/widgets/guiGrid.h"
@@ -35,7 +36,7 @@ public:
         guiTextParams Text;
         guiGlyph* CellGlyph = nullptr; // the grid's child; hidden with the row
         qwRefPtr<guiGlyph> ExtraGlyph; // added to the row after the label
-        guiGlyph* RowGlyph = nullptr;  // holds the icons and the label; the same glyph as CellGlyph
+        guiGlyph* RowGlyph = nullptr;  // holds the icons and the label; the cell glyph's child
     };
 
     // One empty row 18 high, one column as wide as the tree, the icon table and the fold handler.

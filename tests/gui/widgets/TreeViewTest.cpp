@@ -89,7 +89,7 @@ TEST_F(TreeViewTest, ItemsTakeTheirRowsInOrderWithDepthAndIcons)
     EXPECT_EQ(tree->GetRoot().ChildCount, 2);
     EXPECT_EQ(b->Row, 1);
     EXPECT_EQ(tree->GetCell(1, 0), b->CellGlyph);
-    EXPECT_EQ(b->CellGlyph, b->RowGlyph);
+    EXPECT_EQ(b->RowGlyph->GetParent(), b->CellGlyph);
     EXPECT_EQ(std::any_cast<guiTreeView::Item*>(tree->GetRows()[1].Cells[0].Data), b);
     // A: the collapse icon and its label; B and C: the spacer and their labels.
     ASSERT_EQ(a->RowGlyph->GetChildCount(), 2u);
@@ -184,5 +184,57 @@ TEST_F(TreeViewTest, ReadTreesIgnoreDoubleClicks)
     EXPECT_TRUE(a->Expanded);
     EXPECT_EQ(read->GetRows()[1].Height, 18);
 }
+
+// Labels draw whole inside their rows, each indented ten pixels past its parent's, whether the
+// tree was built in code (with its icons) or read from a layout file (without).
+class TreeViewLabels : public TreeViewTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TreeViewLabels, DrawWholeAndIndentedInTheirRows)
+{
+    guiTreeView* tree = nullptr;
+    std::unique_ptr<layouttest::Loaded> l;
+    if (GetParam()) {
+        l = std::make_unique<layouttest::Loaded>(bftest::GridKindsText());
+        tree = static_cast<guiTreeView*>(gui::DynamicCast(l->root->FindByName("tree"), guiTreeView::TypeRecord()));
+        ASSERT_NE(tree, nullptr);
+        const qwRefPtr<guiGlyph> held(tree);
+        tree->GetParent()->RemoveChild(tree);
+        tree->SetPosition(guiCoord(kLeft, kTop));
+        window->AddChild(tree);
+    } else
+        tree = AddTree();
+    guiTreeView::Item* parent = tree->AddItem(nullptr, Label("Machines"));
+    guiTreeView::Item* child = tree->AddItem(parent, Label("Crane"));
+    ASSERT_TRUE(parent && child);
+    scene.RunFrames(2);
+
+    std::vector<gui::Point> origins;
+    for (guiTreeView::Item* item : {parent, child}) {
+        const guiText* label = nullptr;
+        for (std::size_t i = 0; i < item->RowGlyph->GetChildCount(); ++i)
+            if (auto* text = gui::DynamicCast(item->RowGlyph->GetChild(i), guiText::TypeRecord()))
+                label = static_cast<const guiText*>(text);
+        ASSERT_NE(label, nullptr);
+        const std::string& text = label->GetText();
+        EXPECT_EQ(label->GetQuadCount(), static_cast<int>(text.size())) << text;
+        EXPECT_EQ(label->GetFirstVisibleChar(), 0) << text;
+        EXPECT_EQ(label->GetLastVisibleChar(), static_cast<int>(text.size()) - 1) << text;
+        const gui::Point origin = label->GetDrawOrigin() + label->GetPixelPosition();
+        const gui::Rect r = label->GetLocalRect();
+        std::int32_t rowTop = kTop;
+        for (std::int32_t row = 0; row < item->Row; ++row)
+            rowTop += tree->GetRows()[row].Height;
+        EXPECT_GE(origin.y + r.top, rowTop) << text;
+        EXPECT_LE(origin.y + r.bottom, rowTop + tree->GetRows()[item->Row].Height) << text;
+        origins.push_back(origin);
+    }
+    EXPECT_EQ(origins[1].x, origins[0].x + 10);
+    EXPECT_GT(origins[0].x, kLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltAndRead, TreeViewLabels, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("Read") : std::string("Built"); });
 
 } // namespace
