@@ -3,7 +3,9 @@
 // program writes its screenshot. A failing frame is kept as a BMP in the build tree.
 
 #include "gui/drawing/guiRectangle.h"
+#include "gui/drawing/guiText.h"
 #include "gui/widgets/guiListBox.h"
+#include "gui/widgets/guiTreeView.h"
 #include "gui/manager/guiManager.h"
 #include "render/images/qwBmpImage.h"
 #include "render/images/qwBmpWriter.h"
@@ -156,6 +158,33 @@ TEST_P(GalleryGl, FillsAndBlendsTakeTheirColours)
     failed = failed || !Near(bar, red, 3);
     if (failed)
         KeepFrame(full, "colours");
+}
+
+// The tree's items are added to a tree read from the file: each label draws in its own row.
+TEST_P(GalleryGl, TreeLabelsDrawInTheirRows)
+{
+    auto* tree = static_cast<guiTreeView*>(Instance(gui::kinds::TreeView()));
+    ASSERT_EQ(tree->GetItemCount(), 3);
+    const Pixels full = Frame();
+    const gui::Rect t = ScreenRect(*tree);
+    std::int32_t top = t.top;
+    for (const std::unique_ptr<guiTreeView::Item>& item : tree->GetItems()) {
+        const std::int32_t height = tree->GetRows()[item->Row].Height;
+        // Every character whole: none cut by the row's edges.
+        const auto* label = static_cast<const guiText*>(
+            gui::DynamicCast(item->RowGlyph->GetChild(item->RowGlyph->GetChildCount() - 1), guiText::TypeRecord()));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetFirstVisibleChar(), 0) << item->Text._Text;
+        EXPECT_EQ(label->GetLastVisibleChar() + 1, static_cast<int>(item->Text._Text.size())) << item->Text._Text;
+        item->RowGlyph->SetVisible(false);
+        const Pixels hidden = Frame();
+        item->RowGlyph->SetVisible(true);
+        const int differing = Differing(full, hidden, {t.left, top, t.right, top + height});
+        EXPECT_GE(differing, 20) << item->Text._Text;
+        if (differing < 20)
+            KeepFrame(full, "tree");
+        top += height;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndBinary, GalleryGl, ::testing::Values(false, true),

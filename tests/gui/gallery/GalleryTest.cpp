@@ -2,6 +2,7 @@
 // tool in both forms, and loading in both forms with an instance of every kind that layout files
 // can create, each of which draws on the null device.
 
+#include "gui/core/guiCreator.h"
 #include "gui/manager/guiManager.h"
 #include "tests/gui/gallery/GalleryTestUtil.h"
 #include "tests/support/RunTool.h"
@@ -29,6 +30,16 @@ TEST(GalleryLayout, TheCommittedFilesAreWhatTheGalleryProgramWrites)
         EXPECT_TRUE(bftest::ReadFileText(dir.Path() / file) == committed)
             << file << " differs from a fresh run: run gui_gallery --write-layout tests/gui/data";
     }
+}
+
+TEST(GalleryLayout, ShowsEveryKindALayoutFileCanCreate)
+{
+    std::set<const qwTypeRecord*> creatable;
+    for (const auto& [word, creator] : gui::GetTextRegistry())
+        creatable.insert(&creator->GetTypeRecord());
+    const std::vector<const qwTypeRecord*> kinds = bftest::GalleryKinds();
+    EXPECT_EQ(kinds.size(), 25u);
+    EXPECT_EQ(std::set<const qwTypeRecord*>(kinds.begin(), kinds.end()), creatable);
 }
 
 class GalleryForms : public ::testing::TestWithParam<bool>

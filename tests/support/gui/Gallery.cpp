@@ -12,8 +12,8 @@
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiCursor.h"
 #include "gui/widgets/guiDisplayBox.h"
-#include "gui/widgets/guiGrid.h"
 #include "gui/widgets/guiDropDown.h"
+#include "gui/widgets/guiGrid.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiOptionGroup.h"
@@ -23,6 +23,7 @@
 #include "gui/widgets/guiSlider.h"
 #include "gui/widgets/guiSplitFrame.h"
 #include "gui/widgets/guiTextBox.h"
+#include "gui/widgets/guiTreeView.h"
 #include "gui/windows/guiWindow.h"
 
 namespace bftest {
@@ -75,12 +76,11 @@ guiRectangle* Box(float x, float y, float w, float h, const qwColor& fill)
 
 std::vector<const qwTypeRecord*> GalleryKinds()
 {
-    return {&kinds::Window(),     &kinds::Image(),     &kinds::Text(),       &kinds::TextBox(),
-            &kinds::DisplayBox(), &kinds::Button(),    &kinds::CheckBox(),   &kinds::OptionGroup(),
-            &kinds::Slider(),     &kinds::ScrollBar(), &kinds::Scroller(),   &kinds::Grid(),
-            &kinds::Lines(),      &kinds::Rectangle(), &kinds::Border(),     &kinds::Background(),
-            &kinds::Caption(),    &kinds::Group(),     &kinds::SplitFrame(), &kinds::Placeholder(),
-            &kinds::Proxy(),      &kinds::Cursor()};
+    return {&kinds::Window(),   &kinds::Image(),      &kinds::Text(),        &kinds::TextBox(),    &kinds::DisplayBox(),
+            &kinds::Button(),   &kinds::CheckBox(),   &kinds::OptionGroup(), &kinds::Slider(),     &kinds::ScrollBar(),
+            &kinds::Scroller(), &kinds::ListBox(),    &kinds::DropDown(),    &kinds::Grid(),       &kinds::TreeView(),
+            &kinds::Lines(),    &kinds::Rectangle(),  &kinds::Border(),      &kinds::Background(), &kinds::Caption(),
+            &kinds::Group(),    &kinds::SplitFrame(), &kinds::Placeholder(), &kinds::Proxy(),      &kinds::Cursor()};
 }
 
 std::string GalleryName(const qwTypeRecord& kind)
@@ -165,8 +165,7 @@ guiWindow* BuildGallery()
     grid->SetBorderColor(qwColor(0.7f, 0.7f, 0.7f, 1));
     window->AddChild(grid);
 
-    // The tree view's cell, kept for it.
-    ++cell;
+    window->AddChild(Named(new guiTreeView(Cell(cell++), guiCoord(140, 100)), kinds::TreeView()));
 
     // The points count from the lines' own place.
     auto* lines = Named(new guiLines(2, 3.0f), kinds::Lines());
@@ -273,6 +272,16 @@ void FillGallery(guiWindow& window)
                 cell._Text = std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
                 grid->SetCell(row, column, new guiText(cell));
             }
+    // A parent and its two children, added depth first.
+    if (auto* tree = Find<guiTreeView>(window, GalleryName(kinds::TreeView()))) {
+        guiTextParams label;
+        label._Text = "Machines";
+        guiTreeView::Item* machines = tree->AddItem(nullptr, label);
+        label._Text = "Crane";
+        tree->AddItem(machines, label);
+        label._Text = "Loader";
+        tree->AddItem(machines, label);
+    }
 }
 
 guiGlyph* FindGalleryInstance(guiWindow& window, const qwTypeRecord& kind)
