@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint32_t kSystemMem = static_cast<std::uint32_t>(gfx::Pool::SystemMem);
 
+guiVertexStorage::DrawObserver g_observer = nullptr;
+void* g_observerContext = nullptr;
+
 } // namespace
 
 guiVertexStorage::~guiVertexStorage()
@@ -94,6 +97,14 @@ void guiVertexStorage::DrawIndexed(const qwMaterial& material, std::uint32_t ver
     device->SetIndices(ib->GetD3DBuffer(), manager->GetStartVertex(m_Vertices));
     device->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, vertices, manager->GetStartIndex(m_Indices),
                                  triangles);
+    if (g_observer)
+        g_observer(g_observerContext, *this, material, vertices, triangles, noLastPixel);
+}
+
+void guiVertexStorage::SetDrawObserver(DrawObserver observer, void* context)
+{
+    g_observer = observer;
+    g_observerContext = observer ? context : nullptr;
 }
 
 namespace gui {

@@ -51,6 +51,12 @@ public:
     void DrawIndexed(const qwMaterial& material, std::uint32_t vertices, std::uint32_t triangles,
                      bool noLastPixel = false) const;
 
+    // Told of every draw DrawIndexed makes while it is set (none by default): the benchmarks copy
+    // what a GUI frame drew, whatever glyphs drew it, to draw it again without the GUI.
+    using DrawObserver = void (*)(void* context, const guiVertexStorage& storage, const qwMaterial& material,
+                                  std::uint32_t vertices, std::uint32_t triangles, bool noLastPixel);
+    static void SetDrawObserver(DrawObserver observer, void* context);
+
 protected:
     std::uint32_t m_Vertices = 0; // pool handle, 0 for none
     std::uint32_t m_Indices = 0;
