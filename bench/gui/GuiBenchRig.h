@@ -1,17 +1,22 @@
 #pragma once
 // The running GUI of the GUI benchmarks: a renderer on the installed backend with the
 // application's fonts and its call log off, a GUI manager and one full-screen window, taken down
-// in the renderer's order.
+// in the renderer's order; the frame benchmarks' baseline (a copy of what a GUI frame drew) and
+// their paired timing on the null and the headless OpenGL device.
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/PairedRuns.h"
 #include "bench/support/RatioReporter.h"
+#include "gui/drawing/guiVertexStorage.h"
 #include "gui/core/guiUpdateContext.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "platform/gfx/null/NullFactory.h"
@@ -20,7 +25,10 @@
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "render/fonts/qwFont.h"
+#include "render/frame/qwMaterial.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/pools/qwVertexBuffer.h"
 #include "render/textures/qwTexturePage.h"
 
 namespace bfbench {
@@ -79,6 +87,12 @@ struct GuiBenchRig
         gui::RunWindowPass(*window, 0.01f);
         window->Draw();
     }
+    // Waits until the device has drawn everything sent, as the end of a frame does: reading a
+    // pixel back needs the drawing done (the OpenGL device's rasterisers work later, in other
+    // threads, and would bill one side's pixels to whichever side happens to wait for them).
+    void Finish() { graphics->GetDevice()->ReadBackBuffer({0, 0, 1, 1}, readBack); }
+
+    std::vector<std::uint8_t> readBack;
 };
 
 // True when two pieces of work draw the same calls and primitives on the rig's device; otherwise
@@ -102,30 +116,259 @@ inline bool SameWork(GuiBenchRig& rig, const char* aName, const std::function<vo
     return false;
 }
 
-// The four cases of a frame benchmark under device + "/": the GUI's frame steady and dirtied
-// (kind + "Steady", kind + "Dirty") and the baseline's draw as it is and rewritten ("DirectSteady",
-// "DirectDirty"), in the order the ratios pair them.
-inline void RegisterFrameCases(const std::string& device, const std::string& kind, std::function<void()> steady,
-                               std::function<void()> dirty, std::function<void()> direct,
-                               std::function<void()> directDirty)
+// One draw of a GUI frame, copied: the quads the glyph drew, read back from its storage, with its
+// material, in storage of the copy's own.
+struct DrawnPiece
 {
-    const auto add = [&device](const std::string& name, std::function<void()> work) {
-        benchmark::RegisterBenchmark((device + "/" + name).c_str(), [work](benchmark::State& state) {
-            for (auto _ : state)
-                work();
-        });
-    };
-    add(kind + "Steady", std::move(steady));
-    add("DirectSteady", direct);
-    add(kind + "Dirty", std::move(dirty));
-    add("DirectDirty", std::move(directDirty));
+    const guiVertexStorage* source = nullptr; // the glyph's storage
+    std::unique_ptr<guiVertexStorage> storage;
+    qwMaterial material;
+    std::uint32_t vertices = 0;
+    std::uint32_t triangles = 0;
+    bool noLastPixel = false;
+    bool textured = false;
+    std::vector<float> positions; // x, y, z, rhw per vertex
+    std::vector<std::uint32_t> colors;
+    std::vector<float> texCoords; // u, v per vertex when textured
+    std::vector<std::uint16_t> indices;
+};
+
+// The first bytes of a pooled allocation, read through a lock.
+inline std::vector<std::uint8_t> PooledBytes(std::uint32_t handle, bool vertices, std::size_t bytes)
+{
+    qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    const std::uint8_t* at = vertices ? graphics->LockVertices(handle) : graphics->LockIndices(handle);
+    if (!at)
+        return {};
+    std::vector<std::uint8_t> out(at, at + bytes);
+    vertices ? graphics->UnlockVertices(handle) : graphics->UnlockIndices(handle);
+    return out;
 }
 
-// Runs the cases register names ("null/..." then "gl/...") on the null device and then on the
-// headless OpenGL device, each after start (false: set-up failed) and before stop. False when the
-// null device could not be set up; a missing OpenGL device only leaves its cases out.
+// The baseline of the GUI frame benchmarks: every draw one GUI frame made, whichever glyph made it,
+// read back with its material into storage allocated once, and drawn again in the same order
+// through the same writers and draw helper, with no GUI around it.
+class DrawnCopy
+{
+public:
+    // Copies every draw the frame makes; false when it drew nothing.
+    bool Record(const std::function<void()>& frame)
+    {
+        pieces.clear();
+        guiVertexStorage::SetDrawObserver(&DrawnCopy::Observe, this);
+        frame();
+        guiVertexStorage::SetDrawObserver(nullptr, nullptr);
+        for (DrawnPiece& piece : pieces)
+            ReadBack(piece);
+        Write();
+        return !pieces.empty();
+    }
+    // Writes every piece's vertices and indices again, as the glyphs write theirs.
+    void Write()
+    {
+        for (DrawnPiece& p : pieces) {
+            qwVertexBuffer* v = p.storage->BeginVertices();
+            qwIndexBuffer* ix = p.storage->BeginIndices();
+            if (!v || !ix)
+                continue;
+            for (std::uint32_t k = 0; k < p.vertices; ++k) {
+                v->SetColor(p.colors[k]);
+                if (p.textured)
+                    v->AddTexCoord(p.texCoords[2 * k], p.texCoords[2 * k + 1]);
+                v->AddVertex(p.positions[4 * k], p.positions[4 * k + 1], p.positions[4 * k + 2],
+                             p.positions[4 * k + 3]);
+            }
+            for (const std::uint16_t n : p.indices)
+                ix->AddIndex(n);
+            p.storage->EndVertices();
+            p.storage->EndIndices();
+        }
+    }
+    void Draw() const
+    {
+        for (const DrawnPiece& p : pieces)
+            p.storage->DrawIndexed(p.material, p.vertices, p.triangles, p.noLastPixel);
+    }
+    // True when every piece holds the bytes its glyph's storage holds now; otherwise a line on
+    // stderr.
+    bool SameBytes() const
+    {
+        for (const DrawnPiece& p : pieces) {
+            const std::size_t stride = p.textured ? 28 : 20;
+            if (PooledBytes(p.source->GetVertexHandle(), true, p.vertices * stride) !=
+                    PooledBytes(p.storage->GetVertexHandle(), true, p.vertices * stride) ||
+                PooledBytes(p.source->GetIndexHandle(), false, 6 * p.triangles) !=
+                    PooledBytes(p.storage->GetIndexHandle(), false, 6 * p.triangles)) {
+                std::fprintf(stderr, "unequal work: a piece of the baseline differs from its glyph's quads\n");
+                return false;
+            }
+        }
+        return true;
+    }
+    // The dirty baseline's frame: every piece written again, then drawn.
+    void WriteAndDraw()
+    {
+        Write();
+        Draw();
+    }
+    void Clear() { pieces.clear(); }
+
+    std::vector<DrawnPiece> pieces;
+
+private:
+    static void Observe(void* context, const guiVertexStorage& storage, const qwMaterial& material,
+                        std::uint32_t vertices, std::uint32_t triangles, bool noLastPixel)
+    {
+        DrawnPiece piece;
+        piece.source = &storage;
+        piece.material = material;
+        piece.vertices = vertices;
+        piece.triangles = triangles;
+        piece.noLastPixel = noLastPixel;
+        piece.textured = (storage.GetFormat() & gfx::fvf::Tex1) != 0;
+        static_cast<DrawnCopy*>(context)->pieces.push_back(std::move(piece));
+    }
+    // The drawn vertices and indices as the glyph's storage holds them, and storage of the piece's
+    // own as large.
+    static void ReadBack(DrawnPiece& piece)
+    {
+        qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+        const guiVertexStorage& from = *piece.source;
+        const qwVertexBuffer* buffer = graphics->GetVertexBuffer(from.GetVertexHandle());
+        const std::uint32_t stride = buffer ? buffer->GetStride() : 0;
+        if (const std::uint8_t* v = graphics->LockVertices(from.GetVertexHandle())) {
+            piece.positions.resize(4 * std::size_t(piece.vertices));
+            piece.colors.resize(piece.vertices);
+            piece.texCoords.resize(piece.textured ? 2 * std::size_t(piece.vertices) : 0);
+            for (std::uint32_t k = 0; k < piece.vertices; ++k) {
+                const std::uint8_t* at = v + std::size_t(k) * stride;
+                std::memcpy(&piece.positions[4 * k], at, 16);
+                std::memcpy(&piece.colors[k], at + 16, 4);
+                if (piece.textured)
+                    std::memcpy(&piece.texCoords[2 * k], at + 20, 8);
+            }
+            graphics->UnlockVertices(from.GetVertexHandle());
+        }
+        if (const std::uint8_t* ix = graphics->LockIndices(from.GetIndexHandle())) {
+            piece.indices.resize(3 * std::size_t(piece.triangles));
+            std::memcpy(piece.indices.data(), ix, piece.indices.size() * 2);
+            graphics->UnlockIndices(from.GetIndexHandle());
+        }
+        piece.storage = std::make_unique<guiVertexStorage>(from.GetFormat());
+        piece.storage->Resize(piece.vertices, 3 * piece.triangles);
+        piece.storage->Allocate();
+    }
+};
+
+// True when a GUI frame and its copy draw the same calls and primitives from the same bytes, both
+// steady and after the frame dirtied everything and the copy rewrote its pieces.
+inline bool SameFrameWork(GuiBenchRig& rig, const char* what, const std::function<void()>& steady,
+                          const std::function<void()>& dirty, DrawnCopy& direct)
+{
+    const std::string dirtied = std::string("dirtied ") + what;
+    return SameWork(rig, what, steady, "direct", [&direct] { direct.Draw(); }) && direct.SameBytes() &&
+           SameWork(rig, dirtied.c_str(), dirty, "rewritten direct", [&direct] { direct.WriteAndDraw(); }) &&
+           direct.SameBytes();
+}
+
+// A GUI frame against its baseline in paired repetitions: each repetition times a block of frames
+// of each side twice, in swapped order, on the real and the processor clock, so that whatever else
+// the shared machine does falls on both sides alike; the report is the median of the repetitions'
+// ratios.
+struct FramePair
+{
+    std::string label;
+    double target = -1;     // for the ratio on the judged clock; negative for none
+    bool judgeReal = false; // the real clock (a GL driver's rasterisers are other threads)
+    PairedRuns real{PairedRuns::Clock::Real};
+    PairedRuns processor{PairedRuns::Clock::Processor};
+
+    void Time(int repetitions, int frames, const std::function<void()>& gui, const std::function<void()>& direct)
+    {
+        for (int r = 0; r < repetitions; ++r) {
+            double realGui = 0, realDirect = 0, cpuGui = 0, cpuDirect = 0;
+            const auto block = [&](const std::function<void()>& work, double& realTotal, double& cpuTotal) {
+                const double r0 = real.Now(), p0 = processor.Now();
+                for (int i = 0; i < frames; ++i)
+                    work();
+                realTotal += real.Now() - r0;
+                cpuTotal += processor.Now() - p0;
+            };
+            for (int round = 0; round < 2; ++round) {
+                if ((r + round) % 2 == 0) {
+                    block(gui, realGui, cpuGui);
+                    block(direct, realDirect, cpuDirect);
+                } else {
+                    block(direct, realDirect, cpuDirect);
+                    block(gui, realGui, cpuGui);
+                }
+            }
+            real.Record(realGui / (2 * frames), realDirect / (2 * frames), true);
+            processor.Record(cpuGui / (2 * frames), cpuDirect / (2 * frames), true);
+        }
+    }
+    void Print() const
+    {
+        const std::string realLabel = label + ", real", cpuLabel = label + ", processor";
+        real.Print(realLabel.c_str(), judgeReal ? target : -1, PairedRuns::Unit::Micro);
+        processor.Print(cpuLabel.c_str(), judgeReal ? -1 : target, PairedRuns::Unit::Micro);
+    }
+};
+
+// A GUI frame benchmark's comparisons on each device it ran on: the GUI's frame steady and after
+// everything was dirtied, each against its baseline (drawn as it is, or rewritten and drawn), with
+// the targets of every GUI frame benchmark: nothing dirty <= 3 on the null device and <= 1.5 on
+// OpenGL, everything dirty <= 6 on the null device.
+struct FrameComparisons
+{
+    static constexpr int kRepetitions = 15;
+    static constexpr int kFramesPerBlock = 50;
+
+    // Warm-up frames of both sides first; on OpenGL every timed frame is finished before the next,
+    // so each side waits for its own pixels.
+    void Run(GuiBenchRig& rig, const std::string& device, const std::string& what, const std::function<void()>& steady,
+             const std::function<void()>& direct, const std::function<void()>& dirty,
+             const std::function<void()>& directDirty)
+    {
+        const bool gl = device == "gl";
+        // The software rasteriser's first frames cost several times its later ones, whichever
+        // side draws them.
+        for (int i = 0; i < (gl ? 200 : 20); ++i) {
+            steady();
+            direct();
+        }
+        const auto finished = [&rig, gl](const std::function<void()>& work) {
+            return gl ? std::function<void()>([&rig, &work] {
+                work();
+                rig.Finish();
+            })
+                      : work;
+        };
+        FramePair& still = pairs.emplace_back();
+        still.label = device + ", nothing dirty: " + what + " / direct";
+        still.target = gl ? 1.5 : 3.0;
+        still.judgeReal = gl;
+        still.Time(kRepetitions, kFramesPerBlock, finished(steady), finished(direct));
+        FramePair& moved = pairs.emplace_back();
+        moved.label = device + ", all dirty: " + what + " / direct";
+        moved.target = gl ? -1 : 6.0;
+        moved.judgeReal = gl;
+        moved.Time(kRepetitions, kFramesPerBlock, finished(dirty), finished(directDirty));
+    }
+    void Print() const
+    {
+        for (const FramePair& pair : pairs)
+            pair.Print();
+    }
+
+    std::vector<FramePair> pairs;
+};
+
+// Runs a comparison on the null device and then on the headless OpenGL device, each after start
+// (false: set-up failed) and before stop; run gets the device's name. False when the null device
+// could not be set up; a missing OpenGL device only leaves its comparisons out.
 inline bool RunOnNullAndGl(const std::function<bool(gfx::WindowHost&)>& start, const std::function<void()>& stop,
-                           const std::function<void(const std::string&)>& registerCases, RatioReporter& reporter)
+                           const std::function<void(const std::string&)>& run)
 {
     BenchWindow nullHost;
     gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
@@ -135,20 +378,16 @@ inline bool RunOnNullAndGl(const std::function<bool(gfx::WindowHost&)>& start, c
         gfx::InstallBackend({});
         return false;
     }
-    registerCases("null");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::ClearRegisteredBenchmarks();
+    run("null");
     stop();
     gfx::InstallBackend({});
 
     gfx::gl::InstallHeadless();
     gfx::gl::HeadlessWindowHost glHost;
-    if (start(glHost)) {
-        registerCases("gl");
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    } else {
-        std::fprintf(stderr, "no headless OpenGL device: its cases are left out\n");
-    }
+    if (start(glHost))
+        run("gl");
+    else
+        std::fprintf(stderr, "no headless OpenGL device: its comparisons are left out\n");
     stop();
     gfx::InstallBackend({});
     return true;
