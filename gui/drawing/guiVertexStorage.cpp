@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Device.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "render/pools/qwBufferPools.h"
 #include "render/pools/qwIndexBuffer.h"
 #include "render/frame/qwMaterial.h"
 #include "render/pools/qwVertexBuffer.h"
@@ -85,8 +86,10 @@ void guiVertexStorage::DrawIndexed(const qwMaterial& material, std::uint32_t ver
     gfx::Device* device = manager ? manager->GetDevice() : nullptr;
     if (!device || !IsAllocated() || triangles == 0)
         return;
-    qwVertexBuffer* vb = manager->GetVertexBuffer(m_Vertices);
-    qwIndexBuffer* ib = manager->GetIndexBuffer(m_Indices);
+    qwBufferPools& pools = manager->GetBufferPools();
+    std::uint32_t firstVertex = 0, firstIndex = 0;
+    qwVertexBuffer* vb = pools.FindVertexRange(m_Vertices, firstVertex);
+    qwIndexBuffer* ib = pools.FindIndexRange(m_Indices, firstIndex);
     if (!vb || !ib)
         return;
     material.Apply(*manager);
@@ -94,9 +97,8 @@ void guiVertexStorage::DrawIndexed(const qwMaterial& material, std::uint32_t ver
         manager->SetRenderState(gfx::rs::LastPixel, 0);
     manager->SetVertexShader(m_Format);
     device->SetStreamSource(0, vb->GetD3DBuffer(), vb->GetStride());
-    device->SetIndices(ib->GetD3DBuffer(), manager->GetStartVertex(m_Vertices));
-    device->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, vertices, manager->GetStartIndex(m_Indices),
-                                 triangles);
+    device->SetIndices(ib->GetD3DBuffer(), firstVertex);
+    device->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, vertices, firstIndex, triangles);
     if (g_observer)
         g_observer(g_observerContext, *this, material, vertices, triangles, noLastPixel);
 }

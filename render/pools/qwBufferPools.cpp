@@ -338,6 +338,14 @@ template <class Map> auto* BufferOf(Map& map, std::uint32_t handle)
     return pool ? pool->buffer.get() : nullptr;
 }
 
+template <class Map> auto* RangeOf(Map& map, std::uint32_t handle, std::uint32_t& first)
+{
+    typename Map::Pool* pool = nullptr;
+    const qwPoolAllocation* a = map.FindAllocation(handle, &pool);
+    first = a ? a->first : 0;
+    return a ? pool->buffer.get() : nullptr;
+}
+
 } // namespace
 
 std::uint8_t* qwBufferPools::LockVertices(std::uint32_t handle)
@@ -412,6 +420,16 @@ std::uint32_t qwBufferPools::GetStartIndex(std::uint32_t handle)
 {
     const qwPoolAllocation* a = indices_.FindAllocation(handle);
     return a ? a->first : 0;
+}
+
+qwVertexBuffer* qwBufferPools::FindVertexRange(std::uint32_t handle, std::uint32_t& first)
+{
+    return RangeOf(vertices_, handle, first);
+}
+
+qwIndexBuffer* qwBufferPools::FindIndexRange(std::uint32_t handle, std::uint32_t& first)
+{
+    return RangeOf(indices_, handle, first);
 }
 
 std::uint32_t qwBufferPools::GetVertexElementOffset(std::uint32_t handle, std::uint32_t component)

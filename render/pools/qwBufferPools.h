@@ -153,6 +153,10 @@ public:
     std::uint32_t GetStartVertex(std::uint32_t handle);
     std::uint32_t GetStartIndex(std::uint32_t handle);
     std::uint32_t GetVertexElementOffset(std::uint32_t handle, std::uint32_t component);
+    // The buffer an allocation lies in and, in first, where it starts: what a draw needs, found in
+    // one look-up (every GUI glyph draws through these each frame). Null and 0 for an unknown handle.
+    qwVertexBuffer* FindVertexRange(std::uint32_t handle, std::uint32_t& first);
+    qwIndexBuffer* FindIndexRange(std::uint32_t handle, std::uint32_t& first);
 
     void RemoveDefaultPools();
     void Clear();

@@ -39,6 +39,31 @@ TEST_F(BufferPools, TwoAllocationsShareOnePool)
     EXPECT_EQ(manager->GetVertexBuffer(a)->GetStride(), 36u);
 }
 
+// A draw's one look-up finds what the separate ones find, and nothing for a freed, unknown or empty
+// handle.
+TEST_F(BufferPools, RangesGiveTheBufferAndTheStartTogether)
+{
+    const std::uint32_t a = manager->AllocVertices(100, 0x152, SystemMem);
+    const std::uint32_t b = manager->AllocVertices(50, 0x152, SystemMem);
+    const std::uint32_t i = manager->AllocIndices(30, SystemMem);
+    const std::uint32_t j = manager->AllocIndices(60, SystemMem);
+    std::uint32_t first = 99;
+    EXPECT_EQ(Pools().FindVertexRange(b, first), manager->GetVertexBuffer(b));
+    EXPECT_EQ(first, 100u);
+    EXPECT_EQ(Pools().FindIndexRange(j, first), manager->GetIndexBuffer(j));
+    EXPECT_EQ(first, 30u);
+    manager->FreeVertices(a);
+    manager->FreeIndices(i);
+    for (const std::uint32_t gone : {a, 0u, 0x00070001u}) {
+        first = 99;
+        EXPECT_EQ(Pools().FindVertexRange(gone, first), nullptr) << gone;
+        EXPECT_EQ(first, 0u);
+        first = 99;
+        EXPECT_EQ(Pools().FindIndexRange(gone == a ? i : gone, first), nullptr) << gone;
+        EXPECT_EQ(first, 0u);
+    }
+}
+
 TEST_F(BufferPools, LargeRequestsGetTheirOwnPool)
 {
     const std::uint32_t v = manager->AllocVertices(3000, 0x152, Default);
