@@ -105,6 +105,8 @@ struct BodyImpl
     std::unique_ptr<btCompoundShape> compound;
     // The centre-of-mass frame in the origin frame, and the inertia along its axes.
     btTransform principal = btTransform::getIdentity();
+    // Its inverse, kept beside it: every pose read needs it.
+    btTransform principalInverse = btTransform::getIdentity().inverse();
     btVector3 inertia{0, 0, 0};
     std::vector<PhantomObject> phantoms;
     std::vector<FieldFrame> fields;
@@ -128,12 +130,20 @@ struct BodyImpl
     btVector3 pendingForce{0, 0, 0};
     btVector3 pendingTorque{0, 0, 0};
     bool pending = false;
-    // The pose last given by the owner, returned as given while the library has not moved the body.
-    Transform userPose;
-    btTransform poseStamp;
-    bool poseValid = false;
+    // The origin pose and the library transform it belongs to, kept while the library has not moved
+    // the body: a pose the owner gave is returned as given, and one read from the library is worked
+    // out once however often it is read (every frame, every node and sound of an object reads it).
+    mutable Transform pose;
+    mutable btTransform poseStamp;
+    mutable bool poseValid = false;
+    mutable bool poseGiven = false;
 
     btTransform OriginTransform() const;
+    // True while the pose kept is one the owner gave and the library has not moved the body since.
+    bool GivenPoseCurrent() const { return poseValid && poseGiven && body->getWorldTransform() == poseStamp; }
+    // After the library transform was rewritten for the same origin: a given pose that was current
+    // stays the body's, anything else is read again.
+    void RestampPose(bool givenWasCurrent);
     // Poses the phantom objects after the body.
     void SyncPhantoms();
     // Takes the body and its phantom objects out of the library world.

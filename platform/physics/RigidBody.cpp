@@ -74,7 +74,15 @@ BodyImpl::~BodyImpl() = default;
 
 btTransform BodyImpl::OriginTransform() const
 {
-    return body->getWorldTransform() * principal.inverse();
+    return body->getWorldTransform() * principalInverse;
+}
+
+void BodyImpl::RestampPose(bool givenWasCurrent)
+{
+    if (givenWasCurrent)
+        poseStamp = body->getWorldTransform();
+    else
+        poseValid = false;
 }
 
 void BodyImpl::SyncPhantoms()
@@ -204,6 +212,7 @@ void RigidBody::Rebuild()
     BodyImpl& b = *impl_;
     btDiscreteDynamicsWorld* world = subspace_ ? &subspace_->GetImpl().world : nullptr;
     const btTransform origin = b.OriginTransform();
+    const bool givenPose = b.GivenPoseCurrent();
     for (RigidBody* other : disabledWith_)
         SetPairIgnored(*this, *other, false);
     if (world)
@@ -307,8 +316,7 @@ void RigidBody::Rebuild()
     const btTransform com = origin * b.principal;
     b.body->setWorldTransform(com);
     b.body->setInterpolationWorldTransform(com);
-    if (b.poseValid)
-        b.poseStamp = com;
+    b.RestampPose(givenPose);
     ApplyMassToLibrary();
     for (RigidBody* other : disabledWith_)
         SetPairIgnored(*this, *other, true);
@@ -421,9 +429,12 @@ void RigidBody::SetMass(float mass)
         const btScalar scale = mass / total;
         b.inertia = inertia * scale;
         if (b.principal != principal) {
+            const bool givenPose = b.GivenPoseCurrent();
             const btTransform origin = b.OriginTransform();
             b.principal = principal;
+            b.principalInverse = principal.inverse();
             b.body->setWorldTransform(origin * principal);
+            b.RestampPose(givenPose);
         }
     } else {
         b.inertia = btVector3(mass, mass, mass) * 0.1f;
@@ -468,9 +479,14 @@ Aabb RigidBody::GetAabb() const
 Transform RigidBody::GetTransform() const
 {
     const BodyImpl& b = *impl_;
-    if (b.poseValid && b.body->getWorldTransform() == b.poseStamp)
-        return b.userPose;
-    return FromBt(b.OriginTransform());
+    const btTransform& world = b.body->getWorldTransform();
+    if (!b.poseValid || !(world == b.poseStamp)) {
+        b.pose = FromBt(world * b.principalInverse);
+        b.poseStamp = world;
+        b.poseValid = true;
+        b.poseGiven = false;
+    }
+    return b.pose;
 }
 
 void RigidBody::SetTransform(const qwVector3& position, const qwQuaternion& rotation)
@@ -482,9 +498,10 @@ void RigidBody::SetTransform(const qwVector3& position, const qwQuaternion& rota
     const btTransform com = ToBt(pose) * b.principal;
     b.body->setWorldTransform(com);
     b.body->setInterpolationWorldTransform(com);
-    b.userPose = pose;
+    b.pose = pose;
     b.poseStamp = com;
     b.poseValid = true;
+    b.poseGiven = true;
     b.SyncPhantoms();
     if (b.inWorld) {
         if (!b.body->isStaticOrKinematicObject())

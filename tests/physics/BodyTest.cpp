@@ -124,6 +124,30 @@ TEST_F(PhysicsTest, OriginIsNotTheCentreOfMass)
     EXPECT_NEAR(p.z, 3.0f, 1e-5);
 }
 
+// A body that has fallen since it was placed reports where it is, not where it was placed, after a
+// change that rebuilds its library side.
+class RebuiltPoseTest : public PhysicsTest, public ::testing::WithParamInterface<void (*)(kit::RigidBody&)>
+{
+};
+
+TEST_P(RebuiltPoseTest, AFallenBodyKeepsItsPlace)
+{
+    kit::RigidBody* box = AddBox(1.0f, 10.0f, {0, 5, 0});
+    Frames(20);
+    const kit::Transform fallen = box->GetTransform();
+    ASSERT_LT(fallen.position.y, 4.5f);
+    GetParam()(*box);
+    const kit::Transform after = box->GetTransform();
+    EXPECT_NEAR(after.position.y, fallen.position.y, 1e-5);
+    EXPECT_NEAR(after.rotation.w, fallen.rotation.w, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RebuiltPoseTest,
+                         ::testing::Values([](kit::RigidBody& b) { b.SetMass(20.0f); },
+                                           [](kit::RigidBody& b) { b.SetMass(0.0f); },
+                                           [](kit::RigidBody& b) { b.SetPhantom(true); },
+                                           [](kit::RigidBody& b) { b.SetPinned(true); }));
+
 TEST_F(PhysicsTest, NewBodiesHaveDefaultMaterial)
 {
     kit::RigidBody body;
