@@ -317,14 +317,15 @@ void PhysicalObject::BuildLights(QM_File& file)
 
 void PhysicalObject::Update(float)
 {
+    // The kit works each body's pose out once per move and the node skips a pose it already holds,
+    // so a body at rest costs two comparisons.
     for (const auto& body : bodies_) {
         body->Update();
         kit::RigidBody* rigid = body->GetRigidBody();
         qw3DObject* node = body->GetModel();
         if (rigid && node) {
             const kit::Transform pose = rigid->GetTransform();
-            node->SetPosition(pose.position);
-            node->SetOrientation(ToXyzw(pose.rotation));
+            node->SetPose(pose.position, ToXyzw(pose.rotation));
         }
     }
 }

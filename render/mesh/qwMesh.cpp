@@ -274,7 +274,7 @@ void qwMesh::BuildFromGeoObject(QM_File* file, std::int32_t geoIndex)
         for (int c = 0; c < 3; ++c)
             local.m[r][c] = geo.nodeTM.rows[r][c];
     local.m[3][3] = 1.0f;
-    local_ = local;
+    SetLocalMatrix(local);
     vertexCount_ = mesh.compiledCount;
     triangleCount_ = mesh.NumFaces();
     indexCount_ = triangleCount_ * 3;

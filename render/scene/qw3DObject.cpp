@@ -1,6 +1,7 @@
 #include "render/scene/qw3DObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/scene/qwCamera.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -72,6 +73,16 @@ void qw3DObject::SetOrientation(const math::Quaternion& orientation)
     UpdateLocal();
 }
 
+void qw3DObject::SetPose(const qwVector3& position, const math::Quaternion& orientation)
+{
+    if (poseInLocal_ && std::memcmp(&position_, &position, sizeof position) == 0 &&
+        std::memcmp(&orientation_, &orientation, sizeof orientation) == 0)
+        return;
+    position_ = position;
+    orientation_ = orientation;
+    UpdateLocal();
+}
+
 bool qw3DObject::Update(qwUpdateContext&)
 {
     return true;
@@ -91,6 +102,7 @@ void qw3DObject::UpdateLocal()
 {
     local_ = math::RotationQuaternion(orientation_);
     math::SetTranslation(local_, position_);
+    poseInLocal_ = true;
 }
 
 bool qw3DObject::IsSelfOrAncestor(const qw3DObject* object) const

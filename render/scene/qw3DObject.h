@@ -35,6 +35,9 @@ public:
     virtual bool IsModel() const { return false; }
     virtual void SetPosition(const qwVector3& position);
     virtual void SetOrientation(const math::Quaternion& orientation);
+    // Both at once, with one update of the local matrix. A pose the local matrix already holds, bit
+    // for bit, changes nothing: the nodes of resting bodies cost no matrix each frame.
+    void SetPose(const qwVector3& position, const math::Quaternion& orientation);
     virtual bool Update(qwUpdateContext& ctx);
     virtual bool Render(qwRenderContext& ctx);
     // Local matrix = the orientation's rotation with the position as its translation row.
@@ -96,7 +99,11 @@ public:
     std::int32_t GetRenderListId() const { return renderListId_; }
     void SetRenderListId(std::int32_t id) { renderListId_ = id; }
     const math::Matrix& GetLocalMatrix() const { return local_; }
-    void SetLocalMatrix(const math::Matrix& m) { local_ = m; }
+    void SetLocalMatrix(const math::Matrix& m)
+    {
+        local_ = m;
+        poseInLocal_ = false;
+    }
     const math::Matrix& GetWorldMatrix() const { return world_; }
     void SetWorldMatrix(const math::Matrix& m) { world_ = m; }
 
@@ -127,6 +134,8 @@ protected:
     std::int32_t sortKey_ = 0;
 
 private:
+    // Set while the local matrix is the one UpdateLocal made from the position and orientation.
+    bool poseInLocal_ = false;
     // The operation on every child, then every part.
     void ForEachEntry(void (qw3DObject::*op)());
     static void ReleaseAll(qw3DObject* owner, std::vector<qw3DObject*>& list);
