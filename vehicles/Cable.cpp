@@ -98,13 +98,23 @@ void Cable::Update(float)
     const float f = std::clamp((kFullLength - length) * kSqueeze, 0.0f, 1.0f);
     const kit::Transform frameA = a->GetTransform();
     const kit::Transform frameB = b->GetTransform();
+    // Each ring point is a corner of two sides: placed once at each end. Side k starts at vertex 4k
+    // with its own ring point.
+    qwVector3 ringA[kSides], ringB[kSides];
+    for (int k = 0; k < kSides; ++k) {
+        const float* local = &vertices_[size_t(4 * k * kFloatsPerVertex)];
+        const qwVector3 point(local[0], local[1], local[2]);
+        ringA[k] = kit::TransformPoint(frameA, point);
+        ringB[k] = kit::TransformPoint(frameB, point);
+    }
     std::uint8_t* bytes = graphics->LockVertices(subset->vertexHandle);
     if (!bytes)
         return;
     for (int i = 0; i < kVertexCount; ++i) {
         const float* local = &vertices_[size_t(i * kFloatsPerVertex)];
         const bool atB = i % 4 < 2;
-        const qwVector3 p = kit::TransformPoint(atB ? frameB : frameA, qwVector3(local[0], local[1], local[2]));
+        const int corner = (i / 4 + i % 2) % kSides;
+        const qwVector3& p = atB ? ringB[corner] : ringA[corner];
         const float out[kFloatsPerVertex] = {p.x, p.y, p.z, local[3], atB ? local[4] : f * kTextureLength};
         std::memcpy(bytes + size_t(i) * sizeof out, out, sizeof out);
     }
