@@ -388,14 +388,15 @@ void qwVehicle::UpdateHold()
         outriggerContacts_ = 0;
         return;
     }
-    bool idle;
+    // Moving outriggers count as driving on every kind: an idle crane lowering its legs must be let
+    // go, or the hold pins its wheels to the ground and it can never stand up on them.
+    bool idle = !outrigger || outrigger->GetDrive() == 0;
     const auto& components = kitVehicle_->GetDriverComponents();
     if (components.size() > 1) {
         const auto* turn = dynamic_cast<const kit::AngularDriving*>(components[1]);
-        idle = (!turn || turn->GetInput() == 0.0f) && driverInput_->acceleration == 0.0f &&
-               (!outrigger || outrigger->GetDrive() == 0);
+        idle = idle && (!turn || turn->GetInput() == 0.0f) && driverInput_->acceleration == 0.0f;
     } else {
-        idle = driverInput_->steering == 0.0f && driverInput_->acceleration == 0.0f;
+        idle = idle && driverInput_->steering == 0.0f && driverInput_->acceleration == 0.0f;
     }
     if (controlsEnabled_ && idle) {
         kit::RigidBody* chassis = kitVehicle_->GetChassisBody();

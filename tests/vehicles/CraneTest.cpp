@@ -427,17 +427,20 @@ TEST_F(CraneTest, LoweredOutriggersOnTheGroundCountTheirContacts)
     EXPECT_GE(most, 3);
 }
 
-TEST_F(CraneTest, ACraneLiftedOffItsWheelsByItsOutriggersKeepsItsHold)
+TEST_F(CraneTest, AnIdleCraneStandsUpOnItsOutriggersAndKeepsItsHold)
 {
     Crane* v = Make("CraneWreckingBall");
     ASSERT_NE(v, nullptr);
+    Run(10);
+    ASSERT_TRUE(v->IsHoldActive());
     const float resting = bftest::ChassisPosition(*v).y;
-    // Steering keeps the hold off while the legs push the carrier up.
-    Key(*v, kA, true);
+    // The legs moving let the parked carrier go, so that they can push it up.
     Key(*v, kLowerOutriggerKey, true);
-    Run(90);
+    Run(1);
+    EXPECT_FALSE(v->IsHoldActive());
+    Run(89);
+    EXPECT_GT(bftest::ChassisPosition(*v).y - resting, 0.1f);
     Key(*v, kLowerOutriggerKey, false);
-    Key(*v, kA, false);
     Run(60);
     EXPECT_GT(bftest::ChassisPosition(*v).y - resting, 0.1f);
     EXPECT_LT(WheelsTouching(*v), 3);
