@@ -2,8 +2,7 @@
 // and sounds into the test's working folder, and the flatbed is made from them by name and driven
 // through the default bindings.
 
-#include "tests/support/RunTool.h"
-#include "tests/vehicles/VehicleTestFixture.h"
+#include "tests/vehicles/MachineContentFixture.h"
 #include "vehicles/FlatbedTruck.h"
 #include "vehicles/qwVehicleFactory.h"
 
@@ -12,16 +11,9 @@ namespace {
 
 constexpr int kW = 17, kS = 31;
 
-class FlatbedContentTest : public VehicleTest
+class FlatbedContentTest : public MachineContentTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status, 0);
-        VehicleTest::SetUp();
-        RegisterVehicleKinds();
-    }
-
     // The generated flatbed at the origin, settled on its suspension; null when it has no kit
     // vehicle.
     FlatbedTruck* Flatbed()

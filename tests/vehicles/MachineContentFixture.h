@@ -1,17 +1,20 @@
 #pragma once
 // The machines on the generated demo content: the content generator writes every model, parameter
-// file and sound once per run, each test works on its own copy, and the machine is made from them
-// by name. A part can be taken out of a generated model by renaming it throughout the file.
+// file and sound once per test program, each test works on its own copy, and the machine is made
+// from them by name. A part can be taken out of a generated model by renaming it throughout the file.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <system_error>
 
 #include "physics/Controller.h"
 #include "platform/physics/Subspace.h"
 #include "tests/support/RunTool.h"
+#include "tests/support/TempDir.h"
 #include "tests/vehicles/VehicleTestFixture.h"
 #include "physics/PhantomHandler.h"
 #include "physics/PhysicsBody.h"
@@ -25,23 +28,32 @@ namespace vehicle_test {
 // Keys of the default bindings.
 inline constexpr int kKeyW = 17, kKeyS = 31, kKeyA = 30, kNumpad9 = 73, kNumpad3 = 81;
 
+// Copies the generated tree into the folder; false when the generator failed. The generator runs
+// once per test program, however many tests copy its files.
+inline bool CopyGeneratedContent(const std::filesystem::path& to)
+{
+    static const std::unique_ptr<bftest::TempDir> generated = [] {
+        auto folder = std::make_unique<bftest::TempDir>();
+        if (bftest::RunTool("BF_VEHICLE_CONTENT", {folder->Str()}).status != 0)
+            folder.reset();
+        return folder;
+    }();
+    if (!generated)
+        return false;
+    std::error_code ec;
+    std::filesystem::copy(generated->Path(), to,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    return !ec;
+}
+
 class MachineContentTest : public VehicleTest
 {
 protected:
-    // The content is generated once per run and copied into each test's folder, where a test may
-    // change it.
-    static const std::filesystem::path* GeneratedContent()
-    {
-        static bftest::TempDir folder;
-        static const bool made = bftest::RunTool("BF_VEHICLE_CONTENT", {folder.Str()}).status == 0;
-        return made ? &folder.Path() : nullptr;
-    }
-
+    // Each test works on its own copy of the content, which it may change.
     void SetUp() override
     {
-        const std::filesystem::path* content = GeneratedContent();
-        ASSERT_NE(content, nullptr);
-        std::filesystem::copy(*content, dir.Path(), std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(CopyGeneratedContent(dir.Path()));
         VehicleTest::SetUp();
         RegisterVehicleKinds();
     }
@@ -65,13 +77,13 @@ protected:
         out.write(bytes.data(), std::streamsize(bytes.size()));
     }
 
-    // The kind made by name at the origin on flat ground, settled for a second; null when the
-    // factory made something else.
-    template <class Kind> Kind* Machine(const std::string& name, int settleFrames = 30)
+    // The kind made by name on flat ground (at the origin unless moved along x), settled for a
+    // second; null when the factory made something else.
+    template <class Kind> Kind* Machine(const std::string& name, int settleFrames = 30, float x = 0.0f)
     {
         if (!terrain)
             MakeGround();
-        vehicles.push_back(bftest::SpawnVehicle(name, 0.0f, 0.0f, 0.0f, terrain.get()));
+        vehicles.push_back(bftest::SpawnVehicle(name, x, 0.0f, 0.0f, terrain.get()));
         auto* v = dynamic_cast<Kind*>(vehicles.back().Get());
         if (v)
             Frames(settleFrames);

@@ -18,10 +18,8 @@
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/pools/qwBufferPools.h"
-#include "tests/support/RunTool.h"
-#include "tests/vehicles/GeneratedContent.h"
 #include "tests/support/heap/HeapCounter.h"
-#include "tests/vehicles/VehicleTestFixture.h"
+#include "tests/vehicles/MachineContentFixture.h"
 #include "vehicles/Excavator.h"
 #include "vehicles/TankTreadModel.h"
 #include "vehicles/qwVehicleFactory.h"
@@ -86,25 +84,10 @@ void ExpectOffset(const qwModel& tread, float offset)
     }
 }
 
-class TreadTest : public VehicleTest
+class TreadTest : public MachineContentTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(CopyGeneratedContent(dir.Path()));
-        VehicleTest::SetUp();
-        RegisterVehicleKinds();
-    }
-
-    TrackedVehicle* Make(const char* name = "Excavator")
-    {
-        MakeGround();
-        vehicles.push_back(bftest::SpawnVehicle(name, 0.0f, 0.0f, 0.0f, terrain.get()));
-        auto* v = dynamic_cast<TrackedVehicle*>(vehicles.back().Get());
-        if (v)
-            Frames(30);
-        return v;
-    }
+    TrackedVehicle* Make(const char* name = "Excavator") { return Machine<TrackedVehicle>(name); }
 
     // The offset the treads must show for kit wheel i now.
     static float WheelOffset(TrackedVehicle& v, int i)

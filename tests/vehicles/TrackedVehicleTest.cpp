@@ -19,8 +19,7 @@
 #include "platform/physics/vehicle/TreadedVehicle.h"
 #include "services/base/qwTypeRecord.h"
 #include "tests/support/RunTool.h"
-#include "tests/vehicles/GeneratedContent.h"
-#include "tests/vehicles/VehicleTestFixture.h"
+#include "tests/vehicles/MachineContentFixture.h"
 #include "vehicles/Bulldozer.h"
 #include "vehicles/Excavator.h"
 #include "vehicles/TankTreadModel.h"
@@ -36,27 +35,11 @@ constexpr int kTiltUp = 78, kTiltDown = 156, kRaiseScoop = 73, kLowerScoop = 81,
 constexpr int kBladeUp = 78, kBladeDown = 156;
 constexpr float kDegrees = 180.0f / 3.1415927f;
 
-class TrackedTest : public VehicleTest
+class TrackedTest : public MachineContentTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(CopyGeneratedContent(dir.Path()));
-        VehicleTest::SetUp();
-        RegisterVehicleKinds();
-    }
-
-    // The generated machine of that kind at the origin, settled on its tracks.
-    template <class Kind> Kind* Make(const char* name, float x = 0.0f)
-    {
-        if (!terrain)
-            MakeGround();
-        vehicles.push_back(bftest::SpawnVehicle(name, x, 0.0f, 0.0f, terrain.get()));
-        auto* v = dynamic_cast<Kind*>(vehicles.back().Get());
-        if (v)
-            Frames(30);
-        return v;
-    }
+    // The generated machine of that kind, settled on its tracks.
+    template <class Kind> Kind* Make(const char* name, float x = 0.0f) { return Machine<Kind>(name, 30, x); }
     Excavator* MakeExcavator() { return Make<Excavator>("Excavator"); }
     Bulldozer* MakeBulldozer() { return Make<Bulldozer>("Bulldozer"); }
     // One of each, well apart.
@@ -66,11 +49,6 @@ protected:
         return {e, Make<Bulldozer>("Bulldozer", 30.0f)};
     }
     TrackedVehicle* MakeKind(const std::string& name) { return Make<TrackedVehicle>(name.c_str()); }
-
-    static HingeController* Hinge(qwVehicle& v, const char* name)
-    {
-        return dynamic_cast<HingeController*>(v.FindController(name));
-    }
 };
 
 // ---- Records, sounds, controls ----

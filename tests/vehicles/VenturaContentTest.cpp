@@ -11,7 +11,7 @@
 
 #include "platform/physics/vehicle/RaycastVehicle.h"
 #include "tests/support/RunTool.h"
-#include "tests/vehicles/VehicleTestFixture.h"
+#include "tests/vehicles/MachineContentFixture.h"
 #include "vehicles/qwVehicleFactory.h"
 
 namespace vehicle_test {
@@ -24,16 +24,9 @@ float SpeedKmh(qwVehicle& v)
     return std::fabs(v.GetKitVehicle()->GetInfo().speed) * 3.6f;
 }
 
-class SedanContentTest : public VehicleTest
+class SedanContentTest : public MachineContentTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(bftest::RunTool("BF_VEHICLE_CONTENT", {dir.Str()}).status, 0);
-        VehicleTest::SetUp();
-        RegisterVehicleKinds();
-    }
-
     // The generated sedan at the origin, settled on its suspension; null when it has no kit vehicle.
     qwVehicle* Sedan()
     {
