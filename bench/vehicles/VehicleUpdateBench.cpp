@@ -8,7 +8,9 @@
 // generated sedan: its Update and what it made (a crane's cable) against the sedan's Update in the same frames, as
 // paired medians; the aim is 2.0 or less.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "bench/support/RatioReporter.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
+#include "physics/PhysicsBody.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
@@ -188,6 +191,31 @@ struct PairScene
 
 constexpr int kPairFrames = 600, kPairRepetitions = 7;
 
+// How far a vehicle went, frame by frame, counting a turn on the spot as a metre per radian: a
+// tracked machine steering with the throttle held spins where it stands.
+struct Travel
+{
+    explicit Travel(const qwVehicle& v) : vehicle(v), last(Pose()) {}
+    kit::Transform Pose() const
+    {
+        const PhysicsBody* body = vehicle.GetFirstBody();
+        return body ? body->GetTransform() : kit::Transform{};
+    }
+    void Frame()
+    {
+        const kit::Transform now = Pose();
+        const qwQuaternion& a = last.rotation;
+        const qwQuaternion& b = now.rotation;
+        const double cosHalf =
+            std::min(1.0, std::fabs(double(a.w * b.w + a.v.x * b.v.x + a.v.y * b.v.y + a.v.z * b.v.z)));
+        metres += (now.position - last.position).Length() + 2.0 * std::acos(cosHalf);
+        last = now;
+    }
+    const qwVehicle& vehicle;
+    kit::Transform last;
+    double metres = 0;
+};
+
 // Each repetition: kPairFrames frames, the world step untimed, the kind's update and the sedan's
 // timed in turn. Both must be driving for a ratio to be printed.
 void PairKind(const char* kind)
@@ -202,7 +230,7 @@ void PairKind(const char* kind)
     }
     const bool novelty = std::string(kind) == "Cow";
     for (int r = 0; r < kPairRepetitions; ++r) {
-        const qwVector3 sedanFrom = scene.sedan->GetPosition(), kindFrom = scene.vehicle->GetPosition();
+        Travel sedanTravel(*scene.sedan), kindTravel(*scene.vehicle);
         double tSedan = 0, tKind = 0, tClock = 0;
         for (int i = 0; i < kPairFrames; ++i) {
             scene.Step();
@@ -223,9 +251,10 @@ void PairKind(const char* kind)
             // beside it and is taken off both sides.
             const double t0 = runs.Now();
             tClock += runs.Now() - t0;
+            sedanTravel.Frame();
+            kindTravel.Frame();
         }
-        const bool driving = (scene.sedan->GetPosition() - sedanFrom).Length() > 1.0f &&
-                             (scene.vehicle->GetPosition() - kindFrom).Length() > 1.0f;
+        const bool driving = sedanTravel.metres > 1.0 && kindTravel.metres > 1.0;
         runs.Record((tKind - tClock) / kPairFrames, (tSedan - tClock) / kPairFrames, driving);
     }
     runs.Print(label.c_str(), 2.0, bfbench::PairedRuns::Unit::Micro);
