@@ -2,6 +2,7 @@
 // dashpots, joints with their controllers, disabled pairs, lights, the movers and destruction.
 
 #include <cmath>
+#include <cstring>
 
 #include "model/QM_File.h"
 #include "physics/Controller.h"
@@ -11,6 +12,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Subspace.h"
 #include "render/frame/qwLight.h"
+#include "render/scene/qw3DObject.h"
 #include "render/textures/qwTextureCache.h"
 #include "render/images/qwBmpWriter.h"
 #include "services/base/qwDiagnostics.h"
@@ -178,6 +180,38 @@ TEST_F(PhysicalObjectTest, MasslessBaseIsFixedAtTheFirstUpdate)
     Run(*object, 60);
     EXPECT_EQ(base->GetRigidBody()->GetPosition(), before);
     EXPECT_NEAR(box->GetPosition().y, 5.75f, 0.05f);
+}
+
+// The node's local matrix as a node given the body's pose from scratch makes it.
+void ExpectNodeOnItsBody(const PhysicsBody& body)
+{
+    const kit::Transform pose = body.GetRigidBody()->GetTransform();
+    qw3DObject fresh;
+    fresh.SetPosition(pose.position);
+    fresh.SetOrientation(ToXyzw(pose.rotation));
+    EXPECT_EQ(std::memcmp(&body.GetModel()->GetLocalMatrix(), &fresh.GetLocalMatrix(), sizeof(math::Matrix)), 0)
+        << body.GetName();
+}
+
+TEST_F(PhysicalObjectTest, NodesFollowMovingRestingAndPlacedBodies)
+{
+    auto object = BuildFixture();
+    Run(*object, 30);
+    for (const auto& body : object->GetBodies())
+        ExpectNodeOnItsBody(*body);
+    // A body put to sleep and then placed by hand moves its node on the next update.
+    PhysicsBody* arm = object->FindBody("Arm");
+    ASSERT_NE(arm, nullptr);
+    arm->SetActive(false);
+    const qwVector3 at = arm->GetRigidBody()->GetPosition() + qwVector3(0.0f, 3.0f, 0.0f);
+    arm->SetPosition(at.x, at.y, at.z);
+    object->Update(0.0f);
+    EXPECT_EQ(arm->GetModel()->GetPosition(), at);
+    ExpectNodeOnItsBody(*arm);
+    // A node whose matrix was written by hand is put back on its unmoved body.
+    arm->GetModel()->SetLocalMatrix(math::Identity());
+    object->Update(0.0f);
+    ExpectNodeOnItsBody(*arm);
 }
 
 TEST_F(PhysicalObjectTest, PlaneRecordIsOnePlaneAtTheOrigin)
