@@ -99,7 +99,7 @@ void Cable::Update(float)
     const kit::Transform frameA = a->GetTransform();
     const kit::Transform frameB = b->GetTransform();
     // Each ring point is a corner of two sides: placed once at each end. Side k starts at vertex 4k
-    // with its own ring point.
+    // with its own ring point. The vertices are made whole before the buffer is locked.
     qwVector3 ringA[kSides], ringB[kSides];
     for (int k = 0; k < kSides; ++k) {
         const float* local = &vertices_[size_t(4 * k * kFloatsPerVertex)];
@@ -107,17 +107,24 @@ void Cable::Update(float)
         ringA[k] = kit::TransformPoint(frameA, point);
         ringB[k] = kit::TransformPoint(frameB, point);
     }
+    const float nearV = f * kTextureLength;
+    Vertices drawn;
+    for (int k = 0; k < kSides; ++k) {
+        const int next = (k + 1) % kSides;
+        const qwVector3* corners[4] = {&ringB[k], &ringB[next], &ringA[k], &ringA[next]};
+        for (int c = 0; c < 4; ++c) {
+            const size_t at = size_t((4 * k + c) * kFloatsPerVertex);
+            drawn[at] = corners[c]->x;
+            drawn[at + 1] = corners[c]->y;
+            drawn[at + 2] = corners[c]->z;
+            drawn[at + 3] = vertices_[at + 3];
+            drawn[at + 4] = c < 2 ? vertices_[at + 4] : nearV;
+        }
+    }
     std::uint8_t* bytes = graphics->LockVertices(subset->vertexHandle);
     if (!bytes)
         return;
-    for (int i = 0; i < kVertexCount; ++i) {
-        const float* local = &vertices_[size_t(i * kFloatsPerVertex)];
-        const bool atB = i % 4 < 2;
-        const int corner = (i / 4 + i % 2) % kSides;
-        const qwVector3& p = atB ? ringB[corner] : ringA[corner];
-        const float out[kFloatsPerVertex] = {p.x, p.y, p.z, local[3], atB ? local[4] : f * kTextureLength};
-        std::memcpy(bytes + size_t(i) * sizeof out, out, sizeof out);
-    }
+    std::memcpy(bytes, drawn.data(), sizeof drawn);
     graphics->UnlockVertices(subset->vertexHandle);
     // The tube is written in world space: its bounds follow it, or the view would cull it by where
     // it was built.
