@@ -70,6 +70,9 @@ int guiGlyph::RemoveChild(guiGlyph* child)
         return 0;
     }
     if (ours) {
+        // Only its owner may keep it out of the update pass; wherever it goes next, it takes part.
+        if (child->m_OutOfView)
+            child->SetOutOfView(false);
         child->m_Parent = nullptr;
         if (child->m_Owner == this)
             child->m_Owner = nullptr;
@@ -235,9 +238,19 @@ void guiGlyph::RestoreDeviceObjectsPass()
         child->RestoreDeviceObjectsPass();
 }
 
+void guiGlyph::SetOutOfView(bool out)
+{
+    m_Culled = out;
+    if (out == m_OutOfView)
+        return;
+    m_OutOfView = out;
+    if (!out)
+        SetDirty(true);
+}
+
 bool guiGlyph::UpdateTree(gui::UpdateContext& context)
 {
-    if (!m_Visible)
+    if (!m_Visible || m_OutOfView)
         return true;
     m_PixelPosition = ToPixels(m_Position);
     m_PixelSize = ToPixels(m_Size);

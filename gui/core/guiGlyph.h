@@ -124,7 +124,7 @@ public:
     void CreateDeviceObjectsPass();
     void InvalidateDeviceObjectsPass();
     void RestoreDeviceObjectsPass();
-    // The update pass over this glyph and its subtree; hidden subtrees are skipped.
+    // The update pass over this glyph and its subtree; hidden and out-of-view subtrees are skipped.
     bool UpdateTree(gui::UpdateContext& context);
 
     const std::string& GetName() const { return m_Name; }
@@ -149,6 +149,12 @@ public:
     void SetListed(bool listed) { m_Listed = listed; }
     bool IsCulled() const { return m_Culled; }
     void SetCulled(bool culled) { m_Culled = culled; }
+    // For an owner that places its children itself (the grid): a child laid out wholly outside the
+    // owner's view is Culled and the update pass skips its whole subtree, so a long list costs
+    // little for the rows out of view. Placed back in view, the subtree is made dirty: its first
+    // update there lays it out afresh, as nothing of it was updated while it was away.
+    void SetOutOfView(bool out);
+    bool IsOutOfView() const { return m_OutOfView; }
     bool IsSaved() const { return m_Saved; }
     void SetSaved(bool saved) { m_Saved = saved; }
     bool IsDeviceReady() const { return m_DeviceReady; }
@@ -182,6 +188,7 @@ protected:
     bool m_Visible = true;
     bool m_Listed = true;
     bool m_Culled = false;
+    bool m_OutOfView = false;
     std::int32_t m_ClipMode = 0;       // 0 none, 1 to the parent's clip, 2 to this glyph alone
     std::vector<guiGlyph*> m_Children; // one reference each
     bool m_Saved = true;

@@ -797,25 +797,23 @@ void guiGrid::UpdateVerticalRange() const
     }
 }
 
-void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, gui::Point gridSize)
+void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, const CellFrame& frame)
 {
-    const std::int32_t width = cell.Column >= 0 && static_cast<std::size_t>(cell.Column) < m_ColumnList.size()
-                                   ? m_ColumnList[cell.Column].Width
-                                   : 0;
+    const guiGridColumn* column = cell.Column >= 0 && static_cast<std::size_t>(cell.Column) < m_ColumnList.size()
+                                      ? &m_ColumnList[cell.Column]
+                                      : nullptr;
+    const std::int32_t width = column ? column->Width : 0;
     guiGlyph* glyph = cell.Glyph;
     const gui::Point corner = cursor;
     cursor.x = Add(cursor.x, width);
     if (!glyph)
         return;
     if (width <= 0 || height <= 0) {
-        glyph->SetCulled(true);
+        glyph->SetOutOfView(true);
         return;
     }
-    const double b = m_BorderWidth > 1 ? m_BorderWidth * 0.5 : 1.0;
-    const std::int32_t inset = gui::ToPixelInt(m_BufferWidth + b);
-    gui::Point origin{Add(corner.x, inset), Add(corner.y, inset)};
-    const std::int64_t margin = static_cast<std::int64_t>(m_BorderWidth) + 2 * static_cast<std::int64_t>(m_BufferWidth);
-    const gui::Point avail{Pixels(width - margin), Pixels(height - margin)};
+    gui::Point origin{Add(corner.x, frame.inset), Add(corner.y, frame.inset)};
+    const gui::Point avail{Pixels(width - frame.margin), Pixels(height - frame.margin)};
     // Every cell is laid out every frame: the stored coordinate is compared first, and resolved
     // only when it is not already those pixels.
     const guiCoord size = PixelCoord(avail);
@@ -824,9 +822,7 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
     const gui::Rect r = glyph->GetLocalRect();
     const std::int64_t gw = static_cast<std::int64_t>(r.right) - r.left;
     const std::int64_t gh = static_cast<std::int64_t>(r.bottom) - r.top;
-    const std::int32_t align = cell.Column >= 0 && static_cast<std::size_t>(cell.Column) < m_ColumnList.size()
-                                   ? m_ColumnList[cell.Column].Align
-                                   : 0;
+    const std::int32_t align = column ? column->Align : 0;
     if (align & 8)
         origin.y = Pixels(static_cast<std::int64_t>(origin.y) - r.top);
     else if (align & 16)
@@ -846,9 +842,9 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
     }
     const gui::Rect placed{Add(r.left, origin.x), Add(r.top, origin.y), Add(r.right, origin.x),
                            Add(r.bottom, origin.y)};
-    const bool meets = placed.left < placed.right && placed.top < placed.bottom && placed.left < gridSize.x &&
-                       placed.right > 0 && placed.top < gridSize.y && placed.bottom > 0;
-    glyph->SetCulled(!meets);
+    const bool meets = placed.left < placed.right && placed.top < placed.bottom && placed.left < frame.view.x &&
+                       placed.right > 0 && placed.top < frame.view.y && placed.bottom > 0;
+    glyph->SetOutOfView(!meets);
 }
 
 void guiGrid::BeginUpdate(gui::UpdateContext& context)
@@ -861,13 +857,15 @@ void guiGrid::BeginUpdate(gui::UpdateContext& context)
     PlaceSelectionBar();
     m_ScrollStepForward.y = 0;
     m_ScrollStepBack.y = 0;
-    const gui::Point gridSize = GridPixelSize();
+    const double b = m_BorderWidth > 1 ? m_BorderWidth * 0.5 : 1.0;
+    const CellFrame frame{GridPixelSize(), gui::ToPixelInt(m_BufferWidth + b),
+                          static_cast<std::int64_t>(m_BorderWidth) + 2 * static_cast<std::int64_t>(m_BufferWidth)};
     std::int32_t top = Pixels(-static_cast<std::int64_t>(m_ScrollOffset.y));
     const std::int32_t left = Pixels(-static_cast<std::int64_t>(m_ScrollOffset.x));
     for (guiGridRow& row : m_RowList) {
         gui::Point cursor{left, top};
         for (guiGridCell& cell : row.Cells)
-            LayoutCell(cell, row.Height, cursor, gridSize);
+            LayoutCell(cell, row.Height, cursor, frame);
         const std::int32_t bottom = Add(top, row.Height);
         if (m_ScrollStepForward.y == 0 && bottom > 0)
             m_ScrollStepForward.y = bottom;

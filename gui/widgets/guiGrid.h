@@ -187,7 +187,15 @@ private:
     int DropCellGlyph(guiGlyph* glyph);
     void ForgetFocusCellWidget();
     void PlaceBar(guiRectangle* bar, std::int32_t column, std::int32_t row);
-    void LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, gui::Point gridSize);
+    // What every cell of one frame's layout shares: the view's pixel size, the inset of a glyph
+    // from its cell's corner and what the border and buffers take from a cell's width and height.
+    struct CellFrame
+    {
+        gui::Point view;
+        std::int32_t inset = 0;
+        std::int64_t margin = 0;
+    };
+    void LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, const CellFrame& frame);
     std::int32_t TotalWidth() const;
     gui::Point GridPixelSize() const { return ToPixels(GetSize()); }
     bool ValidCell(std::int32_t row, std::int32_t column) const;

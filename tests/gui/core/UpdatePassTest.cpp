@@ -84,6 +84,55 @@ TEST_F(UpdatePass, HiddenSubtreesAreNeitherUpdatedNorListed)
     EXPECT_EQ(window.GetDrawList().size(), 1u);
 }
 
+TEST_F(UpdatePass, AnOutOfViewSubtreeIsSkippedAndComesBackDirty)
+{
+    guiWindow window(guiCoord(0, 0), guiCoord(800, 600));
+    auto* cell = new ProbeGlyph("cell", guiCoord(10, 20), guiCoord(50, 50));
+    auto* inside = new ProbeGlyph("inside", guiCoord(5, 5), guiCoord(10, 10));
+    cell->AddChild(inside);
+    window.AddChild(cell);
+    gui::RunWindowPass(window, 0.0f);
+    ASSERT_EQ(inside->updates, 1);
+
+    cell->SetOutOfView(true);
+    EXPECT_TRUE(cell->IsCulled());
+    cell->SetPosition(guiCoord(30, 20));
+    gui::RunWindowPass(window, 0.0f);
+    EXPECT_EQ(cell->updates, 1);
+    EXPECT_EQ(inside->updates, 1);
+    EXPECT_TRUE(window.GetDrawList().empty());
+    EXPECT_EQ(inside->GetDrawOrigin(), (gui::Point{10, 20}));
+
+    cell->SetOutOfView(false);
+    EXPECT_FALSE(cell->IsCulled());
+    EXPECT_TRUE(inside->IsDirty());
+    gui::RunWindowPass(window, 0.0f);
+    EXPECT_EQ(inside->updates, 2);
+    EXPECT_EQ(window.GetDrawList(), (std::vector<guiGlyph*>{cell, inside}));
+    EXPECT_EQ(inside->GetDrawOrigin(), (gui::Point{30, 20}));
+    EXPECT_FALSE(inside->IsDirty());
+    // Staying in view does not make the subtree dirty again.
+    cell->SetOutOfView(false);
+    EXPECT_FALSE(inside->IsDirty());
+}
+
+TEST_F(UpdatePass, AGlyphTakenFromItsOwnerWhileOutOfViewTakesPartWhereverItGoes)
+{
+    guiWindow window(guiCoord(0, 0), guiCoord(800, 600));
+    auto* owner = new ProbeGlyph("owner", guiCoord(0, 0), guiCoord(100, 100));
+    window.AddChild(owner);
+    qwRefPtr<guiGlyph> moved(new ProbeGlyph("moved", guiCoord(0, 0), guiCoord(10, 10)));
+    owner->AddChild(moved.Get());
+    moved->SetOutOfView(true);
+    owner->RemoveChild(moved.Get());
+    EXPECT_FALSE(moved->IsOutOfView());
+    EXPECT_FALSE(moved->IsCulled());
+    window.AddChild(moved.Get());
+    gui::RunWindowPass(window, 0.0f);
+    EXPECT_EQ(static_cast<ProbeGlyph*>(moved.Get())->updates, 1);
+    EXPECT_EQ(window.GetDrawList(), (std::vector<guiGlyph*>{owner, moved.Get()}));
+}
+
 TEST_F(UpdatePass, AGlyphThatDoesNotPlaceChildrenLeavesTheOriginToItsParent)
 {
     guiWindow window(guiCoord(0, 0), guiCoord(800, 600));

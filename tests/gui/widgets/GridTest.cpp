@@ -331,26 +331,45 @@ TEST_F(GridTest, ScrollsByWholeColumns)
     EXPECT_EQ(grid->GetScrollOffset().x, 0);
 }
 
-TEST_F(GridTest, ACellBelowTheViewIsCulledUntilScrolledIn)
+// Nothing inside a cell out of view is updated, listed or hit; scrolled in, all of it is.
+TEST_F(GridTest, ACellBelowTheViewIsCulledWithItsContentsUntilScrolledIn)
 {
     guiGrid* grid = AddGrid(100, 100);
     grid->Resize(10, 1);
-    guiPlaceholder* low = Box();
+    auto* low = new guiButton(guiCoord(0, 0), guiCoord(10, 10));
     grid->SetCell(8, 0, low);
     Frame();
-    EXPECT_TRUE(low->IsCulled());
-    const auto listed = [&] {
+    std::vector<guiGlyph*> parts;
+    for (std::size_t i = 0; i < low->GetChildCount(); ++i)
+        if (low->GetChild(i)->IsVisible())
+            parts.push_back(low->GetChild(i));
+    ASSERT_FALSE(parts.empty());
+    const auto listed = [&](guiGlyph* glyph) {
         const auto& list = window->GetDrawList();
-        return std::find(list.begin(), list.end(), low) != list.end();
+        return std::find(list.begin(), list.end(), glyph) != list.end();
     };
-    EXPECT_FALSE(listed());
+    EXPECT_TRUE(low->IsCulled());
+    EXPECT_FALSE(listed(low));
+    for (guiGlyph* part : parts) {
+        EXPECT_FALSE(listed(part));
+        EXPECT_TRUE(part->IsDirty()); // never updated
+    }
     guiWidget* hit = nullptr;
     EXPECT_FALSE(low->HitTest({kLeft + 5, kTop + 8 * 18 + 5}, hit));
+
     grid->ApplyVerticalPosition(1.0f);
     Frame();
     EXPECT_FALSE(low->IsCulled());
+    EXPECT_TRUE(listed(low));
+    for (guiGlyph* part : parts) {
+        EXPECT_TRUE(listed(part));
+        EXPECT_FALSE(part->IsDirty());
+    }
+    grid->ApplyVerticalPosition(0.0f);
     Frame();
-    EXPECT_TRUE(listed());
+    EXPECT_FALSE(listed(low));
+    for (guiGlyph* part : parts)
+        EXPECT_FALSE(listed(part));
 }
 
 TEST_F(GridTest, RowSelectSpansTheBarAndPassesLeftAndRight)

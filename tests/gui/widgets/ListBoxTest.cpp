@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -224,6 +225,42 @@ TEST_F(ListBoxTest, ASteadyFrameOfAThousandItemsAllocatesNothing)
     bftest::HeapCounter::Start();
     scene.RunFrames(3);
     EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
+}
+
+// Rows out of view are skipped by the update pass; a list scrolled away and back, with an item
+// renamed meanwhile, must show exactly what a list that never scrolled shows.
+TEST_F(ListBoxTest, ItemsScrolledBackIntoViewAreDrawnAsIfTheyHadNeverLeft)
+{
+    guiListBox* away = AddList({});
+    guiListBox* fresh = AddList({});
+    for (int i = 0; i < 20; ++i)
+        away->AddItem("item " + std::to_string(i), i);
+    scene.RunFrames(1);
+    away->ApplyVerticalPosition(1.0f);
+    scene.RunFrames(1);
+    ASSERT_TRUE(away->GetCell(1, 0)->IsCulled());
+    away->SetItemText(1, 0, "renamed while away");
+    scene.RunFrames(1);
+    away->ApplyVerticalPosition(0.0f);
+    for (int i = 0; i < 20; ++i)
+        fresh->AddItem(i == 1 ? "renamed while away" : "item " + std::to_string(i), i);
+    scene.RunFrames(1);
+
+    int shown = 0;
+    for (std::int32_t row = 0; row < 20; ++row) {
+        const auto* a = static_cast<const guiText*>(away->GetCell(row, 0));
+        const auto* f = static_cast<const guiText*>(fresh->GetCell(row, 0));
+        ASSERT_EQ(a->IsCulled(), f->IsCulled()) << row;
+        if (f->IsCulled())
+            continue;
+        ++shown;
+        ASSERT_EQ(a->GetQuadCount(), f->GetQuadCount()) << row;
+        const auto count = static_cast<std::uint32_t>(4 * f->GetQuadCount());
+        EXPECT_EQ(scene.Vertices(a->GetStorage().GetVertexHandle(), count),
+                  scene.Vertices(f->GetStorage().GetVertexHandle(), count))
+            << row;
+    }
+    EXPECT_EQ(shown, 6); // five whole rows of 18 in 100 pixels and part of the sixth
 }
 
 TEST(ListBoxRecord, AnOldRecordReadsTheColourAndThenTheGridsRows)

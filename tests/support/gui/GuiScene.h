@@ -29,6 +29,7 @@ struct GuiVertex
     float x = 0, y = 0, z = 0, rhw = 0;
     std::uint32_t argb = 0;
     float u = 0, v = 0;
+    bool operator==(const GuiVertex&) const = default;
 };
 
 class GuiScene
