@@ -1,6 +1,7 @@
 // Lines and rectangles on the null device: segment quads, storage limits, blending, clipping,
 // the rectangle's border bands; device loss; a steady frame's heap use.
 
+#include "gui/core/guiCreator.h"
 #include "gui/drawing/guiImage.h"
 #include "gui/drawing/guiLines.h"
 #include "gui/drawing/guiRectangle.h"
@@ -106,6 +107,22 @@ TEST_F(Shapes, CornersOutsideTheClipAreSquashedOntoItsEdgeAndZeroLengthStaysFini
         EXPECT_FLOAT_EQ(v[i].x, 30.0f);
         EXPECT_FLOAT_EQ(v[i].y, 30.0f);
     }
+}
+
+// Lines are placed by their points; the creator's default leaves the asked place and size aside,
+// while a rectangle takes both.
+TEST_F(Shapes, TheCreatorsDefaultLinesAreEmptyAtTheOriginAndARectangleTakesItsPlace)
+{
+    qwRefPtr<guiGlyph> lines(gui::CreateDefault(guiLines::TypeRecord(), guiCoord(30, 40), guiCoord(50, 60)));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->GetPosition(), guiCoord());
+    EXPECT_EQ(lines->GetSize(), guiCoord());
+    EXPECT_TRUE(static_cast<guiLines*>(lines.Get())->GetPoints().empty());
+    EXPECT_EQ(static_cast<guiLines*>(lines.Get())->GetWidth(), 1.0f);
+    qwRefPtr<guiGlyph> rectangle(gui::CreateDefault(guiRectangle::TypeRecord(), guiCoord(30, 40), guiCoord(50, 60)));
+    ASSERT_TRUE(rectangle);
+    EXPECT_EQ(rectangle->GetPosition(), guiCoord(30, 40));
+    EXPECT_EQ(rectangle->GetSize(), guiCoord(50, 60));
 }
 
 TEST_F(Shapes, ARectangleBorderLiesInsideOnAllFourSides)
