@@ -72,11 +72,11 @@ public:
     }
 
     // A NaN equals nothing, so a search never finds such a vertex again.
-    bool Matchable(const QM_CompiledVertex& v) const
+    bool Matchable(const QM_Point3& position, const QM_Point3& normal, const float uv0[2]) const
     {
-        bool ok = !std::isnan(v.position.x) && !std::isnan(v.position.y) && !std::isnan(v.position.z) &&
-                  !std::isnan(v.normal.x) && !std::isnan(v.normal.y) && !std::isnan(v.normal.z);
-        return ok && (!texture_ || (!std::isnan(v.uv0[0]) && !std::isnan(v.uv0[1])));
+        const bool nan = std::isnan(position.x) | std::isnan(position.y) | std::isnan(position.z) |
+                         std::isnan(normal.x) | std::isnan(normal.y) | std::isnan(normal.z);
+        return !nan && (!texture_ || !(std::isnan(uv0[0]) | std::isnan(uv0[1])));
     }
 
     std::uint64_t Hash(const QM_CompiledVertex& v) const
@@ -115,11 +115,13 @@ public:
     bool Compile(QM_Mesh& m, std::string& reason);
 
 private:
-    // What the check of a corner against the vertex last made from its position compares, bit for
-    // bit: the texture and colour vertices and the normal. Vertices of equal bits are equal, and
-    // bits that differ while the values agree (0 and -0) are settled by the full comparison.
-    struct Made
+    // Per mesh vertex, the compiled vertex last taken for one of its corners and what the check of
+    // a later corner at that position compares with, bit for bit: the texture and colour vertices
+    // and the normal. Vertices of equal bits are equal, and bits that differ while the values agree
+    // (0 and -0) are settled by the full comparison.
+    struct Last
     {
+        std::uint32_t number; // kEmpty or kShared before the first
         std::int32_t t;
         std::int32_t c;
         QM_Point3 normal;
@@ -128,24 +130,24 @@ private:
     // which no checked corner has.
     static constexpr std::int32_t kUnmatchable = -1;
 
-    // The compiled vertex of a corner that the vertex last made from its position did not answer,
-    // made new when no earlier one is equal; kEmpty past the vertex limit.
-    std::uint32_t Add(const QM_Mesh& m, std::int32_t vi, const Made& corner, std::int32_t hi);
-    // Marks kShared, in the list of last vertices, every mesh vertex whose position another one has.
+    // The compiled vertex of a corner that its position's last vertex did not answer, made new when
+    // no earlier one is equal; kEmpty past the vertex limit.
+    std::uint32_t Add(const QM_Mesh& m, std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi,
+                      const QM_Point3& normal);
+    // Marks kShared, in the per-vertex records, every mesh vertex whose position another one has.
     void MarkSharedPositions(const QM_Mesh& m);
     // The earlier vertex equal to v, or kEmpty; brings the hash table up to date first.
     std::uint32_t Find(const QM_CompiledVertex& v);
 
     VertexKey key_{false, false};
     std::vector<QM_CompiledVertex> out_;
-    std::vector<Made> made_; // one per compiled vertex
-    // Matchable vertices by key, open addressing; the newest ones wait in pending_ until a search.
-    std::vector<std::uint32_t> table_;
-    std::vector<std::uint32_t> pending_;
+    // The matchable compiled vertices in the order made; those from inserted_ on wait for a search
+    // before they join the hash table (open addressing, kept at most half full).
+    std::vector<std::uint32_t> matchable_;
     std::size_t inserted_ = 0;
+    std::vector<std::uint32_t> table_;
     std::vector<std::uint32_t> colors_;
-    // Per mesh vertex, the compiled vertex last made from it (kEmpty or kShared before the first).
-    std::vector<std::uint32_t> lastOf_;
+    std::vector<Last> last_;
     // Mesh vertices by position, for MarkSharedPositions.
     std::vector<std::uint32_t> positions_;
 };
@@ -186,13 +188,11 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
     const std::size_t room = std::min(corners, QM_File::kMaxCompiledVertices + 1);
     out_.clear();
     out_.reserve(room);
-    made_.clear();
-    made_.reserve(room);
+    matchable_.clear();
+    matchable_.reserve(room);
     std::vector<std::uint16_t> indices(corners);
     table_.clear();
-    pending_.clear();
     inserted_ = 0;
-    lastOf_.assign(m.vertices.size(), kEmpty);
     MarkSharedPositions(m);
     // One packed colour per colour vertex, not one per corner.
     colors_.resize(m.cverts.size());
@@ -209,23 +209,22 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
     const std::size_t nStep = m.normals.empty() ? 0 : 1, tStep = hasT ? 1 : 0, cStep = hasC ? 1 : 0,
                       hStep = hasCh ? 1 : 0;
 
-    // Keys of matchable vertices are unique among the compiled ones, so the vertex last made from
-    // a corner's position, when equal, is the one the hash table would find. Made from the same
-    // texture and colour vertices, with no NaN among its fields, it is equal when the normal is.
+    // Keys of matchable vertices are unique among the compiled ones, so the vertex last taken at
+    // a corner's position, when equal, is the one the hash table would find. Taken for a corner of
+    // the same texture and colour vertices, with no NaN among its fields, it is equal when the
+    // normal is. Unmatched and unshared positions never pass: their number is kEmpty or kShared,
+    // which the texture vertex kUnmatchable goes with.
     auto number = [&](std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi, const QM_Point3& nv) {
-        const std::uint32_t last = lastOf_[std::size_t(vi)];
-        if (last < kShared) {
-            // Field by field into one test: the corner is never stored whole for a wide compare,
-            // which would wait on its own narrow stores.
-            const Made& made = made_[last];
-            auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-            const std::uint32_t differ = std::uint32_t(made.t ^ ti) | std::uint32_t(made.c ^ ci) |
-                                         (bits(made.normal.x) ^ bits(nv.x)) | (bits(made.normal.y) ^ bits(nv.y)) |
-                                         (bits(made.normal.z) ^ bits(nv.z));
-            if (differ == 0)
-                return last;
-        }
-        return Add(m, vi, Made{ti, ci, nv}, hi);
+        const Last& last = last_[std::size_t(vi)];
+        // Field by field into one test: the corner is never stored whole for a wide compare, which
+        // would wait on its own narrow stores.
+        auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+        const std::uint32_t differ = std::uint32_t(last.t ^ ti) | std::uint32_t(last.c ^ ci) |
+                                     (bits(last.normal.x) ^ bits(nv.x)) | (bits(last.normal.y) ^ bits(nv.y)) |
+                                     (bits(last.normal.z) ^ bits(nv.z));
+        if (differ == 0)
+            return last.number;
+        return Add(m, vi, ti, ci, hi, nv);
     };
     const QM_Mesh::IndexLimits limits = m.Limits();
     std::uint16_t* index = indices.data();
@@ -263,49 +262,49 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
     return true;
 }
 
-std::uint32_t QM_MeshCompiler::Add(const QM_Mesh& m, std::int32_t vi, const Made& corner, std::int32_t hi)
+std::uint32_t QM_MeshCompiler::Add(const QM_Mesh& m, std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi,
+                                   const QM_Point3& normal)
 {
-    QM_CompiledVertex v{};
-    v.position = m.vertices[std::size_t(vi)];
-    v.normal = corner.normal;
-    v.color = m.cverts.empty() ? 0xFFFFFFFFu : colors_[std::size_t(corner.c)];
+    // Each field from where it lies, and the vertex written once where it is kept: a vertex built
+    // on the stack and then read whole waits on its own narrow stores.
+    const QM_Point3 position = m.vertices[std::size_t(vi)];
+    const std::uint32_t color = m.cverts.empty() ? 0xFFFFFFFFu : colors_[std::size_t(ci)];
+    float uv0[2] = {0, 0}, uv1[2] = {0, 0};
     if (!m.tverts.empty()) {
-        const QM_Point3& t = m.tverts[std::size_t(corner.t)];
-        v.uv0[0] = t.x;
-        v.uv0[1] = t.y;
+        uv0[0] = m.tverts[std::size_t(ti)].x;
+        uv0[1] = m.tverts[std::size_t(ti)].y;
     }
     if (!m.channelTVerts.empty()) {
-        const QM_Point3& t = m.channelTVerts[std::size_t(hi)];
-        v.uv1[0] = t.x;
-        v.uv1[1] = t.y;
+        uv1[0] = m.channelTVerts[std::size_t(hi)].x;
+        uv1[1] = m.channelTVerts[std::size_t(hi)].y;
     }
-    std::uint32_t& last = lastOf_[std::size_t(vi)];
+    const bool matchable = key_.Matchable(position, normal, uv0);
+    Last& last = last_[std::size_t(vi)];
     std::uint32_t number = kEmpty;
-    const bool matchable = key_.Matchable(v);
-    if (last < kShared && key_.Equal(out_[last], v))
-        number = last;
-    else if (matchable && last != kEmpty)
-        number = Find(v);
-    // Otherwise nothing earlier can be equal: a NaN equals nothing, and no vertex has yet been made
-    // from this position or from another of the same value.
+    // A position with no vertex yet, that no other mesh vertex shares, has nothing earlier to equal;
+    // neither has a vertex with a NaN.
+    if (last.number != kEmpty && (last.number != kShared || matchable)) {
+        const QM_CompiledVertex v{position, normal, color, {uv0[0], uv0[1]}, {uv1[0], uv1[1]}};
+        if (last.number < kShared && key_.Equal(out_[last.number], v))
+            number = last.number;
+        else if (matchable)
+            number = Find(v);
+    }
     if (number == kEmpty) {
         // A vertex past the limit is refused before its index could wrap.
         if (out_.size() == QM_File::kMaxCompiledVertices)
             return kEmpty;
         number = static_cast<std::uint32_t>(out_.size());
-        out_.push_back(v);
-        made_.push_back(matchable ? corner : Made{kUnmatchable, corner.c, corner.normal});
+        out_.push_back({position, normal, color, {uv0[0], uv0[1]}, {uv1[0], uv1[1]}});
         if (matchable)
-            pending_.push_back(number);
+            matchable_.push_back(number);
     }
-    last = number;
+    last = {number, matchable ? ti : kUnmatchable, ci, normal};
     return number;
 }
 
 std::uint32_t QM_MeshCompiler::Find(const QM_CompiledVertex& v)
 {
-    // Every matchable vertex holds a key of its own, so each goes into the first free slot; the
-    // table is kept at most half full.
     auto insert = [this](std::uint32_t i) {
         const std::size_t mask = table_.size() - 1;
         std::size_t at = key_.Hash(out_[i]) & mask;
@@ -313,19 +312,14 @@ std::uint32_t QM_MeshCompiler::Find(const QM_CompiledVertex& v)
             at = (at + 1) & mask;
         table_[at] = i;
     };
-    const std::size_t size = TableSize(inserted_ + pending_.size());
-    if (size > table_.size()) {
+    // Every matchable vertex holds a key of its own, so each goes into the first free slot.
+    const std::size_t size = TableSize(matchable_.size());
+    const std::size_t from = size > table_.size() ? 0 : inserted_;
+    if (from == 0)
         table_.assign(size, kEmpty);
-        for (std::size_t i = 0; i < out_.size(); ++i) {
-            if (made_[i].t != kUnmatchable)
-                insert(static_cast<std::uint32_t>(i));
-        }
-    } else {
-        for (const std::uint32_t i : pending_)
-            insert(i);
-    }
-    inserted_ += pending_.size();
-    pending_.clear();
+    for (std::size_t i = from; i < matchable_.size(); ++i)
+        insert(matchable_[i]);
+    inserted_ = matchable_.size();
 
     const std::size_t mask = table_.size() - 1;
     for (std::size_t slot = key_.Hash(v) & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
@@ -341,9 +335,10 @@ void QM_MeshCompiler::MarkSharedPositions(const QM_Mesh& m)
     // A mesh of more vertices than its corners can reach is not worth a table of them all: each
     // position counts as shared, and every new vertex is searched for.
     if (nv > 3 * m.faces.size()) {
-        std::fill(lastOf_.begin(), lastOf_.end(), kShared);
+        last_.assign(nv, Last{kShared, kUnmatchable, 0, {}});
         return;
     }
+    last_.assign(nv, Last{kEmpty, kUnmatchable, 0, {}});
     positions_.assign(TableSize(nv), kEmpty);
     const std::size_t mask = positions_.size() - 1;
     for (std::size_t i = 0; i < nv; ++i) {
@@ -359,8 +354,8 @@ void QM_MeshCompiler::MarkSharedPositions(const QM_Mesh& m)
                 break;
             }
             if (SamePosition(m.vertices[j], p)) {
-                lastOf_[i] = kShared;
-                lastOf_[j] = kShared;
+                last_[i].number = kShared;
+                last_[j].number = kShared;
                 break;
             }
         }

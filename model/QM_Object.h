@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,56 +59,6 @@ inline std::uint32_t QM_PackColor(float r, float g, float b)
 // The four bytes of a packed colour, lowest first, each times 1/255.
 void QM_UnpackColor(std::uint32_t packed, float out[4]);
 
-// Stored bytes seen as a sequence of T, each copied out whatever the bytes' alignment, so an array
-// is built straight from the file's bytes in one pass instead of being zero-filled first.
-template <typename T> class QM_StoredValues
-{
-public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = T;
-
-    explicit QM_StoredValues(const std::uint8_t* at) : at_(at) {}
-    T operator*() const
-    {
-        T value;
-        std::memcpy(&value, at_, sizeof(T));
-        return value;
-    }
-    QM_StoredValues& operator++()
-    {
-        at_ += sizeof(T);
-        return *this;
-    }
-    QM_StoredValues operator++(int)
-    {
-        QM_StoredValues before = *this;
-        at_ += sizeof(T);
-        return before;
-    }
-    QM_StoredValues& operator--()
-    {
-        at_ -= sizeof(T);
-        return *this;
-    }
-    QM_StoredValues& operator+=(difference_type n)
-    {
-        at_ += n * difference_type(sizeof(T));
-        return *this;
-    }
-    difference_type operator-(const QM_StoredValues& other) const
-    {
-        return (at_ - other.at_) / difference_type(sizeof(T));
-    }
-    bool operator==(const QM_StoredValues& other) const { return at_ == other.at_; }
-    bool operator!=(const QM_StoredValues& other) const { return at_ != other.at_; }
-
-private:
-    const std::uint8_t* at_;
-};
-
 // Arrays of 4-byte values move with one stream call each. A stored count is checked against the
 // bytes left before anything is allocated.
 template <typename T> bool QM_ReadArray(QM_Stream* s, std::vector<T>& out, std::int64_t count)
@@ -117,10 +66,13 @@ template <typename T> bool QM_ReadArray(QM_Stream* s, std::vector<T>& out, std::
     static_assert(std::is_trivially_copyable_v<T>);
     if (count < 0 || static_cast<std::uint64_t>(count) > s->Remaining() / sizeof(T))
         return false;
-    const std::span<const std::uint8_t> bytes = s->Take(static_cast<std::size_t>(count) * sizeof(T));
-    if (bytes.size() != static_cast<std::size_t>(count) * sizeof(T))
+    // Sized first, then filled from the stream in place: a large array is read straight from the
+    // file into it.
+    out.resize(static_cast<std::size_t>(count));
+    if (!s->ReadExact(out.data(), out.size() * sizeof(T))) {
+        out.clear();
         return false;
-    out.assign(QM_StoredValues<T>(bytes.data()), QM_StoredValues<T>(bytes.data() + bytes.size()));
+    }
     return true;
 }
 

@@ -21,36 +21,6 @@ locale_t CLocale()
     return c;
 }
 
-// The input buffer of the last stream closed, for the next one to read into.
-class SpareInput
-{
-public:
-    static SpareInput& Get()
-    {
-        // Never destroyed: a stream may close from a static destructor.
-        static SpareInput* spare = new SpareInput;
-        return *spare;
-    }
-
-    qw::FileBytes Take()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(kept_, {});
-    }
-
-    // Keeps the larger of the two buffers.
-    void Give(qw::FileBytes bytes)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (bytes.capacity > kept_.capacity)
-            kept_ = std::exchange(bytes, {});
-    }
-
-private:
-    std::mutex mutex_;
-    qw::FileBytes kept_;
-};
-
 } // namespace
 
 QM_Stream::QM_Stream() = default;
@@ -65,9 +35,12 @@ void QM_Stream::Close()
     // A file never committed leaves its target as it was.
     file_.reset();
     kind_ = Kind::None;
-    if (in_.capacity != 0)
-        SpareInput::Get().Give(std::move(in_));
-    in_ = {};
+    source_.Close();
+    memory_ = {};
+    inputSize_ = 0;
+    window_.reset();
+    windowCapacity_ = 0;
+    windowStart_ = 0;
     reader_ = qw::ByteReader();
     out_.clear();
     eof_ = false;
@@ -85,11 +58,34 @@ bool QM_Stream::Open(const char* path, int mode)
         return false;
     Close();
     // Only regular files: a folder of the same name fails like a missing file.
-    in_ = SpareInput::Get().Take();
-    if (qw::ReadFileCapped(path, in_, std::numeric_limits<std::size_t>::max()) != qw::ReadStatus::Ok)
+    if (source_.Open(path, std::numeric_limits<std::size_t>::max()) != qw::ReadStatus::Ok)
         return false;
-    reader_ = qw::ByteReader(in_.data.get(), in_.size);
+    if (source_.Size() == 0) {
+        // A length the system does not report (or an empty file) is read whole.
+        std::string bytes;
+        source_.Close();
+        if (qw::ReadFileCapped(path, bytes, std::numeric_limits<std::size_t>::max()) != qw::ReadStatus::Ok)
+            return false;
+        memory_.assign(bytes.begin(), bytes.end());
+        return OpenInput(memory_.size(), windowBytes_ != 0 ? windowBytes_ : memory_.size());
+    }
+    if (source_.Size() > std::numeric_limits<std::size_t>::max())
+        return false;
+    return OpenInput(static_cast<std::size_t>(source_.Size()), windowBytes_ != 0 ? windowBytes_ : kWindowBytes);
+}
+
+bool QM_Stream::OpenInput(std::size_t size, std::size_t window)
+{
+    inputSize_ = size;
     kind_ = Kind::Reader;
+    if (!source_.IsOpen() && window >= size) {
+        // The caller's bytes are the window: nothing is ever fetched.
+        reader_ = qw::ByteReader(memory_.data(), memory_.size());
+        return true;
+    }
+    windowCapacity_ = std::min(window, size);
+    window_.reset(new std::uint8_t[std::max<std::size_t>(windowCapacity_, 1)]);
+    EmptyWindowAt(0);
     return true;
 }
 
@@ -97,13 +93,8 @@ bool QM_Stream::OpenMemory(std::span<const std::uint8_t> bytes, int mode)
 {
     Close();
     mode_ = mode;
-    in_.data.reset(new char[bytes.size()]);
-    in_.capacity = in_.size = bytes.size();
-    if (!bytes.empty())
-        std::memcpy(in_.data.get(), bytes.data(), bytes.size());
-    reader_ = qw::ByteReader(in_.data.get(), in_.size);
-    kind_ = Kind::Reader;
-    return true;
+    memory_.assign(bytes.begin(), bytes.end());
+    return OpenInput(memory_.size(), windowBytes_ != 0 ? windowBytes_ : memory_.size());
 }
 
 bool QM_Stream::OpenMemoryWrite(int mode, std::size_t failAfter)
@@ -153,7 +144,7 @@ bool QM_Stream::ReadBinaryHeader()
     // A read the file cannot satisfy consumes the rest of it, as a read of the file itself would:
     // the claimed user data of a damaged header is never taken for blocks.
     auto cutShort = [&] {
-        reader_.Seek(reader_.Size());
+        EmptyWindowAt(inputSize_);
         eof_ = true;
         headerCutShort_ = true;
         return fail();
@@ -212,9 +203,9 @@ bool QM_Stream::Read(void* dst, std::size_t itemSize, std::size_t itemCount)
         return false;
     // Overflowing sizes cannot be satisfied by any file; read what is there.
     std::size_t want = (itemCount != 0 && itemSize > SIZE_MAX / itemCount) ? SIZE_MAX : itemSize * itemCount;
-    std::size_t have = std::min(want, reader_.Remaining());
-    if (have != 0)
-        reader_.Read(dst, have);
+    std::size_t have = std::min(want, Remaining());
+    if (have != 0 && !Pull(static_cast<std::uint8_t*>(dst), have))
+        return true;
     if (have < want)
         eof_ = true;
     return true;
@@ -224,22 +215,68 @@ bool QM_Stream::ReadExact(void* dst, std::size_t n)
 {
     if (kind_ != Kind::Reader)
         return false;
-    if (n > reader_.Remaining()) {
+    if (n > Remaining()) {
         eof_ = true;
         return false;
     }
-    return n == 0 || reader_.Read(dst, n);
+    return n == 0 || Pull(static_cast<std::uint8_t*>(dst), n);
 }
 
-std::span<const std::uint8_t> QM_Stream::Take(std::size_t n)
+bool QM_Stream::Pull(std::uint8_t* dst, std::size_t n)
 {
-    if (kind_ != Kind::Reader)
-        return {};
-    if (n > reader_.Remaining()) {
-        eof_ = true;
-        return {};
+    const std::size_t inWindow = std::min(n, reader_.Remaining());
+    reader_.Read(dst, inWindow);
+    dst += inWindow;
+    n -= inWindow;
+    if (n == 0)
+        return true;
+    const std::size_t at = Tell();
+    if (n > windowCapacity_ / 2) {
+        // Large arrays skip the window: one copy, into their own storage.
+        if (!Fetch(at, dst, n))
+            return false;
+        EmptyWindowAt(at + n);
+        return true;
     }
-    return reader_.Take(n);
+    return FillWindow(at) && reader_.Read(dst, n);
+}
+
+bool QM_Stream::FillWindow(std::size_t at)
+{
+    const std::size_t n = std::min(windowCapacity_, inputSize_ - at);
+    EmptyWindowAt(at);
+    if (!Fetch(at, window_.get(), n))
+        return false;
+    reader_ = qw::ByteReader(window_.get(), n);
+    return true;
+}
+
+void QM_Stream::EmptyWindowAt(std::size_t at)
+{
+    if (!window_) {
+        // A caller's bytes held whole are the one window; only the position moves.
+        reader_.Seek(at);
+        return;
+    }
+    windowStart_ = at;
+    reader_ = qw::ByteReader(window_.get(), 0);
+}
+
+bool QM_Stream::Fetch(std::size_t offset, std::uint8_t* dst, std::size_t n)
+{
+    if (!source_.IsOpen()) {
+        std::memcpy(dst, memory_.data() + offset, n);
+        return true;
+    }
+    if (source_.ReadAt(offset, dst, n))
+        return true;
+    const int error = source_.Error();
+    qw::DebugPrintf("Model file %s: %s\n", path_.c_str(),
+                    error != 0 ? std::strerror(error) : "shorter than when it was opened");
+    // Nothing after the failed read can be trusted: the data ends where the reader stands.
+    inputSize_ = Tell();
+    eof_ = true;
+    return false;
 }
 
 bool QM_Stream::ReadU32(std::uint32_t& v)
@@ -281,13 +318,13 @@ bool QM_Stream::WriteF32(float v)
 
 std::size_t QM_Stream::Remaining() const
 {
-    return kind_ == Kind::Reader ? reader_.Remaining() : 0;
+    return kind_ == Kind::Reader ? inputSize_ - Tell() : 0;
 }
 
 std::size_t QM_Stream::Tell() const
 {
     if (kind_ == Kind::Reader)
-        return reader_.Tell();
+        return windowStart_ + reader_.Tell();
     if (kind_ == Kind::FileWriter)
         return written_;
     return out_.size();
@@ -295,7 +332,7 @@ std::size_t QM_Stream::Tell() const
 
 std::size_t QM_Stream::Size() const
 {
-    return kind_ == Kind::Reader ? reader_.Size() : out_.size();
+    return kind_ == Kind::Reader ? inputSize_ : out_.size();
 }
 
 bool QM_Stream::Write(const void* src, std::size_t itemSize, std::size_t itemCount)
@@ -346,14 +383,18 @@ bool QM_Stream::Seek(long offset, int origin)
     if (kind_ != Kind::Reader)
         return false;
     long long base = origin == 0   ? 0
-                     : origin == 1 ? static_cast<long long>(reader_.Tell())
-                                   : static_cast<long long>(reader_.Size());
+                     : origin == 1 ? static_cast<long long>(Tell())
+                                   : static_cast<long long>(inputSize_);
     long long target = base + offset;
-    if (origin < 0 || origin > 2 || target < 0 || static_cast<unsigned long long>(target) > reader_.Size()) {
+    if (origin < 0 || origin > 2 || target < 0 || static_cast<unsigned long long>(target) > inputSize_) {
         qw::ShowMessageBox("Error Seeking to Position", "Error");
         return false;
     }
-    reader_.Seek(static_cast<std::size_t>(target));
+    const std::size_t at = static_cast<std::size_t>(target);
+    if (at >= windowStart_ && at - windowStart_ <= reader_.Size())
+        reader_.Seek(at - windowStart_);
+    else
+        EmptyWindowAt(at);
     eof_ = false;
     return true;
 }

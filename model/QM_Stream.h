@@ -2,13 +2,15 @@
 // The stream under every model-file record: binary or text form, the binary file header, raw byte
 // moves with fixed failure messages, and the indented line output of the text form.
 //
-// Reading always goes through a bounded reader over the whole file (or a caller's buffer), so no
-// record reader can run past the data. Writing goes to a growable memory buffer or to a temporary
-// file beside the target that Commit() moves into place, so a failed export never damages an
-// existing model.
+// Reading goes through a bounded reader over a window of the input, so no record reader can run
+// past the data: a caller's bytes are one window, a file is read a window at a time, and arrays
+// larger than half a window go from the file straight into their storage. Writing goes to a growable memory buffer or
+// to a temporary file beside the target that Commit() moves into place, so a failed export never damages an existing
+// model.
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -55,6 +57,11 @@ public:
     // --- Our additions -------------------------------------------------------------------------
     // Reading from a caller's bytes (copied), in the given mode.
     bool OpenMemory(std::span<const std::uint8_t> bytes, int mode);
+    // How many bytes of the input the streams opened after this hold at a time: a file's window
+    // (kWindowBytes unless set), and a caller's bytes, which are otherwise one window. Small values
+    // let tests cross the window's edges.
+    void SetWindowBytes(std::size_t bytes) { windowBytes_ = std::max<std::size_t>(bytes, 1); }
+    static constexpr std::size_t kWindowBytes = 64 << 10;
     // Writing into a growable buffer; writes fail once more than failAfter bytes would be stored.
     bool OpenMemoryWrite(int mode, std::size_t failAfter = SIZE_MAX);
     // Writing to a temporary file beside path; Commit() moves it over path. failAfter as above.
@@ -65,11 +72,10 @@ public:
     const std::vector<std::uint8_t>& Buffer() const { return out_; }
     std::string Text() const { return std::string(out_.begin(), out_.end()); }
 
-    // Strict read for record readers: all bytes or nothing (false, no message).
+    // Strict read for record readers: all bytes or nothing (false, no message). A file that fails
+    // under the read (it shrank, or the system reports an error) ends the data where the read
+    // stood, with one line.
     bool ReadExact(void* dst, std::size_t n);
-    // The next n bytes in place (valid while the stream is open), and the position after them; an
-    // empty span, and the position unchanged, when fewer are left.
-    std::span<const std::uint8_t> Take(std::size_t n);
     bool ReadU32(std::uint32_t& v);
     bool ReadI32(std::int32_t& v);
     bool ReadU8(std::uint8_t& v);
@@ -138,9 +144,27 @@ private:
     char indent_[256] = {};
     int depth_ = 0;
 
-    // The whole input, read straight into storage that the previous stream let go of when it is
-    // large enough (models are loaded in runs of similar sizes).
-    qw::FileBytes in_;
+    // Reading from the start of an input of size bytes, window bytes at a time.
+    bool OpenInput(std::size_t size, std::size_t window);
+    // The next n bytes into dst, from the window and then the input; n is at most Remaining().
+    bool Pull(std::uint8_t* dst, std::size_t n);
+    // The window refilled from the input at position at.
+    bool FillWindow(std::size_t at);
+    // An empty window at position at, so the next read fetches from there.
+    void EmptyWindowAt(std::size_t at);
+    // Bytes of the input at offset into dst; false (with one line, and the data ending at the
+    // current position) when the file fails.
+    bool Fetch(std::size_t offset, std::uint8_t* dst, std::size_t n);
+
+    // The input: a file, or a copy of a caller's bytes. The window holds windowStart_ and on, and
+    // reader_ reads it.
+    qw::ReadOnlyFile source_;
+    std::vector<std::uint8_t> memory_;
+    std::size_t inputSize_ = 0;
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::size_t windowCapacity_ = 0;
+    std::size_t windowStart_ = 0;
+    std::size_t windowBytes_ = 0; // 0: the defaults
     qw::ByteReader reader_;
     bool eof_ = false;
     bool headerCutShort_ = false;

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace qw {
@@ -134,15 +135,14 @@ std::string DescribeReadStatus(ReadStatus status, std::size_t maxBytes, int erro
 
 namespace {
 
-// The whole-file reads share this: the look-up, the type check before opening (a FIFO blocks in
-// open() and a device never ends), the open without blocking in case the name changed in between
-// (fstat then sees what was opened), and the read to the end under the cap. room(n) makes space
-// for n bytes, keeping those already read, and answers where they start (null when it cannot).
-template <typename Room>
-ReadStatus ReadCapped(std::string_view name, std::size_t maxBytes, std::string* resolved, int* error, Room room,
-                      std::size_t& got)
+// Every read of a file opens it this way: the look-up, the type check before opening (a FIFO
+// blocks in open() and a device never ends), the open without blocking in case the name changed
+// in between (fstat then sees what was opened), and the size against the cap. On Ok, fd is open
+// and st describes it.
+ReadStatus OpenRegular(std::string_view name, std::size_t maxBytes, std::string* resolved, int* error, int& fd,
+                       struct stat& st)
 {
-    got = 0;
+    fd = -1;
     if (error)
         *error = 0;
     std::string path;
@@ -155,32 +155,52 @@ ReadStatus ReadCapped(std::string_view name, std::size_t maxBytes, std::string* 
             *error = code;
         return status;
     };
-    struct stat st;
     if (::stat(path.c_str(), &st) != 0)
         return errno == ENOENT ? ReadStatus::Missing : fail(ReadStatus::Failed, errno); // a dangling link
     if (!S_ISREG(st.st_mode))
         return ReadStatus::NotRegular;
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return ReadStatus::TooLarge;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0)
         return fail(ReadStatus::Failed, errno);
+    ReadStatus status = ReadStatus::Ok;
+    if (::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode))
+        status = ReadStatus::NotRegular;
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        status = ReadStatus::TooLarge;
+    if (status != ReadStatus::Ok) {
+        ::close(opened);
+        return status;
+    }
+    fd = opened;
+    return ReadStatus::Ok;
+}
+
+} // namespace
+
+ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes, std::string* resolved,
+                          int* error)
+{
+    int fd = -1;
+    struct stat st;
+    const ReadStatus opened = OpenRegular(name, maxBytes, resolved, error, fd, st);
+    if (opened != ReadStatus::Ok)
+        return opened;
     auto closeWith = [&](ReadStatus status, int code) {
         ::close(fd);
-        return fail(status, code);
+        if (error)
+            *error = code;
+        return status;
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return closeWith(ReadStatus::NotRegular, 0);
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        return closeWith(ReadStatus::TooLarge, 0);
     // One byte past the length, so the read that finds the end needs no other buffer; a file that
-    // grows while it is read gets more room until it passes the cap.
-    std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
-    char* at = room(want);
+    // grows while it is read (or whose length the system does not know) gets more room until it
+    // passes the cap.
+    std::string out;
+    std::size_t got = 0;
+    out.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        if (!at)
-            return closeWith(ReadStatus::Failed, ENOMEM);
-        ssize_t n = ::read(fd, at + got, want - got);
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -190,55 +210,77 @@ ReadStatus ReadCapped(std::string_view name, std::size_t maxBytes, std::string* 
         got += static_cast<std::size_t>(n);
         if (got > maxBytes)
             return closeWith(ReadStatus::TooLarge, 0);
-        if (got == want) {
-            want = std::min(maxBytes, 2 * got) + 1;
-            at = room(want);
-        }
+        if (got == out.size())
+            out.resize(std::min(maxBytes, 2 * got) + 1);
     }
     ::close(fd);
-    return ReadStatus::Ok;
-}
-
-} // namespace
-
-ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes, std::string* resolved,
-                          int* error)
-{
-    std::string out;
-    std::size_t got = 0;
-    auto room = [&](std::size_t n) {
-        out.resize(n);
-        return out.data();
-    };
-    const ReadStatus status = ReadCapped(name, maxBytes, resolved, error, room, got);
-    if (status != ReadStatus::Ok)
-        return status;
     out.resize(got);
     content = std::move(out);
     return ReadStatus::Ok;
 }
 
-ReadStatus ReadFileCapped(std::string_view name, FileBytes& content, std::size_t maxBytes, std::string* resolved,
-                          int* error)
+ReadOnlyFile::~ReadOnlyFile()
 {
-    content.size = 0;
-    std::size_t got = 0;
-    auto room = [&](std::size_t n) -> char* {
-        if (n <= content.capacity)
-            return content.data.get();
-        std::unique_ptr<char[]> more(new (std::nothrow) char[n]);
-        if (!more)
-            return nullptr;
-        if (got != 0)
-            std::memcpy(more.get(), content.data.get(), got);
-        content.data = std::move(more);
-        content.capacity = n;
-        return content.data.get();
-    };
-    const ReadStatus status = ReadCapped(name, maxBytes, resolved, error, room, got);
+    Close();
+}
+
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)), error_(std::exchange(other.error_, 0))
+{
+}
+
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = std::exchange(other.size_, 0);
+        error_ = std::exchange(other.error_, 0);
+    }
+    return *this;
+}
+
+ReadStatus ReadOnlyFile::Open(std::string_view name, std::size_t maxBytes, std::string* path, int* error)
+{
+    Close();
+    struct stat st;
+    const ReadStatus status = OpenRegular(name, maxBytes, path, error, fd_, st);
     if (status == ReadStatus::Ok)
-        content.size = got;
+        size_ = static_cast<std::uint64_t>(st.st_size);
     return status;
+}
+
+void ReadOnlyFile::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+    error_ = 0;
+}
+
+bool ReadOnlyFile::ReadAt(std::uint64_t offset, void* dst, std::size_t n)
+{
+    if (fd_ < 0 || offset > size_ || n > size_ - offset) {
+        error_ = fd_ < 0 ? EBADF : 0;
+        return false;
+    }
+    auto* out = static_cast<char*>(dst);
+    while (n != 0) {
+        // Large reads go in pieces the system takes whole.
+        const ssize_t got = ::pread(fd_, out, std::min<std::size_t>(n, 1u << 30), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // Nothing more where the size said there was: the file shrank since it was opened.
+            error_ = got < 0 ? errno : 0;
+            return false;
+        }
+        out += got;
+        offset += static_cast<std::uint64_t>(got);
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 bool ReadWholeFile(std::string_view name, std::string& content, std::size_t maxBytes)

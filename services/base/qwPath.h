@@ -5,6 +5,7 @@
 // look-ups stay exact and do not come here.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,20 +44,34 @@ std::string DescribeReadStatus(ReadStatus status, std::size_t maxBytes, int erro
 ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes,
                           std::string* path = nullptr, int* error = nullptr);
 
-// Bytes of a file read whole. Not value-initialised (the read overwrites them), and filled again in
-// place when the capacity suffices, so a reader that keeps one loads large files without fresh
-// pages or a second copy.
-struct FileBytes
+// A regular file found through the resolver and opened as ReadFileCapped opens it, for readers that
+// take it a piece at a time. Its size is taken at the open; no read goes past it, and a file that
+// shrank since makes the read that misses its bytes fail.
+class ReadOnlyFile
 {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::size_t capacity = 0; // bytes behind data; size never exceeds it
-};
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-// ReadFileCapped straight into content's storage. On any other answer than Ok, content's bytes
-// are unspecified (its size is 0); its capacity may have grown.
-ReadStatus ReadFileCapped(std::string_view name, FileBytes& content, std::size_t maxBytes, std::string* path = nullptr,
-                          int* error = nullptr);
+    // Ok opens the file; path and error as for ReadFileCapped.
+    ReadStatus Open(std::string_view name, std::size_t maxBytes, std::string* path = nullptr, int* error = nullptr);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    std::uint64_t Size() const { return size_; }
+    // The n bytes at offset, all or false: past the size, or the system failed (Error() then holds
+    // its errno, 0 when the file ended early).
+    bool ReadAt(std::uint64_t offset, void* dst, std::size_t n);
+    int Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    int error_ = 0;
+};
 
 // ReadFileCapped as a yes or no.
 bool ReadWholeFile(std::string_view name, std::string& content, std::size_t maxBytes);

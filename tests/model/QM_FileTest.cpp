@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "model/QM_File.h"
 #include "services/base/qwDiagnostics.h"
@@ -20,10 +21,13 @@ ByteBuilder Header()
     return b;
 }
 
-// Header, Read and CompileMeshes over bytes, as the mesh loader does; Read's answer.
-bool ReadBytes(QM_File& file, const std::vector<std::uint8_t>& bytes)
+// Header, Read and CompileMeshes over bytes, as the mesh loader does; Read's answer. window, when
+// given, is how much of the bytes the stream holds at a time, as it holds a file.
+bool ReadBytes(QM_File& file, const std::vector<std::uint8_t>& bytes, std::size_t window = 0)
 {
     QM_Stream s;
+    if (window != 0)
+        s.SetWindowBytes(window);
     s.OpenMemory(bytes, QM_Stream::kModeBinary);
     s.ReadBinaryHeader();
     bool ok = file.Read(&s);
@@ -576,15 +580,57 @@ TEST(QM_FileText, StopsAtASpringOfUnknownType)
     EXPECT_EQ(text.Text().find("*LIGHT"), std::string::npos);
 }
 
+// Loaded from a file a window at a time, the fixture is the model its bytes make in one piece,
+// compiled meshes included, whether the window splits every record or holds the file whole.
+TEST(QM_FileLoad, AFileReadAWindowAtATimeGivesTheSameModel)
+{
+    auto fixture = bftest::MakeGoldenModel();
+    const auto bytes = bftest::SaveToBytes(*fixture);
+    QM_File whole;
+    ASSERT_TRUE(ReadBytes(whole, bytes));
+    bftest::TempDir dir;
+    const std::string path = dir.Write("golden.qmf", bytes).string();
+    for (std::size_t window : {1, 13, 100, 4096, 1 << 20}) {
+        QM_Stream s;
+        s.SetWindowBytes(window);
+        ASSERT_TRUE(s.Open(path.c_str(), QM_Stream::kModeBinary));
+        ASSERT_TRUE(s.ReadBinaryHeader());
+        QM_File file;
+        ASSERT_TRUE(file.Read(&s)) << window;
+        file.CompileMeshes();
+        EXPECT_EQ(bftest::SaveToBytes(file), bytes) << window;
+        ASSERT_EQ(file.GeoObjects().size(), whole.GeoObjects().size());
+        for (std::size_t i = 0; i < file.GeoObjects().size(); ++i) {
+            const QM_Mesh& a = file.GeoObjects()[i]->mesh;
+            const QM_Mesh& b = whole.GeoObjects()[i]->mesh;
+            EXPECT_EQ(a.compiledIndices, b.compiledIndices);
+            ASSERT_EQ(a.compiledVertices.size(), b.compiledVertices.size());
+            EXPECT_EQ(std::memcmp(a.compiledVertices.data(), b.compiledVertices.data(),
+                                  a.compiledVertices.size() * sizeof(QM_CompiledVertex)),
+                      0);
+        }
+    }
+}
+
+// Every prefix loads without fault, and a stream holding a few bytes at a time reads every
+// seventh as the whole bytes do, messages included.
 TEST(QM_FileHostile, EveryPrefixOfTheFixtureLoadsWithoutFault)
 {
     auto fixture = bftest::MakeGoldenModel();
     const auto bytes = bftest::SaveToBytes(*fixture);
     ASSERT_FALSE(bytes.empty());
-    qw::DiagnosticsCapture quiet;
     for (std::size_t n = 0; n <= bytes.size(); ++n) {
+        const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+        qw::DiagnosticsCapture cap;
         QM_File file;
-        ReadBytes(file, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)));
+        ReadBytes(file, prefix);
+        if (n % 7 == 0) {
+            const std::string output = cap.output;
+            QM_File windowed;
+            ReadBytes(windowed, prefix, 5);
+            ASSERT_EQ(cap.output, output + output) << n;
+            ASSERT_EQ(bftest::SaveToBytes(windowed), bftest::SaveToBytes(file)) << n;
+        }
         QM_Stream text;
         text.OpenMemoryWrite(QM_Stream::kModeText);
         file.WriteText(&text);

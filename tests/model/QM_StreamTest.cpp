@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 
 #include "model/QM_Stream.h"
 #include "services/base/qwDiagnostics.h"
@@ -155,6 +157,98 @@ TEST(QM_StreamRead, ReadAtTheEndAnswersTrueAndSetsEof)
     EXPECT_TRUE(s.Read(buf, 1, 4));
     std::uint32_t word;
     EXPECT_FALSE(s.ReadU32(word));
+}
+
+// The input is held a window at a time; reads of every size, seeks both ways and a tolerant read
+// at the end must see the same bytes whatever the window and whether the input is a file or the
+// caller's bytes.
+struct WindowCase
+{
+    std::size_t window; // 0: the default
+    bool file;
+};
+
+class QM_StreamWindow : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+TEST_P(QM_StreamWindow, ReadsTheSameBytesAsTheInputHolds)
+{
+    const WindowCase c = GetParam();
+    std::vector<std::uint8_t> bytes(1000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
+    bftest::TempDir dir;
+    QM_Stream s;
+    if (c.window != 0)
+        s.SetWindowBytes(c.window);
+    if (c.file)
+        ASSERT_TRUE(s.Open(dir.Write("w.qmf", bytes).c_str(), QM_Stream::kModeBinary));
+    else
+        ASSERT_TRUE(s.OpenMemory(bytes, QM_Stream::kModeBinary));
+    EXPECT_EQ(s.Size(), bytes.size());
+
+    std::size_t at = 0;
+    auto expect = [&](std::size_t n) {
+        std::vector<std::uint8_t> got(n, 0xEE);
+        ASSERT_TRUE(s.ReadExact(got.data(), n)) << "at " << at << ", " << n << " bytes";
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + std::ptrdiff_t(at))) << "at " << at;
+        at += n;
+        EXPECT_EQ(s.Tell(), at);
+        EXPECT_EQ(s.Remaining(), bytes.size() - at);
+    };
+    for (std::size_t n : {1, 4, 3, 16, 40, 200, 7, 0, 2})
+        expect(n);
+    ASSERT_TRUE(s.Seek(10, 0)); // back, inside or before the window
+    at = 10;
+    expect(300);
+    ASSERT_TRUE(s.Seek(-5, 1));
+    at -= 5;
+    expect(5);
+    ASSERT_TRUE(s.Seek(900, 0)); // forward past the window
+    at = 900;
+    expect(60);
+    std::vector<std::uint8_t> rest(100, 0xEE);
+    EXPECT_FALSE(s.ReadExact(rest.data(), 41)); // one byte more than is left: nothing moves
+    EXPECT_EQ(s.Tell(), 960u);
+    EXPECT_EQ(rest[0], 0xEE);
+    EXPECT_TRUE(s.Read(rest.data(), 1, rest.size()));
+    EXPECT_TRUE(s.IsEof());
+    EXPECT_TRUE(std::equal(rest.begin(), rest.begin() + 40, bytes.begin() + 960));
+    EXPECT_EQ(rest[40], 0xEE);
+    EXPECT_EQ(s.Remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, QM_StreamWindow,
+                         ::testing::Values(WindowCase{1, false}, WindowCase{3, false}, WindowCase{64, false},
+                                           WindowCase{0, false}, WindowCase{1, true}, WindowCase{7, true},
+                                           WindowCase{64, true}, WindowCase{5000, true}, WindowCase{0, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.file ? "File" : "Memory") + "Window" +
+                                    std::to_string(info.param.window);
+                         });
+
+// A file that loses bytes under an open stream ends the data where the failing read stood, says
+// so once, and every later read fails as at the end of the data.
+TEST(QM_StreamWindow, AFileThatShrinksEndsTheDataWithOneLine)
+{
+    bftest::TempDir dir;
+    const std::string file = dir.Write("s.qmf", std::vector<std::uint8_t>(400, 7)).string();
+    qw::DiagnosticsCapture cap;
+    QM_Stream s;
+    s.SetWindowBytes(64);
+    ASSERT_TRUE(s.Open(file.c_str(), QM_Stream::kModeBinary));
+    std::vector<std::uint8_t> got(200);
+    ASSERT_TRUE(s.ReadExact(got.data(), 10));
+    ASSERT_EQ(::truncate(file.c_str(), 100), 0);
+    EXPECT_TRUE(s.ReadExact(got.data(), 54)); // still in the window
+    EXPECT_FALSE(s.ReadExact(got.data(), 200));
+    EXPECT_EQ(cap.output, "Model file " + file + ": shorter than when it was opened\n");
+    EXPECT_TRUE(s.IsEof());
+    EXPECT_EQ(s.Remaining(), 0u);
+    std::uint32_t word;
+    EXPECT_FALSE(s.ReadU32(word));
+    EXPECT_EQ(s.Size(), s.Tell());
 }
 
 TEST(QM_StreamText, IndentationIsHeldInsideItsRange)

@@ -4,6 +4,7 @@
 #include "tests/support/TempDir.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -130,42 +131,58 @@ TEST(PathResolver, ReadFileCappedTakesUpToItsLimit)
     EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/dangling", content, 100), qw::ReadStatus::Missing);
 }
 
-// Bytes read in place: a buffer large enough is filled again without a new allocation, a smaller
-// file after a larger one gives its own bytes only, and the cap holds as for the string form.
-TEST(PathResolver, ReadFileCappedIntoBytesReusesTheirStorage)
+// Pieces at any offset, all or nothing: a read past the size taken at the open fails, and so
+// does one whose bytes the file lost since (it shrank).
+TEST(PathResolver, ReadOnlyFileReadsPiecesWithinTheSizeItOpenedWith)
 {
     bftest::TempDir dir;
     std::string big(70000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 7 + i / 256);
-    dir.Write("big", big);
-    dir.Write("small", "abc");
-    dir.Write("empty", "");
-    qw::FileBytes bytes;
-    ASSERT_EQ(qw::ReadFileCapped(dir.Str() + "/big", bytes, 1 << 20), qw::ReadStatus::Ok);
-    EXPECT_EQ(std::string(bytes.data.get(), bytes.size), big);
-    const char* storage = bytes.data.get();
-    ASSERT_EQ(qw::ReadFileCapped(dir.Str() + "/small", bytes, 1 << 20), qw::ReadStatus::Ok);
-    EXPECT_EQ(std::string(bytes.data.get(), bytes.size), "abc");
-    EXPECT_EQ(bytes.data.get(), storage);
-    ASSERT_EQ(qw::ReadFileCapped(dir.Str() + "/empty", bytes, 1 << 20), qw::ReadStatus::Ok);
-    EXPECT_EQ(bytes.size, 0u);
-    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/big", bytes, 69999), qw::ReadStatus::TooLarge);
-    EXPECT_EQ(bytes.size, 0u);
-    EXPECT_EQ(qw::ReadFileCapped(dir.Str() + "/none", bytes, 100), qw::ReadStatus::Missing);
+    const std::string file = dir.Write("big", big).string();
+    qw::ReadOnlyFile in;
+    std::string path;
+    ASSERT_EQ(in.Open(dir.Str() + "/BIG", 1 << 20, &path), qw::ReadStatus::Ok);
+    EXPECT_EQ(path, file);
+    EXPECT_EQ(in.Size(), big.size());
+    std::string piece(1000, '?');
+    ASSERT_TRUE(in.ReadAt(65000, piece.data(), piece.size()));
+    EXPECT_EQ(piece, big.substr(65000, 1000));
+    ASSERT_TRUE(in.ReadAt(big.size() - 1, piece.data(), 1));
+    EXPECT_EQ(piece[0], big.back());
+    EXPECT_TRUE(in.ReadAt(big.size(), piece.data(), 0));
+    EXPECT_FALSE(in.ReadAt(big.size() - 1, piece.data(), 2));
+    EXPECT_FALSE(in.ReadAt(std::uint64_t(-1), piece.data(), 1));
+    ASSERT_EQ(::truncate(file.c_str(), 50000), 0);
+    EXPECT_TRUE(in.ReadAt(49000, piece.data(), 1000));
+    EXPECT_FALSE(in.ReadAt(49500, piece.data(), 1000));
+    EXPECT_EQ(in.Error(), 0);
+
+    qw::ReadOnlyFile moved = std::move(in);
+    EXPECT_FALSE(in.IsOpen());
+    EXPECT_TRUE(moved.IsOpen());
+    EXPECT_FALSE(in.ReadAt(0, piece.data(), 1));
+    EXPECT_EQ(moved.Open(file, 49999), qw::ReadStatus::TooLarge);
+    EXPECT_FALSE(moved.IsOpen());
+    EXPECT_EQ(moved.Open(dir.Str() + "/none", 100), qw::ReadStatus::Missing);
+}
+
+TEST_P(ReadHostile, IsRefusedPieceByPieceToo)
+{
+    bftest::TempDir dir;
+    ASSERT_TRUE(bftest::MakeHostile(dir.Path() / "file", GetParam()));
+    qw::ReadOnlyFile in;
+    EXPECT_EQ(in.Open(dir.Str() + "/file", 1024), qw::ReadStatus::NotRegular);
+    EXPECT_FALSE(in.IsOpen());
 }
 
 // A regular file whose length the system does not know beforehand (it reports 0) is read to its
 // end, and the cap still stops it.
 TEST(PathResolver, ReadFileCappedReadsPastAnUnknownLength)
 {
-    qw::FileBytes bytes;
-    ASSERT_EQ(qw::ReadFileCapped("/proc/self/status", bytes, 1 << 20), qw::ReadStatus::Ok);
-    EXPECT_NE(std::string(bytes.data.get(), bytes.size).find("Name:"), std::string::npos);
     std::string text;
     ASSERT_EQ(qw::ReadFileCapped("/proc/self/status", text, 1 << 20), qw::ReadStatus::Ok);
     EXPECT_NE(text.find("Name:"), std::string::npos);
-    EXPECT_EQ(qw::ReadFileCapped("/proc/self/status", bytes, 10), qw::ReadStatus::TooLarge);
     EXPECT_EQ(qw::ReadFileCapped("/proc/self/status", text, 10), qw::ReadStatus::TooLarge);
 }
 

@@ -167,9 +167,11 @@ std::unique_ptr<QM_File> MakeGridModel(int objects, int cols, int rows)
     return file;
 }
 
-void ReadModelBytes(std::span<const std::uint8_t> bytes, QM_File& file)
+void ReadModelBytes(std::span<const std::uint8_t> bytes, QM_File& file, std::size_t window)
 {
     QM_Stream in;
+    if (window != 0)
+        in.SetWindowBytes(window);
     in.OpenMemory(bytes, QM_Stream::kModeBinary);
     in.ReadBinaryHeader();
     file.Read(&in);

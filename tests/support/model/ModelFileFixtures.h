@@ -23,8 +23,9 @@ std::unique_ptr<QM_File> MakeGoldenModel();
 std::unique_ptr<QM_File> MakeGridModel(int objects, int cols, int rows);
 
 // Reads model bytes as loading a file does: the header, the blocks and indexes, then the mesh
-// compile. Whatever could be read stays in the file.
-void ReadModelBytes(std::span<const std::uint8_t> bytes, QM_File& file);
+// compile. Whatever could be read stays in the file. window, when given, is how much of the bytes
+// the stream holds at a time, as it holds a file.
+void ReadModelBytes(std::span<const std::uint8_t> bytes, QM_File& file, std::size_t window = 0);
 
 // The binary file of a model (header version 3), or empty when the writer failed.
 std::vector<std::uint8_t> SaveToBytes(QM_File& file);
