@@ -3,10 +3,10 @@
 // in every compared field share one vertex; a hash table on exactly those fields finds the first
 // earlier vertex that a search from the start would find.
 //
-// Most corners repeat the vertex last made from their position and are answered without a search.
-// Of the rest, most are the first corner at a position that no other mesh vertex shares, which no
-// earlier vertex can equal: they are made without a search too, and join the hash table only when a
-// search next needs it.
+// Most corners repeat the vertex last taken at their position and are answered without a search.
+// Of the rest, most are the first corner at a position that no earlier corner reached through
+// another mesh vertex, which no earlier vertex can equal: they are made without a search too, and
+// join the hash table only when a search next needs it.
 
 #include <algorithm>
 #include <bit>
@@ -21,9 +21,6 @@
 namespace {
 
 constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-// In the per-position list of last vertices: no vertex made yet, and another mesh vertex has the
-// same position.
-constexpr std::uint32_t kShared = 0xFFFFFFFEu;
 
 // -0.0 and 0.0 compare equal, so they must hash alike; adding 0.0 turns the one into the other.
 inline std::uint64_t HashBits(float f)
@@ -121,7 +118,7 @@ private:
     // (0 and -0) are settled by the full comparison.
     struct Last
     {
-        std::uint32_t number; // kEmpty or kShared before the first
+        std::uint32_t number; // kEmpty before the first
         std::int32_t t;
         std::int32_t c;
         QM_Point3 normal;
@@ -134,8 +131,19 @@ private:
     // no earlier one is equal; kEmpty past the vertex limit.
     std::uint32_t Add(const QM_Mesh& m, std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi,
                       const QM_Point3& normal);
-    // Marks kShared, in the per-vertex records, every mesh vertex whose position another one has.
-    void MarkSharedPositions(const QM_Mesh& m);
+    // Where the face loop stopped early: a face with an index out of range, or a vertex past the
+    // limit.
+    enum class Stop
+    {
+        None,
+        Index,
+        Limit,
+    };
+    // The faces into index, corners numbered, up to the first face that stops the compile. kT, kC,
+    // kH and kN: the mesh has texture, colour and channel faces, and normals.
+    template <bool kT, bool kC, bool kH, bool kN> Stop CompileFaces(const QM_Mesh& m, std::uint16_t* index);
+    // Whether a mesh vertex of position p came before vi; enters vi when none did.
+    bool PositionSeen(std::uint32_t vi, const QM_Point3& p, const QM_Mesh& m);
     // The earlier vertex equal to v, or kEmpty; brings the hash table up to date first.
     std::uint32_t Find(const QM_CompiledVertex& v);
 
@@ -148,7 +156,7 @@ private:
     std::vector<std::uint32_t> table_;
     std::vector<std::uint32_t> colors_;
     std::vector<Last> last_;
-    // Mesh vertices by position, for MarkSharedPositions.
+    // The mesh vertices met so far, one per position, open addressing.
     std::vector<std::uint32_t> positions_;
 };
 
@@ -193,27 +201,67 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
     std::vector<std::uint16_t> indices(corners);
     table_.clear();
     inserted_ = 0;
-    MarkSharedPositions(m);
+    last_.assign(m.vertices.size(), Last{kEmpty, kUnmatchable, 0, {}});
+    // At most one entry per position that a corner reaches.
+    positions_.assign(TableSize(std::min(m.vertices.size(), corners)), kEmpty);
     // One packed colour per colour vertex, not one per corner.
     colors_.resize(m.cverts.size());
     for (std::size_t i = 0; i < m.cverts.size(); ++i)
         colors_[i] = QM_PackColor(m.cverts[i].x, m.cverts[i].y, m.cverts[i].z);
 
-    // Arrays a mesh lacks read as one zero element, so every face takes the same road.
-    static const QM_FaceNormals kNoNormals{};
-    static const QM_TriIndex kNoFace{};
-    const QM_FaceNormals* normals = m.normals.empty() ? &kNoNormals : m.normals.data();
-    const QM_TriIndex* tfaces = hasT ? m.tfaces.data() : &kNoFace;
-    const QM_TriIndex* cfaces = hasC ? m.cfaces.data() : &kNoFace;
-    const QM_TriIndex* hfaces = hasCh ? m.channelTFaces.data() : &kNoFace;
-    const std::size_t nStep = m.normals.empty() ? 0 : 1, tStep = hasT ? 1 : 0, cStep = hasC ? 1 : 0,
-                      hStep = hasCh ? 1 : 0;
+    // One loop per combination of the arrays a mesh has: an array it lacks reads as index 0 and
+    // costs nothing per face.
+    using Faces = Stop (QM_MeshCompiler::*)(const QM_Mesh&, std::uint16_t*);
+    static constexpr Faces kFaces[16] = {
+        &QM_MeshCompiler::CompileFaces<false, false, false, false>,
+        &QM_MeshCompiler::CompileFaces<false, false, false, true>,
+        &QM_MeshCompiler::CompileFaces<false, false, true, false>,
+        &QM_MeshCompiler::CompileFaces<false, false, true, true>,
+        &QM_MeshCompiler::CompileFaces<false, true, false, false>,
+        &QM_MeshCompiler::CompileFaces<false, true, false, true>,
+        &QM_MeshCompiler::CompileFaces<false, true, true, false>,
+        &QM_MeshCompiler::CompileFaces<false, true, true, true>,
+        &QM_MeshCompiler::CompileFaces<true, false, false, false>,
+        &QM_MeshCompiler::CompileFaces<true, false, false, true>,
+        &QM_MeshCompiler::CompileFaces<true, false, true, false>,
+        &QM_MeshCompiler::CompileFaces<true, false, true, true>,
+        &QM_MeshCompiler::CompileFaces<true, true, false, false>,
+        &QM_MeshCompiler::CompileFaces<true, true, false, true>,
+        &QM_MeshCompiler::CompileFaces<true, true, true, false>,
+        &QM_MeshCompiler::CompileFaces<true, true, true, true>,
+    };
+    const int which = (hasT ? 8 : 0) | (hasC ? 4 : 0) | (hasCh ? 2 : 0) | (m.normals.empty() ? 0 : 1);
+    switch ((this->*kFaces[which])(m, indices.data())) {
+    case Stop::None:
+        break;
+    case Stop::Index:
+        // CheckIndices applies the same rules and words the refusal.
+        if (m.CheckIndices(&reason))
+            reason = "an index out of range";
+        return false;
+    case Stop::Limit:
+        reason = "more than 65536 distinct vertices";
+        return false;
+    }
+    m.compiledCount = static_cast<std::int32_t>(out_.size());
+    m.compiledVertices.assign(out_.begin(), out_.end());
+    // The renderer's texture rows run the other way; the keys compared above were the stored ones.
+    for (QM_CompiledVertex& v : m.compiledVertices) {
+        v.uv0[1] = 1.0f - v.uv0[1];
+        v.uv1[1] = 1.0f - v.uv1[1];
+    }
+    m.compiledIndices = std::move(indices);
+    return true;
+}
 
+template <bool kT, bool kC, bool kH, bool kN>
+QM_MeshCompiler::Stop QM_MeshCompiler::CompileFaces(const QM_Mesh& m, std::uint16_t* index)
+{
     // Keys of matchable vertices are unique among the compiled ones, so the vertex last taken at
     // a corner's position, when equal, is the one the hash table would find. Taken for a corner of
     // the same texture and colour vertices, with no NaN among its fields, it is equal when the
-    // normal is. Unmatched and unshared positions never pass: their number is kEmpty or kShared,
-    // which the texture vertex kUnmatchable goes with.
+    // normal is. A mesh vertex not reached yet never passes: the texture vertex kUnmatchable goes
+    // with its kEmpty.
     auto number = [&](std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi, const QM_Point3& nv) {
         const Last& last = last_[std::size_t(vi)];
         // Field by field into one test: the corner is never stored whole for a wide compare, which
@@ -222,44 +270,44 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
         const std::uint32_t differ = std::uint32_t(last.t ^ ti) | std::uint32_t(last.c ^ ci) |
                                      (bits(last.normal.x) ^ bits(nv.x)) | (bits(last.normal.y) ^ bits(nv.y)) |
                                      (bits(last.normal.z) ^ bits(nv.z));
-        if (differ == 0)
+        if (differ == 0) [[likely]]
             return last.number;
         return Add(m, vi, ti, ci, hi, nv);
     };
     const QM_Mesh::IndexLimits limits = m.Limits();
-    std::uint16_t* index = indices.data();
+    const QM_Face* faces = m.faces.data();
+    const QM_FaceNormals* normals = m.normals.data();
+    const QM_TriIndex* tfaces = m.tfaces.data();
+    const QM_TriIndex* cfaces = m.cfaces.data();
+    const QM_TriIndex* hfaces = m.channelTFaces.data();
+    static constexpr QM_TriIndex kNone{};
+    static constexpr QM_FaceNormals kNoNormals{};
+    const std::size_t nf = m.faces.size();
     for (std::size_t f = 0; f < nf; ++f) {
-        const QM_Face& face = m.faces[f];
-        const QM_FaceNormals& n = normals[f * nStep];
-        const QM_TriIndex& t = tfaces[f * tStep];
-        const QM_TriIndex& c = cfaces[f * cStep];
-        const QM_TriIndex& h = hfaces[f * hStep];
-        if (!QM_Mesh::FaceInside(face, t, c, h, limits)) {
-            if (m.CheckIndices(&reason))
-                reason = "an index out of range";
-            return false;
-        }
+        const QM_Face& face = faces[f];
+        const QM_TriIndex& t = kT ? tfaces[f] : kNone;
+        const QM_TriIndex& c = kC ? cfaces[f] : kNone;
+        const QM_TriIndex& h = kH ? hfaces[f] : kNone;
+        const QM_FaceNormals& n = kN ? normals[f] : kNoNormals;
+        // The index check of CheckIndices, on the arrays the mesh has.
+        const int outside = int(QM_Mesh::Outside(face.a, face.b, face.c, limits.vertices)) |
+                            int(kT && QM_Mesh::Outside(t.a, t.b, t.c, limits.tverts)) |
+                            int(kC && QM_Mesh::Outside(c.a, c.b, c.c, limits.cverts)) |
+                            int(kH && QM_Mesh::Outside(h.a, h.b, h.c, limits.channelTVerts));
+        if (outside != 0) [[unlikely]]
+            return Stop::Index;
         // Corners in the order A, C, B, as the renderer's winding wants them.
         const std::uint32_t a = number(face.a, t.a, c.a, h.a, n.a);
         const std::uint32_t cn = number(face.c, t.c, c.c, h.c, n.c);
         const std::uint32_t b = number(face.b, t.b, c.b, h.b, n.b);
-        if (a == kEmpty || cn == kEmpty || b == kEmpty) {
-            reason = "more than 65536 distinct vertices";
-            return false;
-        }
+        if ((int(a == kEmpty) | int(cn == kEmpty) | int(b == kEmpty)) != 0) [[unlikely]]
+            return Stop::Limit;
         index[0] = static_cast<std::uint16_t>(a);
         index[1] = static_cast<std::uint16_t>(cn);
         index[2] = static_cast<std::uint16_t>(b);
         index += 3;
     }
-    m.compiledCount = static_cast<std::int32_t>(out_.size());
-    m.compiledVertices.assign(out_.begin(), out_.end());
-    for (QM_CompiledVertex& v : m.compiledVertices) {
-        v.uv0[1] = 1.0f - v.uv0[1];
-        v.uv1[1] = 1.0f - v.uv1[1];
-    }
-    m.compiledIndices = std::move(indices);
-    return true;
+    return Stop::None;
 }
 
 std::uint32_t QM_MeshCompiler::Add(const QM_Mesh& m, std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi,
@@ -281,11 +329,13 @@ std::uint32_t QM_MeshCompiler::Add(const QM_Mesh& m, std::int32_t vi, std::int32
     const bool matchable = key_.Matchable(position, normal, uv0);
     Last& last = last_[std::size_t(vi)];
     std::uint32_t number = kEmpty;
-    // A position with no vertex yet, that no other mesh vertex shares, has nothing earlier to equal;
-    // neither has a vertex with a NaN.
-    if (last.number != kEmpty && (last.number != kShared || matchable)) {
+    // The first corner at a mesh vertex can equal an earlier vertex only when a mesh vertex of the
+    // same position came first; a vertex with a NaN equals none.
+    const bool first = last.number == kEmpty;
+    const bool search = first ? PositionSeen(std::uint32_t(vi), position, m) && matchable : true;
+    if (search) {
         const QM_CompiledVertex v{position, normal, color, {uv0[0], uv0[1]}, {uv1[0], uv1[1]}};
-        if (last.number < kShared && key_.Equal(out_[last.number], v))
+        if (!first && key_.Equal(out_[last.number], v))
             number = last.number;
         else if (matchable)
             number = Find(v);
@@ -329,35 +379,19 @@ std::uint32_t QM_MeshCompiler::Find(const QM_CompiledVertex& v)
     return kEmpty;
 }
 
-void QM_MeshCompiler::MarkSharedPositions(const QM_Mesh& m)
+bool QM_MeshCompiler::PositionSeen(std::uint32_t vi, const QM_Point3& p, const QM_Mesh& m)
 {
-    const std::size_t nv = m.vertices.size();
-    // A mesh of more vertices than its corners can reach is not worth a table of them all: each
-    // position counts as shared, and every new vertex is searched for.
-    if (nv > 3 * m.faces.size()) {
-        last_.assign(nv, Last{kShared, kUnmatchable, 0, {}});
-        return;
-    }
-    last_.assign(nv, Last{kEmpty, kUnmatchable, 0, {}});
-    positions_.assign(TableSize(nv), kEmpty);
+    // A NaN position equals no other.
+    if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
+        return false;
     const std::size_t mask = positions_.size() - 1;
-    for (std::size_t i = 0; i < nv; ++i) {
-        const QM_Point3& p = m.vertices[i];
-        // A NaN position equals no other.
-        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
-            continue;
-        // Equal positions are not entered twice, so the table holds distinct ones.
-        for (std::size_t slot = PositionHash(p) & mask;; slot = (slot + 1) & mask) {
-            const std::uint32_t j = positions_[slot];
-            if (j == kEmpty) {
-                positions_[slot] = static_cast<std::uint32_t>(i);
-                break;
-            }
-            if (SamePosition(m.vertices[j], p)) {
-                last_[i].number = kShared;
-                last_[j].number = kShared;
-                break;
-            }
+    for (std::size_t slot = PositionHash(p) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t j = positions_[slot];
+        if (j == kEmpty) {
+            positions_[slot] = vi;
+            return false;
         }
+        if (SamePosition(m.vertices[j], p))
+            return true;
     }
 }

@@ -163,8 +163,9 @@ bool QM_Mesh::CheckFaceArrays(std::string* reason) const
 QM_Mesh::IndexLimits QM_Mesh::Limits() const
 {
     // An array the mesh lacks is indexed by a zero that nothing follows.
-    auto limit = [](std::size_t size) { return size == 0 ? std::uint64_t(1) : std::uint64_t(size); };
-    return {vertices.size(), limit(tverts.size()), limit(cverts.size()), limit(channelTVerts.size())};
+    auto clamp = [](std::size_t size) { return std::uint32_t(std::min<std::size_t>(size, std::size_t(1) << 31)); };
+    auto limit = [&](std::size_t size) { return size == 0 ? std::uint32_t(1) : clamp(size); };
+    return {clamp(vertices.size()), limit(tverts.size()), limit(cverts.size()), limit(channelTVerts.size())};
 }
 
 bool QM_Mesh::CheckIndices(std::string* reason) const

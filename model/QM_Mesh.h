@@ -84,25 +84,27 @@ public:
     // every per-face array the mesh has covers every face (CheckFaceArrays), then each face's
     // indices lie below the limits (FaceInside). A mesh without texture, colour or channel vertices
     // passes a zero index for that array, which its limit lets through.
+    // Element counts, at most 2^31: every index an int32 holds lies below that.
     struct IndexLimits
     {
-        std::uint64_t vertices, tverts, cverts, channelTVerts;
+        std::uint32_t vertices, tverts, cverts, channelTVerts;
     };
     bool CheckFaceArrays(std::string* reason = nullptr) const;
     IndexLimits Limits() const;
     static bool FaceInside(const QM_Face& face, const QM_TriIndex& t, const QM_TriIndex& c, const QM_TriIndex& h,
                            const IndexLimits& limits)
     {
-        // Sign-extended to 64 bits and taken unsigned, a negative index lies past every array, so
-        // the largest of three is inside exactly when all three are.
-        auto top = [](std::int32_t a, std::int32_t b, std::int32_t c) {
-            return std::max(
-                {std::uint64_t(std::int64_t(a)), std::uint64_t(std::int64_t(b)), std::uint64_t(std::int64_t(c))});
-        };
-        const int outside = int(top(face.a, face.b, face.c) >= limits.vertices) |
-                            int(top(t.a, t.b, t.c) >= limits.tverts) | int(top(c.a, c.b, c.c) >= limits.cverts) |
-                            int(top(h.a, h.b, h.c) >= limits.channelTVerts);
+        const int outside = int(Outside(face.a, face.b, face.c, limits.vertices)) |
+                            int(Outside(t.a, t.b, t.c, limits.tverts)) | int(Outside(c.a, c.b, c.c, limits.cverts)) |
+                            int(Outside(h.a, h.b, h.c, limits.channelTVerts));
         return outside == 0;
+    }
+    // Whether one of three indices lies outside an array of limit elements. Taken unsigned, a
+    // negative index lies past every limit (no limit exceeds 2^31), so the largest of three is
+    // inside exactly when all three are.
+    static bool Outside(std::int32_t a, std::int32_t b, std::int32_t c, std::uint32_t limit)
+    {
+        return std::max({std::uint32_t(a), std::uint32_t(b), std::uint32_t(c)}) >= limit;
     }
     // The arrays agree with the counts the binary form stores (what the writer requires).
     bool CheckLayout() const;
