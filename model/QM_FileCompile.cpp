@@ -40,9 +40,11 @@ bool SamePosition(const QM_Point3& a, const QM_Point3& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// Three independent products: their top bits are well mixed, and short to compute.
 std::uint64_t PositionHash(const QM_Point3& p)
 {
-    return Mix(((HashBits(p.x) << 32) | HashBits(p.y)) * 0x9E3779B97F4A7C15ull ^ HashBits(p.z) * 0xC2B2AE3D27D4EB4Full);
+    return (HashBits(p.x) * 0x9E3779B97F4A7C15ull) ^ (HashBits(p.y) * 0xC2B2AE3D27D4EB4Full) ^
+           (HashBits(p.z) * 0x165667B19E3779F9ull);
 }
 
 // The smallest power of two from 16 up that is at least twice count.
@@ -156,8 +158,13 @@ private:
     std::vector<std::uint32_t> table_;
     std::vector<std::uint32_t> colors_;
     std::vector<Last> last_;
-    // The mesh vertices met so far, one per position, open addressing.
-    std::vector<std::uint32_t> positions_;
+    // The mesh vertices met so far, one per position: a chain per slot (heads_, then next_ by
+    // vertex), and a filter of one bit per hash value that a position set.
+    static constexpr std::uint32_t kFilterBits = 1 << 16;
+    std::vector<std::uint32_t> heads_;
+    std::vector<std::uint32_t> next_;
+    std::vector<std::uint64_t> filter_;
+    int positionShift_ = 0; // the top bits of a position's hash number its slot
 };
 
 bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
@@ -203,7 +210,10 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
     inserted_ = 0;
     last_.assign(m.vertices.size(), Last{kEmpty, kUnmatchable, 0, {}});
     // At most one entry per position that a corner reaches.
-    positions_.assign(TableSize(std::min(m.vertices.size(), corners)), kEmpty);
+    heads_.assign(TableSize(std::min(m.vertices.size(), corners)) / 2, kEmpty);
+    positionShift_ = 64 - std::countr_zero(heads_.size());
+    next_.resize(m.vertices.size());
+    filter_.assign(kFilterBits / 64, 0);
     // One packed colour per colour vertex, not one per corner.
     colors_.resize(m.cverts.size());
     for (std::size_t i = 0; i < m.cverts.size(); ++i)
@@ -384,14 +394,21 @@ bool QM_MeshCompiler::PositionSeen(std::uint32_t vi, const QM_Point3& p, const Q
     // A NaN position equals no other.
     if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
         return false;
-    const std::size_t mask = positions_.size() - 1;
-    for (std::size_t slot = PositionHash(p) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t j = positions_[slot];
-        if (j == kEmpty) {
-            positions_[slot] = vi;
-            return false;
+    const std::uint64_t hash = PositionHash(p);
+    const std::size_t slot = hash >> positionShift_;
+    // Most positions are new: their bit in the filter, which stays in the nearest cache, says so
+    // without a walk, and the entry goes in with stores that nothing waits on.
+    const std::uint32_t bit = std::uint32_t(hash >> 16) & (kFilterBits - 1);
+    std::uint64_t& word = filter_[bit / 64];
+    const std::uint64_t mask = std::uint64_t(1) << (bit % 64);
+    if ((word & mask) != 0) {
+        for (std::uint32_t j = heads_[slot]; j != kEmpty; j = next_[j]) {
+            if (SamePosition(m.vertices[j], p))
+                return true;
         }
-        if (SamePosition(m.vertices[j], p))
-            return true;
     }
+    word |= mask;
+    next_[vi] = heads_[slot];
+    heads_[slot] = vi;
+    return false;
 }
