@@ -131,6 +131,7 @@ private:
 
     // The compiled vertex of a corner that its position's last vertex did not answer, made new when
     // no earlier one is equal; kEmpty past the vertex limit.
+    template <bool kT, bool kC, bool kH>
     std::uint32_t Add(const QM_Mesh& m, std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi,
                       const QM_Point3& normal);
     // Where the face loop stopped early: a face with an index out of range, or a vertex past the
@@ -151,9 +152,8 @@ private:
 
     VertexKey key_{false, false};
     std::vector<QM_CompiledVertex> out_;
-    // The matchable compiled vertices in the order made; those from inserted_ on wait for a search
-    // before they join the hash table (open addressing, kept at most half full).
-    std::vector<std::uint32_t> matchable_;
+    // The matchable compiled vertices by key, open addressing, kept at most half full; those made
+    // from inserted_ on wait for a search before they join.
     std::size_t inserted_ = 0;
     std::vector<std::uint32_t> table_;
     std::vector<std::uint32_t> colors_;
@@ -203,8 +203,6 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
     const std::size_t room = std::min(corners, QM_File::kMaxCompiledVertices + 1);
     out_.clear();
     out_.reserve(room);
-    matchable_.clear();
-    matchable_.reserve(room);
     std::vector<std::uint16_t> indices(corners);
     table_.clear();
     inserted_ = 0;
@@ -282,7 +280,7 @@ QM_MeshCompiler::Stop QM_MeshCompiler::CompileFaces(const QM_Mesh& m, std::uint1
                                      (bits(last.normal.z) ^ bits(nv.z));
         if (differ == 0) [[likely]]
             return last.number;
-        return Add(m, vi, ti, ci, hi, nv);
+        return Add<kT, kC, kH>(m, vi, ti, ci, hi, nv);
     };
     const QM_Mesh::IndexLimits limits = m.Limits();
     const QM_Face* faces = m.faces.data();
@@ -320,19 +318,20 @@ QM_MeshCompiler::Stop QM_MeshCompiler::CompileFaces(const QM_Mesh& m, std::uint1
     return Stop::None;
 }
 
+template <bool kT, bool kC, bool kH>
 std::uint32_t QM_MeshCompiler::Add(const QM_Mesh& m, std::int32_t vi, std::int32_t ti, std::int32_t ci, std::int32_t hi,
                                    const QM_Point3& normal)
 {
     // Each field from where it lies, and the vertex written once where it is kept: a vertex built
     // on the stack and then read whole waits on its own narrow stores.
     const QM_Point3 position = m.vertices[std::size_t(vi)];
-    const std::uint32_t color = m.cverts.empty() ? 0xFFFFFFFFu : colors_[std::size_t(ci)];
+    const std::uint32_t color = kC ? colors_[std::size_t(ci)] : 0xFFFFFFFFu;
     float uv0[2] = {0, 0}, uv1[2] = {0, 0};
-    if (!m.tverts.empty()) {
+    if constexpr (kT) {
         uv0[0] = m.tverts[std::size_t(ti)].x;
         uv0[1] = m.tverts[std::size_t(ti)].y;
     }
-    if (!m.channelTVerts.empty()) {
+    if constexpr (kH) {
         uv1[0] = m.channelTVerts[std::size_t(hi)].x;
         uv1[1] = m.channelTVerts[std::size_t(hi)].y;
     }
@@ -343,7 +342,7 @@ std::uint32_t QM_MeshCompiler::Add(const QM_Mesh& m, std::int32_t vi, std::int32
     // same position came first; a vertex with a NaN equals none.
     const bool first = last.number == kEmpty;
     const bool search = first ? PositionSeen(std::uint32_t(vi), position, m) && matchable : true;
-    if (search) {
+    if (search) [[unlikely]] {
         const QM_CompiledVertex v{position, normal, color, {uv0[0], uv0[1]}, {uv1[0], uv1[1]}};
         if (!first && key_.Equal(out_[last.number], v))
             number = last.number;
@@ -352,12 +351,10 @@ std::uint32_t QM_MeshCompiler::Add(const QM_Mesh& m, std::int32_t vi, std::int32
     }
     if (number == kEmpty) {
         // A vertex past the limit is refused before its index could wrap.
-        if (out_.size() == QM_File::kMaxCompiledVertices)
+        if (out_.size() == QM_File::kMaxCompiledVertices) [[unlikely]]
             return kEmpty;
         number = static_cast<std::uint32_t>(out_.size());
         out_.push_back({position, normal, color, {uv0[0], uv0[1]}, {uv1[0], uv1[1]}});
-        if (matchable)
-            matchable_.push_back(number);
     }
     last = {number, matchable ? ti : kUnmatchable, ci, normal};
     return number;
@@ -372,14 +369,18 @@ std::uint32_t QM_MeshCompiler::Find(const QM_CompiledVertex& v)
             at = (at + 1) & mask;
         table_[at] = i;
     };
-    // Every matchable vertex holds a key of its own, so each goes into the first free slot.
-    const std::size_t size = TableSize(matchable_.size());
+    // Every matchable vertex holds a key of its own, so each goes into the first free slot; the
+    // vertices made since the last search join first.
+    const std::size_t size = TableSize(out_.size());
     const std::size_t from = size > table_.size() ? 0 : inserted_;
     if (from == 0)
         table_.assign(size, kEmpty);
-    for (std::size_t i = from; i < matchable_.size(); ++i)
-        insert(matchable_[i]);
-    inserted_ = matchable_.size();
+    for (std::size_t i = from; i < out_.size(); ++i) {
+        const QM_CompiledVertex& made = out_[i];
+        if (key_.Matchable(made.position, made.normal, made.uv0))
+            insert(static_cast<std::uint32_t>(i));
+    }
+    inserted_ = out_.size();
 
     const std::size_t mask = table_.size() - 1;
     for (std::size_t slot = key_.Hash(v) & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
