@@ -67,15 +67,16 @@ bool QM_Stream::Open(const char* path, int mode)
         if (qw::ReadFileCapped(path, bytes, std::numeric_limits<std::size_t>::max()) != qw::ReadStatus::Ok)
             return false;
         memory_.assign(bytes.begin(), bytes.end());
-        return OpenInput(memory_.size(), windowBytes_ != 0 ? windowBytes_ : memory_.size());
+        return OpenInput(memory_.size());
     }
     if (source_.Size() > std::numeric_limits<std::size_t>::max())
         return false;
-    return OpenInput(static_cast<std::size_t>(source_.Size()), windowBytes_ != 0 ? windowBytes_ : kWindowBytes);
+    return OpenInput(static_cast<std::size_t>(source_.Size()));
 }
 
-bool QM_Stream::OpenInput(std::size_t size, std::size_t window)
+bool QM_Stream::OpenInput(std::size_t size)
 {
+    const std::size_t window = windowBytes_ != 0 ? windowBytes_ : source_.IsOpen() ? kWindowBytes : size;
     inputSize_ = size;
     kind_ = Kind::Reader;
     if (!source_.IsOpen() && window >= size) {
@@ -94,7 +95,7 @@ bool QM_Stream::OpenMemory(std::span<const std::uint8_t> bytes, int mode)
     Close();
     mode_ = mode;
     memory_.assign(bytes.begin(), bytes.end());
-    return OpenInput(memory_.size(), windowBytes_ != 0 ? windowBytes_ : memory_.size());
+    return OpenInput(memory_.size());
 }
 
 bool QM_Stream::OpenMemoryWrite(int mode, std::size_t failAfter)

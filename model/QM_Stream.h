@@ -4,13 +4,13 @@
 //
 // Reading goes through a bounded reader over a window of the input, so no record reader can run
 // past the data: a caller's bytes are one window, a file is read a window at a time, and arrays
-// larger than half a window go from the file straight into their storage. Writing goes to a growable memory buffer or
-// to a temporary file beside the target that Commit() moves into place, so a failed export never damages an existing
-// model.
+// larger than half a window go from the file straight into their storage. Writing goes to a
+// growable memory buffer or to a temporary file beside the target that Commit() moves into place,
+// so a failed export never damages an existing model.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -144,8 +144,9 @@ private:
     char indent_[256] = {};
     int depth_ = 0;
 
-    // Reading from the start of an input of size bytes, window bytes at a time.
-    bool OpenInput(std::size_t size, std::size_t window);
+    // Reading from the start of an input of size bytes (the file, or else memory_), a window at a
+    // time.
+    bool OpenInput(std::size_t size);
     // The next n bytes into dst, from the window and then the input; n is at most Remaining().
     bool Pull(std::uint8_t* dst, std::size_t n);
     // The window refilled from the input at position at.
