@@ -41,8 +41,6 @@ constexpr std::uint32_t MakeHandle(std::uint16_t pool, std::uint16_t alloc)
     return (static_cast<std::uint32_t>(pool) << 16) | alloc;
 }
 
-constexpr std::size_t MaxReportedStale = 256;
-
 } // namespace
 
 // ---------------------------------------------------------------- one kind of pool
@@ -201,6 +199,7 @@ template <class Buffer> void qwPoolMap<Buffer>::RoomsChangedFrom(std::size_t ind
 template <class Buffer> void qwPoolMap<Buffer>::ReportStale(std::uint32_t handle)
 {
 #ifndef NDEBUG
+    constexpr std::size_t MaxReportedStale = 256;
     if (reported_.size() < MaxReportedStale && reported_.insert(handle).second)
         qw::DebugPrintf("Buffer pools: unknown handle 0x%08X\n", handle);
 #else
