@@ -218,10 +218,18 @@ template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::FindAllocation(std:
     // 0 names no allocation: a holder without one may retain, free or lock it, and nothing is stale.
     if (handle == 0)
         return nullptr;
+    if (handle == lastHandle_) {
+        if (pool)
+            *pool = lastPool_;
+        return lastAllocation_;
+    }
     auto p = pools_.find(static_cast<std::uint16_t>(handle >> 16));
     if (p != pools_.end()) {
         auto a = p->second.allocations.find(static_cast<std::uint16_t>(handle & 0xFFFFu));
         if (a != p->second.allocations.end()) {
+            lastHandle_ = handle;
+            lastPool_ = &p->second;
+            lastAllocation_ = &a->second;
             if (pool)
                 *pool = &p->second;
             return &a->second;
@@ -243,6 +251,7 @@ template <class Buffer> void qwPoolMap<Buffer>::Free(std::uint32_t handle)
     qwPoolAllocation* a = FindAllocation(handle, &pool);
     if (!a || --a->refs > 0)
         return;
+    Forget();
     AddFreeRange(*pool, a->first, a->count);
     pool->buffer->RemoveUsed(a->count);
     pool->spareEntries.push_back(pool->allocations.extract(static_cast<std::uint16_t>(handle & 0xFFFFu)));
@@ -259,6 +268,7 @@ template <class Buffer> void qwPoolMap<Buffer>::Free(std::uint32_t handle)
 
 template <class Buffer> void qwPoolMap<Buffer>::RemoveDefaultPools()
 {
+    Forget();
     std::erase_if(pools_, [](const auto& entry) { return entry.second.buffer->GetPool() == gfx::Pool::Default; });
     std::erase_if(rooms_, [this](const Room& room) { return !pools_.contains(room.id); });
     RoomsChangedFrom(0);

@@ -78,6 +78,7 @@ public:
     void RemoveDefaultPools();
     void Clear()
     {
+        Forget();
         pools_.clear();
         rooms_.clear();
         blockFree_.clear();
@@ -107,8 +108,14 @@ private:
     void CountBlock(std::size_t block);
     // Rooms were inserted or erased at index: the blocks from there on are counted again.
     void RoomsChangedFrom(std::size_t index);
+    void Forget() { lastHandle_ = 0; }
 
     std::map<std::uint16_t, Pool> pools_;
+    // The handle last found: a draw asks for the buffer and the start of one allocation in turn.
+    // Forgotten whenever an allocation or a pool goes, before its entry does.
+    std::uint32_t lastHandle_ = 0;
+    Pool* lastPool_ = nullptr;
+    qwPoolAllocation* lastAllocation_ = nullptr;
     std::vector<Room> rooms_;              // one per pool, by id
     std::vector<std::uint32_t> blockFree_; // the most free elements of a room in each run of RoomBlock rooms
     std::uint16_t nextPoolId_ = 0;

@@ -34,6 +34,9 @@ TEST_F(BufferPoolsReset, DefaultPoolsGoAndTheOthersKeepTheirBytes)
     manager->UnlockVertices(managed);
     std::memset(manager->LockIndices(sysIndices), 0x3C, 20);
     manager->UnlockIndices(sysIndices);
+    // The handles last looked up, as a draw leaves them, are the ones the reset takes away.
+    ASSERT_NE(manager->GetVertexBuffer(defVerts), nullptr);
+    ASSERT_NE(manager->GetIndexBuffer(defIndices), nullptr);
 
     for (int reset = 0; reset < 2; ++reset) {
         ClearLog();
