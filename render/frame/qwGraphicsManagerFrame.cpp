@@ -32,8 +32,9 @@ struct TransparentTriangle
 {
     std::uint16_t index[3];
     float depth;
-    std::uint32_t subset; // into the subset records
-    std::uint32_t order;  // queue order, which breaks ties
+    std::int32_t priority; // the subset's, kept here so the sort reads one record per triangle
+    std::uint32_t subset;  // into the subset records
+    std::uint32_t order;   // queue order, which breaks ties
 };
 
 // The view-space depth of a position under a world-view matrix (rows are multiplied from the left).
@@ -71,6 +72,8 @@ struct RootEntry
     std::int32_t sortKey;
     std::uint32_t order; // id order
     qw3DObject* object;
+    std::uintptr_t group; // what the root drew with last frame; 0 keeps it in place
+    std::uint32_t rank;   // while gathering: where the root's group first appears
 };
 
 // The roots in id order, each kept alive while a traversal may change the list. The list is
@@ -85,7 +88,8 @@ public:
         roots.clear();
         for (const auto& entry : list) {
             entry.second->Retain();
-            roots.push_back({entry.second->GetSortKey(), static_cast<std::uint32_t>(roots.size()), entry.second});
+            roots.push_back({entry.second->GetSortKey(), static_cast<std::uint32_t>(roots.size()), entry.second,
+                             entry.second->GetDrawGroup(), 0});
         }
     }
     ~RetainedRoots()
@@ -100,19 +104,53 @@ public:
     RetainedRoots& operator=(const RetainedRoots&) = delete;
 
     // Lower keys first; roots with one key keep their id order, so frames do not flicker between
-    // orders.
+    // orders. Within that order, a run of neighbours of one key that drew only depth-tested,
+    // depth-writing and not depth-sorted materials is gathered by the material each drew first,
+    // the materials in the order they first appear: the device then switches textures and
+    // blending once per material instead of between every pair of roots. Any other root stays
+    // where it is and ends the run, so what draws over what elsewhere is left alone.
     void SortByKey()
     {
         std::sort(roots.begin(), roots.end(), [](const RootEntry& a, const RootEntry& b) {
             return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order;
         });
+        const auto end = roots.end();
+        for (auto first = roots.begin(); first != end;) {
+            if (first->group == 0) {
+                ++first;
+                continue;
+            }
+            auto last = first + 1;
+            while (last != end && last->group != 0 && last->sortKey == first->sortKey)
+                ++last;
+            if (last - first > 2)
+                Gather(first, last);
+            first = last;
+        }
     }
 
     std::vector<RootEntry> roots;
 
 private:
+    using Iterator = std::vector<RootEntry>::iterator;
+
+    static void Gather(Iterator first, Iterator last)
+    {
+        std::sort(first, last, [](const RootEntry& a, const RootEntry& b) {
+            return a.group != b.group ? a.group < b.group : a.order < b.order;
+        });
+        for (Iterator at = first; at != last; ++at)
+            at->rank = at != first && (at - 1)->group == at->group ? (at - 1)->rank : at->order;
+        std::sort(first, last, [](const RootEntry& a, const RootEntry& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+        });
+    }
+
     std::vector<RootEntry>& kept_;
 };
+
+// The group of roots that drew nothing in place; no material lives at this address.
+constexpr std::uintptr_t QueuedOnlyGroup = 1;
 
 std::vector<RootEntry> g_updateRoots;
 std::vector<RootEntry> g_renderRoots;
@@ -283,8 +321,19 @@ gfx::Result qwGraphicsManager::Render()
     if (renderContext_) {
         RetainedRoots roots(g_renderRoots, renderList_);
         roots.SortByKey();
-        for (const RootEntry& root : roots.roots)
+        for (const RootEntry& root : roots.roots) {
+            recordingGroup_ = true;
+            rootGroupMovable_ = true;
+            rootQueued_ = false;
+            rootGroup_ = 0;
             root.object->RenderTree(*renderContext_);
+            recordingGroup_ = false;
+            // A root that only queued for the transparent pass drew nothing here; one that applied
+            // no material at all may have drawn anything, and keeps its place.
+            if (rootGroup_ == 0 && rootQueued_)
+                rootGroup_ = QueuedOnlyGroup;
+            root.object->SetDrawGroup(rootGroupMovable_ ? rootGroup_ : 0);
+        }
     }
     RenderTransparentTriangles();
     DrawDebugLines();
@@ -320,6 +369,19 @@ gfx::Result qwGraphicsManager::CheckDevice()
         return gfx::Ok;
     }
     return r;
+}
+
+void qwGraphicsManager::NoteMaterialApplied(const qwMaterial& material)
+{
+    if (!recordingGroup_)
+        return;
+    // Blending over whatever lies behind, or drawing without the depth buffer's verdict, makes the
+    // result depend on what was drawn before; a cut-out (blended with the alpha test) is drawn in
+    // place among the opaque.
+    if (!material.depthTest || !material.depthWrite || (material.blend && material.sorted))
+        rootGroupMovable_ = false;
+    if (rootGroup_ == 0)
+        rootGroup_ = reinterpret_cast<std::uintptr_t>(&material);
 }
 
 // ---------------------------------------------------------------- device objects
@@ -386,6 +448,7 @@ void qwGraphicsManager::QueueTransparentSubset(const math::Matrix& world, qwVert
 {
     transparentSubsets_.push_back({world, vertices, indices, triangleCount, vertexCount, minIndex, firstIndex,
                                    firstVertex, material, textureFrame, strip, priority});
+    rootQueued_ = rootQueued_ || recordingGroup_;
 }
 
 void qwGraphicsManager::RenderTransparentTriangles()
@@ -427,7 +490,7 @@ void qwGraphicsManager::RenderTransparentTriangles()
         for (std::uint32_t t = 0; t < s.triangleCount; ++t) {
             const std::uint32_t at = s.strip ? t : t * 3;
             TransparentTriangle tri{
-                {idx[at], idx[at + 1], idx[at + 2]}, 0.0f, r, static_cast<std::uint32_t>(triangles.size())};
+                {idx[at], idx[at + 1], idx[at + 2]}, 0.0f, s.priority, r, static_cast<std::uint32_t>(triangles.size())};
             bool inside = true;
             float depth = 0.0f;
             for (int k = 0; k < 3; ++k) {
@@ -457,10 +520,9 @@ void qwGraphicsManager::RenderTransparentTriangles()
 
     // Equal priorities and depths keep their queue order from frame to frame; sorting in place
     // with the order as the last key does that without the stable sort's scratch buffer.
-    std::sort(triangles.begin(), triangles.end(), [&](const TransparentTriangle& a, const TransparentTriangle& b) {
-        const std::int32_t pa = subsets[a.subset].priority, pb = subsets[b.subset].priority;
-        if (pa != pb)
-            return pa < pb;
+    std::sort(triangles.begin(), triangles.end(), [](const TransparentTriangle& a, const TransparentTriangle& b) {
+        if (a.priority != b.priority)
+            return a.priority < b.priority;
         if (a.depth != b.depth)
             return a.depth > b.depth;
         return a.order < b.order;

@@ -131,6 +131,7 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
 {
     using namespace gfx;
     const std::uint32_t colorOp = tss::ColorOp, alphaOp = tss::AlphaOp;
+    m.NoteMaterialApplied(*this);
     m.SetRenderState(rs::ZWriteEnable, depthWrite ? 1 : 0);
     if (blend) {
         if (blendMode == 0) {

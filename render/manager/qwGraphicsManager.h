@@ -329,6 +329,8 @@ public:
     // Called every frame: resets a device that can be reset and announces a loss (event -1) and
     // the return (event -2).
     gfx::Result CheckDevice();
+    // Materials report here as they are applied, so the frame learns what each root draws with.
+    void NoteMaterialApplied(const qwMaterial& material);
     // Low detail draws one texture stage per material and no specular highlights.
     void SetLowDetail(bool on) { lowDetail_ = on; }
     bool IsLowDetail() const { return lowDetail_; }
@@ -524,5 +526,11 @@ private:
     };
     std::vector<TransparentSubset> transparentSubsets_;
     std::vector<std::vector<qwDebugLineVertex>> debugLines_;
+    // The root being drawn: the first material it applied, and whether every material it applied
+    // lets it be drawn out of its id order.
+    bool recordingGroup_ = false;
+    bool rootGroupMovable_ = true;
+    bool rootQueued_ = false; // it queued for the transparent pass
+    std::uintptr_t rootGroup_ = 0;
     bool lowDetail_ = false;
 };

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 
+#include "render/frame/qwMaterial.h"
+#include "render/manager/qwGraphicsManager.h"
 #include "render/scene/qwSceneContexts.h"
 #include "services/base/qwEvent.h"
 #include "tests/render/manager/GraphicsTestHelpers.h"
@@ -137,6 +141,95 @@ TEST_F(FrameTest, FrameDrawsRootsBySortKeyBetweenBeginAndEnd)
     EXPECT_LT(lowAt, highAt);
     EXPECT_EQ(Lines(gfx::Op::Clear).size(), 1u);
 }
+
+// Draws with the material it is given and queues a transparent record when asked to.
+class MaterialObject : public RecordingObject
+{
+public:
+    MaterialObject(CallLines& log, std::string_view name, const qwMaterial* material, bool queues)
+        : RecordingObject(log, name), material_(material), queues_(queues)
+    {
+    }
+    bool Render(qwRenderContext& ctx) override
+    {
+        RecordingObject::Render(ctx);
+        if (material_)
+            material_->Apply(*ctx.manager);
+        if (queues_)
+            ctx.manager->QueueTransparentSubset(math::Identity(), nullptr, nullptr, 1, 3, 0, 0, 0, nullptr, 0, false,
+                                                0);
+        return true;
+    }
+
+private:
+    const qwMaterial* material_;
+    bool queues_;
+};
+
+// One root per letter, in id order: A, B and C draw with an opaque material each, a with a cut-out
+// (blended, alpha-tested), q only queues for the transparent pass, n draws without depth writes,
+// s blends in place over what lies behind, and - applies no material. Digits give the roots'
+// sort keys (all 0 when empty).
+struct GatherCase
+{
+    const char* name;
+    const char* roots;
+    const char* keys;
+    const char* secondFrame; // the roots' letters and positions as drawn
+};
+
+class RootGatheringTest : public FrameTest, public ::testing::WithParamInterface<GatherCase>
+{
+};
+
+TEST_P(RootGatheringTest, RootsOfOneKeyGatherByMaterialFromTheSecondFrameOn)
+{
+    std::map<char, qwMaterial> materials;
+    materials['a'].blend = true;
+    materials['n'].depthWrite = false;
+    materials['s'].blend = true;
+    materials['s'].sorted = true;
+    materials['s'].drawInPlace = true;
+    const std::string roots = GetParam().roots, keys = GetParam().keys;
+    CallLines idOrder;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const char c = roots[i];
+        const std::string name = std::string(1, c) + std::to_string(i);
+        auto* o = new MaterialObject(log, name, c == '-' || c == 'q' ? nullptr : &materials[c], c == 'q');
+        o->Retain();
+        kept.push_back(o);
+        if (!keys.empty())
+            o->SetSortKey(keys[i] - '0');
+        manager->AddObject(o);
+        idOrder.push_back("render " + name);
+    }
+    manager->UpdateScene(0.01f);
+    manager->Render();
+    if (keys.empty())
+        EXPECT_EQ(Only(log, "render"), idOrder) << "the first frame knows nothing yet";
+    for (int frame = 0; frame < 2; ++frame) {
+        log.clear();
+        manager->Render();
+        std::string drawn;
+        for (const std::string& line : Only(log, "render"))
+            drawn += (drawn.empty() ? "" : " ") + line.substr(7);
+        EXPECT_EQ(drawn, GetParam().secondFrame) << "frame " << frame + 2;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RootGatheringTest,
+    ::testing::Values(GatherCase{"alternating", "ABAB", "", "A0 A2 B1 B3"},
+                      GatherCase{"firstAppearanceOrder", "BACAB", "", "B0 B4 A1 A3 C2"},
+                      GatherCase{"cutOutsGatherWithOpaque", "ABaABa", "", "A0 A3 B1 B4 a2 a5"},
+                      GatherCase{"queuedOnlyRootsGatherToo", "AqBAqB", "", "A0 A3 q1 q4 B2 B5"},
+                      GatherCase{"noMaterialKeepsItsPlace", "ABA-BAB", "", "A0 A2 B1 -3 B4 B6 A5"},
+                      GatherCase{"noDepthWriteKeepsItsPlace", "ABAnBAB", "", "A0 A2 B1 n3 B4 B6 A5"},
+                      GatherCase{"blendingInPlaceKeepsItsPlace", "ABAsBAB", "", "A0 A2 B1 s3 B4 B6 A5"},
+                      GatherCase{"twoNeighboursStay", "AB-BA", "", "A0 B1 -2 B3 A4"},
+                      GatherCase{"sortKeysFirst", "ABABAB", "101010", "B1 B3 B5 A0 A2 A4"},
+                      GatherCase{"runsEndAtAKeyChange", "ABABAB", "000111", "A0 A2 B1 B3 B5 A4"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, SelfQueuedRemovalEndsThatUpdateAndOneQueuedBetweenUpdatesDrawsOnce)
 {
