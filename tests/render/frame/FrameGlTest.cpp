@@ -24,19 +24,21 @@ struct RhwColor
     std::uint32_t color;
 };
 
-// Draws a red screen-space quad over pixels 100..199 x 50..149 through a material.
+// Draws a red screen-space quad over pixels 100..199 x 50..149 (or from its own corner, at its own
+// depth) through its material or one it shares.
 class QuadObject : public qw3DObject
 {
 public:
     bool Render(qwRenderContext& ctx) override
     {
-        const float l = 99.5f, t = 49.5f, r = 199.5f, b = 149.5f;
+        const float l = left - 0.5f, t = top - 0.5f, r = l + 100.0f, b = t + 100.0f, z = depth;
         const std::uint32_t c = color;
-        const RhwColor quad[6] = {{l, t, 0.5f, 1, c}, {r, t, 0.5f, 1, c}, {r, b, 0.5f, 1, c},
-                                  {l, t, 0.5f, 1, c}, {r, b, 0.5f, 1, c}, {l, b, 0.5f, 1, c}};
-        material.cull = false;
-        material.lighting = false;
-        material.Apply(*ctx.manager);
+        const RhwColor quad[6] = {{l, t, z, 1, c}, {r, t, z, 1, c}, {r, b, z, 1, c},
+                                  {l, t, z, 1, c}, {r, b, z, 1, c}, {l, b, z, 1, c}};
+        qwMaterial& m = shared ? *shared : material;
+        m.cull = false;
+        m.lighting = false;
+        m.Apply(*ctx.manager);
         // No texture: colour and alpha come from the vertices.
         ctx.manager->SetTextureStageState(0, gfx::tss::ColorOp, gfx::top::SelectArg1);
         ctx.manager->SetTextureStageState(0, gfx::tss::ColorArg1, gfx::ta::Diffuse);
@@ -44,9 +46,8 @@ public:
         ctx.manager->SetTextureStageState(0, gfx::tss::AlphaArg1, gfx::ta::Diffuse);
         ctx.manager->SetVertexShader(gfx::fvf::XyzRhw | gfx::fvf::Diffuse);
         gfx::VertexBuffer* vb = nullptr;
-        if (gfx::Failed(ctx.device->CreateVertexBuffer(sizeof quad, gfx::usage::WriteOnly,
-                                                       gfx::fvf::XyzRhw | gfx::fvf::Diffuse, gfx::Pool::SystemMem,
-                                                       &vb)))
+        if (gfx::Failed(ctx.device->CreateVertexBuffer(
+                sizeof quad, gfx::usage::WriteOnly, gfx::fvf::XyzRhw | gfx::fvf::Diffuse, gfx::Pool::SystemMem, &vb)))
             return true;
         std::uint8_t* p = nullptr;
         if (gfx::Succeeded(vb->Lock(0, 0, &p, 0))) {
@@ -60,7 +61,9 @@ public:
         return true;
     }
     qwMaterial material;
+    qwMaterial* shared = nullptr;
     std::uint32_t color = 0xFFFF0000u;
+    float left = 100.0f, top = 50.0f, depth = 0.5f;
 };
 
 class FrameGl : public bftest::HeadlessGlTest
@@ -102,6 +105,32 @@ TEST_F(FrameGl, ARootShowsInTheFrameAndSurvivesALostDevice)
     const std::vector<std::uint8_t> after = Frame(m);
     EXPECT_FALSE(m.IsDeviceLost());
     EXPECT_TRUE(before == after);
+}
+
+TEST_F(FrameGl, OpaqueRootsGatheredByMaterialDrawTheSamePixels)
+{
+    qwGraphicsManager m;
+    ASSERT_TRUE(m.Initialize(&host, nullptr, nullptr, false));
+    // Overlapping quads at their own depths, the two materials alternating in id order.
+    qwMaterial materials[2];
+    const std::uint32_t colors[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+    const float depths[6] = {0.5f, 0.3f, 0.6f, 0.2f, 0.4f, 0.1f};
+    for (int i = 0; i < 6; ++i) {
+        auto* quad = new QuadObject;
+        quad->shared = &materials[i % 2];
+        quad->color = colors[i];
+        quad->left = 100.0f + 40.0f * static_cast<float>(i);
+        quad->depth = depths[i];
+        m.AddObject(quad);
+    }
+    const std::vector<std::uint8_t> idOrder = Frame(m);
+    const std::vector<std::uint8_t> gathered = Frame(m);
+    ASSERT_EQ(idOrder.size(), 800u * 600u * 3u);
+    EXPECT_TRUE(idOrder == gathered);
+    // Where quads 0 and 1 overlap the nearer (1, green) shows; where 1 and 2 do, 1 again.
+    EXPECT_EQ(Rgb(gathered, 145, 100), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(Rgb(gathered, 185, 100), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(Rgb(gathered, 105, 100), (std::array<int, 3>{255, 0, 0}));
 }
 
 struct BlendCase
