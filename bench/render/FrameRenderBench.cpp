@@ -548,12 +548,16 @@ public:
         glLoadMatrixf(&view_.m[0][0]);
         const GLfloat towards[4] = {-kLightDirection.x, -kLightDirection.y, -kLightDirection.z, 0.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, towards);
-        for (int i = 0; i < kCubes; ++i) {
-            const int material = CubeMaterial(i, materials_);
+        // A hand-written renderer draws its opaque cubes gathered by material, as the engine does.
+        for (int material = 0; material < materials_; ++material) {
             if (material == kTransparentMaterial)
                 continue;
-            Use(material);
-            Draw(i, kCubeIndices, 0);
+            for (int i = 0; i < kCubes; ++i) {
+                if (CubeMaterial(i, materials_) != material)
+                    continue;
+                Use(material);
+                Draw(i, kCubeIndices, 0);
+            }
         }
         if (!runs_.empty()) {
             Use(kTransparentMaterial);
