@@ -38,6 +38,11 @@ if(BF_SANITIZE)
     set(BF_TEST_LAUNCHER "${PROJECT_SOURCE_DIR}/tools/run-test.sh")
 endif()
 
+# Tables of cases in tests leave the fields a row does not need to their defaults. Linked after
+# bf_options so the warning stays off after -Wextra.
+add_library(bf_test_options INTERFACE)
+target_compile_options(bf_test_options INTERFACE -Wno-missing-field-initializers)
+
 # A GoogleTest executable registered with CTest.
 #   bf_add_test(NAME SOURCES ... [LIBS ...] [LABEL unit|gl|window|fuzz] [AUDIO] [ENV k=v ...] [TIMEOUT s])
 # Every test runs with BRICKFALL_HEADLESS=1 so no message box can block it; AUDIO selects OpenAL's
@@ -49,7 +54,8 @@ function(bf_add_test name)
         set(A_LABEL unit)
     endif()
     add_executable(${name} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE bf_options bf_test_support ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE bf_options bf_test_options bf_test_support ${A_LIBS} GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
     if(BF_SANITIZE)
         # Test bodies are large, run once and do little work of their own: the sanitizers still check
         # them, but optimising and coverage-instrumenting them cost most of the suite's build time.

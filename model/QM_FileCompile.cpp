@@ -70,12 +70,15 @@ public:
                (!texture_ || (a.uv0[0] == b.uv0[0] && a.uv0[1] == b.uv0[1])) && (!color_ || a.color == b.color);
     }
 
+    static unsigned Nan(float f) { return std::isnan(f) ? 1u : 0u; }
+
     // A NaN equals nothing, so a search never finds such a vertex again.
     bool Matchable(const QM_Point3& position, const QM_Point3& normal, const float uv0[2]) const
     {
-        const bool nan = std::isnan(position.x) | std::isnan(position.y) | std::isnan(position.z) |
-                         std::isnan(normal.x) | std::isnan(normal.y) | std::isnan(normal.z);
-        return !nan && (!texture_ || !(std::isnan(uv0[0]) | std::isnan(uv0[1])));
+        // Bitwise on purpose: six tests without a branch each.
+        const unsigned nan =
+            Nan(position.x) | Nan(position.y) | Nan(position.z) | Nan(normal.x) | Nan(normal.y) | Nan(normal.z);
+        return !nan && (!texture_ || !(Nan(uv0[0]) | Nan(uv0[1])));
     }
 
     std::uint64_t Hash(const QM_CompiledVertex& v) const
