@@ -306,21 +306,26 @@ bool SameMatrix(const Matrix& a, const Matrix& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The interface's camera space looks down +z; GL's fixed function puts its viewer at +z (the
-// distant viewer of specular highlights) and so wants the scene at -z. GL's eye space is this
-// camera space with z negated: M x F negates M's third column, F x M its third row.
-Matrix FlipZAfter(Matrix m)
+// The interface's camera space looks down +z; GL's fixed function puts its distant viewer (of
+// specular highlights) at +z and so wants the scene at -z. GL's eye space here is camera space
+// turned half a turn about y, x and z negated: a turn and not a mirror, so a rigid world and view
+// stay rigid in GL's eyes and it can light them without transforming every normal.
+// M x T negates M's first and third columns, T x M its first and third rows.
+Matrix HalfTurnAfter(Matrix m)
 {
     for (auto& row : m.m) {
+        row[0] = -row[0];
         row[2] = -row[2];
     }
     return m;
 }
 
-Matrix FlipZBefore(Matrix m)
+Matrix HalfTurnBefore(Matrix m)
 {
-    for (float& v : m.m[2]) {
-        v = -v;
+    for (const int r : {0, 2}) {
+        for (float& v : m.m[r]) {
+            v = -v;
+        }
     }
     return m;
 }
@@ -831,7 +836,7 @@ private:
             p.m[1][1] = -2.0f / h;
             p.m[3][1] = (h - 1.0f) / h;
         } else {
-            p = FlipZBefore(TransformValue(ts::Projection));
+            p = HalfTurnBefore(TransformValue(ts::Projection));
             // Pixel centres on integer coordinates: half a pixel in normalised coordinates.
             const Viewport& v = CurrentViewport();
             Matrix shift = math::Identity();
@@ -859,7 +864,7 @@ private:
         const Matrix& view = TransformValue(ts::View);
         if (!SameMatrix(view, view_)) {
             view_ = view;
-            eyeView_ = FlipZAfter(view);
+            eyeView_ = HalfTurnAfter(view);
         }
         if (lighting && (lightsDirty_ || !known_ || !SameMatrix(view, lightsView_))) {
             SendLights(eyeView_);
@@ -1209,7 +1214,7 @@ private:
         Matrix texMatrix = flags == ttff::Disable ? math::Identity() : TransformValue(ts::Texture0 + s);
         if (gen != 0) {
             // Generated coordinates come out in GL's eye space: back to camera space first.
-            texMatrix = FlipZBefore(texMatrix);
+            texMatrix = HalfTurnBefore(texMatrix);
         }
         if (Differs(sent_.texMatrix[s], texMatrix)) {
             ActiveUnit(s);
