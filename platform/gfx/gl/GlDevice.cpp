@@ -333,6 +333,16 @@ Matrix HalfTurnBefore(Matrix m)
 // No GL object has this name; a binding recorded as it is sent again.
 constexpr GLuint NoName = 0xFFFFFFFFu;
 
+// A GL buffer shared by vertex buffers of one vertex size, and its free byte ranges (first, size)
+// in address order. Big enough for the game's 64 KiB pools by the dozen.
+struct Arena
+{
+    GLuint name = 0;
+    std::uint32_t stride = 0, size = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> free;
+};
+constexpr std::uint32_t ArenaBytes = 4u << 20;
+
 // Where the vertex arrays point: the GL buffer (0 for memory), the first vertex, the layout, and
 // per texture unit the coordinate set it reads (NoName for a unit that is off).
 struct ArraysKey
@@ -430,6 +440,9 @@ public:
         }
         fn_.DeleteSamplers(static_cast<GLsizei>(units_), samplers_.data());
         glDeleteTextures(1, &white_);
+        for (const Arena& a : arenas_) {
+            fn_.DeleteBuffers(1, &a.name);
+        }
         g_glUser = nullptr;
     }
 
@@ -475,8 +488,8 @@ public:
         }
         Activate();
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, buffer.backendHandle);
-        fn_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(end - begin),
-                          buffer.Bytes().data() + begin);
+        fn_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(buffer.backendOffset) + begin,
+                          static_cast<GLsizeiptr>(end - begin), buffer.Bytes().data() + begin);
         CheckErrors("Unlock");
     }
 
@@ -488,6 +501,9 @@ public:
         Activate();
         const GLuint name = resource.backendHandle;
         resource.backendHandle = 0;
+        if (resource.Kind() == ResourceKind::VertexBuffer && FreeSlice(name, resource)) {
+            return;
+        }
         if (resource.Kind() != ResourceKind::Texture) {
             // GL unbinds a deleted buffer from the current bindings and the arrays; a new buffer
             // given the same name is bound again and the arrays pointed into it.
@@ -620,15 +636,22 @@ protected:
         ApplyFog(rhw);
         ApplyStages(layout);
 
-        // Arrays in a GL buffer are given as offsets into it, the others as addresses. An indexed
-        // draw from a GL buffer hands its base vertex to the draw, so the arrays stay as they point
-        // from one such draw to the next.
-        const GLuint vertexBuffer = RealiseBuffer(*draw.stream);
+        // Arrays in a GL buffer are given as offsets into it, the others as addresses. A draw from
+        // a GL buffer counts its vertices from the whole vertices before the buffer's slice, and
+        // an indexed one hands its base vertex to the draw, so the arrays stay as they point from
+        // one such draw to the next, across the buffers sharing a GL buffer.
+        const GLuint vertexBuffer = RealiseVertexBuffer(*draw.stream, draw.stride);
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, vertexBuffer);
         const bool baseInDraw = draw.indexed && vertexBuffer != 0 && fn_.DrawRangeElementsBaseVertex;
         std::uintptr_t base = vertexBuffer ? 0 : reinterpret_cast<std::uintptr_t>(draw.stream->Bytes().data());
+        std::uint32_t sliceVertices = 0;
+        if (vertexBuffer != 0) {
+            const std::uint32_t stride = std::max<std::uint32_t>(1, draw.stride);
+            sliceVertices = draw.stream->backendOffset / stride;
+            base += draw.stream->backendOffset % stride;
+        }
         if (draw.indexed && !baseInDraw) {
-            base += static_cast<std::size_t>(draw.baseVertexIndex) * draw.stride;
+            base += (static_cast<std::size_t>(sliceVertices) + draw.baseVertexIndex) * draw.stride;
         }
         SetArrays(vertexBuffer, base, draw.stride, draw.fvf, layout);
         const GLenum mode = PrimitiveMode(draw.type);
@@ -643,13 +666,14 @@ protected:
             if (baseInDraw) {
                 fn_.DrawRangeElementsBaseVertex(mode, draw.minIndex, last, count, GL_UNSIGNED_SHORT,
                                                 reinterpret_cast<const void*>(indices),
-                                                static_cast<GLint>(draw.baseVertexIndex));
+                                                static_cast<GLint>(sliceVertices + draw.baseVertexIndex));
             } else {
                 fn_.DrawRangeElements(mode, draw.minIndex, last, count, GL_UNSIGNED_SHORT,
                                       reinterpret_cast<const void*>(indices));
             }
         } else {
-            glDrawArrays(mode, static_cast<GLint>(draw.startVertex), static_cast<GLsizei>(draw.vertexCount));
+            glDrawArrays(mode, static_cast<GLint>(sliceVertices + draw.startVertex),
+                         static_cast<GLsizei>(draw.vertexCount));
         }
         if (sent_.colorMaterial != 0) {
             // Colour tracking wrote vertex colours into the material.
@@ -1243,6 +1267,113 @@ private:
         return buffer.backendHandle;
     }
 
+    // A vertex buffer the game does not rewrite between draws is a slice of a shared GL buffer of
+    // its vertex size, starting on a whole vertex: draws from the many pooled buffers of one
+    // format then keep one array setup and differ only in the vertex they count from. Pointing
+    // the arrays elsewhere makes GL check all its vertex state again at the next draw, which the
+    // transparent pass, hopping between buffers triangle run by triangle run, would pay each run.
+    // The stride is the one the buffer is first drawn with; a later draw with another still reads
+    // right, only with arrays of its own. Answers the GL buffer, or 0 (drawn from memory).
+    GLuint RealiseVertexBuffer(null::BufferCore& buffer, std::uint32_t stride)
+    {
+        if (buffer.backendHandle != 0 || (buffer.Usage() & usage::Dynamic) || buffer.Size() == 0) {
+            return buffer.backendHandle;
+        }
+        if (stride == 0 || stride > ArenaBytes / 4) {
+            return RealiseBuffer(buffer);
+        }
+        const std::uint32_t size = SliceBytes(buffer.Size(), stride);
+        Arena* arena = nullptr;
+        std::uint32_t offset = 0;
+        for (Arena& a : arenas_) {
+            if (a.stride == stride && TakeRange(a, size, offset)) {
+                arena = &a;
+                break;
+            }
+        }
+        if (!arena) {
+            Arena a;
+            a.stride = stride;
+            a.size = std::max(ArenaBytes / stride * stride, size);
+            fn_.GenBuffers(1, &a.name);
+            BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, a.name);
+            fn_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(a.size), nullptr, GL_STATIC_DRAW);
+            a.free.push_back({0, a.size});
+            arenas_.push_back(std::move(a));
+            arena = &arenas_.back();
+            TakeRange(*arena, size, offset);
+        }
+        buffer.backendHandle = arena->name;
+        buffer.backendOffset = offset;
+        BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, arena->name);
+        fn_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(buffer.Size()),
+                          buffer.Bytes().data());
+        return arena->name;
+    }
+
+    static std::uint32_t SliceBytes(std::uint32_t size, std::uint32_t stride)
+    {
+        return static_cast<std::uint32_t>((std::uint64_t{size} + stride - 1) / stride * stride);
+    }
+
+    // First fit; ranges stay in address order, so neighbours join again when freed.
+    static bool TakeRange(Arena& a, std::uint32_t size, std::uint32_t& offset)
+    {
+        for (auto it = a.free.begin(); it != a.free.end(); ++it) {
+            if (it->second < size) {
+                continue;
+            }
+            offset = it->first;
+            it->first += size;
+            it->second -= size;
+            if (it->second == 0) {
+                a.free.erase(it);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // Gives a vertex buffer's slice back to its GL buffer; a GL buffer left empty goes. False when
+    // the name is no shared buffer (the vertex buffer had one of its own).
+    bool FreeSlice(GLuint name, null::ResourceCore& resource)
+    {
+        const auto arena =
+            std::find_if(arenas_.begin(), arenas_.end(), [name](const Arena& a) { return a.name == name; });
+        if (arena == arenas_.end()) {
+            return false;
+        }
+        const auto& buffer = static_cast<const null::BufferCore&>(resource);
+        const std::uint32_t first = resource.backendOffset, size = SliceBytes(buffer.Size(), arena->stride);
+        resource.backendOffset = 0;
+        auto& ranges = arena->free;
+        auto next = std::find_if(ranges.begin(), ranges.end(), [first](const auto& r) { return r.first > first; });
+        next = ranges.insert(next, {first, size});
+        if (auto after = std::next(next); after != ranges.end() && next->first + next->second == after->first) {
+            next->second += after->second;
+            ranges.erase(after);
+        }
+        if (next != ranges.begin()) {
+            if (auto before = std::prev(next); before->first + before->second == next->first) {
+                before->second += next->second;
+                ranges.erase(next);
+            }
+        }
+        if (ranges.size() == 1 && ranges.front().first == 0 && ranges.front().second == arena->size) {
+            for (GLuint* b : {&sent_.arrayBuffer, &sent_.elementBuffer}) {
+                if (*b == name) {
+                    *b = 0;
+                }
+            }
+            if (sent_.arrays.buffer == name) {
+                sent_.arraysKnown = false;
+            }
+            fn_.DeleteBuffers(1, &name);
+            arenas_.erase(arena);
+        }
+        return true;
+    }
+
     void BindBuffer(GLenum target, GLuint& sent, GLuint name)
     {
         if (sent != name || !known_) {
@@ -1327,6 +1458,7 @@ private:
     Matrix view_, eyeView_; // the view last drawn with, and it in GL's eye space
     Sent sent_;
     std::vector<std::uint8_t> convert_; // one level as R, G, B, A bytes, kept between uploads
+    std::vector<Arena> arenas_;         // the GL buffers vertex buffers are slices of
 };
 
 } // namespace

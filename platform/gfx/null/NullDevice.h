@@ -33,8 +33,10 @@ public:
     const std::string& Name() const { return name_; }
     std::uint32_t RefCount() const { return refs_; }
 
-    // Free for a backend to tie its own object (a GL name) to the resource.
+    // Free for a backend to tie its own object (a GL name) to the resource, and where in that
+    // object the resource starts when several share it.
     std::uint32_t backendHandle = 0;
+    std::uint32_t backendOffset = 0;
 
 protected:
     std::uint32_t AddRefCore() { return ++refs_; }

@@ -1,7 +1,10 @@
 // The GL factory's adapter, caps and format tables, and device behaviour around frames: loss and
 // reset, read-back after present, buffers refilled between draws, indexed draws, bad calls.
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/platform/gfx/gl/GlFixture.h"
 
@@ -301,6 +304,100 @@ TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
     device->SetIndices(nullptr, 0);
     device->SetStreamSource(0, nullptr, 0);
     other->Release();
+    ib->Release();
+}
+
+// Kept vertex buffers of one vertex size share GL buffers: each buffer's draws, indexed or not,
+// read its own vertices however the draws alternate, a freed buffer's place is taken by the next
+// without its old contents showing, a buffer updated in place shows the update, one whose size is
+// no whole number of vertices draws right, and one too big to share has a GL buffer of its own.
+TEST_F(GlDeviceTest, VertexBuffersSharingAGlBufferDrawTheirOwnVertices)
+{
+    FlatState();
+    auto makeVertices = [&](const std::vector<RhwColor>& v, std::uint32_t extraBytes = 0) {
+        VertexBuffer* vb = nullptr;
+        const auto bytes = static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)) + extraBytes;
+        EXPECT_EQ(device->CreateVertexBuffer(bytes, 0, FvfRhwColor, Pool::Managed, &vb), Ok);
+        std::uint8_t* p = nullptr;
+        EXPECT_EQ(vb->Lock(0, 0, &p, 0), Ok);
+        std::memcpy(p, v.data(), v.size() * sizeof(RhwColor));
+        vb->Unlock();
+        return vb;
+    };
+    IndexBuffer* ib = nullptr;
+    const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof idx, 0, Format::Index16, Pool::Managed, &ib), Ok);
+    std::uint8_t* p = nullptr;
+    ASSERT_EQ(ib->Lock(0, 0, &p, 0), Ok);
+    std::memcpy(p, idx, sizeof idx);
+    ib->Unlock();
+    device->SetVertexShader(FvfRhwColor);
+
+    // Left and right quads of each buffer in its own pair of colours, behind a one-vertex buffer.
+    VertexBuffer* lead = makeVertices({RhwColor{0, 0, 0.5f, 1, 0xFF000000u}});
+    VertexBuffer* a = makeVertices(TwoQuads(0xFFFF0000u, 0xFF00FF00u));
+    VertexBuffer* b = makeVertices(TwoQuads(0xFF0000FFu, 0xFFFFFF00u), 7);
+    // Draws the left quad of `vb` indexed (base vertex 0) and its right quad as a plain list from
+    // vertex 4, and reads both.
+    auto check = [&](VertexBuffer* vb, std::uint32_t stride, Rgb left, Rgb right) {
+        ClearAll();
+        device->SetStreamSource(0, vb, stride);
+        device->SetIndices(ib, 0);
+        EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 0, 2), Ok);
+        EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 4, 2), Ok);
+        EXPECT_EQ(Pixel(16, 32), left);
+        EXPECT_EQ(Pixel(48, 32), right);
+    };
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0}, white{255, 255, 255};
+    ClearAll();
+    device->SetStreamSource(0, lead, sizeof(RhwColor));
+    EXPECT_EQ(device->DrawPrimitive(PrimitiveType::PointList, 0, 1), Ok);
+    for (int round = 0; round < 2; ++round) {
+        check(a, sizeof(RhwColor), red, green);
+        check(b, sizeof(RhwColor), blue, yellow);
+    }
+    // The right quad from b's base vertex 4 between two draws from a.
+    ClearAll();
+    device->SetStreamSource(0, a, sizeof(RhwColor));
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 0, 2), Ok);
+    device->SetStreamSource(0, b, sizeof(RhwColor));
+    device->SetIndices(ib, 4);
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 0, 2), Ok);
+    EXPECT_EQ(Pixel(16, 32), red);
+    EXPECT_EQ(Pixel(48, 32), yellow);
+
+    // a freed: the next buffer takes its place and shows only its own vertices.
+    device->SetStreamSource(0, nullptr, 0);
+    a->Release();
+    VertexBuffer* c = makeVertices(TwoQuads(0xFFFFFFFFu, 0xFF0000FFu));
+    check(c, sizeof(RhwColor), white, blue);
+    check(b, sizeof(RhwColor), blue, yellow);
+    // b's right quad rewritten in place.
+    const auto recoloured = TwoQuads(0xFF0000FFu, 0xFFFFFFFFu);
+    ASSERT_EQ(b->Lock(4 * sizeof(RhwColor), 4 * sizeof(RhwColor), &p, 0), Ok);
+    std::memcpy(p, recoloured.data() + 4, 4 * sizeof(RhwColor));
+    b->Unlock();
+    check(b, sizeof(RhwColor), blue, white);
+    check(c, sizeof(RhwColor), white, blue);
+
+    // Bigger than a shared GL buffer.
+    std::vector<RhwColor> many(300000, RhwColor{0, 0, 0.5f, 1, 0xFF000000u});
+    const auto quad = TwoQuads(0xFFFFFF00u, 0xFFFFFFFFu);
+    std::copy(quad.begin(), quad.end(), many.end() - 8);
+    VertexBuffer* big = makeVertices(many);
+    ClearAll();
+    device->SetStreamSource(0, big, sizeof(RhwColor));
+    device->SetIndices(ib, static_cast<std::uint32_t>(many.size() - 8));
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 0, 2), Ok);
+    EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, static_cast<std::uint32_t>(many.size() - 4), 2), Ok);
+    EXPECT_EQ(Pixel(16, 32), yellow);
+    EXPECT_EQ(Pixel(48, 32), white);
+    check(c, sizeof(RhwColor), white, blue);
+
+    device->SetIndices(nullptr, 0);
+    device->SetStreamSource(0, nullptr, 0);
+    for (VertexBuffer* vb : {lead, b, c, big})
+        vb->Release();
     ib->Release();
 }
 
