@@ -451,6 +451,7 @@ public:
     Result Reset(PresentParams& params) override
     {
         const bool wasWindowed = GetPresentParams().windowed;
+        stagesCurrent_ = false;
         const Result r = DeviceCore::Reset(params);
         if (r == Ok && ctx_->Windowed() && wasWindowed != GetPresentParams().windowed) {
             ctx_->SetFullscreen(!GetPresentParams().windowed);
@@ -468,6 +469,36 @@ public:
     {
         lightsDirty_ = true;
         return DeviceCore::LightEnable(index, enable);
+    }
+
+    // What the texture stages send depends on these alone; a draw after none of them changed
+    // leaves the stages as the last draw set them.
+    Result SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) override
+    {
+        stagesCurrent_ = false;
+        return DeviceCore::SetTextureStageState(stage, type, value);
+    }
+
+    Result SetTexture(std::uint32_t stage, Texture* texture) override
+    {
+        stagesCurrent_ = false;
+        return DeviceCore::SetTexture(stage, texture);
+    }
+
+    Result SetRenderState(std::uint32_t state, std::uint32_t value) override
+    {
+        if (state == rs::TextureFactor) {
+            stagesCurrent_ = false;
+        }
+        return DeviceCore::SetRenderState(state, value);
+    }
+
+    Result SetTransform(std::uint32_t state, const Matrix& m) override
+    {
+        if (state >= ts::Texture0 && state < ts::Texture0 + MaxUnits) {
+            stagesCurrent_ = false;
+        }
+        return DeviceCore::SetTransform(state, m);
     }
 
     void OnTextureUnlocked(NullTexture& texture, std::uint32_t level) override
@@ -520,6 +551,7 @@ public:
         }
         // GL unbinds a deleted texture everywhere; forget it so a new texture given the same name
         // is bound again.
+        stagesCurrent_ = false;
         for (GLuint& b : sent_.bound) {
             if (b == name) {
                 b = 0;
@@ -847,7 +879,26 @@ private:
         glLoadMatrixf(&m.m[0][0]);
     }
 
-    Matrix ProjectionFor(bool rhw) const
+    // Asked on every draw; the inputs seldom change, so the last answer is kept with them.
+    const Matrix& ProjectionFor(bool rhw)
+    {
+        ProjectionInputs in{rhw, {}, BackBufferWidth(), BackBufferHeight()};
+        if (rhw) {
+            in.projection = math::Identity();
+        } else {
+            in.projection = TransformValue(ts::Projection);
+            in.width = CurrentViewport().width;
+            in.height = CurrentViewport().height;
+        }
+        if (!projectionKnown_ || std::memcmp(&in, &projectionInputs_, sizeof in) != 0) {
+            projectionInputs_ = in;
+            projection_ = MakeProjection(rhw);
+            projectionKnown_ = true;
+        }
+        return projection_;
+    }
+
+    Matrix MakeProjection(bool rhw) const
     {
         Matrix p = math::Identity();
         if (rhw) {
@@ -880,7 +931,7 @@ private:
 
     void ApplyTransforms(bool rhw)
     {
-        const Matrix projection = ProjectionFor(rhw);
+        const Matrix& projection = ProjectionFor(rhw);
         if (Differs(sent_.projection, projection) || !known_) {
             Load(GL_PROJECTION, projection);
         }
@@ -1075,6 +1126,7 @@ private:
         ActiveUnit(0);
         glBindTexture(GL_TEXTURE_2D, name);
         sent_.bound[0] = name;
+        stagesCurrent_ = false;
     }
 
     void Upload(const NullTexture& t, std::uint32_t level)
@@ -1091,6 +1143,9 @@ private:
 
     void ApplyStages(const FvfLayoutInfo& layout)
     {
+        if (known_ && stagesCurrent_) {
+            return;
+        }
         // Textures are made first: making one binds it on unit 0.
         std::uint32_t enabled = 0;
         std::array<GLuint, MaxUnits> names{};
@@ -1130,6 +1185,9 @@ private:
             ApplySampler(s);
             ApplyTexCoordSource(s, layout);
         }
+        // Making a texture above binds it on unit 0 for its upload; the loop bound the stage's own
+        // after that, so the record is true now.
+        stagesCurrent_ = true;
     }
 
     void ApplyEnv(std::uint32_t s)
@@ -1454,6 +1512,17 @@ private:
     bool complete_ = false;
     bool known_ = false;
     bool lightsDirty_ = true;
+    bool stagesCurrent_ = false; // the texture stages are as the last draw sent them
+    // The inputs of the last projection worked out (no padding: compared bytewise) and the answer.
+    struct ProjectionInputs
+    {
+        std::uint32_t rhw;
+        Matrix projection;
+        std::uint32_t width, height;
+    };
+    ProjectionInputs projectionInputs_{};
+    Matrix projection_;
+    bool projectionKnown_ = false;
     Matrix lightsView_;
     Matrix view_, eyeView_; // the view last drawn with, and it in GL's eye space
     Sent sent_;

@@ -205,6 +205,25 @@ TEST_F(GlDeviceTest, TextureChangedBetweenDrawsShowsNewTexel)
     EXPECT_EQ(Pixel(48, 32), (Rgb{0, 0, 255}));
 }
 
+// Filling another texture, one already drawn with, between two draws uploads it through unit 0;
+// the second draw, with no stage changed, still reads the stage's own texture.
+TEST_F(GlDeviceTest, UploadOfAnotherTextureBetweenDrawsLeavesTheStageItsTexture)
+{
+    Texture* other = BindTexture(1, 1, {0xFF00FF00u});
+    Texture* t = MakeTexture(1, 1, {0xFFFF0000u});
+    ASSERT_TRUE(other && t);
+    ClearAll();
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu));
+    EXPECT_EQ(Pixel(16, 32), (Rgb{0, 255, 0}));
+    device->SetTexture(0, t);
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 32, 64, 0xFFFFFFFFu));
+    Fill(other, 0, {0xFF0000FFu});
+    Draw(FvfRhwColorTex, RhwQuad(32, 0, 64, 64, 0xFFFFFFFFu));
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{255, 0, 0}));
+    device->SetTexture(0, nullptr);
+}
+
 TEST_F(GlDeviceTest, ReadOnlyLockUploadsNothing)
 {
     Texture* t = BindTexture(1, 1, {0xFFFF0000u});
