@@ -45,7 +45,7 @@ constexpr std::uint32_t MakeHandle(std::uint16_t pool, std::uint16_t alloc)
 
 // ---------------------------------------------------------------- one kind of pool
 
-template <class Buffer> bool qwPoolMap<Buffer>::AllocIn(Pool& pool, std::uint32_t count, std::uint16_t& id)
+template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::AllocIn(Pool& pool, std::uint32_t count, std::uint16_t& id)
 {
     // Ids only grow, but a long-lived pool wraps: take the next id no live allocation holds,
     // never 0, which means "no allocation".
@@ -58,12 +58,12 @@ template <class Buffer> bool qwPoolMap<Buffer>::AllocIn(Pool& pool, std::uint32_
         }
     }
     if (id == 0)
-        return false;
+        return nullptr;
 
     auto range = std::find_if(pool.freeRanges.begin(), pool.freeRanges.end(),
                               [count](const qwPoolFreeRange& r) { return r.count >= count; });
     if (range == pool.freeRanges.end())
-        return false;
+        return nullptr;
     qwPoolAllocation a{range->first, count, 1};
     if (range->count == count) {
         pool.freeRanges.erase(range);
@@ -71,18 +71,19 @@ template <class Buffer> bool qwPoolMap<Buffer>::AllocIn(Pool& pool, std::uint32_
         range->first += count;
         range->count -= count;
     }
+    qwPoolAllocation* made = nullptr;
     if (pool.spareEntries.empty()) {
-        pool.allocations[id] = a;
+        made = &(pool.allocations[id] = a);
     } else {
         auto entry = std::move(pool.spareEntries.back());
         pool.spareEntries.pop_back();
         entry.key() = id;
         entry.mapped() = a;
-        pool.allocations.insert(std::move(entry));
+        made = &pool.allocations.insert(std::move(entry)).position->second;
     }
     pool.nextAllocId = static_cast<std::uint16_t>(id + 1);
     pool.buffer->AddUsed(count);
-    return true;
+    return made;
 }
 
 template <class Buffer> void qwPoolMap<Buffer>::AddFreeRange(Pool& pool, std::uint32_t first, std::uint32_t count)
@@ -123,8 +124,9 @@ std::uint32_t qwPoolMap<Buffer>::Alloc(gfx::Device* device, std::uint32_t count,
             if (count >= room.free || !matches(*room.pool->buffer, fvf, pool))
                 continue;
             // After fragmentation no range may fit: the next candidate, or a new pool, takes it.
-            if (AllocIn(*room.pool, count, allocId)) {
+            if (qwPoolAllocation* a = AllocIn(*room.pool, count, allocId)) {
                 UpdateRoom(i);
+                Enter(MakeHandle(room.id, allocId), room.pool, a);
                 return MakeHandle(room.id, allocId);
             }
         }
@@ -150,14 +152,79 @@ std::uint32_t qwPoolMap<Buffer>::Alloc(gfx::Device* device, std::uint32_t count,
     created.buffer = std::move(buffer);
     created.freeRanges.push_back({0, capacity, 1});
     nextPoolId_ = static_cast<std::uint16_t>(poolId + 1);
-    if (!AllocIn(created, count, allocId)) {
+    qwPoolAllocation* a = AllocIn(created, count, allocId);
+    if (!a) {
         pools_.erase(poolId);
         return 0;
     }
     const std::size_t index = RoomIndex(poolId);
     rooms_.insert(rooms_.begin() + static_cast<std::ptrdiff_t>(index), Room{poolId, FreeOf(created), &created});
     RoomsChangedFrom(index);
+    Enter(MakeHandle(poolId, allocId), &created, a);
     return MakeHandle(poolId, allocId);
+}
+
+template <class Buffer> auto qwPoolMap<Buffer>::Look(std::uint32_t handle) const -> const Found*
+{
+    const std::size_t mask = found_.size() - 1;
+    for (std::size_t i = Home(handle);; i = (i + 1) & mask) {
+        if (found_[i].handle == handle)
+            return &found_[i];
+        if (found_[i].handle == 0)
+            return nullptr;
+    }
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::Enter(std::uint32_t handle, Pool* pool, qwPoolAllocation* allocation)
+{
+    ++live_;
+    if (2 * live_ > found_.size())
+        Rebuild(foundBits_ + 1); // finds the new allocation in its pool
+    else
+        for (std::size_t i = Home(handle), mask = found_.size() - 1;; i = (i + 1) & mask)
+            if (found_[i].handle == 0) {
+                found_[i] = {handle, pool, allocation};
+                return;
+            }
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::Leave(std::uint32_t handle)
+{
+    const std::size_t mask = found_.size() - 1;
+    std::size_t hole = Home(handle);
+    while (found_[hole].handle != handle)
+        hole = (hole + 1) & mask;
+    // Later entries of the run move back into the hole when their home does not lie after it
+    // (cyclically), so every entry stays reachable from its home without markers of removal.
+    for (std::size_t next = (hole + 1) & mask; found_[next].handle != 0; next = (next + 1) & mask) {
+        const std::size_t home = Home(found_[next].handle);
+        const bool stays = hole < next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (!stays) {
+            found_[hole] = found_[next];
+            hole = next;
+        }
+    }
+    found_[hole] = {};
+    --live_;
+}
+
+template <class Buffer> void qwPoolMap<Buffer>::Rebuild(std::uint32_t bits)
+{
+    live_ = 0;
+    for (auto& [id, pool] : pools_)
+        live_ += pool.allocations.size();
+    while ((std::size_t{1} << bits) < 2 * live_)
+        ++bits;
+    foundBits_ = bits;
+    found_.assign(std::size_t{1} << bits, Found{});
+    const std::size_t mask = found_.size() - 1;
+    for (auto& [id, pool] : pools_)
+        for (auto& [allocId, allocation] : pool.allocations)
+            for (std::size_t i = Home(MakeHandle(id, allocId));; i = (i + 1) & mask)
+                if (found_[i].handle == 0) {
+                    found_[i] = {MakeHandle(id, allocId), &pool, &allocation};
+                    break;
+                }
 }
 
 template <class Buffer> std::size_t qwPoolMap<Buffer>::RoomIndex(std::uint16_t id) const
@@ -218,25 +285,14 @@ template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::FindAllocation(std:
     // 0 names no allocation: a holder without one may retain, free or lock it, and nothing is stale.
     if (handle == 0)
         return nullptr;
-    if (handle == lastHandle_) {
-        if (pool)
-            *pool = lastPool_;
-        return lastAllocation_;
+    const Found* found = Look(handle);
+    if (!found) {
+        ReportStale(handle);
+        return nullptr;
     }
-    auto p = pools_.find(static_cast<std::uint16_t>(handle >> 16));
-    if (p != pools_.end()) {
-        auto a = p->second.allocations.find(static_cast<std::uint16_t>(handle & 0xFFFFu));
-        if (a != p->second.allocations.end()) {
-            lastHandle_ = handle;
-            lastPool_ = &p->second;
-            lastAllocation_ = &a->second;
-            if (pool)
-                *pool = &p->second;
-            return &a->second;
-        }
-    }
-    ReportStale(handle);
-    return nullptr;
+    if (pool)
+        *pool = found->pool;
+    return found->allocation;
 }
 
 template <class Buffer> void qwPoolMap<Buffer>::Retain(std::uint32_t handle)
@@ -251,7 +307,7 @@ template <class Buffer> void qwPoolMap<Buffer>::Free(std::uint32_t handle)
     qwPoolAllocation* a = FindAllocation(handle, &pool);
     if (!a || --a->refs > 0)
         return;
-    Forget();
+    Leave(handle);
     AddFreeRange(*pool, a->first, a->count);
     pool->buffer->RemoveUsed(a->count);
     pool->spareEntries.push_back(pool->allocations.extract(static_cast<std::uint16_t>(handle & 0xFFFFu)));
@@ -268,10 +324,10 @@ template <class Buffer> void qwPoolMap<Buffer>::Free(std::uint32_t handle)
 
 template <class Buffer> void qwPoolMap<Buffer>::RemoveDefaultPools()
 {
-    Forget();
     std::erase_if(pools_, [](const auto& entry) { return entry.second.buffer->GetPool() == gfx::Pool::Default; });
     std::erase_if(rooms_, [this](const Room& room) { return !pools_.contains(room.id); });
     RoomsChangedFrom(0);
+    Rebuild(foundBits_);
 }
 
 template class qwPoolMap<qwVertexBuffer>;

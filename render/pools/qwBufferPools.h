@@ -78,10 +78,10 @@ public:
     void RemoveDefaultPools();
     void Clear()
     {
-        Forget();
         pools_.clear();
         rooms_.clear();
         blockFree_.clear();
+        Rebuild(foundBits_);
     }
 
     const std::map<std::uint16_t, Pool>& Pools() const { return pools_; }
@@ -98,7 +98,7 @@ private:
     };
     static constexpr std::size_t RoomBlock = 16;
 
-    static bool AllocIn(Pool& pool, std::uint32_t count, std::uint16_t& id);
+    static qwPoolAllocation* AllocIn(Pool& pool, std::uint32_t count, std::uint16_t& id);
     static void AddFreeRange(Pool& pool, std::uint32_t first, std::uint32_t count);
     void ReportStale(std::uint32_t handle);
     static std::uint32_t FreeOf(const Pool& pool);
@@ -108,14 +108,28 @@ private:
     void CountBlock(std::size_t block);
     // Rooms were inserted or erased at index: the blocks from there on are counted again.
     void RoomsChangedFrom(std::size_t index);
-    void Forget() { lastHandle_ = 0; }
+    // Every live allocation by handle, in a table of open addressing (a slot taken, the next
+    // ones in turn): every draw asks for the buffers and starts of its allocations, and the
+    // maps would cost a walk through scattered nodes each time. The table is kept at most half
+    // full; it grows (and so allocates) only when the live allocations pass their most so far.
+    struct Found
+    {
+        std::uint32_t handle = 0; // 0: empty
+        Pool* pool = nullptr;
+        qwPoolAllocation* allocation = nullptr;
+    };
+    static constexpr std::uint32_t MinFoundBits = 6;
+    std::size_t Home(std::uint32_t handle) const { return (handle * 0x9E3779B1u) >> (32 - foundBits_); }
+    const Found* Look(std::uint32_t handle) const;
+    void Enter(std::uint32_t handle, Pool* pool, qwPoolAllocation* allocation);
+    void Leave(std::uint32_t handle);
+    // Makes the table anew from the pools, at least twice as large as their allocations.
+    void Rebuild(std::uint32_t bits);
 
     std::map<std::uint16_t, Pool> pools_;
-    // The handle last found: a draw asks for the buffer and the start of one allocation in turn.
-    // Forgotten whenever an allocation or a pool goes, before its entry does.
-    std::uint32_t lastHandle_ = 0;
-    Pool* lastPool_ = nullptr;
-    qwPoolAllocation* lastAllocation_ = nullptr;
+    std::vector<Found> found_ = std::vector<Found>(std::size_t{1} << MinFoundBits);
+    std::uint32_t foundBits_ = MinFoundBits;
+    std::size_t live_ = 0;                 // live allocations over all pools, each in found_
     std::vector<Room> rooms_;              // one per pool, by id
     std::vector<std::uint32_t> blockFree_; // the most free elements of a room in each run of RoomBlock rooms
     std::uint16_t nextPoolId_ = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 
@@ -478,6 +479,72 @@ TEST_F(BufferPools, RandomRunKeepsAllocationsApartAndEndsEmpty)
             l.index ? manager->FreeIndices(l.handle) : manager->FreeVertices(l.handle);
     EXPECT_TRUE(Pools().VertexPools().Pools().empty());
     EXPECT_TRUE(Pools().IndexPools().Pools().empty());
+}
+
+// Every look-up answers from the allocation the handle was given for, through a long run of
+// allocations, frees and lost Default pools, and a handle that has gone answers nothing.
+TEST_F(BufferPools, EveryLiveHandleFindsItsOwnAllocationThroughAChurningRun)
+{
+    qw::DiagnosticsCapture capture; // the gone handles are reported
+    std::mt19937 rng(77);
+    struct Given
+    {
+        std::uint32_t first;
+        const void* buffer;
+        std::uint32_t memPool;
+    };
+    std::map<std::uint32_t, Given> live, gone;
+    const std::uint32_t memPools[] = {Default, Managed, SystemMem};
+
+    auto check = [&] {
+        for (const auto& [h, g] : live) {
+            ASSERT_EQ(manager->GetStartVertex(h), g.first) << std::hex << h;
+            ASSERT_EQ(manager->GetVertexBuffer(h), g.buffer) << std::hex << h;
+            std::uint32_t first = 0;
+            ASSERT_EQ(Pools().FindVertexRange(h, first), g.buffer) << std::hex << h;
+            ASSERT_EQ(first, g.first);
+        }
+        for (const auto& [h, g] : gone) {
+            ASSERT_EQ(manager->GetVertexBuffer(h), nullptr) << std::hex << h;
+            ASSERT_EQ(manager->GetStartVertex(h), 0u) << std::hex << h;
+        }
+    };
+
+    for (int step = 0; step < 6000; ++step) {
+        const std::uint32_t op = rng() % 100;
+        if (op < 55 || live.empty()) {
+            // Small pieces, so a pool holds hundreds and the handles of many pools mix.
+            const std::uint32_t mem = memPools[rng() % 3];
+            const std::uint32_t h = manager->AllocVertices(1 + rng() % 40, 0x152, mem);
+            ASSERT_NE(h, 0u);
+            gone.erase(h); // an id handed out again after a wrap
+            live[h] = {manager->GetStartVertex(h), manager->GetVertexBuffer(h), mem};
+        } else if (op < 99) {
+            auto it = std::next(live.begin(), static_cast<std::ptrdiff_t>(rng() % live.size()));
+            manager->FreeVertices(it->first);
+            gone.insert(*it);
+            live.erase(it);
+        } else {
+            Pools().RemoveDefaultPools();
+            for (auto it = live.begin(); it != live.end();)
+                if (it->second.memPool == Default) {
+                    gone.insert(*it);
+                    it = live.erase(it);
+                } else {
+                    ++it;
+                }
+        }
+        if (step % 250 == 0)
+            check();
+    }
+    check();
+    while (!live.empty()) {
+        manager->FreeVertices(live.begin()->first);
+        live.erase(live.begin());
+        if (live.size() % 97 == 0)
+            check();
+    }
+    EXPECT_TRUE(Pools().VertexPools().Pools().empty());
 }
 
 } // namespace
