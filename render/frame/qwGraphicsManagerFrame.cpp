@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/gfx/Device.h"
 #include "render/scene/qw3DObject.h"
@@ -31,16 +32,53 @@ constexpr std::uint32_t kLineFormat = gfx::fvf::Xyz | gfx::fvf::Diffuse;
 struct TransparentTriangle
 {
     std::uint16_t index[3];
-    float depth;
-    std::int32_t priority; // the subset's, kept here so the sort reads one record per triangle
-    std::uint32_t subset;  // into the subset records
-    std::uint32_t order;   // queue order, which breaks ties
+    std::uint32_t subset; // into the subset records
+    std::uint64_t key;    // the subset's priority, then the depth, as one number: see SortKey
 };
 
 // The view-space depth of a position under a world-view matrix (rows are multiplied from the left).
 float ViewDepth(const math::Matrix& m, const float* p)
 {
     return p[0] * m.m[0][2] + p[1] * m.m[1][2] + p[2] * m.m[2][2] + m.m[3][2];
+}
+
+// Lower priorities first, then farther (larger) depths first, as one unsigned number that sorts
+// ascending. The depth is not a NaN; both zeros are one depth.
+std::uint64_t SortKey(std::int32_t priority, float depth)
+{
+    if (depth == 0.0f)
+        depth = 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof bits);
+    // Ascending float order as unsigned order, turned round for farthest first.
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    const std::uint32_t rank = static_cast<std::uint32_t>(priority) ^ 0x80000000u;
+    return (static_cast<std::uint64_t>(rank) << 32) | ~bits;
+}
+
+// Sorts by key, keeping queue order among equal keys: a stable sort by bytes, lowest byte first,
+// skipping the bytes every key shares (the priority's, in most frames). Some thousands of
+// triangles a frame sort in a few passes over them instead of a comparison sort's many
+// unpredictable branches. scratch keeps its capacity between frames.
+void SortTriangles(std::vector<TransparentTriangle>& triangles, std::vector<TransparentTriangle>& scratch)
+{
+    constexpr int Bytes = 8;
+    std::uint32_t counts[Bytes][256] = {};
+    for (const TransparentTriangle& t : triangles)
+        for (int b = 0; b < Bytes; ++b)
+            ++counts[b][(t.key >> (8 * b)) & 0xFF];
+    scratch.resize(triangles.size());
+    for (int b = 0; b < Bytes; ++b) {
+        std::uint32_t* count = counts[b];
+        if (count[(triangles.front().key >> (8 * b)) & 0xFF] == triangles.size())
+            continue;
+        std::uint32_t at = 0;
+        for (int v = 0; v < 256; ++v)
+            at += std::exchange(count[v], at);
+        for (const TransparentTriangle& t : triangles)
+            scratch[count[(t.key >> (8 * b)) & 0xFF]++] = t;
+        triangles.swap(scratch);
+    }
 }
 
 // Removes the object from the first child or part list under (and including) node that holds it.
@@ -465,6 +503,8 @@ void qwGraphicsManager::RenderTransparentTriangles()
     device_->GetTransform(gfx::ts::View, &view);
 
     static std::vector<TransparentTriangle> triangles;
+    static std::vector<TransparentTriangle> scratch;
+    static std::vector<float> depths;
     triangles.clear();
     for (std::uint32_t r = 0; r < subsets.size(); ++r) {
         const TransparentSubset& s = subsets[r];
@@ -485,12 +525,24 @@ void qwGraphicsManager::RenderTransparentTriangles()
             continue;
         }
         const math::Matrix worldView = math::Multiply(s.world, view);
+        auto vertexDepth = [&](std::uint32_t v) {
+            float p[3];
+            std::memcpy(p, vertexData + std::size_t{v} * stride, sizeof p);
+            return ViewDepth(worldView, p);
+        };
+        // Where the triangles name each vertex once or more, every vertex's depth is worked out
+        // once, reading the vertices in order; a few triangles over many vertices read theirs.
+        const bool byVertex = s.vertexCount <= indexCount;
+        if (byVertex) {
+            depths.resize(s.vertexCount);
+            for (std::uint32_t v = 0; v < s.vertexCount; ++v)
+                depths[v] = vertexDepth(v);
+        }
         const auto* idx = reinterpret_cast<const std::uint16_t*>(indexData);
         bool reported = false;
         for (std::uint32_t t = 0; t < s.triangleCount; ++t) {
             const std::uint32_t at = s.strip ? t : t * 3;
-            TransparentTriangle tri{
-                {idx[at], idx[at + 1], idx[at + 2]}, 0.0f, s.priority, r, static_cast<std::uint32_t>(triangles.size())};
+            TransparentTriangle tri{{idx[at], idx[at + 1], idx[at + 2]}, r, 0};
             bool inside = true;
             float depth = 0.0f;
             for (int k = 0; k < 3; ++k) {
@@ -498,9 +550,7 @@ void qwGraphicsManager::RenderTransparentTriangles()
                     inside = false;
                     break;
                 }
-                float p[3];
-                std::memcpy(p, vertexData + std::size_t{tri.index[k]} * stride, sizeof p);
-                const float z = ViewDepth(worldView, p);
+                const float z = byVertex ? depths[tri.index[k]] : vertexDepth(tri.index[k]);
                 depth = k == 0 ? z : std::max(depth, z);
             }
             if (!inside) {
@@ -511,22 +561,16 @@ void qwGraphicsManager::RenderTransparentTriangles()
                 continue;
             }
             // A vertex that is not a number would leave the order without a rule.
-            tri.depth = std::isnan(depth) ? 0.0f : depth;
+            tri.key = SortKey(s.priority, std::isnan(depth) ? 0.0f : depth);
             triangles.push_back(tri);
         }
         vb->Unlock();
         ib->Unlock();
     }
 
-    // Equal priorities and depths keep their queue order from frame to frame; sorting in place
-    // with the order as the last key does that without the stable sort's scratch buffer.
-    std::sort(triangles.begin(), triangles.end(), [](const TransparentTriangle& a, const TransparentTriangle& b) {
-        if (a.priority != b.priority)
-            return a.priority < b.priority;
-        if (a.depth != b.depth)
-            return a.depth > b.depth;
-        return a.order < b.order;
-    });
+    // Equal priorities and depths keep their queue order from frame to frame.
+    if (!triangles.empty())
+        SortTriangles(triangles, scratch);
 
     qwDynamicIndexBuffer* batchBuffer = transparentIndices_.get();
     gfx::IndexBuffer* target = batchBuffer ? batchBuffer->GetD3DBuffer() : nullptr;

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
+#include <random>
+#include <sstream>
 
 #include "render/frame/qwMaterial.h"
 #include "services/base/qwDiagnostics.h"
@@ -204,5 +208,107 @@ TEST_F(TransparentPassTest, UndrawnFramesDropTheirDebugLines)
     thousandFrames(*manager);
     EXPECT_TRUE(manager->IsDeviceLost());
 }
+
+// The order of a large queue against a plain stable sort by priority and then depth, farthest
+// first, over the cases where a number's bits and its order differ: negative priorities and
+// depths, both zeros (one depth, so queue order decides), infinities and vertices that are not
+// numbers (depth 0). Each subset is one triangle whose world matrix carries its queue number.
+struct SortCase
+{
+    const char* name;
+    std::vector<std::int32_t> priorities;
+    std::vector<float> vertexZ, worldZ;
+};
+
+void PrintTo(const SortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TransparentOrder : public TransparentPassTest, public ::testing::WithParamInterface<SortCase>
+{
+};
+
+TEST_P(TransparentOrder, MatchesAStableSortByPriorityThenFarthestFirst)
+{
+    const SortCase& c = GetParam();
+    std::mt19937 rng(2024);
+    auto pick = [&rng](const auto& values) { return values[rng() % values.size()]; };
+    // A view whose zeros are negative: the depth of a vertex at x, y < 0 and z = -0 is then -0.
+    math::Matrix view = math::Identity();
+    view.m[3][2] = -0.0f;
+    Device()->SetTransform(gfx::ts::View, view);
+
+    const std::uint32_t indices = MakeIndices({0, 1, 2});
+    struct Queued
+    {
+        std::int32_t priority;
+        float depth;
+        int id;
+    };
+    std::vector<Queued> expected;
+    constexpr int kSubsets = 240;
+    for (int id = 0; id < kSubsets; ++id) {
+        const std::uint32_t h = manager->AllocVertices(3, gfx::fvf::Xyz, kManaged);
+        float p[9];
+        for (int k = 0; k < 3; ++k) {
+            p[k * 3] = -1.0f;
+            p[k * 3 + 1] = -1.0f;
+            p[k * 3 + 2] = pick(c.vertexZ);
+        }
+        std::memcpy(manager->LockVertices(h), p, sizeof p);
+        manager->UnlockVertices(h);
+        math::Matrix world = math::Identity();
+        world.m[3][0] = static_cast<float>(-(id + 1));
+        world.m[3][1] = -0.0f;
+        world.m[3][2] = pick(c.worldZ);
+        const std::int32_t priority = pick(c.priorities);
+        manager->QueueTransparentSubset(world, manager->GetVertexBuffer(h), manager->GetIndexBuffer(indices), 1, 3, 0,
+                                        manager->GetStartIndex(indices), manager->GetStartVertex(h), &material, 0,
+                                        false, priority);
+        const math::Matrix wv = math::Multiply(world, view);
+        float depth = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float* v = p + k * 3;
+            const float z = v[0] * wv.m[0][2] + v[1] * wv.m[1][2] + v[2] * wv.m[2][2] + wv.m[3][2];
+            depth = k == 0 ? z : std::max(depth, z);
+        }
+        expected.push_back({priority, std::isnan(depth) ? 0.0f : depth, id});
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const Queued& a, const Queued& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.depth > b.depth;
+    });
+    std::vector<int> want;
+    for (const Queued& q : expected)
+        want.push_back(q.id);
+
+    ClearLog();
+    manager->RenderTransparentTriangles();
+    std::vector<int> drawn;
+    for (const auto& line : Lines(gfx::Op::SetTransform)) {
+        if (line.rfind("SetTransform 256 ", 0) != 0)
+            continue;
+        std::istringstream numbers(line.substr(17));
+        float m[16] = {};
+        for (float& value : m)
+            numbers >> value;
+        drawn.push_back(static_cast<int>(-m[12]) - 1);
+    }
+    EXPECT_EQ(drawn, want);
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransparentOrder,
+                         ::testing::Values(SortCase{"MixedPriorities",
+                                                    {std::numeric_limits<std::int32_t>::min(), -7, 0, 5,
+                                                     std::numeric_limits<std::int32_t>::max()},
+                                                    {-3.0f, 0.0f, 2.5f, 1e30f},
+                                                    {0.0f, -4.0f, 4.0f}},
+                                           SortCase{"BothZerosTie", {3}, {-0.0f, 0.0f, 1.0f}, {-0.0f, 0.0f}},
+                                           SortCase{
+                                               "InfinitiesAndNaN", {-1, 1}, {kInf, -kInf, kNaN, 2.0f}, {0.0f, 1.0f}}),
+                         [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
 } // namespace
