@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace gfx::null {
@@ -446,7 +448,7 @@ void DeviceCore::RestoreStartState()
     std::fill(transforms_.begin(), transforms_.end(), math::Identity());
     lights_.clear();
     material_ = {};
-    fvf_ = 0;
+    UseVertexFormat(0);
     inScene_ = false;
     bbWidth_ = params_.backBufferWidth;
     bbHeight_ = params_.backBufferHeight;
@@ -472,10 +474,22 @@ void DeviceCore::Unbind()
     baseVertexIndex_ = 0;
 }
 
+void DeviceCore::UseVertexFormat(std::uint32_t fvf)
+{
+    fvf_ = fvf;
+    const FvfLayoutInfo layout = FvfLayout(fvf);
+    vertexStride_ = layout.valid ? layout.stride : 0;
+}
+
 template <class T> T* DeviceCore::Own(RefCounted* object) const
 {
-    T* r = dynamic_cast<T*>(object);
-    return (r && &r->OwnerDevice() == this) ? r : nullptr;
+    // Every resource of this kind is exactly a T, so comparing the type is the whole cast, without
+    // a walk through the class graph on every bind.
+    static_assert(std::is_final_v<T>);
+    if (!object || typeid(*object) != typeid(T))
+        return nullptr;
+    T* r = static_cast<T*>(object);
+    return &r->OwnerDevice() == this ? r : nullptr;
 }
 
 Result DeviceCore::TestCooperativeLevel()
@@ -851,7 +865,7 @@ Result DeviceCore::SetVertexShader(std::uint32_t fvf)
         Record(Op::SetVertexShader, Fmt("SetVertexShader 0x%x", fvf), r);
     }
     if (r == Ok) {
-        fvf_ = fvf;
+        UseVertexFormat(fvf);
     }
     return r;
 }
@@ -1024,8 +1038,7 @@ Result DeviceCore::ValidateStream(std::uint32_t vertexCount, std::uint64_t first
     if (!stream_) {
         return InvalidCall;
     }
-    const FvfLayoutInfo layout = FvfLayout(fvf_);
-    if (!layout.valid || streamStride_ != layout.stride) {
+    if (vertexStride_ == 0 || streamStride_ != vertexStride_) {
         return InvalidCall;
     }
     const std::uint64_t end = (firstVertex + vertexCount) * streamStride_;
@@ -1068,15 +1081,17 @@ Result DeviceCore::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minInd
             r = ValidateStream(numVertices, static_cast<std::uint64_t>(baseVertexIndex_) + minIndex);
         }
         if (r == Ok) {
-            // Every index must name a vertex of the range the caller declared.
+            // Every index must name a vertex of the range the caller declared: the smallest and
+            // the largest say it for all, in a loop without branches.
             const std::uint8_t* bytes = indices_->Bytes().data() + static_cast<std::size_t>(startIndex) * 2;
-            const std::uint64_t hi = static_cast<std::uint64_t>(minIndex) + numVertices;
+            std::uint32_t lo = 0xFFFF, hi = 0;
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::uint32_t index = bytes[2 * i] | (static_cast<std::uint32_t>(bytes[2 * i + 1]) << 8);
-                if (index < minIndex || index >= hi) {
-                    r = InvalidCall;
-                    break;
-                }
+                lo = std::min(lo, index);
+                hi = std::max(hi, index);
+            }
+            if (count > 0 && (lo < minIndex || hi >= static_cast<std::uint64_t>(minIndex) + numVertices)) {
+                r = InvalidCall;
             }
         }
     }

@@ -296,6 +296,7 @@ private:
     void Unbind();
     bool Drawable() const { return loss_ == Loss::None; }
     Result ValidateStream(std::uint32_t vertexCount, std::uint64_t firstVertex) const;
+    void UseVertexFormat(std::uint32_t fvf);
     std::string NewName(const char* prefix) { return prefix + std::to_string(++nextId_); }
     template <class T> T* Own(RefCounted* object) const; // this device's resource behind an interface pointer, or null
 
@@ -316,6 +317,7 @@ private:
     std::map<std::uint32_t, LightSlot> lights_;
     Material material_;
     std::uint32_t fvf_ = 0;
+    std::uint32_t vertexStride_ = 0; // fvf_'s vertex size, 0 when no draw can use it
     Viewport viewport_;
     NullTexture* textures_[MaxTextureStages] = {};
     NullVertexBuffer* stream_ = nullptr;
