@@ -225,9 +225,21 @@ public:
     // ---- State caches ----
     // True when the value was already current or the device took it; false without a device or
     // when the device refuses it (the cache then stays as it was, so the value is sent again).
-    bool SetRenderState(std::uint32_t state, std::uint32_t value);
-    bool SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value);
-    bool SetTexture(std::uint32_t stage, gfx::Texture* texture);
+    // A material sets some twenty of them per draw and most are already current: that answer is
+    // inline, the sending is not.
+    bool SetRenderState(std::uint32_t state, std::uint32_t value)
+    {
+        return (state < RenderStateCacheSize && renderStates_[state] == value) || SendRenderState(state, value);
+    }
+    bool SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value)
+    {
+        return (stage < CachedStages && type < StageStateCacheSize && stageStates_[stage][type] == value) ||
+               SendTextureStageState(stage, type, value);
+    }
+    bool SetTexture(std::uint32_t stage, gfx::Texture* texture)
+    {
+        return (stage < CachedStages && textures_[stage] == texture) || SendTexture(stage, texture);
+    }
     // A texture is going away: no stage may believe it is still bound, or a new texture at the
     // same address would be skipped.
     void OnTextureDestroyed(gfx::Texture* texture);
@@ -470,6 +482,10 @@ private:
     std::uint32_t renderStates_[RenderStateCacheSize];
     std::uint32_t stageStates_[CachedStages][StageStateCacheSize];
     gfx::Texture* textures_[CachedStages] = {};
+    // The state caches' sending half: a value the cache does not hold as current.
+    bool SendRenderState(std::uint32_t state, std::uint32_t value);
+    bool SendTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value);
+    bool SendTexture(std::uint32_t stage, gfx::Texture* texture);
 
     bool fogOn_ = false;
     std::uint32_t fogColor_ = 0xFFFFFFFFu;

@@ -48,20 +48,20 @@ template <class T, class Send> bool SendCached(T* slot, T value, gfx::Device* de
 
 } // namespace
 
-bool qwGraphicsManager::SetRenderState(std::uint32_t state, std::uint32_t value)
+bool qwGraphicsManager::SendRenderState(std::uint32_t state, std::uint32_t value)
 {
     return SendCached(state < RenderStateCacheSize ? &renderStates_[state] : nullptr, value, device_,
                       [&](gfx::Device& d) { return d.SetRenderState(state, value); });
 }
 
-bool qwGraphicsManager::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value)
+bool qwGraphicsManager::SendTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value)
 {
     const bool cached = stage < CachedStages && type < StageStateCacheSize;
     return SendCached(cached ? &stageStates_[stage][type] : nullptr, value, device_,
                       [&](gfx::Device& d) { return d.SetTextureStageState(stage, type, value); });
 }
 
-bool qwGraphicsManager::SetTexture(std::uint32_t stage, gfx::Texture* texture)
+bool qwGraphicsManager::SendTexture(std::uint32_t stage, gfx::Texture* texture)
 {
     return SendCached(stage < CachedStages ? &textures_[stage] : nullptr, texture, device_,
                       [&](gfx::Device& d) { return d.SetTexture(stage, texture); });
