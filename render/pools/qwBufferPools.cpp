@@ -183,7 +183,7 @@ template <class Buffer> void qwPoolMap<Buffer>::Enter(std::uint32_t handle, Pool
     else
         for (std::size_t i = Home(handle), mask = found_.size() - 1;; i = (i + 1) & mask)
             if (found_[i].handle == 0) {
-                found_[i] = {handle, pool, allocation};
+                found_[i] = {handle, allocation->first, pool, allocation};
                 return;
             }
 }
@@ -222,7 +222,7 @@ template <class Buffer> void qwPoolMap<Buffer>::Rebuild(std::uint32_t bits)
         for (auto& [allocId, allocation] : pool.allocations)
             for (std::size_t i = Home(MakeHandle(id, allocId));; i = (i + 1) & mask)
                 if (found_[i].handle == 0) {
-                    found_[i] = {MakeHandle(id, allocId), &pool, &allocation};
+                    found_[i] = {MakeHandle(id, allocId), allocation.first, &pool, &allocation};
                     break;
                 }
 }
@@ -276,8 +276,23 @@ template <class Buffer> void qwPoolMap<Buffer>::ReportStale(std::uint32_t handle
 
 template <class Buffer> typename qwPoolMap<Buffer>::Pool* qwPoolMap<Buffer>::FindPool(std::uint32_t handle)
 {
-    Pool* pool = nullptr;
-    return FindAllocation(handle, &pool) ? pool : nullptr;
+    std::uint32_t first = 0;
+    return FindStart(handle, first);
+}
+
+template <class Buffer>
+typename qwPoolMap<Buffer>::Pool* qwPoolMap<Buffer>::FindStart(std::uint32_t handle, std::uint32_t& first)
+{
+    first = 0;
+    if (handle == 0)
+        return nullptr;
+    const Found* found = Look(handle);
+    if (!found) {
+        ReportStale(handle);
+        return nullptr;
+    }
+    first = found->first;
+    return found->pool;
 }
 
 template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::FindAllocation(std::uint32_t handle, Pool** pool)
@@ -405,10 +420,8 @@ template <class Map> auto* BufferOf(Map& map, std::uint32_t handle)
 
 template <class Map> auto* RangeOf(Map& map, std::uint32_t handle, std::uint32_t& first)
 {
-    typename Map::Pool* pool = nullptr;
-    const qwPoolAllocation* a = map.FindAllocation(handle, &pool);
-    first = a ? a->first : 0;
-    return a ? pool->buffer.get() : nullptr;
+    auto* pool = map.FindStart(handle, first);
+    return pool ? pool->buffer.get() : nullptr;
 }
 
 } // namespace
@@ -477,14 +490,16 @@ std::uint32_t qwBufferPools::GetVertexFormat(std::uint32_t handle)
 
 std::uint32_t qwBufferPools::GetStartVertex(std::uint32_t handle)
 {
-    const qwPoolAllocation* a = vertices_.FindAllocation(handle);
-    return a ? a->first : 0;
+    std::uint32_t first = 0;
+    vertices_.FindStart(handle, first);
+    return first;
 }
 
 std::uint32_t qwBufferPools::GetStartIndex(std::uint32_t handle)
 {
-    const qwPoolAllocation* a = indices_.FindAllocation(handle);
-    return a ? a->first : 0;
+    std::uint32_t first = 0;
+    indices_.FindStart(handle, first);
+    return first;
 }
 
 qwVertexBuffer* qwBufferPools::FindVertexRange(std::uint32_t handle, std::uint32_t& first)

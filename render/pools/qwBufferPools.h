@@ -74,6 +74,8 @@ public:
     // and is not reported).
     Pool* FindPool(std::uint32_t handle);
     qwPoolAllocation* FindAllocation(std::uint32_t handle, Pool** pool = nullptr);
+    // The pool and, in first, where the allocation starts, without reading the allocation itself.
+    Pool* FindStart(std::uint32_t handle, std::uint32_t& first);
     // Deletes every pool whose buffer lives in the Default memory pool (before a device reset).
     void RemoveDefaultPools();
     void Clear()
@@ -115,6 +117,7 @@ private:
     struct Found
     {
         std::uint32_t handle = 0; // 0: empty
+        std::uint32_t first = 0;  // the allocation's start, which never moves
         Pool* pool = nullptr;
         qwPoolAllocation* allocation = nullptr;
     };
