@@ -860,11 +860,13 @@ Result DeviceCore::GetMaterial(Material* material)
 
 Result DeviceCore::SetVertexShader(std::uint32_t fvf)
 {
-    const Result r = (fvf == 0 || FvfLayout(fvf).valid) ? Ok : InvalidCall;
+    // The format in use was checked when it was set, and most draws keep it.
+    const bool same = fvf == fvf_;
+    const Result r = (fvf == 0 || same || FvfLayout(fvf).valid) ? Ok : InvalidCall;
     if (Logging()) {
         Record(Op::SetVertexShader, Fmt("SetVertexShader 0x%x", fvf), r);
     }
-    if (r == Ok) {
+    if (r == Ok && !same) {
         UseVertexFormat(fvf);
     }
     return r;
