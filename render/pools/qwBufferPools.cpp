@@ -280,34 +280,31 @@ template <class Buffer> typename qwPoolMap<Buffer>::Pool* qwPoolMap<Buffer>::Fin
     return FindStart(handle, first);
 }
 
-template <class Buffer>
-typename qwPoolMap<Buffer>::Pool* qwPoolMap<Buffer>::FindStart(std::uint32_t handle, std::uint32_t& first)
-{
-    first = 0;
-    if (handle == 0)
-        return nullptr;
-    const Found* found = Look(handle);
-    if (!found) {
-        ReportStale(handle);
-        return nullptr;
-    }
-    first = found->first;
-    return found->pool;
-}
-
-template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::FindAllocation(std::uint32_t handle, Pool** pool)
+template <class Buffer> auto qwPoolMap<Buffer>::Find(std::uint32_t handle) -> const Found*
 {
     // 0 names no allocation: a holder without one may retain, free or lock it, and nothing is stale.
     if (handle == 0)
         return nullptr;
     const Found* found = Look(handle);
-    if (!found) {
+    if (!found)
         ReportStale(handle);
-        return nullptr;
-    }
-    if (pool)
+    return found;
+}
+
+template <class Buffer>
+typename qwPoolMap<Buffer>::Pool* qwPoolMap<Buffer>::FindStart(std::uint32_t handle, std::uint32_t& first)
+{
+    const Found* found = Find(handle);
+    first = found ? found->first : 0;
+    return found ? found->pool : nullptr;
+}
+
+template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::FindAllocation(std::uint32_t handle, Pool** pool)
+{
+    const Found* found = Find(handle);
+    if (found && pool)
         *pool = found->pool;
-    return found->allocation;
+    return found ? found->allocation : nullptr;
 }
 
 template <class Buffer> void qwPoolMap<Buffer>::Retain(std::uint32_t handle)

@@ -124,6 +124,8 @@ private:
     static constexpr std::uint32_t MinFoundBits = 6;
     std::size_t Home(std::uint32_t handle) const { return (handle * 0x9E3779B1u) >> (32 - foundBits_); }
     const Found* Look(std::uint32_t handle) const;
+    // Look for a handle from outside: null for 0, and a stale handle reported.
+    const Found* Find(std::uint32_t handle);
     void Enter(std::uint32_t handle, Pool* pool, qwPoolAllocation* allocation);
     void Leave(std::uint32_t handle);
     // Makes the table anew from the pools, at least twice as large as their allocations.
