@@ -250,34 +250,47 @@ TEST_F(GlDeviceTest, IndexedDrawReadsFromTheBaseVertex)
     vb->Release();
 }
 
+// A managed vertex buffer holding `v`, with `extraBytes` unused bytes behind it.
+VertexBuffer* KeptVertices(Device* device, const std::vector<RhwColor>& v, std::uint32_t extraBytes = 0)
+{
+    VertexBuffer* vb = nullptr;
+    const auto bytes = static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)) + extraBytes;
+    EXPECT_EQ(device->CreateVertexBuffer(bytes, 0, FvfRhwColor, Pool::Managed, &vb), Ok);
+    std::uint8_t* p = nullptr;
+    if (vb && vb->Lock(0, 0, &p, 0) == Ok) {
+        std::memcpy(p, v.data(), v.size() * sizeof(RhwColor));
+        vb->Unlock();
+    }
+    return vb;
+}
+
+// A managed index buffer holding `indices`.
+IndexBuffer* KeptIndices(Device* device, const std::vector<std::uint16_t>& indices)
+{
+    IndexBuffer* ib = nullptr;
+    const auto bytes = static_cast<std::uint32_t>(indices.size() * 2);
+    EXPECT_EQ(device->CreateIndexBuffer(bytes, 0, Format::Index16, Pool::Managed, &ib), Ok);
+    std::uint8_t* p = nullptr;
+    if (ib && ib->Lock(0, 0, &p, 0) == Ok) {
+        std::memcpy(p, indices.data(), bytes);
+        ib->Unlock();
+    }
+    return ib;
+}
+
 // Buffers that are not dynamic are drawn from copies the GL keeps: a part rewritten after a draw
 // must reach the next draw, and a buffer made after another was released (the GL may give it the
 // same name) must draw its own vertices.
 TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
 {
     FlatState();
-    auto makeVertices = [&](const std::vector<RhwColor>& v) {
-        VertexBuffer* vb = nullptr;
-        EXPECT_EQ(device->CreateVertexBuffer(static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)), 0, FvfRhwColor,
-                                             Pool::Managed, &vb),
-                  Ok);
-        std::uint8_t* p = nullptr;
-        EXPECT_EQ(vb->Lock(0, 0, &p, 0), Ok);
-        std::memcpy(p, v.data(), v.size() * sizeof(RhwColor));
-        vb->Unlock();
-        return vb;
-    };
-    IndexBuffer* ib = nullptr;
-    const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    ASSERT_EQ(device->CreateIndexBuffer(sizeof idx, 0, Format::Index16, Pool::Managed, &ib), Ok);
+    IndexBuffer* ib = KeptIndices(device, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
+    ASSERT_NE(ib, nullptr);
     std::uint8_t* p = nullptr;
-    ASSERT_EQ(ib->Lock(0, 0, &p, 0), Ok);
-    std::memcpy(p, idx, sizeof idx);
-    ib->Unlock();
     device->SetVertexShader(FvfRhwColor);
     device->SetIndices(ib, 0);
 
-    VertexBuffer* vb = makeVertices(TwoQuads(0xFFFF0000u, 0xFF00FF00u));
+    VertexBuffer* vb = KeptVertices(device, TwoQuads(0xFFFF0000u, 0xFF00FF00u));
     device->SetStreamSource(0, vb, sizeof(RhwColor));
     ClearAll();
     ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
@@ -295,7 +308,7 @@ TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
 
     device->SetStreamSource(0, nullptr, 0);
     vb->Release();
-    VertexBuffer* other = makeVertices(TwoQuads(0xFFFFFFFFu, 0xFFFFFF00u));
+    VertexBuffer* other = KeptVertices(device, TwoQuads(0xFFFFFFFFu, 0xFFFFFF00u));
     device->SetStreamSource(0, other, sizeof(RhwColor));
     ClearAll();
     ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
@@ -314,29 +327,15 @@ TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
 TEST_F(GlDeviceTest, VertexBuffersSharingAGlBufferDrawTheirOwnVertices)
 {
     FlatState();
-    auto makeVertices = [&](const std::vector<RhwColor>& v, std::uint32_t extraBytes = 0) {
-        VertexBuffer* vb = nullptr;
-        const auto bytes = static_cast<std::uint32_t>(v.size() * sizeof(RhwColor)) + extraBytes;
-        EXPECT_EQ(device->CreateVertexBuffer(bytes, 0, FvfRhwColor, Pool::Managed, &vb), Ok);
-        std::uint8_t* p = nullptr;
-        EXPECT_EQ(vb->Lock(0, 0, &p, 0), Ok);
-        std::memcpy(p, v.data(), v.size() * sizeof(RhwColor));
-        vb->Unlock();
-        return vb;
-    };
-    IndexBuffer* ib = nullptr;
-    const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3};
-    ASSERT_EQ(device->CreateIndexBuffer(sizeof idx, 0, Format::Index16, Pool::Managed, &ib), Ok);
+    IndexBuffer* ib = KeptIndices(device, {0, 1, 2, 0, 2, 3});
+    ASSERT_NE(ib, nullptr);
     std::uint8_t* p = nullptr;
-    ASSERT_EQ(ib->Lock(0, 0, &p, 0), Ok);
-    std::memcpy(p, idx, sizeof idx);
-    ib->Unlock();
     device->SetVertexShader(FvfRhwColor);
 
     // Left and right quads of each buffer in its own pair of colours, behind a one-vertex buffer.
-    VertexBuffer* lead = makeVertices({RhwColor{0, 0, 0.5f, 1, 0xFF000000u}});
-    VertexBuffer* a = makeVertices(TwoQuads(0xFFFF0000u, 0xFF00FF00u));
-    VertexBuffer* b = makeVertices(TwoQuads(0xFF0000FFu, 0xFFFFFF00u), 7);
+    VertexBuffer* lead = KeptVertices(device, {RhwColor{0, 0, 0.5f, 1, 0xFF000000u}});
+    VertexBuffer* a = KeptVertices(device, TwoQuads(0xFFFF0000u, 0xFF00FF00u));
+    VertexBuffer* b = KeptVertices(device, TwoQuads(0xFF0000FFu, 0xFFFFFF00u), 7);
     // Draws the left quad of `vb` indexed (base vertex 0) and its right quad as a plain list from
     // vertex 4, and reads both.
     auto check = [&](VertexBuffer* vb, std::uint32_t stride, Rgb left, Rgb right) {
@@ -369,7 +368,7 @@ TEST_F(GlDeviceTest, VertexBuffersSharingAGlBufferDrawTheirOwnVertices)
     // a freed: the next buffer takes its place and shows only its own vertices.
     device->SetStreamSource(0, nullptr, 0);
     a->Release();
-    VertexBuffer* c = makeVertices(TwoQuads(0xFFFFFFFFu, 0xFF0000FFu));
+    VertexBuffer* c = KeptVertices(device, TwoQuads(0xFFFFFFFFu, 0xFF0000FFu));
     check(c, sizeof(RhwColor), white, blue);
     check(b, sizeof(RhwColor), blue, yellow);
     // b's right quad rewritten in place.
@@ -384,7 +383,7 @@ TEST_F(GlDeviceTest, VertexBuffersSharingAGlBufferDrawTheirOwnVertices)
     std::vector<RhwColor> many(300000, RhwColor{0, 0, 0.5f, 1, 0xFF000000u});
     const auto quad = TwoQuads(0xFFFFFF00u, 0xFFFFFFFFu);
     std::copy(quad.begin(), quad.end(), many.end() - 8);
-    VertexBuffer* big = makeVertices(many);
+    VertexBuffer* big = KeptVertices(device, many);
     ClearAll();
     device->SetStreamSource(0, big, sizeof(RhwColor));
     device->SetIndices(ib, static_cast<std::uint32_t>(many.size() - 8));
