@@ -423,6 +423,19 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
+        // Camera-space positions are generated from eye planes, which GL takes through the
+        // modelview of the moment and starts with r's as zero: every unit gets x, y and z as they
+        // are in eye space.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        for (std::uint32_t u = 0; u < units_; ++u) {
+            fn_.ActiveTexture(GL_TEXTURE0 + u);
+            const GLfloat planes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+            glTexGenfv(GL_S, GL_EYE_PLANE, planes[0]);
+            glTexGenfv(GL_T, GL_EYE_PLANE, planes[1]);
+            glTexGenfv(GL_R, GL_EYE_PLANE, planes[2]);
+        }
+        fn_.ActiveTexture(GL_TEXTURE0);
         SetDiscardFill(false);
         SizeFramebuffer();
         g_glUser = this;

@@ -270,6 +270,34 @@ TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
     EXPECT_EQ(Pixel(32, 32), (Rgb{2 * 20, 5 * 20, 77}));
 }
 
+// Camera-space positions as coordinates carry all three of x, y and z: a texture transform that
+// takes u from z alone reads the texel at the quad's depth.
+TEST_F(GlDeviceTest, CameraSpacePositionStageReadsTheDepth)
+{
+    std::vector<std::uint32_t> strip(8);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        strip[i] = 0xFF000000u | ((i * 30) << 16) | 77u;
+    }
+    Texture* t = BindTexture(8, 1, strip);
+    ASSERT_NE(t, nullptr);
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
+    device->SetTextureStageState(0, tss::TexCoordIndex, tci::CameraSpacePosition);
+    device->SetTextureStageState(0, tss::TextureTransformFlags, ttff::Count2);
+    Matrix fromDepth{};
+    fromDepth.m[2][0] = 1.0f; // u = z + 1/16
+    fromDepth.m[3][0] = 0.0625f;
+    fromDepth.m[3][1] = 0.5f; // v in the middle of the one row
+    fromDepth.m[3][3] = 1.0f;
+    device->SetTransform(ts::Texture0, fromDepth);
+    ClearAll();
+    Draw(FvfXyzNormal, FullQuad(XyzNormal{0, 0, 0, 0, 0, -1}, 0.5f));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{4 * 30, 0, 77})); // u 0.5625: texel 4
+    device->SetTextureStageState(0, tss::TexCoordIndex, 0);
+    device->SetTextureStageState(0, tss::TextureTransformFlags, ttff::Disable);
+}
+
 // GL keeps a unit's coordinate generation and sampler while the unit is off and across a reset:
 // a stage-1 draw after a generated-coordinate draw, a reset and a one-stage draw reads its own
 // coordinates with its own filter.
