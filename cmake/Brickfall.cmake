@@ -56,10 +56,13 @@ function(bf_add_test name)
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE bf_options bf_test_options bf_test_support ${A_LIBS} GTest::gtest GTest::gmock
                                           GTest::gtest_main)
+    # Test bodies are large, run once and do little work of their own: the sanitizers still check
+    # them, but optimising and coverage-instrumenting them cost most of the suite's build time.
     if(BF_SANITIZE)
-        # Test bodies are large, run once and do little work of their own: the sanitizers still check
-        # them, but optimising and coverage-instrumenting them cost most of the suite's build time.
-        target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
+    if(BF_FUZZ)
+        target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()
     set(env "BRICKFALL_HEADLESS=1" "BF_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "BF_GAME_DIR=${BF_GAME_DIR}" ${A_ENV})
     if(A_AUDIO)

@@ -141,8 +141,7 @@ bool IsFlat(const std::vector<qwVector3>& points)
 
 void Place(qw3DObject& node, const qwVector3& position, const qwQuaternion& rotation)
 {
-    node.SetPosition(position);
-    node.SetOrientation(ToXyzw(rotation));
+    node.SetPose(position, ToXyzw(rotation));
 }
 
 } // namespace

@@ -53,7 +53,7 @@ struct Rig : bfbench::GuiBenchRig
     }
     void Dirty()
     {
-        // A resize dirties every glyph of the window.
+        // Every glyph of the window marked dirty, as a resize leaves it (the size itself stays).
         gallery->SetSize(guiCoord(800, 600));
         gallery->SetDirty(true);
         Frame();

@@ -110,7 +110,7 @@ struct RootEntry
     std::int32_t sortKey;
     std::uint32_t order; // id order
     qw3DObject* object;
-    std::uintptr_t group; // what the root drew with last frame; 0 keeps it in place
+    std::uint64_t group; // what the root drew with last frame; 0 keeps it in place
     std::uint32_t rank;   // while gathering: where the root's group first appears
 };
 
@@ -188,7 +188,7 @@ private:
 };
 
 // The group of roots that drew nothing in place; no material lives at this address.
-constexpr std::uintptr_t QueuedOnlyGroup = 1;
+constexpr std::uint64_t QueuedOnlyGroup = 1;
 
 std::vector<RootEntry> g_updateRoots;
 std::vector<RootEntry> g_renderRoots;
@@ -419,7 +419,7 @@ void qwGraphicsManager::NoteMaterialApplied(const qwMaterial& material)
     if (!material.depthTest || !material.depthWrite || (material.blend && material.sorted))
         rootGroupMovable_ = false;
     if (rootGroup_ == 0)
-        rootGroup_ = reinterpret_cast<std::uintptr_t>(&material);
+        rootGroup_ = material.GetDrawGroupKey();
 }
 
 // ---------------------------------------------------------------- device objects

@@ -1,5 +1,7 @@
 #include "render/frame/qwMaterial.h"
 
+#include <atomic>
+
 #include "platform/gfx/Device.h"
 #include "render/math/Matrix.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -13,16 +15,22 @@ gfx::Texture* DeviceTexture(const qwTexture* texture)
     return texture ? texture->GetD3DTexture() : nullptr;
 }
 
+std::uint64_t NewDrawGroupKey()
+{
+    static std::atomic<std::uint64_t> next{2};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
-qwMaterial::qwMaterial()
+qwMaterial::qwMaterial() : drawGroupKey_(NewDrawGroupKey())
 {
     material_.diffuse = {1, 1, 1, 1};
     material_.ambient = {1, 1, 1, 1};
     material_.specular = {1, 1, 1, 1};
 }
 
-qwMaterial::qwMaterial(const qwMaterial& other)
+qwMaterial::qwMaterial(const qwMaterial& other) : drawGroupKey_(other.drawGroupKey_)
 {
     Assign(other);
 }
@@ -58,6 +66,7 @@ void qwMaterial::Assign(const qwMaterial& other)
     depthWrite = other.depthWrite;
     drawInPlace = other.drawInPlace;
     material_ = other.material_;
+    drawGroupKey_ = other.drawGroupKey_;
     // Retain first: the other's textures may be the ones released below.
     for (const qwTextureStage& s : other.stages_)
         if (s.texture)

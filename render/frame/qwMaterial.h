@@ -70,6 +70,9 @@ public:
 
     // Sends the setup through the manager's caches.
     void Apply(qwGraphicsManager& manager) const;
+    // The same for a material and its copies (a model's subsets copy their mesh's), never 0 or 1;
+    // the renderer draws roots whose materials share it together.
+    std::uint64_t GetDrawGroupKey() const { return drawGroupKey_; }
 
     // ---- Switches and values ----
     bool blend = false;
@@ -90,4 +93,5 @@ public:
 private:
     std::vector<qwTextureStage> stages_;
     gfx::Material material_;
+    std::uint64_t drawGroupKey_;
 };

@@ -547,6 +547,6 @@ private:
     bool recordingGroup_ = false;
     bool rootGroupMovable_ = true;
     bool rootQueued_ = false; // it queued for the transparent pass
-    std::uintptr_t rootGroup_ = 0;
+    std::uint64_t rootGroup_ = 0;
     bool lowDetail_ = false;
 };

@@ -32,13 +32,11 @@ std::uint32_t qwGraphicsManager::GetCachedRenderState(std::uint32_t state) const
 
 namespace {
 
-// The one rule of every cache: a value already current is not sent, and a value is remembered only
-// once the device took it, so a refused or unsent value goes out again next time. slot is null for
-// numbers the cache does not cover.
+// The other half of every cache (the inline setters skip a value already current): a value is
+// remembered only once the device took it, so a refused or unsent value goes out again next time.
+// slot is null for numbers the cache does not cover.
 template <class T, class Send> bool SendCached(T* slot, T value, gfx::Device* device, Send send)
 {
-    if (slot && *slot == value)
-        return true;
     if (!device || gfx::Failed(send(*device)))
         return false;
     if (slot)

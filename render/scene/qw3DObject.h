@@ -87,8 +87,8 @@ public:
     std::int32_t SetSortKey(std::int32_t key) { return sortKey_ = key; }
     // What the last frame drew this root with, as the frame's renderer recorded it to gather
     // roots that draw alike; 0 for a root that must keep its place. A key only, never followed.
-    std::uintptr_t GetDrawGroup() const { return drawGroup_; }
-    void SetDrawGroup(std::uintptr_t group) { drawGroup_ = group; }
+    std::uint64_t GetDrawGroup() const { return drawGroup_; }
+    void SetDrawGroup(std::uint64_t group) { drawGroup_ = group; }
     bool GetNoFog() const { return noFog_; }
     void SetNoFog(bool on) { noFog_ = on; }
     bool GetRenderFlag() const { return render_; }
@@ -136,7 +136,7 @@ protected:
     bool query_ = true;
     qw3DObject* parent_ = nullptr; // the owner; not counted
     std::int32_t sortKey_ = 0;
-    std::uintptr_t drawGroup_ = 0;
+    std::uint64_t drawGroup_ = 0;
 
 private:
     // Set while the local matrix is the one UpdateLocal made from the position and orientation.

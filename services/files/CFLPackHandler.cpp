@@ -2,42 +2,28 @@
 
 #include "services/base/ByteReader.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/base/qwPath.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
 class FileReader : public CFLArchiveReader
 {
 public:
-    FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    ~FileReader() override { ::close(fd_); }
-    std::uint64_t Size() const override { return size_; }
+    explicit FileReader(qw::ReadOnlyFile file) : file_(std::move(file)) {}
+    std::uint64_t Size() const override { return file_.Size(); }
     std::size_t ReadAt(std::uint64_t offset, void* dst, std::size_t n) override
     {
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t got =
-                ::pread(fd_, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        return done;
+        return file_.ReadAt(offset, dst, n) ? n : 0;
     }
 
 private:
-    int fd_;
-    std::uint64_t size_;
+    qw::ReadOnlyFile file_;
 };
 
 class MemoryReader : public CFLArchiveReader
@@ -109,16 +95,12 @@ bool ReadBlock(CFLArchiveReader& file, std::uint64_t pos, CFLBuffer& block, cons
 CFLArchiveOpener CFLFileOpener(std::string path)
 {
     return [path = std::move(path)]() -> std::unique_ptr<CFLArchiveReader> {
-        // Without blocking: a FIFO named like an archive must not stop the start-up.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        // Opened without blocking and only when regular: a FIFO named like an archive must not
+        // stop the start-up.
+        qw::ReadOnlyFile file;
+        if (file.Open(path, std::numeric_limits<std::size_t>::max()) != qw::ReadStatus::Ok)
             return nullptr;
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return nullptr;
-        }
-        return std::make_unique<FileReader>(fd, static_cast<std::uint64_t>(st.st_size));
+        return std::make_unique<FileReader>(std::move(file));
     };
 }
 

@@ -549,17 +549,7 @@ public:
             return;
         }
         if (resource.Kind() != ResourceKind::Texture) {
-            // GL unbinds a deleted buffer from the current bindings and the arrays; a new buffer
-            // given the same name is bound again and the arrays pointed into it.
-            for (GLuint* b : {&sent_.arrayBuffer, &sent_.elementBuffer}) {
-                if (*b == name) {
-                    *b = 0;
-                }
-            }
-            if (sent_.arrays.buffer == name) {
-                sent_.arraysKnown = false;
-            }
-            fn_.DeleteBuffers(1, &name);
+            DeleteBuffer(name);
             return;
         }
         // GL unbinds a deleted texture everywhere; forget it so a new texture given the same name
@@ -1405,8 +1395,8 @@ private:
         return false;
     }
 
-    // Gives a vertex buffer's slice back to its GL buffer; a GL buffer left empty goes. False when
-    // the name is no shared buffer (the vertex buffer had one of its own).
+    // Gives a vertex buffer's slice back to its GL buffer. False when the name is no shared buffer
+    // (the vertex buffer had one of its own).
     bool FreeSlice(GLuint name, null::ResourceCore& resource)
     {
         const auto arena =
@@ -1430,19 +1420,33 @@ private:
                 ranges.erase(next);
             }
         }
-        if (ranges.size() == 1 && ranges.front().first == 0 && ranges.front().second == arena->size) {
-            for (GLuint* b : {&sent_.arrayBuffer, &sent_.elementBuffer}) {
-                if (*b == name) {
-                    *b = 0;
-                }
-            }
-            if (sent_.arrays.buffer == name) {
-                sent_.arraysKnown = false;
-            }
-            fn_.DeleteBuffers(1, &name);
+        // One empty GL buffer of a vertex size is kept, so a buffer made and released again and
+        // again does not make and delete a shared buffer each time.
+        const auto empty = [](const Arena& a) {
+            return a.free.size() == 1 && a.free.front().first == 0 && a.free.front().second == a.size;
+        };
+        if (empty(*arena) && std::any_of(arenas_.begin(), arenas_.end(), [&](const Arena& a) {
+                return &a != &*arena && a.stride == arena->stride && empty(a);
+            })) {
+            DeleteBuffer(name);
             arenas_.erase(arena);
         }
         return true;
+    }
+
+    // GL unbinds a deleted buffer from the current bindings and the arrays; a new buffer given the
+    // same name is bound again and the arrays pointed into it.
+    void DeleteBuffer(GLuint name)
+    {
+        for (GLuint* b : {&sent_.arrayBuffer, &sent_.elementBuffer}) {
+            if (*b == name) {
+                *b = 0;
+            }
+        }
+        if (sent_.arrays.buffer == name) {
+            sent_.arraysKnown = false;
+        }
+        fn_.DeleteBuffers(1, &name);
     }
 
     void BindBuffer(GLenum target, GLuint& sent, GLuint name)

@@ -166,7 +166,8 @@ private:
     bool queues_;
 };
 
-// One root per letter, in id order: A, B and C draw with an opaque material each, a with a cut-out
+// One root per letter, in id order: A, B and C draw with an opaque material each, D with a copy of
+// A's (as model instances draw with copies of their mesh's materials), a with a cut-out
 // (blended, alpha-tested), q only queues for the transparent pass, n draws without depth writes,
 // s blends in place over what lies behind, and - applies no material. Digits give the roots'
 // sort keys (all 0 when empty).
@@ -190,6 +191,7 @@ TEST_P(RootGatheringTest, RootsOfOneKeyGatherByMaterialFromTheSecondFrameOn)
     materials['s'].blend = true;
     materials['s'].sorted = true;
     materials['s'].drawInPlace = true;
+    materials['D'] = materials['A'];
     const std::string roots = GetParam().roots, keys = GetParam().keys;
     CallLines idOrder;
     for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -221,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RootGatheringTest,
     ::testing::Values(GatherCase{"alternating", "ABAB", "", "A0 A2 B1 B3"},
                       GatherCase{"firstAppearanceOrder", "BACAB", "", "B0 B4 A1 A3 C2"},
+                      GatherCase{"copiesGatherWithTheirSource", "ADBAD", "", "A0 D1 A3 D4 B2"},
                       GatherCase{"cutOutsGatherWithOpaque", "ABaABa", "", "A0 A3 B1 B4 a2 a5"},
                       GatherCase{"queuedOnlyRootsGatherToo", "AqBAqB", "", "A0 A3 q1 q4 B2 B5"},
                       GatherCase{"noMaterialKeepsItsPlace", "ABA-BAB", "", "A0 A2 B1 -3 B4 B6 A5"},

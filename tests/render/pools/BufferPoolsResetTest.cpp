@@ -34,7 +34,7 @@ TEST_F(BufferPoolsReset, DefaultPoolsGoAndTheOthersKeepTheirBytes)
     manager->UnlockVertices(managed);
     std::memset(manager->LockIndices(sysIndices), 0x3C, 20);
     manager->UnlockIndices(sysIndices);
-    // The handles last looked up, as a draw leaves them, are the ones the reset takes away.
+    // Handles looked up just before the reset takes them away, as a draw leaves them.
     ASSERT_NE(manager->GetVertexBuffer(defVerts), nullptr);
     ASSERT_NE(manager->GetIndexBuffer(defIndices), nullptr);
 

@@ -256,7 +256,7 @@ TEST_F(BufferPools, StaleHandlesAreHarmless)
 {
     const std::uint32_t a = manager->AllocVertices(10, 0x152, Default);
     const std::uint32_t b = manager->AllocVertices(10, 0x152, Default);
-    ASSERT_NE(manager->GetVertexBuffer(a), nullptr); // the handle last looked up, as a draw leaves it
+    ASSERT_NE(manager->GetVertexBuffer(a), nullptr); // looked up just before it goes, as a draw does
     manager->FreeVertices(a);
     manager->FreeVertices(a); // freed twice while the pool still lives
     EXPECT_NE(manager->GetVertexBuffer(b), nullptr);
