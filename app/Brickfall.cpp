@@ -14,8 +14,8 @@
 #include "services/base/qwFrameTime.h"
 #include "services/base/qwRandom.h"
 #include "services/base/qwTimer.h"
-#include "vehicles/qwVehicle.h"
-#include "vehicles/qwVehicleFactory.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
 
 #include <cmath>
 #include <filesystem>

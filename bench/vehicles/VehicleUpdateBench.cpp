@@ -30,8 +30,8 @@
 #include "tests/support/audio/AudioWriter.h"
 #include "tests/support/render/NullGraphics.h"
 #include "tests/support/vehicles/VehicleWorld.h"
-#include "vehicles/CraneSpecialCow.h"
-#include "vehicles/qwVehicleFactory.h"
+#include "vehicles/cranes/CraneSpecialCow.h"
+#include "vehicles/base/qwVehicleFactory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // holds looked up as a number.
 #include "fuzz/control/FuzzScratch.h"
 #include "services/base/qwDiagnostics.h"
-#include "vehicles/hkKeyValueVehicleSetup.h"
+#include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
 #include <cmath>
 #include <cstdint>

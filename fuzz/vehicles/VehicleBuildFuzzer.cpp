@@ -12,7 +12,7 @@
 #include "platform/physics/vehicle/ExternalBodySuspension.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/vehicles/VehicleRig.h"
-#include "vehicles/hkKeyValueVehicleSetup.h"
+#include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
 namespace {
 

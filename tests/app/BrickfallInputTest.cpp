@@ -4,7 +4,7 @@
 
 #include "app/Services.h"
 #include "render/scene/qw3DObject.h"
-#include "vehicles/qwVehicle.h"
+#include "vehicles/base/qwVehicle.h"
 
 #include <filesystem>
 

@@ -14,9 +14,9 @@
 #include "platform/physics/RigidBody.h"
 #include "services/control/ControlBindings.h"
 #include "tools/drive_check/DriveWorld.h"
-#include "vehicles/VehicleWorldServices.h"
-#include "vehicles/qwVehicle.h"
-#include "vehicles/qwVehicleFactory.h"
+#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
 
 namespace drive {
 

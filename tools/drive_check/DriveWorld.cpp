@@ -10,7 +10,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
 #include "tools/content/ModelBuilder.h"
-#include "vehicles/qwVehicle.h"
+#include "vehicles/base/qwVehicle.h"
 
 namespace drive {
 

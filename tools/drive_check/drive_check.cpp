@@ -22,8 +22,8 @@
 #include "services/sound/SoundWizard.h"
 #include "services/sound/qwAudioDevice.h"
 #include "tools/drive_check/DriveCheck.h"
-#include "vehicles/qwVehicle.h"
-#include "vehicles/qwVehicleFactory.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "services/base/qwDiagnostics.h"
-#include "vehicles/hkKeyValueVehicleSetup.h"
+#include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@
 #include "physics/Physics.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/vehicles/VehicleRig.h"
-#include "vehicles/hkKeyValueVehicleSetup.h"
+#include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
 namespace vehicle_test {
 

@@ -16,7 +16,7 @@
 #include "tests/support/vehicles/VehicleRig.h"
 #include "tools/content/ModelBuilder.h"
 #include "tools/drive_check/DriveWorld.h"
-#include "vehicles/qwVehicleFactory.h"
+#include "vehicles/base/qwVehicleFactory.h"
 
 namespace bftest {
 

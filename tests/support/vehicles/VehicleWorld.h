@@ -19,8 +19,8 @@
 #include "tests/support/TempDir.h"
 #include "services/base/IRefCountable.h"
 #include "tools/drive_check/DriveWorld.h"
-#include "vehicles/VehicleWorldServices.h"
-#include "vehicles/qwVehicle.h"
+#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/qwVehicle.h"
 
 class qwTypeRecord;
 

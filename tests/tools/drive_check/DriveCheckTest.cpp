@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/vehicles/VehicleTestFixture.h"
+#include "tests/vehicles/base/VehicleTestFixture.h"
 #include "tools/drive_check/DriveCheck.h"
 
 namespace vehicle_test {

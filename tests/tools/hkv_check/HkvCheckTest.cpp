@@ -2,7 +2,7 @@
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/vehicles/SampleVehicle.h"
-#include "vehicles/hkKeyValueVehicleSetup.h"
+#include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -44,7 +44,7 @@
 #include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
-#include "vehicles/hkKeyValueVehicleSetup.h"
+#include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
 namespace {
 

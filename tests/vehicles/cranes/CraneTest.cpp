@@ -1,0 +1,841 @@
+// The three cranes on the generated demo content: made by name with their records and controls,
+// driven on the fixture's ground, the boom, the winch, the arm motor, the cab and the outriggers,
+// models lacking a part, the cable tube, the damped wrecking ball, the novelty crane's sounds and
+// what becomes of the cable when the crane goes.
+
+#include <cmath>
+#include <cstring>
+#include <ostream>
+
+#include "physics/CollisionHandler.h"
+#include "platform/audio/Device.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/mesh/qwMesh.h"
+#include "render/mesh/qwMeshSubset.h"
+#include "tests/vehicles/cranes/CraneTestFixture.h"
+#include "vehicles/cranes/CraneHook.h"
+#include "vehicles/cranes/CraneWreckingBall.h"
+
+namespace vehicle_test {
+namespace {
+
+// ---- Records and controls ----
+
+struct KindCase
+{
+    const char* name;    // the factory's
+    const char* section; // the bindings'
+    int typeId;
+    bool hook;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const KindCase kKinds[] = {
+    {"CraneWreckingBall", "CraneWreckingBall", 11, false},
+    {"Cow", "CraneSpecialCow", 12, false},
+    {"CraneHook", "CraneHook", 13, true},
+};
+
+class CraneKindTest : public CraneTest, public ::testing::WithParamInterface<KindCase>
+{
+};
+
+bool IsKind(const KindCase& c, qwVehicle* v)
+{
+    if (c.typeId == 11)
+        return dynamic_cast<CraneWreckingBall*>(v);
+    if (c.typeId == 12)
+        return dynamic_cast<CraneSpecialCow*>(v);
+    return dynamic_cast<CraneHook*>(v);
+}
+
+TEST_P(CraneKindTest, IsMadeByNameWithItsRecordCableAndInterior)
+{
+    const KindCase& c = GetParam();
+    Crane* v = Make(c.name);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(IsKind(c, v));
+    EXPECT_EQ(v->GetTypeName(), c.name);
+    EXPECT_EQ(v->GetTypeId(), c.typeId);
+    EXPECT_EQ(v->GetTypeRecord().GetParent(), nullptr);
+    EXPECT_EQ(v->GetType(), 1);
+    ASSERT_NE(v->GetKitVehicle(), nullptr);
+    EXPECT_EQ(v->GetKitVehicle()->GetWheelCount(), 4);
+    ASSERT_EQ(services.added.size(), 1u);
+    EXPECT_EQ(services.added[0].object, v->GetCable());
+    EXPECT_TRUE(services.added[0].intoScene);
+    ASSERT_EQ(services.loadedInteriors.size(), 1u);
+    EXPECT_EQ(services.loadedInteriors[0], "resources\\levels\\models\\crane_interior.qmf");
+    // The cab carries the camera.
+    EXPECT_EQ(v->GetCabBody(), v->FindBody("crane_cab"));
+    if (audioOk)
+        for (const auto* sound : {&v->GetEngineSound(), &v->GetBrakeEngageSound(), &v->GetBrakeReleaseSound(),
+                                  &v->GetHornSound(), &v->GetCabSound(), &v->GetArmExtendSound(), &v->GetArmSound(),
+                                  &v->GetOutriggerSound(), &v->GetOutriggerStopSound(), &v->GetCableSound()})
+            EXPECT_TRUE(sound->IsValid());
+}
+
+TEST_P(CraneKindTest, OutputsAreInTheirOrderAndWiredFromCommonThenTheKindsSection)
+{
+    const KindCase& c = GetParam();
+    Crane* v = Make(c.name);
+    ASSERT_NE(v, nullptr);
+    std::vector<std::string> outputs = {"Brake",           "Steer Left",      "Steer Right", "Throttle Up",
+                                        "Throttle Down",   "Extend Arm",      "Retract Arm", "Raise Arm",
+                                        "Lower Arm",       "Cab Left",        "Cab Right",   "Honk Horn",
+                                        "Raise Outrigger", "Lower Outrigger", "Raise Cable", "Lower Cable"};
+    if (c.hook)
+        outputs.push_back("Disengage Hook");
+    ASSERT_EQ(v->GetOutputs().size(), outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        EXPECT_EQ(v->GetOutputs()[i]->GetName(), outputs[i]) << i;
+        EXPECT_EQ(v->GetOutputs()[i]->GetFlags(), outputs[i] == "Honk Horn" ? qw::Output::BUTTON : qw::Output::ANALOG);
+    }
+    EXPECT_EQ(v->FindOutput("Parking Brake On/Off"), nullptr);
+
+    std::vector<std::pair<std::string, std::string>> wired;
+    for (const char* name : {"Steer Left", "Steer Right", "Throttle Up", "Throttle Down", "Brake", "Honk Horn"})
+        wired.push_back({"Common", name});
+    for (const char* name : {"Extend Arm", "Retract Arm", "Raise Arm", "Lower Arm", "Cab Left", "Cab Right",
+                             "Raise Outrigger", "Lower Outrigger", "Raise Cable", "Lower Cable"})
+        wired.push_back({c.section, name});
+    if (c.hook)
+        wired.push_back({c.section, "Disengage Hook"});
+    ASSERT_EQ(v->GetWirings().size(), wired.size());
+    for (size_t i = 0; i < wired.size(); ++i) {
+        const qw::Wiring& wiring = *v->GetWirings()[i];
+        EXPECT_EQ(wiring.GetOutput().GetName(), wired[i].second) << i;
+        EXPECT_EQ(wiring.GetInput(), Bindings().GetControl(wired[i].first, wired[i].second)) << wired[i].second;
+    }
+}
+
+TEST_P(CraneKindTest, HoldingWDrivesItTenMetresAndSteerLeftTurnsItLeft)
+{
+    Crane* v = Make(GetParam().name);
+    ASSERT_NE(v, nullptr);
+    const qwVector3 start = bftest::ChassisPosition(*v);
+    const qwVector3 forward = bftest::Forward(*v);
+    Key(*v, kW, true);
+    Run(300);
+    EXPECT_GE(Dot(bftest::ChassisPosition(*v) - start, forward), 10.0f);
+    const float before = bftest::HeadingDegrees(*v);
+    Key(*v, kA, true);
+    Run(90);
+    EXPECT_GE(std::remainder(bftest::HeadingDegrees(*v) - before, 360.0f), 15.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CraneKindTest, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CraneTest, TheDefaultNumpadKeysExtendTheBoomAndDisengageTheHook)
+{
+    auto* v = Make<CraneHook>("CraneHook");
+    ASSERT_NE(v, nullptr);
+    Key(*v, kExtendKey, true);
+    EXPECT_TRUE(v->IsExtendActive());
+    EXPECT_EQ(v->GetExtendAmount(), 100);
+    Key(*v, kExtendKey, false);
+    EXPECT_FALSE(v->IsExtendActive());
+    const qw::Output* disengage = v->FindOutput("Disengage Hook");
+    ASSERT_NE(disengage, nullptr);
+    EXPECT_EQ(v->GetWirings().back()->GetInput().code, kDisengageKey);
+}
+
+TEST_F(CraneTest, TheNoveltyCraneTakesItsBindingsFromItsClassNamesSection)
+{
+    constexpr int kOwnKey = 200;
+    Bindings().SetControl("CraneSpecialCow", "Extend Arm", qw::Input(0, 0, kOwnKey, 0));
+    Crane* cow = Make("Cow");
+    Crane* ball = Make("CraneWreckingBall", 0.0f, 20.0f);
+    ASSERT_NE(cow, nullptr);
+    ASSERT_NE(ball, nullptr);
+    Key(*cow, kExtendKey, true);
+    EXPECT_FALSE(cow->IsExtendActive());
+    Key(*cow, kExtendKey, false);
+    Key(*cow, kOwnKey, true);
+    EXPECT_TRUE(cow->IsExtendActive());
+    Key(*ball, kOwnKey, true);
+    EXPECT_FALSE(ball->IsExtendActive());
+    Key(*ball, kExtendKey, true);
+    EXPECT_TRUE(ball->IsExtendActive());
+}
+
+// ---- Boom ----
+
+TEST_F(CraneTest, ExtendHeldMovesTheSlideAFifteenthOfAMetrePerFrameToItsEndAndRetractComesBack)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    PrismaticController* slide = v->FindSlide();
+    ASSERT_NE(slide, nullptr);
+    const float first = slide->GetFirstLimit(), second = slide->GetSecondLimit();
+    ASSERT_LT(first + 2.0f, second);
+    EXPECT_EQ(v->GetExtenderStatus(), -1);
+    Key(*v, kExtendKey, true);
+    // Each frame's update moves the slide by its step; the world holds it in between.
+    int frames = 0;
+    while (slide->GetPosition() < second - 1e-4f && frames < 400) {
+        physics->StepOnce(kFrameTime, physics->GetSubsteps());
+        const float before = slide->GetPosition();
+        v->Update(kFrameTime);
+        ++frames;
+        const float now = slide->GetPosition();
+        EXPECT_NEAR(now - before, std::min(0.0666667f, second - before), 1e-5f) << frames;
+        EXPECT_EQ(v->GetExtenderStatus(), now >= second - 1.0f ? 1 : now <= first + 1.0f ? -1 : 0) << now;
+    }
+    EXPECT_NEAR(frames, (second - first) / 0.0666667f, 1.0f);
+    EXPECT_NEAR(slide->GetPosition(), second, 1e-4f);
+    Run(5);
+    EXPECT_NEAR(slide->GetPosition(), second, 1e-4f);
+    EXPECT_EQ(v->GetExtenderStatus(), 1);
+    Key(*v, kExtendKey, false);
+    Press(*v, kRetractKey, 200);
+    EXPECT_NEAR(slide->GetPosition(), first, 1e-4f);
+    EXPECT_EQ(v->GetExtenderStatus(), -1);
+}
+
+TEST_F(CraneTest, WithoutTheKeyTheSlideHoldsUnderTheRaisedBoomsWeight)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    PrismaticController* slide = v->FindSlide();
+    ASSERT_NE(slide, nullptr);
+    Press(*v, kExtendKey, 45);
+    Press(*v, kRaiseArmKey, 20);
+    Run(5);
+    const float held = slide->GetPosition();
+    ASSERT_GT(held, 2.0f);
+    Run(150);
+    EXPECT_NEAR(slide->GetPosition(), held, 0.01f);
+}
+
+// ---- Winch ----
+
+TEST_F(CraneTest, RaiseCableShortensTheSpringToNothingAndLowerCablePaysItOutToFifteen)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    SpringNamedAction* winch = v->FindWinch();
+    ASSERT_NE(winch, nullptr);
+    float previous = winch->GetRestLength();
+    ASSERT_GT(previous, 0.5f);
+    EXPECT_EQ(v->GetCableStatus(), 0);
+    Key(*v, kRaiseCableKey, true);
+    for (int frame = 0; frame < 60; ++frame) {
+        Run(1);
+        const float now = winch->GetRestLength();
+        EXPECT_NEAR(now, std::max(previous - 0.1f, 0.0f), 1e-5f) << frame;
+        EXPECT_EQ(v->GetCableStatus(), now <= 0.0f ? -1 : 0) << now;
+        previous = now;
+    }
+    EXPECT_EQ(winch->GetRestLength(), 0.0f);
+    Key(*v, kRaiseCableKey, false);
+    Key(*v, kLowerCableKey, true);
+    Run(100);
+    EXPECT_NEAR(winch->GetRestLength(), 10.0f, 1e-3f);
+    EXPECT_EQ(v->GetCableStatus(), 0);
+    Run(100);
+    EXPECT_EQ(winch->GetRestLength(), 15.0f);
+    EXPECT_EQ(v->GetCableStatus(), 1);
+    Key(*v, kLowerCableKey, false);
+    Run(5);
+    EXPECT_EQ(winch->GetRestLength(), 15.0f);
+}
+
+// ---- The arm's motor ----
+
+// A boom-only crane model written by the test: a chassis, a boom on "Arm_Hinge" and an extension
+// on "PrismaticLowerArm" with the limits given.
+void WriteBoomModel(const char* path, float limit1, float limit2)
+{
+    content::ModelBuilder m;
+    m.AddBox("body_sim", {4.0f, 2.0f, 1.0f}, {0.0f, 0.0f, 1.0f});
+    m.AddBody("body_sim", 1000.0f, {0.0f, 0.0f, 1.0f});
+    m.AddBox("boom_sim", {3.0f, 0.4f, 0.4f}, {1.5f, 0.0f, 2.0f});
+    m.AddBody("boom_sim", 100.0f, {1.5f, 0.0f, 2.0f});
+    m.AddBox("boom_extension_sim", {2.0f, 0.3f, 0.3f}, {2.0f, 0.0f, 2.0f});
+    m.AddBody("boom_extension_sim", 50.0f, {2.0f, 0.0f, 2.0f});
+    QM_HavokConstraintSolver& solver = m.AddSolver("Joints");
+    QM_HavokHingeConstraint& arm =
+        m.AddHinge(solver, "Arm_Hinge", "body_sim", "boom_sim", {0.0f, 0.0f, 2.0f}, {0.0f, -1.0f, 0.0f});
+    arm.isLimited = 1;
+    arm.angleLimits[0] = -1.2f;
+    arm.angleLimits[1] = 0.0f;
+    m.AddPrismatic(solver, "PrismaticLowerArm", "boom_sim", "boom_extension_sim", {1.0f, 0.0f, 0.0f}, limit1, limit2);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(m.Save(path));
+}
+
+struct MotorCase
+{
+    const char* label;
+    bool equalLimits;
+    float slideAt; // 0 retracted, 1 fully extended
+    int amount;
+    float speed, gainFactor;
+};
+
+void PrintTo(const MotorCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ArmMotorTest : public CraneTest, public ::testing::WithParamInterface<MotorCase>
+{
+};
+
+TEST_P(ArmMotorTest, TheArmIsDrivenWithTheSpeedAndGainTheSlideAsks)
+{
+    const MotorCase& c = GetParam();
+    if (c.equalLimits)
+        WriteBoomModel(kWreckingBallModel, 2.0f, 2.0f);
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    PrismaticController* slide = v->FindSlide();
+    HingeController* arm = v->FindHinge("Arm_Hinge");
+    ASSERT_NE(slide, nullptr);
+    ASSERT_NE(arm, nullptr);
+    slide->SetLocked(false);
+    slide->SetPosition(slide->GetFirstLimit() + c.slideAt * (slide->GetSecondLimit() - slide->GetFirstLimit()));
+    slide->SetLocked(true);
+    v->LiftArm(true, c.amount);
+    EXPECT_NEAR(arm->GetSpeed(), c.speed, 1e-5f);
+    EXPECT_NEAR(arm->GetGainFactor(), c.gainFactor, 1e-2f);
+    EXPECT_NEAR(arm->GetMotorGain(), c.gainFactor * HingeController::kMotorGain, 1.0f);
+    EXPECT_EQ(arm->GetDrive(), c.amount);
+    EXPECT_FALSE(arm->IsLocked());
+    EXPECT_EQ(Crane::GetArmMotor().speed, arm->GetSpeed());
+    v->LiftArm(false, c.amount);
+    EXPECT_EQ(arm->GetDrive(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArmMotorTest,
+                         ::testing::Values(MotorCase{"RaiseFullyExtended", false, 1.0f, 100, -2.0f, 22000.0f},
+                                           MotorCase{"RaiseRetracted", false, 0.0f, 100, -0.3f, 12000.0f},
+                                           MotorCase{"RaiseHalfway", false, 0.5f, 100, -1.15f, 17000.0f},
+                                           MotorCase{"LowerRetracted", false, 0.0f, -100, -0.15f, 7000.0f},
+                                           MotorCase{"LowerFullyExtended", false, 1.0f, -100, -0.15f, 7000.0f},
+                                           MotorCase{"RaiseWithEqualLimits", true, 0.0f, 100, -0.3f, 12000.0f}),
+                         [](const ::testing::TestParamInfo<MotorCase>& info) { return std::string(info.param.label); });
+
+TEST_F(CraneTest, WithoutASlideARaiseUsesThePairStoredByAnyCrane)
+{
+    Crane* full = Make("CraneWreckingBall");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(Crane::GetArmMotor().speed, 0.0f);
+    EXPECT_EQ(Crane::GetArmMotor().gainFactor, 0.0f);
+    PrismaticController* slide = full->FindSlide();
+    slide->SetLocked(false);
+    slide->SetPosition(slide->GetSecondLimit());
+    slide->SetLocked(true);
+    full->LiftArm(true, 100);
+    full->LiftArm(false, 100);
+
+    RenamePart("Resources/CraneHook/CraneHook.qmf", "PrismaticLowerArm");
+    Crane* bare = Make("CraneHook", 0.0f, 20.0f);
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(bare->FindSlide(), nullptr);
+    HingeController* arm = bare->FindHinge("Arm_Hinge");
+    ASSERT_NE(arm, nullptr);
+    bare->LiftArm(true, 100);
+    EXPECT_NEAR(arm->GetSpeed(), -2.0f, 1e-5f);
+    EXPECT_NEAR(arm->GetGainFactor(), 22000.0f, 1e-2f);
+}
+
+// ---- Arm, cab and outriggers ----
+
+// Turns the hinge's second body about the hinge's axis by the angle.
+void TurnPart(HingeController& hinge, float angle)
+{
+    kit::RigidBody* part = hinge.GetBody2()->GetRigidBody();
+    const qwVector3 axis = kit::Rotate(hinge.GetBody1()->GetRigidBody()->GetRotation(), hinge.GetAxis());
+    const float s = std::sin(angle * 0.5f);
+    const qwQuaternion turn(std::cos(angle * 0.5f), axis * s);
+    part->SetRotation(kit::Multiply(turn, part->GetRotation()));
+}
+
+TEST_F(CraneTest, TheArmDrivenUpLocksAtItsUpperLimitAndIsDownAsSoonAsItsAngleIsBelowZero)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    HingeController* arm = v->FindHinge("Arm_Hinge");
+    ASSERT_NE(arm, nullptr);
+    EXPECT_TRUE(arm->GetStopAtLimits());
+    Key(*v, kRaiseArmKey, true);
+    int frames = 0;
+    while (!arm->IsLocked() && frames < 600) {
+        Run(1);
+        ++frames;
+    }
+    Key(*v, kRaiseArmKey, false);
+    float lower = 0, upper = 0;
+    arm->GetLimits(lower, upper);
+    EXPECT_NEAR(arm->GetAngle(), upper, 0.05f);
+    EXPECT_EQ(v->GetArmStatus(), 1);
+
+    const float angle = arm->GetAngle();
+    TurnPart(*arm, -0.5f * (angle - lower));
+    EXPECT_EQ(v->GetArmStatus(), 0);
+    TurnPart(*arm, -arm->GetAngle() - 0.02f);
+    EXPECT_LT(arm->GetAngle(), 0.0f);
+    EXPECT_EQ(v->GetArmStatus(), -1);
+}
+
+TEST_F(CraneTest, TheCabTurnsPastItsLimitsWithoutLockingWhileTheOutriggersStopAtTheirs)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    HingeController* cab = v->FindHinge("Cab_Hinge");
+    ASSERT_NE(cab, nullptr);
+    EXPECT_FALSE(cab->GetStopAtLimits());
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(v->FindHinge("Outrigger" + std::to_string(i) + "_Hinge")->GetStopAtLimits()) << i;
+    Key(*v, kCabLeftKey, true);
+    Run(60);
+    EXPECT_FALSE(cab->IsLocked());
+    EXPECT_GT(std::fabs(v->GetCabRotation()), 0.5f);
+    EXPECT_EQ(v->GetCabRotation(), cab->GetAngle());
+    Key(*v, kCabLeftKey, false);
+    Run(2);
+    EXPECT_TRUE(cab->IsLocked());
+}
+
+int WheelsTouching(const Crane& v)
+{
+    int touching = 0;
+    for (int i = 0; i < v.GetKitVehicle()->GetWheelCount(); ++i)
+        touching += v.GetKitVehicle()->GetWheelInfo(i).inContact ? 1 : 0;
+    return touching;
+}
+
+TEST_F(CraneTest, LoweredOutriggersOnTheGroundCountTheirContacts)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetOutriggerStatus(), 1);
+    EXPECT_EQ(v->GetOutriggerContactCount(), 0);
+    Key(*v, kLowerOutriggerKey, true);
+    int most = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        Run(1);
+        most = std::max(most, v->GetOutriggerContactCount());
+    }
+    EXPECT_GE(most, 3);
+}
+
+TEST_F(CraneTest, AnIdleCraneStandsUpOnItsOutriggersAndKeepsItsHold)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    Run(10);
+    ASSERT_TRUE(v->IsHoldActive());
+    const float resting = bftest::ChassisPosition(*v).y;
+    // The legs moving let the parked carrier go, so that they can push it up.
+    Key(*v, kLowerOutriggerKey, true);
+    Run(1);
+    EXPECT_FALSE(v->IsHoldActive());
+    Run(89);
+    EXPECT_GT(bftest::ChassisPosition(*v).y - resting, 0.1f);
+    Key(*v, kLowerOutriggerKey, false);
+    Run(60);
+    EXPECT_GT(bftest::ChassisPosition(*v).y - resting, 0.1f);
+    EXPECT_LT(WheelsTouching(*v), 3);
+    EXPECT_GE(v->GetOutriggerContactCount(), 3);
+    EXPECT_TRUE(v->IsHoldActive());
+    EXPECT_NE(v->GetOutriggerStatus(), 1);
+}
+
+TEST_F(CraneTest, ReleasingLowerOutriggerPlaysTheStopSoundEvenWithTheSoundOff)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    if (!audioOk)
+        GTEST_SKIP() << "no audio device";
+    v->SetSoundOn(false);
+    Key(*v, kLowerOutriggerKey, true);
+    Run(3);
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetOutriggerSound()));
+    Sounds().StopSound(v->GetOutriggerStopSound());
+    Key(*v, kLowerOutriggerKey, false);
+    EXPECT_TRUE(Sounds().IsPlaying(v->GetOutriggerStopSound()));
+}
+
+TEST_F(CraneTest, AModelMissingOneOutriggerMovesNone)
+{
+    RenamePart(kWreckingBallModel, "Outrigger3_Hinge");
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    HingeController* first = v->FindHinge("Outrigger1_Hinge");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(v->FindHinge("Outrigger3_Hinge"), nullptr);
+    const float before = first->GetAngle();
+    Press(*v, kLowerOutriggerKey, 60);
+    EXPECT_EQ(first->GetDrive(), 0);
+    EXPECT_NEAR(first->GetAngle(), before, 0.01f);
+    EXPECT_EQ(v->GetOutriggerStatus(), 1);
+}
+
+// ---- Missing parts ----
+
+struct MissingCase
+{
+    const char* part;
+    int (*status)(Crane&); // the status the part gives, 0 without it
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os)
+{
+    *os << c.part;
+}
+
+class MissingPartTest : public CraneTest, public ::testing::WithParamInterface<MissingCase>
+{
+};
+
+TEST_P(MissingPartTest, TheCraneIsMadeAndEveryCommandRunsWithItsStatusZero)
+{
+    const MissingCase& c = GetParam();
+    RenamePart(kWreckingBallModel, c.part);
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    for (int key : {kExtendKey, kRetractKey, kRaiseArmKey, kLowerArmKey, kCabLeftKey, kCabRightKey, kRaiseOutriggerKey,
+                    kLowerOutriggerKey, kRaiseCableKey, kLowerCableKey})
+        Press(*v, key, 6);
+    v->ResetControls();
+    v->StopSounds();
+    EXPECT_EQ(c.status(*v), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, MissingPartTest,
+    ::testing::Values(MissingCase{"Cab_Hinge", [](Crane& v) { return int(v.GetCabRotation() != 0.0f); }},
+                      MissingCase{"Arm_Hinge", [](Crane& v) { return v.GetArmStatus(); }},
+                      MissingCase{"PrismaticLowerArm", [](Crane& v) { return v.GetExtenderStatus(); }},
+                      MissingCase{"Spring01", [](Crane& v) { return v.GetCableStatus(); }},
+                      MissingCase{"Outrigger1_Hinge", [](Crane& v) { return v.GetOutriggerStatus(); }}),
+    [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.part); });
+
+// ---- The cable ----
+
+// The vertices the cable last wrote, read back from the mesh's buffer.
+Cable::Vertices DrawnVertices(const Cable& cable)
+{
+    Cable::Vertices out{};
+    qwMeshSubset* subset = cable.GetMesh()->GetSubset(0);
+    qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    if (std::uint8_t* bytes = graphics->LockVertices(subset->vertexHandle)) {
+        std::memcpy(out.data(), bytes, sizeof out);
+        graphics->UnlockVertices(subset->vertexHandle);
+    }
+    return out;
+}
+
+TEST_F(CraneTest, TheCableIsATexturedTubeOfThirtyTwoVerticesAndSixteenTriangles)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    Cable* cable = v->GetCable();
+    ASSERT_NE(cable, nullptr);
+    EXPECT_EQ(cable->GetCrane(), v);
+    qwMesh* mesh = cable->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(cable->GetModel(), mesh);
+    EXPECT_EQ(mesh->GetVertexFormat(), 0x102u);
+    ASSERT_EQ(mesh->GetSubsetCount(), 1);
+    qwMeshSubset* subset = mesh->GetSubset(0);
+    EXPECT_EQ(subset->GetVertexCount(), 32);
+    EXPECT_EQ(subset->GetTriangleCount(), 16);
+    EXPECT_NE(subset->material.GetTexture(0), nullptr);
+    EXPECT_TRUE(subset->material.lighting);
+    EXPECT_TRUE(subset->material.depthTest);
+    EXPECT_TRUE(subset->material.depthWrite);
+    EXPECT_FALSE(mesh->GetNoFog());
+    // The ring starts at the top of the half turn and goes round by eighths.
+    const Cable::Vertices& local = cable->GetLocalVertices();
+    EXPECT_NEAR(local[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(local[1], -0.0375f, 1e-6f);
+    EXPECT_NEAR(local[5], 0.0265165f, 1e-6f);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_FLOAT_EQ(local[size_t(20 * k + 3)], k / 8.0f);
+        EXPECT_FLOAT_EQ(local[size_t(20 * k + 8)], (k + 1) / 8.0f);
+        EXPECT_EQ(local[size_t(20 * k + 4)], 60.0f);
+        EXPECT_EQ(local[size_t(20 * k + 14)], 0.0f);
+        const std::uint16_t b = std::uint16_t(4 * k);
+        const std::uint16_t expected[6] = {b,
+                                           std::uint16_t(b + 1),
+                                           std::uint16_t(b + 2),
+                                           std::uint16_t(b + 1),
+                                           std::uint16_t(b + 3),
+                                           std::uint16_t(b + 2)};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(cable->GetIndices()[size_t(6 * k + i)], expected[i]);
+    }
+}
+
+struct LengthCase
+{
+    float length;
+    float f;
+    float tolerance;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << c.length << " m";
+}
+
+class CableLengthTest : public CraneTest, public ::testing::WithParamInterface<LengthCase>
+{
+};
+
+TEST_P(CableLengthTest, ItsEndsRingTheSpringBodiesAndItsTextureSqueezesAsItShortens)
+{
+    const LengthCase& c = GetParam();
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    SpringNamedAction* winch = v->FindWinch();
+    ASSERT_NE(winch, nullptr);
+    kit::RigidBody* a = winch->GetBodyA();
+    kit::RigidBody* b = winch->GetBodyB();
+    b->SetPosition(a->GetPosition() + qwVector3(0.0f, -c.length, 0.0f));
+    ASSERT_NEAR((winch->GetWorldEndB() - winch->GetWorldEndA()).Length(), c.length, 1e-4f);
+    v->GetCable()->Update(0.0f);
+    const Cable::Vertices drawn = DrawnVertices(*v->GetCable());
+    for (int i = 0; i < Cable::kVertexCount; ++i) {
+        const float* p = &drawn[size_t(i * 5)];
+        const bool atB = i % 4 < 2;
+        const qwVector3 centre = (atB ? b : a)->GetPosition();
+        EXPECT_NEAR((qwVector3(p[0], p[1], p[2]) - centre).Length(), 0.0375f, 1e-5f) << i;
+        // Each vertex is its own ring point carried by its end's body.
+        const float* local = &v->GetCable()->GetLocalVertices()[size_t(i * 5)];
+        EXPECT_EQ(qwVector3(p[0], p[1], p[2]),
+                  kit::TransformPoint((atB ? b : a)->GetTransform(), qwVector3(local[0], local[1], local[2])))
+            << i;
+        EXPECT_NEAR(p[4], atB ? 60.0f : c.f * 60.0f, c.tolerance * 60.0f + 1e-4f) << i;
+        EXPECT_EQ(p[3], v->GetCable()->GetLocalVertices()[size_t(i * 5 + 3)]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CableLengthTest,
+                         ::testing::Values(LengthCase{15.742f, 0.0f, 1e-5f}, LengthCase{8.0f, 0.5149f, 1e-4f},
+                                           LengthCase{0.705f, 1.0f, 1e-5f}, LengthCase{0.3f, 1.0f, 0.0f},
+                                           LengthCase{20.0f, 0.0f, 0.0f}),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) {
+                             return "Metres" + std::to_string(int(info.param.length * 1000.0f));
+                         });
+
+TEST_F(CraneTest, TheCableFollowsTheSpringAsTheLevelUpdatesIt)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    SpringNamedAction* winch = v->FindWinch();
+    Run(1);
+    const Cable::Vertices drawn = DrawnVertices(*v->GetCable());
+    EXPECT_NEAR((qwVector3(drawn[0], drawn[1], drawn[2]) - winch->GetBodyB()->GetPosition()).Length(), 0.0375f, 1e-5f);
+    EXPECT_NEAR((qwVector3(drawn[10], drawn[11], drawn[12]) - winch->GetBodyA()->GetPosition()).Length(), 0.0375f,
+                1e-5f);
+    const float length = (winch->GetWorldEndB() - winch->GetWorldEndA()).Length();
+    EXPECT_NEAR(drawn[14], (15.742f - length) * 0.06650263f * 60.0f, 1e-3f);
+}
+
+// ---- The swinging ball ----
+
+class SwingTest : public CraneTest
+{
+protected:
+    // The ball pulled 30 degrees aside from under the tip and let go; its largest sideways
+    // distance from under the tip over the tenth second, as a share of the first.
+    float SwingLeft(Crane& v, bool damped)
+    {
+        SpringNamedAction* winch = v.FindWinch();
+        kit::RigidBody* tip = winch->GetBodyA();
+        kit::RigidBody* ball = winch->GetBodyB();
+        const float r = (ball->GetPosition() - tip->GetPosition()).Length();
+        const float s = std::sin(0.5235988f), c = std::cos(0.5235988f);
+        ball->SetPosition(tip->GetPosition() + qwVector3(0.0f, -r * c, r * s));
+        ball->SetLinearVelocity({});
+        ball->SetAngularVelocity({});
+        auto sideways = [&] {
+            const qwVector3 d = ball->GetPosition() - tip->GetPosition();
+            return std::sqrt(d.x * d.x + d.z * d.z);
+        };
+        float largest = 0.0f;
+        for (int frame = 0; frame < 300; ++frame) {
+            if (damped) {
+                Run(1);
+            } else {
+                // The same frame without the ball's damping.
+                physics->StepOnce(kFrameTime, physics->GetSubsteps());
+                v.Crane::Update(kFrameTime);
+            }
+            if (frame >= 270)
+                largest = std::max(largest, sideways());
+        }
+        return largest / (r * s);
+    }
+};
+
+TEST_F(SwingTest, ADampedWreckingBallPulledAsideSettlesWithinTenSeconds)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    Run(60);
+    ASSERT_TRUE(v->IsHoldActive());
+    EXPECT_LT(SwingLeft(*v, true), 0.05f);
+}
+
+TEST_F(SwingTest, WithoutDampingTheSameBallKeepsSwinging)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    Run(60);
+    EXPECT_GT(SwingLeft(*v, false), 0.5f);
+}
+
+// ---- The novelty crane ----
+
+class NoveltyTest : public CraneTest
+{
+protected:
+    // The four novelty sounds as tones of their own rates, so a rate tells which one played.
+    void SetUp() override
+    {
+        CraneTest::SetUp();
+        for (int i = 0; i < 4; ++i)
+            Tone("Sounds/Special/special" + std::to_string(i + 1) + ".wav", kRates[i]);
+    }
+
+    // The number the sound manager gives its next sound.
+    int NextSoundNumber()
+    {
+        SoundWizard::SWHandle probe = Sounds().CreateSound("Sounds/horn.wav", false, false, qwVector3(), 100.0f, 4.0f);
+        const int next = probe.iHandle + 1;
+        Sounds().RemoveSound(probe);
+        return next;
+    }
+
+    // Runs frames until the sound numbered next exists; the frames it took, or -1.
+    int FramesUntilSound(int next, int limit)
+    {
+        for (int frame = 1; frame <= limit; ++frame) {
+            Run(1);
+            if (Sounds().GetSound({next, -1}))
+                return frame;
+        }
+        return -1;
+    }
+
+    static constexpr int kRates[4] = {8000, 11025, 16000, 32000};
+};
+
+TEST_F(NoveltyTest, OneOfTheFourPlainSoundsComesAfterTenSecondsThenEverySevenToTenEvenWithTheSoundOff)
+{
+    auto* v = Make<CraneSpecialCow>("Cow");
+    ASSERT_NE(v, nullptr);
+    if (!audioOk)
+        GTEST_SKIP() << "no audio device";
+    v->SetSoundOn(false);
+    CraneSpecialCow::SetSoundTimer(0.0f);
+    int next = NextSoundNumber();
+    const size_t before = Sounds().GetSoundCount();
+    const int first = FramesUntilSound(next, 320);
+    ASSERT_GE(first, 300);
+    EXPECT_LE(first, 301);
+    EXPECT_EQ(Sounds().GetSoundCount(), before + 1);
+    std::vector<int> rates;
+    for (int n = 0; n < 3; ++n) {
+        const audio::Sound* sound = Sounds().GetSound({next, -1});
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FALSE(sound->Is3D());
+        rates.push_back(sound->GetBuffer()->Rate());
+        EXPECT_TRUE(std::find(std::begin(kRates), std::end(kRates), rates.back()) != std::end(kRates));
+        ++next;
+        const int gap = FramesUntilSound(next, 320);
+        EXPECT_GE(gap * kFrameTime, 7.0f - 1e-3f);
+        EXPECT_LE(gap * kFrameTime, 10.0f + kFrameTime);
+    }
+}
+
+TEST_F(NoveltyTest, TwoNoveltyCranesShareOneTimerAndSoundTwiceAsOften)
+{
+    ASSERT_NE(Make<CraneSpecialCow>("Cow", 0.0f, 0.0f), nullptr);
+    ASSERT_NE(Make<CraneSpecialCow>("Cow", 0.0f, 20.0f), nullptr);
+    if (!audioOk)
+        GTEST_SKIP() << "no audio device";
+    CraneSpecialCow::SetSoundTimer(0.0f);
+    const int first = FramesUntilSound(NextSoundNumber(), 320);
+    EXPECT_GE(first, 150);
+    EXPECT_LE(first, 151);
+}
+
+// ---- When the crane goes ----
+
+TEST_F(CraneTest, AfterClearCableTheCraneNoLongerHoldsItsCableAndLeavesItAlone)
+{
+    Crane* v = Make("CraneHook");
+    ASSERT_NE(v, nullptr);
+    qwRefPtr<Cable> cable(v->GetCable());
+    ASSERT_TRUE(cable);
+    EXPECT_EQ(services.objects.at(0).Get(), cable.Get());
+    v->ClearCable();
+    EXPECT_EQ(v->GetCable(), nullptr);
+    EXPECT_EQ(cable->GetCrane(), nullptr);
+    vehicles.clear();
+    EXPECT_EQ(cable->GetRefCount(), 2);
+    cable->Update(kFrameTime);
+}
+
+TEST_F(CraneTest, ACowsCableLeftInTheLevelStopsDrawingOnceTheCraneIsGone)
+{
+    Crane* v = Make("Cow");
+    ASSERT_NE(v, nullptr);
+    Cable* cable = v->GetCable();
+    ASSERT_NE(cable, nullptr);
+    vehicles.clear();
+    ASSERT_EQ(services.objects.size(), 1u);
+    EXPECT_EQ(cable->GetCrane(), nullptr);
+    const Cable::Vertices before = DrawnVertices(*cable);
+    Run(3);
+    EXPECT_EQ(DrawnVertices(*cable), before);
+}
+
+TEST_F(CraneTest, TheLevelLettingGoOfTheCableFirstLeavesTheCraneWithoutOne)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    services.ReleaseObjects();
+    EXPECT_EQ(v->GetCable(), nullptr);
+    Run(3);
+}
+
+TEST_F(CraneTest, WithoutALevelACraneIsMadeWithoutACableAndWorks)
+{
+    services.acceptObjects = false;
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetCable(), nullptr);
+    EXPECT_EQ(services.added.size(), 1u);
+    Press(*v, kRaiseCableKey, 10);
+    Press(*v, kExtendKey, 10);
+    EXPECT_EQ(v->GetCableStatus(), 0);
+    EXPECT_GT(v->FindSlide()->GetPosition(), 0.5f);
+}
+
+TEST_F(CraneTest, DestroyingACraneLeavesNoOutriggerCallbackBehind)
+{
+    CollisionHandler* handler = physics->GetCollisionHandler();
+    const size_t before = handler->GetEntryCount();
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    EXPECT_GE(handler->GetEntryCount(), before + 4);
+    vehicles.clear();
+    EXPECT_EQ(handler->GetEntryCount(), before);
+    Run(10);
+}
+
+} // namespace
+} // namespace vehicle_test

@@ -1,0 +1,635 @@
+#include "vehicles/base/qwVehicle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/QM_AttachmentPt.h"
+#include "model/QM_File.h"
+#include "physics/Controller.h"
+#include "physics/PhysicsBody.h"
+#include "physics/Physics.h"
+#include "platform/physics/Constraints.h"
+#include "platform/physics/Intersection.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/vehicle/AngularDriving.h"
+#include "platform/physics/vehicle/DriverInput.h"
+#include "platform/physics/vehicle/RaycastVehicle.h"
+#include "render/scene/qw3DObject.h"
+#include "services/control/ControlBindings.h"
+#include "services/control/qwInput.h"
+#include "services/control/qwOutput.h"
+#include "services/control/qwWiring.h"
+#include "vehicles/base/VehicleWorldServices.h"
+
+namespace {
+
+const qw::ControlBindings* controlBindings = nullptr;
+
+// The turn that stands a model authored z-up on the world's y-up ground.
+constexpr float kStandUpAngle = -1.5707964f;
+
+// The model path with its last ".qmf" (any letter case) turned into ".hkv".
+std::string ParameterPathOf(const std::string& modelPath)
+{
+    std::string lower = modelPath;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::size_t at = lower.rfind(".qmf");
+    if (at == std::string::npos)
+        return modelPath + ".hkv";
+    std::string path = modelPath;
+    path.replace(at, 4, ".hkv");
+    return path;
+}
+
+qwVector3 ToLocal(const kit::Transform& frame, const qwVector3& world)
+{
+    return kit::Rotate(kit::Conjugate(frame.rotation), world - frame.position);
+}
+
+qwVector3 PointOf(const QM_AttachmentPt& point)
+{
+    const float* p = point.GetPosition();
+    return {p[0], p[1], p[2]};
+}
+
+int ClampTotal(int total)
+{
+    return std::clamp(total, -100, 100);
+}
+
+} // namespace
+
+qwVehicle::qwVehicle(const std::string& modelPath)
+    : PhysicalObject(modelPath), setup_(std::make_unique<kit::hkKeyValueVehicleSetup>())
+{
+    // The wheel rays see what stands in the world now, never the vehicle itself nor pure phantoms.
+    Physics* physics = Physics::GetInstance();
+    if (physics && physics->GetActiveSubspace()) {
+        solver_ = std::make_unique<kit::IntersectionSolver>(*physics->GetActiveSubspace());
+        std::vector<kit::RigidBody*> bodies;
+        physics->CollectAllBodies(bodies);
+        for (kit::RigidBody* body : bodies)
+            if (body && !OwnsRigidBody(body) && !body->IsPhantomBody())
+                solver_->AddBody(*body);
+    }
+    setup_->SetSegmentCastSolver(solver_.get());
+    parameterPath_ = ParameterPathOf(modelPath);
+    type_ = kTypeVehicle;
+    if (physics) {
+        holdGroup_ = physics->CreateConstraintGroup();
+        holdPhysics_ = physics;
+        holdWorld_ = physics->GetWorld();
+    }
+    if ((interior_ = GetVehicleWorldServices().CreateInterior(*this)))
+        interior_->Retain();
+}
+
+qwVehicle::~qwVehicle()
+{
+    if (interior_) {
+        interior_->Release();
+        interior_ = nullptr;
+    }
+    DeactivateMovementConstraints();
+    // The group belongs to the world's environment: emptied and taken out, never deleted.
+    if (kit::ConstraintGroup* group = GetHoldGroup())
+        Physics::GetInstance()->RemoveAction(group);
+    holdGroup_ = nullptr;
+    // The kit vehicle leaves the world before the setup that owns it goes; the solver it casts
+    // through goes last.
+    if (kitVehicle_ && Physics::GetInstance())
+        Physics::GetInstance()->RemoveAction(kitVehicle_);
+    kitVehicle_ = nullptr;
+    setup_.reset();
+    driverInput_.reset();
+    solver_.reset();
+    deadZones_.clear();
+    if (SoundWizard* sounds = SoundWizard::GetInstance()) {
+        for (SoundWizard::SWHandle* h : {&engineSound_, &brakeEngageSound_, &brakeReleaseSound_, &hornSound_}) {
+            sounds->StopSound(*h);
+            sounds->RemoveSound(*h);
+        }
+    }
+    wirings_.clear();
+    outputs_.clear();
+}
+
+// ---- Building ----
+
+void qwVehicle::BuildVehicle(int wheelCount, int steeringKind, int suspensionKind, int treaded)
+{
+    if (kitVehicle_)
+        return;
+    kit::AnalogDriverInputBP settings;
+    settings.slopeChangePoint = 0.7f;
+    settings.initialSlope = 0.5f;
+    settings.deadZone = 0.0f;
+    settings.autoReverse = true;
+    driverInput_ = std::make_unique<kit::BrakingAnalogDriverInput>(settings);
+
+    Physics* physics = Physics::GetInstance();
+    wheelBodies_.clear();
+    std::vector<kit::RigidBody*> rigid;
+    for (int i = 1; i <= std::max(wheelCount, 0); ++i) {
+        PhysicsBody* wheel = FindBody("wheel" + std::to_string(i) + "_sim");
+        wheelBodies_.push_back(wheel);
+        rigid.push_back(wheel ? wheel->GetRigidBody() : nullptr);
+        if (wheel && physics)
+            physics->RemoveBodyFromCollisions(wheel->GetRigidBody());
+    }
+    PhysicsBody* chassis = FindBody("body_sim");
+    kit::RigidBody* chassisBody = chassis ? chassis->GetRigidBody() : nullptr;
+    // Without a chassis the kit has nothing to carry: no file is read and no vehicle is built.
+    if (!chassisBody)
+        return;
+
+    setup_->ReadFile(parameterPath_);
+    setup_->Validate();
+    kitVehicle_ =
+        setup_->Build(driverInput_.get(), chassisBody, rigid, steeringKind, suspensionKind, treaded == 1 ? 1 : 0);
+    if (kitVehicle_ && physics)
+        physics->AddAction(kitVehicle_);
+}
+
+void qwVehicle::StartEngineSound()
+{
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (!sounds || !engineSound_.IsValid())
+        return;
+    std::uint32_t hertz = 0;
+    if (sounds->GetFrequency(engineSound_, hertz))
+        engineBaseFrequency_ = hertz;
+    if (soundOn_)
+        sounds->LoopSound(engineSound_, 0);
+}
+
+SoundWizard::SWHandle qwVehicle::CreateVehicleSound(const char* file, bool frequency)
+{
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (!sounds)
+        return SoundWizard::SWHandle();
+    return sounds->CreateSound(file, frequency, true, qwVector3(), kSoundMaxDistance, kSoundMinDistance);
+}
+
+bool qwVehicle::LoadInterior(const std::string& modelPath)
+{
+    return interior_ && GetVehicleWorldServices().LoadInterior(*this, interior_, modelPath);
+}
+
+// ---- Commands and wirings ----
+
+void qwVehicle::RegisterCommand(int flags, const std::string& name, std::unique_ptr<qw::Command> command)
+{
+    outputs_.push_back(std::make_shared<qw::Output>(name, std::move(command), flags));
+}
+
+qw::Output* qwVehicle::FindOutput(std::string_view name) const
+{
+    for (const auto& output : outputs_)
+        if (output->GetName() == name)
+            return output.get();
+    return nullptr;
+}
+
+void qwVehicle::Wire(const qw::Input& input, qw::Output* output)
+{
+    if (output)
+        wirings_.push_back(std::make_shared<qw::Wiring>(input, *output));
+}
+
+void qwVehicle::WireControl(std::string_view section, const std::string& name)
+{
+    if (controlBindings)
+        Wire(controlBindings->GetControl(section, name), FindOutput(name));
+}
+
+bool qwVehicle::DispatchInput(const qw::Input& input)
+{
+    if (!controlsEnabled_)
+        return false;
+    bool matched = false;
+    for (const auto& wiring : wirings_)
+        matched = wiring->Apply(input) || matched;
+    return matched;
+}
+
+const std::vector<std::string>& qwVehicle::CommonControlNames(bool parkingBrake)
+{
+    static const std::vector<std::string> withBrake = {
+        "Parking Brake On/Off", "Brake", "Steer Left", "Steer Right", "Throttle Up", "Throttle Down", "Honk Horn"};
+    static const std::vector<std::string> without(withBrake.begin() + 1, withBrake.end());
+    return parkingBrake ? withBrake : without;
+}
+
+void qwVehicle::RegisterCommonOutputs(bool parkingBrake, qw::Handler<qwVehicle> steering)
+{
+    using qw::Output;
+    if (parkingBrake)
+        RegisterCommand(Output::SWITCH, "Parking Brake On/Off",
+                        std::make_unique<qw::Switch<qwVehicle>>(this, &qwVehicle::SetParkingBrake, 100));
+    RegisterCommand(Output::ANALOG, "Brake", std::make_unique<qw::Analog<qwVehicle>>(this, &qwVehicle::Brake, 15));
+    RegisterCommand(Output::ANALOG, "Steer Left", std::make_unique<qw::Analog<qwVehicle>>(this, steering, 1));
+    RegisterCommand(Output::ANALOG, "Steer Right", std::make_unique<qw::Analog<qwVehicle>>(this, steering, -1));
+    // Through the virtual slot, so a kind's own throttle is the one called.
+    RegisterCommand(Output::ANALOG, "Throttle Up",
+                    std::make_unique<qw::Analog<qwVehicle>>(this, &qwVehicle::Throttle, -1));
+    RegisterCommand(Output::ANALOG, "Throttle Down",
+                    std::make_unique<qw::Analog<qwVehicle>>(this, &qwVehicle::Throttle, 1));
+    RegisterCommand(Output::BUTTON, "Honk Horn",
+                    std::make_unique<qw::Button<qwVehicle>>(this, &qwVehicle::HonkHorn, 100));
+}
+
+void qwVehicle::WireCommonControls(bool parkingBrake)
+{
+    for (const std::string& name : CommonControlNames(parkingBrake))
+        WireControl("Common", name);
+}
+
+void qwVehicle::SetControlBindings(const qw::ControlBindings* bindings)
+{
+    controlBindings = bindings;
+}
+
+const qw::ControlBindings* qwVehicle::GetControlBindings()
+{
+    return controlBindings;
+}
+
+// ---- Handlers ----
+
+bool qwVehicle::Steer(bool on, int amount)
+{
+    steeringTotal_ += on ? amount : -amount;
+    if (driverInput_)
+        driverInput_->steering = float(ClampTotal(steeringTotal_)) * 0.01f;
+    return true;
+}
+
+bool qwVehicle::Throttle(bool on, int amount)
+{
+    throttleTotal_ += on ? amount : -amount;
+    // A release of either key stops the engine's pull, even while the other key is held.
+    if (!on || parkingBrake_)
+        throttleTotal_ = 0;
+    if (driverInput_)
+        driverInput_->acceleration = float(ClampTotal(throttleTotal_)) * 0.01f;
+    return true;
+}
+
+bool qwVehicle::Brake(bool on, int amount)
+{
+    brakeLevel_ += on ? amount : -amount;
+    if (brakeLevel_ < 0)
+        brakeLevel_ = 0;
+    else if (brakeLevel_ > 99)
+        brakeLevel_ = 90;
+    if (driverInput_)
+        driverInput_->brake = float(brakeLevel_) * 0.01f;
+    return true;
+}
+
+bool qwVehicle::SetParkingBrake(bool engage, int)
+{
+    if (!kitVehicle_)
+        return false;
+    SoundWizard* sounds = soundOn_ ? SoundWizard::GetInstance() : nullptr;
+    if (engage) {
+        if (parkingBrake_)
+            return true;
+        if (CountWheelsInContact() < int(wheelBodies_.size()) / 2)
+            return false;
+        ActivateMovementConstraints();
+        parkingBrake_ = true;
+        if (sounds)
+            sounds->PlaySound(brakeEngageSound_, false, 0);
+        return true;
+    }
+    if (!parkingBrake_)
+        return true;
+    DeactivateMovementConstraints();
+    parkingBrake_ = false;
+    if (sounds)
+        sounds->PlaySound(brakeReleaseSound_, false, 0);
+    return true;
+}
+
+bool qwVehicle::HonkHorn(bool on, int)
+{
+    if (on && soundOn_)
+        if (SoundWizard* sounds = SoundWizard::GetInstance())
+            sounds->PlaySound(hornSound_, false, 0);
+    return true;
+}
+
+// ---- The hold ----
+
+kit::ConstraintGroup* qwVehicle::GetHoldGroup() const
+{
+    const Physics* physics = Physics::GetInstance();
+    return holdGroup_ && physics && physics == holdPhysics_ && physics->GetWorld() == holdWorld_ ? holdGroup_ : nullptr;
+}
+
+bool qwVehicle::ActivateMovementConstraints()
+{
+    kit::ConstraintGroup* group = GetHoldGroup();
+    if (holdActive_ || !kitVehicle_ || !group)
+        return false;
+    PhysicalObject* terrain = GetVehicleWorldServices().FindTerrain(*this);
+    PhysicsBody* ground = terrain ? terrain->GetFirstBody() : nullptr;
+    kit::RigidBody* groundBody = ground ? ground->GetRigidBody() : nullptr;
+    kit::RigidBody* chassis = kitVehicle_->GetChassisBody();
+    if (!groundBody || !chassis)
+        return false;
+    holdConstraints_.reserve(wheelBodies_.size());
+    for (PhysicsBody* wheel : wheelBodies_) {
+        if (!wheel || !wheel->GetRigidBody())
+            continue;
+        auto hold = std::make_unique<kit::HoldConstraint>(*chassis, groundBody, wheel->GetRigidBody()->GetPosition());
+        hold->Finish();
+        holdConstraints_.push_back(group->AddConstraint(std::move(hold)));
+    }
+    holdActive_ = true;
+    return true;
+}
+
+bool qwVehicle::DeactivateMovementConstraints()
+{
+    if (!kitVehicle_ || !holdActive_)
+        return false;
+    if (kit::ConstraintGroup* group = GetHoldGroup())
+        for (kit::Constraint* hold : holdConstraints_)
+            group->RemoveConstraint(hold);
+    holdConstraints_.clear();
+    holdActive_ = false;
+    return true;
+}
+
+int qwVehicle::CountWheelsInContact() const
+{
+    if (!kitVehicle_)
+        return 0;
+    int touching = 0;
+    for (int i = 0; i < kitVehicle_->GetWheelCount(); ++i)
+        touching += kitVehicle_->GetWheelInfo(i).inContact ? 1 : 0;
+    return touching;
+}
+
+void qwVehicle::UpdateHold()
+{
+    if (parkingBrake_ || !kitVehicle_ || !driverInput_)
+        return;
+    const int wheels = int(wheelBodies_.size());
+    const int touching = CountWheelsInContact();
+    auto* outrigger = dynamic_cast<HingeController*>(FindController("Outrigger1_Hinge"));
+    // A crane on its outriggers stays held with its wheels in the air.
+    if (touching < 3 * wheels / 4 && (!outrigger || outriggerContacts_ < 3)) {
+        DeactivateMovementConstraints();
+        outriggerContacts_ = 0;
+        return;
+    }
+    // Moving outriggers count as driving on every kind: an idle crane lowering its legs must be let
+    // go, or the hold pins its wheels to the ground and it can never stand up on them.
+    bool idle = !outrigger || outrigger->GetDrive() == 0;
+    const auto& components = kitVehicle_->GetDriverComponents();
+    if (components.size() > 1) {
+        const auto* turn = dynamic_cast<const kit::AngularDriving*>(components[1]);
+        idle = idle && (!turn || turn->GetInput() == 0.0f) && driverInput_->acceleration == 0.0f;
+    } else {
+        idle = idle && driverInput_->steering == 0.0f && driverInput_->acceleration == 0.0f;
+    }
+    if (controlsEnabled_ && idle) {
+        kit::RigidBody* chassis = kitVehicle_->GetChassisBody();
+        if (chassis && chassis->GetLinearVelocity().Length() < kHoldSpeed)
+            ActivateMovementConstraints();
+    } else {
+        DeactivateMovementConstraints();
+    }
+}
+
+// ---- Frame ----
+
+void qwVehicle::Update(float dt)
+{
+    const float speed = kitVehicle_ ? kitVehicle_->GetInfo().speed * 3.6f : 0.0f;
+    moving_ = (int(speed) == 0 || holdActive_) ? 0 : 1;
+
+    ActivateBodies(true);
+    PhysicalObject::Update(dt);
+
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (sounds && soundOn_) {
+        const qwVector3 at = GetPosition();
+        for (const SoundWizard::SWHandle* h : {&engineSound_, &brakeEngageSound_, &brakeReleaseSound_, &hornSound_})
+            sounds->SetSoundPosition(*h, at);
+    }
+    UpdateEngineSound(dt);
+    UpdateHold();
+    SpawnExhaust();
+}
+
+void qwVehicle::UpdateEngineSound(float dt)
+{
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (!sounds || !engineSound_.IsValid())
+        return;
+    engineSampleTime_ += dt;
+    engineSampleSum_ += kitVehicle_ ? kitVehicle_->GetInfo().rpm : 0.0f;
+    engineSampleCount_ += 1;
+    if (engineSampleTime_ >= kEngineSampleTime) {
+        const float mean = engineSampleSum_ / float(engineSampleCount_);
+        sounds->SetFrequency(engineSound_, std::uint32_t(std::max(GetEngineSoundValue(mean, kEngineMaxRpm), 0)));
+        engineSampleTime_ = 0.0f;
+        engineSampleSum_ = 0.0f;
+        engineSampleCount_ = 0;
+    }
+}
+
+void qwVehicle::SpawnExhaust()
+{
+    if (!hasSmokePoint_ || !driverInput_)
+        return;
+    const int count = int(2.0f * std::fabs(driverInput_->acceleration));
+    if (count < 1)
+        return;
+    PhysicsBody* chassis = FindBody("body_sim");
+    kit::RigidBody* body = chassis ? chassis->GetRigidBody() : nullptr;
+    if (!body)
+        return;
+    const qwVector3 at = kit::TransformPoint(body->GetTransform(), smokePoint_);
+    GetVehicleWorldServices().SpawnSmoke(count, at, body->GetLinearVelocity() * 0.9f, qwVector3(0.0f, -0.5f, 0.0f),
+                                         qwVector3(0.0f, 1.0f, 0.0f));
+}
+
+int qwVehicle::GetEngineSoundValue(float value, float maximum)
+{
+    const std::uint32_t base = engineBaseFrequency_;
+    if (base <= 100)
+        return 100;
+    // The two factors are the double constants 0.6 and 1.1; the low end is kept in single precision,
+    // so a base of 22050 spans exactly 13230 to 24255.
+    const float low = float(double(base) * 0.6);
+    const int span = int(double(base) * 1.1 - double(low));
+    return int(low + float(int(float(span) * value / maximum)));
+}
+
+bool qwVehicle::AttachPointInBody(const char* name, PhysicsBody* body, qwVector3& out) const
+{
+    const QM_File* file = GetModelFile();
+    if (!file || !body || !body->GetRigidBody())
+        return false;
+    const QM_AttachmentPt* point = file->GetAttachmentPoint(file->FindAttachmentPoint(name));
+    if (!point)
+        return false;
+    out = ToLocal(body->GetRigidBody()->GetTransform(), PointOf(*point));
+    return true;
+}
+
+void qwVehicle::OnLoaded()
+{
+    PhysicsBody* chassis = FindBody("body_sim");
+    // 1. The camera's point in the cab's frame, the vehicle's in the chassis's.
+    AttachPointInBody("camera_attachpoint", GetCabBody(), cameraPoint_);
+    AttachPointInBody("vehicle_attachpoint", chassis, vehiclePoint_);
+
+    // 2. Exhaust smoke only where the player wants the detail.
+    if (GetVehicleWorldServices().GraphicDetail() > 0 && AttachPointInBody("smokepoint", chassis, smokePoint_))
+        hasSmokePoint_ = true;
+
+    // 3. Stand the model up: its z axis becomes the world's up.
+    if (chassis) {
+        const float half = kStandUpAngle * 0.5f;
+        RotateAbout(chassis, std::sin(half), 0.0f, 0.0f, std::cos(half));
+    }
+
+    // 4. The dead-zone polygon, kept in the chassis frame so that it moves with the vehicle.
+    deadZones_.clear();
+    if (const QM_File* file = GetModelFile(); file && chassis) {
+        for (int k = 1; k <= kMaxDeadZones; ++k) {
+            const QM_AttachmentPt* point =
+                file->GetAttachmentPoint(file->FindAttachmentPoint(("deadzone" + std::to_string(k)).c_str()));
+            if (!point)
+                break;
+            deadZones_.push_back(PointOf(*point));
+        }
+    }
+    deadZones_.shrink_to_fit();
+}
+
+std::vector<qwVector3> qwVehicle::GetDeadZonePoints() const
+{
+    std::vector<qwVector3> points;
+    PhysicsBody* chassis = FindBody("body_sim");
+    if (!chassis || !chassis->GetRigidBody())
+        return points;
+    const kit::Transform frame = chassis->GetRigidBody()->GetTransform();
+    points.reserve(deadZones_.size());
+    for (const qwVector3& p : deadZones_)
+        points.push_back(kit::TransformPoint(frame, p));
+    return points;
+}
+
+// ---- Slots ----
+
+void qwVehicle::StopSounds()
+{
+    if (SoundWizard* sounds = SoundWizard::GetInstance())
+        for (const SoundWizard::SWHandle* h : {&brakeEngageSound_, &brakeReleaseSound_, &hornSound_})
+            sounds->StopSound(*h);
+}
+
+void qwVehicle::ResetControls()
+{
+    steeringTotal_ = 0;
+    throttleTotal_ = 0;
+    if (driverInput_) {
+        driverInput_->steering = 0.0f;
+        driverInput_->acceleration = 0.0f;
+    }
+}
+
+bool qwVehicle::OnKey(int keyCode, bool down)
+{
+    if (kitVehicle_)
+        DispatchInput(qw::Input(0, 0, keyCode, down ? 1 : 0));
+    return false;
+}
+
+bool qwVehicle::OnJoystick(int device, int object, int value)
+{
+    return DispatchInput(qw::Input(1, device, object, value));
+}
+
+float qwVehicle::GetValue()
+{
+    return 0.0f;
+}
+int qwVehicle::GetArmStatus()
+{
+    return 0;
+}
+bool qwVehicle::RaiseArm(bool, int)
+{
+    return false;
+}
+int qwVehicle::GetBladeStatus()
+{
+    return 0;
+}
+int qwVehicle::GetScoopStatus()
+{
+    return 0;
+}
+bool qwVehicle::TiltScoop(bool, int)
+{
+    return false;
+}
+int qwVehicle::GetExtenderStatus()
+{
+    return 0;
+}
+float qwVehicle::GetCabRotation()
+{
+    return 0.0f;
+}
+int qwVehicle::GetBedStatus()
+{
+    return 0;
+}
+int qwVehicle::GetCableStatus()
+{
+    return 0;
+}
+int qwVehicle::GetOutriggerStatus()
+{
+    return 0;
+}
+int qwVehicle::GetHookStatus()
+{
+    return 0;
+}
+bool qwVehicle::Unhook(std::int32_t, std::int32_t)
+{
+    return false;
+}
+
+void qwVehicle::SetSoundOn(bool on)
+{
+    soundOn_ = on;
+    if (!on)
+        if (SoundWizard* sounds = SoundWizard::GetInstance())
+            sounds->StopSound(engineSound_);
+}
+
+qwVector3 qwVehicle::GetCameraPoint()
+{
+    PhysicsBody* chassis = FindBody("body_sim");
+    if (!chassis || !chassis->GetRigidBody())
+        return cameraPoint_;
+    return kit::TransformPoint(chassis->GetRigidBody()->GetTransform(), cameraPoint_);
+}
+
+PhysicsBody* qwVehicle::GetCabBody()
+{
+    return FindBody("body_sim");
+}
