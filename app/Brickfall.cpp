@@ -1,6 +1,8 @@
 #include "app/Brickfall.h"
 
 #include "app/Services.h"
+#include "game/scripting/LevelApi.h"
+#include "game/scripting/ScriptModule.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "render/fonts/qwFont.h"
@@ -64,6 +66,8 @@ Brickfall::Brickfall() : qwApp("Brickfall", "Brickfall"), controls_(std::make_un
 {
     // Every vehicle wires its commands from the player's bindings.
     qwVehicle::SetControlBindings(controls_.get());
+    // The game flow reaches the application through its hooks.
+    game::SetAppHooks(this);
 }
 
 Brickfall::~Brickfall()
@@ -73,6 +77,14 @@ Brickfall::~Brickfall()
     qwAudioDevice::SetMessageHandlerRegistrar({});
     SoundWizard::SetGuiSoundSwitch({});
     Physics::SetDebugLineSink({});
+    if (&game::GetAppHooks() == this)
+        game::SetAppHooks(nullptr);
+    // The engine outlives the application object when Shutdown never ran; its text goes back to
+    // the debugger output.
+    With<qwScriptingEngine>([](qwScriptingEngine& scripts) {
+        scripts.SetOutputCallback({});
+        scripts.SetErrorCallback({});
+    });
     if (qwVehicle::GetControlBindings() == controls_.get())
         qwVehicle::SetControlBindings(nullptr);
 }
@@ -674,10 +686,11 @@ void Brickfall::DefinePlusModule(ScriptModule& module)
     module.Def("cls", [] {
         if (Brickfall* app = Brickfall::GetInstance())
             app->ClearConsole();
-        return 0;
     });
     module.Def("test", [] { return 3; });
     RegisterScriptApi(module);
+    RegisterLevelApi(module);
+    RegisterMissionApi(module);
 }
 
 void Brickfall::MountArchives()

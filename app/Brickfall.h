@@ -7,6 +7,7 @@
 // the control bindings and the start-up splash sequence.
 
 #include "app/qwApp.h"
+#include "game/AppHooks.h"
 #include "render/math/qwVector3.h"
 #include "services/control/ControlBindings.h"
 
@@ -22,7 +23,7 @@ namespace gfx {
 class WindowHost;
 }
 
-class Brickfall : public qwApp
+class Brickfall : public qwApp, public game::AppHooks
 {
 public:
     // One binding of a vehicle section's control name to a physical input.
@@ -89,15 +90,15 @@ public:
     bool GetConsole() const { return console_; }
     void SetConsole(bool console) { console_ = console; }
     void SetQuit(bool quit) { quit_ = quit; }
-    void SetShowFPS(bool show) { showFps_ = show; }
-    float GetFPS() const;
+    void SetShowFPS(bool show) override { showFps_ = show; }
+    float GetFPS() const override;
 
     // The eighteen offered modes: each size from 640 x 480 to 1600 x 1200 at 16, 24 and 32 bits.
     const std::vector<Resolution>& GetAllowedModes() const { return resolutions_; }
     Resolution DescribeDisplayMode(const DisplayMode& mode) const;
 
     bool SetMissionPaused(bool paused);
-    void ClearConsole();
+    void ClearConsole() override;
     bool PrintScriptOutput(const std::string& text);
     bool PrintScriptError(const std::string& text);
 
@@ -132,7 +133,8 @@ public:
     // the platform goes.
     void ReleaseSingletons();
 
-    // The definition of the script module "plus": cls, test, then the script bindings.
+    // The definition of the script module "plus": cls, test, then the script bindings (root,
+    // jobsite and mission parts).
     static void DefinePlusModule(ScriptModule& module);
 
 private:

@@ -4,6 +4,8 @@
 #include "app/ServicesFwd.h"
 #include "app/standins/StandinGui.h"
 #include "app/standins/StandinWorld.h"
+#include "game/scripting/ScriptApi.h"
+#include "game/scripting/qwScriptingEngine.h"
 #include "gui/core/guiCoord.h"
 #include "gui/core/guiMessages.h"
 #include "gui/manager/guiManager.h"
@@ -18,8 +20,6 @@
 #include "services/sound/SoundWizard.h"
 #include "services/sound/StationManager.h"
 #include "services/sound/qwAudioDevice.h"
-
-using standin::RegisterScriptApi;
 
 using standin::ChoosePlayerWindow;
 using standin::ContractWindow;

@@ -12,8 +12,6 @@ class UserManager;
 class MissionManager;
 class TreeManager;
 class PottyManager;
-class qwScriptingEngine;
-class ScriptModule;
 class MainWindow;
 class DebugWindow;
 } // namespace standin
@@ -46,8 +44,8 @@ using standin::TreeManager;
 
 // Game flow and scripting.
 using standin::MissionManager;
-using standin::qwScriptingEngine;
-using standin::ScriptModule;
+class qwScriptingEngine;
+class ScriptModule;
 using standin::UserManager;
 
 // GUI.

@@ -43,6 +43,10 @@ endif()
 add_library(bf_test_options INTERFACE)
 target_compile_options(bf_test_options INTERFACE -Wno-missing-field-initializers)
 
+# The environment of a test whose program starts the embedded interpreter: LeakSanitizer leaves the
+# interpreter's own blocks alone (tools/lsan-python.supp).
+set(BF_PYTHON_TEST_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-python.supp:print_suppressions=0")
+
 # A GoogleTest executable registered with CTest.
 #   bf_add_test(NAME SOURCES ... [LIBS ...] [LABEL unit|gl|window|fuzz] [AUDIO] [ENV k=v ...] [TIMEOUT s])
 # Every test runs with BRICKFALL_HEADLESS=1 so no message box can block it; AUDIO selects OpenAL's

@@ -116,44 +116,4 @@ void PottyManager::Update(float dt)
     CallLog::Record("PottyManager::Update", dt);
 }
 
-void RegisterScriptApi(ScriptModule& module)
-{
-    CallLog::Record("RegisterScriptApi");
-}
-
-qwScriptingEngine::qwScriptingEngine(const std::string& homeFolder) : home(homeFolder)
-{
-    CallLog::RecordLifetime("qwScriptingEngine::qwScriptingEngine");
-}
-
-qwScriptingEngine::~qwScriptingEngine()
-{
-    CallLog::RecordLifetime("qwScriptingEngine::~qwScriptingEngine");
-}
-
-void qwScriptingEngine::RegisterModule(const std::string& name, ModuleDefinition definition)
-{
-    CallLog::Record("qwScriptingEngine::RegisterModule " + name);
-    ScriptModule& module = modules[name];
-    if (definition)
-        definition(module);
-}
-
-bool qwScriptingEngine::ImportMain()
-{
-    CallLog::Record("qwScriptingEngine::ImportMain");
-    return true;
-}
-
-bool qwScriptingEngine::CompileScript(const std::string& path, const std::string& package)
-{
-    CallLog::Record("qwScriptingEngine::CompileScript " + path + " " + package);
-    return true;
-}
-
-void qwScriptingEngine::Shutdown()
-{
-    CallLog::Record("qwScriptingEngine::Shutdown");
-}
-
 } // namespace standin

@@ -14,10 +14,9 @@ namespace {
 
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
-    std::vector<std::string> expected = {
-        "ParticleManager::ParticleManager",    "qwLevelMgr::qwLevelMgr",   "UserManager::UserManager",
-        "MissionManager::MissionManager",      "TreeManager::TreeManager", "PottyManager::PottyManager",
-        "qwScriptingEngine::qwScriptingEngine"};
+    std::vector<std::string> expected = {"ParticleManager::ParticleManager", "qwLevelMgr::qwLevelMgr",
+                                         "UserManager::UserManager",         "MissionManager::MissionManager",
+                                         "TreeManager::TreeManager",         "PottyManager::PottyManager"};
     const auto& built = standin::CallLog::Lifetimes();
     ASSERT_GE(built.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + static_cast<long>(expected.size())), expected);
@@ -41,7 +40,12 @@ TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
     EXPECT_EQ(static_cast<qwApp*>(Brickfall::GetInstance()), qwApp::GetInstance());
     EXPECT_EQ(Brickfall::GetInstance()->GetTitle(), "Brickfall");
     EXPECT_EQ(Brickfall::GetInstance()->GetClassName(), "Brickfall");
-    EXPECT_EQ(qwScriptingEngine::GetInstance()->home, "Scripts");
+    // The scripting engine comes last and runs Python before main.
+    ASSERT_NE(qwScriptingEngine::GetInstance(), nullptr);
+    EXPECT_LT(reinterpret_cast<const char*>(PottyManager::GetInstance()),
+              reinterpret_cast<const char*>(qwScriptingEngine::GetInstance()));
+    EXPECT_EQ(qwScriptingEngine::GetInstance()->GetHome(), "Scripts");
+    EXPECT_TRUE(qwScriptingEngine::GetInstance()->IsRunning());
     EXPECT_NE(SoundWizard::GetInstance(), nullptr);
     EXPECT_NE(StationManager::GetInstance(), nullptr);
     EXPECT_FLOAT_EQ(g_MainPagePosition.x, 0.2568f);

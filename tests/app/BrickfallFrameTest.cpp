@@ -333,10 +333,13 @@ TEST_F(AppFrame, SplashFramesAllocateNothing)
 
 TEST_F(AppFrame, InitOrderOfTheServices)
 {
+    InstallRecordingScripts();
+    dir.Write("Levels/site.py", "import applog\napplog.record('compiled ' + __name__)\n");
     InitApp();
-    std::vector<std::string> order = {"UserManager::Load", "qwScriptingEngine::RegisterModule plus",
-                                      "RegisterScriptApi", "qwScriptingEngine::ImportMain",
-                                      "ParticleManager::Initialize"};
+    // "plus" with its script bindings exists when Main is imported; the scripts compile after.
+    std::vector<std::string> order = {"UserManager::Load",
+                                      "Main imports Levels; plus.test() = 3; plus.createSound: True",
+                                      "compiled Levels.site", "ParticleManager::Initialize"};
     int at = -1;
     for (const std::string& name : order) {
         int next = CallLog::Find(name, at + 1);
@@ -397,19 +400,18 @@ TEST_F(AppFrame, ArchivesMountInNameOrderSoLaterNamesWin)
 
 TEST_F(AppFrame, ScriptsCompileInNameOrderSkippingPackageFiles)
 {
-    dir.Write("Levels/quarry.py", "");
-    dir.Write("Levels/__init__.py", "");
-    dir.Write("Levels/Beach.py", "");
-    dir.Write("Missions/m1.py", "");
-    dir.Write("Missions/__helpers.py", "");
+    InstallRecordingScripts();
+    const char* recordName = "import applog\napplog.record('compiled ' + __name__)\n";
+    dir.Write("Levels/quarry.py", recordName);
+    dir.Write("Levels/Beach.py", recordName);
+    dir.Write("Missions/m1.py", recordName);
+    dir.Write("Missions/__helpers.py", recordName);
     InitApp();
     std::vector<std::string> seen;
     for (const std::string& name : CallLog::Names())
-        if (name.rfind("qwScriptingEngine::CompileScript", 0) == 0)
+        if (name.rfind("compiled ", 0) == 0)
             seen.push_back(name);
-    std::vector<std::string> expected = {"qwScriptingEngine::CompileScript Levels\\Beach.py Levels",
-                                         "qwScriptingEngine::CompileScript Levels\\quarry.py Levels",
-                                         "qwScriptingEngine::CompileScript Missions\\m1.py Missions"};
+    std::vector<std::string> expected = {"compiled Levels.Beach", "compiled Levels.quarry", "compiled Missions.m1"};
     EXPECT_EQ(seen, expected);
 }
 
@@ -438,22 +440,36 @@ TEST_F(AppFrame, DefaultCameraIsSavedAsDefaultCam)
 
 TEST_F(AppFrame, ScriptModulePlus)
 {
-    InitApp();
-    auto& module = managers->scripting.modules["plus"];
-    ASSERT_TRUE(module.functions.count("test"));
-    ASSERT_TRUE(module.functions.count("cls"));
-    EXPECT_EQ(module.functions["test"](), 3);
-
-    app->PrintScriptOutput("hello");
-    app->PrintScriptError("oops");
-    ASSERT_EQ(app->GetDebugConsole()->lines.size(), 2u);
-    EXPECT_EQ(app->GetDebugConsole()->lines[1].g, 0.0f);
-    module.functions["cls"]();
+    InstallRecordingScripts();
+    std::string importOutput;
+    {
+        qw::DiagnosticsCapture capture;
+        InitApp();
+        importOutput = capture.output;
+    }
+    // Main's import-time output went to the debugger output: the handlers came after the import.
+    EXPECT_NE(importOutput.find("printed while Main is imported\n"), std::string::npos) << importOutput;
+    ASSERT_NE(app->GetDebugConsole(), nullptr);
     EXPECT_TRUE(app->GetDebugConsole()->lines.empty());
 
-    // Script output goes through the engine's handlers; without Console nothing is printed.
+    namespace py = pybind11;
+    py::module_ plus = py::module_::import("plus");
+    EXPECT_EQ(plus.attr("test")().cast<int>(), 3);
+
+    // A script's print after Init reaches the console in white, an uncaught error in red.
+    managers->scripting.RunString("print('hello')\n");
+    managers->scripting.RunString("raise RuntimeError('oops')\n");
+    ASSERT_EQ(app->GetDebugConsole()->lines.size(), 2u);
+    EXPECT_EQ(app->GetDebugConsole()->lines[0].text, "hello\n");
+    EXPECT_EQ(app->GetDebugConsole()->lines[0].g, 1.0f);
+    EXPECT_NE(app->GetDebugConsole()->lines[1].text.find("RuntimeError: oops"), std::string::npos);
+    EXPECT_EQ(app->GetDebugConsole()->lines[1].g, 0.0f);
+    plus.attr("cls")();
+    EXPECT_TRUE(app->GetDebugConsole()->lines.empty());
+
+    // Without Console nothing is printed.
     app->SetConsole(false);
-    managers->scripting.outputCallback("quiet");
+    managers->scripting.RunString("print('quiet')\n");
     EXPECT_TRUE(app->GetDebugConsole()->lines.empty());
 }
 

@@ -55,6 +55,7 @@ TEST_F(AppHarness, HeapSingletonsLiveFromInitToShutdown)
 TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
 {
     dir.MakeDir("Data");
+    InstallRecordingScripts();
     int frames = 0;
     clock.SetStep(0.01);
 
@@ -110,8 +111,9 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     EXPECT_LT(cfg.find("[Begin Input Config]"), graphicsSection) << "the renderer writes its section after input";
 
     std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save", "ParticleManager::Clear",
-                                      "TreeManager::Clear", "qwScriptingEngine::Shutdown"};
+                                      "TreeManager::Clear", "cleanup"};
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
+    EXPECT_FALSE(managers->scripting.IsRunning()) << "the interpreter finalised";
     // The renderer's list deleted every window while the GUI manager lives on.
     EXPECT_TRUE(managers->gui.GetWindows().empty());
     EXPECT_EQ(managers->gui.GetForegroundHost(), nullptr);
@@ -177,8 +179,9 @@ TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
     EXPECT_TRUE(app->GetControls().empty());
     EXPECT_FALSE(input->initialized);
     EXPECT_EQ(input->beginPolls, 0);
-    for (const char* notStarted : {"UserManager::Load", "qwScriptingEngine::RegisterModule plus", "qwLevelMgr::Update"})
+    for (const char* notStarted : {"UserManager::Load", "qwLevelMgr::Update"})
         EXPECT_EQ(CallLog::Count(notStarted), 0) << notStarted;
+    EXPECT_FALSE(pybind11::module_::import("sys").attr("modules").contains("plus"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
 
     // A close after the failure releases but writes nothing.

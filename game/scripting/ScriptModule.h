@@ -1,0 +1,119 @@
+#pragma once
+// The script module being defined, as a module definition sees it (the script bridge's own module
+// object inside), and the argument types every binding shares:
+// - Text: a script str, handed on as UTF-8; bytes and numbers are refused.
+// - Flag: a bool or an int (a float is refused), as the program's flags were ints.
+// - ReadFloats: a script sequence read item by item with indexing; a short one raises IndexError.
+// - RequireFinite: non-finite numbers raise ValueError before anything changes.
+// A wrong count or type of arguments raises TypeError and the bound function is not called; integer
+// parameters refuse floats.
+
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+class ScriptModule
+{
+public:
+    explicit ScriptModule(pybind11::module_ module) : module_(std::move(module)) {}
+
+    pybind11::module_& Module() { return module_; }
+
+    template <class F, class... Extra> ScriptModule& Def(const char* name, F&& f, const Extra&... extra)
+    {
+        module_.def(name, std::forward<F>(f), extra...);
+        return *this;
+    }
+
+private:
+    pybind11::module_ module_;
+};
+
+namespace qwPython {
+
+struct Text
+{
+    std::string value;
+    operator const std::string&() const { return value; }
+};
+
+struct Flag
+{
+    bool value = false;
+    operator bool() const { return value; }
+};
+
+// The first N items of a sequence as floats. Throws the script error of a failed item access or
+// conversion (IndexError, TypeError), so the caller changes nothing.
+template <std::size_t N> std::array<float, N> ReadFloats(const pybind11::handle& sequence)
+{
+    std::array<float, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        pybind11::object item = sequence[pybind11::int_(i)];
+        const double value = PyFloat_AsDouble(item.ptr());
+        if (value == -1.0 && PyErr_Occurred())
+            throw pybind11::error_already_set();
+        out[i] = static_cast<float>(value);
+    }
+    return out;
+}
+
+// Raises ValueError naming the function when any value is NaN or infinite.
+void RequireFinite(const char* function, std::initializer_list<double> values);
+
+} // namespace qwPython
+
+namespace pybind11::detail {
+
+template <> struct type_caster<qwPython::Text>
+{
+    PYBIND11_TYPE_CASTER(qwPython::Text, const_name("str"));
+
+    bool load(handle src, bool)
+    {
+        if (!src || !PyUnicode_Check(src.ptr()))
+            return false;
+        Py_ssize_t size = 0;
+        const char* data = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
+        if (!data) {
+            PyErr_Clear(); // a lone surrogate has no UTF-8 form: refused like a wrong type
+            return false;
+        }
+        value.value.assign(data, static_cast<std::size_t>(size));
+        return true;
+    }
+
+    static handle cast(const qwPython::Text& text, return_value_policy, handle)
+    {
+        return PyUnicode_DecodeUTF8(text.value.data(), static_cast<Py_ssize_t>(text.value.size()), "replace");
+    }
+};
+
+template <> struct type_caster<qwPython::Flag>
+{
+    PYBIND11_TYPE_CASTER(qwPython::Flag, const_name("int"));
+
+    bool load(handle src, bool)
+    {
+        if (!src || !PyLong_Check(src.ptr())) // bool is an int
+            return false;
+        const int truth = PyObject_IsTrue(src.ptr());
+        if (truth < 0) {
+            PyErr_Clear();
+            return false;
+        }
+        value.value = truth != 0;
+        return true;
+    }
+
+    static handle cast(const qwPython::Flag& flag, return_value_policy, handle)
+    {
+        return handle(flag.value ? Py_True : Py_False).inc_ref();
+    }
+};
+
+} // namespace pybind11::detail

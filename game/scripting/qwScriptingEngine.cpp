@@ -1,0 +1,398 @@
+#include "game/scripting/qwScriptingEngine.h"
+
+#include "game/scripting/ScriptModule.h"
+#include "game/scripting/qwScriptModule.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/files/qwFileManager.h"
+
+#include <pybind11/embed.h>
+
+#include <algorithm>
+#include <cstring>
+#include <istream>
+
+namespace py = pybind11;
+
+namespace {
+
+// The lines every start runs: the output module, and the working folder and 'Scripts' on the
+// module search path as absolute folders.
+const char* const kStartupLines = "import qwScript\n"
+                                  "import sys\n"
+                                  "import os\n"
+                                  "sys.path.append(os.path.abspath(''))\n"
+                                  "sys.path.append(os.path.abspath('Scripts'))\n";
+
+// A script larger than this is not a script.
+constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
+// The module of that name if the interpreter has imported it; never creates one.
+py::object FindModule(const std::string& name)
+{
+    PyObject* module = PyImport_GetModule(py::str(name).ptr());
+    if (!module)
+        return py::none();
+    return py::reinterpret_steal<py::object>(module);
+}
+
+// The whole pending error as the traceback module prints it, and clears it. Falls back to the
+// exception's bare type when even that fails (an exception whose text raises).
+std::string TakeErrorText()
+{
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (traceback && value)
+        PyException_SetTraceback(value, traceback);
+    auto heldType = py::reinterpret_steal<py::object>(type);
+    auto heldValue = py::reinterpret_steal<py::object>(value);
+    auto heldTraceback = py::reinterpret_steal<py::object>(traceback);
+    std::string text;
+    try {
+        py::object format = py::module_::import("traceback").attr("format_exception");
+        py::list lines = format(heldType ? heldType : py::none(), heldValue ? heldValue : py::none(),
+                                heldTraceback ? heldTraceback : py::none());
+        for (py::handle line : lines)
+            text += py::str(line).cast<std::string>();
+    } catch (py::error_already_set& e) {
+        e.discard_as_unraisable("traceback");
+        PyErr_Clear();
+        text.clear();
+    } catch (const std::exception&) {
+        PyErr_Clear();
+        text.clear();
+    }
+    if (text.empty()) {
+        const char* name = heldType ? reinterpret_cast<PyTypeObject*>(heldType.ptr())->tp_name : "error";
+        text = std::string(name) + " (its text could not be formatted)\n";
+    }
+    return text;
+}
+
+// Reads the file as lines, each put back with "\n" and a trailing CR taken off. False, with the
+// cause, when it cannot be opened or read.
+bool ReadScript(const std::string& path, std::string& source, std::string& cause)
+{
+    qwFileManager* files = qwFileManager::GetInstance();
+    qwManagedStream stream;
+    if (!files->Open(stream, path, false) || !stream.OwnsStream()) {
+        cause = "cannot be opened";
+        return false;
+    }
+    std::istream& in = stream.GetStream();
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        source += line;
+        source += '\n';
+        if (source.size() > kMaxScriptBytes) {
+            cause = "is larger than a script may be";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        cause = "could not be read";
+        return false;
+    }
+    return true;
+}
+
+// A new str of UTF-8 text, or null with the decoding error pending: text that is not UTF-8 is an
+// error of its file, not something to guess at.
+PyObject* DecodeText(const std::string& text)
+{
+    return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
+}
+
+} // namespace
+
+ScriptResult& ScriptResult::operator=(ScriptResult&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        object_ = other.object_;
+        other.object_ = nullptr;
+    }
+    return *this;
+}
+
+void ScriptResult::Reset()
+{
+    PyObject* object = object_;
+    object_ = nullptr;
+    // Once the interpreter is gone its objects went with it.
+    if (object && Py_IsInitialized())
+        Py_DECREF(object);
+}
+
+qwScriptingEngine::qwScriptingEngine(const std::string& home) : home_(home)
+{
+    running_ = Startup();
+}
+
+qwScriptingEngine::~qwScriptingEngine()
+{
+    // Shutdown never ran (a failed Init): the same release sequence before finalising.
+    Shutdown();
+}
+
+bool qwScriptingEngine::Startup()
+{
+    if (Py_IsInitialized()) {
+        qw::DebugOutput("[ qwScriptingEngine::Startup ] : the interpreter already runs; this engine stays inert\n");
+        return false;
+    }
+    PyImport_AppendInittab("qwScript", &qwPython::InitScriptOutputModule);
+
+    // Isolated from the user's environment and site folder; UTF-8 throughout; never writing
+    // __pycache__ folders into the data tree.
+    PyPreConfig preconfig;
+    PyPreConfig_InitIsolatedConfig(&preconfig);
+    preconfig.utf8_mode = 1;
+    PyStatus status = Py_PreInitialize(&preconfig);
+    if (PyStatus_Exception(status)) {
+        qw::DebugOutput("[ qwScriptingEngine::Startup ] : the interpreter could not be prepared\n");
+        return false;
+    }
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    config.write_bytecode = 0;
+    config.install_signal_handlers = 0;
+    try {
+        py::initialize_interpreter(&config, 0, nullptr, false);
+    } catch (const std::exception& e) {
+        qw::DebugOutput(std::string("[ qwScriptingEngine::Startup ] : ") + e.what() + "\n");
+        return false;
+    }
+    running_ = true;
+    RunString(kStartupLines);
+    return true;
+}
+
+bool qwScriptingEngine::Output(const std::string& text)
+{
+    if (outputHandler_)
+        return outputHandler_(text);
+    qw::DebugOutput(text);
+    return true;
+}
+
+bool qwScriptingEngine::Error(const std::string& text)
+{
+    if (errorHandler_)
+        return errorHandler_(text);
+    qw::DebugOutput(text);
+    return true;
+}
+
+void qwScriptingEngine::ReportError(const std::string& context)
+{
+    if (!running_ || !PyErr_Occurred())
+        return;
+    std::string text = TakeErrorText();
+    if (!context.empty())
+        text = context + "\n" + text;
+    Error(text);
+}
+
+void qwScriptingEngine::RegisterModule(const std::string& name, ModuleDefinition definition)
+{
+    if (!running_)
+        return;
+    auto& stored = definitions_[name];
+    stored = std::move(definition);
+    auto& record = moduleDefs_[name];
+    if (!record)
+        record = std::make_unique<PyModuleDef>();
+    const std::string context = "[ qwScriptingEngine::RegisterModule ] : " + name;
+    try {
+        // The record keeps the name's text: the map's key stays put while the engine lives.
+        const std::string& key = moduleDefs_.find(name)->first;
+        py::module_ module = py::module_::create_extension_module(key.c_str(), nullptr, record.get());
+        py::module_::import("sys").attr("modules")[py::str(name)] = module;
+        if (stored) {
+            ScriptModule scope(module);
+            stored(scope);
+        }
+    } catch (py::error_already_set& e) {
+        e.restore();
+        ReportError(context);
+    } catch (const std::exception& e) {
+        Error(context + ": " + e.what() + "\n");
+    }
+}
+
+int qwScriptingEngine::RunString(const std::string& text)
+{
+    if (!running_)
+        return -1;
+    if (text.find('\0') != std::string::npos) {
+        Error("[ qwScriptingEngine::RunString ] : source text holds a NUL byte\n");
+        return -1;
+    }
+    PyObject* main = PyImport_AddModule("__main__"); // borrowed
+    if (!main) {
+        ReportError("[ qwScriptingEngine::RunString ]");
+        return -1;
+    }
+    PyObject* globals = PyModule_GetDict(main);
+    PyObject* result = PyRun_String(text.c_str(), Py_file_input, globals, globals);
+    if (!result) {
+        // Reported here, SystemExit included: a script must not end the game.
+        ReportError();
+        return -1;
+    }
+    Py_DECREF(result);
+    return 0;
+}
+
+bool qwScriptingEngine::ImportMain()
+{
+    return RunString("from Main import *\n") == 0;
+}
+
+std::string qwScriptingEngine::ModuleNameFromPath(std::string_view path)
+{
+    std::string name(path);
+    const std::size_t lastSeparator = name.find_last_of("\\/");
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (lastSeparator == std::string::npos || dot > lastSeparator))
+        name.erase(dot);
+    std::replace(name.begin(), name.end(), '\\', '.');
+    std::replace(name.begin(), name.end(), '/', '.');
+    return name;
+}
+
+bool qwScriptingEngine::CompileScript(const std::string& path, const std::string& package, CompileStep step)
+{
+    if (!running_)
+        return false;
+    const std::string context = "[ qwScriptingEngine::CompileScript ] : " + path;
+    std::string source;
+    std::string cause;
+    if (!ReadScript(path, source, cause)) {
+        Error(context + " " + cause + "\n");
+        return false;
+    }
+
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    try {
+        py::object main = FindModule("Main");
+        if (main.is_none()) {
+            Error(context + ": the module Main is not loaded\n");
+            return false;
+        }
+        main.attr("SetCompileFilename")(slashed);
+    } catch (py::error_already_set& e) {
+        e.restore();
+        ReportError(context);
+        return false;
+    }
+
+    ScriptResult code = Call("Main", "Compile", DecodeText(source), context);
+    if (!code)
+        return false;
+    if (step == CompileStep::CompileOnly)
+        return true;
+
+    const std::string name = ModuleNameFromPath(path);
+    PyObject* module = PyImport_ExecCodeModule(name.c_str(), code.Get());
+    if (!module) {
+        ReportError(context);
+        // What the failed import left half-made is not a module.
+        PyObject* modules = PyImport_GetModuleDict();
+        if (PyDict_DelItemString(modules, name.c_str()) != 0)
+            PyErr_Clear();
+        return false;
+    }
+    Py_DECREF(module);
+    return true;
+}
+
+ScriptResult qwScriptingEngine::CallFunction(const std::string& module, const std::string& function, const char* format,
+                                             int value)
+{
+    const std::string context = "[ qwScriptingEngine::CallFunction ] : " + module + "." + function;
+    if (!running_)
+        return {};
+    if (!format || std::strcmp(format, "(i)") != 0) {
+        Error(context + ": the argument format must be \"(i)\"\n");
+        return {};
+    }
+    return Call(module, function, PyLong_FromLong(value), context);
+}
+
+ScriptResult qwScriptingEngine::CallModuleFunction(const std::string& module, const std::string& function,
+                                                   const char* format, const std::string& value)
+{
+    const std::string context = "[ qwScriptingEngine::CallModuleFunction ] : " + module + "." + function;
+    if (!running_)
+        return {};
+    if (!format || std::strcmp(format, "(s)") != 0) {
+        Error(context + ": the argument format must be \"(s)\"\n");
+        return {};
+    }
+    return Call(module, function, DecodeText(value), context);
+}
+
+ScriptResult qwScriptingEngine::Call(const std::string& module, const std::string& function, _object* argument,
+                                     const std::string& context)
+{
+    auto held = py::reinterpret_steal<py::object>(argument);
+    try {
+        if (!held)
+            throw py::error_already_set();
+        py::object found = FindModule(module);
+        if (found.is_none()) {
+            Error(context + ": the module " + module + " is not loaded\n");
+            return {};
+        }
+        return ScriptResult(found.attr(function.c_str())(held).release().ptr());
+    } catch (py::error_already_set& e) {
+        e.restore();
+        ReportError(context);
+    }
+    return {};
+}
+
+int qwScriptingEngine::AddReleaseHook(std::function<void()> release)
+{
+    const int id = nextHookId_++;
+    releaseHooks_.emplace_back(id, std::move(release));
+    return id;
+}
+
+void qwScriptingEngine::RemoveReleaseHook(int id)
+{
+    std::erase_if(releaseHooks_, [id](const auto& hook) { return hook.first == id; });
+}
+
+void qwScriptingEngine::Shutdown()
+{
+    if (!running_)
+        return;
+    // The scripts let go of their objects first, while the program's bindings still work.
+    RunString("cleanup()\n");
+    Finalize();
+}
+
+void qwScriptingEngine::Finalize()
+{
+    // Every script object the program holds goes while the interpreter can still run its code.
+    while (!releaseHooks_.empty()) {
+        auto hook = std::move(releaseHooks_.back());
+        releaseHooks_.pop_back();
+        if (hook.second)
+            hook.second();
+        ReportError("[ qwScriptingEngine::Shutdown ]");
+    }
+    qwPython::ReleaseRegisteredFunction();
+    definitions_.clear();
+    ReportError("[ qwScriptingEngine::Shutdown ]");
+    running_ = false;
+    py::finalize_interpreter();
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The scripting engine: owns the embedded Python interpreter. Jobsites and missions are Python
+// scripts under "Levels" and "Missions", with the support module Main under "Scripts"; the engine
+// starts the interpreter, gives the scripts the module "qwScript" (their output channel) and the
+// program's own modules ("plus"), compiles every script at start-up, runs source text and calls
+// script functions for the game.
+//
+// Life: the application's manager list builds it (home "Scripts") after every other manager; the
+// constructor starts the interpreter and runs the start-up lines, so Python runs before the
+// application's Init. Shutdown runs "cleanup()", releases every Python object the program holds
+// (the release hooks, newest first) and finalises; the destructor does the same when Shutdown never
+// ran. One engine runs at a time: an engine built while another runs stays inert and says so.
+//
+// Threads: Python runs on the game thread only. The engine holds the interpreter's lock from start
+// to finalise and never lets go of it; no other thread may call anything here.
+//
+// Every failed call into Python is reported once, through ReportError: the traceback goes to the
+// error handler (the debugger output while none is installed) and the error is cleared.
+
+#include "services/base/qwSingleton.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _object; // the interpreter's object type
+struct PyModuleDef;
+class ScriptModule;
+
+// One new reference to a script object, released when the holder goes (and left alone once the
+// interpreter is gone). Empty after a failed call.
+class ScriptResult
+{
+public:
+    ScriptResult() = default;
+    explicit ScriptResult(_object* object) : object_(object) {}
+    ScriptResult(ScriptResult&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    ScriptResult& operator=(ScriptResult&& other) noexcept;
+    ScriptResult(const ScriptResult&) = delete;
+    ScriptResult& operator=(const ScriptResult&) = delete;
+    ~ScriptResult() { Reset(); }
+
+    _object* Get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void Reset();
+
+private:
+    _object* object_ = nullptr;
+};
+
+class qwScriptingEngine : public qwSingleton<qwScriptingEngine>
+{
+public:
+    using TextHandler = std::function<bool(const std::string&)>;
+    using ModuleDefinition = std::function<void(ScriptModule&)>;
+
+    // Whether CompileScript imports what it compiled (the game) or only compiles it.
+    enum class CompileStep
+    {
+        Import,
+        CompileOnly,
+    };
+
+    explicit qwScriptingEngine(const std::string& home);
+    virtual ~qwScriptingEngine();
+    qwScriptingEngine(const qwScriptingEngine&) = delete;
+    qwScriptingEngine& operator=(const qwScriptingEngine&) = delete;
+
+    // True from a successful start to Shutdown.
+    bool IsRunning() const { return running_; }
+    const std::string& GetHome() const { return home_; }
+
+    // Where script output and error text go; before one is installed, to the debugger output.
+    void SetOutputHandler(TextHandler handler) { outputHandler_ = std::move(handler); }
+    void SetErrorHandler(TextHandler handler) { errorHandler_ = std::move(handler); }
+    void SetOutputCallback(TextHandler handler) { SetOutputHandler(std::move(handler)); }
+    void SetErrorCallback(TextHandler handler) { SetErrorHandler(std::move(handler)); }
+    bool Output(const std::string& text);
+    bool Error(const std::string& text);
+
+    // Creates the module under that name (in sys.modules) and runs the definition with it once.
+    void RegisterModule(const std::string& name, ModuleDefinition definition);
+
+    // Runs source text in the main module; 0, or -1 after a reported error. Only fixed lines and
+    // the console's typed line come here: program data never goes into source text.
+    int RunString(const std::string& text);
+    int RunSimpleString(const char* text) { return RunString(text ? text : ""); }
+    // "from Main import *".
+    bool ImportMain();
+
+    // Reads one script through the file manager, compiles it with Main.Compile under its name with
+    // '/' and imports it as the module named by ModuleNameFromPath. A file that cannot be read,
+    // compiled or imported is reported with its name and skipped. The package is not used.
+    bool CompileScript(const std::string& path, const std::string& package, CompileStep step = CompileStep::Import);
+    // "Levels\Sub/a.py" -> "Levels.Sub.a": the extension of the last component goes, both
+    // separators become dots.
+    static std::string ModuleNameFromPath(std::string_view path);
+
+    // module.function(value) with the format "(i)"; the module must already be in sys.modules. A
+    // missing module or function, or a failing call, is reported and gives an empty result.
+    ScriptResult CallFunction(const std::string& module, const std::string& function, const char* format, int value);
+    // The same with one string, format "(s)" (Main.Compile).
+    ScriptResult CallModuleFunction(const std::string& module, const std::string& function, const char* format,
+                                    const std::string& value);
+
+    // Formats the pending script error with the traceback module, sends it (after the context
+    // line, when given) to the error handler and clears it. Nothing happens when none is pending.
+    void ReportError(const std::string& context = {});
+
+    // Parts of the program that hold script objects give a hook that lets go of them; Shutdown
+    // runs the hooks newest first, before the interpreter finalises. The id removes one.
+    int AddReleaseHook(std::function<void()> release);
+    void RemoveReleaseHook(int id);
+
+    void Shutdown();
+
+private:
+    bool Startup();
+    // module.function(argument), taking the new reference to the argument (null: its making
+    // failed and the error is pending); failures are reported under the context.
+    ScriptResult Call(const std::string& module, const std::string& function, _object* argument,
+                      const std::string& context);
+    void Finalize();
+
+    std::string home_;
+    TextHandler outputHandler_;
+    TextHandler errorHandler_;
+    std::map<std::string, ModuleDefinition> definitions_;
+    // The module records the interpreter keeps pointers to; they outlive it.
+    std::map<std::string, std::unique_ptr<PyModuleDef>> moduleDefs_;
+    std::vector<std::pair<int, std::function<void()>>> releaseHooks_;
+    int nextHookId_ = 1;
+    bool running_ = false;
+};
