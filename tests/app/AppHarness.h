@@ -7,8 +7,6 @@
 #include "app/Brickfall.h"
 #include "app/StaticManagers.h"
 #include "app/standins/StandinLog.h"
-#include "game/scripting/ScriptModule.h"
-#include "game/scripting/qwScriptingEngine.h"
 #include "gui/widgets/guiPlaceholder.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
@@ -22,7 +20,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,25 +190,6 @@ protected:
         if (!window->GetRenderObject())
             ownedRecorder_ = window;
         return recorder;
-    }
-
-    // The scripts a start-up loads: the shipped Main and mission package, and a jobsite package
-    // that records, through the script module "applog" (one call-log entry per record), when Main
-    // imports it and when the scripts clean up at shut-down. Script files may call applog too.
-    void InstallRecordingScripts()
-    {
-        const std::filesystem::path data = std::filesystem::path(std::getenv("BF_SOURCE_DIR")) / "data";
-        dir.Write("Scripts/Main.py", ReadFileText(data / "Scripts/Main.py"));
-        dir.Write("Missions/__init__.py", ReadFileText(data / "Missions/__init__.py"));
-        dir.Write("Levels/__init__.py", "import applog, plus\n"
-                                        "applog.record('Main imports Levels; plus.test() = %d; plus.createSound: %s'\n"
-                                        "              % (plus.test(), hasattr(plus, 'createSound')))\n"
-                                        "print('printed while Main is imported')\n"
-                                        "def clearLevels():\n"
-                                        "    applog.record('cleanup')\n");
-        managers->scripting.RegisterModule("applog", [](ScriptModule& module) {
-            module.Def("record", [](const qwPython::Text& name) { standin::CallLog::Record(name.value); });
-        });
     }
 
     // Moves the splash on to the intro page.

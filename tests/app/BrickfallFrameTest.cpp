@@ -2,6 +2,7 @@
 // services with a hand-moved clock.
 
 #include "tests/app/AppHarness.h"
+#include "tests/app/RecordingScripts.h"
 
 #include "app/Services.h"
 #include "services/base/qwDiagnostics.h"
@@ -333,7 +334,7 @@ TEST_F(AppFrame, SplashFramesAllocateNothing)
 
 TEST_F(AppFrame, InitOrderOfTheServices)
 {
-    InstallRecordingScripts();
+    InstallRecordingScripts(dir, managers->scripting);
     dir.Write("Levels/site.py", "import applog\napplog.record('compiled ' + __name__)\n");
     InitApp();
     // "plus" with its script bindings exists when Main is imported; the scripts compile after.
@@ -400,7 +401,7 @@ TEST_F(AppFrame, ArchivesMountInNameOrderSoLaterNamesWin)
 
 TEST_F(AppFrame, ScriptsCompileInNameOrderSkippingPackageFiles)
 {
-    InstallRecordingScripts();
+    InstallRecordingScripts(dir, managers->scripting);
     const char* recordName = "import applog\napplog.record('compiled ' + __name__)\n";
     dir.Write("Levels/quarry.py", recordName);
     dir.Write("Levels/Beach.py", recordName);
@@ -440,7 +441,7 @@ TEST_F(AppFrame, DefaultCameraIsSavedAsDefaultCam)
 
 TEST_F(AppFrame, ScriptModulePlus)
 {
-    InstallRecordingScripts();
+    InstallRecordingScripts(dir, managers->scripting);
     std::string importOutput;
     {
         qw::DiagnosticsCapture capture;

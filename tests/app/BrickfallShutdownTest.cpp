@@ -2,6 +2,7 @@
 // start-up, window activation and the heap singletons' lifetimes, through the real message loop.
 
 #include "tests/app/AppHarness.h"
+#include "tests/app/RecordingScripts.h"
 
 #include "app/Services.h"
 #include "model/QM_File.h"
@@ -55,7 +56,7 @@ TEST_F(AppHarness, HeapSingletonsLiveFromInitToShutdown)
 TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
 {
     dir.MakeDir("Data");
-    InstallRecordingScripts();
+    InstallRecordingScripts(dir, managers->scripting);
     int frames = 0;
     clock.SetStep(0.01);
 
