@@ -1,7 +1,7 @@
 #pragma once
-// The drawing surface and the file writers the content generators share: pictures are drawn on a
-// canvas of B, G, R bytes and written as 24-bit BMPs, or built as B, G, R, A bytes and written as
-// 32-bit TGAs, each replaced safely.
+// The drawing surface and the file writers the content generators, fixtures and seed programs
+// share: pictures are drawn on a canvas of B, G, R bytes and written as 24-bit BMPs, or built as
+// B, G, R, A bytes and written as 32-bit TGAs, each replaced safely.
 
 #include <algorithm>
 #include <cstdint>
@@ -57,6 +57,8 @@ private:
 
 // False, with a line on stderr, when the file cannot be written; the folders above it are made.
 bool WriteBmp(const std::string& path, const Canvas& canvas);
+// An encoded BMP (empty: the encoder refused it, which fails the same way).
+bool WriteBmpBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // bgra holds width x height pixels, rows from the top, with 8 alpha bits each.
 bool WriteTga32(const std::string& path, int width, int height, std::vector<std::uint8_t> bgra);
 

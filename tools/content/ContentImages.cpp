@@ -7,12 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "render/images/qwBmpWriter.h"
 #include "render/fonts/qwFontBuilder.h"
-#include "render/images/qwTgaImage.h"
-#include "services/base/SafeFile.h"
 #include "tools/content/ContentCanvas.h"
-#include "tools/content/ContentFiles.h"
 
 namespace content {
 
@@ -130,30 +126,6 @@ Canvas TitleSplash(const TitleFace& big, const TitleFace& small)
 }
 
 } // namespace
-
-bool WriteBmp(const std::string& path, const Canvas& canvas)
-{
-    const std::vector<std::uint8_t> bytes = qw::EncodeBmp24(
-        static_cast<std::uint32_t>(canvas.Width()), static_cast<std::uint32_t>(canvas.Height()), canvas.Bytes());
-    if (bytes.empty() || !MakeParentFolder(path) ||
-        !qw::WriteFileSafely(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool WriteTga32(const std::string& path, int width, int height, std::vector<std::uint8_t> bgra)
-{
-    qwTgaImage image;
-    if (!image.SetImage(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 32,
-                        qwTgaImage::TopDown | 8, std::move(bgra)) ||
-        !MakeParentFolder(path) || !image.WriteFile(path)) {
-        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 bool WriteSplashImages(const std::string& folder)
 {

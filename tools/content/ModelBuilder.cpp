@@ -251,6 +251,92 @@ void ModelBuilder::SetTexture(QM_GeoObject& geo, const std::string& bitmap)
         geo.mesh.tfaces.push_back({f.a, f.b, f.c});
 }
 
+QM_GeoObject& ModelBuilder::AddFacetedBox(const std::string& name, const Vec3& size, const Vec3& position,
+                                          const Vec3& centre)
+{
+    std::vector<Vec3> vertices;
+    std::vector<std::array<std::int32_t, 3>> faces;
+    std::vector<QM_FaceNormals> normals;
+    for (int axis = 0; axis < 3; ++axis)
+        for (const float sign : {1.0f, -1.0f}) {
+            // u, v and the axis are cyclic, so corners in (u, v) order run counter-clockwise seen
+            // from +axis; the face on the negative side takes them the other way round.
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            const auto first = static_cast<std::int32_t>(vertices.size());
+            for (int k = 0; k < 4; ++k) {
+                const int c = sign > 0 ? k : 3 - k;
+                Vec3 p{};
+                p[std::size_t(axis)] = centre[std::size_t(axis)] + sign * size[std::size_t(axis)] * 0.5f;
+                p[std::size_t(u)] = centre[std::size_t(u)] + corners[c][0] * size[std::size_t(u)] * 0.5f;
+                p[std::size_t(v)] = centre[std::size_t(v)] + corners[c][1] * size[std::size_t(v)] * 0.5f;
+                vertices.push_back(p);
+            }
+            faces.push_back({first, first + 1, first + 2});
+            faces.push_back({first, first + 2, first + 3});
+            QM_Point3 n{0, 0, 0};
+            (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = sign;
+            normals.push_back({n, n, n, n});
+            normals.push_back({n, n, n, n});
+        }
+    QM_GeoObject& geo = AddMesh(name, vertices, faces, position);
+    geo.mesh.normals = std::move(normals);
+    return geo;
+}
+
+QM_GeoObject& ModelBuilder::AddQuad(const std::string& name, float sizeX, float sizeZ, const Vec3& position)
+{
+    const float x = sizeX * 0.5f, z = sizeZ * 0.5f;
+    // Counter-clockwise seen from above.
+    QM_GeoObject& geo =
+        AddMesh(name, {{-x, 0, -z}, {-x, 0, z}, {x, 0, z}, {x, 0, -z}}, {{0, 1, 2}, {0, 2, 3}}, position);
+    const QM_Point3 up{0, 1, 0};
+    geo.mesh.normals.assign(2, {up, up, up, up});
+    return geo;
+}
+
+void ModelBuilder::SetFlatNormals(QM_GeoObject& geo)
+{
+    QM_Mesh& mesh = geo.mesh;
+    mesh.normals.clear();
+    for (const QM_Face& f : mesh.faces) {
+        const QM_Point3& p0 = mesh.vertices[std::size_t(f.a)];
+        const QM_Point3& p1 = mesh.vertices[std::size_t(f.b)];
+        const QM_Point3& p2 = mesh.vertices[std::size_t(f.c)];
+        const double e1[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+        const double e2[3] = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+        double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& c : n)
+            c = length > 0.0 ? c / length : 0.0;
+        const QM_Point3 normal{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
+        mesh.normals.push_back({normal, normal, normal, normal});
+    }
+}
+
+std::int32_t ModelBuilder::SetOwnMaterial(QM_GeoObject& geo, std::uint32_t diffuse, const std::string& bitmap,
+                                          float scale)
+{
+    if (!bitmap.empty()) {
+        const std::int32_t ref = AppendBitmapMaterial(geo.GetName(), bitmap, diffuse, diffuse);
+        SetMaterial(geo, ref, scale);
+        return ref;
+    }
+    if (!file_->GetMaterialList())
+        file_->SetMaterialList(std::make_unique<QM_MaterialList>());
+    QM_MaterialList& list = *file_->GetMaterialList();
+    auto material = std::make_unique<QM_Material>();
+    material->name = geo.GetName();
+    material->materialClass = "Standard";
+    material->ambient = diffuse;
+    material->diffuse = diffuse;
+    material->refNo = list.GetCount();
+    const std::int32_t ref = list.GetCount();
+    list.Append(std::move(material));
+    geo.mesh.materialRef = ref;
+    return ref;
+}
+
 QM_HavokRigidBody& ModelBuilder::AddBody(const std::string& name, float mass, const Vec3& position)
 {
     auto body = std::make_unique<QM_HavokRigidBody>();
@@ -273,6 +359,77 @@ QM_HavokRigidBody& ModelBuilder::AddChild(QM_HavokRigidBody& parent, const std::
     QM_HavokRigidBody& child = Append(parent.children, std::move(body));
     parent.childCount = parent.children.GetCount();
     return child;
+}
+
+QM_HavokRigidBody& ModelBuilder::AddPhantom(QM_HavokRigidBody& parent, const std::string& name, bool hidden)
+{
+    QM_HavokRigidBody& child = AddChild(parent, name);
+    child.disableCollisions = 1;
+    child.mass = parent.mass > 0.0f ? 1.0f : 0.0f;
+    if (hidden) {
+        // A display proxy of no name shows nothing; the primitive keeps its own geometry.
+        child.useDisplayProxy = 1;
+        child.displayProxyName.reset();
+    }
+    return child;
+}
+
+QM_HavokRigidBody& ModelBuilder::AddBoxBody(const std::string& name, const Vec3& size, const BodyParams& params,
+                                            const Vec3& centre)
+{
+    QM_GeoObject& geo = AddFacetedBox(name, size, params.position, centre);
+    SetOwnMaterial(geo, params.colour, params.texture);
+    return SetUpBody(name, params);
+}
+
+QM_HavokRigidBody& ModelBuilder::AddConvexBody(const std::string& name, const std::vector<Vec3>& vertices,
+                                               const std::vector<std::array<std::int32_t, 3>>& faces,
+                                               const BodyParams& params)
+{
+    QM_GeoObject& geo = AddMesh(name, vertices, faces, params.position);
+    SetFlatNormals(geo);
+    SetOwnMaterial(geo, params.colour, params.texture);
+    return SetUpBody(name, params);
+}
+
+QM_HavokRigidBody& ModelBuilder::SetUpBody(const std::string& name, const BodyParams& params)
+{
+    QM_HavokRigidBody& body = AddBody(name, params.mass, params.position);
+    body.elasticity = params.elasticity;
+    body.friction = params.friction;
+    body.unyielding = params.pinned ? 1 : 0;
+    return body;
+}
+
+QM_HavokRigidBody& ModelBuilder::AddBoxPrimitive(QM_HavokRigidBody& body, const std::string& name, const Vec3& size,
+                                                 const Vec3& localPosition, bool phantom)
+{
+    QM_GeoObject& geo = AddFacetedBox(name, size, localPosition);
+    return SetUpPrimitive(body, geo, phantom);
+}
+
+QM_HavokRigidBody& ModelBuilder::AddConvexPrimitive(QM_HavokRigidBody& body, const std::string& name,
+                                                    const std::vector<Vec3>& vertices,
+                                                    const std::vector<std::array<std::int32_t, 3>>& faces,
+                                                    const Vec3& localPosition, bool phantom)
+{
+    QM_GeoObject& geo = AddMesh(name, vertices, faces, localPosition);
+    SetFlatNormals(geo);
+    return SetUpPrimitive(body, geo, phantom);
+}
+
+QM_HavokRigidBody& ModelBuilder::SetUpPrimitive(QM_HavokRigidBody& body, QM_GeoObject& geo, bool phantom)
+{
+    if (phantom)
+        return AddPhantom(body, geo.GetName());
+    // Drawn in its body's colour, with a material named like it.
+    std::uint32_t colour = 0xFF6888A0;
+    if (const QM_MaterialList* list = file_->GetMaterialList())
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (const QM_Material* m = list->GetMaterial(i); m && m->name.value_or("") == body.GetName())
+                colour = m->diffuse;
+    SetOwnMaterial(geo, colour);
+    return AddChild(body, geo.GetName());
 }
 
 QM_HavokRigidBody& ModelBuilder::AddPlane(const std::string& name, const Vec3& position, float angleAboutZ)

@@ -1,9 +1,12 @@
 #pragma once
-// Writes working model files in code: geometry objects (boxes, cylinders, wedges and raw meshes),
-// rigid bodies with
-// children, solvers with their constraints, springs, dashpots, disabled pairs, attachment points,
-// lights and textured materials with their texture coordinates. Values are what a model needs to behave, not arbitrary
+// Writes working model files in code: geometry objects (boxes, cylinders, wedges, faceted boxes
+// and quads with normals, raw meshes), rigid bodies with children and phantom primitives, solvers
+// with their constraints, springs, dashpots, disabled pairs, attachment points, lights and textured
+// materials with their texture coordinates. Values are what a model needs to behave, not arbitrary
 // fill, so generators, tests, fuzz seeds and benchmarks all build from it. The game never links it.
+//
+// A model with no body writes no rigid-body collection: built as a physical object it puts nothing
+// into the physics world, and is only shown (arrows, gauges).
 //
 // Positions and vectors are in the model's own frame (scenery is authored y up, vehicles z up).
 // Each Add returns the record so a caller can change any field before saving.
@@ -61,12 +64,61 @@ public:
     // A material whose diffuse map is the bitmap; the geometry object draws with it.
     void SetTexture(QM_GeoObject& geo, const std::string& bitmap);
 
+    // ---- Display meshes with normals ----
+    // A closed box of 24 vertices, four per face, every corner of a face carrying that face's
+    // normal: it is lit flat, and a neighbour's touching face is found by position and opposite
+    // normal. Centred on centre in its node's frame; the node stands at the position.
+    QM_GeoObject& AddFacetedBox(const std::string& name, const Vec3& size, const Vec3& position = {0, 0, 0},
+                                const Vec3& centre = {0, 0, 0});
+    // A quad of sizeX by sizeZ centred on its node and facing up (+y, scenery's up), normals +y.
+    QM_GeoObject& AddQuad(const std::string& name, float sizeX, float sizeZ, const Vec3& position = {0, 0, 0});
+    // Every face gets its own normal (from its winding) at its face and its three corners.
+    static void SetFlatNormals(QM_GeoObject& geo);
+    // A material of its own named exactly like the geometry object, plain diffuse colour (0xAARRGGBB
+    // as the model stores it), or with the bitmap as its diffuse map projected like SetMaterial's.
+    // Returns its reference number.
+    std::int32_t SetOwnMaterial(QM_GeoObject& geo, std::uint32_t diffuse, const std::string& bitmap = "",
+                                float scale = 1.0f);
+
     // ---- Rigid bodies ----
     // A body placed at the position whose collision and display geometry is the geometry object of
     // the same name (simulation geometry 2, convex).
     QM_HavokRigidBody& AddBody(const std::string& name, float mass, const Vec3& position = {0, 0, 0});
     // A child record of a body: one more primitive of the parent's body.
     QM_HavokRigidBody& AddChild(QM_HavokRigidBody& parent, const std::string& name);
+    // A child record whose primitive is a phantom: it reports what enters it and stops nothing,
+    // and adds no weight worth counting (nothing on a fixed body). Only that primitive is a
+    // phantom; hidden, it shows no display mesh of its own.
+    QM_HavokRigidBody& AddPhantom(QM_HavokRigidBody& parent, const std::string& name, bool hidden = true);
+
+    // ---- Bodies built with their shapes ----
+    struct BodyParams
+    {
+        float mass = 0.0f; // 0: fixed where it stands
+        Vec3 position{};   // of the body's origin in the model
+        float elasticity = 0.2f;
+        float friction = 0.5f;
+        bool pinned = false;               // held until something knocks it loose
+        std::uint32_t colour = 0xFF6888A0; // its own material's diffuse colour
+        std::string texture;               // its own material's diffuse map, when not empty
+    };
+    // A body whose own primitive and display mesh is a 24-vertex box (AddFacetedBox) of the size,
+    // centred on centre in the body's frame (so the origin can sit at the bottom or a corner),
+    // drawn with a material of its own named like it.
+    QM_HavokRigidBody& AddBoxBody(const std::string& name, const Vec3& size, const BodyParams& params,
+                                  const Vec3& centre = {0, 0, 0});
+    // The same with a convex shape of the vertices and faces given (body frame, counter-clockwise
+    // seen from outside), flat-shaded.
+    QM_HavokRigidBody& AddConvexBody(const std::string& name, const std::vector<Vec3>& vertices,
+                                     const std::vector<std::array<std::int32_t, 3>>& faces, const BodyParams& params);
+    // One more box primitive of a body at the local placement (the centre of the box in the
+    // body's frame): solid ones are drawn with a material of their own; a phantom is hidden.
+    QM_HavokRigidBody& AddBoxPrimitive(QM_HavokRigidBody& body, const std::string& name, const Vec3& size,
+                                       const Vec3& localPosition, bool phantom = false);
+    QM_HavokRigidBody& AddConvexPrimitive(QM_HavokRigidBody& body, const std::string& name,
+                                          const std::vector<Vec3>& vertices,
+                                          const std::vector<std::array<std::int32_t, 3>>& faces,
+                                          const Vec3& localPosition, bool phantom = false);
     // A "Plane" record whose node turns (0, 1, 0) onto the normal and stands at the position.
     QM_HavokRigidBody& AddPlane(const std::string& name, const Vec3& position, float angleAboutZ = 0.0f);
     void AddDisabledPair(const std::string& body1, const std::string& body2);
@@ -118,6 +170,8 @@ public:
 
 private:
     QM_HavokRBCollection& Collection();
+    QM_HavokRigidBody& SetUpBody(const std::string& name, const BodyParams& params);
+    QM_HavokRigidBody& SetUpPrimitive(QM_HavokRigidBody& body, QM_GeoObject& geo, bool phantom);
     // A material whose diffuse map is the bitmap, appended to the list; its reference number.
     std::int32_t AppendBitmapMaterial(const std::string& name, const std::string& bitmap, std::uint32_t ambient,
                                       std::uint32_t diffuse);
