@@ -18,6 +18,7 @@
 #include "services/base/qwTimer.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "world/level/WorldHooks.h"
 
 #include <cmath>
 #include <filesystem>
@@ -197,6 +198,18 @@ bool Brickfall::Init(const char* commandLine)
     // 22: the physics world; the particles need it. The vehicle kinds are known from here on.
     physics_ = std::make_unique<Physics>();
     RegisterVehicleKinds();
+    // What the world asks of the application and of the managers that still live here.
+    WorldHooks::BindSpin([] {
+        if (Brickfall* app = Brickfall::GetInstance())
+            app->SpinLoadingTire();
+    });
+    WorldHooks::BindGraphicDetail([] {
+        const Brickfall* app = Brickfall::GetInstance();
+        return app ? app->GetGraphicDetail() : 0;
+    });
+    WorldHooks::BindClearParticles(
+        [] { With<ParticleManager>([](ParticleManager& particles) { particles.Clear(); }); });
+    WorldHooks::BindClearTrees([] { With<TreeManager>([](TreeManager& trees) { trees.Clear(); }); });
     Physics::SetDebugLineSink([](std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count) {
         qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
         if (!graphics || !vertices)

@@ -20,6 +20,7 @@
 #include "services/sound/SoundWizard.h"
 #include "services/sound/StationManager.h"
 #include "services/sound/qwAudioDevice.h"
+#include "world/level/qwLevelMgr.h"
 
 using standin::ChoosePlayerWindow;
 using standin::ContractWindow;

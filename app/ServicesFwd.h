@@ -7,7 +7,6 @@
 
 namespace standin {
 class ParticleManager;
-class qwLevelMgr;
 class UserManager;
 class MissionManager;
 class TreeManager;
@@ -37,9 +36,9 @@ class qwInputManager;
 class Physics;
 
 // Jobsite world.
+class qwLevelMgr;
 using standin::ParticleManager;
 using standin::PottyManager;
-using standin::qwLevelMgr;
 using standin::TreeManager;
 
 // Game flow and scripting.

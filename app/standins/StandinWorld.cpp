@@ -2,7 +2,6 @@
 
 #include "app/standins/StandinLog.h"
 #include "physics/Physics.h"
-#include "services/input/qwInputManager.h"
 
 namespace standin {
 
@@ -25,27 +24,6 @@ void ParticleManager::Update(float& dt)
 void ParticleManager::Clear()
 {
     CallLog::Record("ParticleManager::Clear");
-}
-
-qwLevelMgr::qwLevelMgr()
-{
-    CallLog::RecordLifetime("qwLevelMgr::qwLevelMgr");
-    inputManager = qwInputManager::GetInstance();
-    inputManager->SetKeyCallback([](int, bool) { return false; });
-    inputManager->SetDeviceCallback([](int, int, int) { return true; });
-}
-
-qwLevelMgr::~qwLevelMgr()
-{
-    CallLog::RecordLifetime("qwLevelMgr::~qwLevelMgr");
-}
-void qwLevelMgr::Update(float dt)
-{
-    CallLog::Record("qwLevelMgr::Update", dt);
-}
-void qwLevelMgr::DeleteLevel()
-{
-    CallLog::Record("qwLevelMgr::DeleteLevel");
 }
 
 UserManager::UserManager()

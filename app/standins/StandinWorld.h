@@ -1,11 +1,9 @@
 #pragma once
-// Stand-ins for the jobsite world's managers (level manager, particles, trees,
-// voice-overs) and the game flow (players, missions), until their own code
-// lands: what the application frame calls, recorded, with no behaviour of their own beyond it.
+// Stand-ins for the jobsite world's managers (particles, trees, voice-overs) and the game flow
+// (players, missions), until their own code lands: what the application frame calls, recorded,
+// with no behaviour of their own beyond it.
 
 #include "services/base/qwSingleton.h"
-
-class qwInputManager;
 
 namespace standin {
 
@@ -17,19 +15,6 @@ public:
     void Initialize();
     void Update(float& dt);
     void Clear();
-};
-
-// Takes the input manager when built (creating it) and installs its raw-key and joystick
-// callbacks; with no level loaded both have nothing to forward to.
-class qwLevelMgr : public ::qwSingleton<qwLevelMgr>
-{
-public:
-    qwLevelMgr();
-    ~qwLevelMgr();
-    void Update(float dt);
-    void DeleteLevel();
-
-    qwInputManager* inputManager = nullptr; // the input singleton; owned by the application
 };
 
 class UserManager : public ::qwSingleton<UserManager>

@@ -8,12 +8,15 @@
 #include "app/StaticManagers.h"
 #include "app/standins/StandinLog.h"
 #include "gui/widgets/guiPlaceholder.h"
+#include "physics/GameObject.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "services/base/qwTimer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/input/FakeInputBackend.h"
+#include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,38 @@ public:
     gfx::Rect GetDesktopRect() override { return {0, 0, 1024, 768}; }
 };
 
+// The level manager is the real one. A level whose one object records every update it gets as
+// "qwLevelMgr::Update" with its time, and a listener that records the level's destruction as
+// "qwLevelMgr::DeleteLevel", keep the call log saying where the manager runs in a frame and in a
+// shut-down.
+class LevelCallRecorder
+{
+public:
+    explicit LevelCallRecorder(qwLevelMgr& levels) : levels_(levels)
+    {
+        level_->AddObject(new UpdateRecorder(), false);
+        levels.SetLevel(level_.get(), false);
+        listener_ =
+            levels.AddLevelDestroyedListener([](qwLevel&) { standin::CallLog::Record("qwLevelMgr::DeleteLevel"); });
+    }
+    ~LevelCallRecorder()
+    {
+        if (qwLevelMgr::GetInstance() == &levels_)
+            levels_.RemoveLevelDestroyedListener(listener_);
+    }
+
+private:
+    class UpdateRecorder : public GameObject
+    {
+    public:
+        void Update(float dt) override { standin::CallLog::Record("qwLevelMgr::Update", dt); }
+    };
+
+    qwLevelMgr& levels_;
+    std::shared_ptr<qwLevel> level_ = std::make_shared<qwLevel>();
+    int listener_ = 0;
+};
+
 class AppHarness : public ::testing::Test
 {
 protected:
@@ -101,6 +136,7 @@ protected:
         UseNullDevice(true);
         standin::CallLog::Start();
         managers = std::make_unique<StaticManagers>();
+        levelRecorder = std::make_unique<LevelCallRecorder>(managers->levels);
         app = std::make_unique<Brickfall>();
         app->SetGraphicsWindow(&graphicsWindow);
         // The level manager made the input manager; it reads a scripted keyboard and mouse.
@@ -113,6 +149,7 @@ protected:
     {
         delete ownedRecorder_;
         app.reset();
+        levelRecorder.reset();
         managers.reset();
         // The level manager made the input manager; when Init never took it over, it is left.
         delete qwSingleton<qwInputManager>::GetInstance();
@@ -204,6 +241,7 @@ protected:
     SteppingClock clock;
     FixedWindowHost graphicsWindow;
     std::unique_ptr<StaticManagers> managers;
+    std::unique_ptr<LevelCallRecorder> levelRecorder;
     std::unique_ptr<Brickfall> app;
     FakeInputBackend* input = nullptr; // owned by the input manager
 

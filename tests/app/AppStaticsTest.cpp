@@ -14,9 +14,9 @@ namespace {
 
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
-    std::vector<std::string> expected = {"ParticleManager::ParticleManager", "qwLevelMgr::qwLevelMgr",
-                                         "UserManager::UserManager",         "MissionManager::MissionManager",
-                                         "TreeManager::TreeManager",         "PottyManager::PottyManager"};
+    std::vector<std::string> expected = {"ParticleManager::ParticleManager", "UserManager::UserManager",
+                                         "MissionManager::MissionManager", "TreeManager::TreeManager",
+                                         "PottyManager::PottyManager"};
     const auto& built = standin::CallLog::Lifetimes();
     ASSERT_GE(built.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + static_cast<long>(expected.size())), expected);
@@ -32,7 +32,16 @@ TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
     ASSERT_TRUE(particles && shadows && meshes);
     EXPECT_LT(particles, shadows);
     EXPECT_LT(shadows, meshes);
-    EXPECT_LT(meshes, reinterpret_cast<const char*>(qwLevelMgr::GetInstance()));
+    // The level manager logs nothing: it stands between the mesh cache and the players, and the
+    // input manager it made answers keys and devices with its callbacks (no level yet).
+    const auto* levels = reinterpret_cast<const char*>(qwLevelMgr::GetInstance());
+    ASSERT_NE(levels, nullptr);
+    EXPECT_LT(meshes, levels);
+    EXPECT_LT(levels, reinterpret_cast<const char*>(UserManager::GetInstance()));
+    qwInputManager* input = qwSingleton<qwInputManager>::GetInstance();
+    ASSERT_NE(input, nullptr);
+    EXPECT_FALSE(input->GetKeyCallback()(65, true));
+    EXPECT_TRUE(input->GetDeviceCallback()(0, 1, 2, false));
     EXPECT_FLOAT_EQ(ShadowWizard::GetInstance()->position[1], 20.0f);
     EXPECT_EQ(MeshManager::GetInstance()->GetCachedCount(), 0u);
 

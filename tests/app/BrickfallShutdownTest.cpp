@@ -32,7 +32,9 @@ TEST_F(AppHarness, HeapSingletonsLiveFromInitToShutdown)
     EXPECT_EQ(Physics::GetInstance(), nullptr);
     qwInputManager* madeByLevelManager = qwSingleton<qwInputManager>::GetInstance();
     ASSERT_NE(madeByLevelManager, nullptr);
-    EXPECT_EQ(managers->levels.inputManager, madeByLevelManager);
+    // Its callbacks forward to the level manager's level, whose no vehicle takes a device's input.
+    ASSERT_NE(managers->levels.GetCurrentLevel(), nullptr);
+    EXPECT_FALSE(madeByLevelManager->GetDeviceCallback()(0, 1, 2, false));
 
     InitApp();
     EXPECT_NE(qwGraphicsManager::GetInstance(), nullptr);

@@ -1,0 +1,280 @@
+#pragma once
+// One jobsite in memory: the scene root everything it draws hangs under, the game objects updated
+// every frame (one reference each), the vehicles that get the player's input, the terrain, the
+// buildings and props, the zone bodies it made and the collision and phantom registrations the
+// world code made on its objects. Scripts create levels (a script may subclass the class) and
+// hand them to the level manager, which updates the current one and forwards input to it.
+//
+// Lifetime: a level is shared (std::shared_ptr) between the script object that made it and the
+// level manager. Whoever deletes it (the manager's delete-previous, Reset and DeleteLevel, or the
+// last holder letting go) calls Destroy(), which runs the destruction steps exactly once: the
+// level leaves every list of the manager, takes its registrations and zone bodies out of the
+// physics world it built them in (and only that one), releases its objects and clears its scene.
+// A destroyed level is an empty shell whose operations do nothing. Single-threaded.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "physics/CollisionHandler.h"
+#include "physics/PhantomHandler.h"
+#include "render/math/qwQuaternion.h"
+#include "render/math/qwVector3.h"
+
+class GameObject;
+class MagicDirt;
+class PhysicalObject;
+class qw3DAlphaSorter;
+class qw3DObject;
+class qwArrow;
+class qwBillboard;
+class qwBuilding;
+class qwDepthGuage;
+class qwImage;
+class qwModelBatch;
+class qwModelHandler;
+class qwOctagon;
+class qwScene;
+class qwTerrain;
+class qwTreePosBatch;
+class qwVehicle;
+
+namespace kit {
+class Primitive;
+class RigidBody;
+} // namespace kit
+
+class qwLevel : public std::enable_shared_from_this<qwLevel>
+{
+public:
+    // The cone the roadway debris drops behind the dump truck.
+    static constexpr const char* kConeModel = "Resources\\Levels\\Models\\cone1.qmf";
+    // Cones drop this often while the roadway debris runs, until its clock passes kDebrisEnd.
+    static constexpr float kConeInterval = 0.75f;
+    static constexpr float kDebrisEnd = 10.0f;
+    // The ground height where there is no terrain.
+    static constexpr float kNoTerrainHeight = -1.0f;
+
+    qwLevel();
+    virtual ~qwLevel();
+    qwLevel(const qwLevel&) = delete;
+    qwLevel& operator=(const qwLevel&) = delete;
+
+    // ---- The camera names the HUD switches to (a script subclass overrides them) ----
+    virtual std::string NextStaticCamera();
+    virtual std::string NextWatchCamera();
+    virtual std::string NextAutoCamera();
+    virtual std::string LastStaticCamera();
+    virtual std::string LastWatchCamera();
+
+    // ---- Lifetime ----
+    // Runs the destruction steps once; later calls do nothing.
+    void Destroy();
+    bool IsDestroyed() const { return destroyed_; }
+    // A strong reference to the script object that made this level, made on request: the level
+    // manager holds one while it holds the level, so a script subclass's overrides stay alive. The
+    // scripting engine sets the maker; the level keeps no reference of its own, so a script object
+    // that holds its level forms no cycle.
+    using ScriptOwnerHold = std::function<std::shared_ptr<void>()>;
+    void SetScriptOwner(ScriptOwnerHold makeHold) { scriptOwner_ = std::move(makeHold); }
+    // Null for a level made in code.
+    std::shared_ptr<void> HoldScriptOwner() const { return scriptOwner_ ? scriptOwner_() : nullptr; }
+
+    // ---- Scene ----
+    qwScene* GetSceneRoot() const { return sceneRoot_; }
+    qw3DAlphaSorter* GetAlphaSorter() const { return alphaSorter_; }
+    void AddToScene(qw3DObject* object);
+    void RemoveFromScene(qw3DObject* object);
+    // Puts the scene root into the renderer's list (or takes it out); nothing when the state does
+    // not change.
+    void SetShown(bool shown);
+    bool IsShown() const { return shown_; }
+    // A visible billboard of the texture at the position, scaled, alpha blended and held by the
+    // level's alpha sorter (trees, the scripts' billboards); null on a destroyed level.
+    qwBillboard* AddBillboard(const std::string& texture, float scale, const qwVector3& position);
+
+    // ---- Objects ----
+    // Takes a reference; with toScene the object's model goes under the scene root.
+    bool AddObject(GameObject* object, bool toScene);
+    // False when the object is not in the level. Its model leaves the scene root, the world code's
+    // registrations on its primitives are removed and the level's reference is released.
+    bool RemoveObject(GameObject* object);
+    // The first object of that name.
+    GameObject* FindObject(std::string_view name) const;
+    const std::vector<GameObject*>& GetObjects() const { return objects_; }
+    bool AddPhysicalObject(PhysicalObject* object, bool toScene);
+    // Building parts: their primitives join the camera's collision geometry.
+    bool AddStaticPart(PhysicalObject* object, bool toScene);
+    // Builds an object from the model file (named after it) with the light-effects flag raised,
+    // moved by the position, turned to the rotation, with its bodies' activation set. Null for a
+    // position or rotation that is not finite or a zero rotation, and on a destroyed level.
+    PhysicalObject* CreatePhysicalObject(const std::string& modelFile, const qwVector3& position,
+                                         const qwQuaternion& rotation, int activation, bool toScene);
+    bool RemovePhysicalObject(PhysicalObject* object);
+    // Removes the first physical object built from the model file.
+    bool RemovePhysicalObjectByFilename(const std::string& modelFile);
+    const std::vector<PhysicalObject*>& GetPhysicalObjects() const { return physicalObjects_; }
+    const std::vector<PhysicalObject*>& GetStaticParts() const { return staticParts_; }
+    // The terrain's primitives and every static part's, the two flags passed through.
+    void CollectStaticPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms, bool includeUnrendered) const;
+    // The physical object of the level that owns the body (the first added when several do).
+    PhysicalObject* FindObjectByBody(const kit::RigidBody* body) const;
+    PhysicalObject* FindObjectByBody(const kit::Primitive* primitive) const;
+
+    // ---- Vehicles ----
+    // Adds the vehicle as a physical object with its model in the scene; an index of -1, or at or
+    // beyond the vehicle count, appends, another inserts before that position. Below -1: nothing.
+    bool AddVehicle(qwVehicle* vehicle, int index);
+    // A hook or wrecking-ball crane's cable leaves the level with it.
+    void RemoveVehicle(qwVehicle* vehicle);
+    void RemoveVehicles();
+    qwVehicle* GetVehicle(int index) const;
+    int GetVehicleCount() const { return static_cast<int>(vehicles_.size()); }
+    const std::vector<qwVehicle*>& GetVehicles() const { return vehicles_; }
+
+    // ---- Frame and input ----
+    // Objects in list order, then the queued dirt, then the roadway debris.
+    void Update(float dt);
+    void QueueDirt(float x, float y, float z);
+    const std::vector<qwVector3>& GetQueuedDirt() const { return queuedDirt_; }
+    // Offered to each vehicle in list order until one takes it.
+    bool OnKey(int keyCode, bool keyState);
+    bool OnDeviceInput(int device, int control, int value);
+
+    // ---- Start point ----
+    void GetStartPoint(float& x, float& z) const
+    {
+        x = startX_;
+        z = startZ_;
+    }
+    void SetStartPoint(float x, float z);
+    const qwQuaternion& GetStartRotation() const { return startRotation_; }
+    void SetStartRotation(const qwQuaternion& rotation);
+
+    // ---- Zones ----
+    // Pins (or unpins) every body of the level's objects of that type whose box overlaps the
+    // zone's. A null zone changes nothing.
+    void PinTypeInZone(bool pinned, int type, kit::RigidBody* zone);
+    void PhantomTypeInZone(bool phantom, int type, kit::RigidBody* zone);
+    // Moves every unpinned overlapping body of the type to the zone's origin raised by 0.45 of the
+    // zone box's height, turns it by the angle (radians) about the axis and pins it.
+    void LockdownTypeInZone(float angle, float axisX, float axisY, float axisZ, int type, kit::RigidBody* zone);
+    // A fixed phantom box of the size at the position in the physics world, owned by this level:
+    // its registrations and the body itself leave the world with the level. Null on a destroyed
+    // level or without a physics world.
+    kit::RigidBody* CreateZoneBody(const qwVector3& size, const qwVector3& position);
+    const std::vector<kit::RigidBody*>& GetZoneBodies() const { return zoneBodies_; }
+
+    // ---- Registrations of the world code ----
+    // A collision callback or phantom watcher on a primitive of one of the level's objects or zone
+    // bodies; the level removes it when that object or body goes. False (nothing registered) for
+    // a primitive of anything else, on a destroyed level, or without a physics world.
+    bool AddCollisionCallback(kit::Primitive* primitive, CollisionHandler::Callback callback, int32_t userValue,
+                              int32_t eventParameter = 0);
+    bool AddPhantomWatcher(kit::Primitive* primitive, PhantomWatcher::Callback callback, int32_t extra = 0);
+    std::size_t GetRegistrationCount() const { return registrations_.size(); }
+
+    // ---- Building-safe props ----
+    void AddBuildingSafeProp(PhysicalObject* prop);
+    bool IsBuildingSafeProp(const kit::RigidBody* body) const;
+
+    // ---- Level operations of the scripts ----
+    // Runs "Levels.clearLevels()".
+    void reset();
+    // The ground height at (x, z): the terrain's, or kNoTerrainHeight without one.
+    float GetHeight(float x, float z) const;
+    // The terrain's size in x and z; false without a terrain.
+    bool GetTerrainSize(float& width, float& depth) const;
+    qwTerrain* GetTerrain() const { return terrain_; }
+    void SetMaxModelsHitAllowed(int count) { maxModelsHit_ = count; }
+    int GetMaxModelsHitAllowed() const { return maxModelsHit_; }
+    // Starts the cones dropping behind the "DumpTruck".
+    void DumpRoadwayDebris();
+    bool IsRoadwayDebrisOn() const { return debrisOn_; }
+    float GetRoadwayDebrisClock() const { return debrisClock_; }
+
+    // ---- Parts filled by the layout operations ----
+    MagicDirt* GetDirtValidator() const { return dirt_.get(); }
+    qwModelHandler* GetModelHandler() const { return modelHandler_.get(); }
+    qwArrow* GetArrow() const { return arrow_; }
+    const std::vector<qwBuilding*>& GetBuildings() const { return buildings_; }
+
+    // Script data members.
+    std::string name;
+    std::string preview;
+
+private:
+    struct Registration
+    {
+        kit::Primitive* primitive;
+        PhysicalObject* object; // the owner, or null for a zone body's primitive
+        bool collision;         // else a phantom watcher
+    };
+    // Whether the primitive belongs to one of the level's physical objects (set as the owner) or
+    // zone bodies.
+    bool FindPrimitiveOwner(const kit::Primitive* primitive, PhysicalObject*& object) const;
+    // Whether the physics world is still the one this level was built in.
+    bool SameWorld() const;
+    void RemoveRegistrationsOf(const PhysicalObject& object);
+    void RemoveRegistration(const Registration& registration);
+    void IndexBodies(PhysicalObject* object);
+    void UnindexBodies(PhysicalObject* object);
+    // Takes the object out of every list but objects.
+    void ForgetPhysical(PhysicalObject* object);
+    void ClearLevel();
+    // The terrain's part of the level (world/level/qwLevelTerrain.cpp): its primitives for the
+    // camera's geometry, and forgetting it when it leaves the objects.
+    void CollectTerrainPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms,
+                                  bool includeUnrendered) const;
+    void ForgetTerrain(const GameObject* object);
+    void DropRoadwayCone();
+    template <class Change> void ForTypeInZone(int type, kit::RigidBody* zone, Change change);
+
+    bool destroyed_ = false;
+    ScriptOwnerHold scriptOwner_;
+    std::uint64_t physicsGeneration_ = 0;
+
+    qwOctagon* octagon_ = nullptr;       // under the scene root
+    qwArrow* arrow_ = nullptr;           // under the scene root
+    qwDepthGuage* depthGauge_ = nullptr; // under the scene root
+    bool shown_ = false;
+    std::vector<GameObject*> objects_; // one reference each
+    std::vector<qwArrow*> helpArrows_; // under the scene root
+    std::vector<PhysicalObject*> physicalObjects_;
+    std::vector<PhysicalObject*> staticParts_;
+    std::vector<qwVehicle*> vehicles_;
+    qwTerrain* terrain_ = nullptr; // also one of the objects
+    qwScene* sceneRoot_ = nullptr; // one reference, a second after the first showing
+    std::unique_ptr<MagicDirt> dirt_;
+    qwImage* treePlacementImage_ = nullptr; // one reference
+    qwImage* propPlacementImage_ = nullptr; // one reference
+    std::vector<std::unique_ptr<qwTreePosBatch>> treeKinds_;
+    std::vector<std::unique_ptr<qwModelBatch>> propKinds_;
+    std::vector<qwVector3> queuedDirt_;
+    float startX_ = 0.0f;
+    float startZ_ = 0.0f;
+    qwQuaternion startRotation_;
+    std::unique_ptr<qwModelHandler> modelHandler_;
+    bool debrisOn_ = false;
+    float debrisClock_ = 0.0f;
+    float nextConeTime_ = 0.0f;
+    bool buildingEdgeDetection_ = true;
+    bool supportDetection_ = false;
+    bool sceneRootRetained_ = false;
+    qw3DAlphaSorter* alphaSorter_ = nullptr; // under the scene root
+    std::vector<qwBuilding*> buildings_;
+    qwBuilding* currentBuilding_ = nullptr;
+    std::string altBuildingTexture_;
+    std::vector<kit::RigidBody*> zoneBodies_; // kept by the physics world they were made in
+    std::vector<PhysicalObject*> buildingSafeProps_;
+    int maxModelsHit_ = 10;
+    float recordedDepthAccuracy_ = 0.0f;
+
+    // Which physical object owns each of its bodies, kept in step with the physical objects.
+    std::unordered_map<const kit::RigidBody*, PhysicalObject*> bodyOwners_;
+    std::vector<Registration> registrations_;
+};

@@ -1,0 +1,436 @@
+#include "world/level/qwLevelMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "physics/PhysicalObject.h"
+#include "physics/Physics.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Types.h"
+#include "render/scene/qwCamera.h"
+#include "services/input/qwInputManager.h"
+#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
+#include "world/level/WorldHooks.h"
+#include "world/level/qwLevel.h"
+
+namespace {
+
+bool Finite(float f)
+{
+    return std::isfinite(f);
+}
+
+bool IsZero(const qwQuaternion& q)
+{
+    return q.w == 0.0f && q.v.x == 0.0f && q.v.y == 0.0f && q.v.z == 0.0f;
+}
+
+// The level the vehicle stands in: the current level, then the loaded ones; a vehicle being built
+// belongs to none yet and gets the current level.
+qwLevel* LevelOf(qwLevelMgr& levels, qwVehicle& vehicle)
+{
+    qwLevel* current = levels.GetCurrentLevel();
+    PhysicsBody* first = vehicle.GetFirstBody();
+    const kit::RigidBody* body = first ? first->GetRigidBody() : nullptr;
+    if (!body)
+        return current;
+    if (current && current->FindObjectByBody(body) == &vehicle)
+        return current;
+    for (qwLevel* level : levels.GetLoadedLevels())
+        if (level->FindObjectByBody(body) == &vehicle)
+            return level;
+    return current;
+}
+
+// Sets the vehicle down with the lowest point of its bodies' boxes at height h and "body_sim" over
+// (x, z): for vehicles built without a "base_body".
+void PlaceByLowestPoint(qwVehicle& vehicle, float x, float h, float z)
+{
+    PhysicsBody* sim = vehicle.FindBody("body_sim");
+    const kit::RigidBody* anchor = sim && sim->GetRigidBody() ? sim->GetRigidBody() : nullptr;
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const auto& body : vehicle.GetBodies())
+        if (const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr) {
+            lowest = std::min(lowest, rigid->GetAabb().min.y);
+            if (!anchor)
+                anchor = rigid;
+        }
+    if (!anchor || !Finite(lowest))
+        return;
+    const qwVector3 at = anchor->GetPosition();
+    vehicle.Translate(x - at.x, h - lowest, z - at.z);
+}
+
+} // namespace
+
+// The vehicles' view of the jobsite: each question is answered from the asking vehicle's level.
+class LevelVehicleServices final : public VehicleWorldServices
+{
+public:
+    explicit LevelVehicleServices(qwLevelMgr& levels) : levels_(levels) {}
+
+    PhysicalObject* FindTerrain(qwVehicle& vehicle) override
+    {
+        qwLevel* level = LevelOf(levels_, vehicle);
+        return level ? dynamic_cast<PhysicalObject*>(level->FindObject("Terrain")) : nullptr;
+    }
+    bool AddObject(qwVehicle& vehicle, GameObject* object, bool intoScene) override
+    {
+        qwLevel* level = LevelOf(levels_, vehicle);
+        return level && level->AddObject(object, intoScene);
+    }
+    int GraphicDetail() override { return WorldHooks::GraphicDetail(); }
+
+private:
+    qwLevelMgr& levels_;
+};
+
+qwLevelMgr::qwLevelMgr()
+{
+    qwInputManager* input = qwInputManager::GetInstance();
+    input->SetKeyCallback([this](int code, bool down) { return OnKey(code, down); });
+    input->SetDeviceCallback(
+        [this](int device, int control, int value) { return OnDeviceInput(device, control, value); });
+    Physics::SetObjectFinder([this](kit::RigidBody* body) { return FindObjectByBody(body); });
+    vehicleServices_ = std::make_unique<LevelVehicleServices>(*this);
+    SetVehicleWorldServices(vehicleServices_.get());
+}
+
+qwLevelMgr::~qwLevelMgr()
+{
+    Physics::SetObjectFinder({});
+    if (&GetVehicleWorldServices() == vehicleServices_.get())
+        SetVehicleWorldServices(nullptr);
+    if (qwInputManager* input = qwSingleton<qwInputManager>::GetInstance()) {
+        input->SetKeyCallback([](int, bool) { return false; });
+        input->SetDeviceCallback([](int, int, int) { return true; });
+    }
+    SetCameraCollisionHook({});
+    SetCameraBoundsHook({});
+    // Only the hold goes: a level the scripts still hold lives on with them.
+    loaded_.clear();
+    std::shared_ptr<qwLevel> level = std::move(current_);
+    std::shared_ptr<void> script = std::move(currentScript_);
+    script.reset();
+    level.reset();
+}
+
+// ---- Levels ----
+
+void qwLevelMgr::CreateLevel(const LevelDetail& detail)
+{
+    WorldHooks::CallFunction("Levels", "createLevel", "(i)", detail.id);
+    BindCameraToLevel();
+}
+
+void qwLevelMgr::SetLevel(qwLevel* level, bool deletePrevious)
+{
+    if (!level || level->IsDestroyed())
+        return;
+    std::shared_ptr<qwLevel> hold = level->weak_from_this().lock();
+    if (!hold)
+        return;
+    std::shared_ptr<void> script = level->HoldScriptOwner();
+    if (current_ && current_.get() != level && deletePrevious) {
+        DestroyCurrent();
+    } else if (std::find(loaded_.begin(), loaded_.end(), level) == loaded_.end()) {
+        loaded_.push_back(level);
+    }
+    // The previous hold goes after the new one is in place, so nothing runs in between.
+    std::swap(current_, hold);
+    std::swap(currentScript_, script);
+    script.reset();
+    hold.reset();
+    BindCameraToLevel();
+}
+
+void qwLevelMgr::DestroyCurrent()
+{
+    std::shared_ptr<qwLevel> level = std::move(current_);
+    std::shared_ptr<void> script = std::move(currentScript_);
+    if (level)
+        level->Destroy();
+    script.reset();
+    level.reset();
+}
+
+void qwLevelMgr::DeleteLevel()
+{
+    DestroyCurrent();
+}
+
+void qwLevelMgr::Reset()
+{
+    WorldHooks::Camera().CancelHold();
+    if (current_)
+        current_->reset();
+    if (Physics* physics = Physics::GetInstance())
+        physics->Reset();
+    WorldHooks::ClearMission();
+    WorldHooks::ClearParticles();
+    WorldHooks::ClearTrees();
+    loaded_.clear();
+    DestroyCurrent();
+}
+
+void qwLevelMgr::Update(float dt)
+{
+    ++updateCount_;
+    lastUpdateTime_ = dt;
+    if (std::shared_ptr<qwLevel> level = current_)
+        level->Update(dt);
+    IWorldSound& sound = WorldHooks::Sound();
+    if (sound.Is3DSoundEnabled()) {
+        IWorldCamera& camera = WorldHooks::Camera();
+        qwVector3 position;
+        qwVector3 front;
+        qwVector3 up;
+        if (camera.GetPosition(position) && camera.GetFrontAndUp(front, up)) {
+            sound.SetListenerPosition(position);
+            sound.SetListenerOrientation(front, up);
+        }
+    }
+}
+
+std::vector<qwLevelMgr::LevelDetail>& qwLevelMgr::EnumAvailable()
+{
+    available_.clear();
+    WorldHooks::RunString("Levels.enumAvailable()\n");
+    return available_;
+}
+
+void qwLevelMgr::AddLevelDetail(const LevelDetail& detail)
+{
+    available_.push_back(detail);
+}
+
+// ---- The current level's answers ----
+
+qwScene* qwLevelMgr::GetSceneRoot() const
+{
+    return current_ ? current_->GetSceneRoot() : nullptr;
+}
+
+void qwLevelMgr::GetStartPoint(float& x, float& z) const
+{
+    x = 0.0f;
+    z = 0.0f;
+    if (current_)
+        current_->GetStartPoint(x, z);
+}
+
+void qwLevelMgr::SetStartPoint(float x, float z)
+{
+    if (current_)
+        current_->SetStartPoint(x, z);
+}
+
+qwQuaternion qwLevelMgr::GetStartRotation() const
+{
+    return current_ ? current_->GetStartRotation() : qwQuaternion();
+}
+
+void qwLevelMgr::SetStartRotation(const qwQuaternion& rotation)
+{
+    if (current_)
+        current_->SetStartRotation(rotation);
+}
+
+qwVehicle* qwLevelMgr::GetVehicle(int index) const
+{
+    return current_ ? current_->GetVehicle(index) : nullptr;
+}
+
+qwVehicle* qwLevelMgr::AddVehicle(const std::string& className, float x, float z, const qwQuaternion& rotation,
+                                  int index)
+{
+    std::shared_ptr<qwLevel> level = current_;
+    if (!level || index < -1 || !Finite(x) || !Finite(z) || !kit::IsFinite(rotation) || IsZero(rotation))
+        return nullptr;
+    qwVehicleFactory::Holder holder = qwVehicleFactory::GetInstance().Create(className);
+    auto* vehicle = dynamic_cast<qwVehicle*>(holder.Get());
+    if (!vehicle)
+        return nullptr;
+    vehicle->OnLoaded();
+    vehicle->SetName(className);
+
+    const float h = level->GetHeight(x, z) + kVehicleDropHeight;
+    const bool hasBase = vehicle->FindBody("base_body") != nullptr;
+    if (hasBase)
+        vehicle->SetPosition("base_body", x, h, z);
+    if (PhysicsBody* sim = vehicle->FindBody("body_sim"); sim && sim->GetRigidBody()) {
+        qwQuaternion q = kit::Multiply(rotation, sim->GetRigidBody()->GetRotation());
+        if (index >= 0) {
+            qwQuaternion quarter;
+            quarter.SetAxisAngle(static_cast<float>(M_PI / 2.0), qwVector3(1.0f, 0.0f, 0.0f));
+            q = kit::Multiply(q, quarter);
+        }
+        vehicle->SetRotationAbout("body_sim", q.v.x, q.v.y, q.v.z, q.w);
+    }
+    // Without a "base_body" the vehicle is set down after its turn, which moves its lowest point.
+    if (!hasBase)
+        PlaceByLowestPoint(*vehicle, x, h, z);
+    if (!level->AddVehicle(vehicle, index))
+        return nullptr;
+    return vehicle;
+}
+
+PhysicalObject* qwLevelMgr::AddPhysicalObject(const std::string& modelFile, const qwVector3& position,
+                                              const qwQuaternion& rotation, int activation)
+{
+    return current_ ? current_->CreatePhysicalObject(modelFile, position, rotation, activation, true) : nullptr;
+}
+
+PhysicalObject* qwLevelMgr::FindObjectByBody(const kit::RigidBody* body) const
+{
+    return current_ ? current_->FindObjectByBody(body) : nullptr;
+}
+
+PhysicalObject* qwLevelMgr::FindObjectByBody(const kit::Primitive* primitive) const
+{
+    return current_ ? current_->FindObjectByBody(primitive) : nullptr;
+}
+
+// ---- Cameras ----
+
+std::string qwLevelMgr::CycleCamera(std::string (qwLevel::*name)(), bool stopHold)
+{
+    std::shared_ptr<qwLevel> level = current_;
+    if (!level)
+        return {};
+    IWorldCamera& camera = WorldHooks::Camera();
+    camera.SetMode(4);
+    camera.SetMoveSpeed(0.0f, 0.0f, 0.0f);
+    camera.SetTurnSpeed(0.0f, 0.0f, 0.0f);
+    camera.SetTargetSmoothing(false);
+    camera.SetPositionSmoothing(false);
+    camera.SetTargetDelay(false, 30);
+    if (stopHold)
+        camera.CancelHold();
+    camera.Snap();
+    return ((*level).*name)();
+}
+
+std::string qwLevelMgr::NextStaticCamera()
+{
+    return CycleCamera(&qwLevel::NextStaticCamera, true);
+}
+
+std::string qwLevelMgr::LastStaticCamera()
+{
+    return CycleCamera(&qwLevel::LastStaticCamera, true);
+}
+
+std::string qwLevelMgr::NextWatchCamera()
+{
+    return CycleCamera(&qwLevel::NextWatchCamera, false);
+}
+
+std::string qwLevelMgr::LastWatchCamera()
+{
+    return CycleCamera(&qwLevel::LastWatchCamera, false);
+}
+
+void qwLevelMgr::BindCameraToLevel()
+{
+    Physics* physics = Physics::GetInstance();
+    if (current_ && physics) {
+        physics->ClearSegmentCastSolver();
+        std::vector<kit::Primitive*> primitives;
+        current_->CollectStaticPrimitives(primitives, false, true);
+        for (kit::Primitive* primitive : primitives)
+            physics->AddSegmentCastPrimitive(primitive);
+    }
+    SetCameraCollisionHook([this](qwVector3& out, qwVector3& normal, const qwVector3& from, const qwVector3& to) {
+        return CameraCollisionHook(out, normal, from, to);
+    });
+    SetCameraBoundsHook([this](qwVector3& position) { return CameraBoundsHook(position); });
+}
+
+bool qwLevelMgr::CameraCollisionHook(qwVector3& out, qwVector3& normal, const qwVector3& from, const qwVector3& to)
+{
+    if (!current_)
+        return false;
+    bool hit = false;
+    if (Physics* physics = Physics::GetInstance())
+        hit = physics->CastSegment(out, normal, from, to);
+    else
+        out = to;
+    const float ground = current_->GetHeight(out.x, out.z) + kCameraClearance;
+    if (ground > out.y)
+        out.y = ground;
+    return hit;
+}
+
+bool qwLevelMgr::CameraBoundsHook(qwVector3& position)
+{
+    float width = 0.0f;
+    float depth = 0.0f;
+    if (!current_ || !current_->GetTerrainSize(width, depth))
+        return false;
+    position.x = std::clamp(position.x, 0.0f, width);
+    position.z = std::clamp(position.z, 0.0f, depth);
+    // The ceiling first, so a ground higher than the ceiling still keeps the camera above it.
+    position.y = std::min(position.y, current_->GetHeight(-1.0f, -1.0f) + kCameraCeiling);
+    position.y = std::max(position.y, current_->GetHeight(position.x, position.z) + kCameraBoundsClearance);
+    return true;
+}
+
+// ---- Input ----
+
+bool qwLevelMgr::OnKey(int keyCode, bool keyState)
+{
+    std::shared_ptr<qwLevel> level = current_;
+    return level ? level->OnKey(keyCode, keyState) : false;
+}
+
+bool qwLevelMgr::OnDeviceInput(int device, int control, int value)
+{
+    std::shared_ptr<qwLevel> level = current_;
+    return level ? level->OnDeviceInput(device, control, value) : true;
+}
+
+// ---- Settings ----
+
+float qwLevelMgr::GetImpactVolume(float strength) const
+{
+    // Truncated to an integer first; the map is a step at the high end in integer arithmetic.
+    const float clamped = Finite(strength) ? std::clamp(strength, -1e9f, 1e9f) : 0.0f;
+    const int n = static_cast<int>(clamped);
+    int t = (n - impactVolume_.low) / (impactVolume_.high - impactVolume_.low);
+    t = std::clamp(t, 0, 1);
+    return impactVolume_.quiet + (impactVolume_.loud - impactVolume_.quiet) * static_cast<float>(t);
+}
+
+// ---- Level destruction ----
+
+int qwLevelMgr::AddLevelDestroyedListener(LevelListener listener)
+{
+    const int id = nextListenerId_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void qwLevelMgr::RemoveLevelDestroyedListener(int id)
+{
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void qwLevelMgr::OnLevelDestroyed(qwLevel& level)
+{
+    std::erase(loaded_, &level);
+    if (current_.get() == &level) {
+        // The level keeps itself alive through its destruction; the hold can go now.
+        current_.reset();
+        currentScript_.reset();
+    }
+    // A listener may add or remove listeners.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners)
+        if (listener)
+            listener(level);
+}

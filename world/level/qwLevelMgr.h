@@ -1,0 +1,174 @@
+#pragma once
+// The level manager: the one place where the application frame, the input manager, the camera,
+// the physics world and the scripts reach the jobsite. It owns its hold on the current level (and
+// on that level's script object), the jobsites the scripts offer, the game mode, the impact volume
+// map and the list of loaded levels that scoring reads (not owning: a level leaves it when it is
+// destroyed); the in-game display is held, not owned.
+//
+// Built as a static manager after the mesh cache; its constructor takes the input manager
+// (creating it) and installs the raw-key and device callbacks there, installs the physics object
+// finder and the vehicle world services; its destructor takes the two back. The frame calls
+// Update once a frame with the clamped time; the scripts make and switch levels through
+// CreateLevel and SetLevel; leaving a jobsite runs Reset; shutdown runs DeleteLevel.
+// Single-threaded: the input callbacks run inside the frame's input poll.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/math/qwQuaternion.h"
+#include "render/math/qwVector3.h"
+#include "services/base/qwSingleton.h"
+
+class IHudWindow;
+class PhysicalObject;
+class VehicleWorldServices;
+class qwLevel;
+class qwScene;
+class qwVehicle;
+
+namespace kit {
+class Primitive;
+class RigidBody;
+} // namespace kit
+
+class qwLevelMgr : public qwSingleton<qwLevelMgr>
+{
+public:
+    // One jobsite the scripts offer.
+    struct LevelDetail
+    {
+        std::string name;
+        std::string preview; // the image of the jobsite's preview
+        std::string description;
+        std::int32_t id = 0;
+
+        bool operator==(const LevelDetail& other) const
+        {
+            return id == other.id && name == other.name && description == other.description && preview == other.preview;
+        }
+    };
+    // Turns an impact's strength into a volume in hundredths of a decibel.
+    struct ImpactVolumeMap
+    {
+        std::int32_t low = 1;
+        std::int32_t high = 5;
+        float quiet = -3000.0f;
+        float loud = 0.0f;
+    };
+    // Told whenever a level is destroyed, wherever that happens.
+    using LevelListener = std::function<void(qwLevel& level)>;
+
+    // Camera height kept above the ground by the hooks, and the ceiling above the border.
+    static constexpr float kCameraClearance = 0.25f;
+    static constexpr float kCameraBoundsClearance = 0.5f;
+    static constexpr float kCameraCeiling = 28.0f;
+    // Vehicles are set down this far above the ground.
+    static constexpr float kVehicleDropHeight = 0.2f;
+
+    qwLevelMgr();
+    virtual ~qwLevelMgr();
+    qwLevelMgr(const qwLevelMgr&) = delete;
+    qwLevelMgr& operator=(const qwLevelMgr&) = delete;
+
+    // ---- Levels ----
+    // Asks the scripts to build the jobsite ("Levels.createLevel" with its id), then prepares the
+    // camera for whatever level is current.
+    void CreateLevel(const LevelDetail& detail);
+    // Makes the level current. With deletePrevious (and a different current level) the current
+    // level is destroyed and the new one is not listed; otherwise the new one joins the loaded
+    // levels unless it is there. A destroyed or unshared level (one no std::shared_ptr holds) does
+    // nothing.
+    void SetLevel(qwLevel* level, bool deletePrevious);
+    // Destroys the current level and forgets it.
+    void DeleteLevel();
+    // Leaves the jobsite: camera hold off, the scripts' level clear, a new physics world, the
+    // mission, particles and trees cleared, the loaded levels forgotten, the current level
+    // destroyed.
+    void Reset();
+    void Update(float dt);
+    std::vector<LevelDetail>& EnumAvailable();
+    void AddLevelDetail(const LevelDetail& detail);
+    const std::vector<LevelDetail>& GetAvailable() const { return available_; }
+    qwLevel* GetCurrentLevel() const { return current_.get(); }
+    std::vector<qwLevel*>& GetLoadedLevels() { return loaded_; }
+
+    // ---- The current level's answers (empty without one) ----
+    qwScene* GetSceneRoot() const;
+    void GetStartPoint(float& x, float& z) const;
+    void SetStartPoint(float x, float z);
+    qwQuaternion GetStartRotation() const;
+    void SetStartRotation(const qwQuaternion& rotation);
+    qwVehicle* GetVehicle(int index) const;
+    // Makes a vehicle of the class, sets it on the ground at (x, z) turned by the rotation and adds
+    // it to the current level at the index (-1 appends; 0 or more also turns it by a quarter turn
+    // about x). Null without a level, for an unknown class, non-finite numbers, a zero rotation or
+    // an index below -1.
+    qwVehicle* AddVehicle(const std::string& className, float x, float z, const qwQuaternion& rotation, int index);
+    qwVehicle* AddVehicle(const std::string& className, float x, float z, const qwQuaternion& rotation)
+    {
+        return AddVehicle(className, x, z, rotation, -1);
+    }
+    PhysicalObject* AddPhysicalObject(const std::string& modelFile, const qwVector3& position,
+                                      const qwQuaternion& rotation, int activation);
+    PhysicalObject* FindObjectByBody(const kit::RigidBody* body) const;
+    PhysicalObject* FindObjectByBody(const kit::Primitive* primitive) const;
+
+    // ---- Cameras of the HUD ----
+    std::string NextStaticCamera();
+    std::string LastStaticCamera();
+    std::string NextWatchCamera();
+    std::string LastWatchCamera();
+    // Feeds the current level's static geometry to the camera's segment casts and installs the two
+    // camera hooks.
+    void BindCameraToLevel();
+    // Keeps a new camera position out of the geometry and above the ground.
+    bool CameraCollisionHook(qwVector3& out, qwVector3& normal, const qwVector3& from, const qwVector3& to);
+    // Keeps the camera over the terrain, above the ground and under the ceiling; false without a
+    // terrain.
+    bool CameraBoundsHook(qwVector3& position);
+
+    // ---- Input (the input manager's callbacks) ----
+    bool OnKey(int keyCode, bool keyState);
+    bool OnDeviceInput(int device, int control, int value);
+
+    // ---- Settings ----
+    float GetImpactVolume(float strength) const;
+    const ImpactVolumeMap& GetImpactVolumeMap() const { return impactVolume_; }
+    int GetGameMode() const { return gameMode_; }
+    void SetGameMode(int mode) { gameMode_ = mode; }
+    IHudWindow* GetGameWindow() const { return gameWindow_; }
+    void SetGameWindow(IHudWindow* window) { gameWindow_ = window; }
+
+    // ---- Level destruction ----
+    // The id to remove the listener with.
+    int AddLevelDestroyedListener(LevelListener listener);
+    void RemoveLevelDestroyedListener(int id);
+    // Run by a level's Destroy: the level leaves every list and the listeners hear of it.
+    void OnLevelDestroyed(qwLevel& level);
+
+    // ---- Frame bookkeeping ----
+    int GetUpdateCount() const { return updateCount_; }
+    float GetLastUpdateTime() const { return lastUpdateTime_; }
+
+private:
+    std::string CycleCamera(std::string (qwLevel::*name)(), bool stopHold);
+    // Destroys the current level and drops the manager's hold.
+    void DestroyCurrent();
+
+    // The current level with the script object that made it, held together.
+    std::shared_ptr<qwLevel> current_;
+    std::shared_ptr<void> currentScript_;
+    std::vector<LevelDetail> available_;
+    IHudWindow* gameWindow_ = nullptr; // not owned
+    int gameMode_ = 0;
+    ImpactVolumeMap impactVolume_;
+    std::vector<qwLevel*> loaded_; // not owning
+    std::unique_ptr<VehicleWorldServices> vehicleServices_;
+    std::vector<std::pair<int, LevelListener>> listeners_;
+    int nextListenerId_ = 1;
+    int updateCount_ = 0;
+    float lastUpdateTime_ = 0.0f;
+};

@@ -1,0 +1,3 @@
+#include "world/props/qwModelHandler.h"
+
+qwModelHandler::~qwModelHandler() = default;
