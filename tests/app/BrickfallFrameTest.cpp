@@ -10,6 +10,7 @@
 #include "tests/support/files/CFLWriter.h"
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/support/render/ImageWriters.h"
+#include "world/level/WorldHooks.h"
 #include "gui/widgets/guiCursor.h"
 #include "render/billboard/qwBillboard.h"
 #include "render/textures/qwTexture.h"
@@ -94,6 +95,22 @@ TEST_F(AppFrame, ClockGoingBackwardsCountsAsNoTime)
     FrameAfter(-2.0);
     EXPECT_EQ(CallLog::FirstValue("qwLevelMgr::Update"), 0.0);
     EXPECT_EQ(guiManager::GetGuiTime(), guiTime);
+}
+
+TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsHooks)
+{
+    InitApp();
+    app->SetGraphicDetail(1);
+    EXPECT_EQ(WorldHooks::GraphicDetail(), 1);
+    CallLog::Start();
+    managers->levels.Reset();
+    const int particles = CallLog::Find("ParticleManager::Clear");
+    ASSERT_GE(particles, 0);
+    EXPECT_GT(CallLog::Find("TreeManager::Clear"), particles);
+    EXPECT_EQ(app->GetLoadingTire(), nullptr);
+    WorldHooks::Spin();
+    EXPECT_NE(app->GetLoadingTire(), nullptr);
+    app->HideLoadingTire();
 }
 
 TEST_F(AppFrame, ModalFrameRunsTheReducedFrame)
