@@ -405,6 +405,9 @@ bool WriteTruck(const std::string& gameFolder, const KindSpec& spec, bool dump)
             bed,
             m.AddBox("scoop_zone", {length - 0.4f, 2.0f * half - 0.3f, wall - 0.1f}, {0.0f, 0.0f, wall * 0.5f + 0.05f}),
             true);
+        // The load as a hopper sees it: a hidden phantom filling the bed.
+        m.AddBox("dirtzone", {length - 0.4f, 2.0f * half - 0.3f, wall - 0.1f}, {0.0f, 0.0f, wall * 0.5f + 0.05f});
+        m.AddPhantom(bed, "dirtzone");
         // Raising drives it negatively: the front end lifts towards the lower limit.
         v.Hinge("bed_hinge", "body_sim", "bed_sim", {bedBack, 0.0f, top}, kLeftward, -0.9f, 0.0f);
         const Vec3 gate{bedBack - 0.1f, 0.0f, top + 0.1f + wall * 0.5f};
@@ -457,6 +460,9 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
         v.Part(body, m.AddBox("scoop_left", {1.2f, 0.1f, 1.0f}, Add(local, {0.0f, 1.25f, 0.0f})));
         v.Part(body, m.AddBox("scoop_right", {1.2f, 0.1f, 1.0f}, Add(local, {0.0f, -1.25f, 0.0f})));
         v.Part(body, m.AddBox("Scoop_Zone", {1.0f, 2.3f, 0.8f}, Add(local, {0.05f, 0.0f, 0.05f})), true);
+        // The load as a hopper sees it: a hidden phantom filling the bucket.
+        m.AddBox("dirtzone", {1.0f, 2.3f, 0.8f}, Add(local, {0.05f, 0.0f, 0.05f}));
+        m.AddPhantom(body, "dirtzone");
         v.Edges(3.65f, 4.75f, 1.2f, 1.15f);
         v.Point("dump 0", {4.8f, 0.9f, 0.25f});
         v.Point("dump 1", {4.8f, -0.9f, 0.25f});
