@@ -18,9 +18,9 @@ std::uint8_t ClampLevel(int level)
     return static_cast<std::uint8_t>(std::clamp(level, 0, 255));
 }
 
-// A well-mixed 32-bit value of a lattice point and a seed; integer only, so every run and every
-// build gives the same map.
-std::uint32_t Hash(std::uint32_t seed, std::int32_t x, std::int32_t y)
+} // namespace
+
+std::uint32_t ContentHash(std::uint32_t seed, std::int32_t x, std::int32_t y)
 {
     std::uint32_t h =
         seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(x) * 0x85EBCA6Bu ^ static_cast<std::uint32_t>(y) * 0xC2B2AE35u;
@@ -32,21 +32,17 @@ std::uint32_t Hash(std::uint32_t seed, std::int32_t x, std::int32_t y)
     return h;
 }
 
+namespace {
+
 // -1 .. 1 at a lattice point.
 double Lattice(std::uint32_t seed, std::int32_t x, std::int32_t y)
 {
-    return static_cast<double>(Hash(seed, x, y)) / 2147483647.5 - 1.0;
+    return static_cast<double>(ContentHash(seed, x, y)) / 2147483647.5 - 1.0;
 }
 
 double Smooth(double t)
 {
     return t * t * (3.0 - 2.0 * t);
-}
-
-double FloorDiv(int value, int by, int& cell)
-{
-    cell = value >= 0 ? value / by : -((-value + by - 1) / by);
-    return static_cast<double>(value - cell * by) / by;
 }
 
 bool EndsWithBmp(const std::string& path)
@@ -91,16 +87,30 @@ Shape Pit(Shape under, int centreColumn, int centreRow, int radius, int depth)
     };
 }
 
+double ValueNoise(std::uint32_t seed, double x, double y, int period)
+{
+    const double fx = std::floor(x), fy = std::floor(y);
+    auto cx = static_cast<std::int64_t>(fx), cy = static_cast<std::int64_t>(fy);
+    const double tx = Smooth(x - fx), ty = Smooth(y - fy);
+    const auto corner = [&](std::int64_t dx, std::int64_t dy) {
+        std::int64_t lx = cx + dx, ly = cy + dy;
+        if (period > 0) {
+            lx = ((lx % period) + period) % period;
+            ly = ((ly % period) + period) % period;
+        }
+        return Lattice(seed, static_cast<std::int32_t>(lx), static_cast<std::int32_t>(ly));
+    };
+    const double top = corner(0, 0) + (corner(1, 0) - corner(0, 0)) * tx;
+    const double bottom = corner(0, 1) + (corner(1, 1) - corner(0, 1)) * tx;
+    return top + (bottom - top) * ty;
+}
+
 Shape Noise(std::uint32_t seed, int level, int amplitude, int cell)
 {
     cell = std::max(cell, 1);
     return [=](int column, int row) {
-        int cx = 0, cy = 0;
-        const double fx = Smooth(FloorDiv(column, cell, cx)), fy = Smooth(FloorDiv(row, cell, cy));
-        const double top = Lattice(seed, cx, cy) + (Lattice(seed, cx + 1, cy) - Lattice(seed, cx, cy)) * fx;
-        const double bottom =
-            Lattice(seed, cx, cy + 1) + (Lattice(seed, cx + 1, cy + 1) - Lattice(seed, cx, cy + 1)) * fx;
-        return level + static_cast<int>(std::lround(amplitude * (top + (bottom - top) * fy)));
+        const double n = ValueNoise(seed, static_cast<double>(column) / cell, static_cast<double>(row) / cell);
+        return level + static_cast<int>(std::lround(amplitude * n));
     };
 }
 

@@ -33,6 +33,13 @@ Shape Pit(Shape under, int centreColumn, int centreRow, int radius, int depth);
 // pixels across; the same seed gives the same map.
 Shape Noise(std::uint32_t seed, int level = 128, int amplitude = 24, int cell = 16);
 
+// A well-mixed 32-bit value of a seed and two integers: the content's one source of randomness.
+std::uint32_t ContentHash(std::uint32_t seed, std::int32_t x, std::int32_t y);
+// Smooth value noise, -1 to 1, with its lattice points at whole x and y; a period above 0 repeats
+// it every period lattice cells in both directions (tileable textures). Integer hashing only, so
+// every run gives the same values.
+double ValueNoise(std::uint32_t seed, double x, double y, int period = 0);
+
 // An 8-bit grey-palette BMP of width x height levels (the encoder keeps bare levels as indices).
 bool HeightMap(const std::string& path, int width, int height, const Shape& shape);
 // The levels the map would hold, rows from the top.

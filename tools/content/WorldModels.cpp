@@ -1,0 +1,370 @@
+// The world's models. Scenery is authored y up with its origin where it stands on the ground,
+// unless a model says otherwise; every body's own primitive is also its display mesh, so the
+// collision and the picture cannot drift apart.
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "tools/content/ContentFiles.h"
+#include "tools/content/ModelBuilder.h"
+#include "tools/content/WorldParts.h"
+
+namespace content::world {
+
+namespace {
+
+using BodyParams = ModelBuilder::BodyParams;
+
+// A material colour as the model stores it: red in the lowest byte.
+constexpr std::uint32_t Colour(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return 0xFF000000u | std::uint32_t{b} << 16 | std::uint32_t{g} << 8 | r;
+}
+
+BodyParams Params(float mass, std::uint32_t colour, const Vec3& position = {0, 0, 0})
+{
+    BodyParams p;
+    p.mass = mass;
+    p.colour = colour;
+    p.position = position;
+    return p;
+}
+
+// Turns every face of a convex solid outwards, whatever order its corners were listed in.
+void Orient(Solid& solid)
+{
+    Vec3 centre{};
+    for (const Vec3& v : solid.vertices)
+        for (int k = 0; k < 3; ++k)
+            centre[std::size_t(k)] += v[std::size_t(k)] / static_cast<float>(solid.vertices.size());
+    for (auto& f : solid.faces) {
+        const Vec3 &a = solid.vertices[std::size_t(f[0])], &b = solid.vertices[std::size_t(f[1])],
+                   &c = solid.vertices[std::size_t(f[2])];
+        const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+        const double out[3] = {(a[0] + b[0] + c[0]) / 3.0 - centre[0], (a[1] + b[1] + c[1]) / 3.0 - centre[1],
+                               (a[2] + b[2] + c[2]) / 3.0 - centre[2]};
+        if (n[0] * out[0] + n[1] * out[1] + n[2] * out[2] < 0)
+            std::swap(f[1], f[2]);
+    }
+}
+
+Solid Moved(Solid solid, const Vec3& by)
+{
+    for (Vec3& v : solid.vertices)
+        for (int k = 0; k < 3; ++k)
+            v[std::size_t(k)] += by[std::size_t(k)];
+    return solid;
+}
+
+// A box-bottomed solid narrowing to a smaller top: cones, arrow heads.
+Solid Frustum(float bottomHalf, float topHalf, float height)
+{
+    Solid s;
+    for (const float y : {0.0f, height}) {
+        const float h = y == 0.0f ? bottomHalf : topHalf;
+        for (const auto& [x, z] : {std::pair{-h, -h}, {h, -h}, {h, h}, {-h, h}})
+            s.vertices.push_back({x, y, z});
+    }
+    s.faces = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}};
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        s.faces.push_back({i, j, 4 + j});
+        s.faces.push_back({i, 4 + j, 4 + i});
+    }
+    Orient(s);
+    return s;
+}
+
+// Points on the six half-axes, each at its own distance: an irregular convex lump.
+Solid Lump(const std::array<float, 6>& reach)
+{
+    Solid s;
+    s.vertices = {{reach[0], 0, 0},  {-reach[1], 0, 0}, {0, reach[2], 0},
+                  {0, -reach[3], 0}, {0, 0, reach[4]},  {0, 0, -reach[5]}};
+    for (int x = 0; x < 2; ++x)
+        for (int y = 2; y < 4; ++y)
+            for (int z = 4; z < 6; ++z)
+                s.faces.push_back({x, y, z});
+    Orient(s);
+    return s;
+}
+
+void AccuracyPoints(ModelBuilder& m, float halfX, float top, float halfZ)
+{
+    const std::pair<float, float> corners[4] = {{-halfX, -halfZ}, {halfX, -halfZ}, {halfX, halfZ}, {-halfX, halfZ}};
+    for (int i = 0; i < 4; ++i)
+        m.AddAttachmentPoint("accuracypoint" + std::to_string(i + 1), {corners[i].first, top, corners[i].second});
+}
+
+// ---- Level models ----
+
+void Barrier(ModelBuilder& m, const WorldOptions& options)
+{
+    // 1 m thick, 40 m tall from 10 m below its origin, and long enough to close the terrain's side
+    // with the overhang the barriers' placement leaves at each end.
+    const float length = static_cast<float>(options.extent) + 52.0f;
+    m.AddBoxBody("world_barrier", {1.0f, 40.0f, length}, Params(0.0f, Colour(90, 90, 90)), {0, 10, 0});
+}
+
+void Cone(ModelBuilder& m, const WorldOptions&)
+{
+    const Solid cone = Frustum(0.2f, 0.04f, 0.7f);
+    m.AddConvexBody("cone", cone.vertices, cone.faces, Params(3.0f, Colour(240, 110, 20)));
+}
+
+void Box(ModelBuilder& m, const char* name, const Vec3& size, float mass, std::uint32_t colour)
+{
+    m.AddBoxBody(name, size, Params(mass, colour), {0, size[1] * 0.5f, 0});
+}
+
+void Log(ModelBuilder& m, const char* name, float radius, float length, float mass)
+{
+    const Solid log = Moved(Prism(8, radius, length, 0), {0, radius, 0});
+    m.AddConvexBody(name, log.vertices, log.faces, Params(mass, Colour(110, 80, 50)));
+}
+
+void TreeBox(ModelBuilder& m, const WorldOptions&)
+{
+    m.AddBoxBody("tree_box", {0.6f, 4.0f, 0.6f}, Params(0.0f, Colour(80, 60, 40)), {0, 2, 0});
+}
+
+// Shown only: an arrow along +z about a metre long, centred on its origin.
+void Arrow(ModelBuilder& m, const WorldOptions&)
+{
+    m.SetOwnMaterial(m.AddFacetedBox("arrow_shaft", {0.12f, 0.12f, 0.6f}, {0, 0, 0}, {0, 0, -0.2f}),
+                     Colour(250, 210, 30));
+    // The head's base lies across z = 0.1 and its tip on the axis at z = 0.5.
+    Solid head = Frustum(0.2f, 0.0f, 0.4f);
+    head.vertices.resize(5);
+    head.vertices[4] = {0, 0.4f, 0};
+    head.faces = {{0, 1, 2}, {0, 2, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+    Orient(head);
+    for (Vec3& v : head.vertices)
+        v = {v[0], v[2], v[1] + 0.1f}; // stand the pyramid on its side, tip towards +z
+    Orient(head);
+    QM_GeoObject& geo = m.AddMesh("arrow_head", head.vertices, head.faces);
+    ModelBuilder::SetFlatNormals(geo);
+    m.SetOwnMaterial(geo, Colour(230, 40, 30));
+}
+
+// Shown only: a thin stick standing 2 m tall on its origin.
+void DigStick(ModelBuilder& m, const WorldOptions&)
+{
+    m.SetOwnMaterial(m.AddFacetedBox("dig_stick", {0.05f, 2.0f, 0.05f}, {0, 0, 0}, {0, 1, 0}), Colour(240, 120, 20));
+}
+
+// A fixed funnel on four legs. Its chute mouth, 4.5 m above the ground so a dump truck drives
+// under it, stands 1 m off the model's vertical axis in x; a hidden phantom "dirtzone" fills the
+// space under the chute.
+void Hopper(ModelBuilder& m, const WorldOptions&)
+{
+    constexpr float cx = 1.0f, mouth = 4.5f, rim = 7.5f, inner = 0.8f, outer = 3.0f, wall = 0.15f;
+    const std::uint32_t steel = Colour(200, 170, 40);
+    // The body's own primitive is the beam along the north rim; the body stands at the model's
+    // origin, so its primitives' places are model positions.
+    QM_HavokRigidBody& body = m.AddBoxBody("large_hopper", {2 * outer + 0.4f, 0.2f, 0.2f}, Params(0.0f, steel),
+                                           {cx, rim + 0.1f, -outer - 0.1f});
+    for (int i = 0; i < 4; ++i) {
+        const float x = cx + (i % 2 == 0 ? -1.0f : 1.0f) * (outer - 0.1f);
+        const float z = (i < 2 ? -1.0f : 1.0f) * (outer - 0.1f);
+        m.AddBoxPrimitive(body, "leg" + std::to_string(i + 1), {0.3f, rim, 0.3f}, {x, rim * 0.5f, z});
+    }
+    // Each wall is the slab between the mouth's edge and the rim's edge on one side, thickened
+    // outwards; its vertices are relative to the wall's own node.
+    const struct
+    {
+        const char* name;
+        float dx, dz; // outward direction
+    } sides[] = {{"wall_north", 0, -1}, {"wall_south", 0, 1}, {"wall_west", -1, 0}, {"wall_east", 1, 0}};
+    for (const auto& side : sides) {
+        const float ax = -side.dz, az = side.dx; // along the edge
+        Solid slab;
+        for (const float thick : {0.0f, wall})
+            for (const auto& [reach, y] : {std::pair{inner, mouth}, {outer, rim}})
+                for (const float end : {-1.0f, 1.0f})
+                    slab.vertices.push_back({side.dx * (reach + thick) + ax * end * reach, y,
+                                             side.dz * (reach + thick) + az * end * reach});
+        // Corners: 0..3 the inner face (mouth -, mouth +, rim -, rim +), 4..7 the outer face.
+        slab.faces = {{0, 1, 3}, {0, 3, 2}, {4, 7, 5}, {4, 6, 7}, {0, 4, 5}, {0, 5, 1},
+                      {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
+        Orient(slab);
+        const Vec3 centre{cx + side.dx * (inner + outer) * 0.5f, (mouth + rim) * 0.5f,
+                          side.dz * (inner + outer) * 0.5f};
+        for (Vec3& v : slab.vertices)
+            v = {v[0] - centre[0] + cx, v[1] - centre[1], v[2] - centre[2]};
+        m.AddConvexPrimitive(body, side.name, slab.vertices, slab.faces, centre);
+    }
+    m.AddBoxPrimitive(body, "dirtzone", {2.4f, 3.6f, 2.4f}, {cx, 2.6f, 0.0f}, true);
+    m.AddAttachmentPoint("hopper_point", {cx, mouth, 0.0f});
+}
+
+// ---- Dirt ----
+
+void DirtValidator(ModelBuilder& m, const WorldOptions&)
+{
+    m.AddBoxBody("dirt_validator", {0.3f, 0.3f, 0.3f}, Params(5.0f, Colour(120, 85, 50)));
+}
+
+void DirtClump(ModelBuilder& m, int number)
+{
+    std::array<float, 6> reach{};
+    for (int k = 0; k < 6; ++k)
+        reach[std::size_t(k)] = 0.15f + 0.1f * static_cast<float>(ContentHash(0xD1A7u, number, k) % 1001) / 1000.0f;
+    const Solid lump = Lump(reach);
+    const float mass = 20.0f + 20.0f * static_cast<float>(ContentHash(0xD1A7u, number, 6) % 1001) / 1000.0f;
+    m.AddConvexBody("dirtmodel_" + std::to_string(number), lump.vertices, lump.faces,
+                    Params(mass, Colour(105 + 4 * number, 75, 45)));
+}
+
+// ---- Building pieces ----
+// Bricks of 0.5 x 0.25 x 0.25 m, one body each at its centre (translation-only node transforms),
+// stacked so that neighbours share exactly coincident faces; every brick draws with a material
+// named like its geometry object, which is how a piece finds a brick's faces again.
+
+void Wall(ModelBuilder& m, int across, int rows)
+{
+    constexpr float w = 0.5f, h = 0.25f, d = 0.25f;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < across; ++c) {
+            const float x = (static_cast<float>(c) - static_cast<float>(across - 1) * 0.5f) * w;
+            const std::uint8_t shade = static_cast<std::uint8_t>(ContentHash(0xB41Cu, c, r) % 24);
+            m.AddBoxBody("brick_" + std::to_string(c) + "_" + std::to_string(r), {w, h, d},
+                         Params(15.0f, Colour(160 + shade, 70 + shade / 2, 44), {x, h * 0.5f + h * r, 0}));
+        }
+    m.AddAttachmentPoint("bottom", {0, 0, 0});
+    m.AddAttachmentPoint("top", {0, h * rows, 0});
+}
+
+void Floor(ModelBuilder& m, const WorldOptions&)
+{
+    constexpr float half = 3.0f, thick = 0.2f;
+    m.AddBoxBody("floor_slab", {2 * half, thick, 2 * half}, Params(800.0f, Colour(170, 170, 165)),
+                 {0, thick * 0.5f, 0});
+    // North is the map's top (-z), east +x.
+    m.AddAttachmentPoint("center", {0, thick, 0});
+    m.AddAttachmentPoint("north", {0, thick, -half});
+    m.AddAttachmentPoint("south", {0, thick, half});
+    m.AddAttachmentPoint("east", {half, thick, 0});
+    m.AddAttachmentPoint("west", {-half, thick, 0});
+}
+
+// A post whose phantom "support_beam" around it tells when a machine touches it.
+void Support(ModelBuilder& m, const WorldOptions&)
+{
+    QM_HavokRigidBody& post =
+        m.AddBoxBody("support_post", {0.3f, 3.0f, 0.3f}, Params(60.0f, Colour(130, 100, 70)), {0, 1.5f, 0});
+    m.AddBoxPrimitive(post, "support_beam", {0.5f, 3.0f, 0.5f}, {0, 1.5f, 0}, true);
+    m.AddAttachmentPoint("bottom", {0, 0, 0});
+    m.AddAttachmentPoint("top", {0, 3.0f, 0});
+}
+
+struct ModelFile
+{
+    std::string path;
+    std::function<void(ModelBuilder&, const WorldOptions&)> build;
+};
+
+const std::vector<ModelFile>& Models()
+{
+    static const std::vector<ModelFile> models = [] {
+        const std::string levels = "Resources/Levels/Models/";
+        std::vector<ModelFile> list = {
+            {levels + "world_barrier.qmf", Barrier},
+            {levels + "cone1.qmf", Cone},
+            {levels + "plywood_skid.qmf",
+             [](ModelBuilder& m, const WorldOptions&) {
+                 Box(m, "plywood_skid", {1.2f, 0.3f, 1.0f}, 40.0f, Colour(200, 170, 110));
+                 AccuracyPoints(m, 0.6f, 0.3f, 0.5f);
+             }},
+            {levels + "wood_crate.qmf",
+             [](ModelBuilder& m, const WorldOptions&) {
+                 Box(m, "wood_crate", {1.0f, 1.0f, 1.0f}, 60.0f, Colour(170, 130, 80));
+                 AccuracyPoints(m, 0.5f, 1.0f, 0.5f);
+             }},
+            {levels + "ac_unit.qmf",
+             [](ModelBuilder& m, const WorldOptions&) {
+                 Box(m, "ac_unit", {1.0f, 1.0f, 0.8f}, 120.0f, Colour(190, 195, 200));
+             }},
+            {levels + "log1.qmf", [](ModelBuilder& m, const WorldOptions&) { Log(m, "log1", 0.2f, 3.0f, 100.0f); }},
+            {levels + "log2.qmf", [](ModelBuilder& m, const WorldOptions&) { Log(m, "log2", 0.25f, 4.0f, 200.0f); }},
+            {levels + "log3.qmf", [](ModelBuilder& m, const WorldOptions&) { Log(m, "log3", 0.3f, 5.0f, 350.0f); }},
+            {levels + "flatbed_trailer.qmf",
+             [](ModelBuilder& m, const WorldOptions&) {
+                 Box(m, "flatbed_trailer", {8.0f, 1.2f, 2.5f}, 3000.0f, Colour(60, 70, 90));
+             }},
+            {levels + "brick_skid_v2.qmf",
+             [](ModelBuilder& m, const WorldOptions&) {
+                 Box(m, "brick_skid_v2", {1.2f, 1.0f, 1.0f}, 900.0f, Colour(170, 75, 45));
+                 AccuracyPoints(m, 0.6f, 1.0f, 0.5f);
+             }},
+            {levels + "porta_potty.qmf",
+             [](ModelBuilder& m, const WorldOptions&) {
+                 Box(m, "porta_potty", {1.2f, 2.3f, 1.2f}, 150.0f, Colour(40, 110, 200));
+             }},
+            {levels + "tree_box.qmf", TreeBox},
+            {levels + "arrow.qmf", Arrow},
+            {levels + "dig_stick.qmf", DigStick},
+            {levels + "large_hopper.qmf", Hopper},
+            {"Resources/Dirt/DirtClump.qmf", DirtValidator},
+        };
+        for (int n = 1; n <= 9; ++n)
+            list.push_back({"Resources/Dirt/dirtmodel_" + std::to_string(n) + ".qmf",
+                            [n](ModelBuilder& m, const WorldOptions&) { DirtClump(m, n); }});
+        const std::string buildings = "Resources/Levels/Buildings/";
+        list.push_back({buildings + "floor.qmf", Floor});
+        list.push_back({buildings + "wall_4x3.qmf", [](ModelBuilder& m, const WorldOptions&) { Wall(m, 4, 3); }});
+        list.push_back({buildings + "wall_2x1.qmf", [](ModelBuilder& m, const WorldOptions&) { Wall(m, 2, 1); }});
+        list.push_back({buildings + "support.qmf", Support});
+        return list;
+    }();
+    return models;
+}
+
+} // namespace
+
+Solid Prism(int sides, float radius, float length, int axis)
+{
+    ModelBuilder scratch;
+    const QM_GeoObject& geo = scratch.AddCylinder("prism", radius, length, axis, {0, 0, 0}, sides);
+    Solid s;
+    for (const QM_Point3& v : geo.mesh.vertices)
+        s.vertices.push_back({v.x, v.y, v.z});
+    for (const QM_Face& f : geo.mesh.faces)
+        s.faces.push_back({f.a, f.b, f.c});
+    return s;
+}
+
+const std::vector<std::string>& ModelFiles()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const ModelFile& model : Models())
+            out.push_back(model.path);
+        return out;
+    }();
+    return names;
+}
+
+bool WriteModels(const std::string& folder, const WorldOptions& options)
+{
+    bool ok = true;
+    for (const ModelFile& model : Models()) {
+        ModelBuilder m;
+        model.build(m, options);
+        const std::string path = folder + "/" + model.path;
+        if (!MakeParentFolder(path) || !m.Save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace content::world
