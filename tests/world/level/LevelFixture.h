@@ -1,8 +1,8 @@
 #pragma once
-// The stage of the level tests: a graphics manager on the null device, a fresh physics world, the
-// mesh cache, a working folder the model files are written into, the world's hooks bound to a
-// recorder and a level manager (which makes the input manager). Levels are made shared, as the
-// scripts make them.
+// The stage of the level tests: the physical-object tests' stage (a graphics manager on the null
+// device, a fresh physics world, the mesh cache, a working folder the model files are written
+// into), the world's hooks bound to a recorder and a level manager (which makes the input
+// manager). Levels are made shared, as the scripts make them.
 
 #include <filesystem>
 #include <memory>
@@ -16,7 +16,7 @@
 #include "platform/physics/RigidBody.h"
 #include "render/mesh/MeshManager.h"
 #include "services/input/qwInputManager.h"
-#include "tests/render/manager/GraphicsTestHelpers.h"
+#include "tests/physics/ObjectTestUtil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tools/content/ModelBuilder.h"
@@ -25,16 +25,12 @@
 
 namespace bftest {
 
-class LevelTest : public NullGraphicsTest
+class LevelTest : public ObjectTest
 {
 protected:
     void SetUp() override
     {
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        ASSERT_TRUE(Start());
-        meshes = std::make_unique<MeshManager>();
-        cwd = std::make_unique<ScopedCurrentDir>(dir.Path());
+        ObjectTest::SetUp();
         levels = std::make_unique<qwLevelMgr>();
     }
 
@@ -42,12 +38,7 @@ protected:
     {
         levels.reset();
         delete qwSingleton<qwInputManager>::GetInstance();
-        meshes->Clear();
-        meshes.reset();
-        NullGraphicsTest::TearDown();
-        physics.reset();
-        cwd.reset();
-        PhysicalObject::SetLightEffects(false);
+        ObjectTest::TearDown();
     }
 
     static std::shared_ptr<qwLevel> MakeLevel() { return std::make_shared<qwLevel>(); }
@@ -79,25 +70,16 @@ protected:
         return body ? body->GetRigidBody() : nullptr;
     }
 
-    void Steps(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            physics->StepOnce(physics->GetFixedStep(), physics->GetSubsteps());
-    }
     // World steps, each followed by the level manager's update (which fixes massless bodies).
-    void Frames(int n)
+    void Play(int n)
     {
         for (int i = 0; i < n; ++i) {
-            Steps(1);
+            Frames(1);
             levels->Update(physics->GetFixedStep());
         }
     }
 
     WorldRecorder recorder;
-    TempDir dir;
-    std::unique_ptr<ScopedCurrentDir> cwd;
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<MeshManager> meshes;
     std::unique_ptr<qwLevelMgr> levels;
 };
 

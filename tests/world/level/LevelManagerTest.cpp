@@ -203,7 +203,7 @@ TEST_F(LevelTest, ALevelOfTheOldWorldGoesCleanlyAfterReset)
     old.reset();
     EXPECT_EQ(physics->GetCollisionHandler()->GetEntryCount(), entries);
     AddBox(*fresh, {0, 3, 0});
-    Frames(60);
+    Play(60);
     EXPECT_GT(freshCalls, 0);
     EXPECT_EQ(calls, 0);
 }
@@ -384,7 +384,7 @@ TEST_F(LevelTest, AZoneWatcherGetsTheLevelsObjects)
                                                  if (direction > 0)
                                                      seen.push_back(a ? a : b);
                                              });
-    Steps(90);
+    Frames(90);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0], box);
 }

@@ -466,7 +466,7 @@ TEST_P(Destruction, TakesEverythingOfTheLevelAndNothingElse)
         EXPECT_NE(object, root);
     root->Release();
     EXPECT_EQ(level->GetDirtValidator(), nullptr);
-    Steps(2); // nothing of the level is stepped any more
+    Frames(2); // nothing of the level is stepped any more
     EXPECT_EQ(physics->GetCollisionHandler()->GetEntryCount(), 0u);
     EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 0u);
     EXPECT_TRUE(level->GetZoneBodies().empty());
@@ -545,7 +545,7 @@ TEST_F(LevelTest, DestroyingOneLevelKeepsTheOthersRegistrations)
 
     // A box dropped through B's zone onto B's floor still reaches both.
     AddBox(*b, {0, 12, 0});
-    Frames(90);
+    Play(90);
     EXPECT_GT(bCalls, 0);
     EXPECT_GT(bWatched, 0);
     EXPECT_EQ(aCalls, 0);
