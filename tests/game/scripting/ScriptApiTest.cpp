@@ -37,7 +37,6 @@ protected:
         sound.Initialize(&device, false);
         game::SetAppHooks(&app);
         StartLikeTheGame();
-        ASSERT_TRUE(Run("import plus\n"));
     }
     void TearDown() override
     {
@@ -45,13 +44,6 @@ protected:
         game::SetAppHooks(nullptr);
         sound.Shutdown();
         device.Shutdown();
-    }
-
-    // True when the statement raised exactly that exception; any other error is reported.
-    bool Raises(const std::string& statement, const std::string& exception)
-    {
-        return Run("caught = False\ntry:\n    " + statement + "\nexcept " + exception + ":\n    caught = True\n") &&
-               Eval("caught").cast<bool>();
     }
 
     // What a script call may change.
@@ -95,7 +87,7 @@ TEST_P(ArgumentErrors, RaiseAndChangeNothing)
     const auto before = State();
     EXPECT_TRUE(Raises(std::string("plus.") + GetParam().call, GetParam().exception)) << AllErrors();
     EXPECT_TRUE(State() == before) << "a refused call changes nothing";
-    EXPECT_TRUE(errors.empty()) << AllErrors();
+    EXPECT_TRUE(errors().empty()) << AllErrors();
     EXPECT_FALSE(PyErr_Occurred());
 }
 
@@ -151,7 +143,7 @@ TEST_F(RootApi, SettingsReachTheirServices)
     bodies.clear();
     physics.CollectAllBodies(bodies);
     EXPECT_EQ(bodies.size(), count + 1);
-    EXPECT_TRUE(errors.empty()) << AllErrors();
+    EXPECT_TRUE(errors().empty()) << AllErrors();
 }
 
 TEST_F(RootApi, CameraFunctionsSetAndReadTheRenderersCamera)
@@ -168,7 +160,7 @@ TEST_F(RootApi, CameraFunctionsSetAndReadTheRenderersCamera)
     EXPECT_TRUE(camera.fovRange);
     EXPECT_FLOAT_EQ(camera.fovFar, 1.5f);
     EXPECT_FLOAT_EQ(graphics.GetCameraAngles()->z, 0.0f);
-    EXPECT_TRUE(errors.empty()) << AllErrors();
+    EXPECT_TRUE(errors().empty()) << AllErrors();
 }
 
 TEST_F(RootApi, AnimateCameraWithoutASceneDoesNothing)
@@ -176,7 +168,7 @@ TEST_F(RootApi, AnimateCameraWithoutASceneDoesNothing)
     const auto before = State();
     EXPECT_TRUE(Run("plus.animateCamera((0,0,0), (0,0), 1, (1,1,1), (0,1), 0.5, 0, 2, 1)\n"));
     EXPECT_TRUE(State() == before);
-    EXPECT_TRUE(errors.empty()) << AllErrors();
+    EXPECT_TRUE(errors().empty()) << AllErrors();
 }
 
 TEST_F(RootApi, SoundHandlesCarryTheSoundManagersHandles)
@@ -209,7 +201,7 @@ TEST_F(RootApi, SoundHandlesCarryTheSoundManagersHandles)
     // Members are plain read-write ints.
     EXPECT_TRUE(Run("h.iHandle = 9\nh.iState_ID = 4\n"));
     EXPECT_EQ((Eval("(h.iHandle, h.iState_ID)").cast<std::pair<int, int>>()), std::make_pair(9, 4));
-    EXPECT_TRUE(errors.empty()) << AllErrors();
+    EXPECT_TRUE(errors().empty()) << AllErrors();
 }
 
 } // namespace

@@ -32,12 +32,12 @@ protected:
                                         "Levels.register(Detail(), build)\n"
                                         "atexit.register(lambda: Marker('interpreter finalising'))\n"
                                         "qwScript.register_function(Marker('registered callable released'))\n");
-        ASSERT_TRUE(engine->CompileScript("Levels\\site.py", "Levels"));
-        ASSERT_TRUE(engine->CallFunction("Levels", "createLevel", "(i)", 1));
+        ASSERT_TRUE(engine().CompileScript("Levels\\site.py", "Levels"));
+        ASSERT_TRUE(engine().CallFunction("Levels", "createLevel", "(i)", 1));
         // An object the program holds, as the level manager holds a script-made level.
         auto* held = new py::object(Eval("sys.modules['Levels.site'].Marker('held by the program, released')"));
-        engine->AddReleaseHook([held] { delete held; });
-        ASSERT_TRUE(errors.empty()) << AllErrors();
+        engine().AddReleaseHook([held] { delete held; });
+        ASSERT_TRUE(errors().empty()) << AllErrors();
     }
 
     std::string Order() const { return ReadFileText(dir.Path() / "order.txt"); }
@@ -51,17 +51,17 @@ protected:
 TEST_F(Shutdown, CleansUpThenReleasesThenFinalises)
 {
     Prepare();
-    engine->Shutdown();
-    EXPECT_FALSE(engine->IsRunning());
+    engine().Shutdown();
+    EXPECT_FALSE(engine().IsRunning());
     EXPECT_FALSE(Py_IsInitialized());
     EXPECT_EQ(Order(), kExpected);
-    EXPECT_TRUE(errors.empty()) << AllErrors();
+    EXPECT_TRUE(errors().empty()) << AllErrors();
 }
 
 TEST_F(Shutdown, TheDestructorDoesTheSameWhenShutdownNeverRan)
 {
     Prepare();
-    engine.reset();
+    session.reset();
     EXPECT_FALSE(Py_IsInitialized());
     EXPECT_EQ(Order(), kExpected);
 }

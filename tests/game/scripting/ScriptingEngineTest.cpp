@@ -57,17 +57,17 @@ TEST_P(Routing, TextReachesItsPlace)
     const RoutingCase& c = GetParam();
     InstallShippedScripts();
     DefinePlus();
-    ASSERT_TRUE(engine->ImportMain());
+    ASSERT_TRUE(engine().ImportMain());
     if (c.handlers)
         RecordText();
-    engine->RunString(c.source);
+    engine().RunString(c.source);
     std::string found;
     switch (c.where) {
     case Where::DebuggerOutput:
         found = capture->output;
         break;
     case Where::OutputHandler:
-        for (const std::string& t : outputs)
+        for (const std::string& t : outputs())
             found += t;
         break;
     case Where::ErrorHandler:
@@ -95,12 +95,12 @@ TEST_F(Engine, OutputModuleRefusesWhatItCannotUse)
 {
     RecordText();
     EXPECT_TRUE(Run("qwScript.debug_stdout('direct')\n"));
-    EXPECT_EQ(outputs, (std::vector<std::string>{"direct"}));
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"direct"}));
     // The program's script errors are TypeErrors (never SystemError) and leave nothing set.
     EXPECT_TRUE(Run("try:\n    qwScript.debug_stdout(5)\nexcept TypeError:\n    ok = True\n"));
     EXPECT_TRUE(Run("try:\n    qwScript.debug_stderr(b'bytes')\nexcept TypeError:\n    ok2 = True\n"));
     EXPECT_FALSE(PyErr_Occurred());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
 
     EXPECT_TRUE(Run("try:\n    qwScript.register_function(3)\nexcept TypeError as e:\n    message = str(e)\n"));
     EXPECT_EQ(Eval("message").cast<std::string>(), "parameter must be callable");
@@ -171,8 +171,8 @@ TEST_F(Engine, CompilesScriptsUnderTheirModuleNames)
     dir.Write("Levels/my.site.py", "value = 7\n");
     dir.Write("Levels/crlf.py", "x = 1\r\nif x:\r\n    y = 2\r\n");
     dir.Write("Levels/empty.py", "");
-    CompileFolder(*engine, dir.Path(), "Levels");
-    CompileFolder(*engine, dir.Path(), "Missions");
+    CompileFolder(engine(), dir.Path(), "Levels");
+    CompileFolder(engine(), dir.Path(), "Missions");
     EXPECT_EQ(AllErrors(), "");
     EXPECT_EQ(Eval("Levels.order").cast<std::vector<std::string>>(),
               (std::vector<std::string>{"Levels.A", "Levels.a", "Levels.b", "Missions.m"}));
@@ -181,14 +181,14 @@ TEST_F(Engine, CompilesScriptsUnderTheirModuleNames)
     EXPECT_FALSE(HasModule("Levels.__skip"));
     EXPECT_EQ(Eval("sys.modules['Levels.crlf'].y").cast<int>(), 2);
 
-    EXPECT_TRUE(engine->CompileScript("Levels/Sub\\a.py", "Levels"));
+    EXPECT_TRUE(engine().CompileScript("Levels/Sub\\a.py", "Levels"));
     EXPECT_TRUE(HasModule("Levels.Sub.a"));
-    EXPECT_TRUE(engine->CompileScript("Levels\\my.site.py", "Levels"));
+    EXPECT_TRUE(engine().CompileScript("Levels\\my.site.py", "Levels"));
     EXPECT_EQ(Eval("sys.modules['Levels.my.site'].value").cast<int>(), 7);
 
     // The code carries its file name with '/', as tracebacks show it.
     dir.Write("Levels/where.py", "def f():\n    return f.__code__.co_filename\n");
-    EXPECT_TRUE(engine->CompileScript("Levels\\where.py", "Levels"));
+    EXPECT_TRUE(engine().CompileScript("Levels\\where.py", "Levels"));
     EXPECT_EQ(Eval("sys.modules['Levels.where'].f()").cast<std::string>(), "Levels/where.py");
 
     // Nothing was written beside the scripts.
@@ -202,7 +202,7 @@ TEST_F(Engine, InjectedFileNamesStayNames)
     StartLikeTheGame();
     const std::string name = "q'); raise SystemExit(3); ('";
     dir.Write("Levels/" + name + ".py", "marker = 'compiled'\n");
-    EXPECT_TRUE(engine->CompileScript("Levels\\" + name + ".py", "Levels"));
+    EXPECT_TRUE(engine().CompileScript("Levels\\" + name + ".py", "Levels"));
     EXPECT_EQ(AllErrors(), "");
     EXPECT_EQ(Eval("sys.modules[\"Levels." + name + "\"].marker").cast<std::string>(), "compiled");
     // Reaching this line is the proof that the process did not exit with code 3.
@@ -219,21 +219,21 @@ TEST_F(Engine, BrokenScriptsAreReportedWithTheirNameAndSkipped)
     dir.Write("Levels/syntax.py", "x = 1\n\ndef broken(:\n    pass\n");
     dir.Write("Levels/utf8.py", "text = '\xff\xfe'\n");
     dir.Write("Levels/z_ok.py", "fine = True\n");
-    CompileFolder(*engine, dir.Path(), "Levels");
+    CompileFolder(engine(), dir.Path(), "Levels");
 
     EXPECT_TRUE(HasModule("Levels.a_ok"));
     EXPECT_TRUE(HasModule("Levels.z_ok"));
     for (const char* name :
          {"Levels.bad", "Levels.gone", "Levels.nul", "Levels.raises", "Levels.syntax", "Levels.utf8"})
         EXPECT_FALSE(HasModule(name)) << name;
-    ASSERT_EQ(errors.size(), 6u) << AllErrors();
+    ASSERT_EQ(errors().size(), 6u) << AllErrors();
     const char* files[] = {"Levels\\bad.py",    "Levels\\gone.py",   "Levels\\nul.py",
                            "Levels\\raises.py", "Levels\\syntax.py", "Levels\\utf8.py"};
     for (int i = 0; i < 6; ++i)
-        EXPECT_NE(errors[i].find(files[i]), std::string::npos) << errors[i];
-    EXPECT_NE(errors[3].find("ValueError: at import"), std::string::npos) << errors[3];
-    EXPECT_NE(errors[4].find("Levels/syntax.py\", line 3"), std::string::npos) << errors[4];
-    EXPECT_NE(errors[5].find("UnicodeDecodeError"), std::string::npos) << errors[5];
+        EXPECT_NE(errors()[i].find(files[i]), std::string::npos) << errors()[i];
+    EXPECT_NE(errors()[3].find("ValueError: at import"), std::string::npos) << errors()[3];
+    EXPECT_NE(errors()[4].find("Levels/syntax.py\", line 3"), std::string::npos) << errors()[4];
+    EXPECT_NE(errors()[5].find("UnicodeDecodeError"), std::string::npos) << errors()[5];
     EXPECT_FALSE(PyErr_Occurred());
 }
 
@@ -244,24 +244,24 @@ TEST_F(Engine, CallsIntoScripts)
                                 "def build():\n    return 'level'\n"
                                 "class Detail:\n    id = 4\n"
                                 "Levels.register(Detail(), build)\n");
-    ASSERT_TRUE(engine->CompileScript("Levels\\site.py", "Levels"));
-    ScriptResult built = engine->CallFunction("Levels", "createLevel", "(i)", 4);
+    ASSERT_TRUE(engine().CompileScript("Levels\\site.py", "Levels"));
+    ScriptResult built = engine().CallFunction("Levels", "createLevel", "(i)", 4);
     ASSERT_TRUE(built);
     EXPECT_EQ(py::reinterpret_borrow<py::object>(built.Get()).cast<std::string>(), "level");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
 
     // A script function that raises: empty result and one report.
-    EXPECT_FALSE(engine->CallFunction("Levels", "createLevel", "(i)", 99));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("KeyError: 99"), std::string::npos) << errors[0];
+    EXPECT_FALSE(engine().CallFunction("Levels", "createLevel", "(i)", 99));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("KeyError: 99"), std::string::npos) << errors()[0];
 
     // A module that was never imported is reported, not made.
-    EXPECT_FALSE(engine->CallFunction("Nowhere", "createLevel", "(i)", 1));
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[1].find("Nowhere"), std::string::npos);
+    EXPECT_FALSE(engine().CallFunction("Nowhere", "createLevel", "(i)", 1));
+    ASSERT_EQ(errors().size(), 2u);
+    EXPECT_NE(errors()[1].find("Nowhere"), std::string::npos);
     EXPECT_FALSE(HasModule("Nowhere"));
-    EXPECT_FALSE(engine->CallFunction("Levels", "createLevel", "(s)", 1));
-    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_FALSE(engine().CallFunction("Levels", "createLevel", "(s)", 1));
+    EXPECT_EQ(errors().size(), 3u);
     EXPECT_FALSE(PyErr_Occurred());
 }
 
