@@ -1,20 +1,382 @@
 #include "game/scripting/LevelApi.h"
 
+#include "game/scripting/LevelWrap.h"
+#include "game/scripting/qwScriptingEngine.h"
+#include "physics/PhysicalObject.h"
+#include "render/math/Matrix.h"
+#include "render/mesh/qwScene.h"
+#include "vehicles/base/qwVehicle.h"
+#include "world/level/qwLevelMgr.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
 namespace py = pybind11;
 
 namespace qwPython {
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453289f;
+constexpr float kRaise = 0.1f; // objects placed with an Euler rotation, and solid billboards
+const char* const kBillboardBox = "Resources\\Levels\\Models\\tree_box.qmf";
+
+qwLevelMgr* Levels()
+{
+    return qwLevelMgr::GetInstance();
+}
+
+qwLevel* CurrentLevel()
+{
+    qwLevelMgr* levels = Levels();
+    return levels ? levels->GetCurrentLevel() : nullptr;
+}
+
+// The yaw-pitch-roll rotation (yaw about y, pitch about x, roll about z), radians.
+qwQuaternion Rotation(const std::array<float, 3>& angles)
+{
+    return FromXyzw(math::QuaternionRotationYawPitchRoll(angles[0], angles[1], angles[2]));
+}
+
+template <std::size_t N> std::array<int, N> ReadInts(const py::handle& sequence)
+{
+    std::array<int, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = py::cast<int>(sequence[py::int_(i)]);
+    return out;
+}
+
+// A vehicle as scripts hold it: one reference on it, so a kept handle never points at freed
+// memory. Once the vehicle has left every level it acts like None.
+struct VehicleHandle
+{
+    qwRefPtr<qwVehicle> vehicle;
+};
+
+bool InAnyLevel(const qwVehicle* vehicle)
+{
+    qwLevelMgr* levels = Levels();
+    if (!levels || !vehicle)
+        return false;
+    auto holds = [vehicle](const qwLevel* level) {
+        if (!level || level->IsDestroyed())
+            return false;
+        const auto& vehicles = level->GetVehicles();
+        return std::find(vehicles.begin(), vehicles.end(), vehicle) != vehicles.end();
+    };
+    if (holds(levels->GetCurrentLevel()))
+        return true;
+    const auto& loaded = levels->GetLoadedLevels();
+    return std::any_of(loaded.begin(), loaded.end(), holds);
+}
+
+// The vehicle behind a handle while it is in a level, else null (None, or removed).
+qwVehicle* Live(const VehicleHandle* handle)
+{
+    return handle && InAnyLevel(handle->vehicle.Get()) ? handle->vehicle.Get() : nullptr;
+}
+
+py::object ToScript(qwVehicle* vehicle)
+{
+    if (!vehicle)
+        return py::none();
+    return py::cast(VehicleHandle{qwRefPtr<qwVehicle>(vehicle)});
+}
+
+// Interpreter generations: a hold made in one interpreter must not be released into the next.
+std::uint64_t Generation()
+{
+    qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
+    return engine && engine->IsRunning() ? qwScriptingEngine::GetGeneration() : 0;
+}
+
+void DefineLevelClass(ScriptModule& module)
+{
+    using Level = py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLevel>>;
+    Level level(module.Module(), "Level");
+    level.def(py::init([] { return std::shared_ptr<qwLevel>(std::make_shared<LevelWrap>()); }));
+
+    // The level operations, in the order scripts have always seen them. Those whose world part has
+    // not come yet take their final arguments and do nothing.
+    level.def("addDirt", [](qwLevel&, float x, float y, float z) {});
+    level.def("reset", [](qwLevel& self) { self.reset(); });
+    level.def("removeAllDirt", [](qwLevel&) {});
+    level.def("AddTerrain",
+              [](qwLevel&, const Text& heightMap, float sizeX, float height, float sizeZ, const Text& colourMap,
+                 const Text& detailTexture, int lit, int lodFlag, const Text& overlayTexture) {});
+    level.def("SetForceLODMap", [](qwLevel&, const Text& image) {});
+    level.def("SetDigMap", [](qwLevel&, const Text& image) {});
+    level.def("AddTerrainPanels", [](qwLevel&, const Text& texture) {});
+    level.def("AddTerrainEdgeOverlay",
+              [](qwLevel&, const Text& texture, const py::object& a, const py::object& b, float width) {
+                  ReadFloats<3>(a);
+                  ReadFloats<3>(b);
+              });
+    level.def("AddDigZone", [](qwLevel&, float x0, float z0, float x1, float z1, float depth) {});
+    level.def("AddDumpZone", [](qwLevel&, float x0, float z0, float x1, float z1) {});
+    level.def("AddBuildingZone", [](qwLevel&, int id, const py::object& size, const py::object& position) {
+        ReadFloats<3>(size);
+        ReadFloats<3>(position);
+    });
+    level.def("AddPlacementZone", [](qwLevel&, int id, const py::object& size, const py::object& position) {
+        ReadFloats<3>(size);
+        ReadFloats<3>(position);
+    });
+    level.def("AddSkybox", [](qwLevel&, const Text& front, const Text& back, const Text& left, const Text& right,
+                              const Text& top) {});
+    level.def("AddCloudPlane", [](qwLevel&, const Text& texture, float height, float speed) {});
+    level.def("AddSun",
+              [](qwLevel&, float timeOfDay, const Text& texture, float size, float red, float green, float blue) {});
+    level.def("AddLensFlareLayer", [](qwLevel&, const Text& texture, float position, float size) {});
+    level.def("GetHeight", [](const qwLevel& self, float x, float z) { return self.GetHeight(x, z); });
+    level.def("SetTreePlacementBitmap", [](qwLevel&, const Text& image) {});
+    level.def("AssignTreeToColor", [](qwLevel&, const Text& texture, const py::object& colour, float smallest,
+                                      float largest, int breakable, float damage) { ReadInts<3>(colour); });
+    level.def("PlaceTrees", [](qwLevel&) {});
+    level.def("RemovePhysicalObjectByFilename",
+              [](qwLevel& self, const Text& modelFile) { return self.RemovePhysicalObjectByFilename(modelFile); });
+    level.def("SetMaxModelsHitAllowed", [](qwLevel& self, int count) { self.SetMaxModelsHitAllowed(count); });
+    level.def("RecordDepthAccuracy", [](qwLevel&) {});
+    level.def("AddOctagon", [](qwLevel&, int segments, float radius, float height) {});
+    level.def("SetOctagonTexture", [](qwLevel&, int segment, const Text& texture) {});
+    level.def("SetQMFPlacementBitmap", [](qwLevel&, const Text& image) {});
+    level.def("AssignQMFToColor",
+              [](qwLevel&, const Text& modelFile, const py::object& colour, const py::object& rotation,
+                 float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage) {
+                  ReadInts<3>(colour);
+                  ReadFloats<3>(rotation);
+              });
+    level.def("PlaceQMFs", [](qwLevel&) {});
+    level.def("CreateNewBuilding", [](qwLevel&, float x, float z, float angle) {});
+    level.def("AddBuildingPiece", [](qwLevel&, const Text& modelFile, const Text& name, const Text& toPiece,
+                                     const Text& toPoint, const Text& fromPoint, float angle, float value) {});
+    level.def("AddBuildingSupport", [](qwLevel&, const Text& modelFile, const Text& name, const Text& toPiece,
+                                       const Text& toPoint, const Text& fromPoint, float angle) {});
+    level.def("UseAltBuildingTexture", [](qwLevel&, const Text& texture) {});
+    level.def("EnableBuildingEdgeDetection", [](qwLevel&) {});
+    level.def("DisableBuildingEdgeDetection", [](qwLevel&) {});
+    level.def("EnableSupportDetection", [](qwLevel&) {});
+    level.def("DisableSupportDetection", [](qwLevel&) {});
+    level.def("AttachSupports", [](qwLevel&) {});
+    level.def("DisableAllBuildingCollisions", [](qwLevel&) {});
+    level.def("AddHopper", [](qwLevel&, float x, float z, float angle) {});
+    level.def("DumpHopperDirt", [](qwLevel&) {});
+    level.def("DumpRoadwayDebris", [](qwLevel& self) { self.DumpRoadwayDebris(); });
+    level.def("AddDepthGuage", [](qwLevel&) {});
+    // The level's own names: a subclass reaching them through the base class gets "", never its
+    // own override again.
+    level.def("NextStaticCamera", [](qwLevel& self) { return self.qwLevel::NextStaticCamera(); });
+    level.def("NextWatchCamera", [](qwLevel& self) { return self.qwLevel::NextWatchCamera(); });
+    level.def("NextAutoCamera", [](qwLevel& self) { return self.qwLevel::NextAutoCamera(); });
+    level.def("LastStaticCamera", [](qwLevel& self) { return self.qwLevel::LastStaticCamera(); });
+    level.def("LastWatchCamera", [](qwLevel& self) { return self.qwLevel::LastWatchCamera(); });
+    level.def("KillHelpArrow", [](qwLevel&, int id) {});
+    level.def("SetHelpArrowPosition", [](qwLevel&, int id, float x, float y, float z, float seconds) {});
+    level.def("HideHUDArrow", [](qwLevel&) {});
+    level.def("SetHUDArrowTarget", [](qwLevel&, float x, float y, float z) {});
+
+    level.def_property(
+        "name", [](const qwLevel& self) { return self.name; },
+        [](qwLevel& self, const Text& text) { self.name = text; });
+    level.def_property(
+        "preview", [](const qwLevel& self) { return self.preview; },
+        [](qwLevel& self, const Text& text) { self.preview = text; });
+}
+
+void DefineLevelDetail(ScriptModule& module)
+{
+    using Detail = qwLevelMgr::LevelDetail;
+    py::class_<Detail>(module.Module(), "LevelDetail")
+        .def(py::init<>())
+        .def_property(
+            "name", [](const Detail& d) { return d.name; }, [](Detail& d, const Text& t) { d.name = t; })
+        .def_property(
+            "preview", [](const Detail& d) { return d.preview; }, [](Detail& d, const Text& t) { d.preview = t; })
+        .def_property(
+            "description", [](const Detail& d) { return d.description; },
+            [](Detail& d, const Text& t) { d.description = t; })
+        .def_readwrite("id", &Detail::id);
+}
+
+void DefineVehicle(ScriptModule& module)
+{
+    py::class_<VehicleHandle>(module.Module(), "Vehicle")
+        .def("__eq__",
+             [](const VehicleHandle& a, const VehicleHandle& b) { return a.vehicle.Get() == b.vehicle.Get(); })
+        .def("__hash__", [](const VehicleHandle& a) { return std::hash<const void*>()(a.vehicle.Get()); });
+}
+
+void DefineFreeFunctions(ScriptModule& module)
+{
+    module.Def("enumLevel", [](const qwLevelMgr::LevelDetail& detail) {
+        if (qwLevelMgr* levels = Levels())
+            levels->AddLevelDetail(detail);
+    });
+    module.Def("setLevel", [](qwLevel* level, Flag deletePrevious) {
+        qwLevelMgr* levels = Levels();
+        if (levels && level)
+            levels->SetLevel(level, deletePrevious);
+    });
+    module.Def("getLevel", []() -> py::object {
+        qwLevel* level = CurrentLevel();
+        if (!level)
+            return py::none();
+        std::shared_ptr<qwLevel> shared = level->weak_from_this().lock();
+        return shared ? py::cast(shared) : py::none();
+    });
+    module.Def("showLevel", [](qwLevel* level) {
+        if (level)
+            level->SetShown(true);
+    });
+    module.Def("hideLevel", [](qwLevel* level) {
+        if (level)
+            level->SetShown(false);
+    });
+    module.Def("addPhysicalObject", [](const Text& modelFile, const py::object& position) {
+        const auto p = ReadFloats<3>(position);
+        if (qwLevelMgr* levels = Levels())
+            levels->AddPhysicalObject(modelFile, qwVector3(p[0], p[1], p[2]), qwQuaternion(), 1);
+    });
+    module.Def("addPhysicalObjectWithEulerRotation",
+               [](const Text& modelFile, const py::object& position, const py::object& rotation) {
+                   const auto p = ReadFloats<3>(position);
+                   auto degrees = ReadFloats<3>(rotation);
+                   for (float& angle : degrees)
+                       angle *= kDegreesToRadians;
+                   if (qwLevelMgr* levels = Levels())
+                       levels->AddPhysicalObject(modelFile, qwVector3(p[0], p[1] + kRaise, p[2]), Rotation(degrees), 0);
+               });
+    module.Def("addVehicle", [](const Text& className, const py::object& position) {
+        const auto p = ReadFloats<2>(position);
+        qwLevelMgr* levels = Levels();
+        return ToScript(levels ? levels->AddVehicle(className, p[0], p[1], qwQuaternion(), -1) : nullptr);
+    });
+    module.Def("addVehicleWithRotation",
+               [](const Text& className, const py::object& position, const py::object& rotation) {
+                   const auto p = ReadFloats<2>(position);
+                   const auto radians = ReadFloats<3>(rotation);
+                   qwLevelMgr* levels = Levels();
+                   return ToScript(levels ? levels->AddVehicle(className, p[0], p[1], Rotation(radians), -1) : nullptr);
+               });
+    module.Def("getVehicle", [](int index) {
+        qwLevelMgr* levels = Levels();
+        return ToScript(levels ? levels->GetVehicle(index) : nullptr);
+    });
+    module.Def("enableVehicleControls", [](const VehicleHandle* handle, Flag enabled) {
+        if (qwVehicle* vehicle = Live(handle))
+            vehicle->SetControlsEnabled(enabled);
+    });
+    module.Def("setPinned", [](const VehicleHandle* handle, Flag pinned) {
+        if (qwVehicle* vehicle = Live(handle))
+            vehicle->SetPinned(pinned);
+    });
+    module.Def("setPhantom", [](const VehicleHandle* handle, Flag phantom) {
+        if (qwVehicle* vehicle = Live(handle))
+            vehicle->SetPhantom(phantom);
+    });
+    module.Def("removeVehicles", [] {
+        if (qwLevel* level = CurrentLevel())
+            level->RemoveVehicles();
+    });
+    module.Def("removeVehicle", [](int index) {
+        qwLevel* level = CurrentLevel();
+        if (!level)
+            return;
+        if (qwVehicle* vehicle = level->GetVehicle(index))
+            level->RemoveVehicle(vehicle);
+    });
+    module.Def("setStartPoint", [](const py::object& point) {
+        const auto p = ReadFloats<2>(point);
+        if (qwLevelMgr* levels = Levels())
+            levels->SetStartPoint(p[0], p[1]);
+    });
+    module.Def("setStartRotation", [](const py::object& rotation) {
+        const auto radians = ReadFloats<3>(rotation);
+        if (qwLevelMgr* levels = Levels())
+            levels->SetStartRotation(Rotation(radians));
+    });
+}
+
+} // namespace
+
+LevelWrap::LevelWrap()
+{
+    SetScriptOwner([this] { return HoldScriptObject(this); });
+}
+
+std::string LevelWrap::CameraName(const char* method)
+{
+    qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
+    if (!engine || !engine->IsRunning())
+        return {};
+    try {
+        py::function override = py::get_override(static_cast<const qwLevel*>(this), method);
+        if (!override)
+            return {};
+        py::object result = override();
+        if (result.is_none())
+            return {};
+        return py::str(result).cast<std::string>();
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (const std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    }
+    engine->ReportError(std::string("[ qwPython::LevelWrap::") + method + " ]");
+    return {};
+}
+
+std::shared_ptr<void> HoldScriptObject(const qwLevel* level)
+{
+    const std::uint64_t generation = Generation();
+    if (!generation || !level)
+        return nullptr;
+    const py::detail::type_info* type = py::detail::get_type_info(typeid(qwLevel));
+    if (!type)
+        return nullptr;
+    py::handle self = py::detail::get_object_handle(level, type);
+    if (!self)
+        return nullptr;
+    auto* held = new py::object(py::reinterpret_borrow<py::object>(self));
+    return std::shared_ptr<void>(held, [generation](void* pointer) {
+        auto* object = static_cast<py::object*>(pointer);
+        // The interpreter that made it took its objects along when it finalised.
+        if (Generation() != generation)
+            object->release();
+        delete object;
+    });
+}
 
 qw3DObject* SceneRoot()
 {
-    return nullptr;
+    qwLevelMgr* levels = Levels();
+    return levels ? levels->GetSceneRoot() : nullptr;
 }
 
-void AddBillboard(const Text& texture, float size, const py::object& position, const py::object& level, Flag solid)
+void AddBillboard(const Text& texture, float size, const py::object& position, qwLevel* level, Flag solid)
 {
-    const auto point = ReadFloats<3>(position);
-    (void)point;
+    const auto p = ReadFloats<3>(position);
+    qwLevel* target = level ? level : CurrentLevel();
+    if (!target)
+        return;
+    target->AddBillboard(texture, size, qwVector3(p[0], p[1], p[2]));
+    if (solid)
+        target->CreatePhysicalObject(kBillboardBox, qwVector3(p[0], p[1] + kRaise, p[2]), qwQuaternion(), 0, false);
 }
 
 } // namespace qwPython
 
-void RegisterLevelApi(ScriptModule& module) {}
+void RegisterLevelApi(ScriptModule& module)
+{
+    qwPython::DefineLevelClass(module);
+    qwPython::DefineLevelDetail(module);
+    qwPython::DefineVehicle(module);
+    qwPython::DefineFreeFunctions(module);
+    // The level manager's hold on the current level keeps its script object alive: it goes
+    // before the interpreter does.
+    if (qwScriptingEngine* engine = qwScriptingEngine::GetInstance())
+        engine->AddReleaseHook([] {
+            if (qwLevelMgr* levels = qwLevelMgr::GetInstance())
+                levels->DeleteLevel();
+        });
+}

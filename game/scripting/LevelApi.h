@@ -4,6 +4,7 @@
 // make a level current and place objects and vehicles.
 
 #include "game/scripting/ScriptModule.h"
+#include "world/level/qwLevel.h"
 
 class qw3DObject;
 
@@ -14,7 +15,6 @@ namespace qwPython {
 // The current level's scene root, or null.
 qw3DObject* SceneRoot();
 // Script addBillboard: a billboard on the level (None: the current one), with a physics box when solid.
-void AddBillboard(const Text& texture, float size, const pybind11::object& position, const pybind11::object& level,
-                  Flag solid);
+void AddBillboard(const Text& texture, float size, const pybind11::object& position, qwLevel* level, Flag solid);
 
 } // namespace qwPython

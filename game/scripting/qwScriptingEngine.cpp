@@ -4,6 +4,7 @@
 #include "game/scripting/qwScriptModule.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/files/qwFileManager.h"
+#include "world/level/WorldHooks.h"
 
 #include <pybind11/embed.h>
 
@@ -22,6 +23,8 @@ const char* const kStartupLines = "import qwScript\n"
                                   "import os\n"
                                   "sys.path.append(os.path.abspath(''))\n"
                                   "sys.path.append(os.path.abspath('Scripts'))\n";
+
+std::uint64_t g_generation = 0;
 
 // A script larger than this is not a script.
 constexpr std::size_t kMaxScriptBytes = 16u << 20;
@@ -168,8 +171,20 @@ bool qwScriptingEngine::Startup()
         return false;
     }
     running_ = true;
+    ++g_generation;
     RunString(kStartupLines);
+    // The jobsite world runs its fixed script lines and calls through this engine.
+    WorldHooks::BindScripts(
+        [this](const std::string& text) { return RunString(text) == 0; },
+        [this](const std::string& module, const std::string& function, const std::string& format, int argument) {
+            return static_cast<bool>(CallFunction(module, function, format.c_str(), argument));
+        });
     return true;
+}
+
+std::uint64_t qwScriptingEngine::GetGeneration()
+{
+    return g_generation;
 }
 
 bool qwScriptingEngine::Output(const std::string& text)
@@ -392,6 +407,7 @@ void qwScriptingEngine::Finalize()
     }
     qwPython::ReleaseRegisteredFunction();
     definitions_.clear();
+    WorldHooks::BindScripts({}, {});
     ReportError("[ qwScriptingEngine::Shutdown ]");
     running_ = false;
     py::finalize_interpreter();

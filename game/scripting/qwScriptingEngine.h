@@ -19,6 +19,7 @@
 
 #include "services/base/qwSingleton.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,9 @@ public:
 
     // True from a successful start to Shutdown.
     bool IsRunning() const { return running_; }
+    // Counts the interpreter's starts in this process: what was made in one run is never handed
+    // back to the next.
+    static std::uint64_t GetGeneration();
     const std::string& GetHome() const { return home_; }
 
     // Where script output and error text go; before one is installed, to the debugger output.
