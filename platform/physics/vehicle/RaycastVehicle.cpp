@@ -342,15 +342,19 @@ void RaycastVehicle::UpdateEngine(float h)
         wheels_[i].brakeTorque += resistance * std::fabs(ratio) * share;
     }
 
-    // Automatic shifting, never during a shift.
-    const int gears = int(tr.GetBlueprint().gearRatios.size());
+    // Automatic shifting, never during a shift. A downshift waits while the lower gear would put
+    // the engine above the upshift speed: with shift points closer together than the step between
+    // two gears the box would otherwise shift straight back up, and hunt between them for good.
+    const TransmissionBP& tb = tr.GetBlueprint();
+    const int gears = int(tb.gearRatios.size());
     if (engaged && !tr.reversing_) {
-        if (rpm > tr.GetBlueprint().upShiftRPM && tr.gear_ + 1 < gears) {
+        if (rpm > tb.upShiftRPM && tr.gear_ + 1 < gears) {
             ++tr.gear_;
-            tr.clutchTimer_ = tr.GetBlueprint().clutchDelayTime;
-        } else if (rpm < tr.GetBlueprint().downShiftRPM && tr.gear_ > 0) {
+            tr.clutchTimer_ = tb.clutchDelayTime;
+        } else if (rpm < tb.downShiftRPM && tr.gear_ > 0 &&
+                   rpm * tb.gearRatios[size_t(tr.gear_ - 1)] < tb.upShiftRPM * tb.gearRatios[size_t(tr.gear_)]) {
             --tr.gear_;
-            tr.clutchTimer_ = tr.GetBlueprint().clutchDelayTime;
+            tr.clutchTimer_ = tb.clutchDelayTime;
         }
     } else if (!engaged) {
         tr.clutchTimer_ -= h;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/physics/vehicle/VehicleTestUtil.h"
@@ -59,6 +60,33 @@ TEST_F(VehicleKitTest, ThrottleDrivesForwardThroughTheGears)
     }
     EXPECT_GE(Dot(Chassis().GetPosition() - start, forward), 10.0f);
     EXPECT_GE(highestGear, 1) << "second gear (index 1) was never reached";
+}
+
+// Shift points closer together than the step between two gears: right after an upshift the
+// engine runs below the downshift speed. Full throttle still climbs through the gears one by one
+// and stays in each for longer than a shift takes.
+TEST_F(VehicleKitTest, FullThrottleClimbsThroughEveryGearWithoutShiftingBack)
+{
+    vehicle_test::RigValues values = vehicle_test::DefaultValues();
+    values.transmission.downShiftRPM = 2500.0f; // first gear's 4000 comes out at 1933 in second
+    kit::RaycastVehicle& v = Make(values);
+    Frames(30);
+    Input().acceleration = -1.0f;
+    const float frame = physics->GetFixedStep();
+    std::vector<std::pair<int, float>> held; // gear, time spent in it
+    for (int i = 0; i < 300; ++i) {
+        Frames(1);
+        const int gear = v.GetTransmission()->GetGear();
+        if (held.empty() || held.back().first != gear)
+            held.push_back({gear, 0.0f});
+        held.back().second += frame;
+    }
+    std::vector<int> order;
+    for (const auto& [gear, time] : held)
+        order.push_back(gear);
+    ASSERT_EQ(order, (std::vector<int>{0, 1, 2}));
+    for (size_t g = 0; g + 1 < held.size(); ++g)
+        EXPECT_GT(held[g].second, values.transmission.clutchDelayTime) << "gear " << g;
 }
 
 class HeadingTest : public VehicleKitTest, public ::testing::WithParamInterface<float>
