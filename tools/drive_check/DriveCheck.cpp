@@ -10,9 +10,10 @@
 #include "physics/PhysicalObject.h"
 #include "physics/PhysicsBody.h"
 #include "physics/Physics.h"
-#include "platform/physics/Constraints.h"
 #include "platform/physics/RigidBody.h"
 #include "services/control/ControlBindings.h"
+#include "services/control/qwOutput.h"
+#include "services/control/qwWiring.h"
 #include "tools/drive_check/DriveWorld.h"
 #include "vehicles/base/VehicleWorldServices.h"
 #include "vehicles/base/qwVehicle.h"
@@ -73,19 +74,30 @@ private:
     PhysicalObject* ground_;
 };
 
-// The first binding of the name: "Common" first, then any section.
-bool FindBinding(const qw::ControlBindings& bindings, const std::string& name, qw::Input& input)
+// The input that presses the named control of this vehicle: the one it is wired to (its own
+// section first, then "Common", as the kind wires them), else a common control the kind has no
+// use for. False with the reason for a name that only other kinds bind, or nobody does.
+bool FindBinding(const qw::ControlBindings& bindings, const qwVehicle& vehicle, const std::string& kind,
+                 const std::string& name, qw::Input& input, std::string& reason)
 {
-    for (const auto& control : bindings.GetControls())
-        if (control && control->vehicle == "Common" && control->name == name) {
+    for (const auto& wiring : vehicle.GetWirings())
+        if (wiring->GetOutput().GetName() == name && !(wiring->GetInput() == qw::Input())) {
+            input = wiring->GetInput();
+            return true;
+        }
+    std::string others;
+    for (const auto& control : bindings.GetControls()) {
+        if (!control || control->name != name)
+            continue;
+        if (control->vehicle == "Common") {
             input = control->input;
             return true;
         }
-    for (const auto& control : bindings.GetControls())
-        if (control && control->name == name) {
-            input = control->input;
-            return true;
-        }
+        if (others.find(control->vehicle) == std::string::npos)
+            others += (others.empty() ? "" : ", ") + control->vehicle;
+    }
+    reason = others.empty() ? "unknown control: " + name
+                            : kind + " has no control " + name + " (only " + others + " bind it)";
     return false;
 }
 
@@ -115,12 +127,12 @@ bool PrintLine(std::FILE* out, float time, qwVehicle& vehicle)
     bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(speed) &&
                   std::isfinite(heading);
     std::fprintf(out, "%.2f,%.3f,%.3f,%.3f,%.1f,%.2f", time, p.x, p.y, p.z, heading, speed);
+    // What the statuses and the scripts read: the controllers' own angle and position.
     for (const auto& controller : vehicle.GetControllers()) {
-        const kit::Constraint* joint = controller->GetOwnedConstraint();
         float value;
-        if (const auto* hinge = dynamic_cast<const kit::HingeConstraint*>(joint))
+        if (const auto* hinge = dynamic_cast<const HingeController*>(controller.get()))
             value = hinge->GetAngle() * kRadToDeg;
-        else if (const auto* slide = dynamic_cast<const kit::PrismaticConstraint*>(joint))
+        else if (const auto* slide = dynamic_cast<const PrismaticController*>(controller.get()))
             value = slide->GetPosition();
         else
             continue;
@@ -204,10 +216,6 @@ int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std:
             std::fprintf(err, "drive_check: not a script item: %s\n", text.c_str());
             return kExitUnknown;
         }
-        if (!FindBinding(bindings, h.item.control, h.input)) {
-            std::fprintf(err, "drive_check: unknown control: %s\n", h.item.control.c_str());
-            return kExitUnknown;
-        }
         held.push_back(h);
     }
     if (!qwVehicleFactory::GetInstance().IsRegistered(options.kind)) {
@@ -215,17 +223,21 @@ int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std:
         return kExitUnknown;
     }
     Physics* physics = Physics::GetInstance();
+    if (!physics) {
+        std::fprintf(err, "drive_check: no physics world\n");
+        return kExitUnknown;
+    }
     Scratch scratch;
-    if (!physics || scratch.Path().empty()) {
-        std::fprintf(err, "drive_check: no physics world or scratch folder\n");
-        return kExitBroke;
+    if (scratch.Path().empty()) {
+        std::fprintf(err, "drive_check: no scratch folder could be made in the temporary folder\n");
+        return kExitUnknown;
     }
 
     std::unique_ptr<PhysicalObject> ground =
         MakeGround((scratch.Path() / "Ground" / "Ground.qmf").string(), options.slopeDegrees);
     if (!ground) {
         std::fprintf(err, "drive_check: the ground could not be made\n");
-        return kExitBroke;
+        return kExitUnknown;
     }
     DriveServices services(ground.get());
     VehicleWorldServices* previous = &GetVehicleWorldServices();
@@ -239,7 +251,16 @@ int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std:
         if (!vehicle) {
             std::fprintf(err, "drive_check: %s is not a vehicle\n", options.kind.c_str());
             result = kExitUnknown;
-        } else {
+        }
+        for (HeldControl& h : held) {
+            std::string reason;
+            if (result == kExitDone &&
+                !FindBinding(bindings, *vehicle, options.kind, h.item.control, h.input, reason)) {
+                std::fprintf(err, "drive_check: %s\n", reason.c_str());
+                result = kExitUnknown;
+            }
+        }
+        if (result == kExitDone) {
             vehicle->OnLoaded();
             vehicle->SetName(options.kind);
             PlaceVehicle(*vehicle, 0.0f, 0.0f, 0.0f, options.slopeDegrees);

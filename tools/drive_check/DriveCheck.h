@@ -15,8 +15,10 @@ namespace drive {
 
 // The tool's exit codes.
 constexpr int kExitDone = 0;
-constexpr int kExitBroke = 1;   // a value became NaN, or the chassis fell below the ground
-constexpr int kExitUnknown = 2; // an unknown kind or control, or arguments that do not parse
+constexpr int kExitBroke = 1; // a value became NaN, or the chassis fell below the ground
+// An unknown kind, a control the kind does not have, arguments that do not parse, or a run that
+// could not be set up (no scratch folder for the ground).
+constexpr int kExitUnknown = 2;
 
 struct DriveOptions
 {
@@ -43,7 +45,8 @@ bool ParseScriptItem(const std::string& text, ScriptItem& item);
 
 // Runs the check in the world that stands (physics, graphics manager, vehicle kinds registered):
 // writes the ground model into scratch, installs its own world services, spawns the kind at the
-// origin, and steps 1/30 s frames, printing one CSV line every 0.5 s from time 0. Restores the
+// origin, resolves the script's controls as the kind wires them (its own section, then "Common"),
+// and steps 1/30 s frames, printing one CSV line every 0.5 s from time 0. Restores the
 // services it replaced. Returns one of the exit codes.
 int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std::FILE* out, std::FILE* err);
 

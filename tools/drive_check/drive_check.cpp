@@ -2,8 +2,9 @@
 // Spawns the named vehicle kind at the origin on generated ground, with the graphics manager on
 // its null device and sound on OpenAL's null backend, in the data tree at DIR (the working folder
 // by default), and drives it by the script's controls through the player's bindings, printing CSV
-// every half second. Exit 0 when the run completes, 2 for an unknown kind or control (or bad
-// arguments), 1 when a value becomes NaN or the chassis falls below the ground.
+// every half second. Exit 0 when the run completes, 2 for an unknown kind, a control the kind does
+// not have, bad arguments or a run that cannot be set up, 1 when a value becomes NaN or the
+// chassis falls below the ground.
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,8 +82,10 @@ int main(int argc, char** argv)
     qwGraphicsManager::Settings settings;
     if (!graphics->Initialize(&window, nullptr, &settings, false)) {
         std::fprintf(stderr, "drive_check: no graphics manager\n");
-        return drive::kExitBroke;
+        return drive::kExitUnknown;
     }
+    // As the game sets it at start-up: textures are found by the names the models give them.
+    qwGraphicsManager::SetGraphicsFolder("");
     auto meshes = std::make_unique<MeshManager>();
     qwAudioDevice audio;
     SoundWizard sounds;

@@ -1,15 +1,20 @@
-// The driving check: its arguments and script, a run of a test kind in-process, and the tool's
-// exit code for a kind it does not know.
+// The driving check: its arguments and script, a run of a test kind in-process, the tool's exit
+// codes, and the tool on the generated machines: what it prints, and each kind's own controls.
 
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/RunTool.h"
+#include "tests/support/TempDir.h"
 #include "tests/vehicles/base/VehicleTestFixture.h"
 #include "tools/drive_check/DriveCheck.h"
 
@@ -167,6 +172,18 @@ TEST_F(DriveTest, UnknownKindsAndControlsStopBeforeTheRun)
     EXPECT_EQ(Run({"Throttle Up@1"}), drive::kExitUnknown);
 }
 
+TEST_F(DriveTest, AControlOnlyAnotherKindBindsStopsBeforeTheRunNamingTheKind)
+{
+    EXPECT_EQ(Run({"Throttle Up@0-1", "Raise Bed@0-1"}), drive::kExitUnknown);
+    EXPECT_TRUE(Rows(out).empty());
+    std::rewind(err);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
+    const std::string text = line;
+    EXPECT_NE(text.find("TestDriven"), std::string::npos) << text;
+    EXPECT_NE(text.find("DumpTruck"), std::string::npos) << text;
+}
+
 TEST(DriveCheckTool, AnUnknownKindExitsWithTwo)
 {
     const char* tool = std::getenv("BF_DRIVE_CHECK");
@@ -176,6 +193,124 @@ TEST(DriveCheckTool, AnUnknownKindExitsWithTwo)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
+
+TEST(DriveCheckTool, WithoutAScratchFolderItExitsWithTwo)
+{
+    const char* tool = std::getenv("BF_DRIVE_CHECK");
+    ASSERT_NE(tool, nullptr);
+    const std::string command =
+        "TMPDIR=/nonexistent/drive_check " + std::string(tool) + " --kind Sedan \"Throttle Up@0-1\" 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// ---- The tool on the generated machines ----
+
+// The content generator's tree, written once per test program.
+const std::string& GeneratedRoot()
+{
+    static const std::unique_ptr<bftest::TempDir> generated = [] {
+        auto folder = std::make_unique<bftest::TempDir>();
+        if (bftest::RunTool("BF_VEHICLE_CONTENT", {folder->Str()}).status != 0)
+            folder.reset();
+        return folder;
+    }();
+    static const std::string root = generated ? generated->Str() : std::string();
+    return root;
+}
+
+bool IsCsvLine(const std::string& line)
+{
+    float time = 0.0f, x = 0.0f, y = 0.0f, z = 0.0f, heading = 0.0f, speed = 0.0f;
+    return std::sscanf(line.c_str(), "%f,%f,%f,%f,%f,%f", &time, &x, &y, &z, &heading, &speed) == 6;
+}
+
+// The example run of the README prints its table and the parameter file's report, and finds
+// every texture through the model's own folder.
+TEST(DriveCheckContent, TheExampleRunPrintsOnlyItsTableAndTheParameterReport)
+{
+    ASSERT_FALSE(GeneratedRoot().empty());
+    const bftest::ToolRun run = bftest::RunTool(
+        "BF_DRIVE_CHECK", {"--kind", "Sedan", "--root", GeneratedRoot(), "--seconds", "1", "Throttle Up@0-1"},
+        bftest::ToolErrors::Merge);
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::stringstream lines(run.out);
+    int rows = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (IsCsvLine(line))
+            ++rows;
+        else
+            EXPECT_EQ(line.rfind("INFO: ", 0), 0u) << line;
+    }
+    EXPECT_EQ(rows, 3);
+}
+
+// The joint columns of a CSV row: name to value.
+std::vector<std::pair<std::string, float>> Joints(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::stringstream s(line);
+    for (std::string cell; std::getline(s, cell, ',');)
+        cells.push_back(cell);
+    std::vector<std::pair<std::string, float>> joints;
+    for (size_t i = 6; i + 1 < cells.size(); i += 2)
+        joints.push_back({cells[i], std::stof(cells[i + 1])});
+    return joints;
+}
+
+struct OwnControlCase
+{
+    const char* kind;
+    const char* control;
+    const char* joint;
+    float least; // degrees for a hinge, metres for the slide
+};
+
+void PrintTo(const OwnControlCase& c, std::ostream* os)
+{
+    *os << c.kind << " " << c.control;
+}
+
+class OwnControlTest : public ::testing::TestWithParam<OwnControlCase>
+{
+};
+
+// Each kind's own tool control, pressed through the tool, moves its own joint, as the statuses
+// read it.
+TEST_P(OwnControlTest, MovesItsOwnJoint)
+{
+    const OwnControlCase& c = GetParam();
+    ASSERT_FALSE(GeneratedRoot().empty());
+    const bftest::ToolRun run = bftest::RunTool("BF_DRIVE_CHECK", {"--kind", c.kind, "--root", GeneratedRoot(),
+                                                                   "--seconds", "2", std::string(c.control) + "@0-2"});
+    ASSERT_EQ(run.status, 0);
+    std::vector<std::string> rows;
+    std::stringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 5u) << run.out;
+    float first = NAN, last = NAN;
+    for (const auto& [name, value] : Joints(rows.front()))
+        if (name == c.joint)
+            first = value;
+    for (const auto& [name, value] : Joints(rows.back()))
+        if (name == c.joint)
+            last = value;
+    ASSERT_FALSE(std::isnan(first) || std::isnan(last)) << c.joint << " not printed: " << rows.back();
+    EXPECT_GE(std::fabs(last - first), c.least) << rows.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OwnControlTest,
+                         ::testing::Values(OwnControlCase{"CraneWreckingBall", "Raise Arm", "Arm_Hinge", 10.0f},
+                                           OwnControlCase{"Cow", "Cab Left", "Cab_Hinge", 10.0f},
+                                           OwnControlCase{"CraneHook", "Extend Arm", "PrismaticLowerArm", 0.5f},
+                                           OwnControlCase{"DumpTruck", "Raise Bed", "bed_hinge", 10.0f},
+                                           OwnControlCase{"FrontEndLoaderScoop", "Raise Arm", "scoop_arm_hinge", 10.0f},
+                                           OwnControlCase{"FrontEndLoaderFork", "Tilt Fork Up", "scoop_hinge", 10.0f},
+                                           OwnControlCase{"Excavator", "Raise Arm", "upperarm_hinge", 10.0f},
+                                           OwnControlCase{"Bulldozer", "Raise Scoop", "blade_hinge", 10.0f}),
+                         [](const auto& info) { return std::string(info.param.kind); });
 
 } // namespace
 } // namespace vehicle_test
