@@ -14,6 +14,8 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kRpmPerRadPerSecond = 60.0f / kTwoPi;
+// A downshift must leave the engine at most this share of the upshift speed in the lower gear.
+constexpr float kDownshiftHeadroom = 0.9f;
 
 } // namespace
 
@@ -343,8 +345,8 @@ void RaycastVehicle::UpdateEngine(float h)
     }
 
     // Automatic shifting, never during a shift. A downshift waits while the lower gear would put
-    // the engine above the upshift speed: with shift points closer together than the step between
-    // two gears the box would otherwise shift straight back up, and hunt between them for good.
+    // the engine at or near the upshift speed: with shift points closer together than the step
+    // between two gears the box would otherwise shift straight back up, and hunt between them.
     const TransmissionBP& tb = tr.GetBlueprint();
     const int gears = int(tb.gearRatios.size());
     if (engaged && !tr.reversing_) {
@@ -352,7 +354,8 @@ void RaycastVehicle::UpdateEngine(float h)
             ++tr.gear_;
             tr.clutchTimer_ = tb.clutchDelayTime;
         } else if (rpm < tb.downShiftRPM && tr.gear_ > 0 &&
-                   rpm * tb.gearRatios[size_t(tr.gear_ - 1)] < tb.upShiftRPM * tb.gearRatios[size_t(tr.gear_)]) {
+                   rpm * tb.gearRatios[size_t(tr.gear_ - 1)] <
+                       kDownshiftHeadroom * tb.upShiftRPM * tb.gearRatios[size_t(tr.gear_)]) {
             --tr.gear_;
             tr.clutchTimer_ = tb.clutchDelayTime;
         }
