@@ -22,8 +22,9 @@ KindSpec Crane(const char* name)
             .drivenWheels = {0, 1, 2, 3},
             .torque = 2500.0f,
             .maximumRPM = 4000.0f,
-            .gears = {4.0f, 1.8f, 0.81f},
-            .primaryRatio = 4.0f,
+            .gears = {6.0f, 2.7f, 1.25f}, // 72 km/h at the engine's top speed
+            .reverseRatio = 6.0f,
+            .primaryRatio = 10.0f,
             .suspensionLength = 0.4f,
             .suspensionStrength = 25.0f,
             .frontalArea = 8.0f,
@@ -46,8 +47,9 @@ KindSpec Truck(const char* name, bool dump)
             .drivenWheels = {2, 3, 4, 5},
             .torque = 2200.0f,
             .maximumRPM = 4000.0f,
-            .gears = {4.5f, 2.0f, 0.9f},
-            .primaryRatio = 4.0f,
+            .gears = {4.5f, 2.0f, 0.95f}, // 92 km/h at the engine's top speed
+            .reverseRatio = 4.5f,
+            .primaryRatio = 9.5f,
             .suspensionLength = 0.4f,
             .suspensionStrength = 25.0f,
             .frontalArea = 7.0f,
@@ -73,8 +75,9 @@ KindSpec Loader(const char* name, bool scoop)
             .drivenWheels = {0, 1, 2, 3},
             .torque = 2000.0f,
             .maximumRPM = 4000.0f,
-            .gears = {4.0f, 1.8f, 0.81f},
-            .primaryRatio = 4.0f,
+            .gears = {14.0f, 6.3f, 2.83f}, // 40 km/h at the engine's top speed
+            .reverseRatio = 14.0f,
+            .primaryRatio = 10.0f,
             .suspensionLength = 0.35f,
             .suspensionStrength = 25.0f,
             .frontalArea = 6.0f,
@@ -85,9 +88,10 @@ KindSpec Loader(const char* name, bool scoop)
 }
 
 // On tracks: the wheels are the rollers (the left pair at +y), none steers, and the machine turns
-// on the spot by angular driving.
+// on the spot by angular driving. Two gears, the second 0.45 of the first; reverse at half the
+// first gear's speed.
 KindSpec Tracked(const char* name, float mass, const Vec3& size, float bottom, float radius, float x, float y,
-                 float torque, float power)
+                 float torque, float power, float firstGear)
 {
     return {.folder = name,
             .file = name,
@@ -101,8 +105,9 @@ KindSpec Tracked(const char* name, float mass, const Vec3& size, float bottom, f
             .drivenWheels = {0, 1, 2, 3},
             .torque = torque,
             .maximumRPM = 3500.0f,
-            .gears = {5.0f, 2.25f},
-            .primaryRatio = 4.0f,
+            .gears = {firstGear, 0.45f * firstGear},
+            .reverseRatio = 2.0f * firstGear,
+            .primaryRatio = 10.0f,
             .suspensionLength = 0.3f,
             .suspensionStrength = 30.0f,
             .frontalArea = 8.0f,
@@ -129,10 +134,11 @@ std::vector<KindSpec> MakeKinds()
          .wheels = {{1.35f, 0.72f}, {1.35f, -0.72f}, {-1.35f, 0.72f}, {-1.35f, -0.72f}},
          .steeredWheels = 2,
          .drivenWheels = {0, 1},
-         .torque = 300.0f,
+         .torque = 400.0f,
          .maximumRPM = 6000.0f,
-         .gears = {3.2f, 1.44f, 0.648f},
-         .primaryRatio = 4.0f,
+         .gears = {3.0f, 1.4f, 0.65f},
+         .reverseRatio = 4.5f,
+         .primaryRatio = 4.5f,
          .suspensionLength = 0.3f,
          .suspensionStrength = 20.0f,
          .frontalArea = 2.2f,
@@ -141,8 +147,9 @@ std::vector<KindSpec> MakeKinds()
         Truck("FlatbedTruck", false),
         Loader("FrontEndLoader", true),
         Loader("FrontEndFork", false),
-        Tracked("Excavator", 14000.0f, {4.5f, 2.8f, 0.8f}, 0.45f, 0.4f, 1.6f, 1.2f, 3000.0f, 4000.0f),
-        Tracked("Bulldozer", 16000.0f, {4.5f, 2.6f, 1.4f}, 0.5f, 0.45f, 1.5f, 1.1f, 3500.0f, 4500.0f),
+        // 6.5 and 10 km/h at the engine's top speed.
+        Tracked("Excavator", 14000.0f, {4.5f, 2.8f, 0.8f}, 0.45f, 0.4f, 1.6f, 1.2f, 3000.0f, 4000.0f, 18.0f),
+        Tracked("Bulldozer", 16000.0f, {4.5f, 2.6f, 1.4f}, 0.5f, 0.45f, 1.5f, 1.1f, 3500.0f, 4500.0f, 13.2f),
     };
 }
 

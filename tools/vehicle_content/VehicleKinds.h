@@ -32,7 +32,8 @@ struct KindSpec
     std::vector<int> drivenWheels;
     float torque; // engine torque, Nm
     float maximumRPM;
-    std::vector<float> gears;
+    std::vector<float> gears; // forward, each 0.4 to 0.5 of the one before
+    float reverseRatio;       // slower than first gear, so the machine backs up at a walking pace
     float primaryRatio;
     float suspensionLength;
     float suspensionStrength;

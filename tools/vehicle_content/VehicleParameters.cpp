@@ -14,6 +14,8 @@ constexpr double kGravity = 9.81; // the validation's, with no extra gravity
 constexpr double kPi = 3.1415927;
 constexpr float kFriction = 1.5f;
 constexpr float kMinimumRPM = 800.0f;
+// How far below the engine speed that an upshift leaves the downshift point lies.
+constexpr double kShiftMargin = 0.85;
 
 class HkvText
 {
@@ -112,10 +114,16 @@ std::string ParameterText(const KindSpec& spec)
     t.Line("ResistanceFactorMaximumRPM", 0.3);
     t.Line("ClutchSlipRPM", 1000);
 
+    // Each upshift leaves the engine at UpShiftRPM x (next ratio / ratio); the downshift point lies
+    // below the lowest of those, so the box never shifts straight back down.
+    const double upShift = Printed((spec.maximumRPM + optimum) / 2);
+    double afterUpshift = upShift;
+    for (std::size_t g = 1; g < spec.gears.size(); ++g)
+        afterUpshift = std::min(afterUpshift, upShift * spec.gears[g] / spec.gears[g - 1]);
     t.Section("Transmission");
-    t.Line("DownShiftRPM", Printed((optimum + kMinimumRPM) / 2));
-    t.Line("UpShiftRPM", Printed((spec.maximumRPM + optimum) / 2));
-    t.Line("ReverseGearRatio", spec.gears.front());
+    t.Line("DownShiftRPM", Printed(std::max<double>(kMinimumRPM, kShiftMargin * afterUpshift)));
+    t.Line("UpShiftRPM", upShift);
+    t.Line("ReverseGearRatio", spec.reverseRatio);
     t.Line("PrimaryTransmissionRatio", spec.primaryRatio);
     t.Line("ClutchDelayTime", 0.2);
     for (std::size_t g = 0; g < spec.gears.size(); ++g)

@@ -15,7 +15,7 @@
 
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
-#include "tests/vehicles/base/VehicleTestFixture.h"
+#include "tests/vehicles/base/MachineContentFixture.h"
 #include "tools/drive_check/DriveCheck.h"
 
 namespace vehicle_test {
@@ -207,16 +207,9 @@ TEST(DriveCheckTool, WithoutAScratchFolderItExitsWithTwo)
 
 // ---- The tool on the generated machines ----
 
-// The content generator's tree, written once per test program.
 const std::string& GeneratedRoot()
 {
-    static const std::unique_ptr<bftest::TempDir> generated = [] {
-        auto folder = std::make_unique<bftest::TempDir>();
-        if (bftest::RunTool("BF_VEHICLE_CONTENT", {folder->Str()}).status != 0)
-            folder.reset();
-        return folder;
-    }();
-    static const std::string root = generated ? generated->Str() : std::string();
+    static const std::string root = GeneratedContent() ? GeneratedContent()->Str() : std::string();
     return root;
 }
 

@@ -491,6 +491,25 @@ TEST_P(ParameterFileTest, MatchesItsModelAndKind)
     }
 }
 
+// After each upshift the engine turns at UpShiftRPM x (next ratio / ratio): the downshift point
+// lies below that, so the gearbox never shifts straight back. Reverse is no faster than first gear.
+TEST_P(ParameterFileTest, ItsShiftPointsLeaveEveryGearRoomAndReverseIsSlow)
+{
+    kit::hkKeyValueVehicleSetup setup;
+    ASSERT_TRUE(setup.ReadFile(GetParam().path));
+    const float down = setup.GetFloat("Transmission", "DownShiftRPM");
+    const float up = setup.GetFloat("Transmission", "UpShiftRPM");
+    const int gears = static_cast<int>(setup.GetFloat("General", "NumberOfGears"));
+    ASSERT_GE(gears, 2);
+    for (int g = 2; g <= gears; ++g) {
+        const float ratio = setup.GetFloat("Transmission", kit::hkKeyValueVehicleSetup::GearKey(g));
+        const float before = setup.GetFloat("Transmission", kit::hkKeyValueVehicleSetup::GearKey(g - 1));
+        EXPECT_LT(down, 0.9f * up * ratio / before) << "gear " << g;
+    }
+    EXPECT_GE(setup.GetFloat("Transmission", "ReverseGearRatio"),
+              setup.GetFloat("Transmission", kit::hkKeyValueVehicleSetup::GearKey(1)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ParameterFileTest, ::testing::ValuesIn(kParameters),
                          [](const ::testing::TestParamInfo<ParameterCase>& info) {
                              std::string name = fs::path(info.param.path).stem().string();

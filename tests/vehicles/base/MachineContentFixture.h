@@ -28,9 +28,8 @@ namespace vehicle_test {
 // Keys of the default bindings.
 inline constexpr int kKeyW = 17, kKeyS = 31, kKeyA = 30, kNumpad9 = 73, kNumpad3 = 81;
 
-// Copies the generated tree into the folder; false when the generator failed. The generator runs
-// once per test program, however many tests copy its files.
-inline bool CopyGeneratedContent(const std::filesystem::path& to)
+// The content generator's tree, written once per test program; null when the generator failed.
+inline const bftest::TempDir* GeneratedContent()
 {
     static const std::unique_ptr<bftest::TempDir> generated = [] {
         auto folder = std::make_unique<bftest::TempDir>();
@@ -38,6 +37,14 @@ inline bool CopyGeneratedContent(const std::filesystem::path& to)
             folder.reset();
         return folder;
     }();
+    return generated.get();
+}
+
+// Copies the generated tree into the folder; false when the generator failed. The generator runs
+// once per test program, however many tests copy its files.
+inline bool CopyGeneratedContent(const std::filesystem::path& to)
+{
+    const bftest::TempDir* generated = GeneratedContent();
     if (!generated)
         return false;
     std::error_code ec;
