@@ -116,6 +116,22 @@ public:
         return Body(shape, mass, origin);
     }
 
+    // A body named apart from the shape it collides and shows as (both at its position), so one of
+    // its other primitives can carry the body's name.
+    QM_HavokRigidBody& ProxiedBody(const std::string& name, QM_GeoObject& shape, float mass, const Vec3& position)
+    {
+        Paint(shape);
+        shape.nodeTM = MakeNodeTM(shape.GetName(), position);
+        QM_HavokRigidBody& body = m_.AddBody(name, mass, position);
+        body.friction = 0.8f;
+        body.simulationGeometry = 3;
+        body.geometryProxyName = shape.GetName();
+        body.useDisplayProxy = 1;
+        body.displayProxyName = shape.GetName();
+        jointed_.push_back(name);
+        return body;
+    }
+
     // One more primitive of a body: the shape's node is its place in the body's frame.
     QM_HavokRigidBody& Part(QM_HavokRigidBody& body, QM_GeoObject& shape, bool phantom = false)
     {
@@ -348,9 +364,11 @@ bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad l
     const float hang = 3.0f;
     const Vec3 loadAt{tip[0], 0.0f, boomZ - hang};
     if (load == CraneLoad::Hook) {
-        QM_GeoObject& hook = m.AddWedge("hook", {0.5f, 0.4f, 0.7f}, 0.5f, loadAt);
-        QM_HavokRigidBody& body = v.Body(hook, 150.0f, loadAt);
-        body.disableCollisions = 1; // the catch only reports what it touches
+        // The block stands on whatever it is lowered onto; the catch around it, a few centimetres
+        // larger, only reports the loads it touches.
+        QM_HavokRigidBody& body =
+            v.ProxiedBody("hook", m.AddWedge("hook_block", {0.5f, 0.4f, 0.7f}, 0.5f), 150.0f, loadAt);
+        v.Part(body, m.AddWedge("hook", {0.6f, 0.5f, 0.8f}, 0.5f), true);
         m.AddSpring("Spring01", "boom_extension_sim", "hook", {0, 0, 0}, {0, 0, 0}, hang, 8000.0f, 150.0f, 1);
         v.Point("HookPoint", Add(loadAt, {0.0f, 0.0f, -0.4f}));
     } else {

@@ -122,6 +122,18 @@ TEST_F(HookTest, LoweredOntoALoadTheHookCatchesItCarriesItAndLetsItGoOnDisengage
     EXPECT_LT(body->GetPosition().y, 0.6f);
 }
 
+// Paid out further than the boom stands high, the hook comes to rest on the ground.
+TEST_F(HookTest, LoweredPastTheGroundTheHookRestsOnIt)
+{
+    CraneHook* v = Hook();
+    ASSERT_NE(v, nullptr);
+    ASSERT_GT(HookBody(*v)->GetAabb().min.y, 1.0f);
+    Press(*v, kLowerCableKey, 80);
+    Run(60);
+    EXPECT_NEAR(HookBody(*v)->GetAabb().min.y, 0.0f, 0.1f);
+    EXPECT_LT(HookBody(*v)->GetLinearVelocity().Length(), 0.1f);
+}
+
 TEST_F(HookTest, ALoadLetGoIsNotCaughtAgainWithinFiveSecondsWhileAnotherIsCaughtAtOnce)
 {
     CraneHook* v = Hook();
