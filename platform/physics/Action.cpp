@@ -4,6 +4,7 @@
 
 #include "platform/physics/Internal.h"
 #include "platform/physics/Subspace.h"
+#include "platform/physics/Tuning.h"
 
 namespace kit {
 
@@ -157,6 +158,9 @@ void PrismaticConstraint::Finish()
     }
     slider->setLowerAngLimit(0.0f);
     slider->setUpperAngLimit(0.0f);
+    // Its limits hold as firmly as the other joints: a locked slide under load otherwise gives by
+    // more than a centimetre.
+    slider->setParam(BT_CONSTRAINT_STOP_ERP, tuning::kJointErp, 0);
     impl_->constraint = std::move(slider);
     ++builds_;
     impl_->Attach(world);

@@ -75,6 +75,10 @@ Crane::Crane(const std::string& modelPath) : qwVehicle(modelPath)
     extendAmount_ = 0;
     cableActive_ = false;
     cableAmount_ = 0;
+    // The boom slide moves only by its own steps: held from the start, a turning cab or the
+    // carrier rising on its outriggers cannot fling the extension out.
+    if (PrismaticController* slide = FindSlide())
+        slide->SetLocked(true);
 }
 
 Crane::~Crane()
@@ -309,6 +313,8 @@ void Crane::ResetControls()
     qwVehicle::ResetControls();
     extendActive_ = false;
     extendAmount_ = 0;
+    if (PrismaticController* slide = FindSlide())
+        slide->SetLocked(true);
     for (const std::string& name : {std::string("Arm_Hinge"), std::string("Cab_Hinge"), OutriggerName(1),
                                     OutriggerName(2), OutriggerName(3), OutriggerName(4)})
         if (HingeController* hinge = FindHinge(name))

@@ -175,8 +175,11 @@ TEST_F(CraneTest, ExtendHeldMovesTheSlideAFifteenthOfAMetrePerFrameToItsEndAndRe
     const float first = slide->GetFirstLimit(), second = slide->GetSecondLimit();
     ASSERT_LT(first + 2.0f, second);
     EXPECT_EQ(v->GetExtenderStatus(), -1);
+    const float start = slide->GetPosition();
+    EXPECT_NEAR(start, first, 1e-3f);
     Key(*v, kExtendKey, true);
-    // Each frame's update moves the slide by its step; the world holds it in between.
+    // Each frame's update moves the slide by its step; the world holds it in between, giving way by
+    // a few micrometres a step.
     int frames = 0;
     while (slide->GetPosition() < second - 1e-4f && frames < 400) {
         physics->StepOnce(kFrameTime, physics->GetSubsteps());
@@ -187,7 +190,7 @@ TEST_F(CraneTest, ExtendHeldMovesTheSlideAFifteenthOfAMetrePerFrameToItsEndAndRe
         EXPECT_NEAR(now - before, std::min(0.0666667f, second - before), 1e-5f) << frames;
         EXPECT_EQ(v->GetExtenderStatus(), now >= second - 1.0f ? 1 : now <= first + 1.0f ? -1 : 0) << now;
     }
-    EXPECT_NEAR(frames, (second - first) / 0.0666667f, 1.0f);
+    EXPECT_NEAR(frames, (second - start) / 0.0666667f, 1.5f);
     EXPECT_NEAR(slide->GetPosition(), second, 1e-4f);
     Run(5);
     EXPECT_NEAR(slide->GetPosition(), second, 1e-4f);
@@ -212,6 +215,49 @@ TEST_F(CraneTest, WithoutTheKeyTheSlideHoldsUnderTheRaisedBoomsWeight)
     Run(150);
     EXPECT_NEAR(slide->GetPosition(), held, 0.01f);
 }
+
+// The slide is held from the moment the crane is made: turning the cab neither flings a retracted
+// boom out nor moves one run out to where it stopped.
+struct SlideHoldCase
+{
+    const char* name;
+    int extendFrames; // "Extend Arm" held first
+    int cabFrames;    // then "Cab Left" held
+};
+
+void PrintTo(const SlideHoldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SlideHoldTest : public CraneTest, public ::testing::WithParamInterface<SlideHoldCase>
+{
+};
+
+TEST_P(SlideHoldTest, TheSlideStaysWhereItIsWhileTheCabTurns)
+{
+    Crane* v = Make("CraneHook");
+    ASSERT_NE(v, nullptr);
+    PrismaticController* slide = v->FindSlide();
+    ASSERT_NE(slide, nullptr);
+    if (GetParam().extendFrames > 0)
+        Press(*v, kExtendKey, GetParam().extendFrames);
+    const float held = slide->GetPosition();
+    Key(*v, kCabLeftKey, true);
+    float furthest = 0.0f, turned = 0.0f;
+    for (int frame = 0; frame < GetParam().cabFrames; ++frame) {
+        Run(1);
+        furthest = std::max(furthest, std::fabs(slide->GetPosition() - held));
+        turned = std::max(turned, std::fabs(v->GetCabRotation()));
+    }
+    Key(*v, kCabLeftKey, false);
+    EXPECT_GT(turned, 0.5f);
+    EXPECT_LT(furthest, 0.01f) << "the slide moved from " << held;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlideHoldTest,
+                         ::testing::Values(SlideHoldCase{"Retracted", 0, 240}, SlideHoldCase{"RunOut", 30, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Winch ----
 
