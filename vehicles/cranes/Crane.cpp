@@ -323,12 +323,16 @@ void Crane::ResetControls()
     cableAmount_ = 0;
 }
 
-void Crane::DampBody(kit::RigidBody* body)
+void Crane::DampBody(kit::RigidBody* body) const
 {
     if (!body)
         return;
+    qwVector3 tipVelocity;
+    if (const SpringNamedAction* winch = FindWinch())
+        if (const kit::RigidBody* tip = winch->GetBodyA(); tip && tip != body)
+            tipVelocity = tip->GetVelocityAtPoint(winch->GetWorldEndA());
     body->ApplyAngularImpulse(-body->GetAngularVelocity());
-    body->ApplyForce(body->GetLinearVelocity() * -body->GetMass());
+    body->ApplyForce((body->GetLinearVelocity() - tipVelocity) * -body->GetMass());
 }
 
 // ---- Statuses ----

@@ -75,9 +75,10 @@ public:
     // The crane and the cable forget each other: the cable, left in the level, stops drawing.
     void ClearCable();
 
-    // Takes the body's spin out at once and its drift over the next world step; once a frame, so
-    // a swinging load settles. Null does nothing.
-    static void DampBody(kit::RigidBody* body);
+    // Takes the body's spin out at once and its drift from the boom tip over the next world step;
+    // once a frame, so a swinging load settles while one carried along with the crane does not
+    // hold it back. Without a winch the drift is the body's own. Null does nothing.
+    void DampBody(kit::RigidBody* body) const;
 
     // ---- Parts and state ----
     HingeController* FindHinge(std::string_view name) const;

@@ -742,6 +742,76 @@ TEST_F(SwingTest, WithoutDampingTheSameBallKeepsSwinging)
     EXPECT_GT(SwingLeft(*v, false), 0.5f);
 }
 
+// The ball's damping pulls it towards the boom tip, not to a standstill: a crane at rest quiets a
+// swing as fast as damping the ball's own velocity does, and one driving up a slope is not held
+// back by the ball it carries along.
+TEST_F(SwingTest, AParkedCraneQuietsTheSwingAsFastAsDampingTheBallsOwnVelocity)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    Run(60);
+    ASSERT_TRUE(v->IsHoldActive());
+    SpringNamedAction* winch = v->FindWinch();
+    kit::RigidBody* tip = winch->GetBodyA();
+    kit::RigidBody* ball = winch->GetBodyB();
+    // Frames until the ball, pulled 30 degrees aside, swings no further than half as far again.
+    auto halving = [&](bool ownVelocity) {
+        const float r = (ball->GetPosition() - tip->GetPosition()).Length();
+        ball->SetPosition(tip->GetPosition() + qwVector3(0.0f, -r * std::cos(0.5235988f), r * std::sin(0.5235988f)));
+        ball->SetLinearVelocity({});
+        ball->SetAngularVelocity({});
+        int last = 0;
+        for (int frame = 1; frame <= 150; ++frame) {
+            if (ownVelocity) {
+                physics->StepOnce(kFrameTime, physics->GetSubsteps());
+                v->Crane::Update(kFrameTime);
+                ball->ApplyAngularImpulse(-ball->GetAngularVelocity());
+                ball->ApplyForce(ball->GetLinearVelocity() * -ball->GetMass());
+            } else {
+                Run(1);
+            }
+            const qwVector3 d = ball->GetPosition() - tip->GetPosition();
+            if (std::sqrt(d.x * d.x + d.z * d.z) > 0.5f * r * std::sin(0.5235988f))
+                last = frame;
+        }
+        return last;
+    };
+    const int relative = halving(false);
+    const int own = halving(true);
+    ASSERT_GT(own, 0);
+    EXPECT_NEAR(relative, own, 0.2f * float(own));
+}
+
+// Carried along at the crane's top speed, the damped ball hangs under the boom tip instead of
+// trailing behind it, and the crane is as fast as one whose ball is left to swing.
+TEST_F(SwingTest, ItsDampedBallRidesAlongWithoutHoldingTheCraneBack)
+{
+    Crane* damped = Make("CraneWreckingBall", 0.0f, 0.0f);
+    Crane* free = Make("CraneWreckingBall", 0.0f, 25.0f);
+    ASSERT_NE(damped, nullptr);
+    ASSERT_NE(free, nullptr);
+    Key(*damped, kW, true);
+    Key(*free, kW, true);
+    // The frame as the level runs it, the second crane's ball left undamped.
+    SpringNamedAction* winch = damped->FindWinch();
+    float trailing = 0.0f;
+    for (int frame = 0; frame < 300; ++frame) {
+        physics->StepOnce(kFrameTime, physics->GetSubsteps());
+        damped->Update(kFrameTime);
+        free->Crane::Update(kFrameTime);
+        for (auto& object : services.objects)
+            object->Update(kFrameTime);
+        // How far the ball hangs behind the tip along the way the crane goes, over the last second.
+        if (frame >= 270)
+            trailing = std::max(trailing, Dot(winch->GetWorldEndA() - winch->GetWorldEndB(), bftest::Forward(*damped)));
+    }
+    const float withDamping = damped->GetKitVehicle()->GetInfo().speed;
+    const float without = free->GetKitVehicle()->GetInfo().speed;
+    ASSERT_GT(without, 5.0f);
+    EXPECT_NEAR(withDamping, without, 0.1f * without);
+    EXPECT_LT(trailing, 0.3f);
+}
+
 // ---- The novelty crane ----
 
 class NoveltyTest : public CraneTest
