@@ -32,6 +32,20 @@ void CraneSpecialCow::SetSoundTimer(float seconds)
 CraneSpecialCow::CraneSpecialCow() : Crane("Resources/CraneSpecial/CraneSpecial.qmf")
 {
     WireControls();
+    // Loaded once here: reading a file on the frame a sound starts would stall that frame.
+    if (SoundWizard* sounds = SoundWizard::GetInstance())
+        for (std::size_t i = 0; i < noveltySounds_.size(); ++i)
+            noveltySounds_[i] =
+                sounds->CreateSound(kSounds[i], false, false, qwVector3(), kSoundMaxDistance, kSoundMinDistance);
+}
+
+CraneSpecialCow::~CraneSpecialCow()
+{
+    if (SoundWizard* sounds = SoundWizard::GetInstance())
+        for (SoundWizard::SWHandle& sound : noveltySounds_) {
+            sounds->StopSound(sound);
+            sounds->RemoveSound(sound);
+        }
 }
 
 const std::string& CraneSpecialCow::GetTypeName() const
@@ -64,6 +78,6 @@ void CraneSpecialCow::Update(float dt)
         soundTimer = RandomFloat(kSoundSpread);
         const int which = RandomInt(4);
         if (SoundWizard* sounds = SoundWizard::GetInstance())
-            sounds->PlaySoundOnce(kSounds[which], 0, false, qwVector3(), true);
+            sounds->PlaySound(noveltySounds_[std::size_t(which)], false, 0);
     }
 }

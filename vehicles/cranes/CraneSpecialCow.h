@@ -2,6 +2,7 @@
 // The novelty crane: a wrecking-ball crane of its own look that plays a random novelty sound every
 // few seconds. Scripts make it by the name "Cow"; its bindings live under "CraneSpecialCow".
 
+#include <array>
 #include <string>
 
 #include "vehicles/cranes/Crane.h"
@@ -21,6 +22,7 @@ public:
     static void SetSoundTimer(float seconds);
 
     CraneSpecialCow();
+    ~CraneSpecialCow() override;
 
     const std::string& GetTypeName() const override;
     int GetTypeId() const override;
@@ -30,4 +32,10 @@ public:
     // vehicle's sound switch says.
     void Update(float dt) override;
     void WireControls();
+
+    // The four novelty sounds, plain (not 3-D), in the order of kSounds.
+    const std::array<SoundWizard::SWHandle, 4>& GetNoveltySounds() const { return noveltySounds_; }
+
+private:
+    std::array<SoundWizard::SWHandle, 4> noveltySounds_;
 };

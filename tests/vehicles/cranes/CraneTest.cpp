@@ -825,24 +825,29 @@ protected:
             Tone("Sounds/Special/special" + std::to_string(i + 1) + ".wav", kRates[i]);
     }
 
-    // The number the sound manager gives its next sound.
-    int NextSoundNumber()
-    {
-        SoundWizard::SWHandle probe = Sounds().CreateSound("Sounds/horn.wav", false, false, qwVector3(), 100.0f, 4.0f);
-        const int next = probe.iHandle + 1;
-        Sounds().RemoveSound(probe);
-        return next;
-    }
-
-    // Runs frames until the sound numbered next exists; the frames it took, or -1.
-    int FramesUntilSound(int next, int limit)
+    // Runs frames until a novelty sound starts (the shared timer starts again); the frames it
+    // took, or -1.
+    int FramesUntilNovelty(int limit)
     {
         for (int frame = 1; frame <= limit; ++frame) {
+            const float before = CraneSpecialCow::GetSoundTimer();
             Run(1);
-            if (Sounds().GetSound({next, -1}))
+            if (CraneSpecialCow::GetSoundTimer() < before)
                 return frame;
         }
         return -1;
+    }
+
+    // The one of the crane's novelty sounds that plays; null when none does.
+    const audio::Sound* Playing(const CraneSpecialCow& v)
+    {
+        const audio::Sound* playing = nullptr;
+        for (const SoundWizard::SWHandle& sound : v.GetNoveltySounds())
+            if (Sounds().IsPlaying(sound)) {
+                EXPECT_EQ(playing, nullptr) << "two novelty sounds at once";
+                playing = Sounds().GetSound(sound);
+            }
+        return playing;
     }
 
     static constexpr int kRates[4] = {8000, 11025, 16000, 32000};
@@ -854,23 +859,28 @@ TEST_F(NoveltyTest, OneOfTheFourPlainSoundsComesAfterTenSecondsThenEverySevenToT
     ASSERT_NE(v, nullptr);
     if (!audioOk)
         GTEST_SKIP() << "no audio device";
+    // The four are loaded with the crane, plain, and played from there: no file is read as one starts.
+    for (const SoundWizard::SWHandle& sound : v->GetNoveltySounds()) {
+        ASSERT_NE(Sounds().GetSound(sound), nullptr);
+        EXPECT_FALSE(Sounds().GetSound(sound)->Is3D());
+    }
     v->SetSoundOn(false);
     CraneSpecialCow::SetSoundTimer(0.0f);
-    int next = NextSoundNumber();
     const size_t before = Sounds().GetSoundCount();
-    const int first = FramesUntilSound(next, 320);
+    const int first = FramesUntilNovelty(320);
     ASSERT_GE(first, 300);
     EXPECT_LE(first, 301);
-    EXPECT_EQ(Sounds().GetSoundCount(), before + 1);
     std::vector<int> rates;
     for (int n = 0; n < 3; ++n) {
-        const audio::Sound* sound = Sounds().GetSound({next, -1});
+        const audio::Sound* sound = Playing(*v);
         ASSERT_NE(sound, nullptr);
-        EXPECT_FALSE(sound->Is3D());
         rates.push_back(sound->GetBuffer()->Rate());
         EXPECT_TRUE(std::find(std::begin(kRates), std::end(kRates), rates.back()) != std::end(kRates));
-        ++next;
-        const int gap = FramesUntilSound(next, 320);
+        EXPECT_EQ(Sounds().GetSoundCount(), before);
+        // Silenced, so that only the next one plays whatever the pace of the frames.
+        for (const SoundWizard::SWHandle& h : v->GetNoveltySounds())
+            Sounds().StopSound(h);
+        const int gap = FramesUntilNovelty(320);
         EXPECT_GE(gap * kFrameTime, 7.0f - 1e-3f);
         EXPECT_LE(gap * kFrameTime, 10.0f + kFrameTime);
     }
@@ -883,7 +893,7 @@ TEST_F(NoveltyTest, TwoNoveltyCranesShareOneTimerAndSoundTwiceAsOften)
     if (!audioOk)
         GTEST_SKIP() << "no audio device";
     CraneSpecialCow::SetSoundTimer(0.0f);
-    const int first = FramesUntilSound(NextSoundNumber(), 320);
+    const int first = FramesUntilNovelty(320);
     EXPECT_GE(first, 150);
     EXPECT_LE(first, 151);
 }
