@@ -1,6 +1,7 @@
 #include "vehicles/wheeled/DumpTruck.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
@@ -103,6 +104,12 @@ void DumpTruck::Update(float dt)
 {
     Dump(dt);
     qwVehicle::Update(dt);
+    if (HingeController* gate = gateClosing_ ? FindHinge(*this, "tailgate_hinge") : nullptr)
+        if (std::fabs(gate->GetAngle() - gateShut_) < 2.0f * gate->GetTolerance()) {
+            gateClosing_ = false;
+            gate->SetStopAtLimits(true);
+            gate->SetDrive(0);
+        }
     if (IsSoundOn())
         PlacePartSounds({&beep_.GetSound(), &bedLoopSound_, &bedStopSound_}, GetPosition());
 }
@@ -158,10 +165,22 @@ void DumpTruck::SetTailgate(bool latch)
     HingeController* gate = FindHinge(*this, "tailgate_hinge");
     if (!gate)
         return;
+    // Swung shut again while the bed comes down, so the next load is carried: driven back the way
+    // it opened until it reaches the limit it started from, where Update stops it and it locks.
     if (latch) {
-        gate->SetStopAtLimits(true);
+        if (gate->GetDrive() >= 0)
+            return;
+        float lower = 0.0f, upper = 0.0f;
+        gate->GetLimits(lower, upper);
+        const float angle = gate->GetAngle();
+        gateShut_ = std::fabs(angle - lower) > std::fabs(angle - upper) ? lower : upper;
+        gateClosing_ = true;
+        gate->SetLocked(false);
+        gate->SetStopAtLimits(false);
+        gate->SetDrive(100);
         return;
     }
+    gateClosing_ = false;
     gate->SetLocked(false);
     gate->SetStopAtLimits(false);
     gate->SetDrive(-100);

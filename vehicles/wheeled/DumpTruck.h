@@ -38,9 +38,9 @@ public:
     // "Raise Bed" (-1) and "Lower Bed" (+1). A release plays the bed-stop sound even with the
     // vehicle's sounds off.
     bool MoveBed(bool on, int amount);
-    // Raising frees the tailgate, lowering re-arms its latch; a total of 0 stops the bed.
+    // Raising swings the tailgate open, lowering swings it shut; a total of 0 stops the bed.
     void DriveBed(int total);
-    // Unlatched, the tailgate swings open; latched, it locks when it next reaches a limit.
+    // Unlatched, the tailgate swings open; latched, it swings shut and locks there.
     void SetTailgate(bool latch);
 
     // The outputs in their registration order, then the "DumpTruck" and "Common" bindings.
@@ -57,4 +57,6 @@ private:
     SoundWizard::SWHandle bedLoopSound_;
     SoundWizard::SWHandle bedStopSound_;
     int bedTotal_ = 0;
+    bool gateClosing_ = false; // the tailgate swings shut towards gateShut_ (radians)
+    float gateShut_ = 0.0f;
 };

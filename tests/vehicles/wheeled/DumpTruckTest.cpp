@@ -105,9 +105,9 @@ TEST_F(DumpTruckTest, RaiseBedTipsTheBedWithTheTailgateOpenAndLowerBedBringsItBa
     EXPECT_EQ(bed->GetDrive(), 100);
     EXPECT_FLOAT_EQ(bed->GetBaseSpeed(), -0.25f);
     EXPECT_FLOAT_EQ(bed->GetGainFactor(), 8000.0f);
-    EXPECT_TRUE(gate->GetStopAtLimits());
-    // The latch leaves the tailgate's drive as it was.
-    EXPECT_EQ(gate->GetDrive(), -100);
+    // The tailgate swings shut as the bed comes down.
+    EXPECT_FALSE(gate->IsLocked());
+    EXPECT_EQ(gate->GetDrive(), 100);
     frames = 0;
     while (v->GetBedStatus() != -1 && frames < 300) {
         Frames(1);
@@ -116,6 +116,10 @@ TEST_F(DumpTruckTest, RaiseBedTipsTheBedWithTheTailgateOpenAndLowerBedBringsItBa
     EXPECT_EQ(v->GetBedStatus(), -1) << "bed at " << BedDegrees(*v) << " degrees";
     Key(*v, kNumpad3, false);
     EXPECT_EQ(v->GetBedTotal(), 0);
+    Frames(15);
+    EXPECT_LT(std::fabs(gate->GetAngle() - gateAtRest) * kRadToDeg, 2.0f) << "the tailgate stayed open";
+    EXPECT_TRUE(gate->IsLocked());
+    EXPECT_TRUE(gate->GetStopAtLimits());
 }
 
 TEST_F(DumpTruckTest, BothBedKeysHeldHoldTheBedStill)
