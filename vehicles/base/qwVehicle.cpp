@@ -377,7 +377,13 @@ int qwVehicle::CountWheelsInContact() const
 
 void qwVehicle::UpdateHold()
 {
-    if (parkingBrake_ || !kitVehicle_ || !driverInput_)
+    if (!kitVehicle_ || !driverInput_)
+        return;
+    kit::RigidBody* chassis = kitVehicle_->GetChassisBody();
+    const bool still = chassis && std::fabs(Dot(chassis->GetLinearVelocity(), kitVehicle_->GetUpWS())) < kSettledSpeed;
+    settledFrames_ = still ? std::min(settledFrames_ + 1, kSettledFrames) : 0;
+    driverInput_->handbrake = false;
+    if (parkingBrake_)
         return;
     const int wheels = int(wheelBodies_.size());
     const int touching = CountWheelsInContact();
@@ -398,10 +404,15 @@ void qwVehicle::UpdateHold()
     } else {
         idle = idle && driverInput_->steering == 0.0f && driverInput_->acceleration == 0.0f;
     }
+    // Pinned before the springs have settled, a parked vehicle would hover above its rest and drop
+    // when first driven; until then it stands on its handbrake, so that it cannot roll away.
     if (controlsEnabled_ && idle) {
-        kit::RigidBody* chassis = kitVehicle_->GetChassisBody();
-        if (chassis && chassis->GetLinearVelocity().Length() < kHoldSpeed)
-            ActivateMovementConstraints();
+        if (chassis && chassis->GetLinearVelocity().Length() < kHoldSpeed && !holdActive_) {
+            if (IsSettled())
+                ActivateMovementConstraints();
+            else
+                driverInput_->handbrake = true;
+        }
     } else {
         DeactivateMovementConstraints();
     }

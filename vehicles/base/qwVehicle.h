@@ -51,6 +51,10 @@ public:
     static constexpr float kEngineMaxRpm = 6000.0f;
     // A vehicle slower than this (m/s) with idle controls is held.
     static constexpr float kHoldSpeed = 1.0f;
+    // ... once its chassis has settled on the suspension: moving along its up axis slower than
+    // this (m/s) for that many frames in a row.
+    static constexpr float kSettledSpeed = 0.05f;
+    static constexpr int kSettledFrames = 10;
     static constexpr int kMaxDeadZones = 10;
     // Every vehicle sound plays in 3-D between these distances.
     static constexpr float kSoundMaxDistance = 100.0f;
@@ -148,6 +152,7 @@ public:
     // False when there is no kit vehicle or no hold.
     bool DeactivateMovementConstraints();
     bool IsHoldActive() const { return holdActive_; }
+    bool IsSettled() const { return settledFrames_ >= kSettledFrames; }
     const std::vector<kit::Constraint*>& GetHoldConstraints() const { return holdConstraints_; }
     // Null once the world that made it is gone or was reset.
     kit::ConstraintGroup* GetHoldGroup() const;
@@ -192,6 +197,8 @@ protected:
 
     // The wheels in contact with the ground, by the kit vehicle.
     int CountWheelsInContact() const;
+    // Holds a settled, slow vehicle with idle controls; lets go of one whose wheels leave the ground
+    // (unless it stands on its outriggers) or whose controls are touched.
     void UpdateHold();
     void UpdateEngineSound(float dt);
     void SpawnExhaust();
@@ -231,6 +238,7 @@ private:
     bool holdActive_ = false;
     std::vector<PhysicsBody*> wheelBodies_;
     int outriggerContacts_ = 0;
+    int settledFrames_ = 0; // frames in a row the chassis has stood still on its suspension
     // In the frame of "body_sim".
     std::vector<qwVector3> deadZones_;
     qwVector3 smokePoint_;

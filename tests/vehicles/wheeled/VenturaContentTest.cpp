@@ -54,6 +54,23 @@ TEST_F(SedanContentTest, ItIsBuiltFromItsGeneratedFiles)
     }
 }
 
+// The automatic hold waits for the springs to take the car's weight: it pins the car where the
+// same car settles with no hold at all, not above it.
+TEST_F(SedanContentTest, AnIdleSedanIsHeldWhereItRestsOnItsSprings)
+{
+    MakeGround();
+    vehicles.push_back(bftest::SpawnVehicle("Sedan", 0.0f, 0.0f, 0.0f, terrain.get()));
+    vehicles.push_back(bftest::SpawnVehicle("Sedan", 0.0f, 10.0f, 0.0f, terrain.get()));
+    qwVehicle* held = vehicles[0].Get();
+    qwVehicle* free = vehicles[1].Get();
+    ASSERT_TRUE(held && free && held->GetKitVehicle() && free->GetKitVehicle());
+    free->SetControlsEnabled(false);
+    Frames(90);
+    EXPECT_TRUE(held->IsHoldActive());
+    EXPECT_FALSE(free->IsHoldActive());
+    EXPECT_NEAR(bftest::ChassisPosition(*held).y, bftest::ChassisPosition(*free).y, 0.01f);
+}
+
 TEST_F(SedanContentTest, HoldingWDrivesItTenMetresAlongItsHeadingWithinTenSeconds)
 {
     qwVehicle* sedan = Sedan();
