@@ -151,6 +151,16 @@ PhysicsBody::PhysicsBody(QM_File& file, const QM_HavokRigidBody& record)
     Build(file, record);
 }
 
+PhysicsBody::PhysicsBody(std::unique_ptr<kit::RigidBody> body, const std::string& name)
+{
+    SetRigidBody(std::move(body));
+    SetModel(new qw3DObject());
+    model_->SetName(name);
+    if (rigidBody_)
+        for (const auto& primitive : rigidBody_->GetPrimitives())
+            AddPrim(primitive.get(), name, nullptr);
+}
+
 PhysicsBody::~PhysicsBody()
 {
     // The kit body tells its listeners (joints, springs, the segment-cast solver) and leaves its

@@ -55,6 +55,9 @@ public:
 
     // Builds the body from the record and adds it to the physics world's active subspace.
     PhysicsBody(QM_File& file, const QM_HavokRigidBody& record);
+    // A body made in code (the terrain's ground): the kit body, already in the world, with every
+    // primitive it has, and an empty node of that name.
+    PhysicsBody(std::unique_ptr<kit::RigidBody> body, const std::string& name);
     // Tells the kit body's listeners, leaves the world and releases the node.
     virtual ~PhysicsBody();
     PhysicsBody(const PhysicsBody&) = delete;

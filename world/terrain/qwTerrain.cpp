@@ -1,0 +1,519 @@
+#include "world/terrain/qwTerrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+
+#include "physics/Physics.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/Geometry.h"
+#include "platform/physics/RigidBody.h"
+#include "render/images/qwBmpImage.h"
+#include "render/mesh/qwMesh.h"
+#include "render/mesh/qwMeshSubset.h"
+#include "render/mesh/qwScene.h"
+#include "render/textures/qwTexture.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwTimer.h"
+#include "world/level/WorldHooks.h"
+#include "world/terrain/qwTerrainLOD.h"
+#include "world/terrain/qwTerrainQuad.h"
+#include "world/terrain/qwTerrainRender.h"
+
+qwTerrainVertexLayout qwTerrainVertexLayout::Ground(bool lit)
+{
+    // position, [normal], texture set 0, texture set 1
+    return lit ? qwTerrainVertexLayout{0x212, 40, 12, -1, 24, 32} : qwTerrainVertexLayout{0x202, 28, -1, -1, 12, 20};
+}
+
+qwTerrainVertexLayout qwTerrainVertexLayout::Overlay(bool lit)
+{
+    // position, [normal], diffuse, texture set 0
+    return lit ? qwTerrainVertexLayout{0x152, 36, 12, 24, 28, -1} : qwTerrainVertexLayout{0x142, 24, -1, 12, 16, -1};
+}
+
+namespace {
+
+void PutFloats(std::uint8_t* at, std::initializer_list<float> values)
+{
+    for (float v : values) {
+        std::memcpy(at, &v, sizeof v);
+        at += sizeof v;
+    }
+}
+
+qwVector3 ReadPosition(const std::uint8_t* vertex)
+{
+    float p[3];
+    std::memcpy(p, vertex, sizeof p);
+    return {p[0], p[1], p[2]};
+}
+
+bool Finite(const qwVector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The y of the normal of a triangle in the x-z plane.
+float NormalY(const qwVector3& a, const qwVector3& b, const qwVector3& c)
+{
+    return (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+}
+
+// A code-built mesh of the ground layout with its one subset made; null without a renderer.
+qwMesh* MakeDecorMesh(int triangles, int vertices)
+{
+    auto* mesh = new qwMesh(0x212, triangles, vertices, 1);
+    mesh->Retain();
+    mesh->CreateTree();
+    if (mesh->GetSubsetCount() == 0) {
+        mesh->Release();
+        return nullptr;
+    }
+    return mesh;
+}
+
+// Hands the mesh to the scene, which keeps the only reference.
+qwMesh* AddToScene(qwMesh* mesh, std::int32_t sortKey, qwScene& scene)
+{
+    mesh->SetSortKey(sortKey);
+    scene.AddObject(mesh);
+    mesh->Release();
+    return mesh;
+}
+
+} // namespace
+
+qwTerrain::qwTerrain()
+{
+    for (int i = 0; i < 5; ++i)
+        scrapeSounds_[std::size_t(i)] = "Sounds\\dirt_scrape" + std::to_string(i) + ".wav";
+}
+
+qwTerrain::~qwTerrain()
+{
+    // The ground body reads the samples: it leaves the world before they go.
+    bodies_.clear();
+    field_.reset();
+    if (render_)
+        render_->Detach();
+    terrain_lod::Free();
+}
+
+void qwTerrain::LoadingStep(int step)
+{
+    std::ostringstream line;
+    line << "RotateLoading() " << step << ": " << Timer(6) << "\n";
+    qw::DebugOutput(line.str());
+    WorldHooks::Spin();
+}
+
+bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float sizeZ, const std::string& colourMap,
+                      const std::string& detailTexture, bool lit, int lodFlag, const std::string& overlayTexture)
+{
+    if (built_)
+        return false;
+    // Numbers the sample formula and the physics field cannot take.
+    if (!std::isfinite(sizeX) || !std::isfinite(sizeZ) || !std::isfinite(H) || sizeX <= 0.0f || sizeZ <= 0.0f ||
+        H < 0.0f || sizeX > kMaxExtent || sizeZ > kMaxExtent || 2.0f * (H + 10.0f) > kMaxExtent) {
+        qw::DebugPrintf("[qwTerrain] : \"%s\": sizes %g x %g with relief %g cannot be built\n", heightMap.c_str(),
+                        double(sizeX), double(sizeZ), double(H));
+        return false;
+    }
+    // 1. The samples.
+    qwBmpImage image;
+    if (!image.ReadFile(heightMap)) {
+        qw::DebugPrintf("[qwTerrain] : the height map \"%s\" cannot be read\n", heightMap.c_str());
+        return false;
+    }
+    const std::uint32_t columns = image.GetWidth(), rows = image.GetHeight();
+    if (image.GetBitsPerPixel() != 8 || !image.GetPixels() || columns < 2 || rows < 2 || columns > kMaxSide ||
+        rows > kMaxSide) {
+        qw::DebugPrintf("[qwTerrain] : the height map \"%s\" is not an 8-bit image of 2 to %d pixels a side\n",
+                        heightMap.c_str(), kMaxSide);
+        return false;
+    }
+    columns_ = int(columns);
+    rows_ = int(rows);
+    sizeX_ = sizeX;
+    sizeZ_ = sizeZ;
+    relief_ = H;
+    lit_ = lit;
+    lodFlag_ = lodFlag;
+    // Single precision as written: the same samples on every machine.
+    const float s = 32768.0f * H / (H + 10.0f);
+    const float k = s / 255.0f;
+    const int base = int(32768.0f - s);
+    heights_.resize(std::size_t(columns) * rows);
+    const std::uint8_t* pixels = image.GetPixels();
+    for (std::size_t n = 0; n < heights_.size(); ++n)
+        heights_[n] = static_cast<std::uint16_t>(int(float(pixels[n]) * k) + base);
+    LoadingStep(1);
+
+    // 2. The physics ground over the samples, read in place.
+    field_ = std::make_shared<kit::HeightFieldInteger>(heights_.data(), qwVector3(sizeX, 2.0f * (H + 10.0f), sizeZ),
+                                                       columns_, rows_);
+    auto body = std::make_unique<kit::RigidBody>();
+    kit::PrimitiveDesc desc;
+    desc.kind = kit::KindHeightField;
+    desc.geometry = field_;
+    body->AddPrimitive(desc);
+    body->SetFriction(1.0f);
+    if (Physics* physics = Physics::GetInstance())
+        physics->AddRigidBody(body.get(), qwVector3(0, 0, 0), qwQuaternion());
+    bodies_.push_back(std::make_shared<PhysicsBody>(std::move(body), "Terrain"));
+    cellX_ = sizeX / float(columns_ - 1);
+    cellZ_ = sizeZ / float(rows_ - 1);
+    metresPerUnit_ = (H + 10.0f) / 32768.0f;
+    LoadingStep(2);
+
+    // 3, 4. The master vertices of both layers.
+    layouts_[kGround] = qwTerrainVertexLayout::Ground(lit);
+    layouts_[kOverlay] = qwTerrainVertexLayout::Overlay(lit);
+    FillVertices();
+    LoadingStep(lit ? 3 : 5);
+    if (lit) {
+        ComputeNormals();
+        LoadingStep(4);
+    }
+
+    // 5. The render side.
+    const int levels = lodFlag == 0 ? 1 : terrain_lod::kLevels;
+    terrain_lod::Build(levels);
+    LoadingStep(6);
+    render_ = new qwTerrainRender(*this);
+    render_->Retain();
+    if (model_)
+        model_->Release();
+    model_ = render_;
+    LoadingStep(7);
+    render_->BuildQuads(levels);
+    LoadingStep(8);
+    render_->BuildMaterials(colourMap, detailTexture, overlayTexture, lit);
+    LoadingStep(11);
+
+    // 6.
+    heightMapName_ = heightMap;
+    colourMap_ = colourMap;
+    detailTexture_ = detailTexture;
+    overlayTexture_ = overlayTexture;
+    built_ = true;
+    ComputeDefaultHeight();
+    return true;
+}
+
+void qwTerrain::FillVertices()
+{
+    for (int layer : {kGround, kOverlay}) {
+        const qwTerrainVertexLayout& l = layouts_[layer];
+        masters_[layer].assign(std::size_t(columns_) * std::size_t(rows_) * l.stride, 0);
+        for (int j = 0; j < rows_; ++j)
+            for (int i = 0; i < columns_; ++i) {
+                std::uint8_t* v = GetVertex(i, j, layer);
+                const float y =
+                    float(heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(i)]) * metresPerUnit_;
+                PutFloats(v, {float(i) * cellX_, y, float(j) * cellZ_});
+                if (layer == kGround) {
+                    PutFloats(v + l.uv0, {float(i % kQuadCells) / 32.0f, float(j % kQuadCells) / 32.0f});
+                    PutFloats(v + l.uv1, lit_ ? std::initializer_list<float>{float(i) / 12.0f, float(j) / 12.0f}
+                                              : std::initializer_list<float>{float(i), float(j)});
+                } else {
+                    const std::uint32_t invisibleWhite = 0x00FFFFFFu;
+                    std::memcpy(v + l.colour, &invisibleWhite, 4);
+                    PutFloats(v + l.uv0, lit_ ? std::initializer_list<float>{float(i) / 16.0f, float(j) / 16.0f}
+                                              : std::initializer_list<float>{float(i), float(j)});
+                }
+            }
+    }
+}
+
+void qwTerrain::ComputeNormals()
+{
+    for (int j = 0; j < rows_; ++j)
+        for (int i = 0; i < columns_; ++i) {
+            const qwVector3 n = ComputeVertexNormal(i, j);
+            for (int layer : {kGround, kOverlay})
+                PutFloats(GetVertex(i, j, layer) + layouts_[layer].normal, {n.x, n.y, n.z});
+        }
+}
+
+qwVector3 qwTerrain::GetVertexPosition(int i, int j, int layer) const
+{
+    const int ci = std::clamp(i, 0, std::max(columns_ - 1, 0)), cj = std::clamp(j, 0, std::max(rows_ - 1, 0));
+    qwVector3 p;
+    if (layer >= 0 && layer <= 1 && !masters_[layer].empty())
+        p = ReadPosition(GetVertex(ci, cj, layer));
+    else if (!heights_.empty())
+        p = {float(ci) * cellX_, SampleMetres(heights_, ci, cj), float(cj) * cellZ_};
+    if (i < 0)
+        p.x = -sizeX_ / float(columns_);
+    else if (i >= columns_)
+        p.x = sizeX_ + sizeX_ / float(columns_ - 1);
+    if (j < 0)
+        p.z = -sizeZ_ / float(rows_);
+    else if (j >= rows_)
+        p.z = sizeZ_ + sizeZ_ / float(rows_ - 1);
+    return p;
+}
+
+qwVector3 qwTerrain::ComputeVertexNormal(int i, int j) const
+{
+    const qwVector3 p = GetVertexPosition(i, j, kGround);
+    const qwVector3 eL = GetVertexPosition(i - 1, j, kGround) - p;
+    const qwVector3 eR = GetVertexPosition(i + 1, j, kGround) - p;
+    const qwVector3 eU = GetVertexPosition(i, j + 1, kGround) - p;
+    const qwVector3 eD = GetVertexPosition(i, j - 1, kGround) - p;
+    // Each edge turned a quarter turn to point upward; their average, normalised.
+    qwVector3 n = qwVector3(eL.y, -eL.x, eL.z) + qwVector3(-eR.y, eR.x, eR.z) + qwVector3(eU.x, eU.z, -eU.y) +
+                  qwVector3(eD.x, -eD.z, eD.y);
+    n = n * 0.25f;
+    n.Normalize();
+    return n;
+}
+
+// ---- Heights ----
+
+void qwTerrain::LocateCell(float x, float z, int& i, int& j, float& dx, float& dz) const
+{
+    i = std::clamp(int(x / cellX_), 0, columns_ - 2);
+    j = std::clamp(int(z / cellZ_), 0, rows_ - 2);
+    dx = x - float(i) * cellX_;
+    dz = z - float(j) * cellZ_;
+}
+
+float qwTerrain::HeightOn(const std::vector<std::uint16_t>& samples, float x, float z) const
+{
+    int i, j;
+    float dx, dz;
+    LocateCell(x, z, i, j, dx, dz);
+    const float u = dx / cellX_, v = dz / cellZ_;
+    const float h00 = SampleMetres(samples, i, j), h10 = SampleMetres(samples, i + 1, j);
+    const float h01 = SampleMetres(samples, i, j + 1), h11 = SampleMetres(samples, i + 1, j + 1);
+    if (u + v < 1.0f)
+        return h00 + u * (h10 - h00) + v * (h01 - h00);
+    return h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11);
+}
+
+float qwTerrain::GetHeight(float x, float z) const
+{
+    if (!built_ || !Inside(x, z))
+        return defaultHeight_;
+    return HeightOn(heights_, x, z);
+}
+
+float qwTerrain::ComputeDefaultHeight()
+{
+    if (heights_.empty())
+        return defaultHeight_;
+    std::uint16_t lowest = 32768;
+    for (int i = 0; i < columns_; ++i)
+        lowest = std::min({lowest, heights_[std::size_t(i)],
+                           heights_[std::size_t(rows_ - 1) * std::size_t(columns_) + std::size_t(i)]});
+    for (int j = 0; j < rows_; ++j)
+        lowest = std::min({lowest, heights_[std::size_t(j) * std::size_t(columns_)],
+                           heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(columns_ - 1)]});
+    defaultHeight_ = (relief_ + 10.0f) * float(lowest) / 32768.0f;
+    return defaultHeight_;
+}
+
+void qwTerrain::MakeInitialHeights()
+{
+    if (initialHeights_.empty())
+        initialHeights_ = heights_;
+}
+
+float qwTerrain::GetInitialHeight(float x, float z)
+{
+    if (!built_ || !Inside(x, z))
+        return defaultHeight_;
+    MakeInitialHeights();
+    return HeightOn(initialHeights_, x, z);
+}
+
+bool qwTerrain::IntersectSegment(const qwVector3& start, const qwVector3& end, qwVector3& point,
+                                 qwVector3& normal) const
+{
+    if (!built_ || !Finite(start) || !Finite(end))
+        return false;
+    if (!(start.x >= 0.0f && start.z >= 0.0f && start.x < sizeX_ && start.z < sizeZ_))
+        return false;
+    const qwVector3 d = end - start;
+    int i, j;
+    float dx, dz;
+    LocateCell(start.x, start.z, i, j, dx, dz);
+    const int stepI = d.x > 0.0f ? 1 : (d.x < 0.0f ? -1 : 0);
+    const int stepJ = d.z > 0.0f ? 1 : (d.z < 0.0f ? -1 : 0);
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    const float eps = 1e-4f * std::max(cellX_, cellZ_);
+
+    // The crossing of the segment with one triangle's plane inside the cell and on the triangle's
+    // side of the diagonal, as a segment parameter; kNever for none.
+    auto crossTriangle = [&](const qwVector3& a, const qwVector3& b, const qwVector3& c, bool triangleA, qwVector3& n) {
+        n = Cross(b - a, c - a);
+        const float denominator = Dot(n, d);
+        if (denominator == 0.0f)
+            return kNever;
+        const float t = Dot(n, a - start) / denominator;
+        if (!(t >= 0.0f && t <= 1.0f))
+            return kNever;
+        const qwVector3 hit = start + d * t;
+        const float lx = hit.x - float(i) * cellX_, lz = hit.z - float(j) * cellZ_;
+        if (lx < -eps || lz < -eps || lx > cellX_ + eps || lz > cellZ_ + eps)
+            return kNever;
+        const float diagonal = lx / cellX_ + lz / cellZ_;
+        if (triangleA ? diagonal > 1.0f + 1e-4f : diagonal < 1.0f - 1e-4f)
+            return kNever;
+        return t;
+    };
+
+    float t0 = 0.0f;
+    for (int guard = 0; guard < columns_ + rows_ + 4; ++guard) {
+        // Where the segment leaves this cell; a boundary parallel to it is never its exit.
+        float tx = kNever, tz = kNever;
+        if (stepI != 0)
+            tx = (float(stepI > 0 ? i + 1 : i) * cellX_ - start.x) / d.x;
+        if (stepJ != 0)
+            tz = (float(stepJ > 0 ? j + 1 : j) * cellZ_ - start.z) / d.z;
+        const float t1 = std::max(t0, std::min({1.0f, tx, tz}));
+        const qwVector3 p00(float(i) * cellX_, SampleMetres(heights_, i, j), float(j) * cellZ_);
+        const qwVector3 p10(float(i + 1) * cellX_, SampleMetres(heights_, i + 1, j), float(j) * cellZ_);
+        const qwVector3 p01(float(i) * cellX_, SampleMetres(heights_, i, j + 1), float(j + 1) * cellZ_);
+        const qwVector3 p11(float(i + 1) * cellX_, SampleMetres(heights_, i + 1, j + 1), float(j + 1) * cellZ_);
+        const float lower = std::min(start.y + d.y * t0, start.y + d.y * t1);
+        if (lower < std::max({p00.y, p10.y, p01.y, p11.y})) {
+            qwVector3 nA, nB;
+            const float tA = crossTriangle(p00, p01, p10, true, nA);
+            const float tB = crossTriangle(p10, p01, p11, false, nB);
+            if (tA != kNever || tB != kNever) {
+                const bool first = tA <= tB;
+                const float t = first ? tA : tB;
+                point = start + d * t;
+                normal = (first ? nA : nB).Normalized();
+                return true;
+            }
+        }
+        if (t1 >= 1.0f)
+            return false;
+        if (tx <= tz)
+            i += stepI;
+        else
+            j += stepJ;
+        if (i < 0 || j < 0 || i >= columns_ - 1 || j >= rows_ - 1)
+            return false;
+        t0 = t1;
+    }
+    return false;
+}
+
+// ---- Render side and decoration ----
+
+void qwTerrain::SetForceLODMap(const std::string& name)
+{
+    if (!built_ || !render_)
+        return;
+    qwBmpImage image;
+    if (!image.ReadFile(name) || image.GetBitsPerPixel() != 8 || !image.GetPixels())
+        return;
+    const std::uint32_t width = image.GetWidth(), height = image.GetHeight();
+    const std::uint8_t* pixels = image.GetPixels();
+    for (std::uint32_t py = 0; py < height; ++py)
+        for (std::uint32_t px = 0; px < width; ++px)
+            if (pixels[std::size_t(py) * width + px] != 0)
+                if (qwTerrainQuad* quad = render_->GetGround(int(px / kQuadCells), int(py / kQuadCells)))
+                    quad->SetForced(true);
+}
+
+qwMesh* qwTerrain::AddPanels(const std::string& texture, qwScene& scene)
+{
+    if (!built_)
+        return nullptr;
+    qwMesh* mesh = MakeDecorMesh(8, 8);
+    if (!mesh)
+        return nullptr;
+    qwMaterial& m = mesh->GetSubset(0)->GetMaterial();
+    qwTexture* panel = m.AddTextureStageByName(texture, true, 1, qwTextureStage::Modulate, 0, false, false);
+    if (!panel || panel->GetWidth() == 0) {
+        mesh->Release();
+        return nullptr;
+    }
+    m.AddTextureStageByName(detailTexture_, true, 1, qwTextureStage::DoubleModulate, 1, false, false);
+    m.blend = false;
+    m.lighting = true;
+
+    const float y = defaultHeight_;
+    const float d = (colourMapWidth_ > 0.0f ? colourMapWidth_ : 1024.0f) / float(panel->GetWidth());
+    const float o = d * 1000.0f / sizeX_;
+    const float w = sizeX_, D = sizeZ_;
+    // Inner corners 0..3, then the outer corners 1000 m beyond them on both axes.
+    const qwVector3 corners[8] = {{0, y, 0},
+                                  {w, y, 0},
+                                  {0, y, D},
+                                  {w, y, D},
+                                  {-1000, y, -1000},
+                                  {w + 1000, y, -1000},
+                                  {-1000, y, D + 1000},
+                                  {w + 1000, y, D + 1000}};
+    const float uv[8][2] = {{0, 0}, {d, 0}, {0, d}, {d, d}, {-o, -o}, {d + o, -o}, {-o, d + o}, {d + o, d + o}};
+    std::uint8_t vertices[8 * 40];
+    for (int v = 0; v < 8; ++v)
+        PutFloats(vertices + v * 40, {corners[v].x, corners[v].y, corners[v].z, 0.0f, 1.0f, 0.0f, uv[v][0], uv[v][1],
+                                      uv[v][0] * sizeX_, uv[v][1] * sizeX_});
+    // Two triangles per side: near z = 0, far x, far z, near x.
+    const int sides[8][3] = {{4, 0, 1}, {4, 1, 5}, {1, 5, 7}, {1, 7, 3}, {3, 7, 6}, {3, 6, 2}, {2, 6, 4}, {2, 4, 0}};
+    std::uint16_t indices[24];
+    for (int t = 0; t < 8; ++t) {
+        int a = sides[t][0], b = sides[t][1], c = sides[t][2];
+        if (NormalY(corners[a], corners[b], corners[c]) < 0.0f)
+            std::swap(b, c);
+        indices[t * 3] = std::uint16_t(a), indices[t * 3 + 1] = std::uint16_t(b), indices[t * 3 + 2] = std::uint16_t(c);
+    }
+    mesh->SetSubsetVertices(vertices, 0);
+    mesh->SetSubsetIndices(indices, 0);
+    return AddToScene(mesh, -45, scene);
+}
+
+qwMesh* qwTerrain::AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width,
+                                  qwScene& scene)
+{
+    if (!built_ || !Finite(a) || !Finite(b) || !std::isfinite(width) || width <= 0.0f)
+        return nullptr;
+    const float ex = b.x - a.x, ez = b.z - a.z;
+    const float length = std::sqrt(ex * ex + ez * ez);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return nullptr;
+    if (defaultHeight_ < 0.0f)
+        ComputeDefaultHeight();
+    qwMesh* mesh = MakeDecorMesh(2, 4);
+    if (!mesh)
+        return nullptr;
+    qwMaterial& m = mesh->GetSubset(0)->GetMaterial();
+    m.AddTextureStageByName(texture, true, 1, qwTextureStage::Modulate, 0, false, false);
+    m.AddTextureStageByName(detailTexture_, true, 1, qwTextureStage::DoubleModulate, 1, false, false);
+    m.blend = false;
+
+    // Half the width across the strip, turned so the triangles face up.
+    const float sx = ez / length * width * 0.5f, sz = -ex / length * width * 0.5f;
+    const float y = defaultHeight_ + 0.05f;
+    const float t = length / width;
+    const float corners[4][2] = {
+        {a.x + sx, a.z + sz}, {a.x - sx, a.z - sz}, {b.x + sx, b.z + sz}, {b.x - sx, b.z - sz}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {0, t}, {1, t}};
+    std::uint8_t vertices[4 * 40];
+    for (int v = 0; v < 4; ++v)
+        PutFloats(vertices + v * 40,
+                  {corners[v][0], y, corners[v][1], 0.0f, 1.0f, 0.0f, uv[v][0], uv[v][1], uv[v][0], uv[v][1]});
+    const std::uint16_t indices[6] = {1, 2, 0, 3, 2, 1};
+    mesh->SetSubsetVertices(vertices, 0);
+    mesh->SetSubsetIndices(indices, 0);
+    return AddToScene(mesh, -43, scene);
+}
+
+void qwTerrain::GetPrimitives(std::vector<kit::Primitive*>& out) const
+{
+    for (const auto& body : bodies_)
+        if (kit::RigidBody* rigid = body->GetRigidBody())
+            for (const auto& primitive : rigid->GetPrimitives())
+                out.push_back(primitive.get());
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The ground of a jobsite, built once per level from an 8-bit height map. One array of unsigned
+// 16-bit samples is at once the physics height field (read in place, so a dug cell is felt at the
+// next step), the source of the drawn patches (qwTerrainRender, the object's model) and what every
+// height query reads. The level owns it (named "Terrain"); it owns its samples, the master vertex
+// arrays the patches copy from, the height-field body and the render object.
+//
+// Heights: a sample h stands h x (H + 10) / 32768 metres high. Vertex (i, j) lies at
+// x = i x cellX, z = j x cellZ; each cell splits along (i + 1, j)-(i, j + 1) into triangle
+// A = (i, j), (i, j + 1), (i + 1, j) and triangle B = (i + 1, j), (i, j + 1), (i + 1, j + 1).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "physics/PhysicalObject.h"
+#include "render/math/qwVector3.h"
+
+class qwMesh;
+class qwScene;
+class qwTerrainRender;
+
+namespace kit {
+class HeightFieldInteger;
+}
+
+// Byte offsets of one vertex layout of the terrain; -1 for a part the layout lacks.
+struct qwTerrainVertexLayout
+{
+    std::uint32_t fvf = 0;
+    std::uint32_t stride = 0;
+    int normal = -1;
+    int colour = -1;
+    int uv0 = -1;
+    int uv1 = -1;
+
+    static qwTerrainVertexLayout Ground(bool lit);
+    static qwTerrainVertexLayout Overlay(bool lit);
+};
+
+class qwTerrain : public PhysicalObject
+{
+public:
+    // The largest height map side: 64 render quads of 32 cells.
+    static constexpr int kMaxSide = 2049;
+    // Beyond this the physics field leaves the range single precision handles.
+    static constexpr float kMaxExtent = 100000.0f;
+    static constexpr int kQuadCells = 32;
+    static constexpr int kGround = 0, kOverlay = 1;
+
+    qwTerrain();
+    ~qwTerrain() override;
+
+    // Builds everything from the height map (an 8-bit BMP) and the two sizes and relief in metres;
+    // false, with the terrain left unbuilt, for a map that cannot be used or unusable numbers.
+    bool Build(const std::string& heightMap, float sizeX, float H, float sizeZ, const std::string& colourMap,
+               const std::string& detailTexture, bool lit, int lodFlag, const std::string& overlayTexture);
+    bool IsBuilt() const { return built_; }
+
+    // ---- Heights ----
+    // The ground height at (x, z) for 0 <= x <= sizeX and 0 <= z <= sizeZ, else the default height.
+    float GetHeight(float x, float z) const;
+    // The lowest border sample in metres, capped at 32768 units; stored as the default height.
+    float ComputeDefaultHeight();
+    float GetDefaultHeight() const { return defaultHeight_; }
+    // The height before any digging; makes the copy of the samples the first time.
+    float GetInitialHeight(float x, float z);
+    // The first crossing of the segment with the ground: the point and the normal of the triangle
+    // hit. False for a start outside the rectangle or a segment that never reaches the ground.
+    bool IntersectSegment(const qwVector3& start, const qwVector3& end, qwVector3& point, qwVector3& normal) const;
+
+    // The cell holding (x, z), clamped to the last cell at x = sizeX or z = sizeZ, and the offsets
+    // inside it. The point must lie inside the rectangle.
+    void LocateCell(float x, float z, int& i, int& j, float& dx, float& dz) const;
+    // The one in-triangle rule: offsets (dx, dz) inside a cell lie in triangle A when
+    // dx / cellX + dz / cellZ < 1.
+    bool InTriangleA(float dx, float dz) const { return dx / cellX_ + dz / cellZ_ < 1.0f; }
+
+    // ---- Render side and decoration ----
+    // Every non-zero pixel of the 8-bit map forces ground quad (px / 32, py / 32) to full detail;
+    // pixels beyond the quad grid are ignored, as is a map that cannot be loaded.
+    void SetForceLODMap(const std::string& image);
+    // A flat ring of eight triangles around the rectangle at the default height, added to the
+    // scene; null (nothing added) before the terrain is built or when the texture cannot be loaded.
+    qwMesh* AddPanels(const std::string& texture, qwScene& scene);
+    // A strip of two triangles from a to b, width wide, just above the default height; null for
+    // a = b, a width that is not positive or a point that is not finite.
+    qwMesh* AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width,
+                           qwScene& scene);
+    // Appends every collision primitive of the ground body.
+    void GetPrimitives(std::vector<kit::Primitive*>& out) const;
+
+    // ---- Vertices ----
+    // The position of vertex (i, j) of a layer; outside the grid the border vertex moved one step
+    // outward.
+    qwVector3 GetVertexPosition(int i, int j, int layer) const;
+    // The direction (yL - yR, 2 (cellX + cellZ), yD - yU) in the interior, normalised.
+    qwVector3 ComputeVertexNormal(int i, int j) const;
+
+    // ---- Accessors ----
+    float GetSizeX() const { return sizeX_; }
+    float GetSizeZ() const { return sizeZ_; }
+    float GetRelief() const { return relief_; }
+    int GetColumns() const { return columns_; }
+    int GetRows() const { return rows_; }
+    float GetCellX() const { return cellX_; }
+    float GetCellZ() const { return cellZ_; }
+    float GetMetresPerUnit() const { return metresPerUnit_; }
+    bool IsLit() const { return lit_; }
+    int GetLODFlag() const { return lodFlag_; }
+    // The samples, row-major; digging writes them in place.
+    std::uint16_t* GetSamples() { return heights_.data(); }
+    const std::vector<std::uint16_t>& GetHeights() const { return heights_; }
+    // Absent (empty) until first needed.
+    const std::vector<std::uint16_t>& GetInitialHeights() const { return initialHeights_; }
+    void MakeInitialHeights();
+    const qwTerrainVertexLayout& GetLayout(int layer) const { return layouts_[layer]; }
+    std::uint8_t* GetVertex(int i, int j, int layer)
+    {
+        return masters_[layer].data() +
+               (std::size_t(j) * std::size_t(columns_) + std::size_t(i)) * layouts_[layer].stride;
+    }
+    const std::uint8_t* GetVertex(int i, int j, int layer) const
+    {
+        return masters_[layer].data() +
+               (std::size_t(j) * std::size_t(columns_) + std::size_t(i)) * layouts_[layer].stride;
+    }
+    qwTerrainRender* GetRender() const { return render_; }
+    const kit::HeightFieldInteger* GetHeightField() const { return field_.get(); }
+    const std::string& GetDetailTexture() const { return detailTexture_; }
+    const std::string& GetOverlayTexture() const { return overlayTexture_; }
+    float GetColourMapWidth() const { return colourMapWidth_; }
+    void SetColourMapWidth(float width) { colourMapWidth_ = width; }
+    // "Sounds\dirt_scrape0.wav" .. "4": the scraping sounds of the digging code.
+    const std::array<std::string, 5>& GetScrapeSounds() const { return scrapeSounds_; }
+
+private:
+    // The height on a sample array at a point inside the rectangle, by the in-triangle rule.
+    float HeightOn(const std::vector<std::uint16_t>& samples, float x, float z) const;
+    float SampleMetres(const std::vector<std::uint16_t>& samples, int i, int j) const
+    {
+        return float(samples[std::size_t(j) * std::size_t(columns_) + std::size_t(i)]) * metresPerUnit_;
+    }
+    bool Inside(float x, float z) const { return x >= 0.0f && z >= 0.0f && x <= sizeX_ && z <= sizeZ_; }
+    void FillVertices();
+    void ComputeNormals();
+    // Writes the loading line of one build step and spins the loading tire.
+    static void LoadingStep(int step);
+
+    float sizeX_ = 0.0f, sizeZ_ = 0.0f, relief_ = 0.0f;
+    int columns_ = 0, rows_ = 0;
+    float cellX_ = 1.0f, cellZ_ = 1.0f;
+    bool lit_ = true;
+    int lodFlag_ = 3;
+    float metresPerUnit_ = 10.0f / 32768.0f;
+    float defaultHeight_ = -1.0f;
+    bool built_ = false;
+    std::vector<std::uint16_t> heights_;
+    std::vector<std::uint16_t> initialHeights_;
+    qwTerrainVertexLayout layouts_[2];
+    std::vector<std::uint8_t> masters_[2];
+    std::string heightMapName_, colourMap_, detailTexture_, overlayTexture_;
+    float colourMapWidth_ = 0.0f;
+    std::shared_ptr<kit::HeightFieldInteger> field_;
+    qwTerrainRender* render_ = nullptr; // the model; PhysicalObject holds its reference
+    std::array<std::string, 5> scrapeSounds_;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The terrain's render object (sort key -40), owned by the terrain as its model: the ground and
+// overlay quad arrays (row-major, quadsX x quadsZ, at most 64 x 64), the colour map cut into one
+// mipmapped tile per quad, and the extra meshes drawn after the quads. Each frame it culls the
+// full quads, chooses their levels of detail by distance and the graphic detail setting,
+// restitches the quads whose own or neighbour's level changed, and draws.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/scene/qw3DObject.h"
+
+class qwMesh;
+class qwTerrain;
+class qwTerrainQuad;
+class qwTexture;
+
+class qwTerrainRender : public qw3DObject
+{
+public:
+    static constexpr std::int32_t kSortKey = -40;
+
+    explicit qwTerrainRender(qwTerrain& owner);
+    ~qwTerrainRender() override;
+
+    // Makes the quads of both layers, copies their vertices and index lists and links the
+    // neighbours. False when the pools have no room.
+    bool BuildQuads(int levels);
+    // Loads the colour map (".bmp" or ".tga"), cuts it into tiles and gives every quad its
+    // texture stages.
+    void BuildMaterials(const std::string& colourMap, const std::string& detailTexture,
+                        const std::string& overlayTexture, bool lit);
+
+    bool Render(qwRenderContext& ctx) override;
+
+    // The level-of-detail divisor for a graphic detail setting: 8, 15, 40, or 10 for any other.
+    static float LODDivisor(int graphicDetail);
+
+    int GetQuadsX() const { return quadsX_; }
+    int GetQuadsZ() const { return quadsZ_; }
+    qwTerrainQuad* GetGround(int qx, int qz) const;
+    qwTerrainQuad* GetOverlay(int qx, int qz) const;
+    const std::vector<qwTexture*>& GetTiles() const { return tiles_; }
+    int GetTileWidth() const { return tileWidth_; }
+    int GetTileHeight() const { return tileHeight_; }
+    // Takes one reference; drawn after the quads.
+    void AddExtraMesh(qwMesh* mesh);
+    // The terrain is going away: the quads, which read its vertices, go with it, and nothing more
+    // is drawn should the scene still hold this object.
+    void Detach();
+
+private:
+    void MakeTiles(const std::string& colourMap);
+
+    qwTerrain& owner_;
+    int quadsX_ = 0, quadsZ_ = 0;
+    std::vector<qwTerrainQuad*> ground_;  // one reference each
+    std::vector<qwTerrainQuad*> overlay_; // one reference each
+    std::vector<qwTexture*> tiles_;       // row-major, one cache reference each; empty without a map
+    int tileWidth_ = 0, tileHeight_ = 0;
+    std::vector<qwMesh*> extras_; // one reference each
+    std::vector<int> visible_;    // this frame's visible full quads
+};
