@@ -1,0 +1,97 @@
+// A lit terrain drawn on the headless OpenGL device: its colour map shows on the ground under a
+// light from straight above, and the sky keeps the clear colour.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/gfx/Device.h"
+#include "render/frame/qwLight.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/math/Matrix.h"
+#include "render/mesh/qwScene.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/world/terrain/TerrainTestFixture.h"
+#include "world/terrain/qwTerrainRender.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+class TerrainGl : public bftest::HeadlessGlTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessGlTest::SetUp();
+        if (IsSkipped())
+            return;
+        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
+        qwGraphicsManager::Settings settings;
+        // A display mode of eight bits a channel, so the colour map's tiles keep their colour.
+        settings.BitsPerPixel = 32;
+        manager = std::make_unique<qwGraphicsManager>();
+        ASSERT_TRUE(manager->Initialize(&host, nullptr, &settings, false));
+    }
+    void TearDown() override
+    {
+        if (terrain)
+            terrain->Release();
+        manager.reset();
+        cwd.reset();
+        HeadlessGlTest::TearDown();
+    }
+
+    bftest::TempDir dir;
+    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
+    std::unique_ptr<qwGraphicsManager> manager;
+    qwTerrain* terrain = nullptr;
+};
+
+TEST_F(TerrainGl, ColourMapShowsUnderALightFromAbove)
+{
+    using terrain_test::ColourBmp;
+    dir.Write("height.bmp", terrain_test::HeightMapBmp(33, 33, [](int, int) { return 128; }));
+    dir.Write("colour.bmp", ColourBmp(64, 64, [](int, int) { return 0xC87828u; }));
+    // Doubled in its stage, a mid-grey detail texture leaves the colour as it is.
+    dir.Write("detail.bmp", ColourBmp(8, 8, [](int, int) { return 0x808080u; }));
+    dir.Write("overlay.bmp", ColourBmp(8, 8, [](int, int) { return 0xFF0000u; }));
+    terrain = new qwTerrain();
+    terrain->AddRef();
+    ASSERT_TRUE(terrain->Build("height.bmp", 64, 10, 64, "colour.bmp", "detail.bmp", true, 3, "overlay.bmp"));
+
+    auto* root = new qwScene();
+    root->AddObject(terrain->GetRender());
+    root->AddObject(new qwLight(3, {0, 0, 0}, {0, -1, 0}));
+    manager->AddObject(root);
+    manager->SetAmbientLight(0, 0, 0, 1);
+    qwGraphicsManager::SetClearColor(0xFF204060u);
+    manager->SetCamera(nullptr, false);
+    gfx::Device* device = manager->GetDevice();
+    const qwVector3 eye(32, 30, -12), centre(32, terrain->GetHeight(32, 32), 32);
+    device->SetTransform(gfx::ts::View, math::LookAtLH(eye, centre, {0, 1, 0}));
+    device->SetTransform(gfx::ts::Projection, math::PerspectiveFovLH(0.785398f, 4.0f / 3.0f, 0.25f, 2000.0f));
+
+    manager->UpdateScene(0.01f);
+    ASSERT_EQ(manager->Render(), gfx::Ok);
+    std::vector<std::uint8_t> frame;
+    ASSERT_EQ(device->ReadBackBuffer({0, 0, kWidth, kHeight}, frame), gfx::Ok);
+    ASSERT_EQ(frame.size(), std::size_t(kWidth * kHeight * 3));
+
+    qwVector3 screen;
+    ASSERT_TRUE(manager->ProjectToScreen(screen, centre, false));
+    ASSERT_TRUE(screen.x >= 0 && screen.y >= 0 && screen.x < kWidth && screen.y < kHeight)
+        << screen.x << "," << screen.y;
+    const auto ground = PixelRgb(frame, int(screen.x), int(screen.y));
+    EXPECT_NEAR(ground[0], 0xC8, 3);
+    EXPECT_NEAR(ground[1], 0x78, 3);
+    EXPECT_NEAR(ground[2], 0x28, 3);
+    // Above the horizon: the clear colour.
+    const auto sky = PixelRgb(frame, kWidth / 2, 2);
+    EXPECT_EQ(sky[0], 0x20);
+    EXPECT_EQ(sky[1], 0x40);
+    EXPECT_EQ(sky[2], 0x60);
+}
+
+} // namespace
