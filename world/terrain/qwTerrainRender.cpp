@@ -225,22 +225,34 @@ bool qwTerrainRender::Render(qwRenderContext& ctx)
     qwGraphicsManager* gm = ctx.manager ? ctx.manager : qwGraphicsManager::GetInstance();
     if (!gm || !ctx.device)
         return true;
-    // Culling, which also gives each full quad its view distance.
+    Cull(*gm);
+    ChooseLevels(WorldHooks::GraphicDetail());
+    Stitch();
+    Draw(ctx, *gm);
+    return true;
+}
+
+void qwTerrainRender::Cull(const qwGraphicsManager& manager)
+{
     visible_.clear();
     for (std::size_t k = 0; k < ground_.size(); ++k) {
         qwTerrainQuad* g = ground_[k];
         if (!g->IsFull())
             continue;
         float distance = 0.0f;
-        const bool visible = gm->IsSphereVisible(g->GetCentre(), g->GetBoundRadius(), &distance);
+        const bool visible = manager.IsSphereVisible(g->GetCentre(), g->GetBoundRadius(), &distance);
         g->SetVisibleNow(visible);
         overlay_[k]->SetVisibleNow(visible);
         g->SetViewDistance(distance);
         if (visible)
             visible_.push_back(int(k));
     }
-    // Level of detail.
-    const float divisor = LODDivisor(WorldHooks::GraphicDetail());
+    stats_.visible = int(visible_.size());
+}
+
+void qwTerrainRender::ChooseLevels(int graphicDetail)
+{
+    const float divisor = LODDivisor(graphicDetail);
     for (int k : visible_) {
         qwTerrainQuad* g = ground_[std::size_t(k)];
         int lod = 0;
@@ -252,17 +264,28 @@ bool qwTerrainRender::Render(qwRenderContext& ctx)
         g->SetLOD(lod);
         overlay_[std::size_t(k)]->SetLOD(lod);
     }
-    // Stitching of what changed, here or next door.
+}
+
+void qwTerrainRender::Stitch()
+{
+    stats_.restitched = 0;
     for (int k : visible_) {
         qwTerrainQuad* g = ground_[std::size_t(k)];
         qwTerrainQuad* o = overlay_[std::size_t(k)];
-        if (g->IsDirty())
+        if (g->IsDirty()) {
             g->Restitch();
+            ++stats_.restitched;
+        }
         if (o->IsDirty()) {
             o->Restitch();
             o->FitOverlayToLOD(*g);
+            ++stats_.restitched;
         }
     }
+}
+
+void qwTerrainRender::Draw(qwRenderContext& ctx, const qwGraphicsManager& manager)
+{
     for (int k : visible_) {
         qwTerrainQuad* g = ground_[std::size_t(k)];
         qwTerrainQuad* o = overlay_[std::size_t(k)];
@@ -275,7 +298,7 @@ bool qwTerrainRender::Render(qwRenderContext& ctx)
     // Partial quads at the far edges draw at full detail with their own lists.
     for (std::size_t k = 0; k < ground_.size(); ++k) {
         qwTerrainQuad* g = ground_[k];
-        if (g->IsFull() || !gm->IsSphereVisible(g->GetCentre(), g->GetBoundRadius()))
+        if (g->IsFull() || !manager.IsSphereVisible(g->GetCentre(), g->GetBoundRadius()))
             continue;
         if (qwMeshSubset* s = g->GetSubset(0))
             g->DrawSubset(ctx.device, *s, world_);
@@ -285,5 +308,4 @@ bool qwTerrainRender::Render(qwRenderContext& ctx)
     }
     for (qwMesh* extra : extras_)
         extra->RenderTree(ctx);
-    return true;
 }

@@ -11,6 +11,7 @@
 
 #include "render/scene/qw3DObject.h"
 
+class qwGraphicsManager;
 class qwMesh;
 class qwTerrain;
 class qwTerrainQuad;
@@ -33,6 +34,20 @@ public:
                         const std::string& overlayTexture, bool lit);
 
     bool Render(qwRenderContext& ctx) override;
+    // The frame's steps in the order Render runs them: culling of the full quads (which also gives
+    // each its view distance), the level choice, the restitching of the quads whose own or a
+    // neighbour's level changed, and the drawing.
+    void Cull(const qwGraphicsManager& manager);
+    void ChooseLevels(int graphicDetail);
+    void Stitch();
+    void Draw(qwRenderContext& ctx, const qwGraphicsManager& manager);
+
+    struct FrameStats
+    {
+        int visible = 0;    // full quads that passed the culling
+        int restitched = 0; // quads of both layers rebuilt
+    };
+    const FrameStats& GetFrameStats() const { return stats_; }
 
     // The level-of-detail divisor for a graphic detail setting: 8, 15, 40, or 10 for any other.
     static float LODDivisor(int graphicDetail);
@@ -61,4 +76,5 @@ private:
     int tileWidth_ = 0, tileHeight_ = 0;
     std::vector<qwMesh*> extras_; // one reference each
     std::vector<int> visible_;    // this frame's visible full quads
+    FrameStats stats_;
 };

@@ -281,6 +281,8 @@ TEST_F(TerrainRender, ChangedLevelRestitchesTheQuadAndItsNeighboursInOneFrame)
     RenderTerrain(*t);
     EXPECT_EQ(q->GetLOD(), 0);
     EXPECT_EQ(r->GetOverlay(3, 4)->GetLOD(), 0);
+    // Only the quad and its four neighbours, in both layers, were rebuilt.
+    EXPECT_EQ(r->GetFrameStats().restitched, 10);
     // The forced quad's edges step down to its coarse neighbours: 2 x 16 triangles an edge.
     EXPECT_EQ(q->GetSubset(0)->GetTriangleCount(), terrain_lod::InteriorCount(0) / 3 + 4 * 32);
     for (int s = 0; s < 4; ++s) {
@@ -291,6 +293,9 @@ TEST_F(TerrainRender, ChangedLevelRestitchesTheQuadAndItsNeighboursInOneFrame)
     // A level that does not change marks nothing.
     q->SetLOD(0);
     EXPECT_FALSE(q->GetNeighbour(0)->IsDirty());
+    RenderTerrain(*t);
+    EXPECT_EQ(r->GetFrameStats().restitched, 0);
+    EXPECT_EQ(r->GetFrameStats().visible, 64);
 }
 
 TEST_F(TerrainRender, WithoutLevelsOfDetailEveryQuadStaysAtFullDetail)
