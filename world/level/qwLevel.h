@@ -190,6 +190,22 @@ public:
     // The terrain's size in x and z; false without a terrain.
     bool GetTerrainSize(float& width, float& depth) const;
     qwTerrain* GetTerrain() const { return terrain_; }
+    // The terrain when it was built: what every consumer of the ground asks for, so a terrain whose
+    // height map could not be read counts as none.
+    qwTerrain* GetBuiltTerrain() const;
+
+    // ---- The terrain's operations (world/level/qwLevelTerrain.cpp) ----
+    // The four barriers that keep the play inside the terrain.
+    static constexpr const char* kBarrierModel = "Resources\\Levels\\Models\\world_barrier.qmf";
+    // Replaces any terrain with one built from the arguments, named "Terrain", with its render
+    // object under the scene root, and adds four fixed, undrawn barriers around it. False when the
+    // terrain could not be built (it is still added, unbuilt).
+    bool AddTerrain(const std::string& heightMap, float sizeX, float height, float sizeZ, const std::string& colourMap,
+                    const std::string& detailTexture, int lit, int lodFlag, const std::string& overlayTexture);
+    void SetForceLODMap(const std::string& image);
+    void AddTerrainPanels(const std::string& texture);
+    // A loading step: spins the loading tire and writes its line.
+    void AddTerrainEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width);
     void SetMaxModelsHitAllowed(int count) { maxModelsHit_ = count; }
     int GetMaxModelsHitAllowed() const { return maxModelsHit_; }
     // Starts the cones dropping behind the "DumpTruck".
