@@ -15,6 +15,7 @@
 #include "render/mesh/qwMeshSubset.h"
 #include "render/pools/qwBufferPools.h"
 #include "render/textures/qwTexture.h"
+#include "tests/support/world/WorldRecorder.h"
 #include "tests/world/terrain/TerrainTestFixture.h"
 #include "world/terrain/qwTerrainLOD.h"
 
@@ -297,6 +298,36 @@ TEST_F(TerrainRender, ChangedLevelRestitchesTheQuadAndItsNeighboursInOneFrame)
     EXPECT_EQ(r->GetFrameStats().restitched, 0);
     EXPECT_EQ(r->GetFrameStats().visible, 64);
 }
+
+struct DetailCase
+{
+    int detail;
+    int level;
+};
+
+class LevelByDetail : public TerrainRender, public ::testing::WithParamInterface<DetailCase>
+{
+};
+
+// A quad 50 m ahead: trunc(50 / divisor) clamped to the coarsest level, or full detail when forced.
+TEST_P(LevelByDetail, QuadFiftyMetresAwayTakesItsLevel)
+{
+    bftest::WorldRecorder recorder;
+    recorder.graphicDetail = GetParam().detail;
+    qwTerrain* t = Make(129, 129, [](int, int) { return 100; }, {.sizeX = 128, .sizeZ = 128});
+    qwTerrainQuad* q = t->GetRender()->GetGround(1, 1);
+    const qwVector3 centre = q->GetCentre();
+    Look({centre.x, centre.y, centre.z - 50.0f}, centre);
+    RenderTerrain(*t);
+    EXPECT_NEAR(q->GetViewDistance(), 50.0f, 0.5f);
+    EXPECT_EQ(q->GetLOD(), GetParam().level);
+    q->SetForced(true);
+    RenderTerrain(*t);
+    EXPECT_EQ(q->GetLOD(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terrain, LevelByDetail,
+                         ::testing::Values(DetailCase{0, 4}, DetailCase{1, 3}, DetailCase{2, 1}, DetailCase{5, 4}));
 
 TEST_F(TerrainRender, WithoutLevelsOfDetailEveryQuadStaysAtFullDetail)
 {
