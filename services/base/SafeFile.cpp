@@ -219,6 +219,9 @@ bool SafeFile::Open(std::string_view path, Mode mode)
     struct stat existing;
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
         return false;
+    // A rename ignores the replaced file's own mode: a file the player made read-only is kept.
+    if (!MayReplace(target))
+        return false;
     std::string temp = TemporaryPattern(folder, leaf);
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -316,6 +319,11 @@ bool SafeFile::Commit()
 void SafeFile::Abort()
 {
     impl_->Discard();
+}
+
+bool MayReplace(const std::string& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
 bool WriteFileSafely(std::string_view path, std::string_view content, SafeFile::Mode mode)

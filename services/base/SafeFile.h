@@ -2,7 +2,8 @@
 // Safe replacement of a file the program writes (configuration, controls, players, screenshots):
 // the bytes go to a temporary in the target's folder; Commit checks every write, flushes, syncs
 // and renames it over the target. Any failure, an Abort, or destruction without Commit removes
-// the temporary and leaves the original as it was. A target that is a symbolic link is replaced
+// the temporary and leaves the original as it was. A target this process may not write (a file the
+// player made read-only) is never replaced: Open fails. A target that is a symbolic link is replaced
 // through the file the link names (the temporary goes beside that file), so the link stays.
 
 #include <cstddef>
@@ -28,7 +29,8 @@ public:
     SafeFile& operator=(const SafeFile&) = delete;
 
     // Creates the temporary next to path (resolved through the path resolver). False when it
-    // cannot; a file already open is aborted first.
+    // cannot, or when the target is there and MayReplace says no; a file already open is aborted
+    // first.
     bool Open(std::string_view path, Mode mode = Mode::Replace);
     bool IsOpen() const;
     // False once any write failed; later writes do nothing.
@@ -50,6 +52,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Whether a save may replace the file at path (an already resolved path, links followed): true
+// when nothing is there, or when this process may write the file by its effective ids and
+// capabilities. A file the rename could replace but the player made read-only answers false.
+bool MayReplace(const std::string& path);
 
 // Writes a whole file safely in one go.
 bool WriteFileSafely(std::string_view path, std::string_view content, SafeFile::Mode mode = SafeFile::Mode::Replace);

@@ -1,11 +1,13 @@
 // The settings and controls files around a run of the game: what a killed shut-down left behind is
 // cleared at start-up, a linked settings file stays a link, and a game folder the game may not
-// write says once per file that it was not saved, leaving the files as they were.
+// write, or a file in it the player made read-only, says once per file that it was not saved,
+// leaving the files as they were.
 
 #include "tests/app/AppHarness.h"
 
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/FilePermissions.h"
+#include "tests/support/WriteFailure.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -72,6 +74,84 @@ TEST_F(AppHarness, AReadOnlyGameFolderSaysOneLinePerFileNotSaved)
     EXPECT_EQ(Count(capture.output, "Controls not saved to Data/controls.xml"), 1u) << capture.output;
     EXPECT_EQ(ReadFileText(dir.Path() / "Brickfall.cfg"), settings);
     EXPECT_EQ(ReadFileText(dir.Path() / "Data/controls.xml"), controls);
+}
+
+struct ReadOnlyCase
+{
+    const char* what;
+    bool settings; // Brickfall.cfg made read-only
+    bool controls; // Data/controls.xml made read-only
+};
+
+class ReadOnlyFiles : public AppHarness, public testing::WithParamInterface<ReadOnlyCase>
+{
+};
+
+// The player's read-only file stays the same file with the same bytes through a start and a
+// shut-down, and the shut-down says so once; a writable neighbour is still saved.
+TEST_P(ReadOnlyFiles, AreKeptByteForByteAndTheSaveSaysSoOnce)
+{
+    const ReadOnlyCase& c = GetParam();
+    const std::string settings = "[Begin Brickfall Config]\nSoundVolume=-500\n[End Brickfall Config]\n# mine\n";
+    const std::string controls = "<Control><vehicle>Common</vehicle><name>Brake</name></Control>\n";
+    const fs::path settingsPath = dir.Write("Brickfall.cfg", settings);
+    const fs::path controlsPath = dir.Write("Data/controls.xml", controls);
+    struct stat settingsBefore = {}, controlsBefore = {};
+    if (c.settings)
+        ASSERT_EQ(::chmod(settingsPath.c_str(), 0444), 0);
+    if (c.controls)
+        ASSERT_EQ(::chmod(controlsPath.c_str(), 0444), 0);
+    ASSERT_EQ(::stat(settingsPath.c_str(), &settingsBefore), 0);
+    ASSERT_EQ(::stat(controlsPath.c_str(), &controlsBefore), 0);
+    qw::DiagnosticsCapture capture;
+    {
+        PermissionsBind bind;
+        if (!bind.Binds())
+            GTEST_SKIP() << "this process keeps a capability to write any file and cannot drop it";
+        InitApp();
+        app->SetSoundVolume(-1500);
+        app->Shutdown();
+    }
+    struct stat settingsAfter = {}, controlsAfter = {};
+    ASSERT_EQ(::stat(settingsPath.c_str(), &settingsAfter), 0);
+    ASSERT_EQ(::stat(controlsPath.c_str(), &controlsAfter), 0);
+    const std::string settingsText = ReadFileText(settingsPath);
+    const std::string controlsText = ReadFileText(controlsPath);
+
+    EXPECT_EQ(Count(capture.output, "Settings not saved to Brickfall.cfg"), c.settings ? 1u : 0u) << capture.output;
+    EXPECT_EQ(Count(capture.output, "Controls not saved to Data/controls.xml"), c.controls ? 1u : 0u) << capture.output;
+    if (c.settings) {
+        EXPECT_EQ(settingsText, settings);
+        EXPECT_EQ(settingsAfter.st_ino, settingsBefore.st_ino);
+    } else {
+        EXPECT_NE(settingsText.find("SoundVolume=-1500\n"), std::string::npos) << settingsText;
+    }
+    if (c.controls) {
+        EXPECT_EQ(controlsText, controls);
+        EXPECT_EQ(controlsAfter.st_ino, controlsBefore.st_ino);
+    } else {
+        EXPECT_NE(controlsText, controls);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyFiles,
+                         testing::Values(ReadOnlyCase{"Settings", true, false}, ReadOnlyCase{"Controls", false, true},
+                                         ReadOnlyCase{"Both", true, true}),
+                         [](const testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.what; });
+
+// However a save fails, the shut-down says it once for the file it concerns.
+TEST_F(AppHarness, AFailedSettingsWriteSaysOneLine)
+{
+    dir.Write("Brickfall.cfg", "[Begin Brickfall Config]\nSoundVolume=-500\n[End Brickfall Config]\n");
+    dir.MakeDir("Data");
+    InitApp();
+    qw::DiagnosticsCapture capture;
+    {
+        ScopedWriteFailure fail(1);
+        app->Shutdown();
+    }
+    EXPECT_EQ(Count(capture.output, "Settings not saved to Brickfall.cfg"), 1u) << capture.output;
+    EXPECT_EQ(Count(capture.output, "Controls not saved"), 0u) << capture.output;
 }
 
 } // namespace

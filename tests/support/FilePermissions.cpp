@@ -33,6 +33,12 @@ PermissionsBind::PermissionsBind()
     dropped_ = Set(data);
 }
 
+bool PermissionsBind::Binds() const
+{
+    __user_cap_data_struct data[2] = {};
+    return Get(data) && (data[0].effective & kOverrides) == 0;
+}
+
 PermissionsBind::~PermissionsBind()
 {
     __user_cap_data_struct data[2] = {};

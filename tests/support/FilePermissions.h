@@ -14,6 +14,10 @@ public:
     PermissionsBind(const PermissionsBind&) = delete;
     PermissionsBind& operator=(const PermissionsBind&) = delete;
 
+    // Whether file permissions now bind the calling thread: false when it keeps a capability to
+    // override them that could not be dropped (a test then skips, saying why).
+    bool Binds() const;
+
 private:
     bool dropped_ = false;
 };

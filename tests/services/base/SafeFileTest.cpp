@@ -1,5 +1,6 @@
 #include "services/base/SafeFile.h"
 #include "services/base/qwArchive.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailure.h"
@@ -126,6 +127,75 @@ TEST(SafeFile, ReplacedFileKeepsItsPermissions)
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+struct ModeCase
+{
+    const char* what;
+    int mode; // of the existing target; -1 for none
+    bool replaced;
+};
+
+class SafeFileTargetMode : public testing::TestWithParam<ModeCase>
+{
+};
+
+// A rename would replace any of these; only a file this process may write is replaced. The check
+// runs with the capabilities that let root write anything dropped, as a player's run has none.
+TEST_P(SafeFileTargetMode, OnlyATargetThisProcessMayWriteIsReplaced)
+{
+    const ModeCase& c = GetParam();
+    bftest::TempDir dir;
+    const auto path = dir.Path() / "Brickfall.cfg";
+    struct stat before = {};
+    if (c.mode >= 0) {
+        dir.Write("Brickfall.cfg", "the player's own lines\n");
+        ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    }
+    bool replaced = false, mayReplace = false;
+    {
+        bftest::PermissionsBind bind;
+        if (!bind.Binds())
+            GTEST_SKIP() << "this process keeps a capability to write any file and cannot drop it";
+        mayReplace = qw::MayReplace(path.string());
+        replaced = qw::WriteFileSafely(path.string(), "new\n");
+    }
+    EXPECT_EQ(mayReplace, c.replaced);
+    EXPECT_EQ(replaced, c.replaced);
+    EXPECT_EQ(EntryCount(dir.Path()), 1u) << "no temporary is left behind";
+    if (c.replaced) {
+        EXPECT_EQ(bftest::ReadFileText(path), "new\n");
+        return;
+    }
+    struct stat after = {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(bftest::ReadFileText(path), "the player's own lines\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SafeFileTargetMode,
+                         testing::Values(ModeCase{"Missing", -1, true}, ModeCase{"Writable", 0644, true},
+                                         ModeCase{"WriteOnly", 0200, true}, ModeCase{"ReadOnly", 0444, false},
+                                         ModeCase{"NoAccess", 0, false}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return info.param.what; });
+
+// A link to a read-only file is kept with its target: the check looks at the file the link names.
+TEST(SafeFile, ALinkToAReadOnlyFileIsKept)
+{
+    bftest::TempDir dir;
+    const auto target = dir.Write("profiles/mine.cfg", "mine\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    fs::create_symlink("profiles/mine.cfg", dir.Path() / "Brickfall.cfg");
+    bftest::PermissionsBind bind;
+    if (!bind.Binds())
+        GTEST_SKIP() << "this process keeps a capability to write any file and cannot drop it";
+    EXPECT_FALSE(qw::WriteFileSafely((dir.Path() / "Brickfall.cfg").string(), "new\n"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "Brickfall.cfg"));
+    EXPECT_EQ(bftest::ReadFileText(target), "mine\n");
+    EXPECT_EQ(EntryCount(dir.Path() / "profiles"), 1u);
 }
 
 TEST(SafeFile, MissingFolderOrEmptyNameFailsToOpen)

@@ -289,7 +289,7 @@ struct KeptCase
 {
     const char* what;
     std::string content;
-    bool locked; // mode 000, so that it really cannot be read
+    bool locked; // mode 0200, so that it really cannot be read (but may be written)
     const char* says;
 };
 
@@ -305,7 +305,7 @@ TEST_P(KeptControls, TheSaveMovesItAsideAndWritesTheDefaults)
     const KeptCase& c = GetParam();
     WriteControls(c.content);
     if (c.locked)
-        ASSERT_EQ(::chmod(ControlsPath().c_str(), 0), 0);
+        ASSERT_EQ(::chmod(ControlsPath().c_str(), 0200), 0);
     {
         bftest::PermissionsBind bind;
         qw::DiagnosticsCapture capture;
@@ -332,6 +332,31 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"Rooted", "<Controls>" + ControlsFileText({Binding("Common", "Brake", 1, 0, 17, 0)}) + "</Controls>",
                  false, "other than top-level"}),
     [](const testing::TestParamInfo<KeptCase>& info) { return info.param.what; });
+
+// A file the player made read-only, or took every permission from, is the player's to keep: it is
+// neither moved aside nor replaced, and the save says why.
+TEST_F(Bindings, AFileTheGameMayNotWriteStaysInPlace)
+{
+    const std::string text = ControlsFileText({Binding("Common", "Brake", 1, 0, 17, 0)});
+    for (const mode_t mode : {0444, 0}) {
+        WriteControls(text);
+        ASSERT_EQ(::chmod(ControlsPath().c_str(), mode), 0);
+        bftest::PermissionsBind bind;
+        if (!bind.Binds())
+            GTEST_SKIP() << "this process keeps a capability to write any file and cannot drop it";
+        ControlBindings bindings;
+        bindings.LoadControls(ControlsPath());
+        bindings.AddDefaultControls();
+        bindings.SetControl("Common", "Honk Horn", Input(0, 0, 35, 0));
+        std::string why;
+        EXPECT_FALSE(bindings.SaveControls(ControlsPath(), &why)) << mode;
+        EXPECT_NE(why, "") << mode;
+        EXPECT_FALSE(fs::exists(BackupPath())) << mode;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "Data"), fs::directory_iterator()), 1) << mode;
+        ::chmod(ControlsPath().c_str(), 0644);
+        EXPECT_EQ(bftest::ReadFileText(ControlsPath()), text) << mode;
+    }
+}
 
 TEST_F(Bindings, AnEarlierBadFileIsNotReplaced)
 {
