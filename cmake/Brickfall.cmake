@@ -118,11 +118,14 @@ function(bf_add_fuzzer name)
     endif()
     add_custom_target(${name}_corpus ALL DEPENDS "${seed_dir}.stamp")
     add_dependencies(${name} ${name}_corpus)
+    # The target's own run: its program, seeds and libFuzzer options, one a line. CTest and
+    # tools/fuzz-long.sh both run a target from this file and nothing else.
+    list(JOIN A_OPTIONS "\n" options)
+    set(manifest "${CMAKE_BINARY_DIR}/fuzz-targets/${name}.run")
+    file(GENERATE OUTPUT "${manifest}" CONTENT "$<TARGET_FILE:${name}>\n${seed_dir}\n${options}\n")
     set(work "${CMAKE_BINARY_DIR}/fuzz-work/${name}")
     add_test(NAME fuzz.${name}
-        COMMAND ${CMAKE_COMMAND} -E env BRICKFALL_HEADLESS=1
-            "${PROJECT_SOURCE_DIR}/tools/run-fuzzer.sh" $<TARGET_FILE:${name}> "${seed_dir}" "${work}" ${BF_FUZZ_SECONDS}
-            ${A_OPTIONS})
+        COMMAND "${PROJECT_SOURCE_DIR}/tools/run-fuzzer.sh" "${manifest}" "${work}" ${BF_FUZZ_SECONDS})
     set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
 
