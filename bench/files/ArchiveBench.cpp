@@ -174,6 +174,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_largeMember.SetCheck("equal work: the member read and the stream uncompressed have equal CRC-32s");
     g_largeMember.Print("large member (Open + read / uncompress into a reused buffer)", 1.10);
     reporter.PrintRatio("absent-name look-up ratio (10000 / 100 entries)", "BM_LookupAbsent/10000",
                         "BM_LookupAbsent/100", 2.0);

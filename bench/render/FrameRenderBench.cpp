@@ -749,6 +749,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     gfx::InstallBackend({});
     for (Comparison* c : {&g_cubes, &g_models}) {
+        for (bfbench::PairedRuns* runs : {&c->real, &c->processor})
+            runs->SetCheck("equal work: both sides drew the same wall, their covered pixels within 5 % of each other");
         c->real.Print(c->label, c->target);
         c->processor.Print(c->label);
         std::printf("%s: %d and %d pixels drawn over the clear colour\n", c->label, c->engineCovered, c->directCovered);

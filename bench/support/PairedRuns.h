@@ -2,12 +2,14 @@
 // Two sides of one comparison timed in alternation inside each repetition, so that whatever else
 // the shared machine does falls on both alike. Each repetition gives one ratio (the first side's
 // time over the second's, processor or real); the report is the median of those ratios and of each
-// side's times. A ratio is only printed when every repetition's two results agreed.
+// side's times. A ratio is only printed when every repetition's two results agreed, and the report
+// says how they were compared (SetCheck), so a reader sees what makes the two sides' work equal.
 
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bfbench {
@@ -23,6 +25,9 @@ public:
         Real,
     };
     explicit PairedRuns(Clock clock = Clock::Processor) : clock_(clock) {}
+
+    // What same() or Record's flag checks, in words: printed with the ratio, or with the refusal.
+    void SetCheck(std::string check) { check_ = std::move(check); }
 
     // One repetition: iterations rounds of (a, b), the order swapped every round. After the rounds,
     // untimed, same() compares what the two sides produced (for example hashes of their bytes).
@@ -79,8 +84,12 @@ public:
     // negative target prints none.
     void Print(const char* label, double target = -1, Unit unit = Unit::Milli) const
     {
+        const std::string check = check_.empty() ? "no check of equal work given" : check_;
         if (!Agreed()) {
-            std::printf("%s: %s\n", label, mismatch_ ? "the two sides' results differ, no ratio" : "not run");
+            if (mismatch_)
+                std::printf("%s: the two sides' results differ (%s), no ratio\n", label, check.c_str());
+            else
+                std::printf("%s: not run\n", label);
             return;
         }
         const double ratio = MedianRatio();
@@ -95,6 +104,7 @@ public:
         std::printf("%s: %.2f %s / %.2f %s %s, median ratio %.3f over %zu paired repetitions%s\n", label,
                     Median(a_) * scale, name, Median(b_) * scale, name,
                     clock_ == Clock::Real ? "real time" : "processor time", ratio, ratios_.size(), goal.c_str());
+        std::printf("  check: %s; held in all %zu repetitions\n", check.c_str(), ratios_.size());
     }
 
 private:
@@ -112,6 +122,7 @@ private:
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
 
+    std::string check_;
     std::vector<double> a_, b_, ratios_;
     bool mismatch_ = false;
 };

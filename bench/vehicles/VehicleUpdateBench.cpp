@@ -257,6 +257,8 @@ void PairKind(const char* kind)
         const bool driving = sedanTravel.metres > 1.0 && kindTravel.metres > 1.0;
         runs.Record((tKind - tClock) / kPairFrames, (tSedan - tClock) / kPairFrames, driving);
     }
+    runs.SetCheck("both vehicles drove more than 1 m in every repetition (a relative cost of two vehicles' "
+                  "updates, not equal work)");
     runs.Print(label.c_str(), 2.0, bfbench::PairedRuns::Unit::Micro);
     if (novelty) {
         // The frames on which a novelty sound starts, next to an ordinary frame's update above.
