@@ -98,7 +98,7 @@ bool QM_File::Load(const char* path)
     // A damaged header is reported by the stream; the blocks are read from where it stopped.
     headerOk_ = s.ReadBinaryHeader();
     name = NameFromPath(path);
-    Read(&s);
+    ReadCompiling(&s);
     CompileMeshes();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/QM_Object.h"
@@ -144,6 +145,8 @@ protected:
 
 private:
     void ClearIndex();
+    // Read, with each geometry object's mesh compiled as soon as it is read.
+    bool ReadCompiling(QM_Stream* s);
     // Each block as its record, in file order; the binary and the text form alike.
     bool WriteBlocks(QM_Stream* s);
     void ParseOne(QM_AttachmentPt& point, const std::string& text);
@@ -159,6 +162,14 @@ private:
     QM_Mesh* firstMesh_ = nullptr;
     std::vector<QM_GeoObject*> geoObjects_;
     std::vector<std::string> compileErrors_;
+    // Meshes Load compiled as they were read, with whether each compiled and why not;
+    // CompileMeshes takes their results instead of compiling them again.
+    struct EarlyCompile
+    {
+        bool compiled;
+        std::string reason;
+    };
+    std::unordered_map<const QM_Mesh*, EarlyCompile> compiledOnRead_;
     std::array<QM_AttachmentPt*, kIndexSlots> attachmentPoints_{};
     std::size_t numAttachmentPoints_ = 0;
     std::array<QM_CollisionObject*, kIndexSlots> collisionObjects_{};

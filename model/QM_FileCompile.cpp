@@ -176,6 +176,22 @@ bool QM_File::CompileMesh(QM_Mesh& m, std::string& reason)
     return compiler.Compile(m, reason);
 }
 
+bool QM_File::ReadCompiling(QM_Stream* s)
+{
+    // A mesh's arrays, just read, are compiled before the next mesh's push them out of the caches.
+    QM_MeshCompiler compiler;
+    compiledOnRead_.clear();
+    s->SetMeshReadHook([&](QM_Mesh& mesh) {
+        std::string reason;
+        const bool compiled = compiler.Compile(mesh, reason);
+        // A mesh read later at the address of one whose object was dropped takes its place.
+        compiledOnRead_[&mesh] = {compiled, std::move(reason)};
+    });
+    const bool ok = Read(s);
+    s->SetMeshReadHook({});
+    return ok;
+}
+
 void QM_File::CompileMeshes()
 {
     QM_MeshCompiler compiler;
@@ -183,11 +199,19 @@ void QM_File::CompileMeshes()
     for (std::size_t i = 0; i < geoObjects_.size(); ++i) {
         QM_GeoObject& geo = *geoObjects_[i];
         std::string reason;
-        if (!compiler.Compile(geo.mesh, reason)) {
+        bool compiled;
+        if (const auto early = compiledOnRead_.find(&geo.mesh); early != compiledOnRead_.end()) {
+            compiled = early->second.compiled;
+            reason = std::move(early->second.reason);
+        } else {
+            compiled = compiler.Compile(geo.mesh, reason);
+        }
+        if (!compiled) {
             qw::DebugPrintf("The mesh of geometry object \"%s\" is refused: %s\n", geo.GetName(), reason.c_str());
             compileErrors_[i] = std::move(reason);
         }
     }
+    compiledOnRead_.clear();
 }
 
 bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
@@ -255,11 +279,13 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
         return false;
     }
     m.compiledCount = static_cast<std::int32_t>(out_.size());
-    m.compiledVertices.assign(out_.begin(), out_.end());
     // The renderer's texture rows run the other way; the keys compared above were the stored ones.
-    for (QM_CompiledVertex& v : m.compiledVertices) {
-        v.uv0[1] = 1.0f - v.uv0[1];
-        v.uv1[1] = 1.0f - v.uv1[1];
+    // Turned as they are copied out, in one pass.
+    m.compiledVertices.reserve(out_.size());
+    for (const QM_CompiledVertex& v : out_) {
+        QM_CompiledVertex& kept = m.compiledVertices.emplace_back(v);
+        kept.uv0[1] = 1.0f - v.uv0[1];
+        kept.uv1[1] = 1.0f - v.uv1[1];
     }
     m.compiledIndices = std::move(indices);
     return true;

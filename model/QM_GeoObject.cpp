@@ -24,7 +24,10 @@ bool QM_GeoObject::ReadBody(QM_Stream* s)
     if (version >= 4 && !s->ReadU8(shadeVerts))
         return false;
     // A damaged transform or mesh fails the object, so its owner can skip it whole.
-    return nodeTM.Read(s) && mesh.Read(s);
+    if (!nodeTM.Read(s) || !mesh.Read(s))
+        return false;
+    s->MeshRead(mesh);
+    return true;
 }
 
 bool QM_GeoObject::WriteBody(QM_Stream* s)

@@ -235,7 +235,7 @@ bool QM_Mesh::WriteBody(QM_Stream* s)
         return false;
     // Readers expect the normals block in every mesh: a mesh without normals stores zeros.
     if (normals.empty()) {
-        std::vector<QM_FaceNormals> zeros(faces.size(), QM_FaceNormals{});
+        QM_Array<QM_FaceNormals> zeros(faces.size(), QM_FaceNormals{});
         if (!QM_WriteArray(s, zeros))
             return false;
     } else if (!QM_WriteArray(s, normals)) {

@@ -114,17 +114,17 @@ public:
     std::int32_t timeValue = 0;
     std::int32_t materialRef = -1;
     std::int32_t backfaceCull = 1;
-    std::vector<QM_Point3> vertices;
-    std::vector<QM_Face> faces;
-    std::vector<QM_Point3> tverts;
-    std::vector<QM_TriIndex> tfaces;     // one per face when there are texture vertices
+    QM_Array<QM_Point3> vertices;
+    QM_Array<QM_Face> faces;
+    QM_Array<QM_Point3> tverts;
+    QM_Array<QM_TriIndex> tfaces;        // one per face when there are texture vertices
     std::vector<QM_MapChannel> channels; // in file order
-    std::vector<QM_Point3> channelTVerts;
-    std::vector<QM_TriIndex> channelTFaces;
-    std::vector<QM_Point3> cverts;
-    std::vector<QM_TriIndex> cfaces; // one per face when there are colour vertices
+    QM_Array<QM_Point3> channelTVerts;
+    QM_Array<QM_TriIndex> channelTFaces;
+    QM_Array<QM_Point3> cverts;
+    QM_Array<QM_TriIndex> cfaces; // one per face when there are colour vertices
     std::vector<std::uint32_t> packedColors;
-    std::vector<QM_FaceNormals> normals; // one per face, or none (written as zeros)
+    QM_Array<QM_FaceNormals> normals; // one per face, or none (written as zeros)
 
     // The renderer's form, made by the model container; never stored in the file. A mesh that
     // could not be compiled has a count of 0 and empty arrays. Face f uses indices 3f to 3f + 2.

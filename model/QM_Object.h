@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/QM_Stream.h"
@@ -59,9 +60,31 @@ inline std::uint32_t QM_PackColor(float r, float g, float b)
 // The four bytes of a packed colour, lowest first, each times 1/255.
 void QM_UnpackColor(std::uint32_t packed, float out[4]);
 
+// The allocator of the arrays a model file fills: growing one by a count leaves its new plain
+// elements as they are instead of zeroing them, since the file's bytes go over them at once. Code
+// that grows such an array and reads the new elements before writing them must give the values.
+template <typename T> struct QM_FillAllocator : std::allocator<T>
+{
+    template <typename U> struct rebind
+    {
+        using other = QM_FillAllocator<U>;
+    };
+    QM_FillAllocator() = default;
+    template <typename U> QM_FillAllocator(const QM_FillAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <typename T> using QM_Array = std::vector<T, QM_FillAllocator<T>>;
+
 // Arrays of 4-byte values move with one stream call each. A stored count is checked against the
 // bytes left before anything is allocated.
-template <typename T> bool QM_ReadArray(QM_Stream* s, std::vector<T>& out, std::int64_t count)
+template <typename T, typename A> bool QM_ReadArray(QM_Stream* s, std::vector<T, A>& out, std::int64_t count)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     if (count < 0 || static_cast<std::uint64_t>(count) > s->Remaining() / sizeof(T))
@@ -76,7 +99,7 @@ template <typename T> bool QM_ReadArray(QM_Stream* s, std::vector<T>& out, std::
     return true;
 }
 
-template <typename T> bool QM_WriteArray(QM_Stream* s, const std::vector<T>& in)
+template <typename T, typename A> bool QM_WriteArray(QM_Stream* s, const std::vector<T, A>& in)
 {
     return in.empty() || s->Write(in.data(), sizeof(T), in.size());
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@
 namespace qw {
 class SafeFile;
 }
+class QM_Mesh;
 
 class QM_Stream
 {
@@ -108,6 +110,15 @@ public:
     std::uint32_t trailingWord = 0;
     std::uint32_t extraWord = 1;
 
+    // Called with each geometry object's mesh as soon as it has been read whole, while its arrays
+    // are still in the processor's caches (the model container compiles it then). Unset: nothing.
+    void SetMeshReadHook(std::function<void(QM_Mesh&)> hook) { meshReadHook_ = std::move(hook); }
+    void MeshRead(QM_Mesh& mesh)
+    {
+        if (meshReadHook_)
+            meshReadHook_(mesh);
+    }
+
     // Nesting guard of the record readers: Enter() fails past kMaxDepth.
     bool EnterRecord();
     void LeaveRecord() { --depth_; }
@@ -143,6 +154,7 @@ private:
     int level_ = 0;
     char indent_[256] = {};
     int depth_ = 0;
+    std::function<void(QM_Mesh&)> meshReadHook_;
 
     // Reading from the start of an input of size bytes (the file, or else memory_), a window at a
     // time.

@@ -191,6 +191,7 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_load.SetCheck("equal work: each repetition's loaded file, written back, hashes equal to the raw bytes read");
     g_load.Print("model load / raw read of the file", 3.0);
     benchmark::Shutdown();
     return 0;
