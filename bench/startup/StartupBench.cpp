@@ -1,11 +1,16 @@
 // Start-up cost, memory and per-frame allocations of the splash, on a copy of the generated data
 // tree. Prints its figures; run it by hand, under an X server for the figures of the real window:
 //
-//   xvfb-run -a -s "-screen 0 1024x768x24" bench/startup/startup_bench [data-tree folder]
+//   xvfb-run -a -s "-screen 0 1024x768x24" bench/startup/startup_bench [data-tree folder] [pairs]
 //
 // The game binary in its window (skipped without DISPLAY):
-// - first splash frame: from the fork of the game to its stage-0 line of debugger output, which it
-//   writes once the publisher splash has been presented;
+// - first splash frame against a bare window's first frame: from the fork of each program to its
+//   marker line (the game's stage-0 line of debugger output, written once the publisher splash
+//   has been presented; the bare program's line once its cleared frame is swapped and finished).
+//   The two are started by the same launcher in alternation, a fresh copy of the data tree for
+//   each game; printed are each side's median and the ratio of the medians (target 1.3) over the
+//   pairs (11 unless given, at least 9), once every pair's two programs reached their presented
+//   frame;
 // - peak resident memory (VmHWM) once the three splash images have been shown.
 // The application object in-process, on the real renderer over the headless OpenGL device:
 // - Init without the splash wait: the clock the program reads is moved on by the splash's 3 s
@@ -23,6 +28,7 @@
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/support/input/FakeInputBackend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +36,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The system's D-Bus library, which the sound and GL drivers may load, keeps a buffer to the end:
 // not a leak of the program's (the tests check those), and it must not fail a measuring run.
@@ -79,18 +86,34 @@ struct FrameAllocations
     }
 };
 
-// The game binary in the folder: seconds from its start to the first splash frame, and the peak
-// resident memory once the splash is over. False when it does not get that far.
-bool MeasureGame(const std::filesystem::path& folder, double& firstFrame, long& peakKb)
+// Seconds from the start of a program in the folder to its marker line; negative when it does not
+// write it. The program is ended right after.
+double FirstFrame(const char* executable, const std::filesystem::path& folder, const std::string& marker)
 {
     const Clock::time_point start = Clock::now();
+    bftest::GameProcess program(executable, folder);
+    const bool ok = program.Started() && program.WaitForOutput(marker);
+    const double seconds = Since(start);
+    program.Terminate();
+    return ok ? seconds : -1.0;
+}
+
+// The game's peak resident memory once its three splash images have been shown; -1 when it does
+// not get that far.
+long PeakAtTitle(const std::filesystem::path& folder)
+{
     bftest::GameProcess game(BRICKFALL_EXE, folder);
-    bool ok = game.Started() && game.WaitForStage(0);
-    firstFrame = Since(start);
-    ok = ok && game.WaitForStage(3);
-    peakKb = game.Started() ? StatusKb(std::to_string(game.Pid()), "VmHWM:") : -1;
+    const bool ok = game.Started() && game.WaitForStage(3);
+    const long peakKb = ok ? StatusKb(std::to_string(game.Pid()), "VmHWM:") : -1;
     game.Terminate();
-    return ok;
+    return peakKb;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -110,12 +133,40 @@ int main(int argc, char** argv)
         return dir.Path() / name;
     };
 
-    double gameFirstFrame = 0.0;
+    const int pairs = std::max(9, argc > 2 ? std::atoi(argv[2]) : 11);
+    std::vector<double> game, bare;
+    bool reached = true;
     long gamePeakKb = 0;
     const bool window = std::getenv("DISPLAY") != nullptr;
-    if (window && !MeasureGame(copyOfTree("window"), gameFirstFrame, gamePeakKb)) {
-        std::fprintf(stderr, "startup_bench: the game did not show its splash\n");
-        return 1;
+    if (window) {
+        const std::string gameMarker = "Brickfall: splash stage 0\n";
+        const std::string bareMarker = "bare window: first frame presented\n";
+        for (int pair = 0; pair < pairs && reached; ++pair) {
+            // Each game starts on a tree no earlier run has written to.
+            const std::filesystem::path folder = copyOfTree(("window-" + std::to_string(pair)).c_str());
+            double g = 0, b = 0;
+            if (pair % 2 == 0) {
+                g = FirstFrame(BRICKFALL_EXE, folder, gameMarker);
+                b = FirstFrame(BARE_WINDOW_EXE, folder, bareMarker);
+            } else {
+                b = FirstFrame(BARE_WINDOW_EXE, folder, bareMarker);
+                g = FirstFrame(BRICKFALL_EXE, folder, gameMarker);
+            }
+            reached = g > 0 && b > 0;
+            game.push_back(g);
+            bare.push_back(b);
+            std::filesystem::remove_all(folder);
+        }
+        if (!reached) {
+            std::fprintf(stderr, "startup_bench: %s did not present its first frame\n",
+                         game.back() > 0 ? "the bare window" : "the game");
+            return 1;
+        }
+        gamePeakKb = PeakAtTitle(copyOfTree("window"));
+        if (gamePeakKb < 0) {
+            std::fprintf(stderr, "startup_bench: the game did not show its splash\n");
+            return 1;
+        }
     }
 
     bftest::ScopedCurrentDir cwd(copyOfTree("in-process"));
@@ -173,9 +224,13 @@ int main(int argc, char** argv)
     qw::SetTimerClock({});
 
     if (window) {
-        std::printf("The game in its window:\n");
-        std::printf("  %-34s %.3f s\n", "first splash frame after", gameFirstFrame);
-        std::printf("  %-34s %.1f MB\n", "peak resident memory", gamePeakKb / 1024.0);
+        const double ratio = Median(game) / Median(bare);
+        std::printf("The game in its window, %d pairs started in alternation with a bare window:\n", pairs);
+        std::printf("  %-34s %.3f s (median)\n", "game: first splash frame after", Median(game));
+        std::printf("  %-34s %.3f s (median)\n", "bare window: first frame after", Median(bare));
+        std::printf("  %-34s %.3f (target <= 1.30)%s\n", "game / bare window", ratio, ratio <= 1.3 ? "" : "  MISSED");
+        std::printf("  check: both programs wrote their line after a presented frame in all %d pairs\n", pairs);
+        std::printf("  %-34s %.1f MB (target <= 150)\n", "peak resident memory at the title", gamePeakKb / 1024.0);
     } else {
         std::printf("The game in its window: not measured (no DISPLAY; run under xvfb-run)\n");
     }
