@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
 #include "model/QM_File.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/model/ModelFileFixtures.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/model/ModelFixtures.h"
 
 namespace {
@@ -233,6 +235,53 @@ INSTANTIATE_TEST_SUITE_P(
                                       m.channels.back().tfaceCount -= 1;
                                   }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Load compiles each mesh as it is read: what it gives, and says, is what compiling after the read
+// gives, with the refusal said once for the object it concerns.
+TEST(QM_FileCompileOnLoad, MatchesACompileAfterTheRead)
+{
+    auto source = bftest::MakeGoldenModel();
+    source->GeoObjects()[1]->mesh.faces[1].c = source->GeoObjects()[1]->mesh.NumVertices();
+    bftest::TempDir dir;
+    const std::string path = (dir.Path() / "golden.qmf").string();
+    ASSERT_TRUE(source->Save(path.c_str()));
+
+    QM_File loaded;
+    qw::DiagnosticsCapture onLoad;
+    ASSERT_TRUE(loaded.Load(path.c_str()));
+    const std::string loadSaid = onLoad.output;
+
+    QM_File after;
+    QM_Stream s;
+    ASSERT_TRUE(s.Open(path.c_str(), QM_Stream::kModeBinary));
+    ASSERT_TRUE(s.ReadBinaryHeader());
+    ASSERT_TRUE(after.Read(&s));
+    qw::DiagnosticsCapture onCompile;
+    after.CompileMeshes();
+
+    EXPECT_EQ(loadSaid, onCompile.output);
+    std::size_t said = 0;
+    for (std::size_t at = loadSaid.find("is refused"); at != std::string::npos;
+         at = loadSaid.find("is refused", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << loadSaid;
+    ASSERT_EQ(loaded.GeoObjects().size(), after.GeoObjects().size());
+    for (std::size_t i = 0; i < after.GeoObjects().size(); ++i) {
+        const QM_Mesh& a = loaded.GeoObjects()[i]->mesh;
+        const QM_Mesh& b = after.GeoObjects()[i]->mesh;
+        EXPECT_EQ(loaded.GetCompileError(int(i)), after.GetCompileError(int(i))) << i;
+        EXPECT_EQ(a.compiledCount, b.compiledCount) << i;
+        EXPECT_EQ(a.compiledIndices, b.compiledIndices) << i;
+        ASSERT_EQ(a.compiledVertices.size(), b.compiledVertices.size()) << i;
+        if (!a.compiledVertices.empty())
+            EXPECT_EQ(std::memcmp(a.compiledVertices.data(), b.compiledVertices.data(),
+                                  a.compiledVertices.size() * sizeof(QM_CompiledVertex)),
+                      0)
+                << i;
+    }
+    EXPECT_FALSE(loaded.GetCompileError(1).empty());
+    EXPECT_GT(loaded.GeoObjects()[0]->mesh.compiledCount, 0);
+}
 
 // Two quads, each channel with its own two texture vertices per corner set and one face per face,
 // as an exporter stores them: channel 1's vertices first, channel 2's after them.
