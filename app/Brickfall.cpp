@@ -115,10 +115,7 @@ bool Brickfall::Init(const char* commandLine)
     if (gfx::Device* device = graphicsManager_->GetDevice(); device && device->GetTestControl())
         device->GetTestControl()->Log().SetEnabled(deviceCallLog_);
 
-    // 5-6: fonts, folders, camera range, clear colour.
-    for (const char* font :
-         {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"})
-        graphicsManager_->LoadFont(std::string(font) + ".qwff", font, 0);
+    // 5-6: folders, camera range, clear colour.
     qwGraphicsManager::SetGraphicsFolder("");
     graphicsManager_->SetNearFar(0.25f, 2000.0f);
     qwGraphicsManager::SetClearColor(0xFF000000u);
@@ -128,6 +125,10 @@ bool Brickfall::Init(const char* commandLine)
     EnterSplashStage(0);
     Timer(0);
     Timer(6);
+    // The nine fonts: nothing on the splash uses them, so the player sees it before they are read.
+    for (const char* font :
+         {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"})
+        graphicsManager_->LoadFont(std::string(font) + ".qwff", font, 0);
 
     // 8: sound is optional.
     // The device's end-of-track message goes through this window's handler list.

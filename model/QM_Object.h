@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/QM_Stream.h"
+#include "services/base/FillAllocator.h"
 
 // A text field: absent (stored length 0) and empty (stored length 1, a lone zero) are different.
 using QM_Text = std::optional<std::string>;
@@ -60,27 +61,9 @@ inline std::uint32_t QM_PackColor(float r, float g, float b)
 // The four bytes of a packed colour, lowest first, each times 1/255.
 void QM_UnpackColor(std::uint32_t packed, float out[4]);
 
-// The allocator of the arrays a model file fills: growing one by a count leaves its new plain
-// elements as they are instead of zeroing them, since the file's bytes go over them at once. Code
-// that grows such an array and reads the new elements before writing them must give the values.
-template <typename T> struct QM_FillAllocator : std::allocator<T>
-{
-    template <typename U> struct rebind
-    {
-        using other = QM_FillAllocator<U>;
-    };
-    QM_FillAllocator() = default;
-    template <typename U> QM_FillAllocator(const QM_FillAllocator<U>&) noexcept {}
-    template <typename U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args> void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-template <typename T> using QM_Array = std::vector<T, QM_FillAllocator<T>>;
+// The arrays a model file fills: growing one by a count leaves its new plain elements as they are
+// instead of zeroing them, since the file's bytes go over them at once (see qw::FillAllocator).
+template <typename T> using QM_Array = std::vector<T, qw::FillAllocator<T>>;
 
 // Arrays of 4-byte values move with one stream call each. A stored count is checked against the
 // bytes left before anything is allocated.

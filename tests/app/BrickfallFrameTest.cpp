@@ -215,6 +215,18 @@ TEST_F(AppFrame, GuiCursorStartsWhereTheSystemCursorIs)
     EXPECT_EQ(managers->gui.GetCursorPos(), (gui::Point{12, 34}));
 }
 
+// The first splash frame waits for nothing it does not show: the nine fonts are read after it.
+TEST_F(AppFrame, TheFontsAreReadAfterTheFirstSplashFrame)
+{
+    qw::DiagnosticsCapture capture;
+    InitApp();
+    const std::size_t splash = capture.output.find("Brickfall: splash stage 0\n");
+    const std::size_t font = capture.output.find("Font file fg_mcn12.qwff");
+    ASSERT_NE(splash, std::string::npos) << capture.output;
+    ASSERT_NE(font, std::string::npos) << capture.output;
+    EXPECT_LT(splash, font) << capture.output;
+}
+
 TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
 {
     double start = clock.Seconds();

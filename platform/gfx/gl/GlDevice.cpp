@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/gfx/gl/GlInternal.h"
+#include "services/base/FillAllocator.h"
 #include "platform/gfx/null/NullDevice.h"
 #include "services/base/qwDiagnostics.h"
 
@@ -1543,8 +1544,10 @@ private:
     Matrix lightsView_;
     Matrix view_, eyeView_; // the view last drawn with, and it in GL's eye space
     Sent sent_;
-    std::vector<std::uint8_t> convert_; // one level as R, G, B, A bytes, kept between uploads
-    std::vector<Arena> arenas_;         // the GL buffers vertex buffers are slices of
+    // One level as R, G, B, A bytes, kept between uploads; every byte is written before the upload
+    // reads it, so growing it zeroes nothing.
+    std::vector<std::uint8_t, qw::FillAllocator<std::uint8_t>> convert_;
+    std::vector<Arena> arenas_; // the GL buffers vertex buffers are slices of
 };
 
 } // namespace

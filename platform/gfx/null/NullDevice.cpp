@@ -275,7 +275,7 @@ NullTexture::NullTexture(DeviceCore& device, Pool pool, std::string name, std::u
         l.width = width;
         l.height = height;
         l.pitch = PitchFor(width, format);
-        l.bytes.assign(static_cast<std::size_t>(l.pitch) * height, 0);
+        l.bytes.resize(static_cast<std::size_t>(l.pitch) * height);
         width = std::max(1u, width / 2);
         height = std::max(1u, height / 2);
     }

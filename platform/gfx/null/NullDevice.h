@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "services/base/FillAllocator.h"
+
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 
@@ -111,7 +113,9 @@ public:
     struct Level
     {
         std::uint32_t width = 0, height = 0, pitch = 0;
-        std::vector<std::uint8_t> bytes; // pitch x height
+        // pitch x height, zero when made: a texture made at start-up costs no pass over its pages
+        // until they are written.
+        std::vector<std::uint8_t, qw::ZeroPageAllocator<std::uint8_t>> bytes;
         bool locked = false;
         bool readOnly = false; // the current lock writes nothing, so its unlock uploads nothing
     };
