@@ -280,7 +280,7 @@ QM_GeoObject& ModelBuilder::AddFacetedBox(const std::string& name, const Vec3& s
             normals.push_back({n, n, n, n});
         }
     QM_GeoObject& geo = AddMesh(name, vertices, faces, position);
-    geo.mesh.normals = std::move(normals);
+    geo.mesh.normals.assign(normals.begin(), normals.end());
     return geo;
 }
 
