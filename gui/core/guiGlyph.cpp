@@ -73,6 +73,9 @@ int guiGlyph::RemoveChild(guiGlyph* child)
         // Only its owner may keep it out of the update pass; wherever it goes next, it takes part.
         if (child->m_OutOfView)
             child->SetOutOfView(false);
+        // Before its window pointers are cleared: once they are, its death tells the window nothing.
+        if (window)
+            window->ForgetTree(child);
         child->m_Parent = nullptr;
         if (child->m_Owner == this)
             child->m_Owner = nullptr;

@@ -30,7 +30,10 @@ void guiDecorator::Unhook(guiWidget* widget)
         return;
     guiWindow* window = m_Window;
     if (widget->GetParent() == this && widget->GetRefCount() > 1) {
-        // It lives on elsewhere: it must not point back at a decorator that may die first.
+        // It lives on elsewhere: it must not point back at a decorator that may die first, and
+        // the window must not dispatch to it once it dies there.
+        if (window)
+            window->ForgetTree(widget);
         widget->SetParent(nullptr);
         widget->SetWindow(nullptr);
     }

@@ -114,6 +114,8 @@ void guiManager::ResetInput()
 {
     m_Mouse.Reset();
     std::fill(std::begin(m_Pressed), std::end(m_Pressed), false);
+    std::fill(std::begin(m_Released), std::end(m_Released), false);
+    std::fill(std::begin(m_Down), std::end(m_Down), false);
     m_ActiveWindow = nullptr;
     m_HoverWindow = nullptr;
 }
@@ -127,15 +129,19 @@ bool guiManager::OnMouse(const guiMsgMouse& message)
         for (int i = 0; i < 3; ++i)
             if (data.changed[i]) {
                 m_Mouse.SetButton(i, data.buttons[i]);
-                if (data.buttons[i])
-                    m_Pressed[i] = true;
+                (data.buttons[i] ? m_Pressed : m_Released)[i] = true;
             }
     return true;
 }
 
 bool guiManager::OnKey(const guiMsgKey& key)
 {
-    return m_ActiveWindow ? m_ActiveWindow->OnKey(key) : false;
+    if (!m_ActiveWindow)
+        return false;
+    ++m_InputDepth;
+    const bool taken = m_ActiveWindow->OnKey(key);
+    --m_InputDepth;
+    return taken;
 }
 
 void guiManager::SetCursorPos(std::int32_t x, std::int32_t y)
@@ -169,7 +175,8 @@ void guiManager::Update(float elapsed)
         DispatchMouse();
     m_Mouse.Reset();
     UpdateActions(elapsed);
-    RemoveQueued();
+    if (m_InputDepth == 0)
+        RemoveQueued();
 }
 
 std::vector<guiWindow*>& guiManager::DispatchList(std::size_t depth)
@@ -184,6 +191,7 @@ void guiManager::DispatchMouse()
     // A handler may run a modal frame, and with it this dispatch again: each depth has its list.
     std::vector<guiWindow*>& targets = DispatchList(m_DispatchDepth);
     ++m_DispatchDepth;
+    ++m_InputDepth;
     targets.clear();
     if (m_ModalWindow)
         targets.push_back(m_ModalWindow);
@@ -192,9 +200,11 @@ void guiManager::DispatchMouse()
 
     // What the frame's input was, before any handler can touch the accumulated data.
     const gui::MouseData input = m_Mouse;
-    bool pressed[3];
+    bool pressed[3], released[3];
     std::copy(std::begin(m_Pressed), std::end(m_Pressed), pressed);
+    std::copy(std::begin(m_Released), std::end(m_Released), released);
     std::fill(std::begin(m_Pressed), std::end(m_Pressed), false);
+    std::fill(std::begin(m_Released), std::end(m_Released), false);
     if (input.moved) {
         MoveCursorBy(Truncate(input.motion[0]), Truncate(input.motion[1]));
         gui::MouseData message;
@@ -222,23 +232,38 @@ void guiManager::DispatchMouse()
     if (input.buttonsChanged && !(m_FadeImage && m_FadeImage->IsVisible())) {
         gui::MouseData data = input;
         data.position = GetCursorPos();
-        for (int button = 0; button < 3; ++button) {
-            if (!input.changed[button])
-                continue;
-            // A press and its release within one frame are both delivered, the press first.
-            if (pressed[button]) {
-                bool taken = false;
-                for (std::size_t i = 0; i < targets.size() && !taken; ++i)
-                    if (guiWindow* window = targets[i])
-                        taken = window->OnMouseButton(button, data);
-                if (!taken)
-                    SetActiveWindow(nullptr);
-            }
-            if (!input.buttons[button] && m_ActiveWindow)
-                m_ActiveWindow->OnMouseRelease(button, data);
-        }
+        for (int button = 0; button < 3; ++button)
+            if (input.changed[button])
+                DispatchButton(button, data, pressed[button], released[button], targets);
     }
+    --m_InputDepth;
     --m_DispatchDepth;
+}
+
+void guiManager::DispatchButton(int button, const gui::MouseData& data, bool pressed, bool released,
+                                const std::vector<guiWindow*>& targets)
+{
+    const auto release = [&] {
+        if (m_ActiveWindow)
+            m_ActiveWindow->OnMouseRelease(button, data);
+    };
+    // A button held at the last dispatch that went up and down again since (a quick double click
+    // at a low frame rate) ends its old press before the new one starts.
+    const bool down = data.buttons[button];
+    if (released && m_Down[button] && pressed)
+        release();
+    m_Down[button] = down;
+    // A press and its release within one frame are both delivered, the press first.
+    if (pressed) {
+        bool taken = false;
+        for (std::size_t i = 0; i < targets.size() && !taken; ++i)
+            if (guiWindow* window = targets[i])
+                taken = window->OnMouseButton(button, data);
+        if (!taken)
+            SetActiveWindow(nullptr);
+    }
+    if (!down)
+        release();
 }
 
 void guiManager::CollectTargets(std::vector<guiWindow*>& out) const
@@ -396,16 +421,20 @@ bool guiManager::CloseWindow(guiWindow* window, std::int32_t result)
     if (!window)
         return true;
     bool modal = false;
-    for (const std::shared_ptr<ModalRun>& run : m_ModalRuns)
-        if (run->window == window && run->open) {
-            run->open = false;
-            run->result = result;
+    for (auto it = m_ModalRuns.rbegin(); it != m_ModalRuns.rend(); ++it)
+        if ((*it)->window == window && (*it)->open) {
+            (*it)->open = false;
+            (*it)->result = result;
             modal = true;
+            break;
         }
     if (modal || m_ModalWindow == window) {
         m_ModalResult = result;
         RefreshModalWindow();
     }
+    // An outer run of the window goes on showing it.
+    if (HasOpenRun(window))
+        return true;
     window->SetVisible(false);
     if (m_HoverWindow == window)
         SetHoverWindow(nullptr);
@@ -484,6 +513,13 @@ void guiManager::RefreshModalWindow()
         }
 }
 
+bool guiManager::HasOpenRun(const guiWindow* window) const
+{
+    return window &&
+           std::any_of(m_ModalRuns.begin(), m_ModalRuns.end(),
+                       [window](const std::shared_ptr<ModalRun>& run) { return run->open && run->window == window; });
+}
+
 std::int32_t guiManager::RunModal(guiWindow* window, bool wait)
 {
     if (!window || !m_FrameCallback)
@@ -493,6 +529,7 @@ std::int32_t guiManager::RunModal(guiWindow* window, bool wait)
     window->OnShow();
     SetActiveWindow(window);
     std::fill(std::begin(m_Pressed), std::end(m_Pressed), false);
+    std::fill(std::begin(m_Released), std::end(m_Released), false);
     const auto run = std::make_shared<ModalRun>();
     run->window = window;
     run->waited = wait;
@@ -539,7 +576,7 @@ guiMessageBox* guiManager::GetMessageBox() const
     return found && found == m_MessageBox ? m_MessageBox : nullptr;
 }
 
-std::int32_t guiManager::MessageBox(const std::string& text, const std::string& caption, std::int32_t flags)
+guiMessageBox* guiManager::MessageBoxWindow()
 {
     guiMessageBox* box = GetMessageBox();
     if (!box && !FindWindow("message box")) {
@@ -547,6 +584,20 @@ std::int32_t guiManager::MessageBox(const std::string& text, const std::string& 
         box->SetVisible(false);
         AddWindow(box);
         m_MessageBox = box;
+    }
+    return box;
+}
+
+std::int32_t guiManager::MessageBox(const std::string& text, const std::string& caption, std::int32_t flags)
+{
+    guiMessageBox* box = MessageBoxWindow();
+    // Filling the box that is up would change the question under its caller and let one click
+    // answer both: this message waits its turn. The box may be replaced or destroyed meanwhile.
+    while (box && HasOpenRun(box)) {
+        const FrameCallback frame = m_FrameCallback;
+        if (!frame || !frame())
+            return 0;
+        box = MessageBoxWindow();
     }
     if (!box) {
         qw::DebugOutput("[ guiManager::MessageBox ] : the window named \"message box\" is no message box\n");
@@ -564,7 +615,8 @@ std::int32_t guiManager::MessageBox(const std::string& text, const std::string& 
 
 void guiManager::OpenDueMessages()
 {
-    if (m_OpeningMessages)
+    // While the box is up, due messages stay due: they open after it closes.
+    if (m_OpeningMessages || HasOpenRun(m_MessageBox))
         return;
     std::vector<guiWindow*> due;
     for (guiWindow* window : m_Windows)

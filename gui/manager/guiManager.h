@@ -61,7 +61,9 @@ public:
     bool OnMouse(const guiMsgMouse& message);
     // The active window's answer; false without one.
     bool OnKey(const guiMsgKey& key);
-    // The GUI clock, the mouse dispatch, the actions and the removal of destroyed windows.
+    // The GUI clock, the mouse dispatch, the actions and the removal of destroyed windows. Windows
+    // are removed only by an update that no input dispatch encloses: a handler that destroys its
+    // window and then runs a modal frame must come back to a window that still exists.
     void Update(float elapsed);
     void SetCursorPos(std::int32_t x, std::int32_t y);
     void MoveCursorBy(std::int32_t dx, std::int32_t dy);
@@ -88,8 +90,9 @@ public:
     // Visible, OnShow, active; nothing for none.
     void ShowWindow(guiWindow* window);
     void ShowWindowByName(std::string_view name);
-    // Ends the window's modal run with result, hides it and hands activity to the front-most
-    // visible listed window when it was active. True.
+    // Ends the window's innermost open modal run with result, hides it unless an outer run of it is
+    // still open and hands activity to the front-most visible listed window when it was active.
+    // True.
     bool CloseWindow(guiWindow* window, std::int32_t result);
     // CloseWindow(found, 1), or false when no window has that name.
     bool CloseWindowByName(std::string_view name);
@@ -122,7 +125,9 @@ public:
     // Fills the window named "message box" (or a built-in box, made and added hidden when there is
     // none), shows the buttons of the flags (1 Ok, 2 Cancel, 4 Yes, 8 No) and runs it modally: the
     // value of the button that closed it. A box without any button would never close: then 0 at
-    // once, with one diagnostic line.
+    // once, with one diagnostic line. A message asked while the box is up (from a handler that runs
+    // inside its modal frame) waits, running frames, until the box closes, and then shows: each
+    // caller gets the answer to its own message (0 when the frame callback ends the wait).
     std::int32_t MessageBox(const std::string& text, const std::string& caption, std::int32_t flags);
     guiMessageBox* GetMessageBox() const;
 
@@ -197,11 +202,20 @@ private:
     void RemoveQueued();
     // The innermost open modal run's window, or none.
     void RefreshModalWindow();
+    bool HasOpenRun(const guiWindow* window) const;
+    // The manager's message box, made and added hidden when there is no window of its name; null
+    // when another kind of window has the name.
+    guiMessageBox* MessageBoxWindow();
+    // The dispatch of one button's changes since the last update.
+    void DispatchButton(int button, const gui::MouseData& data, bool pressed, bool released,
+                        const std::vector<guiWindow*>& targets);
     std::vector<guiWindow*>& DispatchList(std::size_t depth);
 
     std::vector<guiWindow*> m_Windows; // not counted: their hosts own them
     gui::MouseData m_Mouse;
-    bool m_Pressed[3] = {false, false, false}; // went down since the last Update, even if up again
+    bool m_Pressed[3] = {false, false, false};  // went down since the last Update, even if up again
+    bool m_Released[3] = {false, false, false}; // went up since the last Update, even if down again
+    bool m_Down[3] = {false, false, false};     // as the last dispatch left each button
     gui::Rect m_CursorBounds;
     guiWindowHost* m_ForegroundHost = nullptr; // owned by the renderer's list
     guiCursor* m_Cursor = nullptr;             // a child of the foreground window
@@ -224,6 +238,8 @@ private:
     // nothing once warm; a dying window is blanked in every list in use.
     std::vector<std::vector<guiWindow*>> m_DispatchLists;
     std::size_t m_DispatchDepth = 0;
+    // Mouse and key dispatches running now; queued windows are removed only at 0.
+    std::size_t m_InputDepth = 0;
     std::size_t m_ActionDepth = 0;
 
     static inline float s_GuiTime = 0.0f;

@@ -105,6 +105,8 @@ void guiCompositor::Detach(guiGlyph* unit)
         return;
     }
     if (ours) {
+        if (window)
+            window->ForgetTree(unit);
         unit->SetParent(nullptr);
         if (unit->GetOwner() == this)
             unit->SetOwner(nullptr);

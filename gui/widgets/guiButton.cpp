@@ -93,7 +93,7 @@ bool guiButton::HitTest(gui::Point point, guiWidget*& out)
     if (!guiWidget::HitTest(point, hit))
         return false;
     if (m_AlphaHitTesting) {
-        const guiImage* shown = ValidState(m_State) ? m_StateImages[m_State] : nullptr;
+        const guiImage* shown = ValidState(m_Shown) ? m_StateImages[m_Shown] : nullptr;
         const gui::Point topLeft = m_DrawOrigin + m_PixelPosition;
         const gui::Point local{gui::AddPixels(point.x, -topLeft.x), gui::AddPixels(point.y, -topLeft.y)};
         if (!shown || !(shown->GetPixelColor(local).a > 0.0f))
@@ -140,11 +140,12 @@ void guiButton::SetState(int index)
     int chosen = index;
     if (!ValidState(chosen) || !m_StateImages[chosen])
         chosen = m_Pressed && m_StateImages[kClicked] ? kClicked : kNormal;
-    if (ValidState(m_State) && m_StateImages[m_State])
-        m_StateImages[m_State]->SetVisible(false);
+    if (ValidState(m_Shown) && m_StateImages[m_Shown])
+        m_StateImages[m_Shown]->SetVisible(false);
     if (m_StateImages[chosen])
         ShowPicture(*m_StateImages[chosen]);
-    m_State = chosen;
+    m_Shown = chosen;
+    m_State = ValidState(index) ? index : chosen;
 }
 
 void guiButton::Enable(bool enable)
@@ -339,6 +340,7 @@ void guiButton::TakeStateImages(const int (&indices)[4])
             gui::DynamicCast(GetChild(static_cast<std::size_t>(indices[i])), guiImage::TypeRecord()));
     }
     m_State = -1;
+    m_Shown = -1;
     SetState(kNormal);
 }
 

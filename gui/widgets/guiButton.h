@@ -64,14 +64,18 @@ public:
     void SetStateImage(int index, const guiImageParams& params);
     // The picture's parameters, or defaults for an empty slot or an index outside 0..3.
     guiImageParams GetStateImage(int index) const;
-    // Shows the state's picture. A state without one shows Clicked while pressed (when there is a
-    // Clicked picture), else Normal; without a Normal picture nothing shows.
+    // Enters the state and shows its picture. A state without one shows Clicked while pressed (when
+    // there is a Clicked picture), else Normal; without a Normal picture nothing shows. The state
+    // itself is the one asked for: a button disabled without a Disabled picture looks Normal but
+    // takes no input. An index outside 0..3 enters the state whose picture it shows.
     void SetState(int index);
     // Back to Normal, or Disabled (which drops the press and the hover).
     void Enable(bool enable);
     void SetClickSound(bool play) { m_PlayClickSound = play; }
 
     int GetState() const { return m_State; }
+    // The state whose picture shows (-1 for none).
+    int GetShownState() const { return m_Shown; }
     guiImage* GetStateImageGlyph(int index) const;
     bool IsPressed() const { return m_Pressed; }
     bool IsMouseOver() const { return m_MouseOver; }
@@ -109,5 +113,6 @@ protected:
     bool m_OnClick = false;
     bool m_AlphaHitTesting = false;
     guiImage* m_StateImages[4] = {nullptr, nullptr, nullptr, nullptr}; // children, not counted again
-    int m_State = -1;
+    int m_State = -1;                                                  // the state entered; input handlers test it
+    int m_Shown = -1;                                                  // the state whose picture shows
 };

@@ -102,6 +102,17 @@ void guiMessageBox::ForgetGlyph(guiGlyph* glyph)
         m_Text = nullptr;
 }
 
+void guiMessageBox::ForgetTree(guiGlyph* root)
+{
+    guiWindow::ForgetTree(root);
+    for (guiGlyph* part : std::initializer_list<guiGlyph*>{m_Yes, m_No, m_Ok, m_Cancel, m_Caption, m_Text})
+        for (const guiGlyph* g = part; g; g = g->GetParent())
+            if (g == root) {
+                ForgetGlyph(part);
+                break;
+            }
+}
+
 void guiMessageBox::SetCaption(const std::string& caption)
 {
     if (m_Caption)

@@ -33,6 +33,7 @@ public:
 
     // A dying child is no longer used.
     void ForgetGlyph(guiGlyph* glyph) override;
+    void ForgetTree(guiGlyph* root) override;
 
     void SetCaption(const std::string& caption);
     // A text without a "<text" tag is shown as one run.

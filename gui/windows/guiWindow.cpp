@@ -23,6 +23,16 @@ bool Contains(const std::vector<guiWidget*>& list, const guiWidget* widget)
     return std::find(list.begin(), list.end(), widget) != list.end();
 }
 
+// Whether the glyph is root or hangs below it, by its parents (a wrapped widget's parent is its
+// decorator).
+bool IsWithin(const guiGlyph* glyph, const guiGlyph* root)
+{
+    for (const guiGlyph* g = glyph; g; g = g->GetParent())
+        if (g == root)
+            return true;
+    return false;
+}
+
 template <typename T> void EraseAll(std::vector<T*>& list, const guiGlyph* glyph)
 {
     list.erase(std::remove_if(list.begin(), list.end(),
@@ -136,6 +146,30 @@ void guiWindow::ForgetGlyph(guiGlyph* glyph)
     for (std::vector<guiWidget*>* candidates : m_Dispatches)
         for (guiWidget*& candidate : *candidates)
             if (static_cast<guiGlyph*>(candidate) == glyph)
+                candidate = nullptr;
+}
+
+void guiWindow::ForgetTree(guiGlyph* root)
+{
+    if (!root)
+        return;
+    if (static_cast<guiGlyph*>(root) == this)
+        return;
+    // The lists name each glyph at most a few times: asking each entry for its parents costs less
+    // than walking the subtree, which may be a long list's rows.
+    const auto within = [root](const guiGlyph* g) { return g && IsWithin(g, root); };
+    m_DrawList.erase(std::remove_if(m_DrawList.begin(), m_DrawList.end(), within), m_DrawList.end());
+    for (DrawEntry& entry : m_DrawOrder)
+        if (within(entry.glyph))
+            entry.glyph = nullptr;
+    m_HoverChain.erase(std::remove_if(m_HoverChain.begin(), m_HoverChain.end(), within), m_HoverChain.end());
+    m_FocusChain.erase(std::remove_if(m_FocusChain.begin(), m_FocusChain.end(), within), m_FocusChain.end());
+    m_TabOrder.erase(std::remove_if(m_TabOrder.begin(), m_TabOrder.end(), within), m_TabOrder.end());
+    if (within(m_FocusWidget))
+        m_FocusWidget = nullptr;
+    for (std::vector<guiWidget*>* candidates : m_Dispatches)
+        for (guiWidget*& candidate : *candidates)
+            if (within(candidate))
                 candidate = nullptr;
 }
 

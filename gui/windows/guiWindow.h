@@ -90,16 +90,19 @@ public:
     void AddToDrawList(guiGlyph* glyph) { m_DrawList.push_back(glyph); }
     // Removes every trace of a dying glyph.
     virtual void ForgetGlyph(guiGlyph* glyph);
+    // Removes every trace of the glyph and of everything that hangs below it (a decorator's wrapped
+    // widget too): a subtree that leaves the window while something still holds it must not be
+    // dispatched to, focused or drawn from the window's lists once it may die elsewhere.
+    virtual void ForgetTree(guiGlyph* root);
     // The host, so owners can give it a sort key.
     qw3DObject* GetRenderObject() const;
 
     // True, with the glyph in out, when the first glyph of that name in the tree is of kind T (or
     // derives from it); false and null otherwise, even when a later glyph of that name is a T. The
-    // found glyph's own kind decides: a decorator of that name does not answer for what it wraps.
+    // kind query looks through decorators: a bordered list named on its border binds as the list.
     template <typename T> bool GetChild(std::string_view name, T*& out)
     {
-        guiGlyph* found = FindByName(name);
-        out = found && gui::IsA(&found->GetTypeRecord(), &T::TypeRecord()) ? static_cast<T*>(found) : nullptr;
+        out = static_cast<T*>(gui::DynamicCast(FindByName(name), T::TypeRecord()));
         return out != nullptr;
     }
 

@@ -10,7 +10,9 @@
 #include "gui/drawing/guiText.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/guiLayout.h"
+#include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiPlaceholder.h"
 #include "tests/gui/drawing/DrawingTestUtil.h"
 #include "tests/support/gui/LayoutFixtures.h"
@@ -297,7 +299,7 @@ TEST_F(Decorators, ACaptionMadeInCodeCentresItsTextOnceAndALoadedOneKeepsItsPlac
     EXPECT_EQ(SizeOf(other), (gui::Point{40, 20}));
 }
 
-TEST_F(Decorators, AKindQueryPassesThroughADecoratorAndANamedLookUpDoesNot)
+TEST_F(Decorators, AKindQueryAndANamedLookUpPassThroughADecorator)
 {
     auto* border = new guiBorder();
     border->SetName("frame");
@@ -308,8 +310,26 @@ TEST_F(Decorators, AKindQueryPassesThroughADecoratorAndANamedLookUpDoesNot)
     EXPECT_EQ(gui::DynamicCast(border, guiScrollable::TypeRecord()), box);
     EXPECT_EQ(gui::DynamicCast(border, guiBorder::TypeRecord()), border);
     guiDisplayBox* found = nullptr;
-    EXPECT_FALSE(window->GetChild("frame", found));
-    EXPECT_EQ(found, nullptr);
+    EXPECT_TRUE(window->GetChild("frame", found));
+    EXPECT_EQ(found, box);
+    guiBorder* frame = nullptr;
+    EXPECT_TRUE(window->GetChild("frame", frame));
+    EXPECT_EQ(frame, border);
+    guiButton* wrongKind = nullptr;
+    EXPECT_FALSE(window->GetChild("frame", wrongKind));
+    EXPECT_EQ(wrongKind, nullptr);
+
+    // A screen's list is usually named on its background.
+    auto* back = new guiBackground();
+    back->SetName("player list");
+    auto* list = new guiListBox(guiCoord(0, 100), guiCoord(100, 80));
+    back->SetWidget(list);
+    window->AddChild(back);
+    guiListBox* players = nullptr;
+    EXPECT_TRUE(window->GetChild("player list", players));
+    EXPECT_EQ(players, list);
+    EXPECT_FALSE(window->GetChild("player list", wrongKind));
+    found = nullptr;
     EXPECT_TRUE(window->GetChild("story", found));
     EXPECT_EQ(found, box);
     EXPECT_EQ(window->FindById(-7), nullptr);

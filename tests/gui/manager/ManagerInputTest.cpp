@@ -1,6 +1,7 @@
 // The manager's input: the cursor and its bounds, the frame's mouse dispatch front to back, keys
 // to the active window, the buttons read from the input manager, and a steady frame's heap use.
 
+#include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCursor.h"
 #include "services/input/qwInputManager.h"
 #include "tests/gui/manager/ManagerTestUtil.h"
@@ -164,6 +165,48 @@ TEST_F(ManagerTest, ASteadyUpdateWithoutInputAllocatesNothing)
     Gui().Update(0.01f);
     Gui().Update(0.01f);
     EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A quick double click at a low frame rate: the first click's release and the second press arrive
+// before the same update.
+TEST_F(ManagerTest, AReleaseAndANewPressBeforeOneUpdateAreDeliveredInThatOrder)
+{
+    Probe* probe = nullptr;
+    guiWindow* window = AddProbeWindow("w", 0, 0, 400, 400, &probe);
+    int clicks = 0;
+    auto* button = new guiButton(guiCoord(100, 100), guiCoord(50, 50));
+    button->SetClickHandler([&](int) { ++clicks; });
+    window->AddChild(button);
+    scene.RunFrames(1);
+    input.MoveTo(120, 120);
+    input.Press();
+    for (const bool down : {false, true}) {
+        guiMsgMouse message;
+        message.data.SetButton(0, down);
+        Gui().OnMouse(message);
+    }
+    input.Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(button->IsPressed());
+    input.Release();
+    EXPECT_EQ(clicks, 2);
+
+    // Up, down and up again within one frame stays one press and its release.
+    input.MoveTo(300, 300);
+    probe->presses.clear();
+    probe->releases.clear();
+    for (const bool down : {true, false}) {
+        guiMsgMouse message;
+        message.data.SetButton(0, down);
+        Gui().OnMouse(message);
+    }
+    input.Frame();
+    EXPECT_EQ(probe->presses, std::vector<int>{0});
+    EXPECT_EQ(probe->releases, std::vector<int>{0});
 }
 
 } // namespace

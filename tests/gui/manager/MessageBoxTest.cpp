@@ -363,4 +363,41 @@ TEST_F(MessageBoxRun, MessagesOfSeveralWindowsOpenInPostingOrder)
     EXPECT_EQ(shown, (std::vector<std::string>{"b", "a"}));
 }
 
+// A second message asked from inside the first one's modal frame (as a timed action's handler or a
+// posted message would) waits for the first to close; each caller gets the answer of its own click.
+TEST_F(MessageBoxRun, AMessageAskedWhileTheBoxIsUpWaitsAndEachCallerGetsItsOwnAnswer)
+{
+    std::vector<std::string> shown;
+    std::int32_t inner = -1;
+    int seenAt = 0;
+    auto* poster = new Poster();
+    scene.AddWindow(poster);
+    script = [&](int call) {
+        guiMessageBox* box = Gui().GetMessageBox();
+        if (call == 2) {
+            // Falls due in the next frame, while the box is up.
+            poster->PostMessageBox("posted", "third");
+            inner = Gui().MessageBox("second", "second", guiMessageBox::kYes | guiMessageBox::kNo);
+            return true;
+        }
+        const std::string caption = box->GetCaptionBox()->GetText();
+        if (box->IsVisible() && (shown.empty() || shown.back() != caption)) {
+            shown.push_back(caption);
+            seenAt = call;
+        }
+        // Once the box has been laid out as it now is; the first box has only Ok, the second only
+        // Yes and No.
+        if (call >= 3 && call == seenAt + 2) {
+            EXPECT_TRUE(Gui().GetModalWindow() == box);
+            ClickButton(box->GetButton(caption == "second" ? guiMessageBox::kNo : guiMessageBox::kOk));
+        }
+        return call < 60;
+    };
+    EXPECT_EQ(Gui().MessageBox("first", "first", guiMessageBox::kOk), guiMessageBox::kOk);
+    EXPECT_EQ(inner, guiMessageBox::kNo);
+    // The posted message fell due while the box was up and waited for both to close.
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_FALSE(Gui().GetMessageBox()->IsVisible());
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/render/ImageWriters.h"
 
+#include <algorithm>
+
 namespace {
 
 using managertest::ManagerTest;
@@ -151,7 +153,9 @@ TEST_F(Button, MissingStatePicturesFallBackToClickedOrNormal)
     EXPECT_EQ(button->ToPixels(button->GetSize()), (gui::Point{100, 50}));
     for (int state : {int(guiButton::kRollover), int(guiButton::kClicked), int(guiButton::kDisabled), 7, -1}) {
         button->SetState(state);
-        EXPECT_EQ(button->GetState(), guiButton::kNormal) << state;
+        EXPECT_EQ(button->GetShownState(), guiButton::kNormal) << state;
+        // The state entered is the one asked for; outside 0..3 the one shown.
+        EXPECT_EQ(button->GetState(), state >= 0 && state <= 3 ? state : int(guiButton::kNormal)) << state;
     }
 
     guiImageParams clicked = normal;
@@ -159,11 +163,13 @@ TEST_F(Button, MissingStatePicturesFallBackToClickedOrNormal)
     button->SetStateImage(guiButton::kClicked, clicked);
     EXPECT_FALSE(button->GetStateImageGlyph(guiButton::kClicked)->IsVisible());
     input.MoveTo(150, 125);
-    EXPECT_EQ(button->GetState(), guiButton::kNormal) << "no Rollover picture";
+    EXPECT_EQ(button->GetShownState(), guiButton::kNormal) << "no Rollover picture";
+    EXPECT_EQ(button->GetState(), guiButton::kRollover);
     input.Press();
     input.MoveTo(500, 500);
     input.MoveTo(150, 125);
     EXPECT_EQ(button->GetState(), guiButton::kClicked) << "entering while pressed";
+    EXPECT_EQ(button->GetShownState(), guiButton::kClicked);
 
     button->Enable(false);
     EXPECT_FALSE(button->IsPressed());
@@ -177,6 +183,53 @@ TEST_F(Button, MissingStatePicturesFallBackToClickedOrNormal)
     input.Click(150, 125);
     EXPECT_EQ(clicks.size(), 1u);
 }
+
+struct DisabledCase
+{
+    const char* name;
+    std::vector<int> pictures; // the state pictures the button keeps
+    bool checkBox;
+};
+
+class DisabledButton : public Button, public ::testing::WithParamInterface<DisabledCase>
+{
+};
+
+TEST_P(DisabledButton, TakesNoClickWhateverPicturesItHas)
+{
+    const DisabledCase& c = GetParam();
+    guiButton* button = c.checkBox ? Add<guiCheckBox>(new guiCheckBox(guiCoord(100, 100), guiCoord(100, 50)))
+                                   : Add(new guiButton(guiCoord(100, 100), guiCoord(100, 50)));
+    for (int state = 0; state < 4; ++state)
+        if (std::find(c.pictures.begin(), c.pictures.end(), state) == c.pictures.end())
+            button->RemoveChild(button->GetStateImageGlyph(state));
+    button->Enable(false);
+    EXPECT_EQ(button->GetState(), guiButton::kDisabled);
+    const bool hasDisabled = std::find(c.pictures.begin(), c.pictures.end(), 3) != c.pictures.end();
+    EXPECT_EQ(button->GetShownState(), hasDisabled ? guiButton::kDisabled : guiButton::kNormal);
+    for (const bool onPress : {false, true}) {
+        button->SetOnClick(onPress);
+        input.Click(150, 125);
+        input.MoveTo(500, 500);
+    }
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(button->GetState(), guiButton::kDisabled);
+    // The presses went on to the enclosing widget.
+    EXPECT_EQ(outer->presses.size(), 2u);
+
+    button->Enable(true);
+    input.Click(150, 125);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DisabledButton,
+                         ::testing::Values(DisabledCase{"NormalOnly", {0}, false},
+                                           DisabledCase{"NormalAndClicked", {0, 2}, false},
+                                           DisabledCase{"AllFour", {0, 1, 2, 3}, false},
+                                           DisabledCase{"CheckBoxNormalOnly", {0}, true},
+                                           DisabledCase{"CheckBoxAllFour", {0, 1, 2, 3}, true}),
+                         [](const ::testing::TestParamInfo<DisabledCase>& info) { return info.param.name; });
 
 TEST_F(Button, StatePictureSlotsOutsideTheFourAreIgnored)
 {
