@@ -914,6 +914,13 @@ private:
             p.m[3][0] = -(w - 1.0f) / w;
             p.m[1][1] = -2.0f / h;
             p.m[3][1] = (h - 1.0f) / h;
+            // An edge through pixel centres (a band or a line at whole pixels) belongs to the
+            // pixels right of and below it, as with the top-left fill rule: GL leaves such ties to
+            // the implementation, and with y up it counts the other row. Moving everything a fine
+            // sub-pixel step up and left decides every tie that way and changes nothing else.
+            constexpr float kTieStep = 1.0f / 256.0f;
+            p.m[3][0] -= 2.0f * kTieStep / w;
+            p.m[3][1] += 2.0f * kTieStep / h;
         } else {
             p = HalfTurnBefore(TransformValue(ts::Projection));
             // Pixel centres on integer coordinates: half a pixel in normalised coordinates.

@@ -1,6 +1,7 @@
 // Drawing glyphs on the headless OpenGL device, checked on read-back pixels over a black frame.
 
 #include "gui/drawing/guiImage.h"
+#include "gui/drawing/guiLines.h"
 #include "gui/drawing/guiRectangle.h"
 #include "gui/drawing/guiText.h"
 #include "gui/windows/guiWindow.h"
@@ -74,6 +75,35 @@ TEST_F(DrawingGl, TextLightsPixelsOnlyInsideItsMeasuredRectangle)
                 << x << "," << y;
         }
     EXPECT_GT(lit, 10);
+}
+
+// Bands whose edges lie on whole pixels light exactly the rows and columns from their top-left
+// edge up to, not including, their bottom-right one.
+TEST_F(DrawingGl, BandsAtWholePixelsLightExactlyTheirRowsAndColumns)
+{
+    auto* rect = new guiRectangle(guiCoord(300, 370), guiCoord(200, 100));
+    rect->SetBorderColor(qwColor(1, 0, 0, 1));
+    rect->SetBorderWidth(4);
+    rect->SetFilled(false);
+    window->AddChild(rect);
+    auto* lines = new guiLines(1, 2.0f);
+    lines->SetColor(qwColor(1, 1, 1, 1));
+    ASSERT_TRUE(lines->AddSegment(guiCoord(100, 20), guiCoord(200, 20)));
+    window->AddChild(lines);
+    const auto bgr = Frame();
+    const std::array<int, 3> red{255, 0, 0};
+    for (int y = 366; y <= 473; ++y) {
+        const bool band = (y >= 370 && y <= 373) || (y >= 466 && y <= 469);
+        EXPECT_EQ(PixelRgb(bgr, 400, y), band ? red : kBlack) << "row " << y;
+    }
+    for (int x = 296; x <= 503; ++x) {
+        const bool band = (x >= 300 && x <= 303) || (x >= 496 && x <= 499);
+        EXPECT_EQ(PixelRgb(bgr, x, 420), band ? red : kBlack) << "column " << x;
+    }
+    for (int y = 16; y <= 24; ++y)
+        EXPECT_EQ(PixelRgb(bgr, 150, y), y == 19 || y == 20 ? kWhite : kBlack) << "line row " << y;
+    for (const int x : {98, 99, 100, 199, 200, 201})
+        EXPECT_EQ(PixelRgb(bgr, x, 20), x >= 100 && x <= 199 ? kWhite : kBlack) << "line column " << x;
 }
 
 } // namespace
