@@ -284,6 +284,9 @@ void guiGlyph::BeginUpdate(gui::UpdateContext& context)
         screen.right = gui::AddPixels(screen.left, size.x);
         screen.bottom = gui::AddPixels(screen.top, size.y);
         context.PushClip(m_ClipMode == 1 ? gui::Intersect(context.TopClip(), screen) : screen);
+        // Clipped to itself alone it may reach outside its window (an open drop-down list).
+        if (m_ClipMode == 2 && m_Window && static_cast<guiGlyph*>(m_Window) != this)
+            m_Window->AddReach(screen);
     }
 }
 

@@ -198,9 +198,17 @@ void guiWindow::BeginUpdate(gui::UpdateContext& context)
     guiWidget::BeginUpdate(context);
 }
 
+bool guiWindow::Reaches(gui::Point point) const
+{
+    if (m_HitRect.Contains(point))
+        return true;
+    return std::any_of(m_Reach.begin(), m_Reach.end(), [point](const gui::Rect& r) { return r.Contains(point); });
+}
+
 bool guiWindow::Update(gui::UpdateContext& context)
 {
     m_DrawList.clear();
+    m_Reach.clear();
     if (m_MessagePosted) {
         m_MessagePosted = false;
         m_MessageDue = true;
@@ -312,9 +320,9 @@ bool guiWindow::OnMouseMove(const gui::MouseData& data)
 {
     if (!m_Visible)
         return false;
-    // Every widget's hit rectangle lies inside the window's: a pointer outside it, with nothing
-    // hovered and no drag to follow, concerns no widget here.
-    if (!m_HitRect.Contains(data.position) && m_HoverChain.empty() && !m_Draggable)
+    // Every widget's hit rectangle lies inside the window's or one of its reaches: a pointer
+    // outside them, with nothing hovered and no drag to follow, concerns no widget here.
+    if (!Reaches(data.position) && m_HoverChain.empty() && !m_Draggable)
         return false;
     guiWidget* hit = nullptr;
     if (m_Draggable && !m_FocusWidget && data.GetButton(0)) {
@@ -361,7 +369,7 @@ bool guiWindow::OnMouseButton(int button, const gui::MouseData& data)
 {
     if (!m_Visible)
         return false;
-    if (!m_HitRect.Contains(data.position)) {
+    if (!Reaches(data.position)) {
         SetFocus(nullptr);
         return false;
     }

@@ -88,6 +88,11 @@ public:
     // The glyphs the last update pass listed (not counted).
     const std::vector<guiGlyph*>& GetDrawList() const { return m_DrawList; }
     void AddToDrawList(guiGlyph* glyph) { m_DrawList.push_back(glyph); }
+    // The screen rectangle of a glyph clipped to itself alone, listed by the update pass: input
+    // there concerns this window even outside its own hit rectangle.
+    void AddReach(const gui::Rect& rect) { m_Reach.push_back(rect); }
+    // Whether the point lies in the hit rectangle or in one of the reaches of the last update.
+    bool Reaches(gui::Point point) const;
     // Removes every trace of a dying glyph.
     virtual void ForgetGlyph(guiGlyph* glyph);
     // Removes every trace of the glyph and of everything that hangs below it (a decorator's wrapped
@@ -139,6 +144,7 @@ protected:
     guiCoord m_ReportedPos;
     bool m_AlphaHitTesting = false;
     std::vector<guiGlyph*> m_DrawList;    // not counted
+    std::vector<gui::Rect> m_Reach;       // from the last update pass
     std::vector<guiWidget*> m_HoverChain; // innermost first; not counted
     std::vector<guiWidget*> m_FocusChain; // innermost first, the window last; not counted
     guiWidget* m_FocusWidget = nullptr;   // not counted

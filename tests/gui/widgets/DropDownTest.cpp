@@ -269,3 +269,33 @@ TEST_F(DropDown, AButtonIndexNamingANonButtonLeavesNoButtonButTheRestWorks)
 }
 
 } // namespace
+
+namespace {
+
+// The open list hangs below the field and may reach past the bottom of a short window; its rows
+// there are picked as anywhere else.
+class DropDownNearTheEdge : public DropDown, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DropDownNearTheEdge, TheListsSecondRowIsPickedWhateverTheWindowsHeight)
+{
+    window->SetVisible(false);
+    auto* shortWindow = new guiWindow("short", guiCoord(0, 0), guiCoord(400, static_cast<float>(GetParam())), 9);
+    scene.AddWindow(shortWindow);
+    window = shortWindow;
+    Add();
+    Fill();
+    input.Click(192, 112);
+    ASSERT_TRUE(drop->IsOpen());
+    input.Frame();
+    input.Click(150, 118 + 18 + 9);
+    EXPECT_FALSE(drop->IsOpen());
+    EXPECT_EQ(Shown(), "Medium");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].text, "Medium");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowHeights, DropDownNearTheEdge, ::testing::Values(120, 130, 146, 400));
+
+} // namespace
