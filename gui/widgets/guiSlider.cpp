@@ -98,13 +98,14 @@ void guiSlider::SetValue(float value, bool follow)
     gui::Point target{gui::AddPixels(from.x, gui::ToPixelInt(static_cast<double>(value) * (to.x - from.x))),
                       gui::AddPixels(from.y, gui::ToPixelInt(static_cast<double>(value) * (to.y - from.y)))};
     if (m_Horizontal) {
-        target.x = std::max(target.x, from.x);
+        // Between From and To in whichever order they lie: a track may run backwards.
+        target.x = std::clamp(target.x, std::min(from.x, to.x), std::max(from.x, to.x));
         if (m_Dragging && follow)
             MoveCursorBy(target.x - gui::AddPixels(thumb.x, half), 0);
         m_Thumb->SetPosition(
             guiCoord(static_cast<float>(gui::AddPixels(target.x, -half)), static_cast<float>(target.y)));
     } else {
-        target.y = std::max(target.y, from.y);
+        target.y = std::clamp(target.y, std::min(from.y, to.y), std::max(from.y, to.y));
         if (m_Dragging && follow)
             MoveCursorBy(0, target.y - gui::AddPixels(thumb.y, half));
         m_Thumb->SetPosition(

@@ -62,6 +62,23 @@ TEST_F(SliderTest, SetValuePlacesTheThumbCentreOnTheTrack)
     EXPECT_TRUE(values.empty());
 }
 
+// A track from (190, 0) back to (10, 0): values run right to left, the thumb where a click there
+// would report the same value.
+TEST_F(SliderTest, ABackwardTrackPlacesTheThumbWhereItsClicksMeasure)
+{
+    guiSlider* slider = AddSlider();
+    slider->SetRange(guiCoord(190, 0), guiCoord(10, 0));
+    const std::pair<float, float> cases[] = {
+        {0.0f, 182.0f}, {0.25f, 137.0f}, {1.0f, 2.0f}, {2.0f, 2.0f}, {-1.0f, 182.0f}};
+    for (const auto& [value, x] : cases) {
+        slider->SetValue(value, true);
+        EXPECT_EQ(slider->GetThumb()->GetPosition(), guiCoord(x, 0.0f)) << value;
+    }
+    scene.RunFrames(1);
+    window->OnMouseButton(0, At(kLeft + 145, kTop + 10));
+    EXPECT_EQ(values, std::vector<float>{0.25f});
+}
+
 TEST_F(SliderTest, AClickOnTheTrackReportsItsValueAndLeavesTheThumb)
 {
     guiSlider* slider = AddSlider();
