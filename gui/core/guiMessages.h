@@ -51,12 +51,14 @@ public:
 
 // A key press or repeat (there is no key-up message). special is set for the keys the input
 // manager translates to virtual-key codes (Esc 27, F1 112, arrows) and clear for typed characters,
-// so 'p' and F1 share 112 and differ only by it.
+// so 'p' and F1 share 112 and differ only by it. A code outside 0..255 is no key the GUI knows: it
+// becomes 0, which nothing takes, rather than another key's code.
 class guiMsgKey : public guiMessage
 {
 public:
     guiMsgKey(int code, bool special, bool shift, bool alt, bool ctrl)
-        : code(static_cast<std::uint8_t>(code)), special(special), shift(shift), alt(alt), ctrl(ctrl)
+        : code(code >= 0 && code <= 255 ? static_cast<std::uint8_t>(code) : std::uint8_t{0}), special(special),
+          shift(shift), alt(alt), ctrl(ctrl)
     {
     }
     std::uint8_t code;

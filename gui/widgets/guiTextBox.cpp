@@ -494,6 +494,10 @@ bool guiTextBox::OnKey(const guiMsgKey& key)
     if (!m_Editable)
         return guiWidget::OnKey(key);
     if (!key.special) {
+        // Only what the bitmap fonts draw is typed; other codes (accented letters, control
+        // characters) would be stored and never shown.
+        if (key.code < 32 || key.code > 126)
+            return true;
         const std::string before = m_Text;
         TypeCharacter(static_cast<char>(key.code));
         if (m_Text != before)
@@ -616,7 +620,10 @@ void guiTextBox::TypeCharacter(char c)
         m_Text.insert(static_cast<std::size_t>(m_CaretIndex), 1, c);
         ++m_CaretIndex;
     } else {
-        bool refused = m_MaxCharacters > 0 && m_Text.size() >= m_MaxCharacters;
+        // Without a maximum the text's quads are the limit: characters beyond them are not drawn.
+        const std::size_t limit = m_MaxCharacters > 0 ? std::min<std::uint32_t>(m_MaxCharacters, guiText::kMaxCapacity)
+                                                      : static_cast<std::uint32_t>(guiText::kMaxCapacity);
+        bool refused = m_Text.size() >= limit;
         if (!refused && !m_Scrollable && !m_MultiLine && m_InnerText) {
             const std::int64_t reach = static_cast<std::int64_t>(m_InnerText->ToPixels(m_InnerText->GetPosition()).x) +
                                        m_InnerText->GetCharPosition(Length()).x + m_InnerText->GetCharAdvance(c);

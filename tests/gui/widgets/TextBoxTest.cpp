@@ -128,6 +128,27 @@ TEST_F(TextBoxTest, TheCharacterLimitAdmitsExactlyItsCount)
     EXPECT_EQ(box->GetInnerText()->GetCapacity(), 32);
 }
 
+TEST_F(TextBoxTest, OnlyPrintableCodesAreTypedAndWithoutALimitTheTextsQuadsAreIt)
+{
+    guiTextBox* box = AddBox();
+    window->SetFocus(box);
+    for (const int code : {0xE9, 0, 7, 31, 127, 300, -1, 0x1E9}) {
+        window->OnKey(guiMsgKey(code, false, false, false, false));
+        EXPECT_EQ(box->GetText(), "") << code;
+    }
+    // A code beyond a byte is no key at all, not the key of its low byte.
+    EXPECT_EQ(guiMsgKey(300, false, false, false, false).code, 0);
+    EXPECT_EQ(guiMsgKey(44, false, false, false, false).code, 44);
+    Type(" a~");
+    EXPECT_EQ(box->GetText(), " a~");
+
+    box->SetScrollable(true);
+    box->SetText(std::string(guiText::kMaxCapacity - 1, 'x'), guiText::kMaxCapacity - 1);
+    Type("abc");
+    EXPECT_EQ(box->GetText().size(), static_cast<std::size_t>(guiText::kMaxCapacity));
+    EXPECT_EQ(box->GetText().back(), 'a');
+}
+
 TEST_F(TextBoxTest, AFixedBoxRefusesTheCharacterThatReachesItsEdgeAScrollingBoxScrolls)
 {
     guiTextBox* fixed = AddBox(100.0f);
