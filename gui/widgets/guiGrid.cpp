@@ -570,6 +570,43 @@ void guiGrid::AddRow()
     UpdateVerticalRange();
 }
 
+bool guiGrid::InsertRow(std::int32_t row)
+{
+    if (row < 0 || static_cast<std::uint32_t>(row) > m_RowCount)
+        return false;
+    if (static_cast<std::int64_t>(m_RowCount + 1) * m_Columns > kMaxCells)
+        return false;
+    if (static_cast<std::uint32_t>(row) == m_RowCount) {
+        AddRow();
+        return true;
+    }
+    guiGridRow fresh;
+    fresh.Height = m_RowHeight;
+    fresh.Cells.resize(m_Columns);
+    for (std::uint32_t c = 0; c < m_Columns; ++c)
+        fresh.Cells[c].Column = static_cast<std::int32_t>(c);
+    m_RowList.insert(m_RowList.begin() + row, std::move(fresh));
+    ++m_RowCount;
+    if (m_SelectedCell.y >= row)
+        ++m_SelectedCell.y;
+    SetDirty(true);
+    if (m_DeviceReady)
+        Relayout();
+    else {
+        m_RelayoutPending = true;
+        UpdateVerticalRange();
+    }
+    return true;
+}
+
+void guiGrid::SetRowHeightOnly(std::int32_t row, std::int32_t height)
+{
+    if (row < 0 || static_cast<std::uint32_t>(row) >= m_RowCount || m_RowList[row].Height == height)
+        return;
+    m_RowList[row].Height = height;
+    SetDirty(true);
+}
+
 void guiGrid::AddColumn()
 {
     const std::int32_t width = m_ColumnList.empty() ? GridPixelSize().x : m_ColumnList.back().Width;

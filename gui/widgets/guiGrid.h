@@ -160,6 +160,13 @@ protected:
     // The grid part of a new list box or tree view: one row of 18 and one column of 100.
     static guiGridParams ListParams();
 
+    // An empty row at index row (Rows appends), as high as the default row height; a selection at
+    // or below it moves down with its row. False, with nothing changed, beyond the record limits.
+    bool InsertRow(std::int32_t row);
+    // The height alone, for a caller that changes many rows and lays the grid out once after.
+    void SetRowHeightOnly(std::int32_t row, std::int32_t height);
+    void Relayout();
+
     // The arrow keys (control-key flag, 37 to 40) with a selection; true when taken.
     bool HandleArrowKey(const guiMsgKey& key, bool notify);
 
@@ -182,7 +189,6 @@ private:
     // Fails the read for counts beyond the limits or below 0; the grid keeps no rows or columns.
     template <typename Reader> bool CheckCounts(Reader& in, std::int64_t rows, std::int64_t columns);
     void FillRows(std::uint32_t rows, std::int32_t height);
-    void Relayout();
     // Drops a cell glyph from the children; the focus cell widget goes with it.
     int DropCellGlyph(guiGlyph* glyph);
     void ForgetFocusCellWidget();

@@ -50,12 +50,27 @@ void guiTreeView::Clear(bool)
     m_Items.clear();
     m_ItemCount = 0;
     m_Root.ChildCount = 0;
+    m_Root.Children.clear();
 }
 
 guiTreeView::Item* guiTreeView::AddItem(Item* parent, const guiTextParams& text, std::any data)
 {
     Item* owner = parent ? parent : &m_Root;
-    const std::int32_t row = m_ItemCount;
+    Item* last = owner;
+    while (!last->Children.empty())
+        last = last->Children.back();
+    // A top-level item takes the next row as it always did; a child's row is made for it.
+    const std::int32_t row = last == &m_Root ? m_ItemCount : last->Row + 1;
+    if (row < m_ItemCount) {
+        if (!InsertRow(row))
+            return nullptr;
+        for (const std::unique_ptr<Item>& item : m_Items)
+            if (item->Row >= row)
+                ++item->Row;
+    }
+    bool visible = true;
+    for (const Item* a = owner; a && a != &m_Root; a = a->Parent)
+        visible = visible && a->Expanded;
     // The grid places and sizes its cell glyph every frame; the row glyph inside it keeps the
     // indent and the label's baseline offset that RebuildRow gives it.
     const qwRefPtr<guiGlyph> cell(new guiGlyph());
@@ -74,11 +89,16 @@ guiTreeView::Item* guiTreeView::AddItem(Item* parent, const guiTextParams& text,
     item->RowGlyph = rowGlyph;
     ++owner->ChildCount;
     Item* added = item.get();
+    owner->Children.push_back(added);
     m_Items.push_back(std::move(item));
     SetCellData(row, 0, added);
     ++m_ItemCount;
+    // A new row copies the height of the one before it, which may be folded away.
+    cell->SetVisible(visible);
+    SetRowHeight(row, visible ? kShownRowHeight : 0);
     RebuildRow(*added);
-    if (owner != &m_Root)
+    // Only its first child changes the parent's icon.
+    if (owner != &m_Root && owner->ChildCount == 1)
         RebuildRow(*owner);
     return added;
 }
@@ -114,16 +134,20 @@ void guiTreeView::RebuildRow(Item& item)
 
 void guiTreeView::SetChildrenVisible(Item& parent, bool show)
 {
+    ShowDescendants(parent, show);
+    Relayout();
+}
+
+void guiTreeView::ShowDescendants(Item& parent, bool show)
+{
     // The root has no row of its own and is always shown.
     const bool parentShown = !parent.CellGlyph || parent.CellGlyph->IsVisible();
     const bool visible = parentShown && parent.Expanded && show;
-    for (const std::unique_ptr<Item>& item : m_Items) {
-        if (item->Parent != &parent)
-            continue;
+    for (Item* item : parent.Children) {
         if (item->CellGlyph)
             item->CellGlyph->SetVisible(visible);
-        SetRowHeight(item->Row, visible ? kShownRowHeight : 0);
-        SetChildrenVisible(*item, show);
+        SetRowHeightOnly(item->Row, visible ? kShownRowHeight : 0);
+        ShowDescendants(*item, show);
     }
 }
 

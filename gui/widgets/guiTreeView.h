@@ -32,7 +32,8 @@ public:
         std::any Data; // the item's own value; the grid cell's data is the item itself
         bool Expanded = true;
         std::int32_t ChildCount = 0;
-        std::int32_t IconKey = 0; // a further icon, shown when the table has it
+        std::vector<Item*> Children; // in row order; owned by the tree view's list
+        std::int32_t IconKey = 0;    // a further icon, shown when the table has it
         guiTextParams Text;
         guiGlyph* CellGlyph = nullptr; // the grid's child; hidden with the row
         qwRefPtr<guiGlyph> ExtraGlyph; // added to the row after the label
@@ -50,14 +51,17 @@ public:
     // Keeps the columns whatever is asked; every item goes.
     void Clear(bool columns) override;
 
-    // A new item under parent (the root for none) in the next row, the first empty row or a new
-    // one, with the item as the cell's data; its row and its parent's are rebuilt. Items are placed
-    // in the order given, so callers add depth first. Null when its row cannot be made.
+    // A new item under parent (the root for none), with the item as the cell's data: a top-level
+    // item in the next row, the first empty row or a new one; a child in a new row after its
+    // parent's last descendant, so the rows keep the hierarchy's order whenever items are added.
+    // It shows exactly when every ancestor is expanded. Its parent's row is rebuilt when its icon
+    // changes. Null when its row cannot be made.
     Item* AddItem(Item* parent, const guiTextParams& text, std::any data = {});
     // The row glyph again: icon by ChildCount and Expanded, the IconKey icon, the label, the extra
     // glyph.
     void RebuildRow(Item& item);
     // Shows or hides the rows of the parent's descendants; a collapsed child keeps its own hidden.
+    // The grid is laid out again once, at the end.
     void SetChildrenVisible(Item& parent, bool show);
 
     std::int32_t GetItemCount() const { return m_ItemCount; }
@@ -67,6 +71,7 @@ public:
     const guiTextParams& GetItemParams() const { return m_ItemParams; }
 
 private:
+    void ShowDescendants(Item& parent, bool show);
     // The selected row's item folds or unfolds; a row whose data is no item of this tree is left.
     bool OnDoubleClick();
 

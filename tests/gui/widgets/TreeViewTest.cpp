@@ -138,6 +138,44 @@ TEST_F(TreeViewTest, FoldingHidesEveryDescendantAndUnfoldingKeepsCollapsedChildr
     EXPECT_TRUE(shown(d));
 }
 
+TEST_F(TreeViewTest, ItemsAddedAfterAFoldShowExactlyWhenTheirAncestorsAreOpenAndKeepTheHierarchysOrder)
+{
+    guiTreeView* tree = AddTree();
+    guiTreeView::Item* a = tree->AddItem(nullptr, Label("A"));
+    guiTreeView::Item* b = tree->AddItem(a, Label("B"));
+    guiTreeView::Item* c = tree->AddItem(nullptr, Label("C"));
+    tree->SelectRow(0, false);
+    DoubleClick(tree, 0);
+    ASSERT_FALSE(a->Expanded);
+    guiTreeView::Item* late = tree->AddItem(a, Label("late child"));
+    guiTreeView::Item* grandchild = tree->AddItem(b, Label("grandchild"));
+    guiTreeView::Item* top = tree->AddItem(nullptr, Label("top"));
+    ASSERT_TRUE(late && grandchild && top);
+    scene.RunFrames(1);
+    // Rows in hierarchy order: A, B, grandchild, late child, C, top.
+    const std::vector<guiTreeView::Item*> order{a, b, grandchild, late, c, top};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i]->Row, static_cast<std::int32_t>(i)) << order[i]->Text._Text;
+        EXPECT_EQ(tree->GetCell(static_cast<std::int32_t>(i), 0), order[i]->CellGlyph) << i;
+    }
+    const auto shown = [&](const guiTreeView::Item* item) {
+        const int height = tree->GetRows()[item->Row].Height;
+        EXPECT_EQ(height != 0, item->CellGlyph->IsVisible()) << item->Text._Text;
+        return height == 18;
+    };
+    EXPECT_TRUE(shown(a));
+    EXPECT_FALSE(shown(b));
+    EXPECT_FALSE(shown(grandchild));
+    EXPECT_FALSE(shown(late));
+    EXPECT_TRUE(shown(c));
+    EXPECT_TRUE(shown(top));
+    // The selection moved down with its row; unfolding shows the late ones too.
+    EXPECT_EQ(tree->GetSelection().y, 0);
+    DoubleClick(tree, 0);
+    for (const guiTreeView::Item* item : order)
+        EXPECT_TRUE(shown(item)) << item->Text._Text;
+}
+
 TEST_F(TreeViewTest, ClearDropsEveryItem)
 {
     guiTreeView* tree = AddTree();
