@@ -2,6 +2,11 @@
 // A filled and/or framed rectangle made of two children it builds itself: a guiImage fill over its
 // whole area and a guiLines border whose band lies inside the rectangle on all four sides. It takes
 // no input.
+//
+// Labelling a filled rectangle: the fill is the rectangle's child, one layer above the rectangle,
+// so a label hung beside the rectangle (its sibling, on the rectangle's layer) draws beneath the
+// fill and is hidden. Hang the label from the rectangle instead, with a ChildOrder above the fill's
+// (0): it shares the fill's layer and draws over it.
 
 #include "gui/core/guiGlyph.h"
 #include "render/math/qwColor.h"

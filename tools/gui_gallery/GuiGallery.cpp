@@ -46,9 +46,12 @@ struct Options
     std::string writeLayout;
 };
 
+constexpr const char* kUsage =
+    "usage: gui_gallery [--data DIR] [--layouts DIR] [--screenshot FILE | --write-layout DIR]\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: gui_gallery [--data DIR] [--layouts DIR] [--screenshot FILE | --write-layout DIR]\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
 }
 
@@ -260,6 +263,10 @@ int main(int argc, char** argv)
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", kUsage);
+            return 0;
+        }
         if (i + 1 >= argc)
             return Usage();
         if (arg == "--data")

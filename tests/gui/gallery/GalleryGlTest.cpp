@@ -187,10 +187,44 @@ TEST_P(GalleryGl, TreeLabelsDrawInTheirRows)
     }
 }
 
+guiGlyph* FirstText(guiGlyph* glyph)
+{
+    if (gui::DynamicCast(glyph, guiText::TypeRecord()))
+        return glyph;
+    for (std::size_t i = 0; i < glyph->GetChildCount(); ++i)
+        if (guiGlyph* found = FirstText(glyph->GetChild(i)))
+            return found;
+    return nullptr;
+}
+
+// The loaded panel labels its filled rectangle: the label shows over the fill.
+TEST_P(GalleryGl, TheProxysPanelShowsItsLabelOverItsFill)
+{
+    guiGlyph* proxy = Instance(gui::kinds::Proxy());
+    ASSERT_NE(proxy, nullptr);
+    guiGlyph* label = FirstText(proxy);
+    ASSERT_NE(label, nullptr);
+    const Pixels full = Frame();
+    label->SetVisible(false);
+    const Pixels hidden = Frame();
+    label->SetVisible(true);
+    const int differing = Differing(full, hidden, ScreenRect(*proxy));
+    EXPECT_GE(differing, 20);
+    if (differing < 20)
+        KeepFrame(full, "proxy");
+}
+
 INSTANTIATE_TEST_SUITE_P(TextAndBinary, GalleryGl, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Binary") : std::string("Text"); });
 
 // The program draws the gallery headless and writes the frame.
+TEST(GalleryProgram, HelpPrintsTheUsageAndSucceeds)
+{
+    const bftest::ToolRun run = bftest::RunTool("BF_GUI_GALLERY", {"--help"}, bftest::ToolErrors::Merge);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("usage: gui_gallery"), std::string::npos) << run.out;
+}
+
 TEST(GalleryProgram, WritesAnEightHundredBySixHundredScreenshot)
 {
     if (bftest::SkipGl())

@@ -236,11 +236,15 @@ guiGlyph* BuildGalleryPanel()
 {
     auto* panel = new guiPlaceholder(guiCoord(0, 0), guiCoord(140, 100));
     panel->SetName("gallery panel");
-    panel->AddChild(Box(0, 0, 140, 100, qwColor(0.5f, 0.4f, 0.8f, 1)));
+    auto* box = Box(0, 0, 140, 100, qwColor(0.5f, 0.4f, 0.8f, 1));
+    panel->AddChild(box);
+    // The label hangs from the filled rectangle, ordered after its fill, so it draws over the fill.
     guiTextParams text;
     text._Text = "Loaded panel";
     text._Position = guiCoord(10, 40);
-    panel->AddChild(new guiText(text));
+    auto* label = new guiText(text);
+    box->AddChild(label);
+    label->SetChildOrder(1);
     return panel;
 }
 
