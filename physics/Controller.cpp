@@ -257,7 +257,7 @@ float HingeController::GetAngle() const
     return angle;
 }
 
-void HingeController::Apply(float, float)
+void HingeController::Apply(float, double)
 {
     if (!locked_)
         Drive();
@@ -425,10 +425,11 @@ kit::WheelConstraint* WheelController::GetWheel() const
     return static_cast<kit::WheelConstraint*>(constraint_);
 }
 
-void WheelController::Apply(float, float time)
+// The substep's own length: a difference of world times would lose the substep to rounding once the
+// world has run for hours.
+void WheelController::Apply(float dt, double)
 {
-    SmoothSpeed(float(double(time) - previousTime_));
-    previousTime_ = time;
+    SmoothSpeed(dt);
 }
 
 void WheelController::SetTargetSpeed(float speed)

@@ -31,7 +31,7 @@ public:
                kit::ConstraintGroup* group);
     ~Controller() override;
 
-    void Apply(float dt, float time) override {}
+    void Apply(float dt, double time) override {}
     virtual const char* GetClassName() const { return ""; }
     virtual std::int32_t GetType() const { return 0; }
     virtual void ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody) {}
@@ -94,7 +94,7 @@ public:
     kit::HingeConstraint* GetHinge() const;
 
     // The drive law, every substep while unlocked.
-    void Apply(float dt, float time) override;
+    void Apply(float dt, double time) override;
     void ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody) override;
     // Re-anchors the joint, then derives the motor gain and speed from body 2's mass and reach.
     void Reanchor() override;
@@ -197,8 +197,8 @@ public:
     kit::Constraint* GetConstraint() const override;
     kit::WheelConstraint* GetWheel() const;
 
-    // Smooths over the kit time passed since the previous substep.
-    void Apply(float dt, float time) override;
+    // Smooths over the substep's length.
+    void Apply(float dt, double time) override;
     void ReplaceBody(PhysicsBody* oldBody, PhysicsBody* newBody) override;
     void Reanchor() override;
     // Moves the current speed towards the target by at most kSpeedRate x dt and hands it to the
@@ -213,7 +213,6 @@ public:
 protected:
     float targetSpeed_ = 0.0f;
     float currentSpeed_ = 0.0f;
-    double previousTime_ = 0.0;
 };
 
 class PrismaticController : public Controller

@@ -21,6 +21,11 @@ namespace {
 // Never reset, not even by Physics::Reset: a level change must not make up or lose step time.
 float g_accumulator = 0.0f;
 
+// The last world generation handed out, across every Physics of the process.
+uint64_t g_lastGeneration = 0;
+// The last collision group handed out; groups of a world that is gone are never handed out again.
+uint32_t g_lastCollisionGroup = 0;
+
 Physics::DebugLineSink& DebugSink()
 {
     static auto& sink = *new Physics::DebugLineSink(); // never destroyed: ~Brickfall clears it at exit
@@ -125,7 +130,7 @@ void Physics::StepOnce(float step, int substeps)
         return;
     const float scaled = step * timeScale_;
     SetPrecision(3);
-    world_->Step(scaled, std::max(1, substeps));
+    world_->Step(scaled, std::clamp(substeps, 1, int(kMaxSubsteps)));
     SetPrecision(0);
     simulatedTime_ += scaled;
 }
@@ -136,6 +141,7 @@ void Physics::Create()
 {
     environment_ = std::make_unique<kit::World>(kit::World::kInterfaceVersion);
     world_ = environment_.get();
+    generation_ = ++g_lastGeneration;
     CreateSubspace();
 }
 
@@ -316,6 +322,17 @@ void Physics::DisableCollisionPair(kit::RigidBody* a, kit::RigidBody* b)
 {
     if (a && b)
         a->DisableCollisionsWith(*b);
+}
+
+uint32_t Physics::CreateCollisionGroup()
+{
+    return ++g_lastCollisionGroup;
+}
+
+void Physics::SetCollisionGroup(kit::RigidBody* body, uint32_t group)
+{
+    if (body)
+        body->SetCollisionGroup(group);
 }
 
 void Physics::RemoveBodyFromCollisions(kit::RigidBody* body)

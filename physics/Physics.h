@@ -97,7 +97,14 @@ public:
     kit::PrismaticConstraint* CreatePrismaticConstraint(kit::RigidBody* a, kit::RigidBody* b, const qwVector3& axis,
                                                         float min, float max, kit::ConstraintGroup* group);
 
+    // Costs a look-up or two whatever the world holds; nothing at all for two bodies of one group.
     void DisableCollisionPair(kit::RigidBody* a, kit::RigidBody* b);
+    // A group of bodies that never touch each other: a new number on every call, never 0. For
+    // many bodies that must all pass through each other (a building's pieces), one group costs
+    // nothing per pair, where disabling every pair costs a look-up per pair and test.
+    uint32_t CreateCollisionGroup();
+    // 0 takes the body out of its group.
+    void SetCollisionGroup(kit::RigidBody* body, uint32_t group);
     void RemoveBodyFromCollisions(kit::RigidBody* body);
     void RefreshBody(kit::RigidBody* body);
     // Appends the active subspace's bodies in the order they were added.
@@ -156,6 +163,10 @@ public:
     void SetSimulatedTime(float time);
 
     kit::World* GetWorld() const { return world_; }
+    // Names the current world: every Create (so every Reset) takes a number no world of this process
+    // had before. A holder of something the world's environment owns compares it with the number
+    // seen at creation; the world's address cannot tell, as a new world may be given the old one's.
+    uint64_t GetGeneration() const { return generation_; }
     kit::Subspace* GetActiveSubspace() const { return activeSubspace_; }
     size_t GetSubspaceCount() const { return subspaceRecords_.size(); }
     const SubspaceRecord* GetSubspaceRecord(size_t index) const
@@ -197,4 +208,5 @@ private:
     PhantomHandler* phantomHandler_ = nullptr;
     kit::IntersectionSolver* segmentCastSolver_ = nullptr;
     uint64_t stepCount_ = 0;
+    uint64_t generation_ = 0;
 };

@@ -20,7 +20,7 @@ StepAction::~StepAction()
         subspace_->RemoveStepAction(*this);
 }
 
-void DragAction::Apply(float, float)
+void DragAction::Apply(float, double)
 {
     for (RigidBody* body : GetSubspace()->GetBodies()) {
         btRigidBody& rb = *body->GetImpl().body;
@@ -209,7 +209,7 @@ void ConstraintGroup::OnSubspaceChanged(Subspace* previous)
     }
 }
 
-void ConstraintGroup::Apply(float, float)
+void ConstraintGroup::Apply(float, double)
 {
     for (auto& c : constraints_)
         if (!c->IsAttached())

@@ -21,8 +21,9 @@ public:
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
 
-    // dt is the substep's length, time the kit time at the substep's start.
-    virtual void Apply(float dt, float time) = 0;
+    // dt is the substep's length, time the kit time at the substep's start (a double: the world
+    // runs for hours, and a float's step there is coarser than a substep).
+    virtual void Apply(float dt, double time) = 0;
 
     Subspace* GetSubspace() const { return subspace_; }
 
@@ -59,7 +60,7 @@ class DragAction : public Action
 {
 public:
     DragAction(float linear, float angular) : linear_(linear), angular_(angular) {}
-    void Apply(float dt, float time) override;
+    void Apply(float dt, double time) override;
 
 private:
     float linear_;
@@ -166,7 +167,7 @@ public:
     const std::vector<std::unique_ptr<Constraint>>& GetConstraints() const { return constraints_; }
 
     // Attaches the constraints whose bodies have joined the subspace since.
-    void Apply(float, float) override;
+    void Apply(float, double) override;
 
 protected:
     void OnSubspaceChanged(Subspace* previous) override;

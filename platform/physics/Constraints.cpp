@@ -524,7 +524,7 @@ AngularDashpot::AngularDashpot(RigidBody& a, RigidBody* b, const qwQuaternion& r
 {
 }
 
-void AngularDashpot::Apply(float, float)
+void AngularDashpot::Apply(float, double)
 {
     if (IsBroken())
         return;
@@ -572,7 +572,7 @@ qwVector3 Spring::GetWorldEndB() const
     return a_ ? WorldPoint(b_, pointB_) : qwVector3();
 }
 
-void Spring::Apply(float, float)
+void Spring::Apply(float, double)
 {
     if (IsBroken())
         return;

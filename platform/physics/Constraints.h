@@ -239,7 +239,7 @@ class AngularDashpot : public BodyPairAction
 {
 public:
     AngularDashpot(RigidBody& a, RigidBody* b, const qwQuaternion& rotation, float strength, float damping);
-    void Apply(float dt, float time) override;
+    void Apply(float dt, double time) override;
 
 private:
     qwQuaternion rotation_;
@@ -254,7 +254,7 @@ class Spring : public BodyPairAction
 public:
     Spring(RigidBody& a, const qwVector3& pointInA, RigidBody* b, const qwVector3& pointInB, float restLength,
            float strength, float damping, bool onCompression, bool onExtension);
-    void Apply(float dt, float time) override;
+    void Apply(float dt, double time) override;
 
     float GetRestLength() const { return restLength_; }
     // Non-finite lengths are refused.

@@ -322,7 +322,14 @@ void EventMonitor::AfterSubstep()
         e.type = Event::kContact;
         e.primitive1 = pair.first;
         e.primitive2 = pair.second;
-        const btVector3 at = point->getPositionWorldOnB();
+        // Each body's point is the other's deepest point when it sinks in (a fast body sinks
+        // centimetres into another within a substep), so either alone would put the contact where
+        // the creation order says. A body that cannot move keeps its surface where it was hit:
+        // its own point; between two moving bodies, halfway.
+        const bool still0 = o0.isStaticOrKinematicObject();
+        const bool still1 = o1.isStaticOrKinematicObject();
+        const btVector3 at = still0 != still1 ? (still0 ? point->getPositionWorldOnA() : point->getPositionWorldOnB())
+                                              : (point->getPositionWorldOnA() + point->getPositionWorldOnB()) * 0.5f;
         e.point = FromBt(at);
         e.normal = FromBt(point->m_normalWorldOnB);
         e.velocity1 = FromBt(PreSolveVelocity(*b0, at));

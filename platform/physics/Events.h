@@ -24,8 +24,9 @@ struct Event
     int type = 0;
     Primitive* primitive1 = nullptr;
     Primitive* primitive2 = nullptr;
-    // Contacts: the deepest point of the pair, on primitive 2's surface, and the normal pointing
-    // from primitive 2's surface towards primitive 1.
+    // Contacts: the pair's deepest point, the same whichever body came first: on the surface of
+    // the body that cannot move when only one of them can, else halfway between the two surfaces;
+    // and the normal pointing from primitive 2's surface towards primitive 1.
     qwVector3 point;
     qwVector3 normal;
     // Phantom events: false when the pair begins to overlap, true when it stops.

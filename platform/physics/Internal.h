@@ -166,6 +166,13 @@ struct BodyImpl
 // monitor's own overlap test.
 void PhantomAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
+// The subspace broadphase's pair filter: the groups' masks as the library tests them, then the
+// kit's disabled pairs and collision groups.
+struct PairFilter final : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
 struct SubspaceImpl
 {
     explicit SubspaceImpl(Subspace& owner);
@@ -182,13 +189,18 @@ struct SubspaceImpl
     // While a substep runs: its length and start time; forces then act in that substep only.
     bool inSubstep = false;
     float substepLength = 0.0f;
-    float substepTime = 0.0f;
+    double substepTime = 0.0;
     std::vector<RigidBody*> pendingBodies;
     // Bodies holding a height field, whose contacts are checked against the live samples.
     std::vector<RigidBody*> fieldBodies;
     void TrackFieldBody(RigidBody& body, bool track);
     EventMonitor* eventMonitor = nullptr; // set while the subspace's monitor exists
     uint64_t nextAddOrder = 1;
+    PairFilter pairFilter;
+    // A body joined a collision group: pairs found before that may now be kept apart, and are
+    // dropped in one walk over the pair list before the next step.
+    bool pairsToFilter = false;
+    void FilterPairs();
 };
 
 struct ConstraintImpl

@@ -19,17 +19,6 @@ Transform CleanTransform(const Transform& t)
     return out;
 }
 
-// The two bodies' library objects ignore (or stop ignoring) each other.
-void SetPairIgnored(RigidBody& a, RigidBody& b, bool ignored)
-{
-    a.GetImpl().ForEachObject([&](btCollisionObject* oa) {
-        b.GetImpl().ForEachObject([&](btCollisionObject* ob) {
-            oa->setIgnoreCollisionCheck(ob, ignored);
-            ob->setIgnoreCollisionCheck(oa, ignored);
-        });
-    });
-}
-
 } // namespace
 
 // ---- Primitive ----
@@ -160,12 +149,9 @@ RigidBody::~RigidBody()
     listeners_.clear();
     for (BodyListener* l : listeners)
         l->OnBodyRemoved(*this);
-    const std::vector<RigidBody*> partners = std::move(disabledWith_);
-    disabledWith_.clear();
-    for (RigidBody* other : partners) {
-        SetPairIgnored(*this, *other, false);
+    for (RigidBody* other : disabledWith_)
         other->ForgetPair(*this);
-    }
+    disabledWith_.clear();
     if (subspace_)
         subspace_->RemoveBody(*this);
 }
@@ -213,8 +199,6 @@ void RigidBody::Rebuild()
     btDiscreteDynamicsWorld* world = subspace_ ? &subspace_->GetImpl().world : nullptr;
     const btTransform origin = b.OriginTransform();
     const bool givenPose = b.GivenPoseCurrent();
-    for (RigidBody* other : disabledWith_)
-        SetPairIgnored(*this, *other, false);
     if (world)
         b.LeaveWorld(*world);
     // The library compares ignored objects by address only: forget the old phantoms before a new
@@ -318,8 +302,6 @@ void RigidBody::Rebuild()
     b.body->setInterpolationWorldTransform(com);
     b.RestampPose(givenPose);
     ApplyMassToLibrary();
-    for (RigidBody* other : disabledWith_)
-        SetPairIgnored(*this, *other, true);
     b.SyncPhantoms();
     if (world) {
         // A phantom counts a pinned body as movable: only two fixed bodies never meet.
@@ -695,27 +677,49 @@ void RigidBody::DisableCollisionsWith(RigidBody& other)
 {
     if (retired_ || other.retired_ || &other == this || IsCollisionDisabledWith(other))
         return;
-    disabledWith_.push_back(&other);
-    other.disabledWith_.push_back(this);
-    SetPairIgnored(*this, other, true);
-    // Pairs the library already found must go, or their contacts would be solved once more.
-    if (impl_->inWorld && subspace_) {
-        SubspaceImpl& s = subspace_->GetImpl();
-        impl_->ForEachObject([&](btCollisionObject* o) {
-            if (o->getBroadphaseHandle())
-                s.world.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &s.dispatcher);
+    disabledWith_.insert(&other);
+    other.disabledWith_.insert(this);
+    // The broadphase filter keeps the pair from being found again; a pair the library already found
+    // must go, or its contacts would be solved once more. Only that pair: cleaning every pair of
+    // the body would cost the whole pair list per call.
+    if (!impl_->inWorld || !other.impl_->inWorld || subspace_ != other.subspace_)
+        return;
+    SubspaceImpl& s = subspace_->GetImpl();
+    btOverlappingPairCache& cache = *s.world.getPairCache();
+    impl_->ForEachObject([&](btCollisionObject* oa) {
+        other.impl_->ForEachObject([&](btCollisionObject* ob) {
+            btBroadphaseProxy* pa = oa->getBroadphaseHandle();
+            btBroadphaseProxy* pb = ob->getBroadphaseHandle();
+            if (pa && pb && cache.findPair(pa, pb))
+                cache.removeOverlappingPair(pa, pb, &s.dispatcher);
         });
-    }
+    });
 }
 
 bool RigidBody::IsCollisionDisabledWith(const RigidBody& other) const
 {
-    return std::find(disabledWith_.begin(), disabledWith_.end(), &other) != disabledWith_.end();
+    if (collisionGroup_ != 0 && collisionGroup_ == other.collisionGroup_)
+        return true;
+    if (disabledWith_.empty() || other.disabledWith_.empty())
+        return false;
+    // Both sets hold the pair: ask the smaller.
+    return disabledWith_.size() <= other.disabledWith_.size()
+               ? disabledWith_.count(const_cast<RigidBody*>(&other)) != 0
+               : other.disabledWith_.count(const_cast<RigidBody*>(this)) != 0;
+}
+
+void RigidBody::SetCollisionGroup(uint32_t group)
+{
+    if (retired_ || collisionGroup_ == group)
+        return;
+    collisionGroup_ = group;
+    if (group != 0 && impl_->inWorld && subspace_)
+        subspace_->GetImpl().pairsToFilter = true;
 }
 
 void RigidBody::ForgetPair(RigidBody& other)
 {
-    disabledWith_.erase(std::remove(disabledWith_.begin(), disabledWith_.end(), &other), disabledWith_.end());
+    disabledWith_.erase(&other);
 }
 
 void RigidBody::Refresh()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/physics/Types.h"
@@ -159,9 +160,15 @@ public:
     void RemoveListener(BodyListener* listener);
 
     // ---- Pairs ----
-    // The two bodies stop touching each other until either is destroyed.
+    // The two bodies stop touching each other until either is destroyed. Costs a look-up or two,
+    // whatever the number of bodies or pairs in the world.
     void DisableCollisionsWith(RigidBody& other);
+    // True when the pair was disabled or both bodies share a collision group.
     bool IsCollisionDisabledWith(const RigidBody& other) const;
+    // Bodies of one non-zero group never touch each other (nor see each other as phantoms); 0 is no
+    // group. Pairs already found between new fellows are dropped before the next step.
+    void SetCollisionGroup(uint32_t group);
+    uint32_t GetCollisionGroup() const { return collisionGroup_; }
 
     BodyImpl& GetImpl() const { return *impl_; }
 
@@ -175,7 +182,8 @@ private:
     std::unique_ptr<BodyImpl> impl_;
     std::vector<std::unique_ptr<Primitive>> primitives_;
     std::vector<BodyListener*> listeners_;
-    std::vector<RigidBody*> disabledWith_;
+    std::unordered_set<RigidBody*> disabledWith_;
+    uint32_t collisionGroup_ = 0;
     Subspace* subspace_ = nullptr;
     float mass_ = 0.0f;
     float friction_ = kDefaultFriction;

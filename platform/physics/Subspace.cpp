@@ -91,12 +91,50 @@ SubspaceImpl::SubspaceImpl(Subspace& owner_)
     info.m_splitImpulsePenetrationThreshold = tuning::kSplitImpulsePenetrationThreshold;
     info.m_linearSlop = tuning::kLinearSlop;
     info.m_solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
+    world.getPairCache()->setOverlapFilterCallback(&pairFilter);
     world.setInternalTickCallback(&PreTick, this, true);
     dispatcher.setNearCallback(&PhantomAwareNearCallback);
     world.setForceUpdateAllAabbs(true);
 }
 
 SubspaceImpl::~SubspaceImpl() = default;
+
+namespace {
+
+const RigidBody* KitBodyOf(const btBroadphaseProxy& proxy)
+{
+    const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    const int role = object.getUserIndex();
+    return role == RoleBody || role == RolePhantom ? static_cast<const RigidBody*>(object.getUserPointer()) : nullptr;
+}
+
+} // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
+        (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0)
+        return false;
+    const RigidBody* a = KitBodyOf(*proxy0);
+    const RigidBody* b = KitBodyOf(*proxy1);
+    // A body and its own phantoms are kept apart by the library's own ignore lists.
+    return !a || !b || a == b || !a->IsCollisionDisabledWith(*b);
+}
+
+void SubspaceImpl::FilterPairs()
+{
+    pairsToFilter = false;
+    struct Drop final : btOverlapCallback
+    {
+        const PairFilter* filter;
+        bool processOverlap(btBroadphasePair& pair) override
+        {
+            return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+        }
+    } drop;
+    drop.filter = &pairFilter;
+    world.getPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
+}
 
 void SubspaceImpl::TrackFieldBody(RigidBody& body, bool track)
 {
@@ -273,19 +311,21 @@ void Subspace::DispatchEvent(const Event& event)
     Compact();
 }
 
-void Subspace::Step(float dt, int substeps, float startTime)
+void Subspace::Step(float dt, int substeps, double startTime)
 {
     if (!(dt > 0.0f) || !IsFinite(dt))
         return;
     const int n = std::max(1, substeps);
     const float h = dt / float(n);
+    if (impl_->pairsToFilter)
+        impl_->FilterPairs();
     for (size_t i = 0; i < stepActions_.size(); ++i)
         stepActions_[i]->Step(dt);
     SubspaceImpl& s = *impl_;
     for (int i = 0; i < n; ++i) {
         s.inSubstep = true;
         s.substepLength = h;
-        s.substepTime = startTime + float(i) * h;
+        s.substepTime = startTime + double(i) * double(h);
         s.world.stepSimulation(h, 0, h);
         s.inSubstep = false;
         for (RigidBody* body : bodies_)

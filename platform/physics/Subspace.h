@@ -67,7 +67,7 @@ public:
 
     // One world step of length dt split into substeps (fewer than 1 counts as 1): step actions once,
     // then per substep the actions, the pending forces and one library step; then the hooks.
-    void Step(float dt, int substeps, float startTime);
+    void Step(float dt, int substeps, double startTime);
 
     SubspaceImpl& GetImpl() const { return *impl_; }
 

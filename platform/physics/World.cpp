@@ -16,10 +16,12 @@ World::~World()
 
 void World::Step(float dt, int substeps)
 {
-    for (Subspace* s : subspaces_)
-        if (s->IsEnabled())
-            s->Step(dt, substeps, time_);
-    time_ += dt;
+    // By index over the count at the start: a callback may add subspaces, which moves the list.
+    const size_t count = subspaces_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (subspaces_[i]->IsEnabled())
+            subspaces_[i]->Step(dt, substeps, time_);
+    time_ += double(dt);
 }
 
 } // namespace kit

@@ -35,15 +35,18 @@ public:
     void AddSubspace(Subspace& subspace) { subspaces_.push_back(&subspace); }
     const std::vector<Subspace*>& GetSubspaces() const { return subspaces_; }
 
-    // Steps every enabled subspace by dt with the substep count.
+    // Steps every subspace enabled when the step begins by dt with the substep count, in creation
+    // order; a subspace added during the step (by a callback inside it) steps from the next one.
     void Step(float dt, int substeps);
-    float GetTime() const { return time_; }
+    // The sum of the steps' lengths, kept in double precision: a float's step at hours of play is
+    // coarser than a substep.
+    double GetTime() const { return time_; }
 
 private:
     std::vector<std::shared_ptr<void>> owned_;
     std::vector<Subspace*> subspaces_;
     int version_;
-    float time_ = 0.0f;
+    double time_ = 0.0;
 };
 
 } // namespace kit

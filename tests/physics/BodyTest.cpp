@@ -2,6 +2,7 @@
 // switched off, disabled pairs and refreshing.
 
 #include <cmath>
+#include <string>
 
 #include "tests/physics/PhysicsTestUtil.h"
 
@@ -192,6 +193,67 @@ TEST_F(PhysicsTest, ADisabledPairPassesThroughUntilOneIsDestroyed)
     Frames(60);
     EXPECT_NEAR(a->GetPosition().y, -19.5f, 0.02f);
 }
+
+// Bodies of one collision group pass through each other and still land on everything else; the
+// pairs inside a group need no disabling of their own.
+TEST_F(PhysicsTest, BodiesOfOneGroupPassThroughEachOtherOnly)
+{
+    physics->AddPlane(0.0f, {0, 1, 0});
+    const uint32_t group = physics->CreateCollisionGroup();
+    EXPECT_NE(group, 0u);
+    EXPECT_NE(physics->CreateCollisionGroup(), group);
+    kit::RigidBody* lower = AddBox(1.0f, 10.0f, {0, 0.5f, 0});
+    kit::RigidBody* upper = AddBox(1.0f, 10.0f, {0, 3, 0});
+    kit::RigidBody* other = AddBox(1.0f, 10.0f, {0.2f, 6, 0});
+    physics->SetCollisionGroup(lower, group);
+    physics->SetCollisionGroup(upper, group);
+    physics->DisableCollisionPair(lower, upper);
+    EXPECT_TRUE(lower->IsCollisionDisabledWith(*upper));
+    EXPECT_FALSE(lower->IsCollisionDisabledWith(*other));
+    Frames(90);
+    EXPECT_NEAR(lower->GetPosition().y, 0.5f, 0.02f);
+    EXPECT_NEAR(upper->GetPosition().y, 0.5f, 0.02f); // through the lower box onto the ground
+    EXPECT_GT(other->GetPosition().y, 1.3f);          // on the two, which it may push about
+    // Leaving the group makes them solid to each other again.
+    physics->SetCollisionGroup(upper, 0);
+    EXPECT_FALSE(lower->IsCollisionDisabledWith(*upper));
+}
+
+struct RestingPairCase
+{
+    const char* label;
+    bool byGroup; // both join one group, else the pair is disabled
+};
+
+class RestingPairTest : public PhysicsTest, public ::testing::WithParamInterface<RestingPairCase>
+{
+};
+
+// A pair the library found while the bodies rested on each other goes the moment they are kept
+// apart: the upper box sinks through the lower onto the ground.
+TEST_P(RestingPairTest, KeepingARestingPairApartDropsItsContact)
+{
+    physics->AddPlane(0.0f, {0, 1, 0});
+    kit::RigidBody* lower = AddBox(1.0f, 10.0f, {0, 0.5f, 0});
+    kit::RigidBody* upper = AddBox(1.0f, 10.0f, {0, 1.5f, 0});
+    Frames(30);
+    ASSERT_NEAR(upper->GetPosition().y, 1.5f, 0.02f);
+    if (GetParam().byGroup) {
+        const uint32_t group = physics->CreateCollisionGroup();
+        physics->SetCollisionGroup(lower, group);
+        physics->SetCollisionGroup(upper, group);
+    } else {
+        physics->DisableCollisionPair(upper, lower);
+    }
+    upper->SetActive(true);
+    Frames(60);
+    EXPECT_NEAR(upper->GetPosition().y, 0.5f, 0.02f);
+    EXPECT_NEAR(lower->GetPosition().y, 0.5f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RestingPairTest,
+                         ::testing::Values(RestingPairCase{"Pair", false}, RestingPairCase{"Group", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PhysicsTest, RefreshedBodiesAreCastAtTheirNewPlace)
 {

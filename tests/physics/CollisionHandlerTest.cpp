@@ -104,6 +104,60 @@ TEST_F(CollisionHandlerTest, ARestingContactReportsOncePerStepAndNeverWithoutASt
     EXPECT_EQ(calls.size(), 60u);
 }
 
+// Where an impact is reported must not depend on which body joined the world first: a fast body
+// sinks centimetres into the other within a substep, and each body's own point is the other's
+// deepest one.
+struct ContactPlaceCase
+{
+    const char* label;
+    bool ontoFixedBox; // a ball dropped 5 m onto a fixed box, else two balls meeting head on
+    bool moverFirst;   // the dropped ball (or the left ball) joins the world first
+};
+
+class ContactPlaceTest : public CollisionHandlerTest, public ::testing::WithParamInterface<ContactPlaceCase>
+{
+};
+
+TEST_P(ContactPlaceTest, TheReportedPointIsTheSameWhicheverBodyCameFirst)
+{
+    const ContactPlaceCase& c = GetParam();
+    kit::RigidBody* first = nullptr;
+    if (c.ontoFixedBox) {
+        auto dropBall = [&] { return AddBox(MakeBody(BallGeometry(0.5f), 100.0f), {0, 1.0f + 0.5f + 5.0f, 0}); };
+        auto fixedBox = [&] { return AddBox(MakeBox(2.0f, 0.0f), {0, 0, 0}); };
+        first = c.moverFirst ? dropBall() : fixedBox();
+        c.moverFirst ? fixedBox() : dropBall();
+    } else {
+        physics->SetGravity(0, 0, 0);
+        auto ball = [&](float x, float speed) {
+            kit::RigidBody* b = AddBox(MakeBody(BallGeometry(0.5f), 100.0f), {x, 0, 0});
+            b->SetLinearVelocity({speed, 0, 0});
+            return b;
+        };
+        // They meet between two substeps, each sinking centimetres into the other.
+        first = c.moverFirst ? ball(-3.1f, 10.0f) : ball(3.1f, -10.0f);
+        c.moverFirst ? ball(3.1f, -10.0f) : ball(-3.1f, 10.0f);
+    }
+    Handler().AddCallback(First(first), Logger("first"), 0);
+    for (int f = 0; f < 90 && calls.empty(); ++f)
+        Frames(1);
+    ASSERT_EQ(calls.size(), 1u);
+    const qwVector3 at = calls[0].event.contactPoint;
+    if (c.ontoFixedBox) {
+        EXPECT_NEAR(at.y, 1.0f, 0.02f); // the box's top face
+    } else {
+        EXPECT_NEAR(at.x, 0.0f, 0.02f); // halfway: the balls are alike
+        EXPECT_NEAR(at.y, 0.0f, 0.02f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ContactPlaceTest,
+                         ::testing::Values(ContactPlaceCase{"BallFirstOntoFixedBox", true, true},
+                                           ContactPlaceCase{"FixedBoxFirstUnderBall", true, false},
+                                           ContactPlaceCase{"LeftBallFirst", false, true},
+                                           ContactPlaceCase{"RightBallFirst", false, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(CollisionHandlerTest, EntriesOfOnePrimitiveFireInOrderAndGoOneByOne)
 {
     DropScene();

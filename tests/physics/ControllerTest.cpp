@@ -12,6 +12,7 @@
 #include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/Constraints.h"
+#include "platform/physics/World.h"
 #include "services/base/qwDiagnostics.h"
 #include "tests/physics/PhysicsTestUtil.h"
 
@@ -207,7 +208,7 @@ TEST_F(ControllerTest, IdleHingeLocksAtItsCurrentAngleAndStopsBodyTwo)
         kit::RigidBody* body;
         bool seen = false;
         qwVector3 linear{1, 1, 1}, angular{1, 1, 1};
-        void Apply(float, float) override
+        void Apply(float, double) override
         {
             if (hinge->IsLocked() && !seen) {
                 seen = true;
@@ -564,21 +565,37 @@ INSTANTIATE_TEST_SUITE_P(Steps, WheelSmoothTest,
                                            SmoothCase{"AtTarget", 2, 2, 0.125f, {2.0f}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The wheel steps by the kit time passed since its previous substep: the calls at the substeps
-// starting at 0 .. 29/60 s add up 29/60 s, and the one at 0.5 s reaches the target.
+// The wheel steps by each substep's length: 28 substeps of 1/60 s give 28/60 s, and the 30th, at
+// half a second, reaches the target.
 TEST_F(WheelTest, WorldStepsBringTheWheelToItsTargetAfterHalfASecond)
 {
     physics->SetGravity(0, 0, 0);
     WheelController* wheel = MakeWheel(100.0f);
     wheel->SetTargetSpeed(2.0f);
-    Frames(15);
-    EXPECT_NEAR(wheel->GetCurrentSpeed(), 4.0f * 29.0f / 60.0f, 1e-4f);
+    Frames(14);
+    EXPECT_NEAR(wheel->GetCurrentSpeed(), 4.0f * 28.0f / 60.0f, 1e-4f);
     Frames(1);
     EXPECT_EQ(wheel->GetCurrentSpeed(), 2.0f);
     EXPECT_EQ(wheel->GetWheel()->GetMotorSpeed(), 2.0f);
     const std::uint64_t builds = wheel->GetWheel()->GetBuildCount();
     Frames(5);
     EXPECT_EQ(wheel->GetWheel()->GetBuildCount(), builds);
+}
+
+// After six hours of play a float clock's step is coarser than a substep: the speed must still
+// follow the substeps' own lengths.
+TEST_F(WheelTest, AfterHoursOfPlayTheWheelStillStepsBySubstep)
+{
+    physics->SetGravity(0, 0, 0);
+    physics->StepOnce(6.0f * 3600.0f, 1);
+    ASSERT_EQ(physics->GetWorld()->GetTime(), 6.0 * 3600.0);
+    WheelController* wheel = MakeWheel(100.0f);
+    Frames(1);
+    wheel->SetTargetSpeed(2.0f);
+    Frames(1);
+    EXPECT_NEAR(wheel->GetCurrentSpeed(), 4.0f / 30.0f, 1e-5f);
+    Frames(1);
+    EXPECT_NEAR(wheel->GetCurrentSpeed(), 8.0f / 30.0f, 1e-5f);
 }
 
 struct SenseCase

@@ -368,7 +368,7 @@ TEST_P(SubstepTest, CountsAreClampedWithOneLineForAValueOutside)
 {
     struct Counter : kit::Action
     {
-        void Apply(float, float) override { ++calls; }
+        void Apply(float, double) override { ++calls; }
         int calls = 0;
     } counter;
     physics->AddAction(&counter);

@@ -11,7 +11,7 @@ namespace {
 
 struct Push : kit::Action
 {
-    void Apply(float, float) override
+    void Apply(float, double) override
     {
         for (kit::RigidBody* b : target)
             b->ApplyForce({1, 50, 0});

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "tests/physics/PhysicsTestUtil.h"
 
+#include "platform/physics/Action.h"
 #include "platform/physics/Subspace.h"
 #include "services/base/qwDiagnostics.h"
 
@@ -101,6 +104,25 @@ TEST_F(PhysicsTest, SubstepsBelowOneActAsOne)
     Frames(1);
     EXPECT_LT(box->GetPosition().y, 10.0f);
     EXPECT_NEAR(physics->GetSimulatedTime(), kStep, 1e-6);
+}
+
+// A caller's count reaches the kit clamped as SetSubsteps clamps it: a huge one would stall the
+// frame for a quarter of a second.
+TEST_F(PhysicsTest, StepOnceClampsTheSubstepCount)
+{
+    struct Counter : kit::Action
+    {
+        void Apply(float dt, double) override { lengths.push_back(dt); }
+        std::vector<float> lengths;
+    } counter;
+    physics->AddAction(&counter);
+    for (const auto& [asked, runs] : {std::pair{200000, 16}, std::pair{-5, 1}, std::pair{0, 1}, std::pair{16, 16}}) {
+        counter.lengths.clear();
+        physics->StepOnce(kStep, asked);
+        ASSERT_EQ(counter.lengths.size(), size_t(runs)) << asked;
+        EXPECT_EQ(counter.lengths[0], kStep / float(runs)) << asked;
+    }
+    physics->RemoveAction(&counter);
 }
 
 TEST_F(PhysicsTest, NonFiniteSettingsKeepTheirValueAndSayWhy)

@@ -4,6 +4,7 @@
 
 #include "tests/physics/PhysicsTestUtil.h"
 
+#include "physics/CollisionHandler.h"
 #include "platform/physics/Action.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/Intersection.h"
@@ -91,6 +92,53 @@ TEST_F(PhysicsTest, ResetLeavesOneEmptySubspaceAndKeepsSettings)
     Frames(2);
 }
 
+// The world's number changes with every Reset and is never handed out again, also not by another
+// Physics: holders of the old world's objects tell by it that those are gone.
+TEST(PhysicsLifetime, EveryWorldHasAGenerationOfItsOwn)
+{
+    std::vector<uint64_t> seen;
+    {
+        Physics physics;
+        seen.push_back(physics.GetGeneration());
+        physics.Reset();
+        seen.push_back(physics.GetGeneration());
+        physics.Reset();
+        seen.push_back(physics.GetGeneration());
+    }
+    Physics next;
+    seen.push_back(next.GetGeneration());
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GT(seen[i], seen[i - 1]);
+}
+
+// A callback inside the step that makes a subspace (as a script's setActiveSubspace can) moves the
+// world's list under the walk; the new subspace steps from the next world step.
+TEST_F(PhysicsTest, ACallbackThatMakesASubspaceLeavesTheStepSound)
+{
+    physics->SetActiveSubspace(1);
+    physics->SetActiveSubspace(0); // the stepping subspace is not the list's last
+    AddBox(2.0f, 0.0f, {0, 0, 0});
+    kit::RigidBody* ball = AddBox(1.0f, 10.0f, {0, 3, 0});
+    int calls = 0;
+    physics->GetCollisionHandler()->AddCallback(
+        ball->GetPrimitives()[0].get(),
+        [&](CollisionEvent, int32_t) {
+            if (calls++ == 0)
+                physics->SetActiveSubspace(int32_t(physics->GetSubspaceCount()));
+        },
+        0);
+    for (int f = 0; f < 60 && calls == 0; ++f)
+        Frames(1);
+    ASSERT_EQ(calls, 1);
+    ASSERT_EQ(physics->GetSubspaceCount(), 3u);
+    kit::Subspace* made = physics->GetSubspaceRecord(2)->subspace;
+    EXPECT_EQ(physics->GetActiveSubspace(), made);
+    int steps = 0;
+    made->AddPostStepHook([&](float) { ++steps; });
+    Frames(2);
+    EXPECT_EQ(steps, 2);
+}
+
 TEST(PhysicsLifetime, InstanceLivesWithTheObjectAndReleasesEverything)
 {
     EXPECT_EQ(Physics::GetInstance(), nullptr);
@@ -98,7 +146,7 @@ TEST(PhysicsLifetime, InstanceLivesWithTheObjectAndReleasesEverything)
     auto b = physics_test::MakeBox(1.0f, 10.0f);
     struct Counter : kit::Action
     {
-        void Apply(float, float) override {}
+        void Apply(float, double) override {}
     } action;
     {
         Physics physics;

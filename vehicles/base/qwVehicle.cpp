@@ -78,8 +78,7 @@ qwVehicle::qwVehicle(const std::string& modelPath)
     type_ = kTypeVehicle;
     if (physics) {
         holdGroup_ = physics->CreateConstraintGroup();
-        holdPhysics_ = physics;
-        holdWorld_ = physics->GetWorld();
+        holdGeneration_ = physics->GetGeneration();
     }
     if ((interior_ = GetVehicleWorldServices().CreateInterior(*this)))
         interior_->Retain();
@@ -327,7 +326,7 @@ bool qwVehicle::HonkHorn(bool on, int)
 kit::ConstraintGroup* qwVehicle::GetHoldGroup() const
 {
     const Physics* physics = Physics::GetInstance();
-    return holdGroup_ && physics && physics == holdPhysics_ && physics->GetWorld() == holdWorld_ ? holdGroup_ : nullptr;
+    return holdGroup_ && physics && physics->GetGeneration() == holdGeneration_ ? holdGroup_ : nullptr;
 }
 
 bool qwVehicle::ActivateMovementConstraints()

@@ -17,7 +17,6 @@
 #include "services/sound/SoundWizard.h"
 #include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
-class Physics;
 class qwTypeRecord;
 
 namespace qw {
@@ -32,7 +31,6 @@ class BrakingAnalogDriverInput;
 class Constraint;
 class IntersectionSolver;
 class RaycastVehicle;
-class World;
 } // namespace kit
 
 class qwVehicle : public PhysicalObject
@@ -230,10 +228,9 @@ private:
     std::vector<std::shared_ptr<qw::Wiring>> wirings_;
     bool controlsEnabled_ = true;
     // The world's environment's: it lives until that world is reset or deleted, which the level
-    // does only after its vehicles are gone; the world is remembered to notice it anyway.
+    // does only after its vehicles are gone; the world's generation is remembered to notice it anyway.
     kit::ConstraintGroup* holdGroup_ = nullptr;
-    const Physics* holdPhysics_ = nullptr;
-    const kit::World* holdWorld_ = nullptr;
+    uint64_t holdGeneration_ = 0;
     std::vector<kit::Constraint*> holdConstraints_; // the group's
     bool holdActive_ = false;
     std::vector<PhysicsBody*> wheelBodies_;

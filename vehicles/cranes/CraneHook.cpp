@@ -82,8 +82,7 @@ CraneHook::CraneHook() : Crane("Resources/CraneHook/CraneHook.qmf")
     }
     if (physics) {
         group_ = physics->CreateConstraintGroup();
-        groupPhysics_ = physics;
-        groupWorld_ = physics->GetWorld();
+        groupGeneration_ = physics->GetGeneration();
     }
     attachSound_ = CreateVehicleSound("Sounds/crane_hook_attach.wav", false);
     releaseSound_ = CreateVehicleSound("Sounds/crane_hook_release.wav", false);
@@ -146,7 +145,7 @@ kit::RigidBody* CraneHook::HookBody() const
 kit::ConstraintGroup* CraneHook::GetHookGroup() const
 {
     const Physics* physics = Physics::GetInstance();
-    return group_ && physics && physics == groupPhysics_ && physics->GetWorld() == groupWorld_ ? group_ : nullptr;
+    return group_ && physics && physics->GetGeneration() == groupGeneration_ ? group_ : nullptr;
 }
 
 void CraneHook::OnHookContact(int, std::int32_t, PhysicalObject* object1, PhysicalObject* object2)

@@ -10,13 +10,11 @@
 #include "platform/physics/RigidBody.h"
 #include "vehicles/cranes/Crane.h"
 
-class Physics;
 class PhysicalObject;
 
 namespace kit {
 class ConstraintGroup;
 class DistanceConstraint;
-class World;
 } // namespace kit
 
 // A load on the hook: ten times heavier while it hangs there, its own mass given back exactly when
@@ -92,8 +90,7 @@ private:
     kit::DistanceConstraint* broken_ = nullptr;     // the group's; its load is gone
     // The world's environment's, for the crane's life: emptied and taken out, never deleted.
     kit::ConstraintGroup* group_ = nullptr;
-    const Physics* groupPhysics_ = nullptr;
-    const kit::World* groupWorld_ = nullptr;
+    uint64_t groupGeneration_ = 0;            // the world it belongs to
     kit::Primitive* hookPrimitive_ = nullptr; // the hook body's
     qwVector3 hookPoint_;
     SoundWizard::SWHandle attachSound_;

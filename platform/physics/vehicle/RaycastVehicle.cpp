@@ -127,7 +127,7 @@ float RaycastVehicle::GetForwardSpeed() const
     return chassisBody_ ? Dot(chassisBody_->GetLinearVelocity(), GetForwardWS()) : 0.0f;
 }
 
-void RaycastVehicle::Apply(float h, float)
+void RaycastVehicle::Apply(float h, double)
 {
     if (!chassisBody_ || chassisBody_->IsRetired() || !(h > 0.0f) || !std::isfinite(h) || !bp_.wheels ||
         !bp_.driverInput || !bp_.steering || !bp_.engine || !bp_.transmission || !bp_.brakes || !bp_.suspension)

@@ -106,7 +106,7 @@ public:
     explicit RaycastVehicle(const RaycastVehicleBP& bp);
     ~RaycastVehicle() override;
 
-    void Apply(float h, float time) override;
+    void Apply(float h, double time) override;
 
     // ---- Components ----
     const RaycastVehicleBP& GetBlueprint() const { return bp_; }

@@ -20,7 +20,7 @@ using Log = std::vector<std::string>;
 struct LoggingAction : kit::Action
 {
     explicit LoggingAction(Log& l, const char* n) : log(l), name(n) {}
-    void Apply(float dt, float time) override
+    void Apply(float dt, double time) override
     {
         log.push_back(std::string(name) + " " + std::to_string(dt) + " " + std::to_string(time));
     }
@@ -79,6 +79,32 @@ TEST_F(KitWorldTest, OneStepRunsItsPartsInOrder)
     EXPECT_TRUE(log.empty());
 }
 
+// A subspace added from inside a step (a callback of an earlier one) moves the world's list; the
+// walk goes on over the subspaces there were, and the new one steps from the next world step.
+TEST_F(KitWorldTest, ASubspaceAddedDuringAStepStepsFromTheNext)
+{
+    kit::Subspace* second = world.Keep(std::make_shared<kit::Subspace>());
+    world.AddSubspace(*second);
+    int secondSteps = 0, addedSteps = 0;
+    second->AddPostStepHook([&](float) { ++secondSteps; });
+    kit::Subspace* added = nullptr;
+    subspace->AddPostStepHook([&](float) {
+        if (added)
+            return;
+        for (int i = 0; i < 4; ++i) { // enough to move the list whatever room it had
+            added = world.Keep(std::make_shared<kit::Subspace>());
+            world.AddSubspace(*added);
+        }
+        added->AddPostStepHook([&](float) { ++addedSteps; });
+    });
+    world.Step(0.5f, 1);
+    EXPECT_EQ(secondSteps, 1);
+    EXPECT_EQ(addedSteps, 0);
+    world.Step(0.5f, 1);
+    EXPECT_EQ(secondSteps, 2);
+    EXPECT_EQ(addedSteps, 1);
+}
+
 TEST_F(KitWorldTest, ForcesBetweenStepsActThroughTheWholeStep)
 {
     subspace->SetGravity({0, 0, 0});
@@ -96,7 +122,7 @@ TEST_F(KitWorldTest, ForcesFromAnActionActInTheirSubstepOnly)
     kit::RigidBody* body = AddBox(2.0f, {0, 0, 0});
     struct Once : kit::Action
     {
-        void Apply(float, float time) override
+        void Apply(float, double time) override
         {
             if (time == 0.0f)
                 target->ApplyForce({4, 0, 0});

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "physics/Controller.h"
+#include "platform/physics/Action.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/Subspace.h"
 #include "platform/physics/vehicle/AngularDriving.h"
 #include "platform/physics/vehicle/DriverInput.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
@@ -152,11 +154,18 @@ TEST_F(HoldTest, AVehicleOutlivingAWorldResetLeavesItsLostHoldAlone)
     qwVehicle* v = Spawn("TestSedan");
     Frames(60);
     ASSERT_TRUE(v->IsHoldActive());
+    const uint64_t generation = physics->GetGeneration();
     physics->Reset(); // the environment deletes the hold group with the world
+    EXPECT_NE(physics->GetGeneration(), generation);
     EXPECT_EQ(v->GetHoldGroup(), nullptr);
     EXPECT_FALSE(v->ActivateMovementConstraints());
     EXPECT_TRUE(v->DeactivateMovementConstraints());
+    // Destroyed now, it takes nothing out of the new world (ASan watches it leave the old alone).
+    kit::ConstraintGroup* fresh = physics->CreateConstraintGroup();
+    const std::vector<kit::Action*> actions = physics->GetActiveSubspace()->GetActions();
     vehicles.clear();
+    EXPECT_EQ(physics->GetActiveSubspace()->GetActions(), actions);
+    EXPECT_EQ(fresh->GetSubspace(), physics->GetActiveSubspace());
 }
 
 TEST_F(HoldTest, WithoutTerrainThereIsNoHold)

@@ -335,5 +335,26 @@ TEST_F(HookTest, ADestroyedHookCraneLeavesNoWatcherNorCallbackBehind)
     Run(10);
 }
 
+// The hook's group belonged to the world a level reset deletes: the crane, destroyed afterwards,
+// takes nothing out of the new world and leaves the old world's objects alone (ASan watches).
+TEST_F(HookTest, AHookCraneDestroyedAfterAResetTouchesNeitherWorld)
+{
+    CraneHook* v = Hook();
+    ASSERT_NE(v, nullptr);
+    Catch(*Crate("crate"), *v);
+    ASSERT_EQ(v->GetHookStatus(), 1);
+    const uint64_t generation = physics->GetGeneration();
+    physics->Reset();
+    EXPECT_NE(physics->GetGeneration(), generation);
+    EXPECT_EQ(v->GetHookGroup(), nullptr);
+    EXPECT_FALSE(v->Unhook(1, 0));
+    kit::ConstraintGroup* fresh = physics->CreateConstraintGroup();
+    const std::vector<kit::Action*> actions = physics->GetActiveSubspace()->GetActions();
+    vehicles.clear();
+    EXPECT_EQ(physics->GetActiveSubspace()->GetActions(), actions);
+    EXPECT_EQ(fresh->GetSubspace(), physics->GetActiveSubspace());
+    physics->StepOnce(1.0f / 30.0f, physics->GetSubsteps());
+}
+
 } // namespace
 } // namespace vehicle_test
