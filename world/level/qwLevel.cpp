@@ -31,7 +31,7 @@ namespace {
 std::uint64_t PhysicsGeneration()
 {
     const Physics* physics = Physics::GetInstance();
-    return physics ? reinterpret_cast<std::uintptr_t>(physics->GetWorld()) : 0;
+    return physics ? physics->GetGeneration() : 0;
 }
 
 bool Finite(float f)
