@@ -4,6 +4,7 @@
 # module.
 
 import sys
+import warnings
 
 import qwScript
 
@@ -32,6 +33,15 @@ class _Channel:
 
 sys.stdout = _Channel(qwScript.debug_stdout)
 sys.stderr = _Channel(qwScript.debug_stderr)
+
+
+def _showwarning(message, category, filename, lineno, file=None, line=None):
+    # A warning is advice, not a failure: it goes where script output goes, so the game never
+    # reports a script that compiled and ran as broken.
+    sys.stdout.write(warnings.formatwarning(message, category, filename, lineno, line))
+
+
+warnings.showwarning = _showwarning
 
 _compileFilename = '<script>'
 

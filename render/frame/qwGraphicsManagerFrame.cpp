@@ -534,7 +534,10 @@ void qwGraphicsManager::RenderTransparentTriangles()
         // once, reading the vertices in order; a few triangles over many vertices read theirs.
         const bool byVertex = s.vertexCount <= indexCount;
         if (byVertex) {
-            depths.resize(s.vertexCount);
+            // Sized for the whole buffer once, so a subset that grows by a vertex (a particle more
+            // than any frame before) does not allocate mid-game.
+            if (depths.size() < s.vertexCount)
+                depths.resize(std::max(s.vertexCount, std::min(s.vertices->GetCapacity(), 65536u)));
             for (std::uint32_t v = 0; v < s.vertexCount; ++v)
                 depths[v] = vertexDepth(v);
         }

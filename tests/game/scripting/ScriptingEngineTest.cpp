@@ -237,6 +237,23 @@ TEST_F(Engine, BrokenScriptsAreReportedWithTheirNameAndSkipped)
     EXPECT_FALSE(PyErr_Occurred());
 }
 
+TEST_F(Engine, CompileWarningsAreOutputNotErrors)
+{
+    StartLikeTheGame();
+    // Each compiles, and the compiler warns about it.
+    dir.Write("Levels/subscript.py", "value = [1[10] for _ in ()]\n");
+    dir.Write("Levels/literal.py", "check = 1if True else 2\n");
+    dir.Write("Levels/escape.py", "path = '\\d'\n");
+    for (const char* name : {"subscript", "literal", "escape"})
+        EXPECT_TRUE(engine().CompileScript(std::string("Levels\\") + name + ".py", "Levels")) << name;
+    EXPECT_EQ(AllErrors(), "");
+    std::string output;
+    for (const auto& text : outputs())
+        output += text;
+    EXPECT_NE(output.find("SyntaxWarning"), std::string::npos) << output;
+    EXPECT_FALSE(PyErr_Occurred());
+}
+
 TEST_F(Engine, CallsIntoScripts)
 {
     StartLikeTheGame();

@@ -1,0 +1,66 @@
+# The support module of the game's scripts. It sends script output to the game, compiles the
+# jobsite and mission scripts for it, and lets go of what they built when the game shuts down.
+# "from Main import *" brings these names, and the packages Levels and Missions, into the main
+# module.
+
+import sys
+import warnings
+
+import qwScript
+
+
+class _Channel:
+    """A text stream that hands whole lines to the game."""
+
+    def __init__(self, send):
+        self._send = send
+        self._pending = ''
+
+    def write(self, text):
+        text = str(text)
+        self._pending += text
+        end = self._pending.rfind('\n')
+        if end >= 0:
+            lines, self._pending = self._pending[:end + 1], self._pending[end + 1:]
+            self._send(lines)
+        return len(text)
+
+    def flush(self):
+        if self._pending:
+            pending, self._pending = self._pending, ''
+            self._send(pending)
+
+
+sys.stdout = _Channel(qwScript.debug_stdout)
+sys.stderr = _Channel(qwScript.debug_stderr)
+
+
+def _showwarning(message, category, filename, lineno, file=None, line=None):
+    # A warning is advice, not a failure: it goes where script output goes, so the game never
+    # reports a script that compiled and ran as broken.
+    sys.stdout.write(warnings.formatwarning(message, category, filename, lineno, line))
+
+
+warnings.showwarning = _showwarning
+
+_compileFilename = '<script>'
+
+
+def SetCompileFilename(name):
+    """The file name the next Compile gives its code (tracebacks show it)."""
+    global _compileFilename
+    _compileFilename = name
+
+
+def Compile(source):
+    return compile(source, _compileFilename, 'exec')
+
+
+import Levels
+import Missions
+
+
+def cleanup():
+    """Drops the running mission and every jobsite the scripts built."""
+    Missions.clearMission()
+    Levels.clearLevels()
