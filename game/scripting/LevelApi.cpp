@@ -101,16 +101,19 @@ void DefineLevelClass(ScriptModule& module)
     level.def("addDirt", [](qwLevel&, float x, float y, float z) {});
     level.def("reset", [](qwLevel& self) { self.reset(); });
     level.def("removeAllDirt", [](qwLevel&) {});
-    level.def("AddTerrain",
-              [](qwLevel&, const Text& heightMap, float sizeX, float height, float sizeZ, const Text& colourMap,
-                 const Text& detailTexture, int lit, int lodFlag, const Text& overlayTexture) {});
-    level.def("SetForceLODMap", [](qwLevel&, const Text& image) {});
+    level.def("AddTerrain", [](qwLevel& self, const Text& heightMap, float sizeX, float height, float sizeZ,
+                               const Text& colourMap, const Text& detailTexture, int lit, int lodFlag,
+                               const Text& overlayTexture) {
+        self.AddTerrain(heightMap, sizeX, height, sizeZ, colourMap, detailTexture, lit, lodFlag, overlayTexture);
+    });
+    level.def("SetForceLODMap", [](qwLevel& self, const Text& image) { self.SetForceLODMap(image); });
     level.def("SetDigMap", [](qwLevel&, const Text& image) {});
-    level.def("AddTerrainPanels", [](qwLevel&, const Text& texture) {});
+    level.def("AddTerrainPanels", [](qwLevel& self, const Text& texture) { self.AddTerrainPanels(texture); });
     level.def("AddTerrainEdgeOverlay",
-              [](qwLevel&, const Text& texture, const py::object& a, const py::object& b, float width) {
-                  ReadFloats<3>(a);
-                  ReadFloats<3>(b);
+              [](qwLevel& self, const Text& texture, const py::object& a, const py::object& b, float width) {
+                  const auto from = ReadFloats<3>(a);
+                  const auto to = ReadFloats<3>(b);
+                  self.AddTerrainEdgeOverlay(texture, {from[0], from[1], from[2]}, {to[0], to[1], to[2]}, width);
               });
     level.def("AddDigZone", [](qwLevel&, float x0, float z0, float x1, float z1, float depth) {});
     level.def("AddDumpZone", [](qwLevel&, float x0, float z0, float x1, float z1) {});

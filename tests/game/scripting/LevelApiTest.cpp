@@ -5,6 +5,7 @@
 #include "tests/game/scripting/ScriptFixture.h"
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/world/level/LevelFixture.h"
+#include "tests/world/terrain/TerrainTestFixture.h"
 
 #include "game/scripting/LevelWrap.h"
 #include "platform/physics/Types.h"
@@ -13,6 +14,7 @@
 #include "render/scene/qwCamera.h"
 #include "render/scene/qwCameraAnimation.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "world/terrain/qwTerrain.h"
 
 #include <chrono>
 
@@ -418,6 +420,28 @@ TEST_F(LevelApi, EveryLevelOperationTakesItsArguments)
     EXPECT_TRUE(Eval("cameras == [''] * 5").cast<bool>());
     EXPECT_TRUE(Eval("len([m for m in dir(plus.Level) if not m.startswith('_')])").cast<int>() == 53)
         << "51 operations and two data members";
+}
+
+TEST_F(LevelApi, AScriptBuildsTheGroundItsMachinesStandOn)
+{
+    // A ramp rising along x from 0 to the full height of 20 m.
+    dir.Write("ramp.bmp", terrain_test::HeightMapBmp(65, 65, [](int i, int) { return i * 255 / 64; }));
+    dir.Write("detail.bmp", terrain_test::ColourBmp(8, 8, [](int, int) { return 0x808080u; }));
+    WriteBox("Resources/Levels/Models/world_barrier.qmf", {1, 20, 100}, 0.0f, "barrier");
+    MakeCurrent("    pass\n");
+    ASSERT_TRUE(Run("lvl.AddTerrain('ramp.bmp', 64, 20.0, 64, '', 'detail.bmp', 0, 3, '')\n"
+                    "lvl.SetForceLODMap('missing.bmp')\nlvl.AddTerrainPanels('p.tga')\n"
+                    "lvl.AddTerrainEdgeOverlay('e.tga', (0, 0, 0), (64, 0, 0), 2.0)\n"
+                    "low, high = lvl.GetHeight(0.0, 32.0), lvl.GetHeight(63.0, 32.0)\n"))
+        << Errors();
+    qwLevel& level = *levels->GetCurrentLevel();
+    ASSERT_NE(level.GetBuiltTerrain(), nullptr);
+    EXPECT_EQ(level.FindObject("Terrain"), level.GetBuiltTerrain());
+    const float low = Eval("low").cast<float>();
+    const float high = Eval("high").cast<float>();
+    EXPECT_LT(low, high);
+    EXPECT_NEAR(high - low, 20.0f * 63.0f / 64.0f, 1.0f);
+    EXPECT_FLOAT_EQ(high, level.GetHeight(63.0f, 32.0f));
 }
 
 TEST_F(LevelApi, ShowAndHideAndAddBillboard)
