@@ -38,8 +38,8 @@
 #include "render/textures/qwTexture.h"
 #include "render/textures/qwTextureCache.h"
 #include "services/files/qwFileManager.h"
-#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/support/RunTool.h"
+#include "tests/tools/ContentStage.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailure.h"
 #include "tools/content/ModelBuilder.h"
@@ -86,7 +86,7 @@ int Make(const std::vector<std::string>& args)
 // The tree is generated at the defaults, again at the defaults into a second folder (with the
 // machines beside it, as the build writes them), and with seed 2 and the hostile set; the tests
 // read the first from inside it, as the game reads its working folder.
-class WorldContentTest : public bftest::NullGraphicsTest
+class WorldContentTest : public bftest::ContentStageTest
 {
 protected:
     // Once for every suite of this fixture; the folders go at exit.
@@ -108,24 +108,7 @@ protected:
     {
         for (int run : runs_)
             ASSERT_EQ(run, 0);
-        Physics::SetAccumulatorForTest(0.0f);
-        physics_ = std::make_unique<Physics>();
-        ASSERT_TRUE(Start());
-        meshes_ = std::make_unique<MeshManager>();
-        cwd_ = std::make_unique<bftest::ScopedCurrentDir>(first_->Path());
-        PhysicalObject::SetLightEffects(false);
-        qwGraphicsManager::SetGraphicsFolder("");
-    }
-    void TearDown() override
-    {
-        // The mesh cache keys on the registry's files: it goes before them.
-        if (meshes_)
-            meshes_->Clear();
-        meshes_.reset();
-        bftest::NullGraphicsTest::TearDown();
-        physics_.reset();
-        cwd_.reset();
-        qwGraphicsManager::SetGraphicsFolder("Graphics\\");
+        ASSERT_NO_FATAL_FAILURE(EnterStage(first_->Path()));
     }
 
     static void Map(const std::string& name, qwBmpImage& image)
@@ -135,9 +118,6 @@ protected:
 
     static inline std::unique_ptr<bftest::TempDir> first_, second_, seeded_, bad_;
     static inline int runs_[4] = {-1, -1, -1, -1};
-    std::unique_ptr<Physics> physics_;
-    std::unique_ptr<MeshManager> meshes_;
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd_;
 };
 
 // ---- The set of files ----

@@ -41,8 +41,8 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
 #include "services/files/qwFileManager.h"
-#include "tests/render/manager/GraphicsTestHelpers.h"
 #include "tests/support/RunTool.h"
+#include "tests/tools/ContentStage.h"
 #include "tests/support/TempDir.h"
 #include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
@@ -67,7 +67,7 @@ std::string ReadBytes(const fs::path& path)
 
 // The tree is generated into one folder, again over itself (as a rebuild does), and into a
 // second folder; the tests read the first from inside it, as the game reads its working folder.
-class VehicleContentTest : public bftest::NullGraphicsTest
+class VehicleContentTest : public bftest::ContentStageTest
 {
 protected:
     static void SetUpTestSuite()
@@ -88,32 +88,11 @@ protected:
     {
         for (int run : runs_)
             ASSERT_EQ(run, 0);
-        Physics::SetAccumulatorForTest(0.0f);
-        physics_ = std::make_unique<Physics>();
-        ASSERT_TRUE(Start());
-        meshes_ = std::make_unique<MeshManager>();
-        cwd_ = std::make_unique<bftest::ScopedCurrentDir>(first_->Path());
-        PhysicalObject::SetLightEffects(false);
-        // As the application runs: texture names are looked up as the materials give them.
-        qwGraphicsManager::SetGraphicsFolder("");
-    }
-    void TearDown() override
-    {
-        // The mesh cache keys on the registry's files: it goes before them.
-        if (meshes_)
-            meshes_->Clear();
-        meshes_.reset();
-        bftest::NullGraphicsTest::TearDown();
-        physics_.reset();
-        cwd_.reset();
-        qwGraphicsManager::SetGraphicsFolder("Graphics\\");
+        ASSERT_NO_FATAL_FAILURE(EnterStage(first_->Path()));
     }
 
     static inline std::unique_ptr<bftest::TempDir> first_, second_;
     static inline int runs_[3] = {-1, -1, -1};
-    std::unique_ptr<Physics> physics_;
-    std::unique_ptr<MeshManager> meshes_;
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd_;
 };
 
 // ---- The models, kind by kind ----
