@@ -1,0 +1,194 @@
+#include "game/players/User.h"
+
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwXml.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int Saturate(std::int64_t value)
+{
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Reads the child's value with the converter; a value that does not convert reads as 0 with a line.
+template <class T>
+T ReadValue(const tinyxml2::XMLElement* parent, const char* name, bool (*convert)(const tinyxml2::XMLElement*, T&),
+            const std::string& file)
+{
+    T value{};
+    if (!convert(parent->FirstChildElement(name), value)) {
+        qw::DebugPrintf("Players file \"%s\": the value of \"%s\" is not understood and reads as 0\n", file.c_str(),
+                        name);
+        value = T{};
+    }
+    return value;
+}
+
+// A score: negative or not finite reads as 0 (there is no upper bound).
+float ReadScore(const tinyxml2::XMLElement* parent, const char* name, const std::string& file)
+{
+    const float value = ReadValue<float>(parent, name, &qw::TryGetXmlFloat, file);
+    if (std::isfinite(value) && value >= 0.0f)
+        return value;
+    qw::DebugPrintf("Players file \"%s\": \"%s\" is not a score and reads as 0\n", file.c_str(), name);
+    return 0.0f;
+}
+
+} // namespace
+
+User::User() : User(0, std::string()) {}
+
+User::User(int id, const std::string& name) : id_(id), name_(name)
+{
+    SetDifficulty(kMedium);
+}
+
+float User::Total(const MissionScore& score)
+{
+    return (score.speed + score.safety + score.accuracy) * 0.33333334f;
+}
+
+void User::Read(const tinyxml2::XMLElement* element, const std::string& file)
+{
+    scores_.clear();
+    passedCount_ = 0;
+    if (!element)
+        return;
+    id_ = ReadValue<std::int32_t>(element, "id", &qw::TryGetXmlInt, file);
+    name_ = GetXmlText(element->FirstChildElement("name"));
+    ReadValue<std::int32_t>(element, "start_money", &qw::TryGetXmlInt, file); // follows from the difficulty
+    difficulty_ = ReadValue<std::int32_t>(element, "difficulty", &qw::TryGetXmlInt, file);
+    if (difficulty_ < kEasy || difficulty_ > kHard) {
+        qw::DebugPrintf("Players file \"%s\": player %d has difficulty %d, read as medium\n", file.c_str(), id_,
+                        difficulty_);
+        difficulty_ = kMedium;
+    }
+    for (const tinyxml2::XMLElement* s = element->FirstChildElement("mission_score"); s;
+         s = s->NextSiblingElement("mission_score")) {
+        MissionScore score;
+        score.id = ReadValue<std::int32_t>(s, "id", &qw::TryGetXmlInt, file);
+        score.passed = ReadValue<bool>(s, "passed", &qw::TryGetXmlBool, file);
+        score.speed = ReadScore(s, "speed", file);
+        score.safety = ReadScore(s, "safety", file);
+        score.accuracy = ReadScore(s, "accuracy", file);
+        score.total = ReadValue<float>(s, "total", &qw::TryGetXmlFloat, file);
+        score.money = ReadValue<std::int32_t>(s, "money", &qw::TryGetXmlInt, file);
+        score.bonus = ReadValue<std::int32_t>(s, "bonus", &qw::TryGetXmlInt, file);
+        if (scores_.emplace(score.id, score).second && score.passed)
+            ++passedCount_;
+    }
+    ComputeSummary();
+    ApplyDifficulty();
+}
+
+void User::Write(tinyxml2::XMLElement* element) const
+{
+    if (!element)
+        return;
+    SetXmlInt(element, "id", id_);
+    SetXmlValue(element, "name", name_);
+    SetXmlInt(element, "start_money", startMoney_);
+    SetXmlInt(element, "difficulty", difficulty_);
+    for (const auto& [id, score] : scores_) {
+        tinyxml2::XMLElement* s = AddXmlElement(element, "mission_score");
+        SetXmlInt(s, "id", score.id);
+        SetXmlBool(s, "passed", score.passed);
+        SetXmlFloat(s, "speed", score.speed);
+        SetXmlFloat(s, "safety", score.safety);
+        SetXmlFloat(s, "accuracy", score.accuracy);
+        SetXmlFloat(s, "total", score.total);
+        SetXmlInt(s, "money", score.money);
+        SetXmlInt(s, "bonus", score.bonus);
+    }
+}
+
+void User::RecordScore(const MissionScore& score)
+{
+    auto stored = scores_.find(score.id);
+    if (difficulty_ == kEasy && stored != scores_.end() && (!score.passed || score.money <= stored->second.money))
+        return;
+    scores_[score.id] = score;
+    CountPassed();
+    ComputeSummary();
+}
+
+void User::CountPassed()
+{
+    passedCount_ = static_cast<int>(
+        std::count_if(scores_.begin(), scores_.end(), [](const auto& entry) { return entry.second.passed; }));
+}
+
+void User::ComputeSummary()
+{
+    if (scores_.empty())
+        return;
+    float speed = 0.0f, safety = 0.0f, accuracy = 0.0f, total = 0.0f;
+    std::int64_t money = 0;
+    for (auto& [id, score] : scores_) {
+        score.total = Total(score);
+        speed += score.speed;
+        safety += score.safety;
+        accuracy += score.accuracy;
+        total += score.total;
+        money += score.money;
+    }
+    const float count = static_cast<float>(scores_.size());
+    summary_.speed = speed / count;
+    summary_.safety = safety / count;
+    summary_.accuracy = accuracy / count;
+    summary_.total = total / count;
+    summaryMoney_ = money;
+    summary_.money = Saturate(money);
+}
+
+const User::MissionScore& User::GetSummary()
+{
+    ComputeSummary();
+    return summary_;
+}
+
+bool User::HasPassed(int missionId) const
+{
+    auto found = scores_.find(missionId);
+    return found != scores_.end() && found->second.passed;
+}
+
+int User::GetMoney() const
+{
+    return Saturate(std::int64_t(startMoney_) + summaryMoney_);
+}
+
+std::string User::GetMoneyText() const
+{
+    return "$ " + std::to_string(GetMoney());
+}
+
+void User::SetDifficulty(int difficulty)
+{
+    difficulty_ = difficulty;
+    ApplyDifficulty();
+}
+
+void User::ApplyDifficulty()
+{
+    switch (difficulty_) {
+    case kEasy:
+        startMoney_ = 1200;
+        break;
+    case kMedium:
+        startMoney_ = 1000;
+        break;
+    case kHard:
+        startMoney_ = 800;
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// One career player: a name, a difficulty with the start money that follows from it, and one
+// stored score per mission. The user manager owns the players (shared); the career screens and
+// the mission manager reach the current one through it. Single-threaded.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace tinyxml2 {
+class XMLElement;
+} // namespace tinyxml2
+
+class User
+{
+public:
+    // One finished job (all fields 0 when cleared).
+    struct MissionScore
+    {
+        int id = 0; // the mission's id
+        bool passed = false;
+        float speed = 0.0f;
+        float safety = 0.0f;
+        float accuracy = 0.0f;
+        float total = 0.0f; // (speed + safety + accuracy) x 0.33333334
+        int bonus = 0;
+        int money = 0;
+
+        bool operator==(const MissionScore&) const = default;
+    };
+
+    static constexpr int kEasy = 0;
+    static constexpr int kMedium = 1;
+    static constexpr int kHard = 2;
+
+    User();
+    User(int id, const std::string& name);
+    virtual ~User() = default;
+
+    // Reads the player from a "User" element. Values that do not convert read as 0 (or "") with a
+    // diagnostic line naming the file; a difficulty outside 0 .. 2 reads as medium, and speeds,
+    // safeties and accuracies that are negative or not finite as 0, each with a diagnostic.
+    void Read(const tinyxml2::XMLElement* element, const std::string& file = {});
+    void Write(tinyxml2::XMLElement* element) const;
+
+    // Stores a passed job's score. On easy a stored score is only replaced by a passed one that
+    // earned more; otherwise the newest replaces it. The summary and the passed count follow.
+    void RecordScore(const MissionScore& score);
+    void CountPassed();
+    // Recomputes every total and the summary: mean speed, safety, accuracy and total, summed money.
+    void ComputeSummary();
+    const MissionScore& GetSummary();
+    bool HasPassed(int missionId) const;
+    // Start money plus the summed money, saturating at the int range.
+    int GetMoney() const;
+    std::string GetMoneyText() const;
+    void SetDifficulty(int difficulty);
+    // The start money of the difficulty; another value leaves it as it was.
+    void ApplyDifficulty();
+    int GetDifficulty() const { return difficulty_; }
+
+    int GetId() const { return id_; }
+    void SetId(int id) { id_ = id; }
+    const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    int GetPassedCount() const { return passedCount_; }
+    int GetStartMoney() const { return startMoney_; }
+    const std::map<int, MissionScore>& GetScores() const { return scores_; }
+
+    static float Total(const MissionScore& score);
+
+private:
+    int id_ = 0;
+    std::string name_;
+    int passedCount_ = 0;
+    MissionScore summary_;
+    std::int64_t summaryMoney_ = 0; // the summary's money before it is cut to an int
+    std::map<int, MissionScore> scores_;
+    int difficulty_ = kMedium;
+    int startMoney_ = 1000;
+};

@@ -1,0 +1,182 @@
+#include "game/players/UserManager.h"
+
+#include "services/base/SafeFile.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwPath.h"
+#include "services/base/qwXml.h"
+
+#include <tinyxml2.h>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace {
+
+bool IsBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+} // namespace
+
+bool UserManager::Load()
+{
+    loaded_ = true;
+    return ReadFile(kUsersFile);
+}
+
+bool UserManager::Save()
+{
+    if (!loaded_)
+        return true; // nothing was read, so nothing is written over
+    const bool saved = WriteFile(kUsersFile);
+    current_ = nullptr;
+    users_.clear();
+    return saved;
+}
+
+bool UserManager::ReadFile(const std::string& path)
+{
+    current_ = nullptr;
+    users_.clear();
+    unreadable_.clear();
+    leaveAlone_ = false;
+    std::string text, file;
+    int error = 0;
+    const qw::ReadStatus status = qw::ReadFileCapped(path, text, qw::MAX_XML_FILE_SIZE, &file, &error);
+    if (status == qw::ReadStatus::Missing)
+        return true;
+    if (file.empty())
+        file = qw::ResolvePath(path);
+    tinyxml2::XMLDocument doc;
+    std::string problem;
+    if (status != qw::ReadStatus::Ok)
+        problem = qw::DescribeReadStatus(status, qw::MAX_XML_FILE_SIZE, error);
+    else if (!IsBlank(text) && !qw::ParseXmlText(doc, text))
+        problem = doc.ErrorStr() ? doc.ErrorStr() : "not XML";
+    if (!problem.empty()) {
+        qw::DebugPrintf("Players file \"%s\" could not be read (%s); no players are shown, and the file is moved to "
+                        "\"%s.bad\" before it is saved over\n",
+                        file.c_str(), problem.c_str(), file.c_str());
+        unreadable_ = file;
+        leaveAlone_ = status == qw::ReadStatus::NotRegular;
+        return false;
+    }
+    // A player whose id an earlier one took gets a free id once every player kept its own.
+    std::vector<std::shared_ptr<User>> duplicates;
+    for (const tinyxml2::XMLElement* element = doc.FirstChildElement("User"); element;
+         element = element->NextSiblingElement("User")) {
+        auto user = std::make_shared<User>();
+        user->Read(element, file);
+        if (users_.count(user->GetId()))
+            duplicates.push_back(std::move(user));
+        else
+            AddUser(std::move(user));
+    }
+    for (auto& user : duplicates) {
+        const int id = GetFreeId();
+        qw::DebugPrintf("Players file \"%s\": a second player with id %d gets id %d\n", file.c_str(), user->GetId(),
+                        id);
+        user->SetId(id);
+        AddUser(std::move(user));
+    }
+    return true;
+}
+
+bool UserManager::WriteFile(const std::string& path)
+{
+    auto refuse = [&path](const char* reason) {
+        qw::DebugPrintf("Players file \"%s\" was not saved: %s\n", qw::ResolvePath(path).c_str(), reason);
+        return false;
+    };
+    if (leaveAlone_ && unreadable_ == qw::ResolvePath(path))
+        return refuse("what is there is not a regular file");
+    tinyxml2::XMLDocument doc;
+    for (const auto& [id, user] : users_)
+        user->Write(AddXmlElement(&doc, "User"));
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
+
+    qw::SafeFile out;
+    if (!out.Open(path) || !out.Write(printer.CStr(), size))
+        return refuse("the file could not be written");
+    const bool setAside = !unreadable_.empty() && unreadable_ == out.Path();
+    if (setAside) {
+        // The unreadable file keeps its bytes beside the new one.
+        struct stat st;
+        if (::lstat(out.Path().c_str(), &st) == 0 && !qw::RenameWithoutReplacing(out.Path(), out.Path() + ".bad"))
+            return refuse("the unreadable file there could not be moved aside");
+    }
+    if (!out.Commit())
+        return refuse("the file could not be written");
+    if (setAside)
+        unreadable_.clear();
+    return true;
+}
+
+void UserManager::AddUser(std::shared_ptr<User> user)
+{
+    if (user)
+        users_.emplace(user->GetId(), std::move(user));
+}
+
+void UserManager::RemoveUser(int id)
+{
+    auto found = users_.find(id);
+    if (found == users_.end())
+        return;
+    if (found->second.get() == current_)
+        current_ = nullptr;
+    users_.erase(found);
+}
+
+int UserManager::GetFreeId() const
+{
+    int id = 0;
+    for (const auto& entry : users_) {
+        if (entry.first > id)
+            break;
+        if (entry.first == id)
+            ++id;
+    }
+    return id;
+}
+
+User* UserManager::SelectUser(int id)
+{
+    current_ = GetUser(id);
+    return current_;
+}
+
+User* UserManager::GetUser(int id) const
+{
+    auto found = users_.find(id);
+    return found != users_.end() ? found->second.get() : nullptr;
+}
+
+int UserManager::GetDifficulty() const
+{
+    return current_ ? current_->GetDifficulty() : 0;
+}
+
+void UserManager::SetDifficulty(int id, int difficulty)
+{
+    if (User* user = GetUser(id))
+        user->SetDifficulty(difficulty);
+}
+
+bool UserManager::AnyUserPassed(int missionId) const
+{
+    for (const auto& [id, user] : users_)
+        if (user->HasPassed(missionId))
+            return true;
+    return false;
+}
+
+void UserManager::RecordScore(const User::MissionScore& score)
+{
+    if (current_)
+        current_->RecordScore(score);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The career's players by id, the current player, and the players file "Data\Users.xml": top-level
+// "User" elements in ascending id (no root element), every value an element of its own. Built as a
+// static manager (after the level manager, before the mission manager); the application loads the
+// file in Init and saves it at shutdown, the result page saves it after a job.
+//
+// A file that exists but does not read (damaged, too large, not a regular file) is never
+// overwritten: before the first save it is moved aside to "Users.xml.bad" (once), and when that
+// fails the save refuses. Saving replaces the file atomically. Single-threaded.
+
+#include "game/players/User.h"
+#include "services/base/qwSingleton.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class UserManager : public qwSingleton<UserManager>
+{
+public:
+    static constexpr const char* kUsersFile = "Data\\Users.xml";
+
+    UserManager() = default;
+    virtual ~UserManager() = default;
+    UserManager(const UserManager&) = delete;
+    UserManager& operator=(const UserManager&) = delete;
+
+    // ReadFile of the players file; true when it was read (a missing file reads as no players).
+    bool Load();
+    // WriteFile of the players file, then no players; writes nothing unless Load ran.
+    bool Save();
+    // Replaces the players with the file's. False for a file that exists but does not read; it is
+    // then marked for the set-aside.
+    bool ReadFile(const std::string& path);
+    // False, with a diagnostic line and the old file unchanged, when the file could not be set
+    // aside or written.
+    bool WriteFile(const std::string& path);
+
+    // Shares the player under its id; an id already present keeps its player.
+    void AddUser(std::shared_ptr<User> user);
+    // Removing the current player leaves no current player.
+    void RemoveUser(int id);
+    int GetFreeId() const;
+    // The player becomes current (null, and no current player, for an unknown id).
+    User* SelectUser(int id);
+    User* GetCurrentUser() const { return current_; }
+    User* GetUser(int id) const;
+    // The current player's difficulty, 0 without one.
+    int GetDifficulty() const;
+    void SetDifficulty(int id, int difficulty);
+    bool AnyUserPassed(int missionId) const;
+    // The current player's RecordScore; nothing without one.
+    void RecordScore(const User::MissionScore& score);
+    const std::map<int, std::shared_ptr<User>>& GetUsers() const { return users_; }
+
+private:
+    User* current_ = nullptr; // one of users_
+    std::map<int, std::shared_ptr<User>> users_;
+    bool loaded_ = false;
+    // The resolved path of a file that exists but did not read, until it has been set aside.
+    std::string unreadable_;
+    bool leaveAlone_ = false; // it is not a regular file: never replaced
+};

@@ -1,0 +1,335 @@
+// The career's players and the players file: the rules of stored scores and money, the file's
+// exact layout, and every way the file can be damaged or fail to save.
+
+#include "game/players/UserManager.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwXml.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WriteFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace bftest {
+namespace {
+
+User::MissionScore Score(int id, bool passed, float speed, float safety, float accuracy, int bonus, int money)
+{
+    User::MissionScore s;
+    s.id = id;
+    s.passed = passed;
+    s.speed = speed;
+    s.safety = safety;
+    s.accuracy = accuracy;
+    s.bonus = bonus;
+    s.money = money;
+    return s;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Players : public ::testing::Test
+{
+protected:
+    Players() { std::filesystem::create_directories(dir.Path() / "Data"); }
+    std::filesystem::path File() const { return dir.Path() / "Data/Users.xml"; }
+    std::filesystem::path Bad() const { return dir.Path() / "Data/Users.xml.bad"; }
+    // The file's lines that the players file's diagnostics wrote.
+    int DiagnosticLines() const
+    {
+        int lines = 0;
+        for (char c : capture.output)
+            lines += c == '\n';
+        return lines;
+    }
+
+    TempDir dir;
+    ScopedCurrentDir cwd{dir.Path()};
+    qw::DiagnosticsCapture capture;
+    UserManager users;
+};
+
+TEST(User, MoneyFollowsTheDifficultyAndTheStoredScores)
+{
+    const int start[] = {1200, 1000, 800};
+    for (int d = 0; d < 3; ++d) {
+        User u(1, "A");
+        u.SetDifficulty(d);
+        EXPECT_EQ(u.GetMoney(), start[d]);
+    }
+    User fresh;
+    EXPECT_EQ(fresh.GetDifficulty(), 1);
+    EXPECT_EQ(fresh.GetMoney(), 1000);
+
+    User u(1, "A");
+    u.RecordScore(Score(3, true, 50, 60, 70, 10, 500));
+    EXPECT_EQ(u.GetMoney(), 1500); // no GetSummary needed
+    EXPECT_EQ(u.GetMoneyText(), "$ 1500");
+    EXPECT_EQ(u.GetPassedCount(), 1);
+    EXPECT_EQ(u.GetScores().at(3).total, 60.0f);
+}
+
+struct Replay
+{
+    int difficulty;
+    bool passed;
+    int money;
+    int kept; // the money stored afterwards
+};
+
+class Replays : public ::testing::TestWithParam<Replay>
+{
+};
+
+TEST_P(Replays, KeepOrReplaceTheStoredScore)
+{
+    const Replay& r = GetParam();
+    User u(1, "A");
+    u.SetDifficulty(r.difficulty);
+    u.RecordScore(Score(2, true, 50, 50, 50, 0, 300));
+    u.RecordScore(Score(2, r.passed, 50, 50, 50, 0, r.money));
+    EXPECT_EQ(u.GetScores().at(2).money, r.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, Replays,
+                         ::testing::Values(Replay{0, true, 200, 300}, Replay{0, true, 300, 300},
+                                           Replay{0, true, 400, 400}, Replay{0, false, 900, 300},
+                                           Replay{1, true, 200, 200}, Replay{2, true, 200, 200},
+                                           Replay{2, true, 400, 400}));
+
+TEST_F(Players, TheManagerSelectsRemovesAndFindsIds)
+{
+    for (int id : {0, 1, 3})
+        users.AddUser(std::make_shared<User>(id, "P" + std::to_string(id)));
+    EXPECT_EQ(users.GetFreeId(), 2);
+    users.AddUser(std::make_shared<User>(1, "Other"));
+    EXPECT_EQ(users.GetUser(1)->GetName(), "P1");
+
+    users.SetDifficulty(3, 2);
+    ASSERT_NE(users.SelectUser(3), nullptr);
+    EXPECT_EQ(users.GetDifficulty(), 2);
+    EXPECT_EQ(users.SelectUser(99), nullptr);
+    EXPECT_EQ(users.GetCurrentUser(), nullptr);
+    EXPECT_EQ(users.GetDifficulty(), 0);
+
+    users.SelectUser(1);
+    users.RemoveUser(1);
+    EXPECT_EQ(users.GetCurrentUser(), nullptr);
+    users.RecordScore(Score(10, true, 1, 1, 1, 0, 0)); // nobody to record it for
+
+    EXPECT_FALSE(users.AnyUserPassed(10));
+    users.SelectUser(0);
+    users.RecordScore(Score(10, false, 1, 1, 1, 0, 0));
+    EXPECT_FALSE(users.AnyUserPassed(10));
+    users.RecordScore(Score(10, true, 1, 1, 1, 0, 0));
+    EXPECT_TRUE(users.AnyUserPassed(10));
+}
+
+const char* const kGolden = "<User>\n"
+                            "    <id>0</id>\n"
+                            "    <name>Ann &lt;&amp;&gt; Ünal</name>\n"
+                            "    <start_money>1200</start_money>\n"
+                            "    <difficulty>0</difficulty>\n"
+                            "    <mission_score>\n"
+                            "        <id>1</id>\n"
+                            "        <passed>1</passed>\n"
+                            "        <speed>87.5</speed>\n"
+                            "        <safety>90</safety>\n"
+                            "        <accuracy>80</accuracy>\n"
+                            "        <total>85.8333</total>\n"
+                            "        <money>2075</money>\n"
+                            "        <bonus>512</bonus>\n"
+                            "    </mission_score>\n"
+                            "    <mission_score>\n"
+                            "        <id>4</id>\n"
+                            "        <passed>1</passed>\n"
+                            "        <speed>50</speed>\n"
+                            "        <safety>60</safety>\n"
+                            "        <accuracy>70</accuracy>\n"
+                            "        <total>60</total>\n"
+                            "        <money>-100</money>\n"
+                            "        <bonus>0</bonus>\n"
+                            "    </mission_score>\n"
+                            "</User>\n"
+                            "\n"
+                            "<User>\n"
+                            "    <id>2</id>\n"
+                            "    <name>Bo</name>\n"
+                            "    <start_money>800</start_money>\n"
+                            "    <difficulty>2</difficulty>\n"
+                            "</User>\n";
+
+TEST_F(Players, ARoundTripWritesTheKnownTextAndReadsTheSamePlayers)
+{
+    auto ann = std::make_shared<User>(0, "Ann <&> \xC3\x9Cnal");
+    ann->SetDifficulty(0);
+    ann->RecordScore(Score(4, true, 50, 60, 70, 0, -100));
+    ann->RecordScore(Score(1, true, 87.5f, 90, 80, 512, 2075));
+    auto bo = std::make_shared<User>(2, "Bo");
+    bo->SetDifficulty(2);
+    users.AddUser(bo);
+    users.AddUser(ann);
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    EXPECT_EQ(ReadText(File()), kGolden);
+
+    UserManager again;
+    ASSERT_TRUE(again.ReadFile("Data\\Users.xml"));
+    ASSERT_EQ(again.GetUsers().size(), 2u);
+    const User& read = *again.GetUser(0);
+    EXPECT_EQ(read.GetName(), ann->GetName());
+    EXPECT_EQ(read.GetScores(), ann->GetScores());
+    EXPECT_EQ(read.GetMoney(), 1200 + 2075 - 100);
+    EXPECT_EQ(again.GetUser(2)->GetMoney(), 800);
+    EXPECT_EQ(capture.output, "");
+}
+
+struct ReadCase
+{
+    const char* name;
+    const char* text;
+    int difficulty;
+    int money;
+    int diagnostics;
+};
+
+class ReadingValues : public Players, public ::testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(ReadingValues, ReadWhatCanBeRead)
+{
+    dir.Write("Data/Users.xml", GetParam().text);
+    EXPECT_TRUE(users.ReadFile("Data\\Users.xml"));
+    ASSERT_NE(users.GetUser(0), nullptr) << capture.output;
+    EXPECT_EQ(users.GetUser(0)->GetDifficulty(), GetParam().difficulty);
+    EXPECT_EQ(users.GetUser(0)->GetMoney(), GetParam().money);
+    EXPECT_EQ(DiagnosticLines(), GetParam().diagnostics) << capture.output;
+    EXPECT_FALSE(std::filesystem::exists(Bad()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    File, ReadingValues,
+    ::testing::Values(ReadCase{"StartMoneyIgnored",
+                               "<User><id>0</id><start_money>5000</start_money><difficulty>2</difficulty></User>", 2,
+                               800, 0},
+                      ReadCase{"BadNumber", "<User><id>0</id><difficulty>12x</difficulty></User>", 0, 1200, 1},
+                      ReadCase{"DifficultyOutOfRange", "<User><id>0</id><difficulty>9</difficulty></User>", 1, 1000, 1},
+                      ReadCase{"BadScores",
+                               "<User><id>0</id><difficulty>1</difficulty><mission_score><id>1</id><speed>nan</speed>"
+                               "<safety>-5</safety><accuracy>inf</accuracy><money>7</money></mission_score></User>",
+                               1, 1007, 3},
+                      ReadCase{"SecondScoreOfAMissionIgnored",
+                               "<User><id>0</id><mission_score><id>1</id><money>7</money></mission_score>"
+                               "<mission_score><id>1</id><money>9</money></mission_score></User>",
+                               0, 1207, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Players, ADuplicateIdGetsTheNextFreeOne)
+{
+    dir.Write("Data/Users.xml", "<User><id>0</id><name>A</name></User><User><id>0</id><name>B</name></User>"
+                                "<User><id>1</id><name>C</name></User>");
+    ASSERT_TRUE(users.ReadFile("Data\\Users.xml"));
+    ASSERT_EQ(users.GetUsers().size(), 3u);
+    EXPECT_EQ(users.GetUser(0)->GetName(), "A");
+    EXPECT_EQ(users.GetUser(1)->GetName(), "C");
+    EXPECT_EQ(users.GetUser(2)->GetName(), "B");
+    EXPECT_EQ(DiagnosticLines(), 1);
+}
+
+class EmptyFiles : public Players, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(EmptyFiles, AreAnEmptyList)
+{
+    dir.Write("Data/Users.xml", GetParam());
+    EXPECT_TRUE(users.Load());
+    EXPECT_TRUE(users.GetUsers().empty());
+    EXPECT_TRUE(users.Save());
+    EXPECT_FALSE(std::filesystem::exists(Bad()));
+    EXPECT_EQ(capture.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(File, EmptyFiles, ::testing::Values("", " \n\t", "<?xml version=\"1.0\"?>\n"));
+
+TEST_F(Players, AnEmptyListSavesAsAnEmptyFile)
+{
+    users.Load();
+    EXPECT_TRUE(users.Save());
+    EXPECT_EQ(ReadText(File()), "");
+}
+
+TEST_F(Players, ADamagedFileIsSetAsideOnceBeforeTheFirstSave)
+{
+    dir.Write("Data/Users.xml", "<User><id>0</id>");
+    EXPECT_FALSE(users.Load());
+    EXPECT_TRUE(users.GetUsers().empty());
+    EXPECT_EQ(DiagnosticLines(), 1);
+    users.AddUser(std::make_shared<User>(0, "New"));
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    EXPECT_EQ(ReadText(Bad()), "<User><id>0</id>");
+    // The next save keeps the set-aside file.
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    EXPECT_EQ(ReadText(Bad()), "<User><id>0</id>");
+    EXPECT_NE(ReadText(File()).find("New"), std::string::npos);
+}
+
+TEST_F(Players, ADamagedFileWithASetAsideCopyIsNeverSavedOver)
+{
+    const std::string large(qw::MAX_XML_FILE_SIZE + 1, ' ');
+    for (const std::string& damaged : {std::string("junk <"), large}) {
+        dir.Write("Data/Users.xml", damaged);
+        dir.Write("Data/Users.xml.bad", "earlier");
+        users.Load();
+        capture.output.clear();
+        EXPECT_FALSE(users.Save());
+        EXPECT_EQ(DiagnosticLines(), 1);
+        EXPECT_EQ(ReadText(File()), damaged);
+        EXPECT_EQ(ReadText(Bad()), "earlier");
+    }
+}
+
+TEST_F(Players, AFailedWriteLeavesTheOldFile)
+{
+    users.AddUser(std::make_shared<User>(0, "Old"));
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    const std::string before = ReadText(File());
+    users.AddUser(std::make_shared<User>(1, "New"));
+    ScopedWriteFailure failure(1);
+    EXPECT_FALSE(users.WriteFile("Data\\Users.xml"));
+    EXPECT_EQ(ReadText(File()), before);
+    EXPECT_EQ(DiagnosticLines(), 1);
+}
+
+TEST_F(Players, NothingIsSavedUnlessTheFileWasLoaded)
+{
+    users.AddUser(std::make_shared<User>(0, "A"));
+    users.Save();
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    users.Load();
+    users.AddUser(std::make_shared<User>(0, "A"));
+    EXPECT_TRUE(users.Save());
+    EXPECT_TRUE(users.GetUsers().empty());
+    EXPECT_TRUE(std::filesystem::exists(File()));
+}
+
+TEST_F(Players, AFolderInThePlaceOfTheFileIsLeftAlone)
+{
+    std::filesystem::create_directories(File());
+    EXPECT_FALSE(users.Load());
+    EXPECT_FALSE(users.Save());
+    EXPECT_TRUE(std::filesystem::is_directory(File()));
+    EXPECT_FALSE(std::filesystem::exists(Bad()));
+}
+
+} // namespace
+} // namespace bftest
