@@ -1,6 +1,24 @@
 # The mission registry. Every mission script in this folder is compiled by the game at start-up
 # and calls register() once when it is imported; the game asks for the list (enumAvailable) and
 # builds the mission it starts (createMission).
+#
+# How a mission script runs its job (the game relies on this):
+#  1. In its build function (called by createMission(id)) it builds the level as a level script
+#     would, then m = MyMission(); plus.setMission(m), where MyMission subclasses plus.Mission and
+#     its __init__ calls plus.Mission.__init__(self); only then plus.setObjectives([...]) and
+#     plus.addZone(id, size, position, m). It keeps Python references to m and to the level.
+#  2. The game calls m.DoIntro(1) and then sets the intro state (career and training black the
+#     screen out), so the script calls plus.fadeFromBlack(duration, delay) and later
+#     plus.introComplete() from a Tick or from DoIntro(0) (Esc), never inside DoIntro(1). Ticks run
+#     during the intro; only the display's clock pauses.
+#  3. plus.objectiveComplete(i, 1) once per objective. With m.missionEndsWithRadioIn == 0 the last
+#     one ends the job; otherwise the radio button or plus.endMission() does. plus.failMission()
+#     fails it.
+#  4. A training mission sets its detail's training to 0 (dump truck) .. 4 (crane) and is never
+#     scored; career jobs use missionNumber 1 .. 10 and id = missionNumber (the sedan unlocks once
+#     a player passed id 10).
+#  5. plus.setAvailableVehicles numbers are vehicle-list indices, tool keys are class names, and
+#     integer arguments must be int.
 
 import plus
 

@@ -46,13 +46,6 @@ template <std::size_t N> std::array<int, N> ReadInts(const py::handle& sequence)
     return out;
 }
 
-// A vehicle as scripts hold it: one reference on it, so a kept handle never points at freed
-// memory. Once the vehicle has left every level it acts like None.
-struct VehicleHandle
-{
-    qwRefPtr<qwVehicle> vehicle;
-};
-
 bool InAnyLevel(const qwVehicle* vehicle)
 {
     qwLevelMgr* levels = Levels();
@@ -68,19 +61,6 @@ bool InAnyLevel(const qwVehicle* vehicle)
         return true;
     const auto& loaded = levels->GetLoadedLevels();
     return std::any_of(loaded.begin(), loaded.end(), holds);
-}
-
-// The vehicle behind a handle while it is in a level, else null (None, or removed).
-qwVehicle* Live(const VehicleHandle* handle)
-{
-    return handle && InAnyLevel(handle->vehicle.Get()) ? handle->vehicle.Get() : nullptr;
-}
-
-py::object ToScript(qwVehicle* vehicle)
-{
-    if (!vehicle)
-        return py::none();
-    return py::cast(VehicleHandle{qwRefPtr<qwVehicle>(vehicle)});
 }
 
 // Interpreter generations: a hold made in one interpreter must not be released into the next.
@@ -301,6 +281,18 @@ void DefineFreeFunctions(ScriptModule& module)
 }
 
 } // namespace
+
+qwVehicle* Live(const VehicleHandle* handle)
+{
+    return handle && InAnyLevel(handle->vehicle.Get()) ? handle->vehicle.Get() : nullptr;
+}
+
+py::object ToScript(qwVehicle* vehicle)
+{
+    if (!vehicle)
+        return py::none();
+    return py::cast(VehicleHandle{qwRefPtr<qwVehicle>(vehicle)});
+}
 
 LevelWrap::LevelWrap()
 {

@@ -1,6 +1,7 @@
 #include "game/scripting/ScriptApi.h"
 
 #include "game/AppHooks.h"
+#include "game/missions/MissionApi.h"
 #include "game/scripting/LevelApi.h"
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/qwScriptingEngine.h"
@@ -176,6 +177,7 @@ void DefineCameraFunctions(ScriptModule& module)
         const qwVector3* position = graphics ? graphics->GetCameraPosition() : nullptr;
         return position ? py::make_tuple(position->x, position->y, position->z) : py::make_tuple(0.0f, 0.0f, 0.0f);
     });
+    module.Def("introComplete", &EndIntro);
 }
 
 void DefinePhysicsFunctions(ScriptModule& module)
@@ -193,6 +195,7 @@ void DefinePhysicsFunctions(ScriptModule& module)
         if (Physics* physics = Physics::GetInstance())
             physics->SetActiveSubspace(index);
     });
+    module.Def("addZone", &AddZone);
 }
 
 void DefineSoundApi(ScriptModule& module)
@@ -263,5 +266,3 @@ void RegisterScriptApi(ScriptModule& module)
     if (qwScriptingEngine* engine = qwScriptingEngine::GetInstance())
         engine->AddReleaseHook(&qwPython::ClearCameraAnimations);
 }
-
-void RegisterMissionApi(ScriptModule& module) {}

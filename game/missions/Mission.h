@@ -1,0 +1,106 @@
+#pragma once
+// A running job as the program sees it: the mission scripts subclass it (qwPython::MissionWrap
+// carries their overrides), list objectives, register zones and are ticked at their own interval.
+// The mission manager holds the running mission through a shared pointer; a script mission's
+// pointer also keeps its script object alive. Single-threaded; zone events arrive from the physics
+// step of the same thread.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PhysicalObject;
+class qwLevel;
+
+namespace kit {
+class Primitive;
+class RigidBody;
+} // namespace kit
+
+class Mission
+{
+public:
+    struct Objective
+    {
+        int index = 0;
+        std::string text;
+        bool done = false;
+    };
+    using ObjectiveMap = std::map<int, std::shared_ptr<Objective>>;
+
+    Mission();
+    Mission(const Mission& other);
+    Mission& operator=(const Mission&) = delete;
+    virtual ~Mission();
+
+    // The tick clock: elapsed seconds go into the accumulator, and every whole interval past it
+    // calls Tick. A NaN or negative frame counts as nothing; an interval that is not a positive
+    // number (scripts may write it) gives one tick for the update and one error report, never a
+    // hang. Stops at once when the mission stops being the running one.
+    void Update(float elapsed);
+    virtual bool Tick() { return true; }
+    // The object that entered (+1) or left (-1) the zone with that id.
+    virtual bool ZoneEvent(PhysicalObject* object, int zoneId, int direction) { return true; }
+    virtual void DoIntro(int start) {}
+    virtual void SwitchedVehicles(int index) {}
+    virtual void SwitchedTools(int index) {}
+
+    // ---- Objectives ----
+    void SetObjectiveComplete(int index, bool done);
+    // Every objective done in index order; with a radio-in ending the last one may stay open. An
+    // empty map answers true.
+    bool AllObjectivesComplete() const;
+    bool IsObjectiveComplete(int index) const;
+    void SetObjectives(ObjectiveMap objectives) { objectives_ = std::move(objectives); }
+    const ObjectiveMap& GetObjectives() const { return objectives_; }
+    int GetCurrentObjective() const { return currentObjective_; }
+    // The text of the current objective ("" when the map has none).
+    std::string GetCurrentObjectiveText() const;
+
+    // ---- Zones ----
+    // Watches the primitives of a zone body that a level of the level manager made (any other body
+    // is ignored); the first body registered under an id stays.
+    void RegisterZone(kit::RigidBody* body, int zoneId);
+    // The zone's body while it lives (its level neither destroyed nor its physics world reset),
+    // else null.
+    kit::RigidBody* GetZone(int zoneId) const;
+    std::size_t GetZoneCount() const { return zones_.size(); }
+    // Takes this mission's watches out of the physics world (if it is still the one they were made
+    // in) and empties the zone map: the mission is being let go, or its level was reset.
+    void ClearZones();
+
+    float GetAccumulator() const { return accumulator_; }
+    // Set by the mission manager when the mission stops running; its clock stops at once.
+    void SetReleased() { released_ = true; }
+    bool IsReleased() const { return released_; }
+    // Names this mission for the zone watches, so a watch outliving its mission finds nothing.
+    std::uint64_t GetSerial() const { return serial_; }
+
+    // Script data members.
+    int missionEndsWithRadioIn = 0;
+    float tickInterval = 0.25f;
+    std::string instructions;
+    int missionID = 0;
+
+private:
+    std::string unusedText1_;
+    std::string unusedText2_;
+    int currentObjective_ = 0;
+    float accumulator_ = 0.0f;
+    // A zone body belongs to the level that made it, in the physics world of that time.
+    struct Zone
+    {
+        kit::RigidBody* body = nullptr;
+        std::weak_ptr<qwLevel> level;
+        std::uint64_t generation = 0;
+    };
+    static bool IsAlive(const Zone& zone);
+
+    std::map<int, Zone> zones_;
+    ObjectiveMap objectives_;
+    std::uint64_t serial_ = 0;
+    bool released_ = false;
+    bool badIntervalReported_ = false;
+};

@@ -1,0 +1,127 @@
+#pragma once
+// The mission manager: the missions the scripts offer, the running mission (shared with the
+// script object that made it), a copy of its contract, the mistake counter with the supervisor's
+// voice-overs, the reputation and contract bonuses the contract page sets, and the pause.
+//
+// Order of a job: CreateMission (the script builds the jobsite and hands over its mission with
+// setMission), the display is shown, StartIntro, the script's introComplete (IntroComplete), ticks
+// every frame through Update, then MissionComplete scores the job (ComputeScore), records it for
+// the current player and hands it to the result page. Leaving the jobsite clears the mission.
+//
+// Built as a static manager after the user manager; while it lives it answers the world's mission
+// hooks (ClearMission, ScrewUp). The in-game display is the level manager's game window. A mission
+// replaced or cleared from inside one of its own script calls stays alive until that call returns.
+// Single-threaded.
+
+#include "game/missions/MissionDetail.h"
+#include "game/players/User.h"
+#include "services/base/qwSingleton.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IGameWindow;
+class IMissionResultPage;
+class Mission;
+class PhysicalObject;
+
+class MissionManager : public qwSingleton<MissionManager>
+{
+public:
+    using MissionDetail = ::MissionDetail;
+    static constexpr const char* kCommentsHeader = "<text color .925 .6666 .1333 1>Comments:\n</text>";
+    static constexpr const char* kGetToWork = "Get to work!";
+    // Game modes of the level manager.
+    static constexpr int kTrainingMode = 1;
+    static constexpr int kCareerMode = 3;
+
+    MissionManager();
+    virtual ~MissionManager();
+    MissionManager(const MissionManager&) = delete;
+    MissionManager& operator=(const MissionManager&) = delete;
+
+    // ---- The missions on offer ----
+    // Runs the scripts' "Missions.enumAvailable()" into an emptied list.
+    std::vector<MissionDetail>& EnumAvailable();
+    void AddMissionDetail(const MissionDetail& detail);
+    // Whether a listed mission has that place in the career (missionNumber).
+    bool IsAvailable(int missionNumber);
+    const std::vector<MissionDetail>& GetAvailable() const { return available_; }
+
+    // ---- The running mission ----
+    // The mission becomes the running one; the one before is let go (its zones unwatched).
+    void SetMission(std::shared_ptr<Mission> mission);
+    Mission* GetMission() const { return running_.get(); }
+    // Runs "Missions.createMission(id)" and takes the contract. True when a level is current and
+    // the script set a mission; otherwise what the script left is cleared.
+    bool CreateMission(const MissionDetail& detail);
+    const MissionDetail& GetCurrentDetail() const { return detail_; }
+    void StartIntro();
+    // The display leaves its intro and takes the vehicle camera; in the career it says "Get to
+    // work!".
+    void IntroComplete();
+    // A DoIntro that raised: the intro is ended at the next update, from black.
+    void OnIntroFailed() { introFailed_ = true; }
+    void SetPaused(bool paused);
+    bool IsPaused() const { return paused_; }
+    void Update(float seconds);
+    void SwitchedVehicles(int index);
+    void SwitchedTools(int index);
+    void ObjectiveComplete(int index, bool done);
+    bool IsObjectiveComplete(int index) const;
+    void ScrewUp();
+    int GetMistakes() const { return mistakes_; }
+    // Ends the job once per mission: scores it, records a pass for the current player and shows
+    // the result page. In training nothing is scored; the display's end countdown is armed with 0 s.
+    void MissionComplete(bool success);
+    bool HasEnded() const { return ended_; }
+    // Runs "Missions.clearMission()" and lets the mission go, when one runs.
+    void ClearMission();
+    // Lets the mission go without asking the scripts (the interpreter is going).
+    void ReleaseMission();
+
+    void SetReputationBonus(int bonus) { reputationBonus_ = bonus; }
+    int GetReputationBonus() const { return reputationBonus_; }
+    void SetContractBonus(int bonus) { contractBonus_ = bonus; }
+    int GetContractBonus() const { return contractBonus_; }
+
+    // Fills the record (id, scores, bonus, money, passed) and appends the comments; the damages
+    // charged. Nothing without the display or a running mission.
+    float ComputeScore(std::string& comments, User::MissionScore& record);
+
+    // ---- The pages and hooks a job reaches ----
+    // The display: the level manager's game window, when it is a game display.
+    static IGameWindow* GetGameWindow();
+    void SetResultPage(IMissionResultPage* page) { resultPage_ = page; }
+    // Refreshes the help window's objectives while it exists.
+    void SetHelpRefresh(std::function<void()> refresh) { helpRefresh_ = std::move(refresh); }
+    void RefreshHelp();
+    void ShowObjectiveOnDisplay(int index);
+    // A zone watch's event for the mission with that serial (nothing once it stopped running).
+    void DispatchZoneEvent(std::uint64_t serial, PhysicalObject* object, int zoneId, int direction);
+
+    // The supervisor's voice-over tables: praise, then the 1st, 4th, 7th and 10th mistake.
+    const std::vector<std::string>& GetVoiceOvers(int table) const { return voiceOvers_[table]; }
+
+private:
+    void PlayVoiceOver(int table);
+    void Release(std::shared_ptr<Mission> mission);
+
+    std::vector<MissionDetail> available_;
+    std::shared_ptr<Mission> running_;
+    MissionDetail detail_;
+    std::array<std::vector<std::string>, 5> voiceOvers_;
+    int mistakes_ = 0;
+    int reputationBonus_ = 0;
+    int contractBonus_ = 0;
+    bool paused_ = false;
+    bool ended_ = false;
+    bool introFailed_ = false;
+    int missionsSet_ = 0; // counts SetMission calls, so CreateMission sees whether the script set one
+    IMissionResultPage* resultPage_ = nullptr; // not owned
+    std::function<void()> helpRefresh_;
+};

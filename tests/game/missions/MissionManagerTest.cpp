@@ -1,0 +1,224 @@
+// The mission manager with script missions: the missions on offer, starting a job, the intro, the
+// pause, the supervisor's voice-overs and the end of a job.
+
+#include "tests/game/missions/MissionFixture.h"
+
+#include "services/base/qwRandom.h"
+
+namespace bftest {
+namespace {
+
+// A mission script registered with the shipped registry: the detail and a build function that
+// makes a level current and sets a Counting mission (unless told otherwise).
+std::string RegisterMission(int id, int number, const std::string& build)
+{
+    return "d = plus.MissionDetail()\n"
+           "d.id = " +
+           std::to_string(id) + "\nd.missionNumber = " + std::to_string(number) +
+           "\n"
+           "def build" +
+           std::to_string(id) + "():\n" + build + "Missions.register(d, build" + std::to_string(id) + ")\n";
+}
+
+const char* const kBuildsAJob = "    global lvl, m\n"
+                                "    lvl = plus.Level()\n"
+                                "    plus.setLevel(lvl, 1)\n"
+                                "    m = Counting('job')\n"
+                                "    plus.setMission(m)\n"
+                                "    return m\n";
+
+TEST_F(MissionTest, TheMissionsOnOfferAreFoundByTheirPlaceInTheCareer)
+{
+    ASSERT_TRUE(Run(RegisterMission(10, 3, kBuildsAJob))) << Errors();
+    EXPECT_TRUE(missions->IsAvailable(3));
+    EXPECT_FALSE(missions->IsAvailable(10));
+    ASSERT_EQ(missions->GetAvailable().size(), 1u);
+    EXPECT_EQ(missions->GetAvailable()[0].id, 10);
+
+    MissionDetail fresh;
+    EXPECT_EQ(fresh.missionNumber, -1);
+    EXPECT_EQ(fresh.id, -1);
+    EXPECT_EQ(fresh.training, -1);
+    EXPECT_EQ(fresh.pay, 0);
+    EXPECT_TRUE(Eval("plus.MissionDetail().id == -1 and plus.MissionDetail().name == ''").cast<bool>());
+}
+
+TEST_F(MissionTest, CreatingAJobTakesItsContractAndClearsTheMistakes)
+{
+    ASSERT_TRUE(Run(RegisterMission(10, 3, kBuildsAJob))) << Errors();
+    MissionDetail detail;
+    detail.id = 10;
+    detail.pay = 1500;
+    missions->ScrewUp();
+    ASSERT_TRUE(missions->CreateMission(detail)) << Errors();
+    EXPECT_NE(missions->GetMission(), nullptr);
+    EXPECT_EQ(missions->GetCurrentDetail().pay, 1500);
+    EXPECT_EQ(display.Count("SetMissionDetail 10"), 1);
+    EXPECT_EQ(missions->GetMistakes(), 0);
+    missions->ScrewUp();
+    ASSERT_TRUE(missions->CreateMission(detail)) << Errors();
+    EXPECT_EQ(missions->GetMistakes(), 0);
+}
+
+struct BrokenJob
+{
+    const char* name;
+    const char* build;
+};
+
+class ABrokenJob : public MissionTest, public ::testing::WithParamInterface<BrokenJob>
+{
+};
+
+TEST_P(ABrokenJob, LeavesNothingRunning)
+{
+    ASSERT_TRUE(Run(RegisterMission(4, 4, GetParam().build))) << Errors();
+    MissionDetail detail;
+    detail.id = 4;
+    EXPECT_FALSE(missions->CreateMission(detail));
+    EXPECT_EQ(missions->GetMission(), nullptr);
+    EXPECT_EQ(levels->GetCurrentLevel(), nullptr);
+    EXPECT_EQ(display.Count("SetMissionDetail 4"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, ABrokenJob,
+    ::testing::Values(BrokenJob{"NoLevel", "    global m\n    m = Counting()\n    plus.setMission(m)\n"},
+                      BrokenJob{"NoMission", "    global lvl\n    lvl = plus.Level()\n    plus.setLevel(lvl, 1)\n"},
+                      BrokenJob{"Raises", "    raise RuntimeError('broken')\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MissionTest, TheIntroStartsPausedAndEndsWithGetToWork)
+{
+    levels->SetGameMode(MissionManager::kCareerMode);
+    StartMission("intros = []\nCounting.DoIntro = lambda self, start: intros.append(start)\n");
+    missions->StartIntro();
+    EXPECT_EQ(Eval("intros").cast<std::vector<int>>(), std::vector<int>{1});
+    EXPECT_EQ(display.log, (std::vector<std::string>{"SetIntroPlaying 1", "SetPaused 1 0"}));
+    // Ticks run during the intro.
+    missions->Update(0.3f);
+    EXPECT_EQ(Ticks(), 1);
+
+    display.log.clear();
+    ASSERT_TRUE(Run("plus.introComplete()\n")) << Errors();
+    EXPECT_EQ(display.log,
+              (std::vector<std::string>{"SetIntroPlaying 0", "SetupVehicleCamera", "ShowMessage 1 Get to work!"}));
+
+    // Outside the career there is no message.
+    levels->SetGameMode(MissionManager::kTrainingMode);
+    display.log.clear();
+    missions->IntroComplete();
+    EXPECT_EQ(display.log, (std::vector<std::string>{"SetIntroPlaying 0", "SetupVehicleCamera"}));
+}
+
+TEST_F(MissionTest, AnIntroThatRaisesIsEndedAtTheNextUpdate)
+{
+    levels->SetGameMode(MissionManager::kCareerMode);
+    StartMission("def broken(self, start):\n    raise ValueError('no intro')\nCounting.DoIntro = broken\n");
+    missions->StartIntro();
+    EXPECT_NE(Errors().find("no intro"), std::string::npos);
+    EXPECT_EQ(display.Count("SetIntroPlaying 0"), 0);
+    missions->Update(0.01f);
+    EXPECT_EQ(display.Count("SetIntroPlaying 0"), 1);
+    EXPECT_EQ(display.Count("ShowMessage 1 Get to work!"), 1);
+    missions->Update(0.01f);
+    EXPECT_EQ(display.Count("SetIntroPlaying 0"), 1);
+}
+
+TEST_F(MissionTest, ScriptErrorsInTheOverridesAreReportedAndTheGameGoesOn)
+{
+    StartMission("def bad(self, *a):\n    raise KeyError('oops')\n"
+                 "Counting.SwitchedVehicles = bad\nCounting.SwitchedTools = bad\nCounting.Tick = bad\n");
+    missions->SwitchedVehicles(1);
+    missions->SwitchedTools(2);
+    missions->Update(0.3f);
+    EXPECT_EQ(scripts->errors.size(), 3u) << Errors();
+}
+
+TEST_F(MissionTest, PausingStopsTheWorldAndTheClockWhereItIs)
+{
+    StartMission();
+    missions->Update(0.2f);
+    missions->SetPaused(true);
+    EXPECT_TRUE(missions->IsPaused());
+    EXPECT_FALSE(physics->IsEnabled());
+    EXPECT_EQ(display.Count("SetPaused 1 1"), 1);
+    missions->Update(1.0f);
+    EXPECT_EQ(Ticks(), 0);
+    missions->SetPaused(false);
+    EXPECT_TRUE(physics->IsEnabled());
+    missions->Update(0.1f); // 0.2 + 0.1 is past the interval
+    EXPECT_EQ(Ticks(), 1);
+}
+
+TEST_F(MissionTest, TheSupervisorSpeaksAtTheFirstFourthSeventhAndTenthMistake)
+{
+    std::vector<std::string> expected;
+    SeedRandom(77);
+    const char* tables[] = {"Screwup1", "Screwup4", "Screwup7", "Screwup10"};
+    const int sizes[] = {11, 9, 7, 6};
+    for (int mistake = 1; mistake <= 11; ++mistake)
+        if (mistake % 3 == 1 && mistake <= 10) {
+            const int t = mistake / 3;
+            expected.push_back(std::string("sound Sounds/Voiceovers/SupervisorComments/") + tables[t] + "/" +
+                               tables[t] + "-" + std::to_string(RandomInt(sizes[t]) + 1) + ".wav 0");
+        }
+    SeedRandom(77);
+    for (int mistake = 1; mistake <= 11; ++mistake)
+        missions->ScrewUp();
+    EXPECT_EQ(recorder.Lines("sound"), expected);
+
+    // Praise also plays with no mission running.
+    SeedRandom(5);
+    const int n = RandomInt(11) + 1;
+    SeedRandom(5);
+    recorder.log.clear();
+    ASSERT_EQ(missions->GetMission(), nullptr);
+    ASSERT_TRUE(Run("plus.objectiveComplete(0, 1)\n"));
+    EXPECT_EQ(recorder.Lines("sound"),
+              std::vector<std::string>{"sound Sounds/Voiceovers/SupervisorComments/Praise1/Praise1-" +
+                                       std::to_string(n) + ".wav 0"});
+}
+
+TEST_F(MissionTest, AJobEndsOnceAndIsRecordedForThePlayer)
+{
+    levels->SetGameMode(MissionManager::kCareerMode);
+    MakeLevelCurrent();
+    auto player = std::make_shared<User>(1, "Pat");
+    users->AddUser(player);
+    users->SelectUser(1);
+    StartMission("m.missionID = 6\n");
+    display.clock = 100.0f;
+    missions->MissionComplete(true);
+    missions->MissionComplete(false);
+    ASSERT_EQ(page.shown.size(), 1u);
+    const auto& shown = page.shown[0];
+    EXPECT_TRUE(shown.record.passed);
+    EXPECT_EQ(shown.record.id, 6);
+    EXPECT_EQ(shown.comments.rfind(MissionManager::kCommentsHeader, 0), 0u);
+    EXPECT_TRUE(player->HasPassed(6));
+
+    // A new mission can end again; without one nothing is recorded.
+    ASSERT_TRUE(Run("plus.setMission(Counting())\n"));
+    missions->ReleaseMission();
+    missions->MissionComplete(true);
+    ASSERT_EQ(page.shown.size(), 2u);
+    EXPECT_EQ(page.shown[1].record, User::MissionScore{});
+    EXPECT_EQ(player->GetScores().size(), 1u);
+}
+
+TEST_F(MissionTest, TrainingIsNeverScored)
+{
+    levels->SetGameMode(MissionManager::kTrainingMode);
+    auto player = std::make_shared<User>(1, "Pat");
+    users->AddUser(player);
+    users->SelectUser(1);
+    StartMission();
+    ASSERT_TRUE(Run("plus.setObjectives(['only'])\nplus.objectiveComplete(0, 1)\n")) << Errors();
+    EXPECT_TRUE(page.shown.empty());
+    EXPECT_TRUE(player->GetScores().empty());
+    EXPECT_EQ(display.Count("ArmEndCountdown 0"), 1);
+}
+
+} // namespace
+} // namespace bftest

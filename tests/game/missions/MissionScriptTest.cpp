@@ -1,0 +1,291 @@
+// Script missions with the real level manager, physics world and scripting engine: the tick clock,
+// objectives, zones, the life of a mission held by the manager, and the script functions of the
+// mission part of "plus" without their objects.
+
+#include "tests/game/missions/MissionFixture.h"
+
+#include "game/missions/MissionApi.h"
+#include "platform/physics/RigidBody.h"
+#include "tests/support/vehicles/VehicleWorld.h"
+
+#include <cmath>
+#include <limits>
+
+namespace bftest {
+namespace {
+
+TEST_F(MissionTest, TheTickClockTicksOnceForEveryWholeIntervalPast)
+{
+    StartMission();
+    Mission* mission = missions->GetMission();
+    missions->Update(0.6f);
+    EXPECT_EQ(Ticks(), 2);
+    EXPECT_NEAR(mission->GetAccumulator(), 0.1f, 1e-5f);
+
+    // Exactly one interval is not past it: the tick waits for the next frame.
+    ASSERT_TRUE(Run("del ticks[:]\nm2 = Counting()\nplus.setMission(m2)\n"));
+    mission = missions->GetMission();
+    missions->Update(0.25f);
+    EXPECT_EQ(Ticks(), 0);
+    missions->Update(0.01f);
+    EXPECT_EQ(Ticks(), 1);
+
+    // NaN and negative frames count as nothing.
+    const float before = mission->GetAccumulator();
+    missions->Update(std::numeric_limits<float>::quiet_NaN());
+    missions->Update(-5.0f);
+    EXPECT_EQ(mission->GetAccumulator(), before);
+    EXPECT_EQ(Ticks(), 1);
+    EXPECT_EQ(Errors(), "");
+}
+
+class BrokenInterval : public MissionTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(BrokenInterval, TicksOncePerUpdateAndSaysSoOnce)
+{
+    StartMission(std::string("m.tickInterval = ") + GetParam() + "\n");
+    for (int i = 0; i < 3; ++i)
+        missions->Update(0.01f);
+    EXPECT_EQ(Ticks(), 3);
+    ASSERT_EQ(scripts->errors.size(), 1u) << Errors();
+    EXPECT_NE(scripts->errors[0].find("tickInterval"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotPositive, BrokenInterval, ::testing::Values("0", "-1", "float('nan')"));
+
+TEST_F(MissionTest, ObjectivesCompleteTheJobUnlessItEndsWithARadioIn)
+{
+    levels->SetGameMode(MissionManager::kCareerMode);
+    StartMission("m.missionEndsWithRadioIn = 1\n");
+    ASSERT_TRUE(Run("plus.setObjectives(['Dig', 'Dump', 'Radio in'])\n"
+                    "plus.objectiveComplete(0, 1)\n"
+                    "plus.objectiveComplete(1, 1)\n"));
+    EXPECT_TRUE(missions->GetMission()->AllObjectivesComplete());
+    EXPECT_TRUE(page.shown.empty());
+    EXPECT_EQ(missions->GetMission()->GetCurrentObjective(), 2);
+    EXPECT_EQ(display.Count("ShowObjective 2"), 1);
+    EXPECT_TRUE(Eval("plus.isObjectiveComplete(1)").cast<bool>());
+    EXPECT_FALSE(Eval("plus.isObjectiveComplete(2)").cast<bool>());
+    EXPECT_FALSE(Eval("plus.isObjectiveComplete(7)").cast<bool>());
+
+    // Without the radio-in the last objective ends the job at once, and only once.
+    ASSERT_TRUE(Run("m.missionEndsWithRadioIn = 0\nplus.objectiveComplete(2, 1)\nplus.failMission()\n")) << Errors();
+    ASSERT_EQ(page.shown.size(), 1u);
+    EXPECT_TRUE(missions->HasEnded());
+
+    EXPECT_TRUE(Raises("plus.setObjectives(5)", "TypeError"));
+    Mission empty;
+    EXPECT_TRUE(empty.AllObjectivesComplete());
+}
+
+TEST_F(MissionTest, TheManagerKeepsAMissionTheScriptDropped)
+{
+    ASSERT_TRUE(Run("plus.setMission(Counting('alone'))\n"));
+    missions->Update(0.3f);
+    EXPECT_EQ(Eval("ticks").cast<std::vector<std::string>>(), std::vector<std::string>{"alone"});
+    EXPECT_TRUE(Raises("plus.setMission(None)", "TypeError"));
+    EXPECT_TRUE(Raises("plus.setMission(5)", "TypeError"));
+    missions->Update(0.3f);
+    EXPECT_EQ(Ticks(), 2);
+}
+
+TEST_F(MissionTest, AMissionReplacedInItsOwnTickLivesUntilTheTickReturns)
+{
+    ASSERT_TRUE(Run("class Switcher(Counting):\n"
+                    "    def Tick(self):\n"
+                    "        Counting.Tick(self)\n"
+                    "        plus.setMission(Counting('second'))\n"
+                    "        self.after = 1\n"
+                    "        return 1\n"
+                    "plus.setMission(Switcher('first'))\n"));
+    missions->Update(1.0f); // four intervals: the first mission stops after its first tick
+    EXPECT_EQ(Eval("ticks").cast<std::vector<std::string>>(), std::vector<std::string>{"first"});
+    missions->Update(0.3f);
+    EXPECT_EQ(Eval("ticks").cast<std::vector<std::string>>(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(MissionTest, ClearingRunsTheScriptsClearAndLetsTheMissionGo)
+{
+    ASSERT_TRUE(Run("import weakref\n"
+                    "cleared = []\n"
+                    "Missions.clearMission = lambda: cleared.append(1)\n"
+                    "plus.setMission(Counting())\n"
+                    "gone = weakref.ref(Missions._running[0]) if Missions._running else None\n"));
+    ASSERT_TRUE(Run("m = Counting()\nwatch = weakref.ref(m)\nplus.setMission(m)\ndel m\n"));
+    missions->ClearMission();
+    EXPECT_EQ(Eval("len(cleared)").cast<int>(), 1);
+    EXPECT_EQ(missions->GetMission(), nullptr);
+    EXPECT_TRUE(Eval("watch() is None").cast<bool>());
+    missions->ClearMission(); // nothing runs: the scripts are not asked again
+    EXPECT_EQ(Eval("len(cleared)").cast<int>(), 1);
+}
+
+TEST_F(MissionTest, AMissionRunningAtShutdownGoesBeforeTheInterpreter)
+{
+    StartMission("m.tickInterval = 0.1\n");
+    ASSERT_TRUE(Run("del m\n"));
+    scripts.reset(); // ASan sees any late release of the script object
+    EXPECT_EQ(missions->GetMission(), nullptr);
+    missions->Update(1.0f);
+}
+
+TEST_F(MissionTest, ZonesReportWhatEntersAndLeavesThem)
+{
+    MakeLevelCurrent();
+    StartMission();
+    // A zone over y 4 .. 6 that a dropped box falls through.
+    ASSERT_TRUE(Run("plus.addZone(3, (4, 2, 4), (0, 5, 0), m)\n")) << Errors();
+    qwLevel* level = levels->GetCurrentLevel();
+    ASSERT_EQ(level->GetZoneBodies().size(), 1u);
+    kit::RigidBody* zone = level->GetZoneBodies()[0];
+    EXPECT_TRUE(zone->IsPhantomBody());
+    EXPECT_EQ(missions->GetMission()->GetZone(3), zone);
+
+    AddBox(*level, {0, 9, 0});
+    Play(120);
+    ASSERT_EQ(Eval("len(zoneEvents)").cast<int>(), 2) << Errors();
+    EXPECT_TRUE(Eval("zoneEvents[0][1:] == (3, 1) and zoneEvents[1][1:] == (3, -1)").cast<bool>());
+    EXPECT_TRUE(
+        Eval("type(zoneEvents[0][0]) is plus.PhysicalObject and zoneEvents[0][0] == zoneEvents[1][0]").cast<bool>());
+
+    // None makes no zone.
+    ASSERT_TRUE(Run("plus.addZone(4, (1, 1, 1), (0, 0, 0), None)\n"));
+    EXPECT_EQ(level->GetZoneBodies().size(), 1u);
+}
+
+TEST_F(MissionTest, AVehicleInAZoneIsTheVehicleScriptsKnow)
+{
+    content::ModelBuilder model;
+    model.AddBox("body_sim", {2, 4, 1});
+    model.AddBody("body_sim", 100.0f);
+    std::filesystem::create_directories(dir.Path() / "Test");
+    ASSERT_TRUE(model.Save((dir.Path() / "Test/Machine.qmf").string()));
+    TestKindConfig config;
+    config.model = "Test/Machine.qmf";
+    config.wheels = 0;
+    RegisterTestKind("ZoneTestMachine", config);
+    MakeLevelCurrent();
+    StartMission();
+    ASSERT_TRUE(Run("car = plus.addVehicle('ZoneTestMachine', (10.0, 20.0))\n"
+                    "plus.addZone(7, (20, 20, 20), (10, 0, 20), m)\n"))
+        << Errors();
+    Play(5);
+    ASSERT_GE(Eval("len(zoneEvents)").cast<int>(), 1) << Errors();
+    EXPECT_TRUE(Eval("zoneEvents[0][0] == plus.getVehicle(0) and zoneEvents[0][1:] == (7, 1)").cast<bool>());
+}
+
+TEST_F(MissionTest, AResetLeavesNoZoneAndTheNextMissionsZonesWork)
+{
+    MakeLevelCurrent();
+    StartMission();
+    ASSERT_TRUE(Run("plus.addZone(3, (4, 2, 4), (0, 5, 0), m)\n")) << Errors();
+    ASSERT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 1u);
+    levels->Reset();
+    EXPECT_EQ(missions->GetMission(), nullptr);
+    EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 0u);
+
+    ASSERT_TRUE(Run("zoneEvents = []\nm = None\n"));
+    MakeLevelCurrent();
+    StartMission();
+    ASSERT_TRUE(Run("plus.addZone(5, (4, 2, 4), (0, 5, 0), m)\n")) << Errors();
+    AddBox(*levels->GetCurrentLevel(), {0, 9, 0});
+    Play(120);
+    using Events = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Eval("[e[1:] for e in zoneEvents]").cast<Events>(), (Events{{5, 1}, {5, -1}}));
+
+    // A mission let go takes its watches along.
+    ASSERT_TRUE(Run("plus.addZone(6, (4, 2, 4), (0, 50, 0), m)\nplus.setMission(Counting())\n"));
+    EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 0u);
+}
+
+TEST_F(MissionTest, ScriptsChangeNothingOddLengthPairs)
+{
+    EXPECT_TRUE(Raises("plus.setAvailableVehicles([0, 'Loader', 1])", "IndexError"));
+    EXPECT_EQ(display.Count("SetAvailableVehicles"), 0);
+    ASSERT_TRUE(Run("plus.setAvailableVehicles([0, 'Loader', 1, 'Truck'])\n"
+                    "plus.setAvailableTools(['Fork', 'Forks', 'Scoop', 'Bucket'])\n"));
+    EXPECT_EQ(display.vehicles, (std::map<int, std::string>{{0, "Loader"}, {1, "Truck"}}));
+    EXPECT_EQ(display.tools, (std::map<std::string, std::string>{{"Fork", "Forks"}, {"Scoop", "Bucket"}}));
+    EXPECT_TRUE(Raises("plus.setAvailableTools(['Fork'])", "IndexError"));
+}
+
+// Every function of the mission part with nothing to act on: no display, no mission, no zone, no
+// or a dead vehicle. Each one does nothing and answers its empty value.
+struct EmptyCall
+{
+    const char* call;
+    const char* expected; // the repr of the result
+};
+
+class WithoutTheirObjects : public MissionTest, public ::testing::WithParamInterface<EmptyCall>
+{
+};
+
+TEST_P(WithoutTheirObjects, DoNothingAndAnswerEmpty)
+{
+    levels->SetGameWindow(nullptr);
+    const EmptyCall& c = GetParam();
+    ASSERT_TRUE(Run(std::string("result = repr(") + c.call + ")\n")) << Errors();
+    EXPECT_EQ(Eval("result").cast<std::string>(), c.expected) << c.call;
+    // Ending a job without a mission scores and records nothing.
+    for (const auto& shown : page.shown)
+        EXPECT_EQ(shown.record, User::MissionScore{}) << c.call;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissionApi, WithoutTheirObjects,
+    ::testing::Values(
+        EmptyCall{"plus.lastSelectedCamera()", "0"}, EmptyCall{"plus.animationCamera()", "None"},
+        EmptyCall{"plus.enumMission(plus.MissionDetail())", "None"}, EmptyCall{"plus.endMission()", "None"},
+        EmptyCall{"plus.objectiveComplete(0, 1)", "None"}, EmptyCall{"plus.setObjectives(['a'])", "None"},
+        EmptyCall{"plus.showObjective()", "None"}, EmptyCall{"plus.showTip('x')", "None"},
+        EmptyCall{"plus.isObjectiveComplete(0)", "False"}, EmptyCall{"plus.resetClock()", "None"},
+        EmptyCall{"plus.setTimer(5.0)", "None"}, EmptyCall{"plus.showTimer(1)", "None"},
+        EmptyCall{"plus.getTimeRemaining()", "0.0"}, EmptyCall{"plus.enableSwitchVehicle(1)", "None"},
+        EmptyCall{"plus.getCurrentVehicle()", "0"}, EmptyCall{"plus.setAvailableVehicles([0, 'a'])", "None"},
+        EmptyCall{"plus.enableSwitchTool(1)", "None"}, EmptyCall{"plus.setAvailableTools(['a', 'b'])", "None"},
+        EmptyCall{"plus.disableEscape(1, 2.0)", "None"}, EmptyCall{"plus.getDirtAmount(None)", "0.0"},
+        EmptyCall{"plus.setDirtAmount(None, 3.0)", "None"}, EmptyCall{"plus.getVehicleStatus(None)", "0"},
+        EmptyCall{"plus.getBedStatus(None)", "0"}, EmptyCall{"plus.getBladeStatus(None)", "0"},
+        EmptyCall{"plus.getArmStatus(None)", "0"}, EmptyCall{"plus.getScoopStatus(None)", "0"},
+        EmptyCall{"plus.getExtenderStatus(None)", "0"}, EmptyCall{"plus.getOutriggerStatus(None)", "0"},
+        EmptyCall{"plus.getCableStatus(None)", "0"}, EmptyCall{"plus.getHookStatus(None)", "0"},
+        EmptyCall{"plus.getCabRotation(None)", "0.0"}, EmptyCall{"plus.raiseArm(None, 1, 5)", "None"},
+        EmptyCall{"plus.tiltScoop(None, 1, 5)", "None"}, EmptyCall{"plus.drive(None, 1, 5)", "None"},
+        EmptyCall{"plus.brake(None, 1, 5)", "None"}, EmptyCall{"plus.park(None, 1)", "None"},
+        EmptyCall{"plus.soundOn(None, 1)", "None"}, EmptyCall{"plus.unhook(None)", "False"},
+        EmptyCall{"plus.activateMovementConstraints(None)", "False"}, EmptyCall{"plus.stopAllSounds(None)", "None"},
+        EmptyCall{"plus.stopAllControls(None)", "None"}, EmptyCall{"plus.isBuildingDown()", "False"},
+        EmptyCall{"plus.getTerrainScore()", "0.0"}, EmptyCall{"plus.pinTypeInZone(1, 4, 3)", "None"},
+        EmptyCall{"plus.phantomTypeInZone(1, 4, 3)", "None"},
+        EmptyCall{"plus.lockdownTypeInZone(0.5, 0, 1, 0, 4, 3)", "None"}, EmptyCall{"plus.failMission()", "None"},
+        EmptyCall{"plus.introComplete()", "None"},
+        EmptyCall{"plus.addZone(1, (1, 1, 1), (0, 0, 0), Counting())", "None"}));
+
+TEST_F(MissionTest, ADeadVehicleHandleActsLikeNone)
+{
+    content::ModelBuilder model;
+    model.AddBox("body_sim", {2, 4, 1});
+    model.AddBody("body_sim", 100.0f);
+    std::filesystem::create_directories(dir.Path() / "Test");
+    ASSERT_TRUE(model.Save((dir.Path() / "Test/Machine.qmf").string()));
+    TestKindConfig config;
+    config.model = "Test/Machine.qmf";
+    config.wheels = 0;
+    RegisterTestKind("DeadTestMachine", config);
+    MakeLevelCurrent();
+    ASSERT_TRUE(Run("car = plus.addVehicle('DeadTestMachine', (10.0, 20.0))\nplus.park(car, 1)\n")) << Errors();
+    qwVehicle* vehicle = levels->GetVehicle(0);
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_TRUE(vehicle->IsParkingBrakeEngaged());
+    qwRefPtr<qwVehicle> keep(vehicle);
+    ASSERT_TRUE(Run("plus.removeVehicles()\nplus.park(car, 0)\nstatus = plus.getVehicleStatus(car)\n")) << Errors();
+    EXPECT_TRUE(keep->IsParkingBrakeEngaged());
+    EXPECT_EQ(Eval("status").cast<int>(), 0);
+}
+
+} // namespace
+} // namespace bftest
