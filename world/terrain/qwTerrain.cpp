@@ -18,6 +18,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwTimer.h"
 #include "world/level/WorldHooks.h"
+#include "world/terrain/qwDirtZones.h"
 #include "world/terrain/qwTerrainLOD.h"
 #include "world/terrain/qwTerrainQuad.h"
 #include "world/terrain/qwTerrainRender.h"

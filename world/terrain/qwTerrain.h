@@ -18,6 +18,8 @@
 #include "physics/PhysicalObject.h"
 #include "render/math/qwVector3.h"
 
+class qwDigZone;
+class qwDumpZone;
 class qwMesh;
 class qwScene;
 class qwTerrainRender;
@@ -38,6 +40,16 @@ struct qwTerrainVertexLayout
 
     static qwTerrainVertexLayout Ground(bool lit);
     static qwTerrainVertexLayout Overlay(bool lit);
+};
+
+// One change of a vertex made by settling dirt: metres added to the height and the fraction of 255
+// added to the overlay alpha.
+struct qwVertexChange
+{
+    int column = 0;
+    int row = 0;
+    float dy = 0.0f;
+    float alpha = 0.0f;
 };
 
 class qwTerrain : public PhysicalObject
@@ -99,6 +111,51 @@ public:
     // The direction (yL - yR, 2 (cellX + cellZ), yD - yU) in the interior, normalised.
     qwVector3 ComputeVertexNormal(int i, int j) const;
 
+    // ---- Digging and settling (world/terrain/qwTerrainDig.cpp) ----
+    // Lowers the ground at (x, z) by up to amount metres and paints the cell; answers what the
+    // moving vertex actually dropped (for a flat triangle, the mean of the three drops), 0 when
+    // nothing moved. y only places the scrape sound that every hundredth call plays.
+    float Dig(float x, float y, float z, float amount);
+    // What the dig map still lets vertex (column, row) drop, at most amount; 0 for a vertex in the
+    // last column or row, which never moves.
+    float GetDigAllowance(int column, int row, float amount) const;
+    // Adds dy metres to the vertex (never below 0 m, never above the highest sample) and writes
+    // its position, normal and sample everywhere they are kept. The last column and row never move.
+    void MoveVertex(float dy, int column, int row);
+    // Paints the six triangle corners of cell (column, row) by their nearness to (x, z).
+    void PaintCell(float x, float z, int column, int row);
+    // alpha = min(trunc(alpha + weight x 255), 255) on a movable vertex; its overlay quad is marked
+    // painted and its ground quad forced to full detail.
+    void PaintVertex(float weight, int column, int row);
+    // Raises the vertices of the box from min to max (x and z) that lie outside the polygon,
+    // sharing amount between them, and paints around each. The box is clamped to the grid first.
+    void SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count);
+    // Applies the records in order; stops at a record whose quad cannot be drawn.
+    void ApplyVertexChanges(const std::vector<qwVertexChange>& changes);
+    // Whether (x, z) of the point lies inside the polygon's x and z with its edges' whole-metre
+    // deltas; a polygon of fewer than 3 points contains nothing.
+    static bool IsInsidePolygon(const qwVector3* points, int count, const qwVector3& point);
+    // The process-wide count of Dig calls, which times the scrape sounds.
+    static std::uint64_t GetDigCallCount();
+    static void ResetDigCallCount();
+
+    // ---- Zones, dig map and measures (world/terrain/qwTerrainZones.cpp) ----
+    // Corners are ordered per axis; a corner or depth that is not finite adds nothing.
+    void AddDigZone(float x0, float z0, float x1, float z1, float depth);
+    void AddDumpZone(float x0, float z0, float x1, float z1);
+    // An 8-bit BMP of exactly the height map's size gives each vertex the lowest sample digging
+    // may reach; anything else leaves the terrain without a dig map.
+    void SetDigMap(const std::string& image);
+    bool HasDigMap() const { return !digFloors_.empty(); }
+    const std::vector<std::unique_ptr<qwDigZone>>& GetDigZones() const { return digZones_; }
+    const std::vector<std::unique_ptr<qwDumpZone>>& GetDumpZones() const { return dumpZones_; }
+    bool IsInDumpZone(int column, int row) const;
+    // Raised ground inside dump zones over all raised ground x 100; 0 without initial heights.
+    float GetDumpAccuracy() const;
+    float GetDigZoneArea() const;
+    // The dig zones' areas weighted by how much of their depth was dug; 0 without initial heights.
+    float GetDigZoneFill() const;
+
     // ---- Accessors ----
     float GetSizeX() const { return sizeX_; }
     float GetSizeZ() const { return sizeZ_; }
@@ -144,6 +201,16 @@ private:
         return float(samples[std::size_t(j) * std::size_t(columns_) + std::size_t(i)]) * metresPerUnit_;
     }
     bool Inside(float x, float z) const { return x >= 0.0f && z >= 0.0f && x <= sizeX_ && z <= sizeZ_; }
+    // Calls fn(quad x, quad z, local column, local row) for every quad that holds vertex (i, j).
+    template <class Fn> void ForEachQuadCopy(int i, int j, Fn fn) const;
+    bool Movable(int i, int j) const { return i >= 0 && j >= 0 && i < columns_ - 1 && j < rows_ - 1; }
+    float MasterY(int i, int j) const;
+    // Stores y (clamped to the samples' range) in both masters and the sample; with lighting the
+    // vertex normal too. Answers the y stored.
+    float SetVertexY(int i, int j, float y);
+    std::uint8_t AddAlpha(int i, int j, float change);
+    // The vertex's master vertices into every quad that holds it.
+    void CopyToQuads(int i, int j, bool ground, bool overlay);
     void FillVertices();
     void ComputeNormals();
     // Writes the loading line of one build step and spins the loading tire.
@@ -166,4 +233,7 @@ private:
     std::shared_ptr<kit::HeightFieldInteger> field_;
     qwTerrainRender* render_ = nullptr; // the model; PhysicalObject holds its reference
     std::array<std::string, 5> scrapeSounds_;
+    std::vector<std::unique_ptr<qwDigZone>> digZones_;
+    std::vector<std::unique_ptr<qwDumpZone>> dumpZones_;
+    std::vector<std::uint16_t> digFloors_; // per vertex, empty without a dig map
 };

@@ -241,3 +241,19 @@ float qwTerrainQuad::ReadVertexY(int column, int row) const
     }
     return y;
 }
+
+std::vector<std::uint8_t> qwTerrainQuad::ReadVertex(int column, int row) const
+{
+    std::vector<std::uint8_t> out;
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    if (!gm || column < 0 || row < 0 || column > columns_ || row > rows_)
+        return out;
+    qwBufferPools& pools = gm->GetBufferPools();
+    const std::uint32_t stride = terrain_.GetLayout(layer_).stride;
+    if (const std::uint8_t* from = pools.LockVertices(vertexHandle_)) {
+        const std::uint8_t* v = from + (std::size_t(row) * std::size_t(RowLength()) + std::size_t(column)) * stride;
+        out.assign(v, v + stride);
+        pools.UnlockVertices(vertexHandle_);
+    }
+    return out;
+}

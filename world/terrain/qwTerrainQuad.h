@@ -72,6 +72,8 @@ public:
     std::vector<std::uint16_t> ReadIndices(int subset) const;
     // The y of local vertex (column, row) in the quad's buffer.
     float ReadVertexY(int column, int row) const;
+    // The bytes of local vertex (column, row) in the quad's buffer; empty outside the quad.
+    std::vector<std::uint8_t> ReadVertex(int column, int row) const;
 
 private:
     bool MakeSubset(const std::vector<std::uint16_t>& indices);

@@ -1,0 +1,309 @@
+// Everything that changes the ground during play: a scooper's dig lowers one triangle of a cell, a
+// settling clump raises the vertices around it, and both paint the overlay so worked ground shows.
+// A change goes at once into the master vertices, the drawn quads that hold the vertex and the
+// samples the physics height field reads in place.
+
+#include "world/terrain/qwTerrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "services/base/qwRandom.h"
+#include "world/level/WorldHooks.h"
+#include "world/terrain/qwTerrainQuad.h"
+#include "world/terrain/qwTerrainRender.h"
+
+namespace {
+
+// Counts every Dig of every terrain: a scrape sounds on the first call of each hundred.
+std::uint64_t digCalls = 0;
+
+constexpr int kCells = qwTerrain::kQuadCells;
+
+float ReadFloat(const std::uint8_t* at)
+{
+    float v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+void WriteFloat(std::uint8_t* at, float v)
+{
+    std::memcpy(at, &v, sizeof v);
+}
+
+} // namespace
+
+std::uint64_t qwTerrain::GetDigCallCount()
+{
+    return digCalls;
+}
+
+void qwTerrain::ResetDigCallCount()
+{
+    digCalls = 0;
+}
+
+template <class Fn> void qwTerrain::ForEachQuadCopy(int i, int j, Fn fn) const
+{
+    const int qx = i / kCells, qz = j / kCells, lc = i % kCells, lr = j % kCells;
+    fn(qx, qz, lc, lr);
+    // A vertex on a quad's first column or row is also the last of the quad before it; a quad
+    // corner lives in four quads.
+    if (lc == 0 && qx > 0)
+        fn(qx - 1, qz, kCells, lr);
+    if (lr == 0 && qz > 0)
+        fn(qx, qz - 1, lc, kCells);
+    if (lc == 0 && lr == 0 && qx > 0 && qz > 0)
+        fn(qx - 1, qz - 1, kCells, kCells);
+}
+
+float qwTerrain::MasterY(int i, int j) const
+{
+    return ReadFloat(GetVertex(i, j, kGround) + 4);
+}
+
+float qwTerrain::SetVertexY(int i, int j, float y)
+{
+    // The highest sample bounds the stored height too, so the drawn ground and the physics agree.
+    const float ceiling = 65535.0f * metresPerUnit_;
+    y = std::clamp(y, 0.0f, ceiling);
+    for (int layer : {kGround, kOverlay})
+        WriteFloat(GetVertex(i, j, layer) + 4, y);
+    const float units = std::clamp(std::trunc(y / (relief_ + 10.0f) * 32768.0f), 0.0f, 65535.0f);
+    heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(i)] = static_cast<std::uint16_t>(units);
+    if (lit_) {
+        const qwVector3 n = ComputeVertexNormal(i, j);
+        for (int layer : {kGround, kOverlay}) {
+            std::uint8_t* at = GetVertex(i, j, layer) + layouts_[layer].normal;
+            WriteFloat(at, n.x), WriteFloat(at + 4, n.y), WriteFloat(at + 8, n.z);
+        }
+    }
+    return y;
+}
+
+std::uint8_t qwTerrain::AddAlpha(int i, int j, float change)
+{
+    std::uint8_t* at = GetVertex(i, j, kOverlay) + layouts_[kOverlay].colour;
+    std::uint32_t colour;
+    std::memcpy(&colour, at, 4);
+    const float alpha = std::clamp(std::trunc(float(colour >> 24) + change * 255.0f), 0.0f, 255.0f);
+    colour = std::uint32_t(alpha) << 24 | 0xFFFFFFu;
+    std::memcpy(at, &colour, 4);
+    return std::uint8_t(alpha);
+}
+
+void qwTerrain::CopyToQuads(int i, int j, bool ground, bool overlay)
+{
+    if (!render_)
+        return;
+    ForEachQuadCopy(i, j, [&](int qx, int qz, int lc, int lr) {
+        if (qwTerrainQuad* q = ground ? render_->GetGround(qx, qz) : nullptr)
+            q->RefreshVertices(lc, lr, lc, lr);
+        if (qwTerrainQuad* q = overlay ? render_->GetOverlay(qx, qz) : nullptr)
+            q->RefreshVertices(lc, lr, lc, lr);
+    });
+}
+
+void qwTerrain::MoveVertex(float dy, int column, int row)
+{
+    if (!built_ || !Movable(column, row) || !std::isfinite(dy))
+        return;
+    SetVertexY(column, row, MasterY(column, row) + dy);
+    CopyToQuads(column, row, true, true);
+}
+
+float qwTerrain::GetDigAllowance(int column, int row, float amount) const
+{
+    if (!Movable(column, row))
+        return 0.0f;
+    if (digFloors_.empty())
+        return amount;
+    const std::size_t n = std::size_t(row) * std::size_t(columns_) + std::size_t(column);
+    const int allowed = int(heights_[n]) - int(digFloors_[n]);
+    if (allowed <= 0)
+        return 0.0f;
+    return std::min(float(allowed) * metresPerUnit_, amount);
+}
+
+void qwTerrain::PaintVertex(float weight, int column, int row)
+{
+    if (!built_ || !Movable(column, row) || !std::isfinite(weight))
+        return;
+    if (render_) {
+        if (qwTerrainQuad* q = render_->GetOverlay(column / kCells, row / kCells))
+            q->SetPainted(true);
+        if (qwTerrainQuad* q = render_->GetGround(column / kCells, row / kCells))
+            q->SetForced(true);
+    }
+    AddAlpha(column, row, weight);
+    CopyToQuads(column, row, false, true);
+}
+
+void qwTerrain::PaintCell(float x, float z, int column, int row)
+{
+    const int corners[6][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const auto& c : corners) {
+        const int i = column + c[0], j = row + c[1];
+        const float weight =
+            ((1.0f - std::fabs(x - float(i) * cellX_) / cellX_) + (1.0f - std::fabs(z - float(j) * cellZ_) / cellZ_)) /
+            2.0f;
+        PaintVertex(weight, i, j);
+    }
+}
+
+float qwTerrain::Dig(float x, float y, float z, float amount)
+{
+    if (digCalls++ % 100 == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
+        WorldHooks::PlayOnce(scrapeSounds_[std::size_t(RandomInt(5))], 0, true, {x, y, z});
+    if (!built_ || !std::isfinite(amount) || !(amount > 0.0f) || !(x >= 0.0f) || !(z >= 0.0f) || !(x < sizeX_) ||
+        !(z < sizeZ_))
+        return 0.0f;
+
+    int i, j;
+    float dx, dz;
+    LocateCell(x, z, i, j, dx, dz);
+    struct Corner
+    {
+        int i, j;
+        float y;
+    };
+    const float u = dx / cellX_, v = dz / cellZ_;
+    Corner t[3];
+    float ys;
+    if (InTriangleA(dx, dz)) {
+        t[0] = {i, j, MasterY(i, j)}, t[1] = {i, j + 1, MasterY(i, j + 1)}, t[2] = {i + 1, j, MasterY(i + 1, j)};
+        ys = t[0].y + u * (t[2].y - t[0].y) + v * (t[1].y - t[0].y);
+    } else {
+        t[0] = {i, j + 1, MasterY(i, j + 1)}, t[1] = {i + 1, j + 1, MasterY(i + 1, j + 1)},
+        t[2] = {i + 1, j, MasterY(i + 1, j)};
+        ys = t[1].y + (1.0f - u) * (t[0].y - t[1].y) + (1.0f - v) * (t[2].y - t[1].y);
+    }
+    int lowCount = 0;
+    for (const Corner& c : t)
+        lowCount += c.y < ys ? 1 : 0;
+
+    if (lowCount == 0) {
+        // A flat triangle sinks whole, as far as its most held vertex lets it.
+        float allowed = amount;
+        for (const Corner& c : t)
+            allowed = std::min(allowed, GetDigAllowance(c.i, c.j, amount));
+        if (!(allowed > 0.0f))
+            return 0.0f;
+        PaintCell(x, z, i, j);
+        float dropped = 0.0f;
+        for (const Corner& c : t) {
+            MoveVertex(-allowed, c.i, c.j);
+            dropped += c.y - MasterY(c.i, c.j);
+        }
+        return dropped / 3.0f;
+    }
+    if (lowCount == 3)
+        return 0.0f;
+
+    // With one low vertex the higher of the other two moves (the first listed on a tie) and the
+    // lower stays as the pivot; with two, the third moves.
+    const Corner* mover = nullptr;
+    if (lowCount == 1) {
+        const Corner* others[2];
+        int n = 0;
+        for (const Corner& c : t)
+            if (!(c.y < ys))
+                others[n++] = &c;
+        mover = others[1]->y > others[0]->y ? others[1] : others[0];
+    } else {
+        for (const Corner& c : t)
+            if (!(c.y < ys))
+                mover = &c;
+    }
+    const float allowed = GetDigAllowance(mover->i, mover->j, amount);
+    if (!(allowed > 0.0f))
+        return 0.0f;
+    PaintCell(x, z, i, j);
+    // The plane through the two staying vertices and the point allowed below the surface at
+    // (x, z) meets the mover's place at least that far down, since the dig point lies between the
+    // staying edge and the mover: the drop is always the capped one. A dig point on the staying
+    // edge (a vertical plane) gets the same.
+    MoveVertex(-allowed, mover->i, mover->j);
+    return mover->y - MasterY(mover->i, mover->j);
+}
+
+bool qwTerrain::IsInsidePolygon(const qwVector3* points, int count, const qwVector3& point)
+{
+    if (!points || count < 3)
+        return false;
+    for (int k = 0; k < count; ++k) {
+        const qwVector3& a = points[k];
+        const qwVector3& b = points[(k + 1) % count];
+        // Whole-metre edge deltas, as the vehicles' dead zones were measured.
+        const float ez = std::trunc(b.z - a.z), ex = std::trunc(a.x - b.x);
+        if (ez * (point.x - a.x) + ex * (point.z - a.z) > 0.0f)
+            return false;
+    }
+    return true;
+}
+
+void qwTerrain::SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count)
+{
+    if (!built_ || !std::isfinite(amount) || !std::isfinite(min.x) || !std::isfinite(min.z) || !std::isfinite(max.x) ||
+        !std::isfinite(max.z))
+        return;
+    // The index box, clamped to the grid before any loop (in double, so a huge box cannot overflow).
+    const int i0 = int(std::max(std::trunc(double(min.x) / double(cellX_)), 0.0));
+    const int j0 = int(std::max(std::trunc(double(min.z) / double(cellZ_)), 0.0));
+    const double i1d = std::min(std::trunc(double(max.x) / double(cellX_)), double(columns_ - 1));
+    const double j1d = std::min(std::trunc(double(max.z) / double(cellZ_)), double(rows_ - 1));
+    if (i1d < double(i0) || j1d < double(j0) || i0 > columns_ - 1 || j0 > rows_ - 1)
+        return;
+    const int i1 = int(i1d), j1 = int(j1d);
+
+    auto outside = [&](int i, int j) {
+        return !IsInsidePolygon(points, count, qwVector3(float(i) * cellX_, 0.0f, float(j) * cellZ_));
+    };
+    int n = 0;
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j)
+            n += outside(i, j) ? 1 : 0;
+    const float each = n > 1 ? amount / float(n) : amount;
+
+    std::vector<qwVertexChange> changes;
+    changes.reserve(std::size_t(n) * 6);
+    const int corners[6][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+            if (!outside(i, j))
+                continue;
+            for (int c = 0; c < 6; ++c) {
+                const int ci = i + corners[c][0], cj = j + corners[c][1];
+                if (Movable(ci, cj))
+                    changes.push_back({ci, cj, c == 0 ? each : 0.0f, 0.01f});
+            }
+        }
+    ApplyVertexChanges(changes);
+}
+
+void qwTerrain::ApplyVertexChanges(const std::vector<qwVertexChange>& changes)
+{
+    if (!built_)
+        return;
+    for (const qwVertexChange& c : changes) {
+        if (!Movable(c.column, c.row) || !render_)
+            return;
+        qwTerrainQuad* ground = render_->GetGround(c.column / kCells, c.row / kCells);
+        qwTerrainQuad* overlay = render_->GetOverlay(c.column / kCells, c.row / kCells);
+        if (!ground || !overlay || ground->GetSubsetCount() == 0)
+            return;
+        const float dy = std::isfinite(c.dy) ? c.dy : 0.0f;
+        const float alpha = std::isfinite(c.alpha) ? c.alpha : 0.0f;
+        if (alpha != 0.0f) {
+            overlay->SetPainted(true);
+            ground->SetForced(true);
+        }
+        if (dy != 0.0f)
+            SetVertexY(c.column, c.row, MasterY(c.column, c.row) + dy);
+        if (alpha != 0.0f)
+            AddAlpha(c.column, c.row, alpha);
+        CopyToQuads(c.column, c.row, true, true);
+    }
+}
