@@ -87,7 +87,7 @@ void DefineLevelClass(ScriptModule& module)
         self.AddTerrain(heightMap, sizeX, height, sizeZ, colourMap, detailTexture, lit, lodFlag, overlayTexture);
     });
     level.def("SetForceLODMap", [](qwLevel& self, const Text& image) { self.SetForceLODMap(image); });
-    level.def("SetDigMap", [](qwLevel&, const Text& image) {});
+    level.def("SetDigMap", [](qwLevel& self, const Text& image) { self.SetDigMap(image); });
     level.def("AddTerrainPanels", [](qwLevel& self, const Text& texture) { self.AddTerrainPanels(texture); });
     level.def("AddTerrainEdgeOverlay",
               [](qwLevel& self, const Text& texture, const py::object& a, const py::object& b, float width) {
@@ -95,8 +95,11 @@ void DefineLevelClass(ScriptModule& module)
                   const auto to = ReadFloats<3>(b);
                   self.AddTerrainEdgeOverlay(texture, {from[0], from[1], from[2]}, {to[0], to[1], to[2]}, width);
               });
-    level.def("AddDigZone", [](qwLevel&, float x0, float z0, float x1, float z1, float depth) {});
-    level.def("AddDumpZone", [](qwLevel&, float x0, float z0, float x1, float z1) {});
+    level.def("AddDigZone", [](qwLevel& self, float x0, float z0, float x1, float z1, float depth) {
+        self.AddDigZone(x0, z0, x1, z1, depth);
+    });
+    level.def("AddDumpZone",
+              [](qwLevel& self, float x0, float z0, float x1, float z1) { self.AddDumpZone(x0, z0, x1, z1); });
     level.def("AddBuildingZone", [](qwLevel&, int id, const py::object& size, const py::object& position) {
         ReadFloats<3>(size);
         ReadFloats<3>(position);
@@ -119,7 +122,7 @@ void DefineLevelClass(ScriptModule& module)
     level.def("RemovePhysicalObjectByFilename",
               [](qwLevel& self, const Text& modelFile) { return self.RemovePhysicalObjectByFilename(modelFile); });
     level.def("SetMaxModelsHitAllowed", [](qwLevel& self, int count) { self.SetMaxModelsHitAllowed(count); });
-    level.def("RecordDepthAccuracy", [](qwLevel&) {});
+    level.def("RecordDepthAccuracy", [](qwLevel& self) { self.RecordDepthAccuracy(); });
     level.def("AddOctagon", [](qwLevel&, int segments, float radius, float height) {});
     level.def("SetOctagonTexture", [](qwLevel&, int segment, const Text& texture) {});
     level.def("SetQMFPlacementBitmap", [](qwLevel&, const Text& image) {});

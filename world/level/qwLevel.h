@@ -206,6 +206,17 @@ public:
     void AddTerrainPanels(const std::string& texture);
     // A loading step: spins the loading tire and writes its line.
     void AddTerrainEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width);
+    // The dig map and the zones go to the terrain; nothing without one.
+    void SetDigMap(const std::string& image);
+    void AddDigZone(float x0, float z0, float x1, float z1, float depth);
+    void AddDumpZone(float x0, float z0, float x1, float z1);
+    // Dig fill / dig-zone area x 100; 0 without terrain or dig zones.
+    float GetDigZoneAccuracy() const;
+    // The terrain's dump accuracy; 0 without terrain.
+    float GetDumpZoneAccuracy() const;
+    // Keeps the dig-zone accuracy of now, which later digs leave as it is.
+    void RecordDepthAccuracy() { recordedDepthAccuracy_ = GetDigZoneAccuracy(); }
+    float GetRecordedDepthAccuracy() const { return recordedDepthAccuracy_; }
     void SetMaxModelsHitAllowed(int count) { maxModelsHit_ = count; }
     int GetMaxModelsHitAllowed() const { return maxModelsHit_; }
     // Starts the cones dropping behind the "DumpTruck".

@@ -215,6 +215,11 @@ qwScene* qwLevelMgr::GetSceneRoot() const
     return current_ ? current_->GetSceneRoot() : nullptr;
 }
 
+float qwLevelMgr::GetTerrainScore() const
+{
+    return current_ ? current_->GetDigZoneAccuracy() : 0.0f;
+}
+
 void qwLevelMgr::GetStartPoint(float& x, float& z) const
 {
     x = 0.0f;

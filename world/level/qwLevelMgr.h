@@ -98,6 +98,8 @@ public:
     // ---- The current level's answers (empty without one) ----
     qwScene* GetSceneRoot() const;
     void GetStartPoint(float& x, float& z) const;
+    // The current level's dig-zone accuracy.
+    float GetTerrainScore() const;
     void SetStartPoint(float x, float z);
     qwQuaternion GetStartRotation() const;
     void SetStartRotation(const qwQuaternion& rotation);

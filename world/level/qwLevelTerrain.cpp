@@ -116,3 +116,38 @@ void qwLevel::AddTerrainEdgeOverlay(const std::string& texture, const qwVector3&
     line << "RotateLoading() AddTerrainEdgeOverlay: " << Timer(6) << "\n";
     qw::DebugOutput(line.str());
 }
+
+void qwLevel::SetDigMap(const std::string& image)
+{
+    if (qwTerrain* terrain = GetBuiltTerrain())
+        terrain->SetDigMap(image);
+}
+
+void qwLevel::AddDigZone(float x0, float z0, float x1, float z1, float depth)
+{
+    if (qwTerrain* terrain = GetBuiltTerrain())
+        terrain->AddDigZone(x0, z0, x1, z1, depth);
+}
+
+void qwLevel::AddDumpZone(float x0, float z0, float x1, float z1)
+{
+    if (qwTerrain* terrain = GetBuiltTerrain())
+        terrain->AddDumpZone(x0, z0, x1, z1);
+}
+
+float qwLevel::GetDigZoneAccuracy() const
+{
+    const qwTerrain* terrain = GetBuiltTerrain();
+    if (!terrain)
+        return 0.0f;
+    const float area = terrain->GetDigZoneArea();
+    if (area == 0.0f)
+        return 0.0f;
+    return terrain->GetDigZoneFill() / area * 100.0f;
+}
+
+float qwLevel::GetDumpZoneAccuracy() const
+{
+    const qwTerrain* terrain = GetBuiltTerrain();
+    return terrain ? terrain->GetDumpAccuracy() : 0.0f;
+}

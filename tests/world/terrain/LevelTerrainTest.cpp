@@ -181,3 +181,55 @@ TEST_F(LevelTerrain, EveryBuildStepSpinsTheTireOnceAfterItsLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelTerrain, DigZoneMeasuresComeFromTheTerrainAndTheRecordKeepsItsValue)
+{
+    EXPECT_EQ(levels->GetTerrainScore(), 0.0f);
+    auto bare = MakeLevel();
+    bare->AddDigZone(0, 0, 10, 10, 1);
+    bare->AddDumpZone(0, 0, 10, 10);
+    bare->SetDigMap("height.bmp");
+    EXPECT_EQ(bare->GetDigZoneAccuracy(), 0.0f);
+    EXPECT_EQ(bare->GetDumpZoneAccuracy(), 0.0f);
+    bare->RecordDepthAccuracy();
+    EXPECT_EQ(bare->GetRecordedDepthAccuracy(), 0.0f);
+
+    auto level = MakeLevel();
+    WriteMap(65, [](int, int) { return 100; });
+    ASSERT_TRUE(level->AddTerrain("height.bmp", 65, 10, 65, "", "detail.bmp", 1, 3, ""));
+    qwTerrain* terrain = level->GetBuiltTerrain();
+    // Without dig zones the area is 0 and so is the accuracy.
+    EXPECT_EQ(level->GetDigZoneAccuracy(), 0.0f);
+    level->AddDigZone(20, 20, 10, 10, 1.0f);
+    level->AddDigZone(30, 30, 40, 40, 1.0f);
+    level->AddDumpZone(50, 50, 60, 60);
+    ASSERT_EQ(terrain->GetDigZones().size(), 2u);
+    ASSERT_EQ(terrain->GetDumpZones().size(), 1u);
+    level->SetDigMap("height.bmp");
+    EXPECT_TRUE(terrain->HasDigMap());
+    level->RecordDepthAccuracy();
+    EXPECT_EQ(level->GetRecordedDepthAccuracy(), 0.0f);
+
+    levels->SetLevel(level.get(), false);
+    // The dig map holds the ground where it is: nothing can be dug until another map frees it.
+    EXPECT_EQ(terrain->Dig(15.3f, 0, 15.3f, 1.0f), 0.0f);
+    dir.Write("free.bmp", terrain_test::HeightMapBmp(65, 65, [](int, int) { return 0; }));
+    level->SetDigMap("free.bmp");
+    for (int j = 10; j < 20; ++j)
+        for (int i = 10; i < 20; ++i)
+            terrain->MoveVertex(-1.5f, i, j);
+    terrain->MoveVertex(2.0f, 55, 55);
+    EXPECT_NEAR(level->GetDigZoneAccuracy(), 50.0f, 1e-3f);
+    EXPECT_NEAR(levels->GetTerrainScore(), 50.0f, 1e-3f);
+    EXPECT_NEAR(level->GetDumpZoneAccuracy(), 100.0f, 1e-3f);
+    level->RecordDepthAccuracy();
+    for (int j = 30; j < 40; ++j)
+        for (int i = 30; i < 40; ++i)
+            terrain->MoveVertex(-1.5f, i, j);
+    EXPECT_NEAR(level->GetDigZoneAccuracy(), 100.0f, 1e-3f);
+    EXPECT_NEAR(level->GetRecordedDepthAccuracy(), 50.0f, 1e-3f);
+}
+
+} // namespace
