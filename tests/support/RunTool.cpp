@@ -9,11 +9,18 @@
 
 namespace bftest {
 
-ToolRun RunTool(const char* variable, const std::vector<std::string>& args, ToolErrors errors)
+namespace {
+
+// Runs the tool with the pipe on standard output, or on standard error when outputPath is given
+// (standard output then goes to that file).
+ToolRun Run(const char* variable, const std::vector<std::string>& args, ToolErrors errors, const char* outputPath)
 {
     ToolRun run;
     const char* tool = std::getenv(variable);
     if (!tool)
+        return run;
+    int output = -1;
+    if (outputPath && (output = ::open(outputPath, O_WRONLY | O_CLOEXEC)) < 0)
         return run;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(tool));
@@ -22,25 +29,37 @@ ToolRun RunTool(const char* variable, const std::vector<std::string>& args, Tool
     argv.push_back(nullptr);
 
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        if (output >= 0)
+            ::close(output);
         return run;
+    }
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
+        if (output >= 0)
+            ::close(output);
         return run;
     }
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
-        ::dup2(fds[1], STDOUT_FILENO);
-        if (errors == ToolErrors::Merge)
+        if (output >= 0) {
+            ::dup2(output, STDOUT_FILENO);
             ::dup2(fds[1], STDERR_FILENO);
-        else if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
-            ::dup2(null, STDERR_FILENO);
+        } else {
+            ::dup2(fds[1], STDOUT_FILENO);
+            if (errors == ToolErrors::Merge)
+                ::dup2(fds[1], STDERR_FILENO);
+            else if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
+                ::dup2(null, STDERR_FILENO);
+        }
         ::execv(tool, argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);
+    if (output >= 0)
+        ::close(output);
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
@@ -56,6 +75,18 @@ ToolRun RunTool(const char* variable, const std::vector<std::string>& args, Tool
             return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+} // namespace
+
+ToolRun RunTool(const char* variable, const std::vector<std::string>& args, ToolErrors errors)
+{
+    return Run(variable, args, errors, nullptr);
+}
+
+ToolRun RunToolWithOutputTo(const char* variable, const std::vector<std::string>& args, const std::string& outputPath)
+{
+    return Run(variable, args, ToolErrors::Drop, outputPath.c_str());
 }
 
 } // namespace bftest

@@ -21,4 +21,8 @@ enum class ToolErrors
 
 ToolRun RunTool(const char* variable, const std::vector<std::string>& args, ToolErrors errors = ToolErrors::Drop);
 
+// The same with the tool's standard output going to a file (for example "/dev/full", which takes
+// nothing); the run's out is then what the tool wrote on standard error.
+ToolRun RunToolWithOutputTo(const char* variable, const std::vector<std::string>& args, const std::string& outputPath);
+
 } // namespace bftest

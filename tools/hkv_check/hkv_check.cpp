@@ -4,8 +4,9 @@
 // debugger output while it is built: the look-ups of missing keys and the validation report. For
 // tuning a vehicle and for checking generated content.
 //
-// Exit status: 0 when the report has no ERROR line and no key report, 1 when it has, 2 when the
-// file cannot be read (or on wrong usage).
+// Exit status: 0 when the report has no finding, 1 when it has one (an ERROR line, a key report or
+// a "File[...]" line such as a skipped overlong line), 2 when the file cannot be read, the report
+// cannot be written out whole (with one line on standard error), or on wrong usage.
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,15 +30,20 @@ int main(int argc, char** argv)
     const bool read = setup.ReadFile(argv[1]);
     if (read)
         setup.Validate();
+    // A report longer than the stream's buffer is partly written inside fwrite: a failure there
+    // leaves the buffer empty and fflush content, so the stream's error flag is what tells.
     std::fwrite(report.output.data(), 1, report.output.size(), stdout);
-    if (std::fflush(stdout) != 0)
+    std::fflush(stdout);
+    if (std::ferror(stdout)) {
+        std::fprintf(stderr, "hkv_check: the report could not be written to standard output\n");
         return 2;
+    }
     if (!read)
         return 2;
 
     std::istringstream lines(report.output);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("ERROR: ", 0) == 0 || line.rfind("Key[", 0) == 0)
+        if (line.rfind("ERROR: ", 0) == 0 || line.rfind("Key[", 0) == 0 || line.rfind("File[", 0) == 0)
             return 1;
     return 0;
 }
