@@ -477,8 +477,11 @@ bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
     } else if (code == 122 && special) {
         std::error_code ignored;
         std::filesystem::create_directory("ScreenShots", ignored);
-        if (graphicsManager_)
-            graphicsManager_->SaveScreenshot(graphicsWindow_, "ScreenShots\\screenshot");
+        const bool saved =
+            graphicsManager_ && graphicsManager_->SaveScreenshot(graphicsWindow_, "ScreenShots\\screenshot");
+        // Said either way: a player learns a picture was not kept, and whoever reads the output
+        // knows which frame the picture caught.
+        qw::DebugOutput(saved ? "Brickfall: screenshot saved\n" : "Brickfall: the screenshot could not be saved\n");
         passOn = false;
     }
     if (passOn)

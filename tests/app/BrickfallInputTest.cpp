@@ -4,6 +4,7 @@
 
 #include "app/Services.h"
 #include "render/scene/qw3DObject.h"
+#include "services/base/qwDiagnostics.h"
 #include "vehicles/base/qwVehicle.h"
 
 #include <filesystem>
@@ -194,6 +195,25 @@ TEST_F(AppHarness, ScreenshotsOfAnEarlierRunAreNotOverwritten)
     EXPECT_EQ(std::filesystem::file_size(dir.Path() / "ScreenShots/screenshot_2.bmp", error), 54u + 600u * 2400u);
     EXPECT_EQ(std::filesystem::file_size(dir.Path() / "ScreenShots/screenshot_3.bmp", error), 54u + 600u * 2400u);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ScreenShots/screenshot_4.bmp"));
+}
+
+// A screenshot that cannot be written says so; one that is written says that too.
+TEST_F(AppHarness, AScreenshotSaysWhetherItWasSaved)
+{
+    InitApp();
+    {
+        qw::DiagnosticsCapture capture;
+        EXPECT_TRUE(app->OnKey(122, true, false, false, false));
+        EXPECT_EQ(Count(capture.output, "Brickfall: screenshot saved\n"), 1u) << capture.output;
+    }
+    // A file where the folder should be: nothing can be written under it.
+    std::filesystem::remove_all(dir.Path() / "ScreenShots");
+    dir.Write("ScreenShots", "not a folder");
+    qw::DiagnosticsCapture capture;
+    EXPECT_TRUE(app->OnKey(122, true, false, false, false));
+    EXPECT_EQ(Count(capture.output, "Brickfall: the screenshot could not be saved\n"), 1u) << capture.output;
+    EXPECT_EQ(capture.output.find("Brickfall: screenshot saved"), std::string::npos) << capture.output;
+    EXPECT_EQ(ReadFileText(dir.Path() / "ScreenShots"), "not a folder");
 }
 
 TEST_F(AppHarness, MouseActionsFromTheMouseReachTheGui)

@@ -17,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 TEST_F(AppHarness, StaleTemporariesOfBothFilesGoAtStartUp)
 {
     dir.Write(".Brickfall.cfg.q1W2e3", "[Begin Brickfall Config]\n");

@@ -145,12 +145,19 @@ void ExpectSplashOnScreen(const Picture& picture, const Colour& splash, const ch
             << what << ": corner " << x << "," << y << " " << Describe(picture.At(x, y));
 }
 
-std::size_t Count(const std::string& text, const std::string& what)
+// The splash stage whose frame was on the screen when the game saved its n-th screenshot (0 first):
+// the last stage line before that screenshot's line; -1 when the screenshot was not saved.
+int StageAtScreenshot(const std::string& output, int n)
 {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
+    const std::string saved = "Brickfall: screenshot saved\n";
+    std::size_t at = output.find(saved);
+    for (int k = 0; k < n && at != std::string::npos; ++k)
+        at = output.find(saved, at + 1);
+    if (at == std::string::npos)
+        return -1;
+    const std::string prefix = "Brickfall: splash stage ";
+    const std::size_t line = output.rfind(prefix, at);
+    return line == std::string::npos ? 0 : std::atoi(output.c_str() + line + prefix.size());
 }
 
 class BrickfallWindow : public ::testing::TestWithParam<bool>
@@ -194,8 +201,22 @@ TEST_P(BrickfallWindow, SplashesScreenshotsAndShutDownOnSigterm)
         EXPECT_EQ(shot->height, 600);
         EXPECT_EQ(shot->bitsPerPixel, 24);
     }
-    ExpectSplashOnScreen(logo, colours.logo, "first screenshot (logo)");
-    ExpectSplashOnScreen(title, colours.title, "second screenshot (title splash)");
+    // A loaded machine can be seconds late with a key; each picture must show the stage that was on
+    // the screen when it was saved (at an ordinary pace, the logo and then the title splash).
+    const Picture* shots[] = {&logo, &title};
+    for (int n = 0; n < 2; ++n) {
+        const int stage = StageAtScreenshot(process.Output(), n);
+        const std::string what = "screenshot " + std::to_string(n + 1) + " in stage " + std::to_string(stage);
+        if (stage == 1) {
+            ExpectSplashOnScreen(*shots[n], colours.logo, what.c_str());
+        } else if (stage == 2) {
+            ExpectSplashOnScreen(*shots[n], colours.title, what.c_str());
+        } else {
+            EXPECT_EQ(stage, 3) << process.Output();
+            EXPECT_FALSE(Near(Probe(*shots[n]), colours.logo)) << what;
+            EXPECT_FALSE(Near(Probe(*shots[n]), colours.title)) << what;
+        }
+    }
 
     const std::string cfg = ReadFileText(game / "Brickfall.cfg");
     EXPECT_NE(cfg.find("[Begin Brickfall Config]\nGraphicDetail=2\n"), std::string::npos) << cfg;

@@ -53,7 +53,18 @@ std::string ReadFileText(const fs::path& path)
     return s.str();
 }
 
-ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : previous_(fs::current_path())
+{
+    fs::current_path(dir);
+}
 
 ScopedCurrentDir::~ScopedCurrentDir()
 {

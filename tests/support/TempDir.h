@@ -32,6 +32,9 @@ private:
 // Whole file as a string; empty when it cannot be read.
 std::string ReadFileText(const std::filesystem::path& path);
 
+// How often a text holds another (overlapping matches counted), for output lines said once.
+std::size_t Count(const std::string& text, const std::string& what);
+
 // Runs a block with the working folder set to a folder, and restores it after.
 class ScopedCurrentDir
 {

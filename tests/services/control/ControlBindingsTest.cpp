@@ -20,16 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using bftest::Binding;
 using bftest::ControlsFileText;
+using bftest::Count;
 using qw::ControlBindings;
 using qw::Input;
-
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-        ++n;
-    return n;
-}
 
 class Bindings : public testing::Test
 {
