@@ -21,6 +21,7 @@
 #include "services/sound/StationManager.h"
 #include "services/sound/qwAudioDevice.h"
 #include "world/level/qwLevelMgr.h"
+#include "world/particles/ParticleManager.h"
 
 using standin::ChoosePlayerWindow;
 using standin::ContractWindow;

@@ -6,7 +6,6 @@
 #include "services/base/qwSingleton.h"
 
 namespace standin {
-class ParticleManager;
 class UserManager;
 class MissionManager;
 class TreeManager;
@@ -37,7 +36,7 @@ class Physics;
 
 // Jobsite world.
 class qwLevelMgr;
-using standin::ParticleManager;
+class ParticleManager;
 using standin::PottyManager;
 using standin::TreeManager;
 

@@ -5,27 +5,6 @@
 
 namespace standin {
 
-ParticleManager::ParticleManager()
-{
-    CallLog::RecordLifetime("ParticleManager::ParticleManager");
-}
-ParticleManager::~ParticleManager()
-{
-    CallLog::RecordLifetime("ParticleManager::~ParticleManager");
-}
-void ParticleManager::Initialize()
-{
-    CallLog::Record("ParticleManager::Initialize");
-}
-void ParticleManager::Update(float& dt)
-{
-    CallLog::Record("ParticleManager::Update", dt);
-}
-void ParticleManager::Clear()
-{
-    CallLog::Record("ParticleManager::Clear");
-}
-
 UserManager::UserManager()
 {
     CallLog::RecordLifetime("UserManager::UserManager");

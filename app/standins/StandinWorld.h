@@ -1,21 +1,11 @@
 #pragma once
-// Stand-ins for the jobsite world's managers (particles, trees, voice-overs) and the game flow
+// Stand-ins for the jobsite world's managers (trees, voice-overs) and the game flow
 // (players, missions), until their own code lands: what the application frame calls, recorded,
 // with no behaviour of their own beyond it.
 
 #include "services/base/qwSingleton.h"
 
 namespace standin {
-
-class ParticleManager : public ::qwSingleton<ParticleManager>
-{
-public:
-    ParticleManager();
-    ~ParticleManager();
-    void Initialize();
-    void Update(float& dt);
-    void Clear();
-};
 
 class UserManager : public ::qwSingleton<UserManager>
 {

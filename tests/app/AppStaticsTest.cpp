@@ -14,9 +14,8 @@ namespace {
 
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
-    std::vector<std::string> expected = {"ParticleManager::ParticleManager", "UserManager::UserManager",
-                                         "MissionManager::MissionManager", "TreeManager::TreeManager",
-                                         "PottyManager::PottyManager"};
+    std::vector<std::string> expected = {"UserManager::UserManager", "MissionManager::MissionManager",
+                                         "TreeManager::TreeManager", "PottyManager::PottyManager"};
     const auto& built = standin::CallLog::Lifetimes();
     ASSERT_GE(built.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + static_cast<long>(expected.size())), expected);
@@ -30,6 +29,8 @@ TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
     const auto* shadows = reinterpret_cast<const char*>(ShadowWizard::GetInstance());
     const auto* meshes = reinterpret_cast<const char*>(MeshManager::GetInstance());
     ASSERT_TRUE(particles && shadows && meshes);
+    EXPECT_LT(reinterpret_cast<const char*>(SoundWizard::GetInstance()), particles);
+    EXPECT_TRUE(ParticleManager::GetInstance()->GetRecords().empty());
     EXPECT_LT(particles, shadows);
     EXPECT_LT(shadows, meshes);
     // The level manager logs nothing: it stands between the mesh cache and the players, and the

@@ -13,6 +13,7 @@
 #include "world/level/WorldHooks.h"
 #include "gui/widgets/guiCursor.h"
 #include "render/billboard/qwBillboard.h"
+#include "render/particles/qwParticleEmitter.h"
 #include "render/textures/qwTexture.h"
 
 #include <algorithm>
@@ -58,6 +59,8 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     CallLog::Start();
     ClearDeviceLog();
     const float guiTime = guiManager::GetGuiTime();
+    managers->particles.SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
+    ASSERT_EQ(managers->particles.GetRecords().size(), 1u);
     FrameAfter(0.5);
 
     EXPECT_EQ(input->beginPolls, polls + 1);
@@ -72,9 +75,11 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
         {"qwLevelMgr::Update", clamped},
         {"MissionManager::Update", clamped},
         {"PottyManager::Update", 0.5f},
-        {"ParticleManager::Update", 0.5f},
     };
     EXPECT_EQ(CallsFrom("qwLevelMgr::Update"), expected);
+    ASSERT_EQ(managers->particles.GetRecords().size(), 1u);
+    EXPECT_FLOAT_EQ(managers->particles.GetRecords()[0].timeLeft, 0.1f - 0.5f)
+        << "the particles run on the unclamped time";
 }
 
 TEST_F(AppFrame, ShortFrameTimeReachesEveryoneUnchanged)
@@ -102,11 +107,12 @@ TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsHooks)
     InitApp();
     app->SetGraphicDetail(1);
     EXPECT_EQ(WorldHooks::GraphicDetail(), 1);
+    managers->particles.SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
+    ASSERT_FALSE(managers->particles.GetRecords().empty());
     CallLog::Start();
     managers->levels.Reset();
-    const int particles = CallLog::Find("ParticleManager::Clear");
-    ASSERT_GE(particles, 0);
-    EXPECT_GT(CallLog::Find("TreeManager::Clear"), particles);
+    EXPECT_TRUE(managers->particles.GetRecords().empty());
+    EXPECT_GE(CallLog::Find("TreeManager::Clear"), 0);
     EXPECT_EQ(app->GetLoadingTire(), nullptr);
     WorldHooks::Spin();
     EXPECT_NE(app->GetLoadingTire(), nullptr);
@@ -365,11 +371,21 @@ TEST_F(AppFrame, InitOrderOfTheServices)
 {
     InstallRecordingScripts(dir, managers->scripting);
     dir.Write("Levels/site.py", "import applog\napplog.record('compiled ' + __name__)\n");
+    // A collision test that always hits: the particle manager's own, installed by Init, never does.
+    qwParticleEmitter::SetDefaultCollisionCallback(
+        [](qwVector3&, qwVector3&, const qwVector3&, const qwVector3&, void*&) { return true; });
     InitApp();
+    {
+        qwParticleEmitter emitter;
+        qwVector3 hit;
+        qwVector3 normal;
+        void* object = nullptr;
+        EXPECT_FALSE(emitter.CorrectPosition(hit, normal, {0, 0, 0}, {1, 2, 3}, object));
+        EXPECT_EQ(hit, qwVector3(1, 2, 3));
+    }
     // "plus" with its script bindings exists when Main is imported; the scripts compile after.
-    std::vector<std::string> order = {"UserManager::Load",
-                                      "Main imports Levels; plus.test() = 3; plus.createSound: True",
-                                      "compiled Levels.site", "ParticleManager::Initialize"};
+    std::vector<std::string> order = {
+        "UserManager::Load", "Main imports Levels; plus.test() = 3; plus.createSound: True", "compiled Levels.site"};
     int at = -1;
     for (const std::string& name : order) {
         int next = CallLog::Find(name, at + 1);

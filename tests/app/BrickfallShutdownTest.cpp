@@ -71,6 +71,7 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
         {
             if (++frames_ == 200) {
                 app_.SetQuit(true);
+                ParticleManager::GetInstance()->SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
                 // The heap singletons go in the order file manager, audio device, input manager,
                 // graphics manager, physics world: look at the others as the graphics device goes.
                 if (gfx::TestControl* device = Device())
@@ -113,8 +114,8 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     ASSERT_NE(graphicsSection, std::string::npos) << cfg;
     EXPECT_LT(cfg.find("[Begin Input Config]"), graphicsSection) << "the renderer writes its section after input";
 
-    std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save", "ParticleManager::Clear",
-                                      "TreeManager::Clear", "cleanup"};
+    std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save", "TreeManager::Clear", "cleanup"};
+    EXPECT_TRUE(managers->particles.GetRecords().empty()) << "shut-down cleared the particle effects";
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
     EXPECT_FALSE(managers->scripting.IsRunning()) << "the interpreter finalised";
     // The renderer's list deleted every window while the GUI manager lives on.

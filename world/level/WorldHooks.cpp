@@ -13,7 +13,6 @@ struct Bound
     WorldHooks::ActionHook screwUp;
     WorldHooks::ActionHook spin;
     WorldHooks::IntHook graphicDetail;
-    WorldHooks::ActionHook clearParticles;
     WorldHooks::ActionHook clearTrees;
     IWorldCamera* camera = nullptr;
     IWorldSound* sound = nullptr;
@@ -188,16 +187,6 @@ void WorldHooks::BindGraphicDetail(IntHook graphicDetail)
 int WorldHooks::GraphicDetail()
 {
     return Hooks().graphicDetail ? Hooks().graphicDetail() : 0;
-}
-
-void WorldHooks::BindClearParticles(ActionHook clearParticles)
-{
-    Hooks().clearParticles = std::move(clearParticles);
-}
-
-void WorldHooks::ClearParticles()
-{
-    Run(Hooks().clearParticles);
 }
 
 void WorldHooks::BindClearTrees(ActionHook clearTrees)

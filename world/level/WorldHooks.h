@@ -101,9 +101,7 @@ public:
     // The player's graphic detail setting; 0 (the lowest) unbound.
     static void BindGraphicDetail(IntHook graphicDetail);
     static int GraphicDetail();
-    // The particle and tree managers that still live above the world.
-    static void BindClearParticles(ActionHook clearParticles);
-    static void ClearParticles();
+    // The tree manager that still lives above the world.
     static void BindClearTrees(ActionHook clearTrees);
     static void ClearTrees();
 

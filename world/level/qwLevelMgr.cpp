@@ -16,6 +16,7 @@
 #include "vehicles/base/qwVehicleFactory.h"
 #include "world/level/WorldHooks.h"
 #include "world/level/qwLevel.h"
+#include "world/particles/ParticleManager.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ public:
     {
         qwLevel* level = LevelOf(levels_, vehicle);
         return level && level->AddObject(object, intoScene);
+    }
+    void SpawnSmoke(int count, const qwVector3& position, const qwVector3& velocity, const qwVector3& spread,
+                    const qwVector3& unused) override
+    {
+        if (ParticleManager* particles = ParticleManager::GetInstance())
+            particles->SpawnSmoke(count, position, velocity, spread, unused);
     }
     int GraphicDetail() override { return WorldHooks::GraphicDetail(); }
 
@@ -171,7 +178,8 @@ void qwLevelMgr::Reset()
     if (Physics* physics = Physics::GetInstance())
         physics->Reset();
     WorldHooks::ClearMission();
-    WorldHooks::ClearParticles();
+    if (ParticleManager* particles = ParticleManager::GetInstance())
+        particles->Clear();
     WorldHooks::ClearTrees();
     loaded_.clear();
     DestroyCurrent();

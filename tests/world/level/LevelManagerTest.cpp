@@ -10,6 +10,7 @@
 #include "render/scene/qwCamera.h"
 #include "tests/world/level/LevelFixture.h"
 #include "vehicles/base/VehicleWorldServices.h"
+#include "world/particles/ParticleManager.h"
 
 namespace bftest {
 namespace {
@@ -142,15 +143,21 @@ TEST_F(LevelTest, ResetRunsItsStepsInOrderAndClearsTheLevels)
     ASSERT_NE(body, nullptr);
     ASSERT_NE(body->GetSubspace(), nullptr);
 
-    // Each line notes whether the old physics world still holds the box.
+    ParticleManager particles;
+    particles.SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
+    ASSERT_EQ(particles.GetRecords().size(), 1u);
+    // Each line notes whether the old physics world still holds the box, and whether the particle
+    // effects are still there.
     std::vector<std::string> seen;
     recorder.onLine = [&](const std::string& line) {
-        seen.push_back(line + (body->GetSubspace() ? " (old world)" : " (new world)"));
+        seen.push_back(line + (body->GetSubspace() ? " (old world)" : " (new world)") +
+                       (particles.GetRecords().empty() ? "" : " (effects)"));
     };
     levels->Reset();
     const std::vector<std::string> expected = {
-        "camera hold 0 (old world)", "run Levels.clearLevels() (old world)",
-        "mission clear (new world)", "particles clear (new world)",
+        "camera hold 0 (old world) (effects)",
+        "run Levels.clearLevels() (old world) (effects)",
+        "mission clear (new world) (effects)",
         "trees clear (new world)",
     };
     EXPECT_EQ(seen, expected);
@@ -166,8 +173,7 @@ TEST_F(LevelTest, ResetWithoutALevelRunsEveryStepButTheScriptLine)
     kit::RigidBody* before = physics->CreateBox(1, 1, 1);
     ASSERT_NE(before->GetSubspace(), nullptr);
     levels->Reset();
-    EXPECT_EQ(recorder.log,
-              (std::vector<std::string>{"camera hold 0", "mission clear", "particles clear", "trees clear"}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"camera hold 0", "mission clear", "trees clear"}));
     EXPECT_EQ(physics->GetStepCount(), steps);
     std::vector<kit::RigidBody*> bodies;
     physics->CollectAllBodies(bodies);

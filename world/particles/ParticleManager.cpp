@@ -1,0 +1,259 @@
+#include "world/particles/ParticleManager.h"
+
+#include <cmath>
+
+#include "render/mesh/qwScene.h"
+#include "render/particles/qwParticleEmitter.h"
+#include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
+
+namespace {
+
+bool Finite(const qwVector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// What every effect shares: count x 10 particles a second, at most 100 alive, no emission limit
+// of the emitter's own (the manager stops it).
+qwParticleEmitterParams Effect(int count, const qwVector3& velocity, const qwVector3& velocitySpread)
+{
+    qwParticleEmitterParams p;
+    p.emissionRate = static_cast<float>(count) * 10.0f;
+    p.maxParticles = 100;
+    p.emissionTime = 0.0f;
+    p.velocity = velocity;
+    p.velocitySpread = velocitySpread;
+    return p;
+}
+
+qwLevel* CurrentLevel()
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? levels->GetCurrentLevel() : nullptr;
+}
+
+} // namespace
+
+ParticleManager::ParticleManager() = default;
+
+ParticleManager::~ParticleManager()
+{
+    Clear();
+}
+
+void ParticleManager::Initialize()
+{
+    qwParticleEmitter::SetDefaultCollisionCallback(&ParticleManager::CollideParticle);
+}
+
+bool ParticleManager::CollideParticle(qwVector3& out, qwVector3&, const qwVector3&, const qwVector3& to, void*&)
+{
+    out = to;
+    return false;
+}
+
+void ParticleManager::Detach(Record& record)
+{
+    std::shared_ptr<qwLevel> level = record.level.lock();
+    record.level.reset();
+    record.attached = false;
+    if (level && !level->IsDestroyed())
+        level->RemoveFromScene(record.emitter);
+}
+
+void ParticleManager::Clear()
+{
+    std::vector<Record> records = std::move(records_);
+    records_.clear();
+    for (Record& record : records) {
+        Detach(record);
+        record.emitter->Release();
+    }
+}
+
+void ParticleManager::Update(float& dt)
+{
+    for (std::size_t i = 0; i < records_.size();) {
+        Record& record = records_[i];
+        // A destroyed level's scene let go of the emitter with whatever particles it still had:
+        // they would come back wherever it is used next, so it leaves the pool.
+        if (record.attached) {
+            const std::shared_ptr<qwLevel> level = record.level.lock();
+            if (!level || level->IsDestroyed()) {
+                record.emitter->Release();
+                records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+        }
+        if (record.emitting != 0.0f && record.timeLeft > 0.0f) {
+            record.timeLeft -= dt;
+        } else if (record.emitting != 0.0f) {
+            record.emitting = 0.0f;
+            record.timeLeft = 0.0f;
+            record.emitter->StopEmitting();
+        } else if (record.emitter->IsInUse() && record.emitter->GetParticleCount() == 0) {
+            record.emitter->SetVisible(false);
+            record.emitter->SetInUse(false);
+            Detach(record);
+        }
+        ++i;
+    }
+}
+
+qwParticleEmitter* ParticleManager::Spawn(std::int32_t effect, const qwParticleEmitterParams& params,
+                                          const qwVector3& position, float emissionTime)
+{
+    if (!Finite(position) || !Finite(params.velocity) || !Finite(params.velocitySpread))
+        return nullptr;
+    qwLevel* level = CurrentLevel();
+    Record* record = nullptr;
+    if (records_.size() >= kMaxEmitters) {
+        for (Record& candidate : records_)
+            if (!candidate.emitter->IsInUse()) {
+                record = &candidate;
+                break;
+            }
+        if (!record)
+            return nullptr;
+        // A record may still hang under the scene of a level that is no longer current.
+        Detach(*record);
+    } else {
+        auto* emitter = new qwParticleEmitter();
+        emitter->Retain();
+        Record fresh;
+        fresh.emitter = emitter;
+        records_.push_back(std::move(fresh));
+        record = &records_.back();
+    }
+    record->effect = effect;
+    record->emitting = 1.0f;
+    record->timeLeft = emissionTime;
+    if (level) {
+        level->AddToScene(record->emitter);
+        record->level = level->weak_from_this();
+        record->attached = true;
+    }
+
+    qwParticleEmitter& emitter = *record->emitter;
+    emitter.SetBlendMode(0);
+    emitter.SetNearSkip(false, 0.0f);
+    if (effect >= kFirstLinearEffect && effect <= kLastLinearEffect)
+        emitter.SetTextureFiltering(1);
+    emitter.SetParams(params);
+    emitter.SetPosition(position);
+    emitter.SetVisible(true);
+    emitter.SetInUse(true);
+    return &emitter;
+}
+
+void ParticleManager::SpawnDirtSpheres(int count, const qwVector3& position, const qwVector3& velocity,
+                                       const qwVector3& velocitySpread)
+{
+    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
+    p.textureName = "Resources/Dirt/dirt_sphere.tga";
+    p.life = 1.0f;
+    p.lifeSpread = 0.0f;
+    p.startSize = 0.5f;
+    p.endSize = 0.5f;
+    p.startSizeSpread = 0.0f;
+    p.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
+    p.acceleration = {0.0f, -1.0f, 0.0f};
+    Spawn(5, p, position, kEmissionTime);
+}
+
+void ParticleManager::SpawnFallingDirt(const std::string& texture, std::int32_t effect, int count,
+                                       const qwVector3& position, const qwVector3& velocity,
+                                       const qwVector3& velocitySpread)
+{
+    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
+    p.textureName = texture;
+    p.burst = count;
+    p.life = 2.1f;
+    p.lifeSpread = 0.2f;
+    p.startSize = 0.12f;
+    p.endSize = 0.12f;
+    p.startSizeSpread = 0.12f;
+    p.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.endColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.startColorSpread = {0.1f, 0.1f, 0.1f, 0.0f};
+    p.acceleration = {0.0f, -1.0f, 0.0f};
+    p.spin = true;
+    p.spinSpeed = 100.0f;
+    Spawn(effect, p, position, kEmissionTime);
+}
+
+void ParticleManager::SpawnHopperDirt(const std::string& texture, std::int32_t effect, int count,
+                                      const qwVector3& position, const qwVector3& positionSpread,
+                                      const qwVector3& velocity, const qwVector3& velocitySpread, float startSize,
+                                      float endSize, float sizeSpread, float floor)
+{
+    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
+    p.textureName = texture;
+    p.burst = 1;
+    p.life = 3.0f;
+    p.lifeSpread = 0.2f;
+    p.startSize = startSize;
+    p.endSize = endSize;
+    p.startSizeSpread = sizeSpread;
+    p.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.endColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.acceleration = {0.0f, -1.0f, 0.0f};
+    p.spawnBox = positionSpread;
+    p.floor = floor;
+    Spawn(effect, p, position, kEmissionTime);
+}
+
+void ParticleManager::SpawnSmoke(int count, const qwVector3& position, const qwVector3& velocity,
+                                 const qwVector3& velocitySpread, const qwVector3&)
+{
+    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
+    p.textureMode = 1;
+    p.textureList = {"Resources\\FX\\Smoke\\smoke1.tga", "Resources\\FX\\Smoke\\smoke2.tga",
+                     "Resources\\FX\\Smoke\\smoke3.tga"};
+    p.life = 0.7f;
+    p.lifeSpread = 0.5f;
+    p.startSize = 0.1f;
+    p.endSize = 0.2f;
+    p.startSizeSpread = 0.0f;
+    p.startColor = {0.2f, 0.2f, 0.2f, 0.8f};
+    p.endColor = {0.5f, 0.5f, 0.5f, 0.5f};
+    p.acceleration = {0.0f, 0.0f, 0.0f};
+    Spawn(1, p, position, kEmissionTime);
+}
+
+void ParticleManager::SpawnWoodDust(int count, const qwVector3& position, const qwVector3& velocity,
+                                    const qwVector3& velocitySpread, const qwVector3&)
+{
+    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
+    p.textureMode = 1;
+    p.textureList = {"Resources\\FX\\Wood\\wooddust1.tga", "Resources\\FX\\Wood\\wooddust2.tga",
+                     "Resources\\FX\\Wood\\wooddust3.tga"};
+    p.life = 1.2f;
+    p.lifeSpread = 0.5f;
+    p.startSize = 0.1f;
+    p.endSize = 0.4f;
+    p.startSizeSpread = 0.0f;
+    p.startColor = {0.4f, 0.4f, 0.4f, 0.8f};
+    p.endColor = {0.55f, 0.55f, 0.55f, 0.2f};
+    p.acceleration = {0.0f, 0.0f, 0.0f};
+    Spawn(1, p, position, kEmissionTime);
+}
+
+void ParticleManager::SpawnWoodParts(int count, const qwVector3& position, const qwVector3& velocity,
+                                     const qwVector3& velocitySpread, const qwVector3&)
+{
+    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
+    p.textureMode = 1;
+    p.textureList = {"Resources\\FX\\Wood\\Wood_Part1.tga", "Resources\\FX\\Wood\\Wood_Part2.tga"};
+    p.life = 5.0f;
+    p.lifeSpread = 0.5f;
+    p.startSize = 0.4f;
+    p.endSize = 0.4f;
+    p.startSizeSpread = 0.0f;
+    p.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.endColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.acceleration = {0.0f, -9.8f, 0.0f};
+    Spawn(1, p, position, kEmissionTime);
+}
