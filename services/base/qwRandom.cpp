@@ -41,6 +41,14 @@ float RandomFloat(float max)
     return value == max && max != 0.0f ? std::nextafter(max, 0.0f) : value;
 }
 
+float RandomCentered(float range)
+{
+    const float half = range * 0.5f;
+    const float value = static_cast<float>(RandomUnit() * range - static_cast<double>(half));
+    // As in RandomFloat: the top generator values round onto the upper end, which stays out.
+    return value >= half && range > 0.0f ? std::nextafter(half, 0.0f) : value;
+}
+
 int RandomInt(int n)
 {
     if (n <= 0)

@@ -12,6 +12,8 @@ std::uint32_t NextRandom();
 double RandomUnit();
 // [0, max).
 float RandomFloat(float max);
+// [-range/2, range/2): the same draw as RandomFloat, centred on 0.
+float RandomCentered(float range);
 // 0 .. n-1; 0 for n <= 0.
 int RandomInt(int n);
 

@@ -132,6 +132,31 @@ TEST_P(RandomFloatSweep, NeverReturnsMax)
 
 INSTANTIATE_TEST_SUITE_P(Maxima, RandomFloatSweep, testing::Values(1.0f, 100.0f, 0.5f));
 
+// The lowest and the highest draws bound a centred value: the top draw must not round up onto the
+// upper end.
+TEST(Random, CenteredRangeIsHalfOpenAroundZero)
+{
+    for (const float range : {1.5f, 2.6f, 6.8f, 0.6f}) {
+        SeedRandom(SeedGiving(0xFFFFFFFFu));
+        const float top = RandomCentered(range);
+        EXPECT_LT(top, range * 0.5f) << range;
+        EXPECT_GT(top, range * 0.5f - 1e-6f * range) << range;
+        SeedRandom(SeedGiving(0u));
+        EXPECT_EQ(RandomCentered(range), -range * 0.5f) << range;
+    }
+    SeedRandom(7);
+    for (int i = 0; i < 1000; ++i) {
+        const float c = RandomCentered(1.5f);
+        ASSERT_GE(c, -0.75f);
+        ASSERT_LT(c, 0.75f);
+    }
+    // One draw of the generator, as RandomFloat takes it.
+    SeedRandom(99);
+    const float f = RandomFloat(2.0f);
+    SeedRandom(99);
+    EXPECT_FLOAT_EQ(RandomCentered(2.0f), f - 1.0f);
+}
+
 TEST(Random, RuntimeGeneratorStartsAt41)
 {
     qw::ResetRuntimeRand();
