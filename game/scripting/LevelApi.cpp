@@ -6,6 +6,8 @@
 #include "render/math/Matrix.h"
 #include "render/mesh/qwScene.h"
 #include "vehicles/base/qwVehicle.h"
+#include "world/dirt/MagicDirt.h"
+#include "world/dirt/qwHopper.h"
 #include "world/level/qwLevelMgr.h"
 
 #include <algorithm>
@@ -78,9 +80,15 @@ void DefineLevelClass(ScriptModule& module)
 
     // The level operations, in the order scripts have always seen them. Those whose world part has
     // not come yet take their final arguments and do nothing.
-    level.def("addDirt", [](qwLevel&, float x, float y, float z) {});
+    level.def("addDirt", [](qwLevel& self, float x, float y, float z) {
+        MagicDirt* dirt = self.GetDirtValidator();
+        return dirt && dirt->AddDirt(x, y, z);
+    });
     level.def("reset", [](qwLevel& self) { self.reset(); });
-    level.def("removeAllDirt", [](qwLevel&) {});
+    level.def("removeAllDirt", [](qwLevel& self) {
+        if (MagicDirt* dirt = self.GetDirtValidator())
+            dirt->RemoveAll();
+    });
     level.def("AddTerrain", [](qwLevel& self, const Text& heightMap, float sizeX, float height, float sizeZ,
                                const Text& colourMap, const Text& detailTexture, int lit, int lodFlag,
                                const Text& overlayTexture) {
@@ -145,7 +153,8 @@ void DefineLevelClass(ScriptModule& module)
     level.def("DisableSupportDetection", [](qwLevel&) {});
     level.def("AttachSupports", [](qwLevel&) {});
     level.def("DisableAllBuildingCollisions", [](qwLevel&) {});
-    level.def("AddHopper", [](qwLevel&, float x, float z, float angle) {});
+    level.def("AddHopper",
+              [](qwLevel& self, float x, float z, float angle) { qwHopper::AddToLevel(self, x, z, angle); });
     level.def("DumpHopperDirt", [](qwLevel&) {});
     level.def("DumpRoadwayDebris", [](qwLevel& self) { self.DumpRoadwayDebris(); });
     level.def("AddDepthGuage", [](qwLevel&) {});

@@ -1,10 +1,179 @@
 #include "world/dirt/MagicDirt.h"
 
-void MagicDirt::Step(float dt) {}
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "physics/PhysicalObject.h"
+#include "physics/Physics.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
+#include "render/particles/qwParticleEmitter.h"
+#include "services/base/qwRandom.h"
+#include "world/dirt/DirtClump.h"
+#include "world/level/WorldHooks.h"
+#include "world/level/qwLevel.h"
+#include "world/particles/ParticleManager.h"
+
+namespace {
+
+// The dust a clump trails: a thin cloud of at most ten puffs, cheap enough for a truckload.
+const qwParticleEmitterParams& DustParams()
+{
+    static const qwParticleEmitterParams params = [] {
+        qwParticleEmitterParams p;
+        p.emissionRate = 4.0f;
+        p.maxParticles = 10;
+        p.life = 1.5f;
+        p.lifeSpread = 0.5f;
+        p.startSize = 0.3f;
+        p.endSize = 0.8f;
+        p.spawnBox = {0.2f, 0.1f, 0.2f};
+        p.velocity = {0.0f, 0.3f, 0.0f};
+        p.velocitySpread = {0.3f, 0.1f, 0.3f};
+        p.acceleration = {0.0f, 0.0f, 0.0f};
+        p.startColor = {1.0f, 1.0f, 1.0f, 0.6f};
+        p.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
+        p.startColorSpread = {0.0f, 0.0f, 0.0f, 0.0f};
+        return p;
+    }();
+    return params;
+}
+
+kit::RigidBody* FirstRigidBody(const PhysicalObject& object)
+{
+    PhysicsBody* first = object.GetFirstBody();
+    return first ? first->GetRigidBody() : nullptr;
+}
+
+const kit::Primitive* FirstPrimitive(const kit::RigidBody* body)
+{
+    return body && !body->GetPrimitives().empty() ? body->GetPrimitives().front().get() : nullptr;
+}
+
+} // namespace
+
+MagicDirt::MagicDirt(qwLevel* level) : level_(level)
+{
+    validator_ = qwRefPtr<PhysicalObject>(new PhysicalObject(kValidatorModel));
+    validator_->SetName("DirtValidator");
+    validator_->SetPinned(true);
+    validator_->SetPhantom(true);
+}
+
+MagicDirt::~MagicDirt()
+{
+    RemoveAll();
+}
+
+void MagicDirt::Step(float)
+{
+    ProcessRemovals();
+}
+
+std::uint32_t MagicDirt::ClumpGroup()
+{
+    // Group numbers are never handed out twice, so one group serves every world.
+    if (group_ == 0)
+        if (Physics* physics = Physics::GetInstance())
+            group_ = physics->CreateCollisionGroup();
+    return group_;
+}
 
 bool MagicDirt::AddDirt(float x, float y, float z)
 {
-    return false;
+    if (!level_ || level_->IsDestroyed() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return false;
+    char model[64];
+    std::snprintf(model, sizeof model, kClumpModel, 1 + RandomInt(kClumpModels));
+    qwRefPtr<PhysicalObject> object(new PhysicalObject(model));
+    kit::RigidBody* body = FirstRigidBody(*object);
+    // A model without a body makes no clump and leaves nothing behind.
+    if (!body)
+        return false;
+    object->SetName("Dirt");
+    object->SetType(PhysicalObject::kTypeDirtClump);
+    object->Translate(x, y, z);
+    body->SetElasticity(DirtClump::kElasticity);
+    body->SetFriction(DirtClump::kFriction);
+    if (Physics* physics = Physics::GetInstance())
+        physics->SetCollisionGroup(body, ClumpGroup());
+    level_->AddPhysicalObject(object.Get(), true);
+
+    auto* emitter = new qwParticleEmitter("Resources/Dirt/dirt_cloud.tga", &DustParams());
+    emitter->SetTextureFiltering(1);
+    emitter->SetPosition(body->GetPosition());
+    level_->AddToScene(emitter);
+
+    qwRefPtr<DirtClump> clump(new DirtClump(this, object.Get(), body, emitter, nullptr));
+    level_->AddObject(clump.Get(), false);
+    clumps_.push_back(clump);
+    return true;
 }
 
-void MagicDirt::RemoveAll() {}
+void MagicDirt::QueueRemoval(DirtClump* clump)
+{
+    if (clump && std::find(removals_.begin(), removals_.end(), clump) == removals_.end())
+        removals_.push_back(clump);
+}
+
+void MagicDirt::ProcessRemovals()
+{
+    std::vector<DirtClump*> queued = std::move(removals_);
+    removals_.clear();
+    for (DirtClump* queuedClump : queued) {
+        auto it = std::find_if(clumps_.begin(), clumps_.end(),
+                               [queuedClump](const qwRefPtr<DirtClump>& c) { return c.Get() == queuedClump; });
+        if (it == clumps_.end())
+            continue;
+        // Held until its level has let go of everything it owns.
+        qwRefPtr<DirtClump> clump = *it;
+        clumps_.erase(it);
+        if (level_) {
+            level_->RemoveFromScene(clump->GetDust());
+            level_->RemoveFromScene(clump->GetSecond());
+            level_->RemovePhysicalObject(clump->GetObject());
+            level_->RemoveObject(clump.Get());
+        }
+    }
+}
+
+void MagicDirt::RemoveAll()
+{
+    for (const qwRefPtr<DirtClump>& clump : clumps_)
+        QueueRemoval(clump.Get());
+    ProcessRemovals();
+}
+
+bool MagicDirt::IsClumpPrimitive(const kit::Primitive* primitive) const
+{
+    return primitive && std::any_of(clumps_.begin(), clumps_.end(), [primitive](const qwRefPtr<DirtClump>& c) {
+               return FirstPrimitive(c->GetBody()) == primitive;
+           });
+}
+
+void MagicDirt::PickUpByPrimitive(const kit::Primitive* primitive)
+{
+    if (!primitive)
+        return;
+    for (const qwRefPtr<DirtClump>& clump : clumps_)
+        if (FirstPrimitive(clump->GetBody()) == primitive) {
+            SpawnPickupPuff(clump->GetBody()->GetPosition());
+            QueueRemoval(clump.Get());
+            return;
+        }
+}
+
+void MagicDirt::SpawnPickupPuff(const qwVector3& position)
+{
+    ParticleManager* particles = ParticleManager::GetInstance();
+    qwVector3 front;
+    qwVector3 up;
+    if (!particles || !WorldHooks::Camera().GetFrontAndUp(front, up))
+        return;
+    qwVector3 right = Cross(up, front).Normalized();
+    up = up.Normalized();
+    const qwVector3 none{0.0f, 0.0f, 0.0f};
+    particles->SpawnDirtSpheres(1, position, ((right + 2.0f * up) * 0.5f).Normalized(), none);
+    particles->SpawnDirtSpheres(1, position, ((-right + 2.0f * up) * 0.5f).Normalized(), none);
+}

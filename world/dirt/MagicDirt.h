@@ -1,26 +1,73 @@
 #pragma once
-// The loose-dirt manager of one level: it drops dirt clumps where the digging and the scripts ask
-// and settles them, once at the start of every world step (a step action of the physics world,
-// added by the level when it is built and removed when it is destroyed). Owned by its level.
+// The loose-dirt manager of one level (its "dirt validator"): it drops dirt clumps where the
+// scoops, the hopper and the scripts ask, and removes the clumps that settled, timed out or were
+// picked up. Removal only ever happens at the start of a world step (this is a step action of the
+// physics world, added by the level when it is built and removed when it is destroyed), never from
+// inside a collision or phantom callback, which only queue a clump.
+//
+// Owned by its level, and works on that level whether or not it is current; once the level is
+// destroyed it makes nothing. Holds a reference on every live clump (the level holds another) and
+// its own pinned phantom validator object. Clumps share one collision group of the physics world,
+// so they pass through each other at no cost per pair. Single-threaded.
 
+#include <cstdint>
+#include <vector>
+
+#include "physics/GameObject.h"
 #include "platform/physics/Action.h"
+#include "render/math/qwVector3.h"
 
+class DirtClump;
+class PhysicalObject;
 class qwLevel;
+
+namespace kit {
+class Primitive;
+} // namespace kit
 
 class MagicDirt : public kit::StepAction
 {
 public:
-    explicit MagicDirt(qwLevel* level) : level_(level) {}
-    ~MagicDirt() override = default;
+    // The clumps' models, numbered 1 .. kClumpModels (the doubled slashes are the files' names).
+    static constexpr const char* kClumpModel = "Resources//Dirt//dirtmodel_%d.qmf";
+    static constexpr int kClumpModels = 9;
+    static constexpr const char* kValidatorModel = "Resources/Dirt/DirtClump.qmf";
 
+    explicit MagicDirt(qwLevel* level);
+    ~MagicDirt() override;
+
+    // Removes what was queued since the last step.
     void Step(float dt) override;
-    // Drops one dirt clump at the point; false when none was made.
+    // Drops one dirt clump at the point; false (nothing made) for a point that is not finite, a
+    // destroyed level or a clump model without a body.
     bool AddDirt(float x, float y, float z);
-    // Removes every dirt clump of the level.
+    // The clump goes at the start of the next world step; queuing it again changes nothing.
+    void QueueRemoval(DirtClump* clump);
+    // Removes every queued clump that is still live.
+    void ProcessRemovals();
+    // Removes every clump at once (the script's removeAllDirt, the level's clearing).
     void RemoveAll();
 
+    // Whether the primitive is the first primitive of a live clump's body.
+    bool IsClumpPrimitive(const kit::Primitive* primitive) const;
+    // A scoop takes the clump of that primitive: a puff of dirt where it was, and it is queued.
+    void PickUpByPrimitive(const kit::Primitive* primitive);
+    // Two dirt spheres rising to either side of the view at the position.
+    void SpawnPickupPuff(const qwVector3& position);
+
     qwLevel* GetLevel() const { return level_; }
+    const std::vector<qwRefPtr<DirtClump>>& GetClumps() const { return clumps_; }
+    const std::vector<DirtClump*>& GetRemovals() const { return removals_; }
+    PhysicalObject* GetValidatorObject() const { return validator_.Get(); }
 
 private:
+    // The collision group of this validator's clumps in the current physics world.
+    std::uint32_t ClumpGroup();
+
     qwLevel* level_; // the owner
+    std::vector<qwRefPtr<DirtClump>> clumps_;
+    std::vector<DirtClump*> removals_; // each one of clumps_ when queued
+    qwRefPtr<PhysicalObject> validator_;
+    std::uint32_t group_ = 0;
+    std::uint64_t groupGeneration_ = 0;
 };

@@ -14,6 +14,8 @@
 #include "render/scene/qwCamera.h"
 #include "render/scene/qwCameraAnimation.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "world/dirt/DirtClump.h"
+#include "world/dirt/MagicDirt.h"
 #include "world/terrain/qwTerrain.h"
 
 #include <chrono>
@@ -442,6 +444,38 @@ TEST_F(LevelApi, AScriptBuildsTheGroundItsMachinesStandOn)
     EXPECT_LT(low, high);
     EXPECT_NEAR(high - low, 20.0f * 63.0f / 64.0f, 1.0f);
     EXPECT_FLOAT_EQ(high, level.GetHeight(63.0f, 32.0f));
+}
+
+// The loose-dirt and hopper operations reach the level's validator and put up the hopper.
+TEST_F(LevelApi, ScriptsDropDirtAndPutUpTheHopper)
+{
+    for (int n = 1; n <= 9; ++n)
+        WriteBox("Resources/Dirt/dirtmodel_" + std::to_string(n) + ".qmf", {0.4f, 0.4f, 0.4f}, 20.0f);
+    content::ModelBuilder hopper;
+    QM_HavokRigidBody& bin = hopper.AddBoxBody("large_hopper", {4, 0.2f, 4}, {}, {0, 5, 0});
+    hopper.AddBoxPrimitive(bin, "dirtzone", {3, 3, 3}, {0, 1, 0}, true);
+    std::filesystem::create_directories(dir.Path() / "Resources/Levels/Models");
+    ASSERT_TRUE(hopper.Save((dir.Path() / "Resources/Levels/Models/large_hopper.qmf").string()));
+    MakeCurrent("    pass\n");
+    qwLevel& level = *levels->GetCurrentLevel();
+    ASSERT_TRUE(Run("made = [lvl.addDirt(1.0, 20.0, 3.0), lvl.addDirt(2.0, 20.0, 3.0),\n"
+                    "        lvl.addDirt(float('nan'), 2.0, 3.0), lvl.addDirt(1.0, float('inf'), 3.0)]\n"))
+        << Errors();
+    EXPECT_TRUE(Eval("made == [True, True, False, False]").cast<bool>());
+    ASSERT_EQ(level.GetDirtValidator()->GetClumps().size(), 2u);
+    ASSERT_TRUE(Run("lvl.removeAllDirt()\n")) << Errors();
+    EXPECT_TRUE(level.GetDirtValidator()->GetClumps().empty());
+    EXPECT_EQ(level.FindObject("Dirt"), nullptr);
+
+    ASSERT_TRUE(Run("lvl.AddHopper(5.0, 6.0, 90.0)\nlvl.AddHopper(float('nan'), 6.0, 0.0)\n")) << Errors();
+    GameObject* hopperObject = level.FindObject("Hopper");
+    ASSERT_NE(hopperObject, nullptr);
+    const std::size_t objects = level.GetObjects().size();
+    const std::size_t queued = level.GetQueuedDirt().size();
+    ASSERT_TRUE(Run("lvl.DumpHopperDirt()\n")) << Errors();
+    EXPECT_EQ(level.FindObject("Hopper"), hopperObject);
+    EXPECT_EQ(level.GetObjects().size(), objects);
+    EXPECT_EQ(level.GetQueuedDirt().size(), queued);
 }
 
 TEST_F(LevelApi, ShowAndHideAndAddBillboard)
