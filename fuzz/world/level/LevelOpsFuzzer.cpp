@@ -1,12 +1,15 @@
 // Any bytes decoded into a run of level operations on three level slots, a few box objects and a
 // small machine kind: making levels current with either flag, showing and hiding them, adding and
 // removing objects and vehicles at any index, a script dropping its level, Reset, DeleteLevel and
-// frames. After every step no list of the level manager names a destroyed or freed level and the
-// current level is alive or none.
+// frames, dirt dropped anywhere and picked up or cleared, the hopper put up and pouring, and world
+// steps on their own. After every step no list of the level manager names a destroyed or freed
+// level, the current level is alive or none, and every live clump is one of its level's objects.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,8 +24,12 @@
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tools/content/ModelBuilder.h"
+#include "world/dirt/DirtClump.h"
+#include "world/dirt/MagicDirt.h"
+#include "world/dirt/qwHopper.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
+#include "world/particles/ParticleManager.h"
 
 namespace {
 
@@ -47,6 +54,23 @@ struct Stage
         machine.AddBox("base_body", {2, 4, 0.5f}, {0, 0, -1});
         machine.AddBody("base_body", 50.0f, {0, 0, -1});
         machine.Save((dir.Path() / "M/Machine.qmf").string());
+        std::filesystem::create_directories(dir.Path() / "Resources/Dirt");
+        for (int n = 1; n <= MagicDirt::kClumpModels; ++n) {
+            content::ModelBuilder clump;
+            clump.AddBox("clump", {0.4f, 0.4f, 0.4f});
+            clump.AddBody("clump", 20.0f);
+            clump.Save((dir.Path() / ("Resources/Dirt/dirtmodel_" + std::to_string(n) + ".qmf")).string());
+        }
+        content::ModelBuilder validator;
+        validator.AddBox("validator", {0.3f, 0.3f, 0.3f});
+        validator.AddBody("validator", 5.0f);
+        validator.Save((dir.Path() / MagicDirt::kValidatorModel).string());
+        std::filesystem::create_directories(dir.Path() / "Resources/Levels/Models");
+        content::ModelBuilder hopper;
+        QM_HavokRigidBody& bin = hopper.AddBoxBody("large_hopper", {4, 0.2f, 4}, {}, {0, 5, 0});
+        hopper.AddBoxPrimitive(bin, "dirtzone", {3, 3, 3}, {0, 1, 0}, true);
+        hopper.AddAttachmentPoint("hopper_point", {1, 4, 0});
+        hopper.Save((dir.Path() / "Resources/Levels/Models/large_hopper.qmf").string());
         bftest::TestKindConfig config;
         config.model = "M/Machine.qmf";
         config.wheels = 0;
@@ -56,12 +80,14 @@ struct Stage
         physics = std::make_unique<Physics>();
         meshes = std::make_unique<MeshManager>();
         levels = std::make_unique<qwLevelMgr>();
+        particles = std::make_unique<ParticleManager>();
     }
     bftest::TempDir dir;
     std::unique_ptr<bftest::ScopedCurrentDir> cwd;
     std::unique_ptr<Physics> physics;
     std::unique_ptr<MeshManager> meshes;
     std::unique_ptr<qwLevelMgr> levels;
+    std::unique_ptr<ParticleManager> particles;
 };
 
 class Bytes
@@ -72,6 +98,16 @@ public:
     std::uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
     // A small signed number: an index or a coordinate.
     int Small() { return static_cast<int>(Next()) - 8; }
+    // Any float the bytes spell, infinities and NaN included.
+    float Any()
+    {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits = bits << 8 | Next();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
 
 private:
     const std::uint8_t* data_;
@@ -96,6 +132,20 @@ struct Made
         auto it = levels.find(level);
         if (it == levels.end() || it->second.expired() || it->second.lock()->IsDestroyed())
             std::abort();
+    }
+    // A live level's clumps are its objects; a destroyed one has no validator.
+    static void Clumps(const qwLevel& level)
+    {
+        const MagicDirt* dirt = level.GetDirtValidator();
+        if (level.IsDestroyed() != (dirt == nullptr))
+            std::abort();
+        if (!dirt)
+            return;
+        const auto& objects = level.GetObjects();
+        for (const auto& clump : dirt->GetClumps())
+            if (std::find(objects.begin(), objects.end(), clump.Get()) == objects.end() ||
+                std::find(objects.begin(), objects.end(), clump->GetObject()) == objects.end())
+                std::abort();
     }
 };
 
@@ -123,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t op = in.Next();
         const std::uint8_t which = in.Next();
         qwLevel& level = *slot(which);
-        switch (op % 13) {
+        switch ((op & 0x7F) % 18) {
         case 0:
             manager.SetLevel(&level, (op & 0x80) != 0);
             break;
@@ -172,13 +222,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 12:
             level.Destroy();
             break;
+        case 13: {
+            const float x = in.Any();
+            const float y = in.Any();
+            const float z = in.Any();
+            if (MagicDirt* dirt = level.GetDirtValidator())
+                dirt->AddDirt(x, y, z);
+            break;
+        }
+        case 14:
+            if (MagicDirt* dirt = level.GetDirtValidator())
+                dirt->RemoveAll();
+            break;
+        case 15: {
+            const float x = (op & 0x80) ? in.Any() : float(in.Small());
+            const float z = float(in.Small());
+            qwHopper* hopper = qwHopper::AddToLevel(level, x, z, (op & 0x80) ? in.Any() : float(in.Small()) * 10.0f);
+            if (hopper && (in.Next() & 1))
+                hopper->StartPouring();
+            hooks.graphicDetail = in.Next() % 3;
+            break;
+        }
+        case 16:
+            // World steps alone: the validators take what was queued.
+            for (int n = in.Next() % 8; n > 0; --n)
+                stage.physics->StepOnce(stage.physics->GetFixedStep(), 2);
+            break;
+        case 17:
+            // A scoop picks a clump up, or a clump times out, maybe both in one frame.
+            if (MagicDirt* dirt = level.GetDirtValidator(); dirt && !dirt->GetClumps().empty()) {
+                DirtClump* clump =
+                    dirt->GetClumps()[static_cast<std::size_t>(in.Next()) % dirt->GetClumps().size()].Get();
+                const kit::RigidBody* body = clump->GetBody();
+                if (body && !body->GetPrimitives().empty() && (op & 0x80))
+                    dirt->PickUpByPrimitive(body->GetPrimitives()[0].get());
+                dirt->QueueRemoval(clump);
+            }
+            break;
         }
         made.Check(manager);
+        for (const auto& held : slots)
+            if (held)
+                Made::Clumps(*held);
     }
     // Leave nothing for the next input; the mesh cache goes with the objects that used it.
     manager.Reset();
     slots = {};
     made.Check(manager);
+    stage.particles->Clear();
     stage.meshes->Clear();
     return 0;
 }
