@@ -27,6 +27,21 @@ qwParticleEmitterParams Effect(int count, const qwVector3& velocity, const qwVec
     return p;
 }
 
+// How the particles look over their life: life and its spread, sizes and size spread, colours from
+// start to end, and their acceleration.
+void SetLook(qwParticleEmitterParams& p, float life, float lifeSpread, float startSize, float endSize, float sizeSpread,
+             const qwColorRGBA& start, const qwColorRGBA& end, const qwVector3& acceleration)
+{
+    p.life = life;
+    p.lifeSpread = lifeSpread;
+    p.startSize = startSize;
+    p.endSize = endSize;
+    p.startSizeSpread = sizeSpread;
+    p.startColor = start;
+    p.endColor = end;
+    p.acceleration = acceleration;
+}
+
 qwLevel* CurrentLevel()
 {
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
@@ -152,14 +167,7 @@ void ParticleManager::SpawnDirtSpheres(int count, const qwVector3& position, con
 {
     qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
     p.textureName = "Resources/Dirt/dirt_sphere.tga";
-    p.life = 1.0f;
-    p.lifeSpread = 0.0f;
-    p.startSize = 0.5f;
-    p.endSize = 0.5f;
-    p.startSizeSpread = 0.0f;
-    p.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    p.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
-    p.acceleration = {0.0f, -1.0f, 0.0f};
+    SetLook(p, 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
     Spawn(5, p, position, kEmissionTime);
 }
 
@@ -170,15 +178,9 @@ void ParticleManager::SpawnFallingDirt(const std::string& texture, std::int32_t 
     qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
     p.textureName = texture;
     p.burst = count;
-    p.life = 2.1f;
-    p.lifeSpread = 0.2f;
-    p.startSize = 0.12f;
-    p.endSize = 0.12f;
-    p.startSizeSpread = 0.12f;
-    p.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    p.endColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    SetLook(p, 2.1f, 0.2f, 0.12f, 0.12f, 0.12f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+            {0.0f, -1.0f, 0.0f});
     p.startColorSpread = {0.1f, 0.1f, 0.1f, 0.0f};
-    p.acceleration = {0.0f, -1.0f, 0.0f};
     p.spin = true;
     p.spinSpeed = 100.0f;
     Spawn(effect, p, position, kEmissionTime);
@@ -192,14 +194,8 @@ void ParticleManager::SpawnHopperDirt(const std::string& texture, std::int32_t e
     qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
     p.textureName = texture;
     p.burst = 1;
-    p.life = 3.0f;
-    p.lifeSpread = 0.2f;
-    p.startSize = startSize;
-    p.endSize = endSize;
-    p.startSizeSpread = sizeSpread;
-    p.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    p.endColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    p.acceleration = {0.0f, -1.0f, 0.0f};
+    SetLook(p, 3.0f, 0.2f, startSize, endSize, sizeSpread, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+            {0.0f, -1.0f, 0.0f});
     p.spawnBox = positionSpread;
     p.floor = floor;
     Spawn(effect, p, position, kEmissionTime);
@@ -212,14 +208,7 @@ void ParticleManager::SpawnSmoke(int count, const qwVector3& position, const qwV
     p.textureMode = 1;
     p.textureList = {"Resources\\FX\\Smoke\\smoke1.tga", "Resources\\FX\\Smoke\\smoke2.tga",
                      "Resources\\FX\\Smoke\\smoke3.tga"};
-    p.life = 0.7f;
-    p.lifeSpread = 0.5f;
-    p.startSize = 0.1f;
-    p.endSize = 0.2f;
-    p.startSizeSpread = 0.0f;
-    p.startColor = {0.2f, 0.2f, 0.2f, 0.8f};
-    p.endColor = {0.5f, 0.5f, 0.5f, 0.5f};
-    p.acceleration = {0.0f, 0.0f, 0.0f};
+    SetLook(p, 0.7f, 0.5f, 0.1f, 0.2f, 0.0f, {0.2f, 0.2f, 0.2f, 0.8f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f});
     Spawn(1, p, position, kEmissionTime);
 }
 
@@ -230,14 +219,7 @@ void ParticleManager::SpawnWoodDust(int count, const qwVector3& position, const 
     p.textureMode = 1;
     p.textureList = {"Resources\\FX\\Wood\\wooddust1.tga", "Resources\\FX\\Wood\\wooddust2.tga",
                      "Resources\\FX\\Wood\\wooddust3.tga"};
-    p.life = 1.2f;
-    p.lifeSpread = 0.5f;
-    p.startSize = 0.1f;
-    p.endSize = 0.4f;
-    p.startSizeSpread = 0.0f;
-    p.startColor = {0.4f, 0.4f, 0.4f, 0.8f};
-    p.endColor = {0.55f, 0.55f, 0.55f, 0.2f};
-    p.acceleration = {0.0f, 0.0f, 0.0f};
+    SetLook(p, 1.2f, 0.5f, 0.1f, 0.4f, 0.0f, {0.4f, 0.4f, 0.4f, 0.8f}, {0.55f, 0.55f, 0.55f, 0.2f}, {0.0f, 0.0f, 0.0f});
     Spawn(1, p, position, kEmissionTime);
 }
 
@@ -247,13 +229,6 @@ void ParticleManager::SpawnWoodParts(int count, const qwVector3& position, const
     qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
     p.textureMode = 1;
     p.textureList = {"Resources\\FX\\Wood\\Wood_Part1.tga", "Resources\\FX\\Wood\\Wood_Part2.tga"};
-    p.life = 5.0f;
-    p.lifeSpread = 0.5f;
-    p.startSize = 0.4f;
-    p.endSize = 0.4f;
-    p.startSizeSpread = 0.0f;
-    p.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    p.endColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    p.acceleration = {0.0f, -9.8f, 0.0f};
+    SetLook(p, 5.0f, 0.5f, 0.4f, 0.4f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, -9.8f, 0.0f});
     Spawn(1, p, position, kEmissionTime);
 }
