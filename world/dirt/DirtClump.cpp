@@ -1,10 +1,17 @@
 #include "world/dirt/DirtClump.h"
 
+#include <vector>
+
 #include "physics/PhysicalObject.h"
 #include "platform/physics/RigidBody.h"
 #include "render/particles/qwParticleEmitter.h"
+#include "services/base/qwRandom.h"
+#include "vehicles/base/qwVehicle.h"
 #include "world/dirt/MagicDirt.h"
+#include "world/level/WorldHooks.h"
 #include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
+#include "world/terrain/qwTerrain.h"
 
 DirtClump::DirtClump(MagicDirt* owner, PhysicalObject* object, kit::RigidBody* body, qwParticleEmitter* dust,
                      qw3DObject* second)
@@ -59,5 +66,21 @@ void DirtClump::Update(float dt)
 
 bool DirtClump::Settle()
 {
-    return false;
+    qwLevel* level = owner_ ? owner_->GetLevel() : nullptr;
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    IHudWindow* hud = levels ? levels->GetGameWindow() : nullptr;
+    qwTerrain* terrain = level ? level->GetBuiltTerrain() : nullptr;
+    const qwVehicle* vehicle = hud && level ? level->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
+    if (!vehicle || !terrain || !body_ || terrain->GetColumns() < 2)
+        return false;
+    const float cell = terrain->GetSizeX() / static_cast<float>(terrain->GetColumns() - 1);
+    const float r = RandomFloat(cell * 0.5f) + cell * 1.5f;
+    const float ox = RandomCentered(0.6f);
+    const float oz = RandomCentered(0.6f);
+    const qwVector3 p = body_->GetPosition();
+    // The machine's dead zone where it stands now: no ground rises under it.
+    const std::vector<qwVector3> deadZone = vehicle->GetDeadZonePoints();
+    terrain->SettleDirt(kSettleAmount, qwVector3(p.x - r + ox, p.y, p.z - r + oz),
+                        qwVector3(p.x + r + ox, p.y, p.z + r + oz), deadZone.data(), static_cast<int>(deadZone.size()));
+    return true;
 }
