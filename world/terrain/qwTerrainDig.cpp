@@ -250,13 +250,13 @@ void qwTerrain::SettleDirt(float amount, const qwVector3& min, const qwVector3& 
         !std::isfinite(max.z))
         return;
     // The index box, clamped to the grid before any loop (in double, so a huge box cannot overflow).
-    const int i0 = int(std::max(std::trunc(double(min.x) / double(cellX_)), 0.0));
-    const int j0 = int(std::max(std::trunc(double(min.z) / double(cellZ_)), 0.0));
-    const double i1d = std::min(std::trunc(double(max.x) / double(cellX_)), double(columns_ - 1));
-    const double j1d = std::min(std::trunc(double(max.z) / double(cellZ_)), double(rows_ - 1));
-    if (i1d < double(i0) || j1d < double(j0) || i0 > columns_ - 1 || j0 > rows_ - 1)
+    const double i0d = std::clamp(std::trunc(double(min.x) / double(cellX_)), 0.0, double(columns_));
+    const double j0d = std::clamp(std::trunc(double(min.z) / double(cellZ_)), 0.0, double(rows_));
+    const double i1d = std::clamp(std::trunc(double(max.x) / double(cellX_)), -1.0, double(columns_ - 1));
+    const double j1d = std::clamp(std::trunc(double(max.z) / double(cellZ_)), -1.0, double(rows_ - 1));
+    if (i1d < i0d || j1d < j0d)
         return;
-    const int i1 = int(i1d), j1 = int(j1d);
+    const int i0 = int(i0d), j0 = int(j0d), i1 = int(i1d), j1 = int(j1d);
 
     auto outside = [&](int i, int j) {
         return !IsInsidePolygon(points, count, qwVector3(float(i) * cellX_, 0.0f, float(j) * cellZ_));

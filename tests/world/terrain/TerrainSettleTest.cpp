@@ -111,6 +111,8 @@ TEST_F(Settle, BoxesAreClampedToTheGridAndOnlyMovableVerticesRise)
     const float inf = std::numeric_limits<float>::infinity();
     t->SettleDirt(1.0f, {-50, 0, -50}, {-40, 0, -40}, nullptr, 0);
     t->SettleDirt(1.0f, {50, 0, 50}, {60, 0, 60}, nullptr, 0);
+    t->SettleDirt(1.0f, {1e30f, 0, 1e30f}, {2e30f, 0, 2e30f}, nullptr, 0);
+    t->SettleDirt(1.0f, {-2e30f, 0, -2e30f}, {-1e30f, 0, -1e30f}, nullptr, 0);
     t->SettleDirt(1.0f, {20, 0, 20}, {10, 0, 10}, nullptr, 0);
     t->SettleDirt(1.0f, {-inf, 0, 0}, {10, 0, 10}, nullptr, 0);
     t->SettleDirt(std::numeric_limits<float>::quiet_NaN(), {1, 0, 1}, {10, 0, 10}, nullptr, 0);
