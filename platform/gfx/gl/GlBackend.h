@@ -41,6 +41,10 @@ std::string DescribeContext(Factory* factory);
 // tests and the window check hold every frame to none.
 std::uint32_t TakeGlErrors();
 
+// The vertex and index bytes every GL device of the process has sent to the GL so far: kept
+// buffers as they are first drawn, and their written ranges before their next draw.
+std::uint64_t UploadedBufferBytes();
+
 // The window calls of the device layer over the SDL window (not owned).
 std::unique_ptr<WindowHost> MakeWindowHost(SDL_Window* window);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/gfx/gl/GlInternal.h"
 #include "services/base/FillAllocator.h"
@@ -16,6 +17,9 @@
 namespace gfx::gl {
 
 namespace {
+
+// Vertex and index bytes every GL device of the process has sent.
+std::uint64_t uploadedBytes = 0;
 
 using null::NullTexture;
 
@@ -526,20 +530,44 @@ public:
         CheckErrors("UnlockRect");
     }
 
+    // A written range goes up before the buffer is next drawn from, joined with the ranges written
+    // since it was last drawn: a buffer locked many times between two draws (a terrain patch under
+    // a loader's thirteen scoop points) is sent once.
     void OnBufferUnlocked(null::BufferCore& buffer, std::uint32_t begin, std::uint32_t end) override
     {
         if (buffer.backendHandle == 0) {
             return; // made and filled whole when first drawn from
         }
-        Activate();
+        const auto [it, added] = pending_.try_emplace(&buffer, begin, end);
+        if (!added) {
+            it->second.first = std::min(it->second.first, begin);
+            it->second.second = std::max(it->second.second, end);
+        }
+    }
+
+    void SendPending(null::BufferCore& buffer)
+    {
+        if (pending_.empty()) {
+            return;
+        }
+        const auto it = pending_.find(&buffer);
+        if (it == pending_.end()) {
+            return;
+        }
+        const auto [begin, end] = it->second;
+        pending_.erase(it);
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, buffer.backendHandle);
         fn_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(buffer.backendOffset) + begin,
                           static_cast<GLsizeiptr>(end - begin), buffer.Bytes().data() + begin);
+        uploadedBytes += end - begin;
         CheckErrors("Unlock");
     }
 
     void OnResourceDestroyed(null::ResourceCore& resource) override
     {
+        if (!pending_.empty()) {
+            pending_.erase(&resource);
+        }
         if (resource.backendHandle == 0) {
             return;
         }
@@ -676,6 +704,10 @@ protected:
         // a GL buffer counts its vertices from the whole vertices before the buffer's slice, and
         // an indexed one hands its base vertex to the draw, so the arrays stay as they point from
         // one such draw to the next, across the buffers sharing a GL buffer.
+        SendPending(*draw.stream);
+        if (draw.indexed) {
+            SendPending(*draw.indices);
+        }
         const GLuint vertexBuffer = RealiseVertexBuffer(*draw.stream, draw.stride);
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, vertexBuffer);
         const bool baseInDraw = draw.indexed && vertexBuffer != 0 && fn_.DrawRangeElementsBaseVertex;
@@ -1332,6 +1364,7 @@ private:
             BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, name);
             fn_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.Size()), buffer.Bytes().data(),
                            GL_STATIC_DRAW);
+            uploadedBytes += buffer.Size();
         }
         return buffer.backendHandle;
     }
@@ -1377,6 +1410,7 @@ private:
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, arena->name);
         fn_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(buffer.Size()),
                           buffer.Bytes().data());
+        uploadedBytes += buffer.Size();
         return arena->name;
     }
 
@@ -1555,9 +1589,16 @@ private:
     // reads it, so growing it zeroes nothing.
     std::vector<std::uint8_t, qw::FillAllocator<std::uint8_t>> convert_;
     std::vector<Arena> arenas_; // the GL buffers vertex buffers are slices of
+    // Written ranges of kept buffers not yet sent, by buffer (begin, end in bytes).
+    std::unordered_map<const null::ResourceCore*, std::pair<std::uint32_t, std::uint32_t>> pending_;
 };
 
 } // namespace
+
+std::uint64_t UploadedBufferBytes()
+{
+    return uploadedBytes;
+}
 
 Device* CreateGlDevice(RefCounted* factory, std::uint32_t adapter, const Caps& caps, std::uint32_t behaviourFlags,
                        WindowHost* window, const PresentParams& params, std::shared_ptr<Context> context)

@@ -320,6 +320,63 @@ TEST_F(GlDeviceTest, KeptBuffersDrawTheirLatestContents)
     ib->Release();
 }
 
+// A kept buffer written many times between two draws goes up once, as the one range covering the
+// writes, and only when it is next drawn from; the draw shows the last writes.
+TEST_F(GlDeviceTest, BufferWrittenManyTimesBetweenDrawsGoesUpOnce)
+{
+    FlatState();
+    IndexBuffer* ib = KeptIndices(device, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
+    ASSERT_NE(ib, nullptr);
+    device->SetVertexShader(FvfRhwColor);
+    device->SetIndices(ib, 0);
+    VertexBuffer* vb = KeptVertices(device, TwoQuads(0xFFFF0000u, 0xFF00FF00u));
+    device->SetStreamSource(0, vb, sizeof(RhwColor));
+    ClearAll();
+    const std::uint64_t start = gfx::gl::UploadedBufferBytes();
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
+    const std::uint64_t afterFirstDraw = gfx::gl::UploadedBufferBytes();
+    EXPECT_GE(afterFirstDraw - start, 8 * sizeof(RhwColor));
+
+    // Each quad's first vertex rewritten, again and again: the left one last magenta, the right white.
+    std::uint8_t* p = nullptr;
+    const std::uint32_t colours[] = {0xFF00FF00u, 0xFFFF00FFu, 0xFF0000FFu};
+    for (int round = 0; round < 5; ++round)
+        for (int quad = 0; quad < 2; ++quad) {
+            auto v = TwoQuads(colours[round % 3], 0xFFFFFFFFu);
+            const std::uint32_t first = quad * 4;
+            ASSERT_EQ(vb->Lock(first * sizeof(RhwColor), 4 * sizeof(RhwColor), &p, 0), Ok);
+            std::memcpy(p, v.data() + first, 4 * sizeof(RhwColor));
+            vb->Unlock();
+        }
+    EXPECT_EQ(gfx::gl::UploadedBufferBytes(), afterFirstDraw);
+    ClearAll();
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 255}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{255, 255, 255}));
+    EXPECT_EQ(gfx::gl::UploadedBufferBytes(), afterFirstDraw + 8 * sizeof(RhwColor));
+    // Nothing written: nothing sent.
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
+    EXPECT_EQ(gfx::gl::UploadedBufferBytes(), afterFirstDraw + 8 * sizeof(RhwColor));
+
+    // Indices rewritten twice: the left quad's triangles now draw the right quad; sent at the draw.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(ib->Lock(0, 6 * 2, &p, 0), Ok);
+        const std::uint16_t right[6] = {4, 5, 6, 4, 6, 7};
+        std::memcpy(p, right, sizeof right);
+        ib->Unlock();
+    }
+    ClearAll();
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 8, 0, 4), Ok);
+    EXPECT_EQ(Pixel(16, 32), (Rgb{0, 0, 0}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{255, 255, 255}));
+    EXPECT_EQ(gfx::gl::UploadedBufferBytes(), afterFirstDraw + 8 * sizeof(RhwColor) + 12);
+
+    device->SetIndices(nullptr, 0);
+    device->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+    ib->Release();
+}
+
 // Kept vertex buffers of one vertex size share GL buffers: each buffer's draws, indexed or not,
 // read its own vertices however the draws alternate, a freed buffer's place is taken by the next
 // without its old contents showing, a buffer updated in place shows the update, one whose size is
