@@ -1,6 +1,7 @@
-// Terrains built from fuzzed height, colour and force-detail maps with fuzzed sizes and relief, on
-// the null device with a physics world: the queries and one frame must stay inside the samples,
-// vertices, quads and tiles whatever the maps hold.
+// Terrains built from fuzzed height, colour, force-detail and dig maps with fuzzed sizes and
+// relief, on the null device with a physics world, then dug, settled, zoned and measured by a
+// fuzzed sequence: the queries, the changes and one frame must stay inside the samples, vertices,
+// quads and tiles whatever the maps and numbers hold.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "fuzz/world/terrain/TerrainMapsInput.h"
 #include "physics/Physics.h"
@@ -55,13 +57,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string colour =
         Put(in.colourMap.size() > 2 && in.colourMap[0] == 'B' ? "colour.bmp" : "colour.tga", in.colourMap);
     const std::string force = Put("force.bmp", in.forceMap);
+    const std::string dig = Put("dig.bmp", in.digMap);
 
     auto* terrain = new qwTerrain();
     terrain->AddRef();
     terrain->Build(height, in.sizeX, in.relief, in.sizeZ, colour, "", in.lit, in.lodFlag, "");
     terrain->SetForceLODMap(force);
+    terrain->SetDigMap(dig);
     const float w = terrain->GetSizeX(), d = terrain->GetSizeZ();
     volatile float sink = 0.0f;
+    for (const terrain_fuzz::Operation& o : in.operations) {
+        const std::vector<float>& v = o.values;
+        switch (o.op) {
+        case terrain_fuzz::OpDig:
+            sink = sink + terrain->Dig(v[0], v[1], v[2], v[3]);
+            break;
+        case terrain_fuzz::OpSettle: {
+            std::vector<qwVector3> points;
+            for (std::size_t k = 0; k + 1 < o.points.size(); k += 2)
+                points.emplace_back(o.points[k], 0.0f, o.points[k + 1]);
+            terrain->SettleDirt(v[0], {v[1], 0.0f, v[2]}, {v[3], 0.0f, v[4]}, points.data(), int(points.size()));
+            break;
+        }
+        case terrain_fuzz::OpAddDigZone:
+            terrain->AddDigZone(v[0], v[1], v[2], v[3], v[4]);
+            break;
+        case terrain_fuzz::OpAddDumpZone:
+            terrain->AddDumpZone(v[0], v[1], v[2], v[3]);
+            break;
+        default:
+            sink = sink + float(terrain->IsInDumpZone(o.column, o.row)) + terrain->GetDumpAccuracy() +
+                   terrain->GetDigZoneArea() + terrain->GetDigZoneFill();
+            break;
+        }
+    }
     for (int n = 0; n <= 8; ++n) {
         const float x = w * float(n) / 8.0f, z = d * float(8 - n) / 8.0f;
         sink = sink + terrain->GetHeight(x, z) + terrain->GetInitialHeight(x, z) + terrain->GetHeight(-x - 1, z);
