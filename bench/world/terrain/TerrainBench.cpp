@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/world/terrain/TerrainBenchMap.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RatioReporter.h"
 #include "physics/Physics.h"
@@ -35,30 +36,6 @@ namespace {
 const int kSides[] = {129, 257, 513, 1025};
 constexpr int kRepetitions = 3;
 
-std::string MapPath(int side)
-{
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / "terrain_bench";
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    const std::filesystem::path path = folder / ("height" + std::to_string(side) + ".bmp");
-    if (!std::filesystem::exists(path)) {
-        bftest::BmpSpec spec;
-        spec.width = spec.height = side;
-        spec.bits = 8;
-        for (int g = 0; g < 256; ++g)
-            spec.extra.insert(spec.extra.end(), {std::uint8_t(g), std::uint8_t(g), std::uint8_t(g), 0});
-        for (int r = 0; r < side; ++r)
-            for (int c = 0; c < side; ++c)
-                spec.pixels.push_back(std::uint8_t(128 + 100 * std::sin(c * 0.02) * std::cos(r * 0.015)));
-        const auto bytes = bftest::MakeBmp(spec);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    return path.string();
-}
-
 void Environment()
 {
     bftest::NullGraphicsManager()->GetDevice()->GetTestControl()->Log().SetEnabled(false);
@@ -71,7 +48,8 @@ struct TerrainHolder
     {
         terrain->AddRef();
         qw::DiagnosticsCapture quiet;
-        terrain->Build(MapPath(side), float(side - 1), 20.0f, float(side - 1), "", "", true, lodFlag, "");
+        terrain->Build(bfbench::TerrainBenchMap(side), float(side - 1), 20.0f, float(side - 1), "", "", true, lodFlag,
+                       "");
     }
     ~TerrainHolder() { terrain->Release(); }
     qwTerrain* terrain;
@@ -81,7 +59,7 @@ void BM_Build(benchmark::State& state)
 {
     Environment();
     const int side = int(state.range(0));
-    MapPath(side);
+    bfbench::TerrainBenchMap(side);
     for (auto _ : state) {
         TerrainHolder holder(side);
         benchmark::DoNotOptimize(holder.terrain->GetHeights().data());

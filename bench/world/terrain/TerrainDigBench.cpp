@@ -8,12 +8,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/world/terrain/TerrainBenchMap.h"
 #include "physics/Physics.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
@@ -22,7 +21,6 @@
 #include "render/math/Matrix.h"
 #include "render/mesh/qwScene.h"
 #include "services/base/qwDiagnostics.h"
-#include "tests/support/render/ImageWriters.h"
 #include "world/terrain/qwTerrain.h"
 #include "world/terrain/qwTerrainRender.h"
 
@@ -30,36 +28,12 @@ namespace {
 
 qwGraphicsManager* g_manager = nullptr;
 
-std::string MapPath(int side)
-{
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / "terrain_dig_bench";
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    const std::filesystem::path path = folder / ("height" + std::to_string(side) + ".bmp");
-    if (!std::filesystem::exists(path)) {
-        bftest::BmpSpec spec;
-        spec.width = spec.height = side;
-        spec.bits = 8;
-        for (int g = 0; g < 256; ++g)
-            spec.extra.insert(spec.extra.end(), {std::uint8_t(g), std::uint8_t(g), std::uint8_t(g), 0});
-        for (int r = 0; r < side; ++r)
-            for (int c = 0; c < side; ++c)
-                spec.pixels.push_back(std::uint8_t(128 + 60 * std::sin(c * 0.05) * std::cos(r * 0.04)));
-        const auto bytes = bftest::MakeBmp(spec);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    return path.string();
-}
-
 qwTerrain* MakeTerrain(int side)
 {
     auto* t = new qwTerrain();
     t->AddRef();
     qw::DiagnosticsCapture quiet;
-    t->Build(MapPath(side), float(side - 1), 20.0f, float(side - 1), "", "", true, 3, "");
+    t->Build(bfbench::TerrainBenchMap(side), float(side - 1), 20.0f, float(side - 1), "", "", true, 3, "");
     return t;
 }
 
