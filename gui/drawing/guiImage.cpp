@@ -308,8 +308,10 @@ namespace {
 // The rectangle stored with an image replaces the texture's only where the texture is its own.
 void TakeRect(const qwMaterial& material, const float (&rect)[4], float (&out)[4])
 {
+    // Without a texture (a picture that cannot be found, or a tool that loads none) the rectangle
+    // is kept as read, so writing the record back changes nothing.
     const qwTexture* texture = material.GetTexture(0);
-    if (texture && !texture->IsOnPage())
+    if (!texture || !texture->IsOnPage())
         std::copy(std::begin(rect), std::end(rect), out);
 }
 

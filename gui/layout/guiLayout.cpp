@@ -108,9 +108,16 @@ bool Refuse(LayoutContext& context)
 
 } // namespace
 
-bool ReadLayoutFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+std::string LayoutFileFailure(bool tooLarge)
+{
+    return tooLarge ? "larger than " + std::to_string(kMaxLayoutBytes) + " bytes, not read" : "cannot be opened";
+}
+
+bool ReadLayoutFile(const std::string& path, std::vector<std::uint8_t>& bytes, bool* tooLarge)
 {
     bytes.clear();
+    if (tooLarge)
+        *tooLarge = false;
     qwManagedStream stream;
     if (!qwFileManager::GetInstance()->Open(stream, path, true))
         return false;
@@ -120,6 +127,8 @@ bool ReadLayoutFile(const std::string& path, std::vector<std::uint8_t>& bytes)
         const auto got = static_cast<std::size_t>(in.gcount());
         if (bytes.size() + got > kMaxLayoutBytes) {
             bytes.clear();
+            if (tooLarge)
+                *tooLarge = true;
             return false;
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
@@ -183,14 +192,17 @@ bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, cons
 
 namespace {
 
-// The file's bytes, or one diagnostic line when it cannot be opened.
-bool ReadOrReport(const std::string& path, std::vector<std::uint8_t>& bytes)
+// The file's bytes, or one diagnostic line when it cannot be read, with why in reason.
+bool ReadOrReport(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* reason = nullptr)
 {
-    if (ReadLayoutFile(path, bytes))
+    bool tooLarge = false;
+    if (ReadLayoutFile(path, bytes, &tooLarge))
         return true;
     LayoutContext context(path);
-    context.Fail("cannot be opened", "byte 0");
+    context.Fail(LayoutFileFailure(tooLarge), "byte 0");
     Report(context);
+    if (reason)
+        *reason = LayoutFileFailure(tooLarge);
     return false;
 }
 
@@ -205,10 +217,11 @@ LayoutResult LoadLayout(const std::string& path)
         return result;
     }
     std::vector<std::uint8_t> bytes;
-    if (!ReadOrReport(path, bytes)) {
+    std::string reason;
+    if (!ReadOrReport(path, bytes, &reason)) {
         LayoutResult result;
         result.context = LayoutContext(path);
-        result.context.Fail("cannot be opened", "byte 0");
+        result.context.Fail(reason, "byte 0");
         return result;
     }
     return ReadLayout(bytes, path);

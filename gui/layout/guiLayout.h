@@ -42,8 +42,10 @@ struct LayoutResult
 };
 
 // The file's bytes through the file manager (binary mode); false when it cannot be found or is
-// larger than kMaxLayoutBytes.
-bool ReadLayoutFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+// larger than kMaxLayoutBytes (then tooLarge, when given, is set).
+bool ReadLayoutFile(const std::string& path, std::vector<std::uint8_t>& bytes, bool* tooLarge = nullptr);
+// What a failed ReadLayoutFile says of the file: that it cannot be opened, or the cap it passes.
+std::string LayoutFileFailure(bool tooLarge);
 
 // A whole file from its bytes; fileName names it in diagnostics. collect keeps the key words that
 // differ from the writer's and the files records refer to, for a validating tool.

@@ -120,6 +120,15 @@ void guiCompositor::DropBeyondLimit()
         DestroyItems(m_Items.size() - static_cast<std::size_t>(m_ParamLimit));
 }
 
+void guiCompositor::SetParamLimit(std::int32_t limit)
+{
+    m_ParamLimit = limit;
+    const std::size_t before = m_Items.size();
+    DropBeyondLimit();
+    if (m_Items.size() != before && !m_LayoutHeld)
+        Layout();
+}
+
 void guiCompositor::AddItem(const guiCreateParams& params, std::int32_t alignment)
 {
     Item item;

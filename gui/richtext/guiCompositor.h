@@ -79,8 +79,9 @@ public:
     // Where the last line starts: the scroll range.
     std::int32_t GetScrollHeight() const { return m_LastLineStart.y; }
 
-    // 0 or less keeps every item.
-    void SetParamLimit(std::int32_t limit) { m_ParamLimit = limit; }
+    // 0 or less keeps every item; the oldest beyond it go now (and the rest is laid out again)
+    // and at every later add.
+    void SetParamLimit(std::int32_t limit);
     std::int32_t GetParamLimit() const { return m_ParamLimit; }
     const guiLayoutStrategy* GetStrategy() const { return m_Strategy.get(); }
     const std::deque<Item>& GetItems() const { return m_Items; }

@@ -189,6 +189,12 @@ void guiDisplayBox::AddItem(const guiCreateParams& params, std::int32_t alignmen
         m_Compositor->AddItem(params, alignment);
 }
 
+void guiDisplayBox::SetParamLimit(std::int32_t limit)
+{
+    if (m_Compositor)
+        m_Compositor->SetParamLimit(limit);
+}
+
 void guiDisplayBox::Clear()
 {
     m_Display.clear();

@@ -60,6 +60,9 @@ public:
     void AddItem(const guiCreateParams& params, std::int32_t alignment);
     // No content, scrolled to the top.
     void Clear();
+    // At most limit items (0 or less: no limit): the oldest go now and whenever one is added past
+    // it, so an output that grows all the time (the console) keeps its last lines only.
+    void SetParamLimit(std::int32_t limit);
     guiCompositor* GetCompositor() const { return m_Compositor; }
 
 private:

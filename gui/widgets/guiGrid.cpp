@@ -59,10 +59,12 @@ guiGrid::guiGrid(const guiCoord& position, const guiCoord& size)
 
 guiGrid::guiGrid(FromStream) : guiGrid(guiCoord(0, 0), guiCoord(0, 0))
 {
-    // The record's bars replace these; gone now, they leave no gap in the numbering of the
-    // children that a glyph with ChildOrder -1 gives the record's own.
+    // The record's bars replace these, and the lines are made again after the record: gone now,
+    // they leave no gap in the numbering of the children that a glyph with ChildOrder -1 gives
+    // the record's own, which then read back as the grid that was written numbered them.
     RemoveChild(m_SelectionBar);
     RemoveChild(m_HighlightBar);
+    RemoveChild(m_Lines);
 }
 
 guiGridParams guiGrid::ListParams()
@@ -141,6 +143,8 @@ void guiGrid::CreateBarsAndLines()
 void guiGrid::FillRows(std::uint32_t rows, std::int32_t height)
 {
     m_RowList.assign(rows, guiGridRow{});
+    RowsChangedFrom(0);
+    LayoutAllRows();
     for (guiGridRow& row : m_RowList) {
         row.Height = height;
         row.Cells.resize(m_Columns);
@@ -444,6 +448,7 @@ void guiGrid::SetCell(std::int32_t row, std::int32_t column, guiGlyph* glyph)
     glyph->SetClipMode(1);
     AddChild(glyph);
     glyph->SetSaved(false);
+    m_ChangedRows.push_back(static_cast<std::uint32_t>(row));
 }
 
 guiGlyph* guiGrid::GetCell(std::int32_t row, std::int32_t column) const
@@ -505,6 +510,7 @@ void guiGrid::SetRowHeight(std::int32_t row, std::int32_t height)
     if (row < 0 || static_cast<std::uint32_t>(row) >= m_RowCount || m_RowList[row].Height == height)
         return;
     m_RowList[row].Height = height;
+    RowsChangedFrom(static_cast<std::size_t>(row));
     SetDirty(true);
     if (m_DeviceReady) {
         RebuildLines();
@@ -562,11 +568,8 @@ void guiGrid::AddRow()
         row.Cells[c].Column = static_cast<std::int32_t>(c);
     m_RowList.push_back(std::move(row));
     ++m_RowCount;
-    if (m_DeviceReady) {
-        RebuildLines();
-        UpdateHorizontalMetrics();
-    } else
-        m_RelayoutPending = true;
+    m_ChangedRows.push_back(m_RowCount - 1);
+    m_RelayoutPending = true;
     UpdateVerticalRange();
 }
 
@@ -587,6 +590,8 @@ bool guiGrid::InsertRow(std::int32_t row)
         fresh.Cells[c].Column = static_cast<std::int32_t>(c);
     m_RowList.insert(m_RowList.begin() + row, std::move(fresh));
     ++m_RowCount;
+    RowsChangedFrom(static_cast<std::size_t>(row));
+    LayoutAllRows();
     if (m_SelectedCell.y >= row)
         ++m_SelectedCell.y;
     SetDirty(true);
@@ -604,6 +609,7 @@ void guiGrid::SetRowHeightOnly(std::int32_t row, std::int32_t height)
     if (row < 0 || static_cast<std::uint32_t>(row) >= m_RowCount || m_RowList[row].Height == height)
         return;
     m_RowList[row].Height = height;
+    RowsChangedFrom(static_cast<std::size_t>(row));
     SetDirty(true);
 }
 
@@ -629,6 +635,8 @@ void guiGrid::RemoveRow(std::int32_t row)
             DropCellGlyph(glyph);
     m_RowList.erase(m_RowList.begin() + row);
     --m_RowCount;
+    RowsChangedFrom(static_cast<std::size_t>(row));
+    LayoutAllRows();
     Relayout();
     // The bar would be placed from a row that no longer exists.
     if (m_SelectedCell.y >= 0 && static_cast<std::uint32_t>(m_SelectedCell.y) >= m_RowCount)
@@ -646,6 +654,9 @@ void guiGrid::Clear(bool columns)
     HideHighlight();
     m_RowList.clear();
     m_RowCount = 0;
+    RowsChangedFrom(0);
+    LayoutAllRows();
+    m_ChangedRows.clear();
     if (columns) {
         m_ColumnList.clear();
         m_Columns = 0;
@@ -723,11 +734,10 @@ void guiGrid::PlaceBar(guiRectangle* bar, std::int32_t column, std::int32_t row)
         bar->SetVisible(false);
         return;
     }
-    std::int32_t left = 0, top = 0;
+    std::int32_t left = 0;
     for (std::int32_t c = 0; c < column; ++c)
         left = Add(left, m_ColumnList[c].Width);
-    for (std::int32_t r = 0; r < row; ++r)
-        top = Add(top, m_RowList[r].Height);
+    const std::int32_t top = Pixels(RowTops()[static_cast<std::size_t>(row)]);
     const guiCoord size = PixelCoord({m_RowSelect ? TotalWidth() : m_ColumnList[column].Width, m_RowList[row].Height});
     const guiCoord position = PixelCoord({Pixels(static_cast<std::int64_t>(m_RowSelect ? 0 : left) - m_ScrollOffset.x),
                                           Pixels(static_cast<std::int64_t>(top) - m_ScrollOffset.y)});
@@ -774,8 +784,6 @@ void guiGrid::RebuildLines()
         m_Lines->SetSegmentCapacity(count);
         m_Lines->SetWidth(static_cast<float>(m_BorderWidth));
     }
-    for (std::int32_t i = 0; i < count; ++i)
-        m_Lines->AddSegment(guiCoord(0, 0), guiCoord(0, 0));
     m_Lines->SetColor(m_BorderColor);
 }
 
@@ -786,21 +794,31 @@ void guiGrid::UpdateHorizontalMetrics()
     if (m_BorderWidth == 0 || m_RowCount == 0 || !m_Lines)
         return;
     const std::int32_t total = TotalWidth();
-    const std::int32_t view = GridPixelSize().x;
+    const gui::Point grid = GridPixelSize();
+    const std::int32_t view = grid.x;
     m_ScrollRange.x = total > view ? total - view : 0;
-    gui::Point p{Pixels(-static_cast<std::int64_t>(m_ScrollOffset.x)),
-                 Pixels(-static_cast<std::int64_t>(m_ScrollOffset.y))};
-    std::size_t segment = 0;
-    for (std::uint32_t i = 0; i <= m_RowCount; ++i) {
-        m_Lines->SetSegment(segment++, PixelCoord(p), PixelCoord({Add(p.x, total), p.y}));
-        if (i < m_RowCount)
-            p.y = Add(p.y, m_RowList[i].Height);
+    const std::vector<std::int64_t>& tops = RowTops();
+    const std::int64_t offset = m_ScrollOffset.y;
+    // Only the row lines that can show (a long list has ten in view, not every row's), and never so
+    // many that the column lines find no room.
+    std::size_t first = 0, end = m_RowList.size();
+    if (m_TopsRise)
+        RowsInView(offset, grid.y, first, end);
+    const std::size_t room = static_cast<std::size_t>(
+        std::max<std::int64_t>(0, kMaxLineSegments - (static_cast<std::int64_t>(m_Columns) + 1)));
+    const std::size_t last = std::min(end, first + (room > 0 ? room - 1 : 0));
+    m_Lines->ClearPoints();
+    gui::Point p{Pixels(-static_cast<std::int64_t>(m_ScrollOffset.x)), 0};
+    for (std::size_t i = first; i <= last && room > 0; ++i) {
+        p.y = Pixels(tops[i] - offset);
+        m_Lines->AddSegment(PixelCoord(p), PixelCoord({Add(p.x, total), p.y}));
     }
+    p.y = Pixels(tops.back() - offset);
     bool remembered = false;
     std::int32_t lastLeft = 0;
     for (std::uint32_t j = 0; j <= m_Columns; ++j) {
         const std::int32_t x = p.x;
-        m_Lines->SetSegment(segment++, PixelCoord({x, 0}), PixelCoord({x, p.y}));
+        m_Lines->AddSegment(PixelCoord({x, 0}), PixelCoord({x, p.y}));
         if (j < m_Columns)
             p.x = Add(p.x, m_ColumnList[j].Width);
         if (x > view && m_ScrollStepForward.x == 0)
@@ -815,15 +833,60 @@ void guiGrid::UpdateHorizontalMetrics()
     }
 }
 
+const std::vector<std::int64_t>& guiGrid::RowTops() const
+{
+    const std::size_t rows = m_RowList.size();
+    if (m_Tops.size() != rows + 1) {
+        m_Tops.resize(rows + 1);
+        m_TopsValid = std::min(m_TopsValid, rows + 1);
+    }
+    if (m_TopsValid == 0) {
+        m_Tops[0] = 0;
+        m_TopsValid = 1;
+    }
+    // A row of negative height among those worked out again may have been mended.
+    if (m_FirstFall != kNoFall && m_FirstFall + 1 >= m_TopsValid)
+        m_FirstFall = kNoFall;
+    for (std::size_t i = m_TopsValid; i <= rows; ++i) {
+        const std::int32_t height = m_RowList[i - 1].Height;
+        m_Tops[i] = m_Tops[i - 1] + height;
+        if (height < 0)
+            m_FirstFall = std::min(m_FirstFall, i - 1);
+    }
+    m_TopsValid = rows + 1;
+    m_TopsRise = m_FirstFall == kNoFall;
+    return m_Tops;
+}
+
+void guiGrid::RowsInView(std::int64_t offset, std::int64_t height, std::size_t& first, std::size_t& end) const
+{
+    const std::vector<std::int64_t>& tops = RowTops();
+    const std::size_t rows = m_RowList.size();
+    // The first row whose bottom lies below the view's top, up to the first whose top lies at or
+    // below the view's bottom.
+    first = static_cast<std::size_t>(std::upper_bound(tops.begin() + 1, tops.end(), offset) - tops.begin()) - 1;
+    end = static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(rows),
+                                                    offset + std::max<std::int64_t>(height, 0)) -
+                                   tops.begin());
+    first = std::min(first, rows);
+    end = std::max(end, first);
+}
+
 void guiGrid::UpdateVerticalRange() const
 {
     const std::int32_t view = GridPixelSize().y;
-    std::int64_t total = 0;
-    for (const guiGridRow& row : m_RowList)
-        total += row.Height;
+    const std::vector<std::int64_t>& tops = RowTops();
+    const std::int64_t total = tops.back();
     m_ScrollRange.y = 0;
     if (m_RowList.empty() || total <= view)
         return;
+    if (m_TopsRise) {
+        // The last row that starts more than a view above the end; the range ends at its bottom.
+        const auto it = std::lower_bound(tops.begin(), tops.end() - 1, total - view);
+        const std::size_t n = static_cast<std::size_t>(it - tops.begin()) - 1;
+        m_ScrollRange.y = Pixels(tops[n + 1]);
+        return;
+    }
     std::int64_t fromEnd = 0;
     for (std::size_t n = m_RowList.size(); n-- > 0;) {
         fromEnd += m_RowList[n].Height;
@@ -834,7 +897,7 @@ void guiGrid::UpdateVerticalRange() const
     }
 }
 
-void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, const CellFrame& frame)
+std::int64_t guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, const CellFrame& frame)
 {
     const guiGridColumn* column = cell.Column >= 0 && static_cast<std::size_t>(cell.Column) < m_ColumnList.size()
                                       ? &m_ColumnList[cell.Column]
@@ -844,10 +907,10 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
     const gui::Point corner = cursor;
     cursor.x = Add(cursor.x, width);
     if (!glyph)
-        return;
+        return 0;
     if (width <= 0 || height <= 0) {
         glyph->SetOutOfView(true);
-        return;
+        return 0;
     }
     gui::Point origin{Add(corner.x, frame.inset), Add(corner.y, frame.inset)};
     const gui::Point avail{Pixels(width - frame.margin), Pixels(height - frame.margin)};
@@ -882,6 +945,16 @@ void guiGrid::LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cur
     const bool meets = placed.left < placed.right && placed.top < placed.bottom && placed.left < frame.view.x &&
                        placed.right > 0 && placed.top < frame.view.y && placed.bottom > 0;
     glyph->SetOutOfView(!meets);
+    return std::max<std::int64_t>({0, static_cast<std::int64_t>(corner.y) - placed.top,
+                                   static_cast<std::int64_t>(placed.bottom) - corner.y - height});
+}
+
+void guiGrid::LayoutRow(std::size_t row, std::int32_t top, std::int32_t left, const CellFrame& frame)
+{
+    gui::Point cursor{left, top};
+    guiGridRow& r = m_RowList[row];
+    for (guiGridCell& cell : r.Cells)
+        m_Reach = std::max(m_Reach, LayoutCell(cell, r.Height, cursor, frame));
 }
 
 void guiGrid::BeginUpdate(gui::UpdateContext& context)
@@ -897,19 +970,63 @@ void guiGrid::BeginUpdate(gui::UpdateContext& context)
     const double b = m_BorderWidth > 1 ? m_BorderWidth * 0.5 : 1.0;
     const CellFrame frame{GridPixelSize(), gui::ToPixelInt(m_BufferWidth + b),
                           static_cast<std::int64_t>(m_BorderWidth) + 2 * static_cast<std::int64_t>(m_BufferWidth)};
-    std::int32_t top = Pixels(-static_cast<std::int64_t>(m_ScrollOffset.y));
     const std::int32_t left = Pixels(-static_cast<std::int64_t>(m_ScrollOffset.x));
-    for (guiGridRow& row : m_RowList) {
-        gui::Point cursor{left, top};
-        for (guiGridCell& cell : row.Cells)
-            LayoutCell(cell, row.Height, cursor, frame);
-        const std::int32_t bottom = Add(top, row.Height);
-        if (m_ScrollStepForward.y == 0 && bottom > 0)
-            m_ScrollStepForward.y = bottom;
-        if (top < 0)
-            m_ScrollStepBack.y = -top;
-        top = bottom;
+    const std::vector<std::int64_t>& tops = RowTops();
+    const std::size_t rows = m_RowList.size();
+    const std::int64_t offset = m_ScrollOffset.y;
+    const bool sameFrame = frame.view == m_LaidFrame.view && frame.inset == m_LaidFrame.inset &&
+                           frame.margin == m_LaidFrame.margin && left == m_LaidFrame.left &&
+                           m_ColumnList.size() == m_LaidFrame.columns.size() &&
+                           std::equal(m_ColumnList.begin(), m_ColumnList.end(), m_LaidFrame.columns.begin(),
+                                      [](const guiGridColumn& a, const guiGridColumn& b) {
+                                          return a.Width == b.Width && a.Align == b.Align;
+                                      });
+    std::size_t first = 0, end = rows;
+    if (m_LayoutAll || !sameFrame || !m_TopsRise) {
+        // Every row, as the rows moved, the cells changed size or a row runs backwards.
+        m_Reach = 0;
+        std::int32_t top = Pixels(-offset);
+        for (std::size_t r = 0; r < rows; ++r) {
+            LayoutRow(r, top, left, frame);
+            const std::int32_t bottom = Add(top, m_RowList[r].Height);
+            if (m_ScrollStepForward.y == 0 && bottom > 0)
+                m_ScrollStepForward.y = bottom;
+            if (top < 0)
+                m_ScrollStepBack.y = -top;
+            top = bottom;
+        }
+        if (m_TopsRise)
+            RowsInView(offset - m_Reach, frame.view.y + 2 * m_Reach, first, end);
+        if (!sameFrame && m_Lines)
+            UpdateHorizontalMetrics();
+        m_LaidFrame = {frame.view, frame.inset, frame.margin, left, m_ColumnList};
+    } else {
+        RowsInView(offset - m_Reach, frame.view.y + 2 * m_Reach, first, end);
+        // Rows that left the view keep their layout, culled.
+        for (std::size_t r = m_LaidFirst; r < std::min(m_LaidEnd, rows); ++r)
+            if (r < first || r >= end)
+                for (guiGridCell& cell : m_RowList[r].Cells)
+                    if (cell.Glyph)
+                        cell.Glyph->SetOutOfView(true);
+        for (std::size_t r = first; r < end; ++r)
+            LayoutRow(r, Pixels(tops[r] - offset), left, frame);
+        // A new or changed cell elsewhere is laid out once: its glyph is placed (culled) and its
+        // reach known.
+        for (const std::uint32_t r : m_ChangedRows)
+            if (r < rows && (r < first || r >= end))
+                LayoutRow(r, Pixels(tops[r] - offset), left, frame);
+        // The first row whose bottom is below the top, and the last whose top is above it.
+        const auto below = std::upper_bound(tops.begin() + 1, tops.end(), offset);
+        if (below != tops.end())
+            m_ScrollStepForward.y = Pixels(*below - offset);
+        const auto above = std::lower_bound(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(rows), offset);
+        if (above != tops.begin())
+            m_ScrollStepBack.y = Pixels(offset - *(above - 1));
     }
+    m_LayoutAll = false;
+    m_ChangedRows.clear();
+    m_LaidFirst = first;
+    m_LaidEnd = end;
     guiScrollable::BeginUpdate(context);
     if (m_Dirty)
         UpdateVerticalRange();
@@ -980,9 +1097,19 @@ bool guiGrid::CellAtPoint(gui::Point point, std::int32_t& column, std::int32_t& 
     const gui::Point corner = m_DrawOrigin + ToPixels(GetPosition());
     const std::int64_t px = static_cast<std::int64_t>(point.x) - corner.x + m_ScrollOffset.x;
     const std::int64_t py = static_cast<std::int64_t>(point.y) - corner.y + m_ScrollOffset.y;
-    std::int64_t y = 0;
-    for (std::size_t r = 0; r < m_RowList.size(); ++r) {
-        const std::int64_t bottom = y + m_RowList[r].Height;
+    const std::vector<std::int64_t>& tops = RowTops();
+    std::size_t from = 0, to = m_RowList.size();
+    if (m_TopsRise) {
+        // The one row whose span can hold py.
+        const auto it = std::upper_bound(tops.begin(), tops.end(), py);
+        if (it == tops.begin() || it == tops.end())
+            return false;
+        from = static_cast<std::size_t>(it - tops.begin()) - 1;
+        to = from + 1;
+    }
+    for (std::size_t r = from; r < to; ++r) {
+        const std::int64_t y = tops[r];
+        const std::int64_t bottom = tops[r + 1];
         if (py >= y && py < bottom) {
             std::int64_t x = 0;
             for (std::size_t c = 0; c < m_ColumnList.size(); ++c) {
@@ -995,7 +1122,6 @@ bool guiGrid::CellAtPoint(gui::Point point, std::int32_t& column, std::int32_t& 
                 x = right;
             }
         }
-        y = bottom;
     }
     return false;
 }

@@ -71,7 +71,11 @@ public:
     bool GetProperties(gui::PropertyList& list) const override;
     bool SetProperties(const gui::PropertyList& list) override;
 
-    // Lays the whole table out: cell sizes, places, alignment and culling, and the vertical steps.
+    // Lays the table out: cell sizes, places, alignment and culling, and the vertical steps. Only
+    // the rows that meet the view are laid out each frame, with the rows whose cells changed and
+    // those whose glyphs reach beyond their cells; a row out of view keeps its last layout (its
+    // glyphs culled) until it comes into view. A change of the rows' order, the columns or the
+    // view lays every row out once.
     void BeginUpdate(gui::UpdateContext& context) override;
     void OnFocusLost() override;
     bool OnMouseMove(const gui::MouseData& data) override;
@@ -114,6 +118,8 @@ public:
     bool Resize(std::uint32_t rows, std::uint32_t columns);
     // As Resize with its own row height and one width per column (0 for a missing one).
     bool Reset(std::uint32_t rows, std::int32_t rowHeight, std::uint32_t columns, std::span<const std::int32_t> widths);
+    // The lines and the scroll range follow at the next update, so a fill of many rows lays the
+    // grid out once.
     void AddRow();
     // A column as wide as the last, or as the grid when it has none.
     void AddColumn();
@@ -166,6 +172,9 @@ protected:
     // The height alone, for a caller that changes many rows and lays the grid out once after.
     void SetRowHeightOnly(std::int32_t row, std::int32_t height);
     void Relayout();
+    // The top of every row from the grid's top, the content's height last: kept as rows change, so
+    // placing the bars, finding the cell under the pointer and the scroll range walk no rows.
+    const std::vector<std::int64_t>& RowTops() const;
 
     // The arrow keys (control-key flag, 37 to 40) with a selection; true when taken.
     bool HandleArrowKey(const guiMsgKey& key, bool notify);
@@ -201,7 +210,16 @@ private:
         std::int32_t inset = 0;
         std::int64_t margin = 0;
     };
-    void LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, const CellFrame& frame);
+    // How far the glyph reaches above or below its cell (0 inside it).
+    std::int64_t LayoutCell(guiGridCell& cell, std::int32_t height, gui::Point& cursor, const CellFrame& frame);
+    // The row's cells; the reach grows to what its glyphs reach beyond it.
+    void LayoutRow(std::size_t row, std::int32_t top, std::int32_t left, const CellFrame& frame);
+    // The rows [first, end) that meet a view of that height at the vertical offset.
+    void RowsInView(std::int64_t offset, std::int64_t height, std::size_t& first, std::size_t& end) const;
+    // Rows from row on changed height or place: the kept tops from there are worked out again.
+    void RowsChangedFrom(std::size_t row) const { m_TopsValid = std::min(m_TopsValid, row + 1); }
+    // Every row is laid out at the next update.
+    void LayoutAllRows() { m_LayoutAll = true; }
     std::int32_t TotalWidth() const;
     gui::Point GridPixelSize() const { return ToPixels(GetSize()); }
     bool ValidCell(std::int32_t row, std::int32_t column) const;
@@ -227,4 +245,24 @@ private:
     float m_LastClickTime = 0.0f;
     bool m_RelayoutPending = false;
     bool m_PermScrolls = false;
+
+    mutable std::vector<std::int64_t> m_Tops; // see RowTops
+    mutable std::size_t m_TopsValid = 0;      // entries of m_Tops still right
+    mutable bool m_TopsRise = true;           // no row has a negative height
+    static constexpr std::size_t kNoFall = static_cast<std::size_t>(-1);
+    mutable std::size_t m_FirstFall = kNoFall; // the first row of negative height
+    bool m_LayoutAll = true;
+    std::size_t m_LaidFirst = 0, m_LaidEnd = 0; // the rows laid out by the last update
+    std::vector<std::uint32_t> m_ChangedRows;   // rows whose cells changed since the last layout
+    // The most any glyph laid out since the last whole layout reaches beyond its cell: rows that
+    // near the view are laid out with those in it, as their glyphs may show there.
+    std::int64_t m_Reach = 0;
+    struct LaidFrame
+    {
+        gui::Point view;
+        std::int32_t inset = 0;
+        std::int64_t margin = 0;
+        std::int32_t left = 0;
+        std::vector<guiGridColumn> columns;
+    } m_LaidFrame; // what the last layout was made for
 };

@@ -274,15 +274,39 @@ void guiWindow::SetFocus(guiGlyph* glyph)
             manager->SetActiveWindow(this);
     // Activation may have focused the tab order's first entry; the given widget wins.
     m_FocusWidget = AsWidget(glyph);
-    std::vector<guiWidget*> old = std::move(m_FocusChain);
-    BuildChain(glyph, m_FocusChain, nullptr);
-    const std::vector<guiWidget*> now = m_FocusChain;
-    for (guiWidget* widget : now)
-        if (widget != this && !Contains(old, widget) && Contains(m_FocusChain, widget))
+    ReplaceChain(m_FocusChain, glyph, nullptr, true);
+}
+
+void guiWindow::ReplaceChain(std::vector<guiWidget*>& chain, guiGlyph* glyph, const gui::Point* hitPoint, bool focus)
+{
+    // A handler below may change the chains again: each nesting level has its own two lists.
+    if (m_ChainLists.size() < 2 * (m_ChainDepth + 1))
+        m_ChainLists.resize(2 * (m_ChainDepth + 1));
+    std::vector<guiWidget*>& old = m_ChainLists[2 * m_ChainDepth];
+    std::vector<guiWidget*>& now = m_ChainLists[2 * m_ChainDepth + 1];
+    ++m_ChainDepth;
+    old.swap(chain);
+    BuildChain(glyph, chain, hitPoint);
+    now.assign(chain.begin(), chain.end());
+    for (guiWidget* widget : now) {
+        if ((focus && widget == this) || Contains(old, widget) || !Contains(chain, widget))
+            continue;
+        if (focus)
             widget->OnFocusGained();
-    for (guiWidget* widget : old)
-        if (widget != this && !Contains(now, widget) && !Contains(m_FocusChain, widget))
+        else
+            widget->OnMouseEnter();
+    }
+    for (guiWidget* widget : old) {
+        if ((focus && widget == this) || Contains(now, widget) || Contains(chain, widget))
+            continue;
+        if (focus)
             widget->OnFocusLost();
+        else
+            widget->OnMouseLeave();
+    }
+    old.clear();
+    now.clear();
+    --m_ChainDepth;
 }
 
 void guiWindow::SetHover(guiGlyph* glyph, gui::Point point)
@@ -290,15 +314,7 @@ void guiWindow::SetHover(guiGlyph* glyph, gui::Point point)
     if (glyph)
         if (guiManager* manager = guiManager::GetInstance())
             manager->SetHoverWindow(this);
-    std::vector<guiWidget*> old = std::move(m_HoverChain);
-    BuildChain(glyph, m_HoverChain, &point);
-    const std::vector<guiWidget*> now = m_HoverChain;
-    for (guiWidget* widget : now)
-        if (!Contains(old, widget) && Contains(m_HoverChain, widget))
-            widget->OnMouseEnter();
-    for (guiWidget* widget : old)
-        if (!Contains(now, widget) && !Contains(m_HoverChain, widget))
-            widget->OnMouseLeave();
+    ReplaceChain(m_HoverChain, glyph, &point, false);
 }
 
 bool guiWindow::FocusNext()
@@ -335,7 +351,9 @@ bool guiWindow::OnMouseMove(const gui::MouseData& data)
             return true;
         }
     }
-    std::vector<guiWidget*> candidates;
+    if (m_CandidateLists.size() <= m_Dispatches.size())
+        m_CandidateLists.resize(m_Dispatches.size() + 1);
+    std::vector<guiWidget*>& candidates = m_CandidateLists[m_Dispatches.size()];
     CollectCandidates(candidates);
     m_Dispatches.push_back(&candidates);
     bool taken = false;
@@ -373,7 +391,9 @@ bool guiWindow::OnMouseButton(int button, const gui::MouseData& data)
         SetFocus(nullptr);
         return false;
     }
-    std::vector<guiWidget*> candidates;
+    if (m_CandidateLists.size() <= m_Dispatches.size())
+        m_CandidateLists.resize(m_Dispatches.size() + 1);
+    std::vector<guiWidget*>& candidates = m_CandidateLists[m_Dispatches.size()];
     CollectCandidates(candidates);
     m_Dispatches.push_back(&candidates);
     bool taken = false;

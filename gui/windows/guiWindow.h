@@ -8,6 +8,7 @@
 
 #include "gui/core/guiWidget.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,16 @@ private:
         std::size_t index; // place in the draw list
     };
     std::vector<DrawEntry> m_DrawOrder; // Draw's sorted copy, kept so a steady frame allocates nothing
+    // Scratch lists kept so a frame with the mouse moving allocates nothing once warm: one candidate
+    // list per nesting depth of the dispatch, and the old and new chains of each nested focus or
+    // hover change (a deque, so a deeper one leaves the outer ones where they are).
+    std::deque<std::vector<guiWidget*>> m_CandidateLists;
+    std::deque<std::vector<guiWidget*>> m_ChainLists;
+    std::size_t m_ChainDepth = 0;
+    // The chain becomes the one built for glyph; then the widgets that joined it gain and those
+    // that left it lose, through enter and leave.
+    // For the focus chain the window itself is never told.
+    void ReplaceChain(std::vector<guiWidget*>& chain, guiGlyph* glyph, const gui::Point* hitPoint, bool focus);
     // The candidate lists of the dispatches running now (a press may activate the window, which
     // runs a move): a dying glyph is blanked in each.
     std::vector<std::vector<guiWidget*>*> m_Dispatches;

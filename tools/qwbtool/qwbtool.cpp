@@ -19,6 +19,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,9 +93,10 @@ std::unique_ptr<Input> Read(const std::string& path, bool collect)
 {
     auto in = std::make_unique<Input>();
     std::vector<std::uint8_t> bytes;
-    in->opened = gui::ReadLayoutFile(path, bytes);
+    bool tooLarge = false;
+    in->opened = gui::ReadLayoutFile(path, bytes, &tooLarge);
     if (!in->opened) {
-        std::fprintf(stderr, "qwbtool: %s: cannot be opened\n", path.c_str());
+        std::fprintf(stderr, "qwbtool: %s: %s\n", path.c_str(), gui::LayoutFileFailure(tooLarge).c_str());
         return in;
     }
     in->result = gui::ReadLayout(bytes, path, collect);
@@ -112,7 +114,14 @@ int Convert(const std::string& from, const std::string& to, gui::LayoutForm form
                      in->result.context.Reason().c_str(), in->result.context.Where().c_str());
         return 1;
     }
-    if (!gui::SaveLayout(*in->root, form, to)) {
+    // A rename replaces a file whatever its mode: one nobody may write is refused as unwritable.
+    std::error_code ec;
+    const std::filesystem::file_status target = std::filesystem::status(to, ec);
+    using std::filesystem::perms;
+    const bool readOnly =
+        !ec && std::filesystem::exists(target) &&
+        (target.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+    if (readOnly || !gui::SaveLayout(*in->root, form, to)) {
         std::fprintf(stderr, "qwbtool: %s: cannot be written\n", to.c_str());
         return 1;
     }

@@ -232,8 +232,10 @@ TEST_F(Image, AnOlderRecordHasNoTextureRectangleLine)
         ASSERT_NE(result.root, nullptr);
         EXPECT_EQ(result.root->GetName(), "pic");
         result.root->AddRef();
-        // No texture: the stored rectangle does not replace the default.
-        EXPECT_FLOAT_EQ(static_cast<guiImage*>(result.root)->GetTexRect()[2], 1.0f);
+        // No texture: the stored rectangle is kept as read, so the record writes back unchanged;
+        // an older record has none and keeps the default.
+        EXPECT_FLOAT_EQ(static_cast<guiImage*>(result.root)->GetTexRect()[2],
+                        std::string(version) == "1.11" ? 0.5f : 1.0f);
         result.root->Release();
     }
 }

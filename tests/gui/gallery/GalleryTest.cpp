@@ -57,6 +57,22 @@ TEST_P(GalleryForms, ValidateWithEveryReferencedFileFound)
     EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
 }
 
+// What a load writes back is the committed file, byte for byte; the binary copy is converted as
+// the build made it, resolving no files.
+TEST_P(GalleryForms, ARoundTripThroughTheLayoutToolIsByteIdentical)
+{
+    bftest::TempDir dir;
+    std::vector<std::string> args;
+    if (!GetParam())
+        for (const std::string& folder : SearchPaths::Folders())
+            args.insert(args.end(), {"--root", folder});
+    const std::string out = (dir.Path() / "gallery.qwb").string();
+    args.insert(args.end(), {GetParam() ? "to-binary" : "to-text", GalleryFile(GetParam()), out});
+    const bftest::ToolRun run = bftest::RunTool("BF_QWBTOOL", args, bftest::ToolErrors::Merge);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(bftest::ReadFileText(out) == bftest::ReadFileText(GalleryFile(GetParam())));
+}
+
 TEST_P(GalleryForms, LoadWithAnInstanceOfEveryKindEachOfWhichDraws)
 {
     bftest::GuiScene scene;

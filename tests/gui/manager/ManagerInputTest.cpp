@@ -154,6 +154,34 @@ TEST_F(ManagerTest, GuiTimeSumsTheFrameTimes)
     EXPECT_FLOAT_EQ(guiManager::GetGuiTime() - before, 0.75f);
 }
 
+// The pointer moving over a screen of buttons: the hover chain changes every frame.
+TEST_F(ManagerTest, AFrameWithTheMouseMovingOverButtonsAllocatesNothingOnceWarm)
+{
+    guiWindow* window = AddProbeWindow("w", 0, 0, 800, 600);
+    for (int i = 0; i < 50; ++i)
+        window->AddChild(
+            new guiButton(guiCoord(static_cast<float>(10 + (i % 10) * 60), static_cast<float>(10 + (i / 10) * 40)),
+                          guiCoord(50, 30)));
+    scene.Log().SetEnabled(false);
+    const auto sweep = [&] {
+        std::size_t allocations = 0;
+        for (int i = 0; i < 20; ++i) {
+            const int x = 20 + (i % 10) * 60 + (i / 10) * 5, y = 20 + (i % 5) * 40;
+            const gui::Point at = Gui().GetCursorPos();
+            guiMsgMouse move;
+            move.data.AddMotion(static_cast<float>(x - at.x), static_cast<float>(y - at.y), 0.0f);
+            bftest::HeapCounter::Start();
+            Gui().OnMouse(move);
+            Gui().Update(0.01f);
+            allocations += bftest::HeapCounter::Stop();
+            scene.RunFrames(1);
+        }
+        return allocations;
+    };
+    sweep();
+    EXPECT_EQ(sweep(), 0u);
+}
+
 TEST_F(ManagerTest, ASteadyUpdateWithoutInputAllocatesNothing)
 {
     AddProbeWindow("w", 0, 0, 800, 600);

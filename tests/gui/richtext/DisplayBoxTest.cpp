@@ -131,6 +131,34 @@ TEST_F(DisplayBox, AppendingToALiveBoxKeepsTheStartOfTheLastLineAtTheBottomEdge)
     EXPECT_EQ(box->GetVerticalPosition(), 0.0f);
 }
 
+TEST_F(DisplayBox, ALimitKeepsTheNewestItemsNowAndAfterEveryAppend)
+{
+    guiDisplayBox* box = Add(200, 40);
+    scene.RunFrames();
+    guiTextParams line;
+    for (int i = 0; i < 5; ++i) {
+        line._Text = "line " + std::to_string(i) + "\n";
+        box->Append(line, 0);
+    }
+    box->SetParamLimit(3);
+    ASSERT_EQ(box->GetCompositor()->GetItems().size(), 3u);
+    EXPECT_EQ(static_cast<const guiTextParams&>(*box->GetCompositor()->GetItems().front().params)._Text, "line 2\n");
+    for (int i = 5; i < 40; ++i) {
+        line._Text = "line " + std::to_string(i) + "\n";
+        box->Append(line, 0);
+    }
+    const auto& items = box->GetCompositor()->GetItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(static_cast<const guiTextParams&>(*items.front().params)._Text, "line 37\n");
+    EXPECT_EQ(box->GetCompositor()->GetParamLimit(), 3);
+    // The kept lines were laid out again from the top: the first one starts where a first line does.
+    const std::vector<guiGlyph*> units = Units(*box);
+    EXPECT_LT(At(units.front()).y, At(units.back()).y);
+    box->SetParamLimit(0);
+    box->Append(line, 0);
+    EXPECT_EQ(items.size(), 4u);
+}
+
 TEST_F(DisplayBox, ScrollingGoesThroughTheCompositor)
 {
     guiDisplayBox* box = Add(200, 30);

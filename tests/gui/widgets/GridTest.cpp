@@ -6,6 +6,7 @@
 #include "gui/core/guiProperties.h"
 #include "gui/drawing/guiLines.h"
 #include "gui/drawing/guiRectangle.h"
+#include "gui/drawing/guiText.h"
 #include "gui/layout/LayoutWriters.h"
 #include "gui/layout/guiLayout.h"
 #include "gui/manager/guiManager.h"
@@ -281,6 +282,153 @@ TEST_F(GridTest, LinesRunAlongEveryRowAndColumnEdge)
         {0, 0}, {0, 40},  {100, 0}, {100, 40}, {150, 0}, {150, 40}, // columns
     };
     EXPECT_EQ(p, expected);
+}
+
+// More rows than the lines can hold: the row lines in view and every column line, at any scroll,
+// and the pointer finds its row by the rows' tops.
+TEST_F(GridTest, AListLongerThanTheLinesHoldKeepsItsColumnLinesAndTheRowLinesInView)
+{
+    guiGrid* grid = AddGrid(250, 100);
+    const std::int32_t widths[] = {100, 50};
+    grid->Reset(1, 20, 2, widths);
+    constexpr int kRows = 20000;
+    for (int i = 1; i < kRows; ++i)
+        grid->AddRow();
+    Frame();
+    ASSERT_EQ(grid->GetRowCount(), static_cast<std::uint32_t>(kRows));
+    EXPECT_EQ(grid->GetScrollRange().y, kRows * 20 - 100);
+    for (const float fraction : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(fraction);
+        grid->ApplyVerticalPosition(fraction);
+        Frame();
+        const std::int32_t offset = grid->GetScrollOffset().y;
+        std::vector<guiCoord> expected;
+        // Every row edge from the one at or above the view's top to the one at or below its bottom.
+        for (std::int32_t y = offset / 20 * 20; y <= offset + 100 + 19 - (offset + 100 + 19) % 20; y += 20)
+            for (const float x : {0.0f, 150.0f})
+                expected.emplace_back(x, static_cast<float>(y - offset));
+        const auto bottom = static_cast<float>(kRows * 20 - offset);
+        for (const float x : {0.0f, 100.0f, 150.0f})
+            for (const float y : {0.0f, bottom})
+                expected.emplace_back(x, y);
+        EXPECT_EQ(grid->GetLines()->GetPoints(), expected);
+
+        // The row under the pointer, 50 pixels into the view.
+        grid->OnMouseMove(At(kLeft + 50, kTop + 50));
+        ASSERT_TRUE(grid->GetHighlightBar()->IsVisible());
+        const std::int32_t row = (offset + 50) / 20;
+        EXPECT_EQ(grid->GetHighlightBar()->GetPosition(), guiCoord(0, static_cast<float>(row * 20 - offset)));
+    }
+}
+
+// A grid that inserts rows, as the tree view does.
+class InsertingGrid : public guiGrid
+{
+public:
+    using guiGrid::guiGrid;
+    using guiGrid::InsertRow;
+};
+
+guiText* Label(const std::string& text)
+{
+    auto* label = new guiText(guiCoord(0, 0), guiCoord(0, 0));
+    label->SetText(text);
+    return label;
+}
+
+// After every change and scroll, each cell is placed and culled as in a grid laid out whole with the
+// same rows, cells and offset: a row out of view keeps its old layout only while it is culled. The
+// short rows' labels reach beyond their rows, into the view from rows outside it.
+TEST_F(GridTest, EachFrameShowsWhatAWholeLayoutOfTheSameRowsShows)
+{
+    auto* grid = new InsertingGrid(guiCoord(kLeft, kTop), guiCoord(200, 100));
+    window->AddChild(grid);
+    const std::int32_t widths[] = {120, 80};
+    grid->Reset(300, 18, 2, widths);
+    for (std::int32_t r = 0; r < 300; ++r)
+        for (std::int32_t c = 0; c < 2; ++c)
+            grid->SetCell(r, c, Label(std::to_string(r) + (c ? " b" : " a")));
+    const auto sameAsWhole = [&](const char* step) {
+        SCOPED_TRACE(step);
+        Frame();
+        auto* whole = new guiGrid(guiCoord(kLeft, kTop), grid->GetSize());
+        window->AddChild(whole);
+        std::vector<std::int32_t> columns;
+        for (const guiGridColumn& column : grid->GetColumns())
+            columns.push_back(column.Width);
+        const std::uint32_t rows = grid->GetRowCount();
+        ASSERT_TRUE(whole->Reset(rows, 18, grid->GetColumnCount(), columns));
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const auto row = static_cast<std::int32_t>(r);
+            whole->SetRowHeight(row, grid->GetRows()[r].Height);
+            for (std::int32_t c = 0; c < static_cast<std::int32_t>(columns.size()); ++c)
+                if (const auto* label = static_cast<const guiText*>(grid->GetCell(row, c)))
+                    whole->SetCell(row, c, Label(label->GetText()));
+        }
+        const std::int32_t offset = grid->GetScrollOffset().y;
+        if (offset > 0)
+            whole->ApplyVerticalPosition((static_cast<float>(offset) + 0.25f) /
+                                         static_cast<float>(whole->GetScrollRange().y));
+        Frame();
+        ASSERT_EQ(whole->GetScrollOffset(), grid->GetScrollOffset());
+        int shown = 0;
+        for (std::uint32_t r = 0; r < rows; ++r)
+            for (std::int32_t c = 0; c < static_cast<std::int32_t>(columns.size()); ++c) {
+                const guiGlyph* a = grid->GetCell(static_cast<std::int32_t>(r), c);
+                const guiGlyph* b = whole->GetCell(static_cast<std::int32_t>(r), c);
+                ASSERT_EQ(a == nullptr, b == nullptr) << "row " << r << " column " << c;
+                if (!a)
+                    continue;
+                ASSERT_EQ(a->IsCulled(), b->IsCulled()) << "row " << r << " column " << c;
+                if (a->IsCulled())
+                    continue;
+                ++shown;
+                EXPECT_EQ(a->GetPosition(), b->GetPosition()) << "row " << r << " column " << c;
+                EXPECT_EQ(a->GetSize(), b->GetSize()) << "row " << r << " column " << c;
+            }
+        EXPECT_GT(shown, 0);
+        window->RemoveChild(whole);
+    };
+    sameAsWhole("the top");
+    grid->ApplyVerticalPosition(0.5f);
+    sameAsWhole("the middle");
+    for (int i = 0; i < 3; ++i) {
+        grid->ScrollVertical(1);
+        sameAsWhole("a step down");
+    }
+    const auto inView = static_cast<std::int32_t>(grid->GetScrollOffset().y / 18 + 1);
+    grid->SetRowHeight(5, 40);
+    grid->SetRowHeight(inView, 30);
+    grid->SetRowHeight(250, 0);
+    sameAsWhole("rows above, in and below the view change height");
+    grid->ApplyVerticalPosition(0.2f);
+    sameAsWhole("back up to rows laid out before the change");
+    grid->SetCell(290, 1, Label("new"));
+    sameAsWhole("a new label out of view");
+    grid->ApplyVerticalPosition(1.0f);
+    sameAsWhole("the end");
+    for (std::int32_t r = 100; r < 140; ++r)
+        grid->SetRowHeight(r, 4);
+    std::int64_t top = 0;
+    for (std::int32_t r = 0; r < 120; ++r)
+        top += grid->GetRows()[static_cast<std::size_t>(r)].Height;
+    grid->ApplyVerticalPosition(static_cast<float>(top) / static_cast<float>(grid->GetScrollRange().y));
+    sameAsWhole("the view's top among short rows");
+    grid->ScrollVertical(-1);
+    sameAsWhole("a short row up");
+    ASSERT_TRUE(grid->InsertRow(115));
+    grid->SetCell(115, 0, Label("inserted"));
+    grid->RemoveRow(10);
+    sameAsWhole("a row inserted and one removed");
+    grid->SetColumnWidth(0, 60);
+    sameAsWhole("a narrower column");
+    grid->SetRowHeight(7, -5);
+    sameAsWhole("a row of negative height");
+    grid->SetRowHeight(7, 18);
+    grid->ApplyVerticalPosition(0.6f);
+    sameAsWhole("that row mended");
+    grid->SetSize(guiCoord(200, 300));
+    sameAsWhole("a taller view");
 }
 
 TEST_F(GridTest, ScrollsByWholeRowsMeasuredAtEachUpdate)

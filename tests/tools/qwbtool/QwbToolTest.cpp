@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -179,6 +180,41 @@ TEST_F(QwbTool, ValidateWantsTheWholeFileAndWarnsAboutStrangeKeys)
     EXPECT_EQ(Tool({"validate", dir.Write("trail.bin", Str(bftest::SampleWindowBinary()) + "x").string()}).status, 1);
     EXPECT_EQ(Tool({"validate", Path("absent.qwb")}).status, 1);
     EXPECT_EQ(Tool({"--screen", "800", "validate", Path("absent.qwb")}).status, 2);
+}
+
+// A picture the tool cannot find keeps the texture rectangle its record holds.
+TEST_F(QwbTool, AnImageWhosePictureIsMissingKeepsItsStoredRectangle)
+{
+    const std::string text = "T 1.11\n[Image]\n_Tiling false\n_Filename missing.tga\n_BufferWidth 0 0 0 0\n"
+                             "_Size 16 0 16 0\n_Alpha false\n_AlphaHitTesting false\n_Filtering 0\n"
+                             "_ForeColor 1 1 1 1\n_Name \n_Position 0 0 0 0\n0 0 1 4.25\nName \nID -1\n"
+                             "Position 0 0 0 0\nSize 16 0 16 0\nVisible true\nChildOrder -1\nClipMode 0\n"
+                             "NumChildren 0\n";
+    const std::string in = dir.Write("image.qwb", text).string();
+    ASSERT_EQ(Tool({"to-binary", in, Path("b.qwb")}).status, 0);
+    ASSERT_EQ(Tool({"to-text", Path("b.qwb"), Path("t.qwb")}).status, 0);
+    EXPECT_EQ(bftest::ReadFileText(Path("t.qwb")), text);
+}
+
+TEST_F(QwbTool, AReadOnlyOutputIsRefusedAndKept)
+{
+    const std::string in = dir.Write("text.qwb", bftest::CanonicalWindowText()).string();
+    const std::string out = dir.Write("out.qwb", "keep").string();
+    std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const ToolRun run = bftest::RunTool("BF_QWBTOOL", {"to-binary", in, out}, bftest::ToolErrors::Merge);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("cannot be written"), std::string::npos) << run.out;
+    EXPECT_EQ(bftest::ReadFileText(out), "keep");
+}
+
+TEST_F(QwbTool, AFileOverTheCapIsNamedByItsSize)
+{
+    const std::string in = dir.Write("huge.qwb", "T 1.11\n").string();
+    std::filesystem::resize_file(in, (32u << 20) + 1);
+    const ToolRun run = bftest::RunTool("BF_QWBTOOL", {"validate", in}, bftest::ToolErrors::Merge);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("larger than 33554432 bytes, not read"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("cannot be opened"), std::string::npos) << run.out;
 }
 
 TEST_F(QwbTool, AFileThatDoesNotReadIsNotConverted)
