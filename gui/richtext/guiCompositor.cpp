@@ -68,6 +68,9 @@ void guiCompositor::AddChild(guiGlyph* child, guiWindow* window)
 void guiCompositor::DestroyItems(std::size_t count)
 {
     count = std::min(count, m_Items.size());
+    // The lines that stay move up: laid out again from the top.
+    if (count > 0)
+        m_Laid.valid = false;
     std::unordered_set<const guiGlyph*> dying;
     for (std::size_t i = 0; i < count; ++i)
         for (const guiGlyph* unit : m_Items[i].units)
@@ -177,16 +180,35 @@ void guiCompositor::Layout()
 {
     if (!m_Strategy || !m_DeviceReady)
         return;
-    const gui::Point origin = ToPixels(GetPosition());
-    gui::Point pen;
-    bool newLine = true;
-    bool topApplied = false;
-    bool recorded = false;
+    // Items appended since the last layout continue from its pen; anything else starts over. A
+    // centred line is centred by where it ends, which an appended item may move.
+    bool whole = !m_Laid.valid || m_Laid.rect != m_LayoutRect || m_Laid.items > m_Items.size();
+    if (!whole && m_Laid.items < m_Items.size()) {
+        whole = m_Laid.items > 0 && m_Items[m_Laid.items - 1].alignment == 2;
+        for (std::size_t k = m_Laid.items; k < m_Items.size() && !whole; ++k)
+            whole = m_Items[k].alignment == 2;
+    }
+    if (whole) {
+        m_Laid = {};
+        m_LineStarts.clear();
+        m_LinesInOrder = true;
+    }
+    LayOut(m_Laid.items);
+    m_Laid.items = m_Items.size();
+    m_Laid.valid = true;
+    m_Laid.rect = m_LayoutRect;
+    PlaceTargets();
+}
+
+void guiCompositor::LayOut(std::size_t from)
+{
+    gui::Point& pen = m_Laid.pen;
+    bool& newLine = m_Laid.newLine;
+    bool& topApplied = m_Laid.topApplied;
     // Where the line that just ended stopped: a line ended by a break is centred by its own end,
     // not by the start of the next line.
-    std::int32_t lineEnd = 0;
+    std::int32_t& lineEnd = m_Laid.lineEnd;
     std::vector<guiGlyph*> line;
-    m_LineAboveTarget = m_LineBelowTarget = m_LastLineStart = {};
 
     const auto centre = [&](std::int32_t endX) {
         const std::int64_t shift = (static_cast<std::int64_t>(m_LayoutRect.right) - endX) / 2;
@@ -194,18 +216,12 @@ void guiCompositor::Layout()
             ShiftX(glyph, gui::ToPixelInt(static_cast<double>(shift)));
     };
     const auto lineStarts = [&](const gui::Rect& e) {
-        if (!recorded) {
-            if (static_cast<std::int64_t>(origin.y) + pen.y >= 0) {
-                m_LineBelowTarget = {pen.x, gui::AddPixels(pen.y, e.bottom)};
-                recorded = true;
-            } else {
-                m_LineAboveTarget = {pen.x, gui::AddPixels(pen.y, e.top)};
-            }
-        }
-        m_LastLineStart = pen;
+        if (!m_LineStarts.empty() && pen.y < m_LineStarts.back().pen.y)
+            m_LinesInOrder = false;
+        m_LineStarts.push_back({pen, e.top, e.bottom});
     };
 
-    for (std::size_t k = 0; k < m_Items.size(); ++k) {
+    for (std::size_t k = from; k < m_Items.size(); ++k) {
         const Item& item = m_Items[k];
         const bool lastItem = k + 1 == m_Items.size();
         for (std::size_t i = 0; i < item.units.size(); ++i) {
@@ -252,8 +268,27 @@ void guiCompositor::Layout()
             }
         }
     }
-    if (!recorded)
-        m_LineBelowTarget = pen;
+}
+
+void guiCompositor::PlaceTargets()
+{
+    // The first line that starts at or below the visible top (the content's origin is its scroll
+    // place); the line before it is the one above. Lines start further down one after another,
+    // unless a unit's extent says otherwise: then every line is looked at.
+    const std::int64_t top = -static_cast<std::int64_t>(ToPixels(GetPosition()).y);
+    const auto shown = [top](const LineStart& l) { return l.pen.y >= top; };
+    const auto first = m_LinesInOrder ? std::partition_point(m_LineStarts.begin(), m_LineStarts.end(),
+                                                             [&](const LineStart& l) { return !shown(l); })
+                                      : std::find_if(m_LineStarts.begin(), m_LineStarts.end(), shown);
+    m_LineAboveTarget = {};
+    if (first != m_LineStarts.begin()) {
+        const LineStart& above = *(first - 1);
+        m_LineAboveTarget = {above.pen.x, gui::AddPixels(above.pen.y, above.top)};
+    }
+    m_LineBelowTarget = first != m_LineStarts.end()
+                            ? gui::Point{first->pen.x, gui::AddPixels(first->pen.y, first->bottom)}
+                            : m_Laid.pen;
+    m_LastLineStart = m_LineStarts.empty() ? gui::Point{} : m_LineStarts.back().pen;
 }
 
 bool guiCompositor::Update(gui::UpdateContext& context)

@@ -65,7 +65,10 @@ public:
     // LayoutRect becomes (left, 0, right, height) and the band is appended to Margins.
     void SetMargins(std::int32_t left, std::int32_t right, std::int32_t height);
     void ClearMargins() { m_Margins.clear(); }
-    // Places every unit; only with a strategy and once the device objects exist.
+    // Places every unit; only with a strategy and once the device objects exist. Items added
+    // after the last layout are placed from where it ended, unless a centred item is among them
+    // or ends it; a dropped item or a new layout rectangle lays everything out again. A layout with
+    // nothing new only finds the lines around the visible top (a scroll costs no layout).
     void Layout();
     // While held, adding items does not lay out: a caller adding many at once lays out once after.
     void HoldLayout(bool hold) { m_LayoutHeld = hold; }
@@ -97,6 +100,10 @@ private:
     void Detach(guiGlyph* unit);
     void DropBeyondLimit();
     void MoveTo(gui::Point position);
+    // Places the items from index from on, continuing the last layout's pen.
+    void LayOut(std::size_t from);
+    // The scroll targets and the last line's start from the line starts and the scroll place.
+    void PlaceTargets();
 
     std::unique_ptr<guiLayoutStrategy> m_Strategy;
     std::deque<Item> m_Items;
@@ -107,4 +114,25 @@ private:
     gui::Point m_LineAboveTarget;
     gui::Point m_LineBelowTarget;
     bool m_LayoutHeld = false;
+
+    // Where each line starts, with the extent of the unit that starts it, in layout order.
+    struct LineStart
+    {
+        gui::Point pen;
+        std::int32_t top = 0;
+        std::int32_t bottom = 0;
+    };
+    std::vector<LineStart> m_LineStarts;
+    bool m_LinesInOrder = true; // every line starts at or below the one before
+    // Where the last layout stopped, for the items added after it.
+    struct Laid
+    {
+        bool valid = false;
+        std::size_t items = 0;
+        gui::Rect rect;
+        gui::Point pen;
+        bool newLine = true;
+        bool topApplied = false;
+        std::int32_t lineEnd = 0;
+    } m_Laid;
 };

@@ -159,6 +159,63 @@ TEST_F(DisplayBox, ALimitKeepsTheNewestItemsNowAndAfterEveryAppend)
     EXPECT_EQ(items.size(), 4u);
 }
 
+// Appended one at a time to a live box, runs land where one layout of all of them puts them, and
+// the scroll targets agree at every line: plain and wrapping runs, runs that continue a line,
+// centred runs among them, and a limit that drops the oldest.
+TEST_F(DisplayBox, AppendedRunsLandWhereOneLayoutOfAllOfThemPutsThem)
+{
+    std::vector<std::pair<std::string, std::int32_t>> runs;
+    for (int i = 0; i < 60; ++i) {
+        std::string text = "line " + std::to_string(i);
+        if (i % 7 == 3)
+            text += " with words enough to wrap past the right margin of the box twice over";
+        if (i % 5 != 4)
+            text += "\n";
+        runs.emplace_back(text, i % 11 == 6 ? 2 : 0);
+    }
+    for (const std::int32_t limit : {0, 25}) {
+        SCOPED_TRACE(limit);
+        guiDisplayBox* appended = Add(180, 60);
+        appended->SetParamLimit(limit);
+        scene.RunFrames();
+        guiTextParams run;
+        for (const auto& [text, alignment] : runs) {
+            run._Text = text;
+            appended->Append(run, alignment);
+            scene.RunFrames(1);
+        }
+        guiDisplayBox* whole = Add(180, 60);
+        scene.RunFrames();
+        guiCompositor* c = whole->GetCompositor();
+        c->HoldLayout(true);
+        const std::size_t from = limit > 0 ? runs.size() - static_cast<std::size_t>(limit) : 0;
+        for (std::size_t i = from; i < runs.size(); ++i) {
+            run._Text = runs[i].first;
+            c->AddItem(run, runs[i].second);
+        }
+        c->HoldLayout(false);
+        c->Layout();
+        const std::vector<guiGlyph*> a = Units(*appended), b = Units(*whole);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(At(a[i]), At(b[i])) << "unit " << i << " " << TextOf(a[i]).GetText();
+        guiCompositor* ac = appended->GetCompositor();
+        EXPECT_EQ(ac->GetLastLineStart(), c->GetLastLineStart());
+        // Line by line from the top: each compositor finds the same lines around the visible top.
+        ac->SetScrollFraction(0.0f);
+        c->SetScrollFraction(0.0f);
+        for (int step = 0; step < 80; ++step) {
+            scene.RunFrames(1);
+            ASSERT_EQ(ac->GetLineAboveTarget(), c->GetLineAboveTarget()) << "step " << step;
+            ASSERT_EQ(ac->GetLineBelowTarget(), c->GetLineBelowTarget()) << "step " << step;
+            ac->ScrollLine(1);
+            c->ScrollLine(1);
+        }
+        window->RemoveChild(appended);
+        window->RemoveChild(whole);
+    }
+}
+
 TEST_F(DisplayBox, ScrollingGoesThroughTheCompositor)
 {
     guiDisplayBox* box = Add(200, 30);
