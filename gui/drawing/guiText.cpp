@@ -125,15 +125,26 @@ void guiText::SetCapacity(std::int32_t capacity)
 
 void guiText::RestoreDeviceObjects()
 {
-    const auto quads = static_cast<std::uint32_t>(m_Capacity);
-    m_Storage.Resize(quads * 4, quads * 6);
-    m_Storage.Allocate();
+    // Room for the text's own length, not the whole capacity: a list of ten thousand short items
+    // would otherwise hold ten thousand full allocations. A longer text grows it at its layout.
+    Allocate(std::min<std::int32_t>(m_Capacity,
+                                    static_cast<std::int32_t>(std::min<std::size_t>(m_Text.size(), kMaxCapacity))));
     m_RectStale = true;
+}
+
+void guiText::Allocate(std::int32_t quads)
+{
+    m_Allocated = std::clamp(quads, 0, m_Capacity);
+    const auto n = static_cast<std::uint32_t>(m_Allocated);
+    m_Storage.Release();
+    m_Storage.Resize(n * 4, n * 6);
+    m_Storage.Allocate();
 }
 
 void guiText::InvalidateDeviceObjects()
 {
     m_Storage.Release();
+    m_Allocated = 0;
 }
 
 int guiText::GetCharAdvance(int character) const
@@ -226,6 +237,11 @@ void guiText::Layout(const gui::Rect& clip, gui::Point origin)
         penX = gui::AddPixels(penX, g.advance);
     }
 
+    // More characters than the allocations hold: they grow (at least doubling, so a text typed
+    // one character at a time reallocates seldom), never beyond the capacity.
+    const auto wanted = static_cast<std::int32_t>(std::min<std::size_t>(m_Records.size(), kMaxCapacity));
+    if (m_DeviceReady && wanted > m_Allocated && m_Allocated < m_Capacity)
+        Allocate(std::max(wanted, 2 * m_Allocated));
     qwVertexBuffer* vertices = m_Storage.BeginVertices();
     qwIndexBuffer* indices = m_Storage.BeginIndices();
     const std::uint32_t argb = m_Color.GetARGB();
@@ -274,7 +290,7 @@ void guiText::Layout(const gui::Rect& clip, gui::Point origin)
                                          {rr + 0.5f, b + 0.5f, u1, v1},
                                          {l + 0.5f, b + 0.5f, u0, v1},
                                          {rr + 0.5f, t + 0.5f, u1, v0}};
-        if (vertices && indices)
+        if (vertices && indices && m_QuadCount < m_Allocated)
             gui::WriteQuad(*vertices, *indices, static_cast<std::uint32_t>(m_QuadCount), quad, argb);
         ++m_QuadCount;
     }

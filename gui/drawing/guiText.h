@@ -72,7 +72,8 @@ public:
     const qwColor& GetColor() const { return m_Color; }
     void SetMultiLine(bool on) { m_MultiLine = on; }
     bool GetMultiLine() const { return m_MultiLine; }
-    // Clamped to 0..kMaxCapacity; reallocates when the device objects exist.
+    // Clamped to 0..kMaxCapacity; reallocates when the device objects exist. The allocations hold
+    // as many quads as the text has characters (up to Capacity), not Capacity itself.
     void SetCapacity(std::int32_t capacity);
     std::int32_t GetCapacity() const { return m_Capacity; }
     int GetCharAdvance(int character) const;
@@ -108,6 +109,8 @@ private:
     };
 
     void InitMaterial();
+    // Allocations for quads quads (at most Capacity).
+    void Allocate(std::int32_t quads);
     void Layout(const gui::Rect& clip, gui::Point origin);
     // Start and length of each unit, worked out once per text: a compositor asks about every unit
     // on each layout.
@@ -118,6 +121,7 @@ private:
     std::vector<CharEntry> m_CharLayout;
     std::int32_t m_Capacity = 32;
     std::int32_t m_QuadCount = 0;
+    std::int32_t m_Allocated = 0; // quads the allocations hold: the text's length, up to Capacity
     guiVertexStorage m_Storage{guiVertexStorage::kQuadFormat};
     qwColor m_Color;
     bool m_MultiLine = false;

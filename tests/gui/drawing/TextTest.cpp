@@ -167,6 +167,33 @@ TEST_F(Text, ALongTextDrawsAtMostItsCapacityAndCapacityZeroNothing)
     EXPECT_EQ(text->GetCharLayout().size(), 1u);
 }
 
+// The allocations hold the text's own length, not its capacity, and grow with it up to the
+// capacity; every character still draws, with the same vertices as a text allocated whole.
+TEST_F(Text, TheAllocationsHoldTheTextsLengthAndGrowWithIt)
+{
+    guiText* text = AddClipped("player 7", 400);
+    scene.RunFrames(1);
+    EXPECT_EQ(text->GetCapacity(), 32);
+    EXPECT_EQ(text->GetStorage().GetVertexCount(), 8u * 4);
+    EXPECT_EQ(text->GetStorage().GetIndexCount(), 8u * 6);
+    for (const std::size_t length : {9u, 20u, 31u, 40u}) {
+        SCOPED_TRACE(length);
+        const std::string s(length, 'W');
+        text->SetText(s);
+        scene.RunFrames(1);
+        const auto quads = static_cast<std::uint32_t>(text->GetQuadCount());
+        EXPECT_EQ(quads, length);
+        EXPECT_GE(text->GetStorage().GetVertexCount(), quads * 4);
+        EXPECT_LE(text->GetStorage().GetVertexCount(), static_cast<std::uint32_t>(text->GetCapacity()) * 4);
+        guiText* whole = AddClipped(s, 400);
+        whole->SetCapacity(text->GetCapacity());
+        scene.RunFrames(1);
+        EXPECT_EQ(scene.Vertices(text->GetStorage().GetVertexHandle(), quads * 4),
+                  scene.Vertices(whole->GetStorage().GetVertexHandle(), quads * 4));
+        window->RemoveChild(whole->GetParent());
+    }
+}
+
 TEST_F(Text, PositionsMeasuresAndTheEndEntry)
 {
     guiTextParams params;
