@@ -610,7 +610,9 @@ void guiGrid::SetRowHeightOnly(std::int32_t row, std::int32_t height)
         return;
     m_RowList[row].Height = height;
     RowsChangedFrom(static_cast<std::size_t>(row));
-    SetDirty(true);
+    // The grid alone: its next update moves and resizes the cells whose rows moved, and marks
+    // those. Marking every cell on each of a fold's thousand rows made a fold quadratic.
+    m_Dirty = true;
 }
 
 void guiGrid::AddColumn()
