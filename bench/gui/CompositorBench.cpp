@@ -1,7 +1,7 @@
-// What rich text costs: appending one-line runs to a live display box (every append lays out
-// every item the box keeps), with an item limit of 200 (the 2,000th append against the 200th: the
-// limit bounds the work) and without one (the 2,000th against the 100th: it grows with the
-// content); and setting a 10 KB help text against a 1 KB one (the parse and one layout stay
+// What rich text costs: appending one-line runs to a live display box (an append lays out its own
+// run), with an item limit of 200 (the 2,000th append against the 200th: the
+// limit bounds the work) and without one (the 2,000th against the 100th); filling a box with
+// 4,000 lines against ten fills of 400; and setting a 10 KB help text against a 1 KB one (the parse and one layout stay
 // linear). All on the null device with its call log off, in the "System" font.
 
 #include <benchmark/benchmark.h>
@@ -61,6 +61,23 @@ void AppendAt(benchmark::State& state, int limit, int before)
     state.SetItemsProcessed(state.iterations() * 8);
 }
 
+// Whole fills: `boxes` live boxes, each filled with `lines` appended one at a time (each append
+// lays out only its own run, so 4,000 lines cost about ten fills of 400).
+void FillOf(benchmark::State& state, int boxes, int lines)
+{
+    for (auto _ : state) {
+        for (int b = 0; b < boxes; ++b) {
+            guiDisplayBox* box = g_rig.NewBox(0);
+            for (int i = 0; i < lines; ++i)
+                box->Append(Line(i), 0);
+            state.PauseTiming();
+            g_rig.Drop(box);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * boxes * lines);
+}
+
 // A help page of about `bytes` characters: centred headings and paragraphs with breaks.
 std::string HelpText(std::size_t bytes)
 {
@@ -92,14 +109,30 @@ void Register()
     reps(benchmark::RegisterBenchmark("Limit200/Append2000", [](benchmark::State& s) { AppendAt(s, 200, 1999); }));
     reps(benchmark::RegisterBenchmark("NoLimit/Append100", [](benchmark::State& s) { AppendAt(s, 0, 99); }));
     reps(benchmark::RegisterBenchmark("NoLimit/Append2000", [](benchmark::State& s) { AppendAt(s, 0, 1999); }));
+    reps(benchmark::RegisterBenchmark("Fill/10x400", [](benchmark::State& s) { FillOf(s, 10, 400); }));
+    reps(benchmark::RegisterBenchmark("Fill/4000", [](benchmark::State& s) { FillOf(s, 1, 4000); }));
     reps(benchmark::RegisterBenchmark("SetDisplay/1KB", [](benchmark::State& s) { SetDisplayOf(s, 1024); }));
     reps(benchmark::RegisterBenchmark("SetDisplay/10KB", [](benchmark::State& s) { SetDisplayOf(s, 10240); }));
 }
 
-// Equal results before any ratio: a limited box keeps exactly its limit, and the 10 KB page is
-// laid out to the end (its last run placed below the first).
+// Equal results before any ratio: a limited box keeps exactly its limit, the 10 KB page is laid
+// out to the end (its last run placed below the first), and fills of 400 and 4,000 lines end
+// 400 and 4,000 lines down.
 bool SameWork()
 {
+    const auto fill = [](int lines) {
+        guiDisplayBox* box = g_rig.NewBox(0);
+        for (int i = 0; i < lines; ++i)
+            box->Append(Line(i), 0);
+        const std::int32_t height = box->GetCompositor()->GetScrollHeight();
+        g_rig.Drop(box);
+        return height;
+    };
+    const std::int32_t line = fill(1), short_ = fill(400), long_ = fill(4000);
+    if (line <= 0 || short_ != 400 * line || long_ != 4000 * line) {
+        std::fprintf(stderr, "unequal work: 400 lines reach %d pixels, 4,000 lines %d\n", short_, long_);
+        return false;
+    }
     guiDisplayBox* box = g_rig.NewBox(200);
     for (int i = 0; i < 300; ++i)
         box->Append(Line(i), 0);
@@ -124,6 +157,7 @@ int main(int argc, char** argv)
                          1.5);
             if (const double ratio = r.Ratio(name("NoLimit/Append2000"), name("NoLimit/Append100")); ratio > 0)
                 std::printf("no limit: 2,000th append / 100th: %.3f\n", ratio);
+            r.PrintRatio("fill: 4,000 lines / 400 lines ten times", name("Fill/4000"), name("Fill/10x400"), 2.0);
             r.PrintRatio("SetDisplay: 10 KB / 1 KB", name("SetDisplay/10KB"), name("SetDisplay/1KB"), 12.0);
         });
 }
