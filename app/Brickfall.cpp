@@ -208,7 +208,6 @@ bool Brickfall::Init(const char* commandLine)
         const Brickfall* app = Brickfall::GetInstance();
         return app ? app->GetGraphicDetail() : 0;
     });
-    WorldHooks::BindClearTrees([] { With<TreeManager>([](TreeManager& trees) { trees.Clear(); }); });
     Physics::SetDebugLineSink([](std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count) {
         qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
         if (!graphics || !vertices)

@@ -22,6 +22,8 @@
 #include "services/sound/qwAudioDevice.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
+#include "world/props/PottyManager.h"
+#include "world/props/TreeManager.h"
 
 using standin::ChoosePlayerWindow;
 using standin::ContractWindow;

@@ -8,8 +8,6 @@
 namespace standin {
 class UserManager;
 class MissionManager;
-class TreeManager;
-class PottyManager;
 class MainWindow;
 class DebugWindow;
 } // namespace standin
@@ -37,8 +35,8 @@ class Physics;
 // Jobsite world.
 class qwLevelMgr;
 class ParticleManager;
-using standin::PottyManager;
-using standin::TreeManager;
+class PottyManager;
+class TreeManager;
 
 // Game flow and scripting.
 using standin::MissionManager;

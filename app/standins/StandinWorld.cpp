@@ -47,30 +47,4 @@ void MissionManager::SetPaused(bool paused)
     paused_ = paused;
 }
 
-TreeManager::TreeManager()
-{
-    CallLog::RecordLifetime("TreeManager::TreeManager");
-}
-TreeManager::~TreeManager()
-{
-    CallLog::RecordLifetime("TreeManager::~TreeManager");
-}
-void TreeManager::Clear()
-{
-    CallLog::Record("TreeManager::Clear");
-}
-
-PottyManager::PottyManager()
-{
-    CallLog::RecordLifetime("PottyManager::PottyManager");
-}
-PottyManager::~PottyManager()
-{
-    CallLog::RecordLifetime("PottyManager::~PottyManager");
-}
-void PottyManager::Update(float dt)
-{
-    CallLog::Record("PottyManager::Update", dt);
-}
-
 } // namespace standin

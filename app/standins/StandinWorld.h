@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for the jobsite world's managers (trees, voice-overs) and the game flow
-// (players, missions), until their own code lands: what the application frame calls, recorded,
-// with no behaviour of their own beyond it.
+// Stand-ins for the game flow (players, missions), until their own code lands: what the
+// application frame calls, recorded, with no behaviour of their own beyond it.
 
 #include "services/base/qwSingleton.h"
 
@@ -28,22 +27,6 @@ public:
 
 private:
     bool paused_ = false;
-};
-
-class TreeManager : public ::qwSingleton<TreeManager>
-{
-public:
-    TreeManager();
-    ~TreeManager();
-    void Clear();
-};
-
-class PottyManager : public ::qwSingleton<PottyManager>
-{
-public:
-    PottyManager();
-    ~PottyManager();
-    void Update(float dt);
 };
 
 } // namespace standin

@@ -112,9 +112,10 @@ void DefineLevelClass(ScriptModule& module)
         ReadFloats<3>(size);
         ReadFloats<3>(position);
     });
-    level.def("AddPlacementZone", [](qwLevel&, int id, const py::object& size, const py::object& position) {
-        ReadFloats<3>(size);
-        ReadFloats<3>(position);
+    level.def("AddPlacementZone", [](qwLevel& self, int id, const py::object& size, const py::object& position) {
+        const auto s = ReadFloats<3>(size);
+        const auto p = ReadFloats<3>(position);
+        self.AddPlacementZone(id, {s[0], s[1], s[2]}, {p[0], p[1], p[2]});
     });
     level.def("AddSkybox", [](qwLevel&, const Text& front, const Text& back, const Text& left, const Text& right,
                               const Text& top) {});
@@ -123,24 +124,29 @@ void DefineLevelClass(ScriptModule& module)
               [](qwLevel&, float timeOfDay, const Text& texture, float size, float red, float green, float blue) {});
     level.def("AddLensFlareLayer", [](qwLevel&, const Text& texture, float position, float size) {});
     level.def("GetHeight", [](const qwLevel& self, float x, float z) { return self.GetHeight(x, z); });
-    level.def("SetTreePlacementBitmap", [](qwLevel&, const Text& image) {});
-    level.def("AssignTreeToColor", [](qwLevel&, const Text& texture, const py::object& colour, float smallest,
-                                      float largest, int breakable, float damage) { ReadInts<3>(colour); });
-    level.def("PlaceTrees", [](qwLevel&) {});
+    level.def("SetTreePlacementBitmap", [](qwLevel& self, const Text& image) { self.SetTreePlacementBitmap(image); });
+    level.def("AssignTreeToColor", [](qwLevel& self, const Text& texture, const py::object& colour, float smallest,
+                                      float largest, int breakable, float damage) {
+        const auto c = ReadInts<3>(colour);
+        self.AssignTreeToColor(texture, c[0], c[1], c[2], smallest, largest, breakable, damage);
+    });
+    level.def("PlaceTrees", [](qwLevel& self) { self.PlaceTrees(); });
     level.def("RemovePhysicalObjectByFilename",
               [](qwLevel& self, const Text& modelFile) { return self.RemovePhysicalObjectByFilename(modelFile); });
     level.def("SetMaxModelsHitAllowed", [](qwLevel& self, int count) { self.SetMaxModelsHitAllowed(count); });
     level.def("RecordDepthAccuracy", [](qwLevel& self) { self.RecordDepthAccuracy(); });
     level.def("AddOctagon", [](qwLevel&, int segments, float radius, float height) {});
     level.def("SetOctagonTexture", [](qwLevel&, int segment, const Text& texture) {});
-    level.def("SetQMFPlacementBitmap", [](qwLevel&, const Text& image) {});
+    level.def("SetQMFPlacementBitmap", [](qwLevel& self, const Text& image) { self.SetQMFPlacementBitmap(image); });
     level.def("AssignQMFToColor",
-              [](qwLevel&, const Text& modelFile, const py::object& colour, const py::object& rotation,
+              [](qwLevel& self, const Text& modelFile, const py::object& colour, const py::object& rotation,
                  float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage) {
-                  ReadInts<3>(colour);
-                  ReadFloats<3>(rotation);
+                  const auto c = ReadInts<3>(colour);
+                  const auto r = ReadFloats<3>(rotation);
+                  self.AssignQMFToColor(modelFile, c[0], c[1], c[2], r[0], r[1], r[2], breakSpeed, lightDamage,
+                                        heightOffset, zoneId, looseDamage);
               });
-    level.def("PlaceQMFs", [](qwLevel&) {});
+    level.def("PlaceQMFs", [](qwLevel& self) { self.PlaceQMFs(); });
     level.def("CreateNewBuilding", [](qwLevel&, float x, float z, float angle) {});
     level.def("AddBuildingPiece", [](qwLevel&, const Text& modelFile, const Text& name, const Text& toPiece,
                                      const Text& toPoint, const Text& fromPoint, float angle, float value) {});

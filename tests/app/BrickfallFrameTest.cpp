@@ -61,6 +61,7 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     const float guiTime = guiManager::GetGuiTime();
     managers->particles.SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
     ASSERT_EQ(managers->particles.GetRecords().size(), 1u);
+    const float pottyTime = managers->potty.GetTimer();
     FrameAfter(0.5);
 
     EXPECT_EQ(input->beginPolls, polls + 1);
@@ -69,17 +70,17 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     // One clamped step's worth went into the world (an accumulator of exactly one step runs none).
     EXPECT_EQ(Physics::GetAccumulatorForTest(), 0.033333335f);
     const float clamped = 0.033333335f;
-    // The physics step comes first; the audio device and the sound manager (not recorded) come
-    // after the voice-overs.
+    // The physics step comes first; the voice-overs, the audio device and the sound manager (not
+    // recorded) come before the particles.
     std::vector<std::pair<std::string, float>> expected = {
         {"qwLevelMgr::Update", clamped},
         {"MissionManager::Update", clamped},
-        {"PottyManager::Update", 0.5f},
     };
     EXPECT_EQ(CallsFrom("qwLevelMgr::Update"), expected);
     ASSERT_EQ(managers->particles.GetRecords().size(), 1u);
     EXPECT_FLOAT_EQ(managers->particles.GetRecords()[0].timeLeft, 0.1f - 0.5f)
         << "the particles run on the unclamped time";
+    EXPECT_FLOAT_EQ(managers->potty.GetTimer() - pottyTime, 0.5f) << "the voice-overs run on the unclamped time";
 }
 
 TEST_F(AppFrame, ShortFrameTimeReachesEveryoneUnchanged)
@@ -109,10 +110,12 @@ TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsHooks)
     EXPECT_EQ(WorldHooks::GraphicDetail(), 1);
     managers->particles.SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
     ASSERT_FALSE(managers->particles.GetRecords().empty());
+    auto felled = std::make_shared<qwLevel>();
+    managers->trees.AddTree(*felled, {1, 0, 1}, 1.0f, false, "tree.tga", nullptr, nullptr, 1.0f);
     CallLog::Start();
     managers->levels.Reset();
     EXPECT_TRUE(managers->particles.GetRecords().empty());
-    EXPECT_GE(CallLog::Find("TreeManager::Clear"), 0);
+    EXPECT_TRUE(managers->trees.GetTrees().empty());
     EXPECT_EQ(app->GetLoadingTire(), nullptr);
     WorldHooks::Spin();
     EXPECT_NE(app->GetLoadingTire(), nullptr);

@@ -98,6 +98,8 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
         int& frames_;
     } quitting(*app, frames);
 
+    auto felled = std::make_shared<qwLevel>();
+    managers->trees.AddTree(*felled, {1, 0, 1}, 1.0f, false, "tree.tga", nullptr, nullptr, 1.0f);
     EXPECT_EQ(RunApplication(*app, quitting, ""), 0);
     EXPECT_TRUE(quitting.deviceReleased);
     EXPECT_TRUE(quitting.deletedBeforeGraphics);
@@ -114,9 +116,10 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     ASSERT_NE(graphicsSection, std::string::npos) << cfg;
     EXPECT_LT(cfg.find("[Begin Input Config]"), graphicsSection) << "the renderer writes its section after input";
 
-    std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save", "TreeManager::Clear", "cleanup"};
+    std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save", "cleanup"};
     EXPECT_TRUE(managers->particles.GetRecords().empty()) << "shut-down cleared the particle effects";
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
+    EXPECT_TRUE(managers->trees.GetTrees().empty()) << "the trees are cleared";
     EXPECT_FALSE(managers->scripting.IsRunning()) << "the interpreter finalised";
     // The renderer's list deleted every window while the GUI manager lives on.
     EXPECT_TRUE(managers->gui.GetWindows().empty());

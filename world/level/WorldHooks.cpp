@@ -13,7 +13,6 @@ struct Bound
     WorldHooks::ActionHook screwUp;
     WorldHooks::ActionHook spin;
     WorldHooks::IntHook graphicDetail;
-    WorldHooks::ActionHook clearTrees;
     IWorldCamera* camera = nullptr;
     IWorldSound* sound = nullptr;
 };
@@ -187,16 +186,6 @@ void WorldHooks::BindGraphicDetail(IntHook graphicDetail)
 int WorldHooks::GraphicDetail()
 {
     return Hooks().graphicDetail ? Hooks().graphicDetail() : 0;
-}
-
-void WorldHooks::BindClearTrees(ActionHook clearTrees)
-{
-    Hooks().clearTrees = std::move(clearTrees);
-}
-
-void WorldHooks::ClearTrees()
-{
-    Run(Hooks().clearTrees);
 }
 
 void WorldHooks::BindCamera(IWorldCamera* camera)

@@ -101,9 +101,6 @@ public:
     // The player's graphic detail setting; 0 (the lowest) unbound.
     static void BindGraphicDetail(IntHook graphicDetail);
     static int GraphicDetail();
-    // The tree manager that still lives above the world.
-    static void BindClearTrees(ActionHook clearTrees);
-    static void ClearTrees();
 
     // ---- Services tests replace (null puts the default back; not owned) ----
     static void BindCamera(IWorldCamera* camera);

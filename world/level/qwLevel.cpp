@@ -24,6 +24,7 @@
 #include "world/level/qwLevelMgr.h"
 #include "world/props/qwModelBatch.h"
 #include "world/props/qwModelHandler.h"
+#include "world/props/TreeManager.h"
 #include "world/props/qwTreePosBatch.h"
 
 namespace {
@@ -148,6 +149,9 @@ void qwLevel::Destroy()
     // Whoever is told below may drop the last hold on this level; it must outlive this call.
     std::shared_ptr<qwLevel> self = weak_from_this().lock();
 
+    // The trees' falling quads and billboards go with the level: their records must go first.
+    if (TreeManager* trees = TreeManager::GetInstance())
+        trees->ForgetLevel(*this);
     propKinds_.clear();
     ClearLevel();
     if (qwLevelMgr* levels = qwLevelMgr::GetInstance())

@@ -224,6 +224,33 @@ public:
     bool IsRoadwayDebrisOn() const { return debrisOn_; }
     float GetRoadwayDebrisClock() const { return debrisClock_; }
 
+    // ---- Props and trees (world/props/qwLevelPlacement.cpp) ----
+    static constexpr const char* kTreeBoxModel = "Resources\\Levels\\Models\\tree_box.qmf";
+    // A 24-bit image (or a 32-bit one, read without its alpha) replaces the placement image; on
+    // any failure the previous one stays.
+    bool SetQMFPlacementBitmap(const std::string& file);
+    bool SetTreePlacementBitmap(const std::string& file);
+    // Appends a prop kind, duplicates too; false (nothing added) for numbers that are not finite.
+    bool AssignQMFToColor(const std::string& modelFile, int r, int g, int b, float yaw, float pitch, float roll,
+                          float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage);
+    // Adds a tree kind unless one of the same texture, colour and sizes exists; false (nothing
+    // added) for sizes that are negative or not finite.
+    bool AssignTreeToColor(const std::string& texture, int r, int g, int b, float smallest, float largest,
+                           int breakable, float damage);
+    // Both need their image and a built terrain; loading steps.
+    void PlaceQMFs();
+    void PlaceTrees();
+    void AddPlacementZone(int id, const qwVector3& size, const qwVector3& position);
+    const std::vector<std::unique_ptr<qwModelBatch>>& GetPropKinds() const { return propKinds_; }
+    const std::vector<std::unique_ptr<qwTreePosBatch>>& GetTreeKinds() const { return treeKinds_; }
+    const qwImage* GetPropPlacementImage() const { return propPlacementImage_; }
+    const qwImage* GetTreePlacementImage() const { return treePlacementImage_; }
+    // Scoring: accuracy points inside their zones, in percent of all and as a point score; prop
+    // and broken-tree damage.
+    float GetPlacementAccuracy() const;
+    float GetPlacementPointScore() const;
+    float GetDamages() const;
+
     // ---- Parts filled by the layout operations ----
     MagicDirt* GetDirtValidator() const { return dirt_.get(); }
     qwModelHandler* GetModelHandler() const { return modelHandler_.get(); }
@@ -259,6 +286,7 @@ private:
                                   bool includeUnrendered) const;
     void ForgetTerrain(const GameObject* object);
     void DropRoadwayCone();
+    bool SetPlacementImage(qwImage*& slot, const std::string& file);
     template <class Change> void ForTypeInZone(int type, kit::RigidBody* zone, Change change);
 
     bool destroyed_ = false;

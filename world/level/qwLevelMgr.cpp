@@ -15,6 +15,7 @@
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
 #include "world/level/WorldHooks.h"
+#include "world/props/TreeManager.h"
 #include "world/level/qwLevel.h"
 #include "world/particles/ParticleManager.h"
 
@@ -180,7 +181,8 @@ void qwLevelMgr::Reset()
     WorldHooks::ClearMission();
     if (ParticleManager* particles = ParticleManager::GetInstance())
         particles->Clear();
-    WorldHooks::ClearTrees();
+    if (TreeManager* trees = TreeManager::GetInstance())
+        trees->Clear();
     loaded_.clear();
     DestroyCurrent();
 }
@@ -191,6 +193,8 @@ void qwLevelMgr::Update(float dt)
     lastUpdateTime_ = dt;
     if (std::shared_ptr<qwLevel> level = current_)
         level->Update(dt);
+    if (TreeManager* trees = TreeManager::GetInstance())
+        trees->Update(dt);
     IWorldSound& sound = WorldHooks::Sound();
     if (sound.Is3DSoundEnabled()) {
         IWorldCamera& camera = WorldHooks::Camera();

@@ -1,3 +1,180 @@
 #include "world/props/qwModelHandler.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/QM_AttachmentPt.h"
+#include "model/QM_File.h"
+#include "physics/CollisionHandler.h"
+#include "physics/PhysicalObject.h"
+#include "physics/Physics.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Types.h"
+#include "services/base/qwRandom.h"
+#include "world/level/WorldHooks.h"
+#include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
+#include "world/props/qwModelBatch.h"
+
+namespace {
+
+constexpr int kCareer = 3;
+
+kit::RigidBody* FirstRigidBody(const PhysicalObject& object)
+{
+    PhysicsBody* body = object.GetFirstBody();
+    return body ? body->GetRigidBody() : nullptr;
+}
+
+qwVector3 ToLocal(const kit::Transform& frame, const qwVector3& world)
+{
+    return kit::Rotate(kit::Conjugate(frame.rotation), world - frame.position);
+}
+
+float LengthSquared(const qwVector3& v)
+{
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+
+} // namespace
+
 qwModelHandler::~qwModelHandler() = default;
+
+PhysicalObject* qwModelHandler::LiveObject(const qwHandledModel& model) const
+{
+    if (!model.object || !level_)
+        return nullptr;
+    const std::vector<PhysicalObject*>& objects = level_->GetPhysicalObjects();
+    return std::find(objects.begin(), objects.end(), model.object) != objects.end() ? model.object : nullptr;
+}
+
+std::int32_t qwModelHandler::AddHandledModel(const qwModelBatch& kind)
+{
+    auto model = std::make_unique<qwHandledModel>();
+    model->breakSpeed = kind.breakSpeed;
+    model->lightDamage = kind.lightDamage;
+    model->looseDamage = kind.looseDamage;
+    model->zoneId = kind.zoneId;
+    model->object = kind.lastPlaced;
+    const std::int32_t id = ++lastId_;
+    damagePotential_ += kind.lightDamage + kind.looseDamage;
+
+    // The points are kept in the first body's frame, so they follow the prop wherever it goes; a
+    // prop without a body has nothing to carry them.
+    const PhysicalObject* object = model->object;
+    const QM_File* file = object ? object->GetModelFile() : nullptr;
+    const kit::RigidBody* body = object ? FirstRigidBody(*object) : nullptr;
+    if (file && body) {
+        std::vector<qwVector3> points;
+        for (int n = 1;; ++n) {
+            const std::string name = "accuracypoint" + std::to_string(n);
+            const QM_AttachmentPt* point = file->GetAttachmentPoint(file->FindAttachmentPoint(name.c_str()));
+            if (!point)
+                break;
+            const float* p = point->GetPosition();
+            points.push_back(ToLocal(body->GetTransform(), qwVector3(p[0], p[1], p[2])));
+        }
+        model->accuracyPointCount = static_cast<std::int32_t>(points.size());
+        if (!points.empty()) {
+            model->accuracyPoints = std::make_unique<qwVector3[]>(points.size());
+            std::copy(points.begin(), points.end(), model->accuracyPoints.get());
+        }
+    }
+    models_.push_back(std::move(model));
+    return id;
+}
+
+const qwHandledModel* qwModelHandler::GetHandledModel(std::int32_t id) const
+{
+    const std::int64_t index = std::int64_t(id) - kFirstId;
+    return index >= 0 && index < std::int64_t(models_.size()) ? models_[std::size_t(index)].get() : nullptr;
+}
+
+bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
+{
+    auto* model = const_cast<qwHandledModel*>(GetHandledModel(id));
+    if (!model)
+        return false;
+    kit::RigidBody* a = event.primitiveA ? event.primitiveA->GetRigidBody() : nullptr;
+    kit::RigidBody* b = event.primitiveB ? event.primitiveB->GetRigidBody() : nullptr;
+    if (!a || !b || (!a->IsPinned() && !b->IsPinned()))
+        return false;
+
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    if (event.impactSpeed > 1.0f && levels) {
+        const char* sound = kCrashSounds[RandomInt(2)];
+        WorldHooks::PlayOnce(sound, static_cast<int>(levels->GetImpactVolume(event.impactSpeed)), true,
+                             event.contactPoint);
+    }
+
+    if (LengthSquared(a->GetLinearVelocity()) > model->breakSpeed ||
+        LengthSquared(b->GetLinearVelocity()) > model->breakSpeed) {
+        // Only the prop comes loose: the other body may be another prop, a pinned load or a
+        // building piece, each with its own accounting.
+        if (PhysicalObject* object = LiveObject(*model))
+            object->SetPinned(false);
+        damage_ += model->looseDamage;
+        model->looseDamage = 0.0f;
+        if (levels && levels->GetGameMode() == kCareer)
+            WorldHooks::ScrewUp();
+    } else {
+        damage_ += model->lightDamage;
+        model->lightDamage = 0.0f;
+    }
+    return true;
+}
+
+void qwModelHandler::AddPlacementZone(std::int32_t id, const qwVector3& size, const qwVector3& position)
+{
+    if (id < 0 || !level_)
+        return;
+    kit::RigidBody* body = level_->CreateZoneBody(size, position);
+    if (!body)
+        return;
+    auto zone = std::make_unique<qwPlacementZone>();
+    zone->id = id;
+    zone->body = body;
+    zone->size = size;
+    zone->physicsGeneration = Physics::GetInstance()->GetGeneration();
+    zones_.push_back(std::move(zone));
+}
+
+std::int32_t qwModelHandler::GetAccuracyPointCount() const
+{
+    std::int32_t count = 0;
+    for (const auto& model : models_)
+        if (model->zoneId >= 0)
+            count += model->accuracyPointCount;
+    return count;
+}
+
+std::int32_t qwModelHandler::CountPointsInZones() const
+{
+    const Physics* physics = Physics::GetInstance();
+    const std::uint64_t generation = physics ? physics->GetGeneration() : 0;
+    std::int32_t inside = 0;
+    for (const auto& model : models_) {
+        if (model->zoneId < 0 || model->accuracyPointCount <= 0)
+            continue;
+        const PhysicalObject* object = LiveObject(*model);
+        const kit::RigidBody* body = object ? FirstRigidBody(*object) : nullptr;
+        if (!body)
+            continue;
+        const kit::Transform frame = body->GetTransform();
+        for (std::int32_t p = 0; p < model->accuracyPointCount; ++p) {
+            const qwVector3 world = kit::TransformPoint(frame, model->accuracyPoints[std::size_t(p)]);
+            for (const auto& zone : zones_) {
+                if (zone->id != model->zoneId || zone->physicsGeneration != generation)
+                    continue;
+                const qwVector3 local = ToLocal(zone->body->GetTransform(), world);
+                if (std::fabs(local.x) <= std::fabs(zone->size.x) * 0.5f &&
+                    std::fabs(local.y) <= std::fabs(zone->size.y) * 0.5f &&
+                    std::fabs(local.z) <= std::fabs(zone->size.z) * 0.5f)
+                    ++inside;
+            }
+        }
+    }
+    return inside;
+}

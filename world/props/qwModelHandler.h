@@ -1,19 +1,96 @@
 #pragma once
 // The placed props of one level with its placement zones and accuracy points. Owned by its level,
-// which tells it whose it is when it is built.
+// which tells it whose it is when it is built. Each prop gets the id 400 + its index; its collision
+// callbacks call OnImpact with that id from inside the physics step. The props and zone bodies are
+// the level's: the handler asks the level whether a prop is still there before it reads it.
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/math/qwVector3.h"
+
+class PhysicalObject;
 class qwLevel;
+class qwModelBatch;
+struct CollisionEvent;
+
+namespace kit {
+class RigidBody;
+}
+
+// One placed prop.
+class qwHandledModel
+{
+public:
+    virtual ~qwHandledModel() = default;
+
+    float breakSpeed = 0.0f;
+    float lightDamage = 0.0f;
+    float looseDamage = 0.0f;
+    std::int32_t zoneId = -1;
+    PhysicalObject* object = nullptr; // a level object
+    std::int32_t accuracyPointCount = 0;
+    // In the frame of the object's first body.
+    std::unique_ptr<qwVector3[]> accuracyPoints;
+};
+
+// A box the player sets props down in, a fixed phantom of the level.
+class qwPlacementZone
+{
+public:
+    virtual ~qwPlacementZone() = default;
+
+    std::int32_t id = -1;
+    kit::RigidBody* body = nullptr;
+    qwVector3 size; // the box's full extent
+    // The physics world the body lives in: a world made since has freed it.
+    std::uint64_t physicsGeneration = 0;
+};
 
 class qwModelHandler
 {
 public:
+    static constexpr std::int32_t kFirstId = 400;
+    static constexpr const char* kCrashSounds[2] = {"Sounds\\pole_crash.wav", "Sounds\\post_crash.wav"};
+
     explicit qwModelHandler(qwLevel* level) : level_(level) {}
-    ~qwModelHandler();
+    virtual ~qwModelHandler();
     qwModelHandler(const qwModelHandler&) = delete;
     qwModelHandler& operator=(const qwModelHandler&) = delete;
 
     qwLevel* GetLevel() const { return level_; }
 
+    // Takes over the kind's values and its last placed object, counts the model's accuracy points
+    // ("accuracypoint1", "accuracypoint2", ... up to the first missing name) and keeps them in its
+    // first body's frame. A prop without bodies has none. Returns the prop's id.
+    std::int32_t AddHandledModel(const qwModelBatch& kind);
+    // The collision callback of a prop: crash sound, damage, knocking it loose.
+    bool OnImpact(std::int32_t id, const CollisionEvent& event);
+    // A zone of the full size at the position; nothing for a negative id.
+    void AddPlacementZone(std::int32_t id, const qwVector3& size, const qwVector3& position);
+
+    float GetDamage() const { return damage_; }
+    float GetDamagePotential() const { return damagePotential_; }
+    // The accuracy points of props that belong in a zone.
+    std::int32_t GetAccuracyPointCount() const;
+    // Those of them inside a zone of their prop's id, once per such zone.
+    std::int32_t CountPointsInZones() const;
+
+    std::int32_t GetLastId() const { return lastId_; }
+    const std::vector<std::unique_ptr<qwHandledModel>>& GetHandledModels() const { return models_; }
+    const qwHandledModel* GetHandledModel(std::int32_t id) const;
+    const std::vector<std::unique_ptr<qwPlacementZone>>& GetPlacementZones() const { return zones_; }
+
 private:
+    // The prop's object while the level still holds it.
+    PhysicalObject* LiveObject(const qwHandledModel& model) const;
+
     qwLevel* level_; // the owner
+    std::vector<std::unique_ptr<qwHandledModel>> models_;
+    float damagePotential_ = 0.0f;
+    std::int32_t lastId_ = kFirstId - 1;
+    float damage_ = 0.0f;
+    std::vector<std::unique_ptr<qwPlacementZone>> zones_;
 };

@@ -34,7 +34,6 @@ WorldRecorder::WorldRecorder()
     WorldHooks::BindMission([this] { Line("mission clear"); }, [this] { Line("mission screw up"); });
     WorldHooks::BindSpin([this] { Line("spin"); });
     WorldHooks::BindGraphicDetail([this] { return graphicDetail; });
-    WorldHooks::BindClearTrees([this] { Line("trees clear"); });
     WorldHooks::BindCamera(this);
     WorldHooks::BindSound(this);
 }

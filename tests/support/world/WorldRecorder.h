@@ -1,6 +1,6 @@
 #pragma once
 // Binds every hook of the world to a recorder for its lifetime: each call the world makes upwards
-// (scripts, missions, loading tire, particles, trees) and to the camera and the sounds becomes one
+// (scripts, missions, loading tire, particles) and to the camera and the sounds becomes one
 // line of one log, in call order; the camera and the sound manager answer from fields the test
 // sets. Destroying the recorder unbinds everything.
 

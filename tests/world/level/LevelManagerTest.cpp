@@ -9,6 +9,7 @@
 #include "physics/PhantomHandler.h"
 #include "render/scene/qwCamera.h"
 #include "tests/world/level/LevelFixture.h"
+#include "world/props/TreeManager.h"
 #include "vehicles/base/VehicleWorldServices.h"
 #include "world/particles/ParticleManager.h"
 
@@ -146,21 +147,25 @@ TEST_F(LevelTest, ResetRunsItsStepsInOrderAndClearsTheLevels)
     ParticleManager particles;
     particles.SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
     ASSERT_EQ(particles.GetRecords().size(), 1u);
-    // Each line notes whether the old physics world still holds the box, and whether the particle
-    // effects are still there.
+    TreeManager trees;
+    trees.AddTree(*current, {1, 0, 1}, 1.0f, true, "tree.tga", nullptr, nullptr, 2.0f);
+    // Each line notes whether the old physics world still holds the box, whether the particle
+    // effects are still there, and the trees left.
     std::vector<std::string> seen;
     recorder.onLine = [&](const std::string& line) {
         seen.push_back(line + (body->GetSubspace() ? " (old world)" : " (new world)") +
-                       (particles.GetRecords().empty() ? "" : " (effects)"));
+                       (particles.GetRecords().empty() ? "" : " (effects)") + " " +
+                       std::to_string(trees.GetTrees().size()));
     };
     levels->Reset();
     const std::vector<std::string> expected = {
-        "camera hold 0 (old world) (effects)",
-        "run Levels.clearLevels() (old world) (effects)",
-        "mission clear (new world) (effects)",
-        "trees clear (new world)",
+        "camera hold 0 (old world) (effects) 1",
+        "run Levels.clearLevels() (old world) (effects) 1",
+        "mission clear (new world) (effects) 1",
     };
     EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(particles.GetRecords().empty());
+    EXPECT_TRUE(trees.GetTrees().empty());
     EXPECT_TRUE(levels->GetLoadedLevels().empty());
     EXPECT_EQ(levels->GetCurrentLevel(), nullptr);
     EXPECT_TRUE(current->IsDestroyed());
@@ -172,8 +177,12 @@ TEST_F(LevelTest, ResetWithoutALevelRunsEveryStepButTheScriptLine)
     const std::uint64_t steps = physics->GetStepCount();
     kit::RigidBody* before = physics->CreateBox(1, 1, 1);
     ASSERT_NE(before->GetSubspace(), nullptr);
+    TreeManager trees;
+    auto gone = MakeLevel();
+    trees.AddTree(*gone, {1, 0, 1}, 1.0f, false, "tree.tga", nullptr, nullptr, 0.0f);
     levels->Reset();
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"camera hold 0", "mission clear", "trees clear"}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"camera hold 0", "mission clear"}));
+    EXPECT_TRUE(trees.GetTrees().empty());
     EXPECT_EQ(physics->GetStepCount(), steps);
     std::vector<kit::RigidBody*> bodies;
     physics->CollectAllBodies(bodies);

@@ -1,0 +1,303 @@
+// The level's props and trees: the two placement images, the kinds the scripts assign to their
+// colours, the placement passes over the terrain, the placement zones and the measures that read
+// the props and the trees.
+
+#include "world/level/qwLevel.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "physics/CollisionHandler.h"
+#include "physics/PhysicalObject.h"
+#include "render/images/qwBmpImage.h"
+#include "render/math/Matrix.h"
+#include "services/base/IRefCountable.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwRandom.h"
+#include "services/base/qwTimer.h"
+#include "world/level/WorldHooks.h"
+#include "world/level/qwLevelMgr.h"
+#include "world/props/PottyManager.h"
+#include "world/props/TreeManager.h"
+#include "world/props/qwModelBatch.h"
+#include "world/props/qwModelHandler.h"
+#include "world/props/qwTreePosBatch.h"
+#include "world/terrain/qwTerrain.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453289f;
+constexpr float kRaise = 0.1f;
+constexpr float kRuntimeRandToUnit = 0.00003051851f;
+constexpr float kTreeSizeUnit = 0.01f;
+constexpr int kFreePlay = 2;
+constexpr const char* kBrickSkid = "Resources/Levels/Models/brick_skid_v2.qmf";
+constexpr const char* kPortaPotty = "Resources/Levels/Models/porta_potty.qmf";
+constexpr const char* kWoodCrate = "Resources/Levels/Models/wood_crate.qmf";
+
+// The type tag the scripts' zone operations select props by.
+int PropType(const std::string& model)
+{
+    static const struct
+    {
+        const char* model;
+        int type;
+    } kTypes[] = {{"Resources/Levels/Models/plywood_skid.qmf", 4},
+                  {kWoodCrate, 4},
+                  {"Resources/Levels/Models/ac_unit.qmf", 4},
+                  {"Resources/Levels/Models/log1.qmf", 6},
+                  {"Resources/Levels/Models/log2.qmf", 6},
+                  {"Resources/Levels/Models/log3.qmf", 6},
+                  {"Resources/Levels/Models/flatbed_trailer.qmf", 7},
+                  {kBrickSkid, 8}};
+    for (const auto& entry : kTypes)
+        if (model == entry.model)
+            return entry.type;
+    return 0;
+}
+
+bool Finite(std::initializer_list<float> values)
+{
+    for (float f : values)
+        if (!std::isfinite(f))
+            return false;
+    return true;
+}
+
+void SetColour(std::uint8_t (&colour)[3], int r, int g, int b)
+{
+    colour[0] = static_cast<std::uint8_t>(b);
+    colour[1] = static_cast<std::uint8_t>(g);
+    colour[2] = static_cast<std::uint8_t>(r);
+}
+
+// A placement image: 24-bit as it stands, 32-bit read without its alpha, any other depth refused.
+qwImage* LoadPlacementImage(const std::string& file)
+{
+    auto* image = new qwBmpImage();
+    image->Retain();
+    const std::uint32_t bits = image->ReadFile(file) ? image->GetBitsPerPixel() : 0;
+    if ((bits != 24 && bits != 32) || !image->GetPixels()) {
+        if (bits != 0)
+            qw::DebugPrintf("[ qwLevel::LoadPlacementImage ] : %s is a %u-bit image; placement images are 24-bit\n",
+                            file.c_str(), bits);
+        image->Release();
+        return nullptr;
+    }
+    return image;
+}
+
+// The placement grid: every non-black pixel of the image, in rows, maps to a point of the terrain
+// (pixels, not cells: an image of the map's size stops short of the far edge; a larger image
+// reaches beyond it), and every kind of the pixel's colour places one copy there, in kind order.
+template <class Kind, class Place>
+void ForEachPlacement(const qwImage& image, const qwTerrain& terrain, const std::vector<std::unique_ptr<Kind>>& kinds,
+                      Place place)
+{
+    const std::uint8_t* pixels = image.GetPixels();
+    const std::int64_t w = image.GetWidth(), h = image.GetHeight();
+    const std::int64_t mw = terrain.GetColumns(), mh = terrain.GetRows();
+    const std::size_t stride = image.GetBitsPerPixel() / 8;
+    if (!pixels || mw <= 0 || mh <= 0 || stride < 3)
+        return;
+    const auto offsetX = static_cast<std::int64_t>(double(w - mw) * 0.5);
+    const auto offsetZ = static_cast<std::int64_t>(double(h - mh) * 0.5);
+    const float scaleX = terrain.GetSizeX() / float(mw);
+    const float scaleZ = terrain.GetSizeZ() / float(mh);
+    for (std::int64_t j = 0; j < h; ++j)
+        for (std::int64_t i = 0; i < w; ++i) {
+            const std::uint8_t* pixel = pixels + std::size_t(j * w + i) * stride;
+            if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0)
+                continue;
+            const float x = float(i - offsetX) * scaleX;
+            const float z = float(j - offsetZ) * scaleZ;
+            for (const auto& kind : kinds)
+                if (kind->colour[0] == pixel[0] && kind->colour[1] == pixel[1] && kind->colour[2] == pixel[2])
+                    place(*kind, x, z);
+        }
+}
+
+void LoadingLine(const char* step)
+{
+    std::ostringstream line;
+    line << "RotateLoading() " << step << ": " << Timer(6) << "\n";
+    qw::DebugOutput(line.str());
+}
+
+} // namespace
+
+bool qwLevel::SetPlacementImage(qwImage*& slot, const std::string& file)
+{
+    if (destroyed_)
+        return false;
+    qwImage* image = LoadPlacementImage(file);
+    if (!image)
+        return false;
+    if (slot)
+        slot->Release();
+    slot = image;
+    return true;
+}
+
+bool qwLevel::SetQMFPlacementBitmap(const std::string& file)
+{
+    Timer(6);
+    WorldHooks::Spin();
+    if (!SetPlacementImage(propPlacementImage_, file))
+        return false;
+    LoadingLine("SetQMFPlacementBitmap");
+    return true;
+}
+
+bool qwLevel::SetTreePlacementBitmap(const std::string& file)
+{
+    return SetPlacementImage(treePlacementImage_, file);
+}
+
+bool qwLevel::AssignQMFToColor(const std::string& modelFile, int r, int g, int b, float yaw, float pitch, float roll,
+                               float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage)
+{
+    if (destroyed_ || !Finite({yaw, pitch, roll, breakSpeed, lightDamage, heightOffset, looseDamage}))
+        return false;
+    auto kind = std::make_unique<qwModelBatch>();
+    kind->modelFile = modelFile;
+    SetColour(kind->colour, r, g, b);
+    kind->yaw = yaw;
+    kind->pitch = pitch;
+    kind->roll = roll;
+    kind->breakSpeed = breakSpeed;
+    kind->lightDamage = lightDamage;
+    kind->heightOffset = heightOffset;
+    kind->zoneId = zoneId;
+    kind->looseDamage = looseDamage;
+    propKinds_.push_back(std::move(kind));
+    return true;
+}
+
+bool qwLevel::AssignTreeToColor(const std::string& texture, int r, int g, int b, float smallest, float largest,
+                                int breakable, float damage)
+{
+    if (destroyed_ || !Finite({smallest, largest, damage}) || smallest < 0.0f || largest < 0.0f)
+        return false;
+    auto kind = std::make_unique<qwTreePosBatch>();
+    kind->texture = texture;
+    SetColour(kind->colour, r, g, b);
+    kind->smallest = smallest;
+    kind->largest = largest;
+    kind->damage = damage;
+    kind->breakable = breakable != 0;
+    for (const auto& other : treeKinds_)
+        if (other->texture == kind->texture && std::equal(other->colour, other->colour + 3, kind->colour) &&
+            other->smallest == kind->smallest && other->largest == kind->largest)
+            return true;
+    treeKinds_.push_back(std::move(kind));
+    return true;
+}
+
+void qwLevel::PlaceQMFs()
+{
+    Timer(6);
+    WorldHooks::Spin();
+    const qwTerrain* terrain = GetBuiltTerrain();
+    if (destroyed_ || !propPlacementImage_ || !terrain)
+        return;
+    const qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    const bool freePlay = levels && levels->GetGameMode() == kFreePlay;
+    qwModelHandler* handler = modelHandler_.get();
+    ForEachPlacement(*propPlacementImage_, *terrain, propKinds_, [&](qwModelBatch& kind, float x, float z) {
+        if (freePlay && kind.modelFile == kBrickSkid)
+            return;
+        const qwVector3 position(x, GetHeight(x, z) + kind.heightOffset + kRaise, z);
+        const qwQuaternion rotation = FromXyzw(math::QuaternionRotationYawPitchRoll(
+            kind.yaw * kDegreesToRadians, kind.pitch * kDegreesToRadians, kind.roll * kDegreesToRadians));
+
+        qwRefPtr<PhysicalObject> object(new PhysicalObject(kind.modelFile));
+        object->SetName(kind.modelFile);
+        kind.lastPlaced = object.Get();
+        object->SetType(PropType(kind.modelFile));
+        std::vector<kit::Primitive*> primitives;
+        object->ForEachPrimitive(primitives, false, true);
+        // The accuracy points are read while the object still stands where its model put it.
+        const std::int32_t id = handler->AddHandledModel(kind);
+        object->Translate(position.x, position.y, position.z);
+        object->SetRotation(rotation.v.x, rotation.v.y, rotation.v.z, rotation.w);
+        // After the move, which wakes the bodies.
+        object->ActivateBodies(kind.breakSpeed == -1.0f);
+        AddPhysicalObject(object.Get(), true);
+
+        if (kind.modelFile == kPortaPotty)
+            if (PottyManager* potties = PottyManager::GetInstance())
+                potties->AddPotty(*this, object.Get());
+        if (kind.modelFile == kWoodCrate)
+            AddBuildingSafeProp(object.Get());
+        if (kind.breakSpeed > 0.0f || kind.looseDamage > 0.0f)
+            for (kit::Primitive* primitive : primitives)
+                AddCollisionCallback(
+                    primitive, [handler, id](CollisionEvent event, int32_t) { handler->OnImpact(id, event); }, 0);
+        if (kind.breakSpeed > 0.0f)
+            object->SetPinned(true);
+    });
+    LoadingLine("PlaceQMFs");
+}
+
+void qwLevel::PlaceTrees()
+{
+    Timer(6);
+    WorldHooks::Spin();
+    const qwTerrain* terrain = GetBuiltTerrain();
+    if (destroyed_ || !treePlacementImage_ || !terrain)
+        return;
+    const float width = terrain->GetSizeX(), depth = terrain->GetSizeZ();
+    const int detail = WorldHooks::GraphicDetail();
+    ForEachPlacement(*treePlacementImage_, *terrain, treeKinds_, [&](const qwTreePosBatch& kind, float x, float z) {
+        qwVector3 position(x, GetHeight(x, z), z);
+        const float u = float(qw::RuntimeRand()) * kRuntimeRandToUnit;
+        const float size = (kind.smallest + u * (kind.largest - kind.smallest)) * kTreeSizeUnit;
+        bool breakable = kind.breakable;
+        if (x < 0.0f || z < 0.0f || x > width || z > depth) {
+            breakable = false;
+            if (detail == 0)
+                return;
+        }
+        position.y += kRaise;
+        qwBillboard* billboard = AddBillboard(kind.texture, size, position);
+        if (!breakable)
+            return;
+        PhysicalObject* box = CreatePhysicalObject(kTreeBoxModel, position, qwQuaternion(), 0, false);
+        if (TreeManager* trees = TreeManager::GetInstance())
+            trees->AddTree(*this, position, size, breakable, kind.texture, billboard, box, kind.damage);
+    });
+    LoadingLine("PlaceTrees");
+    WorldHooks::Spin();
+}
+
+void qwLevel::AddPlacementZone(int id, const qwVector3& size, const qwVector3& position)
+{
+    if (modelHandler_)
+        modelHandler_->AddPlacementZone(id, size, position);
+}
+
+// ---- Measures ----
+
+float qwLevel::GetPlacementAccuracy() const
+{
+    if (!modelHandler_)
+        return 0.0f;
+    const std::int32_t total = modelHandler_->GetAccuracyPointCount();
+    if (total <= 0)
+        return 0.0f;
+    return float(modelHandler_->CountPointsInZones()) / float(total) * 100.0f;
+}
+
+float qwLevel::GetPlacementPointScore() const
+{
+    const std::int32_t inside = modelHandler_ ? modelHandler_->CountPointsInZones() : 0;
+    return float(inside) * 0.033333335f * 100.0f;
+}
+
+float qwLevel::GetDamages() const
+{
+    const float props = modelHandler_ ? modelHandler_->GetDamage() : 0.0f;
+    const TreeManager* trees = TreeManager::GetInstance();
+    return props + (trees ? trees->GetBrokenDamage() : 0.0f);
+}
