@@ -187,8 +187,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Any object of any level, by index.
             qwLevel& from = *slot(in.Next());
             const auto& objects = from.GetObjects();
-            if (!objects.empty())
-                level.RemoveObject(objects[static_cast<std::size_t>(in.Next()) % objects.size()]);
+            if (objects.empty())
+                break;
+            GameObject* object = objects[static_cast<std::size_t>(in.Next()) % objects.size()];
+            // Loose dirt leaves through its validator, never by a direct removal.
+            if (!dynamic_cast<DirtClump*>(object) && object->GetName() != "Dirt")
+                level.RemoveObject(object);
             break;
         }
         case 4:
