@@ -408,8 +408,10 @@ void Brickfall::ShowIntro()
     RemoveFromScene(splashBillboard_);
     With<guiManager>([](guiManager& gui) {
         auto* intro = new guiWindow("UI/common/intro.qwb");
+        // The options' cancel finds the intro page by this name, whatever the layout calls it.
+        intro->SetName("Intro Window");
         gui.AddWindow(intro, true);
-        if (auto* main = dynamic_cast<MainWindow*>(gui.FindWindow("Main Window")))
+        if (MainWindow* main = MainWindow::Find())
             main->SetPage(intro);
         gui.ShowWindowByName("Main Window");
     });
@@ -746,12 +748,6 @@ void Brickfall::CompileScripts(const char* folder, const char* package)
 
 void Brickfall::PreloadWindows()
 {
-    With<guiManager>([](guiManager& gui) {
-        guiWindow* windows[] = {new OptionsWindow(),  new SelectVehicleWindow(), new ChoosePlayerWindow(),
-                                new ContractWindow(), new SelectJobsiteWindow(), new CreditsWindow()};
-        for (guiWindow* window : windows) {
-            gui.AddWindow(window, true);
-            gui.CloseWindow(window, 1);
-        }
-    });
+    // The screens registered by the game's parts; one not registered is left to its first use.
+    game::PreloadScreens();
 }

@@ -29,23 +29,9 @@ public:
     // One binding of a vehicle section's control name to a physical input.
     using Control = qw::Control;
 
-    // A display resolution as the options screen offers it. Callers go by the field names: the
-    // fields keep the order the device's mode description gives.
-    struct Resolution
-    {
-        std::int32_t height;
-        std::int32_t width;
-        std::int32_t bitsPerPixel;
-
-        bool operator==(const Resolution&) const = default;
-    };
-    // A display mode of the graphics device: size and format.
-    struct DisplayMode
-    {
-        std::int32_t width;
-        std::int32_t height;
-        std::int32_t format;
-    };
+    // A display resolution as the options screen offers it, and a display mode of the device.
+    using Resolution = game::Resolution;
+    using DisplayMode = game::DisplayMode;
 
     Brickfall();
     ~Brickfall() override;
@@ -74,28 +60,28 @@ public:
     void ShowIntro();
     int GetSplashStage() const { return splashStage_; }
 
-    void SetSoundVolume(int volume);
-    int GetSoundVolume() const { return soundVolume_; }
-    void SetMusicVolume(int volume);
-    int GetMusicVolume() const { return musicVolume_; }
+    void SetSoundVolume(int volume) override;
+    int GetSoundVolume() const override { return soundVolume_; }
+    void SetMusicVolume(int volume) override;
+    int GetMusicVolume() const override { return musicVolume_; }
     void ApplyVolumes();
-    void SetGraphicDetail(int detail);
-    int GetGraphicDetail() const { return graphicDetail_; }
-    void SetInterfaceMusicMuted(bool muted) { interfaceMusicMuted_ = muted; }
-    bool IsInterfaceMusicMuted() const { return interfaceMusicMuted_; }
+    void SetGraphicDetail(int detail) override;
+    int GetGraphicDetail() const override { return graphicDetail_; }
+    void SetInterfaceMusicMuted(bool muted) override { interfaceMusicMuted_ = muted; }
+    bool IsInterfaceMusicMuted() const override { return interfaceMusicMuted_; }
     // The camera letter the in-game display starts with ("DefaultCam"); 'q' until the settings say
     // otherwise.
     char GetDefaultCamera() const { return defaultCam_; }
     void SetDefaultCamera(char camera) { defaultCam_ = camera; }
-    bool GetConsole() const { return console_; }
+    bool GetConsole() const override { return console_; }
     void SetConsole(bool console) { console_ = console; }
-    void SetQuit(bool quit) { quit_ = quit; }
+    void SetQuit(bool quit) override { quit_ = quit; }
     void SetShowFPS(bool show) override { showFps_ = show; }
     float GetFPS() const override;
 
     // The eighteen offered modes: each size from 640 x 480 to 1600 x 1200 at 16, 24 and 32 bits.
-    const std::vector<Resolution>& GetAllowedModes() const { return resolutions_; }
-    Resolution DescribeDisplayMode(const DisplayMode& mode) const;
+    const std::vector<Resolution>& GetAllowedModes() const override { return resolutions_; }
+    Resolution DescribeDisplayMode(const DisplayMode& mode) const override;
 
     bool SetMissionPaused(bool paused);
     void ClearConsole() override;
@@ -111,15 +97,16 @@ public:
     bool SaveControls(const std::string& path);
     void AddDefaultControl(const std::string& vehicle, const std::string& name, const qw::Input& input);
     void AddDefaultControls();
-    void SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input);
+    void SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input) override;
     qw::Input GetControl(const std::string& vehicle, const std::string& name) const;
     // Every binding, in stored order.
-    const qw::ControlBindings::List& GetControls() const;
+    const qw::ControlBindings::List& GetControls() const override;
 
     window::Window* GetWindowHandle() const { return GetWindow(); }
     // The device layer's view of the window the renderer draws into (not owned; it must outlive
     // the renderer).
     void SetGraphicsWindow(gfx::WindowHost* host) { graphicsWindow_ = host; }
+    gfx::WindowHost* GetGraphicsWindow() const override { return graphicsWindow_; }
     // Whether the graphics device keeps its record of every call (on by default, for the tests
     // that read it). The game switches it off: the record would grow with every frame drawn.
     void SetDeviceCallLog(bool on) { deviceCallLog_ = on; }

@@ -2,8 +2,10 @@
 // Full declarations of the services named in app/ServicesFwd.h.
 
 #include "app/ServicesFwd.h"
-#include "app/standins/StandinGui.h"
 #include "app/standins/StandinWorld.h"
+#include "game/menu/DebugWindow.h"
+#include "game/menu/MainWindow.h"
+#include "game/menu/ScreenRegistry.h"
 #include "game/scripting/ScriptApi.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "gui/core/guiCoord.h"
@@ -24,10 +26,3 @@
 #include "world/particles/ParticleManager.h"
 #include "world/props/PottyManager.h"
 #include "world/props/TreeManager.h"
-
-using standin::ChoosePlayerWindow;
-using standin::ContractWindow;
-using standin::CreditsWindow;
-using standin::OptionsWindow;
-using standin::SelectJobsiteWindow;
-using standin::SelectVehicleWindow;

@@ -8,9 +8,11 @@
 namespace standin {
 class UserManager;
 class MissionManager;
+} // namespace standin
+namespace game {
 class MainWindow;
 class DebugWindow;
-} // namespace standin
+} // namespace game
 
 // Renderer.
 class qwGraphicsManager;
@@ -49,5 +51,5 @@ class guiManager;
 class guiWindow;
 class guiMsgKey;
 class guiMsgMouse;
-using standin::DebugWindow;
-using standin::MainWindow;
+using game::DebugWindow;
+using game::MainWindow;

@@ -43,7 +43,3 @@ private:
     std::optional<Brickfall> app_{std::in_place};
     Managers managers_;
 };
-
-// The main menu's page inside its window, relative to it.
-extern const guiCoord g_MainPagePosition;
-extern const guiCoord g_MainPageSize;

@@ -4,7 +4,36 @@
 // does nothing and answers its empty value, so the game code runs the same without an application
 // (tests, tools).
 
+#include "services/control/ControlBindings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gfx {
+class WindowHost;
+}
+
 namespace game {
+
+// A display resolution as the options screen offers it. Callers go by the field names: the fields
+// keep the order the device's mode description gives.
+struct Resolution
+{
+    std::int32_t height = 0;
+    std::int32_t width = 0;
+    std::int32_t bitsPerPixel = 0;
+
+    bool operator==(const Resolution&) const = default;
+};
+
+// A display mode of the graphics device as the application describes it: size and pixel format.
+struct DisplayMode
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t format = 0;
+};
 
 class AppHooks
 {
@@ -17,6 +46,32 @@ public:
     virtual float GetFPS() const { return 0.0f; }
     // Empties the debug console's output.
     virtual void ClearConsole() {}
+
+    // ---- What the menus ask ----
+    // The frame after this shuts the program down.
+    virtual void SetQuit(bool quit) {}
+    // Whether the debug console shows script output and takes its key.
+    virtual bool GetConsole() const { return false; }
+    // Effects volume, -4000 .. 0 hundredths of a decibel.
+    virtual void SetSoundVolume(int volume) {}
+    virtual int GetSoundVolume() const { return 0; }
+    // Music volume, -2000 .. 0.
+    virtual void SetMusicVolume(int volume) {}
+    virtual int GetMusicVolume() const { return 0; }
+    // 0 low, 1 medium, 2 high.
+    virtual void SetGraphicDetail(int detail) {}
+    virtual int GetGraphicDetail() const { return 2; }
+    // The menus' own music.
+    virtual void SetInterfaceMusicMuted(bool muted) {}
+    virtual bool IsInterfaceMusicMuted() const { return false; }
+    // Every control binding, in stored order, and the change of one.
+    virtual const qw::ControlBindings::List& GetControls() const;
+    virtual void SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input) {}
+    // The display modes the options offer, and a device mode described the same way.
+    virtual const std::vector<Resolution>& GetAllowedModes() const;
+    virtual Resolution DescribeDisplayMode(const DisplayMode& mode) const { return {}; }
+    // The window the renderer draws into, which a display-mode change needs; null without one.
+    virtual gfx::WindowHost* GetGraphicsWindow() const { return nullptr; }
 };
 
 // The installed hooks (not owned), or null to go back to the do-nothing default.

@@ -148,6 +148,8 @@ protected:
     void TearDown() override
     {
         delete ownedRecorder_;
+        // Screens a test registered must not outlive it.
+        game::ClearScreens();
         app.reset();
         levelRecorder.reset();
         managers.reset();

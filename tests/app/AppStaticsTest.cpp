@@ -63,8 +63,8 @@ TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
     EXPECT_TRUE(qwScriptingEngine::GetInstance()->IsRunning());
     EXPECT_NE(SoundWizard::GetInstance(), nullptr);
     EXPECT_NE(StationManager::GetInstance(), nullptr);
-    EXPECT_FLOAT_EQ(g_MainPagePosition.x, 0.2568f);
-    EXPECT_FLOAT_EQ(g_MainPageSize.y, 0.6836f);
+    EXPECT_FLOAT_EQ(game::g_MainPagePosition.x, 0.2568f);
+    EXPECT_FLOAT_EQ(game::g_MainPageSize.y, 0.6836f);
 }
 
 TEST(AppStatics, StaticApplicationRunsFromInitToShutdown)

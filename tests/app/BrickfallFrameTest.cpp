@@ -9,12 +9,14 @@
 #include "services/files/qwManagedStream.h"
 #include "tests/support/files/CFLWriter.h"
 #include "tests/support/heap/HeapCounter.h"
+#include "tests/support/menu/ConsoleLines.h"
 #include "tests/support/render/ImageWriters.h"
 #include "world/level/WorldHooks.h"
 #include "gui/widgets/guiCursor.h"
 #include "render/billboard/qwBillboard.h"
 #include "render/particles/qwParticleEmitter.h"
 #include "render/textures/qwTexture.h"
+#include "tools/content/ContentMenus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +27,12 @@
 #include <utility>
 
 // A mode as "width x height x bits" in failure messages.
-void PrintTo(const Brickfall::Resolution& mode, std::ostream* out)
+namespace game {
+void PrintTo(const Resolution& mode, std::ostream* out)
 {
     *out << mode.width << " x " << mode.height << " x " << mode.bitsPerPixel;
 }
+} // namespace game
 
 namespace bftest {
 namespace {
@@ -258,9 +262,9 @@ TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->IsVisible());
     EXPECT_EQ(managers->gui.GetActiveWindow(), main);
-    ASSERT_NE(main->page, nullptr);
+    ASSERT_NE(main->GetPage(), nullptr);
     const auto& windows = managers->gui.GetWindows();
-    EXPECT_NE(std::find(windows.begin(), windows.end(), main->page), windows.end());
+    EXPECT_NE(std::find(windows.begin(), windows.end(), main->GetPage()), windows.end());
 }
 
 // The name of a billboard's texture, when it has one.
@@ -405,18 +409,16 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     EXPECT_NE(Physics::GetInstance(), nullptr);
     EXPECT_TRUE(managers->sound.Is3DSoundEnabled());
     EXPECT_EQ(app->GetControls().size(), 58u) << "the default bindings fill an empty list";
-    // The GUI: its foreground and cursor, then the message box (nameless until the game's layouts
-    // ship its file), the main menu, the console and the preloaded screens, listed in the order
-    // they were added; all but the console closed.
+    // The GUI: its foreground and cursor, then the message box and the console (nameless without
+    // their layout files) and the main menu, listed in the order they were added, all hidden; no
+    // screen is registered for preloading here.
     ASSERT_NE(managers->gui.GetForegroundHost(), nullptr);
     EXPECT_TRUE(managers->gui.GetCursor()->IsVisible());
     EXPECT_EQ(managers->gui.GetCursorBounds(), (gui::Rect{0, 0, 800, 600}));
     std::vector<std::string> names;
     for (const guiWindow* window : managers->gui.GetWindows())
         names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
-    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "Debug Window+", "OptionsWindow-",
-                                               "SelectVehicleWindow-", "ChoosePlayerWindow-", "ContractWindow-",
-                                               "SelectJobsiteWindow-", "CreditsWindow-"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "-"}));
     EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->GetSortKey(), 75);
 }
 
@@ -489,6 +491,7 @@ TEST_F(AppFrame, DefaultCameraIsSavedAsDefaultCam)
 
 TEST_F(AppFrame, ScriptModulePlus)
 {
+    ASSERT_TRUE(content::WriteMenuLayouts((dir.Path() / "UI").string()));
     InstallRecordingScripts(dir, managers->scripting);
     std::string importOutput;
     {
@@ -499,7 +502,7 @@ TEST_F(AppFrame, ScriptModulePlus)
     // Main's import-time output went to the debugger output: the handlers came after the import.
     EXPECT_NE(importOutput.find("printed while Main is imported\n"), std::string::npos) << importOutput;
     ASSERT_NE(app->GetDebugConsole(), nullptr);
-    EXPECT_TRUE(app->GetDebugConsole()->lines.empty());
+    EXPECT_TRUE(ConsoleLines(*app->GetDebugConsole()).empty());
 
     namespace py = pybind11;
     py::module_ plus = py::module_::import("plus");
@@ -508,18 +511,19 @@ TEST_F(AppFrame, ScriptModulePlus)
     // A script's print after Init reaches the console in white, an uncaught error in red.
     managers->scripting.RunString("print('hello')\n");
     managers->scripting.RunString("raise RuntimeError('oops')\n");
-    ASSERT_EQ(app->GetDebugConsole()->lines.size(), 2u);
-    EXPECT_EQ(app->GetDebugConsole()->lines[0].text, "hello\n");
-    EXPECT_EQ(app->GetDebugConsole()->lines[0].g, 1.0f);
-    EXPECT_NE(app->GetDebugConsole()->lines[1].text.find("RuntimeError: oops"), std::string::npos);
-    EXPECT_EQ(app->GetDebugConsole()->lines[1].g, 0.0f);
+    std::vector<ConsoleLine> lines = ConsoleLines(*app->GetDebugConsole());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "hello\n");
+    EXPECT_EQ(lines[0].argb, 0xFFFFFFFFu);
+    EXPECT_NE(lines[1].text.find("RuntimeError: oops"), std::string::npos);
+    EXPECT_EQ(lines[1].argb, 0xFFFF0000u);
     plus.attr("cls")();
-    EXPECT_TRUE(app->GetDebugConsole()->lines.empty());
+    EXPECT_TRUE(ConsoleLines(*app->GetDebugConsole()).empty());
 
     // Without Console nothing is printed.
     app->SetConsole(false);
     managers->scripting.RunString("print('quiet')\n");
-    EXPECT_TRUE(app->GetDebugConsole()->lines.empty());
+    EXPECT_TRUE(ConsoleLines(*app->GetDebugConsole()).empty());
 }
 
 TEST_F(AppFrame, LoadingTireSpinsATwentiethOfATurnPerStep)
@@ -593,6 +597,7 @@ TEST_F(AppFrame, SoundManagerSwitchesTheGuiClicksAndTheMusicMessageIsHandled)
 
 TEST_F(AppFrame, FramesPerSecondPrintOnceASecondWhenAsked)
 {
+    ASSERT_TRUE(content::WriteMenuLayouts((dir.Path() / "UI").string()));
     InitApp();
     FinishSplash();
     app->SetShowFPS(true);
@@ -600,8 +605,9 @@ TEST_F(AppFrame, FramesPerSecondPrintOnceASecondWhenAsked)
     for (int i = 0; i < 30; ++i)
         FrameAfter(0.05);
     EXPECT_FLOAT_EQ(app->GetFPS(), 20.0f);
-    ASSERT_EQ(app->GetDebugConsole()->lines.size(), 1u);
-    EXPECT_EQ(app->GetDebugConsole()->lines[0].text, "20\n0\n");
+    const std::vector<ConsoleLine> lines = ConsoleLines(*app->GetDebugConsole());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "20\n0\n");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ struct KeyCase
     bool passedToGui;
     bool pauses;
     bool screenshot;
-    int consoleSize;
+    int consoleSize; // 0 small, 1 large, 2 hidden
 };
 
 class AppKeys : public AppHarness, public ::testing::WithParamInterface<KeyCase>
@@ -50,21 +50,21 @@ TEST_P(AppKeys, ActsAndPassesOn)
     EXPECT_EQ(managers->missions.IsPaused(), c.pauses);
     EXPECT_EQ(std::filesystem::exists(dir.Path() / "ScreenShots/screenshot.bmp"), c.screenshot);
     EXPECT_EQ(std::filesystem::is_directory(dir.Path() / "ScreenShots"), c.screenshot);
-    EXPECT_EQ(app->GetDebugConsole()->size, c.consoleSize);
-    if (c.consoleSize)
+    EXPECT_EQ(app->GetDebugConsole()->GetSizeState(), c.consoleSize);
+    if (c.consoleSize != 2)
         EXPECT_GT(app->GetDebugConsole()->GetRenderObject()->GetSortKey(),
                   recorderWindow->GetRenderObject()->GetSortKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppKeys,
-                         ::testing::Values(KeyCase{"PauseSpecial", 19, true, true, true, true, false, 0},
-                                           KeyCase{"PausePlain", 19, false, true, true, false, false, 0},
-                                           KeyCase{"GraveWithConsole", 96, false, true, false, false, false, 1},
-                                           KeyCase{"GraveWithoutConsole", 96, false, false, true, false, false, 0},
-                                           KeyCase{"F11", 122, true, true, false, false, true, 0},
-                                           KeyCase{"LetterZ", 122, false, true, true, false, false, 0},
-                                           KeyCase{"EscAfterSplash", 27, false, true, true, false, false, 0},
-                                           KeyCase{"Other", 30, false, true, true, false, false, 0}),
+                         ::testing::Values(KeyCase{"PauseSpecial", 19, true, true, true, true, false, 2},
+                                           KeyCase{"PausePlain", 19, false, true, true, false, false, 2},
+                                           KeyCase{"GraveWithConsole", 96, false, true, false, false, false, 0},
+                                           KeyCase{"GraveWithoutConsole", 96, false, false, true, false, false, 2},
+                                           KeyCase{"F11", 122, true, true, false, false, true, 2},
+                                           KeyCase{"LetterZ", 122, false, true, true, false, false, 2},
+                                           KeyCase{"EscAfterSplash", 27, false, true, true, false, false, 2},
+                                           KeyCase{"Other", 30, false, true, true, false, false, 2}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AppHarness, PauseKeyTogglesOnEveryPress)
@@ -81,9 +81,9 @@ TEST_F(AppHarness, PauseKeyTogglesOnEveryPress)
 TEST_F(AppHarness, GraveCyclesTheConsoleSizes)
 {
     InitApp();
-    for (int expected : {1, 2, 0, 1}) {
+    for (int expected : {0, 1, 2, 0}) {
         app->OnKey(96, false, false, false, false);
-        EXPECT_EQ(app->GetDebugConsole()->size, expected);
+        EXPECT_EQ(app->GetDebugConsole()->GetSizeState(), expected);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/files/CFLWriter.h"
+#include "tools/content/ContentMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,16 @@ public:
     {
         const std::string command =
             "xdotool windowfocus --sync " + Window() + " key " + std::string(key) + " > /dev/null 2>&1";
+        return !Window().empty() && std::system(command.c_str()) == 0;
+    }
+
+    // Pushes the pointer far up and left (the game reads relative motion, so its cursor stops in
+    // the top-left corner) and clicks the first button there.
+    bool ClickTopLeftCorner()
+    {
+        const std::string command = "xdotool windowfocus --sync " + Window() +
+                                    " mousemove_relative --sync -- -3000 -3000 > /dev/null 2>&1 && sleep 0.5 && "
+                                    "xdotool mousemove_relative -- -3000 -3000 click 1 > /dev/null 2>&1";
         return !Window().empty() && std::system(command.c_str()) == 0;
     }
 
@@ -252,6 +263,43 @@ TEST(BrickfallWindowKeys, EscDuringTheLogoSkipsToTheIntro)
     EXPECT_EQ(process.Output().find("Brickfall: splash stage 2\n"), std::string::npos) << process.Output();
     EXPECT_FALSE(Near(Probe(after), colours.logo)) << Describe(Probe(after));
     EXPECT_FALSE(Near(Probe(after), colours.title)) << Describe(Probe(after));
+}
+
+// After the splash the main menu shows its frame with the intro page in the page area; its quit
+// button, clicked with the pointer, ends the game by itself with exit code 0 and saved settings.
+TEST(BrickfallWindowMenu, TheMainMenuAppearsAndItsQuitButtonEndsTheGame)
+{
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    CopyDataTree(game, false);
+    const auto colour = [](const qwColor& c) {
+        return Colour{static_cast<int>(c.r * 255.0f + 0.5f), static_cast<int>(c.g * 255.0f + 0.5f),
+                      static_cast<int>(c.b * 255.0f + 0.5f)};
+    };
+
+    WindowedGame process(game);
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForStage(1)) << process.Output();
+    EXPECT_TRUE(process.Key("Escape"));
+    ASSERT_TRUE(process.WaitForStage(3)) << process.Output();
+
+    // The middle of the page area, and the frame above it.
+    Picture screen;
+    const bool menuShown = WaitUntil(
+        [&] {
+            return process.Capture(dir.Path() / "menu.ppm", screen) &&
+                   Near(screen.At(506, 386), colour(content::kIntroColour)) &&
+                   Near(screen.At(600, 50), colour(content::kMenuFrameColour));
+        },
+        kWaitSeconds);
+    EXPECT_TRUE(menuShown) << "page " << Describe(screen.At(506, 386)) << ", frame " << Describe(screen.At(600, 50));
+
+    EXPECT_TRUE(process.ClickTopLeftCorner());
+    int status = 0;
+    ASSERT_TRUE(process.WaitForExit(kWaitSeconds, status)) << "still running after the quit button\n"
+                                                           << process.Output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
+    EXPECT_TRUE(fs::exists(game / "Brickfall.cfg"));
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "game/menu/MenuSound.h"
+
+#include "services/sound/SoundWizard.h"
+
+namespace game {
+namespace {
+
+MenuSound g_soundManager;
+MenuSound* g_sound = nullptr;
+
+} // namespace
+
+void MenuSound::PlayOnce(const std::string& file)
+{
+    if (SoundWizard* sound = SoundWizard::GetInstance())
+        sound->PlaySoundOnce(file, 0, false, qwVector3(0.0f, 0.0f, 0.0f), true);
+}
+
+void MenuSound::PlayMusic(const std::string& folder)
+{
+    if (SoundWizard* sound = SoundWizard::GetInstance()) {
+        sound->SetMusicDirectory(folder);
+        sound->PlayMusic();
+    }
+}
+
+void MenuSound::StopMusic()
+{
+    if (SoundWizard* sound = SoundWizard::GetInstance())
+        sound->StopMusic();
+}
+
+void MenuSound::SetSoundMuted(bool muted)
+{
+    if (SoundWizard* sound = SoundWizard::GetInstance())
+        sound->SetSoundMuted(muted);
+}
+
+bool MenuSound::IsSoundMuted() const
+{
+    const SoundWizard* sound = SoundWizard::GetInstance();
+    return sound && sound->IsSoundMuted();
+}
+
+void MenuSound::SetMusicMuted(bool muted)
+{
+    if (SoundWizard* sound = SoundWizard::GetInstance())
+        sound->SetMusicMuted(muted);
+}
+
+bool MenuSound::IsMusicMuted() const
+{
+    const SoundWizard* sound = SoundWizard::GetInstance();
+    return sound && sound->IsMusicMuted();
+}
+
+void SetMenuSound(MenuSound* sound)
+{
+    g_sound = sound;
+}
+
+MenuSound& GetMenuSound()
+{
+    return g_sound ? *g_sound : g_soundManager;
+}
+
+} // namespace game

@@ -1,0 +1,185 @@
+// The menus in the running application, on the layouts the game ships: what start-up lists and
+// preloads, the main menu with the intro page once the splash is over, the quit button clicked with
+// the mouse ending the game in the next frame, and the developer console: its key, its sizes, a
+// typed line run as Python with its output and errors, and the "Console" switch.
+
+#include "tests/app/AppHarness.h"
+#include "tests/app/RecordingScripts.h"
+
+#include "app/Services.h"
+#include "gui/richtext/guiCompositor.h"
+#include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiTextBox.h"
+#include "render/scene/qw3DObject.h"
+#include "tests/support/menu/ConsoleLines.h"
+#include "tools/content/ContentMenus.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace bftest {
+namespace {
+
+using standin::CallLog;
+
+class Page : public guiWindow
+{
+public:
+    explicit Page(const std::string& name) : guiWindow(name, guiCoord(0, 0), guiCoord(10, 10), 9) {}
+};
+
+class AppMenus : public AppHarness
+{
+protected:
+    void SetUp() override
+    {
+        AppHarness::SetUp();
+        ASSERT_TRUE(content::WriteMenuLayouts((dir.Path() / "UI").string()));
+    }
+    // Typed into whatever has the keys, as the input manager hands typed characters on.
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            app->OnKey(static_cast<unsigned char>(c), false, false, false, false);
+    }
+    void Enter() { app->OnKey(13, true, false, false, false); }
+    DebugWindow& Console() { return *app->GetDebugConsole(); }
+};
+
+TEST_F(AppMenus, StartUpListsTheMenusAndPreloadsTheRegisteredScreensInOrder)
+{
+    // Registered in another order, and one of the six not at all.
+    for (const char* name :
+         {"Credits Window", "Contract Window", "Options Window", "Select Vehicle Window", "Choose Player Window"})
+        game::RegisterScreen(name, [name] { return new Page(name); });
+    InitApp();
+    std::vector<std::string> names;
+    for (const guiWindow* window : managers->gui.GetWindows())
+        names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
+    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "Debug Window-", "Options Window-",
+                                               "Select Vehicle Window-", "Choose Player Window-", "Contract Window-",
+                                               "Credits Window-"}));
+    EXPECT_EQ(Console().GetRenderObject()->GetSortKey(), 75);
+
+    // Esc on the logo ends the splash: the main menu with the intro as its page.
+    while (app->GetSplashStage() < 1)
+        FrameAfter(0.5);
+    app->OnKey(27, true, false, false, false);
+    FrameAfter(0.02);
+    auto* main = dynamic_cast<MainWindow*>(managers->gui.FindWindow("Main Window"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsVisible());
+    guiWindow* intro = managers->gui.FindWindow("Intro Window");
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(main->GetPage(), intro);
+    EXPECT_TRUE(intro->IsVisible());
+    EXPECT_GT(main->GetRenderObject()->GetSortKey(), intro->GetRenderObject()->GetSortKey());
+}
+
+TEST_F(AppMenus, TheQuitButtonEndsTheGameInTheNextFrame)
+{
+    InitApp();
+    FinishSplash();
+    FrameAfter(0.02);
+    // The quit button is in the top-left corner, where the pointer stops.
+    input->mouseRecords.PushMotion(0, -5000);
+    input->mouseRecords.PushMotion(1, -5000);
+    FrameAfter(0.02);
+    ASSERT_EQ(managers->gui.GetCursorPos(), (gui::Point{0, 0}));
+    input->mouseRecords.PushButton(0, true);
+    FrameAfter(0.02);
+    CallLog::Start();
+    input->mouseRecords.PushButton(0, false);
+    FrameAfter(0.02);
+    EXPECT_NE(qwGraphicsManager::GetInstance(), nullptr) << "the frame of the click ends as usual";
+    FrameAfter(0.02);
+    EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
+    FrameAfter(0.02);
+    EXPECT_EQ(CallLog::Count("UserManager::Save"), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
+}
+
+TEST_F(AppMenus, TheConsoleKeyCyclesItsSizes)
+{
+    InitApp();
+    FinishSplash();
+    EXPECT_FALSE(Console().IsVisible());
+    const gui::Point sizes[] = {{250, 125}, {500, 125}};
+    for (int i = 0; i < 2; ++i) {
+        app->OnKey(96, false, false, false, false);
+        FrameAfter(0.02);
+        EXPECT_TRUE(Console().IsVisible());
+        EXPECT_EQ(Console().GetPixelSize(), sizes[i]);
+        EXPECT_EQ(Console().ToPixels(Console().GetPosition()), (gui::Point{464, 450}));
+    }
+    app->OnKey(96, false, false, false, false);
+    EXPECT_FALSE(Console().IsVisible());
+}
+
+TEST_F(AppMenus, ATypedLineRunsAsPythonAndStaysSelected)
+{
+    // The game's own Main sends script output to the console.
+    InstallRecordingScripts(dir, managers->scripting);
+    InitApp();
+    FinishSplash();
+    app->OnKey(96, false, false, false, false);
+    FrameAfter(0.02);
+    guiTextBox* line = Console().GetInputBox();
+    ASSERT_NE(line, nullptr);
+    Console().SetFocus(line);
+
+    Type("print(1)");
+    Enter();
+    FrameAfter(0.02);
+    std::vector<ConsoleLine> lines = ConsoleLines(Console());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].text.substr(0, 1), "1");
+    EXPECT_EQ(lines[0].argb, 0xFFFFFFFFu);
+    EXPECT_EQ(line->GetText(), "print(1)");
+    EXPECT_EQ(std::min(line->GetSelectionAnchor(), line->GetSelectionEnd()), 0);
+    EXPECT_EQ(std::max(line->GetSelectionAnchor(), line->GetSelectionEnd()), 8);
+    EXPECT_EQ(Console().GetFocusWidget(), line);
+
+    // The next typing replaces the line; an error prints its traceback in red.
+    Type("1/0");
+    Enter();
+    lines = ConsoleLines(Console());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().text.find("ZeroDivisionError"), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().argb, 0xFFFF0000u);
+
+    // The module's names are not the main module's until imported there.
+    Type("from plus import cls");
+    Enter();
+    Type("cls()");
+    Enter();
+    for (const ConsoleLine& left : ConsoleLines(Console()))
+        ADD_FAILURE() << "left after cls(): " << left.text;
+
+    // A long output keeps its end in view.
+    Type("for i in range(300): print(i)");
+    Enter();
+    FrameAfter(0.02);
+    FrameAfter(0.02);
+    const guiCompositor* output = Console().GetOutputBox()->GetCompositor();
+    const int shown = Console().GetOutputBox()->GetPixelSize().y;
+    ASSERT_GT(output->GetScrollHeight(), shown);
+    EXPECT_EQ(output->ToPixels(output->GetPosition()).y, -(output->GetScrollHeight() - shown));
+}
+
+TEST_F(AppMenus, WithoutTheConsoleSwitchTheKeyGoesToTheGuiAndOutputIsDropped)
+{
+    InitApp();
+    FinishSplash();
+    app->SetConsole(false);
+    Recorder* recorder = AddRecorder();
+    app->OnKey(96, false, false, false, false);
+    EXPECT_EQ(Console().GetSizeState(), 2);
+    ASSERT_EQ(recorder->keys.size(), 1u);
+    EXPECT_EQ(recorder->keys[0].code, 96);
+    managers->scripting.RunString("print('dropped')\n");
+    EXPECT_TRUE(ConsoleLines(Console()).empty());
+}
+
+} // namespace
+} // namespace bftest
