@@ -579,10 +579,7 @@ void Brickfall::SetGraphicDetail(int detail)
 
 Brickfall::Resolution Brickfall::DescribeDisplayMode(const DisplayMode& mode) const
 {
-    qwFormatDescription description;
-    qwGraphicsManager::GetFormatDescription(static_cast<gfx::Format>(mode.format), description);
-    int bits = static_cast<int>(description.bitsPerPixel);
-    return {mode.height, mode.width, bits};
+    return game::DescribeDisplayMode(mode);
 }
 
 bool Brickfall::SetMissionPaused(bool paused)
@@ -717,11 +714,7 @@ void Brickfall::MountArchives()
 
 void Brickfall::ListResolutions()
 {
-    resolutions_.clear();
-    const int sizes[6][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}};
-    for (const auto& size : sizes)
-        for (int bits : {16, 24, 32})
-            resolutions_.push_back({size[1], size[0], bits});
+    resolutions_ = game::OfferedResolutions();
 }
 
 void Brickfall::CompileLevelScripts()
@@ -749,5 +742,6 @@ void Brickfall::CompileScripts(const char* folder, const char* package)
 void Brickfall::PreloadWindows()
 {
     // The screens registered by the game's parts; one not registered is left to its first use.
+    game::RegisterMenuScreens();
     game::PreloadScreens();
 }

@@ -410,15 +410,15 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     EXPECT_TRUE(managers->sound.Is3DSoundEnabled());
     EXPECT_EQ(app->GetControls().size(), 58u) << "the default bindings fill an empty list";
     // The GUI: its foreground and cursor, then the message box and the console (nameless without
-    // their layout files) and the main menu, listed in the order they were added, all hidden; no
-    // screen is registered for preloading here.
+    // their layout files), the main menu and the menu's own preloaded pages, listed in the order
+    // they were added, all hidden.
     ASSERT_NE(managers->gui.GetForegroundHost(), nullptr);
     EXPECT_TRUE(managers->gui.GetCursor()->IsVisible());
     EXPECT_EQ(managers->gui.GetCursorBounds(), (gui::Rect{0, 0, 800, 600}));
     std::vector<std::string> names;
     for (const guiWindow* window : managers->gui.GetWindows())
         names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
-    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "-"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "-", "Options Window-", "Credits Window-"}));
     EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->GetSortKey(), 75);
 }
 

@@ -4,9 +4,13 @@
 #include "gui/layout/guiLayout.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
+#include "gui/core/guiCreateParams.h"
 #include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiOptionGroup.h"
+#include "gui/widgets/guiSlider.h"
 #include "gui/widgets/guiTextBox.h"
 #include "gui/windows/guiWindow.h"
 
@@ -48,6 +52,9 @@ bool Save(const guiGlyph& root, const std::filesystem::path& path)
     return false;
 }
 
+const qwColor kButtonColour(0.75f, 0.75f, 0.75f, 1.0f);
+const qwColor kPageColour(0.25f, 0.25f, 0.3f, 1.0f);
+
 // The frame covers the screen but for the page area, where the door and the pages show through.
 std::unique_ptr<guiWindow> MainMenu()
 {
@@ -63,13 +70,18 @@ std::unique_ptr<guiWindow> MainMenu()
     door->AddChild(Fill(0, 0, 1, 1, kMenuDoorColour));
     window->AddChild(door);
 
-    // The buttons' boxes are the screen's; the group spans the screen so they stay so.
-    auto* menu = new guiOptionGroup(Rel(0, 0), Rel(1, 1));
+    // The group covers the column of page buttons alone: a group takes the clicks in its whole
+    // rectangle. Its buttons' boxes are the screen's, made relative to the group.
+    const float gx = 0.02f, gy = 0.32f, gw = 0.2f, gh = 0.58f;
+    auto* menu = new guiOptionGroup(Rel(gx, gy), Rel(gw, gh));
     menu->SetName("window checkboxes");
     for (const MenuButtonBox& box : kMenuButtons)
         if (std::string(box.name) != "quit button")
-            menu->AddChild(MakeButton<guiCheckBox>(box, qwColor(0.75f, 0.75f, 0.75f, 1.0f)));
+            menu->AddChild(MakeButton<guiCheckBox>(
+                {box.name, (box.x - gx) / gw, (box.y - gy) / gh, box.width / gw, box.height / gh}, kButtonColour));
     window->AddChild(menu);
+    // The pages behind the frame's opening take their own clicks.
+    window->SetAlphaHitTesting(true);
     window->AddChild(MakeButton<guiButton>(kMenuButtons[5], qwColor(0.75f, 0.125f, 0.125f, 1.0f)));
     return window;
 }
@@ -78,6 +90,120 @@ std::unique_ptr<guiWindow> Intro()
 {
     auto window = std::make_unique<guiWindow>("Intro Window", Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
     window->AddChild(Fill(0, 0, 1, 1, kIntroColour));
+    return window;
+}
+
+// A page window of the main menu: in the page area, on a plain fill.
+std::unique_ptr<guiWindow> MenuPage(const char* name)
+{
+    auto window = std::make_unique<guiWindow>(name, Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
+    window->AddChild(Fill(0, 0, 1, 1, kPageColour));
+    return window;
+}
+
+template <class Button> Button* NamedButton(const char* name, float x, float y, float w, float h)
+{
+    return MakeButton<Button>(MenuButtonBox{name, x, y, w, h}, kButtonColour);
+}
+
+guiTextBox* Field(const char* name, float x, float y, float w, float h)
+{
+    auto* box = new guiTextBox(Rel(x, y), Rel(w, h));
+    box->SetName(name);
+    box->SetEditable(false);
+    return box;
+}
+
+// A horizontal slider with a thumb, its size in pixels.
+guiSlider* Slider(const char* name, float x, float y)
+{
+    guiImageParams thumb;
+    thumb._Size = guiCoord(16, 20);
+    thumb._ForeColor = kButtonColour;
+    auto* slider = new guiSlider(thumb, true);
+    slider->SetName(name);
+    slider->SetPosition(Rel(x, y));
+    slider->SetSize(guiCoord(kSliderWidth, 20));
+    slider->SetRange(guiCoord(kSliderTrackFrom, 0), guiCoord(kSliderTrackTo, 0));
+    return slider;
+}
+
+std::unique_ptr<guiGroup> SubPage()
+{
+    return std::make_unique<guiGroup>(Rel(0, 0), Rel(1, 1));
+}
+
+std::unique_ptr<guiWindow> Options()
+{
+    auto window = MenuPage("Options Window");
+    auto* category = new guiOptionGroup(Rel(0, 0), Rel(1, 0.1f));
+    category->SetName("option category");
+    category->AddChild(NamedButton<guiCheckBox>("video tab", 0.0f, 0.0f, 0.3f, 1.0f));
+    category->AddChild(NamedButton<guiCheckBox>("audio tab", 0.34f, 0.0f, 0.3f, 1.0f));
+    category->AddChild(NamedButton<guiCheckBox>("controls tab", 0.68f, 0.0f, 0.3f, 1.0f));
+    window->AddChild(category);
+    auto* content = new guiGroup(Rel(0, 0.12f), Rel(1, 0.75f));
+    content->SetName("options content group");
+    window->AddChild(content);
+    window->AddChild(NamedButton<guiButton>("ok button", 0.6f, 0.9f, 0.18f, 0.08f));
+    window->AddChild(NamedButton<guiButton>("cancel button", 0.8f, 0.9f, 0.18f, 0.08f));
+    return window;
+}
+
+std::unique_ptr<guiGroup> VideoOptions()
+{
+    auto page = SubPage();
+    page->AddChild(Slider("resolution slider", 0.02f, 0.05f));
+    page->AddChild(Field("resolution text", 0.6f, 0.05f, 0.35f, 0.1f));
+    page->AddChild(NamedButton<guiCheckBox>("fullscreen checkbox", 0.02f, 0.3f, 0.05f, 0.08f));
+    page->AddChild(Slider("detail slider", 0.02f, 0.55f));
+    page->AddChild(Field("detail text", 0.6f, 0.55f, 0.35f, 0.1f));
+    return page;
+}
+
+std::unique_ptr<guiGroup> AudioOptions()
+{
+    auto page = SubPage();
+    page->AddChild(Slider("effects volume slider", 0.02f, 0.05f));
+    page->AddChild(NamedButton<guiCheckBox>("sound on checkbox", 0.6f, 0.05f, 0.05f, 0.08f));
+    page->AddChild(Slider("music volume slider", 0.02f, 0.3f));
+    page->AddChild(NamedButton<guiCheckBox>("music on checkbox", 0.6f, 0.3f, 0.05f, 0.08f));
+    page->AddChild(NamedButton<guiCheckBox>("interface music checkbox", 0.6f, 0.55f, 0.05f, 0.08f));
+    return page;
+}
+
+std::unique_ptr<guiGroup> ControlsOptions()
+{
+    auto page = SubPage();
+    auto* category = new guiDropDown(Rel(0.02f, 0.02f), Rel(0.5f, 0.1f));
+    category->SetName("control category dropdown");
+    page->AddChild(category);
+    // Column 0 the control's name, column 1 its input.
+    auto* list = new guiListBox(Rel(0.02f, 0.15f), Rel(0.96f, 0.83f));
+    list->SetName("controls list");
+    list->AddColumn();
+    page->AddChild(list);
+    return page;
+}
+
+std::unique_ptr<guiWindow> Credits()
+{
+    auto window = MenuPage("Credits Window");
+    auto* frame = new guiGroup(guiCoord(0.05f, 1, 0.05f, 1), guiCoord(0.9f, 1, kCreditsFrameHeight, 0));
+    frame->SetName("credits group");
+    auto* panel = new guiGroup(guiCoord(0, 0), guiCoord(1.0f, 1, kCreditsPanelHeight, 0));
+    panel->SetName("panel");
+    const char* const lines[] = {"Brickfall", "Programming", "Quillon Works", "Thanks for playing"};
+    for (int i = 0; i < 4; ++i) {
+        auto* line =
+            new guiTextBox(guiCoord(0.0f, 1, 150.0f * static_cast<float>(i) + 20.0f, 0), guiCoord(1.0f, 1, 30.0f, 0));
+        line->SetEditable(false);
+        line->SetText(lines[i]);
+        panel->AddChild(line);
+    }
+    frame->AddChild(panel);
+    window->AddChild(frame);
+    window->AddChild(Field("version", 0.05f, 0.88f, 0.5f, 0.08f));
     return window;
 }
 
@@ -101,6 +227,11 @@ bool WriteMenuLayouts(const std::string& uiFolder)
     const std::filesystem::path ui(uiFolder);
     bool ok = Save(*MainMenu(), ui / "common/main.qwb");
     ok = Save(*Intro(), ui / "common/intro.qwb") && ok;
+    ok = Save(*Options(), ui / "common/options.qwb") && ok;
+    ok = Save(*VideoOptions(), ui / "common/video_options.qwb") && ok;
+    ok = Save(*AudioOptions(), ui / "common/audio_options.qwb") && ok;
+    ok = Save(*ControlsOptions(), ui / "common/controls_options.qwb") && ok;
+    ok = Save(*Credits(), ui / "common/credits.qwb") && ok;
     ok = Save(*Console(), ui / "DebugWindow.qwb") && ok;
     return ok;
 }

@@ -29,8 +29,19 @@ inline constexpr MenuButtonBox kMenuButtons[] = {
     {"credits button", 0.02f, 0.80f, 0.2f, 0.1f},  {"quit button", 0.0f, 0.0f, 0.2f, 0.1f},
 };
 
-// Writes "common/main.qwb", "common/intro.qwb" and "DebugWindow.qwb" under the folder (the game's
-// "UI" folder) in the layout text form. False, with a line on stderr, when one cannot be written.
+// The credits' visible frame and the panel that scrolls through it, in pixels.
+inline constexpr int kCreditsFrameHeight = 300;
+inline constexpr int kCreditsPanelHeight = 700;
+
+// The sliders of the options page: pixel size and the track's ends inside it.
+inline constexpr float kSliderWidth = 300.0f;
+inline constexpr float kSliderTrackFrom = 8.0f;
+inline constexpr float kSliderTrackTo = 292.0f;
+
+// Writes "common/main.qwb", "common/intro.qwb", "common/options.qwb" with its three sub-pages
+// "common/video_options.qwb", "common/audio_options.qwb" and "common/controls_options.qwb",
+// "common/credits.qwb" and "DebugWindow.qwb" under the folder (the game's "UI" folder) in the
+// layout text form. False, with a line on stderr, when one cannot be written.
 bool WriteMenuLayouts(const std::string& uiFolder);
 
 } // namespace content

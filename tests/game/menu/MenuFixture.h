@@ -5,6 +5,7 @@
 // lookup names.
 
 #include "game/AppHooks.h"
+#include "game/menu/DisplayModes.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "gui/manager/guiManager.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,15 +50,45 @@ public:
     bool musicMuted = false;
 };
 
-// The application's side, kept in plain fields.
+// The application's side, kept in plain fields; the bindings are the built-in defaults and the
+// display modes the game's own.
 class RecordingApp : public game::AppHooks
 {
 public:
+    RecordingApp() { bindings.AddDefaultControls(); }
+
     void SetQuit(bool q) override { quit = q; }
     bool IsInterfaceMusicMuted() const override { return interfaceMusicMuted; }
     void SetInterfaceMusicMuted(bool muted) override { interfaceMusicMuted = muted; }
+    void SetSoundVolume(int volume) override { soundVolume = volume; }
+    int GetSoundVolume() const override { return soundVolume; }
+    void SetMusicVolume(int volume) override { musicVolume = volume; }
+    int GetMusicVolume() const override { return musicVolume; }
+    void SetGraphicDetail(int level) override { detail = level; }
+    int GetGraphicDetail() const override { return detail; }
+    const qw::ControlBindings::List& GetControls() const override { return bindings.GetControls(); }
+    void SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input) override
+    {
+        bindings.SetControl(vehicle, name, input);
+        controlsSet.push_back(vehicle + "/" + name + "=" + std::to_string(input.control_type) + ":" +
+                              std::to_string(input.control_number) + ":" + std::to_string(input.code));
+    }
+    const std::vector<game::Resolution>& GetAllowedModes() const override { return allowed; }
+    game::Resolution DescribeDisplayMode(const game::DisplayMode& mode) const override
+    {
+        return game::DescribeDisplayMode(mode);
+    }
+    gfx::WindowHost* GetGraphicsWindow() const override { return window; }
+
     bool quit = false;
     bool interfaceMusicMuted = false;
+    int soundVolume = 0;
+    int musicVolume = 0;
+    int detail = 2;
+    qw::ControlBindings bindings;
+    std::vector<std::string> controlsSet;
+    std::vector<game::Resolution> allowed = game::OfferedResolutions();
+    gfx::WindowHost* window = nullptr;
 };
 
 // A page that counts its showings.
@@ -73,7 +105,12 @@ class MenuTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(scene.StartNull());
+        Begin([this] { return scene.StartNull(); });
+    }
+    // The renderer started by start, then the GUI, the layouts and the hooks.
+    void Begin(const std::function<bool()>& start)
+    {
+        ASSERT_TRUE(start());
         Gui().Initialize();
         ASSERT_TRUE(content::WriteMenuLayouts(dir.Str() + "/UI"));
         qwFileManager::GetInstance()->AddSearchPath(dir.Str() + "/UI");

@@ -1,0 +1,466 @@
+#include "game/menu/OptionsWindow.h"
+
+#include "game/AppHooks.h"
+#include "game/menu/MainWindow.h"
+#include "game/menu/MenuSound.h"
+#include "gui/manager/guiManager.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiDropDown.h"
+#include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiListBox.h"
+#include "gui/widgets/guiOptionGroup.h"
+#include "gui/widgets/guiSlider.h"
+#include "gui/widgets/guiTextBox.h"
+#include "render/manager/qwGraphicsManager.h"
+
+#include <algorithm>
+
+namespace game {
+namespace {
+
+// The controls of the crane's special mode are not the player's to change.
+const char* const kHiddenCategory = "CraneSpecialCow";
+// The Delete key in the raw key numbering: it ends a capture without a change.
+constexpr int kCancelCaptureKey = 211;
+
+void Show(guiGlyph* page, bool visible)
+{
+    if (page)
+        page->SetVisible(visible);
+}
+
+void SetText(guiTextBox* box, const std::string& text)
+{
+    if (box)
+        box->SetText(text);
+}
+
+void SetSlider(guiSlider* slider, float value)
+{
+    if (slider)
+        slider->SetValue(value, false);
+}
+
+std::string ModeText(int width, int height, int bits, bool withBits)
+{
+    std::string text = std::to_string(width) + "x" + std::to_string(height);
+    if (withBits)
+        text += "x" + std::to_string(bits);
+    return text;
+}
+
+} // namespace
+
+OptionsWindow::OptionsWindow(const std::string& layoutFile) : guiWindow(layoutFile)
+{
+    SetName(kName);
+    guiButton* button = nullptr;
+    if (GetChild("ok button", button))
+        button->SetClickHandler([this](int) { ApplyDisplayMode(); });
+    if (GetChild("cancel button", button))
+        button->SetClickHandler([this](int) { ReturnToIntro(); });
+    if (GetChild("option category", m_Category))
+        m_Category->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED, [this](const guiWidgetEvent&) {
+            CategoryChanged();
+            return true;
+        });
+    GetChild("options content group", m_Content);
+
+    // Each sub-page hangs into the content group (into the window when the layout lacks the group,
+    // so the tree still owns it).
+    guiManager* gui = guiManager::GetInstance();
+    const auto load = [&](const char* file) -> guiGlyph* {
+        guiGlyph* page = gui ? gui->LoadLayout(file) : nullptr;
+        if (page) {
+            if (m_Content)
+                m_Content->AddChild(page, this);
+            else
+                AddChild(page, this);
+        }
+        return page;
+    };
+
+    m_VideoPage = load("common\\video_options.qwb");
+    if (GetChild("resolution slider", m_ResolutionSlider))
+        m_ResolutionSlider->SetOnChange([this](float v) { ResolutionChanged(v); });
+    GetChild("resolution text", m_ResolutionText);
+    if (GetChild("fullscreen checkbox", m_FullScreen))
+        m_FullScreen->SetClickHandler([this](int) { FullScreenClicked(); });
+    if (GetChild("detail slider", m_DetailSlider))
+        m_DetailSlider->SetOnChange([this](float v) { DetailChanged(v); });
+    GetChild("detail text", m_DetailText);
+
+    m_AudioPage = load("common\\audio_options.qwb");
+    if (GetChild("effects volume slider", m_EffectsSlider))
+        m_EffectsSlider->SetOnChange([this](float v) { EffectsVolumeChanged(v); });
+    if (GetChild("music volume slider", m_MusicSlider))
+        m_MusicSlider->SetOnChange([this](float v) { MusicVolumeChanged(v); });
+    const auto onChange = [](guiCheckBox* box, auto handler) {
+        box->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED, [handler](const guiWidgetEvent&) {
+            handler();
+            return true;
+        });
+    };
+    if (GetChild("sound on checkbox", m_SoundOn))
+        onChange(m_SoundOn, [this] { GetMenuSound().SetSoundMuted(!m_SoundOn->IsChecked()); });
+    if (GetChild("music on checkbox", m_MusicOn))
+        onChange(m_MusicOn, [this] {
+            if (m_MusicOn->IsChecked()) {
+                GetMenuSound().SetMusicMuted(false);
+                if (m_InterfaceMusic && m_InterfaceMusic->IsChecked())
+                    GetMenuSound().PlayMusic(kInterfaceMusic);
+            } else {
+                GetMenuSound().SetMusicMuted(true);
+                GetMenuSound().StopMusic();
+            }
+        });
+    if (GetChild("interface music checkbox", m_InterfaceMusic))
+        onChange(m_InterfaceMusic, [this] {
+            // The music switch is not consulted: muted music stays silent anyway.
+            const bool on = m_InterfaceMusic->IsChecked();
+            GetAppHooks().SetInterfaceMusicMuted(!on);
+            if (on)
+                GetMenuSound().PlayMusic(kInterfaceMusic);
+            else
+                GetMenuSound().StopMusic();
+        });
+
+    m_ControlsPage = load("common\\controls_options.qwb");
+    if (GetChild("control category dropdown", m_ControlCategory))
+        m_ControlCategory->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED, [this](const guiWidgetEvent&) {
+            FillControlsList();
+            return true;
+        });
+    GetChild("controls list", m_Controls);
+
+    if (m_Category)
+        m_Category->SetSelection("video tab", true);
+    Show(m_VideoPage, true);
+    Show(m_AudioPage, false);
+    Show(m_ControlsPage, false);
+}
+
+OptionsWindow::~OptionsWindow()
+{
+    // The installed callbacks point at this page.
+    if (m_Capturing)
+        if (qwInputManager* input = qwInputManager::GetInstance()) {
+            input->SetKeyCallback(std::move(m_SavedKeyCallback));
+            input->SetDeviceCallback(std::move(m_SavedDeviceCallback));
+        }
+}
+
+void OptionsWindow::CategoryChanged()
+{
+    const std::string choice = m_Category->GetSelection();
+    if (choice != "video tab" && choice != "audio tab" && choice != "controls tab")
+        return;
+    if (choice != "controls tab")
+        EndCapture();
+    Show(m_VideoPage, choice == "video tab");
+    Show(m_AudioPage, choice == "audio tab");
+    Show(m_ControlsPage, choice == "controls tab");
+}
+
+void OptionsWindow::OnShow()
+{
+    const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    MenuSound& sound = GetMenuSound();
+    if (m_FullScreen)
+        m_FullScreen->SetChecked(graphics && graphics->IsFullscreen(), true);
+    if (m_InterfaceMusic)
+        m_InterfaceMusic->SetChecked(!GetAppHooks().IsInterfaceMusicMuted(), false);
+    if (m_SoundOn)
+        m_SoundOn->SetChecked(!sound.IsSoundMuted(), true);
+    if (m_MusicOn)
+        m_MusicOn->SetChecked(!sound.IsMusicMuted(), true);
+    BuildModeList();
+    ShowResolution();
+    ShowDetail();
+    ShowEffectsVolume();
+    ShowMusicVolume();
+    FillControlCategories();
+    if (m_ControlCategory)
+        m_ControlCategory->Select("Common");
+    FillControlsList();
+}
+
+void OptionsWindow::SetVisible(bool visible)
+{
+    if (!visible)
+        EndCapture();
+    guiWindow::SetVisible(visible);
+}
+
+void OptionsWindow::EndUpdate(gui::UpdateContext& context)
+{
+    // The list gets its width only once its sub-page shows, which does not make the window dirty:
+    // the columns follow the width whenever it differs from theirs.
+    if (m_Controls && m_Controls->GetColumnCount() >= 2) {
+        const int width = m_Controls->GetPixelSize().x;
+        m_Controls->SetColumnWidth(0, static_cast<int>(0.65 * width));
+        m_Controls->SetColumnWidth(1, static_cast<int>(0.35 * width));
+    }
+    if (IsDirty()) {
+        if (m_RefreshAfterChange) {
+            ShowResolution();
+            ShowEffectsVolume();
+            ShowMusicVolume();
+            m_RefreshAfterChange = false;
+        }
+    }
+    guiWindow::EndUpdate(context);
+}
+
+bool OptionsWindow::OnMouseButton(int button, const gui::MouseData& data)
+{
+    const bool taken = guiWindow::OnMouseButton(button, data);
+    if (m_Category && m_Category->GetSelection() == "controls tab" && m_Controls && m_Controls->HasSelection())
+        StartCapture();
+    return taken;
+}
+
+// ---- Video ----
+
+bool OptionsWindow::FullScreenChecked() const
+{
+    if (m_FullScreen)
+        return m_FullScreen->IsChecked();
+    const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    return graphics && graphics->IsFullscreen();
+}
+
+void OptionsWindow::BuildModeList()
+{
+    m_Modes.clear();
+    const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    if (graphics) {
+        const AppHooks& app = GetAppHooks();
+        const std::vector<Resolution>& allowed = app.GetAllowedModes();
+        const bool withBits = FullScreenChecked();
+        const int currentBits = static_cast<int>(graphics->GetBitsPerPixel());
+        std::vector<Resolution> seen;
+        for (const gfx::DisplayMode& mode : graphics->GetDisplayModes()) {
+            const Resolution r = app.DescribeDisplayMode(
+                {static_cast<int>(mode.width), static_cast<int>(mode.height), static_cast<int>(mode.format)});
+            // Modes that differ only in refresh rate describe alike: the first one stands for all.
+            if (std::find(allowed.begin(), allowed.end(), r) == allowed.end() ||
+                std::find(seen.begin(), seen.end(), r) != seen.end())
+                continue;
+            seen.push_back(r);
+            if (withBits || r.bitsPerPixel == currentBits)
+                m_Modes.push_back({ModeText(r.width, r.height, r.bitsPerPixel, withBits), mode});
+        }
+    }
+    // One entry or none has no steps between entries.
+    m_SliderStep = m_Modes.size() > 1 ? 1.0f / static_cast<float>(m_Modes.size() - 1) : 0.0f;
+}
+
+void OptionsWindow::ShowResolution()
+{
+    const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    if (!graphics)
+        return;
+    SelectModeByText(ModeText(graphics->GetScreenWidth(), graphics->GetScreenHeight(),
+                              static_cast<int>(graphics->GetBitsPerPixel()), FullScreenChecked()));
+}
+
+void OptionsWindow::SelectModeByText(const std::string& text)
+{
+    const auto it =
+        std::find_if(m_Modes.begin(), m_Modes.end(), [&](const ModeEntry& entry) { return entry.text == text; });
+    if (it == m_Modes.end())
+        return;
+    SetText(m_ResolutionText, text);
+    m_SelectedMode = static_cast<int>(it - m_Modes.begin());
+    SetSlider(m_ResolutionSlider, static_cast<float>(m_SelectedMode) * m_SliderStep);
+}
+
+void OptionsWindow::ResolutionChanged(float value)
+{
+    // Without entries no place on the slider names a mode.
+    if (m_Modes.empty())
+        return;
+    const int last = static_cast<int>(m_Modes.size()) - 1;
+    const int index = std::clamp(static_cast<int>(value * static_cast<float>(last)), 0, last);
+    SetSlider(m_ResolutionSlider, value);
+    if (index == m_SelectedMode)
+        return;
+    SetText(m_ResolutionText, m_Modes[index].text);
+    m_ModeChangePending = true;
+    m_SelectedMode = index;
+}
+
+void OptionsWindow::FullScreenClicked()
+{
+    m_ModeChangePending = true;
+    BuildModeList();
+    ShowResolution();
+}
+
+void OptionsWindow::ApplyDisplayMode()
+{
+    qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    if (!m_ModeChangePending || !graphics || m_SelectedMode < 0 || m_SelectedMode >= static_cast<int>(m_Modes.size()))
+        return;
+    // A mode the device refuses leaves the manager with its old values; the refresh shows them.
+    graphics->SetDisplayMode(GetAppHooks().GetGraphicsWindow(), m_Modes[m_SelectedMode].mode, FullScreenChecked());
+    if (guiManager* gui = guiManager::GetInstance()) {
+        gui->ResetInput();
+        gui->OnScreenResize();
+    }
+    m_ModeChangePending = false;
+    m_RefreshAfterChange = true;
+    SetDirty(true);
+}
+
+void OptionsWindow::DetailChanged(float value)
+{
+    SetSlider(m_DetailSlider, value);
+    static const char* const names[] = {"Low", "Medium", "High"};
+    const int level = std::clamp(static_cast<int>(value * 3.0003002f), 0, 2);
+    GetAppHooks().SetGraphicDetail(level);
+    SetText(m_DetailText, names[level]);
+}
+
+void OptionsWindow::ShowDetail()
+{
+    const int detail = GetAppHooks().GetGraphicDetail();
+    DetailChanged(detail == 0 ? 0.0f : detail == 1 ? 0.5f : 1.0f);
+}
+
+// ---- Audio ----
+
+void OptionsWindow::EffectsVolumeChanged(float value)
+{
+    SetSlider(m_EffectsSlider, value);
+    GetAppHooks().SetSoundVolume(static_cast<int>(value * 4000.0f - 4000.0f));
+}
+
+void OptionsWindow::MusicVolumeChanged(float value)
+{
+    SetSlider(m_MusicSlider, value);
+    GetAppHooks().SetMusicVolume(static_cast<int>(value * 2000.0f - 2000.0f));
+}
+
+// Showing only moves the sliders: storing the volume back through the slider's value would lose a
+// hundredth of a decibel to rounding for many volumes, at every showing.
+void OptionsWindow::ShowEffectsVolume()
+{
+    SetSlider(m_EffectsSlider, static_cast<float>(GetAppHooks().GetSoundVolume() + 4000) * 0.00025f);
+}
+
+void OptionsWindow::ShowMusicVolume()
+{
+    SetSlider(m_MusicSlider, static_cast<float>(GetAppHooks().GetMusicVolume() + 2000) * 0.0005f);
+}
+
+// ---- Controls ----
+
+void OptionsWindow::FillControlCategories()
+{
+    if (!m_ControlCategory)
+        return;
+    m_ControlCategory->Clear(false);
+    std::vector<std::string> added;
+    for (const auto& control : GetAppHooks().GetControls()) {
+        if (!control || control->vehicle == kHiddenCategory ||
+            std::find(added.begin(), added.end(), control->vehicle) != added.end())
+            continue;
+        added.push_back(control->vehicle);
+        m_ControlCategory->AddItem(control->vehicle);
+    }
+}
+
+void OptionsWindow::FillControlsList()
+{
+    EndCapture();
+    if (!m_Controls)
+        return;
+    m_Controls->Clear(false);
+    const std::string category = m_ControlCategory ? m_ControlCategory->GetText() : std::string();
+    for (const auto& control : GetAppHooks().GetControls()) {
+        if (!control || control->vehicle != category)
+            continue;
+        const std::int32_t row = m_Controls->AddItem(control->name);
+        if (row >= 0)
+            m_Controls->SetItemText(row, 1, control->input.ToString());
+    }
+    // Only the input cell can be chosen.
+    m_Controls->SetColumnSelectable(0, false);
+    m_Controls->SelectCell(-1, -1, true);
+}
+
+void OptionsWindow::StartCapture()
+{
+    qwInputManager* input = qwInputManager::GetInstance();
+    if (m_Capturing || !input)
+        return;
+    m_SavedKeyCallback = input->GetKeyCallback();
+    m_SavedDeviceCallback = input->GetDeviceCallback();
+    input->SetKeyCallback([this](int code, bool pressed) { return KeyCaptured(code, pressed); });
+    input->SetDeviceCallback(qwInputManager::DeviceCallback(
+        [this](int device, int object, int value, bool) { return DeviceCaptured(device, object, value); }));
+    m_Capturing = true;
+}
+
+void OptionsWindow::EndCapture()
+{
+    if (!m_Capturing)
+        return;
+    m_Capturing = false;
+    if (qwInputManager* input = qwInputManager::GetInstance()) {
+        input->SetKeyCallback(std::move(m_SavedKeyCallback));
+        input->SetDeviceCallback(std::move(m_SavedDeviceCallback));
+    }
+    m_SavedKeyCallback = {};
+    m_SavedDeviceCallback = {};
+    if (m_Controls)
+        m_Controls->SelectCell(-1, -1, true);
+}
+
+bool OptionsWindow::KeyCaptured(int code, bool pressed)
+{
+    if (!pressed)
+        return true;
+    if (code == kCancelCaptureKey)
+        EndCapture();
+    else
+        Bind(qw::Input(0, 0, code, 0));
+    return true;
+}
+
+bool OptionsWindow::DeviceCaptured(int number, int code, int value)
+{
+    // Any movement of the control names it; how far it moved does not matter.
+    static_cast<void>(value);
+    Bind(qw::Input(1, number, code, 0));
+    return true;
+}
+
+void OptionsWindow::Bind(const qw::Input& input)
+{
+    if (m_Controls && m_Controls->HasSelection()) {
+        const std::int32_t row = m_Controls->GetSelection().y;
+        m_Controls->SetItemText(row, 1, input.ToString());
+        GetAppHooks().SetControl(m_ControlCategory ? m_ControlCategory->GetText() : std::string(),
+                                 m_Controls->GetItemText(row, 0), input);
+    }
+    EndCapture();
+}
+
+// ---- Leaving ----
+
+void OptionsWindow::ReturnToIntro()
+{
+    // Nothing is undone: every change but the display mode took effect already.
+    EndCapture();
+    guiManager* gui = guiManager::GetInstance();
+    MainWindow* main = MainWindow::Find();
+    guiWindow* intro = gui ? gui->FindWindow("Intro Window") : nullptr;
+    if (main && intro)
+        main->ShowPage(intro, false);
+}
+
+} // namespace game

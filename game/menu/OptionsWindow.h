@@ -1,0 +1,115 @@
+#pragma once
+// The settings page of the main menu. A category choice switches between three sub-pages hung into
+// the page's content group: video (resolution, full screen, detail), audio (volumes and the sound,
+// music and menu-music switches) and controls (rebinding a vehicle's keys and joystick controls).
+// Audio, detail and bindings take effect at once; a display-mode change waits for OK. The page
+// writes no file: the application keeps the values and saves them at shut-down.
+
+#include "gui/windows/guiWindow.h"
+#include "platform/gfx/GfxTypes.h"
+#include "services/control/qwInput.h"
+#include "services/input/qwInputManager.h"
+
+#include <string>
+#include <vector>
+
+class guiCheckBox;
+class guiDropDown;
+class guiGroup;
+class guiListBox;
+class guiOptionGroup;
+class guiSlider;
+class guiTextBox;
+
+namespace game {
+
+class OptionsWindow : public guiWindow
+{
+public:
+    static constexpr const char* kName = "Options Window";
+    static constexpr const char* kLayout = "common\\options.qwb";
+
+    // One display mode the page offers: its text and the device's mode.
+    struct ModeEntry
+    {
+        std::string text;
+        gfx::DisplayMode mode;
+    };
+
+    explicit OptionsWindow(const std::string& layoutFile = kLayout);
+    ~OptionsWindow() override;
+
+    // Refills every shown value from the application, the sound and the graphics manager.
+    void OnShow() override;
+    // Hiding the page ends a capture, so no key pressed later in a job rebinds a control.
+    void SetVisible(bool visible) override;
+    // The controls list's columns, and the shown values again after a display-mode change.
+    void EndUpdate(gui::UpdateContext& context) override;
+    // A click on a control's input cell starts a capture.
+    bool OnMouseButton(int button, const gui::MouseData& data) override;
+
+    // Video.
+    void BuildModeList();
+    void ShowResolution();
+    void SelectModeByText(const std::string& text);
+    void ResolutionChanged(float value);
+    void FullScreenClicked();
+    void ApplyDisplayMode();
+    void DetailChanged(float value);
+    void ShowDetail();
+    // Audio.
+    void EffectsVolumeChanged(float value);
+    void MusicVolumeChanged(float value);
+    void ShowEffectsVolume();
+    void ShowMusicVolume();
+    // Controls.
+    void FillControlCategories();
+    void FillControlsList();
+    // Ends a running capture: the input manager's callbacks back, the list's selection cleared.
+    void EndCapture();
+    bool KeyCaptured(int code, bool pressed);
+    bool DeviceCaptured(int number, int code, int value);
+    bool IsCapturing() const { return m_Capturing; }
+
+    const std::vector<ModeEntry>& GetModes() const { return m_Modes; }
+    float GetSliderStep() const { return m_SliderStep; }
+    int GetSelectedMode() const { return m_SelectedMode; }
+    bool IsModeChangePending() const { return m_ModeChangePending; }
+
+private:
+    void CategoryChanged();
+    void ReturnToIntro();
+    void StartCapture();
+    bool FullScreenChecked() const;
+    // The capture's input on the selected row, then the end of the capture.
+    void Bind(const qw::Input& input);
+
+    guiGroup* m_Content = nullptr;
+    guiOptionGroup* m_Category = nullptr;
+    guiGlyph* m_VideoPage = nullptr;    // in the tree
+    guiGlyph* m_AudioPage = nullptr;    // in the tree
+    guiGlyph* m_ControlsPage = nullptr; // in the tree
+    guiSlider* m_ResolutionSlider = nullptr;
+    guiTextBox* m_ResolutionText = nullptr;
+    guiCheckBox* m_FullScreen = nullptr;
+    guiSlider* m_DetailSlider = nullptr;
+    guiTextBox* m_DetailText = nullptr;
+    guiSlider* m_EffectsSlider = nullptr;
+    guiCheckBox* m_SoundOn = nullptr;
+    guiSlider* m_MusicSlider = nullptr;
+    guiCheckBox* m_MusicOn = nullptr;
+    guiCheckBox* m_InterfaceMusic = nullptr;
+    guiDropDown* m_ControlCategory = nullptr;
+    guiListBox* m_Controls = nullptr;
+
+    qwInputManager::KeyCallback m_SavedKeyCallback;
+    qwInputManager::DeviceCallback m_SavedDeviceCallback;
+    bool m_Capturing = false;
+    std::vector<ModeEntry> m_Modes;
+    float m_SliderStep = 0.0f;
+    int m_SelectedMode = 0;
+    bool m_ModeChangePending = false;
+    bool m_RefreshAfterChange = false;
+};
+
+} // namespace game
