@@ -52,8 +52,9 @@ void CollisionHandler::RemoveCallbacks(kit::Primitive* primitive)
 {
     if (!primitive)
         return;
-    if (auto it = entries_.find(primitive); it != entries_.end())
-        Erase(it);
+    auto [first, last] = entries_.equal_range(primitive);
+    while (first != last)
+        Erase(first++);
     kit::RigidBody& body = *primitive->GetRigidBody();
     if (!BodyHasEntries(body))
         Unregister(body);

@@ -48,8 +48,9 @@ public:
 
     // Adds an entry for the primitive and registers its body for collision events.
     void AddCallback(kit::Primitive* primitive, Callback callback, int32_t userValue, int32_t eventParameter = 0);
-    // Removes the primitive's first entry. The body stops raising events only when none of its
-    // primitives has an entry left, so the remaining entries keep firing.
+    // Removes every entry of the primitive: whoever registered on it is done with it, however many
+    // times it registered. The body stops raising events only when none of its primitives has an
+    // entry left, so the entries of its other primitives keep firing.
     void RemoveCallbacks(kit::Primitive* primitive);
     // Unregisters every entry's body and empties the map (level clear).
     void Clear();

@@ -107,7 +107,8 @@ public:
     void SetCollisionGroup(kit::RigidBody* body, uint32_t group);
     void RemoveBodyFromCollisions(kit::RigidBody* body);
     void RefreshBody(kit::RigidBody* body);
-    // Appends the active subspace's bodies in the order they were added.
+    // Appends the active subspace's bodies in the order they were added, except that a body taken
+    // out gave its place to the one that was last.
     void CollectAllBodies(std::vector<kit::RigidBody*>& out) const;
 
     // Collision events of a body in the active subspace (type 2): raised for every touching pair of

@@ -116,8 +116,10 @@ struct BodyImpl
     std::vector<Primitive*> childPrimitives;
     std::vector<std::pair<btVector3, btVector3>> childBoxes;
     bool concaveChildren = false;
-    // When the body joined its subspace, and how many event monitors want its contacts.
+    // When the body joined its subspace, its place in the subspace's body list, and how many event
+    // monitors want its contacts.
     uint64_t addOrder = 0;
+    size_t subspaceIndex = 0;
     int contactRegistrations = 0;
     // Velocities and centre of mass before the running substep, for contact reports.
     btVector3 preLinear{0, 0, 0};
@@ -173,6 +175,22 @@ struct PairFilter final : btOverlapFilterCallback
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// The library world, keeping each moving body's place in its list of moving bodies (the body's
+// user index 3), so that taking a body out costs the same however many the world holds. The list
+// changes exactly as the library's own search-and-remove changes it (the last entry takes the
+// removed one's place), so the steps stay what they were.
+class DynamicsWorld final : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+private:
+    void NoteIndex(btRigidBody* body);
+};
+
 struct SubspaceImpl
 {
     explicit SubspaceImpl(Subspace& owner);
@@ -183,7 +201,7 @@ struct SubspaceImpl
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    DynamicsWorld world;
     float linearRate;
     float angularRate;
     // While a substep runs: its length and start time; forces then act in that substep only.

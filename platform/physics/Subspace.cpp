@@ -145,6 +145,40 @@ void SubspaceImpl::TrackFieldBody(RigidBody& body, bool track)
         fieldBodies.erase(it);
 }
 
+void DynamicsWorld::NoteIndex(btRigidBody* body)
+{
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    body->setUserIndex3(last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body)
+{
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteIndex(body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask)
+{
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteIndex(body);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body)
+{
+    const int i = body->getUserIndex3();
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (i < 0 || i > last || m_nonStaticRigidBodies[i] != body) {
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+        return;
+    }
+    m_nonStaticRigidBodies.swap(i, last);
+    m_nonStaticRigidBodies.pop_back();
+    if (i < last)
+        m_nonStaticRigidBodies[i]->setUserIndex3(i);
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 Subspace::Subspace() : impl_(std::make_unique<SubspaceImpl>(*this))
 {
     impl_->world.setGravity(ToBt(gravity_));
@@ -198,6 +232,7 @@ bool Subspace::AddBody(RigidBody& body)
     if (body.subspace_ || body.retired_)
         return false;
     body.subspace_ = this;
+    body.GetImpl().subspaceIndex = bodies_.size();
     bodies_.push_back(&body);
     body.GetImpl().addOrder = impl_->nextAddOrder++;
     body.GetImpl().body->setSleepingThresholds(impl_->linearRate, impl_->angularRate);
@@ -221,7 +256,14 @@ void Subspace::RemoveBody(RigidBody& body)
         pending.erase(std::remove(pending.begin(), pending.end(), &body), pending.end());
     }
     impl_->TrackFieldBody(body, false);
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+    // The last body takes the leaving one's place: the same for the same sequence of adds and
+    // removes, and no walk over a jobsite's thousands of bodies for each one that goes.
+    const size_t i = b.subspaceIndex;
+    if (i < bodies_.size() && bodies_[i] == &body) {
+        bodies_[i] = bodies_.back();
+        bodies_[i]->GetImpl().subspaceIndex = i;
+        bodies_.pop_back();
+    }
     body.subspace_ = nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// An independent simulation space: its own library world, gravity, bodies (in insertion order),
-// actions, step actions and event callbacks. Owned by the world's environment; destroying it
-// detaches every body, action and constraint still in it, so their owners can delete them later.
+// An independent simulation space: its own library world, gravity, bodies (in insertion order,
+// except that a body leaving gives its place to the last one), actions, step actions and event callbacks. Owned by the
+// world's environment; destroying it detaches every body, action and constraint still in it, so their owners can delete
+// them later.
 
 #include <deque>
 #include <functional>

@@ -278,6 +278,44 @@ TEST_F(PhysicsTest, CollectAllBodiesAppendsInInsertionOrder)
     EXPECT_EQ(std::vector<kit::RigidBody*>(all.begin() + 1, all.end()), added);
 }
 
+// Bodies leave from anywhere in the list, fixed and moving mixed: the last one takes each leaver's
+// place, and the world steps on with exactly the bodies that are left (a leaver still listed by the
+// library would be stepped after it was freed).
+TEST_F(PhysicsTest, BodiesLeavingInAnyOrderLeaveTheRestListedAndFalling)
+{
+    std::vector<kit::RigidBody*> added;
+    for (int i = 0; i < 8; ++i)
+        added.push_back(AddBox(1.0f, i % 3 == 0 ? 0.0f : 1.0f, {float(i) * 3, 10, 0}));
+    const auto release = [&](int i) {
+        for (auto& owner : owned)
+            if (owner.get() == added[size_t(i)])
+                owner.reset();
+    };
+    release(1);
+    std::vector<kit::RigidBody*> all;
+    physics->CollectAllBodies(all);
+    EXPECT_EQ(all,
+              (std::vector<kit::RigidBody*>{added[0], added[7], added[2], added[3], added[4], added[5], added[6]}));
+    for (int i : {7, 3, 5, 0})
+        release(i);
+    all.clear();
+    physics->CollectAllBodies(all);
+    EXPECT_EQ(all, (std::vector<kit::RigidBody*>{added[4], added[6], added[2]}));
+    Frames(30);
+    for (int i : {2, 4})
+        EXPECT_LT(added[size_t(i)]->GetPosition().y, 9.0f) << i;
+    EXPECT_EQ(added[6]->GetPosition().y, 10.0f);
+    // A body that rejoins is listed last and moves again.
+    physics->GetActiveSubspace()->RemoveBody(*added[2]);
+    physics->AddBodyToSubspace(added[2]);
+    all.clear();
+    physics->CollectAllBodies(all);
+    EXPECT_EQ(all, (std::vector<kit::RigidBody*>{added[4], added[6], added[2]}));
+    const float y = added[2]->GetPosition().y;
+    Frames(5);
+    EXPECT_LT(added[2]->GetPosition().y, y);
+}
+
 TEST_F(PhysicsTest, AddingABodyTwiceKeepsOneEntry)
 {
     kit::RigidBody* box = AddBox(1.0f, 1.0f, {0, 0, 0});

@@ -158,34 +158,31 @@ INSTANTIATE_TEST_SUITE_P(Orders, ContactPlaceTest,
                                            ContactPlaceCase{"RightBallFirst", false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(CollisionHandlerTest, EntriesOfOnePrimitiveFireInOrderAndGoOneByOne)
+// Two registrations on one primitive (a level and a script, say): both fire in order, and one
+// removal takes them all; the box's own entry is untouched.
+TEST_F(CollisionHandlerTest, EntriesOfOnePrimitiveFireInOrderAndGoTogether)
 {
     DropScene();
     Frames(90);
     Handler().AddCallback(First(ball), Logger("first"), 10);
     Handler().AddCallback(First(ball), Logger("second"), 20);
+    Handler().AddCallback(First(box), Logger("box"), 30);
     Frames(1);
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].who, "first");
     EXPECT_EQ(calls[0].user, 10);
     EXPECT_EQ(calls[1].who, "second");
     EXPECT_EQ(calls[1].user, 20);
+    EXPECT_EQ(calls[2].who, "box");
 
     Handler().RemoveCallbacks(First(ball));
-    calls.clear();
-    Frames(2);
-    EXPECT_EQ(CountOf("first"), 0);
-    EXPECT_EQ(CountOf("second"), 2);
-    EXPECT_TRUE(Monitor().IsRegistered(*ball, kit::Event::kContact));
-
-    Handler().RemoveCallbacks(First(ball));
+    EXPECT_EQ(Handler().GetEntryCount(), 1u);
     EXPECT_FALSE(Monitor().IsRegistered(*ball, kit::Event::kContact));
-    const uint64_t count = Monitor().GetEventCount(*ball, kit::Event::kContact);
-    EXPECT_EQ(count, 3u);
     calls.clear();
     Frames(3);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(Monitor().GetEventCount(*ball, kit::Event::kContact), count);
+    EXPECT_EQ(CountOf("first"), 0);
+    EXPECT_EQ(CountOf("second"), 0);
+    EXPECT_EQ(CountOf("box"), 3);
 }
 
 // A body of two boxes side by side resting on a slab: each contact names its own primitive.
@@ -317,9 +314,8 @@ TEST_F(CollisionHandlerTest, CallbacksThatChangeEntriesOrThrowLeaveDispatchSound
         p,
         [&](CollisionEvent, int32_t) {
             log.push_back("remover");
-            // Takes out the thrower, itself and the victim, and adds a late entry.
-            for (int i = 0; i < 3; ++i)
-                Handler().RemoveCallbacks(p);
+            // Takes out the thrower, itself and the victim in one call, and adds a late entry.
+            Handler().RemoveCallbacks(p);
             Handler().AddCallback(
                 p, [&](CollisionEvent, int32_t) { log.push_back("late"); }, 0);
         },
