@@ -2,12 +2,13 @@
 // Full declarations of the services named in app/ServicesFwd.h.
 
 #include "app/ServicesFwd.h"
-#include "app/standins/StandinWorld.h"
 #include "game/menu/DebugWindow.h"
 #include "game/menu/DisplayModes.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/MenuScreens.h"
 #include "game/menu/ScreenRegistry.h"
+#include "game/missions/MissionManager.h"
+#include "game/players/UserManager.h"
 #include "game/scripting/ScriptApi.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "gui/core/guiCoord.h"

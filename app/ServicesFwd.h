@@ -1,14 +1,8 @@
 #pragma once
-// The services the application frame talks to, by name. Those whose own code has not landed yet
-// are stand-ins (app/standins/); switching one to the real service changes only this header and
-// app/Services.h.
+// The services the application frame talks to, by name; app/Services.h has their full declarations.
 
 #include "services/base/qwSingleton.h"
 
-namespace standin {
-class UserManager;
-class MissionManager;
-} // namespace standin
 namespace game {
 class MainWindow;
 class DebugWindow;
@@ -41,10 +35,10 @@ class PottyManager;
 class TreeManager;
 
 // Game flow and scripting.
-using standin::MissionManager;
+class MissionManager;
 class qwScriptingEngine;
 class ScriptModule;
-using standin::UserManager;
+class UserManager;
 
 // GUI.
 class guiManager;

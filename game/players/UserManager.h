@@ -29,6 +29,8 @@ public:
     bool Load();
     // WriteFile of the players file, then no players; writes nothing unless Load ran.
     bool Save();
+    // Whether Load ran (so a Save writes the file).
+    bool IsLoaded() const { return loaded_; }
     // Replaces the players with the file's. False for a file that exists but does not read; it is
     // then marked for the set-aside.
     bool ReadFile(const std::string& path);

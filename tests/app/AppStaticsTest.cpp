@@ -14,10 +14,7 @@ namespace {
 
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
-    std::vector<std::string> expected = {"UserManager::UserManager", "MissionManager::MissionManager"};
-    const auto& built = standin::CallLog::Lifetimes();
-    ASSERT_GE(built.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_TRUE(standin::CallLog::Lifetimes().empty()) << "no stand-in manager is left";
     // The shadow singleton and the mesh cache log nothing: members of one object are built in the
     // order of their addresses, so theirs place them after the particle manager, shadows first.
     // The GUI manager logs nothing either; it is the first member.
@@ -38,6 +35,10 @@ TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
     ASSERT_NE(levels, nullptr);
     EXPECT_LT(meshes, levels);
     EXPECT_LT(levels, reinterpret_cast<const char*>(UserManager::GetInstance()));
+    EXPECT_LT(reinterpret_cast<const char*>(UserManager::GetInstance()),
+              reinterpret_cast<const char*>(MissionManager::GetInstance()));
+    EXPECT_LT(reinterpret_cast<const char*>(MissionManager::GetInstance()),
+              reinterpret_cast<const char*>(TreeManager::GetInstance()));
     qwInputManager* input = qwSingleton<qwInputManager>::GetInstance();
     ASSERT_NE(input, nullptr);
     EXPECT_FALSE(input->GetKeyCallback()(65, true));

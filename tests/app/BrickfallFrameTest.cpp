@@ -5,6 +5,7 @@
 #include "tests/app/RecordingScripts.h"
 
 #include "app/Services.h"
+#include "game/missions/Mission.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/files/qwManagedStream.h"
 #include "tests/support/files/CFLWriter.h"
@@ -54,11 +55,25 @@ std::vector<std::pair<std::string, float>> CallsFrom(const std::string& first)
 
 using AppFrame = AppHarness;
 
+// A mission whose ticks go into the call log with the time its clock had gathered.
+class LoggingMission : public Mission
+{
+public:
+    bool Tick() override
+    {
+        CallLog::Record("Mission::Tick", GetAccumulator());
+        return true;
+    }
+};
+
 TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
 {
     InitApp();
     FinishSplash();
     Physics::SetAccumulatorForTest(0.0f);
+    auto mission = std::make_shared<LoggingMission>();
+    mission->tickInterval = 0.03f;
+    managers->missions.SetMission(mission);
     int polls = input->beginPolls;
     CallLog::Start();
     ClearDeviceLog();
@@ -78,7 +93,7 @@ TEST_F(AppFrame, LongFrameIsClampedForTheSimulationOnly)
     // recorded) come before the particles.
     std::vector<std::pair<std::string, float>> expected = {
         {"qwLevelMgr::Update", clamped},
-        {"MissionManager::Update", clamped},
+        {"Mission::Tick", clamped},
     };
     EXPECT_EQ(CallsFrom("qwLevelMgr::Update"), expected);
     ASSERT_EQ(managers->particles.GetRecords().size(), 1u);
@@ -381,7 +396,9 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     // A collision test that always hits: the particle manager's own, installed by Init, never does.
     qwParticleEmitter::SetDefaultCollisionCallback(
         [](qwVector3&, qwVector3&, const qwVector3&, const qwVector3&, void*&) { return true; });
+    dir.Write("Data/Users.xml", "<User><id>4</id><name>Pat</name></User>");
     InitApp();
+    ASSERT_NE(managers->users.GetUser(4), nullptr) << "the players are loaded";
     {
         qwParticleEmitter emitter;
         qwVector3 hit;
@@ -391,8 +408,8 @@ TEST_F(AppFrame, InitOrderOfTheServices)
         EXPECT_EQ(hit, qwVector3(1, 2, 3));
     }
     // "plus" with its script bindings exists when Main is imported; the scripts compile after.
-    std::vector<std::string> order = {
-        "UserManager::Load", "Main imports Levels; plus.test() = 3; plus.createSound: True", "compiled Levels.site"};
+    std::vector<std::string> order = {"Main imports Levels; plus.test() = 3; plus.createSound: True",
+                                      "compiled Levels.site"};
     int at = -1;
     for (const std::string& name : order) {
         int next = CallLog::Find(name, at + 1);

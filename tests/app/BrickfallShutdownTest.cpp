@@ -116,8 +116,10 @@ TEST_F(AppHarness, QuitFlagShutsDownOnceInOrderAndExitsZero)
     ASSERT_NE(graphicsSection, std::string::npos) << cfg;
     EXPECT_LT(cfg.find("[Begin Input Config]"), graphicsSection) << "the renderer writes its section after input";
 
-    std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "UserManager::Save", "cleanup"};
+    std::vector<std::string> order = {"qwLevelMgr::DeleteLevel", "cleanup"};
     EXPECT_TRUE(managers->particles.GetRecords().empty()) << "shut-down cleared the particle effects";
+    // The players were loaded, so they are saved (an empty list is an empty file).
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "Data/Users.xml"));
     EXPECT_EQ(Matching(CallLog::Names(), order), order);
     EXPECT_TRUE(managers->trees.GetTrees().empty()) << "the trees are cleared";
     EXPECT_FALSE(managers->scripting.IsRunning()) << "the interpreter finalised";
@@ -186,8 +188,8 @@ TEST_F(AppHarness, FailedGraphicsStartsNothingElseAndExitsOne)
     EXPECT_TRUE(app->GetControls().empty());
     EXPECT_FALSE(input->initialized);
     EXPECT_EQ(input->beginPolls, 0);
-    for (const char* notStarted : {"UserManager::Load", "qwLevelMgr::Update"})
-        EXPECT_EQ(CallLog::Count(notStarted), 0) << notStarted;
+    EXPECT_EQ(CallLog::Count("qwLevelMgr::Update"), 0);
+    EXPECT_FALSE(managers->users.IsLoaded());
     EXPECT_FALSE(pybind11::module_::import("sys").attr("modules").contains("plus"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
 
