@@ -73,7 +73,7 @@ public:
 
     float GetAccumulator() const { return accumulator_; }
     // Set by the mission manager when the mission stops running; its clock stops at once.
-    void SetReleased() { released_ = true; }
+    void SetReleased(bool released = true) { released_ = released; }
     bool IsReleased() const { return released_; }
     // Names this mission for the zone watches, so a watch outliving its mission finds nothing.
     std::uint64_t GetSerial() const { return serial_; }

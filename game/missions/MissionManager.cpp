@@ -89,6 +89,8 @@ void MissionManager::SetMission(std::shared_ptr<Mission> mission)
 {
     std::shared_ptr<Mission> previous = std::move(running_);
     running_ = std::move(mission);
+    if (running_)
+        running_->SetReleased(false); // a mission may be set again after it was let go
     ended_ = false;
     ++missionsSet_;
     if (previous != running_)
