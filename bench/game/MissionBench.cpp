@@ -15,14 +15,13 @@
 #include "game/scripting/ScriptApi.h"
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/qwScriptingEngine.h"
+#include "tests/support/TempDir.h"
 
 #include <pybind11/embed.h>
 #include <tinyxml2.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace py = pybind11;
@@ -47,14 +46,6 @@ public:
 int ScriptTicks()
 {
     return py::module_::import("__main__").attr("ticks").cast<int>();
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 void MissionRatios(qwScriptingEngine& engine, MissionManager& missions)
@@ -138,7 +129,7 @@ void PlayersRatio()
     }
     std::filesystem::create_directories("Data");
     users.WriteFile("Data/Bench.xml");
-    const std::string bytes = ReadText("Data/Bench.xml");
+    const std::string bytes = bftest::ReadFileText("Data/Bench.xml");
 
     bfbench::PairedRuns runs;
     for (int r = 0; r < kRepetitions; ++r) {
@@ -159,7 +150,7 @@ void PlayersRatio()
                 for (auto* e = doc.FirstChildElement("User"); e; e = e->NextSiblingElement("User"))
                     ++parsed;
             },
-            [&] { return read == 100 && parsed == 100 && ReadText("Data/Written.xml") == bytes; });
+            [&] { return read == 100 && parsed == 100 && bftest::ReadFileText("Data/Written.xml") == bytes; });
     }
     runs.SetCheck("100 players on both sides, and the file written back equal to the bytes parsed");
     runs.Print("players file read and written / the same bytes parsed by TinyXML-2");

@@ -14,6 +14,20 @@
 namespace bftest {
 namespace {
 
+// A vehicle kind of one box body under the name, for the level's addVehicle.
+void RegisterMachine(const TempDir& dir, const std::string& name)
+{
+    content::ModelBuilder model;
+    model.AddBox("body_sim", {2, 4, 1});
+    model.AddBody("body_sim", 100.0f);
+    std::filesystem::create_directories(dir.Path() / "Test");
+    ASSERT_TRUE(model.Save((dir.Path() / "Test/Machine.qmf").string()));
+    TestKindConfig config;
+    config.model = "Test/Machine.qmf";
+    config.wheels = 0;
+    RegisterTestKind(name, config);
+}
+
 TEST_F(MissionTest, TheTickClockTicksOnceForEveryWholeIntervalPast)
 {
     StartMission();
@@ -156,17 +170,26 @@ TEST_F(MissionTest, ZonesReportWhatEntersAndLeavesThem)
     EXPECT_EQ(level->GetZoneBodies().size(), 1u);
 }
 
+TEST_F(MissionTest, TheLastObjectiveDoneInAZoneEventEndsTheJobOnce)
+{
+    levels->SetGameMode(MissionManager::kCareerMode);
+    MakeLevelCurrent();
+    StartMission("def arrived(self, obj, zone, direction):\n"
+                 "    plus.objectiveComplete(0, 1)\n"
+                 "    plus.failMission()\n"
+                 "    return 1\n"
+                 "Counting.ZoneEvent = arrived\n");
+    ASSERT_TRUE(Run("plus.setObjectives(['Arrive'])\nplus.addZone(3, (4, 2, 4), (0, 5, 0), m)\n")) << Errors();
+    AddBox(*levels->GetCurrentLevel(), {0, 9, 0});
+    Play(120);
+    ASSERT_EQ(page.shown.size(), 1u) << Errors();
+    EXPECT_NE(missions->GetMission(), nullptr); // kept until the next mission or clear
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(MissionTest, AVehicleInAZoneIsTheVehicleScriptsKnow)
 {
-    content::ModelBuilder model;
-    model.AddBox("body_sim", {2, 4, 1});
-    model.AddBody("body_sim", 100.0f);
-    std::filesystem::create_directories(dir.Path() / "Test");
-    ASSERT_TRUE(model.Save((dir.Path() / "Test/Machine.qmf").string()));
-    TestKindConfig config;
-    config.model = "Test/Machine.qmf";
-    config.wheels = 0;
-    RegisterTestKind("ZoneTestMachine", config);
+    RegisterMachine(dir, "ZoneTestMachine");
     MakeLevelCurrent();
     StartMission();
     ASSERT_TRUE(Run("car = plus.addVehicle('ZoneTestMachine', (10.0, 20.0))\n"
@@ -267,15 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MissionTest, ADeadVehicleHandleActsLikeNone)
 {
-    content::ModelBuilder model;
-    model.AddBox("body_sim", {2, 4, 1});
-    model.AddBody("body_sim", 100.0f);
-    std::filesystem::create_directories(dir.Path() / "Test");
-    ASSERT_TRUE(model.Save((dir.Path() / "Test/Machine.qmf").string()));
-    TestKindConfig config;
-    config.model = "Test/Machine.qmf";
-    config.wheels = 0;
-    RegisterTestKind("DeadTestMachine", config);
+    RegisterMachine(dir, "DeadTestMachine");
     MakeLevelCurrent();
     ASSERT_TRUE(Run("car = plus.addVehicle('DeadTestMachine', (10.0, 20.0))\nplus.park(car, 1)\n")) << Errors();
     qwVehicle* vehicle = levels->GetVehicle(0);

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace bftest {
 namespace {
@@ -27,14 +25,6 @@ User::MissionScore Score(int id, bool passed, float speed, float safety, float a
     s.bonus = bonus;
     s.money = money;
     return s;
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class Players : public ::testing::Test
@@ -179,7 +169,7 @@ TEST_F(Players, ARoundTripWritesTheKnownTextAndReadsTheSamePlayers)
     users.AddUser(bo);
     users.AddUser(ann);
     ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
-    EXPECT_EQ(ReadText(File()), kGolden);
+    EXPECT_EQ(ReadFileText(File()), kGolden);
 
     UserManager again;
     ASSERT_TRUE(again.ReadFile("Data\\Users.xml"));
@@ -265,7 +255,7 @@ TEST_F(Players, AnEmptyListSavesAsAnEmptyFile)
 {
     users.Load();
     EXPECT_TRUE(users.Save());
-    EXPECT_EQ(ReadText(File()), "");
+    EXPECT_EQ(ReadFileText(File()), "");
 }
 
 TEST_F(Players, ADamagedFileIsSetAsideOnceBeforeTheFirstSave)
@@ -276,11 +266,11 @@ TEST_F(Players, ADamagedFileIsSetAsideOnceBeforeTheFirstSave)
     EXPECT_EQ(DiagnosticLines(), 1);
     users.AddUser(std::make_shared<User>(0, "New"));
     ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
-    EXPECT_EQ(ReadText(Bad()), "<User><id>0</id>");
+    EXPECT_EQ(ReadFileText(Bad()), "<User><id>0</id>");
     // The next save keeps the set-aside file.
     ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
-    EXPECT_EQ(ReadText(Bad()), "<User><id>0</id>");
-    EXPECT_NE(ReadText(File()).find("New"), std::string::npos);
+    EXPECT_EQ(ReadFileText(Bad()), "<User><id>0</id>");
+    EXPECT_NE(ReadFileText(File()).find("New"), std::string::npos);
 }
 
 TEST_F(Players, ADamagedFileWithASetAsideCopyIsNeverSavedOver)
@@ -293,8 +283,8 @@ TEST_F(Players, ADamagedFileWithASetAsideCopyIsNeverSavedOver)
         capture.output.clear();
         EXPECT_FALSE(users.Save());
         EXPECT_EQ(DiagnosticLines(), 1);
-        EXPECT_EQ(ReadText(File()), damaged);
-        EXPECT_EQ(ReadText(Bad()), "earlier");
+        EXPECT_EQ(ReadFileText(File()), damaged);
+        EXPECT_EQ(ReadFileText(Bad()), "earlier");
     }
 }
 
@@ -302,11 +292,11 @@ TEST_F(Players, AFailedWriteLeavesTheOldFile)
 {
     users.AddUser(std::make_shared<User>(0, "Old"));
     ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
-    const std::string before = ReadText(File());
+    const std::string before = ReadFileText(File());
     users.AddUser(std::make_shared<User>(1, "New"));
     ScopedWriteFailure failure(1);
     EXPECT_FALSE(users.WriteFile("Data\\Users.xml"));
-    EXPECT_EQ(ReadText(File()), before);
+    EXPECT_EQ(ReadFileText(File()), before);
     EXPECT_EQ(DiagnosticLines(), 1);
 }
 
