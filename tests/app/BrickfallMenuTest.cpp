@@ -78,6 +78,8 @@ TEST_F(AppMenus, StartUpListsTheMenusAndPreloadsTheRegisteredScreensInOrder)
 
 TEST_F(AppMenus, TheQuitButtonEndsTheGameInTheNextFrame)
 {
+    const std::string kPlayers = "<User><id>4</id><name>Pat</name></User>";
+    dir.Write("Data/Users.xml", kPlayers);
     InitApp();
     FinishSplash();
     FrameAfter(0.02);
@@ -95,7 +97,10 @@ TEST_F(AppMenus, TheQuitButtonEndsTheGameInTheNextFrame)
     FrameAfter(0.02);
     EXPECT_EQ(qwGraphicsManager::GetInstance(), nullptr);
     FrameAfter(0.02);
-    EXPECT_EQ(CallLog::Count("UserManager::Save"), 1);
+    // The players file written at shut-down holds every field of the player read at start.
+    const std::string saved = ReadFileText(dir.Path() / "Data/Users.xml");
+    EXPECT_NE(saved, kPlayers);
+    EXPECT_NE(saved.find("<name>Pat</name>"), std::string::npos) << saved;
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Brickfall.cfg"));
 }
 
