@@ -1,5 +1,7 @@
 #include "game/missions/Scoring.h"
 
+#include "world/level/qwLevel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -110,12 +112,6 @@ float AccuracyOf(const LevelMeasures& level, int type)
     }
 }
 
-LevelMeasurer& Measurer()
-{
-    static LevelMeasurer measurer;
-    return measurer;
-}
-
 } // namespace
 
 ScoreThresholds ThresholdsFor(const MissionDetail& d, int difficulty)
@@ -195,12 +191,14 @@ ScoreResult ScoreJob(const ScoreInputs& in)
     return out;
 }
 
-void SetLevelMeasurer(LevelMeasurer measurer)
-{
-    Measurer() = std::move(measurer);
-}
-
 LevelMeasures MeasureLevel(qwLevel& level)
 {
-    return Measurer() ? Measurer()(level) : LevelMeasures{};
+    LevelMeasures m;
+    m.damages = level.GetDamages();
+    m.digZoneAccuracy = level.GetDigZoneAccuracy();
+    m.dumpZoneAccuracy = level.GetDumpZoneAccuracy();
+    m.placementAccuracy = level.GetPlacementAccuracy();
+    m.placementPointScore = level.GetPlacementPointScore();
+    m.recordedDepthAccuracy = level.GetRecordedDepthAccuracy();
+    return m;
 }

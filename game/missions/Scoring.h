@@ -7,7 +7,6 @@
 
 #include "game/missions/MissionDetail.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,8 +70,6 @@ ScoreResult ScoreJob(const ScoreInputs& inputs);
 // worstspeed; with the two equal, 100 up to perfectspeed and 0 after.
 float SpeedScore(float clock, int perfectspeed, int worstspeed);
 
-// How the level's measures are read. The level manager's levels answer through this seam, so the
-// jobsite parts that supply each measure plug in where they live; unset, every measure is 0.
-using LevelMeasurer = std::function<LevelMeasures(qwLevel& level)>;
-void SetLevelMeasurer(LevelMeasurer measurer);
+// What the level answers now. The building measures stay at their defaults (no hits, no building
+// standing) until the level has buildings to ask.
 LevelMeasures MeasureLevel(qwLevel& level);
