@@ -24,6 +24,7 @@
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "render/billboard/qwBillboard.h"
+#include "render/images/qwImage.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/MeshManager.h"
 #include "render/mesh/qwScene.h"
@@ -41,7 +42,9 @@
 #include "world/level/qwLevelMgr.h"
 #include "world/props/PottyManager.h"
 #include "world/props/TreeManager.h"
+#include "world/props/qwModelBatch.h"
 #include "world/props/qwTreePosBatch.h"
+#include "world/terrain/qwTerrain.h"
 
 namespace {
 
@@ -115,27 +118,35 @@ Hash ObjectsOf(const qwLevel& level, const std::string& model)
     return h;
 }
 
-// The image pass's points, found once, untimed: where the direct side places the same kinds.
+// The image pass's points, found once, untimed, from the image and terrain the level loaded (a
+// later dot on the same pixel wins, and the terrain's own sample count sets the offset): where the
+// direct side places the same kinds, in the order the pass meets them.
 struct Point
 {
     float x, z;
     bool pine;
 };
-std::vector<Point> TreePoints(const std::vector<content::PlacementDot>& dots, int mapSamples)
+template <class Kind>
+std::vector<Point> PointsOf(const qwImage& image, const qwTerrain& terrain,
+                            const std::vector<std::unique_ptr<Kind>>& kinds)
 {
-    // Rows outer, columns inner, as the pass meets them.
-    std::vector<content::PlacementDot> sorted = dots;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
-    sorted.erase(std::unique(sorted.begin(), sorted.end(),
-                             [](const auto& a, const auto& b) { return a.row == b.row && a.column == b.column; }),
-                 sorted.end());
-    const int offset = int(double(kImage - mapSamples) * 0.5);
-    const float scale = kSize / float(mapSamples);
+    const std::uint8_t* pixels = image.GetPixels();
+    const int w = int(image.GetWidth()), h = int(image.GetHeight());
+    const int stride = int(image.GetBitsPerPixel() / 8);
+    const int mw = terrain.GetColumns(), mh = terrain.GetRows();
+    const auto offsetX = static_cast<int>(double(w - mw) * 0.5);
+    const auto offsetZ = static_cast<int>(double(h - mh) * 0.5);
+    const float scaleX = terrain.GetSizeX() / float(mw), scaleZ = terrain.GetSizeZ() / float(mh);
     std::vector<Point> points;
-    for (const auto& d : sorted)
-        points.push_back({float(d.column - offset) * scale, float(d.row - offset) * scale,
-                          d.colour.r == kPine.r && d.colour.g == kPine.g});
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const std::uint8_t* pixel = pixels + std::size_t(j * w + i) * std::size_t(stride);
+            if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0)
+                continue;
+            for (std::size_t k = 0; k < kinds.size(); ++k)
+                if (std::equal(pixel, pixel + 3, kinds[k]->colour))
+                    points.push_back({float(i - offsetX) * scaleX, float(j - offsetZ) * scaleZ, k == 0});
+        }
     return points;
 }
 
@@ -185,7 +196,17 @@ int main()
     PottyManager potties;
     bftest::WorldRecorder hooks;
     hooks.graphicDetail = 1;
-    const std::vector<Point> treePoints = TreePoints(treeDots, mapSamples);
+    std::vector<Point> treePoints, propPoints;
+    {
+        auto probe = MakeLevel(true);
+        const qwTerrain* terrain = probe->GetBuiltTerrain();
+        if (!terrain || !probe->GetTreePlacementImage() || !probe->GetPropPlacementImage()) {
+            std::fprintf(stderr, "placement bench: the level did not load its terrain or images\n");
+            return 1;
+        }
+        treePoints = PointsOf(*probe->GetTreePlacementImage(), *terrain, probe->GetTreeKinds());
+        propPoints = PointsOf(*probe->GetPropPlacementImage(), *terrain, probe->GetPropKinds());
+    }
 
     // ---- Load time ----
     bfbench::PairedRuns treeLoad, propLoad;
@@ -205,7 +226,7 @@ int main()
         t0 = propLoad.Now();
         passLevel->PlaceQMFs();
         t1 = propLoad.Now();
-        for (const Point& p : TreePoints(propDots, mapSamples))
+        for (const Point& p : propPoints)
             directLevel->CreatePhysicalObject(kProp, {p.x, directLevel->GetHeight(p.x, p.z) + 0.1f, p.z},
                                               qwQuaternion(), 0, true);
         t2 = propLoad.Now();
@@ -258,5 +279,6 @@ int main()
     with.reset();
     without.reset();
     meshes.Clear();
-    return 0;
+    // A pair whose two sides did different work printed no ratio; the run says so in its status.
+    return treeLoad.Agreed() && propLoad.Agreed() && frame.Agreed() ? 0 : 1;
 }
