@@ -108,9 +108,10 @@ void DefineLevelClass(ScriptModule& module)
     });
     level.def("AddDumpZone",
               [](qwLevel& self, float x0, float z0, float x1, float z1) { self.AddDumpZone(x0, z0, x1, z1); });
-    level.def("AddBuildingZone", [](qwLevel&, int id, const py::object& size, const py::object& position) {
-        ReadFloats<3>(size);
-        ReadFloats<3>(position);
+    level.def("AddBuildingZone", [](qwLevel& self, int id, const py::object& size, const py::object& position) {
+        const auto s = ReadFloats<3>(size);
+        const auto p = ReadFloats<3>(position);
+        self.AddBuildingZone(id, {s[0], s[1], s[2]}, {p[0], p[1], p[2]});
     });
     level.def("AddPlacementZone", [](qwLevel& self, int id, const py::object& size, const py::object& position) {
         const auto s = ReadFloats<3>(size);
@@ -147,18 +148,23 @@ void DefineLevelClass(ScriptModule& module)
                                         heightOffset, zoneId, looseDamage);
               });
     level.def("PlaceQMFs", [](qwLevel& self) { self.PlaceQMFs(); });
-    level.def("CreateNewBuilding", [](qwLevel&, float x, float z, float angle) {});
-    level.def("AddBuildingPiece", [](qwLevel&, const Text& modelFile, const Text& name, const Text& toPiece,
-                                     const Text& toPoint, const Text& fromPoint, float angle, float value) {});
-    level.def("AddBuildingSupport", [](qwLevel&, const Text& modelFile, const Text& name, const Text& toPiece,
-                                       const Text& toPoint, const Text& fromPoint, float angle) {});
-    level.def("UseAltBuildingTexture", [](qwLevel&, const Text& texture) {});
-    level.def("EnableBuildingEdgeDetection", [](qwLevel&) {});
-    level.def("DisableBuildingEdgeDetection", [](qwLevel&) {});
-    level.def("EnableSupportDetection", [](qwLevel&) {});
-    level.def("DisableSupportDetection", [](qwLevel&) {});
-    level.def("AttachSupports", [](qwLevel&) {});
-    level.def("DisableAllBuildingCollisions", [](qwLevel&) {});
+    level.def("CreateNewBuilding",
+              [](qwLevel& self, float x, float z, float angle) { self.CreateNewBuilding(x, z, angle); });
+    level.def("AddBuildingPiece", [](qwLevel& self, const Text& modelFile, const Text& name, const Text& toPiece,
+                                     const Text& toPoint, const Text& fromPoint, float angle, float value) {
+        self.AddBuildingPiece(modelFile, name, toPiece, toPoint, fromPoint, angle, value);
+    });
+    level.def("AddBuildingSupport", [](qwLevel& self, const Text& modelFile, const Text& name, const Text& toPiece,
+                                       const Text& toPoint, const Text& fromPoint, float angle) {
+        self.AddBuildingSupport(modelFile, name, toPiece, toPoint, fromPoint, angle);
+    });
+    level.def("UseAltBuildingTexture", [](qwLevel& self, const Text& texture) { self.UseAltBuildingTexture(texture); });
+    level.def("EnableBuildingEdgeDetection", [](qwLevel& self) { self.EnableBuildingEdgeDetection(true); });
+    level.def("DisableBuildingEdgeDetection", [](qwLevel& self) { self.EnableBuildingEdgeDetection(false); });
+    level.def("EnableSupportDetection", [](qwLevel& self) { self.EnableSupportDetection(true); });
+    level.def("DisableSupportDetection", [](qwLevel& self) { self.EnableSupportDetection(false); });
+    level.def("AttachSupports", [](qwLevel& self) { self.AttachSupports(); });
+    level.def("DisableAllBuildingCollisions", [](qwLevel& self) { self.DisableAllBuildingCollisions(); });
     level.def("AddHopper",
               [](qwLevel& self, float x, float z, float angle) { qwHopper::AddToLevel(self, x, z, angle); });
     level.def("DumpHopperDirt", [](qwLevel&) {});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/ModelBuilder.h"
 #include "tools/content/WorldFixtures.h"
 
 namespace content {
@@ -87,6 +88,14 @@ const std::vector<std::string>& WorldManifest();
 // Writes the world set under the game folder. Every file is tried, so one failure hides no other;
 // false, with a line on standard error per file, when any could not be written.
 bool WriteWorldContent(const std::string& gameFolder, const WorldOptions& options);
+
+// ---- Building pieces (the files under "Resources/Levels/Buildings/") ----
+// A wall of across x rows bricks of 0.5 x 0.25 x 0.25 m, 15 kg each, one body "brick_<column>_<row>"
+// per brick at its centre, neighbours sharing exactly coincident faces, the bottom row standing on
+// y = 0 and centred on x = 0; points "bottom" (0, 0, 0) and "top" (0, 0.25 x rows, 0).
+void BrickWall(ModelBuilder& model, int across, int rows);
+// A 3 m post standing on y = 0 inside its phantom "support_beam"; points "bottom" and "top".
+void SupportPost(ModelBuilder& model);
 
 // The hostile set (maps of wrong sizes and depths, truncated and oddly packed images, building
 // pieces with too many face normals or none), into the folder; the file names it writes.

@@ -223,24 +223,7 @@ void DirtClump(ModelBuilder& m, int number)
                     Params(mass, Colour(105 + 4 * number, 75, 45)));
 }
 
-// ---- Building pieces ----
-// Bricks of 0.5 x 0.25 x 0.25 m, one body each at its centre (translation-only node transforms),
-// stacked so that neighbours share exactly coincident faces; every brick draws with a material
-// named like its geometry object, which is how a piece finds a brick's faces again.
-
-void Wall(ModelBuilder& m, int across, int rows)
-{
-    constexpr float w = 0.5f, h = 0.25f, d = 0.25f;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < across; ++c) {
-            const float x = (static_cast<float>(c) - static_cast<float>(across - 1) * 0.5f) * w;
-            const std::uint8_t shade = static_cast<std::uint8_t>(ContentHash(0xB41Cu, c, r) % 24);
-            m.AddBoxBody("brick_" + std::to_string(c) + "_" + std::to_string(r), {w, h, d},
-                         Params(15.0f, Colour(160 + shade, 70 + shade / 2, 44), {x, h * 0.5f + h * r, 0}));
-        }
-    m.AddAttachmentPoint("bottom", {0, 0, 0});
-    m.AddAttachmentPoint("top", {0, h * rows, 0});
-}
+// ---- Building pieces (the walls and supports are content::BrickWall and content::SupportPost) ----
 
 void Floor(ModelBuilder& m, const WorldOptions&)
 {
@@ -253,16 +236,6 @@ void Floor(ModelBuilder& m, const WorldOptions&)
     m.AddAttachmentPoint("south", {0, thick, half});
     m.AddAttachmentPoint("east", {half, thick, 0});
     m.AddAttachmentPoint("west", {-half, thick, 0});
-}
-
-// A post whose phantom "support_beam" around it tells when a machine touches it.
-void Support(ModelBuilder& m, const WorldOptions&)
-{
-    QM_HavokRigidBody& post =
-        m.AddBoxBody("support_post", {0.3f, 3.0f, 0.3f}, Params(60.0f, Colour(130, 100, 70)), {0, 1.5f, 0});
-    m.AddBoxPrimitive(post, "support_beam", {0.5f, 3.0f, 0.5f}, {0, 1.5f, 0}, true);
-    m.AddAttachmentPoint("bottom", {0, 0, 0});
-    m.AddAttachmentPoint("top", {0, 3.0f, 0});
 }
 
 struct ModelFile
@@ -319,9 +292,9 @@ const std::vector<ModelFile>& Models()
                             [n](ModelBuilder& m, const WorldOptions&) { DirtClump(m, n); }});
         const std::string buildings = "Resources/Levels/Buildings/";
         list.push_back({buildings + "floor.qmf", Floor});
-        list.push_back({buildings + "wall_4x3.qmf", [](ModelBuilder& m, const WorldOptions&) { Wall(m, 4, 3); }});
-        list.push_back({buildings + "wall_2x1.qmf", [](ModelBuilder& m, const WorldOptions&) { Wall(m, 2, 1); }});
-        list.push_back({buildings + "support.qmf", Support});
+        list.push_back({buildings + "wall_4x3.qmf", [](ModelBuilder& m, const WorldOptions&) { BrickWall(m, 4, 3); }});
+        list.push_back({buildings + "wall_2x1.qmf", [](ModelBuilder& m, const WorldOptions&) { BrickWall(m, 2, 1); }});
+        list.push_back({buildings + "support.qmf", [](ModelBuilder& m, const WorldOptions&) { SupportPost(m); }});
         return list;
     }();
     return models;
@@ -368,3 +341,34 @@ bool WriteModels(const std::string& folder, const WorldOptions& options)
 }
 
 } // namespace content::world
+
+namespace content {
+
+// Bricks are one body each at its centre (translation-only node transforms), so neighbours share
+// exactly coincident faces; every brick draws with a material named like its geometry object,
+// which is how a piece finds a brick's faces again.
+void BrickWall(ModelBuilder& m, int across, int rows)
+{
+    using world::Colour;
+    constexpr float w = 0.5f, h = 0.25f, d = 0.25f;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < across; ++c) {
+            const float x = (static_cast<float>(c) - static_cast<float>(across - 1) * 0.5f) * w;
+            const std::uint8_t shade = static_cast<std::uint8_t>(ContentHash(0xB41Cu, c, r) % 24);
+            m.AddBoxBody("brick_" + std::to_string(c) + "_" + std::to_string(r), {w, h, d},
+                         world::Params(15.0f, Colour(160 + shade, 70 + shade / 2, 44), {x, h * 0.5f + h * r, 0}));
+        }
+    m.AddAttachmentPoint("bottom", {0, 0, 0});
+    m.AddAttachmentPoint("top", {0, h * rows, 0});
+}
+
+void SupportPost(ModelBuilder& m)
+{
+    QM_HavokRigidBody& post = m.AddBoxBody("support_post", {0.3f, 3.0f, 0.3f},
+                                           world::Params(60.0f, world::Colour(130, 100, 70)), {0, 1.5f, 0});
+    m.AddBoxPrimitive(post, "support_beam", {0.5f, 3.0f, 0.5f}, {0, 1.5f, 0}, true);
+    m.AddAttachmentPoint("bottom", {0, 0, 0});
+    m.AddAttachmentPoint("top", {0, 3.0f, 0});
+}
+
+} // namespace content

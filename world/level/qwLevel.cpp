@@ -19,6 +19,7 @@
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/cranes/Crane.h"
 #include "vehicles/base/qwVehicle.h"
+#include "world/buildings/qwBuilding.h"
 #include "world/dirt/MagicDirt.h"
 #include "world/level/WorldHooks.h"
 #include "world/level/qwLevelMgr.h"
@@ -183,6 +184,7 @@ void qwLevel::ClearLevel()
             if (kit::Subspace* subspace = zone->GetSubspace())
                 subspace->RemoveBody(*zone);
     zoneBodies_.clear();
+    buildingZones_.clear();
 
     std::vector<GameObject*> objects = std::move(objects_);
     objects_.clear();
@@ -298,6 +300,8 @@ bool qwLevel::RemoveObject(GameObject* object)
         ForgetPhysical(physical);
     }
     ForgetTerrain(object);
+    if (Erase(buildings_, object) && currentBuilding_ == object)
+        currentBuilding_ = nullptr;
     RemoveFromScene(object->GetModel());
     objects_.erase(it);
     object->Release();
@@ -368,6 +372,8 @@ void qwLevel::ForgetPhysical(PhysicalObject* object)
     Erase(staticParts_, object);
     Erase(vehicles_, object);
     Erase(buildingSafeProps_, object);
+    for (qwBuilding* building : buildings_)
+        building->ForgetPart(object);
 }
 
 void qwLevel::CollectStaticPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms,

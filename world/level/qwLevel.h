@@ -251,6 +251,40 @@ public:
     float GetPlacementPointScore() const;
     float GetDamages() const;
 
+    // ---- Buildings (world/buildings/qwLevelBuildings.cpp) ----
+    // A new building at (x, 0, z) turned by the angle (degrees), under the scene root, made the
+    // current one. Nothing for numbers that are not finite; null on a destroyed level.
+    qwBuilding* CreateNewBuilding(float x, float z, float angle);
+    // Adds a piece to the current building with the level's alternate texture, edge-detection
+    // and support-detection flags; the alternate texture is cleared either way.
+    void AddBuildingPiece(const std::string& modelFile, const std::string& name, const std::string& toPiece,
+                          const std::string& toPoint, const std::string& fromPoint, float angle, float value);
+    // A support: no texture, no edge detection, not attached to supports itself.
+    void AddBuildingSupport(const std::string& modelFile, const std::string& name, const std::string& toPiece,
+                            const std::string& toPoint, const std::string& fromPoint, float angle);
+    void UseAltBuildingTexture(const std::string& texture) { altBuildingTexture_ = texture; }
+    const std::string& GetAltBuildingTexture() const { return altBuildingTexture_; }
+    void EnableBuildingEdgeDetection(bool on) { buildingEdgeDetection_ = on; }
+    bool IsBuildingEdgeDetectionOn() const { return buildingEdgeDetection_; }
+    void EnableSupportDetection(bool on) { supportDetection_ = on; }
+    bool IsSupportDetectionOn() const { return supportDetection_; }
+    // The current building's parts learn their supports.
+    void AttachSupports();
+    // The bodies of every building's parts present now stop touching each other (across buildings
+    // too); pieces added later still collide with them.
+    void DisableAllBuildingCollisions();
+    // A fixed phantom box for id 0 or more, given to every building as its zone; a negative id
+    // gives every building a zone without a body.
+    void AddBuildingZone(int id, const qwVector3& size, const qwVector3& position);
+    const std::vector<kit::RigidBody*>& GetBuildingZones() const { return buildingZones_; }
+    qwBuilding* GetCurrentBuilding() const { return currentBuilding_; }
+
+    // ---- Scoring measures of the buildings and trees ----
+    float GetHitSafetyScore() const;
+    float GetDemolitionSafetyScore() const;
+    float GetDemolitionAccuracy() const;
+    bool AreAllBuildingsDown() const;
+
     // ---- Parts filled by the layout operations ----
     MagicDirt* GetDirtValidator() const { return dirt_.get(); }
     qwModelHandler* GetModelHandler() const { return modelHandler_.get(); }
@@ -324,7 +358,8 @@ private:
     std::vector<qwBuilding*> buildings_;
     qwBuilding* currentBuilding_ = nullptr;
     std::string altBuildingTexture_;
-    std::vector<kit::RigidBody*> zoneBodies_; // kept by the physics world they were made in
+    std::vector<kit::RigidBody*> zoneBodies_;    // kept by the physics world they were made in
+    std::vector<kit::RigidBody*> buildingZones_; // also zone bodies
     std::vector<PhysicalObject*> buildingSafeProps_;
     int maxModelsHit_ = 10;
     float recordedDepthAccuracy_ = 0.0f;

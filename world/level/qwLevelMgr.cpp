@@ -232,6 +232,11 @@ float qwLevelMgr::GetTerrainScore() const
     return current_ ? current_->GetDigZoneAccuracy() : 0.0f;
 }
 
+bool qwLevelMgr::IsBuildingDown() const
+{
+    return current_ ? current_->AreAllBuildingsDown() : false;
+}
+
 void qwLevelMgr::GetStartPoint(float& x, float& z) const
 {
     x = 0.0f;

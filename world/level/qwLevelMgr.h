@@ -100,6 +100,8 @@ public:
     void GetStartPoint(float& x, float& z) const;
     // The current level's dig-zone accuracy.
     float GetTerrainScore() const;
+    // Whether the current level's buildings are all down; false without a level.
+    bool IsBuildingDown() const;
     void SetStartPoint(float x, float z);
     qwQuaternion GetStartRotation() const;
     void SetStartRotation(const qwQuaternion& rotation);

@@ -15,6 +15,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwRandom.h"
 #include "services/base/qwTimer.h"
+#include "world/buildings/qwBuilding.h"
 #include "world/level/WorldHooks.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/props/PottyManager.h"
@@ -297,7 +298,9 @@ float qwLevel::GetPlacementPointScore() const
 
 float qwLevel::GetDamages() const
 {
-    const float props = modelHandler_ ? modelHandler_->GetDamage() : 0.0f;
+    float total = modelHandler_ ? modelHandler_->GetDamage() : 0.0f;
+    for (const qwBuilding* building : buildings_)
+        total += building->GetDamage();
     const TreeManager* trees = TreeManager::GetInstance();
-    return props + (trees ? trees->GetBrokenDamage() : 0.0f);
+    return total + (trees ? trees->GetBrokenDamage() : 0.0f);
 }

@@ -1,0 +1,156 @@
+// The level's building operations: buildings and their pieces as the scripts assemble them, the
+// building zones, switching the pieces' mutual collisions off, and the measures of the buildings
+// and trees that the mission scoring reads.
+
+#include "world/level/qwLevel.h"
+
+#include <cmath>
+#include <set>
+
+#include "physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "world/buildings/qwBuilding.h"
+#include "world/buildings/qwParts.h"
+#include "world/props/TreeManager.h"
+
+qwBuilding* qwLevel::CreateNewBuilding(float x, float z, float angle)
+{
+    if (destroyed_ || !std::isfinite(x) || !std::isfinite(z) || !std::isfinite(angle))
+        return nullptr;
+    qwRefPtr<qwBuilding> building(new qwBuilding(qwVector3(x, 0.0f, z), angle * qwBuilding::kDegreesToRadians, this));
+    if (!AddObject(building.Get(), true))
+        return nullptr;
+    buildings_.push_back(building.Get());
+    currentBuilding_ = building.Get();
+    return building.Get();
+}
+
+void qwLevel::AddBuildingPiece(const std::string& modelFile, const std::string& name, const std::string& toPiece,
+                               const std::string& toPoint, const std::string& fromPoint, float angle, float value)
+{
+    if (currentBuilding_) {
+        qwBuilding::PieceArgs args;
+        args.modelFile = modelFile;
+        args.name = name;
+        args.toPiece = toPiece;
+        args.toPoint = toPoint;
+        args.fromPoint = fromPoint;
+        args.angle = angle;
+        args.value = value;
+        args.altTexture = altBuildingTexture_;
+        args.edgeDetection = buildingEdgeDetection_;
+        args.attachToSupports = supportDetection_;
+        currentBuilding_->AddBuildingPiece(args);
+    }
+    altBuildingTexture_.clear();
+}
+
+void qwLevel::AddBuildingSupport(const std::string& modelFile, const std::string& name, const std::string& toPiece,
+                                 const std::string& toPoint, const std::string& fromPoint, float angle)
+{
+    if (currentBuilding_) {
+        qwBuilding::PieceArgs args;
+        args.modelFile = modelFile;
+        args.name = name;
+        args.toPiece = toPiece;
+        args.toPoint = toPoint;
+        args.fromPoint = fromPoint;
+        args.angle = angle;
+        args.edgeDetection = false;
+        args.isSupport = true;
+        currentBuilding_->AddBuildingPiece(args);
+    }
+    altBuildingTexture_.clear();
+}
+
+void qwLevel::AttachSupports()
+{
+    if (currentBuilding_)
+        currentBuilding_->AttachSupports();
+}
+
+void qwLevel::DisableAllBuildingCollisions()
+{
+    Physics* physics = Physics::GetInstance();
+    if (destroyed_ || !physics || !SameWorld())
+        return;
+    // Every body present now joins one collision group: its members never touch each other, which
+    // is what disabling every pair among them does, without a pair per two bodies. Bodies added
+    // later are outside it and collide with them.
+    std::set<kit::RigidBody*> bodies;
+    std::vector<kit::Primitive*> primitives;
+    for (const qwBuilding* building : buildings_)
+        for (std::int32_t i = 0; i < building->GetPartCount(); ++i) {
+            primitives.clear();
+            building->GetPart(i)->ForEachPrimitive(primitives, true, true);
+            for (kit::Primitive* primitive : primitives)
+                if (primitive->GetRigidBody())
+                    bodies.insert(primitive->GetRigidBody());
+        }
+    if (bodies.size() < 2)
+        return;
+    const std::uint32_t group = physics->CreateCollisionGroup();
+    for (kit::RigidBody* body : bodies)
+        physics->SetCollisionGroup(body, group);
+}
+
+void qwLevel::AddBuildingZone(int id, const qwVector3& size, const qwVector3& position)
+{
+    if (destroyed_)
+        return;
+    kit::RigidBody* zone = nullptr;
+    if (id >= 0) {
+        zone = CreateZoneBody(size, position);
+        if (!zone)
+            return;
+        buildingZones_.push_back(zone);
+    }
+    for (qwBuilding* building : buildings_)
+        building->SetBuildingZone(zone);
+}
+
+// ---- Measures ----
+
+float qwLevel::GetHitSafetyScore() const
+{
+    const TreeManager* trees = TreeManager::GetInstance();
+    std::int64_t hits = trees ? trees->GetBrokenCount() : 0;
+    // Each building's stray pieces count for 0.4 of a hit, truncated before the next is added.
+    for (const qwBuilding* building : buildings_)
+        hits += static_cast<std::int64_t>(0.4f * static_cast<float>(building->CountStrayBrokenPieces()));
+    if (maxModelsHit_ == 0)
+        return hits <= 0 ? 100.0f : 0.0f;
+    return (1.0f - static_cast<float>(hits) / static_cast<float>(maxModelsHit_)) * 100.0f;
+}
+
+float qwLevel::GetDemolitionSafetyScore() const
+{
+    float total = 0.0f;
+    float unsafe = 0.0f;
+    for (const qwBuilding* building : buildings_) {
+        total += static_cast<float>(building->CountTargetPieces());
+        unsafe += static_cast<float>(building->CountUnsafePieces());
+    }
+    return total != 0.0f ? (1.0f - unsafe / total) * 100.0f : 0.0f;
+}
+
+float qwLevel::GetDemolitionAccuracy() const
+{
+    if (buildings_.empty())
+        return 0.0f;
+    float total = 0.0f;
+    float inside = 0.0f;
+    for (const qwBuilding* building : buildings_) {
+        total += static_cast<float>(building->CountTargetPieces());
+        inside += static_cast<float>(building->CountPiecesInZone());
+    }
+    return total > 0.0f ? inside / total * 100.0f : 0.0f;
+}
+
+bool qwLevel::AreAllBuildingsDown() const
+{
+    for (const qwBuilding* building : buildings_)
+        if (!building->IsDown())
+            return false;
+    return true;
+}
