@@ -200,5 +200,9 @@ LevelMeasures MeasureLevel(qwLevel& level)
     m.placementAccuracy = level.GetPlacementAccuracy();
     m.placementPointScore = level.GetPlacementPointScore();
     m.recordedDepthAccuracy = level.GetRecordedDepthAccuracy();
+    m.hitSafety = level.GetHitSafetyScore();
+    m.demolitionSafety = level.GetDemolitionSafetyScore();
+    m.demolitionAccuracy = level.GetDemolitionAccuracy();
+    m.allBuildingsDown = level.AreAllBuildingsDown();
     return m;
 }

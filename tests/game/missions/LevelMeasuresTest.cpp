@@ -6,6 +6,9 @@
 
 #include "game/missions/Scoring.h"
 #include "tests/world/props/PropsFixture.h"
+#include "tools/content/WorldContent.h"
+#include "world/buildings/qwBuilding.h"
+#include "world/buildings/qwParts.h"
 
 namespace bftest {
 namespace {
@@ -76,6 +79,43 @@ TEST_F(LevelMeasures, EachMeasureComesFromItsOwnPartOfTheLevel)
     EXPECT_FLOAT_EQ(m.placementPointScore, 3 * 0.033333335f * 100);
     EXPECT_EQ(m.damages, level->GetDamages());
     EXPECT_TRUE(m.allBuildingsDown);
+}
+
+TEST_F(LevelMeasures, TheDemolitionMeasuresComeFromTheBuildings)
+{
+    level = MakeLevel();
+    ASSERT_NE(AddFlatTerrain(*level), nullptr);
+    levels->SetLevel(level.get(), false);
+    content::ModelBuilder model;
+    content::BrickWall(model, 4, 1);
+    std::filesystem::create_directories(dir.Path() / "B");
+    ASSERT_TRUE(model.Save(At("B/wall.qmf")));
+    // A zone building with one unsafe break and two pieces in the zone, then a zone-less one with
+    // three stray pieces (one hit).
+    level->CreateNewBuilding(10, 10, 0);
+    level->AddBuildingPiece("B/wall.qmf", "target", "", "", "bottom", 0, 0);
+    level->AddBuildingZone(-1, {}, {});
+    level->CreateNewBuilding(30, 10, 0);
+    level->AddBuildingPiece("B/wall.qmf", "stray", "", "", "bottom", 0, 0);
+    ASSERT_EQ(level->GetBuildings().size(), 2u);
+    qwParts* target = level->GetBuildings()[0]->GetPart(0);
+    qwParts* stray = level->GetBuildings()[1]->GetPart(0);
+    ASSERT_TRUE(target && stray);
+    target->BreakPiece(500, true);
+    target->GetPiece(1)->inZone = true;
+    target->GetPiece(2)->inZone = true;
+    for (int i = 0; i < 3; ++i)
+        stray->BreakPiece(500 + i, false);
+
+    const ::LevelMeasures m = MeasureLevel(*level);
+    EXPECT_FLOAT_EQ(m.hitSafety, 90.0f);
+    EXPECT_FLOAT_EQ(m.demolitionSafety, 75.0f);
+    EXPECT_FLOAT_EQ(m.demolitionAccuracy, 50.0f);
+    EXPECT_FALSE(m.allBuildingsDown);
+    stray->BreakPiece(503, false);
+    for (int i = 1; i < 4; ++i)
+        target->BreakPiece(500 + i, false);
+    EXPECT_TRUE(MeasureLevel(*level).allBuildingsDown);
 }
 
 } // namespace
