@@ -1,10 +1,12 @@
 #pragma once
 // What a vehicle needs of the jobsite it drives on: the terrain its hold pins it to, a place for the
-// objects it makes (a crane's cable), its cab interior, exhaust smoke and the graphic detail. The
+// objects it makes (a crane's cable), its cab interior, exhaust smoke, the graphic detail, and the
+// ground, loose dirt and load mound of the machines that scoop. The
 // world fills one in and installs it; this base answers as if there were no jobsite at all. Each
 // operation takes the calling vehicle, so the world can answer from that vehicle's level.
 
 #include "render/math/qwVector3.h"
+#include "vehicles/dirt/ScooperLoadMesh.h"
 
 #include <string>
 
@@ -12,6 +14,10 @@ class GameObject;
 class PhysicalObject;
 class qw3DObject;
 class qwVehicle;
+
+namespace kit {
+class Primitive;
+} // namespace kit
 
 class VehicleWorldServices
 {
@@ -35,6 +41,31 @@ public:
     }
     // The player's graphic detail setting; 0 is the lowest.
     virtual int GraphicDetail() { return 0; }
+
+    // ---- Dirt (the scooping machines) ----
+    // Whether the vehicle's level has a built terrain; the other ground questions need one.
+    virtual bool HasBuiltTerrain(qwVehicle& vehicle) { return false; }
+    virtual float TerrainHeight(qwVehicle& vehicle, float x, float z) { return 0.0f; }
+    // Lowers the ground under the point by up to depth metres; what it actually removed.
+    virtual float DigTerrain(qwVehicle& vehicle, const qwVector3& point, float depth) { return 0.0f; }
+    // The level drops one clump of dirt at the point at its next update.
+    virtual void QueueDirt(qwVehicle& vehicle, const qwVector3& point) {}
+    // Whether the primitive is the first primitive of one of the level's live dirt clumps.
+    virtual bool IsClumpPrimitive(qwVehicle& vehicle, const kit::Primitive* primitive) { return false; }
+    // Takes that clump out of the world with its pick-up puff.
+    virtual void PickUpClump(qwVehicle& vehicle, const kit::Primitive* primitive) {}
+    // One falling-dirt effect of count emissions.
+    virtual void SpawnFallingDirt(const std::string& texture, int effect, int count, const qwVector3& position,
+                                  const qwVector3& velocity, const qwVector3& velocitySpread)
+    {
+    }
+    // A load mound hung under the node with the outline in the node's frame, generated empty and
+    // hidden; the caller holds it until it calls Detach. Null without a level.
+    virtual ScooperLoadMesh* CreateLoadMesh(qwVehicle& vehicle, qw3DObject* node, const LoadOutline& outline,
+                                            const ScooperSettings& settings)
+    {
+        return nullptr;
+    }
 };
 
 // Installs the world's services (not owned; it must outlive its installation); null puts back the

@@ -1,6 +1,7 @@
 #include "vehicles/dirt/IDirtScooper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "model/QM_AttachmentPt.h"
@@ -9,17 +10,70 @@
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
+#include "render/math/Matrix.h"
+#include "render/scene/qw3DObject.h"
+#include "services/base/qwRandom.h"
+#include "vehicles/base/VehicleWorldServices.h"
 #include "vehicles/base/qwVehicle.h"
+#include "vehicles/dirt/ParamSegment.h"
+
+namespace {
+
+// NaN would stick in the load and poison every later comparison.
+float ClampLoad(float value, float capacity)
+{
+    return value == value ? std::clamp(value, 0.0f, std::max(capacity, 0.0f)) : 0.0f;
+}
+
+const kit::RigidBody* RigidOf(const PhysicsBody* body)
+{
+    return body ? body->GetRigidBody() : nullptr;
+}
+
+qwVector3 ToWorld(const kit::Transform& frame, const qwVector3& local)
+{
+    return frame.position + kit::Rotate(frame.rotation, local);
+}
+
+bool IsPartOf(const qw3DObject& node, const qw3DObject& owner)
+{
+    for (std::uint32_t i = 0; i < owner.GetPartCount(); ++i)
+        if (owner.GetPart(i) == &node)
+            return true;
+    return false;
+}
+
+// The node's world matrix from the poses of it and its owners as they are now: the matrix the
+// scene keeps is only as new as the last update pass. A part lives in its owner's parent's frame.
+math::Matrix CurrentWorldMatrix(const qw3DObject& node)
+{
+    math::Matrix world = node.GetLocalMatrix();
+    const qw3DObject* frameOf = &node;
+    for (const qw3DObject* owner = node.GetParent(); owner; owner = owner->GetParent()) {
+        const bool part = frameOf && IsPartOf(*frameOf, *owner);
+        frameOf = owner;
+        if (part)
+            continue;
+        world = world * owner->GetLocalMatrix();
+    }
+    return world;
+}
+
+} // namespace
 
 void IDirtScooper::Reset()
 {
     StopWatching();
+    DropLoadMesh();
     setup_ = ScooperSetup{};
     setUp_ = false;
     load_ = 0.0f;
+    dumpTimer_ = 0.0f;
+    pourAccumulator_ = 0.0f;
     edgePoints_.clear();
     dumpPoints_.clear();
     scoopPoints_.clear();
+    worldScoopPoints_.clear();
     digCount_ = 0;
     dumpCount_ = 0;
     calls_ = 0;
@@ -27,12 +81,13 @@ void IDirtScooper::Reset()
     lastDump_ = 0;
 }
 
-void IDirtScooper::Setup(qw3DObject* renderObject, PhysicsBody* scoopBody, kit::Primitive* scoopZone,
-                         QM_File* modelFile, const qwVector3& tipVector, float capacity, float pourFactor,
-                         float tipThreshold, const ScooperSettings* settings, int scoopPointCount, int pusher,
-                         bool tipTestOff)
+void IDirtScooper::Setup(qwVehicle* vehicle, qw3DObject* renderObject, PhysicsBody* scoopBody,
+                         kit::Primitive* scoopZone, QM_File* modelFile, const qwVector3& tipVector, float capacity,
+                         float pourFactor, float tipThreshold, const ScooperSettings* settings, int scoopPointCount,
+                         int pusher, bool tipTestOff)
 {
     ScooperSetup setup;
+    setup.vehicle = vehicle;
     setup.renderObject = renderObject;
     setup.scoopBody = scoopBody;
     setup.scoopZone = scoopZone;
@@ -52,16 +107,24 @@ void IDirtScooper::Setup(qw3DObject* renderObject, PhysicsBody* scoopBody, kit::
 void IDirtScooper::Setup(const ScooperSetup& setup)
 {
     StopWatching();
+    DropLoadMesh();
     setup_ = setup;
     setup_.scoopPointCount = std::clamp(setup.scoopPointCount, 0, kMaxScoopPoints);
     setUp_ = true;
 
-    // The edges outline the shown load, so only a scooper that shows one needs them.
+    // The edges outline the shown load in the frame of the node the mound hangs under, so only a
+    // scooper that shows one needs them.
     edgePoints_.clear();
     if (setup_.modelFile && setup_.settings) {
         edgePoints_.resize(kEdgePointCount);
         for (int i = 0; i < kEdgePointCount; ++i)
-            ReadPoint(("edge " + std::to_string(i)).c_str(), edgePoints_[size_t(i)]);
+            ReadPointInNode(("edge " + std::to_string(i)).c_str(), edgePoints_[size_t(i)]);
+        if (setup_.vehicle && setup_.renderObject) {
+            LoadOutline outline;
+            std::copy(edgePoints_.begin(), edgePoints_.end(), outline.begin());
+            loadMesh_ = GetVehicleWorldServices().CreateLoadMesh(*setup_.vehicle, setup_.renderObject, outline,
+                                                                 *setup_.settings);
+        }
     }
 
     dumpPoints_.clear();
@@ -74,9 +137,9 @@ void IDirtScooper::Setup(const ScooperSetup& setup)
     if (setup_.scoopZone) {
         Physics* physics = Physics::GetInstance();
         if (PhantomHandler* handler = physics ? physics->GetPhantomHandler() : nullptr) {
-            // What enters the zone is picked up by the digging scooper; this one only holds the watch.
-            handler->AddWatcher(setup_.scoopZone, [](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
-                                                     kit::Primitive*, kit::Primitive*) {});
+            handler->AddWatcher(setup_.scoopZone,
+                                [this](int direction, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
+                                       kit::Primitive*, kit::Primitive*) { OnScoopZoneEvent(direction); });
             watchedZone_ = setup_.scoopZone;
             watchHandler_ = handler;
             watchPhysics_ = physics;
@@ -86,41 +149,212 @@ void IDirtScooper::Setup(const ScooperSetup& setup)
     scoopPoints_.assign(size_t(setup_.scoopPointCount), qwVector3{});
     for (int i = 0; i < setup_.scoopPointCount; ++i)
         ReadPoint(("scooppoint" + std::to_string(i)).c_str(), scoopPoints_[size_t(i)]);
+    // Until the first dig the points are where the scoop stands now.
+    worldScoopPoints_ = scoopPoints_;
+    if (const kit::RigidBody* rigid = RigidOf(setup_.scoopBody)) {
+        const kit::Transform frame = rigid->GetTransform();
+        for (qwVector3& p : worldScoopPoints_)
+            p = ToWorld(frame, p);
+    }
+    UpdateLoadMesh();
 }
 
 void IDirtScooper::ReadPoint(const char* name, qwVector3& out) const
 {
     const QM_File* file = setup_.modelFile;
-    const PhysicsBody* body = setup_.scoopBody;
-    if (!file || !body || !body->GetRigidBody())
+    const kit::RigidBody* rigid = RigidOf(setup_.scoopBody);
+    if (!file || !rigid)
         return;
     const QM_AttachmentPt* point = file->GetAttachmentPoint(file->FindAttachmentPoint(name));
     if (!point)
         return;
     const float* p = point->GetPosition();
-    const kit::Transform frame = body->GetRigidBody()->GetTransform();
+    const kit::Transform frame = rigid->GetTransform();
     out = kit::Rotate(kit::Conjugate(frame.rotation), qwVector3{p[0], p[1], p[2]} - frame.position);
+}
+
+bool IDirtScooper::ReadPointInNode(const char* name, qwVector3& out) const
+{
+    const QM_File* file = setup_.modelFile;
+    const QM_AttachmentPt* point = file ? file->GetAttachmentPoint(file->FindAttachmentPoint(name)) : nullptr;
+    if (!point)
+        return false;
+    const float* p = point->GetPosition();
+    out = {p[0], p[1], p[2]};
+    if (!setup_.renderObject)
+        return true;
+    math::Matrix inverse;
+    if (math::Inverse(CurrentWorldMatrix(*setup_.renderObject), inverse))
+        out = math::TransformCoord(out, inverse);
+    return true;
+}
+
+qwVehicle* IDirtScooper::GroundedVehicle() const
+{
+    qwVehicle* vehicle = setup_.vehicle;
+    // Asked each time: a level's terrain may be replaced while the machine stands in it.
+    return vehicle && RigidOf(setup_.scoopBody) && GetVehicleWorldServices().HasBuiltTerrain(*vehicle) ? vehicle
+                                                                                                       : nullptr;
 }
 
 void IDirtScooper::Dig()
 {
     ++digCount_;
     lastDig_ = ++calls_;
+    if (scoopPoints_.empty())
+        return;
+    qwVehicle* vehicle = GroundedVehicle();
+    if (!vehicle)
+        return;
+    const kit::Transform frame = RigidOf(setup_.scoopBody)->GetTransform();
+    for (size_t i = 0; i < scoopPoints_.size(); ++i)
+        worldScoopPoints_[i] = ToWorld(frame, scoopPoints_[i]);
+    // NaN never passes, nor does a tip vector of zero length.
+    if (!setup_.tipTestOff && !(kit::Rotate(frame.rotation, setup_.tipVector).y >= kDigTipY))
+        return;
+    if (!(setup_.capacity > load_) && !setup_.pusher)
+        return;
+    VehicleWorldServices& world = GetVehicleWorldServices();
+    float removed = 0.0f;
+    for (const qwVector3& p : worldScoopPoints_) {
+        const float depth = world.TerrainHeight(*vehicle, p.x, p.z) - p.y;
+        if (depth > 0.0f)
+            removed += world.DigTerrain(*vehicle, p, depth);
+    }
+    AddLoad(removed);
 }
 
 void IDirtScooper::Dump(float dt)
 {
     ++dumpCount_;
     lastDump_ = ++calls_;
+    if (!(load_ > 0.0f) || setup_.pusher)
+        return;
+    qwVehicle* vehicle = GroundedVehicle();
+    if (!vehicle)
+        return;
+    VehicleWorldServices& world = GetVehicleWorldServices();
+    for (const qwVector3& p : worldScoopPoints_)
+        if (!(p.y > world.TerrainHeight(*vehicle, p.x, p.z) + kDumpClearance))
+            return;
+    if (std::isfinite(dt) && dt > 0.0f)
+        dumpTimer_ += dt;
+    if (dumpTimer_ <= kDumpWait)
+        return;
+    const float y = GetWorldTipVector().y;
+    if (y < setup_.tipThreshold)
+        Pour(-y * setup_.pourFactor, dt);
+}
+
+void IDirtScooper::Pour(float rate, float dt)
+{
+    // Kept within 0 and the load: a scoop tipped the other way for a long time must not owe
+    // its next pour that long.
+    const float sum = pourAccumulator_ + rate * dt;
+    pourAccumulator_ = sum == sum ? std::clamp(sum, 0.0f, std::max(load_, 0.0f)) : 0.0f;
+    const int clumps = int(pourAccumulator_ / kClumpLoad);
+    if (clumps < 1)
+        return;
+    const float poured = float(clumps) * kClumpLoad;
+
+    // Clumps fall between the dump points; a scooper without them (a pusher) only loses load.
+    const kit::RigidBody* rigid = RigidOf(setup_.scoopBody);
+    const bool segment = rigid && dumpPoints_.size() == size_t(kDumpPointCount);
+    qwVector3 a, b;
+    if (segment) {
+        const kit::Transform frame = rigid->GetTransform();
+        a = ToWorld(frame, dumpPoints_[0]);
+        b = ToWorld(frame, dumpPoints_[1]);
+    }
+    VehicleWorldServices& world = GetVehicleWorldServices();
+    if (setup_.vehicle && segment)
+        for (int i = 0; i < clumps; ++i)
+            world.QueueDirt(*setup_.vehicle, Lerp(a, b, RandomFloat(1.0f)));
+    AddLoad(-poured);
+    pourAccumulator_ -= poured;
+
+    if (!segment || world.GraphicDetail() < 1)
+        return;
+    static const std::string textures[3] = {"Resources\\Dirt\\dirtfalling1.tga", "Resources\\Dirt\\dirtfalling2.tga",
+                                            "Resources\\Dirt\\dirtfalling3.tga"};
+    for (int k = 0; k < 3; ++k) {
+        const qwVector3 at = Lerp(a, b, RandomFloat(1.0f));
+        // Braced: the three draws are made in order.
+        const qwVector3 velocity{RandomFloat(0.7f) - 0.35f, -RandomFloat(1.0f) - 2.5f, RandomFloat(0.7f) - 0.35f};
+        world.SpawnFallingDirt(textures[k], 6 + k, 1, at, velocity, {0.0f, -0.5f, 0.0f});
+    }
+}
+
+void IDirtScooper::AddLoad(float delta)
+{
+    load_ = ClampLoad(load_ + delta, setup_.capacity);
+    UpdateLoadMesh();
+}
+
+void IDirtScooper::UpdateLoadMesh()
+{
+    if (loadMesh_ && setup_.capacity > 0.0f)
+        loadMesh_->SetFill(load_ / setup_.capacity);
+}
+
+void IDirtScooper::OnScoopZoneEvent(int direction)
+{
+    if (direction != 1 || !watchedZone_ || !setup_.vehicle)
+        return;
+    const Physics* physics = Physics::GetInstance();
+    if (!physics)
+        return;
+    Physics::PrimitivePairs pairs;
+    physics->GetIntersectingPairs(pairs);
+    VehicleWorldServices& world = GetVehicleWorldServices();
+    for (const auto& [a, b] : pairs) {
+        kit::Primitive* other = a == watchedZone_ ? b : b == watchedZone_ ? a : nullptr;
+        if (other && !other->IsPhantom() && world.IsClumpPrimitive(*setup_.vehicle, other))
+            PickUpClump(other);
+    }
+}
+
+void IDirtScooper::PickUpClump(kit::Primitive* clump)
+{
+    // A clump that does not fit stays in the world rather than vanish.
+    if (!setup_.vehicle || !(setup_.capacity > load_ + kClumpLoad))
+        return;
+    AddLoad(kClumpLoad);
+    GetVehicleWorldServices().PickUpClump(*setup_.vehicle, clump);
+}
+
+std::vector<qwVector3> IDirtScooper::GetWorldDumpPoints() const
+{
+    std::vector<qwVector3> out;
+    if (const kit::RigidBody* rigid = RigidOf(setup_.scoopBody)) {
+        const kit::Transform frame = rigid->GetTransform();
+        for (const qwVector3& p : dumpPoints_)
+            out.push_back(ToWorld(frame, p));
+    }
+    return out;
+}
+
+qwVector3 IDirtScooper::GetWorldTipVector() const
+{
+    const kit::RigidBody* rigid = RigidOf(setup_.scoopBody);
+    return rigid ? kit::Rotate(rigid->GetTransform().rotation, setup_.tipVector) : setup_.tipVector;
 }
 
 void IDirtScooper::Release()
 {
     StopWatching();
+    DropLoadMesh();
     edgePoints_ = {};
     dumpPoints_ = {};
     scoopPoints_ = {};
+    worldScoopPoints_ = {};
     setup_.scoopPointCount = 0;
+}
+
+void IDirtScooper::DropLoadMesh()
+{
+    if (ScooperLoadMesh* mesh = std::exchange(loadMesh_, nullptr))
+        mesh->Detach();
 }
 
 void IDirtScooper::StopWatching()
@@ -138,8 +372,8 @@ void IDirtScooper::StopWatching()
 
 void IDirtScooper::SetDirtAmount(float value)
 {
-    // NaN would stick in the load and poison every later comparison.
-    load_ = value == value ? std::clamp(value, 0.0f, std::max(setup_.capacity, 0.0f)) : 0.0f;
+    load_ = ClampLoad(value, setup_.capacity);
+    UpdateLoadMesh();
 }
 
 IDirtScooper* DirtScooperOf(qwVehicle* vehicle)

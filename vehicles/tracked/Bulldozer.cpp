@@ -75,7 +75,7 @@ bool Bulldozer::MoveBlade(bool on, int amount)
 void Bulldozer::OnLoaded()
 {
     qw3DObject* model = GetModel();
-    IDirtScooper::Setup(model ? model->FindByName("blade_sim") : nullptr, FindBody("blade_sim"), nullptr,
+    IDirtScooper::Setup(this, model ? model->FindByName("blade_sim") : nullptr, FindBody("blade_sim"), nullptr,
                         GetModelFile(), ReadTipVector(), 0.0f, 10.0f, 0.0f, nullptr, 22, 1, false);
     qwVehicle::OnLoaded();
 }

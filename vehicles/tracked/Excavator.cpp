@@ -111,7 +111,7 @@ void Excavator::OnLoaded()
 {
     qw3DObject* model = GetModel();
     const ScooperSettings settings;
-    IDirtScooper::Setup(model ? model->FindByName("bucket_group") : nullptr, FindBody("bucket_group"), nullptr,
+    IDirtScooper::Setup(this, model ? model->FindByName("bucket_group") : nullptr, FindBody("bucket_group"), nullptr,
                         GetModelFile(), ReadTipVector(), 45.0f, 10.0f, 0.0f, &settings, 7, 0, true);
     qwVehicle::OnLoaded();
 }

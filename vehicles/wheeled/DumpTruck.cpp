@@ -95,8 +95,8 @@ void DumpTruck::OnLoaded()
     settings.gridSpacing = 0.2f;
     settings.secondExtentFull = 0.75f;
     settings.fade = true;
-    Setup(node, bed, bed ? bed->FindPrimitive("scoop_zone") : nullptr, GetModelFile(), ReadTipVector(*this), 50.0f,
-          30.0f, 45.0f, &settings, 0, 0, true);
+    Setup(this, node, bed, bed ? bed->FindPrimitive("scoop_zone") : nullptr, GetModelFile(), ReadTipVector(*this),
+          50.0f, 30.0f, 45.0f, &settings, 0, 0, true);
     qwVehicle::OnLoaded();
 }
 

@@ -51,7 +51,7 @@ void FrontEndLoaderScoop::OnLoaded()
     qw3DObject* node = GetModel() ? GetModel()->FindByName("scoop") : nullptr;
     PhysicsBody* scoop = FindBody("scoop");
     const ScooperSettings settings;
-    Setup(node, scoop, scoop ? scoop->FindPrimitive("Scoop_Zone") : nullptr, GetModelFile(), ReadTipVector(*this),
+    Setup(this, node, scoop, scoop ? scoop->FindPrimitive("Scoop_Zone") : nullptr, GetModelFile(), ReadTipVector(*this),
           50.0f, 30.0f, 0.0f, &settings, kScoopPoints, 0, true);
     FrontEndLoader::OnLoaded();
 }

@@ -14,10 +14,14 @@
 #include "vehicles/base/VehicleWorldServices.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "world/dirt/DirtClump.h"
+#include "world/dirt/DirtLump.h"
+#include "world/dirt/MagicDirt.h"
 #include "world/level/WorldHooks.h"
 #include "world/props/TreeManager.h"
 #include "world/level/qwLevel.h"
 #include "world/particles/ParticleManager.h"
+#include "world/terrain/qwTerrain.h"
 
 namespace {
 
@@ -67,6 +71,19 @@ void PlaceByLowestPoint(qwVehicle& vehicle, float x, float h, float z)
     vehicle.Translate(x - at.x, h - lowest, z - at.z);
 }
 
+// A clump a scoop took waits for the next world step to go: no second scoop takes it again.
+bool IsLiveClump(const MagicDirt& dirt, const kit::Primitive* primitive)
+{
+    if (!dirt.IsClumpPrimitive(primitive))
+        return false;
+    for (const DirtClump* clump : dirt.GetRemovals()) {
+        const kit::RigidBody* body = clump->GetBody();
+        if (body && !body->GetPrimitives().empty() && body->GetPrimitives().front().get() == primitive)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // The vehicles' view of the jobsite: each question is answered from the asking vehicle's level.
@@ -93,7 +110,53 @@ public:
     }
     int GraphicDetail() override { return WorldHooks::GraphicDetail(); }
 
+    bool HasBuiltTerrain(qwVehicle& vehicle) override { return BuiltTerrain(vehicle) != nullptr; }
+    float TerrainHeight(qwVehicle& vehicle, float x, float z) override
+    {
+        const qwTerrain* terrain = BuiltTerrain(vehicle);
+        return terrain ? terrain->GetHeight(x, z) : 0.0f;
+    }
+    float DigTerrain(qwVehicle& vehicle, const qwVector3& point, float depth) override
+    {
+        qwTerrain* terrain = BuiltTerrain(vehicle);
+        return terrain ? terrain->Dig(point.x, point.y, point.z, depth) : 0.0f;
+    }
+    void QueueDirt(qwVehicle& vehicle, const qwVector3& point) override
+    {
+        if (qwLevel* level = LevelOf(levels_, vehicle))
+            level->QueueDirt(point.x, point.y, point.z);
+    }
+    bool IsClumpPrimitive(qwVehicle& vehicle, const kit::Primitive* primitive) override
+    {
+        qwLevel* level = LevelOf(levels_, vehicle);
+        return level && level->GetDirtValidator() && IsLiveClump(*level->GetDirtValidator(), primitive);
+    }
+    void PickUpClump(qwVehicle& vehicle, const kit::Primitive* primitive) override
+    {
+        qwLevel* level = LevelOf(levels_, vehicle);
+        if (MagicDirt* dirt = level ? level->GetDirtValidator() : nullptr)
+            dirt->PickUpByPrimitive(primitive);
+    }
+    void SpawnFallingDirt(const std::string& texture, int effect, int count, const qwVector3& position,
+                          const qwVector3& velocity, const qwVector3& velocitySpread) override
+    {
+        if (ParticleManager* particles = ParticleManager::GetInstance())
+            particles->SpawnFallingDirt(texture, effect, count, position, velocity, velocitySpread);
+    }
+    ScooperLoadMesh* CreateLoadMesh(qwVehicle& vehicle, qw3DObject* node, const LoadOutline& outline,
+                                    const ScooperSettings& settings) override
+    {
+        qwLevel* level = LevelOf(levels_, vehicle);
+        return level ? CreateDirtLump(*level, node, outline, settings) : nullptr;
+    }
+
 private:
+    qwTerrain* BuiltTerrain(qwVehicle& vehicle)
+    {
+        qwLevel* level = LevelOf(levels_, vehicle);
+        return level ? level->GetBuiltTerrain() : nullptr;
+    }
+
     qwLevelMgr& levels_;
 };
 

@@ -136,6 +136,48 @@ void RecordingWorldServices::SpawnSmoke(int count, const qwVector3& position, co
     smoke.push_back({count, position, velocity, a, b});
 }
 
+float RecordingWorldServices::TerrainHeight(qwVehicle&, float x, float z)
+{
+    return terrain ? terrain->HeightAt(x, z) : 0.0f;
+}
+
+float RecordingWorldServices::DigTerrain(qwVehicle&, const qwVector3& point, float depth)
+{
+    dug.push_back({point, depth});
+    return depth * digFraction;
+}
+
+bool RecordingWorldServices::IsClumpPrimitive(qwVehicle&, const kit::Primitive* primitive)
+{
+    return std::find(clumps.begin(), clumps.end(), primitive) != clumps.end();
+}
+
+void RecordingWorldServices::PickUpClump(qwVehicle&, const kit::Primitive* primitive)
+{
+    pickedUp.push_back(primitive);
+    std::erase(clumps, primitive);
+}
+
+void RecordingWorldServices::SpawnFallingDirt(const std::string& texture, int effect, int count,
+                                              const qwVector3& position, const qwVector3& velocity,
+                                              const qwVector3& velocitySpread)
+{
+    fallingDirt.push_back({texture, effect, count, position, velocity, velocitySpread});
+}
+
+ScooperLoadMesh* RecordingWorldServices::CreateLoadMesh(qwVehicle&, qw3DObject* node, const LoadOutline& outline,
+                                                        const ScooperSettings& settings)
+{
+    if (!makeLoadMeshes)
+        return nullptr;
+    auto mesh = std::make_unique<RecordingLoadMesh>();
+    mesh->node = node;
+    mesh->outline = outline;
+    mesh->settings = settings;
+    loadMeshes.push_back(std::move(mesh));
+    return loadMeshes.back().get();
+}
+
 // ---- The test kind ----
 
 const qwTypeRecord& TestVehicleKind::TypeRecord()

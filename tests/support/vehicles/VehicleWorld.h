@@ -73,10 +73,46 @@ private:
     float slope_;
 };
 
+// A load mound that only records what its scooper asked of it, without taking from the heap.
+class RecordingLoadMesh final : public ScooperLoadMesh
+{
+public:
+    void SetFill(float fill) override
+    {
+        lastFill = fill;
+        ++fills;
+    }
+    void Update(float dt) override { updated += dt; }
+    void SetShown(bool on) override { shown = on; }
+    bool IsShown() const override { return shown; }
+    void Detach() override { detached = true; }
+
+    qw3DObject* node = nullptr;
+    LoadOutline outline{};
+    ScooperSettings settings;
+    int fills = 0;
+    float lastFill = 0.0f;
+    float updated = 0.0f;
+    bool shown = false;
+    bool detached = false;
+};
+
 // Services that answer from the test's fixture and record every call.
 class RecordingWorldServices : public VehicleWorldServices
 {
 public:
+    struct Dug
+    {
+        qwVector3 point;
+        float depth;
+    };
+    struct FallingDirt
+    {
+        std::string texture;
+        int effect, count;
+        qwVector3 position, velocity, spread;
+    };
+
     struct Smoke
     {
         int count;
@@ -96,6 +132,19 @@ public:
     void SpawnSmoke(int count, const qwVector3& position, const qwVector3& velocity, const qwVector3& a,
                     const qwVector3& b) override;
     int GraphicDetail() override { return graphicDetail; }
+    // The ground is the fixture's; a dig removes digFraction of the depth asked for.
+    bool HasBuiltTerrain(qwVehicle& vehicle) override { return terrain != nullptr; }
+    float TerrainHeight(qwVehicle& vehicle, float x, float z) override;
+    float DigTerrain(qwVehicle& vehicle, const qwVector3& point, float depth) override;
+    void QueueDirt(qwVehicle& vehicle, const qwVector3& point) override { queuedDirt.push_back(point); }
+    // Clumps are the primitives listed in clumps; a picked-up one leaves the list.
+    bool IsClumpPrimitive(qwVehicle& vehicle, const kit::Primitive* primitive) override;
+    void PickUpClump(qwVehicle& vehicle, const kit::Primitive* primitive) override;
+    void SpawnFallingDirt(const std::string& texture, int effect, int count, const qwVector3& position,
+                          const qwVector3& velocity, const qwVector3& velocitySpread) override;
+    // A RecordingLoadMesh kept in loadMeshes (none while makeLoadMeshes is false).
+    ScooperLoadMesh* CreateLoadMesh(qwVehicle& vehicle, qw3DObject* node, const LoadOutline& outline,
+                                    const ScooperSettings& settings) override;
 
     ~RecordingWorldServices() override;
     // Lets go of the objects handed over, as the level does when it is cleared.
@@ -112,6 +161,14 @@ public:
     std::vector<qwRefPtr<GameObject>> objects; // one reference each, as the level holds them
     std::vector<qw3DObject*> interiors;        // one reference each
     std::vector<std::string> loadedInteriors;
+    float digFraction = 1.0f;
+    std::vector<Dug> dug;
+    std::vector<qwVector3> queuedDirt;
+    std::vector<const kit::Primitive*> clumps;
+    std::vector<const kit::Primitive*> pickedUp;
+    std::vector<FallingDirt> fallingDirt;
+    bool makeLoadMeshes = true;
+    std::vector<std::unique_ptr<RecordingLoadMesh>> loadMeshes;
 };
 
 // What a test-only kind builds: the model, BuildVehicle's arguments, the common controls and the

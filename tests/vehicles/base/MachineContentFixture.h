@@ -117,6 +117,7 @@ protected:
     static ScooperSetup ScooperOn(qwVehicle& v, const char* scoop, const char* zone)
     {
         ScooperSetup s;
+        s.vehicle = &v;
         s.renderObject = v.GetModel() ? v.GetModel()->FindByName(scoop) : nullptr;
         s.scoopBody = v.FindBody(scoop);
         s.scoopZone = s.scoopBody && *zone ? s.scoopBody->FindPrimitive(zone) : nullptr;

@@ -313,6 +313,7 @@ TEST_F(TrackedTest, EachKindSetsItsScooperUpWithItsOwnRecord)
     ASSERT_NE(b, nullptr);
 
     ScooperSetup bucket;
+    bucket.vehicle = e;
     bucket.renderObject = e->GetModel()->FindByName("bucket_group");
     bucket.scoopBody = e->FindBody("bucket_group");
     bucket.scoopZone = nullptr;
@@ -334,6 +335,7 @@ TEST_F(TrackedTest, EachKindSetsItsScooperUpWithItsOwnRecord)
     EXPECT_EQ(e->GetEdgePoints().size(), 8u);
 
     ScooperSetup blade;
+    blade.vehicle = b;
     blade.renderObject = b->GetModel()->FindByName("blade_sim");
     blade.scoopBody = b->FindBody("blade_sim");
     blade.modelFile = b->GetModelFile();
