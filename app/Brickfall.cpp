@@ -1,6 +1,7 @@
 #include "app/Brickfall.h"
 
 #include "app/Services.h"
+#include "game/display/DisplayScreens.h"
 #include "game/scripting/LevelApi.h"
 #include "game/scripting/ScriptModule.h"
 #include "platform/gfx/CallLog.h"
@@ -743,5 +744,6 @@ void Brickfall::PreloadWindows()
 {
     // The screens registered by the game's parts; one not registered is left to its first use.
     game::RegisterMenuScreens();
+    game::RegisterDisplayScreens();
     game::PreloadScreens();
 }

@@ -71,7 +71,7 @@ public:
     bool IsInterfaceMusicMuted() const override { return interfaceMusicMuted_; }
     // The camera letter the in-game display starts with ("DefaultCam"); 'q' until the settings say
     // otherwise.
-    char GetDefaultCamera() const { return defaultCam_; }
+    char GetDefaultCamera() const override { return defaultCam_; }
     void SetDefaultCamera(char camera) { defaultCam_ = camera; }
     bool GetConsole() const override { return console_; }
     void SetConsole(bool console) { console_ = console; }

@@ -70,6 +70,8 @@ public:
     // The display modes the options offer, and a device mode described the same way.
     virtual const std::vector<Resolution>& GetAllowedModes() const;
     virtual Resolution DescribeDisplayMode(const DisplayMode& mode) const { return {}; }
+    // The camera letter the in-game display starts with.
+    virtual char GetDefaultCamera() const { return 'q'; }
     // The window the renderer draws into, which a display-mode change needs; null without one.
     virtual gfx::WindowHost* GetGraphicsWindow() const { return nullptr; }
 };

@@ -30,6 +30,18 @@ void MenuSound::StopMusic()
         sound->StopMusic();
 }
 
+void MenuSound::ResumeMusic()
+{
+    if (SoundWizard* sound = SoundWizard::GetInstance())
+        sound->PlayMusic();
+}
+
+void MenuSound::PlaySequenceOnce(const std::string& start, const std::string& loop, const std::string& stop)
+{
+    if (SoundWizard* sound = SoundWizard::GetInstance())
+        sound->PlaySequenceOnce(start, loop, stop, 0, false, qwVector3(0.0f, 0.0f, 0.0f));
+}
+
 void MenuSound::SetSoundMuted(bool muted)
 {
     if (SoundWizard* sound = SoundWizard::GetInstance())

@@ -16,6 +16,10 @@ public:
     // The folder's tracks as the playlist, playing (again from its current track).
     virtual void PlayMusic(const std::string& folder);
     virtual void StopMusic();
+    // The music again where it stopped, in the folder set last.
+    virtual void ResumeMusic();
+    // Up to three files played one after the other, unpositioned; an empty name is left out.
+    virtual void PlaySequenceOnce(const std::string& start, const std::string& loop, const std::string& stop);
     virtual void SetSoundMuted(bool muted);
     virtual bool IsSoundMuted() const;
     virtual void SetMusicMuted(bool muted);

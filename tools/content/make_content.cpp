@@ -18,6 +18,7 @@
 #include "services/base/SafeFile.h"
 #include "tools/content/ContentGui.h"
 #include "tools/content/ContentImages.h"
+#include "tools/content/ContentHud.h"
 #include "tools/content/ContentMenus.h"
 #include "tools/content/ContentSounds.h"
 #include "tools/content/WorldContent.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     ok = content::WriteSounds(folder) && ok;
     ok = content::WriteGuiAssets(folder) && ok;
     ok = content::WriteMenuLayouts(folder + "/UI") && ok;
+    ok = content::WriteHudLayouts(folder + "/UI") && ok;
     ok = content::WriteWorldContent(folder, options) && ok;
     if (!badFolder.empty())
         ok = content::WriteHostileSet(badFolder) && ok;

@@ -1,0 +1,172 @@
+#include "tools/content/ContentHud.h"
+
+#include "gui/drawing/guiRectangle.h"
+#include "gui/layout/guiLayout.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiOptionGroup.h"
+#include "gui/widgets/guiTextBox.h"
+#include "gui/windows/guiWindow.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace content {
+namespace {
+
+guiCoord Rel(float x, float y)
+{
+    return guiCoord(x, y, 1);
+}
+
+guiCoord Px(float x, float y)
+{
+    return guiCoord(x, y);
+}
+
+guiRectangle* Fill(const qwColor& colour)
+{
+    auto* fill = new guiRectangle(Rel(0, 0), Rel(1, 1));
+    fill->SetFillColor(colour);
+    return fill;
+}
+
+// Adds the glyph under its name unless it is the one left out; the glyph or null.
+template <class T> T* Add(guiGlyph& parent, T* glyph, const char* name, std::string_view omit)
+{
+    if (omit == name) {
+        delete glyph;
+        return nullptr;
+    }
+    glyph->SetName(name);
+    parent.AddChild(glyph);
+    return glyph;
+}
+
+guiTextBox* Text(guiGlyph& parent, const char* name, const guiCoord& at, const guiCoord& size, std::string_view omit,
+                 const std::string& text = {})
+{
+    auto* box = Add(parent, new guiTextBox(at, size), name, omit);
+    if (box) {
+        box->SetEditable(false);
+        box->SetText(text);
+    }
+    return box;
+}
+
+guiButton* Button(guiGlyph& parent, const char* name, const guiCoord& at, const guiCoord& size, std::string_view omit,
+                  const qwColor& colour = qwColor(0.75f, 0.75f, 0.75f, 1.0f))
+{
+    auto* button = Add(parent, new guiButton(at, size), name, omit);
+    if (button)
+        button->AddChild(Fill(colour));
+    return button;
+}
+
+// A panel group: its pixel rectangle with a fill; the display places it against the screen size.
+guiGroup* Panel(guiGlyph& parent, const char* name, const guiCoord& at, const guiCoord& size, std::string_view omit)
+{
+    auto* group = Add(parent, new guiGroup(at, size), name, omit);
+    if (group)
+        group->AddChild(Fill(kHudPanelColour));
+    return group;
+}
+
+// Whatever a left-out group held goes straight into the window, so only that one widget is missing.
+guiGlyph& Into(guiGlyph* group, guiGlyph& window)
+{
+    return group ? *group : window;
+}
+
+std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
+{
+    auto window = std::make_unique<guiWindow>("Game Window", Rel(0, 0), Rel(1, 1), 9);
+    guiGlyph& w = *window;
+
+    guiGlyph& vehicles = Into(Panel(w, "switch vehicle group", Px(0, 500), Px(220, 80), omit), w);
+    Text(vehicles, "vehicle text", Px(30, 5), Px(160, 30), omit);
+    Button(vehicles, "vehicle up", Px(195, 5), Px(20, 30), omit);
+    Button(vehicles, "vehicle down", Px(5, 5), Px(20, 30), omit);
+    Text(vehicles, "tool text", Px(30, 45), Px(160, 30), omit);
+    Button(vehicles, "tool down", Px(5, 45), Px(20, 30), omit);
+    Button(vehicles, "tool up", Px(195, 45), Px(20, 30), omit);
+
+    guiGlyph& radio = Into(Panel(w, "music radio group", Px(240, 540), Px(300, 50), omit), w);
+    guiGlyph& stations = Into(Add(radio, new guiOptionGroup(Px(60, 5), Px(150, 20)), "music stations", omit), radio);
+    for (int i = 0; i < 5; ++i) {
+        auto* station = new guiCheckBox(Px(30.0f * i, 0), Px(25, 20));
+        station->SetName("station " + std::to_string(i + 1));
+        station->AddChild(Fill(qwColor(0.9f, 0.9f, 0.5f, 1.0f)));
+        stations.AddChild(station);
+    }
+    if (auto* onOff = Add(radio, new guiCheckBox(Px(5, 5), Px(40, 40)), "music on/off", omit))
+        onOff->AddChild(Fill(qwColor(0.3f, 0.8f, 0.3f, 1.0f)));
+    Button(radio, "music down", Px(215, 5), Px(20, 20), omit);
+    Button(radio, "music up", Px(240, 5), Px(20, 20), omit);
+    Text(radio, "frequency", Px(60, 27), Px(150, 20), omit, "98.1");
+
+    guiGlyph& cameras = Into(Panel(w, "camera group", Px(560, 0), Px(236, 60), omit), w);
+    Text(cameras, "camera text", Px(5, 35), Px(226, 20), omit, "Orbit");
+    const char* cameraButtons[] = {"orbit button", "static button", "watch button", "interior button", "free button"};
+    for (int i = 0; i < 5; ++i)
+        Button(cameras, cameraButtons[i], Px(5.0f + 46.0f * i, 5), Px(40, 25), omit);
+
+    guiGlyph& message = Into(Panel(w, "get started group", Px(250, 250), Px(300, 60), omit), w);
+    Text(message, "get started text", Px(10, 15), Px(280, 30), omit);
+
+    guiGlyph& time = Into(Panel(w, "time group", Px(640, 527), Px(160, 40), omit), w);
+    Text(time, "time", Px(10, 8), Px(140, 24), omit, "00:00:00");
+    guiGlyph& remaining = Into(Panel(w, "time remaining group", Px(640, 454), Px(160, 40), omit), w);
+    Text(remaining, "time remaining", Px(10, 8), Px(140, 24), omit, "00:00:00");
+
+    guiGlyph& radioGroup = Into(Panel(w, "radio group", Px(700, 380), Px(90, 60), omit), w);
+    Button(radioGroup, "radio button", Px(5, 5), Px(80, 50), omit, qwColor(0.8f, 0.2f, 0.2f, 1.0f));
+
+    guiGlyph& tips = Into(Panel(w, "tips group", Px(200, 60), Px(400, 60), omit), w);
+    Text(tips, "tips", Px(10, 10), Px(380, 40), omit);
+
+    // The depth gauge moves its label in screen pixels, so the label sits in the window itself.
+    Text(w, "depth", Px(10, 10), Px(80, 20), omit);
+    guiGlyph& pressEsc = Into(Panel(w, "press esc", Px(300, 560), Px(200, 30), omit), w);
+    Text(pressEsc, "press esc text", Px(5, 5), Px(190, 20), {}, "Press Esc to skip");
+    guiGlyph& paused = Into(Panel(w, "paused", Px(350, 200), Px(100, 30), omit), w);
+    Text(paused, "paused text", Px(5, 5), Px(90, 20), {}, "Paused");
+    return window;
+}
+
+std::unique_ptr<guiWindow> QuitPopupLayout()
+{
+    auto window = std::make_unique<guiWindow>("Quit Popup", Rel(0.3f, 0.4f), Rel(0.4f, 0.2f), 9);
+    window->AddChild(Fill(qwColor(0.2f, 0.2f, 0.3f, 1.0f)));
+    Text(*window, "question", Rel(0.05f, 0.05f), Rel(0.9f, 0.4f), {}, "Leave this job?");
+    // The buttons' centres at kQuitYesX, kQuitNoX and kQuitButtonsY of the screen.
+    const float w = 0.1f / 0.4f, h = 0.06f / 0.2f;
+    const float y = (kQuitButtonsY - 0.4f) / 0.2f - h / 2;
+    Button(*window, "yes", Rel((kQuitYesX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {});
+    Button(*window, "no", Rel((kQuitNoX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {});
+    return window;
+}
+
+bool Save(const guiGlyph& root, const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    if (gui::SaveLayout(root, gui::LayoutForm::Text, path.string()))
+        return true;
+    std::fprintf(stderr, "make_content: cannot write %s\n", path.string().c_str());
+    return false;
+}
+
+} // namespace
+
+bool WriteHudLayouts(const std::string& uiFolder, std::string_view omit)
+{
+    const std::filesystem::path folder(uiFolder);
+    bool ok = Save(*GameWindowLayout(omit), folder / "Hud" / "gamewindow.qwb");
+    ok = Save(*QuitPopupLayout(), folder / "Hud" / "quit_popup.qwb") && ok;
+    return ok;
+}
+
+} // namespace content

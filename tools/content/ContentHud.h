@@ -1,0 +1,58 @@
+#pragma once
+// The layout files of the in-game display and its quit popup, built in code with every widget the
+// display looks up. The game's demo data tree carries them, and the display tests load the same
+// files from a temporary folder, or a copy that lacks one widget.
+
+#include "render/math/qwColor.h"
+
+#include <string>
+#include <string_view>
+
+namespace content {
+
+// The widgets of "Hud/gamewindow.qwb" by name, in the order the display looks them up.
+inline constexpr const char* kHudWidgets[] = {"switch vehicle group",
+                                              "vehicle text",
+                                              "vehicle up",
+                                              "vehicle down",
+                                              "tool text",
+                                              "tool down",
+                                              "tool up",
+                                              "music radio group",
+                                              "music stations",
+                                              "music on/off",
+                                              "music down",
+                                              "music up",
+                                              "frequency",
+                                              "camera group",
+                                              "camera text",
+                                              "orbit button",
+                                              "static button",
+                                              "watch button",
+                                              "interior button",
+                                              "free button",
+                                              "get started group",
+                                              "get started text",
+                                              "time group",
+                                              "time",
+                                              "time remaining group",
+                                              "time remaining",
+                                              "radio button",
+                                              "tips",
+                                              "depth",
+                                              "press esc",
+                                              "paused",
+                                              "tips group",
+                                              "radio group"};
+
+// The quit popup's yes and no buttons, relative to the 800 x 600 screen (centre points).
+inline constexpr float kQuitYesX = 0.4f, kQuitNoX = 0.6f, kQuitButtonsY = 0.55f;
+
+inline const qwColor kHudPanelColour{0.2f, 0.3f, 0.2f, 0.8f};
+
+// Writes "Hud/gamewindow.qwb" and "Hud/quit_popup.qwb" under the folder (the game's "UI" folder)
+// in the layout text form, the display without the widget named omit (with its children). False,
+// with a line on stderr, when one cannot be written.
+bool WriteHudLayouts(const std::string& uiFolder, std::string_view omit = {});
+
+} // namespace content
