@@ -1,7 +1,9 @@
 #include "game/display/DisplayScreens.h"
 
 #include "game/display/GameWindow.h"
+#include "game/display/MissionCompleteWindow.h"
 #include "game/menu/ScreenRegistry.h"
+#include "game/missions/MissionManager.h"
 
 namespace game {
 
@@ -9,6 +11,11 @@ void RegisterDisplayScreens()
 {
     RegisterScreen(GameWindow::kName, [] { return new GameWindow(); });
     RegisterScreen(QuitPopup::kName, [] { return new QuitPopup(); });
+    RegisterScreen(MissionCompleteWindow::kName, [] { return new MissionCompleteWindow(); });
+    // The result page lives as long as the process; the manager only points at it.
+    static ResultPage resultPage;
+    if (MissionManager* missions = MissionManager::GetInstance())
+        missions->SetResultPage(&resultPage);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
-// The in-game display and its popup in the screen registry, built from their shipped layouts.
+// The in-game display, its popup and the result page in the screen registry, built from their
+// shipped layouts; the result page becomes the mission manager's when one exists.
 
 namespace game {
 

@@ -1,9 +1,11 @@
 #include "tools/content/ContentHud.h"
 
+#include "gui/drawing/guiImage.h"
 #include "gui/drawing/guiRectangle.h"
 #include "gui/layout/guiLayout.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiOptionGroup.h"
 #include "gui/widgets/guiTextBox.h"
@@ -149,6 +151,41 @@ std::unique_ptr<guiWindow> QuitPopupLayout()
     return window;
 }
 
+guiImage* Image(guiGlyph& parent, const char* name, const guiCoord& at, const guiCoord& size, const qwColor& colour,
+                std::string_view omit)
+{
+    auto* image = Add(parent, new guiImage(at, size), name, omit);
+    if (image)
+        image->SetColor(colour);
+    return image;
+}
+
+// The result page covers the screen: the money column on the left, the scores with their bars on the
+// right, the comments below and Continue at the bottom right.
+std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
+{
+    auto window = std::make_unique<guiWindow>("Mission Complete Window", Rel(0, 0), Rel(1, 1), 9);
+    guiGlyph& w = *window;
+    w.AddChild(Fill(kResultPageColour));
+    const char* money[] = {"pay", "equipment cost", "damages", "money", "bonus"};
+    for (int i = 0; i < 5; ++i) {
+        Text(w, (std::string(money[i]) + " label").c_str(), Px(40, 60.0f + 40.0f * i), Px(160, 30), {}, money[i]);
+        Text(w, money[i], Px(210, 60.0f + 40.0f * i), Px(150, 30), omit);
+    }
+    const char* scores[] = {"speed", "accuracy", "safety", "total"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string score = std::string(scores[i]) + " score";
+        const std::string bar = std::string(scores[i]) + " bar";
+        Text(w, score.c_str(), Px(420, 60.0f + 50.0f * i), Px(60, 30), omit);
+        Image(w, bar.c_str(), Px(490, 65.0f + 50.0f * i), Px(kResultBarWidth, 20), kResultBarColour, omit);
+    }
+    Image(w, "icon", Px(620, 300), Px(128, 128), qwColor(1.0f, 1.0f, 1.0f, 1.0f), omit);
+    Add(w, new guiDisplayBox(Px(40, 300), Px(540, 200)), "comments", omit);
+    Button(w, "continue button", Rel(kContinueX - 0.075f, kContinueY - 0.04f), Rel(0.15f, 0.08f), omit,
+           qwColor(0.3f, 0.6f, 0.3f, 1.0f));
+    return window;
+}
+
 bool Save(const guiGlyph& root, const std::filesystem::path& path)
 {
     std::error_code ignored;
@@ -166,6 +203,7 @@ bool WriteHudLayouts(const std::string& uiFolder, std::string_view omit)
     const std::filesystem::path folder(uiFolder);
     bool ok = Save(*GameWindowLayout(omit), folder / "Hud" / "gamewindow.qwb");
     ok = Save(*QuitPopupLayout(), folder / "Hud" / "quit_popup.qwb") && ok;
+    ok = Save(*MissionCompleteLayout(omit), folder / "career" / "mission_complete.qwb") && ok;
     return ok;
 }
 

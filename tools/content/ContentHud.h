@@ -1,5 +1,5 @@
 #pragma once
-// The layout files of the in-game display and its quit popup, built in code with every widget the
+// The layout files of the in-game display, its quit popup and the result page, built in code with every widget the
 // display looks up. The game's demo data tree carries them, and the display tests load the same
 // files from a temporary folder, or a copy that lacks one widget.
 
@@ -45,13 +45,26 @@ inline constexpr const char* kHudWidgets[] = {"switch vehicle group",
                                               "tips group",
                                               "radio group"};
 
+// The widgets of "career/mission_complete.qwb" by name.
+inline constexpr const char* kResultWidgets[] = {"continue button", "pay",         "equipment cost", "damages",
+                                                 "money",           "bonus",       "speed score",    "accuracy score",
+                                                 "safety score",    "total score", "speed bar",      "accuracy bar",
+                                                 "safety bar",      "total bar",   "icon",           "comments"};
+// The result page's bars at full length, in pixels, and the centre of its Continue button relative
+// to the screen.
+inline constexpr float kResultBarWidth = 200.0f;
+inline constexpr float kContinueX = 0.85f, kContinueY = 0.9f;
+inline const qwColor kResultPageColour{0.15f, 0.2f, 0.3f, 1.0f};
+inline const qwColor kResultBarColour{0.925f, 0.6666f, 0.1333f, 1.0f};
+
 // The quit popup's yes and no buttons, relative to the 800 x 600 screen (centre points).
 inline constexpr float kQuitYesX = 0.4f, kQuitNoX = 0.6f, kQuitButtonsY = 0.55f;
 
 inline const qwColor kHudPanelColour{0.2f, 0.3f, 0.2f, 0.8f};
 
-// Writes "Hud/gamewindow.qwb" and "Hud/quit_popup.qwb" under the folder (the game's "UI" folder)
-// in the layout text form, the display without the widget named omit (with its children). False,
+// Writes "Hud/gamewindow.qwb", "Hud/quit_popup.qwb" and "career/mission_complete.qwb" under the
+// folder (the game's "UI" folder) in the layout text form, the display and the result page without
+// the widget named omit (a left-out group's children stay, in the window). False,
 // with a line on stderr, when one cannot be written.
 bool WriteHudLayouts(const std::string& uiFolder, std::string_view omit = {});
 

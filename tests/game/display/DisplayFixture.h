@@ -111,6 +111,8 @@ protected:
     {
         ASSERT_TRUE(content::WriteHudLayouts(dir.Str() + "/UI", omit));
         qwFileManager::GetInstance()->AddSearchPath(dir.Str() + "/UI");
+        // Some layouts are named from the game folder, "UI/..." included.
+        qwFileManager::GetInstance()->AddSearchPath(dir.Str());
     }
     // The display built from its layout, listed, handed to the level manager and shown for a job
     // in the game mode.
