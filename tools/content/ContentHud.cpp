@@ -6,6 +6,8 @@
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiDropDown.h"
+#include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiOptionGroup.h"
 #include "gui/widgets/guiTextBox.h"
@@ -186,6 +188,38 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
     return window;
 }
 
+// The help window: title, the two page buttons and the content group the pages go into.
+std::unique_ptr<guiWindow> HelpLayout(std::string_view omit)
+{
+    auto window = std::make_unique<guiWindow>("Help Window", Rel(0.1f, 0.1f), Rel(0.8f, 0.8f), 9);
+    guiGlyph& w = *window;
+    w.AddChild(Fill(qwColor(0.1f, 0.15f, 0.25f, 0.95f)));
+    Text(w, "title", Rel(0.05f, 0.02f), Rel(0.5f, 0.08f), omit, "Help");
+    Button(w, "controls button", Rel(0.6f, 0.02f), Rel(0.15f, 0.08f), omit);
+    Button(w, "mission button", Rel(0.8f, 0.02f), Rel(0.15f, 0.08f), omit);
+    Add(w, new guiGroup(Rel(0.02f, 0.12f), Rel(0.96f, 0.86f)), "content group", omit);
+    return window;
+}
+
+std::unique_ptr<guiGroup> HelpControlsLayout(std::string_view omit)
+{
+    auto page = std::make_unique<guiGroup>(Rel(0, 0), Rel(1, 1));
+    Add(*page, new guiDropDown(Rel(0.02f, 0.02f), Rel(0.5f, 0.1f)), "control category dropdown", omit);
+    // Column 0 the control's name, column 1 its key.
+    if (auto* list = Add(*page, new guiListBox(Rel(0.02f, 0.15f), Rel(0.96f, 0.83f)), "controls list", omit))
+        list->AddColumn();
+    return page;
+}
+
+std::unique_ptr<guiGroup> HelpMissionLayout(std::string_view omit)
+{
+    auto page = std::make_unique<guiGroup>(Rel(0, 0), Rel(1, 1));
+    Add(*page, new guiDropDown(Rel(0.02f, 0.02f), Rel(0.5f, 0.1f)), "mission category dropdown", omit);
+    Add(*page, new guiDisplayBox(Rel(0.02f, 0.15f), Rel(0.96f, 0.83f)), "mission description", omit);
+    Add(*page, new guiListBox(Rel(0.02f, 0.15f), Rel(0.96f, 0.83f)), "objectives list", omit);
+    return page;
+}
+
 bool Save(const guiGlyph& root, const std::filesystem::path& path)
 {
     std::error_code ignored;
@@ -204,6 +238,9 @@ bool WriteHudLayouts(const std::string& uiFolder, std::string_view omit)
     bool ok = Save(*GameWindowLayout(omit), folder / "Hud" / "gamewindow.qwb");
     ok = Save(*QuitPopupLayout(), folder / "Hud" / "quit_popup.qwb") && ok;
     ok = Save(*MissionCompleteLayout(omit), folder / "career" / "mission_complete.qwb") && ok;
+    ok = Save(*HelpLayout(omit), folder / "Hud" / "help.qwb") && ok;
+    ok = Save(*HelpControlsLayout(omit), folder / "Hud" / "help_controls.qwb") && ok;
+    ok = Save(*HelpMissionLayout(omit), folder / "Hud" / "help_mission.qwb") && ok;
     return ok;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The layout files of the in-game display, its quit popup and the result page, built in code with every widget the
-// display looks up. The game's demo data tree carries them, and the display tests load the same
-// files from a temporary folder, or a copy that lacks one widget.
+// The layout files of the in-game display, its quit popup, the result page and the help window, built in code with
+// every widget the display looks up. The game's demo data tree carries them, and the display tests load the same files
+// from a temporary folder, or a copy that lacks one widget.
 
 #include "render/math/qwColor.h"
 
@@ -50,6 +50,16 @@ inline constexpr const char* kResultWidgets[] = {"continue button", "pay",      
                                                  "money",           "bonus",       "speed score",    "accuracy score",
                                                  "safety score",    "total score", "speed bar",      "accuracy bar",
                                                  "safety bar",      "total bar",   "icon",           "comments"};
+// The widgets of the help window and its two pages by name.
+inline constexpr const char* kHelpWidgets[] = {"title",
+                                               "content group",
+                                               "controls button",
+                                               "mission button",
+                                               "control category dropdown",
+                                               "controls list",
+                                               "mission category dropdown",
+                                               "mission description",
+                                               "objectives list"};
 // The result page's bars at full length, in pixels, and the centre of its Continue button relative
 // to the screen.
 inline constexpr float kResultBarWidth = 200.0f;
@@ -62,9 +72,10 @@ inline constexpr float kQuitYesX = 0.4f, kQuitNoX = 0.6f, kQuitButtonsY = 0.55f;
 
 inline const qwColor kHudPanelColour{0.2f, 0.3f, 0.2f, 0.8f};
 
-// Writes "Hud/gamewindow.qwb", "Hud/quit_popup.qwb" and "career/mission_complete.qwb" under the
-// folder (the game's "UI" folder) in the layout text form, the display and the result page without
-// the widget named omit (a left-out group's children stay, in the window). False,
+// Writes "Hud/gamewindow.qwb", "Hud/quit_popup.qwb", "career/mission_complete.qwb", "Hud/help.qwb",
+// "Hud/help_controls.qwb" and "Hud/help_mission.qwb" under the folder (the game's "UI" folder) in
+// the layout text form, each without the widget named omit (a left-out group's children stay, in
+// its owner). False,
 // with a line on stderr, when one cannot be written.
 bool WriteHudLayouts(const std::string& uiFolder, std::string_view omit = {});
 

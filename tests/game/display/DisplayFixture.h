@@ -52,10 +52,13 @@ public:
 class RecordingApp : public game::AppHooks
 {
 public:
+    RecordingApp() { bindings.AddDefaultControls(); }
+    const qw::ControlBindings::List& GetControls() const override { return bindings.GetControls(); }
     bool IsInterfaceMusicMuted() const override { return interfaceMusicMuted; }
     char GetDefaultCamera() const override { return defaultCamera; }
     bool interfaceMusicMuted = false;
     char defaultCamera = 't';
+    qw::ControlBindings bindings;
 };
 
 // A mission of three objectives that records its intro calls.
