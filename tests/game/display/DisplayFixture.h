@@ -29,11 +29,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace displaytest {
+
+// A layout widget's name as a test name: letters and digits kept, everything else '_'.
+inline std::string WidgetTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name;
+    for (const char* c = info.param; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+inline void ExpectColour(const qwColor& c, float r, float g, float b)
+{
+    EXPECT_NEAR(c.r, r, 1e-4f);
+    EXPECT_NEAR(c.g, g, 1e-4f);
+    EXPECT_NEAR(c.b, b, 1e-4f);
+}
 
 class RecordingSound : public game::MenuSound
 {

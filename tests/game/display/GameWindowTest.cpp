@@ -16,13 +16,6 @@ constexpr int kTraining = GameWindow::kTraining;
 constexpr int kFreePlay = GameWindow::kFreePlay;
 constexpr int kCareer = GameWindow::kCareer;
 
-void ExpectColour(const qwColor& c, float r, float g, float b)
-{
-    EXPECT_NEAR(c.r, r, 1e-4f);
-    EXPECT_NEAR(c.g, g, 1e-4f);
-    EXPECT_NEAR(c.b, b, 1e-4f);
-}
-
 void ExpectAt(GameWindow& window, const char* name, float x, float y)
 {
     guiGlyph* glyph = window.FindByName(name);
@@ -556,13 +549,7 @@ TEST_P(MissingWidget, TheDisplayWorksWithWhatIsThere)
     hud->Show(false);
     hud->Show(true);
 }
-INSTANTIATE_TEST_SUITE_P(Display, MissingWidget, ::testing::ValuesIn(content::kHudWidgets),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Display, MissingWidget, ::testing::ValuesIn(content::kHudWidgets), WidgetTestName);
 
 } // namespace
 } // namespace displaytest

@@ -235,13 +235,7 @@ TEST_P(MissingHelpWidget, TheHelpWorksWithWhatIsThere)
     }
     EXPECT_FALSE(missions.IsPaused());
 }
-INSTANTIATE_TEST_SUITE_P(Display, MissingHelpWidget, ::testing::ValuesIn(content::kHelpWidgets),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Display, MissingHelpWidget, ::testing::ValuesIn(content::kHelpWidgets), WidgetTestName);
 
 } // namespace
 } // namespace displaytest

@@ -85,13 +85,6 @@ protected:
     MissionDetail detail;
 };
 
-void ExpectColour(const qwColor& c, float r, float g, float b)
-{
-    EXPECT_NEAR(c.r, r, 1e-4f);
-    EXPECT_NEAR(c.g, g, 1e-4f);
-    EXPECT_NEAR(c.b, b, 1e-4f);
-}
-
 TEST_F(ResultPageTest, APassedJobShowsItsMoneyScoresBarsAndThumbsUp)
 {
     MissionCompleteWindow* page = Build();
@@ -293,13 +286,7 @@ TEST_P(MissingResultWidget, ThePageWorksWithWhatIsThere)
     Page()->Fill(detail, Record(false, 150, 20, 30, -4, -5), "<text>x</text>", 3.0f);
     Page()->OnContinue();
 }
-INSTANTIATE_TEST_SUITE_P(Display, MissingResultWidget, ::testing::ValuesIn(content::kResultWidgets),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Display, MissingResultWidget, ::testing::ValuesIn(content::kResultWidgets), WidgetTestName);
 
 } // namespace
 } // namespace displaytest
