@@ -435,8 +435,9 @@ bool WriteTruck(const std::string& gameFolder, const KindSpec& spec, bool dump)
         v.Hinge("tailgate_hinge", "bed_sim", "tailgate_sim", gatePivot, kLeftward, 0.0f, 1.2f);
         const float rim = top + 0.1f + wall;
         v.Edges(bedBack + 0.1f, bedFront - 0.2f, half - 0.15f, rim);
-        v.Point("dump 0", {bedBack, half - 0.3f, top + 0.3f});
-        v.Point("dump 1", {bedBack, -half + 0.3f, top + 0.3f});
+        // Behind the tailgate, so poured dirt falls clear of the bed's own scoop zone.
+        v.Point("dump 0", {bedBack - 0.7f, half - 0.3f, top + 0.3f});
+        v.Point("dump 1", {bedBack - 0.7f, -half + 0.3f, top + 0.3f});
     } else {
         v.Trim(m.AddBox("flatbed_deck", {5.0f, 2.4f, 0.15f}, {-1.0f, 0.0f, 0.48f}));
         v.Trim(m.AddBox("flatbed_headboard", {0.12f, 2.4f, 0.9f}, {1.4f, 0.0f, 0.95f}));

@@ -1,0 +1,164 @@
+// The generated scooping machines in a level on a flat terrain: what each one's scooper is set up
+// with, a scoop loader digging a dig zone with its own arm and tilt, a dump truck pouring its load
+// out behind itself, and a machine that is gone leaving nothing in its level's scene.
+
+#include <cmath>
+#include <string>
+
+#include "render/mesh/qwScene.h"
+#include "tools/drive_check/DriveWorld.h"
+#include "tests/vehicles/base/MachineContentFixture.h"
+#include "tests/world/dirt/DirtFixture.h"
+#include "vehicles/dirt/IDirtScooper.h"
+#include "vehicles/wheeled/DumpTruck.h"
+#include "world/dirt/DirtLump.h"
+
+namespace bftest {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+class ScooperContent : public DirtTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(vehicle_test::CopyGeneratedContent(dir.Path()));
+        DirtTest::SetUp();
+        RegisterVehicleKinds();
+        // A flat 128 m ground of 129 x 129 samples in place of the stage's smaller one.
+        dir.Write("flat.bmp", terrain_test::HeightMapBmp(129, 129, [](int, int) { return 0; }));
+        ASSERT_TRUE(level->AddTerrain("flat.bmp", 128, 10, 128, "", "detail.bmp", 1, 3, ""));
+        terrain = level->GetBuiltTerrain();
+        ASSERT_NE(terrain, nullptr);
+        ground = level->GetHeight(64, 64);
+    }
+
+    qwVehicle* Add(const std::string& kind, float x = 64.0f, float z = 64.0f)
+    {
+        qwVehicle* v = levels->AddVehicle(kind, x, z, {});
+        EXPECT_NE(v, nullptr) << kind;
+        return v;
+    }
+
+    // Whether the load mound of the scooper hangs in the machine's model.
+    static bool MoundInModel(const IDirtScooper& s, qwVehicle* vehicle)
+    {
+        auto* lump = dynamic_cast<DirtLump*>(s.GetLoadMesh());
+        if (!lump)
+            return false;
+        const qw3DObject* top = lump;
+        while (top->GetParent())
+            top = top->GetParent();
+        return top == vehicle->GetModel();
+    }
+
+    int LiveClumps() { return int(Dirt().GetClumps().size()); }
+};
+
+TEST_F(ScooperContent, EachMachineSetsItsScooperUpFromItsModel)
+{
+    struct Case
+    {
+        const char* kind;
+        size_t scoopPoints;
+        bool mound, zone, pusher, tipTest;
+    };
+    const Case cases[] = {
+        {"FrontEndLoaderScoop", 13, true, true, false, false},
+        {"Excavator", 7, true, false, false, false},
+        {"Bulldozer", 22, false, false, true, true},
+        {"DumpTruck", 0, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        qwVehicle* v = Add(c.kind);
+        IDirtScooper* s = DirtScooperOf(v);
+        ASSERT_NE(s, nullptr) << c.kind;
+        EXPECT_EQ(s->GetScoopPoints().size(), c.scoopPoints) << c.kind;
+        EXPECT_EQ(s->GetLoadMesh() != nullptr, c.mound) << c.kind;
+        EXPECT_EQ(s->IsWatchingZone(), c.zone) << c.kind;
+        EXPECT_EQ(s->GetScooperSetup().pusher != 0, c.pusher) << c.kind;
+        EXPECT_EQ(!s->GetScooperSetup().tipTestOff, c.tipTest) << c.kind;
+        if (c.mound) {
+            auto* lump = dynamic_cast<DirtLump*>(s->GetLoadMesh());
+            ASSERT_NE(lump, nullptr) << c.kind;
+            EXPECT_FALSE(lump->IsShown()) << c.kind;
+            EXPECT_FALSE(lump->GetTarget().flat) << c.kind << ": the edge points outline no surface";
+            EXPECT_TRUE(MoundInModel(*s, v)) << c.kind;
+        }
+        level->RemoveVehicle(v);
+    }
+}
+
+TEST_F(ScooperContent, AGoneMachineTakesItsMoundAndZoneWithIt)
+{
+    qwVehicle* truck = Add("DumpTruck");
+    IDirtScooper* s = DirtScooperOf(truck);
+    ASSERT_NE(s, nullptr);
+    const size_t watchers = physics->GetPhantomHandler()->GetWatcherCount();
+    auto* lump = dynamic_cast<DirtLump*>(s->GetLoadMesh());
+    ASSERT_NE(lump, nullptr);
+    s->SetDirtAmount(20.0f);
+    lump->Retain(); // to see it leave the scene
+    level->RemoveVehicle(truck);
+    EXPECT_EQ(lump->GetParent(), nullptr);
+    EXPECT_EQ(level->GetSceneRoot()->FindBranch(lump), nullptr);
+    lump->Release();
+    EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), watchers - 1);
+    // Dirt keeps falling where the truck stood, and nothing is called for it.
+    ASSERT_TRUE(Dirt().AddDirt(64.0f, ground + 3.0f, 64.0f));
+    for (int i = 0; i < 30; ++i)
+        Frame(kFrame);
+}
+
+TEST_F(ScooperContent, AScoopLoaderDigsADigZoneWithItsOwnArmAndTilt)
+{
+    terrain->AddDigZone(60.0f, 54.0f, 80.0f, 74.0f, 2.0f);
+    qwVehicle* loader = Add("FrontEndLoaderScoop");
+    IDirtScooper* s = DirtScooperOf(loader);
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 30; ++i)
+        Frame(kFrame);
+    // The arm down and the scoop tipped forward into the ground while it creeps ahead.
+    loader->RaiseArm(true, -100);
+    loader->TiltScoop(true, -100);
+    loader->Throttle(true, 40);
+    float lowest = 1e9f;
+    for (int i = 0; i < 150; ++i) {
+        Frame(kFrame);
+        for (const qwVector3& p : s->GetWorldScoopPoints())
+            lowest = std::min(lowest, p.y - level->GetHeight(p.x, p.z));
+    }
+    EXPECT_LT(lowest, 0.0f) << "no scoop point reached under the ground";
+    EXPECT_GT(s->GetDirtAmount(), 0.0f);
+    EXPECT_GT(terrain->GetDigZoneFill(), 0.0f);
+}
+
+TEST_F(ScooperContent, ADumpTruckWithItsBedRaisedPoursItsLoadBehindItself)
+{
+    auto* truck = dynamic_cast<DumpTruck*>(Add("DumpTruck"));
+    ASSERT_NE(truck, nullptr);
+    IDirtScooper* s = DirtScooperOf(truck);
+    for (int i = 0; i < 30; ++i)
+        Frame(kFrame);
+    s->SetDirtAmount(10.0f);
+    truck->MoveBed(true, -100);
+    int firstPour = -1, frames = 0;
+    for (; frames < 300 && s->GetDirtAmount() >= 0.75f; ++frames) {
+        Frame(kFrame);
+        if (firstPour < 0 && s->GetDirtAmount() < 10.0f)
+            firstPour = frames;
+    }
+    EXPECT_LT(s->GetDirtAmount(), 0.75f) << "after " << frames << " frames";
+    // Not before its two loaded seconds (the raising bed may keep it waiting longer).
+    EXPECT_GE(firstPour, 60);
+    EXPECT_LE(frames, 300);
+    // Every clump lies behind the truck, none went back into its bed.
+    const qwVector3 chassis = drive::ChassisPosition(*truck), forward = drive::Forward(*truck);
+    ASSERT_GT(LiveClumps(), 0);
+    for (const auto& clump : Dirt().GetClumps())
+        EXPECT_LT(Dot(clump->GetBody()->GetPosition() - chassis, forward), -2.0f);
+}
+
+} // namespace
+} // namespace bftest
