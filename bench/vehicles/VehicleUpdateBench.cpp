@@ -4,7 +4,7 @@
 // scene. Both are timed by hand around exactly that work. Reports the update's time over the
 // step's; the aim is 0.2 or less.
 //
-// Then each crane, the dump truck and the excavator of the generated demo content drive a circle beside the
+// Then every kind of the generated demo content (a second sedan among them) drives a circle beside the
 // generated sedan: its Update and what it made (a crane's cable) against the sedan's Update in the same frames, as
 // paired medians; the aim is 2.0 or less.
 
@@ -276,7 +276,9 @@ void PairKind(const char* kind)
     }
 }
 
-const char* const kKinds[] = {"CraneWreckingBall", "Cow", "CraneHook", "DumpTruck", "Excavator"};
+// All ten kinds of the generated content; a second sedan against the first shows what the pairing itself reads.
+const char* const kKinds[] = {"CraneWreckingBall",   "Cow",       "CraneHook",          "DumpTruck", "FlatbedTruck",
+                              "FrontEndLoaderScoop", "Excavator", "FrontEndLoaderFork", "Bulldozer", "Sedan"};
 
 BENCHMARK(BM_VehicleUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
 BENCHMARK(BM_WorldStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);

@@ -50,4 +50,11 @@ qwVector3 TransformPoint(const Transform& t, const qwVector3& local)
     return Rotate(t.rotation, local) + t.position;
 }
 
+void TransformPoints(const Transform& t, const qwVector3* local, qwVector3* out, int count)
+{
+    const btQuaternion q = ToBt(t.rotation);
+    for (int i = 0; i < count; ++i)
+        out[i] = FromBt(quatRotate(q, ToBt(local[i]))) + t.position;
+}
+
 } // namespace kit

@@ -52,6 +52,8 @@ qwQuaternion Conjugate(const qwQuaternion& q);
 qwQuaternion NormalizedOrIdentity(const qwQuaternion& q);
 // World position of a point given in the frame t.
 qwVector3 TransformPoint(const Transform& t, const qwVector3& local);
+// The same for count points at once (out[i] == TransformPoint(t, local[i])), the frame read once.
+void TransformPoints(const Transform& t, const qwVector3* local, qwVector3* out, int count);
 
 bool IsFinite(float f);
 bool IsFinite(const qwVector3& v);

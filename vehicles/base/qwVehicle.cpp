@@ -386,7 +386,8 @@ void qwVehicle::UpdateHold()
         return;
     const int wheels = int(wheelBodies_.size());
     const int touching = CountWheelsInContact();
-    auto* outrigger = dynamic_cast<HingeController*>(FindController("Outrigger1_Hinge"));
+    HingeController* outrigger =
+        FoundOnce(outrigger_, [this] { return dynamic_cast<HingeController*>(FindController("Outrigger1_Hinge")); });
     // A crane on its outriggers stays held with its wheels in the air.
     if (touching < 3 * wheels / 4 && (!outrigger || outriggerContacts_ < 3)) {
         DeactivateMovementConstraints();
@@ -462,7 +463,7 @@ void qwVehicle::SpawnExhaust()
     const int count = int(2.0f * std::fabs(driverInput_->acceleration));
     if (count < 1)
         return;
-    PhysicsBody* chassis = FindBody("body_sim");
+    PhysicsBody* chassis = FindChassis();
     kit::RigidBody* body = chassis ? chassis->GetRigidBody() : nullptr;
     if (!body)
         return;
@@ -641,5 +642,10 @@ qwVector3 qwVehicle::GetCameraPoint()
 
 PhysicsBody* qwVehicle::GetCabBody()
 {
-    return FindBody("body_sim");
+    return FindChassis();
+}
+
+PhysicsBody* qwVehicle::FindChassis() const
+{
+    return FoundOnce(chassis_, [this] { return FindBody("body_sim"); });
 }

@@ -17,6 +17,7 @@
 #include "services/sound/SoundWizard.h"
 #include "vehicles/setup/hkKeyValueVehicleSetup.h"
 
+class HingeController;
 class qwTypeRecord;
 
 namespace qw {
@@ -203,6 +204,16 @@ protected:
     // The point of the model's attachment point in the body's frame as the body stands now; false
     // (and out untouched) when either is missing.
     bool AttachPointInBody(const char* name, PhysicsBody* body, qwVector3& out) const;
+    // A part the frame looks up by name: found once and kept, since an object keeps its bodies,
+    // springs and controllers until it goes; one not there yet is looked for again next time.
+    template <class Part, class Find> static Part* FoundOnce(Part*& slot, Find&& find)
+    {
+        if (!slot)
+            slot = find();
+        return slot;
+    }
+    // "body_sim", or null.
+    PhysicsBody* FindChassis() const;
 
 private:
     std::unique_ptr<kit::IntersectionSolver> solver_;
@@ -238,6 +249,8 @@ private:
     int settledFrames_ = 0; // frames in a row the chassis has stood still on its suspension
     // In the frame of "body_sim".
     std::vector<qwVector3> deadZones_;
+    mutable PhysicsBody* chassis_ = nullptr;
+    mutable HingeController* outrigger_ = nullptr; // "Outrigger1_Hinge"
     qwVector3 smokePoint_;
     bool hasSmokePoint_ = false;
 };

@@ -38,6 +38,7 @@ void Cable::Build()
         const double a = (180.0 - 45.0 * k) * M_PI / 180.0;
         ring[k] = qwVector3(float(kRadius * std::sin(a)), float(kRadius * std::cos(a)), 0.0f);
     }
+    std::copy(std::begin(ring), std::end(ring), ring_.begin());
     // Each side: two vertices at the far body (v at the texture's end), two at the near one.
     for (int k = 0; k < kSides; ++k) {
         const int next = (k + 1) % kSides;
@@ -98,15 +99,11 @@ void Cable::Update(float)
     const float f = std::clamp((kFullLength - length) * kSqueeze, 0.0f, 1.0f);
     const kit::Transform frameA = a->GetTransform();
     const kit::Transform frameB = b->GetTransform();
-    // Each ring point is a corner of two sides: placed once at each end. Side k starts at vertex 4k
-    // with its own ring point. The vertices are made whole before the buffer is locked.
+    // Each ring point is a corner of two sides: placed once at each end, each end's frame read once.
+    // The vertices are made whole before the buffer is locked.
     qwVector3 ringA[kSides], ringB[kSides];
-    for (int k = 0; k < kSides; ++k) {
-        const float* local = &vertices_[size_t(4 * k * kFloatsPerVertex)];
-        const qwVector3 point(local[0], local[1], local[2]);
-        ringA[k] = kit::TransformPoint(frameA, point);
-        ringB[k] = kit::TransformPoint(frameB, point);
-    }
+    kit::TransformPoints(frameA, ring_.data(), ringA, kSides);
+    kit::TransformPoints(frameB, ring_.data(), ringB, kSides);
     const float nearV = f * kTextureLength;
     Vertices drawn;
     for (int k = 0; k < kSides; ++k) {

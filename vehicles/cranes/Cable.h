@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "physics/GameObject.h"
+#include "render/math/qwVector3.h"
 
 class Crane;
 class qwMesh;
@@ -53,5 +54,6 @@ private:
     Crane* crane_;           // not owned
     qwMesh* mesh_ = nullptr; // one reference
     Vertices vertices_{};
+    std::array<qwVector3, kSides> ring_{}; // side k's own ring point, its vertex 4k's position
     std::array<std::uint16_t, kTriangleCount * 3> indices_{};
 };

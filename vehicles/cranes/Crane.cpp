@@ -128,7 +128,12 @@ PrismaticController* Crane::FindSlide() const
 
 SpringNamedAction* Crane::FindWinch() const
 {
-    return FindSpring("Spring01");
+    return FoundOnce(winch_, [this] { return FindSpring("Spring01"); });
+}
+
+PhysicsBody* Crane::FindBall() const
+{
+    return FoundOnce(ball_, [this] { return FindBody("wreckingball"); });
 }
 
 // ---- Controls ----

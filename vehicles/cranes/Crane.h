@@ -84,6 +84,8 @@ public:
     HingeController* FindHinge(std::string_view name) const;
     PrismaticController* FindSlide() const;
     SpringNamedAction* FindWinch() const;
+    // The swinging ball "wreckingball" of the ball cranes, or null.
+    PhysicsBody* FindBall() const;
     bool IsExtendActive() const { return extendActive_; }
     int GetExtendAmount() const { return extendAmount_; }
     bool IsCableActive() const { return cableActive_; }
@@ -111,6 +113,9 @@ private:
     std::vector<kit::Primitive*> OutriggerPrimitives(int index) const;
 
     Cable* cable_ = nullptr; // the level's; the cable tells the crane when it goes
+    // Looked up every frame: kept once found (see FoundOnce).
+    mutable SpringNamedAction* winch_ = nullptr;
+    mutable PhysicsBody* ball_ = nullptr;
     bool extendActive_ = false;
     int extendAmount_ = 0;
     bool cableActive_ = false;

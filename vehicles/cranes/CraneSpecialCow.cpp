@@ -71,7 +71,7 @@ void CraneSpecialCow::WireControls()
 void CraneSpecialCow::Update(float dt)
 {
     Crane::Update(dt);
-    if (PhysicsBody* ball = FindBody("wreckingball"))
+    if (PhysicsBody* ball = FindBall())
         DampBody(ball->GetRigidBody());
     soundTimer += dt;
     if (soundTimer > kSoundInterval) {

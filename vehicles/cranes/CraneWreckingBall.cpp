@@ -43,6 +43,6 @@ void CraneWreckingBall::WireControls()
 void CraneWreckingBall::Update(float dt)
 {
     Crane::Update(dt);
-    if (PhysicsBody* ball = FindBody("wreckingball"))
+    if (PhysicsBody* ball = FindBall())
         DampBody(ball->GetRigidBody());
 }

@@ -1,5 +1,7 @@
 // The kit's world step: order of step actions, actions, forces and hooks; phantom primitives.
 
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Subspace.h"
+#include "platform/physics/Types.h"
 #include "platform/physics/World.h"
 #include "tests/support/physics/PhysicsScene.h"
 
@@ -249,6 +252,35 @@ TEST_F(KitWorldTest, HooksChangedWhileTheyRunLeaveTheWalkSound)
     EXPECT_EQ(log, (Log{"a", "d"}));
     world.Step(0.1f, 1);
     EXPECT_EQ(log, (Log{"a", "d", "d", "c"}));
+}
+
+// Code that draws from many points of one frame converts them together; it must place them exactly
+// where one point at a time would, or a drawn part and a body read back would disagree.
+TEST(KitTransformTest, PointsConvertedTogetherLandExactlyWhereOneAtATimeWould)
+{
+    const qwVector3 points[] = {{0.0f, -0.0375f, 0.0f},
+                                {0.0265165f, 0.0265165f, 0.0f},
+                                {1e-7f, 3.5f, -12.25f},
+                                {-1e4f, 2e-3f, 7.0f},
+                                {0.0f, 0.0f, 0.0f}};
+    const kit::Transform frames[] = {
+        {kit::NormalizedOrIdentity(qwQuaternion(1.0f, 0.0f, 0.0f, 0.0f)), {0.0f, 0.0f, 0.0f}},
+        {kit::NormalizedOrIdentity(qwQuaternion(0.3f, -0.5f, 0.7f, 0.1f)), {60.0f, 1.25f, -3.0f}},
+        {kit::NormalizedOrIdentity(qwQuaternion(-0.01f, 0.99f, 0.0f, 0.14f)), {-1e3f, 1e-4f, 5e2f}},
+    };
+    constexpr int kCount = int(std::size(points));
+    for (const kit::Transform& frame : frames) {
+        qwVector3 together[kCount];
+        kit::TransformPoints(frame, points, together, kCount);
+        for (int i = 0; i < kCount; ++i) {
+            const qwVector3 alone = kit::TransformPoint(frame, points[i]);
+            EXPECT_EQ(std::memcmp(&together[i], &alone, sizeof alone), 0) << i;
+        }
+    }
+    // No points: nothing is written.
+    qwVector3 untouched(9.0f, 9.0f, 9.0f);
+    kit::TransformPoints(frames[1], points, &untouched, 0);
+    EXPECT_EQ(untouched, qwVector3(9.0f, 9.0f, 9.0f));
 }
 
 } // namespace
