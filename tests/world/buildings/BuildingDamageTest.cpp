@@ -469,3 +469,47 @@ TEST_F(Damage, WoodEffectsFollowTheRuntimeGeneratorAboveTheLowestDetail)
 
 } // namespace
 } // namespace bftest
+
+namespace bftest {
+namespace {
+
+TEST_F(Damage, PiecesPresentWhenCollisionsAreDisabledPassThroughEachOtherButNotLaterOnes)
+{
+    level->EnableBuildingEdgeDetection(false);
+    level->CreateNewBuilding(10, 10, 0);
+    qwParts* a = Piece(kWall2, "a");
+    // A second building's wall overlapping the first by 0.2 m.
+    level->CreateNewBuilding(10.3f, 10, 0);
+    qwParts* b = Piece(kWall2, "b");
+    ASSERT_TRUE(a && b);
+    level->DisableAllBuildingCollisions();
+    level->CreateNewBuilding(30, 10, 0);
+    qwParts* later = Piece(kWall2, "later");
+    ASSERT_NE(later, nullptr);
+    qwVehicle* machine = AddMachine("Bulldozer");
+
+    EXPECT_TRUE(PieceBody(a, 1)->IsCollisionDisabledWith(*PieceBody(b, 0)));
+    EXPECT_TRUE(PieceBody(a, 0)->IsCollisionDisabledWith(*PieceBody(a, 1)));
+    EXPECT_FALSE(PieceBody(later, 1)->IsCollisionDisabledWith(*PieceBody(a, 0)));
+    EXPECT_FALSE(PieceBody(a, 0)->IsCollisionDisabledWith(*Body(machine)));
+    EXPECT_FALSE(PieceBody(a, 0)->IsCollisionDisabledWith(*Body(terrain)));
+
+    // Made dynamic, the overlapping bricks of a and b stay where they are, resting on the ground.
+    std::vector<qwVector3> start;
+    for (qwParts* part : {a, b})
+        for (int i = 0; i < 2; ++i) {
+            PieceBody(part, i)->SetPinned(false);
+            start.push_back(PieceBody(part, i)->GetPosition());
+        }
+    Play(60);
+    std::size_t n = 0;
+    for (qwParts* part : {a, b})
+        for (int i = 0; i < 2; ++i, ++n) {
+            const qwVector3 now = PieceBody(part, i)->GetPosition();
+            EXPECT_NEAR(now.x, start[n].x, 0.02f) << part->GetName() << " " << i;
+            EXPECT_NEAR(now.y, start[n].y, 0.05f) << part->GetName() << " " << i;
+        }
+}
+
+} // namespace
+} // namespace bftest
