@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
-
+#include "bench/support/HeapInUse.h"
 #include "bench/support/PairedRuns.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
@@ -30,25 +29,11 @@
 #include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BF_BENCH_ASAN 1
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
-
 namespace {
 
-constexpr int kRepetitions = 5;
+using bfbench::HeapInUse;
 
-std::size_t HeapInUse()
-{
-#ifdef BF_BENCH_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
+constexpr int kRepetitions = 5;
 
 std::string WallPath(int side)
 {

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
-
+#include "bench/support/HeapInUse.h"
 #include "bench/support/PairedRuns.h"
 #include "physics/PhysicalObject.h"
 #include "physics/Physics.h"
@@ -38,14 +37,9 @@
 #include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BF_BENCH_ASAN 1
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
-
 namespace {
+
+using bfbench::HeapInUse;
 
 constexpr float kStep = 1.0f / 30.0f;
 
@@ -75,15 +69,6 @@ void WriteModels(const std::filesystem::path& root)
     f = std::fopen((root / "detail.bmp").string().c_str(), "wb");
     std::fwrite(detail.data(), 1, detail.size(), f);
     std::fclose(f);
-}
-
-std::size_t HeapInUse()
-{
-#ifdef BF_BENCH_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
 }
 
 // A current level on a 64 m height field.
@@ -277,7 +262,7 @@ int main()
         Drop(*level, 100, false);
         const std::size_t after = HeapInUse();
         std::printf("heap per live clump: %.0f bytes (100 clumps, %s)\n", double(after - before) / 100.0,
-#ifdef BF_BENCH_ASAN
+#ifdef BF_BENCH_HEAP_ASAN
                     "counted by the address sanitizer's allocator"
 #else
                     "counted by malloc"
