@@ -745,5 +745,6 @@ void Brickfall::PreloadWindows()
     // The screens registered by the game's parts; one not registered is left to its first use.
     game::RegisterMenuScreens();
     game::RegisterDisplayScreens();
+    game::RegisterCareerScreens();
     game::PreloadScreens();
 }

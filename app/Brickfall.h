@@ -50,10 +50,10 @@ public:
     // update, and no window messages.
     bool ModalFrame();
     // One frame outside the main loop, to show progress: GUI, scene, render.
-    bool RenderLoadingFrame();
-    void ShowLoadingTire();
-    void SpinLoadingTire();
-    void HideLoadingTire();
+    bool RenderLoadingFrame() override;
+    void ShowLoadingTire() override;
+    void SpinLoadingTire() override;
+    void HideLoadingTire() override;
 
     void AdvanceSplash(float dt);
     void ShowSplashImage(const std::string& image, int width, int height);

@@ -2,6 +2,7 @@
 // Full declarations of the services named in app/ServicesFwd.h.
 
 #include "app/ServicesFwd.h"
+#include "game/career/CareerScreens.h"
 #include "game/menu/DebugWindow.h"
 #include "game/menu/DisplayModes.h"
 #include "game/menu/MainWindow.h"

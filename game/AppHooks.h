@@ -72,6 +72,12 @@ public:
     virtual Resolution DescribeDisplayMode(const DisplayMode& mode) const { return {}; }
     // The camera letter the in-game display starts with.
     virtual char GetDefaultCamera() const { return 'q'; }
+    // ---- The loading tire a job start shows ----
+    // One frame outside the main loop (GUI, scene, render), to show progress.
+    virtual bool RenderLoadingFrame() { return true; }
+    virtual void ShowLoadingTire() {}
+    virtual void SpinLoadingTire() {}
+    virtual void HideLoadingTire() {}
     // The window the renderer draws into, which a display-mode change needs; null without one.
     virtual gfx::WindowHost* GetGraphicsWindow() const { return nullptr; }
 };

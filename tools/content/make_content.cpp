@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "services/base/SafeFile.h"
+#include "tools/content/ContentCareer.h"
 #include "tools/content/ContentGui.h"
 #include "tools/content/ContentImages.h"
 #include "tools/content/ContentHud.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
     ok = content::WriteGuiAssets(folder) && ok;
     ok = content::WriteMenuLayouts(folder + "/UI") && ok;
     ok = content::WriteHudLayouts(folder + "/UI") && ok;
+    ok = content::WriteCareerLayouts(folder + "/UI") && ok;
     ok = content::WriteWorldContent(folder, options) && ok;
     if (!badFolder.empty())
         ok = content::WriteHostileSet(badFolder) && ok;

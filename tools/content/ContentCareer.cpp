@@ -1,0 +1,220 @@
+#include "tools/content/ContentCareer.h"
+
+#include "gui/drawing/guiRectangle.h"
+#include "gui/layout/guiLayout.h"
+#include "gui/drawing/guiImage.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiDropDown.h"
+#include "gui/widgets/guiGrid.h"
+#include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiListBox.h"
+#include "gui/widgets/guiOptionGroup.h"
+#include "gui/widgets/guiSlider.h"
+#include "gui/widgets/guiTextBox.h"
+#include "gui/windows/guiWindow.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace content {
+namespace {
+
+guiCoord Rel(float x, float y)
+{
+    return guiCoord(x, y, 1);
+}
+
+const qwColor kPageColour(0.25f, 0.25f, 0.3f, 1.0f);
+const qwColor kButtonColour(0.75f, 0.75f, 0.75f, 1.0f);
+const qwColor kPopupColour(0.2f, 0.2f, 0.45f, 1.0f);
+
+guiRectangle* Fill(const qwColor& colour)
+{
+    auto* fill = new guiRectangle(Rel(0, 0), Rel(1, 1));
+    fill->SetFillColor(colour);
+    return fill;
+}
+
+guiButton* Button(const char* name, const guiCoord& position, const guiCoord& size)
+{
+    auto* button = new guiButton(position, size);
+    button->SetName(name);
+    button->AddChild(Fill(kButtonColour));
+    return button;
+}
+
+guiTextBox* Text(const char* name, const guiCoord& position, const guiCoord& size, bool editable)
+{
+    auto* box = new guiTextBox(position, size);
+    box->SetName(name);
+    box->SetEditable(editable);
+    return box;
+}
+
+bool Save(const guiGlyph& root, const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    if (gui::SaveLayout(root, gui::LayoutForm::Text, path.string()))
+        return true;
+    std::fprintf(stderr, "make_content: cannot write %s\n", path.string().c_str());
+    return false;
+}
+
+// A page of the main menu: in the page area (601 x 410 pixels at 800 x 600), on a plain fill.
+std::unique_ptr<guiWindow> CareerPage(const char* name)
+{
+    auto window = std::make_unique<guiWindow>(name, Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
+    window->AddChild(Fill(kPageColour));
+    return window;
+}
+
+// A frame that shows the visible rows of a list taller than it; the list scrolls by moving inside.
+guiGroup* ListFrame(float x, float width, guiGrid* list)
+{
+    constexpr float kListHeight = 40.0f * kCareerRowHeight;
+    auto* frame = new guiGroup(guiCoord(x, 20.0f), guiCoord(width, kCareerVisibleRows * kCareerRowHeight));
+    list->SetPosition(guiCoord(0, 0));
+    list->SetSize(guiCoord(width, kListHeight));
+    list->SetDefaultRowHeight(kCareerRowHeight);
+    frame->AddChild(list);
+    return frame;
+}
+
+std::unique_ptr<guiWindow> ChoosePlayer()
+{
+    auto window = CareerPage("Choose Player Window");
+    auto* list = new guiListBox(guiCoord(0, 0), guiCoord(300, 125));
+    list->SetName("player list");
+    list->Clear(true);
+    window->AddChild(ListFrame(20.0f, 300.0f, list));
+    auto* grid = new guiGrid(guiCoord(0, 0), guiCoord(120, 125));
+    grid->SetName("difficulty grid");
+    window->AddChild(ListFrame(330.0f, 120.0f, grid));
+
+    guiImageParams thumb;
+    thumb._Size = guiCoord(20, 16);
+    thumb._ForeColor = kButtonColour;
+    auto* slider = new guiSlider(thumb, false);
+    slider->SetName("slider");
+    slider->SetPosition(guiCoord(460, 20));
+    slider->SetSize(guiCoord(20, kCareerVisibleRows * kCareerRowHeight));
+    slider->SetRange(guiCoord(0, 8), guiCoord(0, kCareerVisibleRows * kCareerRowHeight - 8));
+    slider->SetVisible(false);
+    window->AddChild(slider);
+
+    window->AddChild(Button("new player button", guiCoord(20, 180), guiCoord(140, 30)));
+    window->AddChild(Button("delete player button", guiCoord(180, 180), guiCoord(140, 30)));
+    window->AddChild(Button("continue button", guiCoord(440, 360), guiCoord(140, 30)));
+    return window;
+}
+
+// Centred on the point it is placed at.
+std::unique_ptr<guiWindow> PlayerPopup()
+{
+    auto window = std::make_unique<guiWindow>("Player Popup", guiCoord(400, 300), guiCoord(300, 120), 2 | 16);
+    window->AddChild(Fill(kPopupColour));
+    window->AddChild(Text("caption", guiCoord(10, 10), guiCoord(280, 24), false));
+    window->AddChild(Text("player name", guiCoord(10, 44), guiCoord(280, 24), true));
+    window->AddChild(Button("ok button", guiCoord(40, 80), guiCoord(100, 28)));
+    window->AddChild(Button("cancel button", guiCoord(160, 80), guiCoord(100, 28)));
+    return window;
+}
+
+std::unique_ptr<guiGroup> DifficultyDrop()
+{
+    auto root = std::make_unique<guiGroup>(Rel(0, 0), Rel(1, 1));
+    auto* drop = new guiDropDown(Rel(0, 0), Rel(1, 1));
+    drop->SetName("difficulty");
+    root->AddChild(drop);
+    return root;
+}
+
+guiImage* Bar(const char* name, const guiCoord& size, const qwColor& colour)
+{
+    auto* bar = new guiImage(guiCoord(0, 0), size);
+    bar->SetName(name);
+    bar->SetColor(colour);
+    return bar;
+}
+
+std::unique_ptr<guiWindow> CareerStatus()
+{
+    auto window = CareerPage("Career Status Window");
+    window->AddChild(Text("user name", guiCoord(20, 10), guiCoord(250, 24), false));
+    window->AddChild(Text("money", guiCoord(300, 10), guiCoord(150, 24), false));
+    auto* jobs = new guiOptionGroup(guiCoord(20, 50), guiCoord(560, 40));
+    jobs->SetName("jobs optiongroup");
+    for (int n = 1; n <= kCareerJobs; ++n) {
+        auto* box = new guiCheckBox(guiCoord(static_cast<float>(n - 1) * 56.0f, 0), guiCoord(50, 40));
+        box->SetName("job " + std::to_string(n));
+        jobs->AddChild(box);
+    }
+    window->AddChild(jobs);
+    // Each bar fills its frame's width by the average, relative to the frame.
+    const char* const bars[] = {"speed bar", "safety bar", "accuracy bar", "total bar"};
+    for (int i = 0; i < 4; ++i) {
+        auto* frame =
+            new guiGroup(guiCoord(20.0f, 110.0f + 40.0f * static_cast<float>(i)), guiCoord(kCareerBarWidth, 24));
+        frame->AddChild(Bar(bars[i], Rel(0, 1), qwColor(0.8f, 0.6f, 0.1f, 1.0f)));
+        window->AddChild(frame);
+    }
+    window->AddChild(Button("back button", guiCoord(20, 360), guiCoord(140, 30)));
+    window->AddChild(Button("continue button", guiCoord(440, 360), guiCoord(140, 30)));
+    return window;
+}
+
+std::unique_ptr<guiWindow> Contract()
+{
+    auto window = CareerPage("Contract Window");
+    window->AddChild(Text("title", guiCoord(20, 10), guiCoord(300, 24), false));
+    window->AddChild(Text("description", guiCoord(20, 40), guiCoord(300, 60), false));
+    auto* preview = new guiImage(guiCoord(340, 10), guiCoord(240, 120));
+    preview->SetName("preview");
+    window->AddChild(preview);
+    window->AddChild(Text("lease cost", guiCoord(20, 110), guiCoord(150, 24), false));
+    window->AddChild(Text("mission pay", guiCoord(180, 110), guiCoord(150, 24), false));
+    window->AddChild(Text("reputation bonus", guiCoord(20, 140), guiCoord(300, 24), false));
+    window->AddChild(Text("bonus pay", guiCoord(340, 140), guiCoord(240, 24), false));
+    const char* const groups[] = {"speed group", "safety group", "accuracy group"};
+    const char* const values[] = {"speed value", "safety value", "accuracy value"};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 180.0f + 40.0f * static_cast<float>(i);
+        auto* group = new guiGroup(guiCoord(20, y), guiCoord(kContractGroupWidth, 24));
+        group->SetName(groups[i]);
+        group->AddChild(Bar("fail bar", guiCoord(0, 24), qwColor(0.7f, 0.1f, 0.1f, 1.0f)));
+        group->AddChild(Bar("default bar", guiCoord(0, 24), qwColor(0.6f, 0.6f, 0.6f, 1.0f)));
+        group->AddChild(Bar("bonus bar", guiCoord(0, 24), qwColor(0.1f, 0.7f, 0.1f, 1.0f)));
+        window->AddChild(group);
+        window->AddChild(Text(values[i], guiCoord(290, y), guiCoord(80, 24), false));
+    }
+    guiImageParams thumb;
+    thumb._Size = guiCoord(16, 20);
+    thumb._ForeColor = kButtonColour;
+    auto* slider = new guiSlider(thumb, true);
+    slider->SetName("bonus slider");
+    slider->SetPosition(guiCoord(20, 300));
+    slider->SetSize(guiCoord(kContractGroupWidth, 20));
+    slider->SetRange(guiCoord(8, 0), guiCoord(kContractGroupWidth - 8, 0));
+    window->AddChild(slider);
+    window->AddChild(Button("back button", guiCoord(20, 360), guiCoord(140, 30)));
+    window->AddChild(Button("begin button", guiCoord(440, 360), guiCoord(140, 30)));
+    return window;
+}
+
+} // namespace
+
+bool WriteCareerLayouts(const std::string& uiFolder)
+{
+    const std::filesystem::path ui(uiFolder);
+    bool ok = Save(*ChoosePlayer(), ui / "career/choose_player.qwb");
+    ok = Save(*PlayerPopup(), ui / "career/player_popup.qwb") && ok;
+    ok = Save(*DifficultyDrop(), ui / "career/difficulty_drop.qwb") && ok;
+    ok = Save(*CareerStatus(), ui / "career/career_status.qwb") && ok;
+    ok = Save(*Contract(), ui / "career/contract.qwb") && ok;
+    return ok;
+}
+
+} // namespace content
