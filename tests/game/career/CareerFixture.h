@@ -11,7 +11,9 @@
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/windows/guiMessageBox.h"
 #include "tests/game/menu/MenuFixture.h"
+#include "tests/game/scripting/ScriptFixture.h"
 #include "tools/content/ContentCareer.h"
+#include "game/missions/MissionManager.h"
 
 #include <deque>
 #include <functional>
@@ -107,6 +109,50 @@ protected:
     std::deque<std::function<void()>> steps;
     std::vector<std::string> messages;
     int modalFrames = 0;
+};
+
+// The same with the mission manager and the game's scripts running in the temporary folder.
+class ScriptedCareerTest : public CareerTest
+{
+protected:
+    void SetUp() override
+    {
+        CareerTest::SetUp();
+        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
+        missions = std::make_unique<MissionManager>();
+        scripts = std::make_unique<bftest::ScriptSession>();
+        ASSERT_TRUE(scripts->StartLikeTheGame(dir)) << scripts->AllErrors();
+    }
+    void TearDown() override
+    {
+        scripts.reset();
+        missions.reset();
+        cwd.reset();
+        CareerTest::TearDown();
+    }
+    // Missions with these places in the career (id = place), named "Job N", paying 1000 x N, whose
+    // build function makes nothing.
+    void Offer(const std::vector<int>& numbers)
+    {
+        std::string list;
+        for (int n : numbers)
+            list += std::to_string(n) + ",";
+        ASSERT_TRUE(scripts->Run("import Missions\n"
+                                 "for n in [" +
+                                 list +
+                                 "]:\n"
+                                 "    d = plus.MissionDetail()\n"
+                                 "    d.id = n\n"
+                                 "    d.missionNumber = n\n"
+                                 "    d.name = 'Job %d' % n\n"
+                                 "    d.pay = 1000 * n\n"
+                                 "    Missions.register(d, lambda: None)\n"))
+            << scripts->AllErrors();
+    }
+
+    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
+    std::unique_ptr<MissionManager> missions;
+    std::unique_ptr<bftest::ScriptSession> scripts;
 };
 
 } // namespace careertest

@@ -5,55 +5,20 @@
 #include "game/career/CareerStatusWindow.h"
 #include "game/career/ChoosePlayerWindow.h"
 #include "game/career/ContractWindow.h"
-#include "game/missions/MissionManager.h"
 #include "gui/drawing/guiImage.h"
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiOptionGroup.h"
 #include "gui/widgets/guiTextBox.h"
 #include "tests/game/career/CareerFixture.h"
-#include "tests/game/scripting/ScriptFixture.h"
 
 #include <set>
 
 namespace careertest {
 namespace {
 
-class StatusPage : public CareerTest
+class StatusPage : public ScriptedCareerTest
 {
 protected:
-    void SetUp() override
-    {
-        CareerTest::SetUp();
-        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
-        missions = std::make_unique<MissionManager>();
-        scripts = std::make_unique<bftest::ScriptSession>();
-        ASSERT_TRUE(scripts->StartLikeTheGame(dir)) << scripts->AllErrors();
-    }
-    void TearDown() override
-    {
-        scripts.reset();
-        missions.reset();
-        cwd.reset();
-        CareerTest::TearDown();
-    }
-    // Missions with these places in the career (id = place), named "Job N".
-    void Offer(const std::vector<int>& numbers)
-    {
-        std::string list;
-        for (int n : numbers)
-            list += std::to_string(n) + ",";
-        ASSERT_TRUE(scripts->Run("import Missions\n"
-                                 "for n in [" +
-                                 list +
-                                 "]:\n"
-                                 "    d = plus.MissionDetail()\n"
-                                 "    d.id = n\n"
-                                 "    d.missionNumber = n\n"
-                                 "    d.name = 'Job %d' % n\n"
-                                 "    d.pay = 1000 * n\n"
-                                 "    Missions.register(d, lambda: None)\n"))
-            << scripts->AllErrors();
-    }
     // A current player who passed the first jobs, each with these scores.
     User* Player(int passed, int difficulty, float speed = 50, float safety = 50, float accuracy = 50)
     {
@@ -115,9 +80,6 @@ protected:
         return bar;
     }
 
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
-    std::unique_ptr<MissionManager> missions;
-    std::unique_ptr<bftest::ScriptSession> scripts;
     game::CareerStatusWindow* page = nullptr;
 };
 

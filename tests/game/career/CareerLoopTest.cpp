@@ -1,0 +1,196 @@
+// The career from the player page to a running job and back: a script mission that builds a
+// jobsite, the contract's Begin handing the display to the level manager and starting the intro,
+// the job scored for the player, and the career status shown again with the new money and the
+// next job; and a mission script that fails, which brings the player back to the contract.
+
+#include "game/career/CareerStatusWindow.h"
+#include "game/career/ChoosePlayerWindow.h"
+#include "game/career/ContractWindow.h"
+#include "game/career/PlayerPopup.h"
+#include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiListBox.h"
+#include "gui/widgets/guiOptionGroup.h"
+#include "gui/widgets/guiTextBox.h"
+#include "physics/Physics.h"
+#include "render/mesh/MeshManager.h"
+#include "tests/game/career/CareerFixture.h"
+#include "tests/game/missions/RecordingDisplay.h"
+
+namespace careertest {
+namespace {
+
+// "Game Window": a plain page that records what the missions and the job start ask of it.
+class FixtureDisplay : public guiWindow, public bftest::RecordingDisplay
+{
+public:
+    FixtureDisplay() : guiWindow(game::kGameWindowName, guiCoord(0, 0), guiCoord(100, 100), 9) {}
+};
+
+class CareerLoop : public ScriptedCareerTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptedCareerTest::SetUp();
+        physics = std::make_unique<Physics>();
+        meshes = std::make_unique<MeshManager>();
+        game::RegisterScreen(game::kGameWindowName, [] { return new FixtureDisplay(); });
+        game::SetShowGameDisplay([this](guiWindow& display, bool show) {
+            shows.push_back(display.GetName() + (show ? " true" : " false"));
+        });
+        missions->SetResultPage(&result);
+        levels.SetGameMode(MissionManager::kCareerMode);
+        ASSERT_TRUE(scripts->Run("import Missions\n"
+                                 "class Job(plus.Mission):\n"
+                                 "    def __init__(self):\n"
+                                 "        plus.Mission.__init__(self)\n"
+                                 "        self.missionID = 1\n"
+                                 "def build():\n"
+                                 "    global lvl, m\n"
+                                 "    lvl = plus.Level()\n"
+                                 "    plus.setLevel(lvl, 1)\n"
+                                 "    m = Job()\n"
+                                 "    plus.setMission(m)\n"
+                                 "    return m\n"
+                                 "def broken():\n"
+                                 "    raise RuntimeError('no jobsite')\n"
+                                 "d = plus.MissionDetail()\n"
+                                 "d.id = 1\n"
+                                 "d.missionNumber = 1\n"
+                                 "d.name = 'Trench'\n"
+                                 "d.pay = 1500\n"
+                                 "d.equipcost = 400\n"
+                                 "d.med_default = 60\n"
+                                 "d.med_bonus = 80\n"
+                                 "d.perfectspeed = 120\n"
+                                 "d.worstspeed = 600\n"
+                                 "Missions.register(d, build)\n"
+                                 "e = plus.MissionDetail()\n"
+                                 "e.id = 2\n"
+                                 "e.missionNumber = 2\n"
+                                 "Missions.register(e, broken)\n"))
+            << scripts->AllErrors();
+        Gui().SetModalFrame([this] { return ModalFrame(); });
+    }
+    void TearDown() override
+    {
+        game::SetShowGameDisplay(nullptr);
+        missions->ReleaseMission();
+        levels.SetGameWindow(nullptr);
+        levels.Reset();
+        ScriptedCareerTest::TearDown();
+        meshes->Clear();
+        meshes.reset();
+        physics.reset();
+    }
+    template <class T> T* Page(const char* name) { return dynamic_cast<T*>(game::FindOrCreateScreen(name)); }
+    // Shows a page through the main menu and lets the door run.
+    void Switch(guiWindow* page)
+    {
+        main->ShowPage(page, false);
+        Run(1.5f);
+        ASSERT_EQ(main->GetPage(), page);
+    }
+
+    std::unique_ptr<Physics> physics;
+    std::unique_ptr<MeshManager> meshes;
+    bftest::RecordingResultPage result;
+    std::vector<std::string> shows;
+};
+
+TEST_F(CareerLoop, ANewPlayersFirstJobRunsAndTheStatusShowsItsPay)
+{
+    auto* players = Page<game::ChoosePlayerWindow>(game::ChoosePlayerWindow::kName);
+    ASSERT_NE(players, nullptr);
+    Switch(players);
+    steps.emplace_back([this] {
+        auto* popup = dynamic_cast<game::PlayerPopup*>(Gui().GetModalWindow());
+        ASSERT_NE(popup, nullptr);
+        popup->GetNameBox()->SetText("Tester");
+        guiButton* ok = nullptr;
+        ASSERT_TRUE(popup->GetChild("ok button", ok));
+        InjectClick(ok);
+    });
+    ClickButton(players, "new player button");
+    ASSERT_EQ(players->GetPlayerList()->GetSelectedText(), "Tester");
+    ClickButton(players, "continue button");
+    Run(1.5f);
+    auto* status = dynamic_cast<game::CareerStatusWindow*>(Gui().FindWindow(game::kCareerStatusName));
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(main->GetPage(), status);
+    ASSERT_NE(users->GetCurrentUser(), nullptr);
+    EXPECT_EQ(users->GetCurrentUser()->GetName(), "Tester");
+    EXPECT_EQ(status->GetSelectedJob().name, "Trench");
+
+    ClickButton(status, "continue button");
+    Run(1.5f);
+    auto* contract = dynamic_cast<game::ContractWindow*>(Gui().FindWindow(game::kContractName));
+    ASSERT_NE(contract, nullptr);
+    ASSERT_EQ(main->GetPage(), contract);
+    Run(0.25f);
+    // The slider starts at the record's 80 and is moved to 90: a bonus of 1500 x 0.2 x 30 / 40.
+    EXPECT_EQ(contract->GetDetail().med_bonus, 80);
+    contract->BonusChanged(0.75f);
+    EXPECT_EQ(missions->GetContractBonus(), 225);
+
+    ClickButton(contract, "begin button");
+    auto* display = dynamic_cast<FixtureDisplay*>(Gui().FindWindow(game::kGameWindowName));
+    ASSERT_NE(display, nullptr) << scripts->AllErrors();
+    EXPECT_FALSE(main->IsVisible());
+    EXPECT_FALSE(contract->IsVisible());
+    EXPECT_TRUE(display->IsVisible());
+    EXPECT_EQ(shows, (std::vector<std::string>{"Game Window true"}));
+    EXPECT_EQ(levels.GetGameWindow(), static_cast<IHudWindow*>(display));
+    ASSERT_NE(missions->GetMission(), nullptr) << scripts->AllErrors();
+    // The job runs with the page's copy of the contract, and the intro has begun.
+    EXPECT_EQ(missions->GetCurrentDetail().med_bonus, 90);
+    EXPECT_EQ(display->detail.med_bonus, 90);
+    EXPECT_EQ(display->Count("SetIntroPlaying 1"), 1);
+
+    // The job is done: scored for the player, then the result page's way back to the status.
+    display->clock = 100.0f;
+    missions->MissionComplete(true);
+    ASSERT_EQ(result.shown.size(), 1u);
+    ASSERT_TRUE(result.shown[0].record.passed);
+    const int money = result.shown[0].record.money;
+    Gui().BlackOut(false);
+    Gui().ShowWindow(main);
+    Switch(status);
+    guiTextBox* moneyText = nullptr;
+    ASSERT_TRUE(status->GetChild("money", moneyText));
+    EXPECT_EQ(moneyText->GetText(), "$ " + std::to_string(1000 + money));
+    EXPECT_EQ(status->GetJob(1)->GetStateImage(0)._ForeColor, game::CareerStatusWindow::kPassedTint[0]);
+    EXPECT_NE(status->GetJob(2)->GetState(), guiButton::kDisabled);
+    guiOptionGroup* jobs = nullptr;
+    ASSERT_TRUE(status->GetChild("jobs optiongroup", jobs));
+    EXPECT_EQ(jobs->GetSelection(), "job 2");
+    EXPECT_EQ(status->GetSelectedJob().id, 2);
+}
+
+TEST_F(CareerLoop, AMissionScriptThatRaisesBringsThePlayerBackToTheContract)
+{
+    AddUser(0, "Tester");
+    users->SelectUser(0);
+    auto* contract = Page<game::ContractWindow>(game::kContractName);
+    ASSERT_NE(contract, nullptr);
+    Gui().ShowWindow(main);
+    Switch(contract);
+    MissionDetail broken;
+    broken.id = 2;
+    broken.missionNumber = 2;
+    contract->SetDetail(broken);
+    scripts->errors.clear();
+    AnswerMessage();
+    EXPECT_FALSE(contract->Begin());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(game::ContractWindow::kNotStarted), std::string::npos) << messages[0];
+    EXPECT_EQ(missions->GetMission(), nullptr);
+    EXPECT_TRUE(shows.empty());
+    EXPECT_TRUE(main->IsVisible());
+    EXPECT_TRUE(contract->IsVisible());
+    EXPECT_EQ(main->GetPage(), contract);
+    EXPECT_FALSE(scripts->errors.empty());
+}
+
+} // namespace
+} // namespace careertest
