@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "game/display/DisplayScreens.h"
+#include "game/display/GameWindow.h"
 #include "game/scripting/LevelApi.h"
 #include "game/scripting/ScriptModule.h"
 #include "platform/gfx/CallLog.h"
@@ -746,5 +747,11 @@ void Brickfall::PreloadWindows()
     game::RegisterMenuScreens();
     game::RegisterDisplayScreens();
     game::RegisterCareerScreens();
+    // A career job's start shows the in-game display through the career's hook; any other window
+    // registered under its name is left as it is.
+    game::SetShowGameDisplay([](guiWindow& window, bool show) {
+        if (auto* display = dynamic_cast<game::GameWindow*>(&window))
+            display->Show(show);
+    });
     game::PreloadScreens();
 }

@@ -7,6 +7,7 @@
 #include "tests/app/RecordingScripts.h"
 
 #include "app/Services.h"
+#include "game/display/GameWindow.h"
 #include "gui/richtext/guiCompositor.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiTextBox.h"
@@ -184,6 +185,25 @@ TEST_F(AppMenus, WithoutTheConsoleSwitchTheKeyGoesToTheGuiAndOutputIsDropped)
     EXPECT_EQ(recorder->keys[0].code, 96);
     managers->scripting.RunString("print('dropped')\n");
     EXPECT_TRUE(ConsoleLines(Console()).empty());
+}
+
+TEST_F(AppMenus, AJobStartShowsTheRealDisplayThroughTheCareersHook)
+{
+    InitApp();
+    qwLevel* level = managers->levels.GetCurrentLevel();
+    ASSERT_NE(level, nullptr);
+    guiWindow* display = game::FindOrCreateScreen("Game Window");
+    ASSERT_NE(dynamic_cast<game::GameWindow*>(display), nullptr);
+    level->SetShown(false);
+    game::ShowGameDisplay(*display, true);
+    EXPECT_TRUE(level->IsShown()) << "the display shows the jobsite with itself";
+    game::ShowGameDisplay(*display, false);
+    EXPECT_FALSE(level->IsShown());
+
+    // A window of another kind under the name is not the display: nothing happens to the level.
+    Page other("Game Window");
+    game::ShowGameDisplay(other, true);
+    EXPECT_FALSE(level->IsShown());
 }
 
 } // namespace
