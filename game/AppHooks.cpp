@@ -1,5 +1,7 @@
 #include "game/AppHooks.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -28,6 +30,17 @@ void SetAppHooks(AppHooks* hooks)
 AppHooks& GetAppHooks()
 {
     return g_hooks ? *g_hooks : g_defaultHooks;
+}
+
+std::vector<std::string> ControlCategories()
+{
+    static const std::string kHidden = "CraneSpecialCow";
+    std::vector<std::string> categories;
+    for (const auto& control : GetAppHooks().GetControls())
+        if (control && control->vehicle != kHidden &&
+            std::find(categories.begin(), categories.end(), control->vehicle) == categories.end())
+            categories.push_back(control->vehicle);
+    return categories;
 }
 
 } // namespace game

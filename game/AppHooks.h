@@ -87,4 +87,8 @@ void SetAppHooks(AppHooks* hooks);
 // The installed hooks, or the do-nothing default; never null.
 AppHooks& GetAppHooks();
 
+// The vehicles the installed bindings are grouped by, once each in binding order; the special
+// vehicle's group is never offered to the player.
+std::vector<std::string> ControlCategories();
+
 } // namespace game

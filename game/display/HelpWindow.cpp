@@ -22,7 +22,6 @@ namespace {
 constexpr int kEsc = 27;
 constexpr int kF1 = 112;
 constexpr int kCareer = 3;
-const char* const kHiddenCategory = "CraneSpecialCow";
 const qwColor kDone(0.3f, 0.3f, 0.3f, 1.0f);
 const qwColor kOpen(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -178,14 +177,8 @@ void HelpWindow::FillHelpCategories()
         return;
     m_ControlCategory->Clear(false);
     m_ControlCategory->AddItem(kFunctionKeys);
-    std::vector<std::string> added;
-    for (const auto& control : GetAppHooks().GetControls()) {
-        if (!control || control->vehicle == kHiddenCategory ||
-            std::find(added.begin(), added.end(), control->vehicle) != added.end())
-            continue;
-        added.push_back(control->vehicle);
-        m_ControlCategory->AddItem(control->vehicle);
-    }
+    for (const std::string& category : ControlCategories())
+        m_ControlCategory->AddItem(category);
 }
 
 void HelpWindow::FillHelpControls()

@@ -20,7 +20,6 @@ namespace game {
 namespace {
 
 // The controls of the crane's special mode are not the player's to change.
-const char* const kHiddenCategory = "CraneSpecialCow";
 // The Delete key in the raw key numbering: it ends a capture without a change.
 constexpr int kCancelCaptureKey = 211;
 
@@ -363,14 +362,8 @@ void OptionsWindow::FillControlCategories()
     if (!m_ControlCategory)
         return;
     m_ControlCategory->Clear(false);
-    std::vector<std::string> added;
-    for (const auto& control : GetAppHooks().GetControls()) {
-        if (!control || control->vehicle == kHiddenCategory ||
-            std::find(added.begin(), added.end(), control->vehicle) != added.end())
-            continue;
-        added.push_back(control->vehicle);
-        m_ControlCategory->AddItem(control->vehicle);
-    }
+    for (const std::string& category : ControlCategories())
+        m_ControlCategory->AddItem(category);
 }
 
 void OptionsWindow::FillControlsList()

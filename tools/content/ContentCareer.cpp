@@ -1,4 +1,5 @@
 #include "tools/content/ContentCareer.h"
+#include "tools/content/LayoutFiles.h"
 
 #include "gui/drawing/guiRectangle.h"
 #include "gui/layout/guiLayout.h"
@@ -20,11 +21,6 @@
 
 namespace content {
 namespace {
-
-guiCoord Rel(float x, float y)
-{
-    return guiCoord(x, y, 1);
-}
 
 const qwColor kPageColour(0.25f, 0.25f, 0.3f, 1.0f);
 const qwColor kButtonColour(0.75f, 0.75f, 0.75f, 1.0f);
@@ -51,16 +47,6 @@ guiTextBox* Text(const char* name, const guiCoord& position, const guiCoord& siz
     box->SetName(name);
     box->SetEditable(editable);
     return box;
-}
-
-bool Save(const guiGlyph& root, const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    if (gui::SaveLayout(root, gui::LayoutForm::Text, path.string()))
-        return true;
-    std::fprintf(stderr, "make_content: cannot write %s\n", path.string().c_str());
-    return false;
 }
 
 // A page of the main menu: in the page area (601 x 410 pixels at 800 x 600), on a plain fill.
@@ -209,11 +195,11 @@ std::unique_ptr<guiWindow> Contract()
 bool WriteCareerLayouts(const std::string& uiFolder)
 {
     const std::filesystem::path ui(uiFolder);
-    bool ok = Save(*ChoosePlayer(), ui / "career/choose_player.qwb");
-    ok = Save(*PlayerPopup(), ui / "career/player_popup.qwb") && ok;
-    ok = Save(*DifficultyDrop(), ui / "career/difficulty_drop.qwb") && ok;
-    ok = Save(*CareerStatus(), ui / "career/career_status.qwb") && ok;
-    ok = Save(*Contract(), ui / "career/contract.qwb") && ok;
+    bool ok = SaveLayoutFile(*ChoosePlayer(), ui / "career/choose_player.qwb");
+    ok = SaveLayoutFile(*PlayerPopup(), ui / "career/player_popup.qwb") && ok;
+    ok = SaveLayoutFile(*DifficultyDrop(), ui / "career/difficulty_drop.qwb") && ok;
+    ok = SaveLayoutFile(*CareerStatus(), ui / "career/career_status.qwb") && ok;
+    ok = SaveLayoutFile(*Contract(), ui / "career/contract.qwb") && ok;
     return ok;
 }
 

@@ -1,4 +1,5 @@
 #include "tools/content/ContentHud.h"
+#include "tools/content/LayoutFiles.h"
 
 #include "gui/drawing/guiImage.h"
 #include "gui/drawing/guiRectangle.h"
@@ -19,11 +20,6 @@
 
 namespace content {
 namespace {
-
-guiCoord Rel(float x, float y)
-{
-    return guiCoord(x, y, 1);
-}
 
 guiCoord Px(float x, float y)
 {
@@ -220,27 +216,17 @@ std::unique_ptr<guiGroup> HelpMissionLayout(std::string_view omit)
     return page;
 }
 
-bool Save(const guiGlyph& root, const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    if (gui::SaveLayout(root, gui::LayoutForm::Text, path.string()))
-        return true;
-    std::fprintf(stderr, "make_content: cannot write %s\n", path.string().c_str());
-    return false;
-}
-
 } // namespace
 
 bool WriteHudLayouts(const std::string& uiFolder, std::string_view omit)
 {
     const std::filesystem::path folder(uiFolder);
-    bool ok = Save(*GameWindowLayout(omit), folder / "Hud" / "gamewindow.qwb");
-    ok = Save(*QuitPopupLayout(), folder / "Hud" / "quit_popup.qwb") && ok;
-    ok = Save(*MissionCompleteLayout(omit), folder / "career" / "mission_complete.qwb") && ok;
-    ok = Save(*HelpLayout(omit), folder / "Hud" / "help.qwb") && ok;
-    ok = Save(*HelpControlsLayout(omit), folder / "Hud" / "help_controls.qwb") && ok;
-    ok = Save(*HelpMissionLayout(omit), folder / "Hud" / "help_mission.qwb") && ok;
+    bool ok = SaveLayoutFile(*GameWindowLayout(omit), folder / "Hud" / "gamewindow.qwb");
+    ok = SaveLayoutFile(*QuitPopupLayout(), folder / "Hud" / "quit_popup.qwb") && ok;
+    ok = SaveLayoutFile(*MissionCompleteLayout(omit), folder / "career" / "mission_complete.qwb") && ok;
+    ok = SaveLayoutFile(*HelpLayout(omit), folder / "Hud" / "help.qwb") && ok;
+    ok = SaveLayoutFile(*HelpControlsLayout(omit), folder / "Hud" / "help_controls.qwb") && ok;
+    ok = SaveLayoutFile(*HelpMissionLayout(omit), folder / "Hud" / "help_mission.qwb") && ok;
     return ok;
 }
 

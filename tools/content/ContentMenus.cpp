@@ -1,4 +1,5 @@
 #include "tools/content/ContentMenus.h"
+#include "tools/content/LayoutFiles.h"
 
 #include "gui/drawing/guiRectangle.h"
 #include "gui/layout/guiLayout.h"
@@ -21,11 +22,6 @@
 namespace content {
 namespace {
 
-guiCoord Rel(float x, float y)
-{
-    return guiCoord(x, y, 1);
-}
-
 guiRectangle* Fill(float x, float y, float w, float h, const qwColor& colour)
 {
     auto* fill = new guiRectangle(Rel(x, y), Rel(w, h));
@@ -40,16 +36,6 @@ template <class Button> Button* MakeButton(const MenuButtonBox& box, const qwCol
     button->SetName(box.name);
     button->AddChild(Fill(0, 0, 1, 1, colour));
     return button;
-}
-
-bool Save(const guiGlyph& root, const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    if (gui::SaveLayout(root, gui::LayoutForm::Text, path.string()))
-        return true;
-    std::fprintf(stderr, "make_content: cannot write %s\n", path.string().c_str());
-    return false;
 }
 
 const qwColor kButtonColour(0.75f, 0.75f, 0.75f, 1.0f);
@@ -225,14 +211,14 @@ std::unique_ptr<guiWindow> Console()
 bool WriteMenuLayouts(const std::string& uiFolder)
 {
     const std::filesystem::path ui(uiFolder);
-    bool ok = Save(*MainMenu(), ui / "common/main.qwb");
-    ok = Save(*Intro(), ui / "common/intro.qwb") && ok;
-    ok = Save(*Options(), ui / "common/options.qwb") && ok;
-    ok = Save(*VideoOptions(), ui / "common/video_options.qwb") && ok;
-    ok = Save(*AudioOptions(), ui / "common/audio_options.qwb") && ok;
-    ok = Save(*ControlsOptions(), ui / "common/controls_options.qwb") && ok;
-    ok = Save(*Credits(), ui / "common/credits.qwb") && ok;
-    ok = Save(*Console(), ui / "DebugWindow.qwb") && ok;
+    bool ok = SaveLayoutFile(*MainMenu(), ui / "common/main.qwb");
+    ok = SaveLayoutFile(*Intro(), ui / "common/intro.qwb") && ok;
+    ok = SaveLayoutFile(*Options(), ui / "common/options.qwb") && ok;
+    ok = SaveLayoutFile(*VideoOptions(), ui / "common/video_options.qwb") && ok;
+    ok = SaveLayoutFile(*AudioOptions(), ui / "common/audio_options.qwb") && ok;
+    ok = SaveLayoutFile(*ControlsOptions(), ui / "common/controls_options.qwb") && ok;
+    ok = SaveLayoutFile(*Credits(), ui / "common/credits.qwb") && ok;
+    ok = SaveLayoutFile(*Console(), ui / "DebugWindow.qwb") && ok;
     return ok;
 }
 
