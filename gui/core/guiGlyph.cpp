@@ -52,6 +52,7 @@ void guiGlyph::AddChild(guiGlyph* child, guiWindow* window)
     if (m_DeviceReady)
         child->CreateDeviceObjectsPass();
     m_Children.push_back(child);
+    ChildrenChanged();
 }
 
 int guiGlyph::RemoveChild(guiGlyph* child)
@@ -60,6 +61,7 @@ int guiGlyph::RemoveChild(guiGlyph* child)
     if (it == m_Children.end())
         return -1;
     m_Children.erase(it);
+    ChildrenChanged();
     guiWindow* window = m_Window;
     // A surviving child must not point back at a parent, owner or window that may die before it.
     const bool ours = child->m_Parent == this;
@@ -262,10 +264,46 @@ bool guiGlyph::UpdateTree(gui::UpdateContext& context)
         m_Window->AddToDrawList(this);
     Update(context);
     // By index: an update may add children.
-    for (std::size_t i = 0; i < m_Children.size(); ++i)
+    std::size_t i = 0;
+    if (const std::vector<std::uint32_t>* picks = ChildrenToUpdate()) {
+        const std::uint64_t changes = m_ChildChanges;
+        bool whole = true;
+        for (std::size_t k = 0; k < picks->size(); ++k) {
+            if (m_ChildChanges != changes) {
+                // Go on as the whole walk would have from here.
+                whole = false;
+                break;
+            }
+            const std::size_t at = (*picks)[k];
+            if (at >= m_Children.size())
+                break;
+            m_Children[at]->UpdateTree(context);
+            i = at + 1;
+        }
+        if (whole && m_ChildChanges == changes)
+            i = m_Children.size();
+    }
+    for (; i < m_Children.size(); ++i)
         m_Children[i]->UpdateTree(context);
     EndUpdate(context);
     return true;
+}
+
+std::ptrdiff_t guiGlyph::IndexOfChild(const guiGlyph* child) const
+{
+    if (!child)
+        return -1;
+    if (m_IndexedChanges != m_ChildChanges) {
+        for (std::size_t i = 0; i < m_Children.size(); ++i)
+            m_Children[i]->m_IndexInParent = static_cast<std::uint32_t>(i);
+        m_IndexedChanges = m_ChildChanges;
+    }
+    const std::size_t at = child->m_IndexInParent;
+    if (at < m_Children.size() && m_Children[at] == child)
+        return static_cast<std::ptrdiff_t>(at);
+    // A glyph held by two parents keeps the index of one.
+    const auto it = std::find(m_Children.begin(), m_Children.end(), child);
+    return it == m_Children.end() ? -1 : it - m_Children.begin();
 }
 
 void guiGlyph::BeginUpdate(gui::UpdateContext& context)

@@ -169,6 +169,16 @@ protected:
     // Removes every child; a kind whose forgetting needs its own members calls it in its own
     // destructor.
     void RemoveAllChildren();
+    // For an owner that keeps most of its children out of view (the grid): the indexes of the
+    // children its update pass visits, rising, or null for every child. Every child left out must
+    // be out of view; the walk falls back to visiting every child from where it stands as soon as
+    // the children change under it, so the visits are those of the whole walk minus the skipped.
+    virtual const std::vector<std::uint32_t>* ChildrenToUpdate() { return nullptr; }
+    // The child's index in m_Children, or -1; constant time while the children do not change.
+    std::ptrdiff_t IndexOfChild(const guiGlyph* child) const;
+    // Counts changes of m_Children: a kind that edits the list itself bumps it.
+    void ChildrenChanged() { ++m_ChildChanges; }
+    std::uint64_t ChildChanges() const { return m_ChildChanges; }
 
     gui::Point m_DrawOrigin;
     bool m_Dirty = true;
@@ -192,6 +202,11 @@ protected:
     std::int32_t m_ClipMode = 0;       // 0 none, 1 to the parent's clip, 2 to this glyph alone
     std::vector<guiGlyph*> m_Children; // one reference each
     bool m_Saved = true;
+
+private:
+    std::uint64_t m_ChildChanges = 0;
+    mutable std::uint64_t m_IndexedChanges = ~std::uint64_t{0}; // m_ChildChanges when the indexes were set
+    mutable std::uint32_t m_IndexInParent = 0;                  // right while the parent's children are as indexed
 };
 
 namespace gui {

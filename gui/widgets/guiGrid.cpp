@@ -1002,21 +1002,31 @@ void guiGrid::BeginUpdate(gui::UpdateContext& context)
         if (!sameFrame && m_Lines)
             UpdateHorizontalMetrics();
         m_LaidFrame = {frame.view, frame.inset, frame.margin, left, m_ColumnList};
+        m_LaidAway.clear();
+        m_OthersStale = true;
     } else {
         RowsInView(offset - m_Reach, frame.view.y + 2 * m_Reach, first, end);
         // Rows that left the view keep their layout, culled.
-        for (std::size_t r = m_LaidFirst; r < std::min(m_LaidEnd, rows); ++r)
-            if (r < first || r >= end)
+        const auto cull = [&](std::size_t r) {
+            if (r < rows && (r < first || r >= end))
                 for (guiGridCell& cell : m_RowList[r].Cells)
                     if (cell.Glyph)
                         cell.Glyph->SetOutOfView(true);
+        };
+        for (std::size_t r = m_LaidFirst; r < std::min(m_LaidEnd, rows); ++r)
+            cull(r);
+        for (const std::uint32_t r : m_LaidAway)
+            cull(r);
+        m_LaidAway.clear();
         for (std::size_t r = first; r < end; ++r)
             LayoutRow(r, Pixels(tops[r] - offset), left, frame);
         // A new or changed cell elsewhere is laid out once: its glyph is placed (culled) and its
         // reach known.
         for (const std::uint32_t r : m_ChangedRows)
-            if (r < rows && (r < first || r >= end))
+            if (r < rows && (r < first || r >= end)) {
                 LayoutRow(r, Pixels(tops[r] - offset), left, frame);
+                m_LaidAway.push_back(r);
+            }
         // The first row whose bottom is below the top, and the last whose top is above it.
         const auto below = std::upper_bound(tops.begin() + 1, tops.end(), offset);
         if (below != tops.end())
@@ -1032,6 +1042,43 @@ void guiGrid::BeginUpdate(gui::UpdateContext& context)
     guiScrollable::BeginUpdate(context);
     if (m_Dirty)
         UpdateVerticalRange();
+}
+
+const std::vector<std::uint32_t>* guiGrid::ChildrenToUpdate()
+{
+    if (m_OthersStale || m_OthersAt != ChildChanges()) {
+        std::vector<bool> cell(m_Children.size());
+        for (const guiGridRow& row : m_RowList)
+            for (const guiGridCell& c : row.Cells)
+                if (const std::ptrdiff_t at = c.Glyph ? IndexOfChild(c.Glyph) : -1; at >= 0)
+                    cell[static_cast<std::size_t>(at)] = true;
+        m_OtherChildren.clear();
+        for (std::size_t i = 0; i < cell.size(); ++i)
+            if (!cell[i])
+                m_OtherChildren.push_back(static_cast<std::uint32_t>(i));
+        m_OthersAt = ChildChanges();
+        m_OthersStale = false;
+    }
+    m_UpdatePicks.assign(m_OtherChildren.begin(), m_OtherChildren.end());
+    const std::size_t rows = m_RowList.size();
+    const auto pick = [&](std::size_t r) {
+        for (const guiGridCell& c : m_RowList[r].Cells)
+            if (c.Glyph && !c.Glyph->IsOutOfView())
+                if (const std::ptrdiff_t at = IndexOfChild(c.Glyph); at >= 0)
+                    m_UpdatePicks.push_back(static_cast<std::uint32_t>(at));
+    };
+    for (std::size_t r = m_LaidFirst; r < std::min(m_LaidEnd, rows); ++r)
+        pick(r);
+    for (const std::uint32_t r : m_LaidAway)
+        if (r < rows && (r < m_LaidFirst || r >= m_LaidEnd))
+            pick(r);
+    // Cells set since this frame's layout have not been placed yet: they take part as they are.
+    for (const std::uint32_t r : m_ChangedRows)
+        if (r < rows)
+            pick(r);
+    std::sort(m_UpdatePicks.begin(), m_UpdatePicks.end());
+    m_UpdatePicks.erase(std::unique(m_UpdatePicks.begin(), m_UpdatePicks.end()), m_UpdatePicks.end());
+    return &m_UpdatePicks;
 }
 
 // ---- Scrolling ----

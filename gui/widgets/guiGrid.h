@@ -189,6 +189,10 @@ protected:
     void HideHighlight();
     // (column, row) under a screen point, or false.
     bool CellAtPoint(gui::Point point, std::int32_t& column, std::int32_t& row) const;
+    // The children other than cell glyphs, and the cell glyphs of the rows the last update laid
+    // out that are in view: every other child is out of view, so a frame visits about as many
+    // children at any length.
+    const std::vector<std::uint32_t>* ChildrenToUpdate() override;
 
 private:
     // Lines, metrics, missing bars, vertical range: every constructor but the stream ones.
@@ -252,8 +256,13 @@ private:
     static constexpr std::size_t kNoFall = static_cast<std::size_t>(-1);
     mutable std::size_t m_FirstFall = kNoFall; // the first row of negative height
     bool m_LayoutAll = true;
-    std::size_t m_LaidFirst = 0, m_LaidEnd = 0; // the rows laid out by the last update
-    std::vector<std::uint32_t> m_ChangedRows;   // rows whose cells changed since the last layout
+    std::size_t m_LaidFirst = 0, m_LaidEnd = 0;   // the rows laid out by the last update
+    std::vector<std::uint32_t> m_ChangedRows;     // rows whose cells changed since the last layout
+    std::vector<std::uint32_t> m_LaidAway;        // rows outside [m_LaidFirst, m_LaidEnd) laid out then
+    std::vector<std::uint32_t> m_OtherChildren;   // indexes of the children that are no cell glyphs
+    std::uint64_t m_OthersAt = ~std::uint64_t{0}; // the children's change count they were found at
+    bool m_OthersStale = true;                    // the rows were replaced since
+    std::vector<std::uint32_t> m_UpdatePicks;     // see ChildrenToUpdate
     // The most any glyph laid out since the last whole layout reaches beyond its cell: rows that
     // near the view are laid out with those in it, as their glyphs may show there.
     std::int64_t m_Reach = 0;

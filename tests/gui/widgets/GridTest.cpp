@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <regex>
 #include <vector>
 
@@ -429,6 +431,91 @@ TEST_F(GridTest, EachFrameShowsWhatAWholeLayoutOfTheSameRowsShows)
     sameAsWhole("that row mended");
     grid->SetSize(guiCoord(200, 300));
     sameAsWhole("a taller view");
+}
+
+// A cell glyph that logs its updates and may run an action in one of them.
+class Recorder : public guiPlaceholder
+{
+public:
+    explicit Recorder(std::vector<const guiGlyph*>& log) : guiPlaceholder(guiCoord(0, 0), guiCoord(10, 10)), m_Log(log)
+    {
+    }
+    bool Update(gui::UpdateContext& context) override
+    {
+        m_Log.push_back(this);
+        if (auto action = std::exchange(once, nullptr))
+            action();
+        return guiPlaceholder::Update(context);
+    }
+    std::function<void()> once;
+
+private:
+    std::vector<const guiGlyph*>& m_Log;
+};
+
+// The update pass reaches exactly the children a walk over every child reaches (those in view and
+// the grid's own parts), in child order, however the rows were inserted, set and scrolled, and
+// also when a child's update adds or removes cells on the way.
+TEST_F(GridTest, AFrameUpdatesTheChildrenInViewInChildOrder)
+{
+    std::vector<const guiGlyph*> log;
+    auto* grid = new InsertingGrid(guiCoord(kLeft, kTop), guiCoord(200, 100));
+    window->AddChild(grid);
+    const std::int32_t widths[] = {120, 80};
+    grid->Reset(400, 18, 2, widths);
+    const auto recorder = [&log] { return new Recorder(log); };
+    for (std::int32_t r = 0; r < 400; ++r)
+        grid->SetCell(r, r % 3 == 0 ? 1 : 0, recorder());
+    auto* extra = recorder(); // a child that is no cell, among the cells
+    grid->AddChild(extra);
+    // Rows inserted above, in and below the view, their cells after every other child.
+    for (const std::int32_t r : {2, 150, 3})
+        ASSERT_TRUE(grid->InsertRow(r));
+    for (const std::int32_t r : {3, 2, 150})
+        grid->SetCell(r, 1, recorder());
+    const auto walk = [&](const char* step) {
+        SCOPED_TRACE(step);
+        log.clear();
+        Frame();
+        std::vector<const guiGlyph*> expected;
+        for (std::size_t i = 0; i < grid->GetChildCount(); ++i)
+            if (const guiGlyph* child = grid->GetChild(i);
+                dynamic_cast<const Recorder*>(child) && !child->IsOutOfView())
+                expected.push_back(child);
+        EXPECT_EQ(log, expected);
+        EXPECT_LT(log.size(), 20u);
+        EXPECT_NE(std::find(log.begin(), log.end(), extra), log.end());
+    };
+    walk("the top");
+    grid->ApplyVerticalPosition(0.37f);
+    walk("the middle");
+    grid->ScrollVertical(1);
+    walk("a step down");
+    const auto inView = static_cast<std::int32_t>(grid->GetScrollOffset().y / 18 + 2);
+    grid->SetCell(inView, 1, recorder());
+    grid->SetCell(390, 1, recorder());
+    walk("a cell set in view and one below");
+    grid->ApplyVerticalPosition(1.0f);
+    walk("the end");
+    grid->RemoveRow(398);
+    grid->ApplyVerticalPosition(0.0f);
+    walk("back at the top after a removal");
+
+    // A cell's update that sets a cell in view adds a child the same frame reaches; one that
+    // removes a later cell in view leaves it out.
+    auto* first = static_cast<Recorder*>(grid->GetCell(0, 1));
+    auto* added = recorder();
+    first->once = [&] { grid->SetCell(1, 1, added); };
+    log.clear();
+    Frame();
+    EXPECT_NE(std::find(log.begin(), log.end(), added), log.end());
+    auto* gone = grid->GetCell(4, 0);
+    ASSERT_NE(gone, nullptr);
+    static_cast<Recorder*>(grid->GetCell(0, 1))->once = [&] { grid->SetCell(4, 0, nullptr); };
+    log.clear();
+    Frame();
+    EXPECT_EQ(std::find(log.begin(), log.end(), gone), log.end());
+    walk("after the changes on the way");
 }
 
 TEST_F(GridTest, ScrollsByWholeRowsMeasuredAtEachUpdate)
