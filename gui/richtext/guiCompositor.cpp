@@ -83,6 +83,7 @@ void guiCompositor::DestroyItems(std::size_t count)
                                             [&](guiGlyph* child) { return !dying.contains(child); });
     removed.assign(kept, m_Children.end());
     m_Children.erase(kept, m_Children.end());
+    ChildrenChanged();
     for (guiGlyph* unit : removed)
         Detach(unit);
     for (std::size_t i = 0; i < count; ++i) {
@@ -294,6 +295,10 @@ void guiCompositor::PlaceTargets()
 bool guiCompositor::Update(gui::UpdateContext& context)
 {
     guiGlyph::Update(context);
+    if (m_Moved) {
+        m_Moved = false;
+        SetDirty(true);
+    }
     if (m_Dirty)
         Layout();
     return true;
@@ -303,8 +308,12 @@ void guiCompositor::MoveTo(gui::Point position)
 {
     if (ToPixels(GetPosition()) == position)
         return;
-    SetPosition(guiCoord(static_cast<float>(position.x), static_cast<float>(position.y)));
-    SetDirty(true);
+    // Every unit is drawn from the new place, but only once per frame: a console scrolled to its
+    // end by each of thousands of appends marks its units once, at the next update.
+    m_Position = guiCoord(static_cast<float>(position.x), static_cast<float>(position.y));
+    m_PixelPosition = ToPixels(m_Position);
+    m_Dirty = true;
+    m_Moved = true;
 }
 
 float guiCompositor::ScrollLine(int direction)

@@ -114,6 +114,7 @@ private:
     gui::Point m_LineAboveTarget;
     gui::Point m_LineBelowTarget;
     bool m_LayoutHeld = false;
+    bool m_Moved = false; // scrolled since the last update: the units are made dirty there
 
     // Where each line starts, with the extent of the unit that starts it, in layout order.
     struct LineStart

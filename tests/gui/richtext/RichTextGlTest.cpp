@@ -51,6 +51,36 @@ TEST_F(RichTextGl, RunsShowInTheirColoursOnlyInsideTheBox)
     EXPECT_GT(Count(scrolled, 100, 100, 219, 139, {0, 255, 0}), 5);
 }
 
+// Lines appended to a live box between two frames, each append scrolling it to its end, are all
+// drawn from the box's last place: the frame shows what a frame with every glyph rewritten shows.
+TEST_F(RichTextGl, ManyAppendsBetweenFramesShowTheEndAsAFullRewriteDoes)
+{
+    auto* box = new guiDisplayBox(guiCoord(100, 100), guiCoord(120, 40));
+    window->AddChild(box);
+    Frame();
+    guiTextParams line;
+    line._ForeColor = qwColor(1.0f, 0.0f, 0.0f, 1.0f);
+    for (int i = 0; i < 40; ++i) {
+        line._Text = "MMMM " + std::to_string(i) + "\n";
+        box->Append(line, 0);
+    }
+    Frame();
+    for (int i = 40; i < 400; ++i) {
+        line._Text = "MMMM " + std::to_string(i) + "\n";
+        if (i == 399)
+            line._ForeColor = qwColor(0.0f, 1.0f, 0.0f, 1.0f);
+        box->Append(line, 0);
+    }
+    const auto appended = Frame();
+    EXPECT_GT(Count(appended, 100, 100, 219, 139, {0, 255, 0}), 5);
+    EXPECT_GT(Count(appended, 100, 100, 219, 139, {255, 0, 0}), 5);
+    EXPECT_EQ(Lit(appended, 0, 0, 799, 99), 0);
+    EXPECT_EQ(Lit(appended, 220, 100, 799, 599), 0);
+    box->SetDirty(true);
+    const auto rewritten = Frame();
+    EXPECT_TRUE(appended == rewritten);
+}
+
 TEST_F(RichTextGl, ABordersFrameLiesAlongTheInsideOfItsRectangle)
 {
     auto* border = new guiBorder();
