@@ -82,16 +82,17 @@ int main(int argc, char** argv)
     files->AddSearchPath(std::string(BF_GALLERY_DATA_DIR) + "/UI");
     files->AddSearchPath(BF_GALLERY_LAYOUT_DIR);
 
-    const auto start = [](gfx::WindowHost& host) {
-        return g_rig.Start(host) && bfbench::SameFrameWork(
-                                        g_rig, "gallery", [] { g_rig.Frame(); }, [] { g_rig.Dirty(); }, g_rig.direct);
+    const auto start = [](gfx::WindowHost& host) { return g_rig.Start(host); };
+    const auto same = [] {
+        return bfbench::SameFrameWork(
+            g_rig, "gallery", [] { g_rig.Frame(); }, [] { g_rig.Dirty(); }, g_rig.direct);
     };
     const bool ran = bfbench::RunOnNullAndGl(
-        start, [] { g_rig.Stop(); }, Compare);
-    if (ran) {
+        "the gallery frame and its direct copy", start, same, [] { g_rig.Stop(); }, Compare);
+    // What was measured before a failed check is still shown; the exit status tells.
+    if (g_draws > 0)
         std::printf("%zu draws a frame\n", g_draws);
-        g_comparisons.Print();
-    }
+    g_comparisons.Print();
     delete files;
     benchmark::Shutdown();
     return ran ? 0 : 1;

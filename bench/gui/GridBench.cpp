@@ -3,10 +3,13 @@
 // frame must cost about the same at any length); the 1,000th AddItem against the 10th; the fill of
 // 10,000 items against the fill of 1,000 (linear: the lines and the scroll range follow once per
 // frame, not once per row); and folding a tree item of 3,000 children against one of 30 (each
-// child's row once, the grid laid out once). On the null device with its call log off, in the
+// child's row once, the grid laid out once); and the heap a list of 10,000 items holds per item,
+// shown and laid out (at most 1 KB each). On the null device with its call log off, in the
 // "System" font.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <string>
@@ -170,12 +173,49 @@ bool SameWork()
     return true;
 }
 
+// The process's heap in use: the arena's chunks and the mapped ones.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Heap bytes per item of a shown list of 10,000 items, beyond an empty one, with the bytes of the
+// item texts themselves; negative when the heap cannot be read (a sanitizer's own allocator).
+double g_heapPerItem = -1, g_textPerItem = 0;
+
+void MeasureHeap()
+{
+    constexpr int kItems = 10000;
+    const std::size_t before = HeapInUse();
+    guiListBox* list = g_rig.NewList(kItems);
+    g_rig.Frame();
+    g_rig.Frame();
+    const std::size_t after = HeapInUse();
+    std::size_t texts = 0;
+    for (int i = 0; i < kItems; ++i)
+        texts += ("player " + std::to_string(i)).size();
+    g_rig.Drop(list);
+    if (before > 0 && after > before) {
+        g_heapPerItem = static_cast<double>(after - before) / kItems;
+        g_textPerItem = static_cast<double>(texts) / kItems;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return bfbench::RunRatioBenchmarks(
-        argc, argv, g_rig, g_host, SameWork, Register, [](const bfbench::RatioReporter& r) {
+        argc, argv, g_rig, g_host,
+        [] {
+            if (!SameWork())
+                return false;
+            MeasureHeap();
+            return true;
+        },
+        Register,
+        [](const bfbench::RatioReporter& r) {
             const auto name = [](const std::string& base) { return base + "/repeats:5"; };
             r.PrintRatio("frame: 1,000 items / 10", name("Frame/1000"), name("Frame/10"), 20.0);
             for (const char* n : {"1000", "10000", "100000"})
@@ -184,5 +224,11 @@ int main(int argc, char** argv)
             r.PrintRatio("AddItem: 1,000th / 10th", name("AddItem/1000"), name("AddItem/10"), 150.0);
             r.PrintRatio("fill: 10,000 items / 1,000", name("Fill/10000"), name("Fill/1000"), 12.0);
             r.PrintRatio("fold: 3,000 children / 30", name("Fold/3000"), name("Fold/30"), 150.0);
+            if (g_heapPerItem >= 0)
+                std::printf("heap per item of 10,000: %.0f bytes, %.1f of them text (target <= 1024 beyond the "
+                            "text)%s\n",
+                            g_heapPerItem, g_textPerItem, g_heapPerItem - g_textPerItem <= 1024 ? "" : "  MISSED");
+            else
+                std::printf("heap per item of 10,000: not measured (no heap statistics)\n");
         });
 }

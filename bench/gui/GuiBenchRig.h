@@ -199,7 +199,10 @@ public:
                     PooledBytes(p.storage->GetVertexHandle(), true, p.vertices * stride) ||
                 PooledBytes(p.source->GetIndexHandle(), false, 6 * p.triangles) !=
                     PooledBytes(p.storage->GetIndexHandle(), false, 6 * p.triangles)) {
-                std::fprintf(stderr, "unequal work: a piece of the baseline differs from its glyph's quads\n");
+                std::fprintf(stderr,
+                             "unequal work: piece %zu of the baseline (%u vertices, %u triangles) differs "
+                             "from its glyph's quads\n",
+                             static_cast<std::size_t>(&p - pieces.data()), p.vertices, p.triangles);
                 return false;
             }
         }
@@ -365,11 +368,20 @@ struct FrameComparisons
 };
 
 // Runs a comparison on the null device and then on the headless OpenGL device, each after start
-// (false: set-up failed) and before stop; run gets the device's name. False when the null device
-// could not be set up; a missing OpenGL device only leaves its comparisons out.
-inline bool RunOnNullAndGl(const std::function<bool(gfx::WindowHost&)>& start, const std::function<void()>& stop,
+// (false: set-up failed) and the equal-work check same, and before stop; run gets the device's
+// name. False when the null device could not be set up or when either device's pair did unequal
+// work (a line on stderr names the device and the pair); a missing OpenGL device only leaves its
+// comparisons out.
+inline bool RunOnNullAndGl(const char* pair, const std::function<bool(gfx::WindowHost&)>& start,
+                           const std::function<bool()>& same, const std::function<void()>& stop,
                            const std::function<void(const std::string&)>& run)
 {
+    const auto checked = [&](const char* device) {
+        if (same())
+            return true;
+        std::fprintf(stderr, "%s device: %s did unequal work, no ratios\n", device, pair);
+        return false;
+    };
     BenchWindow nullHost;
     gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
     if (!start(nullHost)) {
@@ -378,19 +390,25 @@ inline bool RunOnNullAndGl(const std::function<bool(gfx::WindowHost&)>& start, c
         gfx::InstallBackend({});
         return false;
     }
-    run("null");
+    bool equal = checked("null");
+    if (equal)
+        run("null");
     stop();
     gfx::InstallBackend({});
+    if (!equal)
+        return false;
 
     gfx::gl::InstallHeadless();
     gfx::gl::HeadlessWindowHost glHost;
-    if (start(glHost))
-        run("gl");
-    else
+    if (start(glHost)) {
+        equal = checked("gl");
+        if (equal)
+            run("gl");
+    } else
         std::fprintf(stderr, "no headless OpenGL device: its comparisons are left out\n");
     stop();
     gfx::InstallBackend({});
-    return true;
+    return equal;
 }
 
 // The main of a null-device benchmark that ends with ratios: the running GUI, a check that the

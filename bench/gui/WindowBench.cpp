@@ -87,14 +87,15 @@ void Compare(const std::string& device)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    const auto start = [](gfx::WindowHost& host) {
-        return g_rig.Start(host) && bfbench::SameFrameWork(
-                                        g_rig, "window", [] { g_rig.Frame(); }, Dirty, g_rig.direct);
+    const auto start = [](gfx::WindowHost& host) { return g_rig.Start(host); };
+    const auto same = [] {
+        return bfbench::SameFrameWork(
+            g_rig, "window", [] { g_rig.Frame(); }, Dirty, g_rig.direct);
     };
     const bool ran = bfbench::RunOnNullAndGl(
-        start, [] { g_rig.Stop(); }, Compare);
-    if (ran)
-        g_comparisons.Print();
+        "the window frame and its direct copy", start, same, [] { g_rig.Stop(); }, Compare);
+    // What was measured before a failed check is still shown; the exit status tells.
+    g_comparisons.Print();
     benchmark::Shutdown();
     return ran ? 0 : 1;
 }
