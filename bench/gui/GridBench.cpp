@@ -9,11 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <string>
 
+#include "bench/support/HeapInUse.h"
 #include "bench/gui/GuiBenchRig.h"
 #include "bench/support/RatioReporter.h"
 #include "gui/widgets/guiListBox.h"
@@ -173,25 +172,18 @@ bool SameWork()
     return true;
 }
 
-// The process's heap in use: the arena's chunks and the mapped ones.
-std::size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // Heap bytes per item of a shown list of 10,000 items, beyond an empty one, with the bytes of the
-// item texts themselves; negative when the heap cannot be read (a sanitizer's own allocator).
+// item texts themselves; negative when the heap cannot be read.
 double g_heapPerItem = -1, g_textPerItem = 0;
 
 void MeasureHeap()
 {
     constexpr int kItems = 10000;
-    const std::size_t before = HeapInUse();
+    const std::size_t before = bfbench::HeapInUse();
     guiListBox* list = g_rig.NewList(kItems);
     g_rig.Frame();
     g_rig.Frame();
-    const std::size_t after = HeapInUse();
+    const std::size_t after = bfbench::HeapInUse();
     std::size_t texts = 0;
     for (int i = 0; i < kItems; ++i)
         texts += ("player " + std::to_string(i)).size();

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <LinearMath/btConvexHullComputer.h>
 
+#include "bench/support/HeapInUse.h"
 #include "bench/support/RatioReporter.h"
 #include "physics/CollisionHandler.h"
 #include "physics/PhantomHandler.h"
@@ -31,11 +31,6 @@ constexpr int kBoxes = 500;
 constexpr int kFrames = 300;
 constexpr float kStep = 1.0f / 30.0f;
 constexpr int kSubsteps = 2;
-
-size_t HeapInUse()
-{
-    return mallinfo2().uordblks;
-}
 
 // The same scene straight on the library.
 struct RawScene
@@ -167,7 +162,7 @@ struct Run
 
 Run RunWorld(Variant variant)
 {
-    const size_t heap = HeapInUse();
+    const size_t heap = bfbench::HeapInUse();
     Physics physics;
     auto bodies = physics_test::BuildBoxScene(physics, kBoxes);
     if (variant == Variant::CollisionEvents) {
@@ -185,7 +180,7 @@ Run RunWorld(Variant variant)
         }
     }
     Run run{};
-    run.bytesPerBody = double(HeapInUse() - heap) / kBoxes;
+    run.bytesPerBody = double(bfbench::HeapInUse() - heap) / kBoxes;
     const double start = CpuSeconds();
     for (int f = 0; f < kFrames; ++f)
         physics.StepOnce(kStep, kSubsteps);
@@ -196,10 +191,10 @@ Run RunWorld(Variant variant)
 
 Run RunLibrary()
 {
-    const size_t heap = HeapInUse();
+    const size_t heap = bfbench::HeapInUse();
     RawScene raw;
     Run run{};
-    run.bytesPerBody = double(HeapInUse() - heap) / kBoxes;
+    run.bytesPerBody = double(bfbench::HeapInUse() - heap) / kBoxes;
     const double start = CpuSeconds();
     for (int f = 0; f < kFrames; ++f)
         raw.Frame();

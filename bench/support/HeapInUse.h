@@ -1,6 +1,7 @@
 #pragma once
 // The bytes the process's heap holds now: the sanitizer allocator's count in a sanitized build,
-// malloc's otherwise. Benchmarks take differences of two readings around the work they measure.
+// malloc's otherwise (its arena chunks and the mapped ones). Benchmarks take differences of two readings around the
+// work they measure.
 
 #include <cstddef>
 
@@ -20,7 +21,8 @@ inline std::size_t HeapInUse()
 #ifdef BF_BENCH_HEAP_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 #endif
 }
 

@@ -7,9 +7,7 @@
 //    a level with 2,000 trees (billboards in the alpha sorter, boxes in the object update) over the
 //    same frame of the same level without them. Both levels hold the same props, whose positions
 //    after the frames are hashed and must agree.
-//  - Memory per tree: heap allocations and bytes (glibc's count; not available under the
-//    sanitizers) that PlaceTrees takes per tree.
-#include <malloc.h>
+//  - Memory per tree: heap allocations and bytes that PlaceTrees takes per tree.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/HeapInUse.h"
 #include "bench/support/PairedRuns.h"
 #include "physics/PhysicalObject.h"
 #include "physics/Physics.h"
@@ -239,11 +238,11 @@ int main()
     // ---- Memory per tree ----
     {
         auto level = MakeLevel(true);
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = bfbench::HeapInUse();
         bftest::HeapCounter::Start();
         level->PlaceTrees();
         const std::size_t allocations = bftest::HeapCounter::Stop();
-        const std::size_t after = mallinfo2().uordblks;
+        const std::size_t after = bfbench::HeapInUse();
         const double placed = double(level->GetAlphaSorter()->GetMemberCount());
         std::printf("memory per tree (%.0f trees, %zu with a box and record): %.1f allocations, ", placed,
                     trees.GetTrees().size(), double(allocations) / placed);
