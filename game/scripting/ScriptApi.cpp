@@ -3,6 +3,7 @@
 #include "game/AppHooks.h"
 #include "game/missions/MissionApi.h"
 #include "game/scripting/LevelApi.h"
+#include "game/scripting/ScriptGui.h"
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "physics/Physics.h"
@@ -143,8 +144,7 @@ void DefineRootFunctions(ScriptModule& module)
     module.Def("isDebugMode", [] { return false; });
 }
 
-// Functions, second group: the camera and physics part. The GUI windows, fades, the intro and
-// mission zones take their places in this group as their parts of the game come.
+// Functions, second group, after the GUI windows and fades: the camera part.
 void DefineCameraFunctions(ScriptModule& module)
 {
     module.Def("setCameraPosition", [](float x, float y, float z) {
@@ -259,10 +259,16 @@ void ClearCameraAnimations()
 void RegisterScriptApi(ScriptModule& module)
 {
     qwPython::DefineRootFunctions(module);
+    qwPython::DefineGuiClasses(module);
+    qwPython::DefineWindowFunctions(module);
     qwPython::DefineCameraFunctions(module);
+    qwPython::DefineIntroFunction(module);
     qwPython::DefinePhysicsFunctions(module);
     qwPython::DefineSoundApi(module);
-    // The module's list holds scene objects that must not outlive the session.
-    if (qwScriptingEngine* engine = qwScriptingEngine::GetInstance())
+    // The module's list holds scene objects that must not outlive the session, and the scripts'
+    // windows leave the GUI before it shuts down.
+    if (qwScriptingEngine* engine = qwScriptingEngine::GetInstance()) {
         engine->AddReleaseHook(&qwPython::ClearCameraAnimations);
+        engine->AddReleaseHook(&qwPython::RemoveScriptWindows);
+    }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The root part of the script module "plus": the functions and small classes that belong to no
-// jobsite or mission object (billboards, clear colour, physics settings, frame rate, camera,
-// sound), defined in the order scripts have always seen them. The application's module
-// definition calls RegisterScriptApi after its own two functions; the jobsite part
-// (RegisterLevelApi) and the mission part (RegisterMissionApi) follow.
+// jobsite or mission object (billboards, clear colour, physics settings, frame rate, simple GUI
+// windows and fades, camera, sound), defined in the order scripts have always seen them. The
+// application's module definition calls RegisterScriptApi after its own two functions; the jobsite
+// part (RegisterLevelApi) and the mission part (RegisterMissionApi) follow.
 
 #include <vector>
 
