@@ -1,12 +1,17 @@
 // The career from the player page to a running job and back: a script mission that builds a
 // jobsite, the contract's Begin handing the display to the level manager and starting the intro,
 // the job scored for the player, and the career status shown again with the new money and the
-// next job; and a mission script that fails, which brings the player back to the contract.
+// next job, once with a recording display and once on the real display and result page, whose
+// Continue leads back and writes the players file; and a mission script that fails, which brings
+// the player back to the contract.
 
 #include "game/career/CareerStatusWindow.h"
 #include "game/career/ChoosePlayerWindow.h"
 #include "game/career/ContractWindow.h"
 #include "game/career/PlayerPopup.h"
+#include "game/display/DisplayScreens.h"
+#include "game/display/GameWindow.h"
+#include "game/display/MissionCompleteWindow.h"
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiOptionGroup.h"
@@ -15,6 +20,9 @@
 #include "render/mesh/MeshManager.h"
 #include "tests/game/career/CareerFixture.h"
 #include "tests/game/missions/RecordingDisplay.h"
+#include "tools/content/ContentHud.h"
+
+#include <filesystem>
 
 namespace careertest {
 namespace {
@@ -51,6 +59,7 @@ protected:
                                  "    plus.setLevel(lvl, 1)\n"
                                  "    m = Job()\n"
                                  "    plus.setMission(m)\n"
+                                 "    plus.setObjectives(['Dig the trench', 'Fill it again'])\n"
                                  "    return m\n"
                                  "def broken():\n"
                                  "    raise RuntimeError('no jobsite')\n"
@@ -92,6 +101,53 @@ protected:
         ASSERT_EQ(main->GetPage(), page);
     }
 
+    // A new player "Tester" made on the player page, Continue to the career status with job 1
+    // selected, and Continue to its contract.
+    void OpenContractForNewPlayer(game::CareerStatusWindow*& status, game::ContractWindow*& contract)
+    {
+        auto* players = Page<game::ChoosePlayerWindow>(game::ChoosePlayerWindow::kName);
+        ASSERT_NE(players, nullptr);
+        Switch(players);
+        steps.emplace_back([this] {
+            auto* popup = dynamic_cast<game::PlayerPopup*>(Gui().GetModalWindow());
+            ASSERT_NE(popup, nullptr);
+            popup->GetNameBox()->SetText("Tester");
+            guiButton* ok = nullptr;
+            ASSERT_TRUE(popup->GetChild("ok button", ok));
+            InjectClick(ok);
+        });
+        ClickButton(players, "new player button");
+        ASSERT_EQ(players->GetPlayerList()->GetSelectedText(), "Tester");
+        ClickButton(players, "continue button");
+        Run(1.5f);
+        status = dynamic_cast<game::CareerStatusWindow*>(Gui().FindWindow(game::kCareerStatusName));
+        ASSERT_NE(status, nullptr);
+        ASSERT_EQ(main->GetPage(), status);
+        ASSERT_NE(users->GetCurrentUser(), nullptr);
+        EXPECT_EQ(users->GetCurrentUser()->GetName(), "Tester");
+        EXPECT_EQ(status->GetSelectedJob().name, "Trench");
+
+        ClickButton(status, "continue button");
+        Run(1.5f);
+        contract = dynamic_cast<game::ContractWindow*>(Gui().FindWindow(game::kContractName));
+        ASSERT_NE(contract, nullptr);
+        ASSERT_EQ(main->GetPage(), contract);
+        Run(0.25f);
+    }
+    // The career status page shows the money and the next job after a passed job 1.
+    void ExpectNextJob(game::CareerStatusWindow* status, int money)
+    {
+        guiTextBox* moneyText = nullptr;
+        ASSERT_TRUE(status->GetChild("money", moneyText));
+        EXPECT_EQ(moneyText->GetText(), "$ " + std::to_string(1000 + money));
+        EXPECT_EQ(status->GetJob(1)->GetStateImage(0)._ForeColor, game::CareerStatusWindow::kPassedTint[0]);
+        EXPECT_NE(status->GetJob(2)->GetState(), guiButton::kDisabled);
+        guiOptionGroup* jobs = nullptr;
+        ASSERT_TRUE(status->GetChild("jobs optiongroup", jobs));
+        EXPECT_EQ(jobs->GetSelection(), "job 2");
+        EXPECT_EQ(status->GetSelectedJob().id, 2);
+    }
+
     std::unique_ptr<Physics> physics;
     std::unique_ptr<MeshManager> meshes;
     bftest::RecordingResultPage result;
@@ -100,34 +156,9 @@ protected:
 
 TEST_F(CareerLoop, ANewPlayersFirstJobRunsAndTheStatusShowsItsPay)
 {
-    auto* players = Page<game::ChoosePlayerWindow>(game::ChoosePlayerWindow::kName);
-    ASSERT_NE(players, nullptr);
-    Switch(players);
-    steps.emplace_back([this] {
-        auto* popup = dynamic_cast<game::PlayerPopup*>(Gui().GetModalWindow());
-        ASSERT_NE(popup, nullptr);
-        popup->GetNameBox()->SetText("Tester");
-        guiButton* ok = nullptr;
-        ASSERT_TRUE(popup->GetChild("ok button", ok));
-        InjectClick(ok);
-    });
-    ClickButton(players, "new player button");
-    ASSERT_EQ(players->GetPlayerList()->GetSelectedText(), "Tester");
-    ClickButton(players, "continue button");
-    Run(1.5f);
-    auto* status = dynamic_cast<game::CareerStatusWindow*>(Gui().FindWindow(game::kCareerStatusName));
-    ASSERT_NE(status, nullptr);
-    ASSERT_EQ(main->GetPage(), status);
-    ASSERT_NE(users->GetCurrentUser(), nullptr);
-    EXPECT_EQ(users->GetCurrentUser()->GetName(), "Tester");
-    EXPECT_EQ(status->GetSelectedJob().name, "Trench");
-
-    ClickButton(status, "continue button");
-    Run(1.5f);
-    auto* contract = dynamic_cast<game::ContractWindow*>(Gui().FindWindow(game::kContractName));
-    ASSERT_NE(contract, nullptr);
-    ASSERT_EQ(main->GetPage(), contract);
-    Run(0.25f);
+    game::CareerStatusWindow* status = nullptr;
+    game::ContractWindow* contract = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenContractForNewPlayer(status, contract));
     // The slider starts at the record's 80 and is moved to 90: a bonus of 1500 x 0.2 x 30 / 40.
     EXPECT_EQ(contract->GetDetail().med_bonus, 80);
     contract->BonusChanged(0.75f);
@@ -156,15 +187,7 @@ TEST_F(CareerLoop, ANewPlayersFirstJobRunsAndTheStatusShowsItsPay)
     Gui().BlackOut(false);
     Gui().ShowWindow(main);
     Switch(status);
-    guiTextBox* moneyText = nullptr;
-    ASSERT_TRUE(status->GetChild("money", moneyText));
-    EXPECT_EQ(moneyText->GetText(), "$ " + std::to_string(1000 + money));
-    EXPECT_EQ(status->GetJob(1)->GetStateImage(0)._ForeColor, game::CareerStatusWindow::kPassedTint[0]);
-    EXPECT_NE(status->GetJob(2)->GetState(), guiButton::kDisabled);
-    guiOptionGroup* jobs = nullptr;
-    ASSERT_TRUE(status->GetChild("jobs optiongroup", jobs));
-    EXPECT_EQ(jobs->GetSelection(), "job 2");
-    EXPECT_EQ(status->GetSelectedJob().id, 2);
+    ExpectNextJob(status, money);
 }
 
 TEST_F(CareerLoop, AMissionScriptThatRaisesBringsThePlayerBackToTheContract)
@@ -190,6 +213,88 @@ TEST_F(CareerLoop, AMissionScriptThatRaisesBringsThePlayerBackToTheContract)
     EXPECT_TRUE(contract->IsVisible());
     EXPECT_EQ(main->GetPage(), contract);
     EXPECT_FALSE(scripts->errors.empty());
+}
+
+// The same career on the real display and result page: the job ends once its objectives are done,
+// and the result page's Continue brings the player back to the career status.
+class CareerLoopOnTheDisplay : public CareerLoop
+{
+protected:
+    void SetUp() override
+    {
+        CareerLoop::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(content::WriteHudLayouts(dir.Str() + "/UI"));
+        // The result page is named from the game folder, "UI/" included.
+        qwFileManager::GetInstance()->AddSearchPath(dir.Str());
+        std::filesystem::create_directories(dir.Path() / "Data");
+        game::RegisterDisplayScreens();
+        // As the application shows it.
+        game::SetShowGameDisplay([](guiWindow& window, bool show) {
+            if (auto* display = dynamic_cast<game::GameWindow*>(&window))
+                display->Show(show);
+        });
+        missions->SetResultPage(&page);
+        game::GameWindow::RefreshAccumulator() = 0.0f;
+    }
+
+    game::ResultPage page;
+};
+
+TEST_F(CareerLoopOnTheDisplay, TheResultPagesContinueReturnsToTheCareerWithTheNewMoneyAndTheNextJob)
+{
+    game::CareerStatusWindow* status = nullptr;
+    game::ContractWindow* contract = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenContractForNewPlayer(status, contract));
+    ClickButton(contract, "begin button");
+    game::GameWindow* display = game::GameWindow::Find();
+    ASSERT_NE(display, nullptr) << scripts->AllErrors();
+    ASSERT_NE(missions->GetMission(), nullptr) << scripts->AllErrors();
+    EXPECT_EQ(levels.GetGameWindow(), static_cast<IHudWindow*>(display));
+    EXPECT_TRUE(display->IsVisible());
+    EXPECT_FALSE(main->IsVisible());
+    EXPECT_TRUE(display->IsIntroPlaying());
+
+    // The intro ends, the objectives are done and the mission says so.
+    ASSERT_TRUE(scripts->Run("plus.introComplete()\n")) << scripts->AllErrors();
+    EXPECT_FALSE(display->IsIntroPlaying());
+    Run(0.5f);
+    ASSERT_TRUE(scripts->Run("plus.objectiveComplete(0, 1)\n"
+                             "plus.objectiveComplete(1, 1)\n"
+                             "plus.endMission()\n"))
+        << scripts->AllErrors();
+    Run(0.25f);
+    auto* result = dynamic_cast<game::MissionCompleteWindow*>(Gui().FindWindow(game::MissionCompleteWindow::kName));
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->IsVisible());
+    EXPECT_FALSE(display->IsVisible());
+    guiTextBox* moneyText = nullptr;
+    ASSERT_TRUE(result->GetChild("money", moneyText));
+    ASSERT_EQ(moneyText->GetText().rfind("$ ", 0), 0u) << moneyText->GetText();
+    const int money = std::stoi(moneyText->GetText().substr(2));
+    EXPECT_GT(money, 0);
+    ASSERT_EQ(users->GetCurrentUser()->GetMoney(), 1000 + money);
+
+    // Continue, with the mouse; the page switch fades.
+    Gui().BlackOut(false);
+    ClickButton(result, "continue button");
+    Run(1.5f);
+    EXPECT_EQ(main->GetPage(), status);
+    EXPECT_TRUE(main->IsVisible());
+    EXPECT_TRUE(status->IsVisible());
+    EXPECT_FALSE(result->IsVisible());
+    EXPECT_FALSE(display->IsVisible());
+    EXPECT_EQ(missions->GetMission(), nullptr);
+    ExpectNextJob(status, money);
+
+    // The players file holds the player and the job's score.
+    const std::string saved = bftest::ReadFileText(dir.Path() / "Data/Users.xml");
+    EXPECT_NE(saved.find("<name>Tester</name>"), std::string::npos) << saved;
+    const std::size_t score = saved.find("<mission_score>");
+    ASSERT_NE(score, std::string::npos) << saved;
+    EXPECT_NE(saved.find("<id>1</id>", score), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<money>" + std::to_string(money) + "</money>", score), std::string::npos) << saved;
 }
 
 } // namespace
