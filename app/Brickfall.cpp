@@ -210,6 +210,11 @@ bool Brickfall::Init(const char* commandLine)
         const Brickfall* app = Brickfall::GetInstance();
         return app ? app->GetGraphicDetail() : 0;
     });
+    WorldHooks::BindMousePosition([] {
+        const guiManager* gui = qwSingleton<guiManager>::GetInstance();
+        const gui::Point cursor = gui ? gui->GetCursorPos() : gui::Point{};
+        return WorldPoint{cursor.x, cursor.y};
+    });
     Physics::SetDebugLineSink([](std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count) {
         qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
         if (!graphics || !vertices)

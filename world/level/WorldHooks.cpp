@@ -13,6 +13,7 @@ struct Bound
     WorldHooks::ActionHook screwUp;
     WorldHooks::ActionHook spin;
     WorldHooks::IntHook graphicDetail;
+    WorldHooks::PointHook mousePosition;
     IWorldCamera* camera = nullptr;
     IWorldSound* sound = nullptr;
 };
@@ -186,6 +187,16 @@ void WorldHooks::BindGraphicDetail(IntHook graphicDetail)
 int WorldHooks::GraphicDetail()
 {
     return Hooks().graphicDetail ? Hooks().graphicDetail() : 0;
+}
+
+void WorldHooks::BindMousePosition(PointHook mousePosition)
+{
+    Hooks().mousePosition = std::move(mousePosition);
+}
+
+WorldPoint WorldHooks::MousePosition()
+{
+    return Hooks().mousePosition ? Hooks().mousePosition() : WorldPoint{};
 }
 
 void WorldHooks::BindCamera(IWorldCamera* camera)

@@ -73,6 +73,13 @@ public:
     virtual void SetListenerOrientation(const qwVector3& front, const qwVector3& up);
 };
 
+// A point on the screen, in pixels from the top-left corner.
+struct WorldPoint
+{
+    int x = 0;
+    int y = 0;
+};
+
 class WorldHooks
 {
 public:
@@ -82,6 +89,7 @@ public:
         std::function<bool(const std::string& module, const std::string& function, const std::string& format, int)>;
     using ActionHook = std::function<void()>;
     using IntHook = std::function<int()>;
+    using PointHook = std::function<WorldPoint()>;
 
     // ---- Scripts ----
     static void BindScripts(RunStringHook runString, CallFunctionHook callFunction);
@@ -101,6 +109,9 @@ public:
     // The player's graphic detail setting; 0 (the lowest) unbound.
     static void BindGraphicDetail(IntHook graphicDetail);
     static int GraphicDetail();
+    // Where the GUI's cursor is (the depth gauge follows it); (0, 0) unbound.
+    static void BindMousePosition(PointHook mousePosition);
+    static WorldPoint MousePosition();
 
     // ---- Services tests replace (null puts the default back; not owned) ----
     static void BindCamera(IWorldCamera* camera);
