@@ -169,7 +169,7 @@ void DefineLevelClass(ScriptModule& module)
               [](qwLevel& self, float x, float z, float angle) { qwHopper::AddToLevel(self, x, z, angle); });
     level.def("DumpHopperDirt", [](qwLevel&) {});
     level.def("DumpRoadwayDebris", [](qwLevel& self) { self.DumpRoadwayDebris(); });
-    level.def("AddDepthGuage", [](qwLevel&) {});
+    level.def("AddDepthGuage", [](qwLevel& self) { self.AddDepthGuage(); });
     // The level's own names: a subclass reaching them through the base class gets "", never its
     // own override again.
     level.def("NextStaticCamera", [](qwLevel& self) { return self.qwLevel::NextStaticCamera(); });
@@ -177,10 +177,12 @@ void DefineLevelClass(ScriptModule& module)
     level.def("NextAutoCamera", [](qwLevel& self) { return self.qwLevel::NextAutoCamera(); });
     level.def("LastStaticCamera", [](qwLevel& self) { return self.qwLevel::LastStaticCamera(); });
     level.def("LastWatchCamera", [](qwLevel& self) { return self.qwLevel::LastWatchCamera(); });
-    level.def("KillHelpArrow", [](qwLevel&, int id) {});
-    level.def("SetHelpArrowPosition", [](qwLevel&, int id, float x, float y, float z, float seconds) {});
-    level.def("HideHUDArrow", [](qwLevel&) {});
-    level.def("SetHUDArrowTarget", [](qwLevel&, float x, float y, float z) {});
+    level.def("KillHelpArrow", [](qwLevel& self, int id) { self.KillHelpArrow(id); });
+    level.def("SetHelpArrowPosition", [](qwLevel& self, int id, float x, float y, float z, float seconds) {
+        self.SetHelpArrowPosition(id, x, y, z, seconds);
+    });
+    level.def("HideHUDArrow", [](qwLevel& self) { self.HideHUDArrow(); });
+    level.def("SetHUDArrowTarget", [](qwLevel& self, float x, float y, float z) { self.SetHUDArrowTarget(x, y, z); });
 
     level.def_property(
         "name", [](const qwLevel& self) { return self.name; },

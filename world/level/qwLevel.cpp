@@ -103,6 +103,7 @@ qwLevel::qwLevel()
     if (Physics* physics = Physics::GetInstance())
         physics->AddStepAction(dirt_.get());
     modelHandler_ = std::make_unique<qwModelHandler>(this);
+    CreateHUDArrow();
 }
 
 qwLevel::~qwLevel()

@@ -285,6 +285,22 @@ public:
     float GetDemolitionAccuracy() const;
     bool AreAllBuildingsDown() const;
 
+    // ---- The HUD arrow, the help arrows and the depth gauge (world/sky/qwLevelArrows.cpp) ----
+    // Shows the HUD arrow pointing at the point; nothing for a point that is not finite.
+    void SetHUDArrowTarget(float x, float y, float z);
+    void HideHUDArrow();
+    // Places the help arrow of that id (made on first use) over the point, for the seconds (0 or
+    // less: for good). Nothing for numbers that are not finite or on a destroyed level.
+    void SetHelpArrowPosition(int id, float x, float y, float z, float seconds);
+    // Takes the help arrow of that id from the scene and the list; an unknown id does nothing.
+    void KillHelpArrow(int id);
+    const std::vector<qwArrow*>& GetHelpArrows() const { return helpArrows_; }
+    // Makes the depth gauge once and puts it under the scene root.
+    void AddDepthGuage();
+    // Hides the gauge and its label and takes it from the scene.
+    void RemoveDepthGuage();
+    qwDepthGuage* GetDepthGuage() const { return depthGauge_; }
+
     // ---- Parts filled by the layout operations ----
     MagicDirt* GetDirtValidator() const { return dirt_.get(); }
     qwModelHandler* GetModelHandler() const { return modelHandler_.get(); }
@@ -319,6 +335,8 @@ private:
     void CollectTerrainPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms,
                                   bool includeUnrendered) const;
     void ForgetTerrain(const GameObject* object);
+    // The HUD arrow of a new level, under its scene root.
+    void CreateHUDArrow();
     void DropRoadwayCone();
     bool SetPlacementImage(qwImage*& slot, const std::string& file);
     template <class Change> void ForTypeInZone(int type, kit::RigidBody* zone, Change change);

@@ -108,7 +108,8 @@ TEST_F(LevelTest, CreatePhysicalObjectNamesPlacesAndLightsTheObject)
     EXPECT_NEAR(std::fabs(q.w * turn.w + Dot(q.v, turn.v)), 1.0f, 1e-5f);
     EXPECT_FALSE(Body(lamp)->IsActive()) << "activation 0";
     EXPECT_EQ(level->GetPhysicalObjects(), std::vector<PhysicalObject*>{lamp});
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), 1u) << "only the alpha sorter: not put in the scene";
+    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), 2u)
+        << "only the alpha sorter and the HUD arrow: not put in the scene";
 
     PhysicalObject* missing = level->CreatePhysicalObject("M/Missing.qmf", {0, 0, 0}, {}, 1, true);
     ASSERT_NE(missing, nullptr);
@@ -368,7 +369,7 @@ TEST_F(LevelTest, BillboardsAreHeldByTheAlphaSorter)
     qw3DAlphaSorter* sorter = level->GetAlphaSorter();
     ASSERT_EQ(sorter->GetMemberCount(), 1u);
     EXPECT_EQ(sorter->GetMember(0), billboard);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), 1u);
+    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), 2u) << "the alpha sorter and the HUD arrow";
     EXPECT_EQ(level->AddBillboard("tree.bmp", NAN, {0, 0, 0}), nullptr);
     level->Destroy();
     EXPECT_EQ(level->AddBillboard("tree.bmp", 1, {0, 0, 0}), nullptr);

@@ -113,7 +113,7 @@ TEST_F(LevelVehicles, TheBaseLandsOnTheGroundAndTheChassisIsTurned)
     ExpectSameRotation(vehicle->FindBody("body_sim")->GetRigidBody()->GetRotation(), kit::Multiply(turn, loaded));
     EXPECT_EQ(level->GetVehicle(0), vehicle);
     EXPECT_EQ(level->FindObjectByBody(vehicle->FindBody("base_body")->GetRigidBody()), vehicle);
-    EXPECT_NE(level->GetSceneRoot()->GetObjectCount(), 1u) << "its model is drawn";
+    EXPECT_GT(level->GetSceneRoot()->GetObjectCount(), 2u) << "its model is drawn beside the sorter and the arrow";
 }
 
 struct IndexCase
