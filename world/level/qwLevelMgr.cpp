@@ -19,6 +19,7 @@
 #include "world/dirt/MagicDirt.h"
 #include "world/level/WorldHooks.h"
 #include "world/props/TreeManager.h"
+#include "world/sky/qwInterior.h"
 #include "world/level/qwLevel.h"
 #include "world/particles/ParticleManager.h"
 #include "world/terrain/qwTerrain.h"
@@ -109,6 +110,13 @@ public:
             particles->SpawnSmoke(count, position, velocity, spread, unused);
     }
     int GraphicDetail() override { return WorldHooks::GraphicDetail(); }
+    // The vehicle's reference is the interior's only one from its making.
+    qw3DObject* CreateInterior(qwVehicle&) override { return new qwInterior(); }
+    bool LoadInterior(qwVehicle& vehicle, qw3DObject* interior, const std::string& modelPath) override
+    {
+        auto* cab = dynamic_cast<qwInterior*>(interior);
+        return cab && cab->Load(modelPath, &vehicle);
+    }
 
     bool HasBuiltTerrain(qwVehicle& vehicle) override { return BuiltTerrain(vehicle) != nullptr; }
     float TerrainHeight(qwVehicle& vehicle, float x, float z) override
