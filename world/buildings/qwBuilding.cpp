@@ -221,8 +221,11 @@ void qwBuilding::SetBuildingZone(kit::RigidBody* zone)
 
 void qwBuilding::ForgetPart(const PhysicalObject* part)
 {
-    std::erase(parts_, part);
-    std::erase(supports_, part);
+    // Every physical object leaving the level passes here; only this building's own parts are
+    // parts at all.
+    const bool mine = std::erase(parts_, part) + std::erase(supports_, part) > 0;
+    if (!mine)
+        return;
     if (firstPart_ == part)
         firstPart_ = nullptr;
     for (qwParts* support : supports_)

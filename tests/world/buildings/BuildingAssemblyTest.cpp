@@ -171,6 +171,29 @@ INSTANTIATE_TEST_SUITE_P(
                               "Could not find TO attach point roofin piece: wall"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every physical object that leaves the level passes the buildings; one that is no part of them
+// leaves their parts, supports and supported pieces as they were (and is never taken for a part).
+TEST_F(Assembly, AnObjectThatIsNoPartLeavesTheBuildingAsItWas)
+{
+    level->EnableSupportDetection(true);
+    level->CreateNewBuilding(10, 10, 0);
+    ASSERT_NE(Piece(kWall2, "wall"), nullptr);
+    level->AddBuildingSupport(kSupport, "post", "wall", "top", "bottom", 0);
+    level->AttachSupports();
+    qwBuilding* building = level->GetCurrentBuilding();
+    ASSERT_EQ(building->GetSupports().size(), 1u);
+    const std::size_t supported = building->GetSupports()[0]->GetSupported().size();
+    ASSERT_GT(supported, 0u);
+
+    PhysicalObject* crate = AddBox(*level, {30, 5, 30});
+    ASSERT_NE(crate, nullptr);
+    EXPECT_TRUE(level->RemovePhysicalObject(crate));
+    EXPECT_EQ(building->GetParts().size(), 1u);
+    EXPECT_EQ(building->GetSupports().size(), 1u);
+    EXPECT_EQ(building->GetSupports()[0]->GetSupported().size(), supported);
+    EXPECT_NE(building->GetFirstPart(), nullptr);
+}
+
 TEST_F(Assembly, TheAlternateTextureReachesOnlyTheNextPiece)
 {
     ASSERT_TRUE(content::Texture(At("B/stone.bmp"), 8, 8, [](int, int) { return content::Rgba{90, 90, 90, 255}; }));
