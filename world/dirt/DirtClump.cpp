@@ -50,7 +50,7 @@ void DirtClump::Update(float dt)
         dust_->SetPosition(body_->GetPosition());
     lifeTime_ += dt;
     if (lifeTime_ > kLife) {
-        owner_->QueueRemoval(this);
+        owner_->QueueRemoval(this, MagicDirt::Removal::TimedOut);
         return;
     }
     resting_ = IsResting();
@@ -61,7 +61,7 @@ void DirtClump::Update(float dt)
     if (restTime_ <= kSettleTime)
         return;
     if (Settle())
-        owner_->QueueRemoval(this);
+        owner_->QueueRemoval(this, MagicDirt::Removal::Settled);
 }
 
 bool DirtClump::Settle()

@@ -108,13 +108,28 @@ bool MagicDirt::AddDirt(float x, float y, float z)
     qwRefPtr<DirtClump> clump(new DirtClump(this, object.Get(), body, emitter, nullptr));
     level_->AddObject(clump.Get(), false);
     clumps_.push_back(clump);
+    ++counts_.made;
     return true;
 }
 
-void MagicDirt::QueueRemoval(DirtClump* clump)
+void MagicDirt::QueueRemoval(DirtClump* clump, Removal reason)
 {
-    if (clump && std::find(removals_.begin(), removals_.end(), clump) == removals_.end())
-        removals_.push_back(clump);
+    if (!clump || std::find(removals_.begin(), removals_.end(), clump) != removals_.end())
+        return;
+    removals_.push_back(clump);
+    switch (reason) {
+    case Removal::Settled:
+        ++counts_.settled;
+        break;
+    case Removal::TimedOut:
+        ++counts_.timedOut;
+        break;
+    case Removal::PickedUp:
+        ++counts_.pickedUp;
+        break;
+    case Removal::Other:
+        break;
+    }
 }
 
 void MagicDirt::ProcessRemovals()
@@ -159,7 +174,7 @@ void MagicDirt::PickUpByPrimitive(const kit::Primitive* primitive)
     for (const qwRefPtr<DirtClump>& clump : clumps_)
         if (FirstPrimitive(clump->GetBody()) == primitive) {
             SpawnPickupPuff(clump->GetBody()->GetPosition());
-            QueueRemoval(clump.Get());
+            QueueRemoval(clump.Get(), Removal::PickedUp);
             return;
         }
 }

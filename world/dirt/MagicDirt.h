@@ -41,8 +41,25 @@ public:
     // Drops one dirt clump at the point; false (nothing made) for a point that is not finite, a
     // destroyed level or a clump model without a body.
     bool AddDirt(float x, float y, float z);
+    // Why a clump goes, for the counts a run reports.
+    enum class Removal
+    {
+        Other,
+        Settled,
+        TimedOut,
+        PickedUp,
+    };
+    // How many clumps this validator made, and how many went for each reason (a clump queued
+    // twice counts once).
+    struct Counts
+    {
+        int made = 0;
+        int settled = 0;
+        int timedOut = 0;
+        int pickedUp = 0;
+    };
     // The clump goes at the start of the next world step; queuing it again changes nothing.
-    void QueueRemoval(DirtClump* clump);
+    void QueueRemoval(DirtClump* clump, Removal reason = Removal::Other);
     // Removes every queued clump that is still live.
     void ProcessRemovals();
     // Removes every clump at once (the script's removeAllDirt, the level's clearing).
@@ -59,6 +76,7 @@ public:
     const std::vector<qwRefPtr<DirtClump>>& GetClumps() const { return clumps_; }
     const std::vector<DirtClump*>& GetRemovals() const { return removals_; }
     PhysicalObject* GetValidatorObject() const { return validator_.Get(); }
+    const Counts& GetCounts() const { return counts_; }
 
 private:
     // The collision group of this validator's clumps in the current physics world.
@@ -70,4 +88,5 @@ private:
     qwRefPtr<PhysicalObject> validator_;
     std::uint32_t group_ = 0;
     std::uint64_t groupGeneration_ = 0;
+    Counts counts_;
 };

@@ -101,8 +101,10 @@ void qwHopper::Update(float dt)
         if (nextDropTime_ < kPourEnd) {
             if (nextDropTime_ < clock_) {
                 nextDropTime_ = clock_ + kDropInterval;
-                if (level_)
+                if (level_) {
                     level_->QueueDirt(dirtPoint_.x, dirtPoint_.y, dirtPoint_.z);
+                    ++dropCount_;
+                }
             }
         } else {
             pouring_ = false;

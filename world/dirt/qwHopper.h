@@ -53,6 +53,8 @@ public:
     float GetNextDropTime() const { return nextDropTime_; }
     float GetClock() const { return clock_; }
     kit::Primitive* GetZone() const { return zone_; }
+    // Clumps queued with the level since the hopper was built.
+    int GetDropCount() const { return dropCount_; }
 
 private:
     void PourStream();
@@ -62,5 +64,6 @@ private:
     float clock_ = 0.0f;
     qwVector3 dirtPoint_;
     bool pouring_ = false;
+    int dropCount_ = 0;
     kit::Primitive* zone_ = nullptr; // the watched "dirtzone", of one of its bodies
 };

@@ -154,6 +154,7 @@ TEST_P(HopperPours, AtMostAHundredClumps)
     }
     EXPECT_LE(clumps, 100);
     EXPECT_GE(clumps, 50);
+    EXPECT_EQ(hopper->GetDropCount(), clumps);
     for (const qwVector3& p : level->GetQueuedDirt())
         EXPECT_EQ(p, hopper->GetDirtPoint());
     EXPECT_TRUE(particles->GetRecords().empty()) << "no stream at graphic detail 0";

@@ -135,6 +135,9 @@ TEST_F(LooseDirt, AClumpThatNeverRestsGoesAfterFourSeconds)
     EXPECT_EQ(watch->GetRefCount(), 1) << "only this test still holds it";
     watch.Reset();
     EXPECT_EQ(BodyCount(), bodies);
+    EXPECT_EQ(Dirt().GetCounts().made, 1);
+    EXPECT_EQ(Dirt().GetCounts().timedOut, 1);
+    EXPECT_EQ(Dirt().GetCounts().settled + Dirt().GetCounts().pickedUp, 0);
 }
 
 // Rest is counted whenever the clump lies near the ground, and a spell in the air between does
@@ -267,9 +270,11 @@ TEST_F(LooseDirt, APickUpFromACallbackWaitsForTheNextStep)
     EXPECT_NEAR(particles->GetRecords()[1].emitter->GetParams().velocity.x, -s, 1e-5f);
     EXPECT_EQ(particles->GetRecords()[1].emitter->GetParams().emissionRate, 10.0f);
 
-    // A timeout queuing it again in the same frame changes nothing.
-    Dirt().QueueRemoval(clump);
+    // A timeout queuing it again in the same frame changes nothing, nor counts it twice.
+    Dirt().QueueRemoval(clump, MagicDirt::Removal::TimedOut);
     EXPECT_EQ(Dirt().GetRemovals().size(), 1u);
+    EXPECT_EQ(Dirt().GetCounts().pickedUp, 1);
+    EXPECT_EQ(Dirt().GetCounts().timedOut, 0);
     physics->StepOnce(1.0f / 30.0f, physics->GetSubsteps());
     EXPECT_TRUE(Dirt().GetClumps().empty());
     EXPECT_EQ(BodyCount(), bodies - 1);

@@ -194,6 +194,8 @@ TEST_F(Settling, ADroppedClumpSettlesAndGoes)
     }
     EXPECT_TRUE(Dirt().GetClumps().empty());
     EXPECT_LT(frames, 120) << "settled before its time ran out";
+    EXPECT_EQ(Dirt().GetCounts().settled, 1);
+    EXPECT_EQ(Dirt().GetCounts().timedOut, 0);
     float total = 0;
     const std::vector<float> after = Heights();
     for (std::size_t n = 0; n < after.size(); ++n)
