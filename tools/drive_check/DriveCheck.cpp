@@ -74,33 +74,6 @@ private:
     PhysicalObject* ground_;
 };
 
-// The input that presses the named control of this vehicle: the one it is wired to (its own
-// section first, then "Common", as the kind wires them), else a common control the kind has no
-// use for. False with the reason for a name that only other kinds bind, or nobody does.
-bool FindBinding(const qw::ControlBindings& bindings, const qwVehicle& vehicle, const std::string& kind,
-                 const std::string& name, qw::Input& input, std::string& reason)
-{
-    for (const auto& wiring : vehicle.GetWirings())
-        if (wiring->GetOutput().GetName() == name && !(wiring->GetInput() == qw::Input())) {
-            input = wiring->GetInput();
-            return true;
-        }
-    std::string others;
-    for (const auto& control : bindings.GetControls()) {
-        if (!control || control->name != name)
-            continue;
-        if (control->vehicle == "Common") {
-            input = control->input;
-            return true;
-        }
-        if (others.find(control->vehicle) == std::string::npos)
-            others += (others.empty() ? "" : ", ") + control->vehicle;
-    }
-    reason = others.empty() ? "unknown control: " + name
-                            : kind + " has no control " + name + " (only " + others + " bind it)";
-    return false;
-}
-
 struct HeldControl
 {
     ScriptItem item;
@@ -144,6 +117,30 @@ bool PrintLine(std::FILE* out, float time, qwVehicle& vehicle)
 }
 
 } // namespace
+
+bool FindBinding(const qw::ControlBindings& bindings, const qwVehicle& vehicle, const std::string& kind,
+                 const std::string& name, qw::Input& input, std::string& reason)
+{
+    for (const auto& wiring : vehicle.GetWirings())
+        if (wiring->GetOutput().GetName() == name && !(wiring->GetInput() == qw::Input())) {
+            input = wiring->GetInput();
+            return true;
+        }
+    std::string others;
+    for (const auto& control : bindings.GetControls()) {
+        if (!control || control->name != name)
+            continue;
+        if (control->vehicle == "Common") {
+            input = control->input;
+            return true;
+        }
+        if (others.find(control->vehicle) == std::string::npos)
+            others += (others.empty() ? "" : ", ") + control->vehicle;
+    }
+    reason = others.empty() ? "unknown control: " + name
+                            : kind + " has no control " + name + " (only " + others + " bind it)";
+    return false;
+}
 
 bool ParseScriptItem(const std::string& text, ScriptItem& item)
 {

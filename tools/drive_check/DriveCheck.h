@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+class qwVehicle;
+
 namespace qw {
 class ControlBindings;
-}
+class Input;
+} // namespace qw
 
 namespace drive {
 
@@ -42,6 +45,12 @@ struct ScriptItem
 bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& options, std::string& error);
 // "Throttle Up@0-10"; false for anything else (times must be finite, 0 <= start <= end).
 bool ParseScriptItem(const std::string& text, ScriptItem& item);
+
+// The input that presses the named control of this vehicle: the one it is wired to (its own
+// section first, then "Common", as the kind wires them), else a common control the kind has no
+// use for. False with the reason for a name that only other kinds bind, or nobody does.
+bool FindBinding(const qw::ControlBindings& bindings, const qwVehicle& vehicle, const std::string& kind,
+                 const std::string& name, qw::Input& input, std::string& reason);
 
 // Runs the check in the world that stands (physics, graphics manager, vehicle kinds registered):
 // writes the ground model into scratch, installs its own world services, spawns the kind at the

@@ -65,7 +65,7 @@ qwVector3 GroundNormal(float slopeDegrees)
     return {-std::sin(Radians(slopeDegrees)), std::cos(Radians(slopeDegrees)), 0.0f};
 }
 
-void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, float slopeDegrees)
+void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, float slopeDegrees, float baseHeight)
 {
     PhysicsBody* chassis = vehicle.FindBody("body_sim");
     kit::RigidBody* body = chassis ? chassis->GetRigidBody() : nullptr;
@@ -89,7 +89,8 @@ void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, fl
         turn = kit::Multiply(AxisAngle(axis * (1.0f / axis.Length()), std::asin(std::min(axis.Length(), 1.0f))), turn);
     const qwQuaternion q = kit::Multiply(turn, body->GetRotation());
     vehicle.RotateAbout(chassis, q.v.x, q.v.y, q.v.z, q.w);
-    const qwVector3 at = qwVector3(x, GroundHeight(slopeDegrees, x), z) + normal * (clearance + kDropHeight);
+    const qwVector3 at =
+        qwVector3(x, GroundHeight(slopeDegrees, x) + baseHeight, z) + normal * (clearance + kDropHeight);
     vehicle.SetPosition("body_sim", at.x, at.y, at.z);
 }
 

@@ -20,8 +20,10 @@ float GroundHeight(float slopeDegrees, float x);
 qwVector3 GroundNormal(float slopeDegrees);
 
 // Turns the vehicle about world up by headingDegrees (positive to its left), tilts it onto the
-// ground and sets its wheels just above the ground at (x, z). Needs "body_sim"; OnLoaded first.
-void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, float slopeDegrees);
+// ground and sets its wheels just above the ground at (x, z), the ground raised by baseHeight.
+// Needs "body_sim"; OnLoaded first.
+void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, float slopeDegrees,
+                  float baseHeight = 0.0f);
 
 // The chassis's position, forward direction and heading (degrees, positive left of +x).
 qwVector3 ChassisPosition(qwVehicle& vehicle);
