@@ -1,0 +1,260 @@
+#include "tools/demo_jobsite/DemoPlay.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "physics/PhysicsBody.h"
+#include "platform/gfx/gl/GlBackend.h"
+#include "platform/input/InputBackend.h"
+#include "platform/input/SdlInput.h"
+#include "platform/window/AppEvents.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowPump.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/scene/qwCamera.h"
+#include "services/input/qwInputManager.h"
+#include "vehicles/base/qwVehicle.h"
+#include "world/level/qwLevel.h"
+
+namespace demo {
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// The chase view: this far behind the machine, looking down a little.
+constexpr float kChaseDistance = 16.0f;
+constexpr float kChasePitch = 0.3f;
+// The arrows drive as the bindings' W, S, A and D do.
+constexpr std::array<std::pair<int, int>, 4> kArrowKeys = {{{200, 17}, {208, 31}, {203, 30}, {205, 32}}};
+
+// The SDL keyboard, with every key an SDL key event holds down counted as held: a key event the
+// program pushes itself reaches the raw-key callbacks like a key of the keyboard.
+class PlayKeyboard final : public input::Backend
+{
+public:
+    explicit PlayKeyboard(std::unique_ptr<input::Backend> inner) : inner_(std::move(inner))
+    {
+        SDL_AddEventWatch(&PlayKeyboard::Watch, this);
+    }
+    ~PlayKeyboard() override { SDL_DelEventWatch(&PlayKeyboard::Watch, this); }
+
+    bool Initialize() override { return inner_->Initialize(); }
+    void Shutdown() override { inner_->Shutdown(); }
+    void BeginPoll() override { inner_->BeginPoll(); }
+    bool ReadKeyboardState(input::KeyboardState& state) override
+    {
+        if (!inner_->ReadKeyboardState(state))
+            state.fill(0);
+        std::lock_guard lock(mutex_);
+        for (std::size_t key = 0; key < held_.size() && key < state.size(); ++key)
+            if (held_[key])
+                state[key] = 0x80;
+        for (const auto& [arrow, key] : kArrowKeys)
+            if (state[std::size_t(arrow)])
+                state[std::size_t(key)] = 0x80;
+        return true;
+    }
+    int ReadKeyEvents(std::span<input::KeyEvent> out) override { return inner_->ReadKeyEvents(out); }
+    void GetLockStates(bool& capsLock, bool& numLock) override { inner_->GetLockStates(capsLock, numLock); }
+    void SetMouseWindow(window::Window* window) override { inner_->SetMouseWindow(window); }
+    bool ReadMouseState(input::MouseState& state) override { return inner_->ReadMouseState(state); }
+    std::int32_t EnumDevicesBySemantics(const input::ActionFormat& format,
+                                        std::vector<input::SemanticDevice>& out) override
+    {
+        return inner_->EnumDevicesBySemantics(format, out);
+    }
+    int BuildActionMap(input::DeviceId device, const input::ActionFormat& format) override
+    {
+        return inner_->BuildActionMap(device, format);
+    }
+    bool SetActionMap(input::DeviceId device, const input::ActionFormat& format) override
+    {
+        return inner_->SetActionMap(device, format);
+    }
+    void UnassignDevice(input::DeviceId device) override { inner_->UnassignDevice(device); }
+    void SetDeviceDeadZone(input::DeviceId device, int deadZone) override
+    {
+        inner_->SetDeviceDeadZone(device, deadZone);
+    }
+    bool PollDevice(input::DeviceId device) override { return inner_->PollDevice(device); }
+    input::AcquireResult AcquireDevice(input::DeviceId device) override { return inner_->AcquireDevice(device); }
+    int ReadActions(input::DeviceId device, std::span<input::ActionRecord> out) override
+    {
+        return inner_->ReadActions(device, out);
+    }
+    std::vector<input::JoystickInfo> EnumJoysticks() override { return inner_->EnumJoysticks(); }
+    bool SetupJoystick(int handle, window::Window* window, int deadZone) override
+    {
+        return inner_->SetupJoystick(handle, window, deadZone);
+    }
+    bool PollJoystick(int handle) override { return inner_->PollJoystick(handle); }
+    input::AcquireResult AcquireJoystick(int handle) override { return inner_->AcquireJoystick(handle); }
+    int ReadJoystickRecords(int handle, std::span<input::JoystickRecord> out) override
+    {
+        return inner_->ReadJoystickRecords(handle, out);
+    }
+    void ReleaseJoysticks() override { inner_->ReleaseJoysticks(); }
+
+private:
+    static int SDLCALL Watch(void* self, SDL_Event* event)
+    {
+        if (!event || (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) || event->key.repeat)
+            return 1;
+        const int key = input::KeyForScancode(static_cast<int>(event->key.keysym.scancode));
+        auto* keyboard = static_cast<PlayKeyboard*>(self);
+        std::lock_guard lock(keyboard->mutex_);
+        if (key > 0 && std::size_t(key) < keyboard->held_.size())
+            keyboard->held_[std::size_t(key)] = event->type == SDL_KEYDOWN;
+        return 1;
+    }
+
+    std::unique_ptr<input::Backend> inner_;
+    std::mutex mutex_;
+    std::array<bool, 256> held_{};
+};
+
+SDL_Scancode ScancodeOf(int key)
+{
+    for (const input::ScancodeKey& s : input::ScancodeTable())
+        if (s.key == key)
+            return static_cast<SDL_Scancode>(s.scancode);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+void PushKey(int key, bool down, Uint32 windowId)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = windowId;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = ScancodeOf(key);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    SDL_PushEvent(&e);
+}
+
+void Follow(DemoSite& site, bool cab)
+{
+    qwGraphicsManager* graphics = site.GetGraphics();
+    qwVehicle* vehicle = site.GetVehicle(site.GetCurrentVehicle());
+    PhysicsBody* chassis = vehicle ? vehicle->FindBody("body_sim") : nullptr;
+    if (!chassis)
+        return;
+    if (cab) {
+        graphics->SetCameraMode(qwCamera::Cab);
+        return;
+    }
+    graphics->SetCameraMode(qwCamera::Orbit);
+    if (qwCamera* camera = graphics->GetCamera())
+        camera->SetTargetForward(1.0f, 0.0f, 0.0f);
+    graphics->SetCameraOffset(0.0f, 2.0f, kChaseDistance);
+    graphics->SetCameraTarget(chassis->GetModel(), 0);
+    graphics->SetCameraRotation(kChasePitch, 0.0f, 0.0f);
+}
+
+} // namespace
+
+int RunPlay(const DemoOptions& options)
+{
+    std::vector<ScriptedKey> script;
+    std::string error;
+    ParseKeyScript(options.keys, script, error);
+    if (!window::StartVideo()) {
+        std::fprintf(stderr, "demo_jobsite: no video\n");
+        return 1;
+    }
+    int result = 0;
+    {
+        gfx::gl::SetWindowAttributes();
+        window::Window win;
+        window::WindowDesc desc;
+        desc.title = "Brickfall demo jobsite";
+        desc.width = kWidth;
+        desc.height = kHeight;
+        if (!win.Create(desc)) {
+            window::ShutdownSdl();
+            return 1;
+        }
+        gfx::gl::InstallWindow(win.GetSdlWindow());
+        std::unique_ptr<gfx::WindowHost> host = gfx::gl::MakeWindowHost(win.GetSdlWindow());
+        {
+            DemoSite site(host.get());
+            qwInputManager* input = qwInputManager::GetInstance();
+            if (!site.IsReady() || !input || !site.Build()) {
+                std::fprintf(stderr, "demo_jobsite: the site could not be built\n");
+                result = 1;
+            } else {
+                input->SetBackend(std::make_unique<PlayKeyboard>(input::CreateSdlBackend()));
+                input->Initialize("Brickfall.cfg");
+                input->SetupJoysticks(&win);
+                bool running = true;
+                bool cab = false;
+                int next = site.GetCurrentVehicle();
+                input->SetKeyEventCallback([&](std::uint8_t code, bool, bool shift, bool, bool) {
+                    const int count = site.GetLevel()->GetVehicleCount();
+                    if (code == '\t' && count > 0)
+                        next = (site.GetCurrentVehicle() + (shift ? count - 1 : 1)) % count;
+                    else if (code == 'c' || code == 'C')
+                        cab = !cab, next = site.GetCurrentVehicle();
+                    else if (code == 27)
+                        running = false;
+                });
+                // The machines come to rest before the player takes over; only the driven one lets
+                // go of its brakes.
+                site.Settle();
+                for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
+                    if (i != site.GetCurrentVehicle())
+                        DemoSite::Park(*site.GetVehicle(i));
+                Follow(site, cab);
+                std::vector<qwVector3> start;
+                for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
+                    start.push_back(DemoSite::ChassisPosition(*site.GetVehicle(i)));
+                std::printf("current 0 %d\n", site.GetCurrentVehicle());
+                auto last = std::chrono::steady_clock::now();
+                for (int frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+                    for (const ScriptedKey& key : script) {
+                        if (frame == key.first)
+                            PushKey(key.key, true, win.Id());
+                        if (frame == key.last + 1)
+                            PushKey(key.key, false, win.Id());
+                    }
+                    window::Event e;
+                    while (window::PollEvent(e))
+                        if (e.kind == window::EventKind::Close || e.kind == window::EventKind::Quit)
+                            running = false;
+                    const auto now = std::chrono::steady_clock::now();
+                    const float dt = std::chrono::duration<float>(now - last).count();
+                    last = now;
+                    if (!input->Update(dt))
+                        running = false;
+                    if (next != site.GetCurrentVehicle() ||
+                        cab != (site.GetGraphics()->GetCamera() &&
+                                site.GetGraphics()->GetCamera()->GetMode() == qwCamera::Cab)) {
+                        if (next != site.GetCurrentVehicle()) {
+                            DemoSite::Park(*site.GetVehicle(site.GetCurrentVehicle()));
+                            DemoSite::Unpark(*site.GetVehicle(next));
+                            site.SelectVehicle(next);
+                            std::printf("current %d %d\n", frame, next);
+                        }
+                        Follow(site, cab);
+                    }
+                    site.Frame(dt);
+                }
+                for (std::size_t i = 0; i < start.size(); ++i)
+                    std::printf("moved %zu %.3f\n", i,
+                                (DemoSite::ChassisPosition(*site.GetVehicle(int(i))) - start[i]).Length());
+                input->SetKeyEventCallback(nullptr);
+            }
+        }
+        host.reset();
+    }
+    window::ShutdownSdl();
+    return result;
+}
+
+} // namespace demo
