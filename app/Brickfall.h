@@ -72,7 +72,7 @@ public:
     // The camera letter the in-game display starts with ("DefaultCam"); 'q' until the settings say
     // otherwise.
     char GetDefaultCamera() const override { return defaultCam_; }
-    void SetDefaultCamera(char camera) { defaultCam_ = camera; }
+    void SetDefaultCamera(char camera) override { defaultCam_ = camera; }
     bool GetConsole() const override { return console_; }
     void SetConsole(bool console) { console_ = console; }
     void SetQuit(bool quit) override { quit_ = quit; }

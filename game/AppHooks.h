@@ -70,8 +70,10 @@ public:
     // The display modes the options offer, and a device mode described the same way.
     virtual const std::vector<Resolution>& GetAllowedModes() const;
     virtual Resolution DescribeDisplayMode(const DisplayMode& mode) const { return {}; }
-    // The camera letter the in-game display starts with.
+    // The camera letter the in-game display starts with, and the player's last choice kept for the
+    // next session.
     virtual char GetDefaultCamera() const { return 'q'; }
+    virtual void SetDefaultCamera(char camera) {}
     // ---- The loading tire a job start shows ----
     // One frame outside the main loop (GUI, scene, render), to show progress.
     virtual bool RenderLoadingFrame() { return true; }

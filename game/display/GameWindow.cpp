@@ -108,6 +108,7 @@ GameWindow::GameWindow(const std::string& layoutFile) : guiWindow(layoutFile)
         m_DepthBox = std::make_unique<HudTextBox>(*this, *m_Depth);
     GetChild("press esc", m_PressEsc);
     GetChild("paused", m_PausedLabel);
+    BindPanels();
 
     SetShown(m_GetStartedGroup, false);
     SetShown(m_PressEsc, false);
@@ -115,11 +116,14 @@ GameWindow::GameWindow(const std::string& layoutFile) : guiWindow(layoutFile)
     ShowTipBox(false);
     m_TipTime = 0.0f;
     m_LastCameraKey = GetAppHooks().GetDefaultCamera();
+    SetFirstCameraPlaces();
     for (int i = 0; i < 3; ++i) {
         m_PlayerRadioIn[i] = "Sounds\\Voiceovers\\RadioInPlayer\\RadioInPlayer" + std::to_string(i) + ".wav";
         m_SupervisorRadioIn[i] =
             "Sounds\\Voiceovers\\RadioInSupervisor\\RadioInSupervisor" + std::to_string(i) + ".wav";
     }
+    // The music panel takes up the layout's state of the switch.
+    OnRadioSwitch();
 }
 
 GameWindow::~GameWindow()
@@ -206,7 +210,7 @@ bool GameWindow::Show(bool show)
         m_FreeCameraActive = false;
         if (!musicMuted)
             sound.StopMusic();
-        // The radio's station plays where the panels take it up.
+        RefreshRadio(false);
         const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
         const float w = graphics ? static_cast<float>(graphics->GetScreenWidth()) : 800.0f;
         const float h = graphics ? static_cast<float>(graphics->GetScreenHeight()) : 600.0f;
@@ -505,15 +509,20 @@ bool GameWindow::OnKey(const guiMsgKey& key)
             SetHudMode(3);
             return true;
         case kF3:
+            OnOrbitButton();
+            return true;
         case kF4:
+            OnStaticButton();
+            return true;
         case kF5:
-        case kF8:
-            // The camera keys take up the camera panel's operations.
-            LeaveCamera();
+            OnWatchButton();
             return true;
         case kF6:
-            LeaveCamera();
+            OnInteriorButton();
             return guiWindow::OnKey(key);
+        case kF8:
+            OnFreeButton();
+            return true;
         case kF7:
             if (Mission* mission = RunningMission())
                 ShowObjective(mission->GetCurrentObjective());
@@ -527,14 +536,17 @@ bool GameWindow::OnKey(const guiMsgKey& key)
             graphics->MoveCamera(0.0f, 0.0f, key.code == kCloseBracket ? 12.0f : -12.0f, false, true);
         return true;
     }
-    if (key.code == kUpperC && key.shift && key.alt && GameMode() == kFreePlay)
-        return true; // the special vehicle comes with the vehicle panel
+    if (key.code == kUpperC && key.shift && key.alt && GameMode() == kFreePlay) {
+        SpecialVehicle();
+        return true;
+    }
     return guiWindow::OnKey(key);
 }
 
 bool GameWindow::OnMouseMove(const gui::MouseData& data)
 {
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance())
+        // A move reaches the windows with the buttons the GUI manager polls: left first, right third.
         graphics->MoveCamera(data.motion[0], data.motion[1], data.motion[2], data.GetButton(0), data.GetButton(2));
     return guiWindow::OnMouseMove(data);
 }
@@ -571,25 +583,6 @@ void GameWindow::OpenHelp()
     if (guiWindow* help = FindOrCreateScreen("Help Window"))
         gui->RunModal(help, true);
 }
-
-// ---- The camera and vehicle panels' operations, which those panels fill ----
-
-void GameWindow::EnableSwitchVehicle(bool) {}
-void GameWindow::SetAvailableVehicles(const std::map<int, std::string>& vehicles)
-{
-    m_VehicleLabels = vehicles;
-}
-void GameWindow::EnableSwitchTool(bool) {}
-void GameWindow::SetAvailableTools(const std::map<std::string, std::string>& tools)
-{
-    m_ToolLabels = tools;
-}
-void GameWindow::SetupVehicleCamera() {}
-int GameWindow::RestoreCamera()
-{
-    return 0;
-}
-void GameWindow::LeaveCamera() {}
 
 // ---- Quit popup ----
 

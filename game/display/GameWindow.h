@@ -6,11 +6,12 @@
 // once the first job built it; the level manager holds it as its game window.
 //
 // Every widget is looked up by name when the window is built; a layout without one of them loses
-// only what that widget serves. The camera panel's and the vehicle and tool panels' operations are
-// declared here and filled where those panels are built. Single-threaded.
+// only what that widget serves. The camera panel and keys (GameWindowCamera.cpp) and the vehicle,
+// tool and music radio panels (GameWindowPanels.cpp) work on the same state. Single-threaded.
 
 #include "game/missions/IGameWindow.h"
 #include "gui/windows/guiWindow.h"
+#include "render/math/qwVector3.h"
 
 #include <array>
 #include <map>
@@ -22,6 +23,9 @@ class guiCheckBox;
 class guiGroup;
 class guiOptionGroup;
 class guiTextBox;
+class qw3DObject;
+class qwLevel;
+class qwVehicle;
 struct MissionDetail;
 
 namespace game {
@@ -40,6 +44,23 @@ public:
     static constexpr int kTraining = 1;
     static constexpr int kFreePlay = 2;
     static constexpr int kCareer = 3;
+    // Keys of the cameras as the last choice and the DefaultCam setting remember them; 'q' names none.
+    static constexpr char kOrbitKey = 'r';
+    static constexpr char kStaticKey = 's';
+    static constexpr char kWatchKey = 't';
+    static constexpr char kInteriorKey = 'u';
+    static constexpr char kFreeKey = 'w';
+    static constexpr int kOrbitPresets = 6;
+    // The special vehicle's number among the free-play labels, and what it plays when it comes out.
+    static constexpr int kSpecialVehicle = 8;
+    static constexpr const char* kSpecialSound = "Sounds/Special/special_start.wav";
+
+    // One orbit view: the camera's offset (x, y, distance) and rotation angles.
+    struct OrbitPreset
+    {
+        qwVector3 offset;
+        qwVector3 rotation;
+    };
 
     explicit GameWindow(const std::string& layoutFile = kLayout);
     ~GameWindow() override;
@@ -82,8 +103,51 @@ public:
     bool RadioIn();
     void SetReturnWindow(guiWindow* window) { m_ReturnWindow = window; }
     void SetVehicleIndex(int index) { m_VehicleIndex = index; }
-    // The cab interior leaves the scene; the camera settings are kept.
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+
+    // ---- Cameras ----
+    // The cab interior leaves the scene; the free camera's place and the orbit view are kept.
     void LeaveCamera();
+    void StaticCamera();
+    void WatchCamera();
+    void InteriorCamera();
+    void FreeCamera();
+    void RestoreStaticCamera();
+    void RestoreWatchCamera();
+    bool OnOrbitButton();
+    bool OnStaticButton();
+    bool OnWatchButton();
+    bool OnInteriorButton();
+    bool OnFreeButton();
+    const OrbitPreset& GetOrbitPreset(int index) const { return m_OrbitPresets.at(index); }
+    int GetOrbitPresetIndex() const { return m_OrbitPresetIndex; }
+    const qwVector3& GetFreeCameraPosition() const { return m_FreeCameraPosition; }
+    const qwVector3& GetFreeCameraRotation() const { return m_FreeCameraRotation; }
+    bool IsFreeCameraActive() const { return m_FreeCameraActive; }
+    // The preset number of a vehicle class, or -1 for a class without one.
+    static int OrbitPresetOf(const std::string& className);
+
+    // ---- Vehicle, tool and music radio panels ----
+    void ShowVehicleLabel();
+    void ShowToolLabel();
+    bool OnVehicleDown();
+    bool OnVehicleUp();
+    bool OnToolDown();
+    bool OnToolUp();
+    void SwitchVehicle(int number);
+    void SwitchTool(const std::string& className);
+    // Shift+Alt+C in free play.
+    void SpecialVehicle();
+    bool OnRadioSwitch();
+    bool OnMusicDown();
+    bool OnMusicUp();
+    // changed: a preset box was chosen.
+    bool RefreshRadio(bool changed);
+    const std::map<int, std::string>& GetVehicleLabels() const { return m_VehicleLabels; }
+    const std::map<std::string, std::string>& GetToolLabels() const { return m_ToolLabels; }
+    int GetStationPreset() const { return m_StationPreset; }
+    // The free-play labels: vehicle class names by kind number.
+    static const std::map<int, std::string>& FreePlayVehicles();
 
     bool IsPaused() const { return m_Paused; }
     bool IsIntroPlaying() const { return m_IntroPlaying; }
@@ -115,6 +179,16 @@ private:
     void SetShown(guiGlyph* glyph, bool visible);
     void SetShownByName(const char* name, bool visible);
     int GameMode() const;
+    void BindPanels();
+    void SetFirstCameraPlaces();
+    // The vehicle the player drives (the level's vehicle at GetCurrentVehicle), or null.
+    qwVehicle* VehicleInUse();
+    // What the camera follows of a vehicle: the render object of its "body_sim"; null without.
+    static qw3DObject* FollowedObject(qwVehicle* vehicle);
+    // Only the vehicle in use takes keys and joystick input.
+    void HandControlsTo(qwVehicle* inUse);
+    // The depth gauge on for the excavator, off for everything else.
+    static void FollowDepthGauge(qwLevel& level, const std::string& className);
 
     // Widgets of the layout; any may be missing.
     guiGroup* m_SwitchVehicleGroup = nullptr;
@@ -167,6 +241,10 @@ private:
     int m_StationPreset = 1;
     std::map<int, std::string> m_VehicleLabels;
     std::map<std::string, std::string> m_ToolLabels;
+    std::array<OrbitPreset, kOrbitPresets> m_OrbitPresets;
+    int m_OrbitPresetIndex = 0;
+    qwVector3 m_FreeCameraRotation{0.4f, 0.8f, 0.0f};
+    qwVector3 m_FreeCameraPosition{0.0f, 50.0f, 0.0f};
     std::array<std::string, 3> m_PlayerRadioIn;
     std::array<std::string, 3> m_SupervisorRadioIn;
 };

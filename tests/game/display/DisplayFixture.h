@@ -17,6 +17,7 @@
 #include "gui/core/guiUpdateContext.h"
 #include "gui/manager/guiManager.h"
 #include "gui/drawing/guiText.h"
+#include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiTextBox.h"
 #include "services/files/qwFileManager.h"
 #include "services/input/qwInputManager.h"
@@ -73,8 +74,16 @@ public:
     const qw::ControlBindings::List& GetControls() const override { return bindings.GetControls(); }
     bool IsInterfaceMusicMuted() const override { return interfaceMusicMuted; }
     char GetDefaultCamera() const override { return defaultCamera; }
+    void SetDefaultCamera(char camera) override
+    {
+        defaultCamera = camera;
+        cameraWrites += camera;
+    }
+    int GetGraphicDetail() const override { return graphicDetail; }
     bool interfaceMusicMuted = false;
     char defaultCamera = 't';
+    std::string cameraWrites; // every DefaultCam write, in order
+    int graphicDetail = 2;
     qw::ControlBindings bindings;
 };
 
@@ -90,7 +99,11 @@ public:
         SetObjectives(std::move(objectives));
     }
     void DoIntro(int start) override { intros.push_back(start); }
+    void SwitchedVehicles(int index) override { switchedVehicles.push_back(index); }
+    void SwitchedTools(int index) override { switchedTools.push_back(index); }
     std::vector<int> intros;
+    std::vector<int> switchedVehicles;
+    std::vector<int> switchedTools;
 };
 
 // A page listed under a name, counting its showings.
@@ -185,6 +198,27 @@ protected:
     {
         guiTextBox* box = Child<guiTextBox>(window, name);
         return box && box->GetInnerText() ? box->GetInnerText()->GetColor() : qwColor();
+    }
+    // The display places its panels against the screen's edges; the test layout's panels are
+    // brought back to where the layout has them, so the mouse can reach their buttons.
+    static void PanelsInView(game::GameWindow& hud)
+    {
+        const std::pair<const char*, guiCoord> panels[] = {{"switch vehicle group", guiCoord(0, 500)},
+                                                           {"music radio group", guiCoord(240, 540)},
+                                                           {"camera group", guiCoord(560, 0)}};
+        for (const auto& [name, at] : panels)
+            if (guiGlyph* panel = hud.FindByName(name))
+                panel->SetPosition(at);
+    }
+    // A click at the centre of the display's button (or check box), with a frame before it so the
+    // hit rectangles are laid out.
+    void ClickButton(game::GameWindow& hud, const char* name)
+    {
+        guiButton* button = Child<guiButton>(hud, name);
+        ASSERT_NE(button, nullptr) << name;
+        input.Frame();
+        const gui::Rect rect = button->GetHitRect();
+        input.Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
     guiManager& Gui() { return scene.Gui(); }
 

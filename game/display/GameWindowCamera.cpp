@@ -1,0 +1,284 @@
+// The in-game display's cameras: the orbit camera around the vehicle in use with one remembered view
+// per vehicle kind, the level script's static and watch cameras, the cab view and the free camera,
+// and the return to the last choice after script animations and vehicle switches.
+
+#include "game/display/GameWindow.h"
+
+#include "game/AppHooks.h"
+#include "gui/widgets/guiTextBox.h"
+#include "physics/PhysicsBody.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/scene/qwCamera.h"
+#include "vehicles/base/qwVehicle.h"
+#include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace game {
+namespace {
+
+// The orbit views as a new display has them: the cranes sit further back than the others.
+constexpr GameWindow::OrbitPreset kFirstPresets[GameWindow::kOrbitPresets] = {
+    {{0.0f, 1.0f, 12.2f}, {-0.2f, -1.55f, 0.0f}}, // dump truck
+    {{0.0f, 1.0f, 12.2f}, {-0.2f, -1.55f, 0.0f}}, // loaders
+    {{0.0f, 1.0f, 17.0f}, {-0.2f, -1.55f, 0.0f}}, // excavator
+    {{0.0f, 1.0f, 10.0f}, {-0.2f, -1.55f, 0.0f}}, // bulldozer
+    {{0.0f, 1.5f, 23.0f}, {-0.2f, -1.55f, 0.0f}}, // cranes
+    {{0.0f, 1.0f, 7.0f}, {-0.2f, -1.55f, 0.0f}},  // sedan
+};
+
+struct PresetOfClass
+{
+    const char* className;
+    int preset;
+};
+constexpr PresetOfClass kPresetOfClass[] = {
+    {"DumpTruck", 0}, {"FrontEndLoaderScoop", 1}, {"FrontEndLoaderFork", 1}, {"Excavator", 2},
+    {"Bulldozer", 3}, {"CraneHook", 4},           {"CraneWreckingBall", 4},  {"Sedan", 5},
+};
+
+qwGraphicsManager* Graphics()
+{
+    return qwGraphicsManager::GetInstance();
+}
+
+qwLevel* CurrentLevel()
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? levels->GetCurrentLevel() : nullptr;
+}
+
+void SetText(guiTextBox* box, const std::string& text)
+{
+    if (box)
+        box->SetText(text);
+}
+
+} // namespace
+
+int GameWindow::OrbitPresetOf(const std::string& className)
+{
+    for (const PresetOfClass& entry : kPresetOfClass)
+        if (className == entry.className)
+            return entry.preset;
+    return -1;
+}
+
+qwVehicle* GameWindow::VehicleInUse()
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? levels->GetVehicle(GetCurrentVehicle()) : nullptr;
+}
+
+qw3DObject* GameWindow::FollowedObject(qwVehicle* vehicle)
+{
+    PhysicsBody* body = vehicle ? vehicle->FindBody("body_sim") : nullptr;
+    return body ? body->GetRenderObject() : nullptr;
+}
+
+void GameWindow::LeaveCamera()
+{
+    if (qwVehicle* vehicle = VehicleInUse())
+        if (qwLevel* level = CurrentLevel())
+            level->RemoveFromScene(vehicle->GetInterior());
+    qwGraphicsManager* graphics = Graphics();
+    if (m_FreeCameraActive) {
+        if (graphics) {
+            if (const qwVector3* position = graphics->GetCameraPosition())
+                m_FreeCameraPosition = *position;
+            m_FreeCameraRotation = graphics->GetCameraRotation();
+        }
+        m_FreeCameraActive = false;
+    }
+    // The view the player steered to stays with that vehicle kind.
+    if (m_LastCameraKey == kOrbitKey && graphics)
+        if (const qwVector3* offset = graphics->GetCameraOffset()) {
+            m_OrbitPresets[m_OrbitPresetIndex].offset = *offset;
+            m_OrbitPresets[m_OrbitPresetIndex].rotation = graphics->GetCameraRotation();
+        }
+}
+
+void GameWindow::SetupVehicleCamera()
+{
+    qwVehicle* vehicle = VehicleInUse();
+    qw3DObject* followed = FollowedObject(vehicle);
+    qwGraphicsManager* graphics = Graphics();
+    if (!followed || !graphics) {
+        m_LastCameraKey = kOrbitKey;
+        return;
+    }
+    graphics->HoldCamera(0.0f);
+    graphics->SetCameraTarget(followed, -1);
+    if (qwCamera* camera = graphics->GetCamera()) {
+        camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
+        camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
+    }
+    graphics->SetCameraMode(qwCamera::Orbit);
+    graphics->SetCameraTargetSmoothing(false);
+    graphics->SetCameraPositionSmoothing(false);
+    if (GetAppHooks().GetGraphicDetail() != 0) {
+        graphics->SetCameraTargetDelay(true, 30);
+        graphics->SetCameraPositionDelay(true, 15);
+    }
+    const int preset = OrbitPresetOf(vehicle->GetName());
+    if (preset >= 0) {
+        const OrbitPreset& view = m_OrbitPresets[preset];
+        graphics->SetCameraOffset(view.offset.x, view.offset.y, view.offset.z);
+        graphics->SetCameraRotation(view.rotation.x, view.rotation.y, view.rotation.z);
+        m_OrbitPresetIndex = preset;
+    }
+    graphics->SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
+    graphics->SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
+    graphics->SnapCamera();
+    GetAppHooks().SetDefaultCamera(kOrbitKey);
+    SetText(m_CameraText, "Orbit");
+    m_LastCameraKey = kOrbitKey;
+}
+
+void GameWindow::StaticCamera()
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    SetText(m_CameraText, levels ? levels->NextStaticCamera() : std::string());
+    m_LastCameraKey = kStaticKey;
+    GetAppHooks().SetDefaultCamera(kStaticKey);
+}
+
+void GameWindow::WatchCamera()
+{
+    qwGraphicsManager* graphics = Graphics();
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    if (qw3DObject* followed = FollowedObject(VehicleInUse()); followed && graphics && levels) {
+        graphics->HoldCamera(0.0f);
+        graphics->SetCameraTarget(followed, -1);
+        SetText(m_CameraText, levels->NextWatchCamera());
+        GetAppHooks().SetDefaultCamera(kWatchKey);
+    }
+    m_LastCameraKey = kWatchKey;
+}
+
+void GameWindow::InteriorCamera()
+{
+    qwGraphicsManager* graphics = Graphics();
+    if (qwVehicle* vehicle = VehicleInUse(); vehicle && graphics) {
+        graphics->HoldCamera(0.0f);
+        graphics->SetCameraMode(qwCamera::Cab);
+        graphics->SetCameraTargetSmoothing(false);
+        graphics->SetCameraPositionSmoothing(false);
+        graphics->SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
+        graphics->SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
+        graphics->SnapCamera();
+        // The cab view is remembered as the orbit camera for the next session.
+        GetAppHooks().SetDefaultCamera(kOrbitKey);
+        SetText(m_CameraText, "Interior");
+        if (qwLevel* level = CurrentLevel())
+            level->AddToScene(vehicle->GetInterior());
+    }
+    m_LastCameraKey = kInteriorKey;
+}
+
+void GameWindow::FreeCamera()
+{
+    LeaveCamera();
+    m_FreeCameraActive = true;
+    if (qwGraphicsManager* graphics = Graphics()) {
+        graphics->HoldCamera(0.0f);
+        graphics->SetCameraMode(qwCamera::Free);
+        graphics->SetCameraMoveSpeed(-0.1f, 0.1f, 0.05f);
+        graphics->SetCameraTurnSpeed(0.5f, 0.5f, 0.5f);
+        graphics->SetCameraTargetSmoothing(true);
+        graphics->SetCameraPositionSmoothing(true);
+        graphics->SetCameraPosition(m_FreeCameraPosition.x, m_FreeCameraPosition.y, m_FreeCameraPosition.z);
+        graphics->SetCameraRotation(m_FreeCameraRotation.x, m_FreeCameraRotation.y, m_FreeCameraRotation.z);
+    }
+    m_LastCameraKey = kFreeKey;
+    SetText(m_CameraText, "Free");
+}
+
+void GameWindow::RestoreStaticCamera()
+{
+    if (qwLevelMgr* levels = qwLevelMgr::GetInstance())
+        levels->LastStaticCamera();
+    m_LastCameraKey = kStaticKey;
+}
+
+void GameWindow::RestoreWatchCamera()
+{
+    qwGraphicsManager* graphics = Graphics();
+    if (qw3DObject* followed = FollowedObject(VehicleInUse()); followed && graphics) {
+        graphics->HoldCamera(0.0f);
+        graphics->SetCameraTarget(followed, -1);
+    }
+    if (qwLevelMgr* levels = qwLevelMgr::GetInstance())
+        levels->LastWatchCamera();
+    m_LastCameraKey = kWatchKey;
+}
+
+int GameWindow::RestoreCamera()
+{
+    switch (m_LastCameraKey) {
+    case kOrbitKey:
+        SetupVehicleCamera();
+        break;
+    case kStaticKey:
+        RestoreStaticCamera();
+        break;
+    case kWatchKey:
+        RestoreWatchCamera();
+        break;
+    case kInteriorKey:
+        LeaveCamera();
+        InteriorCamera();
+        break;
+    case kFreeKey:
+        FreeCamera();
+        break;
+    default:
+        break;
+    }
+    const qwGraphicsManager* graphics = Graphics();
+    const qwCamera* camera = graphics ? graphics->GetCamera() : nullptr;
+    return camera ? camera->GetMode() : 0;
+}
+
+bool GameWindow::OnOrbitButton()
+{
+    LeaveCamera();
+    SetupVehicleCamera();
+    return true;
+}
+
+bool GameWindow::OnStaticButton()
+{
+    LeaveCamera();
+    StaticCamera();
+    return true;
+}
+
+bool GameWindow::OnWatchButton()
+{
+    LeaveCamera();
+    WatchCamera();
+    return true;
+}
+
+bool GameWindow::OnInteriorButton()
+{
+    LeaveCamera();
+    InteriorCamera();
+    return true;
+}
+
+bool GameWindow::OnFreeButton()
+{
+    FreeCamera();
+    return true;
+}
+
+void GameWindow::SetFirstCameraPlaces()
+{
+    std::copy(std::begin(kFirstPresets), std::end(kFirstPresets), m_OrbitPresets.begin());
+}
+
+} // namespace game

@@ -1,0 +1,418 @@
+// The in-game display's vehicle and tool panel and its music radio: the labels the scripts (or free
+// play) offer, switching the vehicle in use or its tool, the special vehicle, and the radio's
+// stations with their preset boxes.
+
+#include "game/display/GameWindow.h"
+
+#include "game/menu/MenuSound.h"
+#include "game/missions/MissionManager.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiOptionGroup.h"
+#include "gui/widgets/guiTextBox.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/scene/qwCamera.h"
+#include "services/sound/StationManager.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
+#include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
+
+#include <iterator>
+
+namespace game {
+namespace {
+
+constexpr int kStationBoxes = 5;
+
+std::string TextOf(const guiTextBox* box)
+{
+    return box ? box->GetText() : std::string();
+}
+
+void SetText(guiTextBox* box, const std::string& text)
+{
+    if (box)
+        box->SetText(text);
+}
+
+void Enable(guiButton* button, bool enable)
+{
+    if (button)
+        button->Enable(enable);
+}
+
+bool InCabView()
+{
+    const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    const qwCamera* camera = graphics ? graphics->GetCamera() : nullptr;
+    return camera && camera->GetMode() == qwCamera::Cab;
+}
+
+void ReportSwitchedVehicles(int index)
+{
+    if (MissionManager* missions = MissionManager::GetInstance())
+        missions->SwitchedVehicles(index);
+}
+
+std::string StationBoxName(int preset)
+{
+    return "station " + std::to_string(preset);
+}
+
+} // namespace
+
+const std::map<int, std::string>& GameWindow::FreePlayVehicles()
+{
+    static const std::map<int, std::string> vehicles = {
+        {0, "DumpTruck"},
+        {1, "Excavator"},
+        {2, "Bulldozer"},
+        {3, "FrontEndLoaderScoop"},
+        {4, "FrontEndLoaderFork"},
+        {5, "CraneHook"},
+        {6, "CraneWreckingBall"},
+        {7, "Sedan"},
+        {8, "Cow"},
+    };
+    return vehicles;
+}
+
+void GameWindow::BindPanels()
+{
+    auto bind = [this](const char* name, bool (GameWindow::*handler)()) {
+        guiButton* button = nullptr;
+        if (GetChild(name, button))
+            button->SetClickHandler([this, handler](int) { (this->*handler)(); });
+    };
+    bind("vehicle down", &GameWindow::OnVehicleDown);
+    bind("vehicle up", &GameWindow::OnVehicleUp);
+    bind("tool down", &GameWindow::OnToolDown);
+    bind("tool up", &GameWindow::OnToolUp);
+    bind("music down", &GameWindow::OnMusicDown);
+    bind("music up", &GameWindow::OnMusicUp);
+    if (m_MusicStations)
+        m_MusicStations->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED,
+                                         [this](const guiWidgetEvent&) { return RefreshRadio(true); });
+    if (m_MusicOnOff)
+        m_MusicOnOff->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED,
+                                      [this](const guiWidgetEvent&) { return OnRadioSwitch(); });
+    bind("orbit button", &GameWindow::OnOrbitButton);
+    bind("static button", &GameWindow::OnStaticButton);
+    bind("watch button", &GameWindow::OnWatchButton);
+    bind("interior button", &GameWindow::OnInteriorButton);
+    bind("free button", &GameWindow::OnFreeButton);
+}
+
+// ---- Labels ----
+
+void GameWindow::EnableSwitchVehicle(bool enabled)
+{
+    if (enabled && GameMode() == kFreePlay)
+        m_VehicleLabels = FreePlayVehicles();
+    SetText(m_VehicleText, "");
+    Enable(m_VehicleUp, enabled);
+    Enable(m_VehicleDown, enabled);
+    if (enabled)
+        ShowVehicleLabel();
+}
+
+void GameWindow::ShowVehicleLabel()
+{
+    // Looked up, not inserted: an empty label would become a switch target.
+    const auto found = m_VehicleLabels.find(m_VehicleIndex);
+    SetText(m_VehicleText, found != m_VehicleLabels.end() ? found->second : std::string());
+}
+
+void GameWindow::SetAvailableVehicles(const std::map<int, std::string>& vehicles)
+{
+    m_VehicleLabels = vehicles;
+    ShowVehicleLabel();
+}
+
+void GameWindow::EnableSwitchTool(bool enabled)
+{
+    SetText(m_ToolText, "");
+    Enable(m_ToolUp, enabled);
+    Enable(m_ToolDown, enabled);
+    if (enabled)
+        ShowToolLabel();
+}
+
+void GameWindow::ShowToolLabel()
+{
+    // The index as it stands, in free play too.
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    const qwVehicle* vehicle = levels ? levels->GetVehicle(m_VehicleIndex) : nullptr;
+    if (!vehicle)
+        return;
+    const auto found = m_ToolLabels.find(vehicle->GetName());
+    if (found != m_ToolLabels.end())
+        SetText(m_ToolText, found->second);
+}
+
+void GameWindow::SetAvailableTools(const std::map<std::string, std::string>& tools)
+{
+    m_ToolLabels = tools;
+    ShowToolLabel();
+}
+
+// ---- Vehicles ----
+
+bool GameWindow::OnVehicleDown()
+{
+    const std::string old = TextOf(m_VehicleText);
+    auto at = m_VehicleLabels.find(m_VehicleIndex);
+    if (at != m_VehicleLabels.end()) {
+        if (++at == m_VehicleLabels.end())
+            at = m_VehicleLabels.begin();
+        if (at->second == "Sedan" || at->second == "Cow")
+            at = m_VehicleLabels.begin();
+        if (at->second != old) {
+            SetText(m_VehicleText, at->second);
+            SwitchVehicle(at->first);
+            // A refused switch leaves the label of the vehicle still in use.
+            if (m_VehicleIndex != at->first)
+                ShowVehicleLabel();
+        }
+    }
+    ReportSwitchedVehicles(m_VehicleIndex);
+    return true;
+}
+
+bool GameWindow::OnVehicleUp()
+{
+    const std::string old = TextOf(m_VehicleText);
+    auto at = m_VehicleLabels.find(m_VehicleIndex);
+    if (at != m_VehicleLabels.end()) {
+        // Every backward step wraps from the first entry to the last, so none leaves the labels.
+        auto back = [this](std::map<int, std::string>::iterator it) {
+            return it == m_VehicleLabels.begin() ? std::prev(m_VehicleLabels.end()) : std::prev(it);
+        };
+        at = back(at);
+        if (at->second == "Cow")
+            at = back(at);
+        if (at->second == "Sedan")
+            at = back(at);
+        if (at->second != old) {
+            SetText(m_VehicleText, at->second);
+            SwitchVehicle(at->first);
+            // A refused switch leaves the label of the vehicle still in use.
+            if (m_VehicleIndex != at->first)
+                ShowVehicleLabel();
+        }
+    }
+    ReportSwitchedVehicles(m_VehicleIndex);
+    return true;
+}
+
+void GameWindow::HandControlsTo(qwVehicle* inUse)
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
+    if (!level)
+        return;
+    for (qwVehicle* vehicle : level->GetVehicles())
+        if (vehicle != inUse)
+            vehicle->SetControlsEnabled(false);
+    if (inUse)
+        inUse->SetControlsEnabled(true);
+}
+
+void GameWindow::FollowDepthGauge(qwLevel& level, const std::string& className)
+{
+    // DEPTH GAUGE GAP: the level's depth gauge operations are on their way; once qwLevel offers
+    // AddDepthGuage and RemoveDepthGuage, the excavator turns the gauge on and every other class
+    // turns it off here.
+    (void)level;
+    (void)className;
+}
+
+void GameWindow::SwitchVehicle(int number)
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
+    if (number == m_VehicleIndex || !level)
+        return;
+    if (GameMode() == kFreePlay) {
+        const auto label = m_VehicleLabels.find(number);
+        const std::string className = label != m_VehicleLabels.end() ? label->second : std::string();
+        // A class the factory does not know leaves the jobsite's vehicle where it is.
+        if (!qwVehicleFactory::GetInstance().IsRegistered(className))
+            return;
+        level->RemoveVehicle(level->GetVehicle(0));
+        float x = 0.0f, z = 0.0f;
+        levels->GetStartPoint(x, z);
+        qwVehicle* vehicle = levels->AddVehicle(className, x, z, levels->GetStartRotation(), -1);
+        m_VehicleIndex = number;
+        FollowDepthGauge(*level, className);
+        if (vehicle && InCabView())
+            level->AddToScene(vehicle->GetInterior());
+        HandControlsTo(vehicle);
+        RestoreCamera();
+        return;
+    }
+    qwVehicle* old = level->GetVehicle(m_VehicleIndex);
+    qwVehicle* vehicle = level->GetVehicle(number);
+    m_VehicleIndex = number;
+    if (old && vehicle) {
+        old->SetControlsEnabled(false);
+        old->SetParkingBrake(true, 0);
+        vehicle->SetControlsEnabled(true);
+        vehicle->SetParkingBrake(false, 0);
+        const std::string& className = vehicle->GetName();
+        if (className == "FrontEndLoaderScoop" || className == "FrontEndLoaderFork" || className == "CraneHook" ||
+            className == "CraneWreckingBall")
+            ShowToolLabel();
+        FollowDepthGauge(*level, className);
+        if (InCabView()) {
+            level->AddToScene(vehicle->GetInterior());
+            level->RemoveFromScene(old->GetInterior());
+        }
+    }
+    HandControlsTo(vehicle);
+    RestoreCamera();
+}
+
+void GameWindow::SpecialVehicle()
+{
+    SwitchVehicle(kSpecialVehicle);
+    GetMenuSound().PlayOnce(kSpecialSound);
+    SetText(m_VehicleText, "Cow");
+}
+
+// ---- Tools ----
+
+bool GameWindow::OnToolDown()
+{
+    const std::string old = TextOf(m_ToolText);
+    for (auto at = m_ToolLabels.begin(); at != m_ToolLabels.end(); ++at) {
+        if (at->second != old)
+            continue;
+        if (++at == m_ToolLabels.end())
+            at = m_ToolLabels.begin();
+        if (at->second != old) {
+            SetText(m_ToolText, at->second);
+            SwitchTool(at->first);
+        }
+        break;
+    }
+    return true;
+}
+
+bool GameWindow::OnToolUp()
+{
+    const std::string old = TextOf(m_ToolText);
+    for (auto at = m_ToolLabels.begin(); at != m_ToolLabels.end(); ++at) {
+        if (at->second != old)
+            continue;
+        at = at == m_ToolLabels.begin() ? std::prev(m_ToolLabels.end()) : std::prev(at);
+        if (at->second != old) {
+            SetText(m_ToolText, at->second);
+            SwitchTool(at->first);
+        }
+        break;
+    }
+    return true;
+}
+
+void GameWindow::SwitchTool(const std::string& className)
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
+    // Without a vehicle at the index there is no pose to hand over: nothing happens.
+    qwVehicle* vehicle = level ? level->GetVehicle(m_VehicleIndex) : nullptr;
+    if (!vehicle)
+        return;
+    const qwVector3 position = vehicle->GetPosition();
+    const PhysicsBody* body = vehicle->FindBody("body_sim");
+    if (!body)
+        return;
+    const qwQuaternion rotation = body->GetTransform().rotation;
+    level->RemoveVehicle(vehicle);
+    HandControlsTo(levels->AddVehicle(className, position.x, position.z, rotation, m_VehicleIndex));
+    if (MissionManager* missions = MissionManager::GetInstance())
+        missions->SwitchedTools(m_VehicleIndex);
+    RestoreCamera();
+}
+
+// ---- The music radio ----
+
+bool GameWindow::OnRadioSwitch()
+{
+    auto box = [this](int preset) -> guiCheckBox* {
+        return m_MusicStations ? static_cast<guiCheckBox*>(gui::DynamicCast(
+                                     m_MusicStations->FindByName(StationBoxName(preset)), guiCheckBox::TypeRecord()))
+                               : nullptr;
+    };
+    if (m_MusicOnOff && m_MusicOnOff->IsChecked()) {
+        // The station plays before the boxes are enabled again, so the remembered preset shows.
+        RefreshRadio(false);
+        for (int i = 1; i <= kStationBoxes; ++i)
+            if (guiCheckBox* station = box(i)) {
+                station->Enable(true);
+                if (i == m_StationPreset)
+                    station->SetChecked(true, true);
+            }
+        return true;
+    }
+    GetMenuSound().StopMusic();
+    SetText(m_Frequency, "");
+    m_StationPreset = 0;
+    for (int i = 1; i <= kStationBoxes; ++i)
+        if (guiCheckBox* station = box(i)) {
+            if (station->IsChecked())
+                m_StationPreset = i;
+            station->Enable(false);
+        }
+    return true;
+}
+
+bool GameWindow::OnMusicDown()
+{
+    if (StationManager* stations = StationManager::GetInstance())
+        stations->NextStation();
+    RefreshRadio(false);
+    return true;
+}
+
+bool GameWindow::OnMusicUp()
+{
+    if (StationManager* stations = StationManager::GetInstance())
+        stations->PreviousStation();
+    RefreshRadio(false);
+    return true;
+}
+
+bool GameWindow::RefreshRadio(bool changed)
+{
+    if (!m_MusicOnOff || !m_MusicOnOff->IsChecked())
+        return true;
+    StationManager* stations = StationManager::GetInstance();
+    // Without stations the radio stays silent rather than playing an empty folder.
+    auto playCurrent = [stations] {
+        if (stations && !stations->GetCurrentDirectory().empty())
+            GetMenuSound().PlayMusic(stations->GetCurrentDirectory());
+    };
+    if (changed) {
+        const std::string chosen = m_MusicStations ? m_MusicStations->GetSelection() : std::string();
+        for (int preset = 1; preset <= kStationBoxes; ++preset)
+            if (chosen == StationBoxName(preset)) {
+                if (stations)
+                    stations->SelectPreset(preset);
+                playCurrent();
+                break;
+            }
+    } else {
+        playCurrent();
+        const int preset = stations ? stations->GetPreset(stations->GetCurrentDirectory()) : 0;
+        if (m_MusicStations)
+            m_MusicStations->SetSelection(preset > 0 ? StationBoxName(preset) : std::string(), false);
+    }
+    SetText(m_Frequency, stations ? stations->GetCurrentFrequency() : std::string());
+    return true;
+}
+
+} // namespace game
