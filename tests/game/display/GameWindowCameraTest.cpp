@@ -4,6 +4,7 @@
 
 #include "services/input/qwInputManager.h"
 #include "tests/game/display/JobsiteFixture.h"
+#include "tests/game/scripting/ScriptFixture.h"
 #include "tests/support/input/FakeInputBackend.h"
 
 namespace displaytest {
@@ -228,6 +229,55 @@ INSTANTIATE_TEST_SUITE_P(Display, RestoreCamera,
                                            RestoreCase{'w', qwCamera::Free, "Free", {}},
                                            RestoreCase{'q', -1, "before", {}}, RestoreCase{'x', -1, "before", {}}),
                          [](const auto& info) { return std::string(1, info.param.key); });
+
+// After an animation the mission script asks for the camera the player chose.
+TEST_F(CameraTest, TheScriptsReturnToTheLastChosenCamera)
+{
+    GameWindow* hud = StartWithCrane();
+    ASSERT_NE(hud, nullptr);
+    bftest::ScriptSession scripts;
+    ASSERT_TRUE(scripts.StartLikeTheGame(dir)) << scripts.AllErrors();
+    hud->OnKey(Special(kF3));
+    scene.Graphics().SetCameraMode(qwCamera::Placed);
+    scene.Graphics().HoldCamera(0.0f);
+    EXPECT_EQ(bftest::ScriptSession::Eval("plus.lastSelectedCamera()").cast<int>(), qwCamera::Orbit);
+    EXPECT_EQ(Camera().GetMode(), qwCamera::Orbit);
+    EXPECT_EQ(Camera().GetTarget(0), BodySim(crane));
+    EXPECT_TRUE(scripts.errors.empty()) << scripts.AllErrors();
+}
+
+// Leaving a free-play job through the quit popup's "yes": the jobsite goes, and the menus with the
+// vehicle page come back with their music.
+TEST_F(CameraTest, YesInTheQuitPopupLeavesTheJobsiteForTheMenus)
+{
+    auto* main = static_cast<FixturePage*>(
+        game::FindOrCreateScreen("Main Window", [] { return new FixturePage("Main Window"); }));
+    auto* back = static_cast<FixturePage*>(
+        game::FindOrCreateScreen("Select Vehicle Window", [] { return new FixturePage("Select Vehicle Window"); }));
+    AddVehicle("CraneHook");
+    GameWindow* hud = Start(GameWindow::kFreePlay);
+    ASSERT_NE(hud, nullptr);
+    hud->SetVehicleIndex(5);
+    hud->SetReturnWindow(back);
+    input.Frame(0.5f); // past the fade from black
+    hud->OnKey(Special(kF6));
+    int frames = 0;
+    Gui().SetModalFrame([this, &frames] {
+        input.Click(static_cast<int>(content::kQuitYesX * 800), static_cast<int>(content::kQuitButtonsY * 600));
+        return ++frames < 10;
+    });
+    sound.calls.clear();
+    EXPECT_TRUE(hud->OnKey(Special(27)));
+    EXPECT_EQ(levels.GetCurrentLevel(), nullptr);
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"stop music", "music Sounds\\Music\\Interface"}));
+    input.Frame(1.0f);
+    input.Frame(1.0f);
+    EXPECT_FALSE(hud->IsVisible());
+    EXPECT_GE(main->shows, 1);
+    EXPECT_GE(back->shows, 1);
+    // The cab view is still the player's choice for the next job.
+    EXPECT_EQ(hud->GetLastCameraKey(), 'u');
+}
 
 TEST_F(CameraTest, WithoutAVehicleTheCamerasOnlyRememberTheChoice)
 {
