@@ -164,7 +164,11 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
 {
     auto window = std::make_unique<guiWindow>("Mission Complete Window", Rel(0, 0), Rel(1, 1), 9);
     guiGlyph& w = *window;
-    w.AddChild(Fill(kResultPageColour));
+    // Plain images rather than rectangles: a rectangle's fill lies one layer above it and would
+    // hide the bars and the icon that hang beside it.
+    Image(w, "page background", Rel(0, 0), Rel(1, 1), kResultPageColour, omit);
+    Image(w, "money panel", Px(30, 50), Px(340, 210), kResultPanelColour, omit);
+    Image(w, "score panel", Px(410, 50), Px(300, 210), kResultPanelColour, omit);
     const char* money[] = {"pay", "equipment cost", "damages", "money", "bonus"};
     for (int i = 0; i < 5; ++i) {
         Text(w, (std::string(money[i]) + " label").c_str(), Px(40, 60.0f + 40.0f * i), Px(160, 30), {}, money[i]);
@@ -175,6 +179,8 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
         const std::string score = std::string(scores[i]) + " score";
         const std::string bar = std::string(scores[i]) + " bar";
         Text(w, score.c_str(), Px(420, 60.0f + 50.0f * i), Px(60, 30), omit);
+        Image(w, (bar + " frame").c_str(), Px(490, 65.0f + 50.0f * i), Px(kResultBarWidth, 20), kResultFrameColour,
+              omit);
         Image(w, bar.c_str(), Px(490, 65.0f + 50.0f * i), Px(kResultBarWidth, 20), kResultBarColour, omit);
     }
     Image(w, "icon", Px(620, 300), Px(128, 128), qwColor(1.0f, 1.0f, 1.0f, 1.0f), omit);

@@ -65,6 +65,9 @@ inline constexpr const char* kHelpWidgets[] = {"title",
 inline constexpr float kResultBarWidth = 200.0f;
 inline constexpr float kContinueX = 0.85f, kContinueY = 0.9f;
 inline const qwColor kResultPageColour{0.15f, 0.2f, 0.3f, 1.0f};
+// The panels behind the money column and the scores, and the frames the bars fill.
+inline const qwColor kResultPanelColour{0.22f, 0.29f, 0.42f, 1.0f};
+inline const qwColor kResultFrameColour{0.08f, 0.1f, 0.15f, 1.0f};
 inline const qwColor kResultBarColour{0.925f, 0.6666f, 0.1333f, 1.0f};
 
 // The quit popup's yes and no buttons, relative to the 800 x 600 screen (centre points).
