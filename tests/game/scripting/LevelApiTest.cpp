@@ -16,6 +16,7 @@
 #include "vehicles/base/qwVehicleFactory.h"
 #include "world/dirt/DirtClump.h"
 #include "world/dirt/MagicDirt.h"
+#include "world/sky/qwArrow.h"
 #include "world/terrain/qwTerrain.h"
 
 #include <chrono>
@@ -422,6 +423,27 @@ TEST_F(LevelApi, EveryLevelOperationTakesItsArguments)
     EXPECT_TRUE(Eval("cameras == [''] * 5").cast<bool>());
     EXPECT_TRUE(Eval("len([m for m in dir(plus.Level) if not m.startswith('_')])").cast<int>() == 53)
         << "51 operations and two data members";
+}
+
+TEST_F(LevelApi, AScriptPointsItsArrowsAndAddsItsDepthGauge)
+{
+    MakeCurrent("    pass\n");
+    ASSERT_TRUE(Run("lvl.SetHelpArrowPosition(3, 1.0, 2.0, 3.0, 4.0)\nlvl.SetHelpArrowPosition(5, 4.0, 5.0, 6.0, 0)\n"
+                    "lvl.KillHelpArrow(3)\nlvl.KillHelpArrow(9)\nlvl.SetHUDArrowTarget(7.0, 8.0, 9.0)\n"
+                    "lvl.AddDepthGuage()\nlvl.AddDepthGuage()\n"))
+        << Errors();
+    qwLevel& level = *levels->GetCurrentLevel();
+    ASSERT_EQ(level.GetHelpArrows().size(), 1u);
+    const qwArrow& help = *level.GetHelpArrows()[0];
+    EXPECT_EQ(help.GetId(), 5);
+    EXPECT_EQ(help.GetTarget(), qwVector3(4, 5, 6));
+    EXPECT_TRUE(help.Stays());
+    ASSERT_NE(level.GetArrow(), nullptr);
+    EXPECT_EQ(level.GetArrow()->GetTarget(), qwVector3(7, 8, 9));
+    EXPECT_TRUE(level.GetArrow()->GetArrowVisible());
+    EXPECT_NE(level.GetDepthGuage(), nullptr);
+    ASSERT_TRUE(Run("lvl.HideHUDArrow()\n")) << Errors();
+    EXPECT_FALSE(level.GetArrow()->GetArrowVisible());
 }
 
 TEST_F(LevelApi, AScriptBuildsTheGroundItsMachinesStandOn)
