@@ -1,9 +1,10 @@
 // Any bytes decoded into a run of level operations on three level slots, a few box objects and a
 // small machine kind: making levels current with either flag, showing and hiding them, adding and
 // removing objects and vehicles at any index, a script dropping its level, Reset, DeleteLevel and
-// frames, dirt dropped anywhere and picked up or cleared, the hopper put up and pouring, and world
-// steps on their own. After every step no list of the level manager names a destroyed or freed
-// level, the current level is alive or none, and every live clump is one of its level's objects.
+// frames, dirt dropped anywhere and picked up or cleared, the hopper put up and pouring, world
+// steps on their own, and help arrows, the HUD arrow, the depth gauge and cab interiors in the scene. After every step
+// no list of the level manager names a destroyed or freed level, the current level is alive or none, and every live
+// clump is one of its level's objects.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -27,6 +28,9 @@
 #include "world/dirt/DirtClump.h"
 #include "world/dirt/MagicDirt.h"
 #include "world/dirt/qwHopper.h"
+#include "render/mesh/qwScene.h"
+#include "render/scene/qwSceneContexts.h"
+#include "vehicles/base/qwVehicle.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
@@ -173,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t op = in.Next();
         const std::uint8_t which = in.Next();
         qwLevel& level = *slot(which);
-        switch ((op & 0x7F) % 18) {
+        switch ((op & 0x7F) % 19) {
         case 0:
             manager.SetLevel(&level, (op & 0x80) != 0);
             break;
@@ -263,6 +267,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 dirt->QueueRemoval(clump);
             }
             break;
+        case 18: {
+            // The arrows, the depth gauge and a machine's cab interior hung in the scene, then one
+            // update of the level's scene as a shown frame runs it.
+            const int id = in.Small();
+            switch (in.Next() % 6) {
+            case 0: {
+                const float x = in.Any();
+                const float y = float(in.Small());
+                level.SetHelpArrowPosition(id, x, y, float(in.Small()), (op & 0x80) ? in.Any() : float(in.Small()));
+                break;
+            }
+            case 1:
+                level.KillHelpArrow(id);
+                break;
+            case 2:
+                if (op & 0x80)
+                    level.AddDepthGuage();
+                else
+                    level.RemoveDepthGuage();
+                break;
+            case 3:
+                if (op & 0x80)
+                    level.SetHUDArrowTarget(float(id), in.Any(), 0.0f);
+                else
+                    level.HideHUDArrow();
+                break;
+            case 4:
+                if (qwVehicle* vehicle = level.GetVehicle(id))
+                    level.AddToScene(vehicle->GetInterior());
+                break;
+            default:
+                break;
+            }
+            if (qwScene* root = level.GetSceneRoot()) {
+                qwUpdateContext ctx;
+                ctx.frameTime = 1.0f / 30.0f;
+                root->UpdateTree(ctx);
+            }
+            break;
+        }
         }
         made.Check(manager);
         for (const auto& held : slots)

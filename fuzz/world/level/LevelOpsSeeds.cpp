@@ -20,5 +20,12 @@ int main(int argc, char** argv)
     out.Add(Ops{0, 0,    13,   1,    0x7F, 0xC0, 0,    0,    0, 0, 0, 0,  0,  0, 0,  0, 15 | 0x80,
                 0, 0xFF, 0xC0, 0,    0,    9,    0x7F, 0x80, 0, 0, 1, 1,  12, 0, 13, 0, 0x41,
                 0, 0,    0,    0x41, 0,    0,    0,    0x41, 0, 0, 0, 17, 0,  0, 10, 0});
+    // Help arrows placed, moved and killed, the gauge added and removed, the HUD arrow pointed, and a
+    // machine's interior hung in the scene before the machine goes.
+    out.Add(Ops{0, 0,    18,   0, 9, 0, 0x41,     0x20, 0,    0, 9,         9,  11, 0x80 | 18, 0,         9,
+                0, 0x41, 0x20, 0, 0, 9, 9,        0x40, 0x40, 0, 0,         18, 0,  10,        0,         0x41,
+                0, 0,    0,    9, 9, 8, 18,       0,    9,    1, 0x80 | 18, 0,  8,  2,         0x80 | 18, 0,
+                9, 3,    0x41, 0, 0, 0, 4 | 0x80, 0,    8,    8, 8,         18, 0,  8,         4,         5,
+                0, 8,    18,   0, 8, 5, 18,       0,    8,    2, 9,         0});
     return out.Finish();
 }
