@@ -52,3 +52,15 @@ std::unique_ptr<PhysicalObject> BuildShownObject(const std::string& modelPath)
         ShowGeometry(*object, *file);
     return object;
 }
+
+qw3DObject* HangShownModel(qw3DObject& holder, PhysicalObject& object, const std::string& name, bool shown)
+{
+    qw3DObject* model = object.GetModel();
+    if (!model)
+        return nullptr;
+    model->SetName(name);
+    if (!holder.AddChild(model))
+        return nullptr;
+    model->SetVisible(shown);
+    return model;
+}

@@ -9,6 +9,11 @@
 #include <string>
 
 class PhysicalObject;
+class qw3DObject;
 
 // Never null; an object whose file could not be read has an empty model (and no model file).
 std::unique_ptr<PhysicalObject> BuildShownObject(const std::string& modelPath);
+
+// Hangs the object's model under the holder with the name, hidden or shown; the model, or null
+// when it could not be hung there.
+qw3DObject* HangShownModel(qw3DObject& holder, PhysicalObject& object, const std::string& name, bool shown);

@@ -53,12 +53,7 @@ qwArrow::qwArrow()
 {
     SetSortKey(kSortKey);
     object_ = BuildShownObject(kModel);
-    model_ = object_->GetModel();
-    if (model_) {
-        model_->SetName("Arrow");
-        AddChild(model_);
-        model_->SetVisible(false);
-    }
+    model_ = HangShownModel(*this, *object_, "Arrow", false);
     ApplyModeSettings();
 }
 

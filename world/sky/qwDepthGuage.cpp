@@ -14,12 +14,7 @@
 qwDepthGuage::qwDepthGuage()
 {
     object_ = BuildShownObject(kModel);
-    stick_ = object_->GetModel();
-    if (stick_) {
-        stick_->SetName("Stick");
-        AddChild(stick_);
-        stick_->SetVisible(false);
-    }
+    stick_ = HangShownModel(*this, *object_, "Stick", false);
 }
 
 qwDepthGuage::~qwDepthGuage() = default;

@@ -24,12 +24,7 @@ bool qwInterior::Load(const std::string& modelFile, qwVehicle* vehicle)
         RemoveChild(old);
     }
     object_ = BuildShownObject(modelFile);
-    model_ = object_->GetModel();
-    if (model_) {
-        model_->SetName("Interior");
-        if (!AddChild(model_))
-            model_ = nullptr;
-    }
+    model_ = HangShownModel(*this, *object_, "Interior", true);
     Follow(vehicle);
     return object_->GetModelFile() != nullptr;
 }

@@ -34,6 +34,20 @@ qwVector3 Forward(const math::Quaternion& q)
     return math::TransformNormal({0, 0, 1}, math::RotationQuaternion(q));
 }
 
+// In the world: depth test and writes, a blended subset in the sorted pass; else over everything,
+// in the arrow's own turn.
+void ExpectDrawnInTheWorld(qwArrow& arrow, bool inWorld)
+{
+    std::vector<qwMaterial*> materials;
+    CollectMaterials(*arrow.GetArrowModel(), materials);
+    ASSERT_FALSE(materials.empty());
+    for (const qwMaterial* m : materials) {
+        EXPECT_EQ(m->depthTest, inWorld);
+        EXPECT_EQ(m->depthWrite, inWorld);
+        EXPECT_EQ(m->drawInPlace, !inWorld);
+    }
+}
+
 class Arrows : public ArrowStage
 {
 protected:
@@ -54,14 +68,7 @@ TEST_F(Arrows, ALevelMakesItsHudArrowUnderItsSceneRootDrawnOverEverything)
     std::vector<kit::RigidBody*> bodies;
     physics->CollectAllBodies(bodies);
     EXPECT_TRUE(bodies.empty());
-    std::vector<qwMaterial*> materials;
-    CollectMaterials(*arrow->GetArrowModel(), materials);
-    ASSERT_FALSE(materials.empty());
-    for (const qwMaterial* m : materials) {
-        EXPECT_FALSE(m->depthTest);
-        EXPECT_FALSE(m->depthWrite);
-        EXPECT_TRUE(m->drawInPlace);
-    }
+    ExpectDrawnInTheWorld(*arrow, false);
     // Nothing to point at yet: the picture stays hidden.
     UpdateScene(kDt);
     EXPECT_FALSE(arrow->GetArrowModel()->IsVisible());
@@ -181,14 +188,7 @@ TEST_F(Arrows, OneIdMovesOneHelpArrowAndAnotherIdMakesASecond)
     EXPECT_EQ(first->GetTarget(), qwVector3(12, 2, 14));
     EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
     // In the world: drawn with the depth test.
-    std::vector<qwMaterial*> materials;
-    CollectMaterials(*first->GetArrowModel(), materials);
-    ASSERT_FALSE(materials.empty());
-    for (const qwMaterial* m : materials) {
-        EXPECT_TRUE(m->depthTest);
-        EXPECT_TRUE(m->depthWrite);
-        EXPECT_FALSE(m->drawInPlace);
-    }
+    ExpectDrawnInTheWorld(*first, true);
 
     level->SetHelpArrowPosition(7, 0, 0, 0, 0);
     ASSERT_EQ(level->GetHelpArrows().size(), 2u);
