@@ -54,6 +54,8 @@ constexpr float kLoaderX = 172.0f;
 constexpr float kLoaderZ = 98.0f;
 // It backs down to here before it tips: its scoop then hangs over the dump zone.
 constexpr float kLoaderDumpZ = 138.0f;
+// Where its scoop went into the ground.
+constexpr float kLoaderDug = 89.0f;
 constexpr float kTruckDumpX = 186.0f;
 constexpr float kTruckDumpZ = 148.0f;
 constexpr float kHopperX = 50.0f;
@@ -284,6 +286,9 @@ DemoSite::DemoSite(gfx::WindowHost* window)
     if (audioOk_)
         sounds_->Initialize(audio_.get(), true);
     physics_ = std::make_unique<Physics>();
+    // The frame clock's leftover is the process's: each site starts it afresh, so that sites made
+    // one after another in a process step alike.
+    Physics::SetAccumulatorForTest(0.0f);
     particles_ = std::make_unique<ParticleManager>();
     particles_->Initialize();
     trees_ = std::make_unique<TreeManager>();
@@ -336,6 +341,7 @@ bool DemoSite::Build(int graphicDetail)
         return false;
     SeedRandom(1);
     WorldHooks::BindGraphicDetail([graphicDetail] { return graphicDetail; });
+    WorldHooks::BindMousePosition([this] { return mouse_; });
     level_ = std::make_shared<qwLevel>();
     levels_->SetLevel(level_.get(), false);
     level_->SetShown(true);
@@ -389,6 +395,12 @@ bool DemoSite::Build(int graphicDetail)
     level.AddBuildingZone(1, {14.0f, 8.0f, 14.0f}, {kBuildingX, level.GetHeight(kBuildingX, kBuildingZ), kBuildingZ});
 
     qwHopper::AddToLevel(level, kHopperX, kHopperZ, 0.0f);
+    level.AddDepthGuage();
+    // The HUD arrow points at the hopper's chute; a help arrow hangs over the dig zone for good.
+    level.SetHUDArrowTarget(kHopperX + 1.0f, level.GetHeight(kHopperX, kHopperZ) + 5.0f, kHopperZ);
+    const float digX = float(site.digZone.x0 + site.digZone.x1) * 0.5f;
+    const float digZ = float(site.digZone.z0 + site.digZone.z1) * 0.5f;
+    level.SetHelpArrowPosition(1, digX, level.GetHeight(digX, digZ) + 4.0f, digZ, 0.0f);
     AddVehicles();
     for (int i = 0; i < int(kKinds.size()); ++i)
         if (!GetVehicle(i)) {
@@ -520,7 +532,7 @@ void DemoSite::Track()
         counts_.truckLoad = std::max(counts_.truckLoad, s->GetDirtAmount());
 }
 
-bool DemoSite::RunTimeline(int frames)
+bool DemoSite::RunTimeline(int frames, const std::function<void()>& afterFrame)
 {
     if (!level_ || level_->GetVehicleCount() != int(kKinds.size()))
         return false;
@@ -623,6 +635,11 @@ bool DemoSite::RunTimeline(int frames)
         } else if (f == kMouseAt) {
             levels_->OnKey(t.throttle[kSedan].code, false);
             Park(sedan);
+            // The mouse over the ground the loader dug, for the depth gauge.
+            const qwVector3 dug(kLoaderX, level_->GetHeight(kLoaderX, kLoaderDug), kLoaderDug);
+            qwVector3 screen;
+            if (graphics_->ProjectToScreen(screen, dug, false))
+                SetMouse(int(screen.x), int(screen.y));
         }
 
         // ---- Each machine's drive turn, through the level manager's keys ----
@@ -660,6 +677,8 @@ bool DemoSite::RunTimeline(int frames)
 
         Frame(kFrame);
         Track();
+        if (afterFrame)
+            afterFrame();
     }
     return t.done;
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,9 +142,9 @@ public:
     void Render();
     void Frame(float dt);
 
-    // Runs the timeline from its start for at most frames frames (all of it for -1). Returns
-    // whether it ran to its end.
-    bool RunTimeline(int frames);
+    // Runs the timeline from its start for at most frames frames (all of it for -1), calling
+    // afterFrame after each. Returns whether it ran to its end.
+    bool RunTimeline(int frames, const std::function<void()>& afterFrame = {});
     // The measure and counter lines, "name value".
     void PrintMeasures(std::FILE* out) const;
 
@@ -161,6 +162,12 @@ public:
     void Settle();
     // Where the machine's "body_sim" is; the origin without one.
     static qwVector3 ChassisPosition(qwVehicle& vehicle);
+    // Where the world sees the mouse (the depth gauge follows it), in screen pixels.
+    void SetMouse(int x, int y)
+    {
+        mouse_.x = x;
+        mouse_.y = y;
+    }
     // Places the demo's fixed camera over the site.
     void LookAtSite();
 
@@ -179,6 +186,7 @@ private:
     DemoHud hud_;
     DemoCounts counts_;
     int frame_ = 0;
+    WorldPoint mouse_;
     std::unique_ptr<gfx::WindowHost> ownWindow_;
     std::unique_ptr<qwGraphicsManager> graphics_;
     std::unique_ptr<MeshManager> meshes_;

@@ -232,6 +232,10 @@ int RunPlay(const DemoOptions& options)
                     last = now;
                     if (!input->Update(dt))
                         running = false;
+                    int mouseX = 0;
+                    int mouseY = 0;
+                    if (window::GetCursorPosition(win, mouseX, mouseY))
+                        site.SetMouse(mouseX, mouseY);
                     if (next != site.GetCurrentVehicle() ||
                         cab != (site.GetGraphics()->GetCamera() &&
                                 site.GetGraphics()->GetCamera()->GetMode() == qwCamera::Cab)) {

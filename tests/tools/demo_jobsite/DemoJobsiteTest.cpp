@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
@@ -57,8 +58,10 @@ protected:
     static void SetUpTestSuite()
     {
         dir = new bftest::TempDir();
+        // Side by side: the two runs share nothing but the data tree they read.
+        auto other = std::async(std::launch::async, [] { return RunDemo(*dir, "second.txt"); });
         first = new DemoRun(RunDemo(*dir, "first.txt"));
-        second = new DemoRun(RunDemo(*dir, "second.txt"));
+        second = new DemoRun(other.get());
     }
     static void TearDownTestSuite()
     {
@@ -111,6 +114,11 @@ TEST_F(DemoJobsite, TheWorkOfTheSiteShowsInItsNumbers)
          {"GetDigZoneAccuracy", "GetDumpZoneAccuracy", "GetRecordedDepthAccuracy", "clumps_made", "clumps_settled",
           "hopper_clumps", "truck_load", "loader_load", "cones", "broken_trees", "broken_pieces", "GetDamages"})
         EXPECT_GT(Number(lines, name), 0.0) << name;
+    // The mouse over the ground the loader dug: the depth gauge's label reads how deep, one decimal.
+    const std::string label = lines.count("depth_label") ? lines.at("depth_label") : "";
+    ASSERT_EQ(label.size(), 3u) << label;
+    EXPECT_EQ(label[1], '.');
+    EXPECT_GT(std::strtod(label.c_str(), nullptr), 0.0) << label;
     // A broken tree costs hit safety; the sedan broke the wall's bricks, not the supports'.
     EXPECT_LT(Number(lines, "GetHitSafetyScore"), 100.0);
     EXPECT_EQ(Number(lines, "GetDemolitionSafetyScore"), 100.0);
