@@ -1,0 +1,188 @@
+// One frame of the demo jobsite on the null device, at the point of its timeline where the loader
+// digs and the hopper pours into the truck:
+// - the frame split into the physics step, the level update (objects, clumps, trees), the particle
+//   update and the render pass, each as a share of the frame; the machines' final poses of every
+//   repetition must hash equal (the same frames each time);
+// - the frame with 50 live clumps (falling onto the building's pad) over the same frame of the
+//   same site without them; the machines' poses after the timed frames must hash equal on both
+//   sides (the clumps changed nothing else) and all 50 clumps must still be alive;
+// - the heap's peak during the whole timeline over the heap before the site was built, and the
+//   process's peak resident size.
+//   demo_frame [CONTENT]   (the generated data tree; the build's own by default)
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/support/HeapInUse.h"
+#include "bench/support/PairedRuns.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/null/NullFactory.h"
+#include "services/files/qwFileManager.h"
+#include "tools/demo_jobsite/DemoJobsite.h"
+#include "vehicles/base/qwVehicle.h"
+#include "world/dirt/MagicDirt.h"
+#include "world/level/qwLevel.h"
+
+namespace {
+
+using bfbench::HeapInUse;
+
+// Where the timed frames start: the loader has dug and backs off, the hopper pours.
+constexpr int kLeadIn = 300;
+constexpr int kTimedFrames = 60;
+constexpr int kRepetitions = 5;
+constexpr int kClumps = 50;
+
+std::uint64_t HashPoses(demo::DemoSite& site)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i) {
+        const qwVector3 p = demo::DemoSite::ChassisPosition(*site.GetVehicle(i));
+        std::uint32_t bits[3];
+        std::memcpy(bits, &p, sizeof bits);
+        for (std::uint32_t b : bits)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    return hash;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void FrameSplit()
+{
+    bfbench::PairedRuns clock;
+    std::vector<double> shares[4];
+    std::vector<double> frames;
+    std::uint64_t firstHash = 0;
+    bool same = true;
+    for (int r = 0; r < kRepetitions; ++r) {
+        demo::DemoSite site;
+        if (!site.Build()) {
+            std::printf("demo frame split: the site could not be built\n");
+            return;
+        }
+        site.RunTimeline(kLeadIn);
+        double phase[4] = {0, 0, 0, 0};
+        for (int f = 0; f < kTimedFrames; ++f) {
+            double t = clock.Now();
+            site.StepPhysics(demo::kFrame);
+            double u = clock.Now();
+            phase[0] += u - t;
+            site.UpdateLevel(demo::kFrame);
+            t = clock.Now();
+            phase[1] += t - u;
+            site.UpdateParticles(demo::kFrame);
+            u = clock.Now();
+            phase[2] += u - t;
+            site.Render();
+            phase[3] += clock.Now() - u;
+        }
+        const double total = phase[0] + phase[1] + phase[2] + phase[3];
+        for (int p = 0; p < 4; ++p)
+            shares[p].push_back(total > 0 ? phase[p] / total : 0);
+        frames.push_back(total / kTimedFrames);
+        const std::uint64_t hash = HashPoses(site);
+        if (r == 0)
+            firstHash = hash;
+        same = same && hash == firstHash;
+    }
+    if (!same) {
+        std::printf("demo frame split: the repetitions' machine poses differ, no shares\n");
+        return;
+    }
+    std::printf("demo frame (frames %d to %d of the timeline): %.2f ms processor time, median of %d repetitions\n",
+                kLeadIn, kLeadIn + kTimedFrames, Median(frames) * 1e3, kRepetitions);
+    const char* names[4] = {"physics step", "level update", "particle update", "render pass"};
+    for (int p = 0; p < 4; ++p)
+        std::printf("  %-16s %5.1f %% of the frame\n", names[p], Median(shares[p]) * 100.0);
+    std::printf("  check: the machines' poses after the timed frames hashed equal in all %d repetitions\n",
+                kRepetitions);
+}
+
+void ClumpsOverNone()
+{
+    bfbench::PairedRuns runs;
+    runs.SetCheck("the same site and frames both sides; the machines' poses after them hashed equal, and all 50 "
+                  "clumps alive on the one side");
+    for (int r = 0; r < kRepetitions; ++r) {
+        double time[2] = {0, 0};
+        std::uint64_t hash[2] = {0, 0};
+        bool alive = false;
+        for (int side = 0; side < 2; ++side) {
+            demo::DemoSite site;
+            if (!site.Build())
+                return;
+            site.RunTimeline(kLeadIn);
+            MagicDirt& dirt = *site.GetLevel()->GetDirtValidator();
+            const int before = int(dirt.GetClumps().size());
+            if (side == 0)
+                for (int i = 0; i < kClumps; ++i) {
+                    // High over the building's pad, so they are all still falling when the timing ends.
+                    const float x = 46.0f + float(i % 10) * 1.5f;
+                    const float z = 74.0f + float(i / 10) * 1.5f;
+                    dirt.AddDirt(x, site.GetLevel()->GetHeight(x, z) + 25.0f, z);
+                }
+            const double t0 = runs.Now();
+            for (int f = 0; f < kTimedFrames / 2; ++f)
+                site.Frame(demo::kFrame);
+            time[side] = (runs.Now() - t0) / (kTimedFrames / 2);
+            hash[side] = HashPoses(site);
+            if (side == 0)
+                alive = int(dirt.GetClumps().size()) >= before + kClumps;
+        }
+        runs.Record(time[0], time[1], hash[0] == hash[1] && alive);
+    }
+    runs.Print("demo frame with 50 live clumps over the frame without them");
+}
+
+void PeakMemory()
+{
+    const std::size_t base = HeapInUse();
+    std::size_t peak = base;
+    std::size_t end = base;
+    {
+        demo::DemoSite site;
+        if (!site.Build())
+            return;
+        site.RunTimeline(-1, [&peak] { peak = std::max(peak, HeapInUse()); });
+        end = HeapInUse();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double mib = 1024.0 * 1024.0;
+    std::printf("demo run memory: heap peak %.1f MiB over the heap before the site was built (%.1f MiB at the "
+                "timeline's end); this program's peak resident size %.1f MiB\n",
+                double(peak - base) / mib, double(end - base) / mib, double(usage.ru_maxrss) / 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string content = argc > 1 ? argv[1] : BF_DEMO_CONTENT;
+    std::error_code ec;
+    std::filesystem::current_path(content, ec);
+    if (ec) {
+        std::printf("demo_frame: cannot enter %s\n", content.c_str());
+        return 1;
+    }
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("BRICKFALL_HEADLESS", "1", 0);
+    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+    qwFileManager* files = qwFileManager::GetInstance();
+    FrameSplit();
+    ClumpsOverNone();
+    PeakMemory();
+    delete files;
+    return 0;
+}
