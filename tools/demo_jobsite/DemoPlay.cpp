@@ -138,14 +138,23 @@ void PushKey(int key, bool down, Uint32 windowId)
     SDL_PushEvent(&e);
 }
 
-void Follow(DemoSite& site, bool cab)
+// The chase view behind the player's machine, or its cab: the machine's interior joins the scene
+// and carries the camera (the interior shown is remembered, so it leaves again).
+void Follow(DemoSite& site, bool cab, qw3DObject*& shownInterior)
 {
     qwGraphicsManager* graphics = site.GetGraphics();
+    qwLevel* level = site.GetLevel();
     qwVehicle* vehicle = site.GetVehicle(site.GetCurrentVehicle());
     PhysicsBody* chassis = vehicle ? vehicle->FindBody("body_sim") : nullptr;
     if (!chassis)
         return;
-    if (cab) {
+    if (shownInterior) {
+        level->RemoveFromScene(shownInterior);
+        shownInterior = nullptr;
+    }
+    if (cab && vehicle->GetInterior()) {
+        shownInterior = vehicle->GetInterior();
+        level->AddToScene(shownInterior);
         graphics->SetCameraMode(qwCamera::Cab);
         return;
     }
@@ -210,7 +219,9 @@ int RunPlay(const DemoOptions& options)
                 for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
                     if (i != site.GetCurrentVehicle())
                         DemoSite::Park(*site.GetVehicle(i));
-                Follow(site, cab);
+                qw3DObject* shownInterior = nullptr;
+                bool shownCab = cab;
+                Follow(site, cab, shownInterior);
                 std::vector<qwVector3> start;
                 for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
                     start.push_back(DemoSite::ChassisPosition(*site.GetVehicle(i)));
@@ -236,22 +247,25 @@ int RunPlay(const DemoOptions& options)
                     int mouseY = 0;
                     if (window::GetCursorPosition(win, mouseX, mouseY))
                         site.SetMouse(mouseX, mouseY);
-                    if (next != site.GetCurrentVehicle() ||
-                        cab != (site.GetGraphics()->GetCamera() &&
-                                site.GetGraphics()->GetCamera()->GetMode() == qwCamera::Cab)) {
+                    if (next != site.GetCurrentVehicle() || cab != shownCab) {
                         if (next != site.GetCurrentVehicle()) {
                             DemoSite::Park(*site.GetVehicle(site.GetCurrentVehicle()));
                             DemoSite::Unpark(*site.GetVehicle(next));
                             site.SelectVehicle(next);
                             std::printf("current %d %d\n", frame, next);
                         }
-                        Follow(site, cab);
+                        Follow(site, cab, shownInterior);
+                        shownCab = cab;
                     }
                     site.Frame(dt);
                 }
+                if (!options.screenshot.empty() && !site.GetGraphics()->SaveScreenshot(host.get(), options.screenshot))
+                    std::fprintf(stderr, "demo_jobsite: no screenshot written to %s\n", options.screenshot.c_str());
                 for (std::size_t i = 0; i < start.size(); ++i)
                     std::printf("moved %zu %.3f\n", i,
                                 (DemoSite::ChassisPosition(*site.GetVehicle(int(i))) - start[i]).Length());
+                if (shownInterior)
+                    site.GetLevel()->RemoveFromScene(shownInterior);
                 input->SetKeyEventCallback(nullptr);
             }
         }

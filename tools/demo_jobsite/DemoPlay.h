@@ -10,8 +10,8 @@
 namespace demo {
 
 // Exit 0 after the last frame or when the player quits, 1 when the window or the site could not be
-// made. Prints "current FRAME INDEX" each time the player's machine changes and, at the end,
-// "moved INDEX METRES" for every machine: how far its "body_sim" went since the first frame.
+// made. A screenshot, when asked for, shows the last frame. Prints "current FRAME INDEX" each time the player's machine
+// changes and, at the end, "moved INDEX METRES" for every machine: how far its "body_sim" went since the first frame.
 int RunPlay(const DemoOptions& options);
 
 } // namespace demo
