@@ -223,11 +223,10 @@ void GameWindow::HandControlsTo(qwVehicle* inUse)
 
 void GameWindow::FollowDepthGauge(qwLevel& level, const std::string& className)
 {
-    // DEPTH GAUGE GAP: the level's depth gauge operations are on their way; once qwLevel offers
-    // AddDepthGuage and RemoveDepthGuage, the excavator turns the gauge on and every other class
-    // turns it off here.
-    (void)level;
-    (void)className;
+    if (className == "Excavator")
+        level.AddDepthGuage();
+    else
+        level.RemoveDepthGuage();
 }
 
 void GameWindow::SwitchVehicle(int number)
@@ -242,7 +241,11 @@ void GameWindow::SwitchVehicle(int number)
         // A class the factory does not know leaves the jobsite's vehicle where it is.
         if (!qwVehicleFactory::GetInstance().IsRegistered(className))
             return;
-        level->RemoveVehicle(level->GetVehicle(0));
+        // The old cab must not stay behind in the scene once its machine is gone.
+        qwVehicle* old = level->GetVehicle(0);
+        if (old)
+            level->RemoveFromScene(old->GetInterior());
+        level->RemoveVehicle(old);
         float x = 0.0f, z = 0.0f;
         levels->GetStartPoint(x, z);
         qwVehicle* vehicle = levels->AddVehicle(className, x, z, levels->GetStartRotation(), -1);
@@ -331,6 +334,7 @@ void GameWindow::SwitchTool(const std::string& className)
     if (!body)
         return;
     const qwQuaternion rotation = body->GetTransform().rotation;
+    level->RemoveFromScene(vehicle->GetInterior());
     level->RemoveVehicle(vehicle);
     HandControlsTo(levels->AddVehicle(className, position.x, position.z, rotation, m_VehicleIndex));
     if (MissionManager* missions = MissionManager::GetInstance())

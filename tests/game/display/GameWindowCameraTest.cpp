@@ -119,16 +119,26 @@ TEST_F(CameraTest, TheCabViewIsRememberedAsTheOrbitCamera)
 {
     GameWindow* hud = StartWithCrane();
     ASSERT_NE(hud, nullptr);
+    qw3DObject* cab = crane->GetInterior();
+    ASSERT_NE(cab, nullptr);
+    EXPECT_FALSE(InScene(cab));
     hud->OnKey(Special(kF6));
+    EXPECT_TRUE(InScene(cab));
+    // A second F6 puts it in once.
+    hud->OnKey(Special(kF6));
+    ASSERT_TRUE(level->GetSceneRoot()->RemoveObject(cab));
+    EXPECT_FALSE(InScene(cab));
+    level->AddToScene(cab);
     EXPECT_EQ(Camera().GetMode(), qwCamera::Cab);
     EXPECT_EQ(Text(*hud, "camera text"), "Interior");
     EXPECT_EQ(hud->GetLastCameraKey(), 'u');
     ExpectVector(Camera().moveSpeeds, 0, 0, 0.01f, "move speed");
     ExpectVector(Camera().turnSpeeds, 1, -1, 1, "turn speed");
-    EXPECT_EQ(app.cameraWrites, "r");
-    hud->OnKey(Special(kF3));
-    EXPECT_EQ(Camera().GetMode(), qwCamera::Orbit);
     EXPECT_EQ(app.cameraWrites, "rr");
+    hud->OnKey(Special(kF3));
+    EXPECT_FALSE(InScene(cab));
+    EXPECT_EQ(Camera().GetMode(), qwCamera::Orbit);
+    EXPECT_EQ(app.cameraWrites, "rrr");
     // Leaving the cab view kept no orbit view of it.
     ExpectVector(hud->GetOrbitPreset(4).offset, 0, 1.5f, 23);
 }

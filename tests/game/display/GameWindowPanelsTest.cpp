@@ -53,6 +53,7 @@ TEST_F(PanelTest, FreePlayPutsTheNextKindOnTheStartPoint)
     EXPECT_NEAR(at.x, kStartX, 0.5f);
     EXPECT_NEAR(at.z, kStartZ, 0.5f);
     EXPECT_TRUE(level->GetVehicle(0)->GetControlsEnabled());
+    EXPECT_EQ(level->GetDepthGuage(), nullptr);
     // The orbit camera follows the new machine.
     EXPECT_EQ(Camera().GetTarget(0), BodySim(level->GetVehicle(0)));
     EXPECT_EQ(Camera().GetMode(), qwCamera::Orbit);
@@ -99,6 +100,41 @@ TEST_F(PanelTest, ShiftAltCBringsOutTheSpecialVehicleOnlyInFreePlay)
     EXPECT_EQ(OnlyVehicle(), "DumpTruck");
     EXPECT_EQ(hud->GetVehicleIndex(), 0);
     EXPECT_TRUE(sound.calls.empty());
+}
+
+TEST_F(PanelTest, TheExcavatorComesWithTheDepthGauge)
+{
+    GameWindow* hud = StartFreePlay(0);
+    ASSERT_NE(hud, nullptr);
+    hud->OnVehicleDown();
+    EXPECT_EQ(OnlyVehicle(), "Excavator");
+    EXPECT_NE(level->GetDepthGuage(), nullptr);
+    hud->OnVehicleDown();
+    EXPECT_EQ(OnlyVehicle(), "Bulldozer");
+    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+}
+
+// In the cab view the new machine's cab replaces the old one in the scene.
+TEST_F(PanelTest, ASwitchInTheCabViewChangesCabs)
+{
+    GameWindow* hud = StartFreePlay(0);
+    ASSERT_NE(hud, nullptr);
+    hud->OnKey(Special(117));
+    qw3DObject* oldCab = level->GetVehicle(0)->GetInterior();
+    ASSERT_NE(oldCab, nullptr);
+    oldCab->Retain();
+    EXPECT_TRUE(InScene(oldCab));
+    hud->OnVehicleDown();
+    EXPECT_FALSE(InScene(oldCab));
+    oldCab->Release();
+    qw3DObject* cab = level->GetVehicle(0)->GetInterior();
+    ASSERT_NE(cab, nullptr);
+    EXPECT_TRUE(InScene(cab));
+    EXPECT_EQ(Camera().GetMode(), qwCamera::Cab);
+    EXPECT_EQ(hud->GetLastCameraKey(), 'u');
+    // The cab goes with the view.
+    hud->OnKey(Special(114));
+    EXPECT_FALSE(InScene(cab));
 }
 
 TEST_F(PanelTest, AClassTheFactoryDoesNotKnowLeavesTheVehicleInPlace)
@@ -189,6 +225,32 @@ TEST_F(CareerPanelTest, VehicleUpHandsTheControlsAndTheBrakeOver)
     EXPECT_EQ(mission->switchedVehicles, std::vector<int>{1});
     EXPECT_EQ(level->GetVehicleCount(), 2);
     EXPECT_EQ(Camera().GetTarget(0), BodySim(truck));
+    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+
+    // In the cab view the cabs change with the vehicles.
+    hud->OnKey(Special(117));
+    ASSERT_TRUE(InScene(truck->GetInterior()));
+    hud->OnVehicleDown();
+    EXPECT_EQ(hud->GetVehicleIndex(), 0);
+    EXPECT_TRUE(InScene(loader->GetInterior()));
+    EXPECT_FALSE(InScene(truck->GetInterior()));
+    EXPECT_EQ(Camera().GetMode(), qwCamera::Cab);
+    EXPECT_EQ(mission->switchedVehicles, (std::vector<int>{1, 0}));
+}
+
+TEST_F(CareerPanelTest, SwitchingToTheExcavatorBringsTheDepthGauge)
+{
+    AddVehicle("DumpTruck", kStartX + 10.0f, kStartZ);
+    AddVehicle("Excavator", kStartX - 10.0f, kStartZ);
+    GameWindow* hud = Start(GameWindow::kCareer);
+    ASSERT_NE(hud, nullptr);
+    hud->SetAvailableVehicles({{0, "Truck"}, {1, "Digger"}});
+    hud->OnVehicleUp();
+    EXPECT_EQ(hud->GetVehicleIndex(), 1);
+    EXPECT_NE(level->GetDepthGuage(), nullptr);
+    hud->OnVehicleUp();
+    EXPECT_EQ(hud->GetVehicleIndex(), 0);
+    EXPECT_EQ(level->GetDepthGuage(), nullptr);
 }
 
 TEST_F(CareerPanelTest, OnlyTheVehicleInUseTakesTheThrottle)

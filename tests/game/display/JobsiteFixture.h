@@ -8,6 +8,7 @@
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "render/mesh/MeshManager.h"
+#include "render/mesh/qwScene.h"
 #include "render/scene/qwCamera.h"
 #include "tests/game/display/DisplayFixture.h"
 #include "tests/vehicles/base/MachineContentFixture.h"
@@ -101,6 +102,20 @@ protected:
         }
     }
     qwCamera& Camera() { return *scene.Graphics().GetCamera(); }
+    // Whether the level's scene holds the object (which the caller keeps alive): taken out and put
+    // back when it does.
+    bool InScene(qw3DObject* object)
+    {
+        qwScene* root = level->GetSceneRoot();
+        if (!root || !object)
+            return false;
+        object->Retain();
+        const bool held = root->RemoveObject(object);
+        if (held)
+            root->AddObject(object);
+        object->Release();
+        return held;
+    }
     static qw3DObject* BodySim(qwVehicle* vehicle)
     {
         PhysicsBody* body = vehicle ? vehicle->FindBody("body_sim") : nullptr;
