@@ -1,7 +1,7 @@
 #pragma once
-// The machines on the generated demo content: the content generator writes every model, parameter
-// file and sound once per test program, each test works on its own copy, and the machine is made
-// from them by name. A part can be taken out of a generated model by renaming it throughout the file.
+// The machines on the generated demo content (tests/support/vehicles/MachineContent.h): each test
+// works on its own copy, and the machine is made from them by name. A part can be taken out of a
+// generated model by renaming it throughout the file.
 
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +13,8 @@
 
 #include "physics/Controller.h"
 #include "platform/physics/Subspace.h"
-#include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/vehicles/MachineContent.h"
 #include "tests/vehicles/base/VehicleTestFixture.h"
 #include "physics/PhantomHandler.h"
 #include "physics/PhysicsBody.h"
@@ -28,31 +28,8 @@ namespace vehicle_test {
 // Keys of the default bindings.
 inline constexpr int kKeyW = 17, kKeyS = 31, kKeyA = 30, kNumpad9 = 73, kNumpad3 = 81;
 
-// The content generator's tree, written once per test program; null when the generator failed.
-inline const bftest::TempDir* GeneratedContent()
-{
-    static const std::unique_ptr<bftest::TempDir> generated = [] {
-        auto folder = std::make_unique<bftest::TempDir>();
-        if (bftest::RunTool("BF_VEHICLE_CONTENT", {folder->Str()}).status != 0)
-            folder.reset();
-        return folder;
-    }();
-    return generated.get();
-}
-
-// Copies the generated tree into the folder; false when the generator failed. The generator runs
-// once per test program, however many tests copy its files.
-inline bool CopyGeneratedContent(const std::filesystem::path& to)
-{
-    const bftest::TempDir* generated = GeneratedContent();
-    if (!generated)
-        return false;
-    std::error_code ec;
-    std::filesystem::copy(generated->Path(), to,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          ec);
-    return !ec;
-}
+using bftest::CopyGeneratedContent;
+using bftest::GeneratedContent;
 
 class MachineContentTest : public VehicleTest
 {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/physics/Action.h"
-#include "tests/support/RunTool.h"
+#include "tests/support/vehicles/MachineContent.h"
 #include "tests/world/level/LevelFixture.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/cranes/Crane.h"
@@ -13,23 +13,6 @@
 
 namespace bftest {
 namespace {
-
-// Copies the generated tree into the folder; the generator runs once per test program.
-bool CopyGeneratedContent(const std::filesystem::path& to)
-{
-    static const std::unique_ptr<TempDir> generated = [] {
-        auto folder = std::make_unique<TempDir>();
-        if (RunTool("BF_VEHICLE_CONTENT", {folder->Str()}).status != 0)
-            folder.reset();
-        return folder;
-    }();
-    std::error_code ec;
-    if (generated)
-        std::filesystem::copy(
-            generated->Path(), to,
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
-    return generated && !ec;
-}
 
 class LevelContent : public LevelTest
 {
