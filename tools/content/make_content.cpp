@@ -17,6 +17,7 @@
 
 #include "services/base/SafeFile.h"
 #include "tools/content/ContentCareer.h"
+#include "tools/content/ContentFreePlay.h"
 #include "tools/content/ContentGui.h"
 #include "tools/content/ContentImages.h"
 #include "tools/content/ContentHud.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
     ok = content::WriteMenuLayouts(folder + "/UI") && ok;
     ok = content::WriteHudLayouts(folder + "/UI") && ok;
     ok = content::WriteCareerLayouts(folder + "/UI") && ok;
+    ok = content::WriteFreePlayLayouts(folder + "/UI") && ok;
     ok = content::WriteWorldContent(folder, options) && ok;
     if (!badFolder.empty())
         ok = content::WriteHostileSet(badFolder) && ok;

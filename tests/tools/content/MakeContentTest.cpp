@@ -216,13 +216,14 @@ std::vector<GuiAsset> GuiAssets()
 }
 
 // The pictures the GUI loads by fixed name, each with its size and form, and nothing else beside
-// the splash images and the menus', display's and result page's layout folders; a run into another
+// the splash images and the menus', display's, result page's, career's and free play's layout
+// folders; a run into another
 // folder writes the same bytes.
 TEST_F(MakeContentTest, GuiPicturesHaveTheirNamesSizesAndFormsAndTheSameBytesEveryRun)
 {
     ASSERT_EQ(otherRun_, 0);
     std::set<std::string> expected = {"UI/Penmark_splash.bmp", "UI/BFlogo.bmp", "UI/splash.bmp", "UI/common",
-                                      "UI/DebugWindow.qwb",    "UI/Hud",        "UI/career"};
+                                      "UI/DebugWindow.qwb",    "UI/Hud",        "UI/career",     "UI/freeplay"};
     for (const GuiAsset& asset : GuiAssets()) {
         SCOPED_TRACE(asset.path);
         ASSERT_TRUE(fs::is_regular_file(asset.path));

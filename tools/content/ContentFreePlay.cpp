@@ -1,0 +1,98 @@
+#include "tools/content/ContentFreePlay.h"
+#include "tools/content/LayoutFiles.h"
+
+#include "gui/drawing/guiImage.h"
+#include "gui/drawing/guiRectangle.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiOptionGroup.h"
+#include "gui/widgets/guiTextBox.h"
+#include "gui/windows/guiWindow.h"
+
+#include <filesystem>
+#include <iterator>
+#include <memory>
+
+namespace content {
+namespace {
+
+const qwColor kPageColour(0.3f, 0.25f, 0.2f, 1.0f);
+const qwColor kButtonColour(0.75f, 0.75f, 0.75f, 1.0f);
+const qwColor kChoiceColour(0.9f, 0.7f, 0.2f, 1.0f);
+
+guiRectangle* Fill(const qwColor& colour)
+{
+    auto* fill = new guiRectangle(Rel(0, 0), Rel(1, 1));
+    fill->SetFillColor(colour);
+    return fill;
+}
+
+guiButton* Button(const char* name, const guiCoord& position)
+{
+    auto* button = new guiButton(position, guiCoord(140, 30));
+    button->SetName(name);
+    button->AddChild(Fill(kButtonColour));
+    return button;
+}
+
+// A page of the main menu: in the page area (601 x 410 pixels at 800 x 600), on a plain fill.
+std::unique_ptr<guiWindow> Page(const char* name)
+{
+    auto window = std::make_unique<guiWindow>(name, Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
+    window->AddChild(Fill(kPageColour));
+    return window;
+}
+
+std::unique_ptr<guiWindow> Jobsite()
+{
+    auto window = Page("Select Jobsite Window");
+    auto* preview = new guiImage(guiCoord(150, 20), guiCoord(300, 225));
+    preview->SetName("jobsite preview");
+    window->AddChild(preview);
+    auto* name = new guiTextBox(guiCoord(150, 260), guiCoord(300, 30));
+    name->SetName("jobsite name");
+    name->SetEditable(false);
+    window->AddChild(name);
+    window->AddChild(Button("previous button", guiCoord(20, 300)));
+    window->AddChild(Button("next button", guiCoord(440, 300)));
+    window->AddChild(Button("continue button", guiCoord(440, 360)));
+    return window;
+}
+
+// A column of boxes, one per choice, each 120 x 30 pixels.
+template <std::size_t N>
+guiOptionGroup* Choices(const char* name, const guiCoord& position, const char* const (&names)[N])
+{
+    auto* group = new guiOptionGroup(position, guiCoord(120, 34.0f * static_cast<float>(N)));
+    group->SetName(name);
+    for (std::size_t i = 0; i < N; ++i) {
+        auto* box = new guiCheckBox(guiCoord(0, 34.0f * static_cast<float>(i)), guiCoord(120, 30));
+        box->SetName(names[i]);
+        box->AddChild(Fill(kChoiceColour));
+        group->AddChild(box);
+    }
+    return group;
+}
+
+std::unique_ptr<guiWindow> Vehicles()
+{
+    auto window = Page("Select Vehicle Window");
+    window->AddChild(Choices("vehicles group", guiCoord(20, 20), kVehicleChoices));
+    window->AddChild(Choices("loader options", guiCoord(200, 20), kLoaderChoices));
+    window->AddChild(Choices("crane options", guiCoord(360, 20), kCraneChoices));
+    window->AddChild(Button("back button", guiCoord(20, 360)));
+    window->AddChild(Button("begin button", guiCoord(440, 360)));
+    return window;
+}
+
+} // namespace
+
+bool WriteFreePlayLayouts(const std::string& uiFolder)
+{
+    const std::filesystem::path ui(uiFolder);
+    bool ok = SaveLayoutFile(*Jobsite(), ui / "freeplay/jobsite.qwb");
+    ok = SaveLayoutFile(*Vehicles(), ui / "common/select_vehicle.qwb") && ok;
+    return ok;
+}
+
+} // namespace content
