@@ -3,6 +3,7 @@
 #include "app/Services.h"
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
+#include "game/freeplay/FreePlayScreens.h"
 #include "game/scripting/LevelApi.h"
 #include "game/scripting/ScriptModule.h"
 #include "platform/gfx/CallLog.h"
@@ -752,6 +753,7 @@ void Brickfall::PreloadWindows()
     game::RegisterMenuScreens();
     game::RegisterDisplayScreens();
     game::RegisterCareerScreens();
+    game::RegisterFreePlayScreens();
     // A career job's start shows the in-game display through the career's hook; any other window
     // registered under its name is left as it is.
     game::SetShowGameDisplay([](guiWindow& window, bool show) {

@@ -427,16 +427,17 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     EXPECT_TRUE(managers->sound.Is3DSoundEnabled());
     EXPECT_EQ(app->GetControls().size(), 58u) << "the default bindings fill an empty list";
     // The GUI: its foreground and cursor, then the message box and the console (nameless without
-    // their layout files), the main menu and the preloaded pages of the menu and the career, listed in the order
-    // they were added, all hidden.
+    // their layout files), the main menu and the preloaded pages of the menu, the career and free play, listed in
+    // the order they were added, all hidden.
     ASSERT_NE(managers->gui.GetForegroundHost(), nullptr);
     EXPECT_TRUE(managers->gui.GetCursor()->IsVisible());
     EXPECT_EQ(managers->gui.GetCursorBounds(), (gui::Rect{0, 0, 800, 600}));
     std::vector<std::string> names;
     for (const guiWindow* window : managers->gui.GetWindows())
         names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
-    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "-", "Options Window-", "Choose Player Window-",
-                                               "Contract Window-", "Credits Window-"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "-", "Options Window-", "Select Vehicle Window-",
+                                               "Choose Player Window-", "Contract Window-", "Select Jobsite Window-",
+                                               "Credits Window-"}));
     EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->GetSortKey(), 75);
 }
 

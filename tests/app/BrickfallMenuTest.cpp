@@ -49,7 +49,8 @@ protected:
 
 TEST_F(AppMenus, StartUpListsTheMenusAndPreloadsTheRegisteredScreensInOrder)
 {
-    // Registered in another order, and one of the six not at all.
+    // Registered in another order, and one of the six not at all: the game's own start-up registers
+    // it, and the preloading keeps its fixed order.
     for (const char* name :
          {"Credits Window", "Contract Window", "Options Window", "Select Vehicle Window", "Choose Player Window"})
         game::RegisterScreen(name, [name] { return new Page(name); });
@@ -59,7 +60,7 @@ TEST_F(AppMenus, StartUpListsTheMenusAndPreloadsTheRegisteredScreensInOrder)
         names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
     EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "Debug Window-", "Options Window-",
                                                "Select Vehicle Window-", "Choose Player Window-", "Contract Window-",
-                                               "Credits Window-"}));
+                                               "Select Jobsite Window-", "Credits Window-"}));
     EXPECT_EQ(Console().GetRenderObject()->GetSortKey(), 75);
 
     // Esc on the logo ends the splash: the main menu with the intro as its page.
@@ -183,8 +184,11 @@ TEST_F(AppMenus, WithoutTheConsoleSwitchTheKeyGoesToTheGuiAndOutputIsDropped)
     EXPECT_EQ(Console().GetSizeState(), 2);
     ASSERT_EQ(recorder->keys.size(), 1u);
     EXPECT_EQ(recorder->keys[0].code, 96);
+    // Start-up may have printed (this folder has no scripts for the jobsite page to ask); nothing
+    // more is added.
+    const std::size_t before = ConsoleLines(Console()).size();
     managers->scripting.RunString("print('dropped')\n");
-    EXPECT_TRUE(ConsoleLines(Console()).empty());
+    EXPECT_EQ(ConsoleLines(Console()).size(), before);
 }
 
 TEST_F(AppMenus, AJobStartShowsTheRealDisplayThroughTheCareersHook)

@@ -2,7 +2,8 @@
 // The scripts a start-up loads, for the tests that follow the real scripting engine through Init
 // and Shutdown: the shipped Main and mission package, and a jobsite package that records, through
 // the script module "applog" (one call-log entry per record), when Main imports it and when the
-// scripts clean up at shut-down. Script files a test writes may call applog too.
+// scripts clean up at shut-down; it offers no jobsite. Script files a test writes may call applog
+// too.
 
 #include "app/standins/StandinLog.h"
 #include "game/scripting/ScriptModule.h"
@@ -23,6 +24,8 @@ inline void InstallRecordingScripts(const TempDir& dir, qwScriptingEngine& engin
                                     "applog.record('Main imports Levels; plus.test() = %d; plus.createSound: %s'\n"
                                     "              % (plus.test(), hasattr(plus, 'createSound')))\n"
                                     "print('printed while Main is imported')\n"
+                                    "def enumAvailable():\n"
+                                    "    pass\n"
                                     "def clearLevels():\n"
                                     "    applog.record('cleanup')\n");
     engine.RegisterModule("applog", [](ScriptModule& module) {

@@ -200,10 +200,11 @@ qwLevelMgr::~qwLevelMgr()
 
 // ---- Levels ----
 
-void qwLevelMgr::CreateLevel(const LevelDetail& detail)
+bool qwLevelMgr::CreateLevel(const LevelDetail& detail)
 {
-    WorldHooks::CallFunction("Levels", "createLevel", "(i)", detail.id);
+    const bool ran = WorldHooks::CallFunction("Levels", "createLevel", "(i)", detail.id);
     BindCameraToLevel();
+    return ran;
 }
 
 void qwLevelMgr::SetLevel(qwLevel* level, bool deletePrevious)

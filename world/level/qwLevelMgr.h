@@ -75,8 +75,8 @@ public:
 
     // ---- Levels ----
     // Asks the scripts to build the jobsite ("Levels.createLevel" with its id), then prepares the
-    // camera for whatever level is current.
-    void CreateLevel(const LevelDetail& detail);
+    // camera for whatever level is current. False when the script call did not run to its end.
+    bool CreateLevel(const LevelDetail& detail);
     // Makes the level current. With deletePrevious (and a different current level) the current
     // level is destroyed and the new one is not listed; otherwise the new one joins the loaded
     // levels unless it is there. A destroyed or unshared level (one no std::shared_ptr holds) does

@@ -1,0 +1,281 @@
+// The vehicle page's Begin: a free-play job on the jobsite the scripts built with the chosen machine
+// on its start point, a training job with the chosen vehicle's training mission, and the starts
+// that fail (no training for the vehicle, scripts that raise or build nothing), which bring the menu
+// back with the vehicle page and leave no display open.
+
+#include "gui/drawing/guiImage.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
+#include "tests/game/freeplay/FreePlayFixture.h"
+#include "tests/support/vehicles/MachineContent.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
+#include "world/level/qwLevel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace freeplaytest {
+namespace {
+
+class Begin : public FreePlayTest
+{
+protected:
+    // The page shown in the game mode with the vehicle (and its sub-option) chosen.
+    game::SelectVehicleWindow* ShowVehiclePage(int gameMode, const char* vehicle, const char* group = nullptr,
+                                               const char* option = nullptr)
+    {
+        levels.SetGameMode(gameMode);
+        game::SelectVehicleWindow* page = Vehicles();
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        if (group)
+            Group(*page, group)->SetSelection(option, true);
+        Group(*page, "vehicles group")->SetSelection(vehicle, true);
+        Switch(page);
+        tireApp.calls.clear();
+        return page;
+    }
+    // The message box that comes up is noted among the application's calls, then answered.
+    void ExpectMessage()
+    {
+        steps.emplace_back([this] { tireApp.calls.push_back("message"); });
+        AnswerMessage();
+    }
+    bool InFront(guiWindow* window)
+    {
+        for (const guiWindow* other : Gui().GetWindows())
+            if (other != window && other->IsVisible() && other->GetLayer() >= window->GetLayer())
+                return false;
+        return true;
+    }
+};
+
+// The same with the generated machines in the game folder.
+class MachineBegin : public Begin
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bftest::CopyGeneratedContent(dir.Path()));
+        Begin::SetUp();
+        RegisterVehicleKinds();
+    }
+};
+
+TEST_F(MachineBegin, FreePlayBuildsTheJobsiteWithTheChosenMachineOnItsStartPoint)
+{
+    levels.SetGameMode(game::GameWindow::kFreePlay);
+    game::SelectJobsiteWindow* jobsites = Jobsites();
+    ASSERT_NE(jobsites, nullptr);
+    jobsites->NextJobsite();
+    Switch(jobsites);
+    ClickButton(jobsites, "continue button");
+    Run(1.5f);
+    game::SelectVehicleWindow* page = ShowVehiclePage(game::GameWindow::kFreePlay, "loader", "loader options", "scoop");
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetJobsite()->name, "Jobsite B");
+
+    ClickButton(page, "begin button");
+    EXPECT_FALSE(main->IsVisible());
+    EXPECT_FALSE(page->IsVisible());
+    ASSERT_FALSE(tireApp.calls.empty());
+    EXPECT_EQ(tireApp.calls.front(), "show tire");
+    EXPECT_EQ(tireApp.calls.back(), "hide tire");
+    EXPECT_EQ(tireApp.Count("show tire"), 1);
+    EXPECT_EQ(tireApp.Count("hide tire"), 1);
+    EXPECT_TRUE(messages.empty());
+
+    // B's script built B, and the one machine stands on its start point, turned by its heading.
+    EXPECT_EQ(Built(), std::vector<std::string>{"B"});
+    qwLevel* level = levels.GetCurrentLevel();
+    ASSERT_NE(level, nullptr) << scripts->AllErrors();
+    ASSERT_EQ(level->GetVehicleCount(), 1);
+    qwVehicle* machine = levels.GetVehicle(0);
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->GetName(), "FrontEndLoaderScoop");
+    // The level manager's own placement of the same class at the same place is the reference.
+    qwVehicle* reference = levels.AddVehicle("FrontEndLoaderScoop", 4.0f, -6.0f, levels.GetStartRotation(), -1);
+    ASSERT_NE(reference, nullptr);
+    for (const char* body : {"body_sim", "base_body"}) {
+        const PhysicsBody* placed = machine->FindBody(body);
+        const PhysicsBody* expected = reference->FindBody(body);
+        ASSERT_EQ(placed == nullptr, expected == nullptr) << body;
+        if (!placed)
+            continue;
+        const qwVector3 at = placed->GetRigidBody()->GetPosition();
+        const qwVector3 want = expected->GetRigidBody()->GetPosition();
+        EXPECT_NEAR(at.x, want.x, 1e-4f) << body;
+        EXPECT_NEAR(at.y, want.y, 1e-4f) << body;
+        EXPECT_NEAR(at.z, want.z, 1e-4f) << body;
+        const qwQuaternion q = placed->GetRigidBody()->GetRotation();
+        const qwQuaternion r = expected->GetRigidBody()->GetRotation();
+        EXPECT_NEAR(std::fabs(q.v.x * r.v.x + q.v.y * r.v.y + q.v.z * r.v.z + q.w * r.w), 1.0f, 1e-4f) << body;
+    }
+    // The heading is B's quarter turn, not none.
+    EXPECT_GT(std::fabs(levels.GetStartRotation().v.y), 0.5f);
+    if (const PhysicsBody* base = machine->FindBody("base_body")) {
+        const qwVector3 at = base->GetRigidBody()->GetPosition();
+        EXPECT_NEAR(at.x, 4.0f, 1e-4f);
+        EXPECT_NEAR(at.y, level->GetHeight(4.0f, -6.0f) + qwLevelMgr::kVehicleDropHeight, 1e-4f);
+        EXPECT_NEAR(at.z, -6.0f, 1e-4f);
+    }
+    level->RemoveVehicle(reference);
+
+    // The display: the scoop loader's place in the vehicle list, the page to return to, shown in
+    // front, fading in from black over a quarter second.
+    auto* display = game::GameWindow::Find();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(levels.GetGameWindow(), static_cast<IHudWindow*>(display));
+    EXPECT_EQ(display->GetVehicleIndex(), 3);
+    EXPECT_TRUE(display->IsVisible());
+    EXPECT_TRUE(InFront(display));
+    guiImage* fade = Gui().GetFadeImage();
+    ASSERT_NE(fade, nullptr);
+    // The click's own frame has begun it.
+    EXPECT_TRUE(fade->IsVisible());
+    EXPECT_GT(fade->GetColor().a, 0.9f);
+    Run(0.2f, 0.05f);
+    EXPECT_TRUE(fade->IsVisible());
+    EXPECT_LT(fade->GetColor().a, 1.0f);
+    Run(0.15f, 0.05f);
+    EXPECT_FALSE(fade->IsVisible());
+    EXPECT_EQ(missions->GetMission(), nullptr) << "free play runs no mission";
+
+    // Leaving the job comes back to this page in the menu.
+    display->Show(false);
+    Run(1.0f, 0.05f);
+    EXPECT_FALSE(display->IsVisible());
+    EXPECT_TRUE(page->IsVisible());
+    EXPECT_TRUE(main->IsVisible());
+    EXPECT_EQ(levels.GetCurrentLevel(), nullptr);
+}
+
+class CraneTraining : public Begin, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(CraneTraining, StartsTheCranesTrainingWhateverTheCraneOption)
+{
+    game::SelectVehicleWindow* page =
+        ShowVehiclePage(game::GameWindow::kTraining, "crane", "crane options", GetParam());
+    ASSERT_NE(page, nullptr);
+    ClickButton(page, "begin button");
+    EXPECT_TRUE(messages.empty());
+    ASSERT_NE(missions->GetMission(), nullptr) << scripts->AllErrors();
+    EXPECT_EQ(missions->GetCurrentDetail().training, 4);
+    EXPECT_EQ(missions->GetCurrentDetail().id, 104);
+    EXPECT_EQ(page->GetTrainingMission().id, 104);
+    EXPECT_NE(levels.GetCurrentLevel(), nullptr);
+
+    auto* display = game::GameWindow::Find();
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->IsVisible());
+    EXPECT_TRUE(InFront(display));
+    EXPECT_TRUE(display->IsIntroPlaying());
+    EXPECT_TRUE(display->IsPaused());
+    // Blacked out: the mission's intro fades in when it wants to.
+    guiImage* fade = Gui().GetFadeImage();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->IsVisible());
+    EXPECT_NEAR(fade->GetColor().a, 1.0f, 1e-4f);
+    EXPECT_EQ(tireApp.calls, (std::vector<std::string>{"show tire", "frame", "hide tire"}));
+    EXPECT_FALSE(main->IsVisible());
+    EXPECT_FALSE(page->IsVisible());
+
+    // Leaving the job comes back to this page in the menu.
+    display->Show(false);
+    Run(1.0f, 0.05f);
+    EXPECT_TRUE(page->IsVisible());
+    EXPECT_TRUE(main->IsVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CraneTraining, ::testing::Values("hook", "ball"));
+
+struct FailedStart
+{
+    const char* name;
+    int gameMode;
+    const char* vehicle;
+    const char* script; // run before Begin
+    const char* message;
+};
+
+class FailedStarts : public Begin, public ::testing::WithParamInterface<FailedStart>
+{
+};
+
+TEST_P(FailedStarts, SayWhyAndBringTheVehiclePageBack)
+{
+    const FailedStart& c = GetParam();
+    ASSERT_TRUE(scripts->Run(std::string("import Levels, Missions\n"
+                                         "def raises():\n"
+                                         "    raise RuntimeError('broken script')\n"
+                                         "def halfway():\n"
+                                         "    global half\n"
+                                         "    half = plus.Level()\n"
+                                         "    plus.setLevel(half, 1)\n"
+                                         "    raise RuntimeError('broken halfway')\n"
+                                         "def nothing():\n"
+                                         "    return None\n") +
+                             c.script))
+        << scripts->AllErrors();
+    game::SelectVehicleWindow* page = ShowVehiclePage(c.gameMode, c.vehicle);
+    ASSERT_NE(page, nullptr);
+    qwLevelMgr::LevelDetail b;
+    b.id = 2;
+    page->SetJobsite(b);
+    const int missionsBefore = static_cast<int>(result.shown.size());
+
+    ExpectMessage();
+    EXPECT_FALSE(page->Begin());
+    EXPECT_EQ(messages, std::vector<std::string>{std::string("Brickfall: <text>") + c.message + "</text>"});
+    EXPECT_EQ(tireApp.calls, (std::vector<std::string>{"show tire", "hide tire", "message"}));
+    EXPECT_TRUE(main->IsVisible());
+    EXPECT_EQ(main->GetPage(), page);
+    EXPECT_TRUE(page->IsVisible());
+    if (guiWindow* display = Gui().FindWindow(game::GameWindow::kName))
+        EXPECT_FALSE(display->IsVisible());
+    EXPECT_EQ(levels.GetCurrentLevel(), nullptr);
+    EXPECT_EQ(missions->GetMission(), nullptr);
+    EXPECT_EQ(static_cast<int>(result.shown.size()), missionsBefore);
+
+    // The menu works on: a start that can succeed still does.
+    messages.clear();
+    if (c.gameMode == game::GameWindow::kTraining) {
+        Group(*page, "vehicles group")->SetSelection("crane", true);
+    } else {
+        qwLevelMgr::LevelDetail a;
+        a.id = 1;
+        page->SetJobsite(a);
+    }
+    EXPECT_TRUE(page->Begin()) << scripts->AllErrors();
+    EXPECT_NE(levels.GetCurrentLevel(), nullptr);
+    EXPECT_TRUE(game::GameWindow::Find()->IsVisible());
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedStarts,
+    ::testing::Values(FailedStart{"NoTrainingForTheVehicle", game::GameWindow::kTraining, "bulldozer",
+                                  "del Missions._available[102]\n", game::SelectVehicleWindow::kNoTraining},
+                      FailedStart{"TrainingScriptRaises", game::GameWindow::kTraining, "excavator",
+                                  "Missions._available[101] = (Missions._available[101][0], raises)\n",
+                                  game::SelectVehicleWindow::kNotStarted},
+                      FailedStart{"TrainingScriptBuildsNothing", game::GameWindow::kTraining, "dump truck",
+                                  "Missions._available[100] = (Missions._available[100][0], nothing)\n",
+                                  game::SelectVehicleWindow::kNotStarted},
+                      FailedStart{"LevelScriptRaises", game::GameWindow::kFreePlay, "dump truck",
+                                  "Levels._available[2] = (Levels._available[2][0], raises)\n",
+                                  game::SelectVehicleWindow::kNotStarted},
+                      FailedStart{"LevelScriptRaisesAfterItsLevel", game::GameWindow::kFreePlay, "dump truck",
+                                  "Levels._available[2] = (Levels._available[2][0], halfway)\n",
+                                  game::SelectVehicleWindow::kNotStarted},
+                      FailedStart{"LevelScriptBuildsNothing", game::GameWindow::kFreePlay, "dump truck",
+                                  "Levels._available[2] = (Levels._available[2][0], nothing)\n",
+                                  game::SelectVehicleWindow::kNotStarted}),
+    [](const ::testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace freeplaytest
