@@ -11,6 +11,7 @@
 #include "gui/manager/guiManager.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiOptionGroup.h"
+#include "world/level/qwLevel.h"
 
 #include <iterator>
 
@@ -26,6 +27,14 @@ int GameMode()
 {
     const qwLevelMgr* levels = qwLevelMgr::GetInstance();
     return levels ? levels->GetGameMode() : 0;
+}
+
+// The excavator digs to a depth: the level shows its gauge.
+void AddDepthGauge()
+{
+    const qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    if (qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr)
+        level->AddDepthGuage();
 }
 
 std::string Selection(const guiOptionGroup* group)
@@ -97,6 +106,7 @@ bool SelectVehicleWindow::VehicleSelected()
         choose("DumpTruck", 0);
     } else if (choice == "excavator") {
         choose("Excavator", 1);
+        AddDepthGauge();
     } else if (choice == "bulldozer") {
         choose("Bulldozer", 2);
     } else if (choice == "loader") {
@@ -165,6 +175,8 @@ bool SelectVehicleWindow::StartFreePlay(GameWindow& display)
     const int index = FreePlayVehicleIndex(m_VehicleClass);
     if (index >= 0)
         display.SetVehicleIndex(index);
+    if (m_VehicleClass == "Excavator")
+        AddDepthGauge();
     display.SetupVehicleCamera();
     display.Show(true);
     return true;

@@ -122,6 +122,7 @@ TEST_F(MachineBegin, FreePlayBuildsTheJobsiteWithTheChosenMachineOnItsStartPoint
         EXPECT_NEAR(at.z, -6.0f, 1e-4f);
     }
     level->RemoveVehicle(reference);
+    EXPECT_EQ(level->GetDepthGuage(), nullptr);
 
     // The display: the scoop loader's place in the vehicle list, the page to return to, shown in
     // front, fading in from black over a quarter second.
@@ -150,6 +151,21 @@ TEST_F(MachineBegin, FreePlayBuildsTheJobsiteWithTheChosenMachineOnItsStartPoint
     EXPECT_TRUE(page->IsVisible());
     EXPECT_TRUE(main->IsVisible());
     EXPECT_EQ(levels.GetCurrentLevel(), nullptr);
+}
+
+TEST_F(MachineBegin, FreePlayWithTheExcavatorShowsTheDepthGauge)
+{
+    game::SelectVehicleWindow* page = ShowVehiclePage(game::GameWindow::kFreePlay, "excavator");
+    ASSERT_NE(page, nullptr);
+    page->SetJobsite(*Jobsites()->GetJobsite());
+    ASSERT_TRUE(page->Begin()) << scripts->AllErrors();
+    EXPECT_EQ(Built(), std::vector<std::string>{"A"});
+    qwLevel* level = levels.GetCurrentLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(levels.GetVehicle(0), nullptr);
+    EXPECT_EQ(levels.GetVehicle(0)->GetName(), "Excavator");
+    EXPECT_NE(level->GetDepthGuage(), nullptr);
+    EXPECT_EQ(game::GameWindow::Find()->GetVehicleIndex(), 1);
 }
 
 class CraneTraining : public Begin, public ::testing::WithParamInterface<const char*>

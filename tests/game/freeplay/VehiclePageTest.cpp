@@ -3,6 +3,7 @@
 
 #include "gui/widgets/guiCheckBox.h"
 #include "tests/game/freeplay/FreePlayFixture.h"
+#include "world/level/qwLevel.h"
 
 namespace freeplaytest {
 namespace {
@@ -91,6 +92,20 @@ TEST_F(VehiclePage, ASubChoiceChangesTheVehicleAtOnceAndAnUnknownChoiceNothing)
     EXPECT_EQ(page->GetVehicleClass(), "FrontEndLoaderFork");
     EXPECT_EQ(page->GetTrainingIndex(), 3);
     EXPECT_EQ(game::SelectVehicleWindow::FreePlayVehicleIndex("Cow"), -1);
+}
+
+TEST_F(VehiclePage, TheExcavatorAsksTheCurrentLevelForItsDepthGauge)
+{
+    // No level in the menus: nothing to ask.
+    Choose("vehicles group", "excavator");
+    EXPECT_EQ(page->GetVehicleClass(), "Excavator");
+    ASSERT_TRUE(scripts->Run("lvl = plus.Level()\nplus.setLevel(lvl, 1)\n")) << scripts->AllErrors();
+    qwLevel* level = levels.GetCurrentLevel();
+    ASSERT_NE(level, nullptr);
+    Choose("vehicles group", "bulldozer");
+    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+    Choose("vehicles group", "excavator");
+    EXPECT_NE(level->GetDepthGuage(), nullptr);
 }
 
 TEST_F(VehiclePage, TheTrainingFormHidesTheWayBackTheOptionsAndTheSedan)
