@@ -118,12 +118,16 @@ void DefineLevelClass(ScriptModule& module)
         const auto p = ReadFloats<3>(position);
         self.AddPlacementZone(id, {s[0], s[1], s[2]}, {p[0], p[1], p[2]});
     });
-    level.def("AddSkybox", [](qwLevel&, const Text& front, const Text& back, const Text& left, const Text& right,
-                              const Text& top) {});
-    level.def("AddCloudPlane", [](qwLevel&, const Text& texture, float height, float speed) {});
-    level.def("AddSun",
-              [](qwLevel&, float timeOfDay, const Text& texture, float size, float red, float green, float blue) {});
-    level.def("AddLensFlareLayer", [](qwLevel&, const Text& texture, float position, float size) {});
+    level.def("AddSkybox", [](qwLevel& self, const Text& west, const Text& north, const Text& east, const Text& south,
+                              const Text& top) { self.AddSkybox(west, north, east, south, top); });
+    level.def("AddCloudPlane", [](qwLevel& self, const Text& texture, float height, float speed) {
+        self.AddCloudPlane(texture, height, speed);
+    });
+    level.def("AddSun", [](qwLevel& self, float timeOfDay, const Text& texture, float size, float red, float green,
+                           float blue) { self.AddSun(timeOfDay, texture, size, red, green, blue); });
+    level.def("AddLensFlareLayer", [](qwLevel& self, const Text& texture, float position, float size) {
+        self.AddLensFlareLayer(texture, position, size);
+    });
     level.def("GetHeight", [](const qwLevel& self, float x, float z) { return self.GetHeight(x, z); });
     level.def("SetTreePlacementBitmap", [](qwLevel& self, const Text& image) { self.SetTreePlacementBitmap(image); });
     level.def("AssignTreeToColor", [](qwLevel& self, const Text& texture, const py::object& colour, float smallest,
@@ -136,8 +140,11 @@ void DefineLevelClass(ScriptModule& module)
               [](qwLevel& self, const Text& modelFile) { return self.RemovePhysicalObjectByFilename(modelFile); });
     level.def("SetMaxModelsHitAllowed", [](qwLevel& self, int count) { self.SetMaxModelsHitAllowed(count); });
     level.def("RecordDepthAccuracy", [](qwLevel& self) { self.RecordDepthAccuracy(); });
-    level.def("AddOctagon", [](qwLevel&, int segments, float radius, float height) {});
-    level.def("SetOctagonTexture", [](qwLevel&, int segment, const Text& texture) {});
+    level.def("AddOctagon", [](qwLevel& self, int segments, float radius, float height) {
+        self.AddOctagon(segments, radius, height);
+    });
+    level.def("SetOctagonTexture",
+              [](qwLevel& self, int segment, const Text& texture) { self.SetOctagonTexture(segment, texture); });
     level.def("SetQMFPlacementBitmap", [](qwLevel& self, const Text& image) { self.SetQMFPlacementBitmap(image); });
     level.def("AssignQMFToColor",
               [](qwLevel& self, const Text& modelFile, const py::object& colour, const py::object& rotation,

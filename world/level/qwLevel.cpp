@@ -27,6 +27,7 @@
 #include "world/props/qwModelHandler.h"
 #include "world/props/TreeManager.h"
 #include "world/props/qwTreePosBatch.h"
+#include "world/sky/qwOctagon.h"
 
 namespace {
 
@@ -301,6 +302,8 @@ bool qwLevel::RemoveObject(GameObject* object)
         ForgetPhysical(physical);
     }
     ForgetTerrain(object);
+    if (object == static_cast<const GameObject*>(octagon_))
+        octagon_ = nullptr;
     if (Erase(buildings_, object) && currentBuilding_ == object)
         currentBuilding_ = nullptr;
     RemoveFromScene(object->GetModel());

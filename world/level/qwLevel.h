@@ -251,6 +251,24 @@ public:
     float GetPlacementPointScore() const;
     float GetDamages() const;
 
+    // ---- Sky and octagon (world/sky/qwLevelSky.cpp) ----
+    // Replaces any "SkyBox" with a box of the five textures (sides facing -x, +z, +x, -z, top).
+    // A loading step.
+    void AddSkybox(const std::string& west, const std::string& north, const std::string& east, const std::string& south,
+                   const std::string& top);
+    // At graphic detail above 0 the "SkyBox" adds a cloud layer; a loading step.
+    void AddCloudPlane(const std::string& texture, float height, float scrollSpeed);
+    // Replaces any "Sun" with one set up from the arguments; a loading step.
+    void AddSun(float timeOfDay, const std::string& texture, float size, float r, float g, float b);
+    // At graphic detail above 0 the "Sun" adds a flare layer.
+    void AddLensFlareLayer(const std::string& texture, float position, float size);
+    // At graphic detail above 0, with a built terrain and a count above 0: a new "Octagon" that
+    // becomes the level's octagon (an older one stays). A loading step without a tire spin.
+    void AddOctagon(int segments, float radius, float height);
+    // Indices outside the octagon's segments are ignored.
+    void SetOctagonTexture(int segment, const std::string& texture);
+    qwOctagon* GetOctagon() const { return octagon_; }
+
     // ---- Buildings (world/buildings/qwLevelBuildings.cpp) ----
     // A new building at (x, 0, z) turned by the angle (degrees), under the scene root, made the
     // current one. Nothing for numbers that are not finite; null on a destroyed level.

@@ -16,7 +16,13 @@
 #include "vehicles/base/qwVehicleFactory.h"
 #include "world/dirt/DirtClump.h"
 #include "world/dirt/MagicDirt.h"
+#include "render/mesh/qwMesh.h"
+#include "render/mesh/qwMeshSubset.h"
 #include "world/sky/qwArrow.h"
+#include "world/sky/qwFlare.h"
+#include "world/sky/qwOctagon.h"
+#include "world/sky/qwSkyBox.h"
+#include "world/sky/qwSun.h"
 #include "world/terrain/qwTerrain.h"
 
 #include <chrono>
@@ -466,6 +472,35 @@ TEST_F(LevelApi, AScriptBuildsTheGroundItsMachinesStandOn)
     EXPECT_LT(low, high);
     EXPECT_NEAR(high - low, 20.0f * 63.0f / 64.0f, 1.0f);
     EXPECT_FLOAT_EQ(high, level.GetHeight(63.0f, 32.0f));
+}
+
+// The sky operations reach the level: the box with a cloud layer, the sun with a flare, the octagon
+// around the terrain's centre with a texture on one segment.
+TEST_F(LevelApi, AScriptDressesTheSkyAndMarksTheGround)
+{
+    dir.Write("flat.bmp", terrain_test::HeightMapBmp(33, 33, [](int, int) { return 100; }));
+    dir.Write("detail.bmp", terrain_test::ColourBmp(8, 8, [](int, int) { return 0x808080u; }));
+    WriteBox("Resources/Levels/Models/world_barrier.qmf", {1, 20, 100}, 0.0f, "barrier");
+    MakeCurrent("    pass\n");
+    ASSERT_TRUE(Run("lvl.AddTerrain('flat.bmp', 64, 10.0, 64, '', 'detail.bmp', 1, 3, '')\n"
+                    "lvl.AddSkybox('w.tga', 'n.tga', 'e.tga', 's.tga', 'detail.bmp')\n"
+                    "lvl.AddCloudPlane('detail.bmp', 300.0, 0.02)\n"
+                    "lvl.AddSun(0.35, 'detail.bmp', 1.0, 0.4, 0.4, 0.45)\n"
+                    "lvl.AddLensFlareLayer('detail.bmp', 2.0, 3.0)\n"
+                    "lvl.AddOctagon(8, 10.0, 1.5)\nlvl.SetOctagonTexture(2, 'detail.bmp')\n"))
+        << Errors();
+    qwLevel& level = *levels->GetCurrentLevel();
+    auto* sky = dynamic_cast<qwSkyBox*>(level.FindObject("SkyBox"));
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->GetCloudPlanes().size(), 1u);
+    auto* sun = dynamic_cast<qwSun*>(level.FindObject("Sun"));
+    ASSERT_NE(sun, nullptr);
+    EXPECT_FLOAT_EQ(sun->GetTimeOfDay(), 0.35f);
+    ASSERT_NE(sun->GetFlareHolder(), nullptr);
+    EXPECT_EQ(sun->GetFlareHolder()->GetLayers().size(), 1u);
+    ASSERT_NE(level.GetOctagon(), nullptr);
+    EXPECT_EQ(level.GetOctagon()->GetSegmentCount(), 8);
+    EXPECT_EQ(level.GetOctagon()->GetMesh()->GetSubset(2)->GetMaterial().GetStageCount(), 1u);
 }
 
 // The loose-dirt and hopper operations reach the level's validator and put up the hopper.
