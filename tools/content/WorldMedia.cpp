@@ -121,6 +121,14 @@ TextureFile Ground(const std::string& path, std::uint32_t seed, Rgba dark, Rgba 
     return {path, 128, 128, [=](int x, int y) { return Mix(dark, light, TiledNoise(seed, x, y, 128, 8)); }};
 }
 
+// A texel of an additive sprite: the colour scaled by the strength and the shape's coverage, with
+// the coverage as alpha so the clear texels fall to the alpha test.
+Rgba Glow(Rgba colour, double strength, double coverage)
+{
+    const double k = strength * coverage;
+    return {Byte(colour.r * k), Byte(colour.g * k), Byte(colour.b * k), Byte(255 * coverage)};
+}
+
 const Rgba kSkyTop{70, 120, 205, 255};
 const Rgba kHorizon{205, 220, 235, 255};
 
@@ -181,17 +189,18 @@ const std::vector<TextureFile>& DemoTextures()
         out.push_back({demo + "sun.tga", 64, 64, [](int x, int y) {
                            return Rgba{255, 250, 220, Byte(255 * Disc(x, y, 64, 0.7, 0.3))};
                        }});
-        // Flares: a faint ring, a faint disc, a small ring.
+        // Flares: a faint ring, a faint disc, a small ring. They are added onto the sky, so their
+        // colour carries the strength and is black where they are clear.
         out.push_back({demo + "flare1.tga", 64, 64, [](int x, int y) {
                            const double r = std::hypot(x - 31.5, y - 31.5) / 32;
-                           return Rgba{255, 230, 200, Byte(90 * std::clamp(1 - std::fabs(r - 0.75) * 8, 0.0, 1.0))};
+                           return Glow({255, 230, 200, 255}, 0.35, std::clamp(1 - std::fabs(r - 0.75) * 8, 0.0, 1.0));
                        }});
         out.push_back({demo + "flare2.tga", 64, 64, [](int x, int y) {
-                           return Rgba{200, 220, 255, Byte(70 * Disc(x, y, 64, 0.8, 0.5))};
+                           return Glow({200, 220, 255, 255}, 0.27, Disc(x, y, 64, 0.8, 0.5));
                        }});
         out.push_back({demo + "flare3.tga", 64, 64, [](int x, int y) {
                            const double r = std::hypot(x - 31.5, y - 31.5) / 32;
-                           return Rgba{255, 200, 160, Byte(110 * std::clamp(1 - std::fabs(r - 0.35) * 10, 0.0, 1.0))};
+                           return Glow({255, 200, 160, 255}, 0.43, std::clamp(1 - std::fabs(r - 0.35) * 10, 0.0, 1.0));
                        }});
         const std::string trees = "Resources/Levels/Trees/";
         out.push_back(Tree(trees + "pine.tga", true, false));
