@@ -66,6 +66,7 @@ constexpr float kBuildingZ = 64.0f;
 constexpr float kTreeX = 80.0f;
 constexpr float kTreeZ = 120.0f;
 constexpr float kSedanSpeed = 10.0f;
+constexpr int kOctagonSegments = 8;
 
 // ---- The timeline, in frames of 1/30 s ----
 constexpr int kSettleEnd = 60;    // every machine rests on the ground
@@ -363,6 +364,19 @@ bool DemoSite::Build(int graphicDetail)
                      1.5f);
     level.AddDumpZone(float(site.dumpZone.x0), float(site.dumpZone.z0), float(site.dumpZone.x1),
                       float(site.dumpZone.z1));
+
+    // The sky: a box, a cloud layer, a morning sun with three flares, and an octagon whose ring
+    // takes in the dump zone (it stands around the terrain's centre).
+    level.AddSkybox(demo + "sky_west.tga", demo + "sky_north.tga", demo + "sky_east.tga", demo + "sky_south.tga",
+                    demo + "sky_top.tga");
+    level.AddCloudPlane(demo + "clouds.tga", 180.0f, 0.01f);
+    level.AddSun(0.35f, demo + "sun.tga", 60.0f, 0.45f, 0.45f, 0.5f);
+    level.AddLensFlareLayer(demo + "flare1.tga", 1.0f, 40.0f);
+    level.AddLensFlareLayer(demo + "flare2.tga", 2.0f, 25.0f);
+    level.AddLensFlareLayer(demo + "flare3.tga", -1.0f, 60.0f);
+    level.AddOctagon(kOctagonSegments, 75.0f, 2.0f);
+    for (int segment = 0; segment < kOctagonSegments; ++segment)
+        level.SetOctagonTexture(segment, demo + "octagon.tga");
 
     // Trees: both kinds break, the oak costs more.
     level.SetTreePlacementBitmap(demo + "trees.bmp");

@@ -143,8 +143,9 @@ TEST_F(DemoJobsite, EveryMachineRestsAndDrivesAloneInItsTurn)
 TEST_F(DemoJobsite, TheLayoutsLoadingStepsReachTheDiagnostics)
 {
     const std::string& log = first->log;
-    for (const char* step : {"AddTerrainEdgeOverlay", "SetQMFPlacementBitmap", "PlaceQMFs", "PlaceTrees",
-                             "AddBuildingPiece", "FindEdges", "FindAdjacencies", "HideEdges"})
+    for (const char* step :
+         {"AddTerrainEdgeOverlay", "AddSkybox", "AddCloudPlane", "AddSun", "AddOctagon", "SetQMFPlacementBitmap",
+          "PlaceQMFs", "PlaceTrees", "AddBuildingPiece", "FindEdges", "FindAdjacencies", "HideEdges"})
         EXPECT_NE(log.find(std::string("RotateLoading() ") + step + ": "), std::string::npos) << step;
     // The terrain's own numbered steps.
     for (int n : {1, 2, 3, 4, 11})
