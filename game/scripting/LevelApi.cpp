@@ -78,8 +78,7 @@ void DefineLevelClass(ScriptModule& module)
     Level level(module.Module(), "Level");
     level.def(py::init([] { return std::shared_ptr<qwLevel>(std::make_shared<LevelWrap>()); }));
 
-    // The level operations, in the order scripts have always seen them. Those whose world part has
-    // not come yet take their final arguments and do nothing.
+    // The level operations, in the order scripts have always seen them.
     level.def("addDirt", [](qwLevel& self, float x, float y, float z) {
         MagicDirt* dirt = self.GetDirtValidator();
         return dirt && dirt->AddDirt(x, y, z);
