@@ -19,7 +19,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/input/qwInputManager.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/support/gl/GraphicsGlTest.h"
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tools/content/ModelBuilder.h"
@@ -40,19 +40,14 @@ public:
     IHudTextBox* FindTextBox(const std::string&) override { return nullptr; }
 };
 
-class FallingTreeGl : public bftest::HeadlessGlTest
+class FallingTreeGl : public bftest::GraphicsGlTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessGlTest::SetUp();
-        if (IsSkipped())
+        GraphicsGlTest::SetUp();
+        if (SetUpStopped())
             return;
-        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
-        qwGraphicsManager::Settings settings;
-        settings.BitsPerPixel = 32;
-        manager = std::make_unique<qwGraphicsManager>();
-        ASSERT_TRUE(manager->Initialize(&host, nullptr, &settings, false));
         Physics::SetAccumulatorForTest(0.0f);
         physics = std::make_unique<Physics>();
         meshes = std::make_unique<MeshManager>();
@@ -73,25 +68,13 @@ protected:
         manager.reset();
         physics.reset();
         cwd.reset();
-        HeadlessGlTest::TearDown();
+        GraphicsGlTest::TearDown();
     }
 
     std::string At(const std::string& name) const { return (dir.Path() / name).string(); }
 
-    std::vector<std::uint8_t> Frame()
-    {
-        manager->UpdateScene(0.01f);
-        EXPECT_EQ(manager->Render(), gfx::Ok);
-        std::vector<std::uint8_t> frame;
-        EXPECT_EQ(manager->GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, frame), gfx::Ok);
-        return frame;
-    }
-
     static bool Green(const std::array<int, 3>& rgb) { return rgb[1] > 150 && rgb[0] < 60 && rgb[2] < 60; }
 
-    bftest::TempDir dir;
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
-    std::unique_ptr<qwGraphicsManager> manager;
     std::unique_ptr<Physics> physics;
     std::unique_ptr<MeshManager> meshes;
     std::unique_ptr<qwLevelMgr> levels;
@@ -144,7 +127,7 @@ TEST_F(FallingTreeGl, FallingQuadShowsTheTreeThenLiesDown)
     gfx::Device* device = manager->GetDevice();
     device->SetTransform(gfx::ts::View, math::LookAtLH(at - qwVector3(0, 0, 8), at, {0, 1, 0}));
     device->SetTransform(gfx::ts::Projection, math::PerspectiveFovLH(0.785398f, 4.0f / 3.0f, 0.25f, 2000.0f));
-    EXPECT_TRUE(Green(PixelRgb(Frame(), kWidth / 2, kHeight / 2))) << "the standing tree";
+    EXPECT_TRUE(Green(PixelRgb(RenderFrame(), kWidth / 2, kHeight / 2))) << "the standing tree";
 
     kit::Primitive* chassis = vehicle->FindBody("body_sim")->GetRigidBody()->GetPrimitives()[0].get();
     kit::Primitive* box = tree.box->GetFirstBody()->GetRigidBody()->GetPrimitives()[0].get();
@@ -154,12 +137,12 @@ TEST_F(FallingTreeGl, FallingQuadShowsTheTreeThenLiesDown)
     event.primitiveB = box;
     ASSERT_TRUE(trees->OnTreeHit(0, event));
     ASSERT_NE(tree.fallingQuad, nullptr);
-    std::vector<std::uint8_t> frame = Frame();
+    std::vector<std::uint8_t> frame = RenderFrame();
     EXPECT_TRUE(Green(PixelRgb(frame, kWidth / 2, kHeight / 2))) << "the quad stands where the tree stood";
 
     for (int n = 0; n < 4; ++n)
         levels->Update(0.125f);
-    frame = Frame();
+    frame = RenderFrame();
     const auto rgb = PixelRgb(frame, kWidth / 2, kHeight / 2);
     EXPECT_FALSE(Green(rgb)) << rgb[0] << " " << rgb[1] << " " << rgb[2] << ": it lies on the ground by now";
 }

@@ -14,7 +14,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/input/qwInputManager.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/support/gl/GraphicsGlTest.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tools/content/ModelBuilder.h"
 #include "world/level/qwLevel.h"
@@ -27,19 +27,14 @@ constexpr int kWidth = 800, kHeight = 600;
 // Colours as a model stores them, red in the lowest byte.
 constexpr std::uint32_t kRed = 0xFF1E1EE6u, kBlue = 0xFFE61E1Eu;
 
-class ArrowGl : public bftest::HeadlessGlTest
+class ArrowGl : public bftest::GraphicsGlTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessGlTest::SetUp();
-        if (IsSkipped())
+        GraphicsGlTest::SetUp();
+        if (SetUpStopped())
             return;
-        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
-        qwGraphicsManager::Settings settings;
-        settings.BitsPerPixel = 32;
-        manager = std::make_unique<qwGraphicsManager>();
-        ASSERT_TRUE(manager->Initialize(&host, nullptr, &settings, false));
         Physics::SetAccumulatorForTest(0.0f);
         physics = std::make_unique<Physics>();
         meshes = std::make_unique<MeshManager>();
@@ -56,7 +51,7 @@ protected:
         manager.reset();
         physics.reset();
         cwd.reset();
-        HeadlessGlTest::TearDown();
+        GraphicsGlTest::TearDown();
     }
 
     std::string At(const std::string& name) const { return (dir.Path() / name).string(); }
@@ -65,19 +60,12 @@ protected:
     std::vector<std::uint8_t> Frame()
     {
         levels->Update(0.01f);
-        manager->UpdateScene(0.01f);
-        EXPECT_EQ(manager->Render(), gfx::Ok);
-        std::vector<std::uint8_t> frame;
-        EXPECT_EQ(manager->GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, frame), gfx::Ok);
-        return frame;
+        return RenderFrame();
     }
 
     static bool Red(const std::array<int, 3>& rgb) { return rgb[0] > 120 && rgb[1] < 80 && rgb[2] < 80; }
     static bool Blue(const std::array<int, 3>& rgb) { return rgb[2] > 120 && rgb[0] < 80 && rgb[1] < 80; }
 
-    bftest::TempDir dir;
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
-    std::unique_ptr<qwGraphicsManager> manager;
     std::unique_ptr<Physics> physics;
     std::unique_ptr<MeshManager> meshes;
     std::unique_ptr<qwLevelMgr> levels;

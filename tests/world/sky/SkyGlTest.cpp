@@ -12,7 +12,7 @@
 #include "render/manager/qwGraphicsManager.h"
 #include "render/math/Matrix.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/support/gl/GraphicsGlTest.h"
 #include "tools/content/WorldFixtures.h"
 #include "world/level/WorldHooks.h"
 #include "world/level/qwLevel.h"
@@ -22,19 +22,14 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-class SkyGl : public bftest::HeadlessGlTest
+class SkyGl : public bftest::GraphicsGlTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessGlTest::SetUp();
-        if (IsSkipped())
+        GraphicsGlTest::SetUp();
+        if (SetUpStopped())
             return;
-        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
-        qwGraphicsManager::Settings settings;
-        settings.BitsPerPixel = 32;
-        manager = std::make_unique<qwGraphicsManager>();
-        ASSERT_TRUE(manager->Initialize(&host, nullptr, &settings, false));
         Physics::SetAccumulatorForTest(0.0f);
         physics = std::make_unique<Physics>();
         WorldHooks::BindGraphicDetail([] { return 2; });
@@ -52,7 +47,7 @@ protected:
         manager.reset();
         physics.reset();
         cwd.reset();
-        HeadlessGlTest::TearDown();
+        GraphicsGlTest::TearDown();
     }
 
     std::string Write(const std::string& name, content::Rgba colour)
@@ -66,11 +61,7 @@ protected:
     {
         const qwVector3 up = std::fabs(direction.y) > 0.9f ? qwVector3(0, 0, 1) : qwVector3(0, 1, 0);
         manager->GetDevice()->SetTransform(gfx::ts::View, math::LookAtLH(eye, eye + direction, up));
-        manager->UpdateScene(0.01f);
-        EXPECT_EQ(manager->Render(), gfx::Ok);
-        std::vector<std::uint8_t> frame;
-        EXPECT_EQ(manager->GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, frame), gfx::Ok);
-        return frame;
+        return RenderFrame();
     }
 
     static void ExpectColour(const std::array<int, 3>& rgb, content::Rgba expected)
@@ -80,9 +71,6 @@ protected:
         EXPECT_NEAR(rgb[2], expected.b, 6);
     }
 
-    bftest::TempDir dir;
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
-    std::unique_ptr<qwGraphicsManager> manager;
     std::unique_ptr<Physics> physics;
     std::shared_ptr<qwLevel> level;
 };

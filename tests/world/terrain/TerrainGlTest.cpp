@@ -11,7 +11,7 @@
 #include "render/math/Matrix.h"
 #include "render/mesh/qwScene.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/support/gl/GraphicsGlTest.h"
 #include "tests/world/terrain/TerrainTestFixture.h"
 #include "world/terrain/qwTerrainRender.h"
 
@@ -19,20 +19,13 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-class TerrainGl : public bftest::HeadlessGlTest
+class TerrainGl : public bftest::GraphicsGlTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessGlTest::SetUp();
-        if (IsSkipped())
-            return;
-        cwd = std::make_unique<bftest::ScopedCurrentDir>(dir.Path());
-        qwGraphicsManager::Settings settings;
-        // A display mode of eight bits a channel, so the colour map's tiles keep their colour.
-        settings.BitsPerPixel = 32;
-        manager = std::make_unique<qwGraphicsManager>();
-        ASSERT_TRUE(manager->Initialize(&host, nullptr, &settings, false));
+        // The base's mode of eight bits a channel keeps the colour map's tiles their colour.
+        GraphicsGlTest::SetUp();
     }
     void TearDown() override
     {
@@ -40,12 +33,9 @@ protected:
             terrain->Release();
         manager.reset();
         cwd.reset();
-        HeadlessGlTest::TearDown();
+        GraphicsGlTest::TearDown();
     }
 
-    bftest::TempDir dir;
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
-    std::unique_ptr<qwGraphicsManager> manager;
     qwTerrain* terrain = nullptr;
 };
 
