@@ -63,6 +63,11 @@ void User::Read(const tinyxml2::XMLElement* element, const std::string& file)
         return;
     id_ = ReadValue<std::int32_t>(element, "id", &qw::TryGetXmlInt, file);
     name_ = GetXmlText(element->FirstChildElement("name"));
+    // The parser can leave a carriage return in a name (a malformed entity next to a line end); the
+    // next read of the file turns it into a line feed, so it is one already and a save keeps the name.
+    for (char& c : name_)
+        if (c == '\r')
+            c = '\n';
     ReadValue<std::int32_t>(element, "start_money", &qw::TryGetXmlInt, file); // follows from the difficulty
     difficulty_ = ReadValue<std::int32_t>(element, "difficulty", &qw::TryGetXmlInt, file);
     if (difficulty_ < kEasy || difficulty_ > kHard) {

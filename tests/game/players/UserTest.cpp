@@ -182,6 +182,18 @@ TEST_F(Players, ARoundTripWritesTheKnownTextAndReadsTheSamePlayers)
     EXPECT_EQ(capture.output, "");
 }
 
+TEST_F(Players, ANameWithAStrayCarriageReturnReadsTheSameAfterASave)
+{
+    // A malformed entity beside a carriage return leaves the return in the parsed name.
+    dir.Write("Data/Users.xml", std::string("<User><id>0</id><name>&lt;&a\rp;&Gt; x</name></User>"));
+    ASSERT_TRUE(users.ReadFile("Data\\Users.xml"));
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    UserManager again;
+    ASSERT_TRUE(again.ReadFile("Data\\Users.xml"));
+    ASSERT_EQ(again.GetUsers().size(), 1u);
+    EXPECT_EQ(again.GetUser(0)->GetName(), users.GetUser(0)->GetName());
+}
+
 struct ReadCase
 {
     const char* name;
