@@ -277,11 +277,7 @@ bool ContractWindow::Begin()
         // Back to the contract rather than a display over no jobsite.
         app.HideLoadingTire();
         gui->MessageBox(kNotStarted, kCaption, kMessageOk);
-        if (MainWindow* main = MainWindow::Find()) {
-            gui->ShowWindow(main);
-            main->SetPage(this);
-        }
-        gui->ShowWindow(this);
+        MainWindow::ReturnTo(this);
         return false;
     }
     ShowGameDisplay(*display, true);

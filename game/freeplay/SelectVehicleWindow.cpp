@@ -212,11 +212,7 @@ bool SelectVehicleWindow::FailStart(const char* message)
     guiManager* gui = guiManager::GetInstance();
     GetAppHooks().HideLoadingTire();
     gui->MessageBox(message, kCaption, kMessageOk);
-    if (MainWindow* main = MainWindow::Find()) {
-        gui->ShowWindow(main);
-        main->SetPage(this);
-    }
-    gui->ShowWindow(this);
+    MainWindow::ReturnTo(this);
     return false;
 }
 

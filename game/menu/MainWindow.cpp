@@ -75,6 +75,18 @@ MainWindow* MainWindow::Find()
     return dynamic_cast<MainWindow*>(window);
 }
 
+void MainWindow::ReturnTo(guiWindow* page)
+{
+    guiManager* gui = Gui();
+    if (!gui)
+        return;
+    if (MainWindow* main = Find()) {
+        gui->ShowWindow(main);
+        main->SetPage(page);
+    }
+    gui->ShowWindow(page);
+}
+
 void MainWindow::OnShow()
 {
     if (guiManager* gui = Gui())

@@ -39,6 +39,9 @@ public:
 
     // "Main Window" when it is listed.
     static MainWindow* Find();
+    // The menus shown again with the page as their current one, without a door switch: where a job
+    // start that failed leaves the player.
+    static void ReturnTo(guiWindow* page);
 
 private:
     // The menu buttons' choice.
