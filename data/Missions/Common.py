@@ -1,0 +1,296 @@
+# What the shipped missions share: their contract records, the camera intro, objectives checked
+# on every tick in order, zones that remember what entered them, tips and arrows. It registers no
+# mission of its own.
+
+import plus
+
+# A machine turned by this yaw (radians) faces +z, the way every jobsite's start point looks.
+FACE_NORTH = -1.5707964
+FACE_SOUTH = 1.5707964
+FACE_WEST = 3.1415927
+
+# Where every jobsite starts and its strip, the flat ground kept free for the missions.
+START = (128.0, 48.0)
+
+# Vehicle class names as the vehicle factory knows them.
+DUMP_TRUCK = 'DumpTruck'
+EXCAVATOR = 'Excavator'
+BULLDOZER = 'Bulldozer'
+SCOOP_LOADER = 'FrontEndLoaderScoop'
+FORK_LOADER = 'FrontEndLoaderFork'
+HOOK_CRANE = 'CraneHook'
+BALL_CRANE = 'CraneWreckingBall'
+
+LOADER_TOOLS = [SCOOP_LOADER, 'Scoop', FORK_LOADER, 'Forks']
+CRANE_TOOLS = [HOOK_CRANE, 'Hook', BALL_CRANE, 'Wrecking Ball']
+
+# How much dirt counts as a load, and as an emptied one (the machines carry up to 45 or 50).
+FULL_LOAD = 20.0
+EMPTY_LOAD = 5.0
+
+# Seconds the intro's camera flight lasts before the job begins by itself.
+INTRO_SECONDS = 6.0
+
+HEADING = '<text color .925 .6666 .1333 1>'
+BODY = '<text color .8 .8 .8 1>'
+END = '</text>'
+
+
+def instructions(title, lines):
+    """The help page's text in the display-box markup: the title, then one run per line."""
+    text = HEADING + title + '\n' + END
+    for line in lines:
+        text += BODY + line + '\n' + END
+    return text
+
+
+def trainingDetail(missionId, training, name, description, levelName):
+    d = plus.MissionDetail()
+    d.id = missionId
+    d.missionNumber = -1
+    d.training = training
+    d.name = name
+    d.description = description
+    d.level_name = levelName
+    d.preview = 'Resources/Previews/mission_%d.bmp' % missionId
+    return d
+
+
+def careerDetail(number, name, description, levelName, accuracyType, safetyType, perfect, worst,
+                 accuracyEase=0):
+    """A career contract: pay, lease and the thresholds grow stricter with the place in the career.
+    accuracyEase lowers every accuracy fail mark for jobs whose accuracy the jobsite's own props
+    decide."""
+    d = plus.MissionDetail()
+    d.id = number
+    d.missionNumber = number
+    d.training = -1
+    d.name = name
+    d.description = description
+    d.level_name = levelName
+    d.preview = 'Resources/Previews/mission_%d.bmp' % number
+    d.pay = 1000 + 500 * number
+    d.equipcost = 100 + 150 * number
+    d.accuracy_type = accuracyType
+    d.safety_type = safetyType
+    d.perfectspeed = perfect
+    d.worstspeed = worst
+    k = (number - 1) // 3
+    d.easy_speedfail = 10 + 2 * k
+    d.easy_safetyfail = 20 + 2 * k
+    d.easy_accuracyfail = max(0, 15 + 2 * k - accuracyEase)
+    d.easy_default = 45 + 2 * k
+    d.med_speedfail = 20 + 3 * k
+    d.med_safetyfail = 30 + 3 * k
+    d.med_accuracyfail = max(0, 25 + 3 * k - accuracyEase)
+    d.med_default = 55 + 3 * k
+    d.med_bonus = 75 + 3 * k
+    d.hard_speedfail = 30 + 3 * k
+    d.hard_safetyfail = 40 + 3 * k
+    d.hard_accuracyfail = max(0, 35 + 3 * k - accuracyEase)
+    d.hard_default = 65 + 3 * k
+    d.hard_bonus = 85 + 3 * k
+    return d
+
+
+class Job(plus.Mission):
+    """A mission whose objectives are checks run in order on every tick. The intro flies the camera
+    and fades in; it ends by itself or on Esc. A job that ends with a radio-in gets the objective
+    "Radio in" last, which the radio button closes."""
+
+    def __init__(self, detail, radioIn):
+        plus.Mission.__init__(self)
+        self.missionID = detail.id
+        self.missionEndsWithRadioIn = 1 if radioIn else 0
+        self.level = None
+        self.steps = []      # (objective text, check, tip, arrow point or None)
+        self.current = 0
+        self.introPlaying = 0
+        self.introClock = 0.0
+        self.flight = None   # the intro camera's start and end
+        self.timeLimit = 0.0
+        self.timerRunning = 0
+        self.failed = 0
+        self.inside = {}     # zone id -> objects in it now (one entry per body that entered)
+        self.visited = {}    # zone id -> objects that ever entered it
+        self.vehicles = []   # what addVehicle returned, by vehicle number
+
+    # ---- Building ----
+
+    def addVehicle(self, className, x, z, yaw=FACE_NORTH):
+        vehicle = plus.addVehicleWithRotation(className, (x, z), (yaw, 0.0, 0.0))
+        self.vehicles.append(vehicle)
+        return vehicle
+
+    def ground(self, x, z):
+        return self.level.GetHeight(x, z)
+
+    def addZone(self, zoneId, x, z, width, depth, height=12.0):
+        """A zone standing on the ground at (x, z), tall enough to hold any machine."""
+        plus.addZone(zoneId, (width, height, depth), (x, self.ground(x, z), z), self)
+
+    def objective(self, text, check, tip, arrow=None):
+        self.steps.append((text, check, tip, arrow))
+
+    def setFlight(self, start, startAngles, end, endAngles):
+        self.flight = (start, startAngles, end, endAngles)
+
+    def start(self):
+        """Hands the objectives to the game, after the level and the mission are set."""
+        texts = [step[0] for step in self.steps]
+        if self.missionEndsWithRadioIn:
+            texts.append('Radio in')
+        plus.setObjectives(texts)
+
+    # ---- Intro ----
+
+    def DoIntro(self, starting):
+        if starting:
+            self.introPlaying = 1
+            self.introClock = 0.0
+            if self.flight is not None:
+                start, startAngles, end, endAngles = self.flight
+                plus.animateCamera(start, startAngles, 0.9, end, endAngles, 0.7, 0.0, INTRO_SECONDS, 1)
+            plus.fadeFromBlack(1.5, 0.0)
+        else:
+            self.endIntro()
+        return 1
+
+    def endIntro(self):
+        if not self.introPlaying:
+            return
+        self.introPlaying = 0
+        plus.introComplete()
+        plus.resetClock()
+        if self.timeLimit > 0.0:
+            plus.setTimer(self.timeLimit)
+            plus.showTimer(1)
+            self.timerRunning = 1
+        self.guide()
+
+    # ---- Every tick ----
+
+    def Tick(self):
+        if self.introPlaying:
+            self.introClock += self.tickInterval
+            if self.introClock >= INTRO_SECONDS:
+                self.endIntro()
+            return 1
+        if self.failed:
+            return 1
+        if self.timerRunning and self.current < len(self.steps) and plus.getTimeRemaining() <= 0.0:
+            self.failed = 1
+            plus.showTip('Out of time: the supervisor called the job off.')
+            plus.failMission()
+            return 1
+        advanced = 0
+        while self.current < len(self.steps) and self.steps[self.current][1]():
+            done = self.current
+            self.current += 1
+            advanced = 1
+            plus.objectiveComplete(done, 1)
+        if advanced:
+            self.guide()
+        return 1
+
+    def guide(self):
+        """The tip and arrows of the objective now open."""
+        if self.current < len(self.steps):
+            text, check, tip, arrow = self.steps[self.current]
+            plus.showTip(tip)
+        else:
+            arrow = None
+            if self.missionEndsWithRadioIn:
+                plus.showTip('All done. Press the radio button to tell the supervisor.')
+        if self.level is None:
+            return
+        if arrow is None:
+            self.level.KillHelpArrow(1)
+            self.level.HideHUDArrow()
+        else:
+            x, z = arrow
+            y = self.ground(x, z)
+            self.level.SetHelpArrowPosition(1, x, y + 6.0, z, 0.0)
+            self.level.SetHUDArrowTarget(x, y + 1.0, z)
+
+    # ---- Zones ----
+
+    def ZoneEvent(self, obj, zone, direction):
+        inside = self.inside.setdefault(zone, [])
+        if direction > 0:
+            inside.append(obj)
+            self.visited.setdefault(zone, []).append(obj)
+        else:
+            for i in range(len(inside)):
+                if inside[i] == obj:
+                    del inside[i]
+                    break
+        return 1
+
+    def isVehicle(self, obj):
+        for vehicle in self.vehicles:
+            if vehicle == obj:
+                return 1
+        return 0
+
+    def entered(self, zone, number):
+        """Whether vehicle number has been in the zone."""
+        vehicle = self.vehicles[number]
+        for obj in self.visited.get(zone, []):
+            if obj == vehicle:
+                return 1
+        return 0
+
+    def isIn(self, zone, number):
+        vehicle = self.vehicles[number]
+        for obj in self.inside.get(zone, []):
+            if obj == vehicle:
+                return 1
+        return 0
+
+    def loadsIn(self, zone):
+        """What is in the zone now that is not one of the job's machines."""
+        return [obj for obj in self.inside.get(zone, []) if not self.isVehicle(obj)]
+
+    # ---- Common checks ----
+
+    def dirt(self, number):
+        return plus.getDirtAmount(self.vehicles[number])
+
+
+def startJob(mission, level):
+    """Makes the built mission the running one and hands over its objectives."""
+    mission.level = level
+    plus.setMission(mission)
+    mission.start()
+    return mission
+
+
+# ---- The jobsites' fixed features the missions work at ----
+
+TRAINING_YARD = 1
+QUARRY = 2
+OLD_TOWN = 3
+LUMBER_YARD = 4
+
+# The Quarry's dig zone and dump zone (x0, z0, x1, z1) and its hopper.
+QUARRY_DIG = (60.0, 90.0, 90.0, 120.0)
+QUARRY_DUMP = (166.0, 90.0, 196.0, 120.0)
+QUARRY_HOPPER = (181.0, 150.0)
+# Old Town's building with a building zone, and the one without.
+OLD_TOWN_BUILDING = (70.0, 120.0)
+OLD_TOWN_SHED = (190.0, 120.0)
+# The Lumber Yard's placement zone 1.
+LUMBER_PLACEMENT = (80.0, 100.0)
+
+AC_UNIT = 'Resources\\Levels\\Models\\ac_unit.qmf'
+
+
+def middle(rect):
+    return ((rect[0] + rect[2]) * 0.5, (rect[1] + rect[3]) * 0.5)
+
+
+def addAreaZone(job, zoneId, rect, margin):
+    """A mission zone over the rectangle and the margin around it."""
+    x, z = middle(rect)
+    job.addZone(zoneId, x, z, rect[2] - rect[0] + 2.0 * margin, rect[3] - rect[1] + 2.0 * margin)

@@ -1,0 +1,40 @@
+# Career job 1: the first haul on the Training Yard. The truck drives straight ahead through the
+# gate and into the yard; the job ends as it arrives, with no radio-in.
+
+import Levels
+import Missions
+from Missions import Common
+
+GATE = 1
+YARD = 2
+GATE_Z = 80.0
+YARD_Z = 120.0
+
+detail = Common.careerDetail(
+    1, 'First Haul',
+    'Bring the company dump truck through the gate of the training yard and park it in the '
+    'yard. Mind the fences: the owner counts every scratch.',
+    'Training Yard', accuracyType=4, safetyType=0, perfect=240, worst=600)
+
+
+def build():
+    level = Levels.createLevel(1)
+    job = Common.Job(detail, 0)
+    x, z = Common.START
+    job.addVehicle(Common.DUMP_TRUCK, x, z)
+    job.instructions = Common.instructions('First Haul', [
+        'Drive the dump truck through the gate straight ahead.',
+        'Then park it in the yard behind the gate.',
+        'Hitting anything costs you on safety.'])
+    job.objective('Drive through the gate', lambda: job.entered(GATE, 0),
+                  'Drive straight ahead through the gate.', (x, GATE_Z))
+    job.objective('Park in the yard', lambda: job.entered(YARD, 0),
+                  'Pull into the yard beyond the gate.', (x, YARD_Z))
+    Common.startJob(job, level)
+    job.addZone(GATE, x, GATE_Z, 16.0, 4.0)
+    job.addZone(YARD, x, YARD_Z, 16.0, 16.0)
+    job.setFlight((x + 30.0, 30.0, YARD_Z + 20.0), (-2.4, -0.4), (x, 8.0, z - 14.0), (1.5708, -0.2))
+    return job
+
+
+Missions.register(detail, build)

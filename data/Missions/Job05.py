@@ -1,0 +1,40 @@
+# Career job 5: on the Lumber Yard the skids go into the marked area, by loader forks or by the
+# hook crane; both machines can change their tools.
+
+import plus
+import Levels
+import Missions
+from Missions import Common
+
+PLACE = 1
+
+detail = Common.careerDetail(
+    5, 'Stack the Skids',
+    'A delivery of skids sits around the lumber yard. Set them down inside the marked area with '
+    'the forklift or the crane, whichever suits you.',
+    'Lumber Yard', accuracyType=1, safetyType=0, perfect=480, worst=1320, accuracyEase=15)
+
+
+def build():
+    level = Levels.createLevel(Common.LUMBER_YARD)
+    job = Common.Job(detail, 1)
+    job.addVehicle(Common.FORK_LOADER, 120.0, 60.0)
+    job.addVehicle(Common.HOOK_CRANE, 136.0, 60.0)
+    placeX, placeZ = Common.LUMBER_PLACEMENT
+    job.instructions = Common.instructions('Stack the Skids', [
+        'Pick the skids up with the forks or the crane hook.',
+        'Set them down inside the marked area: the accuracy counts how much of each skid is in.',
+        'Radio in when they are all in.'])
+    job.objective('Set a load down in the marked area', lambda: len(job.loadsIn(PLACE)) > 0,
+                  'Carry the skids into the marked area.', (placeX, placeZ))
+    Common.startJob(job, level)
+    plus.setAvailableVehicles([0, 'Loader', 1, 'Crane'])
+    plus.enableSwitchVehicle(1)
+    plus.setAvailableTools(Common.LOADER_TOOLS + Common.CRANE_TOOLS)
+    plus.enableSwitchTool(1)
+    job.addZone(PLACE, placeX, placeZ, 10.0, 10.0, 6.0)
+    job.setFlight((placeX + 20.0, 25.0, placeZ + 20.0), (-2.4, -0.5), (128.0, 8.0, 46.0), (1.5708, -0.2))
+    return job
+
+
+Missions.register(detail, build)

@@ -1,0 +1,44 @@
+# Career job 7: against the clock, the hook crane lifts the Lumber Yard's loads into the marked
+# area.
+
+import plus
+import Levels
+import Missions
+from Missions import Common
+
+PLACE = 1
+
+detail = Common.careerDetail(
+    7, 'Crane Lift',
+    'The lumber yard wants its stock moved into the marked area before the trucks come. Lift '
+    'each load with the crane hook and set it down gently.',
+    'Lumber Yard', accuracyType=6, safetyType=0, perfect=480, worst=1320, accuracyEase=20)
+
+
+def loadSetDown(job):
+    return plus.getHookStatus(job.vehicles[0]) != 1 and len(job.loadsIn(PLACE)) > 0
+
+
+def build():
+    level = Levels.createLevel(Common.LUMBER_YARD)
+    job = Common.Job(detail, 1)
+    job.timeLimit = 1200.0
+    x, z = Common.START
+    job.addVehicle(Common.HOOK_CRANE, x, z)
+    crane = job.vehicles[0]
+    placeX, placeZ = Common.LUMBER_PLACEMENT
+    job.instructions = Common.instructions('Crane Lift', [
+        'Bring the hook down onto a load to catch it.',
+        'Lift it over the marked area, lower it and let it go.',
+        'Radio in before the countdown runs out.'])
+    job.objective('Hook a load', lambda: plus.getHookStatus(crane) == 1,
+                  'Bring the hook down onto a load.')
+    job.objective('Set it down in the marked area', lambda: loadSetDown(job),
+                  'Lower the load inside the marked area and let it go.', (placeX, placeZ))
+    Common.startJob(job, level)
+    job.addZone(PLACE, placeX, placeZ, 10.0, 10.0, 6.0)
+    job.setFlight((placeX + 20.0, 25.0, placeZ - 20.0), (2.4, -0.5), (x, 9.0, z - 14.0), (1.5708, -0.2))
+    return job
+
+
+Missions.register(detail, build)

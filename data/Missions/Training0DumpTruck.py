@@ -1,0 +1,39 @@
+# Training for the dump truck on the Training Yard: drive into the marked zone, raise the bed,
+# lower it again and radio in.
+
+import plus
+import Levels
+import Missions
+from Missions import Common
+
+MARK = 1
+MARK_Z = 90.0
+
+detail = Common.trainingDetail(
+    11, 0, 'Dump Truck Training',
+    'Learn to drive the dump truck and work its bed on the training yard.', 'Training Yard')
+
+
+def build():
+    level = Levels.createLevel(1)
+    job = Common.Job(detail, 1)
+    x, z = Common.START
+    job.addVehicle(Common.DUMP_TRUCK, x, z)
+    truck = job.vehicles[0]
+    job.instructions = Common.instructions('Dump Truck Training', [
+        'Throttle up to drive forward, brake to stop, steer left and right.',
+        'Raise Bed tips the bed to dump a load; Lower Bed brings it down.',
+        'Press the radio button when you are done.'])
+    job.objective('Drive into the marked zone', lambda: job.entered(MARK, 0),
+                  'Throttle up and drive into the marked zone ahead.', (x, MARK_Z))
+    job.objective('Raise the bed', lambda: plus.getBedStatus(truck) == 1,
+                  'Hold Raise Bed until the bed stands all the way up.')
+    job.objective('Lower the bed', lambda: plus.getBedStatus(truck) == -1,
+                  'Hold Lower Bed until the bed rests on the frame again.')
+    Common.startJob(job, level)
+    job.addZone(MARK, x, MARK_Z, 14.0, 14.0)
+    job.setFlight((x - 25.0, 25.0, MARK_Z + 25.0), (-0.8, -0.4), (x, 7.0, z - 12.0), (1.5708, -0.2))
+    return job
+
+
+Missions.register(detail, build)

@@ -1,0 +1,43 @@
+# Training for the loader in the Quarry: fill the scoop in the dig zone, carry the load to the
+# hopper, dump it in and radio in.
+
+import plus
+import Levels
+import Missions
+from Missions import Common
+
+DIG = 1
+HOPPER = 2
+
+detail = Common.trainingDetail(
+    14, 3, 'Loader Training',
+    'Learn to fill the loader\'s scoop and feed the hopper in the quarry.', 'Quarry')
+
+
+def build():
+    level = Levels.createLevel(Common.QUARRY)
+    job = Common.Job(detail, 1)
+    job.addVehicle(Common.SCOOP_LOADER, 118.0, 105.0, Common.FACE_WEST)
+    digX, digZ = Common.middle(Common.QUARRY_DIG)
+    hopperX, hopperZ = Common.QUARRY_HOPPER
+    job.instructions = Common.instructions('Loader Training', [
+        'Lower the arm, tilt the scoop flat and drive into the dirt to fill it.',
+        'Lift the load, drive to the hopper and tip the scoop over its mouth.',
+        'Radio in when you are done.'])
+    job.objective('Drive to the dig zone', lambda: job.entered(DIG, 0),
+                  'Drive west to the dig zone marked by the arrow.', (digX, digZ))
+    job.objective('Fill the scoop', lambda: job.dirt(0) >= Common.FULL_LOAD,
+                  'Lower the scoop and drive into the dirt until it is full.', (digX, digZ))
+    job.objective('Drive to the hopper', lambda: job.entered(HOPPER, 0),
+                  'Lift the scoop and carry the load to the hopper.', (hopperX, hopperZ))
+    job.objective('Dump the scoop into the hopper',
+                  lambda: job.isIn(HOPPER, 0) and job.dirt(0) <= Common.EMPTY_LOAD,
+                  'Raise the arm over the hopper and tip the scoop.', (hopperX, hopperZ))
+    Common.startJob(job, level)
+    Common.addAreaZone(job, DIG, Common.QUARRY_DIG, 6.0)
+    job.addZone(HOPPER, hopperX, hopperZ, 16.0, 16.0)
+    job.setFlight((hopperX, 30.0, hopperZ + 20.0), (-1.2, -0.5), (130.0, 8.0, 105.0), (3.1416, -0.2))
+    return job
+
+
+Missions.register(detail, build)
