@@ -153,8 +153,10 @@ TEST_P(SedanOffer, OnlyOnceAPlayerPassedMissionTen)
 {
     EXPECT_FALSE(Shown(*page, "sedan")) << "hidden from the start";
     int id = 0;
-    for (const User::MissionScore& score : GetParam().scores)
-        AddUser(id++, "Player " + std::to_string(id))->RecordScore(score);
+    for (const User::MissionScore& score : GetParam().scores) {
+        AddUser(id, "Player " + std::to_string(id))->RecordScore(score);
+        ++id;
+    }
     levels.SetGameMode(game::GameWindow::kFreePlay);
     Switch(page);
     EXPECT_EQ(Shown(*page, "sedan"), GetParam().offered);
