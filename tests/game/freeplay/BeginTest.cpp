@@ -6,6 +6,7 @@
 #include "gui/drawing/guiImage.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
+#include "render/scene/qwCamera.h"
 #include "tests/game/freeplay/FreePlayFixture.h"
 #include "tests/support/vehicles/MachineContent.h"
 #include "vehicles/base/qwVehicle.h"
@@ -166,6 +167,50 @@ TEST_F(MachineBegin, FreePlayWithTheExcavatorShowsTheDepthGauge)
     EXPECT_EQ(levels.GetVehicle(0)->GetName(), "Excavator");
     EXPECT_NE(level->GetDepthGuage(), nullptr);
     EXPECT_EQ(game::GameWindow::Find()->GetVehicleIndex(), 1);
+}
+
+TEST_F(MachineBegin, FreePlaySetsTheOrbitCameraOnTheMachineWithItsKindsView)
+{
+    game::SelectVehicleWindow* page = ShowVehiclePage(game::GameWindow::kFreePlay, "loader", "loader options", "scoop");
+    ASSERT_NE(page, nullptr);
+    page->SetJobsite(*Jobsites()->GetJobsite());
+    qwCamera& camera = *scene.Graphics().GetCamera();
+    // Whatever the camera did before the job is let go of.
+    qw3DObject menuScene;
+    camera.SetTarget(&menuScene, 1);
+    camera.SetMode(qwCamera::Free);
+    tireApp.cameraWrites.clear();
+    ASSERT_TRUE(page->Begin()) << scripts->AllErrors();
+
+    qwVehicle* loader = levels.GetVehicle(0);
+    ASSERT_NE(loader, nullptr);
+    const PhysicsBody* body = loader->FindBody("body_sim");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(camera.GetTarget(0), body->GetRenderObject());
+    EXPECT_EQ(camera.GetTarget(1), nullptr);
+    EXPECT_EQ(camera.GetMode(), qwCamera::Orbit);
+    const auto expect = [](const qwVector3& v, float x, float y, float z, const char* what) {
+        EXPECT_NEAR(v.x, x, 1e-5f) << what;
+        EXPECT_NEAR(v.y, y, 1e-5f) << what;
+        EXPECT_NEAR(v.z, z, 1e-5f) << what;
+    };
+    // The loaders' view of a new display.
+    expect(camera.offset, 0.0f, 1.0f, 12.2f, "offset");
+    expect(camera.angles, -0.2f, -1.55f, 0.0f, "rotation");
+    expect(camera.offsetMax, 0.0f, 0.0f, 30.0f, "max offset");
+    expect(camera.forwardReference, -1.0f, 0.0f, 0.0f, "target forward");
+    expect(camera.moveSpeeds, 0.0f, 0.0f, 0.01f, "move speed");
+    expect(camera.turnSpeeds, 1.0f, -1.0f, 1.0f, "turn speed");
+    EXPECT_FALSE(camera.angleSpring);
+    EXPECT_FALSE(camera.positionSpring);
+    EXPECT_TRUE(camera.angleAveraging);
+    EXPECT_TRUE(camera.positionAveraging);
+    auto* display = game::GameWindow::Find();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetOrbitPresetIndex(), 1);
+    EXPECT_EQ(display->GetLastCameraKey(), 'r');
+    EXPECT_EQ(Text(*display, "camera text"), "Orbit");
+    EXPECT_EQ(tireApp.cameraWrites, "r");
 }
 
 class CraneTraining : public Begin, public ::testing::WithParamInterface<const char*>

@@ -26,7 +26,7 @@
 
 namespace freeplaytest {
 
-// The menus' application, recording the loading tire and the loading frames.
+// The menus' application, recording the loading tire, the loading frames and DefaultCam.
 class TireApp : public menutest::RecordingApp
 {
 public:
@@ -38,6 +38,12 @@ public:
     void ShowLoadingTire() override { calls.push_back("show tire"); }
     void SpinLoadingTire() override { calls.push_back("spin tire"); }
     void HideLoadingTire() override { calls.push_back("hide tire"); }
+    char GetDefaultCamera() const override { return defaultCamera; }
+    void SetDefaultCamera(char camera) override
+    {
+        defaultCamera = camera;
+        cameraWrites += camera;
+    }
     int Count(const std::string& call) const
     {
         int n = 0;
@@ -46,6 +52,8 @@ public:
         return n;
     }
     std::vector<std::string> calls;
+    char defaultCamera = 'q';
+    std::string cameraWrites; // every DefaultCam write, in order
 };
 
 // The text with every key replaced by its value.
