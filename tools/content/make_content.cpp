@@ -1,7 +1,8 @@
 // Generates the demo data tree the game reads: splash images, the loading tire, the radio
 // stations with their music, the sound effects, the GUI's cursor, scroll-bar and tree pictures,
-// and the jobsite world's models, textures, sounds and demo maps. With --bad it also writes the
-// world readers' hostile set into a folder of its own, never into the game's tree.
+// the jobsite world's models, textures, sounds and demo maps, and the shipped jobsites' maps.
+// With --bad it also writes the world readers' hostile set into a folder of its own, never into
+// the game's tree.
 //
 //   make_content <game folder> [--seed N] [--map-size S] [--extent M] [--bad DIR]
 
@@ -20,6 +21,7 @@
 #include "tools/content/ContentFreePlay.h"
 #include "tools/content/ContentGui.h"
 #include "tools/content/ContentImages.h"
+#include "tools/content/ContentJobsites.h"
 #include "tools/content/ContentHud.h"
 #include "tools/content/ContentMenus.h"
 #include "tools/content/ContentSounds.h"
@@ -132,6 +134,7 @@ int main(int argc, char** argv)
     ok = content::WriteCareerLayouts(folder + "/UI") && ok;
     ok = content::WriteFreePlayLayouts(folder + "/UI") && ok;
     ok = content::WriteWorldContent(folder, options) && ok;
+    ok = content::WriteJobsites(folder) && ok;
     if (!badFolder.empty())
         ok = content::WriteHostileSet(badFolder) && ok;
     return ok ? 0 : 1;

@@ -42,6 +42,7 @@
 #include "tests/tools/ContentStage.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailure.h"
+#include "tools/content/ContentJobsites.h"
 #include "tools/content/ModelBuilder.h"
 #include "tools/content/WorldContent.h"
 
@@ -122,10 +123,13 @@ protected:
 
 // ---- The set of files ----
 
+// The files of the tool's other parts: the GUI's and the shipped jobsites' maps.
 bool WrittenBefore(const std::string& file)
 {
+    const std::vector<std::string>& jobsites = content::JobsiteManifest();
     return file.rfind("UI/", 0) == 0 || file.rfind("Data/", 0) == 0 || file.rfind("Sounds/Music/", 0) == 0 ||
-           file == "Cursor.tga" || file == "Sounds/button_click.wav";
+           file == "Cursor.tga" || file == "Sounds/button_click.wav" ||
+           std::find(jobsites.begin(), jobsites.end(), file) != jobsites.end();
 }
 
 TEST_F(WorldContentTest, WritesExactlyTheWorldManifestBesideTheEarlierFiles)
