@@ -1,0 +1,389 @@
+// The shipped jobsites, built by their scripts from the generated game folder as the game builds
+// them (the level manager's CreateLevel, the null graphics device, the real physics world, props,
+// trees and machines): each builds without a word of error, has its terrain, its start point and
+// camera views, and every free-play vehicle stands on its start point and drives off it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "physics/Physics.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
+#include "render/mesh/MeshManager.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/control/ControlBindings.h"
+#include "services/control/qwOutput.h"
+#include "services/control/qwWiring.h"
+#include "services/files/qwFileManager.h"
+#include "services/input/qwInputManager.h"
+#include "services/sound/SoundWizard.h"
+#include "services/sound/qwAudioDevice.h"
+#include "tests/game/scripting/ScriptFixture.h"
+#include "tests/render/manager/GraphicsTestHelpers.h"
+#include "tests/support/TempDir.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
+#include "world/level/WorldHooks.h"
+#include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
+#include "world/particles/ParticleManager.h"
+#include "world/props/PottyManager.h"
+#include "world/props/TreeManager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int kFrames = 90; // 3 s
+constexpr float kExtent = 256.0f;
+constexpr float kStartX = 128.0f, kStartZ = 48.0f;
+
+const char* const kJobsites[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
+const char* const kClasses[] = {"DumpTruck",          "Excavator", "Bulldozer",         "FrontEndLoaderScoop",
+                                "FrontEndLoaderFork", "CraneHook", "CraneWreckingBall", "Sedan"};
+
+// The game's world, made once for the whole program: the jobsite a test asks for is built by its
+// script unless it is the one standing, so the vehicles of one jobsite share one build.
+class Stage
+{
+public:
+    Stage()
+    {
+        cwd = std::make_unique<bftest::ScopedCurrentDir>(std::getenv("BF_GAME_DIR"));
+        gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+        graphics = std::make_unique<qwGraphicsManager>();
+        graphics->SetFontHost(&fonts);
+        qwGraphicsManager::Settings settings;
+        graphicsOk = graphics->Initialize(&window, nullptr, &settings, false);
+        qwGraphicsManager::SetGraphicsFolder("");
+        meshes = std::make_unique<MeshManager>();
+        audio = std::make_unique<qwAudioDevice>();
+        sounds = std::make_unique<SoundWizard>();
+        audioOk = audio->Initialize(nullptr);
+        if (audioOk)
+            sounds->Initialize(audio.get(), true);
+        Physics::SetAccumulatorForTest(0.0f);
+        physics = std::make_unique<Physics>();
+        particles = std::make_unique<ParticleManager>();
+        particles->Initialize();
+        trees = std::make_unique<TreeManager>();
+        potty = std::make_unique<PottyManager>();
+        bindings.AddDefaultControls();
+        qwVehicle::SetControlBindings(&bindings);
+        RegisterVehicleKinds();
+        // The most the options offer: clouds, flares and octagons are built too.
+        WorldHooks::BindGraphicDetail([] { return 2; });
+        levels = std::make_unique<qwLevelMgr>();
+        scripts = std::make_unique<bftest::ScriptSession>();
+        scripts->DefinePlus();
+        scriptsOk = scripts->engine->ImportMain();
+        scripts->RecordText();
+        for (const char* file : {"TrainingYard.py", "Quarry.py", "OldTown.py", "LumberYard.py"})
+            scriptsOk = scripts->engine->CompileScript(std::string("Levels\\") + file, "Levels") && scriptsOk;
+    }
+    ~Stage()
+    {
+        levels->DeleteLevel();
+        scripts->Run("import Levels\nLevels.clearLevels()\n");
+        scripts.reset();
+        levels.reset();
+        delete qwSingleton<qwInputManager>::GetInstance();
+        WorldHooks::UnbindAll();
+        qwVehicle::SetControlBindings(nullptr);
+        particles->Clear();
+        trees->Clear();
+        potty.reset();
+        trees.reset();
+        particles.reset();
+        if (audioOk) {
+            sounds->Shutdown();
+            audio->Shutdown();
+        }
+        sounds.reset();
+        audio.reset();
+        meshes->Clear();
+        meshes.reset();
+        graphics.reset();
+        gfx::InstallBackend({});
+        physics.reset();
+        delete qwSingleton<qwFileManager>::GetInstance();
+        cwd.reset();
+    }
+
+    // Builds the jobsite of that name unless it stands; false with the reason when it cannot.
+    bool Build(const std::string& name, std::string& problem)
+    {
+        if (name == built)
+            return true;
+        built.clear();
+        const qwLevelMgr::LevelDetail* detail = nullptr;
+        for (const qwLevelMgr::LevelDetail& d : levels->EnumAvailable())
+            if (d.name == name)
+                detail = &d;
+        if (!detail) {
+            problem = "no jobsite " + name + " is offered";
+            return false;
+        }
+        const qwLevelMgr::LevelDetail wanted = *detail;
+        scripts->errors.clear();
+        buildLog.clear();
+        {
+            qw::DiagnosticsCapture capture;
+            if (!levels->CreateLevel(wanted) || !levels->GetCurrentLevel())
+                problem = "the script did not build it";
+            buildLog = capture.output;
+        }
+        if (!scripts->errors.empty())
+            problem += scripts->AllErrors();
+        if (!problem.empty())
+            return false;
+        built = name;
+        return true;
+    }
+
+    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
+    bftest::FramedWindowHost window;
+    bftest::RecordingFontHost fonts;
+    std::unique_ptr<qwGraphicsManager> graphics;
+    std::unique_ptr<MeshManager> meshes;
+    std::unique_ptr<qwAudioDevice> audio;
+    std::unique_ptr<SoundWizard> sounds;
+    std::unique_ptr<Physics> physics;
+    std::unique_ptr<ParticleManager> particles;
+    std::unique_ptr<TreeManager> trees;
+    std::unique_ptr<PottyManager> potty;
+    qw::ControlBindings bindings;
+    std::unique_ptr<qwLevelMgr> levels;
+    std::unique_ptr<bftest::ScriptSession> scripts;
+    bool graphicsOk = false, audioOk = false, scriptsOk = false;
+    std::string built;    // the jobsite standing
+    std::string buildLog; // what its build wrote to the debugger
+};
+
+Stage* g_stage = nullptr;
+
+class StageEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        delete g_stage;
+        g_stage = nullptr;
+    }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StageEnvironment);
+
+class JobsiteTest : public ::testing::Test
+{
+protected:
+    static Stage& TheStage()
+    {
+        if (!g_stage)
+            g_stage = new Stage();
+        return *g_stage;
+    }
+    void BuildJobsite(const std::string& name)
+    {
+        Stage& stage = TheStage();
+        ASSERT_TRUE(stage.graphicsOk);
+        ASSERT_TRUE(stage.scriptsOk) << stage.scripts->AllErrors();
+        std::string problem;
+        ASSERT_TRUE(stage.Build(name, problem)) << name << ": " << problem;
+    }
+    static qwLevel& Level() { return *TheStage().levels->GetCurrentLevel(); }
+    static qwLevelMgr& Levels() { return *TheStage().levels; }
+
+    static qwVector3 Chassis(qwVehicle& vehicle)
+    {
+        PhysicsBody* body = vehicle.FindBody("body_sim");
+        return body && body->GetRigidBody() ? body->GetRigidBody()->GetPosition() : qwVector3();
+    }
+    // The game's frames: the world steps, then the level (and its vehicles) update.
+    static void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            TheStage().physics->Step(kFrame);
+            Levels().Update(kFrame);
+        }
+    }
+};
+
+// ---- Each jobsite ----
+
+class EachJobsite : public JobsiteTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// The lines a good build writes are its loading steps, nothing else.
+TEST_P(EachJobsite, BuildsWithItsTerrainStartAndNothingButLoadingSteps)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildJobsite(GetParam()));
+    std::istringstream lines(TheStage().buildLog);
+    int steps = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty())
+            continue;
+        EXPECT_EQ(line.rfind("RotateLoading() ", 0), 0u) << line;
+        ++steps;
+    }
+    EXPECT_GT(steps, 0);
+    EXPECT_TRUE(Level().IsShown());
+    EXPECT_NE(Level().FindObject("Terrain"), nullptr);
+    float x = -1.0f, z = -1.0f;
+    Levels().GetStartPoint(x, z);
+    EXPECT_FLOAT_EQ(x, kStartX);
+    EXPECT_FLOAT_EQ(z, kStartZ);
+    // The start stands inside the terrain, on flat ground that carries on ahead.
+    const float ground = Level().GetHeight(x, z);
+    for (float ahead = 0.0f; ahead <= 120.0f; ahead += 10.0f)
+        EXPECT_NEAR(Level().GetHeight(x, z + ahead), ground, 0.01f) << ahead;
+}
+
+// Each camera kind cycles through named views of its own; the static views move the camera to a
+// place inside the jobsite, a different place per view.
+TEST_P(EachJobsite, StaticAndWatchViewsCycleThroughNamedPlaces)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildJobsite(GetParam()));
+    qwGraphicsManager& graphics = *TheStage().graphics;
+    struct Kind
+    {
+        const char* what;
+        std::string (qwLevelMgr::*next)();
+        std::string (qwLevelMgr::*last)();
+    };
+    const Kind kinds[] = {{"static", &qwLevelMgr::NextStaticCamera, &qwLevelMgr::LastStaticCamera},
+                          {"watch", &qwLevelMgr::NextWatchCamera, &qwLevelMgr::LastWatchCamera}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::vector<std::string> names;
+        std::map<std::string, qwVector3> places;
+        for (int i = 0; i < 8; ++i) {
+            names.push_back((Levels().*kind.next)());
+            EXPECT_FALSE(names.back().empty()) << i;
+            EXPECT_EQ((Levels().*kind.last)(), names.back()) << i;
+            const qwVector3 at = *graphics.GetCameraPosition();
+            EXPECT_TRUE(at.x >= 0.0f && at.x <= kExtent && at.z >= 0.0f && at.z <= kExtent) << names.back();
+            EXPECT_GT(at.y, Level().GetHeight(at.x, at.z)) << names.back();
+            places[names.back()] = at;
+        }
+        const std::set<std::string> distinct(names.begin(), names.end());
+        ASSERT_GE(distinct.size(), 2u);
+        // A cycle: the views come back in the same order.
+        const std::size_t period = distinct.size();
+        for (std::size_t i = period; i < names.size(); ++i)
+            EXPECT_EQ(names[i], names[i - period]) << i;
+        std::set<std::tuple<float, float, float>> spots;
+        for (const auto& [name, at] : places)
+            spots.insert({at.x, at.y, at.z});
+        EXPECT_EQ(spots.size(), places.size());
+    }
+    EXPECT_FALSE(Level().NextAutoCamera().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EachJobsite, ::testing::ValuesIn(kJobsites), [](const auto& info) {
+    std::string name = info.param;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+});
+
+// ---- Each vehicle on each jobsite's start point ----
+
+using SiteAndClass = std::tuple<const char*, const char*>;
+
+class EachVehicle : public JobsiteTest, public ::testing::WithParamInterface<SiteAndClass>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BuildJobsite(std::get<0>(GetParam())));
+        className = std::get<1>(GetParam());
+        float x = 0.0f, z = 0.0f;
+        Levels().GetStartPoint(x, z);
+        vehicle = Levels().AddVehicle(className, x, z, Levels().GetStartRotation());
+        ASSERT_NE(vehicle, nullptr) << className;
+        vehicle->SetControlsEnabled(true);
+        start = Chassis(*vehicle);
+    }
+    void TearDown() override
+    {
+        if (vehicle)
+            Level().RemoveVehicle(vehicle);
+    }
+
+    // The chassis is still above the ground under it, less half a metre.
+    void ExpectAboveGround()
+    {
+        const qwVector3 at = Chassis(*vehicle);
+        ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_GT(at.y, Level().GetHeight(at.x, at.z) - 0.5f) << at.x << ", " << at.z;
+    }
+    // Presses or releases the input the vehicle's control of that name is wired to, as the
+    // keyboard would through the level.
+    void Hold(const std::string& control, bool down)
+    {
+        for (const auto& wiring : vehicle->GetWirings())
+            if (wiring->GetOutput().GetName() == control) {
+                const qw::Input input = wiring->GetInput();
+                ASSERT_EQ(input.control_type, 0) << control << " is not on the keyboard";
+                Level().OnKey(input.code, down);
+                return;
+            }
+        FAIL() << className << " has no control " << control;
+    }
+
+    std::string className;
+    qwVehicle* vehicle = nullptr;
+    qwVector3 start;
+};
+
+TEST_P(EachVehicle, StandsOnTheStartPoint)
+{
+    Frames(kFrames);
+    ExpectAboveGround();
+}
+
+// The seven machines of the vehicle page (all but the sedan).
+class EachMachine : public EachVehicle
+{
+};
+
+TEST_P(EachMachine, DrivesOffTheStartPointWithTheThrottle)
+{
+    ASSERT_NO_FATAL_FAILURE(Hold("Throttle Up", true));
+    Frames(kFrames);
+    ASSERT_NO_FATAL_FAILURE(Hold("Throttle Up", false));
+    ExpectAboveGround();
+    const qwVector3 end = Chassis(*vehicle);
+    EXPECT_GE(std::hypot(end.x - start.x, end.z - start.z), 2.0f) << className;
+    // Forward from the start is along the strip, towards +z.
+    if (className == "DumpTruck") {
+        EXPECT_GT(end.z - start.z, 2.0f);
+        EXPECT_LT(std::abs(end.x - start.x), end.z - start.z);
+    }
+}
+
+std::string SiteAndClassName(const ::testing::TestParamInfo<SiteAndClass>& info)
+{
+    std::string name = std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EachVehicle,
+                         ::testing::Combine(::testing::ValuesIn(kJobsites), ::testing::ValuesIn(kClasses)),
+                         SiteAndClassName);
+INSTANTIATE_TEST_SUITE_P(Shipped, EachMachine,
+                         ::testing::Combine(::testing::ValuesIn(kJobsites),
+                                            ::testing::ValuesIn(kClasses, kClasses + std::size(kClasses) - 1)),
+                         SiteAndClassName);
+
+} // namespace
