@@ -16,160 +16,26 @@
 #include <tuple>
 #include <vector>
 
-#include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
-#include "render/mesh/MeshManager.h"
-#include "services/base/qwDiagnostics.h"
-#include "services/control/ControlBindings.h"
 #include "services/control/qwOutput.h"
 #include "services/control/qwWiring.h"
-#include "services/files/qwFileManager.h"
-#include "services/input/qwInputManager.h"
-#include "services/sound/SoundWizard.h"
-#include "services/sound/qwAudioDevice.h"
-#include "tests/game/scripting/ScriptFixture.h"
-#include "tests/render/manager/GraphicsTestHelpers.h"
-#include "tests/support/TempDir.h"
-#include "vehicles/base/qwVehicle.h"
-#include "vehicles/base/qwVehicleFactory.h"
-#include "world/level/WorldHooks.h"
-#include "world/level/qwLevel.h"
-#include "world/level/qwLevelMgr.h"
-#include "world/particles/ParticleManager.h"
-#include "world/props/PottyManager.h"
-#include "world/props/TreeManager.h"
+#include "tests/game/content/JobsiteStage.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kFrames = 90; // 3 s
 constexpr float kExtent = 256.0f;
 constexpr float kStartX = 128.0f, kStartZ = 48.0f;
 
 const char* const kJobsites[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
+// The sedan last: it is no machine of the vehicle page.
 const char* const kClasses[] = {"DumpTruck",          "Excavator", "Bulldozer",         "FrontEndLoaderScoop",
                                 "FrontEndLoaderFork", "CraneHook", "CraneWreckingBall", "Sedan"};
 
-// The game's world, made once for the whole program: the jobsite a test asks for is built by its
-// script unless it is the one standing, so the vehicles of one jobsite share one build.
-class Stage
-{
-public:
-    Stage()
-    {
-        cwd = std::make_unique<bftest::ScopedCurrentDir>(std::getenv("BF_GAME_DIR"));
-        gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
-        graphics = std::make_unique<qwGraphicsManager>();
-        graphics->SetFontHost(&fonts);
-        qwGraphicsManager::Settings settings;
-        graphicsOk = graphics->Initialize(&window, nullptr, &settings, false);
-        qwGraphicsManager::SetGraphicsFolder("");
-        meshes = std::make_unique<MeshManager>();
-        audio = std::make_unique<qwAudioDevice>();
-        sounds = std::make_unique<SoundWizard>();
-        audioOk = audio->Initialize(nullptr);
-        if (audioOk)
-            sounds->Initialize(audio.get(), true);
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        particles = std::make_unique<ParticleManager>();
-        particles->Initialize();
-        trees = std::make_unique<TreeManager>();
-        potty = std::make_unique<PottyManager>();
-        bindings.AddDefaultControls();
-        qwVehicle::SetControlBindings(&bindings);
-        RegisterVehicleKinds();
-        // The most the options offer: clouds, flares and octagons are built too.
-        WorldHooks::BindGraphicDetail([] { return 2; });
-        levels = std::make_unique<qwLevelMgr>();
-        scripts = std::make_unique<bftest::ScriptSession>();
-        scripts->DefinePlus();
-        scriptsOk = scripts->engine->ImportMain();
-        scripts->RecordText();
-        for (const char* file : {"TrainingYard.py", "Quarry.py", "OldTown.py", "LumberYard.py"})
-            scriptsOk = scripts->engine->CompileScript(std::string("Levels\\") + file, "Levels") && scriptsOk;
-    }
-    ~Stage()
-    {
-        levels->DeleteLevel();
-        scripts->Run("import Levels\nLevels.clearLevels()\n");
-        scripts.reset();
-        levels.reset();
-        delete qwSingleton<qwInputManager>::GetInstance();
-        WorldHooks::UnbindAll();
-        qwVehicle::SetControlBindings(nullptr);
-        particles->Clear();
-        trees->Clear();
-        potty.reset();
-        trees.reset();
-        particles.reset();
-        if (audioOk) {
-            sounds->Shutdown();
-            audio->Shutdown();
-        }
-        sounds.reset();
-        audio.reset();
-        meshes->Clear();
-        meshes.reset();
-        graphics.reset();
-        gfx::InstallBackend({});
-        physics.reset();
-        delete qwSingleton<qwFileManager>::GetInstance();
-        cwd.reset();
-    }
-
-    // Builds the jobsite of that name unless it stands; false with the reason when it cannot.
-    bool Build(const std::string& name, std::string& problem)
-    {
-        if (name == built)
-            return true;
-        built.clear();
-        const qwLevelMgr::LevelDetail* detail = nullptr;
-        for (const qwLevelMgr::LevelDetail& d : levels->EnumAvailable())
-            if (d.name == name)
-                detail = &d;
-        if (!detail) {
-            problem = "no jobsite " + name + " is offered";
-            return false;
-        }
-        const qwLevelMgr::LevelDetail wanted = *detail;
-        scripts->errors.clear();
-        buildLog.clear();
-        {
-            qw::DiagnosticsCapture capture;
-            if (!levels->CreateLevel(wanted) || !levels->GetCurrentLevel())
-                problem = "the script did not build it";
-            buildLog = capture.output;
-        }
-        if (!scripts->errors.empty())
-            problem += scripts->AllErrors();
-        if (!problem.empty())
-            return false;
-        built = name;
-        return true;
-    }
-
-    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
-    bftest::FramedWindowHost window;
-    bftest::RecordingFontHost fonts;
-    std::unique_ptr<qwGraphicsManager> graphics;
-    std::unique_ptr<MeshManager> meshes;
-    std::unique_ptr<qwAudioDevice> audio;
-    std::unique_ptr<SoundWizard> sounds;
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<ParticleManager> particles;
-    std::unique_ptr<TreeManager> trees;
-    std::unique_ptr<PottyManager> potty;
-    qw::ControlBindings bindings;
-    std::unique_ptr<qwLevelMgr> levels;
-    std::unique_ptr<bftest::ScriptSession> scripts;
-    bool graphicsOk = false, audioOk = false, scriptsOk = false;
-    std::string built;    // the jobsite standing
-    std::string buildLog; // what its build wrote to the debugger
-};
-
-Stage* g_stage = nullptr;
+// One stage for the whole program: the jobsite a test asks for is built unless it stands, so the
+// vehicles of one jobsite share one build.
+bfjobsite::JobsiteStage* g_stage = nullptr;
 
 class StageEnvironment : public ::testing::Environment
 {
@@ -185,21 +51,22 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StageE
 class JobsiteTest : public ::testing::Test
 {
 protected:
-    static Stage& TheStage()
+    static bfjobsite::JobsiteStage& TheStage()
     {
         if (!g_stage)
-            g_stage = new Stage();
+            g_stage = new bfjobsite::JobsiteStage(std::getenv("BF_GAME_DIR"));
         return *g_stage;
     }
     void BuildJobsite(const std::string& name)
     {
-        Stage& stage = TheStage();
+        ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
+        bfjobsite::JobsiteStage& stage = TheStage();
         ASSERT_TRUE(stage.graphicsOk);
-        ASSERT_TRUE(stage.scriptsOk) << stage.scripts->AllErrors();
+        ASSERT_TRUE(stage.scriptsOk) << stage.errors;
         std::string problem;
         ASSERT_TRUE(stage.Build(name, problem)) << name << ": " << problem;
     }
-    static qwLevel& Level() { return *TheStage().levels->GetCurrentLevel(); }
+    static qwLevel& Level() { return TheStage().Level(); }
     static qwLevelMgr& Levels() { return *TheStage().levels; }
 
     static qwVector3 Chassis(qwVehicle& vehicle)
@@ -207,14 +74,7 @@ protected:
         PhysicsBody* body = vehicle.FindBody("body_sim");
         return body && body->GetRigidBody() ? body->GetRigidBody()->GetPosition() : qwVector3();
     }
-    // The game's frames: the world steps, then the level (and its vehicles) update.
-    static void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            TheStage().physics->Step(kFrame);
-            Levels().Update(kFrame);
-        }
-    }
+    static void Frames(int n) { TheStage().Frames(n); }
 };
 
 // ---- Each jobsite ----

@@ -1,0 +1,199 @@
+#pragma once
+// The game's world for the shipped jobsites, without the application: the null graphics device and
+// its mesh cache, sound on OpenAL's null backend, the physics world, particles, trees and potties,
+// the default control bindings and the machines' kinds, a level manager, and the scripting engine
+// with "plus" as the game defines it, started in the generated game folder with the jobsite scripts
+// compiled as the game compiles them. The jobsite tests and the jobsite benchmark build the
+// jobsites through it, one standing at a time.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/scripting/LevelApi.h"
+#include "game/scripting/ScriptApi.h"
+#include "game/scripting/ScriptModule.h"
+#include "game/scripting/qwScriptingEngine.h"
+#include "physics/Physics.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/null/NullFactory.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/mesh/MeshManager.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/control/ControlBindings.h"
+#include "services/files/qwFileManager.h"
+#include "services/input/qwInputManager.h"
+#include "services/sound/SoundWizard.h"
+#include "services/sound/qwAudioDevice.h"
+#include "tests/support/TempDir.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
+#include "world/level/WorldHooks.h"
+#include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
+#include "world/particles/ParticleManager.h"
+#include "world/props/PottyManager.h"
+#include "world/props/TreeManager.h"
+
+namespace bfjobsite {
+
+inline constexpr float kFrame = 1.0f / 30.0f;
+inline const char* const kScripts[] = {"TrainingYard.py", "Quarry.py", "OldTown.py", "LumberYard.py"};
+
+class JobsiteStage
+{
+public:
+    explicit JobsiteStage(const std::string& gameFolder)
+    {
+        cwd_ = std::make_unique<bftest::ScopedCurrentDir>(gameFolder);
+        gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+        graphics = std::make_unique<qwGraphicsManager>();
+        graphics->SetFontHost(&fonts_);
+        qwGraphicsManager::Settings settings;
+        graphicsOk = graphics->Initialize(&window_, nullptr, &settings, false);
+        qwGraphicsManager::SetGraphicsFolder("");
+        meshes_ = std::make_unique<MeshManager>();
+        audio_ = std::make_unique<qwAudioDevice>();
+        sounds_ = std::make_unique<SoundWizard>();
+        audioOk_ = audio_->Initialize(nullptr);
+        if (audioOk_)
+            sounds_->Initialize(audio_.get(), true);
+        Physics::SetAccumulatorForTest(0.0f);
+        physics = std::make_unique<Physics>();
+        particles_ = std::make_unique<ParticleManager>();
+        particles_->Initialize();
+        trees_ = std::make_unique<TreeManager>();
+        potty_ = std::make_unique<PottyManager>();
+        bindings.AddDefaultControls();
+        qwVehicle::SetControlBindings(&bindings);
+        RegisterVehicleKinds();
+        // The most the options offer: clouds, flares and octagons are built too.
+        WorldHooks::BindGraphicDetail([] { return 2; });
+        levels = std::make_unique<qwLevelMgr>();
+        scripts = std::make_unique<qwScriptingEngine>("Scripts");
+        scripts->RegisterModule("plus", [](ScriptModule& module) {
+            RegisterScriptApi(module);
+            RegisterLevelApi(module);
+            RegisterMissionApi(module);
+        });
+        scriptsOk = scripts->ImportMain();
+        scripts->SetOutputHandler([](const std::string&) { return true; });
+        scripts->SetErrorHandler([this](const std::string& text) {
+            errors += text;
+            return true;
+        });
+        for (const char* file : kScripts)
+            scriptsOk = scripts->CompileScript(std::string("Levels\\") + file, "Levels") && scriptsOk;
+    }
+    ~JobsiteStage()
+    {
+        levels->DeleteLevel();
+        scripts->RunString("import Levels\nLevels.clearLevels()\n");
+        scripts.reset();
+        levels.reset();
+        delete qwSingleton<qwInputManager>::GetInstance();
+        WorldHooks::UnbindAll();
+        qwVehicle::SetControlBindings(nullptr);
+        particles_->Clear();
+        trees_->Clear();
+        potty_.reset();
+        trees_.reset();
+        particles_.reset();
+        if (audioOk_) {
+            sounds_->Shutdown();
+            audio_->Shutdown();
+        }
+        sounds_.reset();
+        audio_.reset();
+        meshes_->Clear();
+        meshes_.reset();
+        graphics.reset();
+        gfx::InstallBackend({});
+        physics.reset();
+        delete qwSingleton<qwFileManager>::GetInstance();
+        cwd_.reset();
+    }
+    JobsiteStage(const JobsiteStage&) = delete;
+    JobsiteStage& operator=(const JobsiteStage&) = delete;
+
+    // Builds the jobsite of that name through the level manager, as free play does, unless it is
+    // the one standing and again is false; false with the reason when it cannot.
+    bool Build(const std::string& name, std::string& problem, bool again = false)
+    {
+        if (name == built && !again)
+            return true;
+        built.clear();
+        problem.clear();
+        const std::vector<qwLevelMgr::LevelDetail> offered = levels->EnumAvailable();
+        const qwLevelMgr::LevelDetail* detail = nullptr;
+        for (const qwLevelMgr::LevelDetail& d : offered)
+            if (d.name == name)
+                detail = &d;
+        if (!detail) {
+            problem = "no jobsite " + name + " is offered";
+            return false;
+        }
+        errors.clear();
+        {
+            qw::DiagnosticsCapture capture;
+            if (!levels->CreateLevel(*detail) || !levels->GetCurrentLevel())
+                problem = "the script did not build it";
+            buildLog = capture.output;
+        }
+        problem += errors;
+        if (!problem.empty())
+            return false;
+        built = name;
+        return true;
+    }
+
+    qwLevel& Level() const { return *levels->GetCurrentLevel(); }
+
+    // The game's frames: the world steps, then the level and its vehicles update.
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            physics->Step(kFrame);
+            levels->Update(kFrame);
+        }
+    }
+
+    std::unique_ptr<qwGraphicsManager> graphics;
+    std::unique_ptr<Physics> physics;
+    qw::ControlBindings bindings;
+    std::unique_ptr<qwLevelMgr> levels;
+    std::unique_ptr<qwScriptingEngine> scripts;
+    bool graphicsOk = false, scriptsOk = false;
+    std::string errors;   // what the scripts reported since the last build began
+    std::string built;    // the jobsite standing
+    std::string buildLog; // what its build wrote to the debugger
+
+private:
+    class Window final : public gfx::WindowHost
+    {
+    public:
+        void SetStyle(std::uint32_t) override {}
+        void SetPos(int, int, int, int) override {}
+        gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
+        gfx::Rect GetDesktopRect() override { return {0, 0, 800, 600}; }
+    };
+    class NoFonts final : public qwFontHost
+    {
+    public:
+        bool LoadFont(const std::string&, const std::string&, int) override { return true; }
+        bool MakeFont(const std::string&, int, const std::string&) override { return true; }
+    };
+
+    std::unique_ptr<bftest::ScopedCurrentDir> cwd_;
+    Window window_;
+    NoFonts fonts_;
+    std::unique_ptr<MeshManager> meshes_;
+    std::unique_ptr<qwAudioDevice> audio_;
+    std::unique_ptr<SoundWizard> sounds_;
+    bool audioOk_ = false;
+    std::unique_ptr<ParticleManager> particles_;
+    std::unique_ptr<TreeManager> trees_;
+    std::unique_ptr<PottyManager> potty_;
+};
+
+} // namespace bfjobsite
