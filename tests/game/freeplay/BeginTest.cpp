@@ -213,6 +213,25 @@ TEST_F(MachineBegin, FreePlaySetsTheOrbitCameraOnTheMachineWithItsKindsView)
     EXPECT_EQ(tireApp.cameraWrites, "r");
 }
 
+TEST_F(MachineBegin, ThePlacedCamerasOfAFreePlayJobAreTheLevelScripts)
+{
+    game::SelectVehicleWindow* page = ShowVehiclePage(game::GameWindow::kFreePlay, "bulldozer");
+    ASSERT_NE(page, nullptr);
+    qwLevelMgr::LevelDetail b;
+    b.id = 2;
+    page->SetJobsite(b);
+    ASSERT_TRUE(page->Begin()) << scripts->AllErrors();
+    auto* display = game::GameWindow::Find();
+    ASSERT_NE(display, nullptr);
+    // F4 and F5, as the application hands keys to the display in front.
+    EXPECT_TRUE(Gui().OnKey(guiMsgKey(115, true, false, false, false)));
+    EXPECT_EQ(Text(*display, "camera text"), "B static");
+    EXPECT_TRUE(Gui().OnKey(guiMsgKey(116, true, false, false, false)));
+    EXPECT_EQ(Text(*display, "camera text"), "B watch");
+    EXPECT_EQ(tireApp.cameraWrites.back(), 't');
+    EXPECT_TRUE(scripts->errors.empty()) << scripts->AllErrors();
+}
+
 class CraneTraining : public Begin, public ::testing::WithParamInterface<const char*>
 {
 };
