@@ -67,8 +67,7 @@ public:
         bindings.AddDefaultControls();
         qwVehicle::SetControlBindings(&bindings);
         RegisterVehicleKinds();
-        // The most the options offer: clouds, flares and octagons are built too.
-        WorldHooks::BindGraphicDetail([] { return 2; });
+        WorldHooks::BindGraphicDetail([this] { return graphicDetail; });
         levels = std::make_unique<qwLevelMgr>();
         scripts = std::make_unique<qwScriptingEngine>("Scripts");
         scripts->RegisterModule("plus", [](ScriptModule& module) {
@@ -164,6 +163,8 @@ public:
     std::unique_ptr<qwLevelMgr> levels;
     std::unique_ptr<qwScriptingEngine> scripts;
     bool graphicsOk = false, scriptsOk = false;
+    // The most the options offer by default: clouds, flares and octagons are built too.
+    int graphicDetail = 2;
     std::string errors;   // what the scripts reported since the last build began
     std::string built;    // the jobsite standing
     std::string buildLog; // what its build wrote to the debugger

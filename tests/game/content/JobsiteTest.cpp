@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "physics/PhysicalObject.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "services/control/qwOutput.h"
@@ -147,6 +148,35 @@ TEST_P(EachJobsite, StaticAndWatchViewsCycleThroughNamedPlaces)
         EXPECT_EQ(spots.size(), places.size());
     }
     EXPECT_FALSE(Level().NextAutoCamera().empty());
+}
+
+// The places the jobs build on: the Quarry's hopper, octagon and arrows, the Old Town's two
+// buildings of which one has a zone, the Lumber Yard's props and placement zone; at the lowest
+// graphic detail the octagon is left out and the rest still stands.
+TEST_F(JobsiteTest, TheJobsFeaturesStandWhereTheJobsExpectThem)
+{
+    const auto near = [](const PhysicalObject* object, float x, float z) {
+        const PhysicsBody* body = object ? object->GetFirstBody() : nullptr;
+        const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr;
+        return rigid && std::hypot(rigid->GetPosition().x - x, rigid->GetPosition().z - z) < 4.0f;
+    };
+    for (const int detail : {2, 0}) {
+        SCOPED_TRACE(detail);
+        TheStage().graphicDetail = detail;
+        TheStage().built.clear();
+        ASSERT_NO_FATAL_FAILURE(BuildJobsite("Quarry"));
+        EXPECT_TRUE(near(dynamic_cast<PhysicalObject*>(Level().FindObject("Hopper")), 181.0f, 150.0f));
+        EXPECT_EQ(Level().GetOctagon() != nullptr, detail > 0);
+        EXPECT_FALSE(Level().GetHelpArrows().empty());
+        ASSERT_NO_FATAL_FAILURE(BuildJobsite("Old Town"));
+        EXPECT_EQ(Level().GetBuildings().size(), 2u);
+        EXPECT_EQ(Level().GetBuildingZones().size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(BuildJobsite("Lumber Yard"));
+        EXPECT_EQ(Level().GetPropKinds().size(), 7u);
+        EXPECT_GE(Level().GetPhysicalObjects().size(), 15u);
+    }
+    TheStage().graphicDetail = 2;
+    TheStage().built.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EachJobsite, ::testing::ValuesIn(kJobsites), [](const auto& info) {
