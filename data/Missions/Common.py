@@ -3,6 +3,7 @@
 # mission of its own.
 
 import plus
+import Levels
 
 # A machine turned by this yaw (radians) faces +z, the way every jobsite's start point looks.
 FACE_NORTH = -1.5707964
@@ -59,8 +60,8 @@ def trainingDetail(missionId, training, name, description, levelName):
 def careerDetail(number, name, description, levelName, accuracyType, safetyType, perfect, worst,
                  accuracyEase=0):
     """A career contract: pay, lease and the thresholds grow stricter with the place in the career.
-    accuracyEase lowers every accuracy fail mark for jobs whose accuracy the jobsite's own props
-    decide."""
+    accuracyEase lowers every accuracy fail mark (never below 0) for jobs whose accuracy the
+    jobsite's own props or building pieces decide, which a careful player cannot always reach."""
     d = plus.MissionDetail()
     d.id = number
     d.missionNumber = number
@@ -91,6 +92,11 @@ def careerDetail(number, name, description, levelName, accuracyType, safetyType,
     d.hard_default = 65 + 3 * k
     d.hard_bonus = 85 + 3 * k
     return d
+
+
+def same(a, b):
+    """Whether two objects a zone reported are one: machines and props never compare equal."""
+    return type(a) is type(b) and a == b
 
 
 class Job(plus.Mission):
@@ -222,14 +228,14 @@ class Job(plus.Mission):
             self.visited.setdefault(zone, []).append(obj)
         else:
             for i in range(len(inside)):
-                if inside[i] == obj:
+                if same(inside[i], obj):
                     del inside[i]
                     break
         return 1
 
     def isVehicle(self, obj):
         for vehicle in self.vehicles:
-            if vehicle == obj:
+            if same(vehicle, obj):
                 return 1
         return 0
 
@@ -237,14 +243,14 @@ class Job(plus.Mission):
         """Whether vehicle number has been in the zone."""
         vehicle = self.vehicles[number]
         for obj in self.visited.get(zone, []):
-            if obj == vehicle:
+            if same(obj, vehicle):
                 return 1
         return 0
 
     def isIn(self, zone, number):
         vehicle = self.vehicles[number]
         for obj in self.inside.get(zone, []):
-            if obj == vehicle:
+            if same(obj, vehicle):
                 return 1
         return 0
 
@@ -253,6 +259,10 @@ class Job(plus.Mission):
         return [obj for obj in self.inside.get(zone, []) if not self.isVehicle(obj)]
 
     # ---- Common checks ----
+
+    def setDown(self, zone, number):
+        """A load rests in the zone and the hook of crane number is free."""
+        return plus.getHookStatus(self.vehicles[number]) != 1 and len(self.loadsIn(zone)) > 0
 
     def dirt(self, number):
         return plus.getDirtAmount(self.vehicles[number])
@@ -294,3 +304,25 @@ def addAreaZone(job, zoneId, rect, margin):
     """A mission zone over the rectangle and the margin around it."""
     x, z = middle(rect)
     job.addZone(zoneId, x, z, rect[2] - rect[0] + 2.0 * margin, rect[3] - rect[1] + 2.0 * margin)
+
+
+DIG_ZONE = 1
+
+
+def quarryDigJob(detail, machine, title, lines, digText, digCheck, digTip, jobClass=Job):
+    """A Quarry job for one machine beside the dig zone: drive into the zone, dig until digCheck(job)
+    holds, radio in. Returns the job, timer and extras still to set."""
+    level = Levels.createLevel(QUARRY)
+    job = jobClass(detail, 1)
+    job.addVehicle(machine, 118.0, 105.0, FACE_WEST)
+    if machine == EXCAVATOR:
+        level.AddDepthGuage()
+    digX, digZ = middle(QUARRY_DIG)
+    job.instructions = instructions(title, lines)
+    job.objective('Drive to the dig zone', lambda: job.entered(DIG_ZONE, 0),
+                  'Drive west to the dig zone marked by the arrow.', (digX, digZ))
+    job.objective(digText, lambda: digCheck(job), digTip, (digX, digZ))
+    startJob(job, level)
+    addAreaZone(job, DIG_ZONE, QUARRY_DIG, 6.0)
+    job.setFlight((digX - 20.0, 30.0, digZ - 30.0), (0.6, -0.5), (130.0, 8.0, 105.0), (3.1416, -0.2))
+    return job

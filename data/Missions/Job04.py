@@ -2,11 +2,8 @@
 # as the floor is reached.
 
 import plus
-import Levels
 import Missions
 from Missions import Common
-
-DIG = 1
 
 detail = Common.careerDetail(
     4, 'Level the Pit',
@@ -15,32 +12,22 @@ detail = Common.careerDetail(
     'Quarry', accuracyType=8, safetyType=0, perfect=420, worst=1200)
 
 
-class PitJob(Common.Job):
-    def floorCut(self):
-        if plus.getTerrainScore() < 30.0:
-            return 0
-        # The floor's accuracy is taken now: digging on afterwards changes nothing.
-        self.level.RecordDepthAccuracy()
-        return 1
+def floorCut(job):
+    if plus.getTerrainScore() < 30.0:
+        return 0
+    # The floor's accuracy is taken now: digging on afterwards changes nothing.
+    job.level.RecordDepthAccuracy()
+    return 1
 
 
 def build():
-    level = Levels.createLevel(Common.QUARRY)
-    job = PitJob(detail, 1)
+    job = Common.quarryDigJob(
+        detail, Common.BULLDOZER, 'Level the Pit', [
+            'Drive the bulldozer to the dig zone.',
+            'Cut the floor a third of the way down: the depth is measured when you get there.',
+            'Radio in before the countdown runs out.'],
+        'Cut the pit floor a third deep', floorCut, 'Lower the blade and cut through the dig zone.')
     job.timeLimit = 900.0
-    job.addVehicle(Common.BULLDOZER, 118.0, 105.0, Common.FACE_WEST)
-    digX, digZ = Common.middle(Common.QUARRY_DIG)
-    job.instructions = Common.instructions('Level the Pit', [
-        'Drive the bulldozer to the dig zone.',
-        'Cut the floor a third of the way down: the depth is measured when you get there.',
-        'Radio in before the countdown runs out.'])
-    job.objective('Drive to the dig zone', lambda: job.entered(DIG, 0),
-                  'Drive west to the dig zone.', (digX, digZ))
-    job.objective('Cut the pit floor a third deep', job.floorCut,
-                  'Lower the blade and cut through the dig zone.', (digX, digZ))
-    Common.startJob(job, level)
-    Common.addAreaZone(job, DIG, Common.QUARRY_DIG, 6.0)
-    job.setFlight((digX, 35.0, digZ + 35.0), (-1.0, -0.6), (130.0, 8.0, 105.0), (3.1416, -0.2))
     return job
 
 

@@ -15,10 +15,6 @@ detail = Common.careerDetail(
     'Lumber Yard', accuracyType=6, safetyType=0, perfect=480, worst=1320, accuracyEase=20)
 
 
-def loadSetDown(job):
-    return plus.getHookStatus(job.vehicles[0]) != 1 and len(job.loadsIn(PLACE)) > 0
-
-
 def build():
     level = Levels.createLevel(Common.LUMBER_YARD)
     job = Common.Job(detail, 1)
@@ -33,7 +29,7 @@ def build():
         'Radio in before the countdown runs out.'])
     job.objective('Hook a load', lambda: plus.getHookStatus(crane) == 1,
                   'Bring the hook down onto a load.')
-    job.objective('Set it down in the marked area', lambda: loadSetDown(job),
+    job.objective('Set it down in the marked area', lambda: job.setDown(PLACE, 0),
                   'Lower the load inside the marked area and let it go.', (placeX, placeZ))
     Common.startJob(job, level)
     job.addZone(PLACE, placeX, placeZ, 10.0, 10.0, 6.0)

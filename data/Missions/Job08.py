@@ -1,5 +1,5 @@
-# Career job 8: in Old Town the wrecking ball brings the building down and the bulldozer follows
-# to clear it; the two machines share the job.
+# Career job 8: in Old Town the wrecking ball brings the buildings down and the bulldozer follows
+# to clear the rubble; the two machines share the job.
 
 import plus
 import Levels
@@ -10,9 +10,9 @@ SITE = 1
 
 detail = Common.careerDetail(
     8, 'Corner Block',
-    'Another block in Old Town has to go. Knock it down with the wrecking ball, then bring the '
-    'bulldozer in to clear the rubble.',
-    'Old Town', accuracyType=7, safetyType=1, perfect=600, worst=1500, accuracyEase=20)
+    'The corner lots in Old Town are being cleared. Knock both buildings down with the wrecking '
+    'ball, then bring the bulldozer in to clear the rubble.',
+    'Old Town', accuracyType=7, safetyType=1, perfect=600, worst=1500, accuracyEase=40)
 
 
 def build():
@@ -23,15 +23,15 @@ def build():
     job.addVehicle(Common.BULLDOZER, x + 10.0, z)
     siteX, siteZ = Common.OLD_TOWN_BUILDING
     job.instructions = Common.instructions('Corner Block', [
-        'Knock the building down with the wrecking ball.',
-        'Then switch to the bulldozer and drive it to the site.',
-        'Rubble that lands outside the building zone costs you on accuracy and safety.'])
-    job.objective('Drive the crane to the building', lambda: job.entered(SITE, 0),
+        'Knock both buildings down with the wrecking ball.',
+        'Then switch to the bulldozer and push the rubble together.',
+        'Rubble of the west building that lands outside its zone costs you on accuracy and safety.'])
+    job.objective('Drive the crane to the west building', lambda: job.entered(SITE, 0),
                   'Drive the crane to the building the arrow points at.', (siteX, siteZ))
-    job.objective('Knock the building down', plus.isBuildingDown,
-                  'Swing the ball into the walls.', (siteX, siteZ))
-    job.objective('Bring the bulldozer to the site', lambda: job.entered(SITE, 1),
-                  'Switch to the bulldozer and drive it to the rubble.', (siteX, siteZ))
+    job.objective('Knock both buildings down', plus.isBuildingDown,
+                  'Swing the ball into the walls of both buildings.', (siteX, siteZ))
+    job.objective('Switch to the bulldozer', lambda: plus.getCurrentVehicle() == 1,
+                  'Switch to the bulldozer to clear the rubble.', (siteX, siteZ))
     Common.startJob(job, level)
     plus.setAvailableVehicles([0, 'Crane', 1, 'Bulldozer'])
     plus.enableSwitchVehicle(1)

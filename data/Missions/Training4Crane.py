@@ -6,8 +6,7 @@ import Levels
 import Missions
 from Missions import Common
 
-PICKUP = 1
-PAD = 2
+PAD = 1
 LOAD_Z = 66.0
 PAD_X = 136.0
 PAD_Z = 100.0
@@ -17,30 +16,9 @@ detail = Common.trainingDetail(
     'Learn to lift a load with the hook crane and set it down where it belongs.', 'Lumber Yard')
 
 
-class CraneTraining(Common.Job):
-    """Remembers the load: the first thing other than the crane that sits in the pickup zone."""
-
-    def __init__(self):
-        Common.Job.__init__(self, detail, 1)
-        self.load = None
-
-    def ZoneEvent(self, obj, zone, direction):
-        if zone == PICKUP and direction > 0 and self.load is None and not self.isVehicle(obj):
-            self.load = obj
-        return Common.Job.ZoneEvent(self, obj, zone, direction)
-
-    def loadOnPad(self):
-        if plus.getHookStatus(self.vehicles[0]) == 1:
-            return 0
-        for obj in self.loadsIn(PAD):
-            if self.load is None or obj == self.load:
-                return 1
-        return 0
-
-
 def build():
     level = Levels.createLevel(Common.LUMBER_YARD)
-    job = CraneTraining()
+    job = Common.Job(detail, 1)
     x, z = Common.START
     job.addVehicle(Common.HOOK_CRANE, x, z)
     crane = job.vehicles[0]
@@ -51,10 +29,9 @@ def build():
         'Radio in when the load rests on the pad.'])
     job.objective('Hook the AC unit', lambda: plus.getHookStatus(crane) == 1,
                   'Bring the hook down onto the AC unit to catch it.', (x, LOAD_Z))
-    job.objective('Set it down on the pad', job.loadOnPad,
+    job.objective('Set it down on the pad', lambda: job.setDown(PAD, 0),
                   'Lift the unit over the pad, lower it and let go of it.', (PAD_X, PAD_Z))
     Common.startJob(job, level)
-    job.addZone(PICKUP, x, LOAD_Z, 4.0, 4.0, 4.0)
     job.addZone(PAD, PAD_X, PAD_Z, 8.0, 8.0, 6.0)
     job.setFlight((PAD_X + 10.0, 20.0, PAD_Z + 10.0), (-2.4, -0.4), (x, 9.0, z - 12.0), (1.5708, -0.2))
     return job
