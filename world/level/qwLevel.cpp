@@ -193,7 +193,7 @@ void qwLevel::ClearLevel()
     vehicles_.clear();
     physicalObjects_.clear();
     staticParts_.clear();
-    bodyOwners_.clear();
+    bodyOwners_.Clear();
     buildings_.clear();
     buildingSafeProps_.clear();
     currentBuilding_ = nullptr;
@@ -392,25 +392,19 @@ void qwLevel::IndexBodies(PhysicalObject* object)
 {
     for (const auto& body : object->GetBodies())
         if (const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr)
-            bodyOwners_.emplace(rigid, object);
+            bodyOwners_.Add(rigid, object);
 }
 
 void qwLevel::UnindexBodies(PhysicalObject* object)
 {
-    for (const auto& body : object->GetBodies()) {
-        const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr;
-        auto it = rigid ? bodyOwners_.find(rigid) : bodyOwners_.end();
-        if (it != bodyOwners_.end() && it->second == object)
-            bodyOwners_.erase(it);
-    }
+    for (const auto& body : object->GetBodies())
+        if (const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr)
+            bodyOwners_.Remove(rigid, object);
 }
 
 PhysicalObject* qwLevel::FindObjectByBody(const kit::RigidBody* body) const
 {
-    if (!body)
-        return nullptr;
-    auto it = bodyOwners_.find(body);
-    return it == bodyOwners_.end() ? nullptr : it->second;
+    return bodyOwners_.Find(body);
 }
 
 PhysicalObject* qwLevel::FindObjectByBody(const kit::Primitive* primitive) const

@@ -17,13 +17,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "physics/CollisionHandler.h"
 #include "physics/PhantomHandler.h"
 #include "render/math/qwQuaternion.h"
 #include "render/math/qwVector3.h"
+#include "world/level/BodyOwnerIndex.h"
 
 class GameObject;
 class MagicDirt;
@@ -401,6 +401,6 @@ private:
     float recordedDepthAccuracy_ = 0.0f;
 
     // Which physical object owns each of its bodies, kept in step with the physical objects.
-    std::unordered_map<const kit::RigidBody*, PhysicalObject*> bodyOwners_;
+    BodyOwnerIndex bodyOwners_;
     std::vector<Registration> registrations_;
 };
