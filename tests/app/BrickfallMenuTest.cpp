@@ -58,7 +58,8 @@ TEST_F(AppMenus, StartUpListsTheMenusAndPreloadsTheRegisteredScreensInOrder)
     std::vector<std::string> names;
     for (const guiWindow* window : managers->gui.GetWindows())
         names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
-    EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "Debug Window-", "Options Window-",
+    // The message box comes first, from the menus' own layout.
+    EXPECT_EQ(names, (std::vector<std::string>{"message box-", "Main Window-", "Debug Window-", "Options Window-",
                                                "Select Vehicle Window-", "Choose Player Window-", "Contract Window-",
                                                "Select Jobsite Window-", "Credits Window-"}));
     EXPECT_EQ(Console().GetRenderObject()->GetSortKey(), 75);

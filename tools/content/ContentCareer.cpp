@@ -38,6 +38,7 @@ guiButton* Button(const char* name, const guiCoord& position, const guiCoord& si
     auto* button = new guiButton(position, size);
     button->SetName(name);
     button->AddChild(Fill(kButtonColour));
+    AddLabel(*button, CaptionFor(name));
     return button;
 }
 
@@ -53,7 +54,7 @@ guiTextBox* Text(const char* name, const guiCoord& position, const guiCoord& siz
 std::unique_ptr<guiWindow> CareerPage(const char* name)
 {
     auto window = std::make_unique<guiWindow>(name, Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
-    window->AddChild(Fill(kPageColour));
+    window->AddChild(Backdrop(kPageColour));
     return window;
 }
 
@@ -103,7 +104,10 @@ std::unique_ptr<guiWindow> PlayerPopup()
     auto window = std::make_unique<guiWindow>("Player Popup", guiCoord(400, 300), guiCoord(300, 120), 2 | 16);
     window->AddChild(Fill(kPopupColour));
     window->AddChild(Text("caption", guiCoord(10, 10), guiCoord(280, 24), false));
-    window->AddChild(Text("player name", guiCoord(10, 44), guiCoord(280, 24), true));
+    guiTextBox* name = Text("player name", guiCoord(10, 44), guiCoord(280, 24), true);
+    // A name fits the box and the player list's row.
+    name->SetMaxCharacters(kPlayerNameLimit);
+    window->AddChild(name);
     window->AddChild(Button("ok button", guiCoord(40, 80), guiCoord(100, 28)));
     window->AddChild(Button("cancel button", guiCoord(160, 80), guiCoord(100, 28)));
     return window;

@@ -10,6 +10,8 @@ namespace content {
 // The player page's two lists sit in frames that show this many rows of this height.
 inline constexpr int kCareerRowHeight = 25;
 inline constexpr int kCareerVisibleRows = 5;
+// The most characters a new player's name takes.
+inline constexpr int kPlayerNameLimit = 20;
 // The career status's job boxes and the width of its bars' frames, in pixels.
 inline constexpr int kCareerJobs = 10;
 inline constexpr float kCareerBarWidth = 400.0f;

@@ -32,6 +32,7 @@ guiButton* Button(const char* name, const guiCoord& position)
     auto* button = new guiButton(position, guiCoord(140, 30));
     button->SetName(name);
     button->AddChild(Fill(kButtonColour));
+    AddLabel(*button, CaptionFor(name));
     return button;
 }
 
@@ -39,7 +40,7 @@ guiButton* Button(const char* name, const guiCoord& position)
 std::unique_ptr<guiWindow> Page(const char* name)
 {
     auto window = std::make_unique<guiWindow>(name, Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
-    window->AddChild(Fill(kPageColour));
+    window->AddChild(Backdrop(kPageColour));
     return window;
 }
 
@@ -69,6 +70,7 @@ guiOptionGroup* Choices(const char* name, const guiCoord& position, const char* 
         auto* box = new guiCheckBox(guiCoord(0, 34.0f * static_cast<float>(i)), guiCoord(120, 30));
         box->SetName(names[i]);
         box->AddChild(Fill(kChoiceColour));
+        AddLabel(*box, CaptionFor(names[i]));
         group->AddChild(box);
     }
     return group;

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 
 namespace content {
@@ -65,12 +66,17 @@ guiButton* Button(guiGlyph& parent, const char* name, const guiCoord& at, const 
     return button;
 }
 
-// A panel group: its pixel rectangle with a fill; the display places it against the screen size.
-guiGroup* Panel(guiGlyph& parent, const char* name, const guiCoord& at, const guiCoord& size, std::string_view omit)
+// A panel group: its pixel size with a fill, standing at its anchor with the alignment flags (1 left,
+// 2 centre, 4 right; 8 top, 16 middle, 32 bottom). The display moves the anchors of some panels to
+// the screen's edges and corners, so the flags decide which way those panels reach onto the screen.
+guiGroup* Panel(guiGlyph& parent, const char* name, const guiCoord& at, const guiCoord& size, std::int32_t align,
+                std::string_view omit)
 {
     auto* group = Add(parent, new guiGroup(at, size), name, omit);
-    if (group)
+    if (group) {
+        group->ApplyAlignment(align);
         group->AddChild(Fill(kHudPanelColour));
+    }
     return group;
 }
 
@@ -84,16 +90,21 @@ std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
 {
     auto window = std::make_unique<guiWindow>("Game Window", Rel(0, 0), Rel(1, 1), 9);
     guiGlyph& w = *window;
+    // Where the display puts the anchors of these panels on an 800 x 600 screen; it moves them
+    // against the real screen size when it opens.
 
-    guiGlyph& vehicles = Into(Panel(w, "switch vehicle group", Px(0, 500), Px(220, 80), omit), w);
-    Text(vehicles, "vehicle text", Px(30, 5), Px(160, 30), omit);
-    Button(vehicles, "vehicle up", Px(195, 5), Px(20, 30), omit);
-    Button(vehicles, "vehicle down", Px(5, 5), Px(20, 30), omit);
-    Text(vehicles, "tool text", Px(30, 45), Px(160, 30), omit);
-    Button(vehicles, "tool down", Px(5, 45), Px(20, 30), omit);
-    Button(vehicles, "tool up", Px(195, 45), Px(20, 30), omit);
+    // Anchored bottom-left, 19 pixels below the screen's bottom edge: its buttons sit in the part
+    // above it.
+    guiGlyph& vehicles = Into(Panel(w, "switch vehicle group", Px(-2, 619), Px(224, 100), 1 | 32, omit), w);
+    Text(vehicles, "vehicle text", Px(32, 5), Px(160, 30), omit);
+    Button(vehicles, "vehicle up", Px(197, 5), Px(20, 30), omit);
+    Button(vehicles, "vehicle down", Px(7, 5), Px(20, 30), omit);
+    Text(vehicles, "tool text", Px(32, 45), Px(160, 30), omit);
+    Button(vehicles, "tool down", Px(7, 45), Px(20, 30), omit);
+    Button(vehicles, "tool up", Px(197, 45), Px(20, 30), omit);
 
-    guiGlyph& radio = Into(Panel(w, "music radio group", Px(240, 540), Px(300, 50), omit), w);
+    // Near the bottom edge at every screen size; the display leaves it where the layout puts it.
+    guiGlyph& radio = Into(Panel(w, "music radio group", guiCoord(0.3f, 1, 0.985f, 1), Px(300, 50), 1 | 32, omit), w);
     guiGlyph& stations = Into(Add(radio, new guiOptionGroup(Px(60, 5), Px(150, 20)), "music stations", omit), radio);
     for (int i = 0; i < 5; ++i) {
         auto* station = new guiCheckBox(Px(30.0f * i, 0), Px(25, 20));
@@ -107,31 +118,35 @@ std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
     Button(radio, "music up", Px(240, 5), Px(20, 20), omit);
     Text(radio, "frequency", Px(60, 27), Px(150, 20), omit, "98.1");
 
-    guiGlyph& cameras = Into(Panel(w, "camera group", Px(560, 0), Px(236, 60), omit), w);
-    Text(cameras, "camera text", Px(5, 35), Px(226, 20), omit, "Orbit");
+    // Anchored top-right, 4 pixels past the right edge and 16 above the top.
+    guiGlyph& cameras = Into(Panel(w, "camera group", Px(804, -16), Px(240, 76), 4 | 8, omit), w);
+    Text(cameras, "camera text", Px(5, 51), Px(226, 20), omit, "Orbit");
     const char* cameraButtons[] = {"orbit button", "static button", "watch button", "interior button", "free button"};
     for (int i = 0; i < 5; ++i)
-        Button(cameras, cameraButtons[i], Px(5.0f + 46.0f * i, 5), Px(40, 25), omit);
+        Button(cameras, cameraButtons[i], Px(5.0f + 46.0f * i, 21), Px(40, 25), omit);
 
-    guiGlyph& message = Into(Panel(w, "get started group", Px(250, 250), Px(300, 60), omit), w);
+    guiGlyph& message = Into(Panel(w, "get started group", Rel(0.5f, 0.45f), Px(300, 60), 2 | 16, omit), w);
     Text(message, "get started text", Px(10, 15), Px(280, 30), omit);
 
-    guiGlyph& time = Into(Panel(w, "time group", Px(640, 527), Px(160, 40), omit), w);
+    // The clocks and the radio-in button hang from their right and bottom edges.
+    guiGlyph& time = Into(Panel(w, "time group", Px(799, 527), Px(160, 40), 4 | 32, omit), w);
     Text(time, "time", Px(10, 8), Px(140, 24), omit, "00:00:00");
-    guiGlyph& remaining = Into(Panel(w, "time remaining group", Px(640, 454), Px(160, 40), omit), w);
+    guiGlyph& remaining = Into(Panel(w, "time remaining group", Px(799, 454), Px(160, 40), 4 | 32, omit), w);
     Text(remaining, "time remaining", Px(10, 8), Px(140, 24), omit, "00:00:00");
 
-    guiGlyph& radioGroup = Into(Panel(w, "radio group", Px(700, 380), Px(90, 60), omit), w);
-    Button(radioGroup, "radio button", Px(5, 5), Px(80, 50), omit, qwColor(0.8f, 0.2f, 0.2f, 1.0f));
+    guiGlyph& radioGroup = Into(Panel(w, "radio group", Px(800, 600), Px(90, 60), 4 | 32, omit), w);
+    if (guiButton* radioIn =
+            Button(radioGroup, "radio button", Px(5, 5), Px(80, 50), omit, qwColor(0.8f, 0.2f, 0.2f, 1.0f)))
+        AddLabel(*radioIn, "Radio");
 
-    guiGlyph& tips = Into(Panel(w, "tips group", Px(200, 60), Px(400, 60), omit), w);
+    guiGlyph& tips = Into(Panel(w, "tips group", Rel(0.5f, 0.1f), Px(400, 60), 2 | 8, omit), w);
     Text(tips, "tips", Px(10, 10), Px(380, 40), omit);
 
     // The depth gauge moves its label in screen pixels, so the label sits in the window itself.
     Text(w, "depth", Px(10, 10), Px(80, 20), omit);
-    guiGlyph& pressEsc = Into(Panel(w, "press esc", Px(300, 560), Px(200, 30), omit), w);
+    guiGlyph& pressEsc = Into(Panel(w, "press esc", Rel(0.5f, 0.88f), Px(200, 30), 2 | 32, omit), w);
     Text(pressEsc, "press esc text", Px(5, 5), Px(190, 20), {}, "Press Esc to skip");
-    guiGlyph& paused = Into(Panel(w, "paused", Px(350, 200), Px(100, 30), omit), w);
+    guiGlyph& paused = Into(Panel(w, "paused", Rel(0.5f, 0.4f), Px(100, 30), 2 | 16, omit), w);
     Text(paused, "paused text", Px(5, 5), Px(90, 20), {}, "Paused");
     return window;
 }
@@ -144,8 +159,8 @@ std::unique_ptr<guiWindow> QuitPopupLayout()
     // The buttons' centres at kQuitYesX, kQuitNoX and kQuitButtonsY of the screen.
     const float w = 0.1f / 0.4f, h = 0.06f / 0.2f;
     const float y = (kQuitButtonsY - 0.4f) / 0.2f - h / 2;
-    Button(*window, "yes", Rel((kQuitYesX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {});
-    Button(*window, "no", Rel((kQuitNoX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {});
+    AddLabel(*Button(*window, "yes", Rel((kQuitYesX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {}), "Yes");
+    AddLabel(*Button(*window, "no", Rel((kQuitNoX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {}), "No");
     return window;
 }
 
@@ -185,8 +200,9 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
     }
     Image(w, "icon", Px(620, 300), Px(128, 128), qwColor(1.0f, 1.0f, 1.0f, 1.0f), omit);
     Add(w, new guiDisplayBox(Px(40, 300), Px(540, 200)), "comments", omit);
-    Button(w, "continue button", Rel(kContinueX - 0.075f, kContinueY - 0.04f), Rel(0.15f, 0.08f), omit,
-           qwColor(0.3f, 0.6f, 0.3f, 1.0f));
+    if (guiButton* next = Button(w, "continue button", Rel(kContinueX - 0.075f, kContinueY - 0.04f), Rel(0.15f, 0.08f),
+                                 omit, qwColor(0.3f, 0.6f, 0.3f, 1.0f)))
+        AddLabel(*next, "Continue");
     return window;
 }
 

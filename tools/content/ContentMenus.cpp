@@ -1,6 +1,7 @@
 #include "tools/content/ContentMenus.h"
 #include "tools/content/LayoutFiles.h"
 
+#include "gui/drawing/guiImage.h"
 #include "gui/drawing/guiRectangle.h"
 #include "gui/layout/guiLayout.h"
 #include "gui/widgets/guiButton.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace content {
 namespace {
@@ -29,12 +31,14 @@ guiRectangle* Fill(float x, float y, float w, float h, const qwColor& colour)
     return fill;
 }
 
-// A button's face: a fill over the whole button.
+// A button's face: a fill over the whole button and, on a button wide enough for it, its caption.
 template <class Button> Button* MakeButton(const MenuButtonBox& box, const qwColor& colour)
 {
     auto* button = new Button(Rel(box.x, box.y), Rel(box.width, box.height));
     button->SetName(box.name);
     button->AddChild(Fill(0, 0, 1, 1, colour));
+    if (box.width >= 0.1f)
+        AddLabel(*button, CaptionFor(box.name));
     return button;
 }
 
@@ -83,7 +87,7 @@ std::unique_ptr<guiWindow> Intro()
 std::unique_ptr<guiWindow> MenuPage(const char* name)
 {
     auto window = std::make_unique<guiWindow>(name, Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
-    window->AddChild(Fill(0, 0, 1, 1, kPageColour));
+    window->AddChild(Backdrop(kPageColour));
     return window;
 }
 
@@ -206,6 +210,34 @@ std::unique_ptr<guiWindow> Console()
     return window;
 }
 
+// The GUI's message box: a caption bar over the text, and the four answer buttons as the window's own
+// children, each with its label; the box places the ones it shows in a row itself.
+std::unique_ptr<guiWindow> MessageBox()
+{
+    auto window = std::make_unique<guiWindow>("message box", Rel(0.5f, 0.5f), guiCoord(320, 160), 2 | 16);
+    window->AddChild(Fill(0, 0, 1, 1, qwColor(0.1f, 0.12f, 0.2f, 0.9f)));
+    window->AddChild(Fill(0, 0, 1, 0.17f, kMenuFrameColour));
+    auto* caption = new guiTextBox(guiCoord(8, 2), guiCoord(304, 24));
+    caption->SetName("caption bar");
+    caption->SetEditable(false);
+    window->AddChild(caption);
+    auto* text = new guiDisplayBox(guiCoord(10, 34), guiCoord(300, 76));
+    text->SetName("text box");
+    window->AddChild(text);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"ok button", "Ok"}, {"cancel button", "Cancel"}, {"yes button", "Yes"}, {"no button", "No"}};
+    float x = 10.0f;
+    for (const auto& [name, label] : buttons) {
+        auto* button = new guiButton(guiCoord(x, 120), guiCoord(68, 28));
+        button->SetName(name);
+        button->AddChild(Fill(0, 0, 1, 1, kButtonColour));
+        AddLabel(*button, label);
+        window->AddChild(button);
+        x += 76.0f;
+    }
+    return window;
+}
+
 } // namespace
 
 bool WriteMenuLayouts(const std::string& uiFolder)
@@ -219,6 +251,7 @@ bool WriteMenuLayouts(const std::string& uiFolder)
     ok = SaveLayoutFile(*ControlsOptions(), ui / "common/controls_options.qwb") && ok;
     ok = SaveLayoutFile(*Credits(), ui / "common/credits.qwb") && ok;
     ok = SaveLayoutFile(*Console(), ui / "DebugWindow.qwb") && ok;
+    ok = SaveLayoutFile(*MessageBox(), ui / "common/messagebox.qwb") && ok;
     return ok;
 }
 

@@ -40,8 +40,8 @@ inline constexpr float kSliderTrackTo = 292.0f;
 
 // Writes "common/main.qwb", "common/intro.qwb", "common/options.qwb" with its three sub-pages
 // "common/video_options.qwb", "common/audio_options.qwb" and "common/controls_options.qwb",
-// "common/credits.qwb" and "DebugWindow.qwb" under the folder (the game's "UI" folder) in the
-// layout text form. False, with a line on stderr, when one cannot be written.
+// "common/credits.qwb", "DebugWindow.qwb" and the message box's "common/messagebox.qwb" under the folder (the game's
+// "UI" folder) in the layout text form. False, with a line on stderr, when one cannot be written.
 bool WriteMenuLayouts(const std::string& uiFolder);
 
 } // namespace content

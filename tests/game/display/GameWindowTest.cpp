@@ -2,6 +2,7 @@
 // the career warnings, the ways a job ends through it, Esc with the quit popup, the display modes,
 // messages and tips, and a layout that lacks any one of its widgets.
 
+#include "gui/widgets/guiGroup.h"
 #include "services/base/qwRandom.h"
 #include "tests/game/display/DisplayFixture.h"
 
@@ -16,12 +17,14 @@ constexpr int kTraining = GameWindow::kTraining;
 constexpr int kFreePlay = GameWindow::kFreePlay;
 constexpr int kCareer = GameWindow::kCareer;
 
+// Where the display put the panel: its anchor, from which the layout's alignment reaches onto the
+// screen.
 void ExpectAt(GameWindow& window, const char* name, float x, float y)
 {
-    guiGlyph* glyph = window.FindByName(name);
-    ASSERT_NE(glyph, nullptr) << name;
-    EXPECT_FLOAT_EQ(glyph->GetPosition().x, x) << name;
-    EXPECT_FLOAT_EQ(glyph->GetPosition().y, y) << name;
+    auto* group = static_cast<guiGroup*>(gui::DynamicCast(window.FindByName(name), guiGroup::TypeRecord()));
+    ASSERT_NE(group, nullptr) << name;
+    EXPECT_FLOAT_EQ(group->GetAnchorPos().x, x) << name;
+    EXPECT_FLOAT_EQ(group->GetAnchorPos().y, y) << name;
 }
 
 TEST_F(DisplayTest, BuildingFindsTheWidgetsHidesTheStartupGroupsAndTakesTheDefaultCamera)
