@@ -181,7 +181,8 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
     guiGlyph& w = *window;
     // Plain images rather than rectangles: a rectangle's fill lies one layer above it and would
     // hide the bars and the icon that hang beside it.
-    Image(w, "page background", Rel(0, 0), Rel(1, 1), kResultPageColour, omit);
+    if (guiImage* background = Image(w, "page background", Rel(0, 0), Rel(1, 1), kResultPageColour, omit))
+        background->SetFilename(kResultBackground);
     Image(w, "money panel", Px(30, 50), Px(340, 210), kResultPanelColour, omit);
     Image(w, "score panel", Px(410, 50), Px(300, 210), kResultPanelColour, omit);
     const char* money[] = {"pay", "equipment cost", "damages", "money", "bonus"};

@@ -65,6 +65,8 @@ inline constexpr const char* kHelpWidgets[] = {"title",
 inline constexpr float kResultBarWidth = 200.0f;
 inline constexpr float kContinueX = 0.85f, kContinueY = 0.9f;
 inline const qwColor kResultPageColour{0.15f, 0.2f, 0.3f, 1.0f};
+// The grey picture the page's colour tints (the content tool writes it beside the thumbs).
+inline constexpr const char* kResultBackground = "UI/career/result_page.bmp";
 // The panels behind the money column and the scores, and the frames the bars fill.
 inline const qwColor kResultPanelColour{0.22f, 0.29f, 0.42f, 1.0f};
 inline const qwColor kResultFrameColour{0.08f, 0.1f, 0.15f, 1.0f};

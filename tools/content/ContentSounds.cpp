@@ -75,7 +75,14 @@ const StationSpec kStations[] = {
      220.0,
      0.3,
      {{0, 3, 7, 10, 7, 3, 0, 3, 5, 8, 12, 8}, {12, 10, 7, 3, 5, 7, 3, 0, -2, 0, 3, 0}}},
+    {"Sounds\\Music\\Station3", "88.5 FM", 3, 262.0, 0.2, {{0, 7, 12, 7, 0, 7, 12, 16, 14, 12, 7, 4, 5, 7, 0, 0}}},
+    {"Sounds\\Music\\Station4", "104.7 FM", 4, 196.0, 0.35, {{0, 5, 9, 12, 9, 5, 0, -3, 0, 5, 9, 5}}},
+    {"Sounds\\Music\\Station5", "107.9 FM", 5, 294.0, 0.22, {{0, 2, 3, 5, 7, 8, 10, 12, 10, 8, 7, 5, 3, 2, 0, -5}}},
 };
+
+// The menus' own music: two calm loops of their own.
+const std::vector<std::vector<int>> kInterfaceTracks = {{0, 4, 7, 11, 12, 11, 7, 4, 2, 5, 9, 12, 9, 5, 2, -1},
+                                                        {0, 3, 7, 3, 8, 12, 8, 3, 5, 8, 12, 15, 12, 8, 7, 3}};
 
 std::string OnDisk(std::string name)
 {
@@ -107,6 +114,16 @@ bool WriteStations(const std::string& folder)
         std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
         return false;
     }
+    return ok;
+}
+
+bool WriteInterfaceMusic(const std::string& folder)
+{
+    bool ok = true;
+    for (std::size_t i = 0; i < kInterfaceTracks.size(); ++i)
+        ok = WriteSound(folder + "/" + OnDisk(kInterfaceMusicFolder) + "/Track" + std::to_string(i + 1) + ".ogg",
+                        SoundFormat::OggVorbis, Track(247.0, kInterfaceTracks[i], 0.4)) &&
+             ok;
     return ok;
 }
 

@@ -1,8 +1,9 @@
-// Generates the demo data tree the game reads: splash images, the loading tire, the radio
-// stations with their music, the sound effects, the GUI's cursor, scroll-bar and tree pictures,
-// the jobsite world's models, textures, sounds and demo maps, and the shipped jobsites' maps.
-// With --bad it also writes the world readers' hostile set into a folder of its own, never into
-// the game's tree.
+// Generates the data tree the game reads: splash images, the loading tire, the radio stations
+// with their music, the menus' music, the sound effects and voice-overs, the jobsite and mission
+// previews, the result page's pictures, the GUI's cursor, scroll-bar and tree pictures, the
+// screens' layouts, the jobsite world's models, textures, sounds and demo maps, and the shipped
+// jobsites' maps. With --bad it also writes the world readers' hostile set into a folder of its
+// own, never into the game's tree.
 //
 //   make_content <game folder> [--seed N] [--map-size S] [--extent M] [--bad DIR]
 
@@ -23,6 +24,7 @@
 #include "tools/content/ContentImages.h"
 #include "tools/content/ContentJobsites.h"
 #include "tools/content/ContentHud.h"
+#include "tools/content/ContentMedia.h"
 #include "tools/content/ContentMenus.h"
 #include "tools/content/ContentSounds.h"
 #include "tools/content/WorldContent.h"
@@ -127,7 +129,11 @@ int main(int argc, char** argv)
     bool ok = content::WriteSplashImages(folder);
     ok = content::WriteLoadingTire(folder) && ok;
     ok = content::WriteStations(folder) && ok;
+    ok = content::WriteInterfaceMusic(folder) && ok;
     ok = content::WriteSounds(folder) && ok;
+    ok = content::WriteGameSounds(folder) && ok;
+    ok = content::WritePreviews(folder) && ok;
+    ok = content::WriteResultPictures(folder) && ok;
     ok = content::WriteGuiAssets(folder) && ok;
     ok = content::WriteMenuLayouts(folder + "/UI") && ok;
     ok = content::WriteHudLayouts(folder + "/UI") && ok;

@@ -142,6 +142,34 @@ TEST_F(MakeContentTest, LoadingTireIsAnImageWithAlphaAroundIt)
     EXPECT_EQ(alpha(64, 10), 255); // the rubber
 }
 
+// The OGG tracks of a music folder, found the way the sound manager builds its playlist; each must
+// decode whole and last a few seconds.
+int PlayableTracks(const std::string& folder)
+{
+    int tracks = 0;
+    for (FileIterator it(folder + "\\*.ogg"); !it.AtEnd(); ++it) {
+        const std::string track = folder + "\\" + *it;
+        SCOPED_TRACE(track);
+        audio::StreamDecoder decoder;
+        std::string error;
+        // The audio device resolves the name before it opens the file.
+        if (!decoder.Open(qw::ResolvePath(track), error)) {
+            ADD_FAILURE() << error;
+            continue;
+        }
+        std::vector<std::int16_t> samples(4096 * static_cast<std::size_t>(decoder.Channels()));
+        std::size_t frames = 0;
+        while (const std::size_t n = decoder.Read(samples.data(), 4096))
+            frames += n;
+        EXPECT_FALSE(decoder.Failed()) << decoder.Error();
+        const double seconds = static_cast<double>(frames) / decoder.Rate();
+        EXPECT_GT(seconds, 1.0);
+        EXPECT_LT(seconds, 10.0);
+        ++tracks;
+    }
+    return tracks;
+}
+
 // The stations load as the application loads them, and each folder holds tracks the music player
 // can decode, found the way the sound manager builds its playlist.
 TEST_F(MakeContentTest, StationsListFoldersOfPlayableTracks)
@@ -149,34 +177,28 @@ TEST_F(MakeContentTest, StationsListFoldersOfPlayableTracks)
     EXPECT_TRUE(fs::is_regular_file("Data/Stations.xml"));
     StationManager stations;
     stations.Load("Data/Stations.xml");
-    ASSERT_EQ(stations.GetStations().size(), 2u);
-    EXPECT_EQ(stations.GetStations()[0].preset, 1);
-    EXPECT_EQ(stations.GetStations()[1].preset, 2);
+    ASSERT_EQ(stations.GetStations().size(), 5u);
+    std::set<std::string> folders, frequencies;
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(stations.GetStations()[i].preset, static_cast<int>(i) + 1);
+        folders.insert(stations.GetStations()[i].folder);
+        frequencies.insert(stations.GetStations()[i].frequency);
+    }
     EXPECT_EQ(stations.GetCurrentDirectory(), stations.GetStations()[0].folder);
-    EXPECT_NE(stations.GetStations()[0].folder, stations.GetStations()[1].folder);
+    EXPECT_EQ(folders.size(), 5u);
+    EXPECT_EQ(frequencies.size(), 5u);
     for (const StationManager::Station& station : stations.GetStations()) {
         SCOPED_TRACE(station.folder);
         EXPECT_FALSE(station.frequency.empty());
-        int tracks = 0;
-        for (FileIterator it(station.folder + "\\*.ogg"); !it.AtEnd(); ++it) {
-            const std::string track = station.folder + "\\" + *it;
-            SCOPED_TRACE(track);
-            audio::StreamDecoder decoder;
-            std::string error;
-            // The audio device resolves the name before it opens the file.
-            ASSERT_TRUE(decoder.Open(qw::ResolvePath(track), error)) << error;
-            std::vector<std::int16_t> samples(4096 * static_cast<std::size_t>(decoder.Channels()));
-            std::size_t frames = 0;
-            while (const std::size_t n = decoder.Read(samples.data(), 4096))
-                frames += n;
-            EXPECT_FALSE(decoder.Failed()) << decoder.Error();
-            const double seconds = static_cast<double>(frames) / decoder.Rate();
-            EXPECT_GT(seconds, 1.0);
-            EXPECT_LT(seconds, 10.0);
-            ++tracks;
-        }
-        EXPECT_GE(tracks, 2);
+        const int tracks = PlayableTracks(station.folder);
+        EXPECT_GE(tracks, 1);
+        EXPECT_NE(station.frequency.find(" FM"), std::string::npos);
     }
+}
+
+TEST_F(MakeContentTest, TheMenusMusicFolderHoldsTwoPlayableTracks)
+{
+    EXPECT_EQ(PlayableTracks("Sounds\\Music\\Interface"), 2);
 }
 
 TEST_F(MakeContentTest, ClickSoundIsAShortWave)
@@ -188,6 +210,74 @@ TEST_F(MakeContentTest, ClickSoundIsAShortWave)
     EXPECT_EQ(pcm.channels, 1);
     EXPECT_GT(pcm.Frames(), 0u);
     EXPECT_LT(static_cast<double>(pcm.Frames()) / pcm.rate, 0.5);
+}
+
+// Every preview and the result page's thumbs: 24-bit BMPs of their sizes the game's reader takes,
+// no two alike, and the same bytes from a run into another folder.
+TEST_F(MakeContentTest, PreviewsAndThumbsHaveTheirSizesAndTheSameBytesEveryRun)
+{
+    ASSERT_EQ(otherRun_, 0);
+    struct Picture
+    {
+        std::string path;
+        std::uint32_t width, height;
+    };
+    std::vector<Picture> pictures = {{"UI/career/thumbs_up.bmp", 128, 128}, {"UI/career/thumbs_down.bmp", 128, 128}};
+    for (int id = 1; id <= 4; ++id)
+        pictures.push_back({"Resources/Previews/jobsite_" + std::to_string(id) + ".bmp", 320, 240});
+    for (int id = 1; id <= 15; ++id)
+        pictures.push_back({"Resources/Previews/mission_" + std::to_string(id) + ".bmp", 256, 128});
+    std::set<std::string> contents;
+    for (const Picture& picture : pictures) {
+        SCOPED_TRACE(picture.path);
+        qwBmpImage image;
+        ASSERT_TRUE(image.ReadFile(picture.path));
+        EXPECT_EQ(image.GetWidth(), picture.width);
+        EXPECT_EQ(image.GetHeight(), picture.height);
+        EXPECT_EQ(image.GetBitsPerPixel(), 24u);
+        const std::string bytes = bftest::ReadFileText(picture.path);
+        EXPECT_EQ(bytes, bftest::ReadFileText(otherDir_->Path() / picture.path));
+        contents.insert(bytes);
+    }
+    EXPECT_EQ(contents.size(), pictures.size());
+}
+
+// The game's own sounds and voice-overs: short mono 16-bit PCM waves, no two alike, the same every
+// run.
+TEST_F(MakeContentTest, GameSoundsAreShortDistinctPcmWaves)
+{
+    std::vector<std::string> files = {"Sounds\\garage.wav", "Sounds/Special/special_start.wav"};
+    for (const std::pair<const char*, int>& group :
+         {std::pair{"Praise1", 11}, std::pair{"Screwup1", 11}, std::pair{"Screwup4", 9}, std::pair{"Screwup7", 7},
+          std::pair{"Screwup10", 6}})
+        for (int n = 1; n <= group.second; ++n)
+            files.push_back("Sounds/Voiceovers/SupervisorComments/" + std::string(group.first) + "/" + group.first +
+                            "-" + std::to_string(n) + ".wav");
+    for (const char* side : {"RadioInPlayer", "RadioInSupervisor"})
+        for (int i = 0; i < 3; ++i)
+            files.push_back("Sounds\\Voiceovers\\" + std::string(side) + "\\" + side + std::to_string(i) + ".wav");
+    ASSERT_EQ(files.size(), 2u + 44u + 6u);
+    std::set<std::string> contents;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = qw::ResolvePath(file);
+        const std::string bytes = bftest::ReadFileText(path);
+        ASSERT_GT(bytes.size(), 44u);
+        // The format chunk: PCM, one channel, 16 bits.
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        EXPECT_EQ(bytes[20], 1);
+        EXPECT_EQ(bytes[22], 1);
+        EXPECT_EQ(bytes[34], 16);
+        audio::Pcm pcm;
+        std::string error;
+        ASSERT_TRUE(audio::DecodeWavFile(path, pcm, error)) << error;
+        const double seconds = static_cast<double>(pcm.Frames()) / pcm.rate;
+        EXPECT_GT(seconds, 0.2);
+        EXPECT_LT(seconds, 3.0);
+        EXPECT_EQ(bytes, bftest::ReadFileText(otherDir_->Path() / fs::path(path).lexically_relative(".")));
+        contents.insert(bytes);
+    }
+    EXPECT_EQ(contents.size(), files.size());
 }
 
 struct GuiAsset

@@ -123,12 +123,15 @@ protected:
 
 // ---- The set of files ----
 
-// The files of the tool's other parts: the GUI's and the shipped jobsites' maps.
+// The files of the tool's other parts: the GUI's, the game's media and the shipped jobsites' maps.
 bool WrittenBefore(const std::string& file)
 {
     const std::vector<std::string>& jobsites = content::JobsiteManifest();
-    return file.rfind("UI/", 0) == 0 || file.rfind("Data/", 0) == 0 || file.rfind("Sounds/Music/", 0) == 0 ||
-           file == "Cursor.tga" || file == "Sounds/button_click.wav" ||
+    for (const char* folder : {"UI/", "Data/", "Sounds/Music/", "Sounds/Special/", "Resources/Previews/",
+                               "Sounds/Voiceovers/SupervisorComments/", "Sounds/Voiceovers/RadioIn"})
+        if (file.rfind(folder, 0) == 0)
+            return true;
+    return file == "Cursor.tga" || file == "Sounds/button_click.wav" || file == "Sounds/garage.wav" ||
            std::find(jobsites.begin(), jobsites.end(), file) != jobsites.end();
 }
 
