@@ -3,6 +3,7 @@
 // 32 bits, through the program's reader) and X screen captures (binary PPM). Only what the checks
 // need.
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +116,29 @@ inline std::string Describe(const std::array<int, 3>& c)
     std::ostringstream s;
     s << "(" << c[0] << ", " << c[1] << ", " << c[2] << ")";
     return s.str();
+}
+
+// How many colours a picture shows (told apart by their 24 bits) and the share of its pixels the
+// commonest one covers: the cheap check that catches a blank or single-colour screenshot.
+struct ColourCensus
+{
+    std::size_t distinct = 0;
+    double commonest = 0.0;
+};
+
+inline ColourCensus CountColours(const Picture& picture)
+{
+    std::map<int, std::size_t> counts;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::array<int, 3> rgb = picture.At(x, y);
+            ++counts[(rgb[0] << 16) | (rgb[1] << 8) | rgb[2]];
+        }
+    std::size_t most = 0;
+    for (const auto& [colour, n] : counts)
+        most = std::max(most, n);
+    const double pixels = static_cast<double>(picture.width) * picture.height;
+    return {counts.size(), pixels > 0 ? static_cast<double>(most) / pixels : 1.0};
 }
 
 } // namespace bftest

@@ -24,40 +24,13 @@
 #include "world/level/qwLevelMgr.h"
 #include "world/terrain/qwTerrainRender.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 namespace displaytest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Colours told apart by their 24 bits.
-int Key(const std::array<int, 3>& rgb)
-{
-    return (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
-}
-
-struct Census
-{
-    std::size_t distinct = 0;
-    double commonest = 0.0; // the share of the pixels the commonest colour covers
-};
-
-Census Count(const bftest::Picture& picture)
-{
-    std::map<int, std::size_t> counts;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            ++counts[Key(picture.At(x, y))];
-    std::size_t most = 0;
-    for (const auto& [colour, n] : counts)
-        most = std::max(most, n);
-    const double pixels = static_cast<double>(picture.width) * picture.height;
-    return {counts.size(), pixels > 0 ? static_cast<double>(most) / pixels : 1.0};
-}
 
 double ShareDiffering(const bftest::Picture& a, const bftest::Picture& b)
 {
@@ -205,7 +178,7 @@ TEST_F(DisplayCapture, TheCareerDisplayAndTheResultPageDrawDistinctFullPictures)
     for (const bftest::Picture* picture : {&hud, &result}) {
         ASSERT_EQ(picture->width, 800);
         ASSERT_EQ(picture->height, 600);
-        const Census census = Count(*picture);
+        const bftest::ColourCensus census = bftest::CountColours(*picture);
         EXPECT_GT(census.distinct, 16u);
         EXPECT_LE(census.commonest, 0.9);
     }

@@ -41,12 +41,12 @@ bool GuiScene::StartNull()
     return Start(*nullHost_);
 }
 
-bool GuiScene::StartOn(gfx::WindowHost& host)
+bool GuiScene::StartOn(gfx::WindowHost& host, std::uint32_t width, std::uint32_t height)
 {
-    return Start(host);
+    return Start(host, width, height);
 }
 
-bool GuiScene::Start(gfx::WindowHost& host)
+bool GuiScene::Start(gfx::WindowHost& host, std::uint32_t width, std::uint32_t height)
 {
     gui::UpdateContext::Get().Reset();
     guiManager::ResetModuleState();
@@ -55,6 +55,8 @@ bool GuiScene::Start(gfx::WindowHost& host)
     // As the application does: without the font host there is no "System" font.
     graphics_->SetFontHost(GetFontRegistryHost());
     qwGraphicsManager::Settings settings;
+    settings.FSDisplayWidth = settings.FS3DDisplayWidth = width;
+    settings.FSDisplayHeight = settings.FS3DDisplayHeight = height;
     return graphics_->Initialize(&host, nullptr, &settings, false) && graphics_->GetDevice();
 }
 

@@ -42,8 +42,9 @@ public:
 
     // Installs the null backend and starts the renderer.
     bool StartNull();
-    // Starts the renderer on the backend already installed (the headless GL device).
-    bool StartOn(gfx::WindowHost& host);
+    // Starts the renderer on the backend already installed (the headless GL device), with a back
+    // buffer of the size given.
+    bool StartOn(gfx::WindowHost& host, std::uint32_t width = 800, std::uint32_t height = 600);
     // Takes everything down; the destructor calls it too.
     void Stop();
 
@@ -65,7 +66,7 @@ public:
     std::vector<std::uint16_t> Indices(std::uint32_t handle, std::uint32_t count);
 
 private:
-    bool Start(gfx::WindowHost& host);
+    bool Start(gfx::WindowHost& host, std::uint32_t width = 800, std::uint32_t height = 600);
 
     std::unique_ptr<gfx::WindowHost> nullHost_;
     std::unique_ptr<guiManager> gui_;

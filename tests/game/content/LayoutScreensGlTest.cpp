@@ -1,0 +1,215 @@
+// Every screen of the game folder's layouts drawn on the OpenGL device (EGL without a surface, Mesa's
+// software rasteriser) at the smallest common and the largest allowed mode, as the game stacks them:
+// the menu pages in the main menu's frame, the sub-pages in their hosts, the display and its
+// popups over a jobsite picture. Each picture is saved in the build tree for a developer to look at
+// and passes a cheap check that catches a blank, single-colour or missing screen.
+
+#include "tests/game/content/GameFolder.h"
+
+#include "gui/drawing/guiImage.h"
+#include "gui/manager/guiManager.h"
+#include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiTextBox.h"
+#include "gui/windows/guiMessageBox.h"
+#include "gui/windows/guiWindow.h"
+#include "platform/gfx/gl/GlBackend.h"
+#include "tests/app/Pictures.h"
+#include "tests/support/gl/HeadlessGlTest.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace contenttest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One layer of a screen: a window layout, or a fragment that goes into the named group of the
+// window below it.
+struct Layer
+{
+    const char* file;
+    const char* into = nullptr;
+};
+
+struct Screen
+{
+    const char* name;
+    bool overJobsite; // the display's screens stand over a jobsite, the menus over nothing
+    std::vector<Layer> layers;
+};
+
+const std::vector<Screen>& Screens()
+{
+    static const Layer main{"common\\main.qwb"};
+    static const Layer hud{"Hud/gamewindow.qwb"};
+    static const std::vector<Screen> screens = {
+        {"main_menu", false, {main, {"UI/common/intro.qwb"}}},
+        {"options_video",
+         false,
+         {main, {"common\\options.qwb"}, {"common\\video_options.qwb", "options content group"}}},
+        {"options_audio",
+         false,
+         {main, {"common\\options.qwb"}, {"common\\audio_options.qwb", "options content group"}}},
+        {"options_controls",
+         false,
+         {main, {"common\\options.qwb"}, {"common\\controls_options.qwb", "options content group"}}},
+        {"credits", false, {main, {"common\\credits.qwb"}}},
+        {"select_vehicle", false, {main, {"common\\select_vehicle.qwb"}}},
+        {"select_jobsite", false, {main, {"freeplay\\jobsite.qwb"}}},
+        {"choose_player", false, {main, {"career\\choose_player.qwb"}, {"career\\difficulty_drop.qwb", "cell"}}},
+        {"player_popup", false, {main, {"career\\choose_player.qwb"}, {"career\\player_popup.qwb"}}},
+        {"career_status", false, {main, {"career\\career_status.qwb"}}},
+        {"contract", false, {main, {"career\\contract.qwb"}}},
+        {"message_box", false, {main, {"UI/common/intro.qwb"}, {"common\\messagebox.qwb"}}},
+        {"debug_console", false, {main, {"UI/common/intro.qwb"}, {"DebugWindow.qwb"}}},
+        {"game_window", true, {hud}},
+        {"quit_popup", true, {hud, {"Hud\\quit_popup.qwb"}}},
+        {"help_controls", true, {hud, {"Hud\\help.qwb"}, {"Hud\\help_controls.qwb", "content group"}}},
+        {"help_mission", true, {hud, {"Hud\\help.qwb"}, {"Hud\\help_mission.qwb", "content group"}}},
+        {"mission_complete", false, {{"UI/career/mission_complete.qwb"}}},
+    };
+    return screens;
+}
+
+struct Mode
+{
+    int width, height;
+};
+
+class LayoutScreens : public ::testing::TestWithParam<Mode>
+{
+protected:
+    void SetUp() override
+    {
+        if (bftest::SkipGl())
+            GTEST_SKIP() << "BRICKFALL_SKIP_GL=1: the GL tests are switched off";
+        ASSERT_FALSE(GameFolder().empty());
+        gfx::gl::InstallHeadless();
+        cwd = std::make_unique<bftest::ScopedCurrentDir>(GameFolder());
+        qwFileManager::GetInstance()->AddSearchPath("UI");
+        savedClear = qwGraphicsManager::GetClearColor();
+        qwGraphicsManager::SetClearColor(0xFF000000u);
+        fs::create_directories(kOutput);
+    }
+    void TearDown() override
+    {
+        delete qwFileManager::GetInstance();
+        qwGraphicsManager::SetClearColor(savedClear);
+        gfx::InstallBackend({});
+        cwd.reset();
+    }
+
+    // Builds the screen's windows on a fresh GUI, draws a few frames and reads the saved picture.
+    bftest::Picture Draw(const Screen& screen, gfx::gl::HeadlessWindowHost& host)
+    {
+        bftest::GuiScene scene;
+        bftest::Picture picture;
+        EXPECT_TRUE(scene.StartOn(host, GetParam().width, GetParam().height));
+        if (::testing::Test::HasFailure())
+            return picture;
+        guiManager& gui = scene.Gui();
+        gui.Initialize();
+        if (screen.overJobsite) {
+            auto* backdrop = new guiWindow("Jobsite", guiCoord(0, 0, 1), guiCoord(1, 1, 1), 9);
+            auto* view = new guiImage(guiCoord(0, 0, 1), guiCoord(1, 1, 1));
+            view->SetFilename("Resources\\Previews\\jobsite_2.bmp");
+            backdrop->AddChild(view);
+            scene.AddWindow(backdrop);
+        }
+        guiWindow* below = nullptr;
+        for (const Layer& layer : screen.layers) {
+            if (layer.into) {
+                gui::LayoutResult fragment = gui::LoadLayout(layer.file);
+                EXPECT_TRUE(fragment.ok && fragment.root) << layer.file;
+                if (!fragment.root || !below)
+                    continue;
+                guiGlyph* host = FindNamed(*below, layer.into);
+                if (!host) {
+                    // A cell of the player page's grid: a drop-down's 110 x 24 slot.
+                    host = new guiGroup(guiCoord(340, 20), guiCoord(110, 24));
+                    below->AddChild(host);
+                }
+                host->AddChild(fragment.root);
+                continue;
+            }
+            guiWindow* window = nullptr;
+            if (std::string(layer.file) == "common\\messagebox.qwb") {
+                // The message box as the manager shows it: a text and the buttons it asks for.
+                auto* box = new guiMessageBox(layer.file);
+                box->SetCaption("Brickfall");
+                box->SetText("The jobsite could not be built.");
+                box->SetButtons(guiMessageBox::kOk | guiMessageBox::kCancel);
+                window = box;
+            } else {
+                window = new guiWindow(layer.file);
+            }
+            EXPECT_FALSE(window->GetName().empty()) << layer.file;
+            scene.AddWindow(window);
+            window->SetVisible(true);
+            Fill(*window);
+            below = window;
+        }
+        for (int i = 0; i < 3; ++i) {
+            gui.Update(0.01f);
+            scene.RunFrames(1);
+        }
+        const std::string base =
+            std::string(screen.name) + "_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+        const fs::path file = fs::path(kOutput) / (base + ".bmp");
+        fs::remove(file);
+        EXPECT_TRUE(scene.Graphics().SaveScreenshot(&host, (fs::path(kOutput) / base).string()));
+        EXPECT_TRUE(bftest::LoadBmp(file, picture)) << file;
+        return picture;
+    }
+
+    // What the screens' code puts in before a player sees them: names, numbers, pictures.
+    static void Fill(guiWindow& window)
+    {
+        const std::pair<const char*, const char*> texts[] = {
+            {"jobsite name", "Quarry"},     {"title", "Job 1: The gate"},    {"mission pay", "$ 2000"},
+            {"lease cost", "$ 400"},        {"user name", "Tester"},         {"money", "$ 1000"},
+            {"vehicle text", "Dump Truck"}, {"camera text", "Orbit"},        {"time", "00:01:23"},
+            {"version", "Brickfall 1.0"},   {"question", "Leave this job?"}, {"pay", "$ 2000"},
+            {"total score", "100"},         {"resolution text", "800 x 600"}};
+        for (const auto& [name, text] : texts)
+            if (auto* box =
+                    static_cast<guiTextBox*>(gui::DynamicCast(FindNamed(window, name), guiTextBox::TypeRecord())))
+                box->SetText(text);
+        const std::pair<const char*, const char*> pictures[] = {
+            {"jobsite preview", "Resources\\Previews\\jobsite_1.bmp"},
+            {"preview", "Resources\\Previews\\mission_1.bmp"},
+            {"icon", "UI/career/thumbs_up.bmp"}};
+        for (const auto& [name, file] : pictures)
+            if (auto* image = static_cast<guiImage*>(gui::DynamicCast(FindNamed(window, name), guiImage::TypeRecord())))
+                image->SetFilename(file);
+    }
+
+    static constexpr const char* kOutput = BF_CAPTURE_DIR;
+    std::unique_ptr<bftest::ScopedCurrentDir> cwd;
+    std::uint32_t savedClear = 0;
+};
+
+TEST_P(LayoutScreens, EveryScreenDrawsAFullPictureAtTheMode)
+{
+    const Mode mode = GetParam();
+    gfx::gl::HeadlessWindowHost host(mode.width, mode.height, 1920, 1200);
+    for (const Screen& screen : Screens()) {
+        SCOPED_TRACE(screen.name);
+        const bftest::Picture picture = Draw(screen, host);
+        ASSERT_EQ(picture.width, mode.width);
+        ASSERT_EQ(picture.height, mode.height);
+        const bftest::ColourCensus census = bftest::CountColours(picture);
+        EXPECT_GT(census.distinct, 16u);
+        EXPECT_LE(census.commonest, 0.9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LayoutScreens, ::testing::Values(Mode{800, 600}, Mode{1600, 1200}),
+                         [](const ::testing::TestParamInfo<Mode>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace contenttest
