@@ -64,6 +64,12 @@ std::unique_ptr<std::istream> TryDisk(std::string_view path, bool binary)
     return OpenDiskFile(found, binary);
 }
 
+qwFileManager::OpenRecorder& Recorder()
+{
+    static qwFileManager::OpenRecorder recorder;
+    return recorder;
+}
+
 } // namespace
 
 qwFileManager::qwFileManager() : packHandler_(std::make_unique<CFLPackHandler>()) {}
@@ -176,7 +182,20 @@ qwManagedStream qwFileManager::Open(std::string_view name, bool binary)
     return out;
 }
 
+void qwFileManager::SetOpenRecorder(OpenRecorder recorder)
+{
+    Recorder() = std::move(recorder);
+}
+
 bool qwFileManager::Open(qwManagedStream& out, std::string_view name, bool binary)
+{
+    const bool found = Find(out, name, binary);
+    if (const OpenRecorder& recorder = Recorder())
+        recorder(name, found);
+    return found;
+}
+
+bool qwFileManager::Find(qwManagedStream& out, std::string_view name, bool binary)
 {
     const std::string_view filePart = FilePart(name);
 

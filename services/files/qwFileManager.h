@@ -9,6 +9,7 @@
 #include "services/base/qwSingleton.h"
 #include "services/files/qwManagedStream.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ public:
     // The same, into a managed stream the caller holds; true when something was found.
     bool Open(qwManagedStream& out, std::string_view name, bool binary);
 
+    // Tests only: a function told of every name Open is asked for and whether it was found (an
+    // empty one stops the telling). Process-wide, so it sees every file manager instance.
+    using OpenRecorder = std::function<void(std::string_view name, bool found)>;
+    static void SetOpenRecorder(OpenRecorder recorder);
+
     // The file part of a name: after its last backslash or slash, or the whole name when there is
     // none or it ends the name.
     static std::string_view FilePart(std::string_view name);
@@ -67,6 +73,7 @@ public:
 
 private:
     qwFileManager();
+    bool Find(qwManagedStream& out, std::string_view name, bool binary);
 
     std::unique_ptr<CFLPackHandler> packHandler_;
     std::vector<std::string> searchPaths_;
