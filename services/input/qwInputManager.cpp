@@ -20,6 +20,8 @@ constexpr int KEY_RSHIFT = 54;
 constexpr int KEY_LALT = 56;
 constexpr int KEY_RCONTROL = 157;
 constexpr int KEY_RALT = 184;
+// Shift, Ctrl and Alt, left and right, in the order of the manager's modifier flags.
+constexpr std::array<int, 6> kModifierKeys = {KEY_LSHIFT, KEY_RSHIFT, KEY_LCONTROL, KEY_RCONTROL, KEY_LALT, KEY_RALT};
 
 // Virtual keys delivered for special keys.
 constexpr int VK_BACK = 8;
@@ -355,15 +357,37 @@ void qwInputManager::PollKeyboard(float dt)
         }
     }
 
-    bool shift = IsDown(state, KEY_LSHIFT) || IsDown(state, KEY_RSHIFT);
-    bool ctrl = IsDown(state, KEY_LCONTROL) || IsDown(state, KEY_RCONTROL);
-    bool alt = IsDown(state, KEY_LALT) || IsDown(state, KEY_RALT);
     bool capsLock = false;
     bool numLock = false;
     backend_->GetLockStates(capsLock, numLock);
 
     std::array<input::KeyEvent, input::KEY_EVENTS_PER_READ> buffered{};
     int count = std::max(0, backend_->ReadKeyEvents(buffered));
+
+    // A key event takes the modifiers as they were when it happened, not as the poll finds them:
+    // a quick Shift+T arrives as four events in one poll, with Shift up again by then. A modifier
+    // with an event in the batch was the opposite of its first event before it; one without was as
+    // the state shows when the batch emptied the queue, and as the last poll left it otherwise.
+    const bool drained = count < static_cast<int>(buffered.size());
+    for (std::size_t m = 0; m < kModifierKeys.size(); ++m) {
+        const int key = kModifierKeys[m];
+        const auto first = std::find_if(buffered.begin(), buffered.begin() + count,
+                                        [key](const input::KeyEvent& e) { return e.key == key; });
+        if (first != buffered.begin() + count)
+            modifiers_[m] = !first->down;
+        else if (drained)
+            modifiers_[m] = IsDown(state, key);
+    }
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    auto updateModifiers = [&] {
+        shift = modifiers_[0] || modifiers_[1];
+        ctrl = modifiers_[2] || modifiers_[3];
+        alt = modifiers_[4] || modifiers_[5];
+    };
+    updateModifiers();
+
     int repeatKey = repeatKey_;
     auto deliver = [&](int key, bool down) {
         std::uint8_t code = 0;
@@ -373,6 +397,10 @@ void qwInputManager::PollKeyboard(float dt)
     };
     for (int i = 0; i < count; ++i) {
         const input::KeyEvent& e = buffered[i];
+        for (std::size_t m = 0; m < kModifierKeys.size(); ++m)
+            if (e.key == kModifierKeys[m])
+                modifiers_[m] = e.down;
+        updateModifiers();
         if (e.down) {
             repeatKey_ = e.key;
             repeatHeld_ = 0.0f;

@@ -161,6 +161,8 @@ private:
     qw::JoystickConfigMap configs_;
 
     input::KeyboardState previousKeys_{};
+    // Shift, Ctrl and Alt (left and right) as the key events delivered so far left them.
+    std::array<bool, 6> modifiers_{};
     int repeatKey_ = 0;
     float repeatHeld_ = 0.0f;
     float repeatLast_ = 0.0f;

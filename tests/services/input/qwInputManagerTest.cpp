@@ -202,6 +202,76 @@ TEST_F(InputManagerTest, KeyEventsCarryTheModifiersFromTheKeyState)
     EXPECT_TRUE(keyEvents[0].ctrl);
 }
 
+// A key event takes Shift as it was when the key went down, whatever the state shows at the poll:
+// typing is fast, and a whole Shift+T stroke often arrives within one poll.
+struct ModifierTimingCase
+{
+    const char* name;
+    std::vector<std::vector<input::KeyEvent>> polls; // the events each poll reads
+    bool shiftInStateAtLastPoll;                     // the state the last poll finds
+    std::string typed;
+};
+
+void PrintTo(const ModifierTimingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The characters typed (the Shift keys' own special events left out).
+std::string Typed(const std::vector<KeyEventCall>& events)
+{
+    std::string typed;
+    for (const KeyEventCall& e : events)
+        if (!e.special)
+            typed += static_cast<char>(e.code);
+    return typed;
+}
+
+class ModifierTiming : public InputManagerTest, public ::testing::WithParamInterface<ModifierTimingCase>
+{
+};
+
+TEST_P(ModifierTiming, TypedCharactersFollowTheEventOrder)
+{
+    const ModifierTimingCase& c = GetParam();
+    for (std::size_t i = 0; i < c.polls.size(); ++i) {
+        for (const input::KeyEvent& e : c.polls[i])
+            fake->keyEvents.push_back(e);
+        fake->keys[42] = (i + 1 == c.polls.size() && c.shiftInStateAtLastPoll) ? 0x80 : 0;
+        manager.Update(0.0f);
+        ASSERT_TRUE(fake->keyEvents.empty()) << "each poll reads its own batch";
+    }
+    EXPECT_EQ(Typed(keyEvents), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, ModifierTiming,
+    ::testing::Values(
+        // Shift down, T, Shift up, e: all in one poll, and Shift already up at the poll.
+        ModifierTimingCase{
+            "WholeStrokeInOnePoll", {{{42, true}, {20, true}, {20, false}, {42, false}, {18, true}}}, false, "Te"},
+        // Shift goes down in one poll and up in the next; the T between them is upper case.
+        ModifierTimingCase{
+            "ShiftAcrossTwoPolls", {{{42, true}}, {{20, true}, {20, false}, {42, false}, {18, true}}}, false, "Te"},
+        // Shift held before the window had the keyboard: no event for it, only the state.
+        ModifierTimingCase{"ShiftOnlyInTheState", {{{20, true}}}, true, "T"},
+        // The state says Shift, but the batch shows it went down only after the t.
+        ModifierTimingCase{"ShiftPressedAfterTheKey", {{{20, true}, {42, true}}}, true, "t"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Five events fill a read; the Shift that the state shows comes from an event still queued, so the
+// first batch types lower case and the next one upper case.
+TEST_F(InputManagerTest, ShiftOfAnEventStillQueuedWaitsForItsBatch)
+{
+    for (input::KeyEvent e : std::vector<input::KeyEvent>{
+             {18, true}, {18, false}, {18, true}, {18, false}, {18, true}, {42, true}, {20, true}})
+        fake->keyEvents.push_back(e);
+    fake->keys[42] = 0x80;
+    manager.Update(0.0f);
+    manager.Update(0.0f);
+    EXPECT_EQ(Typed(keyEvents), "eeeT");
+}
+
 TEST_F(InputManagerTest, HeldKeyRepeatsAfterTheDelayThenAtTheInterval)
 {
     fake->Press(30);
