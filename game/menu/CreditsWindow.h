@@ -27,6 +27,9 @@ public:
     bool Update(gui::UpdateContext& context) override;
 
     const guiTimeRamp& GetRamp() const { return m_Ramp; }
+    // Whether the layout gave the page its frame ("credits group"); without one there is nothing
+    // to show.
+    bool HasFrame() const { return m_Frame != nullptr; }
     float GetElapsed() const { return m_Elapsed; }
 
     // "Version: " and the version number, the minor part in two digits.

@@ -133,6 +133,12 @@ void MainWindow::ShowPage(guiWindow* page, bool force)
     }
 }
 
+bool MainWindow::IsSwitchingPage()
+{
+    guiManager* gui = Gui();
+    return gui && gui->HasAction(kSwitchAction);
+}
+
 bool MainWindow::MenuChosen()
 {
     const std::string choice = m_MenuButtons->GetSelection();

@@ -39,6 +39,9 @@ public:
 
     // "Main Window" when it is listed.
     static MainWindow* Find();
+    // Whether a page change (the garage door's run) is under way: menu choices made meanwhile are
+    // not taken.
+    static bool IsSwitchingPage();
     // The menus shown again with the page as their current one, without a door switch: where a job
     // start that failed leaves the player.
     static void ReturnTo(guiWindow* page);

@@ -9,7 +9,15 @@ namespace game {
 void RegisterMenuScreens()
 {
     RegisterScreen(OptionsWindow::kName, [] { return new OptionsWindow(); });
-    RegisterScreen(CreditsWindow::kName, [] { return new CreditsWindow(); });
+    // Without its layout there is no credits page (the layout manager has said why), and the
+    // menu's credits entry does nothing rather than show an empty page.
+    RegisterScreen(CreditsWindow::kName, []() -> guiWindow* {
+        auto* credits = new CreditsWindow();
+        if (credits->HasFrame())
+            return credits;
+        delete credits;
+        return nullptr;
+    });
 }
 
 } // namespace game

@@ -428,7 +428,7 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     EXPECT_EQ(app->GetControls().size(), 58u) << "the default bindings fill an empty list";
     // The GUI: its foreground and cursor, then the message box and the console (nameless without
     // their layout files), the main menu and the preloaded pages of the menu, the career and free play, listed in
-    // the order they were added, all hidden.
+    // the order they were added, all hidden. The credits page is made only from its layout.
     ASSERT_NE(managers->gui.GetForegroundHost(), nullptr);
     EXPECT_TRUE(managers->gui.GetCursor()->IsVisible());
     EXPECT_EQ(managers->gui.GetCursorBounds(), (gui::Rect{0, 0, 800, 600}));
@@ -436,8 +436,7 @@ TEST_F(AppFrame, InitOrderOfTheServices)
     for (const guiWindow* window : managers->gui.GetWindows())
         names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
     EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "-", "Options Window-", "Select Vehicle Window-",
-                                               "Choose Player Window-", "Contract Window-", "Select Jobsite Window-",
-                                               "Credits Window-"}));
+                                               "Choose Player Window-", "Contract Window-", "Select Jobsite Window-"}));
     EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->GetSortKey(), 75);
 }
 

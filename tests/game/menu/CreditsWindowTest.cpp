@@ -6,7 +6,10 @@
 #include "gui/actions/guiTimeRamp.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiTextBox.h"
+#include "game/menu/MenuScreens.h"
 #include "tests/game/menu/MenuFixture.h"
+
+#include <filesystem>
 
 namespace menutest {
 namespace {
@@ -22,6 +25,16 @@ TEST(TimeRamp, ClampsToItsSpanAndStepsWhenItHasNone)
     const guiTimeRamp step(2.0f, 2.0f, 1.0f, 5.0f);
     EXPECT_FLOAT_EQ(step.Evaluate(1.0f), 1.0f);
     EXPECT_FLOAT_EQ(step.Evaluate(2.0f), 5.0f);
+}
+
+// A game folder without the credits layout has no credits page: the menu then finds none to show.
+TEST_F(MenuTest, NoCreditsPageIsMadeWithoutItsLayout)
+{
+    game::RegisterMenuScreens();
+    const std::filesystem::path layout = dir.Path() / "UI/common/credits.qwb";
+    ASSERT_TRUE(std::filesystem::remove(layout)) << layout;
+    EXPECT_EQ(game::FindOrCreateScreen(game::CreditsWindow::kName), nullptr);
+    EXPECT_EQ(Gui().FindWindow(game::CreditsWindow::kName), nullptr);
 }
 
 class Credits : public MenuTest
