@@ -611,6 +611,9 @@ bool Brickfall::PrintScriptOutput(const std::string& text)
 
 bool Brickfall::PrintScriptError(const std::string& text)
 {
+    // A script error also reaches the debugger output, so the game's log names the broken script
+    // whether or not the console is on.
+    qw::DebugOutput(text);
     if (console_ && debugConsole_)
         debugConsole_->Print(text, 1.0f, 0.0f, 0.0f, 1.0f);
     return true;
