@@ -95,6 +95,7 @@ Brickfall::~Brickfall()
 
 bool Brickfall::Init(const char* commandLine)
 {
+    const double initStart = Timer(4);
     // A kill during an earlier shut-down may have left the writers' temporaries behind.
     qw::RemoveStaleTemporaries(kConfigFile);
     qw::RemoveStaleTemporaries(kControlsFile);
@@ -117,6 +118,7 @@ bool Brickfall::Init(const char* commandLine)
     }
     if (gfx::Device* device = graphicsManager_->GetDevice(); device && device->GetTestControl())
         device->GetTestControl()->Log().SetEnabled(deviceCallLog_);
+    EndPhase("files, archives and renderer");
 
     // 5-6: folders, camera range, clear colour.
     qwGraphicsManager::SetGraphicsFolder("");
@@ -132,6 +134,7 @@ bool Brickfall::Init(const char* commandLine)
     for (const char* font :
          {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"})
         graphicsManager_->LoadFont(std::string(font) + ".qwff", font, 0);
+    EndPhase("splash and fonts");
 
     // 8: sound is optional.
     // The device's end-of-track message goes through this window's handler list.
@@ -142,6 +145,7 @@ bool Brickfall::Init(const char* commandLine)
     if (!audioDevice_->Initialize(GetWindow()))
         qw::ShowMessageBox("Unable to Initialize Sound Engine - Continuing Application", GetTitle());
     SplashStep();
+    EndPhase("sound device");
 
     // 9-11: input, the six mouse actions, the action map and the joysticks.
     inputManager_ = qwInputManager::GetInstance();
@@ -158,12 +162,14 @@ bool Brickfall::Init(const char* commandLine)
     inputManager_->SetupJoysticks(GetWindow());
     SplashStep();
     inputManager_->SetMouseWindow(GetWindow());
+    EndPhase("input");
 
     // 12-14: sound manager, players, radio stations.
     With<SoundWizard>([&](SoundWizard& s) { s.Initialize(audioDevice_, true); });
     With<UserManager>([](UserManager& u) { u.Load(); });
     With<StationManager>([](StationManager& s) { s.Load("Data/Stations.xml"); });
     SplashStep();
+    EndPhase("sound manager, players and stations files");
 
     // 15: the player's settings and bindings (after the sound manager, so the mute flags reach it,
     // and after the GUI's click-sound switch is in place, so "SoundMuted" reaches the GUI too).
@@ -173,6 +179,7 @@ bool Brickfall::Init(const char* commandLine)
     LoadControls(kControlsFile);
     AddDefaultControls();
     ApplyVolumes();
+    EndPhase("settings and controls");
 
     // 16-18: GUI and scripts.
     With<guiManager>([this](guiManager& gui) {
@@ -181,6 +188,7 @@ bool Brickfall::Init(const char* commandLine)
         gui.SetCursorVisible(false);
     });
     SplashStep();
+    EndPhase("GUI");
     With<qwScriptingEngine>([this](qwScriptingEngine& scripts) {
         scripts.RegisterModule("plus", &Brickfall::DefinePlusModule);
         scripts.ImportMain();
@@ -189,10 +197,12 @@ bool Brickfall::Init(const char* commandLine)
     });
     With<guiManager>([](guiManager& gui) { gui.UpdateScreenBounds(); });
     SplashStep();
+    EndPhase("interpreter and Main");
 
     // 19-21: scripts, the cursor where the system cursor is, the layouts' search path.
     CompileLevelScripts();
     CompileMissionScripts();
+    EndPhase("compiling the shipped scripts");
     int cursorX = 0;
     int cursorY = 0;
     if (ReadCursorPosition(cursorX, cursorY))
@@ -227,6 +237,7 @@ bool Brickfall::Init(const char* commandLine)
         graphics->AddDebugLines(std::move(lines));
     });
     With<ParticleManager>([](ParticleManager& p) { p.Initialize(); });
+    EndPhase("physics and particles");
 
     // 23: message box, main menu, debug console.
     With<guiManager>([this](guiManager& gui) {
@@ -240,6 +251,7 @@ bool Brickfall::Init(const char* commandLine)
             host->SetSortKey(75);
     });
     SplashStep();
+    EndPhase("message box, Main Window and console");
 
     // 24-25: from now on leaving the window pauses the mission.
     SetActivationCallback([this](bool inactive) { return SetMissionPaused(inactive); });
@@ -251,10 +263,14 @@ bool Brickfall::Init(const char* commandLine)
     SeedRandom(TickCount());
     SplashStep();
     PreloadWindows();
+    EndPhase("the six preloaded screens");
 
-    // 28: the publisher splash stays for its full time however fast the start-up was.
+    // 28: the publisher splash stays for its full time however fast the start-up was. That wait
+    // is the splash's, not the start-up's: the start-up figure leaves it out.
+    const double waitStart = Timer(4);
     while (splashStage_ < 1)
         SplashStep();
+    startupSeconds_ = waitStart - initStart;
     return true;
 }
 
@@ -412,6 +428,7 @@ void Brickfall::EnterSplashStage(int stage)
 
 void Brickfall::ShowIntro()
 {
+    const double introStart = Timer(4);
     EnterSplashStage(3);
     RemoveFromScene(splashBillboard_);
     With<guiManager>([](guiManager& gui) {
@@ -423,6 +440,13 @@ void Brickfall::ShowIntro()
             main->SetPage(intro);
         gui.ShowWindowByName("Main Window");
     });
+    // Once, when the main menu first shows: how long the player waited for it, splash waits aside.
+    if (!startupReported_) {
+        startupReported_ = true;
+        const double ms = (startupSeconds_ + (Timer(4) - introStart)) * 1000.0;
+        qw::DebugPrintf("Startup: %lld ms\n", static_cast<long long>(std::llround(ms)));
+    }
+    EndPhase("Main Window");
 }
 
 void Brickfall::ShowLoadingTire()

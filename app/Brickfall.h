@@ -12,6 +12,7 @@
 #include "services/control/ControlBindings.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     void ShowLoadingTire() override;
     void SpinLoadingTire() override;
     void HideLoadingTire() override;
+
+    // Told the name of each start-up phase as Init finishes it, and "Main Window" once ShowIntro
+    // has shown the menu (the start-up benchmark times them); nothing by default.
+    using PhaseHook = std::function<void(const char* phase)>;
+    void SetPhaseHook(PhaseHook hook) { phaseHook_ = std::move(hook); }
 
     void AdvanceSplash(float dt);
     void ShowSplashImage(const std::string& image, int width, int height);
@@ -165,4 +171,13 @@ private:
     // failed start-up never overwrites the player's files with defaults.
     bool settingsRead_ = false;
     bool shutDown_ = false;
+    // Init's time without its final splash wait, and whether the "Startup:" line was written.
+    double startupSeconds_ = 0.0;
+    bool startupReported_ = false;
+    PhaseHook phaseHook_;
+    void EndPhase(const char* phase)
+    {
+        if (phaseHook_)
+            phaseHook_(phase);
+    }
 };

@@ -17,8 +17,17 @@
 //   right after the first splash frame, so Init returns as soon as its own work is done;
 // - operator-new calls per splash frame, in the first second and after it (a frame that changes
 //   the splash image loads that image, and is counted apart).
+// The start-up's phases with the shipped data, in-process on the null device: each phase of Init
+// (interpreter and Main, compiling the shipped scripts, GUI and fonts, the menu, console and
+// message box, the preloaded screens, the players and stations files, ...), showing the main
+// menu, and one enumeration of the jobsites and missions, each as a share of their total; the
+// splash waits are left out.
+//
+// A count of pairs below 9 (the smoke test runs 1) gives no figure worth reading, only the check
+// that every part runs.
 
 #include "app/Brickfall.h"
+#include "app/Services.h"
 #include "app/StaticManagers.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "services/base/qwDiagnostics.h"
@@ -109,6 +118,83 @@ long PeakAtTitle(const std::filesystem::path& folder)
     return peakKb;
 }
 
+struct Phase
+{
+    std::string name;
+    double seconds = 0.0;
+};
+
+// The real clock, moved on by the splash's 3 s right after the first splash frame, so Init does
+// not wait for the publisher splash.
+class SplashSkippingClock
+{
+public:
+    explicit SplashSkippingClock(const qw::DiagnosticsCapture& capture) : capture_(capture)
+    {
+        qw::SetTimerClock([this]() -> std::int64_t {
+            const std::int64_t now =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+            if (!firstFrame_ && capture_.output.find("Brickfall: splash stage 0\n") != std::string::npos)
+                firstFrame_ = true;
+            // The splash's own reset and first read come right after its frame; the jump follows them.
+            if (firstFrame_ && ++readsAfterFirstFrame_ == 3)
+                offset_ = 3'050'000'000;
+            return now + offset_;
+        });
+    }
+    ~SplashSkippingClock() { qw::SetTimerClock({}); }
+
+private:
+    const qw::DiagnosticsCapture& capture_;
+    bool firstFrame_ = false;
+    int readsAfterFirstFrame_ = 0;
+    std::int64_t offset_ = 0;
+};
+
+// The start-up's phases on the null device in the folder; empty when Init fails.
+std::vector<Phase> StartupPhases(const std::filesystem::path& folder)
+{
+    bftest::ScopedCurrentDir cwd(folder);
+    setenv("BRICKFALL_GFX", "null", 1);
+    gfx::gl::HeadlessWindowHost host;
+    auto managers = std::make_unique<StaticManagers>();
+    auto app = std::make_unique<Brickfall>();
+    app->SetGraphicsWindow(&host);
+    app->SetDeviceCallLog(false);
+    qwInputManager::GetInstance()->SetBackend(std::make_unique<bftest::FakeInputBackend>());
+
+    qw::DiagnosticsCapture capture;
+    SplashSkippingClock clock(capture);
+    std::vector<Phase> phases;
+    Clock::time_point last = Clock::now();
+    app->SetPhaseHook([&](const char* phase) {
+        const Clock::time_point now = Clock::now();
+        phases.push_back({phase, std::chrono::duration<double>(now - last).count()});
+        last = now;
+    });
+    const bool started = app->Init("");
+    if (started) {
+        // Init's last part is the splash wait; the menu comes after it.
+        last = Clock::now();
+        app->ShowIntro();
+        const Clock::time_point enumStart = Clock::now();
+        const std::size_t jobsites = managers->levels.EnumAvailable().size();
+        const std::size_t missions = MissionManager::GetInstance()->EnumAvailable().size();
+        phases.push_back({"one enumeration of " + std::to_string(jobsites) + " jobsites and " +
+                              std::to_string(missions) + " missions",
+                          Since(enumStart)});
+    } else {
+        std::fprintf(stderr, "startup_bench: Init on the null device failed\n%s", capture.output.c_str());
+        phases.clear();
+    }
+    app->SetPhaseHook({});
+    app->Shutdown();
+    app.reset();
+    managers.reset();
+    unsetenv("BRICKFALL_GFX");
+    return phases;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -133,7 +219,7 @@ int main(int argc, char** argv)
         return dir.Path() / name;
     };
 
-    const int pairs = std::max(9, argc > 2 ? std::atoi(argv[2]) : 11);
+    const int pairs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 11);
     std::vector<double> game, bare;
     bool reached = true;
     long gamePeakKb = 0;
@@ -181,19 +267,7 @@ int main(int argc, char** argv)
     // The program's clock is the real one, moved on by the splash's 3 s once the first splash
     // frame is out, so Init does not wait for it.
     qw::DiagnosticsCapture capture;
-    bool firstFrame = false;
-    int readsAfterFirstFrame = 0;
-    std::int64_t offset = 0;
-    qw::SetTimerClock([&]() -> std::int64_t {
-        const std::int64_t now =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-        if (!firstFrame && capture.output.find("Brickfall: splash stage 0\n") != std::string::npos)
-            firstFrame = true;
-        // The splash's own reset and first read come right after its frame; the jump follows them.
-        if (firstFrame && ++readsAfterFirstFrame == 3)
-            offset = 3'050'000'000;
-        return now + offset;
-    });
+    auto clock = std::make_unique<SplashSkippingClock>(capture);
 
     const Clock::time_point initStart = Clock::now();
     const bool started = app->Init("");
@@ -221,7 +295,11 @@ int main(int argc, char** argv)
     app->Shutdown();
     app.reset();
     managers.reset();
-    qw::SetTimerClock({});
+    clock.reset();
+
+    const std::vector<Phase> phases = StartupPhases(copyOfTree("phases"));
+    if (phases.empty())
+        return 1;
 
     if (window) {
         const double ratio = Median(game) / Median(bare);
@@ -229,6 +307,8 @@ int main(int argc, char** argv)
         std::printf("  %-34s %.3f s (median)\n", "game: first splash frame after", Median(game));
         std::printf("  %-34s %.3f s (median)\n", "bare window: first frame after", Median(bare));
         std::printf("  %-34s %.3f (target <= 1.30)%s\n", "game / bare window", ratio, ratio <= 1.3 ? "" : "  MISSED");
+        if (pairs < 9)
+            std::printf("  (only %d pairs: a check that every part runs, not a figure)\n", pairs);
         std::printf("  check: both programs wrote their line after a presented frame in all %d pairs\n", pairs);
         std::printf("  %-34s %.1f MB (target <= 150)\n", "peak resident memory at the title", gamePeakKb / 1024.0);
     } else {
@@ -240,6 +320,12 @@ int main(int argc, char** argv)
     firstSecond.Print("in the first second");
     later.Print("after the first second");
     stageChanges.Print("changing the splash image");
+    double total = 0.0;
+    for (const Phase& phase : phases)
+        total += phase.seconds;
+    std::printf("Start-up phases with the shipped data, null device, splash waits left out (%.3f s in all):\n", total);
+    for (const Phase& phase : phases)
+        std::printf("  %-52s %5.1f %%\n", phase.name.c_str(), total > 0.0 ? 100.0 * phase.seconds / total : 0.0);
     std::fflush(stdout);
     return 0;
 }
