@@ -1,22 +1,38 @@
 // The entry point: starts SDL's video, opens the one window and runs the application object
-// (built statically before this runs) until it quits.
+// (built statically before this runs) until it quits. With BRICKFALL_AUTOPILOT set (tests only)
+// the step file is read first, and its replay drives the input.
 
+#include "app/Autopilot.h"
 #include "app/Brickfall.h"
 #include "app/qwWindowPump.h"
 #include "platform/gfx/gl/GlBackend.h"
+#include "platform/input/InputBackend.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPump.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/input/qwInputManager.h"
 
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv)
 {
     window::InstallMessageBoxPresenter();
     Brickfall* app = Brickfall::GetInstance();
-    if (!app || !window::StartVideo())
+    if (!app)
         return 0;
+    // A step file that does not parse is refused before anything opens.
+    std::string refused;
+    std::unique_ptr<autopilot::Replay> replay = autopilot::Replay::FromEnvironment(*app, refused);
+    if (!refused.empty()) {
+        qw::DebugPrintf("Autopilot: %s\n", refused.c_str());
+        return autopilot::FAILURE_EXIT_CODE;
+    }
+    if (!window::StartVideo())
+        return 0;
+    if (replay)
+        replay->Install(*qwInputManager::GetInstance(), input::CreateSdlBackend());
 
     int exitCode = 0;
     {

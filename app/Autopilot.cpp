@@ -1,0 +1,562 @@
+#include "app/Autopilot.h"
+
+#include "app/Brickfall.h"
+#include "app/Services.h"
+#include "gui/core/guiCreateParams.h"
+#include "gui/drawing/guiImage.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiListBox.h"
+#include "gui/widgets/guiTextBox.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "services/base/qwDiagnostics.h"
+#include "vehicles/base/qwVehicle.h"
+#include "world/level/WorldHooks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+
+namespace autopilot {
+
+namespace {
+
+constexpr int KEY_LSHIFT = 42;
+// Expectations settle within a few frames; a wrong text should not cost a whole default wait.
+constexpr double EXPECT_TIMEOUT = 10.0;
+// The largest cursor move of one poll: the GUI clamps the cursor to the screen anyway.
+constexpr int MAX_MOTION = 4000;
+
+// The listed window of that name when it is visible.
+guiWindow* VisibleWindow(const std::string& name)
+{
+    guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    guiWindow* window = gui ? gui->FindWindow(name) : nullptr;
+    return window && window->IsVisible() ? window : nullptr;
+}
+
+// The main menu takes no choice while its door runs; a player waits for it, and so do the steps.
+bool MenuBusy()
+{
+    return MainWindow::IsSwitchingPage();
+}
+
+// A child that the player can see: it and every glyph above it visible.
+bool IsShownGlyph(const guiGlyph* glyph)
+{
+    for (; glyph; glyph = glyph->GetParent())
+        if (!glyph->IsVisible())
+            return false;
+    return true;
+}
+
+guiGlyph* FindChild(const std::string& window, const std::string& child, std::string& why)
+{
+    guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    guiWindow* found = gui ? gui->FindWindow(window) : nullptr;
+    if (!found) {
+        why = "no window \"" + window + "\"";
+        return nullptr;
+    }
+    guiGlyph* glyph = found->FindByName(child);
+    if (!glyph)
+        why = "window \"" + window + "\" has no child \"" + child + "\"";
+    return glyph;
+}
+
+// The key that types c, and whether Shift goes with it; false when no key types it.
+bool KeyForCharacter(char c, int& key, bool& shift)
+{
+    for (int k = 1; k < input::KEY_COUNT; ++k) {
+        for (bool withShift : {false, true}) {
+            std::uint8_t code = 0;
+            bool special = false;
+            if (qwInputManager::TranslateKey(k, withShift, false, false, code, special) && !special &&
+                code == static_cast<std::uint8_t>(c)) {
+                key = k;
+                shift = withShift;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Adds the replay's input to what the devices report, and runs the replay at every poll.
+class ReplayBackend final : public input::Backend
+{
+public:
+    ReplayBackend(std::unique_ptr<input::Backend> inner, Replay& replay) : inner_(std::move(inner)), replay_(replay) {}
+
+    bool Initialize() override
+    {
+        // Without a keyboard or mouse of its own the replay still drives the game.
+        if (!inner_->Initialize())
+            qw::DebugOutput("Autopilot: the input devices could not be opened; only the replay's input counts\n");
+        return true;
+    }
+    void Shutdown() override { inner_->Shutdown(); }
+    void BeginPoll() override
+    {
+        inner_->BeginPoll();
+        replay_.Poll();
+    }
+
+    bool ReadKeyboardState(input::KeyboardState& state) override
+    {
+        if (!inner_->ReadKeyboardState(state))
+            state.fill(0);
+        const input::KeyboardState& held = replay_.HeldKeys();
+        for (int k = 0; k < input::KEY_COUNT; ++k)
+            state[k] |= held[k];
+        return true;
+    }
+    int ReadKeyEvents(std::span<input::KeyEvent> out) override
+    {
+        int n = std::max(0, inner_->ReadKeyEvents(out));
+        auto& queued = replay_.KeyEvents();
+        while (!queued.empty() && static_cast<std::size_t>(n) < out.size()) {
+            out[n++] = queued.front();
+            queued.pop_front();
+        }
+        return n;
+    }
+    void GetLockStates(bool& capsLock, bool& numLock) override
+    {
+        // Typed text must not depend on the lock keys of the machine that runs the test.
+        capsLock = false;
+        numLock = false;
+    }
+
+    void SetMouseWindow(window::Window* window) override { inner_->SetMouseWindow(window); }
+    bool ReadMouseState(input::MouseState& state) override
+    {
+        if (!inner_->ReadMouseState(state))
+            state = input::MouseState{};
+        return true;
+    }
+
+    std::int32_t EnumDevicesBySemantics(const input::ActionFormat& format,
+                                        std::vector<input::SemanticDevice>& out) override
+    {
+        const std::int32_t result = inner_->EnumDevicesBySemantics(format, out);
+        if (result != input::RESULT_OK)
+            out.clear();
+        const bool hasMouse = std::any_of(out.begin(), out.end(),
+                                          [](const input::SemanticDevice& d) { return d.id == input::MOUSE_DEVICE; });
+        if (!hasMouse && replay_.MouseRecords().CountMappable(format) > 0)
+            out.push_back({input::MOUSE_DEVICE, input::DEVICE_TYPE_MOUSE});
+        return input::RESULT_OK;
+    }
+    int BuildActionMap(input::DeviceId device, const input::ActionFormat& format) override
+    {
+        const int inner = inner_->BuildActionMap(device, format);
+        return device == input::MOUSE_DEVICE ? std::max(inner, replay_.MouseRecords().CountMappable(format)) : inner;
+    }
+    bool SetActionMap(input::DeviceId device, const input::ActionFormat& format) override
+    {
+        const bool inner = inner_->SetActionMap(device, format);
+        if (device != input::MOUSE_DEVICE)
+            return inner;
+        return replay_.MouseRecords().Map(format) > 0 || inner;
+    }
+    void UnassignDevice(input::DeviceId device) override
+    {
+        inner_->UnassignDevice(device);
+        if (device == input::MOUSE_DEVICE)
+            replay_.MouseRecords().Unmap();
+    }
+    void SetDeviceDeadZone(input::DeviceId device, int deadZone) override
+    {
+        inner_->SetDeviceDeadZone(device, deadZone);
+    }
+    // The replay's mouse is there whether or not the window has the input focus (a test's X
+    // server may have no window manager to give it).
+    bool PollDevice(input::DeviceId device) override
+    {
+        const bool inner = inner_->PollDevice(device);
+        return device == input::MOUSE_DEVICE || inner;
+    }
+    input::AcquireResult AcquireDevice(input::DeviceId device) override
+    {
+        const input::AcquireResult inner = inner_->AcquireDevice(device);
+        return device == input::MOUSE_DEVICE ? input::AcquireResult::Ok : inner;
+    }
+    int ReadActions(input::DeviceId device, std::span<input::ActionRecord> out) override
+    {
+        int n = std::max(0, inner_->ReadActions(device, out));
+        if (device != input::MOUSE_DEVICE)
+            return n;
+        if (replay_.StopRequested() && static_cast<std::size_t>(n) < out.size()) {
+            // Action 0 makes the poll fail: the frame shuts the game down, a modal run ends.
+            out[n++] = input::ActionRecord{0, 0};
+            return n;
+        }
+        n += replay_.MouseRecords().Read(out.subspan(static_cast<std::size_t>(n)));
+        return n;
+    }
+
+    std::vector<input::JoystickInfo> EnumJoysticks() override { return inner_->EnumJoysticks(); }
+    bool SetupJoystick(int handle, window::Window* window, int deadZone) override
+    {
+        return inner_->SetupJoystick(handle, window, deadZone);
+    }
+    bool PollJoystick(int handle) override { return inner_->PollJoystick(handle); }
+    input::AcquireResult AcquireJoystick(int handle) override { return inner_->AcquireJoystick(handle); }
+    int ReadJoystickRecords(int handle, std::span<input::JoystickRecord> out) override
+    {
+        return inner_->ReadJoystickRecords(handle, out);
+    }
+    void ReleaseJoysticks() override { inner_->ReleaseJoysticks(); }
+
+private:
+    std::unique_ptr<input::Backend> inner_;
+    Replay& replay_;
+};
+
+class AppView final : public GameView
+{
+public:
+    explicit AppView(qwApp& app) : app_(app) {}
+
+    int FindControlKey(const std::string& section, const std::string& name) override
+    {
+        auto* hooks = dynamic_cast<game::AppHooks*>(&app_);
+        if (!hooks)
+            return 0;
+        for (const auto& control : hooks->GetControls())
+            if (control && control->vehicle == section && control->name == name && control->input.control_type == 0)
+                return control->input.code;
+        return 0;
+    }
+
+    bool VehiclePosition(qwVector3& position) override
+    {
+        qwLevelMgr* levels = qwSingleton<qwLevelMgr>::GetInstance();
+        IHudWindow* display = levels ? levels->GetGameWindow() : nullptr;
+        qwVehicle* vehicle = display ? levels->GetVehicle(display->GetCurrentVehicle()) : nullptr;
+        if (!vehicle)
+            return false;
+        position = vehicle->GetCameraPoint();
+        return true;
+    }
+
+    bool IsObjectiveComplete(int index) override
+    {
+        MissionManager* missions = qwSingleton<MissionManager>::GetInstance();
+        return missions && missions->IsObjectiveComplete(index);
+    }
+
+    bool SaveScreenshot(const std::string& name) override
+    {
+        qwGraphicsManager* graphics = qwSingleton<qwGraphicsManager>::GetInstance();
+        auto* hooks = dynamic_cast<game::AppHooks*>(&app_);
+        if (!graphics || !hooks)
+            return false;
+        std::error_code ignored;
+        std::filesystem::create_directory("ScreenShots", ignored);
+        std::filesystem::remove("ScreenShots/" + name + ".bmp", ignored);
+        return graphics->SaveScreenshot(hooks->GetGraphicsWindow(), "ScreenShots/" + name);
+    }
+
+    void Quit(int exitCode) override
+    {
+        app_.PostQuit(exitCode);
+        if (auto* hooks = dynamic_cast<game::AppHooks*>(&app_))
+            hooks->SetQuit(true);
+    }
+
+private:
+    qwApp& app_;
+};
+
+} // namespace
+
+std::unique_ptr<GameView> MakeGameView(qwApp& app)
+{
+    return std::make_unique<AppView>(app);
+}
+
+Replay::Replay(std::vector<Step> steps, std::unique_ptr<GameView> view)
+    : steps_(std::move(steps)), view_(std::move(view)), started_(Clock::now())
+{
+}
+
+Replay::~Replay() = default;
+
+std::unique_ptr<Replay> Replay::FromEnvironment(qwApp& app, std::string& message)
+{
+    message.clear();
+    const char* path = std::getenv(ENVIRONMENT_VARIABLE);
+    if (!path || !*path)
+        return nullptr;
+    std::vector<Step> steps;
+    if (!LoadStepFile(path, steps, message))
+        return nullptr;
+    return std::make_unique<Replay>(std::move(steps), MakeGameView(app));
+}
+
+void Replay::Install(qwInputManager& manager, std::unique_ptr<input::Backend> inner)
+{
+    manager.SetBackend(MakeBackend(std::move(inner)));
+}
+
+std::unique_ptr<input::Backend> Replay::MakeBackend(std::unique_ptr<input::Backend> inner)
+{
+    return std::make_unique<ReplayBackend>(std::move(inner), *this);
+}
+
+double Replay::Elapsed() const
+{
+    return std::chrono::duration<double>(Clock::now() - started_).count();
+}
+
+void Replay::Poll()
+{
+    if (failed_ || Finished())
+        return;
+    // The first step's time counts from the first frame, not from the start-up before it.
+    if (!polled_) {
+        polled_ = true;
+        started_ = Clock::now();
+    }
+    Step& step = steps_[current_];
+    if (Run(step)) {
+        qw::DebugPrintf("Autopilot: line %d %s done after %.1f s\n", step.line, StepName(step.kind), Elapsed());
+        ++current_;
+        phase_ = 0;
+        lastWhy_.clear();
+        started_ = Clock::now();
+        return;
+    }
+    if (failed_)
+        return;
+    const double timeout =
+        step.kind == StepKind::ExpectText && step.timeout == DEFAULT_TIMEOUT ? EXPECT_TIMEOUT : step.timeout;
+    if (Elapsed() > timeout) {
+        // A held key goes up before the game ends.
+        if (heldKey_ != 0)
+            Press(heldKey_, false);
+        Fail(step, "timed out after " + std::to_string(static_cast<int>(timeout)) + " s" +
+                       (lastWhy_.empty() ? std::string() : " (" + lastWhy_ + ")"));
+    }
+}
+
+void Replay::Fail(const Step& step, const std::string& why)
+{
+    failed_ = true;
+    qw::DebugPrintf("Autopilot: line %d %s failed: %s\n", step.line, StepName(step.kind), why.c_str());
+    view_->Quit(FAILURE_EXIT_CODE);
+}
+
+void Replay::Press(int key, bool down)
+{
+    if (key <= 0 || key >= input::KEY_COUNT)
+        return;
+    held_[key] = down ? 0x80 : 0;
+    keyEvents_.push_back({key, down});
+    if (!down && heldKey_ == key)
+        heldKey_ = 0;
+}
+
+bool Replay::Run(Step& step)
+{
+    switch (step.kind) {
+    case StepKind::WaitWindow:
+        lastWhy_ = "\"" + step.window + "\" is not shown";
+        return VisibleWindow(step.window) != nullptr;
+    case StepKind::WaitHidden:
+        lastWhy_ = "\"" + step.window + "\" is still shown";
+        return VisibleWindow(step.window) == nullptr;
+    case StepKind::Click:
+        return Click(step);
+    case StepKind::Key:
+        // Down in one poll, up in the next: the game sees the key held over a frame.
+        Press(step.number, phase_ == 0);
+        return ++phase_ == 2;
+    case StepKind::HoldControl:
+        return HoldControl(step);
+    case StepKind::Type:
+        return TypeText(step);
+    case StepKind::WaitObjective:
+        lastWhy_ = "objective " + std::to_string(step.number) + " is not done";
+        return view_->IsObjectiveComplete(step.number);
+    case StepKind::ExpectText:
+    case StepKind::LogText: {
+        guiGlyph* glyph = FindChild(step.window, step.child, lastWhy_);
+        if (!glyph)
+            return false;
+        const std::string text = TextOf(glyph);
+        if (step.kind == StepKind::LogText) {
+            qw::DebugPrintf("Autopilot: text \"%s\" \"%s\"%s: \"%s\"\n", step.window.c_str(), step.child.c_str(),
+                            IsShownGlyph(glyph) ? "" : " hidden", text.c_str());
+            return true;
+        }
+        lastWhy_ = "expected \"" + step.text + "\", found \"" + text + "\"";
+        return text == step.text;
+    }
+    case StepKind::Screenshot:
+        // A picture of the menu shows its page, not the garage door halfway.
+        if (MenuBusy())
+            return false;
+        if (!view_->SaveScreenshot(step.text))
+            Fail(step, "the screenshot \"" + step.text + "\" could not be saved");
+        return !failed_;
+    }
+    return false;
+}
+
+bool Replay::Click(Step& step)
+{
+    // Phases: 0 moving over the child, 1 pressed, 2 released.
+    if (phase_ == 1) {
+        mouse_.PushButton(0, false);
+        phase_ = 2;
+        return false;
+    }
+    if (phase_ == 2)
+        return true;
+
+    guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    guiGlyph* glyph = FindChild(step.window, step.child, lastWhy_);
+    if (!gui || !glyph)
+        return false;
+    auto* widget = dynamic_cast<guiWidget*>(glyph);
+    if (!widget) {
+        Fail(step, "\"" + step.child + "\" is not a widget that takes clicks");
+        return false;
+    }
+    const gui::Rect& hit = widget->GetHitRect();
+    if (!IsShownGlyph(widget) || hit.IsEmpty()) {
+        lastWhy_ = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
+        return false;
+    }
+    const gui::Point cursor = gui->GetCursorPos();
+    if (hit.Contains(cursor) && !MenuBusy()) {
+        mouse_.PushButton(0, true);
+        phase_ = 1;
+        return false;
+    }
+    const int dx = std::clamp((hit.left + hit.right) / 2 - cursor.x, -MAX_MOTION, MAX_MOTION);
+    const int dy = std::clamp((hit.top + hit.bottom) / 2 - cursor.y, -MAX_MOTION, MAX_MOTION);
+    if (dx != 0)
+        mouse_.PushMotion(input::MOUSE_X, dx);
+    if (dy != 0)
+        mouse_.PushMotion(input::MOUSE_Y, dy);
+    lastWhy_ = "the cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + " does not reach " +
+               std::to_string(hit.left) + "," + std::to_string(hit.top) + " - " + std::to_string(hit.right) + "," +
+               std::to_string(hit.bottom);
+    return false;
+}
+
+bool Replay::HoldControl(Step& step)
+{
+    if (phase_ == 0) {
+        const int key = view_->FindControlKey(step.window, step.child);
+        if (key <= 0 || key >= input::KEY_COUNT) {
+            Fail(step, "no key is bound to \"" + step.window + "\" \"" + step.child + "\"");
+            return false;
+        }
+        if (step.condition == ConditionKind::Moved && !view_->VehiclePosition(holdStart_)) {
+            lastWhy_ = "no vehicle in use";
+            return false;
+        }
+        Press(key, true);
+        heldKey_ = key;
+        phase_ = 1;
+        return false;
+    }
+    if (phase_ == 2)
+        return true;
+    std::string why;
+    if (!Condition(step, why)) {
+        lastWhy_ = why;
+        return false;
+    }
+    Press(heldKey_, false);
+    phase_ = 2;
+    return false;
+}
+
+bool Replay::Condition(const Step& step, std::string& why)
+{
+    switch (step.condition) {
+    case ConditionKind::Objective:
+        why = "objective " + std::to_string(step.number) + " is not done";
+        return view_->IsObjectiveComplete(step.number);
+    case ConditionKind::Shown:
+        why = "\"" + step.text + "\" is not shown";
+        return VisibleWindow(step.text) != nullptr;
+    case ConditionKind::Hidden:
+        why = "\"" + step.text + "\" is still shown";
+        return VisibleWindow(step.text) == nullptr;
+    case ConditionKind::Moved: {
+        qwVector3 now;
+        if (!view_->VehiclePosition(now)) {
+            why = "no vehicle in use";
+            return false;
+        }
+        const double dx = now.x - holdStart_.x;
+        const double dz = now.z - holdStart_.z;
+        const double moved = std::sqrt(dx * dx + dz * dz);
+        why = "moved " + std::to_string(moved) + " m";
+        return moved >= step.metres;
+    }
+    }
+    return false;
+}
+
+bool Replay::TypeText(Step& step)
+{
+    // One character a poll, its whole stroke in the one batch of key events, as a fast typist's
+    // keyboard delivers it: the state read at the poll no longer holds Shift.
+    if (phase_ >= static_cast<int>(step.text.size()))
+        return true;
+    int key = 0;
+    bool shift = false;
+    if (!KeyForCharacter(step.text[static_cast<std::size_t>(phase_)], key, shift)) {
+        Fail(step, std::string("no key types '") + step.text[static_cast<std::size_t>(phase_)] + "'");
+        return false;
+    }
+    if (shift)
+        keyEvents_.push_back({KEY_LSHIFT, true});
+    keyEvents_.push_back({key, true});
+    keyEvents_.push_back({key, false});
+    if (shift)
+        keyEvents_.push_back({KEY_LSHIFT, false});
+    ++phase_;
+    return false;
+}
+
+std::string Replay::TextOf(guiGlyph* glyph)
+{
+    if (auto* button = dynamic_cast<guiButton*>(glyph)) {
+        // A button has no text to read: its state is what a step looks at.
+        const qwColor tint = button->GetStateImage(guiButton::kNormal)._ForeColor;
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", static_cast<int>(std::lround(tint.r * 255.0f)),
+                      static_cast<int>(std::lround(tint.g * 255.0f)), static_cast<int>(std::lround(tint.b * 255.0f)));
+        std::string state;
+        if (auto* box = dynamic_cast<guiCheckBox*>(button))
+            state = box->IsChecked() ? "checked " : "unchecked ";
+        return state + (button->GetState() == guiButton::kDisabled ? "disabled " : "enabled ") + colour;
+    }
+    if (auto* box = dynamic_cast<guiTextBox*>(glyph))
+        return box->GetText();
+    if (auto* display = dynamic_cast<guiDisplayBox*>(glyph))
+        return display->GetDisplay();
+    if (auto* image = dynamic_cast<guiImage*>(glyph))
+        return image->GetFilename();
+    if (auto* list = dynamic_cast<guiListBox*>(glyph)) {
+        std::string rows;
+        for (std::int32_t row = 0; row < list->GetItemCount(); ++row)
+            rows += (row > 0 ? "|" : "") + list->GetItemText(row, 0);
+        return rows;
+    }
+    return {};
+}
+
+} // namespace autopilot

@@ -1,0 +1,35 @@
+// Any bytes as a step file: the parser answers yes or no without crashing, and what it accepts
+// keeps its promises (lines in file order, timeouts finite and positive, typed text printable).
+
+#include "app/AutopilotSteps.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<autopilot::Step> steps;
+    autopilot::ParseError error;
+    if (!autopilot::ParseSteps(text, steps, error)) {
+        if (error.line < 0 || error.message.empty())
+            std::abort();
+        return 0;
+    }
+    int last = 0;
+    for (const autopilot::Step& step : steps) {
+        if (step.line <= last || !std::isfinite(step.timeout) || step.timeout <= 0.0 ||
+            step.timeout > autopilot::MAX_TIMEOUT)
+            std::abort();
+        last = step.line;
+        if (step.kind == autopilot::StepKind::Type)
+            for (unsigned char c : step.text)
+                if (c < 32 || c > 126)
+                    std::abort();
+    }
+    return 0;
+}

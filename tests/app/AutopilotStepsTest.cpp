@@ -1,0 +1,173 @@
+// The replay's step files: every step form with its arguments, quoted names with blanks, comments,
+// and each fault a step file can have, refused with its line number.
+
+#include "app/AutopilotSteps.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bftest {
+namespace {
+
+using autopilot::ConditionKind;
+using autopilot::ParseError;
+using autopilot::Step;
+using autopilot::StepKind;
+
+std::vector<Step> Parse(const std::string& text)
+{
+    std::vector<Step> steps;
+    ParseError error;
+    EXPECT_TRUE(autopilot::ParseSteps(text, steps, error)) << error.line << ": " << error.message;
+    return steps;
+}
+
+TEST(AutopilotSteps, EveryFormReadsItsArguments)
+{
+    const std::vector<Step> steps = Parse("# the splash\n"
+                                          "key 1\n"
+                                          "\n"
+                                          "wait_window \"Main Window\" 90\n"
+                                          "  click \"Main Window\" \"training button\"  \r\n"
+                                          "hold_control Common \"Throttle Up\" until objective 0 45.5\n"
+                                          "hold_control DumpTruck \"Raise Bed\" until shown \"Quit Popup\"\n"
+                                          "hold_control Common \"Throttle Up\" until hidden \"Game Window\"\n"
+                                          "hold_control Common \"Throttle Up\" until moved 3\n"
+                                          "type Tester\n"
+                                          "type \"a \\\"quoted\\\" \\\\ text\"\n"
+                                          "wait_objective 2\n"
+                                          "expect_text \"Career Status Window\" money \"$ 1000\" 5\n"
+                                          "log_text \"Contract Window\" \"bonus pay\"\n"
+                                          "wait_hidden \"Game Window\"\n"
+                                          "screenshot menu_1\n");
+    ASSERT_EQ(steps.size(), 14u);
+
+    EXPECT_EQ(steps[0].kind, StepKind::Key);
+    EXPECT_EQ(steps[0].number, 1);
+    EXPECT_EQ(steps[0].line, 2);
+
+    EXPECT_EQ(steps[1].kind, StepKind::WaitWindow);
+    EXPECT_EQ(steps[1].window, "Main Window");
+    EXPECT_EQ(steps[1].timeout, 90.0);
+    EXPECT_EQ(steps[1].line, 4);
+
+    EXPECT_EQ(steps[2].kind, StepKind::Click);
+    EXPECT_EQ(steps[2].window, "Main Window");
+    EXPECT_EQ(steps[2].child, "training button");
+    EXPECT_EQ(steps[2].timeout, autopilot::DEFAULT_TIMEOUT);
+
+    EXPECT_EQ(steps[3].kind, StepKind::HoldControl);
+    EXPECT_EQ(steps[3].window, "Common");
+    EXPECT_EQ(steps[3].child, "Throttle Up");
+    EXPECT_EQ(steps[3].condition, ConditionKind::Objective);
+    EXPECT_EQ(steps[3].number, 0);
+    EXPECT_EQ(steps[3].timeout, 45.5);
+
+    EXPECT_EQ(steps[4].condition, ConditionKind::Shown);
+    EXPECT_EQ(steps[4].text, "Quit Popup");
+    EXPECT_EQ(steps[5].condition, ConditionKind::Hidden);
+    EXPECT_EQ(steps[5].text, "Game Window");
+    EXPECT_EQ(steps[6].condition, ConditionKind::Moved);
+    EXPECT_EQ(steps[6].metres, 3.0);
+
+    EXPECT_EQ(steps[7].kind, StepKind::Type);
+    EXPECT_EQ(steps[7].text, "Tester");
+    EXPECT_EQ(steps[8].text, "a \"quoted\" \\ text");
+
+    EXPECT_EQ(steps[9].kind, StepKind::WaitObjective);
+    EXPECT_EQ(steps[9].number, 2);
+
+    EXPECT_EQ(steps[10].kind, StepKind::ExpectText);
+    EXPECT_EQ(steps[10].child, "money");
+    EXPECT_EQ(steps[10].text, "$ 1000");
+    EXPECT_EQ(steps[10].timeout, 5.0);
+
+    EXPECT_EQ(steps[11].kind, StepKind::LogText);
+    EXPECT_EQ(steps[11].child, "bonus pay");
+    EXPECT_EQ(steps[12].kind, StepKind::WaitHidden);
+    EXPECT_EQ(steps[13].kind, StepKind::Screenshot);
+    EXPECT_EQ(steps[13].text, "menu_1");
+    EXPECT_EQ(steps[13].line, 16);
+}
+
+TEST(AutopilotSteps, AnEmptyFileIsNoSteps)
+{
+    EXPECT_TRUE(Parse("").empty());
+    EXPECT_TRUE(Parse("\n# nothing\n   \n").empty());
+}
+
+struct BadCase
+{
+    const char* name;
+    std::string text;
+    int line;
+    const char* message; // a part of the message
+};
+
+class AutopilotStepFaults : public ::testing::TestWithParam<BadCase>
+{
+};
+
+TEST_P(AutopilotStepFaults, AreRefusedWithTheirLine)
+{
+    const BadCase& c = GetParam();
+    std::vector<Step> steps;
+    ParseError error;
+    EXPECT_FALSE(autopilot::ParseSteps(c.text, steps, error));
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AutopilotStepFaults,
+    ::testing::Values(BadCase{"UnknownStep", "key 1\nwait_window Main\nfly away\n", 3, "unknown step \"fly\""},
+                      BadCase{"MissingChild", "click \"Main Window\"\n", 1, "missing argument: child"},
+                      BadCase{"MissingCondition", "key 1\nhold_control Common \"Throttle Up\" until\n", 2, "condition"},
+                      BadCase{"UntilMisspelt", "hold_control Common W till objective 0\n", 1, "until"},
+                      BadCase{"UnknownCondition", "hold_control Common W until forever\n", 1, "unknown condition"},
+                      BadCase{"KeyNotANumber", "key W\n", 1, "bad number"},
+                      BadCase{"KeyOutOfRange", "key 256\n", 1, "bad number"},
+                      BadCase{"KeyTrailingText", "key 17x\n", 1, "bad number"},
+                      BadCase{"TimeoutNotANumber", "wait_window Main soon\n", 1, "bad number for timeout"},
+                      BadCase{"TimeoutInfinite", "wait_window Main inf\n", 1, "bad number"},
+                      BadCase{"TimeoutNegative", "wait_objective 1 -5\n", 1, "bad number"},
+                      BadCase{"MovedNan", "hold_control Common W until moved nan\n", 1, "bad number"},
+                      BadCase{"TooManyArguments", "log_text a b c\n", 1, "too many arguments"},
+                      BadCase{"OpenQuote", "wait_window \"Main Window\n", 1, "not closed"},
+                      BadCase{"QuoteRunsIntoWord", "wait_window \"Main\"Window\n", 1, "no blank"},
+                      BadCase{"TypeControlCharacter", "type \"a\tb\"\n", 1, "printable"},
+                      BadCase{"ScreenshotClimbsOut", "screenshot ../../etc/x\n", 1, "screenshot name"},
+                      BadCase{"LineTooLong", "key 1\n# " + std::string(autopilot::MAX_LINE_BYTES, 'x') + "\n", 2,
+                              "longer than"},
+                      BadCase{"FileTooLarge", std::string(autopilot::MAX_FILE_BYTES + 1, '\n'), 0, "larger than"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutopilotStepFile, ReadsAFileAndNamesItInEveryFault)
+{
+    TempDir dir;
+    const std::filesystem::path good = dir.Path() / "good.steps";
+    std::ofstream(good) << "key 1\nwait_window \"Main Window\"\n";
+    std::vector<Step> steps;
+    std::string message;
+    EXPECT_TRUE(autopilot::LoadStepFile(good.string(), steps, message)) << message;
+    EXPECT_EQ(steps.size(), 2u);
+
+    const std::filesystem::path bad = dir.Path() / "bad.steps";
+    std::ofstream(bad) << "key 1\n\nkey\n";
+    EXPECT_FALSE(autopilot::LoadStepFile(bad.string(), steps, message));
+    EXPECT_EQ(message, bad.string() + ":3: missing argument: key number");
+
+    // Not a regular file, and no file at all.
+    EXPECT_FALSE(autopilot::LoadStepFile(dir.Path().string(), steps, message));
+    EXPECT_EQ(message.rfind(dir.Path().string() + ": ", 0), 0u) << message;
+    EXPECT_FALSE(autopilot::LoadStepFile((dir.Path() / "none.steps").string(), steps, message));
+    EXPECT_NE(message.find("none.steps"), std::string::npos) << message;
+}
+
+} // namespace
+} // namespace bftest
