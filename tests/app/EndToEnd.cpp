@@ -1,0 +1,176 @@
+#include "tests/app/EndToEnd.h"
+
+#include "tests/support/GameProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include <sys/wait.h>
+
+namespace bftest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::uint32_t Key(const Picture& p, std::size_t i)
+{
+    return static_cast<std::uint32_t>(p.rgb[i * 3]) << 16 | static_cast<std::uint32_t>(p.rgb[i * 3 + 1]) << 8 |
+           p.rgb[i * 3 + 2];
+}
+
+} // namespace
+
+EndToEndRun::EndToEndRun(const std::string& name) : scratch_(std::make_unique<TempDir>())
+{
+    game_ = scratch_->Path() / "game";
+    artefacts_ = fs::current_path() / "EndToEnd" / name;
+    fs::remove_all(artefacts_);
+    fs::create_directories(artefacts_);
+
+    const char* tree = std::getenv("BF_GAME_DIR");
+    EXPECT_NE(tree, nullptr);
+    if (tree)
+        fs::copy(tree, game_, fs::copy_options::recursive);
+    // A first start: no players and no settings.
+    fs::remove(game_ / "Data/Users.xml");
+    fs::remove(game_ / "Brickfall.cfg");
+    fs::remove_all(game_ / "ScreenShots");
+}
+
+EndToEndRun::~EndToEndRun() = default;
+
+bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds)
+{
+    const fs::path stepFile = artefacts_ / "steps.txt";
+    std::ofstream(stepFile) << steps;
+    setenv("BRICKFALL_AUTOPILOT", stepFile.c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    bool exited = false;
+    {
+        GameProcess game(BRICKFALL_EXE, game_);
+        unsetenv("BRICKFALL_AUTOPILOT");
+        int status = 0;
+        exited = game.WaitForExit(timeoutSeconds, status);
+        if (!exited)
+            game.TerminateWithin(10.0, status);
+        seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The rest of the log: the game's end of the pipe closes as it exits.
+        game.WaitForOutput("\x01 never written", 10.0);
+        log_ = game.Output();
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+    std::ofstream(artefacts_ / "game.log") << log_;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(game_ / "ScreenShots", ignored))
+        fs::copy_file(entry.path(), artefacts_ / entry.path().filename(), fs::copy_options::overwrite_existing,
+                      ignored);
+    return exited;
+}
+
+std::string CheckPicture(const Picture& picture, int width, int height, bool countColours)
+{
+    std::ostringstream problem;
+    if (picture.width != width || picture.height != height) {
+        problem << "size " << picture.width << "x" << picture.height;
+        return problem.str();
+    }
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::unordered_map<std::uint32_t, std::size_t> colours;
+    for (std::size_t i = 0; i < count; ++i)
+        ++colours[Key(picture, i)];
+    std::size_t most = 0;
+    for (const auto& [colour, n] : colours)
+        most = std::max(most, n);
+    if (countColours && colours.size() <= 16)
+        problem << colours.size() << " colours ";
+    if (static_cast<double>(most) > 0.9 * static_cast<double>(count))
+        problem << "one colour on " << (100.0 * static_cast<double>(most) / static_cast<double>(count)) << " % ";
+    return problem.str();
+}
+
+double DifferentShare(const Picture& a, const Picture& b)
+{
+    if (a.width != b.width || a.height != b.height || a.rgb.empty())
+        return 1.0;
+    const std::size_t count = a.rgb.size() / 3;
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        different += Key(a, i) != Key(b, i);
+    return static_cast<double>(different) / static_cast<double>(count);
+}
+
+void EndToEndRun::CheckScreenshots(const std::vector<std::string>& names, std::vector<int> compareWith,
+                                   const std::vector<std::string>& flat)
+{
+    std::vector<Picture> pictures(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const fs::path file = artefacts_ / (names[i] + ".bmp");
+        if (!LoadBmp(file, pictures[i])) {
+            ADD_FAILURE() << "no screenshot " << file;
+            continue;
+        }
+        const bool isFlat = std::find(flat.begin(), flat.end(), names[i]) != flat.end();
+        const std::string problem = CheckPicture(pictures[i], 800, 600, !isFlat);
+        EXPECT_TRUE(problem.empty()) << names[i] << ": " << problem;
+        const int previous = i < compareWith.size() ? compareWith[i] : static_cast<int>(i) - 1;
+        if (previous >= 0 && !pictures[static_cast<std::size_t>(previous)].rgb.empty()) {
+            const double share = DifferentShare(pictures[i], pictures[static_cast<std::size_t>(previous)]);
+            EXPECT_GE(share, 0.05) << names[i] << " against " << names[static_cast<std::size_t>(previous)];
+        }
+    }
+}
+
+std::string EndToEndRun::LoggedText(const std::string& window, const std::string& child, bool* ok, bool* shown,
+                                    int nth) const
+{
+    const std::string head = "Autopilot: text \"" + window + "\" \"" + child + "\"";
+    std::size_t at = std::string::npos;
+    bool hidden = false;
+    for (std::size_t from = 0; nth >= 0;) {
+        const std::size_t plain = log_.find(head + ": \"", from);
+        const std::size_t hid = log_.find(head + " hidden: \"", from);
+        at = std::min(plain, hid);
+        if (at == std::string::npos)
+            break;
+        hidden = at == hid;
+        from = at + 1;
+        --nth;
+    }
+    if (ok)
+        *ok = at != std::string::npos;
+    if (shown)
+        *shown = !hidden;
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = log_.find(": \"", at) + 3;
+    const std::size_t end = log_.find("\"\n", begin);
+    return log_.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::vector<std::string> EndToEndRun::ScriptErrorLines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log_);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Traceback") != std::string::npos || line.find("Error:") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+int EndToEndRun::CountLines(const std::string& prefix) const
+{
+    int n = 0;
+    std::istringstream in(log_);
+    for (std::string line; std::getline(in, line);)
+        n += line.rfind(prefix, 0) == 0;
+    return n;
+}
+
+} // namespace bftest

@@ -1,0 +1,68 @@
+#pragma once
+// The real game binary on a fresh copy of the generated game folder (no players file, no settings),
+// driven only by the input replay's step file. Each run keeps the game's log and its screenshots
+// in the test's own folder of the build tree, and checks every screenshot cheaply: the window's
+// size, more than 16 colours, no colour over 90 % of the picture, and at least 5 % of its pixels
+// different from the picture before it.
+
+#include "tests/app/Pictures.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bftest {
+
+class TempDir;
+
+class EndToEndRun
+{
+public:
+    // The copy goes to a scratch folder; the artefacts to <build folder>/EndToEnd/<name>.
+    explicit EndToEndRun(const std::string& name);
+    ~EndToEndRun();
+
+    const std::filesystem::path& Game() const { return game_; }
+    const std::filesystem::path& Artefacts() const { return artefacts_; }
+
+    // Runs the game on the steps until it exits (at most timeoutSeconds); false when it had to be
+    // killed. The exit code, the log and the run's seconds are kept.
+    bool Run(const std::string& steps, double timeoutSeconds = 540.0);
+    int ExitCode() const { return exitCode_; }
+    const std::string& Log() const { return log_; }
+    double Seconds() const { return seconds_; }
+
+    // The screenshots the steps took, in the order given, each one read back from the artefacts.
+    // compareWith: for each, the index of the picture it must differ from (-1 none; default the one
+    // before it). flat: names of pictures whose colours are not counted (a screen drawn only in the
+    // few flat colours of its placeholder art); their other checks stand.
+    void CheckScreenshots(const std::vector<std::string>& names, std::vector<int> compareWith = {},
+                          const std::vector<std::string>& flat = {});
+
+    // The text the replay logged for a window's child ("log_text"), the nth time (from 0); empty
+    // with ok false when none. shown: whether the child and everything above it were visible.
+    std::string LoggedText(const std::string& window, const std::string& child, bool* ok = nullptr,
+                           bool* shown = nullptr, int nth = 0) const;
+    // Lines of the log that name a script error ("Traceback", "Error:").
+    std::vector<std::string> ScriptErrorLines() const;
+    // Count of lines starting with the text.
+    int CountLines(const std::string& prefix) const;
+
+private:
+    std::unique_ptr<TempDir> scratch_;
+    std::filesystem::path game_;
+    std::filesystem::path artefacts_;
+    int exitCode_ = -1;
+    std::string log_;
+    double seconds_ = 0.0;
+};
+
+// The cheap look at one screenshot; an empty string when it passes. countColours false leaves out
+// the "more than 16 colours" part.
+std::string CheckPicture(const Picture& picture, int width, int height, bool countColours = true);
+// The share of pixels that differ between two pictures of one size.
+double DifferentShare(const Picture& a, const Picture& b);
+
+} // namespace bftest

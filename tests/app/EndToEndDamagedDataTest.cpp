@@ -1,0 +1,100 @@
+// The real game on a damaged game folder: a truncated players file, a mission script with a syntax
+// error and no credits layout. It still reaches the main menu, says what is wrong in its log, shows
+// no players, ignores the credits entry, quits with 0 and keeps the damaged players file's bytes.
+
+#include "tests/app/EndToEnd.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace bftest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The layout's spelling on disk, found without regard to letter case.
+fs::path FindNoCase(const fs::path& folder, const std::string& relative)
+{
+    fs::path found = folder;
+    std::istringstream parts(relative);
+    for (std::string part; std::getline(parts, part, '/');) {
+        fs::path next;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(found, ignored)) {
+            std::string name = entry.path().filename().string();
+            if (name.size() == part.size() && std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }))
+                next = entry.path();
+        }
+        if (next.empty())
+            return {};
+        found = next;
+    }
+    return found;
+}
+
+TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
+{
+    EndToEndRun run("DamagedData");
+    const fs::path game = run.Game();
+
+    // Two players, cut off in the middle of the second.
+    const std::string whole = "<User>\n    <id>0</id>\n    <name>Anna</name>\n    <start_money>1000</start_money>\n"
+                              "    <difficulty>1</difficulty>\n</User>\n<User>\n    <id>1</id>\n"
+                              "    <name>Bert</name>\n    <start_money>1000</start_money>\n";
+    const std::string truncated = whole.substr(0, whole.size() - 20);
+    std::ofstream(game / "Data/Users.xml", std::ios::binary) << truncated;
+
+    // Line 4 does not parse.
+    std::ofstream(game / "Missions/zz_broken.py") << "import plus\n\n\ndef broken(:\n    pass\n";
+
+    const fs::path credits = FindNoCase(game, "UI/common/credits.qwb");
+    ASSERT_FALSE(credits.empty()) << "the game folder has no credits layout to take away";
+    fs::remove(credits);
+
+    const bool exited = run.Run("key 1\n"
+                                "wait_window \"Main Window\" 120\n"
+                                "screenshot menu\n"
+                                "click \"Main Window\" \"career button\"\n"
+                                "wait_window \"Choose Player Window\"\n"
+                                "log_text \"Choose Player Window\" \"player list\"\n"
+                                "screenshot players\n"
+                                "click \"Main Window\" \"credits button\"\n"
+                                "click \"Main Window\" \"options button\"\n"
+                                "wait_window \"Options Window\"\n"
+                                "wait_hidden \"Choose Player Window\"\n"
+                                "wait_hidden \"Credits Window\" 1\n"
+                                "screenshot options\n"
+                                "click \"Main Window\" \"quit button\"\n");
+    ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    std::cout << "[ duration ] damaged data: " << run.Seconds() << " s\n";
+
+    // The broken script is named with its line.
+    bool named = false;
+    std::istringstream lines(run.Log());
+    for (std::string line; std::getline(lines, line);)
+        named = named || (line.find("zz_broken.py") != std::string::npos && line.find("line 4") != std::string::npos);
+    EXPECT_TRUE(named) << run.Log();
+    EXPECT_EQ(run.CountLines("Startup: "), 1) << run.Log();
+
+    bool logged = false;
+    EXPECT_EQ(run.LoggedText("Choose Player Window", "player list", &logged), "");
+    EXPECT_TRUE(logged) << run.Log();
+
+    // The damaged file kept its bytes beside the new one.
+    EXPECT_EQ(ReadFileText(game / "Data/Users.xml.bad"), truncated);
+    EXPECT_TRUE(fs::exists(game / "Data/Users.xml"));
+
+    // The intro and the empty players page are drawn in the flat colours of the menu's placeholder
+    // art; the options page has text.
+    run.CheckScreenshots({"menu", "players", "options"}, {}, {"menu", "players"});
+}
+
+} // namespace
+} // namespace bftest
