@@ -96,5 +96,17 @@ TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
     run.CheckScreenshots({"menu", "players", "options"}, {}, {"menu", "players"});
 }
 
+// A step file with a fault stops the game before its window opens: the file, the line and the
+// cause in one line, and exit code 2.
+TEST(EndToEnd, AStepFileThatDoesNotParseIsRefusedBeforeTheWindowOpens)
+{
+    EndToEndRun run("RefusedSteps");
+    ASSERT_TRUE(run.Run("key 1\nclick \"Main Window\"\n", 120.0)) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 2) << run.Log();
+    EXPECT_NE(run.Log().find("steps.txt:2: missing argument: child\n"), std::string::npos) << run.Log();
+    EXPECT_EQ(run.Log().find("splash stage"), std::string::npos) << run.Log();
+    EXPECT_FALSE(fs::exists(run.Game() / "Brickfall.cfg"));
+}
+
 } // namespace
 } // namespace bftest
