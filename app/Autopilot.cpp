@@ -314,8 +314,21 @@ double Replay::Elapsed() const
     return std::chrono::duration<double>(Clock::now() - started_).count();
 }
 
+void Replay::NoteShownWindows()
+{
+    guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    if (!gui)
+        return;
+    for (const guiWindow* window : gui->GetWindows()) {
+        if (window && window->IsVisible() && !window->GetName().empty() && seen_.insert(window->GetName()).second)
+            qw::DebugPrintf("Autopilot: shown \"%s\"\n", window->GetName().c_str());
+    }
+}
+
 void Replay::Poll()
 {
+    // Every window the run showed is named once, so a test can tell one was never shown.
+    NoteShownWindows();
     if (failed_ || Finished())
         return;
     // The first step's time counts from the first frame, not from the start-up before it.

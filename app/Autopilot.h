@@ -2,10 +2,11 @@
 // The test-only input replay. When BRICKFALL_AUTOPILOT names a step file, the game's input
 // backend is wrapped by one that adds the replay's keys, key events, mouse motion and buttons to
 // what the devices report, so the input manager, the key handling, the GUI and the vehicles see
-// ordinary input. Each poll of the input manager (one per frame, modal frames included) runs the
-// current step a little further: it waits on the GUI, the mission or the vehicle in use, moves the
-// cursor over a widget and clicks it, holds a bound key, types. A step that fails or runs out of
-// time writes one line and ends the game through its shut-down with exit code 2.
+// ordinary input. Each poll of the input manager (one per frame, modal frames included) names the
+// windows shown for the first time and runs the current step a little further: it waits on the
+// GUI, the mission or the vehicle in use, moves the cursor over a widget and clicks it, holds a
+// bound key, types. A step that fails or runs out of time writes one line and ends the game
+// through its shut-down with exit code 2.
 
 #include "app/AutopilotSteps.h"
 #include "platform/input/InputBackend.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,7 @@ private:
     bool Condition(const Step& step, std::string& why);
     void Press(int key, bool down);
     void Fail(const Step& step, const std::string& why);
+    void NoteShownWindows();
     double Elapsed() const;
 
     std::vector<Step> steps_;
@@ -106,7 +109,8 @@ private:
     bool polled_ = false;
     int heldKey_ = 0;
     qwVector3 holdStart_;
-    std::string lastWhy_; // the latest reason a waiting step is not done, for the failure line
+    std::string lastWhy_;        // the latest reason a waiting step is not done, for the failure line
+    std::set<std::string> seen_; // windows shown so far
 
     input::KeyboardState held_{};
     std::deque<input::KeyEvent> keyEvents_;
