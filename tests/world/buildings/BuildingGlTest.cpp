@@ -15,7 +15,7 @@
 #include "render/mesh/MeshManager.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/input/qwInputManager.h"
-#include "tests/support/gl/GraphicsGlTest.h"
+#include "tests/world/WorldGlTest.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tools/content/ModelBuilder.h"
 #include "tools/content/WorldContent.h"
@@ -29,33 +29,9 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600;
 constexpr const char* kWall = "B/wall_2x1.qmf";
 
-class BuildingGl : public bftest::GraphicsGlTest
+class BuildingGl : public bftest::WorldGlTest
 {
 protected:
-    void SetUp() override
-    {
-        GraphicsGlTest::SetUp();
-        if (SetUpStopped())
-            return;
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        meshes = std::make_unique<MeshManager>();
-        levels = std::make_unique<qwLevelMgr>();
-    }
-    void TearDown() override
-    {
-        level.reset();
-        levels.reset();
-        delete qwSingleton<qwInputManager>::GetInstance();
-        if (meshes)
-            meshes->Clear();
-        meshes.reset();
-        manager.reset();
-        physics.reset();
-        cwd.reset();
-        GraphicsGlTest::TearDown();
-    }
-
     // The level's update, then a frame seen from the eye towards the point.
     std::vector<std::uint8_t> Frame(const qwVector3& eye, const qwVector3& at)
     {
@@ -73,12 +49,6 @@ protected:
 
     // The generated bricks are brick red, each of its own shade; the clear colour is dark blue.
     static bool Brick(const std::array<int, 3>& rgb) { return rgb[0] > 120 && rgb[1] < 110 && rgb[2] < 80; }
-
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<MeshManager> meshes;
-    std::unique_ptr<qwLevelMgr> levels;
-    std::shared_ptr<qwLevel> level;
-    bftest::WorldRecorder recorder;
 };
 
 TEST_F(BuildingGl, TheFacesTwoBricksShareAreDrawnOnlyAfterABreak)

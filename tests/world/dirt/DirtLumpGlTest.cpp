@@ -17,7 +17,7 @@
 #include "render/scene/qw3DObject.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/input/qwInputManager.h"
-#include "tests/support/gl/GraphicsGlTest.h"
+#include "tests/world/WorldGlTest.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tests/world/terrain/TerrainTestFixture.h"
 #include "world/dirt/DirtLump.h"
@@ -28,35 +28,15 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-class DirtLumpGl : public bftest::GraphicsGlTest
+class DirtLumpGl : public bftest::WorldGlTest
 {
 protected:
-    void SetUp() override
-    {
-        GraphicsGlTest::SetUp();
-        if (SetUpStopped())
-            return;
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        meshes = std::make_unique<MeshManager>();
-        levels = std::make_unique<qwLevelMgr>();
-    }
-    void TearDown() override
+    void ReleaseSceneObjects() override
     {
         if (lump)
             lump->Detach();
         if (node)
             node->Release();
-        level.reset();
-        levels.reset();
-        delete qwSingleton<qwInputManager>::GetInstance();
-        if (meshes)
-            meshes->Clear();
-        meshes.reset();
-        manager.reset();
-        physics.reset();
-        cwd.reset();
-        GraphicsGlTest::TearDown();
     }
 
     // The scene's update (which runs the mound's morph) and a frame looking straight down from
@@ -73,11 +53,6 @@ protected:
     // The ground's dirt is orange; the floor under the mound and the clear colour are blue.
     static bool Dirt(const std::array<int, 3>& rgb) { return rgb[0] > 120 && rgb[1] > 50 && rgb[2] < 60; }
 
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<MeshManager> meshes;
-    std::unique_ptr<qwLevelMgr> levels;
-    std::shared_ptr<qwLevel> level;
-    bftest::WorldRecorder recorder;
     qw3DObject* node = nullptr;
     ScooperLoadMesh* lump = nullptr;
 };

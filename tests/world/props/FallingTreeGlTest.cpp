@@ -19,7 +19,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/input/qwInputManager.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/gl/GraphicsGlTest.h"
+#include "tests/world/WorldGlTest.h"
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tools/content/ModelBuilder.h"
@@ -40,47 +40,23 @@ public:
     IHudTextBox* FindTextBox(const std::string&) override { return nullptr; }
 };
 
-class FallingTreeGl : public bftest::GraphicsGlTest
+class FallingTreeGl : public bftest::WorldGlTest
 {
 protected:
     void SetUp() override
     {
-        GraphicsGlTest::SetUp();
+        WorldGlTest::SetUp();
         if (SetUpStopped())
             return;
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        meshes = std::make_unique<MeshManager>();
-        levels = std::make_unique<qwLevelMgr>();
         trees = std::make_unique<TreeManager>();
     }
-    void TearDown() override
-    {
-        if (levels)
-            levels->SetGameWindow(nullptr);
-        level.reset();
-        trees.reset();
-        levels.reset();
-        delete qwSingleton<qwInputManager>::GetInstance();
-        if (meshes)
-            meshes->Clear();
-        meshes.reset();
-        manager.reset();
-        physics.reset();
-        cwd.reset();
-        GraphicsGlTest::TearDown();
-    }
+    void ReleaseLevelServices() override { trees.reset(); }
 
     std::string At(const std::string& name) const { return (dir.Path() / name).string(); }
 
     static bool Green(const std::array<int, 3>& rgb) { return rgb[1] > 150 && rgb[0] < 60 && rgb[2] < 60; }
 
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<MeshManager> meshes;
-    std::unique_ptr<qwLevelMgr> levels;
     std::unique_ptr<TreeManager> trees;
-    std::shared_ptr<qwLevel> level;
-    bftest::WorldRecorder recorder;
     Hud hud;
 };
 

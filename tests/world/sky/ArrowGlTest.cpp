@@ -14,7 +14,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/input/qwInputManager.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/gl/GraphicsGlTest.h"
+#include "tests/world/WorldGlTest.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tools/content/ModelBuilder.h"
 #include "world/level/qwLevel.h"
@@ -23,37 +23,12 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
 // Colours as a model stores them, red in the lowest byte.
 constexpr std::uint32_t kRed = 0xFF1E1EE6u, kBlue = 0xFFE61E1Eu;
 
-class ArrowGl : public bftest::GraphicsGlTest
+class ArrowGl : public bftest::WorldGlTest
 {
 protected:
-    void SetUp() override
-    {
-        GraphicsGlTest::SetUp();
-        if (SetUpStopped())
-            return;
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        meshes = std::make_unique<MeshManager>();
-        levels = std::make_unique<qwLevelMgr>();
-    }
-    void TearDown() override
-    {
-        level.reset();
-        levels.reset();
-        delete qwSingleton<qwInputManager>::GetInstance();
-        if (meshes)
-            meshes->Clear();
-        meshes.reset();
-        manager.reset();
-        physics.reset();
-        cwd.reset();
-        GraphicsGlTest::TearDown();
-    }
-
     std::string At(const std::string& name) const { return (dir.Path() / name).string(); }
 
     // The level's update (which puts the wall's picture on its body), then the scene's and a draw.
@@ -65,12 +40,6 @@ protected:
 
     static bool Red(const std::array<int, 3>& rgb) { return rgb[0] > 120 && rgb[1] < 80 && rgb[2] < 80; }
     static bool Blue(const std::array<int, 3>& rgb) { return rgb[2] > 120 && rgb[0] < 80 && rgb[1] < 80; }
-
-    std::unique_ptr<Physics> physics;
-    std::unique_ptr<MeshManager> meshes;
-    std::unique_ptr<qwLevelMgr> levels;
-    std::shared_ptr<qwLevel> level;
-    bftest::WorldRecorder recorder;
 };
 
 TEST_F(ArrowGl, TheHudArrowDrawsOverANearerWallAndAHelpArrowHidesBehindIt)
