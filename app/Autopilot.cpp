@@ -86,10 +86,13 @@ bool KeyForCharacter(char c, int& key, bool& shift)
 }
 
 // Adds the replay's input to what the devices report, and runs the replay at every poll.
-class ReplayBackend final : public input::Backend
+class ReplayBackend final : public input::ForwardingBackend
 {
 public:
-    ReplayBackend(std::unique_ptr<input::Backend> inner, Replay& replay) : inner_(std::move(inner)), replay_(replay) {}
+    ReplayBackend(std::unique_ptr<input::Backend> inner, Replay& replay)
+        : ForwardingBackend(std::move(inner)), replay_(replay)
+    {
+    }
 
     bool Initialize() override
     {
@@ -98,7 +101,6 @@ public:
             qw::DebugOutput("Autopilot: the input devices could not be opened; only the replay's input counts\n");
         return true;
     }
-    void Shutdown() override { inner_->Shutdown(); }
     void BeginPoll() override
     {
         inner_->BeginPoll();
@@ -131,7 +133,6 @@ public:
         numLock = false;
     }
 
-    void SetMouseWindow(window::Window* window) override { inner_->SetMouseWindow(window); }
     bool ReadMouseState(input::MouseState& state) override
     {
         if (!inner_->ReadMouseState(state))
@@ -199,21 +200,7 @@ public:
         return n;
     }
 
-    std::vector<input::JoystickInfo> EnumJoysticks() override { return inner_->EnumJoysticks(); }
-    bool SetupJoystick(int handle, window::Window* window, int deadZone) override
-    {
-        return inner_->SetupJoystick(handle, window, deadZone);
-    }
-    bool PollJoystick(int handle) override { return inner_->PollJoystick(handle); }
-    input::AcquireResult AcquireJoystick(int handle) override { return inner_->AcquireJoystick(handle); }
-    int ReadJoystickRecords(int handle, std::span<input::JoystickRecord> out) override
-    {
-        return inner_->ReadJoystickRecords(handle, out);
-    }
-    void ReleaseJoysticks() override { inner_->ReleaseJoysticks(); }
-
 private:
-    std::unique_ptr<input::Backend> inner_;
     Replay& replay_;
 };
 

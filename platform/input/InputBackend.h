@@ -192,6 +192,55 @@ public:
     virtual void ReleaseJoysticks() = 0;
 };
 
+// A backend that hands every call to another one; a wrapper that changes a few of them (a replay
+// of recorded input, a keyboard fed from elsewhere) overrides just those.
+class ForwardingBackend : public Backend
+{
+public:
+    explicit ForwardingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+
+    bool Initialize() override { return inner_->Initialize(); }
+    void Shutdown() override { inner_->Shutdown(); }
+    void BeginPoll() override { inner_->BeginPoll(); }
+    bool ReadKeyboardState(KeyboardState& state) override { return inner_->ReadKeyboardState(state); }
+    int ReadKeyEvents(std::span<KeyEvent> out) override { return inner_->ReadKeyEvents(out); }
+    void GetLockStates(bool& capsLock, bool& numLock) override { inner_->GetLockStates(capsLock, numLock); }
+    void SetMouseWindow(window::Window* window) override { inner_->SetMouseWindow(window); }
+    bool ReadMouseState(MouseState& state) override { return inner_->ReadMouseState(state); }
+    std::int32_t EnumDevicesBySemantics(const ActionFormat& format, std::vector<SemanticDevice>& out) override
+    {
+        return inner_->EnumDevicesBySemantics(format, out);
+    }
+    int BuildActionMap(DeviceId device, const ActionFormat& format) override
+    {
+        return inner_->BuildActionMap(device, format);
+    }
+    bool SetActionMap(DeviceId device, const ActionFormat& format) override
+    {
+        return inner_->SetActionMap(device, format);
+    }
+    void UnassignDevice(DeviceId device) override { inner_->UnassignDevice(device); }
+    void SetDeviceDeadZone(DeviceId device, int deadZone) override { inner_->SetDeviceDeadZone(device, deadZone); }
+    bool PollDevice(DeviceId device) override { return inner_->PollDevice(device); }
+    AcquireResult AcquireDevice(DeviceId device) override { return inner_->AcquireDevice(device); }
+    int ReadActions(DeviceId device, std::span<ActionRecord> out) override { return inner_->ReadActions(device, out); }
+    std::vector<JoystickInfo> EnumJoysticks() override { return inner_->EnumJoysticks(); }
+    bool SetupJoystick(int handle, window::Window* window, int deadZone) override
+    {
+        return inner_->SetupJoystick(handle, window, deadZone);
+    }
+    bool PollJoystick(int handle) override { return inner_->PollJoystick(handle); }
+    AcquireResult AcquireJoystick(int handle) override { return inner_->AcquireJoystick(handle); }
+    int ReadJoystickRecords(int handle, std::span<JoystickRecord> out) override
+    {
+        return inner_->ReadJoystickRecords(handle, out);
+    }
+    void ReleaseJoysticks() override { inner_->ReleaseJoysticks(); }
+
+protected:
+    std::unique_ptr<Backend> inner_;
+};
+
 // The game's backend over SDL.
 std::unique_ptr<Backend> CreateSdlBackend();
 

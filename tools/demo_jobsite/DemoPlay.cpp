@@ -35,18 +35,15 @@ constexpr std::array<std::pair<int, int>, 4> kArrowKeys = {{{200, 17}, {208, 31}
 
 // The SDL keyboard, with every key an SDL key event holds down counted as held: a key event the
 // program pushes itself reaches the raw-key callbacks like a key of the keyboard.
-class PlayKeyboard final : public input::Backend
+class PlayKeyboard final : public input::ForwardingBackend
 {
 public:
-    explicit PlayKeyboard(std::unique_ptr<input::Backend> inner) : inner_(std::move(inner))
+    explicit PlayKeyboard(std::unique_ptr<input::Backend> inner) : ForwardingBackend(std::move(inner))
     {
         SDL_AddEventWatch(&PlayKeyboard::Watch, this);
     }
     ~PlayKeyboard() override { SDL_DelEventWatch(&PlayKeyboard::Watch, this); }
 
-    bool Initialize() override { return inner_->Initialize(); }
-    void Shutdown() override { inner_->Shutdown(); }
-    void BeginPoll() override { inner_->BeginPoll(); }
     bool ReadKeyboardState(input::KeyboardState& state) override
     {
         if (!inner_->ReadKeyboardState(state))
@@ -60,46 +57,6 @@ public:
                 state[std::size_t(key)] = 0x80;
         return true;
     }
-    int ReadKeyEvents(std::span<input::KeyEvent> out) override { return inner_->ReadKeyEvents(out); }
-    void GetLockStates(bool& capsLock, bool& numLock) override { inner_->GetLockStates(capsLock, numLock); }
-    void SetMouseWindow(window::Window* window) override { inner_->SetMouseWindow(window); }
-    bool ReadMouseState(input::MouseState& state) override { return inner_->ReadMouseState(state); }
-    std::int32_t EnumDevicesBySemantics(const input::ActionFormat& format,
-                                        std::vector<input::SemanticDevice>& out) override
-    {
-        return inner_->EnumDevicesBySemantics(format, out);
-    }
-    int BuildActionMap(input::DeviceId device, const input::ActionFormat& format) override
-    {
-        return inner_->BuildActionMap(device, format);
-    }
-    bool SetActionMap(input::DeviceId device, const input::ActionFormat& format) override
-    {
-        return inner_->SetActionMap(device, format);
-    }
-    void UnassignDevice(input::DeviceId device) override { inner_->UnassignDevice(device); }
-    void SetDeviceDeadZone(input::DeviceId device, int deadZone) override
-    {
-        inner_->SetDeviceDeadZone(device, deadZone);
-    }
-    bool PollDevice(input::DeviceId device) override { return inner_->PollDevice(device); }
-    input::AcquireResult AcquireDevice(input::DeviceId device) override { return inner_->AcquireDevice(device); }
-    int ReadActions(input::DeviceId device, std::span<input::ActionRecord> out) override
-    {
-        return inner_->ReadActions(device, out);
-    }
-    std::vector<input::JoystickInfo> EnumJoysticks() override { return inner_->EnumJoysticks(); }
-    bool SetupJoystick(int handle, window::Window* window, int deadZone) override
-    {
-        return inner_->SetupJoystick(handle, window, deadZone);
-    }
-    bool PollJoystick(int handle) override { return inner_->PollJoystick(handle); }
-    input::AcquireResult AcquireJoystick(int handle) override { return inner_->AcquireJoystick(handle); }
-    int ReadJoystickRecords(int handle, std::span<input::JoystickRecord> out) override
-    {
-        return inner_->ReadJoystickRecords(handle, out);
-    }
-    void ReleaseJoysticks() override { inner_->ReleaseJoysticks(); }
 
 private:
     static int SDLCALL Watch(void* self, SDL_Event* event)
@@ -114,7 +71,6 @@ private:
         return 1;
     }
 
-    std::unique_ptr<input::Backend> inner_;
     std::mutex mutex_;
     std::array<bool, 256> held_{};
 };
