@@ -38,10 +38,14 @@ guiWindow* VisibleWindow(const std::string& name)
     return window && window->IsVisible() ? window : nullptr;
 }
 
-// The main menu takes no choice while its door runs; a player waits for it, and so do the steps.
+// The main menu takes no choice while its door runs, and the GUI drops every click while a fade
+// covers the screen (a page switch, the display closing); a player waits for them, and so do the
+// steps.
 bool MenuBusy()
 {
-    return MainWindow::IsSwitchingPage();
+    guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    const guiImage* fade = gui ? gui->GetFadeImage() : nullptr;
+    return MainWindow::IsSwitchingPage() || (fade && fade->IsVisible());
 }
 
 // A child that the player can see: it and every glyph above it visible.
@@ -399,9 +403,11 @@ bool Replay::Run(Step& step)
         return text == step.text;
     }
     case StepKind::Screenshot:
-        // A picture of the menu shows its page, not the garage door halfway.
-        if (MenuBusy())
+        // A picture of the menu shows its page, not the garage door or a fade halfway.
+        if (MenuBusy()) {
+            lastWhy_ = "a fade or the menu's door is running";
             return false;
+        }
         if (!view_->SaveScreenshot(step.text))
             Fail(step, "the screenshot \"" + step.text + "\" could not be saved");
         return !failed_;
@@ -435,7 +441,11 @@ bool Replay::Click(Step& step)
         return false;
     }
     const gui::Point cursor = gui->GetCursorPos();
-    if (hit.Contains(cursor) && !MenuBusy()) {
+    if (hit.Contains(cursor)) {
+        if (MenuBusy()) {
+            lastWhy_ = "a fade or the menu's door is running";
+            return false;
+        }
         mouse_.PushButton(0, true);
         phase_ = 1;
         return false;
