@@ -154,6 +154,19 @@ std::string EndToEndRun::LoggedText(const std::string& window, const std::string
     return log_.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
+double EndToEndRun::StepSeconds(const std::string& step, int nth) const
+{
+    const std::string done = " " + step + " done after ";
+    std::istringstream in(log_);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(done);
+        if (line.rfind("Autopilot: line ", 0) != 0 || at == std::string::npos || nth-- > 0)
+            continue;
+        return std::strtod(line.c_str() + at + done.size(), nullptr);
+    }
+    return -1.0;
+}
+
 std::vector<std::string> EndToEndRun::ScriptErrorLines() const
 {
     std::vector<std::string> lines;

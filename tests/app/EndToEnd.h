@@ -45,6 +45,9 @@ public:
     // with ok false when none. shown: whether the child and everything above it were visible.
     std::string LoggedText(const std::string& window, const std::string& child, bool* ok = nullptr,
                            bool* shown = nullptr, int nth = 0) const;
+    // The seconds the replay took over the nth step of that name (from 0), as its log line says;
+    // negative when no such step was done.
+    double StepSeconds(const std::string& step, int nth = 0) const;
     // Lines of the log that name a script error ("Traceback", "Error:").
     std::vector<std::string> ScriptErrorLines() const;
     // Count of lines starting with the text.

@@ -1,0 +1,85 @@
+// The real game from a first start: the dump truck's training driven to its end by its keys as the
+// player's bindings name them, closing with no result page; a second start left through the quit
+// popup; the quit button. Afterwards the game folder holds an empty players file, the settings and
+// the controls, and the log no script error.
+
+#include "tests/app/EndToEnd.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+namespace bftest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(EndToEnd, TrainingRunsToItsEndAndTheQuitPopupLeavesTheJob)
+{
+    EndToEndRun run("Training");
+    const bool exited = run.Run("key 1\n"
+                                "wait_window \"Main Window\" 120\n"
+                                "screenshot menu\n"
+                                "click \"Main Window\" \"training button\"\n"
+                                "wait_window \"Select Vehicle Window\"\n"
+                                "log_text \"Select Vehicle Window\" \"back button\"\n"
+                                "log_text \"Select Vehicle Window\" \"sedan\"\n"
+                                "click \"Select Vehicle Window\" \"dump truck\"\n"
+                                "screenshot vehicles\n"
+                                "click \"Select Vehicle Window\" \"begin button\"\n"
+                                "wait_window \"Game Window\" 300\n"
+                                "key 1\n"
+                                "hold_control Common \"Throttle Up\" until objective 0 180\n"
+                                "screenshot zone\n"
+                                "hold_control DumpTruck \"Raise Bed\" until objective 1 120\n"
+                                "hold_control DumpTruck \"Lower Bed\" until objective 2 120\n"
+                                "screenshot bed_down\n"
+                                "click \"Game Window\" \"radio button\"\n"
+                                "wait_hidden \"Game Window\" 60\n"
+                                "wait_window \"Select Vehicle Window\" 60\n"
+                                "screenshot vehicles_again\n"
+                                "click \"Select Vehicle Window\" \"begin button\"\n"
+                                "wait_window \"Game Window\" 300\n"
+                                "key 1\n"
+                                "key 1\n"
+                                "wait_window \"Quit Popup\"\n"
+                                "screenshot quit_popup\n"
+                                "click \"Quit Popup\" \"yes\"\n"
+                                "wait_hidden \"Game Window\" 60\n"
+                                "wait_window \"Select Vehicle Window\" 60\n"
+                                "click \"Main Window\" \"quit button\"\n");
+    ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    std::cout << "[ duration ] training and quit: " << run.Seconds() << " s\n";
+
+    // The training form of the vehicle page: no way back, no sedan.
+    bool ok = false;
+    bool shown = true;
+    run.LoggedText("Select Vehicle Window", "back button", &ok, &shown);
+    EXPECT_TRUE(ok && !shown) << "back button";
+    run.LoggedText("Select Vehicle Window", "sedan", &ok, &shown);
+    EXPECT_TRUE(ok && !shown) << "sedan";
+    // The radio-in closes the display after a few seconds, not at once (the wait on it counts from
+    // the click's release).
+    EXPECT_GE(run.StepSeconds("wait_hidden"), 3.0);
+    // A training job is never scored.
+    EXPECT_EQ(run.Log().find("Autopilot: shown \"Mission Complete Window\""), std::string::npos) << run.Log();
+    EXPECT_EQ(run.CountLines("Startup: "), 1) << run.Log();
+    for (const std::string& line : run.ScriptErrorLines())
+        ADD_FAILURE() << "script error: " << line;
+
+    const fs::path game = run.Game();
+    const std::string users = ReadFileText(game / "Data/Users.xml");
+    EXPECT_EQ(users.find("<User"), std::string::npos) << users;
+    EXPECT_FALSE(fs::exists(game / "Data/Users.xml.bad"));
+    EXPECT_TRUE(fs::exists(game / "Brickfall.cfg"));
+    EXPECT_TRUE(fs::exists(game / "Data/controls.xml"));
+
+    run.CheckScreenshots({"menu", "vehicles", "zone", "bed_down", "vehicles_again", "quit_popup"}, {},
+                         {"menu", "vehicles", "vehicles_again"});
+}
+
+} // namespace
+} // namespace bftest
