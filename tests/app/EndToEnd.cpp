@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <unordered_map>
 
@@ -72,6 +73,16 @@ bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds)
         fs::copy_file(entry.path(), artefacts_ / entry.path().filename(), fs::copy_options::overwrite_existing,
                       ignored);
     return exited;
+}
+
+void EndToEndRun::ExpectCleanExit(const std::string& journey, bool scriptErrorsExpected) const
+{
+    EXPECT_EQ(exitCode_, 0) << log_;
+    std::cout << "[ duration ] " << journey << ": " << seconds_ << " s\n";
+    EXPECT_EQ(CountLines("Startup: "), 1) << log_;
+    if (!scriptErrorsExpected)
+        for (const std::string& line : ScriptErrorLines())
+            ADD_FAILURE() << "script error: " << line;
 }
 
 std::string CheckPicture(const Picture& picture, int width, int height, bool countColours)

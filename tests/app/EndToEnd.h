@@ -29,8 +29,11 @@ public:
 
     // Runs the game on the steps until it exits (at most timeoutSeconds); false when it had to be
     // killed. The exit code, the log and the run's seconds are kept.
-    bool Run(const std::string& steps, double timeoutSeconds = 540.0);
+    bool Run(const std::string& steps, double timeoutSeconds = 300.0);
     int ExitCode() const { return exitCode_; }
+    // What every journey ends with: exit code 0, one "Startup:" line and, unless the journey
+    // breaks a script on purpose, no script error in the log. Prints the run's seconds.
+    void ExpectCleanExit(const std::string& journey, bool scriptErrorsExpected = false) const;
     const std::string& Log() const { return log_; }
     double Seconds() const { return seconds_; }
 

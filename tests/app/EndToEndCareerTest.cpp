@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 namespace bftest {
 namespace {
@@ -88,11 +87,7 @@ TEST(EndToEnd, CareerJobOneIsPassedAndStoredForANewPlayer)
                                 "screenshot status_after\n"
                                 "click \"Main Window\" \"quit button\"\n");
     ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
-    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
-    std::cout << "[ duration ] career job 1: " << run.Seconds() << " s\n";
-    for (const std::string& line : run.ScriptErrorLines())
-        ADD_FAILURE() << "script error: " << line;
-    EXPECT_EQ(run.CountLines("Startup: "), 1) << run.Log();
+    run.ExpectCleanExit("career job 1");
 
     auto text = [&](const char* window, const char* child, int nth = 0) {
         bool ok = false;

@@ -72,8 +72,7 @@ TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
                                 "screenshot options\n"
                                 "click \"Main Window\" \"quit button\"\n");
     ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
-    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
-    std::cout << "[ duration ] damaged data: " << run.Seconds() << " s\n";
+    run.ExpectCleanExit("damaged data", true);
 
     // The broken script is named with its line.
     bool named = false;
@@ -81,7 +80,6 @@ TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
     for (std::string line; std::getline(lines, line);)
         named = named || (line.find("zz_broken.py") != std::string::npos && line.find("line 4") != std::string::npos);
     EXPECT_TRUE(named) << run.Log();
-    EXPECT_EQ(run.CountLines("Startup: "), 1) << run.Log();
 
     bool logged = false;
     EXPECT_EQ(run.LoggedText("Choose Player Window", "player list", &logged), "");

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace bftest {
 namespace {
 
@@ -60,11 +58,7 @@ TEST(EndToEnd, FreePlayDrivesEveryMachineAndNamesEveryCamera)
              "click \"Main Window\" \"quit button\"\n";
 
     ASSERT_TRUE(run.Run(steps)) << "still running, killed\n" << run.Log();
-    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
-    std::cout << "[ duration ] free play, every machine: " << run.Seconds() << " s\n";
-    for (const std::string& line : run.ScriptErrorLines())
-        ADD_FAILURE() << "script error: " << line;
-    EXPECT_EQ(run.CountLines("Startup: "), 1) << run.Log();
+    run.ExpectCleanExit("free play, every machine");
 
     auto text = [&](const char* window, const char* child, int nth, bool* shown = nullptr) {
         bool ok = false;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 
 namespace bftest {
 namespace {
@@ -51,8 +50,7 @@ TEST(EndToEnd, TrainingRunsToItsEndAndTheQuitPopupLeavesTheJob)
                                 "wait_window \"Select Vehicle Window\" 60\n"
                                 "click \"Main Window\" \"quit button\"\n");
     ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
-    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
-    std::cout << "[ duration ] training and quit: " << run.Seconds() << " s\n";
+    run.ExpectCleanExit("training and quit");
 
     // The training form of the vehicle page: no way back, no sedan.
     bool ok = false;
@@ -66,9 +64,6 @@ TEST(EndToEnd, TrainingRunsToItsEndAndTheQuitPopupLeavesTheJob)
     EXPECT_GE(run.StepSeconds("wait_hidden"), 3.0);
     // A training job is never scored.
     EXPECT_EQ(run.Log().find("Autopilot: shown \"Mission Complete Window\""), std::string::npos) << run.Log();
-    EXPECT_EQ(run.CountLines("Startup: "), 1) << run.Log();
-    for (const std::string& line : run.ScriptErrorLines())
-        ADD_FAILURE() << "script error: " << line;
 
     const fs::path game = run.Game();
     const std::string users = ReadFileText(game / "Data/Users.xml");
