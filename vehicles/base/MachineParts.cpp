@@ -48,37 +48,26 @@ void DriveHinge(HingeController* hinge, float speed, float gainFactor, int drive
     hinge->SetDrive(drive);
 }
 
-void RunPartSound(const SoundWizard::SWHandle& sound, bool on, bool soundOn)
+void RunPartSound(qwVehicle& vehicle, const SoundWizard::SWHandle& sound, bool on)
 {
-    SoundWizard* sounds = SoundWizard::GetInstance();
-    if (!sounds)
-        return;
-    if (on && soundOn)
-        sounds->LoopSound(sound, 0);
+    if (on && vehicle.IsSoundOn())
+        vehicle.LoopVehicleSound(sound);
     else
-        sounds->StopSound(sound);
+        vehicle.StopVehicleSound(sound);
 }
 
-void RunPartSoundWithStop(const SoundWizard::SWHandle& loop, const SoundWizard::SWHandle& stop, bool on, bool soundOn)
+void RunPartSoundWithStop(qwVehicle& vehicle, const SoundWizard::SWHandle& loop, const SoundWizard::SWHandle& stop,
+                          bool on)
 {
-    RunPartSound(loop, on, soundOn);
-    if (!(on && soundOn))
-        if (SoundWizard* sounds = SoundWizard::GetInstance())
-            sounds->PlaySound(stop, false, 0);
+    RunPartSound(vehicle, loop, on);
+    if (!(on && vehicle.IsSoundOn()))
+        vehicle.PlayVehicleSound(stop);
 }
 
-void PlacePartSounds(std::initializer_list<const SoundWizard::SWHandle*> handles, const qwVector3& at)
+void StopPartSounds(qwVehicle& vehicle, std::initializer_list<const SoundWizard::SWHandle*> handles)
 {
-    if (SoundWizard* sounds = SoundWizard::GetInstance())
-        for (const SoundWizard::SWHandle* h : handles)
-            sounds->SetSoundPosition(*h, at);
-}
-
-void StopPartSounds(std::initializer_list<const SoundWizard::SWHandle*> handles)
-{
-    if (SoundWizard* sounds = SoundWizard::GetInstance())
-        for (const SoundWizard::SWHandle* h : handles)
-            sounds->StopSound(*h);
+    for (const SoundWizard::SWHandle* h : handles)
+        vehicle.StopVehicleSound(*h);
 }
 
 void RemovePartSounds(std::initializer_list<SoundWizard::SWHandle*> handles)
@@ -108,24 +97,23 @@ void ReversingBeep::Remove()
     beeping_ = false;
 }
 
-void ReversingBeep::OnThrottle(bool on, int amount, bool soundOn)
+void ReversingBeep::OnThrottle(qwVehicle& vehicle, bool on, int amount)
 {
     if (on && amount > 0) {
         if (beeping_) {
-            Stop();
-        } else if (soundOn) {
-            if (SoundWizard* sounds = SoundWizard::GetInstance())
-                sounds->LoopSound(sound_, 0);
+            Stop(vehicle);
+        } else if (vehicle.IsSoundOn()) {
+            vehicle.LoopVehicleSound(sound_);
             beeping_ = true;
         }
     } else if (beeping_) {
-        Stop();
+        Stop(vehicle);
     }
 }
 
-void ReversingBeep::Stop()
+void ReversingBeep::Stop(qwVehicle& vehicle)
 {
-    StopPartSounds({&sound_});
+    vehicle.StopVehicleSound(sound_);
     beeping_ = false;
 }
 

@@ -26,15 +26,14 @@ int HingeArmStatus(const HingeController* hinge);
 // Frees the hinge and drives it at the speed and gain factor of its part; a held part's drive.
 void DriveHinge(HingeController* hinge, float speed, float gainFactor, int drive);
 
-// A part's running sound: looped while its control is on and the vehicle's sounds are on, stopped
-// otherwise.
-void RunPartSound(const SoundWizard::SWHandle& sound, bool on, bool soundOn);
+// A part's running sound: looped at the vehicle while its control is on and the vehicle's sounds
+// are on, stopped otherwise.
+void RunPartSound(qwVehicle& vehicle, const SoundWizard::SWHandle& sound, bool on);
 // The same, and whenever the loop is not started the part's stop sound plays once, even with the
 // vehicle's sounds off: the clunk of a part coming to rest.
-void RunPartSoundWithStop(const SoundWizard::SWHandle& loop, const SoundWizard::SWHandle& stop, bool on, bool soundOn);
-// Moves the sounds to the point.
-void PlacePartSounds(std::initializer_list<const SoundWizard::SWHandle*> sounds, const qwVector3& at);
-void StopPartSounds(std::initializer_list<const SoundWizard::SWHandle*> sounds);
+void RunPartSoundWithStop(qwVehicle& vehicle, const SoundWizard::SWHandle& loop, const SoundWizard::SWHandle& stop,
+                          bool on);
+void StopPartSounds(qwVehicle& vehicle, std::initializer_list<const SoundWizard::SWHandle*> sounds);
 // Stops and removes them; the handles become invalid.
 void RemovePartSounds(std::initializer_list<SoundWizard::SWHandle*> sounds);
 
@@ -51,8 +50,8 @@ public:
     void Create();
     // Stopped and removed.
     void Remove();
-    void OnThrottle(bool on, int amount, bool soundOn);
-    void Stop();
+    void OnThrottle(qwVehicle& vehicle, bool on, int amount);
+    void Stop(qwVehicle& vehicle);
 
     bool IsBeeping() const { return beeping_; }
     const SoundWizard::SWHandle& GetSound() const { return sound_; }

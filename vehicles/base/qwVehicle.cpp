@@ -160,7 +160,55 @@ void qwVehicle::StartEngineSound()
     if (sounds->GetFrequency(engineSound_, hertz))
         engineBaseFrequency_ = hertz;
     if (soundOn_)
-        sounds->LoopSound(engineSound_, 0);
+        LoopVehicleSound(engineSound_);
+}
+
+void qwVehicle::LoopVehicleSound(const SoundWizard::SWHandle& sound)
+{
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (!sounds || !sound.IsValid())
+        return;
+    sounds->SetSoundPosition(sound, GetPosition());
+    sounds->LoopSound(sound, 0);
+    auto it =
+        std::find_if(followed_.begin(), followed_.end(), [&](const FollowedSound& f) { return f.sound == sound; });
+    if (it == followed_.end())
+        followed_.push_back({sound, true});
+    else
+        it->loop = true;
+}
+
+void qwVehicle::PlayVehicleSound(const SoundWizard::SWHandle& sound)
+{
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (!sounds || !sound.IsValid())
+        return;
+    sounds->SetSoundPosition(sound, GetPosition());
+    sounds->PlaySound(sound, false, 0);
+    // A loop that is played once again keeps looping: it is followed as a loop until stopped.
+    if (std::none_of(followed_.begin(), followed_.end(), [&](const FollowedSound& f) { return f.sound == sound; }))
+        followed_.push_back({sound, false});
+}
+
+void qwVehicle::StopVehicleSound(const SoundWizard::SWHandle& sound)
+{
+    if (SoundWizard* sounds = SoundWizard::GetInstance())
+        sounds->StopSound(sound);
+    std::erase_if(followed_, [&](const FollowedSound& f) { return f.sound == sound; });
+}
+
+void qwVehicle::FollowSounds()
+{
+    SoundWizard* sounds = SoundWizard::GetInstance();
+    if (followed_.empty() || !sounds)
+        return;
+    const qwVector3 at = GetPosition();
+    std::erase_if(followed_, [&](const FollowedSound& f) {
+        if (!f.loop && !sounds->IsPlaying(f.sound))
+            return true;
+        sounds->SetSoundPosition(f.sound, at);
+        return false;
+    });
 }
 
 SoundWizard::SWHandle qwVehicle::CreateVehicleSound(const char* file, bool frequency)
@@ -292,7 +340,7 @@ bool qwVehicle::SetParkingBrake(bool engage, int)
 {
     if (!kitVehicle_)
         return false;
-    SoundWizard* sounds = soundOn_ ? SoundWizard::GetInstance() : nullptr;
+    const bool sounds = soundOn_;
     if (engage) {
         if (parkingBrake_)
             return true;
@@ -301,7 +349,7 @@ bool qwVehicle::SetParkingBrake(bool engage, int)
         ActivateMovementConstraints();
         parkingBrake_ = true;
         if (sounds)
-            sounds->PlaySound(brakeEngageSound_, false, 0);
+            PlayVehicleSound(brakeEngageSound_);
         return true;
     }
     if (!parkingBrake_)
@@ -309,15 +357,14 @@ bool qwVehicle::SetParkingBrake(bool engage, int)
     DeactivateMovementConstraints();
     parkingBrake_ = false;
     if (sounds)
-        sounds->PlaySound(brakeReleaseSound_, false, 0);
+        PlayVehicleSound(brakeReleaseSound_);
     return true;
 }
 
 bool qwVehicle::HonkHorn(bool on, int)
 {
     if (on && soundOn_)
-        if (SoundWizard* sounds = SoundWizard::GetInstance())
-            sounds->PlaySound(hornSound_, false, 0);
+        PlayVehicleSound(hornSound_);
     return true;
 }
 
@@ -428,12 +475,7 @@ void qwVehicle::Update(float dt)
     ActivateBodies(true);
     PhysicalObject::Update(dt);
 
-    SoundWizard* sounds = SoundWizard::GetInstance();
-    if (sounds && soundOn_) {
-        const qwVector3 at = GetPosition();
-        for (const SoundWizard::SWHandle* h : {&engineSound_, &brakeEngageSound_, &brakeReleaseSound_, &hornSound_})
-            sounds->SetSoundPosition(*h, at);
-    }
+    FollowSounds();
     UpdateEngineSound(dt);
     UpdateHold();
     SpawnExhaust();
@@ -544,9 +586,8 @@ std::vector<qwVector3> qwVehicle::GetDeadZonePoints() const
 
 void qwVehicle::StopSounds()
 {
-    if (SoundWizard* sounds = SoundWizard::GetInstance())
-        for (const SoundWizard::SWHandle* h : {&brakeEngageSound_, &brakeReleaseSound_, &hornSound_})
-            sounds->StopSound(*h);
+    for (const SoundWizard::SWHandle* h : {&brakeEngageSound_, &brakeReleaseSound_, &hornSound_})
+        StopVehicleSound(*h);
 }
 
 void qwVehicle::ResetControls()
@@ -628,8 +669,7 @@ void qwVehicle::SetSoundOn(bool on)
 {
     soundOn_ = on;
     if (!on)
-        if (SoundWizard* sounds = SoundWizard::GetInstance())
-            sounds->StopSound(engineSound_);
+        StopVehicleSound(engineSound_);
 }
 
 qwVector3 qwVehicle::GetCameraPoint()

@@ -116,6 +116,14 @@ public:
     // Builds the cab interior's model (the world does).
     bool LoadInterior(const std::string& modelPath);
 
+    // ---- The vehicle's 3-D sounds ----
+    // A sound of the vehicle starts where the vehicle stands, looped until it is stopped or played
+    // once, and follows the vehicle while it plays; a sound that is not playing is left where it
+    // is, so a machine's idle part sounds cost nothing per frame.
+    void LoopVehicleSound(const SoundWizard::SWHandle& sound);
+    void PlayVehicleSound(const SoundWizard::SWHandle& sound);
+    void StopVehicleSound(const SoundWizard::SWHandle& sound);
+
     // ---- Commands and wirings ----
     // Flags: qw::Output::ANALOG, SWITCH or BUTTON.
     void RegisterCommand(int flags, const std::string& name, std::unique_ptr<qw::Command> command);
@@ -221,6 +229,15 @@ private:
     std::unique_ptr<kit::BrakingAnalogDriverInput> driverInput_;
     kit::RaycastVehicle* kitVehicle_ = nullptr; // the setup's
     std::string parameterPath_;
+
+    // Moves the sounds that play to the vehicle and forgets the played-once ones that have ended.
+    void FollowSounds();
+    struct FollowedSound
+    {
+        SoundWizard::SWHandle sound;
+        bool loop = false;
+    };
+    std::vector<FollowedSound> followed_;
 
     int steeringTotal_ = 0;
     int throttleTotal_ = 0;

@@ -191,9 +191,9 @@ bool Crane::DisengageHook(bool on, int amount)
     return Unhook(on ? 1 : 0, amount);
 }
 
-void Crane::LoopWhile(bool on, const SoundWizard::SWHandle& sound) const
+void Crane::LoopWhile(bool on, const SoundWizard::SWHandle& sound)
 {
-    RunPartSound(sound, on, IsSoundOn());
+    RunPartSound(*this, sound, on);
 }
 
 // ---- Handlers ----
@@ -248,7 +248,7 @@ bool Crane::RotateCab(bool on, int amount)
 
 bool Crane::MoveOutriggers(bool on, int amount)
 {
-    RunPartSoundWithStop(outriggerSound_, outriggerStopSound_, on, IsSoundOn());
+    RunPartSoundWithStop(*this, outriggerSound_, outriggerStopSound_, on);
     HingeController* legs[kOutriggers];
     for (int i = 0; i < kOutriggers; ++i)
         if (!(legs[i] = FindHinge(OutriggerName(i + 1))))
@@ -284,13 +284,6 @@ bool Crane::OnOutriggerContact(const CollisionEvent&, std::int32_t)
 void Crane::Update(float dt)
 {
     qwVehicle::Update(dt);
-    if (IsSoundOn())
-        if (SoundWizard* sounds = SoundWizard::GetInstance()) {
-            const qwVector3 at = GetPosition();
-            for (const SoundWizard::SWHandle* h :
-                 {&cabSound_, &armExtendSound_, &armSound_, &outriggerSound_, &outriggerStopSound_, &cableSound_})
-                sounds->SetSoundPosition(*h, at);
-        }
     // Per frame, not per second: the boom and the winch move by fixed steps.
     if (extendActive_)
         if (PrismaticController* slide = FindSlide()) {
@@ -307,10 +300,8 @@ void Crane::Update(float dt)
 void Crane::StopSounds()
 {
     qwVehicle::StopSounds();
-    if (SoundWizard* sounds = SoundWizard::GetInstance())
-        for (const SoundWizard::SWHandle* h :
-             {&cabSound_, &armExtendSound_, &armSound_, &outriggerSound_, &outriggerStopSound_, &cableSound_})
-            sounds->StopSound(*h);
+    StopPartSounds(*this,
+                   {&cabSound_, &armExtendSound_, &armSound_, &outriggerSound_, &outriggerStopSound_, &cableSound_});
 }
 
 void Crane::ResetControls()

@@ -106,7 +106,7 @@ protected:
     // reach it, and the second finds nothing to release.
     bool DisengageHook(bool on, int amount);
     // Loops the sound while on with the vehicle's sound on, and stops it otherwise.
-    void LoopWhile(bool on, const SoundWizard::SWHandle& sound) const;
+    void LoopWhile(bool on, const SoundWizard::SWHandle& sound);
 
 private:
     // The non-phantom primitives of the second body of each outrigger hinge that has one.

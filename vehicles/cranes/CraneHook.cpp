@@ -220,8 +220,7 @@ void CraneHook::OnHookContact(int, std::int32_t, PhysicalObject* object1, Physic
     hooked_ = std::make_unique<HookedLoad>(*load);
     load->AddListener(this);
     if (IsSoundOn())
-        if (SoundWizard* sounds = SoundWizard::GetInstance())
-            sounds->PlaySound(attachSound_, false, 0);
+        PlayVehicleSound(attachSound_);
 }
 
 bool CraneHook::Unhook(std::int32_t, std::int32_t)
@@ -230,8 +229,7 @@ bool CraneHook::Unhook(std::int32_t, std::int32_t)
     if (!group || !constraint_ || !hooked_)
         return false;
     if (IsSoundOn())
-        if (SoundWizard* sounds = SoundWizard::GetInstance())
-            sounds->PlaySound(releaseSound_, false, 0);
+        PlayVehicleSound(releaseSound_);
     group->RemoveConstraint(constraint_);
     constraint_ = nullptr;
     hooked_->Restore();
@@ -279,10 +277,4 @@ void CraneHook::Update(float dt)
         DampBody(hooked_->GetBody());
     else
         timeSinceRelease_ += dt;
-    if (IsSoundOn())
-        if (SoundWizard* sounds = SoundWizard::GetInstance()) {
-            const qwVector3 at = GetPosition();
-            sounds->SetSoundPosition(attachSound_, at);
-            sounds->SetSoundPosition(releaseSound_, at);
-        }
 }

@@ -85,7 +85,6 @@ void Bulldozer::Update(float dt)
     TrackedVehicle::Update(dt);
     Dump(dt);
     Dig(dt);
-    PlaceSounds({&bladeSound_});
 }
 
 void Bulldozer::StopSounds()

@@ -121,7 +121,6 @@ void Excavator::Update(float dt)
     TrackedVehicle::Update(dt);
     Dump(dt);
     Dig(dt);
-    PlaceSounds({&cabSound_, &upperArmSound_, &bucketSound_, &forearmSound_});
 }
 
 void Excavator::StopSounds()

@@ -120,9 +120,9 @@ void TrackedVehicle::DriveHinge(const char* name, bool on, int amount, float spe
     };
     if (hingeFirst) {
         drive();
-        RunPartSound(sound, on, IsSoundOn());
+        RunPartSound(*this, sound, on);
     } else {
-        RunPartSound(sound, on, IsSoundOn());
+        RunPartSound(*this, sound, on);
         drive();
     }
 }
@@ -153,16 +153,10 @@ int TrackedVehicle::HingeRangeStatus(const char* name) const
 
 void TrackedVehicle::StopSoundsOf(std::initializer_list<const SoundWizard::SWHandle*> handles)
 {
-    StopPartSounds(handles);
+    StopPartSounds(*this, handles);
 }
 
 void TrackedVehicle::DropSounds(std::initializer_list<SoundWizard::SWHandle*> handles)
 {
     RemovePartSounds(handles);
-}
-
-void TrackedVehicle::PlaceSounds(std::initializer_list<const SoundWizard::SWHandle*> handles)
-{
-    if (IsSoundOn())
-        PlacePartSounds(handles, GetPosition());
 }

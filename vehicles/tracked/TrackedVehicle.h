@@ -70,11 +70,9 @@ protected:
     qwVector3 ReadTipVector();
     // Drive 0 on each named hinge that is there.
     void StopHinges(std::initializer_list<const char*> hinges);
-    static void StopSoundsOf(std::initializer_list<const SoundWizard::SWHandle*> sounds);
+    void StopSoundsOf(std::initializer_list<const SoundWizard::SWHandle*> sounds);
     // Stops and removes the kind's own sounds.
     static void DropSounds(std::initializer_list<SoundWizard::SWHandle*> sounds);
-    // Each sound to the vehicle's position, while the vehicle's sound is on.
-    void PlaceSounds(std::initializer_list<const SoundWizard::SWHandle*> sounds);
 
 private:
     kit::AngularDriving* trackDriver_ = nullptr; // the kit vehicle's

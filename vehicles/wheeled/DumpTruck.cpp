@@ -110,15 +110,13 @@ void DumpTruck::Update(float dt)
             gate->SetStopAtLimits(true);
             gate->SetDrive(0);
         }
-    if (IsSoundOn())
-        PlacePartSounds({&beep_.GetSound(), &bedLoopSound_, &bedStopSound_}, GetPosition());
 }
 
 void DumpTruck::StopSounds()
 {
     qwVehicle::StopSounds();
-    beep_.Stop();
-    StopPartSounds({&bedLoopSound_, &bedStopSound_});
+    beep_.Stop(*this);
+    StopPartSounds(*this, {&bedLoopSound_, &bedStopSound_});
 }
 
 void DumpTruck::ResetControls()
@@ -133,13 +131,13 @@ void DumpTruck::ResetControls()
 
 bool DumpTruck::Throttle(bool on, int amount)
 {
-    beep_.OnThrottle(on, amount, IsSoundOn());
+    beep_.OnThrottle(*this, on, amount);
     return qwVehicle::Throttle(on, amount);
 }
 
 bool DumpTruck::MoveBed(bool on, int amount)
 {
-    RunPartSoundWithStop(bedLoopSound_, bedStopSound_, on, IsSoundOn());
+    RunPartSoundWithStop(*this, bedLoopSound_, bedStopSound_, on);
     bedTotal_ += on ? amount : -amount;
     DriveBed(bedTotal_);
     return true;

@@ -56,18 +56,16 @@ void FlatbedTruck::WireControls()
 void FlatbedTruck::Update(float dt)
 {
     qwVehicle::Update(dt);
-    if (IsSoundOn())
-        PlacePartSounds({&beep_.GetSound()}, GetPosition());
 }
 
 void FlatbedTruck::StopSounds()
 {
     qwVehicle::StopSounds();
-    beep_.Stop();
+    beep_.Stop(*this);
 }
 
 bool FlatbedTruck::Throttle(bool on, int amount)
 {
-    beep_.OnThrottle(on, amount, IsSoundOn());
+    beep_.OnThrottle(*this, on, amount);
     return qwVehicle::Throttle(on, amount);
 }

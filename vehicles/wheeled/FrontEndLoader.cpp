@@ -93,15 +93,13 @@ void FrontEndLoader::Update(float dt)
     if (proxy_ && frontHinge_)
         proxy_->SetAngle(-frontHinge_->GetAngle());
     UpdateTool(dt);
-    if (IsSoundOn())
-        PlacePartSounds({&armSound_, &toolSound_}, GetPosition());
     qwVehicle::Update(dt);
 }
 
 void FrontEndLoader::StopSounds()
 {
     qwVehicle::StopSounds();
-    StopPartSounds({&armSound_, &toolSound_});
+    StopPartSounds(*this, {&armSound_, &toolSound_});
 }
 
 void FrontEndLoader::ResetControls()
@@ -140,7 +138,7 @@ bool FrontEndLoader::MoveTool(bool on, int amount)
 void FrontEndLoader::MovePart(const SoundWizard::SWHandle& sound, const char* hingeName, float speed, float gainFactor,
                               bool on, int amount)
 {
-    RunPartSound(sound, on, IsSoundOn());
+    RunPartSound(*this, sound, on);
     if (HingeController* hinge = FindHinge(*this, hingeName)) {
         if (on)
             DriveHinge(hinge, speed, gainFactor, amount);

@@ -510,6 +510,46 @@ TEST_F(CraneTest, ReleasingLowerOutriggerPlaysTheStopSoundEvenWithTheSoundOff)
     EXPECT_TRUE(Sounds().IsPlaying(v->GetOutriggerStopSound()));
 }
 
+// A part sound starts where the crane has got to and follows it while it plays; once stopped it
+// stays where it stopped, and a sound that never played is never moved.
+TEST_F(CraneTest, APartSoundStartsAtTheCraneAndFollowsItOnlyWhileItPlays)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    if (!audioOk)
+        GTEST_SKIP() << "no audio device";
+    const audio::Sound* cab = Sounds().GetSound(v->GetCabSound());
+    const audio::Sound* arm = Sounds().GetSound(v->GetArmSound());
+    ASSERT_NE(cab, nullptr);
+    ASSERT_NE(arm, nullptr);
+    const qwVector3 armAtStart = arm->Position();
+    auto near = [](const qwVector3& a, const qwVector3& b) { return (a - b).Length() < 1e-4f; };
+
+    const qwVector3 start = v->GetPosition();
+    Press(*v, kW, 60);
+    ASSERT_GT((v->GetPosition() - start).Length(), 2.0f) << "the crane did not drive";
+    Key(*v, kCabLeftKey, true);
+    ASSERT_TRUE(Sounds().IsPlaying(v->GetCabSound()));
+    EXPECT_TRUE(near(cab->Position(), v->GetPosition()));
+    Key(*v, kW, true);
+    Run(20);
+    EXPECT_TRUE(near(cab->Position(), v->GetPosition()));
+    Key(*v, kCabLeftKey, false);
+    const qwVector3 stoppedAt = cab->Position();
+    Run(20);
+    Key(*v, kW, false);
+    ASSERT_GT((v->GetPosition() - stoppedAt).Length(), 1.0f) << "the crane did not drive on";
+    EXPECT_FALSE(Sounds().IsPlaying(v->GetCabSound()));
+    EXPECT_TRUE(near(cab->Position(), stoppedAt));
+    EXPECT_TRUE(near(arm->Position(), armAtStart));
+    // The outriggers' stop clunk is a single play: it starts at the crane too.
+    Key(*v, kLowerOutriggerKey, true);
+    Run(1);
+    Key(*v, kLowerOutriggerKey, false);
+    ASSERT_TRUE(Sounds().IsPlaying(v->GetOutriggerStopSound()));
+    EXPECT_TRUE(near(Sounds().GetSound(v->GetOutriggerStopSound())->Position(), v->GetPosition()));
+}
+
 TEST_F(CraneTest, AModelMissingOneOutriggerMovesNone)
 {
     RenamePart(kWreckingBallModel, "Outrigger3_Hinge");
