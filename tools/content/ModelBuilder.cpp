@@ -102,16 +102,31 @@ QM_GeoObject& ModelBuilder::AddMesh(const std::string& name, const std::vector<V
     return Append(Objects(), std::move(geo));
 }
 
+QM_GeoObject& ModelBuilder::AddSolidMesh(const std::string& name, const std::vector<Vec3>& vertices,
+                                         const std::vector<std::array<std::int32_t, 3>>& faces, const Vec3& position)
+{
+    std::vector<std::array<std::int32_t, 3>> stored;
+    stored.reserve(faces.size());
+    for (const auto& f : faces)
+        stored.push_back({f[0], f[2], f[1]});
+    return AddMesh(name, vertices, stored, position);
+}
+
+std::array<std::int32_t, 3> ModelBuilder::OutwardCorners(const QM_Face& face)
+{
+    return {face.a, face.c, face.b};
+}
+
 QM_GeoObject& ModelBuilder::AddBox(const std::string& name, const Vec3& size, const Vec3& position, const char* parent)
 {
     const float x = size[0] * 0.5f, y = size[1] * 0.5f, z = size[2] * 0.5f;
     const std::vector<Vec3> corners = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
                                        {-x, -y, z},  {x, -y, z},  {x, y, z},  {-x, y, z}};
-    // Counter-clockwise seen from outside.
+    // Turned outwards.
     const std::vector<std::array<std::int32_t, 3>> faces = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7},
                                                             {0, 1, 5}, {0, 5, 4}, {3, 7, 6}, {3, 6, 2},
                                                             {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
-    QM_GeoObject& geo = AddMesh(name, corners, faces, position);
+    QM_GeoObject& geo = AddSolidMesh(name, corners, faces, position);
     if (parent)
         geo.parent = parent;
     return geo;
@@ -121,8 +136,8 @@ QM_GeoObject& ModelBuilder::AddCylinder(const std::string& name, float radius, f
                                         const Vec3& position, int sides, const char* parent)
 {
     sides = std::max(sides, 3);
-    // Ring points in the plane of the two other axes, in the order that keeps the faces
-    // counter-clockwise seen from outside whatever the axis.
+    // Ring points in the plane of the two other axes, in the order that keeps the faces turned
+    // outwards whatever the axis.
     const int a = (axis + 1) % 3, b = (axis + 2) % 3;
     const float half = length * 0.5f;
     std::vector<Vec3> vertices;
@@ -146,7 +161,7 @@ QM_GeoObject& ModelBuilder::AddCylinder(const std::string& name, float radius, f
         faces.push_back({0, k + 1, k});
         faces.push_back({sides, sides + k, sides + k + 1});
     }
-    QM_GeoObject& geo = AddMesh(name, vertices, faces, position);
+    QM_GeoObject& geo = AddSolidMesh(name, vertices, faces, position);
     if (parent)
         geo.parent = parent;
     return geo;
@@ -169,7 +184,7 @@ QM_GeoObject& ModelBuilder::AddWedge(const std::string& name, const Vec3& size, 
         faces = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                  {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
     }
-    QM_GeoObject& geo = AddMesh(name, vertices, faces, position);
+    QM_GeoObject& geo = AddSolidMesh(name, vertices, faces, position);
     if (parent)
         geo.parent = parent;
     return geo;
@@ -279,7 +294,7 @@ QM_GeoObject& ModelBuilder::AddFacetedBox(const std::string& name, const Vec3& s
             normals.push_back({n, n, n, n});
             normals.push_back({n, n, n, n});
         }
-    QM_GeoObject& geo = AddMesh(name, vertices, faces, position);
+    QM_GeoObject& geo = AddSolidMesh(name, vertices, faces, position);
     geo.mesh.normals.assign(normals.begin(), normals.end());
     return geo;
 }
@@ -287,9 +302,9 @@ QM_GeoObject& ModelBuilder::AddFacetedBox(const std::string& name, const Vec3& s
 QM_GeoObject& ModelBuilder::AddQuad(const std::string& name, float sizeX, float sizeZ, const Vec3& position)
 {
     const float x = sizeX * 0.5f, z = sizeZ * 0.5f;
-    // Counter-clockwise seen from above.
+    // Turned up.
     QM_GeoObject& geo =
-        AddMesh(name, {{-x, 0, -z}, {-x, 0, z}, {x, 0, z}, {x, 0, -z}}, {{0, 1, 2}, {0, 2, 3}}, position);
+        AddSolidMesh(name, {{-x, 0, -z}, {-x, 0, z}, {x, 0, z}, {x, 0, -z}}, {{0, 1, 2}, {0, 2, 3}}, position);
     const QM_Point3 up{0, 1, 0};
     geo.mesh.normals.assign(2, {up, up, up, up});
     return geo;
@@ -300,9 +315,10 @@ void ModelBuilder::SetFlatNormals(QM_GeoObject& geo)
     QM_Mesh& mesh = geo.mesh;
     mesh.normals.clear();
     for (const QM_Face& f : mesh.faces) {
+        // The compiled order A, C, B: the side the renderer shows.
         const QM_Point3& p0 = mesh.vertices[std::size_t(f.a)];
-        const QM_Point3& p1 = mesh.vertices[std::size_t(f.b)];
-        const QM_Point3& p2 = mesh.vertices[std::size_t(f.c)];
+        const QM_Point3& p1 = mesh.vertices[std::size_t(f.c)];
+        const QM_Point3& p2 = mesh.vertices[std::size_t(f.b)];
         const double e1[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
         const double e2[3] = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
         double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
@@ -386,7 +402,7 @@ QM_HavokRigidBody& ModelBuilder::AddConvexBody(const std::string& name, const st
                                                const std::vector<std::array<std::int32_t, 3>>& faces,
                                                const BodyParams& params)
 {
-    QM_GeoObject& geo = AddMesh(name, vertices, faces, params.position);
+    QM_GeoObject& geo = AddSolidMesh(name, vertices, faces, params.position);
     SetFlatNormals(geo);
     SetOwnMaterial(geo, params.colour, params.texture);
     return SetUpBody(name, params);
@@ -413,7 +429,7 @@ QM_HavokRigidBody& ModelBuilder::AddConvexPrimitive(QM_HavokRigidBody& body, con
                                                     const std::vector<std::array<std::int32_t, 3>>& faces,
                                                     const Vec3& localPosition, bool phantom)
 {
-    QM_GeoObject& geo = AddMesh(name, vertices, faces, localPosition);
+    QM_GeoObject& geo = AddSolidMesh(name, vertices, faces, localPosition);
     SetFlatNormals(geo);
     return SetUpPrimitive(body, geo, phantom);
 }

@@ -10,6 +10,12 @@
 //
 // Positions and vectors are in the model's own frame (scenery is authored y up, vehicles z up).
 // Each Add returns the record so a caller can change any field before saving.
+//
+// Windings: a model file keeps each face's corners so that (B - A) x (C - A) points into the
+// solid; the model compiler takes them as A, C, B, and the renderer shows a triangle from the side
+// its (p1 - p0) x (p2 - p0) faces. The shapes, and every call below that takes faces "turned
+// outwards", take (B - A) x (C - A) pointing out of the solid (counter-clockwise seen from outside
+// by the right-hand rule) and store them the file's way round. AddMesh keeps faces as given.
 
 #include <array>
 #include <cstdint>
@@ -51,9 +57,15 @@ public:
     // scoops, hoods and windscreens.
     QM_GeoObject& AddWedge(const std::string& name, const Vec3& size, float frontHeight = 0.0f,
                            const Vec3& position = {0, 0, 0}, const char* parent = nullptr);
-    // A geometry object of raw vertices and faces (three vertex indices each, kept as given).
+    // A geometry object of raw vertices and faces (three vertex indices each, kept as given: the
+    // file's winding).
     QM_GeoObject& AddMesh(const std::string& name, const std::vector<Vec3>& vertices,
                           const std::vector<std::array<std::int32_t, 3>>& faces, const Vec3& position = {0, 0, 0});
+    // A geometry object of a solid whose faces are turned outwards, stored as the file winds them.
+    QM_GeoObject& AddSolidMesh(const std::string& name, const std::vector<Vec3>& vertices,
+                               const std::vector<std::array<std::int32_t, 3>>& faces, const Vec3& position = {0, 0, 0});
+    // A stored face's corners turned outwards again (the order AddSolidMesh was given).
+    static std::array<std::int32_t, 3> OutwardCorners(const QM_Face& face);
     // A "Standard" material whose diffuse map is the bitmap (offsets 0, tiling 1), made once per
     // bitmap and colour; the material's reference number.
     std::int32_t AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse = 0xFFFFFFFF);
@@ -72,7 +84,8 @@ public:
                                 const Vec3& centre = {0, 0, 0});
     // A quad of sizeX by sizeZ centred on its node and facing up (+y, scenery's up), normals +y.
     QM_GeoObject& AddQuad(const std::string& name, float sizeX, float sizeZ, const Vec3& position = {0, 0, 0});
-    // Every face gets its own normal (from its winding) at its face and its three corners.
+    // Every face gets its own normal (from its stored winding: on the side it is shown from) at its
+    // face and its three corners.
     static void SetFlatNormals(QM_GeoObject& geo);
     // A material of its own named exactly like the geometry object, plain diffuse colour (0xAARRGGBB
     // as the model stores it), or with the bitmap as its diffuse map projected like SetMaterial's.
@@ -107,8 +120,8 @@ public:
     // drawn with a material of its own named like it.
     QM_HavokRigidBody& AddBoxBody(const std::string& name, const Vec3& size, const BodyParams& params,
                                   const Vec3& centre = {0, 0, 0});
-    // The same with a convex shape of the vertices and faces given (body frame, counter-clockwise
-    // seen from outside), flat-shaded.
+    // The same with a convex shape of the vertices and faces given (body frame, turned outwards),
+    // flat-shaded.
     QM_HavokRigidBody& AddConvexBody(const std::string& name, const std::vector<Vec3>& vertices,
                                      const std::vector<std::array<std::int32_t, 3>>& faces, const BodyParams& params);
     // One more box primitive of a body at the local placement (the centre of the box in the

@@ -149,7 +149,7 @@ void Arrow(ModelBuilder& m, const WorldOptions&)
     for (Vec3& v : head.vertices)
         v = {v[0], v[2], v[1] + 0.1f}; // stand the pyramid on its side, tip towards +z
     Orient(head);
-    QM_GeoObject& geo = m.AddMesh("arrow_head", head.vertices, head.faces);
+    QM_GeoObject& geo = m.AddSolidMesh("arrow_head", head.vertices, head.faces);
     ModelBuilder::SetFlatNormals(geo);
     m.SetOwnMaterial(geo, Colour(230, 40, 30));
 }
@@ -310,7 +310,7 @@ Solid Prism(int sides, float radius, float length, int axis)
     for (const QM_Point3& v : geo.mesh.vertices)
         s.vertices.push_back({v.x, v.y, v.z});
     for (const QM_Face& f : geo.mesh.faces)
-        s.faces.push_back({f.a, f.b, f.c});
+        s.faces.push_back(ModelBuilder::OutwardCorners(f));
     return s;
 }
 

@@ -25,7 +25,8 @@ bool WriteSounds(const std::string& folder);
 bool WriteMaps(const std::string& folder, const WorldOptions& options);
 bool WriteTextures(const std::string& folder);
 
-// A convex prism of the sides about the axis (0 x, 1 y, 2 z), centred on the origin.
+// A convex solid, its faces turned outwards (ModelBuilder's AddSolidMesh order).
+// Prism: one of the sides about the axis (0 x, 1 y, 2 z), centred on the origin.
 struct Solid
 {
     std::vector<Vec3> vertices;

@@ -301,7 +301,7 @@ QM_GeoObject& AddBall(ModelBuilder& m, const std::string& name, float radius, co
             faces.push_back({at(r, s), at(r + 1, s + 1), at(r + 1, s)});
         }
     }
-    return m.AddMesh(name, vertices, faces, position);
+    return m.AddSolidMesh(name, vertices, faces, position);
 }
 
 std::string Texture(const KindSpec& spec)

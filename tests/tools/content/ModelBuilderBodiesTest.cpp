@@ -56,9 +56,10 @@ TEST(ModelBuilderFacetedBox, FourVerticesPerFaceEachWithItsOutwardAxisNormal)
         const QM_Point3 &a = mesh.vertices[std::size_t(face.a)], &b = mesh.vertices[std::size_t(face.b)],
                         &c = mesh.vertices[std::size_t(face.c)];
         const QM_FaceNormals& n = mesh.normals[f];
-        // A unit axis, the same at the face and its corners, and on the side the winding faces.
+        // A unit axis, the same at the face and its corners, and on the side the face is shown
+        // from: the compiled corners A, C, B.
         EXPECT_FLOAT_EQ(Dot(n.face, n.face), 1.0f) << f;
-        EXPECT_GT(Dot(Cross(Minus(b, a), Minus(c, a)), n.face), 0.0f) << f;
+        EXPECT_GT(Dot(Cross(Minus(c, a), Minus(b, a)), n.face), 0.0f) << f;
         for (const QM_Point3* corner : {&n.a, &n.b, &n.c})
             EXPECT_EQ(Dot(*corner, n.face), 1.0f) << f;
         for (int k = 0; k < 3; ++k)
@@ -69,7 +70,7 @@ TEST(ModelBuilderFacetedBox, FourVerticesPerFaceEachWithItsOutwardAxisNormal)
             if (const float s = (&n.face.x)[k]; s != 0.0f)
                 for (const QM_Point3* p : {&a, &b, &c})
                     EXPECT_FLOAT_EQ((&p->x)[k], centre[k] + s * half[k]) << f;
-        volume += Dot(a, Cross(b, c)) / 6.0;
+        volume += Dot(a, Cross(c, b)) / 6.0;
     }
     EXPECT_NEAR(volume, 0.5 * 0.25 * 0.25, 1e-6);
     for (int k = 0; k < 3; ++k)
@@ -80,11 +81,17 @@ TEST(ModelBuilderFacetedBox, FourVerticesPerFaceEachWithItsOutwardAxisNormal)
 TEST(ModelBuilderFacetedBox, FlatNormalsFollowTheWindingOfAnyMesh)
 {
     ModelBuilder m;
+    // Stored as given: (B - A) x (C - A) points up, so the compiled A, C, B is shown from below.
     QM_GeoObject& geo = m.AddMesh("tri", {{0, 0, 0}, {2, 0, 0}, {0, 0, -3}}, {{0, 1, 2}});
     ModelBuilder::SetFlatNormals(geo);
     ASSERT_EQ(geo.mesh.normals.size(), 1u);
-    EXPECT_FLOAT_EQ(geo.mesh.normals[0].face.y, 1.0f);
-    EXPECT_FLOAT_EQ(geo.mesh.normals[0].b.y, 1.0f);
+    EXPECT_FLOAT_EQ(geo.mesh.normals[0].face.y, -1.0f);
+    EXPECT_FLOAT_EQ(geo.mesh.normals[0].b.y, -1.0f);
+    // Given turned outwards, the same corners are stored the other way round and face up.
+    QM_GeoObject& solid = m.AddSolidMesh("up", {{0, 0, 0}, {2, 0, 0}, {0, 0, -3}}, {{0, 1, 2}});
+    EXPECT_EQ(ModelBuilder::OutwardCorners(solid.mesh.faces[0]), (std::array<std::int32_t, 3>{0, 1, 2}));
+    ModelBuilder::SetFlatNormals(solid);
+    EXPECT_FLOAT_EQ(solid.mesh.normals[0].face.y, 1.0f);
 }
 
 using BuiltBodyTest = ObjectTest;

@@ -30,15 +30,16 @@ struct ShapeCase
     int faces;
 };
 
-// Volume by the divergence theorem: positive only when every face is counter-clockwise seen from
-// outside.
-double SignedVolume(const QM_Mesh& mesh)
+// Volume by the divergence theorem over the triangles as the renderer draws them (the compiled
+// corners): positive only when every triangle is shown from outside, (p1 - p0) x (p2 - p0)
+// pointing out of the solid.
+double DrawnVolume(const QM_Mesh& mesh)
 {
     double volume = 0.0;
-    for (const QM_Face& f : mesh.faces) {
-        const QM_Point3& a = mesh.vertices[std::size_t(f.a)];
-        const QM_Point3& b = mesh.vertices[std::size_t(f.b)];
-        const QM_Point3& c = mesh.vertices[std::size_t(f.c)];
+    for (std::size_t i = 0; i + 2 < mesh.compiledIndices.size(); i += 3) {
+        const QM_Point3& a = mesh.compiledVertices[mesh.compiledIndices[i]].position;
+        const QM_Point3& b = mesh.compiledVertices[mesh.compiledIndices[i + 1]].position;
+        const QM_Point3& c = mesh.compiledVertices[mesh.compiledIndices[i + 2]].position;
         volume += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6.0;
     }
     return volume;
@@ -86,10 +87,18 @@ class ShapeTest : public ::testing::TestWithParam<ShapeCase>
 TEST_P(ShapeTest, IsAClosedSolidTurnedOutwards)
 {
     ModelBuilder m;
-    const QM_GeoObject& geo = GetParam().add(m);
-    const QM_Mesh& mesh = geo.mesh;
+    GetParam().add(m);
+    // Compiled as a loaded file is, into the triangles the renderer draws.
+    bftest::TempDir dir;
+    const std::string path = dir.Str() + "/shape.qmf";
+    ASSERT_TRUE(m.Save(path));
+    QM_File file(path.c_str());
+    ASSERT_TRUE(file.Load(path.c_str()));
+    ASSERT_NE(file.GetGeomObject(0), nullptr);
+    const QM_Mesh& mesh = file.GetGeomObject(0)->mesh;
     EXPECT_EQ(mesh.NumFaces(), GetParam().faces);
-    EXPECT_NEAR(SignedVolume(mesh), GetParam().volume, 1e-4);
+    ASSERT_EQ(mesh.compiledIndices.size(), std::size_t(mesh.NumFaces()) * 3);
+    EXPECT_NEAR(DrawnVolume(mesh), GetParam().volume, 1e-4);
     // Closed: every edge is walked once each way by the two faces that share it.
     std::map<std::pair<int, int>, int> edges;
     for (const QM_Face& f : mesh.faces) {

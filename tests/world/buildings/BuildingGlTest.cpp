@@ -80,11 +80,14 @@ TEST_F(BuildingGl, TheFacesTwoBricksShareAreDrawnOnlyAfterABreak)
     const qwVector3 front = middle + math::Normalize(Cross(along, {0, 1, 0})) * 3.0f;
     const auto outside = PixelRgb(Frame(front, middle), kWidth / 2, kHeight / 2);
     EXPECT_TRUE(Brick(outside)) << outside[0] << " " << outside[1] << " " << outside[2] << ": the wall";
-    // Inside the first brick, near its middle, facing the second: the ray crosses the joint. What
-    // it meets beyond depends on the way the faces are culled, but whichever way that is, the
-    // shared faces drawn again after the break put another face in its way.
+    // Inside the first brick, near its middle, facing the second: the ray crosses the joint. With
+    // the shared faces left out it meets only faces seen from behind, which are culled, so the
+    // clear colour shows; drawn again after the break, the second brick's face at the joint turns
+    // towards the eye and is in the way.
     const qwVector3 eye = first + along * 0.05f;
     const auto through = PixelRgb(Frame(eye, eye + along), kWidth / 2, kHeight / 2);
+    EXPECT_EQ(through, (std::array<int, 3>{0x20, 0x40, 0x60}))
+        << through[0] << " " << through[1] << " " << through[2] << ": through the joint to the clear colour";
     EXPECT_EQ(PixelRgb(Frame(eye, eye + along), kWidth / 2, kHeight / 2), through) << "a steady picture";
 
     ASSERT_TRUE(wall.BreakPiece(500, false));
