@@ -224,14 +224,14 @@ public:
         Point("deadzone4", {back, side, 0.0f});
     }
 
-    // The eight rim points of a load, in order around it, at the height given.
+    // The load surface's four corners at the height given, each as a pair of points (its place
+    // empty, then full: the same here, the mound alone grows with the load). In this order the
+    // sides c2 - c1 and c1 - c0 make (c2 - c1) x (c1 - c0) point up, the way the mound rises.
     void Edges(float x0, float x1, float halfWidth, float z)
     {
-        const float xm = (x0 + x1) * 0.5f;
-        const Vec3 rim[8] = {{x1, halfWidth, z},  {xm, halfWidth, z},  {x0, halfWidth, z},  {x0, 0.0f, z},
-                             {x0, -halfWidth, z}, {xm, -halfWidth, z}, {x1, -halfWidth, z}, {x1, 0.0f, z}};
+        const Vec3 corners[4] = {{x0, halfWidth, z}, {x1, halfWidth, z}, {x1, -halfWidth, z}, {x0, -halfWidth, z}};
         for (int i = 0; i < 8; ++i)
-            Point("edge " + std::to_string(i), rim[i]);
+            Point("edge " + std::to_string(i), corners[i / 2]);
     }
 
     // Points in a row across the machine at x and z, from +halfWidth to -halfWidth.

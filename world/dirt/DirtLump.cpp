@@ -1,6 +1,7 @@
 #include "world/dirt/DirtLump.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,14 @@ int Cells(float length, float spacing)
 {
     const float n = length / spacing;
     return n >= 2.0f ? int(std::min(n, 1.0e6f)) : 2;
+}
+
+// A grid cell's two triangles as offsets from its first vertex v: (v, v + Q + 1, v + 1) and
+// (v, v + Q, v + Q + 1). Wound this way the renderer shows them from the side the mound rises to
+// (along h x m), and their normals face that way: a loaded scoop shows its mound from above.
+std::array<std::array<int, 3>, 2> CellTriangles(int columns)
+{
+    return {{{0, columns + 1, 1}, {0, columns, columns + 1}}};
 }
 
 bool Fits(int rows, int columns)
@@ -165,11 +174,10 @@ void DirtLump::Generate(float f, Layer& layer) const
     for (int r = 0; r + 1 < rows; ++r)
         for (int k = 0; k + 1 < columns; ++k) {
             const int v = r * columns + k;
-            const int triangles[2][3] = {{v, v + 1, v + columns + 1}, {v, v + columns + 1, v + columns}};
-            for (const auto& tri : triangles) {
-                Vertex& a = layer.vertices[size_t(tri[0])];
-                Vertex& b = layer.vertices[size_t(tri[1])];
-                Vertex& d = layer.vertices[size_t(tri[2])];
+            for (const auto& tri : CellTriangles(columns)) {
+                Vertex& a = layer.vertices[size_t(v + tri[0])];
+                Vertex& b = layer.vertices[size_t(v + tri[1])];
+                Vertex& d = layer.vertices[size_t(v + tri[2])];
                 const qwVector3 normal = Cross(b.position - a.position, d.position - a.position).Normalized();
                 a.normal += normal;
                 b.normal += normal;
@@ -288,8 +296,9 @@ void DirtLump::WriteIndices()
     for (int r = 0; r + 1 < displayed_.rows; ++r)
         for (int k = 0; k + 1 < columns; ++k) {
             const auto v = std::uint16_t(r * columns + k);
-            for (int corner : {0, 1, columns + 1, 0, columns + 1, columns})
-                indices[i++] = std::uint16_t(v + corner);
+            for (const auto& tri : CellTriangles(columns))
+                for (const int corner : tri)
+                    indices[i++] = std::uint16_t(v + corner);
         }
     SetSubsetIndices(indices.data(), 0);
     subset->primitiveCount = displayed_.TriangleCount();

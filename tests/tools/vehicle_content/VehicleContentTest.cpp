@@ -38,6 +38,7 @@
 #include "render/scene/qw3DObject.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/images/qwBmpImage.h"
+#include "render/math/qwVector3.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
 #include "services/files/qwFileManager.h"
@@ -314,6 +315,21 @@ TEST_P(KindModelTest, HasEveryPartItsKindLooksUp)
 
     for (const std::string& name : c.nodes)
         EXPECT_NE(object.GetModel()->FindByName(name), nullptr) << name;
+    // A load's corners (the empty ends of the edge pairs) outline a surface whose h x m, with
+    // h = c2 - c1 and m = c1 - c0, points up the model (z): the way the load's mound rises.
+    if (const int first = file->FindAttachmentPoint("edge 0"); first >= 0) {
+        qwVector3 corner[4];
+        for (int i = 0; i < 4; ++i) {
+            const int at = file->FindAttachmentPoint(("edge " + std::to_string(2 * i)).c_str());
+            ASSERT_GE(at, 0) << i;
+            const float* p = file->GetAttachmentPoint(at)->GetPosition();
+            corner[i] = {p[0], p[1], p[2]};
+        }
+        const qwVector3 rise = Cross(corner[2] - corner[1], corner[1] - corner[0]);
+        EXPECT_GT(rise.z, 0.1f) << rise.x << " " << rise.y << " " << rise.z;
+        EXPECT_NEAR(rise.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(rise.y, 0.0f, 1e-4f);
+    }
     // A crane's cable runs from the boom's sliding extension, which reaches about 8 m, to its load,
     // paid out inside the winch's range.
     if (object.FindController("PrismaticLowerArm")) {

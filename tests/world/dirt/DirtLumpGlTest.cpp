@@ -39,8 +39,8 @@ protected:
             node->Release();
     }
 
-    // The scene's update (which runs the mound's morph) and a frame looking straight down from
-    // above onto the point.
+    // The scene's update (which runs the mound's morph) and a frame looking straight down onto the
+    // point from the height above it (up onto it from below for a negative height).
     std::vector<std::uint8_t> FrameFromAbove(const qwVector3& at, float height)
     {
         manager->SetCamera(nullptr, false);
@@ -84,12 +84,11 @@ TEST_F(DirtLumpGl, TheMoundShowsWhenLoadedAndIsGoneWhenEmpty)
     settings.moundHeightEmpty = settings.moundHeightFull = 0.4f;
     lump = CreateDirtLump(*level, node, {c0, c0, c1, c1, c2, c2, c3, c3}, settings);
     ASSERT_NE(lump, nullptr);
-    // Drawn from both sides: which side of the mound's faces is the front is the renderer's winding
-    // rule, not the load's.
+    // Drawn with its material as made, back faces culled: the mound is seen from above only.
     auto* mound = dynamic_cast<DirtLump*>(lump);
     ASSERT_NE(mound, nullptr);
     ASSERT_EQ(mound->GetSubsetCount(), 1);
-    mound->GetSubset(0)->GetMaterial().cull = false;
+    EXPECT_TRUE(mound->GetSubset(0)->GetMaterial().cull);
 
     // Empty from the start: only the ground far below.
     auto empty = PixelRgb(FrameFromAbove(scoop, 3.0f), kWidth / 2, kHeight / 2);
@@ -106,6 +105,9 @@ TEST_F(DirtLumpGl, TheMoundShowsWhenLoadedAndIsGoneWhenEmpty)
     // Its rim is the scoop's edge: well outside it, the ground still shows.
     const auto beside = PixelRgb(frame, kWidth / 2 + 350, kHeight / 2);
     EXPECT_FALSE(Dirt(beside)) << beside[0] << " " << beside[1] << " " << beside[2] << ": beside the scoop";
+    // From under the scoop the mound's back faces show nothing: only the clear colour above.
+    const auto under = PixelRgb(FrameFromAbove(scoop, -3.0f), kWidth / 2, kHeight / 2);
+    EXPECT_EQ(under, (std::array<int, 3>{0x20, 0x40, 0x80})) << under[0] << " " << under[1] << " " << under[2];
 
     // Poured out: the mound sinks over the morph and is hidden at its end.
     lump->SetFill(0.0f);

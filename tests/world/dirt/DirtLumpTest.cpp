@@ -114,6 +114,8 @@ TEST_F(DirtLumpTest, AFillMakesTheGridAndTheMoundInsideTheEllipse)
             EXPECT_FLOAT_EQ(v.uv.x, float(r) * 0.125f) << at;
             EXPECT_FLOAT_EQ(v.uv.y, float(k) * 0.125f) << at;
             EXPECT_NEAR(v.normal.Length(), 1.0f, 1e-4f) << at;
+            // Lit from the side the mound rises to, the side its triangles are shown from.
+            EXPECT_GT(v.normal.y, 0.3f) << at;
             if (r == 0 || k == 0 || r == 19 || k == 11) {
                 EXPECT_EQ(v.position.y, 0.0f) << at;
                 EXPECT_EQ(v.colour.r, 0.0f) << at;
