@@ -125,10 +125,11 @@ void guiText::SetCapacity(std::int32_t capacity)
 
 void guiText::RestoreDeviceObjects()
 {
-    // Room for the text's own length, not the whole capacity: a list of ten thousand short items
-    // would otherwise hold ten thousand full allocations. A longer text grows it at its layout.
-    Allocate(std::min<std::int32_t>(m_Capacity,
-                                    static_cast<std::int32_t>(std::min<std::size_t>(m_Text.size(), kMaxCapacity))));
+    // Nothing is allocated before the first layout, which allocates the text's own length (not
+    // the whole capacity): the items of a long list that never come into view are never laid out
+    // and hold no vertices at all.
+    m_Storage.Release();
+    m_Allocated = 0;
     m_RectStale = true;
 }
 

@@ -72,8 +72,9 @@ public:
     const qwColor& GetColor() const { return m_Color; }
     void SetMultiLine(bool on) { m_MultiLine = on; }
     bool GetMultiLine() const { return m_MultiLine; }
-    // Clamped to 0..kMaxCapacity; reallocates when the device objects exist. The allocations hold
-    // as many quads as the text has characters (up to Capacity), not Capacity itself.
+    // Clamped to 0..kMaxCapacity. The allocations are made by the layout and hold as many quads as
+    // the text has characters (up to Capacity), not Capacity itself; a text never laid out (a list
+    // item never in view) holds none.
     void SetCapacity(std::int32_t capacity);
     std::int32_t GetCapacity() const { return m_Capacity; }
     int GetCharAdvance(int character) const;

@@ -263,6 +263,33 @@ TEST_F(ListBoxTest, ItemsScrolledBackIntoViewAreDrawnAsIfTheyHadNeverLeft)
     EXPECT_EQ(shown, 6); // five whole rows of 18 in 100 pixels and part of the sixth
 }
 
+// A long list's memory: an item's vertices are allocated by its first layout, so the items never
+// in view hold none; scrolled into view they are allocated and draw every character.
+TEST_F(ListBoxTest, ItemsHoldVerticesOnlyOnceTheyHaveBeenInView)
+{
+    guiListBox* list = AddList({});
+    for (int i = 0; i < 200; ++i)
+        list->AddItem("item " + std::to_string(i), i);
+    scene.RunFrames(1);
+    const auto text = [list](std::int32_t row) { return static_cast<const guiText*>(list->GetCell(row, 0)); };
+    int allocated = 0;
+    for (std::int32_t row = 0; row < 200; ++row) {
+        ASSERT_EQ(text(row)->GetStorage().IsAllocated(), !text(row)->IsCulled()) << row;
+        allocated += text(row)->GetStorage().IsAllocated();
+    }
+    EXPECT_EQ(allocated, 6);
+
+    list->ApplyVerticalPosition(1.0f);
+    scene.RunFrames(1);
+    const guiText* last = text(199);
+    ASSERT_FALSE(last->IsCulled());
+    ASSERT_TRUE(last->GetStorage().IsAllocated());
+    EXPECT_EQ(last->GetQuadCount(), 8); // "item 199"
+    EXPECT_GE(last->GetStorage().GetVertexCount(), 8u * 4);
+    EXPECT_TRUE(text(0)->IsCulled());
+    EXPECT_FALSE(text(100)->GetStorage().IsAllocated());
+}
+
 TEST(ListBoxRecord, AnOldRecordReadsTheColourAndThenTheGridsRows)
 {
     bftest::LayoutText t("1.08");
