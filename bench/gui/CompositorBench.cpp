@@ -1,16 +1,18 @@
 // What rich text costs: appending one-line runs to a live display box (an append lays out its own
-// run), with an item limit of 200 (the 2,000th append against the 200th: the
-// limit bounds the work) and without one (the 2,000th against the 100th); filling a box with
-// 4,000 lines against ten fills of 400; and setting a 10 KB help text against a 1 KB one (the parse and one layout stay
+// run), with an item limit of 200 (the 2,000th append against the 200th: the limit bounds the
+// work) and without one (the 2,000th against the 100th); filling a box with 4,000 lines against
+// ten fills of 400; and setting a 10 KB help text against a 1 KB one (the parse and one layout stay
 // linear). All on the null device with its call log off, in the "System" font.
-
-#include <benchmark/benchmark.h>
+//
+// Each comparison runs in paired repetitions: inside a repetition both sides are timed in
+// alternation on the thread's processor clock, their work is checked, and the ratio printed is the
+// median of the repetitions' ratios.
 
 #include <cstdio>
 #include <string>
 
 #include "bench/gui/GuiBenchRig.h"
-#include "bench/support/RatioReporter.h"
+#include "bench/support/PairedRuns.h"
 #include "gui/widgets/guiDisplayBox.h"
 
 namespace {
@@ -30,6 +32,7 @@ struct Rig : bfbench::GuiBenchRig
 
 bfbench::BenchWindow g_host;
 Rig g_rig;
+constexpr int kRepetitions = 15;
 
 guiTextParams Line(int n)
 {
@@ -38,44 +41,90 @@ guiTextParams Line(int n)
     return params;
 }
 
-// The cost of the append that makes the box hold `before + 1` runs (fewer with a limit), averaged
-// over a few appends from there; the box is filled without timing first.
-void AppendAt(benchmark::State& state, int limit, int before)
+// A box holding `before` runs (fewer with a limit), filled and laid out without timing.
+guiDisplayBox* FilledBox(int limit, int before)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        guiDisplayBox* box = g_rig.NewBox(limit);
-        guiCompositor* c = box->GetCompositor();
-        c->HoldLayout(true);
-        for (int i = 0; i < before; ++i)
-            c->AddItem(Line(i), 0);
-        c->HoldLayout(false);
-        c->Layout();
-        state.ResumeTiming();
-        for (int i = 0; i < 8; ++i)
-            box->Append(Line(before + i), 0);
-        state.PauseTiming();
-        g_rig.Drop(box);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * 8);
+    guiDisplayBox* box = g_rig.NewBox(limit);
+    guiCompositor* c = box->GetCompositor();
+    c->HoldLayout(true);
+    for (int i = 0; i < before; ++i)
+        c->AddItem(Line(i), 0);
+    c->HoldLayout(false);
+    c->Layout();
+    return box;
 }
 
-// Whole fills: `boxes` live boxes, each filled with `lines` appended one at a time (each append
-// lays out only its own run, so 4,000 lines cost about ten fills of 400).
-void FillOf(benchmark::State& state, int boxes, int lines)
+// The appends that make a box hold before + 1 .. before + 8 runs against those after `base`, each
+// over boxes filled without timing; with a limit, every box must end holding exactly the limit.
+void CompareAppends(const char* label, int limit, int before, int base, double target)
 {
-    for (auto _ : state) {
-        for (int b = 0; b < boxes; ++b) {
-            guiDisplayBox* box = g_rig.NewBox(0);
-            for (int i = 0; i < lines; ++i)
-                box->Append(Line(i), 0);
-            state.PauseTiming();
+    bfbench::PairedRuns runs;
+    runs.SetCheck(limit > 0 ? "every box ends holding exactly its limit of runs"
+                            : "every box ends holding its runs and its 8 appended ones");
+    constexpr int kBoxes = 6, kAppends = 8;
+    for (int r = 0; r < kRepetitions; ++r) {
+        double t[2] = {0, 0};
+        bool ok = true;
+        for (int b = 0; b < 2 * kBoxes; ++b) {
+            const int s = (b + r) % 2;
+            const int held = s == 0 ? before : base;
+            guiDisplayBox* box = FilledBox(limit, held);
+            const double t0 = runs.Now();
+            for (int i = 0; i < kAppends; ++i)
+                box->Append(Line(held + i), 0);
+            t[s] += runs.Now() - t0;
+            const std::size_t want = limit > 0 ? static_cast<std::size_t>(limit) : std::size_t(held + kAppends);
+            ok = ok && box->GetCompositor()->GetItems().size() == want;
             g_rig.Drop(box);
-            state.ResumeTiming();
         }
+        runs.Record(t[0] / (kBoxes * kAppends), t[1] / (kBoxes * kAppends), ok);
     }
-    state.SetItemsProcessed(state.iterations() * boxes * lines);
+    runs.Print(label, target, bfbench::PairedRuns::Unit::Micro);
+}
+
+// One box filled with 4,000 lines appended one at a time against ten boxes of 400: each append
+// lays out only its own run, so both cost about the same. Every fill must end as many lines down
+// as it holds.
+void CompareFills()
+{
+    bfbench::PairedRuns runs;
+    runs.SetCheck("every filled box ends exactly as many lines down as it holds");
+    std::int32_t line = 0;
+    {
+        guiDisplayBox* box = g_rig.NewBox(0);
+        box->Append(Line(0), 0);
+        line = box->GetCompositor()->GetScrollHeight();
+        g_rig.Drop(box);
+    }
+    bool ok = line > 0;
+    const auto fill = [&ok, &runs, line](int lines, double& time) {
+        const double t0 = runs.Now();
+        guiDisplayBox* box = g_rig.NewBox(0);
+        for (int i = 0; i < lines; ++i)
+            box->Append(Line(i), 0);
+        time += runs.Now() - t0;
+        ok = ok && box->GetCompositor()->GetScrollHeight() == lines * line;
+        g_rig.Drop(box);
+    };
+    for (int r = 0; r < kRepetitions; ++r) {
+        double big = 0, small = 0;
+        for (int round = 0; round < 2; ++round) {
+            const auto one = [&] { fill(4000, big); };
+            const auto ten = [&] {
+                for (int i = 0; i < 10; ++i)
+                    fill(400, small);
+            };
+            if ((r + round) % 2 == 0) {
+                one();
+                ten();
+            } else {
+                ten();
+                one();
+            }
+        }
+        runs.Record(big / 2, small / 2, ok);
+    }
+    runs.Print("fill: 4,000 lines / 400 lines ten times", 2.0);
 }
 
 // A help page of about `bytes` characters: centred headings and paragraphs with breaks.
@@ -90,74 +139,41 @@ std::string HelpText(std::size_t bytes)
     return out;
 }
 
-void SetDisplayOf(benchmark::State& state, std::size_t bytes)
+// Setting a 10 KB help page against setting a 1 KB one: both must be laid out to their ends.
+void CompareSetDisplay()
 {
-    const std::string markup = HelpText(bytes);
-    guiDisplayBox* box = g_rig.NewBox(0);
-    for (auto _ : state)
-        box->SetDisplay(markup);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * markup.size()));
-    g_rig.Drop(box);
-}
-
-void Register()
-{
-    const auto reps = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(false);
-    };
-    reps(benchmark::RegisterBenchmark("Limit200/Append200", [](benchmark::State& s) { AppendAt(s, 200, 199); }));
-    reps(benchmark::RegisterBenchmark("Limit200/Append2000", [](benchmark::State& s) { AppendAt(s, 200, 1999); }));
-    reps(benchmark::RegisterBenchmark("NoLimit/Append100", [](benchmark::State& s) { AppendAt(s, 0, 99); }));
-    reps(benchmark::RegisterBenchmark("NoLimit/Append2000", [](benchmark::State& s) { AppendAt(s, 0, 1999); }));
-    reps(benchmark::RegisterBenchmark("Fill/10x400", [](benchmark::State& s) { FillOf(s, 10, 400); }));
-    reps(benchmark::RegisterBenchmark("Fill/4000", [](benchmark::State& s) { FillOf(s, 1, 4000); }));
-    reps(benchmark::RegisterBenchmark("SetDisplay/1KB", [](benchmark::State& s) { SetDisplayOf(s, 1024); }));
-    reps(benchmark::RegisterBenchmark("SetDisplay/10KB", [](benchmark::State& s) { SetDisplayOf(s, 10240); }));
-}
-
-// Equal results before any ratio: a limited box keeps exactly its limit, the 10 KB page is laid
-// out to the end (its last run placed below the first), and fills of 400 and 4,000 lines end
-// 400 and 4,000 lines down.
-bool SameWork()
-{
-    const auto fill = [](int lines) {
-        guiDisplayBox* box = g_rig.NewBox(0);
-        for (int i = 0; i < lines; ++i)
-            box->Append(Line(i), 0);
-        const std::int32_t height = box->GetCompositor()->GetScrollHeight();
-        g_rig.Drop(box);
-        return height;
-    };
-    const std::int32_t line = fill(1), short_ = fill(400), long_ = fill(4000);
-    if (line <= 0 || short_ != 400 * line || long_ != 4000 * line) {
-        std::fprintf(stderr, "unequal work: 400 lines reach %d pixels, 4,000 lines %d\n", short_, long_);
-        return false;
-    }
-    guiDisplayBox* box = g_rig.NewBox(200);
-    for (int i = 0; i < 300; ++i)
-        box->Append(Line(i), 0);
-    const bool limited = box->GetCompositor()->GetItems().size() == 200;
-    g_rig.Drop(box);
-    box = g_rig.NewBox(0);
-    box->SetDisplay(HelpText(10240));
-    const bool placed = box->GetCompositor()->GetScrollHeight() > 1000;
-    g_rig.Drop(box);
-    return limited && placed;
+    const std::string large = HelpText(10240), small = HelpText(1024);
+    guiDisplayBox* a = g_rig.NewBox(0);
+    guiDisplayBox* b = g_rig.NewBox(0);
+    bfbench::PairedRuns runs;
+    runs.SetCheck("both pages are laid out to their ends, the large one over 1,000 pixels down");
+    for (int r = 0; r < kRepetitions; ++r)
+        runs.Repetition(
+            6, [&] { a->SetDisplay(large); }, [&] { b->SetDisplay(small); },
+            [&] {
+                return a->GetCompositor()->GetScrollHeight() > 1000 &&
+                       a->GetCompositor()->GetScrollHeight() > b->GetCompositor()->GetScrollHeight() &&
+                       b->GetCompositor()->GetScrollHeight() > 0;
+            });
+    runs.Print("SetDisplay: 10 KB / 1 KB", 12.0, bfbench::PairedRuns::Unit::Micro);
+    g_rig.Drop(a);
+    g_rig.Drop(b);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    return bfbench::RunRatioBenchmarks(
-        argc, argv, g_rig, g_host, SameWork, Register, [](const bfbench::RatioReporter& r) {
-            // Each case's best repetition, by its full name.
-            const auto name = [](const char* base) { return std::string(base) + "/repeats:5"; };
-            r.PrintRatio("limit 200: 2,000th append / 200th", name("Limit200/Append2000"), name("Limit200/Append200"),
-                         1.5);
-            if (const double ratio = r.Ratio(name("NoLimit/Append2000"), name("NoLimit/Append100")); ratio > 0)
-                std::printf("no limit: 2,000th append / 100th: %.3f\n", ratio);
-            r.PrintRatio("fill: 4,000 lines / 400 lines ten times", name("Fill/4000"), name("Fill/10x400"), 2.0);
-            r.PrintRatio("SetDisplay: 10 KB / 1 KB", name("SetDisplay/10KB"), name("SetDisplay/1KB"), 12.0);
-        });
+    gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+    if (!g_rig.StartGui(g_host)) {
+        std::fprintf(stderr, "null device: set-up failed\n");
+        return 1;
+    }
+    CompareAppends("limit 200: 2,000th append / 200th", 200, 1999, 199, 1.5);
+    CompareAppends("no limit: 2,000th append / 100th", 0, 1999, 99, -1);
+    CompareFills();
+    CompareSetDisplay();
+    g_rig.StopGui();
+    gfx::InstallBackend({});
+    return 0;
 }
