@@ -47,27 +47,39 @@ void guiRectangle::BuildFill()
 
 void guiRectangle::BuildBorder()
 {
-    if (m_Border) {
-        guiLines* old = m_Border;
-        m_Border = nullptr;
-        RemoveChild(old);
-    }
-    if (m_BorderWidth > 0.0f) {
+    if (m_BorderWidth <= 0.0f) {
+        if (m_Border) {
+            guiLines* old = m_Border;
+            m_Border = nullptr;
+            RemoveChild(old);
+        }
+    } else {
+        // A border already there is drawn again along the new edges: a rectangle updated every
+        // frame (a resize, a colour change) would otherwise make a new glyph and its storage each
+        // time.
+        guiLines* lines = m_Border;
+        if (!lines) {
+            lines = new guiLines(4, m_BorderWidth);
+            AddChild(lines);
+            // Drawn over the fill: the same ChildOrder, later in the tree (a fill made before the
+            // rectangle joined a window was numbered, a border made after it is not).
+            if (m_Fill)
+                lines->SetChildOrder(m_Fill->GetChildOrder());
+            m_Border = lines;
+        } else {
+            lines->ClearPoints();
+            if (lines->GetVertexCount() < 4 * 4)
+                lines->SetSegmentCapacity(4);
+            lines->SetWidth(m_BorderWidth);
+        }
         const gui::Point size = ToPixels(GetSize());
         const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
         const float f = m_BorderWidth * 0.5f;
-        auto* lines = new guiLines(4, m_BorderWidth);
         lines->AddSegment(guiCoord(0.0f, f), guiCoord(w, f));
         lines->AddSegment(guiCoord(w - f, 0.0f), guiCoord(w - f, h));
         lines->AddSegment(guiCoord(w, h - f), guiCoord(0.0f, h - f));
         lines->AddSegment(guiCoord(f, h), guiCoord(f, 0.0f));
         lines->SetColor(m_BorderColor);
-        AddChild(lines);
-        // Drawn over the fill: the same ChildOrder, later in the tree (a fill made before the
-        // rectangle joined a window was numbered, a border made after it is not).
-        if (m_Fill)
-            lines->SetChildOrder(m_Fill->GetChildOrder());
-        m_Border = lines;
     }
     if (m_Fill)
         m_Fill->SetVisible(m_Filled);

@@ -154,6 +154,45 @@ TEST_F(Shapes, ARectangleBorderLiesInsideOnAllFourSides)
     EXPECT_FLOAT_EQ(maxX[3], 2);
 }
 
+// A rectangle laid out again (resized, or dirtied by its window) keeps its border glyph and its
+// storage, redraws it along the new edges and allocates nothing for it.
+TEST_F(Shapes, ARectangleLaidOutAgainKeepsItsBorderAlongTheNewEdges)
+{
+    auto* rect = new guiRectangle(guiCoord(0, 0), guiCoord(100, 50));
+    rect->SetBorderWidth(2);
+    window->AddChild(rect);
+    scene.Log().SetEnabled(false);
+    scene.RunFrames(2);
+    guiLines* border = rect->GetBorder();
+    ASSERT_NE(border, nullptr);
+    const std::size_t children = rect->GetChildCount();
+    const std::uint32_t handle = border->GetVertexHandle();
+
+    rect->SetSize(guiCoord(60, 30));
+    scene.RunFrames(1);
+    ASSERT_EQ(rect->GetBorder(), border);
+    EXPECT_EQ(rect->GetChildCount(), children);
+    EXPECT_EQ(border->GetVertexHandle(), handle);
+    EXPECT_EQ(border->GetSegmentsWritten(), 4);
+    const auto v = Corners(*border, 16);
+    const auto span = [&v](int segment, float GuiVertex::*axis) {
+        float lo = 1e9f, hi = -1e9f;
+        for (int k = 0; k < 4; ++k) {
+            lo = std::min(lo, v[4 * segment + k].*axis);
+            hi = std::max(hi, v[4 * segment + k].*axis);
+        }
+        return std::pair{lo, hi};
+    };
+    EXPECT_EQ(span(1, &GuiVertex::x), (std::pair{58.0f, 60.0f}));
+    EXPECT_EQ(span(2, &GuiVertex::y), (std::pair{28.0f, 30.0f}));
+
+    rect->SetDirty(true);
+    bftest::HeapCounter::Start();
+    scene.RunFrames(1);
+    EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
+    EXPECT_EQ(rect->GetBorder(), border);
+}
+
 TEST_F(Shapes, AnUnfilledRectangleWithoutBorderDrawsNothing)
 {
     auto* rect = new guiRectangle(guiCoord(0, 0), guiCoord(100, 50));
