@@ -4,8 +4,9 @@
 // the gallery drew (every draw of its first frame read back with its material) straight from
 // allocations made once (written once for the steady case, rewritten every frame for the dirty
 // one), in paired repetitions in the same run; the program ends with the median ratios.
-
-#include <benchmark/benchmark.h>
+//   bench_gui_gallery [--smoke]
+// --smoke runs a few frames of every case and fails without the headless OpenGL device: CTest runs
+// it so that both devices' equal-work checks and timing loops are known to run.
 
 #include <cstdio>
 #include <string>
@@ -43,7 +44,7 @@ struct Rig : bfbench::GuiBenchRig
         window = gallery;
         for (int i = 0; i < 3; ++i)
             Frame();
-        return direct.Record([this] { Frame(); });
+        return direct.Record([this] { Frame(); }, *window);
     }
     void Stop()
     {
@@ -76,7 +77,11 @@ void Compare(const std::string& device)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    const bool smoke = argc > 1 && std::string(argv[1]) == "--smoke";
+    if (smoke) {
+        g_comparisons.Smoke();
+        std::printf("smoke run: a few frames of each case, the figures mean nothing\n");
+    }
     qwFileManager* files = qwFileManager::GetInstance();
     files->AddSearchPath(BF_GALLERY_DATA_DIR);
     files->AddSearchPath(std::string(BF_GALLERY_DATA_DIR) + "/UI");
@@ -88,12 +93,11 @@ int main(int argc, char** argv)
             g_rig, "gallery", [] { g_rig.Frame(); }, [] { g_rig.Dirty(); }, g_rig.direct);
     };
     const bool ran = bfbench::RunOnNullAndGl(
-        "the gallery frame and its direct copy", start, same, [] { g_rig.Stop(); }, Compare);
+        "the gallery frame and its direct copy", start, same, [] { g_rig.Stop(); }, Compare, smoke);
     // What was measured before a failed check is still shown; the exit status tells.
     if (g_draws > 0)
         std::printf("%zu draws a frame\n", g_draws);
     g_comparisons.Print();
     delete files;
-    benchmark::Shutdown();
     return ran ? 0 : 1;
 }

@@ -16,6 +16,9 @@
 
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RatioReporter.h"
+#include "gui/drawing/guiImage.h"
+#include "gui/drawing/guiLines.h"
+#include "gui/drawing/guiText.h"
 #include "gui/drawing/guiVertexStorage.h"
 #include "gui/core/guiUpdateContext.h"
 #include "platform/gfx/gl/GlBackend.h"
@@ -120,7 +123,8 @@ inline bool SameWork(GuiBenchRig& rig, const char* aName, const std::function<vo
 // material, in storage of the copy's own.
 struct DrawnPiece
 {
-    const guiVertexStorage* source = nullptr; // the glyph's storage
+    const guiVertexStorage* source = nullptr; // the glyph's storage when the copy was taken
+    std::string name;                         // the glyph's kind and place, for a failed check
     std::unique_ptr<guiVertexStorage> storage;
     qwMaterial material;
     std::uint32_t vertices = 0;
@@ -151,15 +155,18 @@ inline std::vector<std::uint8_t> PooledBytes(std::uint32_t handle, bool vertices
 class DrawnCopy
 {
 public:
-    // Copies every draw the frame makes; false when it drew nothing.
-    bool Record(const std::function<void()>& frame)
+    // Copies every draw the frame makes, each named after the glyph of the window's draw list
+    // that drew it; false when it drew nothing.
+    bool Record(const std::function<void()>& frame, const guiWindow& window)
     {
         pieces.clear();
-        guiVertexStorage::SetDrawObserver(&DrawnCopy::Observe, this);
+        guiVertexStorage::SetDrawObserver(&DrawnCopy::Observe, &pieces);
         frame();
         guiVertexStorage::SetDrawObserver(nullptr, nullptr);
-        for (DrawnPiece& piece : pieces)
+        for (DrawnPiece& piece : pieces) {
             ReadBack(piece);
+            piece.name = NameOf(window, *piece.source);
+        }
         Write();
         return !pieces.empty();
     }
@@ -189,20 +196,33 @@ public:
         for (const DrawnPiece& p : pieces)
             p.storage->DrawIndexed(p.material, p.vertices, p.triangles, p.noLastPixel);
     }
-    // True when every piece holds the bytes its glyph's storage holds now; otherwise a line on
-    // stderr.
-    bool SameBytes() const
+    // True when the frame draws as many pieces as the copy holds, each from the bytes of its
+    // piece; otherwise a line on stderr naming the first piece that differs. The storages are
+    // those the frame draws from now: a glyph may have been made again since the copy was taken.
+    bool SameBytesAs(const std::function<void()>& frame) const
     {
-        for (const DrawnPiece& p : pieces) {
+        std::vector<DrawnPiece> now;
+        guiVertexStorage::SetDrawObserver(&DrawnCopy::Observe, &now);
+        frame();
+        guiVertexStorage::SetDrawObserver(nullptr, nullptr);
+        if (now.size() != pieces.size()) {
+            std::fprintf(stderr, "unequal work: the frame drew %zu pieces, the baseline holds %zu\n", now.size(),
+                         pieces.size());
+            return false;
+        }
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const DrawnPiece& p = pieces[i];
+            const guiVertexStorage& source = *now[i].source;
             const std::size_t stride = p.textured ? 28 : 20;
-            if (PooledBytes(p.source->GetVertexHandle(), true, p.vertices * stride) !=
+            if (now[i].vertices != p.vertices || now[i].triangles != p.triangles ||
+                PooledBytes(source.GetVertexHandle(), true, p.vertices * stride) !=
                     PooledBytes(p.storage->GetVertexHandle(), true, p.vertices * stride) ||
-                PooledBytes(p.source->GetIndexHandle(), false, 6 * p.triangles) !=
+                PooledBytes(source.GetIndexHandle(), false, 6 * p.triangles) !=
                     PooledBytes(p.storage->GetIndexHandle(), false, 6 * p.triangles)) {
                 std::fprintf(stderr,
-                             "unequal work: piece %zu of the baseline (%u vertices, %u triangles) differs "
-                             "from its glyph's quads\n",
-                             static_cast<std::size_t>(&p - pieces.data()), p.vertices, p.triangles);
+                             "unequal work: piece %zu of the baseline, %s (%u vertices, %u triangles), differs "
+                             "from what its glyph draws\n",
+                             i, p.name.c_str(), p.vertices, p.triangles);
                 return false;
             }
         }
@@ -219,6 +239,34 @@ public:
     std::vector<DrawnPiece> pieces;
 
 private:
+    // The storage's glyph among those the window drew: its kind and name, then those of its
+    // ancestors up to the window, such as: [Text] in [ListBox] "players".
+    static std::string NameOf(const guiWindow& window, const guiVertexStorage& storage)
+    {
+        const auto owns = [&storage](guiGlyph* glyph) {
+            if (auto* text = static_cast<guiText*>(gui::DynamicCast(glyph, guiText::TypeRecord())))
+                return &text->GetStorage() == &storage;
+            if (auto* image = static_cast<guiImage*>(gui::DynamicCast(glyph, guiImage::TypeRecord())))
+                return &image->GetStorage() == &storage;
+            if (auto* lines = static_cast<guiLines*>(gui::DynamicCast(glyph, guiLines::TypeRecord())))
+                return static_cast<const guiVertexStorage*>(lines) == &storage;
+            return false;
+        };
+        for (guiGlyph* glyph : window.GetDrawList()) {
+            if (!glyph || !owns(glyph))
+                continue;
+            std::string name;
+            for (const guiGlyph* g = glyph; g && g != &window; g = g->GetParent()) {
+                if (!name.empty())
+                    name += " in ";
+                name += g->GetTypeName();
+                if (!g->GetName().empty())
+                    name += " \"" + g->GetName() + "\"";
+            }
+            return name;
+        }
+        return "a glyph outside the window's draw list";
+    }
     static void Observe(void* context, const guiVertexStorage& storage, const qwMaterial& material,
                         std::uint32_t vertices, std::uint32_t triangles, bool noLastPixel)
     {
@@ -229,7 +277,7 @@ private:
         piece.triangles = triangles;
         piece.noLastPixel = noLastPixel;
         piece.textured = (storage.GetFormat() & gfx::fvf::Tex1) != 0;
-        static_cast<DrawnCopy*>(context)->pieces.push_back(std::move(piece));
+        static_cast<std::vector<DrawnPiece>*>(context)->push_back(std::move(piece));
     }
     // The drawn vertices and indices as the glyph's storage holds them, and storage of the piece's
     // own as large.
@@ -269,9 +317,9 @@ inline bool SameFrameWork(GuiBenchRig& rig, const char* what, const std::functio
                           const std::function<void()>& dirty, DrawnCopy& direct)
 {
     const std::string dirtied = std::string("dirtied ") + what;
-    return SameWork(rig, what, steady, "direct", [&direct] { direct.Draw(); }) && direct.SameBytes() &&
+    return SameWork(rig, what, steady, "direct", [&direct] { direct.Draw(); }) && direct.SameBytesAs(steady) &&
            SameWork(rig, dirtied.c_str(), dirty, "rewritten direct", [&direct] { direct.WriteAndDraw(); }) &&
-           direct.SameBytes();
+           direct.SameBytesAs(dirty);
 }
 
 // A GUI frame against its baseline in paired repetitions: each repetition times a block of frames
@@ -286,28 +334,40 @@ struct FramePair
     PairedRuns real{PairedRuns::Clock::Real};
     PairedRuns processor{PairedRuns::Clock::Processor};
 
-    void Time(int repetitions, int frames, const std::function<void()>& gui, const std::function<void()>& direct)
+    // Each repetition's blocks of both sides must draw as many calls and primitives.
+    void Time(GuiBenchRig& rig, int repetitions, int frames, const std::function<void()>& gui,
+              const std::function<void()>& direct)
     {
+        const char* check = "the GUI's frames and the direct copy's drew as many calls and primitives";
+        real.SetCheck(check);
+        processor.SetCheck(check);
+        gfx::TestControl* control = rig.graphics->GetDevice()->GetTestControl();
         for (int r = 0; r < repetitions; ++r) {
             double realGui = 0, realDirect = 0, cpuGui = 0, cpuDirect = 0;
-            const auto block = [&](const std::function<void()>& work, double& realTotal, double& cpuTotal) {
+            std::uint64_t drawnGui[2] = {0, 0}, drawnDirect[2] = {0, 0};
+            const auto block = [&](const std::function<void()>& work, double& realTotal, double& cpuTotal,
+                                   std::uint64_t(&drawn)[2]) {
+                const std::uint64_t calls = control->DrawCalls(), prims = control->Primitives();
                 const double r0 = real.Now(), p0 = processor.Now();
                 for (int i = 0; i < frames; ++i)
                     work();
                 realTotal += real.Now() - r0;
                 cpuTotal += processor.Now() - p0;
+                drawn[0] += control->DrawCalls() - calls;
+                drawn[1] += control->Primitives() - prims;
             };
             for (int round = 0; round < 2; ++round) {
                 if ((r + round) % 2 == 0) {
-                    block(gui, realGui, cpuGui);
-                    block(direct, realDirect, cpuDirect);
+                    block(gui, realGui, cpuGui, drawnGui);
+                    block(direct, realDirect, cpuDirect, drawnDirect);
                 } else {
-                    block(direct, realDirect, cpuDirect);
-                    block(gui, realGui, cpuGui);
+                    block(direct, realDirect, cpuDirect, drawnDirect);
+                    block(gui, realGui, cpuGui, drawnGui);
                 }
             }
-            real.Record(realGui / (2 * frames), realDirect / (2 * frames), true);
-            processor.Record(cpuGui / (2 * frames), cpuDirect / (2 * frames), true);
+            const bool same = drawnGui[0] == drawnDirect[0] && drawnGui[1] == drawnDirect[1] && drawnGui[0] > 0;
+            real.Record(realGui / (2 * frames), realDirect / (2 * frames), same);
+            processor.Record(cpuGui / (2 * frames), cpuDirect / (2 * frames), same);
         }
     }
     void Print() const
@@ -324,8 +384,17 @@ struct FramePair
 // OpenGL, everything dirty <= 6 on the null device.
 struct FrameComparisons
 {
-    static constexpr int kRepetitions = 15;
-    static constexpr int kFramesPerBlock = 50;
+    int repetitions = 15;
+    int framesPerBlock = 50;
+    int warmUpNull = 20, warmUpGl = 200;
+
+    // A smoke run's few frames: every step runs and every check is made, no figure means much.
+    void Smoke()
+    {
+        repetitions = 2;
+        framesPerBlock = 3;
+        warmUpNull = warmUpGl = 3;
+    }
 
     // Warm-up frames of both sides first; on OpenGL every timed frame is finished before the next,
     // so each side waits for its own pixels.
@@ -336,7 +405,7 @@ struct FrameComparisons
         const bool gl = device == "gl";
         // The software rasteriser's first frames cost several times its later ones, whichever
         // side draws them.
-        for (int i = 0; i < (gl ? 200 : 20); ++i) {
+        for (int i = 0; i < (gl ? warmUpGl : warmUpNull); ++i) {
             steady();
             direct();
         }
@@ -351,12 +420,12 @@ struct FrameComparisons
         still.label = device + ", nothing dirty: " + what + " / direct";
         still.target = gl ? 1.5 : 3.0;
         still.judgeReal = gl;
-        still.Time(kRepetitions, kFramesPerBlock, finished(steady), finished(direct));
+        still.Time(rig, repetitions, framesPerBlock, finished(steady), finished(direct));
         FramePair& moved = pairs.emplace_back();
         moved.label = device + ", all dirty: " + what + " / direct";
         moved.target = gl ? -1 : 6.0;
         moved.judgeReal = gl;
-        moved.Time(kRepetitions, kFramesPerBlock, finished(dirty), finished(directDirty));
+        moved.Time(rig, repetitions, framesPerBlock, finished(dirty), finished(directDirty));
     }
     void Print() const
     {
@@ -371,10 +440,10 @@ struct FrameComparisons
 // (false: set-up failed) and the equal-work check same, and before stop; run gets the device's
 // name. False when the null device could not be set up or when either device's pair did unequal
 // work (a line on stderr names the device and the pair); a missing OpenGL device only leaves its
-// comparisons out.
+// comparisons out, unless it is required.
 inline bool RunOnNullAndGl(const char* pair, const std::function<bool(gfx::WindowHost&)>& start,
                            const std::function<bool()>& same, const std::function<void()>& stop,
-                           const std::function<void(const std::string&)>& run)
+                           const std::function<void(const std::string&)>& run, bool requireGl = false)
 {
     const auto checked = [&](const char* device) {
         if (same())
@@ -404,8 +473,10 @@ inline bool RunOnNullAndGl(const char* pair, const std::function<bool(gfx::Windo
         equal = checked("gl");
         if (equal)
             run("gl");
-    } else
+    } else {
         std::fprintf(stderr, "no headless OpenGL device: its comparisons are left out\n");
+        equal = !requireGl;
+    }
     stop();
     gfx::InstallBackend({});
     return equal;

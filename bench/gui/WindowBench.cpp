@@ -57,7 +57,7 @@ struct Rig : bfbench::GuiBenchRig
         }
         Frame();
         // The baseline: the quads the first frame drew, with their materials.
-        return direct.Record([this] { Frame(); });
+        return direct.Record([this] { Frame(); }, *window);
     }
     void Stop()
     {
