@@ -108,20 +108,7 @@ void CompareFills()
     };
     for (int r = 0; r < kRepetitions; ++r) {
         double big = 0, small = 0;
-        for (int round = 0; round < 2; ++round) {
-            const auto one = [&] { fill(4000, big); };
-            const auto ten = [&] {
-                for (int i = 0; i < 10; ++i)
-                    fill(400, small);
-            };
-            if ((r + round) % 2 == 0) {
-                one();
-                ten();
-            } else {
-                ten();
-                one();
-            }
-        }
+        bfbench::FillRounds(r, 4000, fill, big, small);
         runs.Record(big / 2, small / 2, ok);
     }
     runs.Print("fill: 4,000 lines / 400 lines ten times", 2.0);

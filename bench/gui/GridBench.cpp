@@ -182,20 +182,7 @@ void CompareFills()
     for (int r = 0; r < kRepetitions; ++r) {
         double big = 0, small = 0;
         whole = true;
-        for (int round = 0; round < 2; ++round) {
-            const auto one = [&] { fill(10000, big); };
-            const auto ten = [&] {
-                for (int i = 0; i < 10; ++i)
-                    fill(1000, small);
-            };
-            if ((r + round) % 2 == 0) {
-                one();
-                ten();
-            } else {
-                ten();
-                one();
-            }
-        }
+        bfbench::FillRounds(r, 10000, fill, big, small);
         runs.Record(big / 2, small / 20, whole);
     }
     runs.Print("fill: 10,000 items / 1,000", 12.0);

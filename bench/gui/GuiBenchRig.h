@@ -322,6 +322,29 @@ inline bool SameFrameWork(GuiBenchRig& rig, const char* what, const std::functio
            direct.SameBytesAs(dirty);
 }
 
+// One repetition of a fill of n against ten fills of n / 10: two rounds, in the order swapped from
+// round to round and from repetition to repetition. fill(count, time) fills count and adds its
+// time; whole and tenths get the two rounds' totals.
+inline void FillRounds(int repetition, int n, const std::function<void(int, double&)>& fill, double& whole,
+                       double& tenths)
+{
+    whole = tenths = 0;
+    for (int round = 0; round < 2; ++round) {
+        const auto one = [&] { fill(n, whole); };
+        const auto ten = [&] {
+            for (int i = 0; i < 10; ++i)
+                fill(n / 10, tenths);
+        };
+        if ((repetition + round) % 2 == 0) {
+            one();
+            ten();
+        } else {
+            ten();
+            one();
+        }
+    }
+}
+
 // A GUI frame against its baseline in paired repetitions: each repetition times a block of frames
 // of each side twice, in swapped order, on the real and the processor clock, so that whatever else
 // the shared machine does falls on both sides alike; the report is the median of the repetitions'
