@@ -177,14 +177,40 @@ ReadStatus OpenRegular(std::string_view name, std::size_t maxBytes, std::string*
     return ReadStatus::Ok;
 }
 
+OpenRecorder& Recorder()
+{
+    static OpenRecorder recorder;
+    return recorder;
+}
+
+// Every read's open, told to the recorder: a name found but not a regular file counts as missing.
+ReadStatus OpenRecorded(std::string_view name, std::size_t maxBytes, std::string* resolved, int* error, int& fd,
+                        struct stat& st)
+{
+    const ReadStatus status = OpenRegular(name, maxBytes, resolved, error, fd, st);
+    RecordOpen(name, status != ReadStatus::Missing && status != ReadStatus::NotRegular);
+    return status;
+}
+
 } // namespace
+
+void SetOpenRecorder(OpenRecorder recorder)
+{
+    Recorder() = std::move(recorder);
+}
+
+void RecordOpen(std::string_view name, bool found)
+{
+    if (const OpenRecorder& recorder = Recorder())
+        recorder(name, found);
+}
 
 ReadStatus ReadFileCapped(std::string_view name, std::string& content, std::size_t maxBytes, std::string* resolved,
                           int* error)
 {
     int fd = -1;
     struct stat st;
-    const ReadStatus opened = OpenRegular(name, maxBytes, resolved, error, fd, st);
+    const ReadStatus opened = OpenRecorded(name, maxBytes, resolved, error, fd, st);
     if (opened != ReadStatus::Ok)
         return opened;
     auto closeWith = [&](ReadStatus status, int code) {
@@ -244,7 +270,7 @@ ReadStatus ReadOnlyFile::Open(std::string_view name, std::size_t maxBytes, std::
 {
     Close();
     struct stat st;
-    const ReadStatus status = OpenRegular(name, maxBytes, path, error, fd_, st);
+    const ReadStatus status = OpenRecorded(name, maxBytes, path, error, fd_, st);
     if (status == ReadStatus::Ok)
         size_ = static_cast<std::uint64_t>(st.st_size);
     return status;

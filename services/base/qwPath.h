@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,14 @@ private:
     std::uint64_t size_ = 0;
     int error_ = 0;
 };
+
+// Tests only: a function told of every name a reader asks for and whether it was there: the
+// whole-file reads and ReadOnlyFile here, the file manager's Open and the sound device's look-ups
+// tell it. An empty one stops the telling; process-wide.
+using OpenRecorder = std::function<void(std::string_view name, bool found)>;
+void SetOpenRecorder(OpenRecorder recorder);
+// Tells the recorder, when there is one.
+void RecordOpen(std::string_view name, bool found);
 
 // ReadFileCapped as a yes or no.
 bool ReadWholeFile(std::string_view name, std::string& content, std::size_t maxBytes);

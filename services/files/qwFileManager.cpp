@@ -64,12 +64,6 @@ std::unique_ptr<std::istream> TryDisk(std::string_view path, bool binary)
     return OpenDiskFile(found, binary);
 }
 
-qwFileManager::OpenRecorder& Recorder()
-{
-    static qwFileManager::OpenRecorder recorder;
-    return recorder;
-}
-
 } // namespace
 
 qwFileManager::qwFileManager() : packHandler_(std::make_unique<CFLPackHandler>()) {}
@@ -184,14 +178,13 @@ qwManagedStream qwFileManager::Open(std::string_view name, bool binary)
 
 void qwFileManager::SetOpenRecorder(OpenRecorder recorder)
 {
-    Recorder() = std::move(recorder);
+    qw::SetOpenRecorder(std::move(recorder));
 }
 
 bool qwFileManager::Open(qwManagedStream& out, std::string_view name, bool binary)
 {
     const bool found = Find(out, name, binary);
-    if (const OpenRecorder& recorder = Recorder())
-        recorder(name, found);
+    qw::RecordOpen(name, found);
     return found;
 }
 

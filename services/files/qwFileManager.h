@@ -6,6 +6,7 @@
 // shut-down; a later GetInstance makes a fresh, empty one.
 
 #include "services/base/qwBCObject.h"
+#include "services/base/qwPath.h"
 #include "services/base/qwSingleton.h"
 #include "services/files/qwManagedStream.h"
 
@@ -54,9 +55,10 @@ public:
     // The same, into a managed stream the caller holds; true when something was found.
     bool Open(qwManagedStream& out, std::string_view name, bool binary);
 
-    // Tests only: a function told of every name Open is asked for and whether it was found (an
-    // empty one stops the telling). Process-wide, so it sees every file manager instance.
-    using OpenRecorder = std::function<void(std::string_view name, bool found)>;
+    // Tests only: a function told of every name Open is asked for and whether it was found, and
+    // likewise of the reads that go to the path resolver directly (qw::SetOpenRecorder); an empty
+    // one stops the telling. Process-wide, so it sees every file manager instance.
+    using OpenRecorder = qw::OpenRecorder;
     static void SetOpenRecorder(OpenRecorder recorder);
 
     // The file part of a name: after its last backslash or slash, or the whole name when there is

@@ -140,7 +140,9 @@ std::int32_t qwAudioDevice::CreateSound(std::unique_ptr<audio::Sound>& sound, co
         std::string path;
         std::string error;
         audio::Pcm pcm;
-        if (!qw::FindPath(file, path))
+        const bool found = qw::FindPath(file, path);
+        qw::RecordOpen(file, found);
+        if (!found)
             error = "file not found";
         else if (audio::DecodeWavFile(path, pcm, error))
             buffer = device_->CreateBuffer(pcm, error);
@@ -167,7 +169,9 @@ std::int32_t qwAudioDevice::PlayFile(const std::string& path, int volume, bool r
     const bool sameFile = path == musicFile_ && music.HasStream();
     musicFile_ = path;
     std::string diskPath;
-    if (!qw::FindPath(path, diskPath)) {
+    const bool found = qw::FindPath(path, diskPath);
+    qw::RecordOpen(path, found);
+    if (!found) {
         music.Close();
         qw::DebugPrintf("Audio: cannot find the music file \"%s\"\n", path.c_str());
         return qwAudioResult::E_FAIL;

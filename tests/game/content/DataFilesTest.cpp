@@ -165,23 +165,66 @@ TEST_F(DataFiles, EveryPictureAndFontTheLayoutsNameIsInTheGameFolder)
 // the files the game writes itself.
 class DataStartUp : public bftest::AppHarness
 {
+protected:
+    // The game folder copied into the test's working folder, so the files the game writes stay out
+    // of the generated one.
+    void CopyGameFolder()
+    {
+        ASSERT_FALSE(GameFolder().empty());
+        for (const auto& entry : fs::directory_iterator(GameFolder()))
+            if (entry.is_directory())
+                fs::copy(entry.path(), dir.Path() / entry.path().filename(), fs::copy_options::recursive);
+            else if (entry.is_regular_file())
+                fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    }
+    // Every name opened from now on, and those that were not there.
+    void Record()
+    {
+        qwFileManager::SetOpenRecorder([this](std::string_view name, bool found) {
+            opened.emplace_back(name);
+            if (!found)
+                missing.emplace_back(name);
+            else
+                found_.emplace(name);
+        });
+    }
+    // The names no reader found, each once: an image is looked for on disk before the file
+    // manager's search folders are tried under the same name.
+    std::vector<std::string> NeverFound() const
+    {
+        std::vector<std::string> never;
+        for (const std::string& name : missing)
+            if (!found_.count(name) && std::find(never.begin(), never.end(), name) == never.end())
+                never.push_back(name);
+        return never;
+    }
+    void TearDown() override
+    {
+        qwFileManager::SetOpenRecorder({});
+        bftest::AppHarness::TearDown();
+    }
+    // Leaves out the game's own files, written when it first saves them: the players, the settings.
+    static std::vector<std::string> WithoutOwnFiles(std::vector<std::string> names)
+    {
+        std::erase_if(names, [](const std::string& name) {
+            for (const char* own : {"Users.xml", "controls.xml", "Brickfall.cfg"})
+                if (name.find(own) != std::string::npos)
+                    return true;
+            return false;
+        });
+        return names;
+    }
+
+    std::vector<std::string> opened, missing;
+
+private:
+    std::set<std::string> found_;
 };
 
 TEST_F(DataStartUp, EveryFileTheStartUpAndTheScreensOpenIsInTheGameFolder)
 {
-    ASSERT_FALSE(GameFolder().empty());
-    for (const char* part : {"UI", "Data", "Sounds", "Resources", "Scripts", "Levels", "Missions"})
-        fs::copy(GameFolder() / part, dir.Path() / part, fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(GameFolder()))
-        if (entry.is_regular_file())
-            fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
-
-    std::vector<std::string> opened, missing;
-    qwFileManager::SetOpenRecorder([&](std::string_view name, bool found) {
-        opened.emplace_back(name);
-        if (!found)
-            missing.emplace_back(name);
-    });
+    ASSERT_NO_FATAL_FAILURE(CopyGameFolder());
+    Record();
     InitApp();
     FinishSplash();
     FrameAfter(0.1);
@@ -192,17 +235,62 @@ TEST_F(DataStartUp, EveryFileTheStartUpAndTheScreensOpenIsInTheGameFolder)
     qwFileManager::SetOpenRecorder({});
     EXPECT_TRUE(app->Shutdown());
 
-    // The players file and the settings are the game's own, written when it first saves them.
-    std::erase_if(missing, [](const std::string& name) {
-        for (const char* own : {"Users.xml", "controls.xml", "Brickfall.cfg"})
-            if (name.find(own) != std::string::npos)
-                return true;
-        return false;
-    });
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(WithoutOwnFiles(NeverFound()), std::vector<std::string>{});
     // The recording saw the screens' layouts and the fonts.
     for (const char* expected : {game::MainWindow::kLayout, game::GameWindow::kLayout, "fg_d18.qwff"})
         EXPECT_NE(std::find(opened.begin(), opened.end(), expected), opened.end()) << expected;
+}
+
+// After the start-up, every jobsite built as free play builds it and every mission started as the
+// menus start it, its intro played for a while: whatever the scripts, the world they build and the
+// machines they place open is in the game folder.
+TEST_F(DataStartUp, EveryFileTheJobsitesAndMissionsOpenIsInTheGameFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(CopyGameFolder());
+    InitApp();
+    FinishSplash();
+    FrameAfter(0.1);
+    auto* display = static_cast<game::GameWindow*>(game::FindOrCreateScreen(game::GameWindow::kName));
+    ASSERT_NE(display, nullptr);
+    qwLevelMgr& levels = managers->levels;
+    MissionManager& missions = managers->missions;
+    levels.SetGameWindow(display);
+    const std::vector<qwLevelMgr::LevelDetail> jobsites = levels.EnumAvailable();
+    const std::vector<MissionDetail> jobs = missions.EnumAvailable();
+    EXPECT_GE(jobsites.size(), 4u);
+    EXPECT_EQ(jobs.size(), 15u);
+    Record();
+
+    levels.SetGameMode(game::GameWindow::kFreePlay);
+    for (const qwLevelMgr::LevelDetail& jobsite : jobsites) {
+        EXPECT_TRUE(levels.CreateLevel(jobsite)) << jobsite.name;
+        FrameAfter(0.1);
+        levels.Reset();
+    }
+    for (const MissionDetail& job : jobs) {
+        levels.SetGameMode(job.training >= 0 ? game::GameWindow::kTraining : game::GameWindow::kCareer);
+        levels.SetGameWindow(display);
+        const std::size_t before = opened.size();
+        EXPECT_TRUE(missions.CreateMission(job)) << job.name;
+        display->Show(true);
+        missions.StartIntro();
+        for (int frame = 0; frame < 30; ++frame)
+            FrameAfter(1.0 / 30.0);
+        EXPECT_GT(opened.size(), before) << job.name;
+        display->Show(false);
+        missions.ClearMission();
+        levels.Reset();
+    }
+    qwFileManager::SetOpenRecorder({});
+    EXPECT_TRUE(app->Shutdown());
+
+    EXPECT_EQ(WithoutOwnFiles(NeverFound()), std::vector<std::string>{});
+    // The recording saw what the jobsite scripts name: their maps, textures and models.
+    for (const char* expected : {"Quarry\\height.bmp", "LumberYard\\trees.bmp", "porta_potty.qmf"}) {
+        const bool seen = std::any_of(opened.begin(), opened.end(),
+                                      [&](const std::string& name) { return name.ends_with(expected); });
+        EXPECT_TRUE(seen) << expected;
+    }
 }
 
 } // namespace
