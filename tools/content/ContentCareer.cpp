@@ -50,7 +50,8 @@ guiTextBox* Text(const char* name, const guiCoord& position, const guiCoord& siz
     return box;
 }
 
-// A page of the main menu: in the page area (601 x 410 pixels at 800 x 600), on a plain fill.
+// A page of the main menu: in the page area (601 x 410 pixels at 800 x 600), on a plain fill. What
+// it holds is placed in the page's pixels at 800 x 600 and scales with it.
 std::unique_ptr<guiWindow> CareerPage(const char* name)
 {
     auto window = std::make_unique<guiWindow>(name, Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
@@ -59,12 +60,15 @@ std::unique_ptr<guiWindow> CareerPage(const char* name)
 }
 
 // A frame that shows the visible rows of a list taller than it; the list scrolls by moving inside.
+// The rows keep their pixel height at every mode, so the frame's height is pixels too; its place
+// and width scale with the page.
 guiGroup* ListFrame(float x, float width, guiGrid* list)
 {
     constexpr float kListHeight = 40.0f * kCareerRowHeight;
-    auto* frame = new guiGroup(guiCoord(x, 20.0f), guiCoord(width, kCareerVisibleRows * kCareerRowHeight));
+    const guiCoord at = OnPage(x, 20.0f);
+    auto* frame = new guiGroup(at, guiCoord(OnPage(width, 0).x, 1, kCareerVisibleRows * kCareerRowHeight, 0));
     list->SetPosition(guiCoord(0, 0));
-    list->SetSize(guiCoord(width, kListHeight));
+    list->SetSize(guiCoord(1.0f, 1, kListHeight, 0));
     list->SetDefaultRowHeight(kCareerRowHeight);
     frame->AddChild(list);
     return frame;
@@ -86,30 +90,31 @@ std::unique_ptr<guiWindow> ChoosePlayer()
     thumb._ForeColor = kButtonColour;
     auto* slider = new guiSlider(thumb, false);
     slider->SetName("slider");
-    slider->SetPosition(guiCoord(460, 20));
+    slider->SetPosition(OnPage(460, 20));
     slider->SetSize(guiCoord(20, kCareerVisibleRows * kCareerRowHeight));
     slider->SetRange(guiCoord(0, 8), guiCoord(0, kCareerVisibleRows * kCareerRowHeight - 8));
     slider->SetVisible(false);
     window->AddChild(slider);
 
-    window->AddChild(Button("new player button", guiCoord(20, 180), guiCoord(140, 30)));
-    window->AddChild(Button("delete player button", guiCoord(180, 180), guiCoord(140, 30)));
-    window->AddChild(Button("continue button", guiCoord(440, 360), guiCoord(140, 30)));
+    window->AddChild(Button("new player button", OnPage(20, 180), OnPage(140, 30)));
+    window->AddChild(Button("delete player button", OnPage(180, 180), OnPage(140, 30)));
+    window->AddChild(Button("continue button", OnPage(440, 360), OnPage(140, 30)));
     return window;
 }
 
-// Centred on the point it is placed at.
+// Centred on the point it is placed at; 300 x 120 pixels at 800 x 600.
 std::unique_ptr<guiWindow> PlayerPopup()
 {
-    auto window = std::make_unique<guiWindow>("Player Popup", guiCoord(400, 300), guiCoord(300, 120), 2 | 16);
+    auto window = std::make_unique<guiWindow>("Player Popup", OnScreen(400, 300), OnScreen(300, 120), 2 | 16);
+    auto in = [](float x, float y) { return Scaled(x, y, 300, 120); };
     window->AddChild(Fill(kPopupColour));
-    window->AddChild(Text("caption", guiCoord(10, 10), guiCoord(280, 24), false));
-    guiTextBox* name = Text("player name", guiCoord(10, 44), guiCoord(280, 24), true);
+    window->AddChild(Text("caption", in(10, 10), in(280, 24), false));
+    guiTextBox* name = Text("player name", in(10, 44), in(280, 24), true);
     // A name fits the box and the player list's row.
     name->SetMaxCharacters(kPlayerNameLimit);
     window->AddChild(name);
-    window->AddChild(Button("ok button", guiCoord(40, 80), guiCoord(100, 28)));
-    window->AddChild(Button("cancel button", guiCoord(160, 80), guiCoord(100, 28)));
+    window->AddChild(Button("ok button", in(40, 80), in(100, 28)));
+    window->AddChild(Button("cancel button", in(160, 80), in(100, 28)));
     return window;
 }
 
@@ -133,12 +138,12 @@ guiImage* Bar(const char* name, const guiCoord& size, const qwColor& colour)
 std::unique_ptr<guiWindow> CareerStatus()
 {
     auto window = CareerPage("Career Status Window");
-    window->AddChild(Text("user name", guiCoord(20, 10), guiCoord(250, 24), false));
-    window->AddChild(Text("money", guiCoord(300, 10), guiCoord(150, 24), false));
-    auto* jobs = new guiOptionGroup(guiCoord(20, 50), guiCoord(560, 40));
+    window->AddChild(Text("user name", OnPage(20, 10), OnPage(250, 24), false));
+    window->AddChild(Text("money", OnPage(300, 10), OnPage(150, 24), false));
+    auto* jobs = new guiOptionGroup(OnPage(20, 50), OnPage(560, 40));
     jobs->SetName("jobs optiongroup");
     for (int n = 1; n <= kCareerJobs; ++n) {
-        auto* box = new guiCheckBox(guiCoord(static_cast<float>(n - 1) * 56.0f, 0), guiCoord(50, 40));
+        auto* box = new guiCheckBox(Scaled(static_cast<float>(n - 1) * 56.0f, 0, 560, 40), Scaled(50, 40, 560, 40));
         box->SetName("job " + std::to_string(n));
         jobs->AddChild(box);
     }
@@ -146,51 +151,53 @@ std::unique_ptr<guiWindow> CareerStatus()
     // Each bar fills its frame's width by the average, relative to the frame.
     const char* const bars[] = {"speed bar", "safety bar", "accuracy bar", "total bar"};
     for (int i = 0; i < 4; ++i) {
-        auto* frame =
-            new guiGroup(guiCoord(20.0f, 110.0f + 40.0f * static_cast<float>(i)), guiCoord(kCareerBarWidth, 24));
+        auto* frame = new guiGroup(OnPage(20.0f, 110.0f + 40.0f * static_cast<float>(i)), OnPage(kCareerBarWidth, 24));
         frame->AddChild(Bar(bars[i], Rel(0, 1), qwColor(0.8f, 0.6f, 0.1f, 1.0f)));
         window->AddChild(frame);
     }
-    window->AddChild(Button("back button", guiCoord(20, 360), guiCoord(140, 30)));
-    window->AddChild(Button("continue button", guiCoord(440, 360), guiCoord(140, 30)));
+    window->AddChild(Button("back button", OnPage(20, 360), OnPage(140, 30)));
+    window->AddChild(Button("continue button", OnPage(440, 360), OnPage(140, 30)));
     return window;
 }
 
 std::unique_ptr<guiWindow> Contract()
 {
     auto window = CareerPage("Contract Window");
-    window->AddChild(Text("title", guiCoord(20, 10), guiCoord(300, 24), false));
-    window->AddChild(Text("description", guiCoord(20, 40), guiCoord(300, 60), false));
-    auto* preview = new guiImage(guiCoord(340, 10), guiCoord(240, 120));
+    window->AddChild(Text("title", OnPage(20, 10), OnPage(300, 24), false));
+    window->AddChild(Text("description", OnPage(20, 40), OnPage(300, 60), false));
+    auto* preview = new guiImage(OnPage(340, 10), OnPage(240, 120));
     preview->SetName("preview");
     window->AddChild(preview);
-    window->AddChild(Text("lease cost", guiCoord(20, 110), guiCoord(150, 24), false));
-    window->AddChild(Text("mission pay", guiCoord(180, 110), guiCoord(150, 24), false));
-    window->AddChild(Text("reputation bonus", guiCoord(20, 140), guiCoord(300, 24), false));
-    window->AddChild(Text("bonus pay", guiCoord(340, 140), guiCoord(240, 24), false));
+    window->AddChild(Text("lease cost", OnPage(20, 110), OnPage(150, 24), false));
+    window->AddChild(Text("mission pay", OnPage(180, 110), OnPage(150, 24), false));
+    window->AddChild(Text("reputation bonus", OnPage(20, 140), OnPage(300, 24), false));
+    window->AddChild(Text("bonus pay", OnPage(340, 140), OnPage(240, 24), false));
     const char* const groups[] = {"speed group", "safety group", "accuracy group"};
     const char* const values[] = {"speed value", "safety value", "accuracy value"};
     for (int i = 0; i < 3; ++i) {
         const float y = 180.0f + 40.0f * static_cast<float>(i);
-        auto* group = new guiGroup(guiCoord(20, y), guiCoord(kContractGroupWidth, 24));
+        // The page sizes the bars in the group's pixels.
+        auto* group = new guiGroup(OnPage(20, y), OnPage(kContractGroupWidth, 24));
         group->SetName(groups[i]);
-        group->AddChild(Bar("fail bar", guiCoord(0, 24), qwColor(0.7f, 0.1f, 0.1f, 1.0f)));
-        group->AddChild(Bar("default bar", guiCoord(0, 24), qwColor(0.6f, 0.6f, 0.6f, 1.0f)));
-        group->AddChild(Bar("bonus bar", guiCoord(0, 24), qwColor(0.1f, 0.7f, 0.1f, 1.0f)));
+        group->AddChild(Bar("fail bar", Rel(0, 1), qwColor(0.7f, 0.1f, 0.1f, 1.0f)));
+        group->AddChild(Bar("default bar", Rel(0, 1), qwColor(0.6f, 0.6f, 0.6f, 1.0f)));
+        group->AddChild(Bar("bonus bar", Rel(0, 1), qwColor(0.1f, 0.7f, 0.1f, 1.0f)));
         window->AddChild(group);
-        window->AddChild(Text(values[i], guiCoord(290, y), guiCoord(80, 24), false));
+        window->AddChild(Text(values[i], OnPage(290, y), OnPage(80, 24), false));
     }
+    // The thumb and its track scale with the slider.
+    auto inSlider = [](float x, float y) { return Scaled(x, y, kContractGroupWidth, 20); };
     guiImageParams thumb;
-    thumb._Size = guiCoord(16, 20);
+    thumb._Size = inSlider(16, 20);
     thumb._ForeColor = kButtonColour;
     auto* slider = new guiSlider(thumb, true);
     slider->SetName("bonus slider");
-    slider->SetPosition(guiCoord(20, 300));
-    slider->SetSize(guiCoord(kContractGroupWidth, 20));
-    slider->SetRange(guiCoord(8, 0), guiCoord(kContractGroupWidth - 8, 0));
+    slider->SetPosition(OnPage(20, 300));
+    slider->SetSize(OnPage(kContractGroupWidth, 20));
+    slider->SetRange(inSlider(8, 0), inSlider(kContractGroupWidth - 8, 0));
     window->AddChild(slider);
-    window->AddChild(Button("back button", guiCoord(20, 360), guiCoord(140, 30)));
-    window->AddChild(Button("begin button", guiCoord(440, 360), guiCoord(140, 30)));
+    window->AddChild(Button("back button", OnPage(20, 360), OnPage(140, 30)));
+    window->AddChild(Button("begin button", OnPage(440, 360), OnPage(140, 30)));
     return window;
 }
 

@@ -27,9 +27,10 @@ guiRectangle* Fill(const qwColor& colour)
     return fill;
 }
 
-guiButton* Button(const char* name, const guiCoord& position)
+// A 140 x 30 button at that place of the page.
+guiButton* Button(const char* name, float x, float y)
 {
-    auto* button = new guiButton(position, guiCoord(140, 30));
+    auto* button = new guiButton(OnPage(x, y), OnPage(140, 30));
     button->SetName(name);
     button->AddChild(Fill(kButtonColour));
     AddLabel(*button, CaptionFor(name));
@@ -47,27 +48,28 @@ std::unique_ptr<guiWindow> Page(const char* name)
 std::unique_ptr<guiWindow> Jobsite()
 {
     auto window = Page("Select Jobsite Window");
-    auto* preview = new guiImage(guiCoord(150, 20), guiCoord(300, 225));
+    auto* preview = new guiImage(OnPage(150, 20), OnPage(300, 225));
     preview->SetName("jobsite preview");
     window->AddChild(preview);
-    auto* name = new guiTextBox(guiCoord(150, 260), guiCoord(300, 30));
+    auto* name = new guiTextBox(OnPage(150, 260), OnPage(300, 30));
     name->SetName("jobsite name");
     name->SetEditable(false);
     window->AddChild(name);
-    window->AddChild(Button("previous button", guiCoord(20, 300)));
-    window->AddChild(Button("next button", guiCoord(440, 300)));
-    window->AddChild(Button("continue button", guiCoord(440, 360)));
+    window->AddChild(Button("previous button", 20, 300));
+    window->AddChild(Button("next button", 440, 300));
+    window->AddChild(Button("continue button", 440, 360));
     return window;
 }
 
-// A column of boxes, one per choice, each 120 x 30 pixels.
-template <std::size_t N>
-guiOptionGroup* Choices(const char* name, const guiCoord& position, const char* const (&names)[N])
+// A column of boxes at that place of the page, one per choice, each 120 x 30 pixels at 800 x 600.
+template <std::size_t N> guiOptionGroup* Choices(const char* name, float x, float y, const char* const (&names)[N])
 {
-    auto* group = new guiOptionGroup(position, guiCoord(120, 34.0f * static_cast<float>(N)));
+    const float height = 34.0f * static_cast<float>(N);
+    auto* group = new guiOptionGroup(OnPage(x, y), OnPage(120, height));
     group->SetName(name);
     for (std::size_t i = 0; i < N; ++i) {
-        auto* box = new guiCheckBox(guiCoord(0, 34.0f * static_cast<float>(i)), guiCoord(120, 30));
+        auto* box =
+            new guiCheckBox(Scaled(0, 34.0f * static_cast<float>(i), 120, height), Scaled(120, 30, 120, height));
         box->SetName(names[i]);
         box->AddChild(Fill(kChoiceColour));
         AddLabel(*box, CaptionFor(names[i]));
@@ -79,11 +81,11 @@ guiOptionGroup* Choices(const char* name, const guiCoord& position, const char* 
 std::unique_ptr<guiWindow> Vehicles()
 {
     auto window = Page("Select Vehicle Window");
-    window->AddChild(Choices("vehicles group", guiCoord(20, 20), kVehicleChoices));
-    window->AddChild(Choices("loader options", guiCoord(200, 20), kLoaderChoices));
-    window->AddChild(Choices("crane options", guiCoord(360, 20), kCraneChoices));
-    window->AddChild(Button("back button", guiCoord(20, 360)));
-    window->AddChild(Button("begin button", guiCoord(440, 360)));
+    window->AddChild(Choices("vehicles group", 20, 20, kVehicleChoices));
+    window->AddChild(Choices("loader options", 200, 20, kLoaderChoices));
+    window->AddChild(Choices("crane options", 360, 20, kCraneChoices));
+    window->AddChild(Button("back button", 20, 360));
+    window->AddChild(Button("begin button", 440, 360));
     return window;
 }
 

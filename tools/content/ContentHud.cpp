@@ -174,7 +174,8 @@ guiImage* Image(guiGlyph& parent, const char* name, const guiCoord& at, const gu
 }
 
 // The result page covers the screen: the money column on the left, the scores with their bars on the
-// right, the comments below and Continue at the bottom right.
+// right, the comments below and Continue at the bottom right. Laid out in the pixels of 800 x 600,
+// it scales with the screen.
 std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
 {
     auto window = std::make_unique<guiWindow>("Mission Complete Window", Rel(0, 0), Rel(1, 1), 9);
@@ -183,24 +184,25 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
     // hide the bars and the icon that hang beside it.
     if (guiImage* background = Image(w, "page background", Rel(0, 0), Rel(1, 1), kResultPageColour, omit))
         background->SetFilename(kResultBackground);
-    Image(w, "money panel", Px(30, 50), Px(340, 210), kResultPanelColour, omit);
-    Image(w, "score panel", Px(410, 50), Px(300, 210), kResultPanelColour, omit);
+    Image(w, "money panel", OnScreen(30, 50), OnScreen(340, 210), kResultPanelColour, omit);
+    Image(w, "score panel", OnScreen(410, 50), OnScreen(300, 210), kResultPanelColour, omit);
     const char* money[] = {"pay", "equipment cost", "damages", "money", "bonus"};
     for (int i = 0; i < 5; ++i) {
-        Text(w, (std::string(money[i]) + " label").c_str(), Px(40, 60.0f + 40.0f * i), Px(160, 30), {}, money[i]);
-        Text(w, money[i], Px(210, 60.0f + 40.0f * i), Px(150, 30), omit);
+        Text(w, (std::string(money[i]) + " label").c_str(), OnScreen(40, 60.0f + 40.0f * i), OnScreen(160, 30), {},
+             money[i]);
+        Text(w, money[i], OnScreen(210, 60.0f + 40.0f * i), OnScreen(150, 30), omit);
     }
     const char* scores[] = {"speed", "accuracy", "safety", "total"};
     for (int i = 0; i < 4; ++i) {
         const std::string score = std::string(scores[i]) + " score";
         const std::string bar = std::string(scores[i]) + " bar";
-        Text(w, score.c_str(), Px(420, 60.0f + 50.0f * i), Px(60, 30), omit);
-        Image(w, (bar + " frame").c_str(), Px(490, 65.0f + 50.0f * i), Px(kResultBarWidth, 20), kResultFrameColour,
-              omit);
-        Image(w, bar.c_str(), Px(490, 65.0f + 50.0f * i), Px(kResultBarWidth, 20), kResultBarColour, omit);
+        Text(w, score.c_str(), OnScreen(420, 60.0f + 50.0f * i), OnScreen(60, 30), omit);
+        Image(w, (bar + " frame").c_str(), OnScreen(490, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20),
+              kResultFrameColour, omit);
+        Image(w, bar.c_str(), OnScreen(490, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20), kResultBarColour, omit);
     }
-    Image(w, "icon", Px(620, 300), Px(128, 128), qwColor(1.0f, 1.0f, 1.0f, 1.0f), omit);
-    Add(w, new guiDisplayBox(Px(40, 300), Px(540, 200)), "comments", omit);
+    Image(w, "icon", OnScreen(620, 300), OnScreen(128, 128), qwColor(1.0f, 1.0f, 1.0f, 1.0f), omit);
+    Add(w, new guiDisplayBox(OnScreen(40, 300), OnScreen(540, 200)), "comments", omit);
     if (guiButton* next = Button(w, "continue button", Rel(kContinueX - 0.075f, kContinueY - 0.04f), Rel(0.15f, 0.08f),
                                  omit, qwColor(0.3f, 0.6f, 0.3f, 1.0f)))
         AddLabel(*next, "Continue");

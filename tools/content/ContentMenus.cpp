@@ -104,17 +104,22 @@ guiTextBox* Field(const char* name, float x, float y, float w, float h)
     return box;
 }
 
-// A horizontal slider with a thumb, its size in pixels.
+// The options' sub-pages fill the content group: the page's width, three quarters of its height.
+constexpr float kSubPageWidth = kPageWidth, kSubPageHeight = 307.0f;
+
+// A horizontal slider with a thumb on a sub-page, kSliderWidth x 20 pixels at 800 x 600; the thumb
+// and its track scale with it.
 guiSlider* Slider(const char* name, float x, float y)
 {
+    auto inSlider = [](float px, float py) { return Scaled(px, py, kSliderWidth, 20); };
     guiImageParams thumb;
-    thumb._Size = guiCoord(16, 20);
+    thumb._Size = inSlider(16, 20);
     thumb._ForeColor = kButtonColour;
     auto* slider = new guiSlider(thumb, true);
     slider->SetName(name);
     slider->SetPosition(Rel(x, y));
-    slider->SetSize(guiCoord(kSliderWidth, 20));
-    slider->SetRange(guiCoord(kSliderTrackFrom, 0), guiCoord(kSliderTrackTo, 0));
+    slider->SetSize(Scaled(kSliderWidth, 20, kSubPageWidth, kSubPageHeight));
+    slider->SetRange(inSlider(kSliderTrackFrom, 0), inSlider(kSliderTrackTo, 0));
     return slider;
 }
 
@@ -179,14 +184,18 @@ std::unique_ptr<guiGroup> ControlsOptions()
 std::unique_ptr<guiWindow> Credits()
 {
     auto window = MenuPage("Credits Window");
-    auto* frame = new guiGroup(guiCoord(0.05f, 1, 0.05f, 1), guiCoord(0.9f, 1, kCreditsFrameHeight, 0));
+    // The frame kCreditsFrameHeight pixels high and the panel kCreditsPanelHeight at 800 x 600; the
+    // page scrolls the panel through the frame by their heights at the mode.
+    constexpr float kFrame = kCreditsFrameHeight, kPanel = kCreditsPanelHeight;
+    auto* frame = new guiGroup(Rel(0.05f, 0.05f), guiCoord(0.9f, 1, Scaled(0, kFrame, 1, kPageHeight).y, 1));
     frame->SetName("credits group");
-    auto* panel = new guiGroup(guiCoord(0, 0), guiCoord(1.0f, 1, kCreditsPanelHeight, 0));
+    auto* panel = new guiGroup(guiCoord(0, 0), guiCoord(1.0f, 1, Scaled(0, kPanel, 1, kFrame).y, 1));
     panel->SetName("panel");
     const char* const lines[] = {"Brickfall", "Programming", "Quillon Works", "Thanks for playing"};
     for (int i = 0; i < 4; ++i) {
         auto* line =
-            new guiTextBox(guiCoord(0.0f, 1, 150.0f * static_cast<float>(i) + 20.0f, 0), guiCoord(1.0f, 1, 30.0f, 0));
+            new guiTextBox(guiCoord(0.0f, 1, Scaled(0, 150.0f * static_cast<float>(i) + 20.0f, 1, kPanel).y, 1),
+                           guiCoord(1.0f, 1, Scaled(0, 30, 1, kPanel).y, 1));
         line->SetEditable(false);
         line->SetText(lines[i]);
         panel->AddChild(line);
@@ -197,6 +206,7 @@ std::unique_ptr<guiWindow> Credits()
     return window;
 }
 
+// The console places and sizes itself in pixels when it opens; the layout gives the same.
 std::unique_ptr<guiWindow> Console()
 {
     auto window = std::make_unique<guiWindow>("Debug Window", guiCoord(464, 450), guiCoord(250, 125), 9);
@@ -214,21 +224,23 @@ std::unique_ptr<guiWindow> Console()
 // children, each with its label; the box places the ones it shows in a row itself.
 std::unique_ptr<guiWindow> MessageBox()
 {
-    auto window = std::make_unique<guiWindow>("message box", Rel(0.5f, 0.5f), guiCoord(320, 160), 2 | 16);
+    // 320 x 160 pixels at 800 x 600, centred on the screen.
+    auto window = std::make_unique<guiWindow>("message box", Rel(0.5f, 0.5f), OnScreen(320, 160), 2 | 16);
+    auto in = [](float x, float y) { return Scaled(x, y, 320, 160); };
     window->AddChild(Fill(0, 0, 1, 1, qwColor(0.1f, 0.12f, 0.2f, 0.9f)));
     window->AddChild(Fill(0, 0, 1, 0.17f, kMenuFrameColour));
-    auto* caption = new guiTextBox(guiCoord(8, 2), guiCoord(304, 24));
+    auto* caption = new guiTextBox(in(8, 2), in(304, 24));
     caption->SetName("caption bar");
     caption->SetEditable(false);
     window->AddChild(caption);
-    auto* text = new guiDisplayBox(guiCoord(10, 34), guiCoord(300, 76));
+    auto* text = new guiDisplayBox(in(10, 34), in(300, 76));
     text->SetName("text box");
     window->AddChild(text);
     const std::pair<const char*, const char*> buttons[] = {
         {"ok button", "Ok"}, {"cancel button", "Cancel"}, {"yes button", "Yes"}, {"no button", "No"}};
     float x = 10.0f;
     for (const auto& [name, label] : buttons) {
-        auto* button = new guiButton(guiCoord(x, 120), guiCoord(68, 28));
+        auto* button = new guiButton(in(x, 120), in(68, 28));
         button->SetName(name);
         button->AddChild(Fill(0, 0, 1, 1, kButtonColour));
         AddLabel(*button, label);

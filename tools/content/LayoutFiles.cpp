@@ -31,6 +31,15 @@ std::string CaptionFor(const std::string& name)
     return words;
 }
 
+guiCoord Scaled(float x, float y, float ownerWidth, float ownerHeight)
+{
+    auto fraction = [](float pixels, float owner) {
+        const float nudged = pixels > 0.0f ? pixels + 0.25f : pixels < 0.0f ? pixels - 0.25f : 0.0f;
+        return nudged / owner;
+    };
+    return Rel(fraction(x, ownerWidth), fraction(y, ownerHeight));
+}
+
 guiImage* Backdrop(const qwColor& colour)
 {
     auto* image = new guiImage(Rel(0, 0), Rel(1, 1));

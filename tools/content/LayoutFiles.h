@@ -20,6 +20,25 @@ inline guiCoord Rel(float x, float y)
     return guiCoord(x, y, 1);
 }
 
+// The screens are designed at 800 x 600; the menu pages fill the page area, 601 x 410 pixels there.
+inline constexpr float kDesignWidth = 800.0f, kDesignHeight = 600.0f;
+inline constexpr float kPageWidth = 601.0f, kPageHeight = 410.0f;
+
+// A place or size given in pixels of the 800 x 600 design, inside an owner that measures
+// ownerWidth x ownerHeight pixels there, as fractions of the owner: the same pixels at 800 x 600,
+// in proportion at every other mode. A quarter pixel away from zero keeps the GUI's truncation to
+// whole pixels from losing one at the design size.
+guiCoord Scaled(float x, float y, float ownerWidth, float ownerHeight);
+// Scaled inside a menu page, and on the screen.
+inline guiCoord OnPage(float x, float y)
+{
+    return Scaled(x, y, kPageWidth, kPageHeight);
+}
+inline guiCoord OnScreen(float x, float y)
+{
+    return Scaled(x, y, kDesignWidth, kDesignHeight);
+}
+
 // A page's background: a plain quad of the colour over the whole owner. Unlike a filled rectangle,
 // whose fill lies a layer above it, it stays beneath the pictures hung after it.
 guiImage* Backdrop(const qwColor& colour);

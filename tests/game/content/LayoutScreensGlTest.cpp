@@ -17,6 +17,8 @@
 #include "tests/support/gl/HeadlessGlTest.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,49 @@ struct Mode
     int width, height;
 };
 
-class LayoutScreens : public ::testing::TestWithParam<Mode>
+// Where each named widget of a screen's windows stands on the screen, by name; a name met twice
+// keeps its first place.
+using Placements = std::map<std::string, gui::Rect>;
+
+// Widgets that keep their pixel size at every mode, each with what it holds: the in-game display's
+// panels (the display anchors them to the screen's edges in pixels), the console (it sizes itself),
+// and the player page's lists, whose rows are 25 pixels high, with their slider and the drop-downs
+// in the difficulty cells.
+bool KeepsItsPixels(const std::string& name)
+{
+    static const std::set<std::string> kept = {"switch vehicle group",
+                                               "music radio group",
+                                               "camera group",
+                                               "get started group",
+                                               "time group",
+                                               "time remaining group",
+                                               "tips group",
+                                               "radio group",
+                                               "press esc",
+                                               "paused",
+                                               "depth",
+                                               "Debug Window",
+                                               "player list",
+                                               "difficulty grid",
+                                               "slider",
+                                               "difficulty"};
+    return kept.count(name) != 0;
+}
+
+void Place(const guiGlyph& glyph, Placements& placements)
+{
+    if (KeepsItsPixels(glyph.GetName()))
+        return;
+    if (!glyph.GetName().empty()) {
+        const gui::Point at = glyph.GetDrawOrigin() + glyph.ToPixels(glyph.GetPosition());
+        const gui::Point size = glyph.GetPixelSize();
+        placements.emplace(glyph.GetName(), gui::Rect{at.x, at.y, at.x + size.x, at.y + size.y});
+    }
+    for (std::size_t i = 0; i < glyph.GetChildCount(); ++i)
+        Place(*glyph.GetChild(i), placements);
+}
+
+class LayoutScreensBase : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -101,13 +145,16 @@ protected:
         cwd.reset();
     }
 
-    // Builds the screen's windows on a fresh GUI, draws a few frames and reads the saved picture.
-    bftest::Picture Draw(const Screen& screen, gfx::gl::HeadlessWindowHost& host)
+    // Builds the screen's windows on a fresh GUI, draws a few frames and reads the saved picture;
+    // where the named widgets stand goes into placements when given.
+    bftest::Picture Draw(const Screen& screen, gfx::gl::HeadlessWindowHost& host, Mode mode,
+                         Placements* placements = nullptr)
     {
         bftest::GuiScene scene;
         bftest::Picture picture;
-        EXPECT_TRUE(scene.StartOn(host, GetParam().width, GetParam().height));
-        if (::testing::Test::HasFailure())
+        const bool started = scene.StartOn(host, mode.width, mode.height);
+        EXPECT_TRUE(started);
+        if (!started)
             return picture;
         guiManager& gui = scene.Gui();
         gui.Initialize();
@@ -119,6 +166,7 @@ protected:
             scene.AddWindow(backdrop);
         }
         guiWindow* below = nullptr;
+        std::vector<guiWindow*> windows;
         for (const Layer& layer : screen.layers) {
             if (layer.into) {
                 gui::LayoutResult fragment = gui::LoadLayout(layer.file);
@@ -150,13 +198,17 @@ protected:
             window->SetVisible(true);
             Fill(*window);
             below = window;
+            windows.push_back(window);
         }
         for (int i = 0; i < 3; ++i) {
             gui.Update(0.01f);
             scene.RunFrames(1);
         }
+        if (placements)
+            for (const guiWindow* window : windows)
+                Place(*window, *placements);
         const std::string base =
-            std::string(screen.name) + "_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+            std::string(screen.name) + "_" + std::to_string(mode.width) + "x" + std::to_string(mode.height);
         const fs::path file = fs::path(kOutput) / (base + ".bmp");
         fs::remove(file);
         EXPECT_TRUE(scene.Graphics().SaveScreenshot(&host, (fs::path(kOutput) / base).string()));
@@ -191,13 +243,17 @@ protected:
     std::uint32_t savedClear = 0;
 };
 
+class LayoutScreens : public LayoutScreensBase, public ::testing::WithParamInterface<Mode>
+{
+};
+
 TEST_P(LayoutScreens, EveryScreenDrawsAFullPictureAtTheMode)
 {
     const Mode mode = GetParam();
     gfx::gl::HeadlessWindowHost host(mode.width, mode.height, 1920, 1200);
     for (const Screen& screen : Screens()) {
         SCOPED_TRACE(screen.name);
-        const bftest::Picture picture = Draw(screen, host);
+        const bftest::Picture picture = Draw(screen, host, mode);
         ASSERT_EQ(picture.width, mode.width);
         ASSERT_EQ(picture.height, mode.height);
         const bftest::ColourCensus census = bftest::CountColours(picture);
@@ -210,6 +266,34 @@ INSTANTIATE_TEST_SUITE_P(Modes, LayoutScreens, ::testing::Values(Mode{800, 600},
                          [](const ::testing::TestParamInfo<Mode>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// Laid out at 800 x 600 in fractions of their owners, the screens look the same at 1600 x 1200, twice
+// as large: every named widget stands at twice its place with twice its size (a few pixels off
+// where fractions round and a message box keeps its 10 pixel gaps), so a page laid out in pixels, crowded into the
+// top-left quarter of a large screen, fails.
+using LayoutScreensScale = LayoutScreensBase;
+
+TEST_F(LayoutScreensScale, EveryWidgetScalesFrom800x600To1600x1200)
+{
+    gfx::gl::HeadlessWindowHost small(800, 600, 1920, 1200), large(1600, 1200, 1920, 1200);
+    constexpr int kSlack = 6;
+    for (const Screen& screen : Screens()) {
+        SCOPED_TRACE(screen.name);
+        Placements at800, at1600;
+        Draw(screen, small, {800, 600}, &at800);
+        Draw(screen, large, {1600, 1200}, &at1600);
+        EXPECT_FALSE(at800.empty());
+        for (const auto& [name, rect] : at800) {
+            const auto big = at1600.find(name);
+            ASSERT_NE(big, at1600.end()) << name;
+            const gui::Rect& r = big->second;
+            EXPECT_NEAR(r.left, 2 * rect.left, kSlack) << name;
+            EXPECT_NEAR(r.top, 2 * rect.top, kSlack) << name;
+            EXPECT_NEAR(r.right, 2 * rect.right, kSlack) << name;
+            EXPECT_NEAR(r.bottom, 2 * rect.bottom, kSlack) << name;
+        }
+    }
+}
 
 } // namespace
 } // namespace contenttest

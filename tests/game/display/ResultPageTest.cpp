@@ -74,10 +74,11 @@ protected:
         guiImage* icon = nullptr;
         return Page() && Page()->GetChild("icon", icon) ? icon->GetFilename() : "<none>";
     }
+    // In pixels of the 800 x 600 screen: the layout gives the bars' full width in fractions of it.
     float BarWidth(const char* name)
     {
         guiImage* bar = nullptr;
-        return Page() && Page()->GetChild(name, bar) ? bar->GetSize().x : -1.0f;
+        return Page() && Page()->GetChild(name, bar) ? static_cast<float>(bar->ToPixels(bar->GetSize()).x) : -1.0f;
     }
 
     std::shared_ptr<qwLevel> level = std::make_shared<qwLevel>();
@@ -106,7 +107,7 @@ TEST_F(ResultPageTest, APassedJobShowsItsMoneyScoresBarsAndThumbsUp)
     const char* bars[4] = {"speed bar", "accuracy bar", "safety bar", "total bar"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(scales[i], expected[i], 1e-5f) << bars[i];
-        EXPECT_NEAR(BarWidth(bars[i]), content::kResultBarWidth * expected[i], 1e-3f) << bars[i];
+        EXPECT_NEAR(BarWidth(bars[i]), content::kResultBarWidth * expected[i], 1.0f) << bars[i];
     }
     EXPECT_EQ(Icon(), "UI/career/thumbs_up.bmp");
 }
