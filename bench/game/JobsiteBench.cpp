@@ -1,7 +1,9 @@
 // What the shipped jobsites cost, each as a ratio over paired repetitions (medians), on the
 // generated game folder with the null graphics device (the jobsite tests' stage):
 // - building each jobsite through the level manager, over building the Training Yard; every build
-//   of one jobsite must give the same objects (their count and names) or no ratio is printed;
+//   of one jobsite must give the same objects (their count and names) or no ratio is printed. The
+//   level standing before a build is torn down outside its time, so neither side pays for the
+//   other's teardown;
 // - a second of frames (1/30 s) of career job 1 with its mission ticking, over the same frames of
 //   the same jobsite and dump truck without the mission: the mission scripts' share of a frame.
 //   Both sides must run their frames with the truck in the level and the job still running.
@@ -51,6 +53,16 @@ std::uint64_t Rebuild(bfjobsite::JobsiteStage& stage, const char* name)
     return Fingerprint(stage.Level());
 }
 
+// One build on an empty level manager: the time of the build alone.
+double TimedRebuild(bfjobsite::JobsiteStage& stage, const bfbench::PairedRuns& runs, const char* name,
+                    std::uint64_t& fingerprint)
+{
+    stage.levels->DeleteLevel();
+    const double t0 = runs.Now();
+    fingerprint = Rebuild(stage, name);
+    return runs.Now() - t0;
+}
+
 void BuildRatios(bfjobsite::JobsiteStage& stage)
 {
     const std::uint64_t baseline = Rebuild(stage, kBaseline);
@@ -58,10 +70,20 @@ void BuildRatios(bfjobsite::JobsiteStage& stage)
         const std::uint64_t expected = Rebuild(stage, name);
         bfbench::PairedRuns runs;
         for (int r = 0; r < kRepetitions; ++r) {
-            std::uint64_t a = 0, b = 0;
-            runs.Repetition(
-                2, [&] { a = Rebuild(stage, name); }, [&] { b = Rebuild(stage, kBaseline); },
-                [&] { return a != 0 && a == expected && b != 0 && b == baseline; });
+            double ta = 0, tb = 0;
+            bool same = true;
+            for (int round = 0; round < 2; ++round) {
+                std::uint64_t a = 0, b = 0;
+                if (round == 0) {
+                    ta += TimedRebuild(stage, runs, name, a);
+                    tb += TimedRebuild(stage, runs, kBaseline, b);
+                } else {
+                    tb += TimedRebuild(stage, runs, kBaseline, b);
+                    ta += TimedRebuild(stage, runs, name, a);
+                }
+                same = same && a != 0 && a == expected && b != 0 && b == baseline;
+            }
+            runs.Record(ta / 2, tb / 2, same);
         }
         runs.SetCheck("every build of each jobsite gave the same objects, by count and names");
         const std::string label = std::string(name) + " build / " + kBaseline + " build";
