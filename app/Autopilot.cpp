@@ -38,6 +38,13 @@ guiWindow* VisibleWindow(const std::string& name)
     return window && window->IsVisible() ? window : nullptr;
 }
 
+// Whether the named window's showing is as a step waits for it; why not, otherwise.
+bool WindowIs(const std::string& name, bool shown, std::string& why)
+{
+    why = "\"" + name + (shown ? "\" is not shown" : "\" is still shown");
+    return (VisibleWindow(name) != nullptr) == shown;
+}
+
 // The main menu takes no choice while its door runs, and the GUI drops every click while a fade
 // covers the screen (a page switch, the display closing); a player waits for them, and so do the
 // steps.
@@ -370,11 +377,9 @@ bool Replay::Run(Step& step)
 {
     switch (step.kind) {
     case StepKind::WaitWindow:
-        lastWhy_ = "\"" + step.window + "\" is not shown";
-        return VisibleWindow(step.window) != nullptr;
+        return WindowIs(step.window, true, lastWhy_);
     case StepKind::WaitHidden:
-        lastWhy_ = "\"" + step.window + "\" is still shown";
-        return VisibleWindow(step.window) == nullptr;
+        return WindowIs(step.window, false, lastWhy_);
     case StepKind::Click:
         return Click(step);
     case StepKind::Key:
@@ -498,11 +503,9 @@ bool Replay::Condition(const Step& step, std::string& why)
         why = "objective " + std::to_string(step.number) + " is not done";
         return view_->IsObjectiveComplete(step.number);
     case ConditionKind::Shown:
-        why = "\"" + step.text + "\" is not shown";
-        return VisibleWindow(step.text) != nullptr;
+        return WindowIs(step.text, true, why);
     case ConditionKind::Hidden:
-        why = "\"" + step.text + "\" is still shown";
-        return VisibleWindow(step.text) == nullptr;
+        return WindowIs(step.text, false, why);
     case ConditionKind::Moved: {
         qwVector3 now;
         if (!view_->VehiclePosition(now)) {

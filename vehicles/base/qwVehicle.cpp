@@ -110,6 +110,8 @@ qwVehicle::~qwVehicle()
             sounds->RemoveSound(*h);
         }
     }
+    // The kinds' part sounds go with their own removal; none is followed any longer.
+    followed_.clear();
     wirings_.clear();
     outputs_.clear();
 }
@@ -340,7 +342,6 @@ bool qwVehicle::SetParkingBrake(bool engage, int)
 {
     if (!kitVehicle_)
         return false;
-    const bool sounds = soundOn_;
     if (engage) {
         if (parkingBrake_)
             return true;
@@ -348,7 +349,7 @@ bool qwVehicle::SetParkingBrake(bool engage, int)
             return false;
         ActivateMovementConstraints();
         parkingBrake_ = true;
-        if (sounds)
+        if (soundOn_)
             PlayVehicleSound(brakeEngageSound_);
         return true;
     }
@@ -356,7 +357,7 @@ bool qwVehicle::SetParkingBrake(bool engage, int)
         return true;
     DeactivateMovementConstraints();
     parkingBrake_ = false;
-    if (sounds)
+    if (soundOn_)
         PlayVehicleSound(brakeReleaseSound_);
     return true;
 }
