@@ -159,6 +159,18 @@ public:
     void AddListener(BodyListener* listener);
     void RemoveListener(BodyListener* listener);
 
+    // ---- Owner in the game ----
+    // The game object that owns the body and the key of whoever recorded it (a level), both opaque
+    // here: the world sets them when it takes the object in and clears them when it lets go, so a
+    // body in hand names its owner without a search, however many bodies the world holds.
+    void SetOwner(uint64_t keeper, void* owner)
+    {
+        ownerKeeper_ = keeper;
+        owner_ = owner;
+    }
+    uint64_t GetOwnerKeeper() const { return ownerKeeper_; }
+    void* GetOwner() const { return owner_; }
+
     // ---- Pairs ----
     // The two bodies stop touching each other until either is destroyed. Costs a look-up or two,
     // whatever the number of bodies or pairs in the world.
@@ -180,6 +192,9 @@ private:
     void ForgetPair(RigidBody& other);
 
     std::unique_ptr<BodyImpl> impl_;
+    // Beside impl_, which producing a body's events reads, so the owner's look-up finds it cached.
+    void* owner_ = nullptr;    // not owned; meaningful while ownerKeeper_ is set
+    uint64_t ownerKeeper_ = 0; // 0: no owner recorded
     std::vector<std::unique_ptr<Primitive>> primitives_;
     std::vector<BodyListener*> listeners_;
     std::unordered_set<RigidBody*> disabledWith_;

@@ -4,7 +4,9 @@
 // clumps), so the answer must not depend on how many there are. The entries sit in one flat array
 // (open addressing, linear probing): a node-based map would place each entry between the
 // allocations of the object it was added with, and a lookup in a large level would then land on a
-// page of its own in a heap of tens of megabytes. Owned by its level; keys are never read through.
+// page of its own in a heap of tens of megabytes. Owned by its level, which keeps here only the
+// bodies another loaded level recorded first (the rest carry their owner themselves); keys are
+// never read through.
 
 #include <cstddef>
 #include <cstdint>

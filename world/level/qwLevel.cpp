@@ -95,6 +95,8 @@ bool Overlaps(const kit::Aabb& a, const kit::Aabb& b)
 
 qwLevel::qwLevel()
 {
+    static std::uint64_t lastOwnerKey = 0;
+    ownerKey_ = ++lastOwnerKey;
     physicsGeneration_ = PhysicsGeneration();
     sceneRoot_ = new qwScene();
     sceneRoot_->Retain();
@@ -188,6 +190,9 @@ void qwLevel::ClearLevel()
     zoneBodies_.clear();
     buildingZones_.clear();
 
+    // The bodies may outlive the level in another holder's object: none keeps naming it.
+    for (PhysicalObject* object : physicalObjects_)
+        UnindexBodies(object);
     std::vector<GameObject*> objects = std::move(objects_);
     objects_.clear();
     vehicles_.clear();
@@ -390,21 +395,40 @@ void qwLevel::CollectStaticPrimitives(std::vector<kit::Primitive*>& out, bool in
 
 void qwLevel::IndexBodies(PhysicalObject* object)
 {
-    for (const auto& body : object->GetBodies())
-        if (const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr)
+    for (const auto& body : object->GetBodies()) {
+        kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr;
+        // A body recorded already keeps its first owner of this level.
+        if (!rigid || rigid->GetOwnerKeeper() == ownerKey_ || bodyOwners_.Find(rigid))
+            continue;
+        if (rigid->GetOwnerKeeper() == 0)
+            rigid->SetOwner(ownerKey_, object);
+        else
             bodyOwners_.Add(rigid, object);
+    }
 }
 
 void qwLevel::UnindexBodies(PhysicalObject* object)
 {
-    for (const auto& body : object->GetBodies())
-        if (const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr)
+    for (const auto& body : object->GetBodies()) {
+        kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr;
+        if (!rigid)
+            continue;
+        if (rigid->GetOwnerKeeper() == ownerKey_) {
+            if (rigid->GetOwner() == object)
+                rigid->SetOwner(0, nullptr);
+        } else {
             bodyOwners_.Remove(rigid, object);
+        }
+    }
 }
 
 PhysicalObject* qwLevel::FindObjectByBody(const kit::RigidBody* body) const
 {
-    return bodyOwners_.Find(body);
+    if (!body)
+        return nullptr;
+    if (body->GetOwnerKeeper() == ownerKey_)
+        return static_cast<PhysicalObject*>(body->GetOwner());
+    return bodyOwners_.Size() ? bodyOwners_.Find(body) : nullptr;
 }
 
 PhysicalObject* qwLevel::FindObjectByBody(const kit::Primitive* primitive) const

@@ -400,7 +400,10 @@ private:
     int maxModelsHit_ = 10;
     float recordedDepthAccuracy_ = 0.0f;
 
-    // Which physical object owns each of its bodies, kept in step with the physical objects.
+    // Which physical object owns each of its bodies, kept in step with the physical objects: each
+    // body carries its owner under this level's key (no other level ever had it), and the table
+    // holds only the bodies another loaded level recorded first.
+    std::uint64_t ownerKey_ = 0;
     BodyOwnerIndex bodyOwners_;
     std::vector<Registration> registrations_;
 };

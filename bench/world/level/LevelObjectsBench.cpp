@@ -1,18 +1,20 @@
-// A level of many physical objects: finding the object that owns a body (the phantom events ask
-// for both primitives of every event) and destroying the level. The lookup is timed against a
-// scan of the physical objects over the same queries, at 100 and at 10,000 objects, and its cost
-// per lookup at 10,000 over that at 100 is printed (about 1 when it does not grow with the level;
-// the 2,000 bodies asked for at 10,000 objects cannot all stay in the first-level cache as the 100
-// can, which leaves a few times the cost). Destroying 10,000 objects is timed over destroying 1,000,
-// both starting from cold caches (about 10 when the cost per object does not grow).
+// A level of many physical objects: finding the object that owns a body, as the phantom handler
+// does for both primitives of every phantom event, and destroying the level. Two levels stand in
+// one physics world, one of 100 objects and one of 10,000, each with the same 100 moving boxes
+// among its objects and the same four zones; in its turn each level's movers enter or leave every
+// zone, so its watchers see 400 events in that step. Right after the step the owners of those
+// events' primitives are looked up (800 look-ups on both sides), and the time at 10,000 objects
+// over that at 100 is printed (about 1 when the look-up does not depend on the level's
+// size). Destroying 10,000 objects is timed over destroying 1,000, both starting from cold caches
+// (about 10 when the cost per object does not grow).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <malloc.h>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -30,8 +32,13 @@
 namespace {
 
 constexpr const char* kBox = "M/Box.qmf";
+constexpr const char* kMover = "M/Mover.qmf";
+constexpr int kMovers = 100;
+constexpr int kZones = 4;
+constexpr float kOutside = 5.0f; // the movers' height between the zones' visits
+constexpr float kInside = 10.0f; // the zones' height
 
-// A level of count box objects in a grid, each with one body.
+// A level of count box objects in a grid, each with one fixed body.
 std::shared_ptr<qwLevel> MakeLevel(int count)
 {
     auto level = std::make_shared<qwLevel>();
@@ -40,86 +47,147 @@ std::shared_ptr<qwLevel> MakeLevel(int count)
     return level;
 }
 
-// The bodies of the level's objects in a shuffled order, repeated up to count queries.
-std::vector<const kit::RigidBody*> Queries(const qwLevel& level, std::size_t count)
+// A level of count objects with kMovers moving boxes spread evenly among them (made in turn with
+// the fixed boxes, so their memory lies among the others'), and kZones zones over the grid whose
+// watchers record every event's primitives. The grid starts at x0.
+struct ZonedLevel
 {
-    std::vector<const kit::RigidBody*> bodies;
-    for (const PhysicalObject* object : level.GetPhysicalObjects())
-        bodies.push_back(object->GetFirstBody()->GetRigidBody());
-    std::mt19937 random(7);
-    std::shuffle(bodies.begin(), bodies.end(), random);
-    std::vector<const kit::RigidBody*> queries;
-    while (queries.size() < count)
-        queries.push_back(bodies[queries.size() % bodies.size()]);
-    return queries;
-}
+    std::shared_ptr<qwLevel> level;
+    std::vector<PhysicalObject*> movers;
+    std::vector<std::pair<kit::Primitive*, kit::Primitive*>> events; // of the last step
+    std::unordered_map<const PhysicalObject*, std::uint64_t> moverNumber;
+    std::unordered_map<const kit::RigidBody*, std::uint64_t> zoneNumber;
+    bool inside = false;
 
-// What a lookup answered, folded over the queries: the found objects' positions in the list. The
-// folding looks each answer up in a map as large as the level, so it runs after the clock stops.
-struct Answers
-{
-    std::unordered_map<const PhysicalObject*, std::uint64_t> index;
-    std::uint64_t Hash(const std::vector<const PhysicalObject*>& found) const
+    ZonedLevel(const ZonedLevel&) = delete; // the watchers hold this
+    ZonedLevel& operator=(const ZonedLevel&) = delete;
+    ZonedLevel(int count, float x0)
     {
-        std::uint64_t hash = 0;
-        for (const PhysicalObject* object : found)
-            hash = hash * 1000003u + (object ? index.at(object) + 1 : 0);
-        return hash;
-    }
-};
-
-struct LookupResult
-{
-    bfbench::PairedRuns runs;
-    double perLookup = 0; // the level's lookup, median seconds per lookup
-};
-
-LookupResult TimeLookups(int objects, std::size_t queryCount, int repetitions)
-{
-    LookupResult result;
-    result.runs.SetCheck("both sides found the same owner for every query (hash of their places in the list)");
-    auto level = MakeLevel(objects);
-    const std::vector<const kit::RigidBody*> queries = Queries(*level, queryCount);
-    Answers answers;
-    for (std::size_t i = 0; i < level->GetPhysicalObjects().size(); ++i)
-        answers.index[level->GetPhysicalObjects()[i]] = i;
-    // Both sides write their answers into storage made before the clock starts, and each pass runs
-    // once untimed just before its timed run: at 10,000 objects the other side's pass has pushed
-    // everything out of the caches (the scan reads every object), at 100 objects nothing is
-    // pushed out, and the ratio would measure that difference instead of the lookup.
-    std::vector<const PhysicalObject*> mapped(queries.size()), scanned(queries.size());
-    const auto lookUp = [&] {
-        for (std::size_t q = 0; q < queries.size(); ++q)
-            mapped[q] = level->FindObjectByBody(queries[q]);
-    };
-    const auto scan = [&] {
-        for (std::size_t q = 0; q < queries.size(); ++q) {
-            scanned[q] = nullptr;
-            for (const PhysicalObject* object : level->GetPhysicalObjects())
-                if (object->OwnsRigidBody(queries[q])) {
-                    scanned[q] = object;
-                    break;
-                }
+        level = std::make_shared<qwLevel>();
+        const int every = count / kMovers;
+        for (int i = 0; i < count; ++i) {
+            const qwVector3 at{x0 + float(i % 100) * 2.0f, 0.0f, float(i / 100) * 2.0f};
+            if (i % every == 0) {
+                PhysicalObject* mover =
+                    level->CreatePhysicalObject(kMover, at + qwVector3(0, kOutside, 0), {}, 1, false);
+                moverNumber[mover] = movers.size();
+                movers.push_back(mover);
+            } else {
+                level->CreatePhysicalObject(kBox, at, {}, 0, false);
+            }
         }
-    };
-    std::vector<double> perLookup;
-    for (int r = 0; r < repetitions; ++r) {
-        lookUp();
-        const double t0 = result.runs.Now();
-        lookUp();
-        const double t1 = result.runs.Now();
-        scan();
-        const double t2 = result.runs.Now();
-        scan();
-        const double t3 = result.runs.Now();
-        const double n = double(queries.size());
-        // The scan over the level's lookup.
-        result.runs.Record((t3 - t2) / n, (t1 - t0) / n, answers.Hash(mapped) == answers.Hash(scanned));
-        perLookup.push_back((t1 - t0) / n);
+        const float rows = float((count + 99) / 100);
+        for (int z = 0; z < kZones; ++z) {
+            kit::RigidBody* zone =
+                level->CreateZoneBody({210.0f, 2.0f, rows * 2.0f + 10.0f}, {x0 + 99.0f, kInside, rows - 1.0f});
+            zoneNumber[zone] = std::uint64_t(z);
+            level->AddPhantomWatcher(zone->GetPrimitives()[0].get(),
+                                     [this](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
+                                            kit::Primitive* p1, kit::Primitive* p2) {
+                                         events.push_back({p1, p2});
+                                     });
+        }
     }
-    std::sort(perLookup.begin(), perLookup.end());
-    result.perLookup = perLookup[perLookup.size() / 2];
-    return result;
+
+    // Takes every mover into the zones or out of them for the next step.
+    void Move()
+    {
+        inside = !inside;
+        for (PhysicalObject* mover : movers) {
+            kit::RigidBody* body = mover->GetFirstBody()->GetRigidBody();
+            qwVector3 p = body->GetPosition();
+            p.y = inside ? kInside : kOutside;
+            body->SetPosition(p);
+            body->SetLinearVelocity({0, 0, 0});
+            body->SetAngularVelocity({0, 0, 0});
+            body->SetActive(true);
+        }
+        events.clear();
+    }
+
+    // What the game does with a phantom event: the owners of both primitives.
+    void LookUp(std::vector<const PhysicalObject*>& found) const
+    {
+        std::size_t k = 0;
+        for (const auto& [p1, p2] : events) {
+            found[k++] = level->FindObjectByBody(p1);
+            found[k++] = level->FindObjectByBody(p2);
+        }
+    }
+
+    // The answers in kind, whatever the level's size and the events' order: each event gives the
+    // zone's number and the mover's number when one primitive was answered with nothing (the zone
+    // is no object) and the other with the mover that owns it; anything else spoils the hash.
+    std::uint64_t Kind(const std::vector<const PhysicalObject*>& found) const
+    {
+        std::uint64_t sum = 0;
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            const kit::Primitive* p[2] = {events[e].first, events[e].second};
+            const PhysicalObject* answer[2] = {found[2 * e], found[2 * e + 1]};
+            const int zoneSide = zoneNumber.count(p[0]->GetRigidBody()) ? 0 : 1;
+            const int moverSide = 1 - zoneSide;
+            const auto zone = zoneNumber.find(p[zoneSide]->GetRigidBody());
+            const auto mover = answer[moverSide] ? moverNumber.find(answer[moverSide]) : moverNumber.end();
+            std::uint64_t value = 0xBAD;
+            if (zone != zoneNumber.end() && !answer[zoneSide] && mover != moverNumber.end() &&
+                answer[moverSide]->OwnsRigidBody(p[moverSide]->GetRigidBody()))
+                value = zone->second * kMovers + mover->second + 1;
+            // Summed through a mixer, so the sum does not depend on the events' order.
+            value *= 0x9E3779B97F4A7C15ull;
+            sum += value ^ (value >> 29);
+        }
+        return sum;
+    }
+};
+
+// Steps the world with one level's movers going in or out of the zones, then times the look-ups of
+// that step's events, as the phantom handler makes them right after the step found the events; the
+// two levels take turns, so each side's look-ups follow a step of the same world that dispatched
+// its own events.
+bfbench::PairedRuns TimeLookups(Physics& physics, int repetitions, int stepsPerRepetition)
+{
+    bfbench::PairedRuns runs(bfbench::PairedRuns::Clock::Real);
+    runs.SetCheck("both levels answered the same number of look-ups, 800 a step, with the same answers in kind: "
+                  "each event's zone answered with no object and its mover with the mover that owns it "
+                  "(order-free hash of zone and mover numbers per event)");
+    ZonedLevel large(10000, 0.0f);
+    ZonedLevel small(100, 1000.0f);
+    // The zones' own first overlaps with each other come in the first steps; they are not timed.
+    for (int s = 0; s < 2; ++s) {
+        large.Move();
+        small.Move();
+        physics.StepOnce(1.0f / 60.0f, 1);
+    }
+    std::vector<const PhysicalObject*> foundLarge(2 * kMovers * kZones), foundSmall(2 * kMovers * kZones);
+    // One step of the level's movers, then its look-ups timed; false when the events were not the
+    // movers' 400.
+    const auto stepAndLookUp = [&](ZonedLevel& level, std::vector<const PhysicalObject*>& found, double& total) {
+        level.Move();
+        physics.StepOnce(1.0f / 60.0f, 1);
+        if (level.events.size() != std::size_t(kMovers * kZones)) {
+            std::printf("a step gave %zu events, not %d\n", level.events.size(), kMovers * kZones);
+            return false;
+        }
+        const double t0 = runs.Now();
+        level.LookUp(found);
+        total += runs.Now() - t0;
+        return true;
+    };
+    for (int r = 0; r < repetitions; ++r) {
+        double tLarge = 0, tSmall = 0;
+        bool same = true;
+        for (int s = 0; s < stepsPerRepetition && same; ++s) {
+            if ((r + s) % 2 == 0)
+                same = stepAndLookUp(large, foundLarge, tLarge) && stepAndLookUp(small, foundSmall, tSmall);
+            else
+                same = stepAndLookUp(small, foundSmall, tSmall) && stepAndLookUp(large, foundLarge, tLarge);
+            same = same && large.Kind(foundLarge) == small.Kind(foundSmall);
+        }
+        // Seconds per 1,000 look-ups.
+        const double lookups = double(stepsPerRepetition) * 2.0 * kMovers * kZones / 1000.0;
+        runs.Record(tLarge / lookups, tSmall / lookups, same);
+    }
+    return runs;
 }
 
 // Pushes the level out of the processor's caches by writing a buffer larger than they are. A level
@@ -166,21 +234,20 @@ int main()
     content::ModelBuilder box;
     box.AddBox("box", {1, 1, 1});
     box.AddBody("box", 0.0f);
-    if (!box.Save((dir.Path() / kBox).string()))
+    content::ModelBuilder mover;
+    mover.AddBox("box", {1, 1, 1});
+    mover.AddBody("box", 1.0f);
+    if (!box.Save((dir.Path() / kBox).string()) || !mover.Save((dir.Path() / kMover).string()))
         return 1;
     bftest::NullGraphicsManager();
     Physics physics;
+    physics.SetGravity(0, 0, 0);
     MeshManager meshes;
 
-    const LookupResult small = TimeLookups(100, 20000, 7);
-    const LookupResult large = TimeLookups(10000, 2000, 7);
-    small.runs.Print("scan over the level's lookup, 100 objects", -1, bfbench::PairedRuns::Unit::Micro);
-    large.runs.Print("scan over the level's lookup, 10000 objects", -1, bfbench::PairedRuns::Unit::Micro);
-    if (small.runs.Agreed() && large.runs.Agreed())
-        std::printf("lookup at 10000 objects over lookup at 100: %.1f ns / %.1f ns = %.2f (target about 1)\n",
-                    large.perLookup * 1e9, small.perLookup * 1e9, large.perLookup / small.perLookup);
-    else
-        std::printf("lookup: the level's answers differ from the scan's, no ratio\n");
+    const bfbench::PairedRuns lookups = TimeLookups(physics, 9, 200);
+    lookups.Print(
+        "owner look-ups of a step's phantom events, 10000 objects over 100, per 1000 look-ups (target about 1)", -1,
+        bfbench::PairedRuns::Unit::Micro);
 
     bfbench::PairedRuns destroy;
     destroy.SetCheck("both levels left no body in the physics world");

@@ -79,6 +79,92 @@ TEST_F(LevelTest, FindObjectByBodyTakesABodyOrAPrimitive)
     EXPECT_EQ(level->FindObjectByBody(stranger), nullptr);
 }
 
+// A body names its owner while a level holds the object, and forgets it when the object leaves
+// the level or the level goes, so a body kept alive elsewhere names no level that is gone.
+TEST_F(LevelTest, ABodyNamesItsOwnerOnlyWhileItsLevelHoldsIt)
+{
+    auto level = MakeLevel();
+    qwRefPtr<PhysicalObject> removed(AddBox(*level, {0, 0, 0}));
+    qwRefPtr<PhysicalObject> kept(AddBox(*level, {3, 0, 0}));
+    ASSERT_TRUE(removed && kept);
+    EXPECT_EQ(Body(removed.Get())->GetOwner(), removed.Get());
+    EXPECT_NE(Body(removed.Get())->GetOwnerKeeper(), 0u);
+
+    ASSERT_TRUE(level->RemovePhysicalObject(removed.Get()));
+    EXPECT_EQ(Body(removed.Get())->GetOwner(), nullptr);
+    EXPECT_EQ(Body(removed.Get())->GetOwnerKeeper(), 0u);
+    EXPECT_EQ(level->FindObjectByBody(Body(kept.Get())), kept.Get());
+
+    level->Destroy();
+    EXPECT_EQ(Body(kept.Get())->GetOwner(), nullptr);
+    EXPECT_EQ(Body(kept.Get())->GetOwnerKeeper(), 0u);
+    EXPECT_EQ(level->FindObjectByBody(Body(kept.Get())), nullptr);
+}
+
+// One object held by two loaded levels: the body carries one level's record, the other level
+// keeps its own; either may let go first, and each level answers only for what it holds.
+enum class LetGo
+{
+    RemoveFromFirst,  // the level whose record the body carries
+    RemoveFromSecond, // the level that recorded it aside
+    DestroyFirst,
+    DestroySecond,
+};
+
+class SharedObjectTest : public LevelTest, public ::testing::WithParamInterface<LetGo>
+{
+};
+
+TEST_P(SharedObjectTest, EachLevelFindsOnlyWhatItHolds)
+{
+    auto first = MakeLevel();
+    auto second = MakeLevel();
+    PhysicalObject* shared = AddBox(*first, {0, 0, 0});
+    PhysicalObject* onlyFirst = AddBox(*first, {3, 0, 0});
+    PhysicalObject* onlySecond = AddBox(*second, {6, 0, 0});
+    ASSERT_TRUE(second->AddPhysicalObject(shared, false));
+    qwRefPtr<PhysicalObject> keep(shared);
+    EXPECT_EQ(first->FindObjectByBody(Body(shared)), shared);
+    EXPECT_EQ(second->FindObjectByBody(Body(shared)), shared);
+    EXPECT_EQ(first->FindObjectByBody(Body(onlySecond)), nullptr);
+    EXPECT_EQ(second->FindObjectByBody(Body(onlyFirst)), nullptr);
+
+    const bool firstGoes = GetParam() == LetGo::RemoveFromFirst || GetParam() == LetGo::DestroyFirst;
+    qwLevel& going = firstGoes ? *first : *second;
+    qwLevel& staying = firstGoes ? *second : *first;
+    if (GetParam() == LetGo::RemoveFromFirst || GetParam() == LetGo::RemoveFromSecond)
+        ASSERT_TRUE(going.RemovePhysicalObject(shared));
+    else
+        going.Destroy();
+    EXPECT_EQ(going.FindObjectByBody(Body(shared)), nullptr);
+    EXPECT_EQ(staying.FindObjectByBody(Body(shared)), shared);
+
+    // A third level takes the object in while the staying one still holds it.
+    auto third = MakeLevel();
+    ASSERT_TRUE(third->AddPhysicalObject(shared, false));
+    EXPECT_EQ(third->FindObjectByBody(Body(shared)), shared);
+    EXPECT_EQ(staying.FindObjectByBody(Body(shared)), shared);
+    EXPECT_EQ(going.FindObjectByBody(Body(shared)), nullptr);
+
+    // Once every holder let go, the body names nobody.
+    ASSERT_TRUE(staying.RemovePhysicalObject(shared));
+    third->Destroy();
+    EXPECT_EQ(staying.FindObjectByBody(Body(shared)), nullptr);
+    EXPECT_EQ(Body(shared)->GetOwner(), nullptr);
+    EXPECT_EQ(Body(shared)->GetOwnerKeeper(), 0u);
+}
+
+std::string LetGoName(const ::testing::TestParamInfo<LetGo>& info)
+{
+    static const char* const names[] = {"RemoveFromFirst", "RemoveFromSecond", "DestroyFirst", "DestroySecond"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SharedObjectTest,
+                         ::testing::Values(LetGo::RemoveFromFirst, LetGo::RemoveFromSecond, LetGo::DestroyFirst,
+                                           LetGo::DestroySecond),
+                         LetGoName);
+
 TEST_F(LevelTest, CreatePhysicalObjectNamesPlacesAndLightsTheObject)
 {
     content::ModelBuilder model;
