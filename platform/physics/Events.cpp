@@ -125,12 +125,6 @@ btVector3 PreSolveVelocity(const RigidBody& body, const btVector3& point)
     return b.preLinear + b.preAngular.cross(point - b.preCenter);
 }
 
-bool Involves(const Event& e, const RigidBody& body)
-{
-    return (e.primitive1 && e.primitive1->GetRigidBody() == &body) ||
-           (e.primitive2 && e.primitive2->GetRigidBody() == &body);
-}
-
 } // namespace
 
 size_t EventMonitor::PairHash::operator()(const PrimitivePair& p) const
@@ -234,12 +228,16 @@ void EventMonitor::OnBodyRemoved(RigidBody& body)
     bodies_.erase(it);
 }
 
-void EventMonitor::OnBodyLeaving(RigidBody& body)
+template <class Leaving> void EventMonitor::DropLeaving(const Leaving& leaving)
 {
-    // Its primitives are about to go: nothing may name them any more.
+    // Their primitives are about to go: nothing may name them any more.
     // Dropped entries name primitives that may be gone already: they are never looked into.
+    const auto involves = [&](const Event& e) {
+        return (e.primitive1 && leaving(e.primitive1->GetRigidBody())) ||
+               (e.primitive2 && leaving(e.primitive2->GetRigidBody()));
+    };
     for (Pending& p : contacts_)
-        if (!p.dropped && Involves(p.event, body))
+        if (!p.dropped && involves(p.event))
             p.dropped = true;
     for (auto it = contactIndex_.begin(); it != contactIndex_.end();) {
         if (contacts_[it->second].dropped)
@@ -249,14 +247,24 @@ void EventMonitor::OnBodyLeaving(RigidBody& body)
     }
     for (std::vector<Pending>* batch : dispatching_)
         for (Pending& p : *batch)
-            if (!p.dropped && Involves(p.event, body))
+            if (!p.dropped && involves(p.event))
                 p.dropped = true;
     for (auto it = overlaps_.begin(); it != overlaps_.end();) {
-        if (it->first.first->GetRigidBody() == &body || it->first.second->GetRigidBody() == &body)
+        if (leaving(it->first.first->GetRigidBody()) || leaving(it->first.second->GetRigidBody()))
             it = overlaps_.erase(it);
         else
             ++it;
     }
+}
+
+void EventMonitor::OnBodyLeaving(RigidBody& body)
+{
+    DropLeaving([&body](const RigidBody* b) { return b == &body; });
+}
+
+void EventMonitor::OnMarkedBodiesLeaving()
+{
+    DropLeaving([](const RigidBody* b) { return b->GetImpl().leaving; });
 }
 
 // ---- Production ----

@@ -77,6 +77,8 @@ public:
     void BeforeSubstep();
     void AfterSubstep();
     void OnBodyLeaving(RigidBody& body);
+    // The same for every body the subspace marked as leaving, in one walk.
+    void OnMarkedBodiesLeaving();
 
 private:
     struct Registration
@@ -107,6 +109,7 @@ private:
     };
 
     void OnBodyRemoved(RigidBody& body) override;
+    template <class Leaving> void DropLeaving(const Leaving& leaving);
     void AfterStep();
     void CollectPhantomOverlaps();
     void Dispatch(std::vector<Pending>& batch);

@@ -132,6 +132,8 @@ struct BodyImpl
     btVector3 pendingForce{0, 0, 0};
     btVector3 pendingTorque{0, 0, 0};
     bool pending = false;
+    // Set only while the subspace takes it out together with others.
+    bool leaving = false;
     // The origin pose and the library transform it belongs to, kept while the library has not moved
     // the body: a pose the owner gave is returned as given, and one read from the library is worked
     // out once however often it is read (every frame, every node and sound of an object reads it).

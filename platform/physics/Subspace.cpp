@@ -167,6 +167,12 @@ void DynamicsWorld::removeRigidBody(btRigidBody* body)
 {
     const int i = body->getUserIndex3();
     const int last = m_nonStaticRigidBodies.size() - 1;
+    // A body that was fixed when it came in never entered the list: the library would search the
+    // whole list of moving bodies for it.
+    if (i == -1) {
+        btCollisionWorld::removeCollisionObject(body);
+        return;
+    }
     if (i < 0 || i > last || m_nonStaticRigidBodies[i] != body) {
         btDiscreteDynamicsWorld::removeRigidBody(body);
         return;
@@ -246,6 +252,49 @@ void Subspace::RemoveBody(RigidBody& body)
         return;
     if (impl_->eventMonitor)
         impl_->eventMonitor->OnBodyLeaving(body);
+    Leave(body);
+}
+
+void Subspace::RemoveBodies(const std::vector<RigidBody*>& bodies)
+{
+    // The leaving bodies are marked, so each pair or event asks its own bodies whether they leave.
+    bool any = false;
+    for (RigidBody* body : bodies)
+        if (body && body->subspace_ == this)
+            any = body->GetImpl().leaving = true;
+    if (!any)
+        return;
+    if (impl_->eventMonitor)
+        impl_->eventMonitor->OnMarkedBodiesLeaving();
+    // Every pair of a leaving body goes in one walk (with its contact points); the library would
+    // walk all pairs twice for each of its objects leaving, so it is handed an empty pair cache
+    // while they go, and has nothing left to find in the real one anyway.
+    struct Drop final : btOverlapCallback
+    {
+        static bool Leaving(const btBroadphaseProxy& proxy)
+        {
+            const RigidBody* body = KitBodyOf(proxy);
+            return body && body->GetImpl().leaving;
+        }
+        bool processOverlap(btBroadphasePair& pair) override
+        {
+            return Leaving(*pair.m_pProxy0) || Leaving(*pair.m_pProxy1);
+        }
+    } drop;
+    btOverlappingPairCache* pairs = impl_->broadphase.m_paircache;
+    pairs->processAllOverlappingPairs(&drop, &impl_->dispatcher);
+    btNullPairCache none;
+    impl_->broadphase.m_paircache = &none;
+    for (RigidBody* body : bodies)
+        if (body && body->GetImpl().leaving) {
+            body->GetImpl().leaving = false;
+            Leave(*body);
+        }
+    impl_->broadphase.m_paircache = pairs;
+}
+
+void Subspace::Leave(RigidBody& body)
+{
     BodyImpl& b = body.GetImpl();
     b.LeaveWorld(impl_->world);
     if (b.pending) {

@@ -42,6 +42,10 @@ public:
     // A body already in a subspace (this or another) is left where it is.
     bool AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
+    // Takes many bodies out at once (those of this subspace; the rest are left alone): the
+    // library's pairs and the pending events are walked once for all of them instead of once for
+    // each, so a jobsite's thousands of bodies leave in time that grows with their number only.
+    void RemoveBodies(const std::vector<RigidBody*>& bodies);
     const std::vector<RigidBody*>& GetBodies() const { return bodies_; }
 
     // ---- Actions ----
@@ -73,6 +77,8 @@ public:
     SubspaceImpl& GetImpl() const { return *impl_; }
 
 private:
+    // What taking a body out does besides telling the event monitor.
+    void Leave(RigidBody& body);
     friend class RigidBody;
     std::unique_ptr<SubspaceImpl> impl_;
     std::vector<RigidBody*> bodies_;

@@ -184,9 +184,7 @@ void qwLevel::ClearLevel()
             RemoveRegistration(registration);
     registrations_.clear();
     if (sameWorld)
-        for (kit::RigidBody* zone : zoneBodies_)
-            if (kit::Subspace* subspace = zone->GetSubspace())
-                subspace->RemoveBody(*zone);
+        TakeBodiesOut();
     zoneBodies_.clear();
     buildingZones_.clear();
 
@@ -391,6 +389,30 @@ void qwLevel::CollectStaticPrimitives(std::vector<kit::Primitive*>& out, bool in
     CollectTerrainPrimitives(out, includePhantoms, includeUnrendered);
     for (const PhysicalObject* part : staticParts_)
         part->ForEachPrimitive(out, includePhantoms, includeUnrendered);
+}
+
+void qwLevel::TakeBodiesOut()
+{
+    // The zone bodies and the bodies of the objects that go with the level (held by nobody else)
+    // leave the world together: one walk over the world's pairs and events for all of them, where
+    // each body leaving on its own would walk them all again.
+    std::vector<kit::RigidBody*> leaving = zoneBodies_;
+    for (const PhysicalObject* object : physicalObjects_) {
+        if (object->GetRefCount() != 1)
+            continue;
+        for (const auto& body : object->GetBodies())
+            if (body && body.use_count() == 1 && body->GetRigidBody())
+                leaving.push_back(body->GetRigidBody());
+    }
+    while (!leaving.empty()) {
+        kit::Subspace* subspace = leaving.front()->GetSubspace();
+        const auto others =
+            std::stable_partition(leaving.begin(), leaving.end(),
+                                  [subspace](const kit::RigidBody* body) { return body->GetSubspace() != subspace; });
+        if (subspace)
+            subspace->RemoveBodies(std::vector<kit::RigidBody*>(others, leaving.end()));
+        leaving.erase(others, leaving.end());
+    }
 }
 
 void qwLevel::IndexBodies(PhysicalObject* object)

@@ -343,6 +343,7 @@ private:
     bool SameWorld() const;
     void RemoveRegistrationsOf(const PhysicalObject& object);
     void RemoveRegistration(const Registration& registration);
+    void TakeBodiesOut();
     void IndexBodies(PhysicalObject* object);
     void UnindexBodies(PhysicalObject* object);
     // Takes the object out of every list but objects.

@@ -39,11 +39,21 @@ constexpr float kOutside = 5.0f; // the movers' height between the zones' visits
 constexpr float kInside = 10.0f; // the zones' height
 
 // A level of count box objects in a grid, each with one fixed body.
+// A level of count objects as a jobsite holds them: half fixed boxes in a grid, half moving boxes
+// standing on them, so the world holds a touching pair for each moving one (after one step, the
+// contacts too).
 std::shared_ptr<qwLevel> MakeLevel(int count)
 {
     auto level = std::make_shared<qwLevel>();
-    for (int i = 0; i < count; ++i)
-        level->CreatePhysicalObject(kBox, {float(i % 100) * 2.0f, 0.0f, float(i / 100) * 2.0f}, {}, 0, false);
+    for (int i = 0; i < count; ++i) {
+        const int place = i / 2;
+        const qwVector3 at{float(place % 100) * 2.0f, 0.0f, float(place / 100) * 2.0f};
+        if (i % 2 == 0)
+            level->CreatePhysicalObject(kBox, at, {}, 0, false);
+        else
+            level->CreatePhysicalObject(kMover, at + qwVector3(0, 1, 0), {}, 1, false);
+    }
+    Physics::GetInstance()->StepOnce(1.0f / 60.0f, 1);
     return level;
 }
 

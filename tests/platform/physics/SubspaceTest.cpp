@@ -185,6 +185,96 @@ TEST_F(KitWorldTest, DestroyingABodyTellsItsListeners)
     EXPECT_TRUE(subspace->GetBodies().empty());
 }
 
+// Boxes on a plane, some stacked on others, in a world of their own: taking the marked ones out
+// one at a time or together must leave the same world behind.
+struct StackScene
+{
+    kit::World world;
+    kit::Subspace* subspace;
+    std::unique_ptr<kit::RigidBody> plane = std::make_unique<kit::RigidBody>();
+    std::vector<std::unique_ptr<kit::RigidBody>> bodies;
+    std::vector<kit::RigidBody*> leaving;
+    std::vector<kit::RigidBody*> staying;
+    std::vector<float> restHeight; // of each staying box once the others left
+
+    StackScene()
+    {
+        subspace = world.Keep(std::make_shared<kit::Subspace>());
+        world.AddSubspace(*subspace);
+        kit::PrimitiveDesc floor;
+        floor.kind = kit::KindPlane;
+        floor.geometry = std::make_shared<kit::PlaneGeometry>(qwVector3(0, 1, 0), 0.0f);
+        plane->AddPrimitive(floor);
+        subspace->AddBody(*plane);
+        // Moving boxes in a row, every other one leaving, each with a box standing on it that
+        // stays; fixed boxes beside them, every other one leaving.
+        for (int i = 0; i < 6; ++i) {
+            const bool bottomLeaves = i % 2 == 0;
+            Add(1.0f, {float(i) * 2.0f, 0.5f, 0}, bottomLeaves, 0.5f);
+            Add(1.0f, {float(i) * 2.0f, 1.5f, 0}, false, bottomLeaves ? 0.5f : 1.5f);
+            Add(0.0f, {float(i) * 2.0f, 0.5f, 4}, !bottomLeaves, 0.5f);
+        }
+    }
+
+    void Add(float mass, const qwVector3& at, bool leaves, float rest)
+    {
+        bodies.push_back(physics_test::MakeBox(1.0f, mass));
+        kit::RigidBody* body = bodies.back().get();
+        body->SetTransform(at, qwQuaternion());
+        subspace->AddBody(*body);
+        body->RecomputeMassProperties();
+        if (leaves) {
+            leaving.push_back(body);
+        } else {
+            staying.push_back(body);
+            restHeight.push_back(rest);
+        }
+    }
+
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            world.Step(1.0f / 30, 2);
+    }
+};
+
+TEST(KitRemoveBodiesTest, TakingBodiesOutTogetherLeavesTheWorldOneAtATimeWould)
+{
+    StackScene apart, together;
+    apart.Steps(30);
+    together.Steps(30);
+    for (kit::RigidBody* body : apart.leaving)
+        apart.subspace->RemoveBody(*body);
+    // A body of another subspace and a repeated one change nothing.
+    StackScene other;
+    std::vector<kit::RigidBody*> asked = together.leaving;
+    asked.push_back(other.staying[0]);
+    asked.push_back(together.leaving[0]);
+    together.subspace->RemoveBodies(asked);
+    EXPECT_EQ(other.staying[0]->GetSubspace(), other.subspace);
+
+    for (kit::RigidBody* body : together.leaving)
+        EXPECT_EQ(body->GetSubspace(), nullptr);
+    EXPECT_EQ(together.subspace->GetBodies().size(), together.staying.size() + 1) << "the plane and the staying boxes";
+    apart.Steps(60);
+    together.Steps(60);
+    for (std::size_t i = 0; i < together.staying.size(); ++i) {
+        const qwVector3 a = apart.staying[i]->GetPosition();
+        const qwVector3 t = together.staying[i]->GetPosition();
+        EXPECT_NEAR(t.y, together.restHeight[i], 0.02f) << "box " << i << " (a top box falls when its bottom left)";
+        EXPECT_NEAR(t.x, a.x, 1e-4f) << "box " << i;
+        EXPECT_NEAR(t.y, a.y, 1e-4f) << "box " << i;
+        EXPECT_NEAR(t.z, a.z, 1e-4f) << "box " << i;
+    }
+
+    // A body taken out comes back and collides again: the world's pairs work as before.
+    kit::RigidBody* back = together.leaving[0];
+    back->SetTransform({20, 3, 0}, qwQuaternion());
+    ASSERT_TRUE(together.subspace->AddBody(*back));
+    together.Steps(60);
+    EXPECT_NEAR(back->GetPosition().y, 0.5f, 0.02f);
+}
+
 TEST_F(KitWorldTest, PlanesStayFixedWhateverTheirMass)
 {
     kit::RigidBody plane;

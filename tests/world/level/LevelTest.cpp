@@ -623,19 +623,29 @@ TEST_F(LevelTest, DestroyingOneLevelKeepsTheOthersRegistrations)
     EXPECT_EQ(physics->GetCollisionHandler()->GetEntryCount(), 3u);
     EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 2u);
 
+    // A box standing on A's floor goes with A: the world holds their pair until then.
+    AddBox(*a, {30, 1, 0});
+
     qwRefPtr<PhysicalObject> keepA(aBox); // outlives its level: only the registrations must go
+    keepA->FixBodies();                   // no level updates it any more, which would fix its massless body
+    const std::size_t bodies = physics->GetActiveSubspace()->GetBodies().size();
     a->Destroy();
     EXPECT_EQ(physics->GetCollisionHandler()->GetEntryCount(), 1u);
     EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 1u);
     EXPECT_EQ(aZone->GetSubspace(), nullptr);
     EXPECT_NE(bZone->GetSubspace(), nullptr);
+    EXPECT_EQ(physics->GetActiveSubspace()->GetBodies().size(), bodies - 2) << "A's zone and standing box left";
+    EXPECT_EQ(Body(aBox)->GetSubspace(), physics->GetActiveSubspace()) << "the kept floor stays in the world";
 
-    // A box dropped through B's zone onto B's floor still reaches both.
+    // A box dropped through B's zone onto B's floor still reaches both; one dropped onto A's kept
+    // floor lands on it.
     AddBox(*b, {0, 12, 0});
+    PhysicalObject* onKept = AddBox(*b, {30, 3, 0});
     Play(90);
     EXPECT_GT(bCalls, 0);
     EXPECT_GT(bWatched, 0);
     EXPECT_EQ(aCalls, 0);
+    EXPECT_NEAR(Body(onKept)->GetPosition().y, 1.0f, 0.05f);
 }
 
 TEST_F(LevelTest, RemovingAnObjectTakesItsRegistrations)
