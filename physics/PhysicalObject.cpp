@@ -317,16 +317,15 @@ void PhysicalObject::BuildLights(QM_File& file)
 
 void PhysicalObject::Update(float)
 {
-    // The kit works each body's pose out once per move and the node skips a pose it already holds,
-    // so a body at rest costs two comparisons.
+    // The kit works each body's matrix out once per move, straight from the library's rotation, and
+    // the node takes it whole and skips one it already holds, so a body at rest (asleep, or held)
+    // costs two comparisons and a moving one no quaternion.
     for (const auto& body : bodies_) {
         body->Update();
         kit::RigidBody* rigid = body->GetRigidBody();
         qw3DObject* node = body->GetModel();
-        if (rigid && node) {
-            const kit::Transform pose = rigid->GetTransform();
-            node->SetPose(pose.position, ToXyzw(pose.rotation));
-        }
+        if (rigid && node)
+            node->SetPoseMatrix(rigid->GetMatrix());
     }
 }
 
@@ -489,7 +488,8 @@ void PhysicalObject::SetPinned(bool pinned)
 void PhysicalObject::ActivateBodies(bool active)
 {
     for (const auto& body : bodies_)
-        body->SetActive(active);
+        if (kit::RigidBody* rigid = body->GetRigidBody())
+            rigid->SetActive(active);
 }
 
 void PhysicalObject::SetPhantom(bool phantom)

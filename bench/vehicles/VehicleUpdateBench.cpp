@@ -6,7 +6,8 @@
 //
 // Then every kind of the generated demo content (a second sedan among them) drives a circle beside the
 // generated sedan: its Update and what it made (a crane's cable) against the sedan's Update in the same frames, as
-// paired medians; the aim is 2.0 or less.
+// paired medians; the aim is 2.0 or less. BF_KIND=<kind> pairs that kind alone; the two sides' updates
+// stay out of line, so that a profiler can collect either side by itself.
 
 #include <algorithm>
 #include <chrono>
@@ -173,8 +174,8 @@ struct PairScene
         stage.reset();
     }
     void Step() { stage->physics->StepOnce(kFrame, stage->physics->GetSubsteps()); }
-    void UpdateSedan() { sedan->Update(kFrame); }
-    void UpdateKind()
+    __attribute__((noinline)) void UpdateSedan() { sedan->Update(kFrame); }
+    __attribute__((noinline)) void UpdateKind()
     {
         vehicle->Update(kFrame);
         for (auto& object : services.objects)
@@ -297,7 +298,8 @@ int main(int argc, char** argv)
                         "BM_VehicleUpdate/iterations:600/repeats:5/manual_time",
                         "BM_WorldStep/iterations:600/repeats:5/manual_time", 0.2);
     for (const char* kind : kKinds)
-        PairKind(kind);
+        if (const char* only = std::getenv("BF_KIND"); !only || std::string(only) == kind)
+            PairKind(kind);
     benchmark::Shutdown();
     return 0;
 }

@@ -501,6 +501,11 @@ qwVector3 WorldPoint(const RigidBody* body, const qwVector3& local)
     return body ? TransformPoint(body->GetTransform(), local) : local;
 }
 
+qwVector3 MatrixPoint(const RigidBody* body, const qwVector3& local)
+{
+    return body ? TransformPoint(body->GetMatrix(), local) : local;
+}
+
 qwVector3 PointVelocity(const RigidBody* body, const qwVector3& world)
 {
     return body ? body->GetVelocityAtPoint(world) : qwVector3();
@@ -562,14 +567,16 @@ void Spring::SetRestLength(float length)
         restLength_ = length;
 }
 
+// The ends as the frame reads them (cables, damping, statuses), through the bodies' matrices; the
+// step's own force keeps the poses.
 qwVector3 Spring::GetWorldEndA() const
 {
-    return a_ ? WorldPoint(a_, pointA_) : qwVector3();
+    return a_ ? MatrixPoint(a_, pointA_) : qwVector3();
 }
 
 qwVector3 Spring::GetWorldEndB() const
 {
-    return a_ ? WorldPoint(b_, pointB_) : qwVector3();
+    return a_ ? MatrixPoint(b_, pointB_) : qwVector3();
 }
 
 void Spring::Apply(float, double)

@@ -2,6 +2,8 @@
 // Inside the physics kit only: the library-side state behind the kit's classes and the
 // conversions between our value types and the library's. Never included above platform/physics.
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -141,10 +143,29 @@ struct BodyImpl
     mutable btTransform poseStamp;
     mutable bool poseValid = false;
     mutable bool poseGiven = false;
+    // The origin pose as a scene node's matrix and the library transform it belongs to, kept the
+    // same way: scene nodes, sounds and cables take it without a quaternion between.
+    mutable math::Matrix matrix;
+    mutable btTransform matrixStamp;
+    mutable bool matrixValid = false;
 
     btTransform OriginTransform() const;
+    // Whether the library transform is still the one a kept pose belongs to: bit for bit, which is
+    // a few vector compares (a transform that only compares equal is worked out again, to the same
+    // result).
+    static bool SameStamp(const btTransform& world, const btTransform& stamp)
+    {
+        static_assert(sizeof(btTransform) % sizeof(uint64_t) == 0);
+        constexpr int kWords = int(sizeof(btTransform) / sizeof(uint64_t));
+        uint64_t a[kWords], b[kWords], differ = 0;
+        std::memcpy(a, &world, sizeof a);
+        std::memcpy(b, &stamp, sizeof b);
+        for (int i = 0; i < kWords; ++i)
+            differ |= a[i] ^ b[i];
+        return differ == 0;
+    }
     // True while the pose kept is one the owner gave and the library has not moved the body since.
-    bool GivenPoseCurrent() const { return poseValid && poseGiven && body->getWorldTransform() == poseStamp; }
+    bool GivenPoseCurrent() const { return poseValid && poseGiven && SameStamp(body->getWorldTransform(), poseStamp); }
     // After the library transform was rewritten for the same origin: a given pose that was current
     // stays the body's, anything else is read again.
     void RestampPose(bool givenWasCurrent);

@@ -68,6 +68,8 @@ btTransform BodyImpl::OriginTransform() const
 
 void BodyImpl::RestampPose(bool givenWasCurrent)
 {
+    // The origin may have moved against an unchanged library transform (a new centre of mass).
+    matrixValid = false;
     if (givenWasCurrent)
         poseStamp = body->getWorldTransform();
     else
@@ -462,13 +464,46 @@ Transform RigidBody::GetTransform() const
 {
     const BodyImpl& b = *impl_;
     const btTransform& world = b.body->getWorldTransform();
-    if (!b.poseValid || !(world == b.poseStamp)) {
+    if (!b.poseValid || !BodyImpl::SameStamp(world, b.poseStamp)) {
         b.pose = FromBt(world * b.principalInverse);
         b.poseStamp = world;
         b.poseValid = true;
         b.poseGiven = false;
     }
     return b.pose;
+}
+
+const math::Matrix& RigidBody::GetMatrix() const
+{
+    const BodyImpl& b = *impl_;
+    const btTransform& world = b.body->getWorldTransform();
+    if (b.matrixValid && BodyImpl::SameStamp(world, b.matrixStamp))
+        return b.matrix;
+    math::Matrix& m = b.matrix;
+    if (b.GivenPoseCurrent()) {
+        m = math::RotationQuaternion(ToXyzw(b.pose.rotation));
+        math::SetTranslation(m, b.pose.position);
+    } else {
+        // Row i is where the origin frame's axis i points: column i of the library's basis times the
+        // centre of mass's inverse frame, in plain products. The position is the library's own
+        // product, so it has the same bits as GetTransform's.
+        const btMatrix3x3& w = world.getBasis();
+        const btMatrix3x3& p = b.principalInverse.getBasis();
+        for (int i = 0; i < 3; ++i) {
+            const float p0 = p[0][i], p1 = p[1][i], p2 = p[2][i];
+            for (int j = 0; j < 3; ++j)
+                m.m[i][j] = w[j][0] * p0 + w[j][1] * p1 + w[j][2] * p2;
+            m.m[i][3] = 0.0f;
+        }
+        const btVector3 t = world(b.principalInverse.getOrigin());
+        m.m[3][0] = t.x();
+        m.m[3][1] = t.y();
+        m.m[3][2] = t.z();
+        m.m[3][3] = 1.0f;
+    }
+    b.matrixStamp = world;
+    b.matrixValid = true;
+    return m;
 }
 
 void RigidBody::SetTransform(const qwVector3& position, const qwQuaternion& rotation)
@@ -484,6 +519,7 @@ void RigidBody::SetTransform(const qwVector3& position, const qwQuaternion& rota
     b.poseStamp = com;
     b.poseValid = true;
     b.poseGiven = true;
+    b.matrixValid = false;
     b.SyncPhantoms();
     if (b.inWorld) {
         if (!b.body->isStaticOrKinematicObject())
@@ -643,7 +679,12 @@ void RigidBody::SetActive(bool active)
     if (body.isStaticOrKinematicObject())
         return;
     if (active) {
-        body.activate(true);
+        // What the library's activation does to an awake body (its sleep countdown starts again),
+        // without the call: an object wakes its bodies every frame.
+        if (body.getActivationState() == ACTIVE_TAG)
+            body.setDeactivationTime(0.0f);
+        else
+            body.activate(true);
     } else {
         body.setActivationState(ISLAND_SLEEPING);
     }

@@ -91,7 +91,12 @@ public:
 
     // ---- Pose and motion (origin frame) ----
     Transform GetTransform() const;
-    qwVector3 GetPosition() const { return GetTransform().position; }
+    // The same pose as a scene node's matrix (row vectors, the translation in the fourth row), taken
+    // from the library's own rotation without a quaternion between and worked out once per move. A
+    // pose the owner gave and the library has not moved is the given rotation's matrix.
+    const math::Matrix& GetMatrix() const;
+    // The matrix's fourth row: the same bits as GetTransform().position.
+    qwVector3 GetPosition() const { return math::GetTranslation(GetMatrix()); }
     qwQuaternion GetRotation() const { return GetTransform().rotation; }
     // Non-finite values are refused; a zero or non-finite rotation becomes the identity.
     void SetTransform(const qwVector3& position, const qwQuaternion& rotation);

@@ -54,6 +54,20 @@ qwQuaternion NormalizedOrIdentity(const qwQuaternion& q);
 qwVector3 TransformPoint(const Transform& t, const qwVector3& local);
 // The same for count points at once (out[i] == TransformPoint(t, local[i])), the frame read once.
 void TransformPoints(const Transform& t, const qwVector3* local, qwVector3* out, int count);
+// World position of a point given in the frame of a body's matrix (RigidBody::GetMatrix): nine
+// products, no quaternion. Equal to the pose's TransformPoint within float rounding.
+inline qwVector3 TransformPoint(const math::Matrix& frame, const qwVector3& local)
+{
+    const auto& m = frame.m;
+    return qwVector3(local.x * m[0][0] + local.y * m[1][0] + local.z * m[2][0] + m[3][0],
+                     local.x * m[0][1] + local.y * m[1][1] + local.z * m[2][1] + m[3][1],
+                     local.x * m[0][2] + local.y * m[1][2] + local.z * m[2][2] + m[3][2]);
+}
+inline void TransformPoints(const math::Matrix& frame, const qwVector3* local, qwVector3* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = TransformPoint(frame, local[i]);
+}
 
 bool IsFinite(float f);
 bool IsFinite(const qwVector3& v);

@@ -63,6 +63,7 @@ void qw3DObject::InvalidateTree()
 
 void qw3DObject::SetPosition(const qwVector3& position)
 {
+    FreshenOrientation();
     position_ = position;
     UpdateLocal();
 }
@@ -70,17 +71,25 @@ void qw3DObject::SetPosition(const qwVector3& position)
 void qw3DObject::SetOrientation(const math::Quaternion& orientation)
 {
     orientation_ = orientation;
+    orientationStale_ = false;
     UpdateLocal();
 }
 
 void qw3DObject::SetPose(const qwVector3& position, const math::Quaternion& orientation)
 {
-    if (poseInLocal_ && std::memcmp(&position_, &position, sizeof position) == 0 &&
+    if (poseInLocal_ && !orientationStale_ && std::memcmp(&position_, &position, sizeof position) == 0 &&
         std::memcmp(&orientation_, &orientation, sizeof orientation) == 0)
         return;
     position_ = position;
     orientation_ = orientation;
+    orientationStale_ = false;
     UpdateLocal();
+}
+
+void qw3DObject::WorkOutOrientation() const
+{
+    orientation_ = math::QuaternionRotationMatrix(local_);
+    orientationStale_ = false;
 }
 
 bool qw3DObject::Update(qwUpdateContext&)
@@ -100,6 +109,7 @@ bool qw3DObject::RayQuery(qwRayQuery&)
 
 void qw3DObject::UpdateLocal()
 {
+    FreshenOrientation();
     local_ = math::RotationQuaternion(orientation_);
     math::SetTranslation(local_, position_);
     poseInLocal_ = true;

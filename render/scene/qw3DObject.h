@@ -38,6 +38,16 @@ public:
     // Both at once, with one update of the local matrix. A pose the local matrix already holds, bit
     // for bit, changes nothing: the nodes of resting bodies cost no matrix each frame.
     void SetPose(const qwVector3& position, const math::Quaternion& orientation);
+    // The pose as a whole local matrix (a rotation, the translation in the fourth row), as a physics
+    // body hands it over every frame: a copy, with the position its fourth row and the orientation
+    // worked out from it only when something asks.
+    void SetPoseMatrix(const math::Matrix& pose)
+    {
+        local_ = pose;
+        position_ = math::GetTranslation(pose);
+        orientationStale_ = true;
+        poseInLocal_ = true;
+    }
     virtual bool Update(qwUpdateContext& ctx);
     virtual bool Render(qwRenderContext& ctx);
     // Local matrix = the orientation's rotation with the position as its translation row.
@@ -78,7 +88,11 @@ public:
     const std::string& GetName() const { return name_; }
     void SetName(std::string_view name) { name_ = name; }
     const qwVector3& GetPosition() const { return position_; }
-    const math::Quaternion& GetOrientation() const { return orientation_; }
+    const math::Quaternion& GetOrientation() const
+    {
+        FreshenOrientation();
+        return orientation_;
+    }
     float GetRadius() const { return radius_; }
     void SetRadius(float radius) { radius_ = radius; }
     qw3DObject* GetParent() const { return parent_; }
@@ -105,6 +119,7 @@ public:
     const math::Matrix& GetLocalMatrix() const { return local_; }
     void SetLocalMatrix(const math::Matrix& m)
     {
+        FreshenOrientation();
         local_ = m;
         poseInLocal_ = false;
     }
@@ -124,7 +139,8 @@ protected:
     math::Matrix local_;
     math::Matrix world_;
     qwVector3 position_;
-    math::Quaternion orientation_;
+    // Read through GetOrientation (or after FreshenOrientation): a pose matrix leaves it stale.
+    mutable math::Quaternion orientation_;
     std::vector<qw3DObject*> parts_;
     std::vector<qw3DObject*> children_;
     bool created_ = false;
@@ -141,6 +157,14 @@ protected:
 private:
     // Set while the local matrix is the one UpdateLocal made from the position and orientation.
     bool poseInLocal_ = false;
+    // Set while the orientation is still to be worked out from the local matrix.
+    mutable bool orientationStale_ = false;
+    void FreshenOrientation() const
+    {
+        if (orientationStale_)
+            WorkOutOrientation();
+    }
+    void WorkOutOrientation() const;
     // The operation on every child, then every part.
     void ForEachEntry(void (qw3DObject::*op)());
     static void ReleaseAll(qw3DObject* owner, std::vector<qw3DObject*>& list);

@@ -2,6 +2,7 @@
 // switched off, disabled pairs and refreshing.
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "tests/physics/PhysicsTestUtil.h"
@@ -123,6 +124,51 @@ TEST_F(PhysicsTest, OriginIsNotTheCentreOfMass)
     EXPECT_NEAR(p.x, 1.0f, 1e-5);
     EXPECT_NEAR(p.y, 2.0f, 1e-5);
     EXPECT_NEAR(p.z, 3.0f, 1e-5);
+}
+
+// The matrix scene nodes take: a given pose's exactly, a pose the library moved within float rounding
+// of its quaternion, its position the pose's to the bit, and the new pose after every move.
+TEST_F(PhysicsTest, TheMatrixIsThePoseAsGivenOrWithinRounding)
+{
+    physics->AddPlane(0.0f, {0, 1, 0});
+    // Off-centre mass, so that the origin is not the centre the library moves.
+    auto body = std::make_unique<kit::RigidBody>();
+    auto cube = physics_test::BoxGeometry({0.5f, 0.5f, 0.5f});
+    for (auto [x, m] : {std::pair{-1.0f, 1.0f}, std::pair{1.0f, 3.0f}}) {
+        kit::PrimitiveDesc desc;
+        desc.geometry = cube;
+        desc.mass = m;
+        desc.local.position = {x, 0, 0};
+        body->AddPrimitive(desc);
+    }
+    const qwQuaternion tilted = kit::NormalizedOrIdentity(qwQuaternion(0.9f, 0.2f, 0.3f, 0.1f));
+    physics->AddRigidBody(body.get(), {1, 4, 3}, tilted);
+    auto expectPose = [&](float tolerance, const char* when) {
+        const kit::Transform pose = body->GetTransform();
+        math::Matrix want = math::RotationQuaternion(ToXyzw(pose.rotation));
+        math::SetTranslation(want, pose.position);
+        const math::Matrix& m = body->GetMatrix();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(m.m[r][c], want.m[r][c], tolerance * (1.0f + std::fabs(want.m[r][c])))
+                    << when << " [" << r << "][" << c << "]";
+        EXPECT_EQ(body->GetPosition(), pose.position) << when;
+        EXPECT_EQ(math::GetTranslation(m), pose.position) << when;
+    };
+    expectPose(0.0f, "placed");
+    // Tumbling onto the plane: the library moves it every step.
+    body->SetAngularVelocity({2, 1, 3});
+    math::Matrix last = body->GetMatrix();
+    for (int f = 0; f < 20; ++f) {
+        Frames(1);
+        expectPose(2e-6f, "falling");
+        EXPECT_NE(std::memcmp(&last, &body->GetMatrix(), sizeof last), 0) << "frame " << f;
+        last = body->GetMatrix();
+    }
+    // Put to sleep and placed by hand: the given pose again, exactly.
+    body->SetActive(false);
+    body->SetTransform({5, 6, 7}, tilted);
+    expectPose(0.0f, "placed asleep");
 }
 
 // A body that has fallen since it was placed reports where it is, not where it was placed, after a

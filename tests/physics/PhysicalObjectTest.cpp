@@ -182,15 +182,27 @@ TEST_F(PhysicalObjectTest, MasslessBaseIsFixedAtTheFirstUpdate)
     EXPECT_NEAR(box->GetPosition().y, 5.75f, 0.05f);
 }
 
-// The node's local matrix as a node given the body's pose from scratch makes it.
+// The node holds the body's own matrix, which is the local matrix a node given the body's pose from
+// scratch makes, within float rounding; its position and orientation are the body's.
 void ExpectNodeOnItsBody(const PhysicsBody& body)
 {
+    const qw3DObject& node = *body.GetModel();
+    EXPECT_EQ(std::memcmp(&node.GetLocalMatrix(), &body.GetRigidBody()->GetMatrix(), sizeof(math::Matrix)), 0)
+        << body.GetName();
     const kit::Transform pose = body.GetRigidBody()->GetTransform();
     qw3DObject fresh;
     fresh.SetPosition(pose.position);
     fresh.SetOrientation(ToXyzw(pose.rotation));
-    EXPECT_EQ(std::memcmp(&body.GetModel()->GetLocalMatrix(), &fresh.GetLocalMatrix(), sizeof(math::Matrix)), 0)
-        << body.GetName();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const float want = fresh.GetLocalMatrix().m[r][c];
+            EXPECT_NEAR(node.GetLocalMatrix().m[r][c], want, 1e-6f + 1e-6f * std::fabs(want))
+                << body.GetName() << " [" << r << "][" << c << "]";
+        }
+    EXPECT_EQ(node.GetPosition(), pose.position) << body.GetName();
+    // The same rotation (a quaternion and its negative are one turn).
+    const math::Quaternion q = node.GetOrientation(), want = ToXyzw(pose.rotation);
+    EXPECT_NEAR(std::fabs(q.x * want.x + q.y * want.y + q.z * want.z + q.w * want.w), 1.0f, 1e-5f) << body.GetName();
 }
 
 TEST_F(PhysicalObjectTest, NodesFollowMovingRestingAndPlacedBodies)

@@ -510,7 +510,7 @@ void qwVehicle::SpawnExhaust()
     kit::RigidBody* body = chassis ? chassis->GetRigidBody() : nullptr;
     if (!body)
         return;
-    const qwVector3 at = kit::TransformPoint(body->GetTransform(), smokePoint_);
+    const qwVector3 at = kit::TransformPoint(body->GetMatrix(), smokePoint_);
     GetVehicleWorldServices().SpawnSmoke(count, at, body->GetLinearVelocity() * 0.9f, qwVector3(0.0f, -0.5f, 0.0f),
                                          qwVector3(0.0f, 1.0f, 0.0f));
 }

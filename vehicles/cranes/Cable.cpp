@@ -97,8 +97,9 @@ void Cable::Update(float)
         return;
     const float length = (winch->GetWorldEndB() - winch->GetWorldEndA()).Length();
     const float f = std::clamp((kFullLength - length) * kSqueeze, 0.0f, 1.0f);
-    const kit::Transform frameA = a->GetTransform();
-    const kit::Transform frameB = b->GetTransform();
+    // The bodies' matrices, as their nodes take them: nine products a point, no quaternion.
+    const math::Matrix& frameA = a->GetMatrix();
+    const math::Matrix& frameB = b->GetMatrix();
     // Each ring point is a corner of two sides: placed once at each end, each end's frame read once.
     // The vertices are made whole before the buffer is locked.
     qwVector3 ringA[kSides], ringB[kSides];
@@ -125,6 +126,7 @@ void Cable::Update(float)
     graphics->UnlockVertices(subset->vertexHandle);
     // The tube is written in world space: its bounds follow it, or the view would cull it by where
     // it was built.
-    subset->boundCentre = (frameA.position + frameB.position) * 0.5f;
-    subset->boundRadius = (frameB.position - frameA.position).Length() * 0.5f + kRadius;
+    const qwVector3 atA = math::GetTranslation(frameA), atB = math::GetTranslation(frameB);
+    subset->boundCentre = (atA + atB) * 0.5f;
+    subset->boundRadius = (atB - atA).Length() * 0.5f + kRadius;
 }

@@ -138,7 +138,7 @@ void CraneHook::WireControls()
 
 kit::RigidBody* CraneHook::HookBody() const
 {
-    PhysicsBody* hook = FindBody("hook");
+    PhysicsBody* hook = FoundOnce(hookBody_, [this] { return FindBody("hook"); });
     return hook ? hook->GetRigidBody() : nullptr;
 }
 

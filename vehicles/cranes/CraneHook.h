@@ -88,6 +88,7 @@ private:
     float timeSinceRelease_ = 0.0f;
     kit::DistanceConstraint* constraint_ = nullptr; // the group's
     kit::DistanceConstraint* broken_ = nullptr;     // the group's; its load is gone
+    mutable PhysicsBody* hookBody_ = nullptr;       // "hook", found once
     // The world's environment's, for the crane's life: emptied and taken out, never deleted.
     kit::ConstraintGroup* group_ = nullptr;
     uint64_t groupGeneration_ = 0;            // the world it belongs to

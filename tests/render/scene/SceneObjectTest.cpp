@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "SceneTestObjects.h"
@@ -95,6 +96,41 @@ TEST(SceneTree, RotationComesFromTheOrientation)
     EXPECT_NEAR(p.x, 2.0f, 1e-5f);
     EXPECT_NEAR(p.y, 2.0f, 1e-5f);
     EXPECT_NEAR(p.z, 3.0f, 1e-5f);
+}
+
+// A pose handed over as a whole matrix: the node holds it as given, its position is the fourth row,
+// its orientation is the matrix's rotation, and a later move of either keeps the other.
+TEST(SceneTree, APoseMatrixGivesPositionAndOrientation)
+{
+    CallLines log;
+    RecordingObject o(log, "o");
+    const math::Quaternion turn = math::QuaternionRotationAxis({1, 2, 3}, 2.5f);
+    math::Matrix pose = math::RotationQuaternion(turn);
+    math::SetTranslation(pose, {4, 5, 6});
+    o.SetPoseMatrix(pose);
+    EXPECT_EQ(o.GetLocalMatrix(), pose);
+    EXPECT_EQ(o.GetPosition(), (qwVector3{4, 5, 6}));
+    auto expectTurn = [&](const char* when) {
+        const math::Quaternion q = o.GetOrientation();
+        EXPECT_NEAR(std::fabs(math::QuaternionDot(q, turn)), 1.0f, 1e-6f) << when;
+    };
+    expectTurn("handed over");
+    // Moving the node keeps the matrix's rotation.
+    o.SetPoseMatrix(pose);
+    o.SetPosition({7, 8, 9});
+    expectTurn("moved");
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(o.GetLocalMatrix().m[r][c], pose.m[r][c], 1e-6f) << r << c;
+    EXPECT_EQ(math::GetTranslation(o.GetLocalMatrix()), (qwVector3{7, 8, 9}));
+    // A matrix written by hand afterwards leaves the pose's orientation as it was.
+    o.SetPoseMatrix(pose);
+    o.SetLocalMatrix(math::Identity());
+    expectTurn("matrix written by hand");
+    // A turn set afterwards keeps the matrix's position.
+    o.SetPoseMatrix(pose);
+    o.SetOrientation(math::QuaternionIdentity());
+    EXPECT_EQ(o.GetLocalMatrix(), math::Translation(4, 5, 6));
 }
 
 TEST(SceneTree, UpdateFlagOffFreezesTheObjectAndItsChildrenButNotItsParts)

@@ -696,11 +696,12 @@ TEST_P(CableLengthTest, ItsEndsRingTheSpringBodiesAndItsTextureSqueezesAsItShort
         const bool atB = i % 4 < 2;
         const qwVector3 centre = (atB ? b : a)->GetPosition();
         EXPECT_NEAR((qwVector3(p[0], p[1], p[2]) - centre).Length(), 0.0375f, 1e-5f) << i;
-        // Each vertex is its own ring point carried by its end's body.
+        // Each vertex is its own ring point carried by its end's body (through the body's matrix, so
+        // within float rounding of its pose).
         const float* local = &v->GetCable()->GetLocalVertices()[size_t(i * 5)];
-        EXPECT_EQ(qwVector3(p[0], p[1], p[2]),
-                  kit::TransformPoint((atB ? b : a)->GetTransform(), qwVector3(local[0], local[1], local[2])))
-            << i;
+        const qwVector3 carried =
+            kit::TransformPoint((atB ? b : a)->GetTransform(), qwVector3(local[0], local[1], local[2]));
+        EXPECT_NEAR((qwVector3(p[0], p[1], p[2]) - carried).Length(), 0.0f, 1e-6f * (1.0f + carried.Length())) << i;
         EXPECT_NEAR(p[4], atB ? 60.0f : c.f * 60.0f, c.tolerance * 60.0f + 1e-4f) << i;
         EXPECT_EQ(p[3], v->GetCable()->GetLocalVertices()[size_t(i * 5 + 3)]);
     }
