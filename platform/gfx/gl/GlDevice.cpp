@@ -1175,6 +1175,18 @@ private:
     void Upload(const NullTexture& t, std::uint32_t level)
     {
         const NullTexture::Level& l = t.Levels()[level];
+        const Format format = t.GetFormat();
+        if (format == Format::A8R8G8B8 || format == Format::X8R8G8B8) {
+            // These texels lie in memory as B, G, R and A (or unused) bytes: GL reads the level in
+            // place, with no converted copy. Without alpha the texture keeps none and samples
+            // opaque, whatever the unused bytes hold.
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.pitch / 4));
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format == Format::A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
+                         static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         l.bytes.data());
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            return;
+        }
         convert_.resize(static_cast<std::size_t>(l.width) * l.height * 4);
         for (std::uint32_t y = 0; y < l.height; ++y) {
             DecodeRow(t.GetFormat(), l.bytes.data() + static_cast<std::size_t>(y) * l.pitch,

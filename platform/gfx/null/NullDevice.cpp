@@ -452,9 +452,18 @@ void DeviceCore::RestoreStartState()
     inScene_ = false;
     bbWidth_ = params_.backBufferWidth;
     bbHeight_ = params_.backBufferHeight;
-    color_.assign(static_cast<std::size_t>(bbWidth_) * bbHeight_, 0xFF000000u);
+    color_.clear();
     viewport_ = {0, 0, bbWidth_, bbHeight_, 0.0f, 1.0f};
     OnBackBufferResized();
+}
+
+std::vector<std::uint32_t>& DeviceCore::Color() const
+{
+    const std::size_t pixels = static_cast<std::size_t>(bbWidth_) * bbHeight_;
+    if (color_.size() != pixels) {
+        color_.assign(pixels, 0xFF000000u);
+    }
+    return color_;
 }
 
 void DeviceCore::Unbind()
@@ -608,7 +617,7 @@ void DeviceCore::OnClear(const Rect& area, std::uint32_t flags, std::uint32_t ar
         return;
     }
     for (std::int32_t y = area.top; y < area.bottom; ++y) {
-        std::uint32_t* row = color_.data() + static_cast<std::size_t>(y) * bbWidth_;
+        std::uint32_t* row = Color().data() + static_cast<std::size_t>(y) * bbWidth_;
         std::fill(row + area.left, row + area.right, argb);
     }
 }
@@ -1136,7 +1145,7 @@ Result DeviceCore::OnReadBack(const Rect& rect, std::vector<std::uint8_t>& out)
     std::uint8_t* dst = out.data();
     for (std::size_t y = 0; y < h; ++y) {
         const std::uint32_t* src =
-            color_.data() + (static_cast<std::size_t>(rect.top) + y) * bbWidth_ + static_cast<std::size_t>(rect.left);
+            Color().data() + (static_cast<std::size_t>(rect.top) + y) * bbWidth_ + static_cast<std::size_t>(rect.left);
         for (std::size_t x = 0; x < w; ++x) {
             const std::uint32_t c = src[x];
             *dst++ = static_cast<std::uint8_t>(c);

@@ -258,7 +258,7 @@ public:
     std::uint32_t VertexFormat() const { return fvf_; }
     const Viewport& CurrentViewport() const { return viewport_; }
     // The null backend's colour buffer: 0xAARRGGBB, BackBufferWidth() per row, rows from the top.
-    const std::vector<std::uint32_t>& ColorBuffer() const { return color_; }
+    const std::vector<std::uint32_t>& ColorBuffer() const { return Color(); }
 
     // ---- For resources and backends ----
     std::uint32_t RefCount() const { return refs_; }
@@ -312,8 +312,12 @@ private:
     WindowHost* window_;
     PresentParams params_;
 
+    // The colour buffer, made black at its first use: a backend that draws elsewhere (the GL
+    // device's framebuffer) never touches the pages of one it does not need.
+    std::vector<std::uint32_t>& Color() const;
+
     std::uint32_t bbWidth_ = 0, bbHeight_ = 0;
-    std::vector<std::uint32_t> color_; // 0xAARRGGBB, rows from the top
+    mutable std::vector<std::uint32_t> color_; // 0xAARRGGBB, rows from the top; empty until used
 
     std::uint32_t renderStates_[rs::Count];
     std::uint32_t stageStates_[MaxTextureStages][tss::Count];

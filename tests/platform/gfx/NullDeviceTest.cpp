@@ -65,6 +65,30 @@ TEST_F(NullDeviceTest, LossResetCycle)
     vb->Release();
 }
 
+// The back buffer reads black before anything is drawn, and again after every reset, of the same
+// size or another, whatever was cleared into it before.
+TEST_F(NullDeviceTest, BackBufferIsBlackAtTheStartAndAfterEveryReset)
+{
+    const auto corner = [&](std::int32_t w, std::int32_t h) {
+        std::vector<std::uint8_t> bgr;
+        EXPECT_EQ(device->ReadBackBuffer({w - 2, h - 2, w, h}, bgr), Ok);
+        return bgr;
+    };
+    const std::vector<std::uint8_t> black(2 * 2 * 3, 0);
+    const std::vector<std::uint8_t> cleared{0x60, 0x40, 0x20, 0x60, 0x40, 0x20, 0x60, 0x40, 0x20, 0x60, 0x40, 0x20};
+    EXPECT_EQ(corner(800, 600), black);
+    for (const auto [w, h] : {std::pair{800, 600}, std::pair{640, 480}}) {
+        ASSERT_EQ(device->Clear(0, nullptr, clear::Target, 0xFF204060u, 1.0f, 0), Ok);
+        EXPECT_EQ(corner(static_cast<std::int32_t>(params.backBufferWidth),
+                         static_cast<std::int32_t>(params.backBufferHeight)),
+                  cleared);
+        params.backBufferWidth = static_cast<std::uint32_t>(w);
+        params.backBufferHeight = static_cast<std::uint32_t>(h);
+        ASSERT_EQ(device->Reset(params), Ok);
+        EXPECT_EQ(corner(w, h), black) << w << "x" << h;
+    }
+}
+
 TEST_F(NullDeviceTest, ResetRefusedWhileDefaultPoolResourceLives)
 {
     VertexBuffer* leaked = MakeVb(64, Pool::Default);

@@ -1,5 +1,6 @@
 // Texture stages, texture formats, mip chains and generated coordinates on real frames.
 
+#include <array>
 #include <functional>
 
 #include "tests/platform/gfx/gl/GlFixture.h"
@@ -147,6 +148,49 @@ INSTANTIATE_TEST_SUITE_P(Formats, GlFormatTest,
                                            FormatCase{Format::R5G6B5, 0xF800u}, FormatCase{Format::X1R5G5B5, 0x7C00u},
                                            FormatCase{Format::A1R5G5B5, 0xFC00u}, FormatCase{Format::A4R4G4B4, 0xFF00u},
                                            FormatCase{Format::R8G8B8, 0xFF0000u}),
+                         [](const auto& info) { return std::string(FormatName(info.param.format)); });
+
+// 32-bit texels go to GL as they are stored: each row from its own pitch, the alpha byte of an X
+// format ignored (opaque however it is set), the alpha of A8R8G8B8 blended by its weight.
+struct WideTexelCase
+{
+    Format format;
+    std::array<Rgb, 6> want; // texels (0, 0) to (2, 1) drawn over green, rows from the top
+};
+
+class GlWideTexelTest : public GlDeviceTest, public ::testing::WithParamInterface<WideTexelCase>
+{
+};
+
+TEST_P(GlWideTexelTest, RowsAndAlphaShowAsStored)
+{
+    const WideTexelCase& c = GetParam();
+    // Three texels a row: a row of 12 bytes lies in a longer pitch.
+    Texture* t = MakeTexture(3, 2, 1, c.format);
+    ASSERT_NE(t, nullptr);
+    Fill(t, 0, {0xFFFF0000u, 0x000000FFu, 0xFF808080u, 0xFF102030u, 0xFFFFFF00u, 0x80FF00FFu});
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetRenderState(rs::AlphaBlendEnable, 1);
+    device->SetRenderState(rs::SrcBlend, blend::SrcAlpha);
+    device->SetRenderState(rs::DestBlend, blend::InvSrcAlpha);
+    device->SetTextureStageState(0, tss::MinFilter, texf::Point);
+    device->SetTextureStageState(0, tss::MagFilter, texf::Point);
+    device->SetTexture(0, t);
+    ClearAll(0xFF00FF00u);
+    Draw(FvfRhwColorTex, RhwQuad(0, 0, 48, 32, 0xFFFFFFFFu));
+    for (int i = 0; i < 6; ++i) {
+        const int x = (i % 3) * 16 + 8, y = (i / 3) * 16 + 8;
+        EXPECT_TRUE(Near(Pixel(x, y), c.want[static_cast<std::size_t>(i)], 2)) << "texel " << i % 3 << ", " << i / 3;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GlWideTexelTest,
+                         ::testing::Values(WideTexelCase{Format::A8R8G8B8,
+                                                         {Rgb{255, 0, 0}, Rgb{0, 255, 0}, Rgb{128, 128, 128},
+                                                          Rgb{16, 32, 48}, Rgb{255, 255, 0}, Rgb{128, 127, 128}}},
+                                           WideTexelCase{Format::X8R8G8B8,
+                                                         {Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{128, 128, 128},
+                                                          Rgb{16, 32, 48}, Rgb{255, 255, 0}, Rgb{255, 0, 255}}}),
                          [](const auto& info) { return std::string(FormatName(info.param.format)); });
 
 TEST_F(GlDeviceTest, FourBitAlphaBlendsByItsWeight)
