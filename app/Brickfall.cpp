@@ -111,7 +111,8 @@ bool Brickfall::Init(const char* commandLine)
 
     // 4: the renderer; without it there is no game.
     graphicsManager_ = std::make_unique<qwGraphicsManager>();
-    graphicsManager_->SetFontHost(GetFontRegistryHost());
+    // Its fonts wait for the first splash frame (below): without a font host it reads none.
+    graphicsManager_->SetFontHost(nullptr);
     if (!graphicsManager_->Initialize(graphicsWindow_, kConfigFile, nullptr, false)) {
         qw::ShowMessageBox("Unable to Initialize Graphics Engine", GetTitle());
         return false;
@@ -130,7 +131,10 @@ bool Brickfall::Init(const char* commandLine)
     EnterSplashStage(0);
     Timer(0);
     Timer(6);
-    // The nine fonts: nothing on the splash uses them, so the player sees it before they are read.
+    // The fonts: nothing on the splash uses them, so the player sees it before they are read. The
+    // renderer gets its font host only now, so its own start-up fonts come here too.
+    graphicsManager_->SetFontHost(GetFontRegistryHost());
+    graphicsManager_->LoadStartupFonts();
     for (const char* font :
          {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"})
         graphicsManager_->LoadFont(std::string(font) + ".qwff", font, 0);

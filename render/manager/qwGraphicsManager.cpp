@@ -177,12 +177,18 @@ bool qwGraphicsManager::Initialize(gfx::WindowHost* window, const char* configPa
     CreateDeviceObjects();
     CreateTexturePages();
     CreateModelFileRegistry();
-    if (fontHost_)
-        fontHost_->MakeFont("Arial", 16, "System");
-    if (configPath)
-        ReadFontConfig(configPath);
+    LoadStartupFonts();
     initialized_ = true;
     return true;
+}
+
+void qwGraphicsManager::LoadStartupFonts()
+{
+    if (!fontHost_)
+        return;
+    fontHost_->MakeFont("Arial", 16, "System");
+    if (!configPath_.empty())
+        ReadFontConfig(configPath_.c_str());
 }
 
 // ---------------------------------------------------------------- configuration

@@ -159,6 +159,10 @@ public:
     // The setting lines WriteConfig puts between the section's begin and end lines.
     std::string FormatGraphicsConfig() const;
     void SetFontHost(qwFontHost* host) { fontHost_ = host; } // not owned; null drops the calls
+    // The "System" font and the configuration file's font lines, through the font host. Initialize
+    // runs it when the host is set by then; a host set later (so the first frame comes before the
+    // fonts are read) runs it itself.
+    void LoadStartupFonts();
     bool LoadFont(const std::string& file, const std::string& name, int flags);
     // The registered fonts by name; an unknown name answers with "System" (null when no font is
     // registered).

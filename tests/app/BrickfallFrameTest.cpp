@@ -15,6 +15,7 @@
 #include "world/level/WorldHooks.h"
 #include "gui/widgets/guiCursor.h"
 #include "render/billboard/qwBillboard.h"
+#include "render/fonts/qwFont.h"
 #include "render/particles/qwParticleEmitter.h"
 #include "render/textures/qwTexture.h"
 #include "tools/content/ContentMenus.h"
@@ -253,6 +254,29 @@ TEST_F(AppFrame, TheFontsAreReadAfterTheFirstSplashFrame)
     ASSERT_NE(splash, std::string::npos) << capture.output;
     ASSERT_NE(font, std::string::npos) << capture.output;
     EXPECT_LT(splash, font) << capture.output;
+}
+
+// The renderer's own fonts wait for that frame too: the "System" font and the settings file's font
+// lines are made after it, and are there once Init returns.
+TEST_F(AppFrame, TheRenderersFontsAreMadeAfterTheFirstSplashFrame)
+{
+    dir.Write("Brickfall.cfg", "[Begin Font Config]\nLoadFont=Extra,extra.qwff\n[End Font Config]\n");
+    std::size_t fontsWithTheRenderer = 1;
+    app->SetPhaseHook([&](const char* phase) {
+        if (std::string(phase) == "files, archives and renderer")
+            fontsWithTheRenderer = qwFontRegistry::Count();
+    });
+    qw::DiagnosticsCapture capture;
+    InitApp();
+    app->SetPhaseHook({});
+    EXPECT_EQ(fontsWithTheRenderer, 0u) << "no font is made before the splash shows";
+    EXPECT_NE(qwFontRegistry::GetFont("System"), nullptr);
+    const std::size_t splash = capture.output.find("Brickfall: splash stage 0\n");
+    const std::size_t extra = capture.output.find("Font file extra.qwff");
+    ASSERT_NE(splash, std::string::npos) << capture.output;
+    ASSERT_NE(extra, std::string::npos) << "the settings file's font line is read" << capture.output;
+    EXPECT_LT(splash, extra) << capture.output;
+    EXPECT_LT(extra, capture.output.find("Font file fg_mcn12.qwff")) << "the file's fonts come before the nine";
 }
 
 TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
