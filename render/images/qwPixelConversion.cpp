@@ -115,6 +115,13 @@ std::uint32_t SourceAlpha(std::uint32_t pixel, const qwPixelFormat& s)
     return 255;
 }
 
+// Red, green and blue in the low three bytes, blue lowest: the layout of 24-bit images and of the
+// 32-bit texture formats.
+bool BytewiseRgb(const qwPixelFormat& f)
+{
+    return f.redMask == 0xFF0000 && f.greenMask == 0xFF00 && f.blueMask == 0xFF;
+}
+
 } // namespace
 
 bool CanConvertPixels(const qwPixelFormat& s, const qwPixelFormat& d)
@@ -135,6 +142,20 @@ bool ConvertPixels(const void* source, void* destination, std::uint32_t width, s
     const auto* src = static_cast<const std::uint8_t*>(source);
     auto* dstRow = static_cast<std::uint8_t*>(destination);
     const std::uint32_t srcBytes = sb / 8;
+    if (sb == 24 && db == 32 && BytewiseRgb(s) && BytewiseRgb(d)) {
+        // The common image (a 24-bit picture into a 32-bit texture) takes its bytes as they lie,
+        // with the opaque alpha the general path gives it.
+        const std::uint32_t alpha = t.a32[255];
+        for (std::uint32_t y = 0; y < height; ++y, dstRow += destinationPitch) {
+            std::uint8_t* dst = dstRow;
+            for (std::uint32_t x = 0; x < width; ++x, src += 3, dst += 4) {
+                const std::uint32_t out =
+                    std::uint32_t{src[0]} | std::uint32_t{src[1]} << 8 | std::uint32_t{src[2]} << 16 | alpha;
+                std::memcpy(dst, &out, 4);
+            }
+        }
+        return true;
+    }
     for (std::uint32_t y = 0; y < height; ++y, dstRow += destinationPitch) {
         std::uint8_t* dst = dstRow;
         for (std::uint32_t x = 0; x < width; ++x, src += srcBytes) {

@@ -45,25 +45,28 @@ TEST_P(Conversion, OnePixel)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Conversion,
-    ::testing::Values(Case{"white to A4R4G4B4", A8R8G8B8, 0xFFFFFFFF, A4R4G4B4, true, 0xFEEE},
-                      Case{"white to R5G6B5", A8R8G8B8, 0xFFFFFFFF, R5G6B5, true, 0xFFFF},
-                      Case{"black to A4R4G4B4", A8R8G8B8, 0x00000000, A4R4G4B4, true, 0x0000},
-                      Case{"black to R5G6B5", A8R8G8B8, 0x00000000, R5G6B5, true, 0x0000},
-                      Case{"R5G6B5 zero widens", R5G6B5, 0x0000, A8R8G8B8, true, 0xFF070307},
-                      Case{"R5G6B5 white", R5G6B5, 0xFFFF, A8R8G8B8, true, 0xFFFFFFFF},
-                      Case{"24 to 32 is opaque", R8G8B8, 0x123456, X8R8G8B8, true, 0xFF123456},
-                      Case{"32 to 32 keeps alpha", A8R8G8B8, 0x80123456, A8R8G8B8, true, 0x80123456},
-                      Case{"16 into 16", R5G6B5, 0xFFFF, A4R4G4B4, true, 0xFEEE},
-                      Case{"5-5-5 into 5-6-5", X1R5G5B5, 0x7FFF, R5G6B5, true, 0xFFFF},
-                      Case{"opaque 1-5-5-5 into 32", A1R5G5B5, 0xFFFF, A8R8G8B8, true, 0xFFFFFFFF},
-                      Case{"clear 1-5-5-5 into 32", A1R5G5B5, 0x7FFF, A8R8G8B8, true, 0x00FFFFFF},
-                      Case{"opaque 1-5-5-5 into 1-5-5-5", A1R5G5B5, 0xFC00, A1R5G5B5, true, 0xFC00},
-                      Case{"4-4-4-4 into 1-5-5-5 keeps coverage", A4R4G4B4, 0xFFFF, A1R5G5B5, true, 0xFFFF},
-                      Case{"4-4-4-4 clear into 1-5-5-5", A4R4G4B4, 0x0FFF, A1R5G5B5, true, 0x7FFF},
-                      Case{"24 into 16 with alpha is opaque", R8G8B8, 0xFFFFFF, A4R4G4B4, true, 0xFEEE},
-                      Case{"32 without alpha mask is opaque", B8G8R8X8, 0x00123456, A8R8G8B8, true, 0xFF123456},
-                      Case{"8-bit source", L8, 0x7F, A8R8G8B8, false, 0xA5A5A5A5},
-                      Case{"8-bit source to 16", L8, 0x7F, R5G6B5, false, 0xA5A5A5A5}));
+    ::testing::Values(
+        Case{"white to A4R4G4B4", A8R8G8B8, 0xFFFFFFFF, A4R4G4B4, true, 0xFEEE},
+        Case{"white to R5G6B5", A8R8G8B8, 0xFFFFFFFF, R5G6B5, true, 0xFFFF},
+        Case{"black to A4R4G4B4", A8R8G8B8, 0x00000000, A4R4G4B4, true, 0x0000},
+        Case{"black to R5G6B5", A8R8G8B8, 0x00000000, R5G6B5, true, 0x0000},
+        Case{"R5G6B5 zero widens", R5G6B5, 0x0000, A8R8G8B8, true, 0xFF070307},
+        Case{"R5G6B5 white", R5G6B5, 0xFFFF, A8R8G8B8, true, 0xFFFFFFFF},
+        Case{"24 to 32 is opaque", R8G8B8, 0x123456, X8R8G8B8, true, 0xFF123456},
+        Case{"24 to 32 without alpha mask", R8G8B8, 0x123456, B8G8R8X8, true, 0x00123456},
+        Case{"24 with red lowest", {24, 0xFF, 0xFF00, 0xFF0000, 0, 0, 0}, 0x123456, A8R8G8B8, true, 0xFF563412},
+        Case{"32 to 32 keeps alpha", A8R8G8B8, 0x80123456, A8R8G8B8, true, 0x80123456},
+        Case{"16 into 16", R5G6B5, 0xFFFF, A4R4G4B4, true, 0xFEEE},
+        Case{"5-5-5 into 5-6-5", X1R5G5B5, 0x7FFF, R5G6B5, true, 0xFFFF},
+        Case{"opaque 1-5-5-5 into 32", A1R5G5B5, 0xFFFF, A8R8G8B8, true, 0xFFFFFFFF},
+        Case{"clear 1-5-5-5 into 32", A1R5G5B5, 0x7FFF, A8R8G8B8, true, 0x00FFFFFF},
+        Case{"opaque 1-5-5-5 into 1-5-5-5", A1R5G5B5, 0xFC00, A1R5G5B5, true, 0xFC00},
+        Case{"4-4-4-4 into 1-5-5-5 keeps coverage", A4R4G4B4, 0xFFFF, A1R5G5B5, true, 0xFFFF},
+        Case{"4-4-4-4 clear into 1-5-5-5", A4R4G4B4, 0x0FFF, A1R5G5B5, true, 0x7FFF},
+        Case{"24 into 16 with alpha is opaque", R8G8B8, 0xFFFFFF, A4R4G4B4, true, 0xFEEE},
+        Case{"32 without alpha mask is opaque", B8G8R8X8, 0x00123456, A8R8G8B8, true, 0xFF123456},
+        Case{"8-bit source", L8, 0x7F, A8R8G8B8, false, 0xA5A5A5A5},
+        Case{"8-bit source to 16", L8, 0x7F, R5G6B5, false, 0xA5A5A5A5}));
 
 TEST(Conversion, DestinationRowsFollowThePitch)
 {
