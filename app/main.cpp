@@ -13,11 +13,18 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/input/qwInputManager.h"
 
+#include <malloc.h>
 #include <memory>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    // Blocks below 4 MB come from the heap and go back to it when freed, instead of being mapped
+    // and unmapped one by one: the start-up's passing buffers (an image file, its pixels, a mip
+    // chain) are used again by the next ones without fresh pages to fault in, each of which costs
+    // more than the copy into it.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     window::InstallMessageBoxPresenter();
     Brickfall* app = Brickfall::GetInstance();
     if (!app)
