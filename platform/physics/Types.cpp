@@ -6,19 +6,6 @@
 
 namespace kit {
 
-bool IsFinite(float f)
-{
-    return std::isfinite(f);
-}
-bool IsFinite(const qwVector3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool IsFinite(const qwQuaternion& q)
-{
-    return std::isfinite(q.w) && IsFinite(q.v);
-}
-
 qwVector3 Rotate(const qwQuaternion& q, const qwVector3& v)
 {
     return FromBt(quatRotate(ToBt(q), ToBt(v)));

@@ -2,6 +2,7 @@
 // Value types the physics kit hands across its boundary. Everything above the kit speaks these and
 // the shared math types; the physics library's own types stay inside the kit's .cpp files.
 
+#include <cmath>
 #include <cstdint>
 
 #include "render/math/qwQuaternion.h"
@@ -63,14 +64,32 @@ inline qwVector3 TransformPoint(const math::Matrix& frame, const qwVector3& loca
                      local.x * m[0][1] + local.y * m[1][1] + local.z * m[2][1] + m[3][1],
                      local.x * m[0][2] + local.y * m[1][2] + local.z * m[2][2] + m[3][2]);
 }
+// A direction turned by the matrix's rotation (no translation).
+inline qwVector3 TransformDirection(const math::Matrix& frame, const qwVector3& local)
+{
+    const auto& m = frame.m;
+    return qwVector3(local.x * m[0][0] + local.y * m[1][0] + local.z * m[2][0],
+                     local.x * m[0][1] + local.y * m[1][1] + local.z * m[2][1],
+                     local.x * m[0][2] + local.y * m[1][2] + local.z * m[2][2]);
+}
 inline void TransformPoints(const math::Matrix& frame, const qwVector3* local, qwVector3* out, int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] = TransformPoint(frame, local[i]);
 }
 
-bool IsFinite(float f);
-bool IsFinite(const qwVector3& v);
-bool IsFinite(const qwQuaternion& q);
+// Inline: every impulse, force and pose set checks its values.
+inline bool IsFinite(float f)
+{
+    return std::isfinite(f);
+}
+inline bool IsFinite(const qwVector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool IsFinite(const qwQuaternion& q)
+{
+    return std::isfinite(q.w) && IsFinite(q.v);
+}
 
 } // namespace kit

@@ -427,7 +427,12 @@ void qwVehicle::UpdateHold()
     if (!kitVehicle_ || !driverInput_)
         return;
     kit::RigidBody* chassis = kitVehicle_->GetChassisBody();
-    const bool still = chassis && std::fabs(Dot(chassis->GetLinearVelocity(), kitVehicle_->GetUpWS())) < kSettledSpeed;
+    // The chassis's up through its matrix, which its node has just taken: no quaternion.
+    const bool still =
+        chassis &&
+        std::fabs(Dot(chassis->GetLinearVelocity(),
+                      kit::TransformDirection(chassis->GetMatrix(), kitVehicle_->GetCoordinateSystem().up))) <
+            kSettledSpeed;
     settledFrames_ = still ? std::min(settledFrames_ + 1, kSettledFrames) : 0;
     driverInput_->handbrake = false;
     if (parkingBrake_)

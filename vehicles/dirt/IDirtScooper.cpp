@@ -30,9 +30,10 @@ const kit::RigidBody* RigidOf(const PhysicsBody* body)
     return body ? body->GetRigidBody() : nullptr;
 }
 
-qwVector3 ToWorld(const kit::Transform& frame, const qwVector3& local)
+// Through the body's matrix, which the scoop reads every frame: no quaternion.
+qwVector3 ToWorld(const math::Matrix& frame, const qwVector3& local)
 {
-    return frame.position + kit::Rotate(frame.rotation, local);
+    return kit::TransformPoint(frame, local);
 }
 
 bool IsPartOf(const qw3DObject& node, const qw3DObject& owner)
@@ -152,7 +153,7 @@ void IDirtScooper::Setup(const ScooperSetup& setup)
     // Until the first dig the points are where the scoop stands now.
     worldScoopPoints_ = scoopPoints_;
     if (const kit::RigidBody* rigid = RigidOf(setup_.scoopBody)) {
-        const kit::Transform frame = rigid->GetTransform();
+        const math::Matrix& frame = rigid->GetMatrix();
         for (qwVector3& p : worldScoopPoints_)
             p = ToWorld(frame, p);
     }
@@ -206,11 +207,11 @@ void IDirtScooper::Dig()
     qwVehicle* vehicle = GroundedVehicle();
     if (!vehicle)
         return;
-    const kit::Transform frame = RigidOf(setup_.scoopBody)->GetTransform();
+    const math::Matrix& frame = RigidOf(setup_.scoopBody)->GetMatrix();
     for (size_t i = 0; i < scoopPoints_.size(); ++i)
         worldScoopPoints_[i] = ToWorld(frame, scoopPoints_[i]);
     // NaN never passes, nor does a tip vector of zero length.
-    if (!setup_.tipTestOff && !(kit::Rotate(frame.rotation, setup_.tipVector).y >= kDigTipY))
+    if (!setup_.tipTestOff && !(kit::TransformDirection(frame, setup_.tipVector).y >= kDigTipY))
         return;
     if (!(setup_.capacity > load_) && !setup_.pusher)
         return;
@@ -262,7 +263,7 @@ void IDirtScooper::Pour(float rate, float dt)
     const bool segment = rigid && dumpPoints_.size() == size_t(kDumpPointCount);
     qwVector3 a, b;
     if (segment) {
-        const kit::Transform frame = rigid->GetTransform();
+        const math::Matrix& frame = rigid->GetMatrix();
         a = ToWorld(frame, dumpPoints_[0]);
         b = ToWorld(frame, dumpPoints_[1]);
     }
@@ -327,7 +328,7 @@ std::vector<qwVector3> IDirtScooper::GetWorldDumpPoints() const
 {
     std::vector<qwVector3> out;
     if (const kit::RigidBody* rigid = RigidOf(setup_.scoopBody)) {
-        const kit::Transform frame = rigid->GetTransform();
+        const math::Matrix& frame = rigid->GetMatrix();
         for (const qwVector3& p : dumpPoints_)
             out.push_back(ToWorld(frame, p));
     }
@@ -337,7 +338,7 @@ std::vector<qwVector3> IDirtScooper::GetWorldDumpPoints() const
 qwVector3 IDirtScooper::GetWorldTipVector() const
 {
     const kit::RigidBody* rigid = RigidOf(setup_.scoopBody);
-    return rigid ? kit::Rotate(rigid->GetTransform().rotation, setup_.tipVector) : setup_.tipVector;
+    return rigid ? kit::TransformDirection(rigid->GetMatrix(), setup_.tipVector) : setup_.tipVector;
 }
 
 void IDirtScooper::Release()
