@@ -12,6 +12,21 @@
 
 namespace {
 
+// Two cubes of masses 1 and 3 either side of the origin: the centre of mass lies off the origin.
+std::unique_ptr<kit::RigidBody> MakeOffCentreBody()
+{
+    auto body = std::make_unique<kit::RigidBody>();
+    auto cube = physics_test::BoxGeometry({0.5f, 0.5f, 0.5f});
+    for (auto [x, m] : {std::pair{-1.0f, 1.0f}, std::pair{1.0f, 3.0f}}) {
+        kit::PrimitiveDesc desc;
+        desc.geometry = cube;
+        desc.mass = m;
+        desc.local.position = {x, 0, 0};
+        body->AddPrimitive(desc);
+    }
+    return body;
+}
+
 TEST_F(PhysicsTest, AFixedBodyHoldsUnderGravityAndImpact)
 {
     kit::RigidBody* base = AddBox(1.0f, 10.0f, {0, 0.5f, 0});
@@ -98,15 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Quaternions, PlacementTest,
 
 TEST_F(PhysicsTest, OriginIsNotTheCentreOfMass)
 {
-    auto body = std::make_unique<kit::RigidBody>();
-    auto cube = physics_test::BoxGeometry({0.5f, 0.5f, 0.5f});
-    for (auto [x, m] : {std::pair{-1.0f, 1.0f}, std::pair{1.0f, 3.0f}}) {
-        kit::PrimitiveDesc desc;
-        desc.geometry = cube;
-        desc.mass = m;
-        desc.local.position = {x, 0, 0};
-        body->AddPrimitive(desc);
-    }
+    auto body = MakeOffCentreBody();
     const qwQuaternion turned(0.0f, 0.0f, 1.0f, 0.0f);
     physics->AddRigidBody(body.get(), {1, 2, 3}, turned);
     const kit::Transform pose = body->GetTransform();
@@ -132,15 +139,7 @@ TEST_F(PhysicsTest, TheMatrixIsThePoseAsGivenOrWithinRounding)
 {
     physics->AddPlane(0.0f, {0, 1, 0});
     // Off-centre mass, so that the origin is not the centre the library moves.
-    auto body = std::make_unique<kit::RigidBody>();
-    auto cube = physics_test::BoxGeometry({0.5f, 0.5f, 0.5f});
-    for (auto [x, m] : {std::pair{-1.0f, 1.0f}, std::pair{1.0f, 3.0f}}) {
-        kit::PrimitiveDesc desc;
-        desc.geometry = cube;
-        desc.mass = m;
-        desc.local.position = {x, 0, 0};
-        body->AddPrimitive(desc);
-    }
+    auto body = MakeOffCentreBody();
     const qwQuaternion tilted = kit::NormalizedOrIdentity(qwQuaternion(0.9f, 0.2f, 0.3f, 0.1f));
     physics->AddRigidBody(body.get(), {1, 4, 3}, tilted);
     auto expectPose = [&](float tolerance, const char* when) {
