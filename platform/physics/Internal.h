@@ -109,6 +109,9 @@ struct BodyImpl
     btTransform principal = btTransform::getIdentity();
     // Its inverse, kept beside it: every pose read needs it.
     btTransform principalInverse = btTransform::getIdentity().inverse();
+    // Most bodies' inertia axes are the origin frame's own: their matrix is the library's basis
+    // turned over, with no product.
+    bool principalTurned = false;
     btVector3 inertia{0, 0, 0};
     std::vector<PhantomObject> phantoms;
     std::vector<FieldFrame> fields;

@@ -417,6 +417,7 @@ void RigidBody::SetMass(float mass)
             const btTransform origin = b.OriginTransform();
             b.principal = principal;
             b.principalInverse = principal.inverse();
+            b.principalTurned = !(principal.getBasis() == btMatrix3x3::getIdentity());
             b.body->setWorldTransform(origin * principal);
             b.RestampPose(givenPose);
         }
@@ -488,12 +489,20 @@ const math::Matrix& RigidBody::GetMatrix() const
         // centre of mass's inverse frame, in plain products. The position is the library's own
         // product, so it has the same bits as GetTransform's.
         const btMatrix3x3& w = world.getBasis();
-        const btMatrix3x3& p = b.principalInverse.getBasis();
-        for (int i = 0; i < 3; ++i) {
-            const float p0 = p[0][i], p1 = p[1][i], p2 = p[2][i];
-            for (int j = 0; j < 3; ++j)
-                m.m[i][j] = w[j][0] * p0 + w[j][1] * p1 + w[j][2] * p2;
-            m.m[i][3] = 0.0f;
+        if (b.principalTurned) {
+            const btMatrix3x3& p = b.principalInverse.getBasis();
+            for (int i = 0; i < 3; ++i) {
+                const float p0 = p[0][i], p1 = p[1][i], p2 = p[2][i];
+                for (int j = 0; j < 3; ++j)
+                    m.m[i][j] = w[j][0] * p0 + w[j][1] * p1 + w[j][2] * p2;
+                m.m[i][3] = 0.0f;
+            }
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j)
+                    m.m[i][j] = w[j][i];
+                m.m[i][3] = 0.0f;
+            }
         }
         const btVector3 t = world(b.principalInverse.getOrigin());
         m.m[3][0] = t.x();

@@ -13,7 +13,8 @@
 namespace {
 
 // Two cubes of masses 1 and 3 either side of the origin: the centre of mass lies off the origin.
-std::unique_ptr<kit::RigidBody> MakeOffCentreBody()
+// Along the x axis the body's axes of inertia are the origin's; across the diagonal they are turned.
+std::unique_ptr<kit::RigidBody> MakeOffCentreBody(bool diagonal = false)
 {
     auto body = std::make_unique<kit::RigidBody>();
     auto cube = physics_test::BoxGeometry({0.5f, 0.5f, 0.5f});
@@ -21,7 +22,7 @@ std::unique_ptr<kit::RigidBody> MakeOffCentreBody()
         kit::PrimitiveDesc desc;
         desc.geometry = cube;
         desc.mass = m;
-        desc.local.position = {x, 0, 0};
+        desc.local.position = {x, diagonal ? x * 0.5f : 0.0f, 0};
         body->AddPrimitive(desc);
     }
     return body;
@@ -135,11 +136,15 @@ TEST_F(PhysicsTest, OriginIsNotTheCentreOfMass)
 
 // The matrix scene nodes take: a given pose's exactly, a pose the library moved within float rounding
 // of its quaternion, its position the pose's to the bit, and the new pose after every move.
-TEST_F(PhysicsTest, TheMatrixIsThePoseAsGivenOrWithinRounding)
+class MatrixTest : public PhysicsTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(MatrixTest, TheMatrixIsThePoseAsGivenOrWithinRounding)
 {
     physics->AddPlane(0.0f, {0, 1, 0});
     // Off-centre mass, so that the origin is not the centre the library moves.
-    auto body = MakeOffCentreBody();
+    auto body = MakeOffCentreBody(GetParam());
     const qwQuaternion tilted = kit::NormalizedOrIdentity(qwQuaternion(0.9f, 0.2f, 0.3f, 0.1f));
     physics->AddRigidBody(body.get(), {1, 4, 3}, tilted);
     auto expectPose = [&](float tolerance, const char* when) {
@@ -169,6 +174,11 @@ TEST_F(PhysicsTest, TheMatrixIsThePoseAsGivenOrWithinRounding)
     body->SetTransform({5, 6, 7}, tilted);
     expectPose(0.0f, "placed asleep");
 }
+
+INSTANTIATE_TEST_SUITE_P(InertiaAxes, MatrixTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Turned") : std::string("TheOrigins");
+                         });
 
 // A body that has fallen since it was placed reports where it is, not where it was placed, after a
 // change that rebuilds its library side.
