@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "physics/Controller.h"
+#include "platform/physics/Constraints.h"
 #include "platform/physics/RigidBody.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMesh.h"
@@ -33,10 +34,13 @@ qw3DObject* Cable::GetModel() const
 void Cable::Build()
 {
     // The ring about the cable's own axis, from 180 degrees round by -45 degree steps.
+    // The second half turn is the first mirrored through the axis, exactly, so that Update places
+    // four points an end and mirrors the other four.
     qwVector3 ring[kSides];
-    for (int k = 0; k < kSides; ++k) {
+    for (int k = 0; k < kSides / 2; ++k) {
         const double a = (180.0 - 45.0 * k) * M_PI / 180.0;
         ring[k] = qwVector3(float(kRadius * std::sin(a)), float(kRadius * std::cos(a)), 0.0f);
+        ring[k + kSides / 2] = qwVector3(-ring[k].x, -ring[k].y, 0.0f);
     }
     std::copy(std::begin(ring), std::end(ring), ring_.begin());
     // Each side: two vertices at the far body (v at the texture's end), two at the near one.
@@ -69,6 +73,7 @@ void Cable::Build()
         std::copy(std::begin(triangles), std::end(triangles), indices_.begin() + 6 * k);
     }
 
+    drawnValid_ = false;
     if (mesh_)
         mesh_->Release();
     mesh_ = new qwMesh(kVertexFormat, kTriangleCount, kVertexCount);
@@ -84,46 +89,86 @@ void Cable::Build()
     mesh_->SetNoFog(false);
 }
 
+namespace {
+
+// The ring's points about one end: its axis's offsets for the first half turn, mirrored for the
+// second. The ring lies in its body's x-y plane, so the frame's third row never enters; a point is
+// the same sums as kit::TransformPoint's, to the bit.
+void PlaceRing(const math::Matrix& frame, const qwVector3* ring, qwVector3* out)
+{
+    constexpr int kHalf = Cable::kSides / 2;
+    // Read once: the points written are floats too, and could otherwise be the frame's.
+    const auto& m = frame.m;
+    const float x0 = m[0][0], x1 = m[0][1], x2 = m[0][2];
+    const float y0 = m[1][0], y1 = m[1][1], y2 = m[1][2];
+    const float t0 = m[3][0], t1 = m[3][1], t2 = m[3][2];
+    for (int k = 0; k < kHalf; ++k) {
+        const float x = ring[k].x, y = ring[k].y;
+        const float dx = x * x0 + y * y0, dy = x * x1 + y * y1, dz = x * x2 + y * y2;
+        out[k] = qwVector3(dx + t0, dy + t1, dz + t2);
+        out[k + kHalf] = qwVector3(t0 - dx, t1 - dy, t2 - dz);
+    }
+}
+
+} // namespace
+
 void Cable::Update(float)
 {
     if (!crane_ || !mesh_)
         return;
     const SpringNamedAction* winch = crane_->FindWinch();
-    kit::RigidBody* a = winch ? winch->GetBodyA() : nullptr;
-    kit::RigidBody* b = winch ? winch->GetBodyB() : nullptr;
+    const kit::Spring* spring = winch ? winch->GetSpring() : nullptr;
+    kit::RigidBody* a = spring ? spring->GetBodyA() : nullptr;
+    kit::RigidBody* b = spring ? spring->GetBodyB() : nullptr;
     qwMeshSubset* subset = mesh_->GetSubset(0);
     qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     if (!a || !b || !subset || !graphics)
         return;
-    const float length = (winch->GetWorldEndB() - winch->GetWorldEndA()).Length();
-    const float f = std::clamp((kFullLength - length) * kSqueeze, 0.0f, 1.0f);
-    // The bodies' matrices, as their nodes take them: nine products a point, no quaternion.
+    // The bodies' matrices, as their nodes take them: no quaternion. The spring's ends are its
+    // own points in them, as the spring reads them.
     const math::Matrix& frameA = a->GetMatrix();
     const math::Matrix& frameB = b->GetMatrix();
-    // Each ring point is a corner of two sides: placed once at each end, each end's frame read once.
-    // The vertices are made whole before the buffer is locked.
-    qwVector3 ringA[kSides], ringB[kSides];
-    kit::TransformPoints(frameA, ring_.data(), ringA, kSides);
-    kit::TransformPoints(frameB, ring_.data(), ringB, kSides);
+    const float length =
+        (kit::TransformPoint(frameB, spring->GetPointB()) - kit::TransformPoint(frameA, spring->GetPointA())).Length();
+    const float f = std::clamp((kFullLength - length) * kSqueeze, 0.0f, 1.0f);
     const float nearV = f * kTextureLength;
-    Vertices drawn;
-    for (int k = 0; k < kSides; ++k) {
-        const int next = (k + 1) % kSides;
-        const qwVector3* corners[4] = {&ringB[k], &ringB[next], &ringA[k], &ringA[next]};
-        for (int c = 0; c < 4; ++c) {
-            const size_t at = size_t((4 * k + c) * kFloatsPerVertex);
-            drawn[at] = corners[c]->x;
-            drawn[at + 1] = corners[c]->y;
-            drawn[at + 2] = corners[c]->z;
-            drawn[at + 3] = vertices_[at + 3];
-            drawn[at + 4] = c < 2 ? vertices_[at + 4] : nearV;
-        }
-    }
-    std::uint8_t* bytes = graphics->LockVertices(subset->vertexHandle);
+    // A parked crane's cable: the buffer already holds this tube.
+    const std::uint32_t handle = subset->vertexHandle;
+    if (drawnValid_ && handle == drawnHandle_ && nearV == drawnNearV_ &&
+        std::memcmp(&frameA, &drawnA_, sizeof frameA) == 0 && std::memcmp(&frameB, &drawnB_, sizeof frameB) == 0)
+        return;
+    qwVector3 ringA[kSides], ringB[kSides];
+    PlaceRing(frameA, ring_.data(), ringA);
+    PlaceRing(frameB, ring_.data(), ringB);
+    // Written straight into the buffer, whole vertices in order: the far ring's two corners of a
+    // side (v at the texture's end), then the near ring's.
+    std::uint8_t* bytes = graphics->LockVertices(handle);
     if (!bytes)
         return;
-    std::memcpy(bytes, drawn.data(), sizeof drawn);
-    graphics->UnlockVertices(subset->vertexHandle);
+    float* out = reinterpret_cast<float*>(bytes);
+    auto put = [&out](const qwVector3& p, float u, float v) {
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = p.z;
+        out[3] = u;
+        out[4] = v;
+        out += kFloatsPerVertex;
+    };
+    for (int k = 0; k < kSides; ++k) {
+        const int next = k + 1 < kSides ? k + 1 : 0;
+        const float u0 = vertices_[size_t(4 * k * kFloatsPerVertex + 3)];
+        const float u1 = vertices_[size_t((4 * k + 1) * kFloatsPerVertex + 3)];
+        put(ringB[k], u0, kTextureLength);
+        put(ringB[next], u1, kTextureLength);
+        put(ringA[k], u0, nearV);
+        put(ringA[next], u1, nearV);
+    }
+    graphics->UnlockVertices(handle);
+    drawnA_ = frameA;
+    drawnB_ = frameB;
+    drawnNearV_ = nearV;
+    drawnHandle_ = handle;
+    drawnValid_ = true;
     // The tube is written in world space: its bounds follow it, or the view would cull it by where
     // it was built.
     const qwVector3 atA = math::GetTranslation(frameA), atB = math::GetTranslation(frameB);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "physics/GameObject.h"
+#include "render/math/Matrix.h"
 #include "render/math/qwVector3.h"
 
 class Crane;
@@ -56,4 +57,9 @@ private:
     Vertices vertices_{};
     std::array<qwVector3, kSides> ring_{}; // side k's own ring point, its vertex 4k's position
     std::array<std::uint16_t, kTriangleCount * 3> indices_{};
+    // What the buffer was last written from; unchanged, nothing is written again.
+    math::Matrix drawnA_{}, drawnB_{};
+    float drawnNearV_ = 0.0f;
+    std::uint32_t drawnHandle_ = 0;
+    bool drawnValid_ = false;
 };

@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "physics/CollisionHandler.h"
+#include "platform/gfx/CallLog.h"
+#include "platform/gfx/Device.h"
 #include "platform/audio/Device.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMesh.h"
@@ -727,6 +729,39 @@ TEST_F(CraneTest, TheCableFollowsTheSpringAsTheLevelUpdatesIt)
                 1e-5f);
     const float length = (winch->GetWorldEndB() - winch->GetWorldEndA()).Length();
     EXPECT_NEAR(drawn[14], (15.742f - length) * 0.06650263f * 60.0f, 1e-3f);
+}
+
+// A parked crane's cable is not written again each frame: the buffer already holds it. Once an
+// end moves, it is written, at the new place.
+TEST_F(CraneTest, ACableWhoseEndsStayIsNotWrittenAgain)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    Cable* cable = v->GetCable();
+    ASSERT_NE(cable, nullptr);
+    gfx::TestControl* control = qwGraphicsManager::GetInstance()->GetDevice()->GetTestControl();
+    ASSERT_NE(control, nullptr);
+    gfx::CallLog& log = control->Log();
+    log.SetEnabled(true);
+    cable->Update(0.0f);
+    const Cable::Vertices first = DrawnVertices(*cable);
+    log.Clear();
+    cable->Update(0.0f);
+    EXPECT_EQ(log.Count(gfx::Op::Lock), 0u);
+    EXPECT_EQ(DrawnVertices(*cable), first);
+
+    kit::RigidBody* ball = v->FindWinch()->GetBodyB();
+    ball->SetPosition(ball->GetPosition() + qwVector3(0.5f, -1.0f, 0.0f));
+    log.Clear();
+    cable->Update(0.0f);
+    EXPECT_EQ(log.Count(gfx::Op::Lock), 1u);
+    const Cable::Vertices moved = DrawnVertices(*cable);
+    for (int i = 0; i < Cable::kVertexCount; ++i) {
+        const float* p = &moved[size_t(i * 5)];
+        const qwVector3 centre = (i % 4 < 2 ? ball : v->FindWinch()->GetBodyA())->GetPosition();
+        EXPECT_NEAR((qwVector3(p[0], p[1], p[2]) - centre).Length(), 0.0375f, 1e-5f) << i;
+    }
+    EXPECT_NE(moved[14], first[14]) << "the texture did not squeeze with the longer cable";
 }
 
 // ---- The swinging ball ----
