@@ -91,23 +91,30 @@ void Cable::Build()
 
 namespace {
 
-// The ring's points about one end: its axis's offsets for the first half turn, mirrored for the
-// second. The ring lies in its body's x-y plane, so the frame's third row never enters; a point is
-// the same sums as kit::TransformPoint's, to the bit.
-void PlaceRing(const math::Matrix& frame, const qwVector3* ring, qwVector3* out)
+// A vertex's position and its u as one value, which goes to the buffer in one store.
+using Float4 = float __attribute__((vector_size(16)));
+
+// The ring's points about one end, each with the u of its side edge, and the first point again
+// with u 1, which closes the tube. Its axis's offsets for the first half turn, mirrored for the
+// second. The ring lies in its body's x-y plane, so the frame's third row never enters; each
+// coordinate is the same sums as kit::TransformPoint's, to the bit.
+void PlaceRing(const math::Matrix& frame, const qwVector3* ring, Float4* out)
 {
     constexpr int kHalf = Cable::kSides / 2;
-    // Read once: the points written are floats too, and could otherwise be the frame's.
-    const auto& m = frame.m;
-    const float x0 = m[0][0], x1 = m[0][1], x2 = m[0][2];
-    const float y0 = m[1][0], y1 = m[1][1], y2 = m[1][2];
-    const float t0 = m[3][0], t1 = m[3][1], t2 = m[3][2];
+    Float4 rowX, rowY, at;
+    std::memcpy(&rowX, frame.m[0], sizeof rowX);
+    std::memcpy(&rowY, frame.m[1], sizeof rowY);
+    std::memcpy(&at, frame.m[3], sizeof at);
     for (int k = 0; k < kHalf; ++k) {
-        const float x = ring[k].x, y = ring[k].y;
-        const float dx = x * x0 + y * y0, dy = x * x1 + y * y1, dz = x * x2 + y * y2;
-        out[k] = qwVector3(dx + t0, dy + t1, dz + t2);
-        out[k + kHalf] = qwVector3(t0 - dx, t1 - dy, t2 - dz);
+        const Float4 d = ring[k].x * rowX + ring[k].y * rowY;
+        Float4 first = at + d, second = at - d;
+        first[3] = float(k) / Cable::kSides;
+        second[3] = float(k + kHalf) / Cable::kSides;
+        out[k] = first;
+        out[k + kHalf] = second;
     }
+    out[Cable::kSides] = out[0];
+    out[Cable::kSides][3] = 1.0f;
 }
 
 } // namespace
@@ -137,31 +144,26 @@ void Cable::Update(float)
     if (drawnValid_ && handle == drawnHandle_ && nearV == drawnNearV_ &&
         std::memcmp(&frameA, &drawnA_, sizeof frameA) == 0 && std::memcmp(&frameB, &drawnB_, sizeof frameB) == 0)
         return;
-    qwVector3 ringA[kSides], ringB[kSides];
+    Float4 ringA[kSides + 1], ringB[kSides + 1];
     PlaceRing(frameA, ring_.data(), ringA);
     PlaceRing(frameB, ring_.data(), ringB);
     // Written straight into the buffer, whole vertices in order: the far ring's two corners of a
-    // side (v at the texture's end), then the near ring's.
+    // side (v at the texture's end), then the near ring's; each vertex's position and u in one
+    // store, its v in another.
     std::uint8_t* bytes = graphics->LockVertices(handle);
     if (!bytes)
         return;
     float* out = reinterpret_cast<float*>(bytes);
-    auto put = [&out](const qwVector3& p, float u, float v) {
-        out[0] = p.x;
-        out[1] = p.y;
-        out[2] = p.z;
-        out[3] = u;
+    auto put = [&out](const Float4& xyzu, float v) {
+        std::memcpy(out, &xyzu, sizeof xyzu);
         out[4] = v;
         out += kFloatsPerVertex;
     };
     for (int k = 0; k < kSides; ++k) {
-        const int next = k + 1 < kSides ? k + 1 : 0;
-        const float u0 = vertices_[size_t(4 * k * kFloatsPerVertex + 3)];
-        const float u1 = vertices_[size_t((4 * k + 1) * kFloatsPerVertex + 3)];
-        put(ringB[k], u0, kTextureLength);
-        put(ringB[next], u1, kTextureLength);
-        put(ringA[k], u0, nearV);
-        put(ringA[next], u1, nearV);
+        put(ringB[k], kTextureLength);
+        put(ringB[k + 1], kTextureLength);
+        put(ringA[k], nearV);
+        put(ringA[k + 1], nearV);
     }
     graphics->UnlockVertices(handle);
     drawnA_ = frameA;
