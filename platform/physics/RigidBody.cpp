@@ -579,11 +579,45 @@ qwVector3 RigidBody::GetVelocityAtPoint(const qwVector3& worldPoint) const
 
 // ---- Impulses and forces ----
 
+namespace {
+
+// What the library's activation does, without its call for a body that is awake already (its
+// sleep countdown starts again): a swinging load is pushed every frame.
+void Wake(btRigidBody& body)
+{
+    if (body.getActivationState() == ACTIVE_TAG)
+        body.setDeactivationTime(0.0f);
+    else
+        body.activate(true);
+}
+
+// A force (and a turning moment, when there is one) for the running substep, or kept for every
+// substep of the next world step.
+void AddForce(RigidBody* self, BodyImpl& b, SubspaceImpl& s, const btVector3& force, const btVector3* torque)
+{
+    Wake(*b.body);
+    if (s.inSubstep) {
+        b.body->applyCentralForce(force);
+        if (torque)
+            b.body->applyTorque(*torque);
+        return;
+    }
+    b.pendingForce += force;
+    if (torque)
+        b.pendingTorque += *torque;
+    if (!b.pending) {
+        b.pending = true;
+        s.pendingBodies.push_back(self);
+    }
+}
+
+} // namespace
+
 void RigidBody::ApplyLinearImpulse(const qwVector3& impulse)
 {
     if (retired_ || !IsFinite(impulse) || impl_->body->isStaticOrKinematicObject())
         return;
-    impl_->body->activate(true);
+    Wake(*impl_->body);
     impl_->body->applyCentralImpulse(ToBt(impulse));
 }
 
@@ -591,7 +625,7 @@ void RigidBody::ApplyAngularImpulse(const qwVector3& impulse)
 {
     if (retired_ || !IsFinite(impulse) || impl_->body->isStaticOrKinematicObject())
         return;
-    impl_->body->activate(true);
+    Wake(*impl_->body);
     impl_->body->applyTorqueImpulse(ToBt(impulse));
 }
 
@@ -599,13 +633,16 @@ void RigidBody::ApplyImpulseAtPoint(const qwVector3& impulse, const qwVector3& w
 {
     if (retired_ || !IsFinite(impulse) || !IsFinite(worldPoint) || impl_->body->isStaticOrKinematicObject())
         return;
-    impl_->body->activate(true);
+    Wake(*impl_->body);
     impl_->body->applyImpulse(ToBt(impulse), ToBt(worldPoint) - impl_->body->getCenterOfMassPosition());
 }
 
 void RigidBody::ApplyForce(const qwVector3& force)
 {
-    ApplyForceAtPoint(force, FromBt(impl_->body->getCenterOfMassPosition()));
+    // At the centre of mass: no turning moment.
+    if (retired_ || !IsFinite(force) || !subspace_ || impl_->body->isStaticOrKinematicObject())
+        return;
+    AddForce(this, *impl_, subspace_->GetImpl(), ToBt(force), nullptr);
 }
 
 void RigidBody::ApplyForceAtPoint(const qwVector3& force, const qwVector3& worldPoint)
@@ -615,19 +652,7 @@ void RigidBody::ApplyForceAtPoint(const qwVector3& force, const qwVector3& world
     BodyImpl& b = *impl_;
     const btVector3 f = ToBt(force);
     const btVector3 torque = (ToBt(worldPoint) - b.body->getCenterOfMassPosition()).cross(f);
-    b.body->activate(true);
-    SubspaceImpl& s = subspace_->GetImpl();
-    if (s.inSubstep) {
-        b.body->applyCentralForce(f);
-        b.body->applyTorque(torque);
-        return;
-    }
-    b.pendingForce += f;
-    b.pendingTorque += torque;
-    if (!b.pending) {
-        b.pending = true;
-        s.pendingBodies.push_back(this);
-    }
+    AddForce(this, b, subspace_->GetImpl(), f, &torque);
 }
 
 void RigidBody::ApplyTorque(const qwVector3& torque)
@@ -635,7 +660,7 @@ void RigidBody::ApplyTorque(const qwVector3& torque)
     if (retired_ || !IsFinite(torque) || !subspace_ || impl_->body->isStaticOrKinematicObject())
         return;
     BodyImpl& b = *impl_;
-    b.body->activate(true);
+    Wake(*b.body);
     SubspaceImpl& s = subspace_->GetImpl();
     if (s.inSubstep) {
         b.body->applyTorque(ToBt(torque));
@@ -688,12 +713,8 @@ void RigidBody::SetActive(bool active)
     if (body.isStaticOrKinematicObject())
         return;
     if (active) {
-        // What the library's activation does to an awake body (its sleep countdown starts again),
-        // without the call: an object wakes its bodies every frame.
-        if (body.getActivationState() == ACTIVE_TAG)
-            body.setDeactivationTime(0.0f);
-        else
-            body.activate(true);
+        // An object wakes its bodies every frame.
+        Wake(body);
     } else {
         body.setActivationState(ISLAND_SLEEPING);
     }
