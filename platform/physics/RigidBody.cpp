@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics/Internal.h"
 #include "platform/physics/Subspace.h"
@@ -17,6 +18,29 @@ Transform CleanTransform(const Transform& t)
     out.rotation = NormalizedOrIdentity(t.rotation);
     out.position = IsFinite(t.position) ? t.position : qwVector3();
     return out;
+}
+
+// Four floats as one value: the library's vectors hold four, the fourth unused.
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 Lanes(const btVector3& v)
+{
+    Float4 out;
+    std::memcpy(&out, v.m_floats, sizeof out);
+    return out;
+}
+
+// The three columns of the rows r0, r1 and r2, their fourth lanes zero.
+void Columns(Float4 r0, Float4 r1, Float4 r2, Float4* out)
+{
+    const Float4 zero{};
+    const Float4 xy = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    const Float4 z = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const Float4 lastXY = __builtin_shufflevector(r2, zero, 0, 4, 1, 4);
+    const Float4 lastZ = __builtin_shufflevector(r2, zero, 2, 4, 3, 4);
+    out[0] = __builtin_shufflevector(xy, lastXY, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(xy, lastXY, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(z, lastZ, 0, 1, 4, 5);
 }
 
 } // namespace
@@ -485,30 +509,25 @@ const math::Matrix& RigidBody::GetMatrix() const
         m = math::RotationQuaternion(ToXyzw(b.pose.rotation));
         math::SetTranslation(m, b.pose.position);
     } else {
-        // Row i is where the origin frame's axis i points: column i of the library's basis times the
-        // centre of mass's inverse frame, in plain products. The position is the library's own
-        // product, so it has the same bits as GetTransform's.
+        // Row i is where the origin frame's axis i points: column i of the library's basis (times
+        // the centre of mass's inverse frame, when the axes of inertia are turned), four floats at
+        // once. The position is the library's own sums in the same order, so it has the same bits
+        // as GetTransform's.
         const btMatrix3x3& w = world.getBasis();
+        Float4 rows[4];
+        Columns(Lanes(w[0]), Lanes(w[1]), Lanes(w[2]), rows);
+        const btVector3& o = b.principalInverse.getOrigin();
+        rows[3] = rows[0] * o.x() + rows[1] * o.y() + rows[2] * o.z() + Lanes(world.getOrigin());
         if (b.principalTurned) {
             const btMatrix3x3& p = b.principalInverse.getBasis();
-            for (int i = 0; i < 3; ++i) {
-                const float p0 = p[0][i], p1 = p[1][i], p2 = p[2][i];
-                for (int j = 0; j < 3; ++j)
-                    m.m[i][j] = w[j][0] * p0 + w[j][1] * p1 + w[j][2] * p2;
-                m.m[i][3] = 0.0f;
-            }
-        } else {
-            for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j)
-                    m.m[i][j] = w[j][i];
-                m.m[i][3] = 0.0f;
-            }
+            const Float4 c0 = rows[0], c1 = rows[1], c2 = rows[2];
+            for (int i = 0; i < 3; ++i)
+                rows[i] = c0 * p[0][i] + c1 * p[1][i] + c2 * p[2][i];
         }
-        const btVector3 t = world(b.principalInverse.getOrigin());
-        m.m[3][0] = t.x();
-        m.m[3][1] = t.y();
-        m.m[3][2] = t.z();
-        m.m[3][3] = 1.0f;
+        for (int i = 0; i < 3; ++i)
+            rows[i][3] = 0.0f;
+        rows[3][3] = 1.0f;
+        std::memcpy(m.m, rows, sizeof rows);
     }
     b.matrixStamp = world;
     b.matrixValid = true;
