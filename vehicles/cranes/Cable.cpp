@@ -10,6 +10,7 @@
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
+#include "render/pools/qwBufferPools.h"
 #include "vehicles/cranes/Crane.h"
 
 Cable::Cable(Crane* crane) : crane_(crane) {}
@@ -150,22 +151,23 @@ void Cable::Update(float)
     // Written straight into the buffer, whole vertices in order: the far ring's two corners of a
     // side (v at the texture's end), then the near ring's; each vertex's position and u in one
     // store, its v in another.
-    std::uint8_t* bytes = graphics->LockVertices(handle);
-    if (!bytes)
-        return;
-    float* out = reinterpret_cast<float*>(bytes);
-    auto put = [&out](const Float4& xyzu, float v) {
-        std::memcpy(out, &xyzu, sizeof xyzu);
-        out[4] = v;
-        out += kFloatsPerVertex;
-    };
-    for (int k = 0; k < kSides; ++k) {
-        put(ringB[k], kTextureLength);
-        put(ringB[k + 1], kTextureLength);
-        put(ringA[k], nearV);
-        put(ringA[k + 1], nearV);
+    {
+        qwVertexWrite write(graphics->GetBufferPools(), handle);
+        if (!write.Data())
+            return;
+        float* out = reinterpret_cast<float*>(write.Data());
+        auto put = [&out](const Float4& xyzu, float v) {
+            std::memcpy(out, &xyzu, sizeof xyzu);
+            out[4] = v;
+            out += kFloatsPerVertex;
+        };
+        for (int k = 0; k < kSides; ++k) {
+            put(ringB[k], kTextureLength);
+            put(ringB[k + 1], kTextureLength);
+            put(ringA[k], nearV);
+            put(ringA[k + 1], nearV);
+        }
     }
-    graphics->UnlockVertices(handle);
     drawnA_ = frameA;
     drawnB_ = frameB;
     drawnNearV_ = nearV;

@@ -344,6 +344,49 @@ TEST_F(BufferPools, LocksAndWritersTouchOnlyTheirOwnRange)
     manager->UnlockVertices(after);
 }
 
+// A vertex write locks its allocation's range as a lock through the manager does, once, and
+// unlocks it when it goes; a stale handle locks nothing.
+TEST_F(BufferPools, AVertexWriteLocksItsOwnRangeOnceAndUnlocksWhenItGoes)
+{
+    const std::uint32_t before = manager->AllocVertices(4, 0x042, SystemMem);
+    const std::uint32_t own = manager->AllocVertices(4, 0x042, SystemMem);
+    qwVertexBuffer* buffer = manager->GetVertexBuffer(own);
+    ASSERT_NE(buffer, nullptr);
+    std::uint8_t* neighbour = manager->LockVertices(before);
+    ASSERT_NE(neighbour, nullptr);
+    std::memset(neighbour, 0xAB, 16 * 4);
+    manager->UnlockVertices(before);
+    Log().Clear();
+    ASSERT_NE(manager->LockVertices(own), nullptr);
+    manager->UnlockVertices(own);
+    const std::vector<std::string> throughTheManager = Unnamed(gfx::Op::Lock);
+    ASSERT_EQ(throughTheManager.size(), 1u);
+    Log().Clear();
+    {
+        qwVertexWrite write(manager->GetBufferPools(), own);
+        ASSERT_NE(write.Data(), nullptr);
+        EXPECT_EQ(buffer->GetLockCount(), 1);
+        std::memset(write.Data(), 0xCD, 16 * 4);
+    }
+    EXPECT_EQ(buffer->GetLockCount(), 0);
+    EXPECT_EQ(Unnamed(gfx::Op::Lock), throughTheManager);
+    EXPECT_EQ(Log().Count(gfx::Op::Unlock), 1u);
+    const std::uint8_t* all = manager->LockVertices(before);
+    ASSERT_NE(all, nullptr);
+    for (int b = 0; b < 16 * 8; ++b)
+        ASSERT_EQ(all[b], b < 16 * 4 ? 0xAB : 0xCD) << "byte " << b;
+    manager->UnlockVertices(before);
+
+    manager->FreeVertices(own);
+    Log().Clear();
+    {
+        qwVertexWrite stale(manager->GetBufferPools(), own);
+        EXPECT_EQ(stale.Data(), nullptr);
+    }
+    EXPECT_EQ(Log().Count(gfx::Op::Lock), 0u);
+    EXPECT_EQ(Log().Count(gfx::Op::Unlock), 0u);
+}
+
 TEST_F(BufferPools, DrawFromPooledBuffersThroughTheManager)
 {
     const std::uint32_t v0 = manager->AllocVertices(8, 0x144, SystemMem);
