@@ -84,6 +84,16 @@ void Context::Load(void* (*getProc)(const char*))
     v = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &v);
     i.textureUnits = static_cast<std::uint32_t>(v > 0 ? v : 0);
+    if (Windowed()) {
+        GLint bits[6] = {};
+        const GLenum names[6] = {GL_RED_BITS,   GL_GREEN_BITS, GL_BLUE_BITS,
+                                 GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
+        for (int k = 0; k < 6; ++k) {
+            glGetIntegerv(names[k], &bits[k]);
+        }
+        i.fullWindowBuffers =
+            bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] >= 8 && bits[4] >= 24 && bits[5] >= 8;
+    }
 
     std::set<std::string, std::less<>> ext;
     if (f.GetStringi) {
@@ -348,6 +358,7 @@ bool SetWindowAttributes()
         {SDL_GL_BLUE_SIZE, 8},
         {SDL_GL_ALPHA_SIZE, 8},
         {SDL_GL_DEPTH_SIZE, 24},
+        {SDL_GL_STENCIL_SIZE, 8},
         {SDL_GL_DOUBLEBUFFER, 1},
     };
     bool ok = true;

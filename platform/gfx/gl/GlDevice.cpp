@@ -1,5 +1,9 @@
 // The OpenGL device: the shared device core (state, CPU-memory resources, validation, call log,
-// loss rules) realised with fixed-function GL. Every frame renders into one framebuffer object.
+// loss rules) realised with fixed-function GL. Frames render into one framebuffer object, which
+// the present copies (scaled in full screen) into the window and which keeps the presented frame
+// for read-back; only the window's first frame, when the window's own back buffer is of the back
+// buffer's size and kind, is drawn straight into it, so the first picture shows without the
+// framebuffer object and the copy's shader being made first.
 // State is applied lazily when a draw, clear or present needs it, and only the GL values that
 // differ from what was last sent go out.
 
@@ -409,9 +413,6 @@ public:
           units_(std::min<std::uint32_t>(MaxUnits, ctx_->Info().textureUnits)), maxLights_(ctx_->Info().maxLights),
           clipControl_(ctx_->Info().clipControl)
     {
-        fn_.GenFramebuffers(1, &fbo_);
-        fn_.GenRenderbuffers(1, &colorRb_);
-        fn_.GenRenderbuffers(1, &depthRb_);
         fn_.GenSamplers(static_cast<GLsizei>(units_), samplers_.data());
         for (std::uint32_t u = 0; u < units_; ++u) {
             fn_.BindSampler(u, samplers_[u]);
@@ -442,7 +443,7 @@ public:
         }
         fn_.ActiveTexture(GL_TEXTURE0);
         SetDiscardFill(false);
-        SizeFramebuffer();
+        ChooseBackBuffer();
         g_glUser = this;
     }
 
@@ -450,9 +451,14 @@ public:
     {
         ctx_->MakeCurrent();
         fn_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        fn_.DeleteFramebuffers(1, &fbo_);
-        fn_.DeleteRenderbuffers(1, &colorRb_);
-        fn_.DeleteRenderbuffers(1, &depthRb_);
+        if (fbo_) {
+            fn_.DeleteFramebuffers(1, &fbo_);
+            fn_.DeleteRenderbuffers(1, &colorRb_);
+            fn_.DeleteRenderbuffers(1, &depthRb_);
+        }
+        if (ctx_->windowDrawer == this) {
+            ctx_->windowDrawer = nullptr;
+        }
         for (std::uint32_t u = 0; u < units_; ++u) {
             fn_.BindSampler(u, 0);
         }
@@ -598,16 +604,15 @@ protected:
     void OnBackBufferResized() override
     {
         lightsDirty_ = true;
-        if (fbo_) {
-            Activate();
-            SizeFramebuffer();
-            sent_.depthWrite = true;
-        }
+        Activate();
+        ChooseBackBuffer();
+        sent_.depthWrite = true;
     }
 
     void OnClear(const Rect& area, std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override
     {
         Activate();
+        LeaveWindowAfterFirstFrame();
         GLbitfield bits = 0;
         if (flags & clear::Target) {
             const Color4 c = FromArgb(argb);
@@ -640,7 +645,10 @@ protected:
     Result OnPresent() override
     {
         Activate();
-        if (ctx_->Windowed()) {
+        if (direct_) {
+            ctx_->Swap();
+            firstFrameShown_ = true;
+        } else if (ctx_->Windowed()) {
             int dw = 0, dh = 0;
             ctx_->DrawableSize(dw, dh);
             const int w = static_cast<int>(BackBufferWidth()), h = static_cast<int>(BackBufferHeight());
@@ -675,7 +683,7 @@ protected:
         const auto w = static_cast<std::size_t>(rect.right - rect.left);
         const auto h = static_cast<std::size_t>(rect.bottom - rect.top);
         out.resize(w * h * 3);
-        fn_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        fn_.BindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : fbo_);
         glReadPixels(rect.left, static_cast<GLint>(BackBufferHeight()) - rect.bottom, static_cast<GLsizei>(w),
                      static_cast<GLsizei>(h), GL_BGR, GL_UNSIGNED_BYTE, out.data());
         const std::size_t row = w * 3;
@@ -691,6 +699,7 @@ protected:
     void OnDraw(const null::DrawInfo& draw) override
     {
         Activate();
+        LeaveWindowAfterFirstFrame();
         const FvfLayoutInfo layout = FvfLayout(draw.fvf);
         const bool rhw = layout.positionFloats == 4;
         ApplyTarget(rhw);
@@ -762,7 +771,7 @@ private:
             return;
         }
         ctx_->MakeCurrent();
-        fn_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        fn_.BindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : fbo_);
         // Another device may have bound its own buffers and pointed the arrays into them.
         sent_.arrayBuffer = sent_.elementBuffer = NoName;
         sent_.arraysKnown = false;
@@ -784,8 +793,59 @@ private:
         return true;
     }
 
+    // Whether the window's own back buffer can be this device's for its first frame: a window
+    // context whose buffers are of the back buffer's kind, no other device drawing into it, a
+    // windowed back buffer of the window's size.
+    bool WindowFits() const
+    {
+        if (firstFrameShown_ || !ctx_->Windowed() || !ctx_->Info().fullWindowBuffers || !GetPresentParams().windowed ||
+            (ctx_->windowDrawer && ctx_->windowDrawer != this)) {
+            return false;
+        }
+        int dw = 0, dh = 0;
+        ctx_->DrawableSize(dw, dh);
+        return dw > 0 && dh > 0 && static_cast<std::uint32_t>(dw) == BackBufferWidth() &&
+               static_cast<std::uint32_t>(dh) == BackBufferHeight();
+    }
+
+    // Draws into the window where it fits, else into the framebuffer object (made at its first
+    // use), and starts the back buffer black with the far depth, as the null device's does.
+    void ChooseBackBuffer()
+    {
+        direct_ = WindowFits();
+        if (!direct_) {
+            if (ctx_->windowDrawer == this) {
+                ctx_->windowDrawer = nullptr;
+            }
+            SizeFramebuffer();
+            return;
+        }
+        ctx_->windowDrawer = this;
+        complete_ = true;
+        fn_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+        ClearBackBuffer();
+    }
+
+    // The frame after the window's first goes to the framebuffer object, made now. Till then
+    // the first frame stays in the window's back buffer for read-back: a swap leaves that buffer
+    // undefined in general, but Mesa's software drivers keep it.
+    void LeaveWindowAfterFirstFrame()
+    {
+        if (direct_ && firstFrameShown_) {
+            ChooseBackBuffer();
+            sent_.depthWrite = true;
+        }
+    }
+
     void SizeFramebuffer()
     {
+        if (!fbo_) {
+            fn_.GenFramebuffers(1, &fbo_);
+            fn_.GenRenderbuffers(1, &colorRb_);
+            fn_.GenRenderbuffers(1, &depthRb_);
+        }
         const auto w = static_cast<GLsizei>(std::max(1u, BackBufferWidth()));
         const auto h = static_cast<GLsizei>(std::max(1u, BackBufferHeight()));
         fn_.BindRenderbuffer(GL_RENDERBUFFER, colorRb_);
@@ -802,7 +862,11 @@ private:
         }
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        // The back buffer starts black with the far depth, as the null device's does.
+        ClearBackBuffer();
+    }
+
+    void ClearBackBuffer()
+    {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
@@ -1581,6 +1645,8 @@ private:
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0, white_ = 0;
     std::array<GLuint, MaxUnits> samplers_{};
     bool complete_ = false;
+    bool direct_ = false;          // drawing into the window's back buffer
+    bool firstFrameShown_ = false; // a frame was presented from the window's back buffer
     bool known_ = false;
     bool lightsDirty_ = true;
     bool stagesCurrent_ = false; // the texture stages are as the last draw sent them

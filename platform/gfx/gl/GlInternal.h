@@ -62,6 +62,9 @@ struct GlInfo
     std::uint32_t maxLights = 0;
     std::uint32_t textureUnits = 0;
     bool clipControl = false;
+    // The window's own buffers hold what a back buffer needs (8-bit colour and alpha, 24-bit depth,
+    // 8-bit stencil); false headless.
+    bool fullWindowBuffers = false;
     std::string missing; // the required features this context lacks, comma-separated; empty when none
 };
 
@@ -81,6 +84,10 @@ public:
 
     const GlFunctions& Fn() const { return fn_; }
     const GlInfo& Info() const { return info_; }
+
+    // The device that draws straight into the window's back buffer; at most one at a time, the
+    // others on the context draw into framebuffer objects.
+    const void* windowDrawer = nullptr;
 
 protected:
     // Fills the table and the info through the loader; call with the context current.
