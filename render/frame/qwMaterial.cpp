@@ -15,6 +15,23 @@ gfx::Texture* DeviceTexture(const qwTexture* texture)
     return texture ? texture->GetD3DTexture() : nullptr;
 }
 
+// A stage that reads the first texture set draws it moved by (u, v) through the stage's texture
+// transform; every other stage, and an unmoved one, draws its coordinates as they are.
+void ShiftFirstSet(qwGraphicsManager& m, gfx::Device* device, std::uint32_t stage, std::uint32_t set, float u,
+                   float v)
+{
+    if (set != 0 || (u == 0.0f && v == 0.0f) || !device) {
+        m.SetTextureStageState(stage, gfx::tss::TextureTransformFlags, gfx::ttff::Disable);
+        return;
+    }
+    // Two coordinates enter the transform as (u, v, 1, 0): the third row moves them.
+    math::Matrix shift = math::Identity();
+    shift.m[2][0] = u;
+    shift.m[2][1] = v;
+    device->SetTransform(gfx::ts::Texture0 + stage, shift);
+    m.SetTextureStageState(stage, gfx::tss::TextureTransformFlags, gfx::ttff::Count2);
+}
+
 std::uint64_t NewDrawGroupKey()
 {
     static std::atomic<std::uint64_t> next{2};
@@ -62,6 +79,8 @@ void qwMaterial::Assign(const qwMaterial& other)
     chosenStage = other.chosenStage;
     textureOffsetU = other.textureOffsetU;
     textureOffsetV = other.textureOffsetV;
+    textureShiftU = other.textureShiftU;
+    textureShiftV = other.textureShiftV;
     depthTest = other.depthTest;
     depthWrite = other.depthWrite;
     drawInPlace = other.drawInPlace;
@@ -201,7 +220,7 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
                 m.SetTexture(s, DeviceTexture(st.texture));
                 m.SetTextureStageState(s, colorOp,
                                        st.kind == qwTextureStage::Modulate ? gfx::top::Modulate : gfx::top::Modulate2x);
-                m.SetTextureStageState(s, tss::TextureTransformFlags, gfx::ttff::Disable);
+                ShiftFirstSet(m, device, s, set, textureShiftU, textureShiftV);
                 m.SetTextureStageState(s, tss::TexCoordIndex, set);
                 ++s;
                 break;
@@ -214,7 +233,7 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
                 m.SetTextureStageState(s, tss::ColorArg1, gfx::ta::Texture);
                 m.SetTextureStageState(s, tss::ColorArg2, gfx::ta::Current);
                 m.SetRenderState(rs::Lighting, 0);
-                m.SetTextureStageState(s, tss::TextureTransformFlags, gfx::ttff::Disable);
+                ShiftFirstSet(m, device, s, set, textureShiftU, textureShiftV);
                 ++s;
                 break;
             case qwTextureStage::Reflection: {

@@ -86,6 +86,10 @@ public:
     std::int32_t chosenStage = 0;
     float textureOffsetU = 0.0f;
     float textureOffsetV = 0.0f;
+    // Moves the first texture set's coordinates by a texture transform as they are drawn; the
+    // vertices stay as they are (a tread's texture slides along it this way).
+    float textureShiftU = 0.0f;
+    float textureShiftV = 0.0f;
     bool depthTest = true;
     bool depthWrite = true;
     bool drawInPlace = false;

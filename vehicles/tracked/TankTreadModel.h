@@ -1,37 +1,28 @@
 #pragma once
-// One track of a tracked machine: a copy of the track's model node that draws from its own vertex
-// copies, so the machine can slide the track's texture along as its rollers turn. The scene tree it
-// hangs in owns it.
+// One track of a tracked machine: a copy of the track's model node whose subsets slide the track's
+// texture along as its rollers turn. The slide is a texture transform at draw time, so the mesh's
+// vertices are shared and never rewritten. The scene tree it hangs in owns it.
 
 #include <cstdint>
 #include <vector>
 
 #include "render/mesh/qwModel.h"
 
-class TankTreadModel : public qwDynamicModel
+class TankTreadModel : public qwModel
 {
 public:
     // Stands where the node stands, under the same mesh.
     explicit TankTreadModel(const qwModel& node);
 
-    // Gives every subset its own vertices, then reads the v of the source vertices of each subset
-    // with a first texture set.
+    // Copies the mesh's subsets, then notes those that draw a first texture set.
     void OnCreate() override;
-    // Every textured subset's v becomes its source v plus the offset; u stays. In place, once per
-    // frame, allocating nothing.
+    // Every textured subset draws its v moved by the offset; u stays. Once per frame, touching
+    // only the subsets' materials.
     void SetTreadOffset(float offset);
+    float GetTreadOffset() const { return offset_; }
 
 private:
-    // A textured subset: where its source v's start in sourceV_, and its vertex layout.
-    struct Textured
-    {
-        std::int32_t subset;
-        std::size_t first;
-        std::int32_t count;
-        std::uint32_t stride, uv;
-    };
-    // The source vertices never change, so their v's are read once and a frame's rewrite locks only
-    // the drawn copy.
-    std::vector<Textured> textured_;
-    std::vector<float> sourceV_;
+    // The subsets with a first texture set.
+    std::vector<std::int32_t> textured_;
+    float offset_ = 0.0f;
 };

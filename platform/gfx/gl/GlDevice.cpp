@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/gfx/gl/GlInternal.h"
 #include "services/base/FillAllocator.h"
@@ -334,6 +335,20 @@ Matrix HalfTurnBefore(Matrix m)
     for (const int r : {0, 2}) {
         for (float& v : m.m[r]) {
             v = -v;
+        }
+    }
+    return m;
+}
+
+// A vertex's two texture coordinates enter a texture transform as (u, v, 1, 0), so the transform's
+// third row moves them; GL hands them on as (s, t, 0, 1) and takes the move from the fourth. GL
+// divides by the fourth output, which stays 1 unless the stage asks for a projection.
+Matrix TwoCoordinateTexMatrix(Matrix m, bool projected)
+{
+    std::swap(m.m[2], m.m[3]);
+    if (!projected) {
+        for (int r = 0; r < 4; ++r) {
+            m.m[r][3] = r == 3 ? 1.0f : 0.0f;
         }
     }
     return m;
@@ -1416,6 +1431,9 @@ private:
         if (gen != 0) {
             // Generated coordinates come out in GL's eye space: back to camera space first.
             texMatrix = HalfTurnBefore(texMatrix);
+        } else if (flags != ttff::Disable) {
+            texMatrix = TwoCoordinateTexMatrix(texMatrix,
+                                               (StageStateValue(s, tss::TextureTransformFlags) & ttff::Projected) != 0);
         }
         if (Differs(sent_.texMatrix[s], texMatrix)) {
             ActiveUnit(s);

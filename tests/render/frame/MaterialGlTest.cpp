@@ -1,6 +1,6 @@
 // Materials on the headless OpenGL device at 64 x 64: a directional light on a textured quad, the
-// doubled modulation of a kind 3 stage, wireframe, culling, and the transparent pass putting the
-// nearer of two half-transparent quads on top.
+// doubled modulation of a kind 3 stage, wireframe, culling, a texture shifted along v, and the
+// transparent pass putting the nearer of two half-transparent quads on top.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,24 @@ qwTexture* SolidTexture(gfx::Device* device, std::uint32_t argb)
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
                 std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &argb, 4);
+        texture->UnlockRect(0);
+    }
+    return texture;
+}
+
+// A point-sampled 4 x 4 texture whose row y is rows[y] (0xAARRGGBB).
+qwTexture* RowTexture(gfx::Device* device, const std::array<std::uint32_t, 4>& rows)
+{
+    auto* texture = new qwTexture;
+    if (!texture->Create(4, 4, device, gfx::Format::A8R8G8B8, 1, 0, gfx::Pool::Managed)) {
+        delete texture;
+        return nullptr;
+    }
+    gfx::LockedRect locked;
+    if (gfx::Succeeded(texture->LockRect(0, &locked, nullptr, 0))) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &rows[y], 4);
         texture->UnlockRect(0);
     }
     return texture;
@@ -219,6 +237,36 @@ TEST_F(MaterialGl, CullingHidesACounterClockwiseTriangle)
     EXPECT_EQ(Rgb(Frame(), 20, 44), kClear);
     triangle->material.cull = false;
     EXPECT_EQ(Rgb(Frame(), 20, 44), (std::array<int, 3>{0, 255, 0}));
+}
+
+// A shifted first texture set draws the texture moved along v, wrapping past its edge; back at no
+// shift the quad draws its vertices' coordinates again.
+TEST_F(MaterialGl, TextureShiftMovesTheFirstSetAlongV)
+{
+    // Every vertex at (u, v) = (0.5, 0.13): row 0 of the texture unless shifted.
+    std::vector<float> v;
+    const float corners[6][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (const auto& c : corners)
+        v.insert(v.end(), {c[0], c[1], 0.5f, 0, 0, -1, 0.5f, 0.13f});
+    auto* quad = new GeometryObject(kLitFormat, 32, std::move(v));
+    quad->material.lighting = false;
+    // Rows red, green, blue, white from v 0 on.
+    quad->material.AddTextureStage(
+        RowTexture(manager.GetDevice(), {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}), 0,
+        qwTextureStage::Modulate, 0, false, false);
+    manager.AddObject(quad);
+    const std::array<int, 3> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    struct Case
+    {
+        float shift;
+        std::array<int, 3> colour;
+    };
+    for (const Case& c : {Case{0.0f, red}, Case{0.25f, green}, Case{0.5f, blue}, Case{-0.25f, white},
+                          Case{1.75f, white}, Case{0.0f, red}}) {
+        SCOPED_TRACE(c.shift);
+        quad->material.textureShiftV = c.shift;
+        EXPECT_EQ(Rgb(Frame(), 32, 32), c.colour);
+    }
 }
 
 // Queues two overlapping half-transparent quads from one pooled buffer, the nearer one first.

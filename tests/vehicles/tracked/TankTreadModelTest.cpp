@@ -1,8 +1,8 @@
 // The treads of the tracked machines on the generated demo content: each track node becomes a
-// tread model under the same parent, the offset follows the rollers' angles and is written into the
-// tread's own vertices (read back through the null device's buffers), the treads stand still while
-// the hold pins the machine, a model without a track has no tread for it, and rewriting the
-// vertices takes nothing from the heap.
+// tread model under the same parent, the offset follows the rollers' angles and becomes the shift
+// of the tread's textured subsets (drawn from the mesh's own vertices), the treads stand still while
+// the hold pins the machine, a model without a track has no tread for it, and moving the treads
+// takes nothing from the heap.
 
 #include <cmath>
 #include <cstring>
@@ -30,58 +30,22 @@ namespace {
 constexpr int kW = 17;
 const char* const kTracks[] = {"left_track Instance", "right_track Instance"};
 
-// The first texture coordinates (u, v) of every vertex of every subset with a first texture set:
-// as drawn, and as in the subset's source vertices.
-struct TexCoords
-{
-    std::vector<float> drawn, source;
-    int subsets = 0;
-};
-
-TexCoords ReadTexCoords(const qwModel& tread)
-{
-    TexCoords out;
-    qwBufferPools& pools = qwGraphicsManager::GetInstance()->GetBufferPools();
-    for (std::int32_t s = 0; s < tread.GetSubsetCount(); ++s) {
-        qwMeshSubset* subset = tread.GetSubset(s);
-        const std::uint32_t fvf = pools.GetVertexFormat(subset->vertexHandle);
-        if (!(fvf & 0x100))
-            continue;
-        ++out.subsets;
-        const std::uint32_t stride = qwMesh::VertexSize(fvf);
-        const std::uint32_t uv = 12 + ((fvf & 0x010) ? 12 : 0) + ((fvf & 0x040) ? 4 : 0);
-        std::uint8_t* drawn = pools.LockVertices(subset->vertexHandle);
-        std::uint8_t* source = nullptr;
-        std::uint16_t* indices = nullptr;
-        EXPECT_NE(drawn, nullptr);
-        EXPECT_TRUE(subset->LockSourceBuffers(&source, &indices));
-        if (drawn && source)
-            for (std::int32_t i = 0; i < subset->vertexSpan; ++i)
-                for (int k = 0; k < 2; ++k) {
-                    float d, f;
-                    std::memcpy(&d, drawn + std::size_t(i) * stride + uv + 4 * k, 4);
-                    std::memcpy(&f, source + std::size_t(i) * stride + uv + 4 * k, 4);
-                    out.drawn.push_back(d);
-                    out.source.push_back(f);
-                }
-        if (source)
-            subset->UnlockSourceBuffers();
-        if (drawn)
-            pools.UnlockVertices(subset->vertexHandle);
-    }
-    return out;
-}
-
-// Every u as in the source, every v the source's plus the offset.
+// Every subset with a first texture set draws it moved along v by the offset and not along u;
+// the vertices are the mesh's own, never rewritten.
 void ExpectOffset(const qwModel& tread, float offset)
 {
-    const TexCoords t = ReadTexCoords(tread);
-    ASSERT_GT(t.subsets, 0);
-    ASSERT_FALSE(t.drawn.empty());
-    for (std::size_t i = 0; i < t.drawn.size(); i += 2) {
-        ASSERT_EQ(t.drawn[i], t.source[i]) << "u of vertex " << i / 2;
-        ASSERT_NEAR(t.drawn[i + 1], t.source[i + 1] + offset, 1e-6f) << "v of vertex " << i / 2;
+    qwBufferPools& pools = qwGraphicsManager::GetInstance()->GetBufferPools();
+    int textured = 0;
+    for (std::int32_t s = 0; s < tread.GetSubsetCount(); ++s) {
+        const qwMeshSubset* subset = tread.GetSubset(s);
+        if (!(pools.GetVertexFormat(subset->vertexHandle) & 0x100))
+            continue;
+        ++textured;
+        ASSERT_EQ(subset->material.textureShiftU, 0.0f) << "subset " << s;
+        ASSERT_NEAR(subset->material.textureShiftV, offset, 1e-6f) << "subset " << s;
+        ASSERT_EQ(subset->vertexHandle, tread.GetMesh()->Subsets()[std::size_t(s)]->vertexHandle) << "subset " << s;
     }
+    ASSERT_GT(textured, 0);
 }
 
 class TreadTest : public MachineContentTest
@@ -140,7 +104,7 @@ TEST_F(TreadTest, EachTrackNodeBecomesATreadModelUnderTheSameParent)
     }
 }
 
-TEST_F(TreadTest, SetTreadOffsetWritesSourceVPlusTheOffsetIntoEveryTexturedVertex)
+TEST_F(TreadTest, SetTreadOffsetShiftsEveryTexturedSubsetAlongV)
 {
     TrackedVehicle* v = Make();
     ASSERT_NE(v, nullptr);
@@ -151,7 +115,7 @@ TEST_F(TreadTest, SetTreadOffsetWritesSourceVPlusTheOffsetIntoEveryTexturedVerte
             ExpectOffset(*tread, TrackedVehicle::TreadOffset(angle));
         }
     }
-    // The mesh's other models keep their coordinates.
+    // The mesh's other models keep their coordinates unshifted.
     PhysicalObject plain("Resources/Excavator/Excavator.qmf");
     v->GetTreads()[0]->SetTreadOffset(0.25f);
     ExpectOffset(*static_cast<qwModel*>(plain.GetModel()->FindByName(kTracks[0])), 0.0f);

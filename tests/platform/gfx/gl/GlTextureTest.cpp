@@ -342,6 +342,52 @@ TEST_F(GlDeviceTest, CameraSpacePositionStageReadsTheDepth)
     device->SetTextureStageState(0, tss::TextureTransformFlags, ttff::Disable);
 }
 
+// A texture transform on a vertex's own two coordinates moves them by its third row, as the game's
+// scrolling textures set it; the texture wraps past its edge.
+struct TexShiftCase
+{
+    float du, dv;
+    int i, j; // the texel drawn
+};
+
+class GlTexShiftTest : public GlDeviceTest, public ::testing::WithParamInterface<TexShiftCase>
+{
+};
+
+TEST_P(GlTexShiftTest, TheThirdRowMovesTheVertexCoordinates)
+{
+    // 8x8 texels, each its own colour: texel (i, j) is (i * 20, j * 20, 77).
+    std::vector<std::uint32_t> texels(64);
+    for (std::uint32_t j = 0; j < 8; ++j) {
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            texels[j * 8 + i] = 0xFF000000u | ((i * 20) << 16) | ((j * 20) << 8) | 77u;
+        }
+    }
+    Texture* t = BindTexture(8, 8, texels);
+    ASSERT_NE(t, nullptr);
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
+    device->SetTextureStageState(0, tss::TextureTransformFlags, ttff::Count2);
+    Matrix shift = math::Identity();
+    shift.m[2][0] = GetParam().du;
+    shift.m[2][1] = GetParam().dv;
+    device->SetTransform(ts::Texture0, shift);
+    ClearAll();
+    Draw(FvfXyzNormalTex, FullQuad(XyzNormalTex{0, 0, 0, 0, 0, -1, 0.3f, 0.3f}));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{GetParam().i * 20, GetParam().j * 20, 77}));
+
+    // Off again: the coordinates as the vertices hold them.
+    device->SetTextureStageState(0, tss::TextureTransformFlags, ttff::Disable);
+    Draw(FvfXyzNormalTex, FullQuad(XyzNormalTex{0, 0, 0, 0, 0, -1, 0.3f, 0.3f}));
+    EXPECT_EQ(Pixel(32, 32), (Rgb{2 * 20, 2 * 20, 77}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shifts, GlTexShiftTest,
+                         ::testing::Values(TexShiftCase{0, 0, 2, 2}, TexShiftCase{0, 0.25f, 2, 4},
+                                           TexShiftCase{0.5f, 0, 6, 2}, TexShiftCase{0, 0.875f, 2, 1},
+                                           TexShiftCase{-0.25f, -0.25f, 0, 0}));
+
 // GL keeps a unit's coordinate generation and sampler while the unit is off and across a reset:
 // a stage-1 draw after a generated-coordinate draw, a reset and a one-stage draw reads its own
 // coordinates with its own filter.
