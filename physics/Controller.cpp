@@ -7,6 +7,9 @@
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/Constraints.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Types.h"
+#include "render/math/Matrix.h"
 #include "services/base/qwDiagnostics.h"
 
 namespace {
@@ -20,6 +23,14 @@ kit::RigidBody* RigidOf(PhysicsBody* body)
 kit::Transform PoseOf(PhysicsBody* body)
 {
     return body ? body->GetTransform() : kit::Transform{};
+}
+
+// The same as a matrix.
+const math::Matrix& MatrixOf(PhysicsBody* body)
+{
+    static const math::Matrix identity = math::Identity();
+    const kit::RigidBody* rigid = RigidOf(body);
+    return rigid ? rigid->GetMatrix() : identity;
 }
 
 qwVector3 CenterOfMassOf(PhysicsBody* body)
@@ -237,10 +248,11 @@ void HingeController::CacheAxes()
 
 float HingeController::GetAngle() const
 {
-    const qwQuaternion r1 = PoseOf(body1_).rotation;
-    const qwVector3 a = kit::Rotate(r1, axes_[1]);
-    const qwVector3 b = kit::Rotate(PoseOf(body2_).rotation, axes_[2]);
-    const qwVector3 s = kit::Rotate(r1, axes_[0]);
+    // Through the bodies' matrices, which their nodes read every frame anyway: no quaternion.
+    const math::Matrix& m1 = MatrixOf(body1_);
+    const qwVector3 a = kit::TransformDirection(m1, axes_[1]);
+    const qwVector3 b = kit::TransformDirection(MatrixOf(body2_), axes_[2]);
+    const qwVector3 s = kit::TransformDirection(m1, axes_[0]);
     // Reference vectors lost to a zero (or broken) rotation give no angle at all.
     constexpr float kShortest = 1e-6f;
     if (!kit::IsFinite(a) || !kit::IsFinite(b) || !(a.Length() > kShortest) || !(b.Length() > kShortest))
