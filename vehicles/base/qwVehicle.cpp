@@ -100,6 +100,7 @@ qwVehicle::~qwVehicle()
     if (kitVehicle_ && Physics::GetInstance())
         Physics::GetInstance()->RemoveAction(kitVehicle_);
     kitVehicle_ = nullptr;
+    turnDriver_ = nullptr;
     setup_.reset();
     driverInput_.reset();
     solver_.reset();
@@ -151,6 +152,9 @@ void qwVehicle::BuildVehicle(int wheelCount, int steeringKind, int suspensionKin
         setup_->Build(driverInput_.get(), chassisBody, rigid, steeringKind, suspensionKind, treaded == 1 ? 1 : 0);
     if (kitVehicle_ && physics)
         physics->AddAction(kitVehicle_);
+    turnDriver_ = kitVehicle_ && kitVehicle_->GetDriverComponents().size() > 1
+                      ? dynamic_cast<kit::AngularDriving*>(kitVehicle_->GetDriverComponents()[1])
+                      : nullptr;
 }
 
 void qwVehicle::StartEngineSound()
@@ -452,8 +456,7 @@ void qwVehicle::UpdateHold()
     bool idle = !outrigger || outrigger->GetDrive() == 0;
     const auto& components = kitVehicle_->GetDriverComponents();
     if (components.size() > 1) {
-        const auto* turn = dynamic_cast<const kit::AngularDriving*>(components[1]);
-        idle = idle && (!turn || turn->GetInput() == 0.0f) && driverInput_->acceleration == 0.0f;
+        idle = idle && (!turnDriver_ || turnDriver_->GetInput() == 0.0f) && driverInput_->acceleration == 0.0f;
     } else {
         idle = idle && driverInput_->steering == 0.0f && driverInput_->acceleration == 0.0f;
     }

@@ -28,6 +28,7 @@ class Wiring;
 } // namespace qw
 
 namespace kit {
+class AngularDriving;
 class BrakingAnalogDriverInput;
 class Constraint;
 class IntersectionSolver;
@@ -222,6 +223,8 @@ protected:
     }
     // "body_sim", or null.
     PhysicsBody* FindChassis() const;
+    // The kit vehicle's second driver component (a tracked machine's turning drive), or null.
+    kit::AngularDriving* GetTurnDriver() const { return turnDriver_; }
 
 private:
     std::unique_ptr<kit::IntersectionSolver> solver_;
@@ -268,6 +271,7 @@ private:
     std::vector<qwVector3> deadZones_;
     mutable PhysicsBody* chassis_ = nullptr;
     mutable HingeController* outrigger_ = nullptr; // "Outrigger1_Hinge"
+    kit::AngularDriving* turnDriver_ = nullptr;    // the kit vehicle's
     qwVector3 smokePoint_;
     bool hasSmokePoint_ = false;
 };

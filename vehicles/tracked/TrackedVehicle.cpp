@@ -13,11 +13,6 @@
 TrackedVehicle::TrackedVehicle(const std::string& modelPath) : qwVehicle(modelPath)
 {
     BuildVehicle(4, kSteeringDefault, kSuspensionDefault, 1);
-    if (kit::RaycastVehicle* vehicle = GetKitVehicle()) {
-        const auto& components = vehicle->GetDriverComponents();
-        if (components.size() > 1)
-            trackDriver_ = dynamic_cast<kit::AngularDriving*>(components[1]);
-    }
 }
 
 TrackedVehicle::~TrackedVehicle()
@@ -49,15 +44,15 @@ void TrackedVehicle::ResetControls()
 {
     qwVehicle::ResetControls();
     steeringTotal_ = 0;
-    if (trackDriver_)
-        trackDriver_->SetInput(0.0f);
+    if (kit::AngularDriving* driver = GetTurnDriver())
+        driver->SetInput(0.0f);
 }
 
 bool TrackedVehicle::Steer(bool on, int amount)
 {
     steeringTotal_ += on ? amount : -amount;
-    if (trackDriver_)
-        trackDriver_->SetInput(float(steeringTotal_));
+    if (kit::AngularDriving* driver = GetTurnDriver())
+        driver->SetInput(float(steeringTotal_));
     else if (kit::BrakingAnalogDriverInput* input = GetDriverInput())
         input->steering = float(std::clamp(steeringTotal_, -100, 100)) * 0.01f;
     return true;

@@ -45,7 +45,7 @@ public:
     static float TreadOffset(float wheelAngle);
 
     // The kit vehicle's second driver component, when it has one.
-    kit::AngularDriving* GetTrackDriver() const { return trackDriver_; }
+    kit::AngularDriving* GetTrackDriver() const { return GetTurnDriver(); }
     const std::vector<TankTreadModel*>& GetTreads() const { return treads_; }
     int GetSteeringTotal() const { return steeringTotal_; }
 
@@ -75,7 +75,6 @@ protected:
     static void DropSounds(std::initializer_list<SoundWizard::SWHandle*> sounds);
 
 private:
-    kit::AngularDriving* trackDriver_ = nullptr; // the kit vehicle's
-    std::vector<TankTreadModel*> treads_;        // one reference each; the scene tree owns them too
+    std::vector<TankTreadModel*> treads_; // one reference each; the scene tree owns them too
     int steeringTotal_ = 0;
 };
