@@ -8,6 +8,7 @@
 #include "render/math/qwVector3.h"
 #include "vehicles/dirt/ScooperLoadMesh.h"
 
+#include <limits>
 #include <string>
 
 class GameObject;
@@ -46,6 +47,12 @@ public:
     // Whether the vehicle's level has a built terrain; the other ground questions need one.
     virtual bool HasBuiltTerrain(qwVehicle& vehicle) { return false; }
     virtual float TerrainHeight(qwVehicle& vehicle, float x, float z) { return 0.0f; }
+    // No TerrainHeight over the rectangle from (minX, minZ) to (maxX, maxZ) is above it; a digger
+    // clear of it asks nothing point by point. Without an answer, infinite: always ask.
+    virtual float TerrainCeiling(qwVehicle& vehicle, float minX, float minZ, float maxX, float maxZ)
+    {
+        return std::numeric_limits<float>::infinity();
+    }
     // Lowers the ground under the point by up to depth metres; what it actually removed.
     virtual float DigTerrain(qwVehicle& vehicle, const qwVector3& point, float depth) { return 0.0f; }
     // The level drops one clump of dirt at the point at its next update.

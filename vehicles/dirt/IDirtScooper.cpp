@@ -75,6 +75,7 @@ void IDirtScooper::Reset()
     dumpPoints_.clear();
     scoopPoints_.clear();
     worldScoopPoints_.clear();
+    worldPointsStale_ = false;
     digCount_ = 0;
     dumpCount_ = 0;
     calls_ = 0;
@@ -150,7 +151,15 @@ void IDirtScooper::Setup(const ScooperSetup& setup)
     scoopPoints_.assign(size_t(setup_.scoopPointCount), qwVector3{});
     for (int i = 0; i < setup_.scoopPointCount; ++i)
         ReadPoint(("scooppoint" + std::to_string(i)).c_str(), scoopPoints_[size_t(i)]);
+    qwVector3 low = scoopPoints_.empty() ? qwVector3{} : scoopPoints_[0], high = low;
+    for (const qwVector3& p : scoopPoints_) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    boxCentre_ = (low + high) * 0.5f;
+    boxHalf_ = (high - low) * 0.5f;
     // Until the first dig the points are where the scoop stands now.
+    worldPointsStale_ = false;
     worldScoopPoints_ = scoopPoints_;
     if (const kit::RigidBody* rigid = RigidOf(setup_.scoopBody)) {
         const math::Matrix& frame = rigid->GetMatrix();
@@ -208,21 +217,51 @@ void IDirtScooper::Dig()
     if (!vehicle)
         return;
     const math::Matrix& frame = RigidOf(setup_.scoopBody)->GetMatrix();
-    for (size_t i = 0; i < scoopPoints_.size(); ++i)
-        worldScoopPoints_[i] = ToWorld(frame, scoopPoints_[i]);
+    digFrame_ = frame;
+    worldPointsStale_ = true;
     // NaN never passes, nor does a tip vector of zero length.
     if (!setup_.tipTestOff && !(kit::TransformDirection(frame, setup_.tipVector).y >= kDigTipY))
         return;
     if (!(setup_.capacity > load_) && !setup_.pusher)
         return;
+    if (ClearOfGround(*vehicle, frame))
+        return;
     VehicleWorldServices& world = GetVehicleWorldServices();
     float removed = 0.0f;
-    for (const qwVector3& p : worldScoopPoints_) {
+    for (const qwVector3& p : GetWorldScoopPoints()) {
         const float depth = world.TerrainHeight(*vehicle, p.x, p.z) - p.y;
         if (depth > 0.0f)
             removed += world.DigTerrain(*vehicle, p, depth);
     }
-    AddLoad(removed);
+    // Nothing came out (the scoop is clear of the ground, or the ground may not be dug there): the
+    // load and its mound, which rebuilds itself on every change, are left alone.
+    if (removed != 0.0f)
+        AddLoad(removed);
+}
+
+const std::vector<qwVector3>& IDirtScooper::GetWorldScoopPoints() const
+{
+    if (worldPointsStale_) {
+        for (size_t i = 0; i < scoopPoints_.size(); ++i)
+            worldScoopPoints_[i] = ToWorld(digFrame_, scoopPoints_[i]);
+        worldPointsStale_ = false;
+    }
+    return worldScoopPoints_;
+}
+
+bool IDirtScooper::ClearOfGround(qwVehicle& vehicle, const math::Matrix& frame) const
+{
+    // Rounding may put a point a little outside the box as placed: it must stand clear by more.
+    constexpr float kMargin = 0.01f;
+    const auto& m = frame.m;
+    const qwVector3 c = ToWorld(frame, boxCentre_);
+    const qwVector3& e = boxHalf_;
+    const float ex = std::fabs(m[0][0]) * e.x + std::fabs(m[1][0]) * e.y + std::fabs(m[2][0]) * e.z + kMargin;
+    const float ey = std::fabs(m[0][1]) * e.x + std::fabs(m[1][1]) * e.y + std::fabs(m[2][1]) * e.z + kMargin;
+    const float ez = std::fabs(m[0][2]) * e.x + std::fabs(m[1][2]) * e.y + std::fabs(m[2][2]) * e.z + kMargin;
+    // NaN anywhere fails the comparison: the points are then asked one by one.
+    const float ceiling = GetVehicleWorldServices().TerrainCeiling(vehicle, c.x - ex, c.z - ez, c.x + ex, c.z + ez);
+    return c.y - ey > ceiling + kMargin;
 }
 
 void IDirtScooper::Dump(float dt)
@@ -235,7 +274,7 @@ void IDirtScooper::Dump(float dt)
     if (!vehicle)
         return;
     VehicleWorldServices& world = GetVehicleWorldServices();
-    for (const qwVector3& p : worldScoopPoints_)
+    for (const qwVector3& p : GetWorldScoopPoints())
         if (!(p.y > world.TerrainHeight(*vehicle, p.x, p.z) + kDumpClearance))
             return;
     if (std::isfinite(dt) && dt > 0.0f)
@@ -349,6 +388,7 @@ void IDirtScooper::Release()
     dumpPoints_ = {};
     scoopPoints_ = {};
     worldScoopPoints_ = {};
+    worldPointsStale_ = false;
     setup_.scoopPointCount = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "render/math/Matrix.h"
 #include "render/math/qwVector3.h"
 #include "vehicles/dirt/ScooperLoadMesh.h"
 
@@ -108,7 +109,7 @@ public:
     const std::vector<qwVector3>& GetDumpPoints() const { return dumpPoints_; }
     const std::vector<qwVector3>& GetScoopPoints() const { return scoopPoints_; }
     // Where the scoop points were at the last Dig.
-    const std::vector<qwVector3>& GetWorldScoopPoints() const { return worldScoopPoints_; }
+    const std::vector<qwVector3>& GetWorldScoopPoints() const;
     // The dump points in world space now (none for a pusher or without a scoop body).
     std::vector<qwVector3> GetWorldDumpPoints() const;
     // The tip vector turned into world space by the scoop body now.
@@ -133,6 +134,9 @@ private:
     void DropLoadMesh();
     // The machine, when it stands in a level with a built terrain.
     qwVehicle* GroundedVehicle() const;
+    // Whether the box around the scoop points, placed by the frame, stands clear above the highest
+    // ground under it: then no point can dig. False whenever in doubt.
+    bool ClearOfGround(qwVehicle& vehicle, const math::Matrix& frame) const;
 
     ScooperSetup setup_;
     bool setUp_ = false;
@@ -140,7 +144,13 @@ private:
     std::vector<qwVector3> edgePoints_;
     std::vector<qwVector3> dumpPoints_;
     std::vector<qwVector3> scoopPoints_;
-    std::vector<qwVector3> worldScoopPoints_;
+    // Worked out from digFrame_ when first asked after a Dig: a scoop clear of the ground needs
+    // them only when something reads them.
+    mutable std::vector<qwVector3> worldScoopPoints_;
+    mutable bool worldPointsStale_ = false;
+    math::Matrix digFrame_;
+    // The box around the scoop points in the scoop body's frame.
+    qwVector3 boxCentre_, boxHalf_;
     ScooperLoadMesh* loadMesh_ = nullptr;
     float dumpTimer_ = 0.0f;
     // Load poured but not yet a whole clump; each scooper keeps its own.

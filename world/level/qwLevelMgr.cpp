@@ -124,6 +124,11 @@ public:
         const qwTerrain* terrain = BuiltTerrain(vehicle);
         return terrain ? terrain->GetHeight(x, z) : 0.0f;
     }
+    float TerrainCeiling(qwVehicle& vehicle, float minX, float minZ, float maxX, float maxZ) override
+    {
+        const qwTerrain* terrain = BuiltTerrain(vehicle);
+        return terrain ? terrain->GetCeiling(minX, minZ, maxX, maxZ) : 0.0f;
+    }
     float DigTerrain(qwVehicle& vehicle, const qwVector3& point, float depth) override
     {
         qwTerrain* terrain = BuiltTerrain(vehicle);

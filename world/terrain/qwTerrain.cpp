@@ -168,6 +168,9 @@ bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float 
     cellX_ = sizeX / float(columns_ - 1);
     cellZ_ = sizeZ / float(rows_ - 1);
     metresPerUnit_ = (H + 10.0f) / 32768.0f;
+    blockColumns_ = (columns_ - 2) / kQuadCells + 1;
+    blockRows_ = (rows_ - 2) / kQuadCells + 1;
+    ceilingsStale_ = true;
     LoadingStep(2);
 
     // 3, 4. The master vertices of both layers.
@@ -302,6 +305,50 @@ float qwTerrain::GetHeight(float x, float z) const
     if (!built_ || !Inside(x, z))
         return defaultHeight_;
     return HeightOn(heights_, x, z);
+}
+
+void qwTerrain::RaiseCeiling(int i, int j) const
+{
+    const std::uint16_t sample = heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(i)];
+    // A vertex on a block's edge is a corner of the cells on both sides.
+    const int bi0 = std::max(i - 1, 0) / kQuadCells, bi1 = std::min(i, columns_ - 2) / kQuadCells;
+    const int bj0 = std::max(j - 1, 0) / kQuadCells, bj1 = std::min(j, rows_ - 2) / kQuadCells;
+    for (int bj = bj0; bj <= bj1; ++bj)
+        for (int bi = bi0; bi <= bi1; ++bi) {
+            std::uint16_t& bound = blockCeilings_[std::size_t(bj) * std::size_t(blockColumns_) + std::size_t(bi)];
+            bound = std::max(bound, sample);
+        }
+}
+
+void qwTerrain::ComputeCeilings() const
+{
+    blockCeilings_.assign(std::size_t(blockColumns_) * std::size_t(blockRows_), 0);
+    for (int j = 0; j < rows_; ++j)
+        for (int i = 0; i < columns_; ++i)
+            RaiseCeiling(i, j);
+    ceilingsStale_ = false;
+}
+
+float qwTerrain::GetCeiling(float minX, float minZ, float maxX, float maxZ) const
+{
+    if (!(minX <= maxX && minZ <= maxZ))
+        return std::numeric_limits<float>::infinity();
+    if (!built_)
+        return defaultHeight_;
+    if (ceilingsStale_)
+        ComputeCeilings();
+    float ceiling = Inside(minX, minZ) && Inside(maxX, maxZ) ? 0.0f : defaultHeight_;
+    // The blocks of the cells GetHeight reads for the rectangle's corners, and those between.
+    const auto block = [](float at, float cell, int vertices) {
+        return std::clamp(int(std::clamp(at / cell, 0.0f, float(vertices))), 0, vertices - 2) / kQuadCells;
+    };
+    const int bi0 = block(minX, cellX_, columns_), bi1 = block(maxX, cellX_, columns_);
+    const int bj0 = block(minZ, cellZ_, rows_), bj1 = block(maxZ, cellZ_, rows_);
+    std::uint16_t highest = 0;
+    for (int bj = bj0; bj <= bj1; ++bj)
+        for (int bi = bi0; bi <= bi1; ++bi)
+            highest = std::max(highest, blockCeilings_[std::size_t(bj) * std::size_t(blockColumns_) + std::size_t(bi)]);
+    return std::max(ceiling, float(highest) * metresPerUnit_);
 }
 
 float qwTerrain::ComputeDefaultHeight()

@@ -77,6 +77,12 @@ public:
     // The lowest border sample in metres, capped at 32768 units; stored as the default height.
     float ComputeDefaultHeight();
     float GetDefaultHeight() const { return defaultHeight_; }
+    // An upper bound of GetHeight over the rectangle from (minX, minZ) to (maxX, maxZ), for a
+    // quick look before asking point by point: the highest sample of the blocks of kQuadCells
+    // cells the rectangle touches (a block's bound is raised with its samples and never lowered
+    // by digging), and the default height where the rectangle reaches outside the ground. Infinite
+    // for a rectangle that is not one (NaN, min above max).
+    float GetCeiling(float minX, float minZ, float maxX, float maxZ) const;
     // The height before any digging; makes the copy of the samples the first time.
     float GetInitialHeight(float x, float z);
     // The first crossing of the segment with the ground: the point and the normal of the triangle
@@ -167,8 +173,13 @@ public:
     float GetMetresPerUnit() const { return metresPerUnit_; }
     bool IsLit() const { return lit_; }
     int GetLODFlag() const { return lodFlag_; }
-    // The samples, row-major; digging writes them in place.
-    std::uint16_t* GetSamples() { return heights_.data(); }
+    // The samples, row-major; digging writes them in place. Whoever takes them may write them:
+    // the block bounds are worked out again at the next GetCeiling.
+    std::uint16_t* GetSamples()
+    {
+        ceilingsStale_ = true;
+        return heights_.data();
+    }
     const std::vector<std::uint16_t>& GetHeights() const { return heights_; }
     // Absent (empty) until first needed.
     const std::vector<std::uint16_t>& GetInitialHeights() const { return initialHeights_; }
@@ -201,6 +212,9 @@ private:
         return float(samples[std::size_t(j) * std::size_t(columns_) + std::size_t(i)]) * metresPerUnit_;
     }
     bool Inside(float x, float z) const { return x >= 0.0f && z >= 0.0f && x <= sizeX_ && z <= sizeZ_; }
+    // Raises the bound of every block that holds vertex (i, j) to its sample.
+    void RaiseCeiling(int i, int j) const;
+    void ComputeCeilings() const;
     // Calls fn(quad x, quad z, local column, local row) for every quad that holds vertex (i, j).
     template <class Fn> void ForEachQuadCopy(int i, int j, Fn fn) const;
     bool Movable(int i, int j) const { return i >= 0 && j >= 0 && i < columns_ - 1 && j < rows_ - 1; }
@@ -236,4 +250,8 @@ private:
     std::vector<std::unique_ptr<qwDigZone>> digZones_;
     std::vector<std::unique_ptr<qwDumpZone>> dumpZones_;
     std::vector<std::uint16_t> digFloors_; // per vertex, empty without a dig map
+    // Per block of kQuadCells x kQuadCells cells (row-major), the highest sample on it or its edge.
+    mutable std::vector<std::uint16_t> blockCeilings_;
+    mutable bool ceilingsStale_ = true;
+    int blockColumns_ = 0, blockRows_ = 0;
 };

@@ -73,6 +73,8 @@ float qwTerrain::SetVertexY(int i, int j, float y)
         WriteFloat(GetVertex(i, j, layer) + 4, y);
     const float units = std::clamp(std::trunc(y / (relief_ + 10.0f) * 32768.0f), 0.0f, 65535.0f);
     heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(i)] = static_cast<std::uint16_t>(units);
+    if (!ceilingsStale_)
+        RaiseCeiling(i, j);
     if (lit_) {
         const qwVector3 n = ComputeVertexNormal(i, j);
         for (int layer : {kGround, kOverlay}) {

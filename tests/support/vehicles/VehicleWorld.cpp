@@ -138,7 +138,17 @@ void RecordingWorldServices::SpawnSmoke(int count, const qwVector3& position, co
 
 float RecordingWorldServices::TerrainHeight(qwVehicle&, float x, float z)
 {
+    ++heightQueries;
     return terrain ? terrain->HeightAt(x, z) : 0.0f;
+}
+
+float RecordingWorldServices::TerrainCeiling(qwVehicle&, float minX, float, float maxX, float)
+{
+    if (!terrain)
+        return 0.0f;
+    if (!(minX <= maxX))
+        return std::numeric_limits<float>::infinity();
+    return std::max(terrain->HeightAt(minX, 0.0f), terrain->HeightAt(maxX, 0.0f));
 }
 
 float RecordingWorldServices::DigTerrain(qwVehicle&, const qwVector3& point, float depth)

@@ -135,6 +135,8 @@ public:
     // The ground is the fixture's; a dig removes digFraction of the depth asked for.
     bool HasBuiltTerrain(qwVehicle& vehicle) override { return terrain != nullptr; }
     float TerrainHeight(qwVehicle& vehicle, float x, float z) override;
+    // The plane's highest point over the rectangle's x.
+    float TerrainCeiling(qwVehicle& vehicle, float minX, float minZ, float maxX, float maxZ) override;
     float DigTerrain(qwVehicle& vehicle, const qwVector3& point, float depth) override;
     void QueueDirt(qwVehicle& vehicle, const qwVector3& point) override { queuedDirt.push_back(point); }
     // Clumps are the primitives listed in clumps; a picked-up one leaves the list.
@@ -154,6 +156,7 @@ public:
     int graphicDetail = 2;
     bool makeInteriors = true;
     int terrainQueries = 0;
+    int heightQueries = 0; // TerrainHeight calls
     std::vector<Smoke> smoke;
     std::vector<Added> added;
     // False answers as if there were no level: nothing is taken.

@@ -397,6 +397,70 @@ TEST_F(ScooperTest, APointUnderTheGroundDigsItsDepthAndTheLoadGrowsByWhatCameOut
     EXPECT_NEAR(services.loadMeshes[0]->lastFill, 0.15f / 50.0f, 1e-6f);
 }
 
+// The mound rebuilds itself whenever its fill is set: a frame whose dig takes nothing out (every
+// point clear of the ground, or the ground giving nothing where a point is under it) leaves it and
+// the load alone.
+TEST_F(ScooperTest, ADigThatTakesNothingOutLeavesTheLoadAndTheMoundAlone)
+{
+    scoop->Setup(Grounded());
+    scoop->SetDirtAmount(10.0f);
+    const int fills = services.loadMeshes[0]->fills;
+    Place({0.0f, 2.0f, 0.0f});
+    scoop->Dig();
+    EXPECT_TRUE(services.dug.empty());
+    services.digFraction = 0.0f;
+    Place({0.0f, -0.3f, 0.0f});
+    scoop->Dig();
+    EXPECT_EQ(services.dug.size(), 1u);
+    EXPECT_EQ(scoop->GetDirtAmount(), 10.0f);
+    EXPECT_EQ(services.loadMeshes[0]->fills, fills);
+    // Something out: the mound follows.
+    services.digFraction = 1.0f;
+    scoop->Dig();
+    EXPECT_NEAR(scoop->GetDirtAmount(), 10.3f, 1e-5f);
+    EXPECT_EQ(services.loadMeshes[0]->fills, fills + 1);
+}
+
+// A scoop whose points all stand clear above the highest ground under them digs nothing and asks
+// no height point by point; its world points are still where the last dig put them. Near the
+// ground, below it, or turned so that its lowest point reaches down, it asks and digs as before.
+struct ClearCase
+{
+    const char* name;
+    float y;       // of the scoop body
+    bool halfTurn; // about z: the points' offsets in y turn downwards
+    bool asked;
+    size_t digs;
+};
+
+class ScooperClearTest : public ScooperTest, public ::testing::WithParamInterface<ClearCase>
+{
+};
+
+TEST_P(ScooperClearTest, OnlyAScoopNearTheGroundAsksPointByPoint)
+{
+    const ClearCase& c = GetParam();
+    scoop->Setup(Grounded());
+    const qwVector3 at{4.0f, c.y, 2.0f};
+    const qwQuaternion turn = c.halfTurn ? qwQuaternion(0.0f, 0.0f, 0.0f, 1.0f) : qwQuaternion();
+    Place(at, turn);
+    services.heightQueries = 0;
+    scoop->Dig();
+    EXPECT_EQ(services.heightQueries > 0, c.asked);
+    EXPECT_EQ(services.dug.size(), c.digs);
+    ASSERT_EQ(scoop->GetWorldScoopPoints().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        ExpectNear(scoop->GetWorldScoopPoints()[size_t(i)], at + kit::Rotate(turn, ScoopPoint(i)), "world point");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScooperClearTest,
+                         ::testing::Values(ClearCase{"High", 2.0f, false, false, 0},
+                                           ClearCase{"JustAbove", 0.005f, false, true, 0},
+                                           ClearCase{"Under", -0.1f, false, true, 1},
+                                           ClearCase{"TurnedDown", 0.5f, true, true, 1},
+                                           ClearCase{"TurnedClear", 0.7f, true, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DigCase
 {
     const char* name;

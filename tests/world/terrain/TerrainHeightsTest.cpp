@@ -1,11 +1,13 @@
 // The terrain's samples, the physics ground over them and the height queries: the sample formula
 // in single precision, resting bodies, the cell diagonal the collision uses, the rectangle's border,
-// the initial heights, the segment cast, the vertex normals and layouts, and the maps and numbers a
-// build refuses.
+// the bound over a rectangle, the initial heights, the segment cast, the vertex normals and layouts, and the maps and
+// numbers a build refuses.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <random>
 #include <regex>
@@ -134,6 +136,54 @@ TEST_F(SampleFormula, BorderIsInclusiveAndOutsideIsTheLowestBorderSample)
     const float metres100 = float(t->GetHeights()[4]) * t->GetMetresPerUnit();
     EXPECT_FLOAT_EQ(t->GetHeight(64, 16), metres100);
     EXPECT_FLOAT_EQ(t->GetHeight(64, 64), metres100);
+}
+
+// ---- The bound over a rectangle ----
+
+// No height under a rectangle is above the bound: on bumpy ground, over rectangles across block
+// edges and the border, after a vertex is raised or lowered, and after the samples are written in
+// place. Within one block the bound is that block's highest sample.
+TEST_F(SampleFormula, CeilingBoundsEveryHeightUnderARectangle)
+{
+    // 96 cells a side, 1 m each: three blocks of 32 cells a side.
+    qwTerrain* t = Make(97, 97, Bumpy, {.sizeX = 96, .relief = 20, .sizeZ = 96});
+    ASSERT_TRUE(t->IsBuilt());
+    const auto expectBound = [&](float x0, float z0, float x1, float z1) {
+        const float ceiling = t->GetCeiling(x0, z0, x1, z1);
+        for (int a = 0; a <= 8; ++a)
+            for (int b = 0; b <= 8; ++b) {
+                const float x = x0 + (x1 - x0) * float(a) / 8.0f, z = z0 + (z1 - z0) * float(b) / 8.0f;
+                ASSERT_LE(t->GetHeight(x, z), ceiling + 1e-4f)
+                    << x << ", " << z << " under " << x0 << ", " << z0 << " .. " << x1 << ", " << z1;
+            }
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> corner(-10.0f, 100.0f), size(0.0f, 20.0f);
+    for (int n = 0; n < 200; ++n) {
+        const float x = corner(random), z = corner(random);
+        expectBound(x, z, x + size(random), z + size(random));
+    }
+    expectBound(31.5f, 31.5f, 32.5f, 32.5f);
+    expectBound(96.0f, 96.0f, 96.0f, 96.0f);
+
+    std::uint16_t highest = 0;
+    for (int j = 0; j <= 32; ++j)
+        for (int i = 0; i <= 32; ++i)
+            highest = std::max(highest, t->GetHeights()[std::size_t(j) * 97 + std::size_t(i)]);
+    EXPECT_FLOAT_EQ(t->GetCeiling(2, 3, 5, 7), float(highest) * t->GetMetresPerUnit());
+
+    t->MoveVertex(5.0f, 10, 10);
+    expectBound(9.5f, 9.5f, 10.5f, 10.5f);
+    EXPECT_GE(t->GetCeiling(2, 3, 5, 7), t->GetHeight(10, 10));
+    t->MoveVertex(-8.0f, 10, 10);
+    expectBound(9.5f, 9.5f, 10.5f, 10.5f);
+    t->GetSamples()[std::size_t(50) * 97 + 50] = 65000;
+    expectBound(49.5f, 49.5f, 50.5f, 50.5f);
+    EXPECT_FLOAT_EQ(t->GetCeiling(40, 40, 60, 60), 65000.0f * t->GetMetresPerUnit());
+
+    EXPECT_GE(t->GetCeiling(-5, -5, -1, -1), t->GetDefaultHeight());
+    EXPECT_EQ(t->GetCeiling(NAN, 0, 1, 1), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(t->GetCeiling(2, 0, 1, 1), std::numeric_limits<float>::infinity());
 }
 
 TEST_F(SampleFormula, DefaultHeightIsCappedAt32768Units)
