@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +42,57 @@ constexpr int kVehicles = 10;
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kW = 17, kA = 30;
 
-// Smoke is counted, never kept, as the particle system would take it.
+// The ground's heights asked as a jobsite's terrain answers them: 16-bit samples a metre apart,
+// the cell found by division and the height read off the cell's two triangles, and the bound over
+// a rectangle from the highest sample of each block of 32 cells it touches. Flat at the plane's
+// height, over the square the vehicles drive in; outside it the default height.
+class SampledGround
+{
+public:
+    SampledGround() : samples_(std::size_t(kSide) * kSide, 0), blocks_(std::size_t(kBlocks) * kBlocks, 0) {}
+    float Ceiling(float minX, float minZ, float maxX, float maxZ) const
+    {
+        if (!(minX <= maxX && minZ <= maxZ))
+            return std::numeric_limits<float>::infinity();
+        minX -= kOrigin, maxX -= kOrigin, minZ -= kOrigin, maxZ -= kOrigin;
+        const auto block = [](float at) {
+            return std::clamp(int(std::clamp(at / kCell, 0.0f, float(kSide))), 0, kSide - 2) / kBlockCells;
+        };
+        std::uint16_t highest = 0;
+        for (int bj = block(minZ); bj <= block(maxZ); ++bj)
+            for (int bi = block(minX); bi <= block(maxX); ++bi)
+                highest = std::max(highest, blocks_[std::size_t(bj) * kBlocks + std::size_t(bi)]);
+        // The default height outside the square is 0, never above a sample.
+        return float(highest) * kMetresPerUnit;
+    }
+    float Height(float x, float z) const
+    {
+        x -= kOrigin;
+        z -= kOrigin;
+        if (!(x >= 0.0f && z >= 0.0f && x <= kSize && z <= kSize))
+            return 0.0f;
+        const int i = std::clamp(int(x / kCell), 0, kSide - 2), j = std::clamp(int(z / kCell), 0, kSide - 2);
+        const float u = (x - float(i) * kCell) / kCell, v = (z - float(j) * kCell) / kCell;
+        const float h00 = Metres(i, j), h10 = Metres(i + 1, j), h01 = Metres(i, j + 1), h11 = Metres(i + 1, j + 1);
+        if (u + v < 1.0f)
+            return h00 + u * (h10 - h00) + v * (h01 - h00);
+        return h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11);
+    }
+
+private:
+    static constexpr int kSide = 257;
+    static constexpr float kCell = 1.0f, kSize = kCell * float(kSide - 1), kOrigin = -kSize / 2.0f;
+    static constexpr float kMetresPerUnit = 10.0f / 32768.0f;
+    static constexpr int kBlockCells = 32, kBlocks = (kSide - 2) / kBlockCells + 1;
+    float Metres(int i, int j) const
+    {
+        return float(samples_[std::size_t(j) * kSide + std::size_t(i)]) * kMetresPerUnit;
+    }
+    std::vector<std::uint16_t> samples_, blocks_;
+};
+
+// Smoke is counted, never kept, as the particle system would take it; the ground's heights come
+// from samples, as on a jobsite.
 class CountingServices : public bftest::RecordingWorldServices
 {
 public:
@@ -48,7 +100,13 @@ public:
     {
         puffs += count;
     }
+    float TerrainHeight(qwVehicle&, float x, float z) override { return terrain ? ground.Height(x, z) : 0.0f; }
+    float TerrainCeiling(qwVehicle&, float minX, float minZ, float maxX, float maxZ) override
+    {
+        return terrain ? ground.Ceiling(minX, minZ, maxX, maxZ) : 0.0f;
+    }
     long puffs = 0;
+    SampledGround ground;
 };
 
 struct Scene
