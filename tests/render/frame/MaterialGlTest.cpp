@@ -34,25 +34,7 @@ float Bits(std::uint32_t v)
     return f;
 }
 
-// A one-level texture of one colour (0xAARRGGBB), handed to the material's stage.
-qwTexture* SolidTexture(gfx::Device* device, std::uint32_t argb)
-{
-    auto* texture = new qwTexture;
-    if (!texture->Create(4, 4, device, gfx::Format::A8R8G8B8, 1, 0, gfx::Pool::Managed)) {
-        delete texture;
-        return nullptr;
-    }
-    gfx::LockedRect locked;
-    if (gfx::Succeeded(texture->LockRect(0, &locked, nullptr, 0))) {
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &argb, 4);
-        texture->UnlockRect(0);
-    }
-    return texture;
-}
-
-// A point-sampled 4 x 4 texture whose row y is rows[y] (0xAARRGGBB).
+// A one-level 4 x 4 texture whose row y is rows[y] (0xAARRGGBB), handed to the material's stage.
 qwTexture* RowTexture(gfx::Device* device, const std::array<std::uint32_t, 4>& rows)
 {
     auto* texture = new qwTexture;
@@ -68,6 +50,12 @@ qwTexture* RowTexture(gfx::Device* device, const std::array<std::uint32_t, 4>& r
         texture->UnlockRect(0);
     }
     return texture;
+}
+
+// The same of one colour.
+qwTexture* SolidTexture(gfx::Device* device, std::uint32_t argb)
+{
+    return RowTexture(device, {argb, argb, argb, argb});
 }
 
 // Draws its vertices (floats, one format) as a triangle list through its material.

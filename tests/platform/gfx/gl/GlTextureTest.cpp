@@ -286,16 +286,21 @@ TEST_F(GlDeviceTest, ReadOnlyLockUploadsNothing)
     EXPECT_EQ(Pixel(32, 32), (Rgb{255, 0, 0}));
 }
 
-TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
+// 8x8 texels, each its own colour: texel (i, j) is (i * 20, j * 20, 77).
+std::vector<std::uint32_t> TexelGrid()
 {
-    // 8x8 texels, each its own colour: texel (i, j) is (i * 20, j * 20, 77).
     std::vector<std::uint32_t> texels(64);
     for (std::uint32_t j = 0; j < 8; ++j) {
         for (std::uint32_t i = 0; i < 8; ++i) {
             texels[j * 8 + i] = 0xFF000000u | ((i * 20) << 16) | ((j * 20) << 8) | 77u;
         }
     }
-    Texture* t = BindTexture(8, 8, texels);
+    return texels;
+}
+
+TEST_F(GlDeviceTest, SphereMapStageSamplesFromTheCameraSpaceNormal)
+{
+    Texture* t = BindTexture(8, 8, TexelGrid());
     ASSERT_NE(t, nullptr);
     device->SetRenderState(rs::CullMode, cull::None);
     device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
@@ -356,14 +361,7 @@ class GlTexShiftTest : public GlDeviceTest, public ::testing::WithParamInterface
 
 TEST_P(GlTexShiftTest, TheThirdRowMovesTheVertexCoordinates)
 {
-    // 8x8 texels, each its own colour: texel (i, j) is (i * 20, j * 20, 77).
-    std::vector<std::uint32_t> texels(64);
-    for (std::uint32_t j = 0; j < 8; ++j) {
-        for (std::uint32_t i = 0; i < 8; ++i) {
-            texels[j * 8 + i] = 0xFF000000u | ((i * 20) << 16) | ((j * 20) << 8) | 77u;
-        }
-    }
-    Texture* t = BindTexture(8, 8, texels);
+    Texture* t = BindTexture(8, 8, TexelGrid());
     ASSERT_NE(t, nullptr);
     device->SetRenderState(rs::CullMode, cull::None);
     device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
