@@ -195,6 +195,8 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
     if (singleStage) {
         const qwTexture* chosen = chosenStage >= 0 ? GetTexture(static_cast<std::uint32_t>(chosenStage)) : nullptr;
         m.SetTexture(0, DeviceTexture(chosen));
+        // No earlier material's shift may stay on the stage.
+        ShiftFirstSet(m, device, 0, 0, textureShiftU, textureShiftV);
         s = 1;
     } else if (!stages_.empty()) {
         std::size_t used = stages_.size();

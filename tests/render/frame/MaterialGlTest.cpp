@@ -255,6 +255,13 @@ TEST_F(MaterialGl, TextureShiftMovesTheFirstSetAlongV)
         quad->material.textureShiftV = c.shift;
         EXPECT_EQ(Rgb(Frame(), 32, 32), c.colour);
     }
+    // A single-stage material drawn after a shifted one keeps none of its shift.
+    quad->material.textureShiftV = 0.25f;
+    EXPECT_EQ(Rgb(Frame(), 32, 32), green);
+    quad->material.textureShiftV = 0.0f;
+    quad->material.singleStage = true;
+    quad->material.chosenStage = 0;
+    EXPECT_EQ(Rgb(Frame(), 32, 32), red);
 }
 
 // Queues two overlapping half-transparent quads from one pooled buffer, the nearer one first.
