@@ -151,7 +151,10 @@ bool qwScriptingEngine::Startup()
     PyImport_AppendInittab("qwScript", &qwPython::InitScriptOutputModule);
 
     // Isolated from the user's environment and site folder; UTF-8 throughout; never writing
-    // __pycache__ folders into the data tree.
+    // __pycache__ folders into the data tree. The scripts need nothing beyond the standard library
+    // and their own folders, so the machine's site-packages are not searched and the ".pth" files
+    // there run none of their code in the game (importing them took longer than the rest of the
+    // interpreter's start).
     PyPreConfig preconfig;
     PyPreConfig_InitIsolatedConfig(&preconfig);
     preconfig.utf8_mode = 1;
@@ -163,6 +166,7 @@ bool qwScriptingEngine::Startup()
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
     config.write_bytecode = 0;
+    config.site_import = 0;
     config.install_signal_handlers = 0;
     try {
         py::initialize_interpreter(&config, 0, nullptr, false);
