@@ -38,16 +38,32 @@ Rgb PixelOf(Device* device, int x, int y)
     return bgr.size() == 3 ? Rgb{bgr[2], bgr[1], bgr[0]} : Rgb{-1, -1, -1};
 }
 
-TEST_F(GlWindowTest, PresentsClearFramesIntoTheWindow)
+// The game's window: 800 x 600, made for OpenGL with the device's context attributes.
+void MakeGlWindow(window::Window& w, const char* title)
 {
     ASSERT_TRUE(gl::SetWindowAttributes());
-    window::Window w;
     window::WindowDesc desc;
-    desc.title = "Brickfall GL test";
+    desc.title = title;
     desc.width = 800;
     desc.height = 600;
     desc.openGL = true;
     ASSERT_TRUE(w.Create(desc));
+}
+
+PresentParams WindowedParams(Format depth)
+{
+    PresentParams params;
+    params.backBufferFormat = Format::X8R8G8B8;
+    params.windowed = true;
+    params.autoDepthStencil = true;
+    params.depthFormat = depth;
+    return params;
+}
+
+TEST_F(GlWindowTest, PresentsClearFramesIntoTheWindow)
+{
+    window::Window w;
+    ASSERT_NO_FATAL_FAILURE(MakeGlWindow(w, "Brickfall GL test"));
 
     qw::DiagnosticsCapture capture;
     Factory* factory = gl::CreateWindowFactory(w.GetSdlWindow());
@@ -64,11 +80,7 @@ TEST_F(GlWindowTest, PresentsClearFramesIntoTheWindow)
     const Rect desktop = host->GetDesktopRect();
     EXPECT_GT(desktop.right - desktop.left, 0);
 
-    PresentParams params;
-    params.backBufferFormat = Format::X8R8G8B8;
-    params.windowed = true;
-    params.autoDepthStencil = true;
-    params.depthFormat = Format::D24X8;
+    PresentParams params = WindowedParams(Format::D24X8);
     Device* device = nullptr;
     ASSERT_EQ(factory->CreateDevice(0, DevType::Hal, host.get(), create::HardwareVP, params, &device), Ok)
         << capture.output;
@@ -176,23 +188,13 @@ void ExpectPicture(Device* device, const FramePicture& picture, const char* when
 // and after it is presented; the next frames go to the device's own buffer and read back as well.
 TEST_F(GlWindowTest, DrawsTheFirstFrameIntoTheWindowAndReadsEveryFrameBack)
 {
-    ASSERT_TRUE(gl::SetWindowAttributes());
     window::Window w;
-    window::WindowDesc desc;
-    desc.title = "Brickfall GL first frame";
-    desc.width = 800;
-    desc.height = 600;
-    desc.openGL = true;
-    ASSERT_TRUE(w.Create(desc));
+    ASSERT_NO_FATAL_FAILURE(MakeGlWindow(w, "Brickfall GL first frame"));
     qw::DiagnosticsCapture capture;
     Factory* factory = gl::CreateWindowFactory(w.GetSdlWindow());
     ASSERT_NE(factory, nullptr);
     std::unique_ptr<WindowHost> host = gl::MakeWindowHost(w.GetSdlWindow());
-    PresentParams params;
-    params.backBufferFormat = Format::X8R8G8B8;
-    params.windowed = true;
-    params.autoDepthStencil = true;
-    params.depthFormat = Format::D24S8;
+    PresentParams params = WindowedParams(Format::D24S8);
     Device* device = nullptr;
     ASSERT_EQ(factory->CreateDevice(0, DevType::Hal, host.get(), create::HardwareVP, params, &device), Ok)
         << capture.output;
