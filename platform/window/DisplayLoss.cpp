@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -25,5 +26,19 @@ int OnDisplayLost(Display*)
 
 void window::InstallDisplayLossHandler()
 {
+    // A write to a server that has gone raises SIGPIPE, whose default action kills the process
+    // before Xlib sees the error and calls the handler: the write must fail with EPIPE instead.
+    // A disposition someone set on purpose (a handler, or already ignored) is left as it is.
+    struct sigaction current
+    {
+    };
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
+    }
     XSetIOErrorHandler(OnDisplayLost);
 }
