@@ -1015,6 +1015,7 @@ private:
 
     Matrix MakeProjection(bool rhw) const
     {
+        constexpr float kTieStep = 1.0f / 256.0f;
         Matrix p = math::Identity();
         if (rhw) {
             // ortho(-0.5, W - 0.5, H - 0.5, -0.5): pixel centres on integer coordinates, y down,
@@ -1029,16 +1030,19 @@ private:
             // pixels right of and below it, as with the top-left fill rule: GL leaves such ties to
             // the implementation, and with y up it counts the other row. Moving everything a fine
             // sub-pixel step up and left decides every tie that way and changes nothing else.
-            constexpr float kTieStep = 1.0f / 256.0f;
             p.m[3][0] -= 2.0f * kTieStep / w;
             p.m[3][1] += 2.0f * kTieStep / h;
         } else {
             p = HalfTurnBefore(TransformValue(ts::Projection));
-            // Pixel centres on integer coordinates: half a pixel in normalised coordinates.
+            // Pixel centres on integer coordinates: half a pixel in normalised coordinates, and the
+            // same fine step up and left as above, so that an edge through pixel centres (the top
+            // of a full-screen quad, a billboard sized in whole pixels) keeps the row below it.
             const Viewport& v = CurrentViewport();
+            const float w = static_cast<float>(std::max(1u, v.width));
+            const float h = static_cast<float>(std::max(1u, v.height));
             Matrix shift = math::Identity();
-            shift.m[3][0] = 1.0f / static_cast<float>(std::max(1u, v.width));
-            shift.m[3][1] = -1.0f / static_cast<float>(std::max(1u, v.height));
+            shift.m[3][0] = (1.0f - 2.0f * kTieStep) / w;
+            shift.m[3][1] = -(1.0f - 2.0f * kTieStep) / h;
             p = p * shift;
         }
         if (!clipControl_) {

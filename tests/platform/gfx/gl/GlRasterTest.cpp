@@ -83,6 +83,48 @@ TEST_F(GlDeviceTest, TransformedQuadLandsOnTheSamePixelsAsPreTransformed)
     }
 }
 
+// Transformed edges that run exactly through pixel centres: the pixels right of and below such an
+// edge are drawn, as with pre-transformed quads. A quad from whole pixel 30 to 32 (x) and 40 to
+// 42 (y) covers columns 30-31 and rows 40-41, not rows 41-42; the whole clip square covers every
+// pixel, its top row and left column included.
+TEST_F(GlDeviceTest, TransformedEdgesThroughPixelCentresKeepTheRowBelowAndTheColumnRight)
+{
+    FlatState();
+    const std::uint32_t red = 0xFFFF0000u;
+    struct Case
+    {
+        math::Matrix projection;
+        std::vector<XyzColor> quad;
+        int x0, y0, x1, y1; // pixels drawn: x0..x1-1 by y0..y1-1
+    };
+    const XyzColor a{30, 40, 0.5f, red}, b{32, 40, 0.5f, red}, c{32, 42, 0.5f, red}, d{30, 42, 0.5f, red};
+    const Case cases[] = {
+        {math::OrthoOffCenterLH(0, 64, 64, 0, 0, 1), {a, b, c, a, c, d}, 30, 40, 32, 42},
+        {math::Identity(), FullQuad(XyzColor{0, 0, 0, red}), 0, 0, 64, 64},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "quad over pixels " << k.x0 << "," << k.y0 << " to " << k.x1 << "," << k.y1);
+        device->SetTransform(ts::Projection, k.projection);
+        ClearAll(0xFF333333u);
+        Draw(FvfXyzColor, k.quad);
+        const std::vector<std::uint8_t> frame = Frame();
+        ASSERT_EQ(frame.size(), std::size_t{64 * 64 * 3});
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = x >= k.x0 && x < k.x1 && y >= k.y0 && y < k.y1;
+                const std::uint8_t* p = &frame[(std::size_t(y) * 64 + std::size_t(x)) * 3];
+                const Rgb got{p[2], p[1], p[0]};
+                const Rgb want = inside ? Rgb{255, 0, 0} : Rgb{0x33, 0x33, 0x33};
+                if (got != want && ++wrong <= 4) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << got[0] << "," << got[1] << "," << got[2];
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(GlDeviceTest, ClearResetsDepthEvenWithDepthWritesOff)
 {
     FlatState();
