@@ -72,11 +72,15 @@ TEST_F(SplashPicture, FirstFrameShowsThePublisherSplash)
         }
     }
     EXPECT_EQ(wrong, 0) << "texels that do not show as stored";
-    // The picture lies within a pixel of the middle.
+    // The picture covers exactly its pixels in the middle: black just outside each edge, picture
+    // just inside it.
     const std::array<int, 3> black{0, 0, 0};
-    for (const auto [x, y] : {std::pair{kLeft - 2, 300}, std::pair{kLeft + kSide + 1, 300}, std::pair{400, kTop - 2},
-                              std::pair{400, kTop + kSide + 1}, std::pair{0, 0}, std::pair{799, 599}})
+    for (const auto [x, y] : {std::pair{kLeft - 1, 300}, std::pair{kLeft + kSide, 300}, std::pair{400, kTop - 1},
+                              std::pair{400, kTop + kSide}, std::pair{0, 0}, std::pair{799, 599}})
         EXPECT_EQ(pixel(x, y), black) << "outside the picture at " << x << ", " << y;
+    for (const auto [x, y] : {std::pair{kLeft, 300}, std::pair{kLeft + kSide - 1, 300}, std::pair{400, kTop},
+                              std::pair{400, kTop + kSide - 1}})
+        EXPECT_NE(pixel(x, y), black) << "inside the picture at " << x << ", " << y;
 }
 
 } // namespace
