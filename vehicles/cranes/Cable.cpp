@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "physics/Controller.h"
-#include "platform/physics/Constraints.h"
 #include "platform/physics/RigidBody.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMesh.h"
@@ -125,19 +124,16 @@ void Cable::Update(float)
     if (!crane_ || !mesh_)
         return;
     const SpringNamedAction* winch = crane_->FindWinch();
-    const kit::Spring* spring = winch ? winch->GetSpring() : nullptr;
-    kit::RigidBody* a = spring ? spring->GetBodyA() : nullptr;
-    kit::RigidBody* b = spring ? spring->GetBodyB() : nullptr;
+    kit::RigidBody* a = winch ? winch->GetBodyA() : nullptr;
+    kit::RigidBody* b = winch ? winch->GetBodyB() : nullptr;
     qwMeshSubset* subset = mesh_->GetSubset(0);
     qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     if (!a || !b || !subset || !graphics)
         return;
-    // The bodies' matrices, as their nodes take them: no quaternion. The spring's ends are its
-    // own points in them, as the spring reads them.
+    // The bodies' matrices, as their nodes take them: no quaternion.
     const math::Matrix& frameA = a->GetMatrix();
     const math::Matrix& frameB = b->GetMatrix();
-    const float length =
-        (kit::TransformPoint(frameB, spring->GetPointB()) - kit::TransformPoint(frameA, spring->GetPointA())).Length();
+    const float length = (winch->GetWorldEndB() - winch->GetWorldEndA()).Length();
     const float f = std::clamp((kFullLength - length) * kSqueeze, 0.0f, 1.0f);
     const float nearV = f * kTextureLength;
     // A parked crane's cable: the buffer already holds this tube.

@@ -7,7 +7,6 @@
 #include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
 #include "physics/Physics.h"
-#include "platform/physics/Constraints.h"
 #include "platform/physics/RigidBody.h"
 #include "services/control/qwOutput.h"
 #include "vehicles/cranes/Cable.h"
@@ -325,10 +324,9 @@ void Crane::DampBody(kit::RigidBody* body) const
     if (!body)
         return;
     qwVector3 tipVelocity;
-    // The tip's end of the spring through the tip's matrix, as the spring reads it.
-    if (const SpringNamedAction* winch = FindWinch(); const kit::Spring* spring = winch ? winch->GetSpring() : nullptr)
-        if (const kit::RigidBody* tip = spring->GetBodyA(); tip && tip != body)
-            tipVelocity = tip->GetVelocityAtPoint(kit::TransformPoint(tip->GetMatrix(), spring->GetPointA()));
+    if (const SpringNamedAction* winch = FindWinch())
+        if (const kit::RigidBody* tip = winch->GetBodyA(); tip && tip != body)
+            tipVelocity = tip->GetVelocityAtPoint(winch->GetWorldEndA());
     body->ApplyAngularImpulse(-body->GetAngularVelocity());
     body->ApplyForce((body->GetLinearVelocity() - tipVelocity) * -body->GetMass());
 }
