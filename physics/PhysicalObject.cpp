@@ -315,17 +315,40 @@ void PhysicalObject::BuildLights(QM_File& file)
 
 // ---- Frame ----
 
+namespace {
+
+// The kit works each body's matrix out once per move, straight from the library's rotation, and
+// the node takes it whole, so a body at rest (asleep, or held) costs a comparison and a moving one
+// no quaternion.
+inline void PoseNode(PhysicsBody& body, kit::RigidBody* rigid)
+{
+    if (body.GetFixOnUpdate())
+        body.Update();
+    qw3DObject* node = body.GetModel();
+    if (rigid && node)
+        node->SetPoseMatrix(rigid->GetMatrix());
+}
+
+} // namespace
+
 void PhysicalObject::Update(float)
 {
-    // The kit works each body's matrix out once per move, straight from the library's rotation, and
-    // the node takes it whole and skips one it already holds, so a body at rest (asleep, or held)
-    // costs two comparisons and a moving one no quaternion.
+    for (const auto& body : bodies_)
+        PoseNode(*body, body->GetRigidBody());
+}
+
+void PhysicalObject::WakeAndUpdate(float)
+{
     for (const auto& body : bodies_) {
-        body->Update();
         kit::RigidBody* rigid = body->GetRigidBody();
         qw3DObject* node = body->GetModel();
-        if (rigid && node)
-            node->SetPoseMatrix(rigid->GetMatrix());
+        if (rigid && node && !body->GetFixOnUpdate()) {
+            node->SetPoseMatrix(rigid->WakeAndGetMatrix());
+            continue;
+        }
+        if (rigid)
+            rigid->SetActive(true);
+        PoseNode(*body, rigid);
     }
 }
 

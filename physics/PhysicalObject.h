@@ -60,6 +60,10 @@ public:
     qw3DObject* GetModel() const override { return model_; }
     // Fixes massless bodies on their first update and moves every body's node to its rigid body.
     void Update(float dt) override;
+    // ActivateBodies(true) and then Update, in one pass over the bodies: each body is woken and its
+    // node posed before the next body's turn, which ends the same, as neither step reads another
+    // body. A vehicle does both every frame.
+    void WakeAndUpdate(float dt);
     // The first body's position, or the origin without one.
     virtual void GetPosition(qwVector3& out) const;
     qwVector3 GetPosition() const

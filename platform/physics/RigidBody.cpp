@@ -498,6 +498,43 @@ Transform RigidBody::GetTransform() const
     return b.pose;
 }
 
+namespace {
+
+// What the library's activation does, without its call for a body that is awake already (its
+// sleep countdown starts again): a swinging load is pushed every frame.
+void Wake(btRigidBody& body)
+{
+    if (body.getActivationState() == ACTIVE_TAG)
+        body.setDeactivationTime(0.0f);
+    else
+        body.activate(true);
+}
+
+// The origin frame's matrix from the library transform. Row i is where the origin frame's axis i
+// points: column i of the library's basis (times the centre of mass's inverse frame, when the axes
+// of inertia are turned), four floats at once. The position is the library's own sums in the same
+// order, so it has the same bits as GetTransform's.
+void OriginMatrix(const BodyImpl& b, const btTransform& world, math::Matrix& m)
+{
+    const btMatrix3x3& w = world.getBasis();
+    Float4 rows[4];
+    Columns(Lanes(w[0]), Lanes(w[1]), Lanes(w[2]), rows);
+    const btVector3& o = b.principalInverse.getOrigin();
+    rows[3] = rows[0] * o.x() + rows[1] * o.y() + rows[2] * o.z() + Lanes(world.getOrigin());
+    if (b.principalTurned) {
+        const btMatrix3x3& p = b.principalInverse.getBasis();
+        const Float4 c0 = rows[0], c1 = rows[1], c2 = rows[2];
+        for (int i = 0; i < 3; ++i)
+            rows[i] = c0 * p[0][i] + c1 * p[1][i] + c2 * p[2][i];
+    }
+    for (int i = 0; i < 3; ++i)
+        rows[i][3] = 0.0f;
+    rows[3][3] = 1.0f;
+    std::memcpy(m.m, rows, sizeof rows);
+}
+
+} // namespace
+
 const math::Matrix& RigidBody::GetMatrix() const
 {
     const BodyImpl& b = *impl_;
@@ -509,29 +546,31 @@ const math::Matrix& RigidBody::GetMatrix() const
         m = math::RotationQuaternion(ToXyzw(b.pose.rotation));
         math::SetTranslation(m, b.pose.position);
     } else {
-        // Row i is where the origin frame's axis i points: column i of the library's basis (times
-        // the centre of mass's inverse frame, when the axes of inertia are turned), four floats at
-        // once. The position is the library's own sums in the same order, so it has the same bits
-        // as GetTransform's.
-        const btMatrix3x3& w = world.getBasis();
-        Float4 rows[4];
-        Columns(Lanes(w[0]), Lanes(w[1]), Lanes(w[2]), rows);
-        const btVector3& o = b.principalInverse.getOrigin();
-        rows[3] = rows[0] * o.x() + rows[1] * o.y() + rows[2] * o.z() + Lanes(world.getOrigin());
-        if (b.principalTurned) {
-            const btMatrix3x3& p = b.principalInverse.getBasis();
-            const Float4 c0 = rows[0], c1 = rows[1], c2 = rows[2];
-            for (int i = 0; i < 3; ++i)
-                rows[i] = c0 * p[0][i] + c1 * p[1][i] + c2 * p[2][i];
-        }
-        for (int i = 0; i < 3; ++i)
-            rows[i][3] = 0.0f;
-        rows[3][3] = 1.0f;
-        std::memcpy(m.m, rows, sizeof rows);
+        // Moved since it was given, the given pose is never the body's again (as GetTransform finds).
+        b.poseGiven = false;
+        OriginMatrix(b, world, m);
     }
     b.matrixStamp = world;
     b.matrixValid = true;
     return m;
+}
+
+const math::Matrix& RigidBody::WakeAndGetMatrix()
+{
+    BodyImpl& b = *impl_;
+    btRigidBody& body = *b.body;
+    if (retired_ || body.isStaticOrKinematicObject() || b.poseGiven) {
+        SetActive(true);
+        return GetMatrix();
+    }
+    Wake(body);
+    // Worked out again without comparing with the matrix kept: an awake body moves with every step,
+    // and the result has GetMatrix's bits.
+    const btTransform& world = body.getWorldTransform();
+    OriginMatrix(b, world, b.matrix);
+    b.matrixStamp = world;
+    b.matrixValid = true;
+    return b.matrix;
 }
 
 void RigidBody::SetTransform(const qwVector3& position, const qwQuaternion& rotation)
@@ -599,16 +638,6 @@ qwVector3 RigidBody::GetVelocityAtPoint(const qwVector3& worldPoint) const
 // ---- Impulses and forces ----
 
 namespace {
-
-// What the library's activation does, without its call for a body that is awake already (its
-// sleep countdown starts again): a swinging load is pushed every frame.
-void Wake(btRigidBody& body)
-{
-    if (body.getActivationState() == ACTIVE_TAG)
-        body.setDeactivationTime(0.0f);
-    else
-        body.activate(true);
-}
 
 // A force (and a turning moment, when there is one) for the running substep, or kept for every
 // substep of the next world step.

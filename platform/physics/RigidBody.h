@@ -95,6 +95,9 @@ public:
     // from the library's own rotation without a quaternion between and worked out once per move. A
     // pose the owner gave and the library has not moved is the given rotation's matrix.
     const math::Matrix& GetMatrix() const;
+    // SetActive(true), then GetMatrix(): what an object that keeps its bodies awake asks for every
+    // frame, in one call.
+    const math::Matrix& WakeAndGetMatrix();
     // The matrix's fourth row: the same bits as GetTransform().position.
     qwVector3 GetPosition() const { return math::GetTranslation(GetMatrix()); }
     qwQuaternion GetRotation() const { return GetTransform().rotation; }

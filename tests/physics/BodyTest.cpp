@@ -175,6 +175,55 @@ TEST_P(MatrixTest, TheMatrixIsThePoseAsGivenOrWithinRounding)
     expectPose(0.0f, "placed asleep");
 }
 
+// What an object that keeps its bodies awake reads every frame: GetMatrix's matrix, and the body
+// awake after it, whether it was asleep, placed by hand or moved by the library.
+TEST_P(MatrixTest, WakingAndReadingGivesTheMatrixAndAWakeBody)
+{
+    physics->AddPlane(0.0f, {0, 1, 0});
+    auto body = MakeOffCentreBody(GetParam());
+    const qwQuaternion tilted = kit::NormalizedOrIdentity(qwQuaternion(0.9f, 0.2f, 0.3f, 0.1f));
+    physics->AddRigidBody(body.get(), {1, 4, 3}, tilted);
+    auto expectMatrix = [&](const char* when) {
+        const kit::Transform pose = body->GetTransform();
+        math::Matrix want = math::RotationQuaternion(ToXyzw(pose.rotation));
+        math::SetTranslation(want, pose.position);
+        const math::Matrix m = body->WakeAndGetMatrix();
+        EXPECT_TRUE(body->IsActive()) << when;
+        EXPECT_EQ(std::memcmp(&m, &body->GetMatrix(), sizeof m), 0) << when;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(m.m[r][c], want.m[r][c], 2e-6f * (1.0f + std::fabs(want.m[r][c])))
+                    << when << " [" << r << "][" << c << "]";
+        EXPECT_EQ(math::GetTranslation(m), pose.position) << when;
+    };
+    body->SetActive(false);
+    expectMatrix("placed asleep");
+    EXPECT_EQ(std::memcmp(&body->GetMatrix(), &body->WakeAndGetMatrix(), sizeof(math::Matrix)), 0);
+    body->SetAngularVelocity({2, 1, 3});
+    math::Matrix last = body->WakeAndGetMatrix();
+    for (int f = 0; f < 20; ++f) {
+        Frames(1);
+        // Read without GetTransform first, as a node reads it; the pose is checked after.
+        const math::Matrix m = body->WakeAndGetMatrix();
+        EXPECT_NE(std::memcmp(&last, &m, sizeof last), 0) << "frame " << f;
+        expectMatrix("falling");
+        last = m;
+    }
+    body->SetActive(false);
+    body->SetTransform({5, 6, 7}, tilted);
+    const math::Matrix placed = body->WakeAndGetMatrix();
+    const kit::Transform pose = body->GetTransform();
+    EXPECT_EQ(pose.position, qwVector3(5, 6, 7));
+    math::Matrix given = math::RotationQuaternion(ToXyzw(pose.rotation));
+    math::SetTranslation(given, pose.position);
+    EXPECT_EQ(std::memcmp(&given, &placed, sizeof given), 0);
+    EXPECT_TRUE(body->IsActive());
+    // A fixed body is read and stays fixed.
+    body->SetMass(0.0f);
+    EXPECT_EQ(math::GetTranslation(body->WakeAndGetMatrix()), qwVector3(5, 6, 7));
+    EXPECT_FALSE(body->IsActive());
+}
+
 INSTANTIATE_TEST_SUITE_P(InertiaAxes, MatrixTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Turned") : std::string("TheOrigins");

@@ -226,6 +226,37 @@ TEST_F(PhysicalObjectTest, NodesFollowMovingRestingAndPlacedBodies)
     ExpectNodeOnItsBody(*arm);
 }
 
+// What a vehicle does every frame: every body awake and every node on its body after one pass, the
+// massless base fixed on the first, and a body placed by hand while asleep woken where it was put.
+TEST_F(PhysicalObjectTest, WakingUpdateWakesEveryBodyAndPosesItsNode)
+{
+    auto object = BuildFixture();
+    auto awake = [&] {
+        for (const auto& body : object->GetBodies())
+            EXPECT_TRUE(body->GetRigidBody()->IsFixed() || body->GetRigidBody()->IsActive()) << body->GetName();
+    };
+    PhysicsBody* base = object->FindBody("Base");
+    ASSERT_TRUE(base->GetFixOnUpdate());
+    object->WakeAndUpdate(0.0f);
+    EXPECT_TRUE(base->GetRigidBody()->IsFixed());
+    for (int f = 0; f < 30; ++f) {
+        physics->StepOnce(physics->GetFixedStep(), physics->GetSubsteps());
+        object->ActivateBodies(false);
+        object->WakeAndUpdate(0.0f);
+        awake();
+    }
+    for (const auto& body : object->GetBodies())
+        ExpectNodeOnItsBody(*body);
+    PhysicsBody* arm = object->FindBody("Arm");
+    arm->SetActive(false);
+    const qwVector3 at = arm->GetRigidBody()->GetPosition() + qwVector3(0.0f, 3.0f, 0.0f);
+    arm->SetPosition(at.x, at.y, at.z);
+    object->WakeAndUpdate(0.0f);
+    EXPECT_EQ(arm->GetModel()->GetPosition(), at);
+    ExpectNodeOnItsBody(*arm);
+    awake();
+}
+
 TEST_F(PhysicalObjectTest, PlaneRecordIsOnePlaneAtTheOrigin)
 {
     ModelBuilder m;

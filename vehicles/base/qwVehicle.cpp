@@ -481,8 +481,7 @@ void qwVehicle::Update(float dt)
     const float speed = kitVehicle_ ? kitVehicle_->GetInfo().speed * 3.6f : 0.0f;
     moving_ = (int(speed) == 0 || holdActive_) ? 0 : 1;
 
-    ActivateBodies(true);
-    PhysicalObject::Update(dt);
+    WakeAndUpdate(dt);
 
     FollowSounds();
     UpdateEngineSound(dt);
