@@ -693,6 +693,29 @@ void RigidBody::ApplyForce(const qwVector3& force)
     AddForce(this, *impl_, subspace_->GetImpl(), ToBt(force), nullptr);
 }
 
+void RigidBody::Damp(const RigidBody* reference, const qwVector3& pointInReference)
+{
+    if (retired_ || impl_->body->isStaticOrKinematicObject())
+        return;
+    BodyImpl& b = *impl_;
+    btRigidBody& body = *b.body;
+    qwVector3 referenceVelocity;
+    if (reference) {
+        const BodyImpl& r = *reference->impl_;
+        const btVector3 offset = r.body->getWorldTransform().getBasis() * (r.principalInverse * ToBt(pointInReference));
+        referenceVelocity = FromBt(r.body->getVelocityInLocalPoint(offset));
+    }
+    // The turn stops first, which leaves the velocity the force is worked out from as it was.
+    const qwVector3 impulse = -FromBt(body.getAngularVelocity());
+    if (IsFinite(impulse)) {
+        Wake(body);
+        body.applyTorqueImpulse(ToBt(impulse));
+    }
+    const qwVector3 force = (FromBt(body.getLinearVelocity()) - referenceVelocity) * -mass_;
+    if (subspace_ && IsFinite(force))
+        AddForce(this, b, subspace_->GetImpl(), ToBt(force), nullptr);
+}
+
 void RigidBody::ApplyForceAtPoint(const qwVector3& force, const qwVector3& worldPoint)
 {
     if (retired_ || !IsFinite(force) || !IsFinite(worldPoint) || !subspace_ || impl_->body->isStaticOrKinematicObject())

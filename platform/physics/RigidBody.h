@@ -137,6 +137,12 @@ public:
     void ApplyForce(const qwVector3& force);
     void ApplyForceAtPoint(const qwVector3& force, const qwVector3& worldPoint);
     void ApplyTorque(const qwVector3& torque);
+    // Brakes the body against a point of another body (given in its origin frame), or against the
+    // world without one: an angular impulse of minus the body's angular velocity, then a force of
+    // minus its mass times its velocity less the point's, as ApplyAngularImpulse and ApplyForce
+    // would apply them. The point's velocity is GetVelocityAtPoint's at that point within float
+    // rounding, its offset from the centre of mass turned by the library's own rotation.
+    void Damp(const RigidBody* reference, const qwVector3& pointInReference);
 
     // ---- Material ----
     float GetFriction() const { return friction_; }

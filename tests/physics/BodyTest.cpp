@@ -229,6 +229,58 @@ INSTANTIATE_TEST_SUITE_P(InertiaAxes, MatrixTest, ::testing::Values(false, true)
                              return info.param ? std::string("Turned") : std::string("TheOrigins");
                          });
 
+// Damping against a point of a moving, turning carrier (or against the world) does what the turn's
+// impulse and the relative force did as separate calls, on a twin body far away with the same
+// velocities; a fixed body is left alone.
+class DampTest : public PhysicsTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(DampTest, DampingIsTheImpulseAndTheRelativeForce)
+{
+    const bool carried = GetParam();
+    auto carrier = MakeOffCentreBody(true);
+    physics->AddRigidBody(carrier.get(), {0, 50, 0}, kit::NormalizedOrIdentity(qwQuaternion(0.8f, 0.3f, 0.4f, 0.2f)));
+    carrier->SetLinearVelocity({3, -1, 2});
+    carrier->SetAngularVelocity({0.5f, 2, -1});
+    const qwVector3 point(0.7f, -2.0f, 0.4f);
+    kit::RigidBody* damped = AddBox(1.0f, 150.0f, {40, 50, 0});
+    kit::RigidBody* twin = AddBox(1.0f, 150.0f, {-40, 50, 0});
+    kit::RigidBody* free = AddBox(1.0f, 150.0f, {0, 50, 40});
+    for (kit::RigidBody* b : {damped, twin, free}) {
+        b->SetLinearVelocity({-2, 4, 1});
+        b->SetAngularVelocity({1, -3, 0.5f});
+    }
+    Frames(1);
+    for (int f = 0; f < 5; ++f) {
+        damped->Damp(carried ? carrier.get() : nullptr, point);
+        const qwVector3 reference =
+            carried ? carrier->GetVelocityAtPoint(kit::TransformPoint(carrier->GetMatrix(), point)) : qwVector3();
+        twin->ApplyAngularImpulse(-twin->GetAngularVelocity());
+        twin->ApplyForce((twin->GetLinearVelocity() - reference) * -twin->GetMass());
+        Frames(1);
+        const qwVector3 v = damped->GetLinearVelocity(), w = damped->GetAngularVelocity();
+        const qwVector3 tv = twin->GetLinearVelocity(), tw = twin->GetAngularVelocity();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR((&v.x)[i], (&tv.x)[i], 1e-5f * (1.0f + std::fabs((&tv.x)[i]))) << "frame " << f << " v" << i;
+            EXPECT_NEAR((&w.x)[i], (&tw.x)[i], 1e-5f) << "frame " << f << " w" << i;
+        }
+    }
+    // Both were braked: a third twin left alone has drifted away from them.
+    EXPECT_GT((free->GetLinearVelocity() - damped->GetLinearVelocity()).Length(), 0.1f);
+    kit::RigidBody* fixed = AddBox(1.0f, 10.0f, {0, 0, 40});
+    fixed->SetMass(0.0f);
+    fixed->Damp(carrier.get(), point);
+    Frames(1);
+    EXPECT_EQ(fixed->GetPosition(), qwVector3(0, 0, 40));
+    EXPECT_EQ(fixed->GetLinearVelocity(), qwVector3());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reference, DampTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ACarrier") : std::string("TheWorld");
+                         });
+
 // A body that has fallen since it was placed reports where it is, not where it was placed, after a
 // change that rebuilds its library side.
 class RebuiltPoseTest : public PhysicsTest, public ::testing::WithParamInterface<void (*)(kit::RigidBody&)>

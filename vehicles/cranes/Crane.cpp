@@ -7,6 +7,7 @@
 #include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
 #include "physics/Physics.h"
+#include "platform/physics/Constraints.h"
 #include "platform/physics/RigidBody.h"
 #include "services/control/qwOutput.h"
 #include "vehicles/cranes/Cable.h"
@@ -323,12 +324,13 @@ void Crane::DampBody(kit::RigidBody* body) const
 {
     if (!body)
         return;
-    qwVector3 tipVelocity;
-    if (const SpringNamedAction* winch = FindWinch())
-        if (const kit::RigidBody* tip = winch->GetBodyA(); tip && tip != body)
-            tipVelocity = tip->GetVelocityAtPoint(winch->GetWorldEndA());
-    body->ApplyAngularImpulse(-body->GetAngularVelocity());
-    body->ApplyForce((body->GetLinearVelocity() - tipVelocity) * -body->GetMass());
+    // Relative to the boom tip, where the cable hangs from.
+    const SpringNamedAction* winch = FindWinch();
+    const kit::Spring* spring = winch ? winch->GetSpring() : nullptr;
+    const kit::RigidBody* tip = spring ? spring->GetBodyA() : nullptr;
+    if (tip == body)
+        tip = nullptr;
+    body->Damp(tip, tip ? spring->GetPointA() : qwVector3());
 }
 
 // ---- Statuses ----
