@@ -1,11 +1,9 @@
 #include "platform/audio/Device.h"
 
+#include "platform/audio/OpenAl.h"
 #include "services/base/qwDiagnostics.h"
 
-#include <AL/al.h>
 #include <SDL.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -360,6 +358,8 @@ bool Device::Open(const std::string& name, std::string& error)
 {
     if (IsOpen())
         return true;
+    if (!LoadOpenAl(error))
+        return false;
     ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!device) {
         error = name.empty() ? "no audio output device" : "no audio output device named \"" + name + "\"";
@@ -375,6 +375,8 @@ bool Device::OpenLoopback(int rate, std::string& error)
 {
     if (IsOpen())
         return true;
+    if (!LoadOpenAl(error))
+        return false;
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "no loopback device";
         return false;

@@ -1,6 +1,6 @@
 #include "platform/audio/Device.h"
 
-#include <AL/al.h>
+#include "platform/audio/OpenAl.h"
 
 #include <algorithm>
 #include <chrono>
