@@ -5,10 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+#include "render/fonts/FontLibraries.h"
 #include "render/images/qwTgaImage.h"
 #include "services/base/SafeFile.h"
 #include "services/base/qwArchive.h"
@@ -26,9 +23,9 @@ public:
     ~FaceHandle()
     {
         if (face)
-            FT_Done_Face(face);
+            fontlib::FT_Done_Face(face);
         if (library)
-            FT_Done_FreeType(library);
+            fontlib::FT_Done_FreeType(library);
     }
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -56,7 +53,10 @@ void CopyBitmap(const FT_Bitmap& b, qwGlyphBitmap& out)
 
 bool OpenFace(FaceHandle& h, const std::string& file)
 {
-    return FT_Init_FreeType(&h.library) == 0 && FT_New_Face(h.library, file.c_str(), 0, &h.face) == 0;
+    // Without the library every call would answer 0, FreeType's "no error", with nothing made.
+    if (!fontlib::FreeType().Open())
+        return false;
+    return fontlib::FT_Init_FreeType(&h.library) == 0 && fontlib::FT_New_Face(h.library, file.c_str(), 0, &h.face) == 0;
 }
 
 bool FileExists(const std::string& name, std::string& found)
@@ -126,7 +126,7 @@ bool RenderFontPage(const std::string& fontFile, std::uint32_t pixelSize, std::u
 
     // The metrics always come from the requested size; a shrunk page holds glyphs rendered at the
     // shrunk size so they fit.
-    if (FT_Set_Pixel_Sizes(h.face, 0, pixelSize) != 0)
+    if (fontlib::FT_Set_Pixel_Sizes(h.face, 0, pixelSize) != 0)
         return false;
     d.lineHeight = static_cast<std::int32_t>(h.face->size->metrics.height >> 6);
     d.topOffset = 0;
@@ -134,7 +134,7 @@ bool RenderFontPage(const std::string& fontFile, std::uint32_t pixelSize, std::u
     std::int32_t largestTop = 0;
     std::array<qwGlyphBitmap, qwFontData::GlyphCount> bitmaps;
     for (int i = 0; i < qwFontData::GlyphCount; ++i) {
-        if (FT_Load_Char(h.face, static_cast<FT_ULong>(qwFontData::FirstChar + i), LoadFlags(flags)) != 0)
+        if (fontlib::FT_Load_Char(h.face, static_cast<FT_ULong>(qwFontData::FirstChar + i), LoadFlags(flags)) != 0)
             continue;
         const FT_GlyphSlot slot = h.face->glyph;
         largestTop = std::max(largestTop, slot->bitmap_top);
@@ -154,11 +154,11 @@ bool RenderFontPage(const std::string& fontFile, std::uint32_t pixelSize, std::u
     if (d.glyphScale < 1.0f) {
         // Fractional pixel sizes (26.6 at 72 dpi) keep the shrunk glyphs true to the scale.
         const auto shrunk = static_cast<FT_F26Dot6>(std::max(64.0f, std::round(pixelSize * d.glyphScale * 64.0f)));
-        if (FT_Set_Char_Size(h.face, 0, shrunk, 72, 72) != 0)
+        if (fontlib::FT_Set_Char_Size(h.face, 0, shrunk, 72, 72) != 0)
             return false;
         for (int i = 0; i < qwFontData::GlyphCount; ++i) {
             bitmaps[i] = {};
-            if (FT_Load_Char(h.face, static_cast<FT_ULong>(qwFontData::FirstChar + i), LoadFlags(flags)) == 0)
+            if (fontlib::FT_Load_Char(h.face, static_cast<FT_ULong>(qwFontData::FirstChar + i), LoadFlags(flags)) == 0)
                 CopyBitmap(h.face->glyph->bitmap, bitmaps[i]);
         }
     }
@@ -209,31 +209,31 @@ const std::string& GetFontsFolder()
 
 bool MatchFontPattern(const std::string& pattern, std::string& path, std::string* family)
 {
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = fontlib::FcInitLoadConfigAndFonts();
     if (config == nullptr)
         return false;
     bool found = false;
-    if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
-        FcConfigSubstitute(config, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
+    if (FcPattern* pat = fontlib::FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
+        fontlib::FcConfigSubstitute(config, pat, FcMatchPattern);
+        fontlib::FcDefaultSubstitute(pat);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+        if (FcPattern* match = fontlib::FcFontMatch(config, pat, &result)) {
             FcChar8* file = nullptr;
             FcChar8* fam = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+            if (fontlib::FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
                 path = reinterpret_cast<const char*>(file);
                 found = true;
                 if (family) {
                     family->clear();
-                    for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &fam) == FcResultMatch; ++n)
+                    for (int n = 0; fontlib::FcPatternGetString(match, FC_FAMILY, n, &fam) == FcResultMatch; ++n)
                         *family += (n ? "," : "") + std::string(reinterpret_cast<const char*>(fam));
                 }
             }
-            FcPatternDestroy(match);
+            fontlib::FcPatternDestroy(match);
         }
-        FcPatternDestroy(pat);
+        fontlib::FcPatternDestroy(pat);
     }
-    FcConfigDestroy(config);
+    fontlib::FcConfigDestroy(config);
     return found;
 }
 
