@@ -15,17 +15,22 @@ gfx::Texture* DeviceTexture(const qwTexture* texture)
     return texture ? texture->GetD3DTexture() : nullptr;
 }
 
-// A stage that reads the first texture set draws it moved by (u, v) through the stage's texture
-// transform; every other stage, and an unmoved one, draws its coordinates as they are.
-void ShiftFirstSet(qwGraphicsManager& m, gfx::Device* device, std::uint32_t stage, std::uint32_t set, float u,
-                   float v)
+// A stage that reads the first texture set draws it scaled and moved by the material's texture
+// transform; every other stage, and an untransformed one, draws its coordinates as they are.
+void ShiftFirstSet(qwGraphicsManager& m, gfx::Device* device, std::uint32_t stage, std::uint32_t set,
+                   const qwMaterial& material)
 {
-    if (set != 0 || (u == 0.0f && v == 0.0f) || !device) {
+    const float u = material.textureShiftU, v = material.textureShiftV;
+    const float su = material.textureScaleU, sv = material.textureScaleV;
+    if (set != 0 || (u == 0.0f && v == 0.0f && su == 1.0f && sv == 1.0f) || !device) {
         m.SetTextureStageState(stage, gfx::tss::TextureTransformFlags, gfx::ttff::Disable);
         return;
     }
-    // Two coordinates enter the transform as (u, v, 1, 0): the third row moves them.
+    // Two coordinates enter the transform as (u, v, 1, 0): the diagonal scales them, the third
+    // row moves them.
     math::Matrix shift = math::Identity();
+    shift.m[0][0] = su;
+    shift.m[1][1] = sv;
     shift.m[2][0] = u;
     shift.m[2][1] = v;
     device->SetTransform(gfx::ts::Texture0 + stage, shift);
@@ -81,6 +86,8 @@ void qwMaterial::Assign(const qwMaterial& other)
     textureOffsetV = other.textureOffsetV;
     textureShiftU = other.textureShiftU;
     textureShiftV = other.textureShiftV;
+    textureScaleU = other.textureScaleU;
+    textureScaleV = other.textureScaleV;
     depthTest = other.depthTest;
     depthWrite = other.depthWrite;
     drawInPlace = other.drawInPlace;
@@ -196,7 +203,7 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
         const qwTexture* chosen = chosenStage >= 0 ? GetTexture(static_cast<std::uint32_t>(chosenStage)) : nullptr;
         m.SetTexture(0, DeviceTexture(chosen));
         // No earlier material's shift may stay on the stage.
-        ShiftFirstSet(m, device, 0, 0, textureShiftU, textureShiftV);
+        ShiftFirstSet(m, device, 0, 0, *this);
         s = 1;
     } else if (!stages_.empty()) {
         std::size_t used = stages_.size();
@@ -222,7 +229,7 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
                 m.SetTexture(s, DeviceTexture(st.texture));
                 m.SetTextureStageState(s, colorOp,
                                        st.kind == qwTextureStage::Modulate ? gfx::top::Modulate : gfx::top::Modulate2x);
-                ShiftFirstSet(m, device, s, set, textureShiftU, textureShiftV);
+                ShiftFirstSet(m, device, s, set, *this);
                 m.SetTextureStageState(s, tss::TexCoordIndex, set);
                 ++s;
                 break;
@@ -235,7 +242,7 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
                 m.SetTextureStageState(s, tss::ColorArg1, gfx::ta::Texture);
                 m.SetTextureStageState(s, tss::ColorArg2, gfx::ta::Current);
                 m.SetRenderState(rs::Lighting, 0);
-                ShiftFirstSet(m, device, s, set, textureShiftU, textureShiftV);
+                ShiftFirstSet(m, device, s, set, *this);
                 ++s;
                 break;
             case qwTextureStage::Reflection: {

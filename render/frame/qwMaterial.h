@@ -86,10 +86,13 @@ public:
     std::int32_t chosenStage = 0;
     float textureOffsetU = 0.0f;
     float textureOffsetV = 0.0f;
-    // Moves the first texture set's coordinates by a texture transform as they are drawn; the
-    // vertices stay as they are (a tread's texture slides along it this way).
+    // Scales the first texture set's coordinates, then moves them, by a texture transform as they
+    // are drawn (u x scale + shift); the vertices stay as they are (a tread's texture slides along
+    // it this way, a crane's cable squeezes its texture as it shortens).
     float textureShiftU = 0.0f;
     float textureShiftV = 0.0f;
+    float textureScaleU = 1.0f;
+    float textureScaleV = 1.0f;
     bool depthTest = true;
     bool depthWrite = true;
     bool drawInPlace = false;

@@ -1,5 +1,5 @@
 // Materials on the headless OpenGL device at 64 x 64: a directional light on a textured quad, the
-// doubled modulation of a kind 3 stage, wireframe, culling, a texture shifted along v, and the
+// doubled modulation of a kind 3 stage, wireframe, culling, a texture shifted and scaled along v, and the
 // transparent pass putting the nearer of two half-transparent quads on top.
 
 #include <gtest/gtest.h>
@@ -262,6 +262,39 @@ TEST_F(MaterialGl, TextureShiftMovesTheFirstSetAlongV)
     quad->material.singleStage = true;
     quad->material.chosenStage = 0;
     EXPECT_EQ(Rgb(Frame(), 32, 32), red);
+}
+
+// A scaled first texture set: its v is scaled, then moved, as drawn (a cable squeezes its texture
+// this way); a scale of u leaves v alone.
+TEST_F(MaterialGl, TextureScaleStretchesTheFirstSetBeforeItsShift)
+{
+    // Every vertex at (u, v) = (0.5, 0.15).
+    std::vector<float> v;
+    const float corners[6][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (const auto& c : corners)
+        v.insert(v.end(), {c[0], c[1], 0.5f, 0, 0, -1, 0.5f, 0.15f});
+    auto* quad = new GeometryObject(kLitFormat, 32, std::move(v));
+    quad->material.lighting = false;
+    // Rows red, green, blue, white from v 0 on.
+    quad->material.AddTextureStage(
+        RowTexture(manager.GetDevice(), {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}), 0,
+        qwTextureStage::Modulate, 0, false, false);
+    manager.AddObject(quad);
+    const std::array<int, 3> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    struct Case
+    {
+        float scaleU, scaleV, shiftV;
+        std::array<int, 3> colour;
+    };
+    for (const Case& c :
+         {Case{1, 1, 0, red}, Case{1, 2, 0, green}, Case{1, 4, 0, blue}, Case{1, 6, 0, white}, Case{1, 2, 0.25f, blue},
+          Case{1, -1, 0, white}, Case{1, 0, 0.3f, green}, Case{5, 1, 0, red}, Case{1, 1, 0, red}}) {
+        SCOPED_TRACE(::testing::Message() << c.scaleU << " " << c.scaleV << " " << c.shiftV);
+        quad->material.textureScaleU = c.scaleU;
+        quad->material.textureScaleV = c.scaleV;
+        quad->material.textureShiftV = c.shiftV;
+        EXPECT_EQ(Rgb(Frame(), 32, 32), c.colour);
+    }
 }
 
 // Queues two overlapping half-transparent quads from one pooled buffer, the nearer one first.

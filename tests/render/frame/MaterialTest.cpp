@@ -158,10 +158,13 @@ TEST_F(MaterialTest, AssignCopiesSwitchesAndSharesTextures)
 {
     qwMaterial source;
     source.depthWrite = false;
+    source.textureScaleV = 0.5f;
     EXPECT_EQ(source.GetTexture(0), nullptr);
     qwMaterial copy;
     copy.Assign(source);
     EXPECT_FALSE(copy.depthWrite);
+    EXPECT_EQ(copy.textureScaleV, 0.5f);
+    EXPECT_EQ(copy.textureScaleU, 1.0f);
     EXPECT_EQ(copy.GetTexture(5), nullptr);
 }
 
