@@ -1619,6 +1619,12 @@ private:
         const bool normal = layout.normal >= 0;
         if (Differs(sent_.normalArray, normal)) {
             normal ? glEnableClientState(GL_NORMAL_ARRAY) : glDisableClientState(GL_NORMAL_ARRAY);
+            // A vertex without a normal is lit by ambient and emissive light alone: GL's current
+            // normal (+z at the start, left undefined by a draw with normals) would otherwise
+            // light it through whatever world matrix it is drawn with.
+            if (!normal) {
+                glNormal3f(0.0f, 0.0f, 0.0f);
+            }
         }
         if (normal) {
             glNormalPointer(GL_FLOAT, gStride, at(layout.normal));

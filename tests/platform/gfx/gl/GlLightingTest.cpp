@@ -210,6 +210,35 @@ TEST_F(GlDeviceTest, ZeroAmbientHoldsAfterAnUnlitDraw)
     EXPECT_EQ(Pixel(32, 32), (Rgb{0, 0, 0}));
 }
 
+// A lit vertex without a normal takes the ambient light alone: GL's current normal, left by
+// nothing or by an earlier draw's normals, must not light it (a drawn cable placed by its world
+// matrix would otherwise turn darker or lighter as it swings).
+TEST_F(GlDeviceTest, ALitDrawWithoutNormalsTakesTheAmbientLightAlone)
+{
+    struct Xyz
+    {
+        float x, y, z;
+    };
+    device->SetRenderState(rs::CullMode, cull::None);
+    device->SetRenderState(rs::Lighting, 1);
+    device->SetRenderState(rs::Ambient, 0xFFFFFFFFu);
+    device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+    Material m = WhiteDiffuse();
+    m.ambient = {0.25f, 0.25f, 0.25f, 1};
+    device->SetMaterial(m);
+    // Full on a face whose normal is +z, GL's starting normal.
+    device->SetLight(0, Directional({0, 0, -1}));
+    device->LightEnable(0, true);
+    ClearAll();
+    Draw(0x002, FullQuad(Xyz{0, 0, 0}, 0.0f));
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{64, 64, 64}, 2)) << "a first draw without normals";
+    Draw(FvfXyzNormal, FullQuad(XyzNormal{0, 0, 0, 0, 0, 1}, 0.0f));
+    ASSERT_TRUE(Near(Pixel(32, 32), Rgb{255, 255, 255}, 2)) << "the light reaches a face turned to it";
+    Draw(0x002, FullQuad(Xyz{0, 0, 0}, 0.0f));
+    EXPECT_TRUE(Near(Pixel(32, 32), Rgb{64, 64, 64}, 2)) << "after a draw whose normals faced the light";
+}
+
 TEST_F(GlDeviceTest, LightAboveTheLimitIsStoredAndReadBack)
 {
     Light l = Directional({0, 0, 1});
