@@ -6,10 +6,8 @@
 
 #include "physics/Controller.h"
 #include "platform/physics/RigidBody.h"
-#include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
-#include "render/pools/qwBufferPools.h"
 #include "vehicles/cranes/Crane.h"
 
 Cable::Cable(Crane* crane) : crane_(crane) {}
@@ -33,33 +31,32 @@ qw3DObject* Cable::GetModel() const
 
 void Cable::Build()
 {
-    // The ring about the cable's own axis, from 180 degrees round by -45 degree steps.
-    // The second half turn is the first mirrored through the axis, exactly, so that Update places
-    // four points an end and mirrors the other four.
+    // The ring about the cable's own axis, from 180 degrees round by -45 degree steps; the second
+    // half turn is the first mirrored through the axis.
     qwVector3 ring[kSides];
     for (int k = 0; k < kSides / 2; ++k) {
         const double a = (180.0 - 45.0 * k) * M_PI / 180.0;
         ring[k] = qwVector3(float(kRadius * std::sin(a)), float(kRadius * std::cos(a)), 0.0f);
         ring[k + kSides / 2] = qwVector3(-ring[k].x, -ring[k].y, 0.0f);
     }
-    std::copy(std::begin(ring), std::end(ring), ring_.begin());
-    // Each side: two vertices at the far body (v at the texture's end), two at the near one.
+    // Each side: two vertices at the far end (z 1, v at the texture's end), two at the near one
+    // (z 0, v 0). The material's texture transform squeezes v to the cable's length.
     for (int k = 0; k < kSides; ++k) {
         const int next = (k + 1) % kSides;
         const float u0 = float(k) / kSides, u1 = float(k + 1) / kSides;
         const struct
         {
             const qwVector3& p;
-            float u, v;
-        } corners[4] = {{ring[k], u0, kTextureLength},
-                        {ring[next], u1, kTextureLength},
-                        {ring[k], u0, 0.0f},
-                        {ring[next], u1, 0.0f}};
+            float z, u, v;
+        } corners[4] = {{ring[k], 1.0f, u0, kTextureLength},
+                        {ring[next], 1.0f, u1, kTextureLength},
+                        {ring[k], 0.0f, u0, 0.0f},
+                        {ring[next], 0.0f, u1, 0.0f}};
         for (int c = 0; c < 4; ++c) {
             float* out = &vertices_[size_t((4 * k + c) * kFloatsPerVertex)];
             out[0] = corners[c].p.x;
             out[1] = corners[c].p.y;
-            out[2] = corners[c].p.z;
+            out[2] = corners[c].z;
             out[3] = corners[c].u;
             out[4] = corners[c].v;
         }
@@ -73,12 +70,14 @@ void Cable::Build()
         std::copy(std::begin(triangles), std::end(triangles), indices_.begin() + 6 * k);
     }
 
-    drawnValid_ = false;
+    placedValid_ = false;
     if (mesh_)
         mesh_->Release();
     mesh_ = new qwMesh(kVertexFormat, kTriangleCount, kVertexCount);
     mesh_->Retain();
     mesh_->CreateTree();
+    // Also gives the subset its bounds about the metre of tube; the view scales them with the
+    // node's matrix.
     mesh_->SetSubsetVertices(vertices_.data(), 0);
     mesh_->SetSubsetIndices(indices_.data(), 0);
     if (qwMeshSubset* subset = mesh_->GetSubset(0))
@@ -89,35 +88,39 @@ void Cable::Build()
     mesh_->SetNoFog(false);
 }
 
-namespace {
-
-// A vertex's position and its u as one value, which goes to the buffer in one store.
-using Float4 = float __attribute__((vector_size(16)));
-
-// The ring's points about one end, each with the u of its side edge, and the first point again
-// with u 1, which closes the tube. Its axis's offsets for the first half turn, mirrored for the
-// second. The ring lies in its body's x-y plane, so the frame's third row never enters; each
-// coordinate is the same sums as kit::TransformPoint's, to the bit.
-void PlaceRing(const math::Matrix& frame, const qwVector3* ring, Float4* out)
+void Cable::Place(const math::Matrix& a, const math::Matrix& b, float springLength)
 {
-    constexpr int kHalf = Cable::kSides / 2;
-    Float4 rowX, rowY, at;
-    std::memcpy(&rowX, frame.m[0], sizeof rowX);
-    std::memcpy(&rowY, frame.m[1], sizeof rowY);
-    std::memcpy(&at, frame.m[3], sizeof at);
-    for (int k = 0; k < kHalf; ++k) {
-        const Float4 d = ring[k].x * rowX + ring[k].y * rowY;
-        Float4 first = at + d, second = at - d;
-        first[3] = float(k) / Cable::kSides;
-        second[3] = float(k + kHalf) / Cable::kSides;
-        out[k] = first;
-        out[k + kHalf] = second;
+    if (!mesh_)
+        return;
+    const qwVector3 atA = math::GetTranslation(a);
+    const qwVector3 along = math::GetTranslation(b) - atA;
+    const float length = along.Length();
+    const qwVector3 axisX(a.m[0][0], a.m[0][1], a.m[0][2]), axisY(a.m[1][0], a.m[1][1], a.m[1][2]);
+    // Down a's -z while the ends coincide: the rings then lie in a's x-y plane, as at rest.
+    const qwVector3 n = length > 0.0f ? along * (1.0f / length) : -qwVector3(a.m[2][0], a.m[2][1], a.m[2][2]);
+    // a's x axis square to the cable, or its y axis when x runs almost along the cable.
+    qwVector3 side = axisX - n * Dot(axisX, n);
+    if (Dot(side, side) < 1e-4f)
+        side = axisY - n * Dot(axisY, n);
+    side = side * (1.0f / side.Length());
+    // side x n, not n x side: at rest this is a's own y axis, so the tube keeps the facing
+    // (and the culled side) of rings placed in a's frame.
+    const qwVector3 up = Cross(side, n);
+    math::Matrix m = math::Identity();
+    const qwVector3 rows[4] = {side, up, along, atA};
+    for (int r = 0; r < 4; ++r) {
+        m.m[r][0] = rows[r].x;
+        m.m[r][1] = rows[r].y;
+        m.m[r][2] = rows[r].z;
     }
-    out[Cable::kSides] = out[0];
-    out[Cable::kSides][3] = 1.0f;
+    mesh_->SetLocalMatrix(m);
+    // v runs from f x 60 at the near end to 60 at the far one.
+    const float f = std::clamp((kFullLength - springLength) * kSqueeze, 0.0f, 1.0f);
+    if (qwMeshSubset* subset = mesh_->GetSubset(0)) {
+        subset->material.textureScaleV = 1.0f - f;
+        subset->material.textureShiftV = f * kTextureLength;
+    }
 }
-
-} // namespace
 
 void Cable::Update(float)
 {
@@ -126,52 +129,19 @@ void Cable::Update(float)
     const SpringNamedAction* winch = crane_->FindWinch();
     kit::RigidBody* a = winch ? winch->GetBodyA() : nullptr;
     kit::RigidBody* b = winch ? winch->GetBodyB() : nullptr;
-    qwMeshSubset* subset = mesh_->GetSubset(0);
-    qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
-    if (!a || !b || !subset || !graphics)
+    if (!a || !b)
         return;
     // The bodies' matrices, as their nodes take them: no quaternion.
     const math::Matrix& frameA = a->GetMatrix();
     const math::Matrix& frameB = b->GetMatrix();
     const float length = (winch->GetWorldEndB() - winch->GetWorldEndA()).Length();
-    const float f = std::clamp((kFullLength - length) * kSqueeze, 0.0f, 1.0f);
-    const float nearV = f * kTextureLength;
-    // A parked crane's cable: the buffer already holds this tube.
-    const std::uint32_t handle = subset->vertexHandle;
-    if (drawnValid_ && handle == drawnHandle_ && nearV == drawnNearV_ &&
-        std::memcmp(&frameA, &drawnA_, sizeof frameA) == 0 && std::memcmp(&frameB, &drawnB_, sizeof frameB) == 0)
+    // A parked crane's cable: the node already holds this tube.
+    if (placedValid_ && length == placedLength_ && std::memcmp(&frameA, &placedA_, sizeof frameA) == 0 &&
+        std::memcmp(&frameB, &placedB_, sizeof frameB) == 0)
         return;
-    Float4 ringA[kSides + 1], ringB[kSides + 1];
-    PlaceRing(frameA, ring_.data(), ringA);
-    PlaceRing(frameB, ring_.data(), ringB);
-    // Written straight into the buffer, whole vertices in order: the far ring's two corners of a
-    // side (v at the texture's end), then the near ring's; each vertex's position and u in one
-    // store, its v in another.
-    {
-        qwVertexWrite write(graphics->GetBufferPools(), handle);
-        if (!write.Data())
-            return;
-        float* out = reinterpret_cast<float*>(write.Data());
-        auto put = [&out](const Float4& xyzu, float v) {
-            std::memcpy(out, &xyzu, sizeof xyzu);
-            out[4] = v;
-            out += kFloatsPerVertex;
-        };
-        for (int k = 0; k < kSides; ++k) {
-            put(ringB[k], kTextureLength);
-            put(ringB[k + 1], kTextureLength);
-            put(ringA[k], nearV);
-            put(ringA[k + 1], nearV);
-        }
-    }
-    drawnA_ = frameA;
-    drawnB_ = frameB;
-    drawnNearV_ = nearV;
-    drawnHandle_ = handle;
-    drawnValid_ = true;
-    // The tube is written in world space: its bounds follow it, or the view would cull it by where
-    // it was built.
-    const qwVector3 atA = math::GetTranslation(frameA), atB = math::GetTranslation(frameB);
-    subset->boundCentre = (atA + atB) * 0.5f;
-    subset->boundRadius = (atB - atA).Length() * 0.5f + kRadius;
+    Place(frameA, frameB, length);
+    placedA_ = frameA;
+    placedB_ = frameB;
+    placedLength_ = length;
+    placedValid_ = true;
 }

@@ -3,13 +3,15 @@
 // crane's spring "Spring01", its texture squeezed as the cable shortens. A level object: the crane
 // makes it and hands it to the level, which owns and updates it. The crane and the cable forget
 // each other when either goes, so a cable left in the level after its crane stops drawing.
+//
+// The tube is built once, a metre long along its own z axis, and each frame only its node's matrix
+// and its material's texture transform change: the vertices are never written again.
 
 #include <array>
 #include <cstdint>
 
 #include "physics/GameObject.h"
 #include "render/math/Matrix.h"
-#include "render/math/qwVector3.h"
 
 class Crane;
 class qwMesh;
@@ -42,12 +44,17 @@ public:
     qw3DObject* GetModel() const override;
     // Moves the tube's ends onto the spring's bodies; the frame time is not used.
     void Update(float dt) override;
+    // Stretches the tube from the origin of frame a (its near end, z 0) to that of frame b (its
+    // far end, z 1): its rings stand square to the cable, turned about it as frame a's x axis
+    // turns, so that a cable hanging down a's -z has its near ring in a's own x-y plane. The
+    // texture is squeezed for a spring of the given length.
+    void Place(const math::Matrix& a, const math::Matrix& b, float springLength);
 
     Crane* GetCrane() const { return crane_; }
     // The crane going: nothing is read from it any more.
     void ClearCrane() { crane_ = nullptr; }
     qwMesh* GetMesh() const { return mesh_; }
-    // The tube in its own frame, as Build made it.
+    // The tube in its own frame, as Build made it: each side's first two vertices at the far end.
     const Vertices& GetLocalVertices() const { return vertices_; }
     const std::array<std::uint16_t, kTriangleCount * 3>& GetIndices() const { return indices_; }
 
@@ -55,11 +62,9 @@ private:
     Crane* crane_;           // not owned
     qwMesh* mesh_ = nullptr; // one reference
     Vertices vertices_{};
-    std::array<qwVector3, kSides> ring_{}; // side k's own ring point, its vertex 4k's position
     std::array<std::uint16_t, kTriangleCount * 3> indices_{};
-    // What the buffer was last written from; unchanged, nothing is written again.
-    math::Matrix drawnA_{}, drawnB_{};
-    float drawnNearV_ = 0.0f;
-    std::uint32_t drawnHandle_ = 0;
-    bool drawnValid_ = false;
+    // What the tube was last placed from; unchanged, nothing is worked out again.
+    math::Matrix placedA_{}, placedB_{};
+    float placedLength_ = 0.0f;
+    bool placedValid_ = false;
 };

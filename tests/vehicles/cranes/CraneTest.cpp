@@ -609,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The cable ----
 
-// The vertices the cable last wrote, read back from the mesh's buffer.
+// What the cable's mesh buffer holds, read back.
 Cable::Vertices DrawnVertices(const Cable& cable)
 {
     Cable::Vertices out{};
@@ -620,6 +620,24 @@ Cable::Vertices DrawnVertices(const Cable& cable)
         graphics->UnlockVertices(subset->vertexHandle);
     }
     return out;
+}
+
+// Vertex i of the tube where its node's matrix puts it, and its v as the texture transform draws it.
+qwVector3 Placed(const Cable& cable, int i)
+{
+    const float* p = &cable.GetLocalVertices()[size_t(i * Cable::kFloatsPerVertex)];
+    return math::TransformCoord(qwVector3(p[0], p[1], p[2]), cable.GetMesh()->GetLocalMatrix());
+}
+
+float DrawnV(const Cable& cable, int i)
+{
+    const qwMaterial& m = cable.GetMesh()->GetSubset(0)->material;
+    return cable.GetLocalVertices()[size_t(i * Cable::kFloatsPerVertex + 4)] * m.textureScaleV + m.textureShiftV;
+}
+
+bool AtFarEnd(int i)
+{
+    return i % 4 < 2;
 }
 
 TEST_F(CraneTest, TheCableIsATexturedTubeOfThirtyTwoVerticesAndSixteenTriangles)
@@ -642,14 +660,18 @@ TEST_F(CraneTest, TheCableIsATexturedTubeOfThirtyTwoVerticesAndSixteenTriangles)
     EXPECT_TRUE(subset->material.depthTest);
     EXPECT_TRUE(subset->material.depthWrite);
     EXPECT_FALSE(mesh->GetNoFog());
-    // The ring starts at the top of the half turn and goes round by eighths.
+    // The ring starts at the top of the half turn and goes round by eighths; the tube runs a metre
+    // along its own z, and its buffer holds it as built.
     const Cable::Vertices& local = cable->GetLocalVertices();
     EXPECT_NEAR(local[0], 0.0f, 1e-6f);
     EXPECT_NEAR(local[1], -0.0375f, 1e-6f);
     EXPECT_NEAR(local[5], 0.0265165f, 1e-6f);
+    EXPECT_EQ(DrawnVertices(*cable), local);
     for (int k = 0; k < 8; ++k) {
         EXPECT_FLOAT_EQ(local[size_t(20 * k + 3)], k / 8.0f);
         EXPECT_FLOAT_EQ(local[size_t(20 * k + 8)], (k + 1) / 8.0f);
+        EXPECT_EQ(local[size_t(20 * k + 2)], 1.0f);
+        EXPECT_EQ(local[size_t(20 * k + 12)], 0.0f);
         EXPECT_EQ(local[size_t(20 * k + 4)], 60.0f);
         EXPECT_EQ(local[size_t(20 * k + 14)], 0.0f);
         const std::uint16_t b = std::uint16_t(4 * k);
@@ -662,6 +684,9 @@ TEST_F(CraneTest, TheCableIsATexturedTubeOfThirtyTwoVerticesAndSixteenTriangles)
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(cable->GetIndices()[size_t(6 * k + i)], expected[i]);
     }
+    // Its bounds hold the metre of tube, for the view to scale with the node's matrix.
+    EXPECT_NEAR(subset->boundCentre.z, 0.5f, 1e-6f);
+    EXPECT_GE(subset->boundRadius, std::sqrt(0.25f + 0.0375f * 0.0375f) - 1e-6f);
 }
 
 struct LengthCase
@@ -680,7 +705,9 @@ class CableLengthTest : public CraneTest, public ::testing::WithParamInterface<L
 {
 };
 
-TEST_P(CableLengthTest, ItsEndsRingTheSpringBodiesAndItsTextureSqueezesAsItShortens)
+// The ball hung straight down the tip's -z, as a crane at rest holds it: the tube is where rings
+// placed in the tip's frame and carried down to the ball put it.
+TEST_P(CableLengthTest, ItsNodeRingsTheSpringBodiesAndItsTextureSqueezesAsItShortens)
 {
     const LengthCase& c = GetParam();
     Crane* v = Make("CraneWreckingBall");
@@ -689,23 +716,22 @@ TEST_P(CableLengthTest, ItsEndsRingTheSpringBodiesAndItsTextureSqueezesAsItShort
     ASSERT_NE(winch, nullptr);
     kit::RigidBody* a = winch->GetBodyA();
     kit::RigidBody* b = winch->GetBodyB();
-    b->SetPosition(a->GetPosition() + qwVector3(0.0f, -c.length, 0.0f));
+    const math::Matrix& tip = a->GetMatrix();
+    const qwVector3 down(-tip.m[2][0], -tip.m[2][1], -tip.m[2][2]);
+    b->SetPosition(a->GetPosition() + down * c.length);
     ASSERT_NEAR((winch->GetWorldEndB() - winch->GetWorldEndA()).Length(), c.length, 1e-4f);
-    v->GetCable()->Update(0.0f);
-    const Cable::Vertices drawn = DrawnVertices(*v->GetCable());
+    Cable& cable = *v->GetCable();
+    cable.Update(0.0f);
     for (int i = 0; i < Cable::kVertexCount; ++i) {
-        const float* p = &drawn[size_t(i * 5)];
-        const bool atB = i % 4 < 2;
-        const qwVector3 centre = (atB ? b : a)->GetPosition();
-        EXPECT_NEAR((qwVector3(p[0], p[1], p[2]) - centre).Length(), 0.0375f, 1e-5f) << i;
-        // Each vertex is its own ring point carried by its end's body (through the body's matrix, so
-        // within float rounding of its pose).
-        const float* local = &v->GetCable()->GetLocalVertices()[size_t(i * 5)];
+        const qwVector3 p = Placed(cable, i);
+        const qwVector3 centre = (AtFarEnd(i) ? b : a)->GetPosition();
+        EXPECT_NEAR((p - centre).Length(), 0.0375f, 1e-5f) << i;
+        // Each vertex is its own ring point carried by the tip's rotation to its end.
+        const float* local = &cable.GetLocalVertices()[size_t(i * 5)];
         const qwVector3 carried =
-            kit::TransformPoint((atB ? b : a)->GetTransform(), qwVector3(local[0], local[1], local[2]));
-        EXPECT_NEAR((qwVector3(p[0], p[1], p[2]) - carried).Length(), 0.0f, 1e-6f * (1.0f + carried.Length())) << i;
-        EXPECT_NEAR(p[4], atB ? 60.0f : c.f * 60.0f, c.tolerance * 60.0f + 1e-4f) << i;
-        EXPECT_EQ(p[3], v->GetCable()->GetLocalVertices()[size_t(i * 5 + 3)]);
+            kit::TransformPoint(a->GetTransform(), qwVector3(local[0], local[1], 0.0f)) + (centre - a->GetPosition());
+        EXPECT_NEAR((p - carried).Length(), 0.0f, 2e-6f * (1.0f + carried.Length())) << i;
+        EXPECT_NEAR(DrawnV(cable, i), AtFarEnd(i) ? 60.0f : c.f * 60.0f, c.tolerance * 60.0f + 1e-4f) << i;
     }
 }
 
@@ -717,23 +743,91 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CableLengthTest,
                              return "Metres" + std::to_string(int(info.param.length * 1000.0f));
                          });
 
+// However the ball swings, the node carries the tube's near end to the tip and its far end to the
+// ball, its rings square to the cable at its radius, facing the way rings in the tip's frame do.
+struct SwingCase
+{
+    const char* name;
+    qwVector3 offset; // the ball from the tip, in the tip's own frame
+};
+
+void PrintTo(const SwingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CableSwingTest : public CraneTest, public ::testing::WithParamInterface<SwingCase>
+{
+};
+
+TEST_P(CableSwingTest, TheNodeCarriesTheTubeFromTipToBallSquareToTheCable)
+{
+    Crane* v = Make("CraneHook");
+    ASSERT_NE(v, nullptr);
+    SpringNamedAction* winch = v->FindWinch();
+    ASSERT_NE(winch, nullptr);
+    kit::RigidBody* a = winch->GetBodyA();
+    kit::RigidBody* b = winch->GetBodyB();
+    const math::Matrix tip = a->GetMatrix();
+    const qwVector3 at = a->GetPosition();
+    const qwVector3 o = GetParam().offset;
+    b->SetPosition(at + qwVector3(tip.m[0][0], tip.m[0][1], tip.m[0][2]) * o.x +
+                   qwVector3(tip.m[1][0], tip.m[1][1], tip.m[1][2]) * o.y +
+                   qwVector3(tip.m[2][0], tip.m[2][1], tip.m[2][2]) * o.z);
+    Cable& cable = *v->GetCable();
+    cable.Update(0.0f);
+    const math::Matrix& node = cable.GetMesh()->GetLocalMatrix();
+    const qwVector3 along = b->GetPosition() - at;
+    const float length = along.Length();
+    auto near = [](const qwVector3& p, const qwVector3& q) { return (p - q).Length() <= 1e-5f * (1.0f + q.Length()); };
+    EXPECT_TRUE(near(math::TransformCoord({0, 0, 0}, node), at));
+    EXPECT_TRUE(near(math::TransformCoord({0, 0, 1}, node), b->GetPosition()));
+    for (int i = 0; i < Cable::kVertexCount; ++i) {
+        const qwVector3 d = Placed(cable, i) - (AtFarEnd(i) ? b : a)->GetPosition();
+        if (length > 0.0f)
+            EXPECT_NEAR(Dot(d, along), 0.0f, 1e-5f * (1.0f + length)) << i;
+        EXPECT_NEAR(d.Length(), 0.0375f, 1e-5f) << i;
+    }
+    // The rings' facing: the same turn as x, y and the cable's direction in the tip's own frame
+    // when the ball hangs below it (a mirror of the tube's own axes), so the same side is culled.
+    const float det = node.m[0][0] * (node.m[1][1] * node.m[2][2] - node.m[1][2] * node.m[2][1]) -
+                      node.m[0][1] * (node.m[1][0] * node.m[2][2] - node.m[1][2] * node.m[2][0]) +
+                      node.m[0][2] * (node.m[1][0] * node.m[2][1] - node.m[1][1] * node.m[2][0]);
+    if (length > 0.0f)
+        EXPECT_NEAR(det, -length, 1e-5f * (1.0f + length));
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(std::isfinite(node.m[r][k])) << r << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Swings, CableSwingTest,
+                         ::testing::Values(SwingCase{"Hanging", {0.0f, 0.0f, -3.0f}},
+                                           SwingCase{"ThirtyDegreesAside", {1.5f, 0.0f, -2.598f}},
+                                           SwingCase{"EightyDegreesForward", {0.0f, 2.954f, -0.521f}},
+                                           SwingCase{"AboveTheTip", {0.4f, 0.3f, 2.5f}},
+                                           SwingCase{"AlongTheTipsX", {4.0f, 0.0f, 0.0f}},
+                                           SwingCase{"OnTheTip", {0.0f, 0.0f, 0.0f}}),
+                         [](const ::testing::TestParamInfo<SwingCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CraneTest, TheCableFollowsTheSpringAsTheLevelUpdatesIt)
 {
     Crane* v = Make("CraneWreckingBall");
     ASSERT_NE(v, nullptr);
     SpringNamedAction* winch = v->FindWinch();
-    Run(1);
-    const Cable::Vertices drawn = DrawnVertices(*v->GetCable());
-    EXPECT_NEAR((qwVector3(drawn[0], drawn[1], drawn[2]) - winch->GetBodyB()->GetPosition()).Length(), 0.0375f, 1e-5f);
-    EXPECT_NEAR((qwVector3(drawn[10], drawn[11], drawn[12]) - winch->GetBodyA()->GetPosition()).Length(), 0.0375f,
-                1e-5f);
+    Key(*v, kW, true);
+    Key(*v, kA, true);
+    Run(60);
+    const Cable& cable = *v->GetCable();
+    EXPECT_NEAR((Placed(cable, 0) - winch->GetBodyB()->GetPosition()).Length(), 0.0375f, 1e-5f);
+    EXPECT_NEAR((Placed(cable, 2) - winch->GetBodyA()->GetPosition()).Length(), 0.0375f, 1e-5f);
     const float length = (winch->GetWorldEndB() - winch->GetWorldEndA()).Length();
-    EXPECT_NEAR(drawn[14], (15.742f - length) * 0.06650263f * 60.0f, 1e-3f);
+    EXPECT_NEAR(DrawnV(cable, 2), (15.742f - length) * 0.06650263f * 60.0f, 1e-3f);
+    EXPECT_NEAR(DrawnV(cable, 0), 60.0f, 1e-3f);
 }
 
-// A parked crane's cable is not written again each frame: the buffer already holds it. Once an
-// end moves, it is written, at the new place.
-TEST_F(CraneTest, ACableWhoseEndsStayIsNotWrittenAgain)
+// The cable never writes its vertices: driving locks no buffer and leaves the tube as built. A
+// parked crane's cable is not placed again; once an end moves, it is, at the new place.
+TEST_F(CraneTest, TheCableIsPlacedByItsNodeWithoutWritingAVertex)
 {
     Crane* v = Make("CraneWreckingBall");
     ASSERT_NE(v, nullptr);
@@ -743,25 +837,33 @@ TEST_F(CraneTest, ACableWhoseEndsStayIsNotWrittenAgain)
     ASSERT_NE(control, nullptr);
     gfx::CallLog& log = control->Log();
     log.SetEnabled(true);
-    cable->Update(0.0f);
-    const Cable::Vertices first = DrawnVertices(*cable);
     log.Clear();
-    cable->Update(0.0f);
+    Key(*v, kW, true);
+    Key(*v, kA, true);
+    Run(30);
     EXPECT_EQ(log.Count(gfx::Op::Lock), 0u);
-    EXPECT_EQ(DrawnVertices(*cable), first);
+    EXPECT_EQ(DrawnVertices(*cable), cable->GetLocalVertices());
+    Key(*v, kW, false);
+    Key(*v, kA, false);
+    log.Clear();
+
+    cable->Update(0.0f);
+    // Left as it is by an update that finds nothing moved.
+    const math::Matrix identity = math::Identity();
+    cable->GetMesh()->SetLocalMatrix(identity);
+    cable->Update(0.0f);
+    EXPECT_EQ(std::memcmp(&cable->GetMesh()->GetLocalMatrix(), &identity, sizeof identity), 0);
 
     kit::RigidBody* ball = v->FindWinch()->GetBodyB();
     ball->SetPosition(ball->GetPosition() + qwVector3(0.5f, -1.0f, 0.0f));
-    log.Clear();
+    const float before = DrawnV(*cable, 2);
     cable->Update(0.0f);
-    EXPECT_EQ(log.Count(gfx::Op::Lock), 1u);
-    const Cable::Vertices moved = DrawnVertices(*cable);
     for (int i = 0; i < Cable::kVertexCount; ++i) {
-        const float* p = &moved[size_t(i * 5)];
-        const qwVector3 centre = (i % 4 < 2 ? ball : v->FindWinch()->GetBodyA())->GetPosition();
-        EXPECT_NEAR((qwVector3(p[0], p[1], p[2]) - centre).Length(), 0.0375f, 1e-5f) << i;
+        const qwVector3 centre = (AtFarEnd(i) ? ball : v->FindWinch()->GetBodyA())->GetPosition();
+        EXPECT_NEAR((Placed(*cable, i) - centre).Length(), 0.0375f, 1e-5f) << i;
     }
-    EXPECT_NE(moved[14], first[14]) << "the texture did not squeeze with the longer cable";
+    EXPECT_NE(DrawnV(*cable, 2), before) << "the texture did not squeeze with the longer cable";
+    EXPECT_EQ(log.Count(gfx::Op::Lock), 0u);
 }
 
 // ---- The swinging ball ----
