@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "physics/Controller.h"
+#include "platform/physics/Constraints.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/Types.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "vehicles/cranes/Crane.h"
@@ -80,46 +82,71 @@ void Cable::Build()
     // node's matrix.
     mesh_->SetSubsetVertices(vertices_.data(), 0);
     mesh_->SetSubsetIndices(indices_.data(), 0);
-    if (qwMeshSubset* subset = mesh_->GetSubset(0))
-        subset->material.AddTextureStageByName(kTexture);
+    subset_ = mesh_->GetSubset(0);
+    if (subset_)
+        subset_->material.AddTextureStageByName(kTexture);
     mesh_->SetLighting(true);
     mesh_->SetZWriteEnable(true);
     mesh_->SetZEnable(true);
     mesh_->SetNoFog(false);
 }
 
+namespace {
+
+using Float4 = float __attribute__((vector_size(16)));
+
+// A point given in a body's frame, carried by the frame's matrix into the world: x, y, z and a
+// fourth lane that is not used.
+Float4 EndOf(const math::Matrix& frame, const qwVector3& local)
+{
+    Float4 rows[4];
+    std::memcpy(rows, frame.m, sizeof rows);
+    return local.x * rows[0] + local.y * rows[1] + local.z * rows[2] + rows[3];
+}
+
+float Dot3(const Float4& p, const Float4& q)
+{
+    return p[0] * q[0] + p[1] * q[1] + p[2] * q[2];
+}
+
+} // namespace
+
 void Cable::Place(const math::Matrix& a, const math::Matrix& b, float springLength)
 {
-    if (!mesh_)
+    if (!mesh_ || !subset_)
         return;
-    const qwVector3 atA = math::GetTranslation(a);
-    const qwVector3 along = math::GetTranslation(b) - atA;
-    const float length = along.Length();
-    const qwVector3 axisX(a.m[0][0], a.m[0][1], a.m[0][2]), axisY(a.m[1][0], a.m[1][1], a.m[1][2]);
+    // a's rows (x, y and z axes, origin) and b's origin, four lanes each; the fourth lanes are
+    // set apart below.
+    Float4 rows[4], atB;
+    std::memcpy(rows, a.m, sizeof rows);
+    std::memcpy(&atB, b.m[3], sizeof atB);
+    Float4 along = atB - rows[3];
+    along[3] = 0.0f;
+    const float length = std::sqrt(Dot3(along, along));
     // Down a's -z while the ends coincide: the rings then lie in a's x-y plane, as at rest.
-    const qwVector3 n = length > 0.0f ? along * (1.0f / length) : -qwVector3(a.m[2][0], a.m[2][1], a.m[2][2]);
+    const Float4 n = length > 0.0f ? along * (1.0f / length) : -rows[2];
     // a's x axis square to the cable, or its y axis when x runs almost along the cable.
-    qwVector3 side = axisX - n * Dot(axisX, n);
-    if (Dot(side, side) < 1e-4f)
-        side = axisY - n * Dot(axisY, n);
-    side = side * (1.0f / side.Length());
+    Float4 side = rows[0] - n * Dot3(rows[0], n);
+    if (Dot3(side, side) < 1e-4f)
+        side = rows[1] - n * Dot3(rows[1], n);
+    side *= 1.0f / std::sqrt(Dot3(side, side));
+    side[3] = 0.0f;
     // side x n, not n x side: at rest this is a's own y axis, so the tube keeps the facing
     // (and the culled side) of rings placed in a's frame.
-    const qwVector3 up = Cross(side, n);
-    math::Matrix m = math::Identity();
-    const qwVector3 rows[4] = {side, up, along, atA};
-    for (int r = 0; r < 4; ++r) {
-        m.m[r][0] = rows[r].x;
-        m.m[r][1] = rows[r].y;
-        m.m[r][2] = rows[r].z;
-    }
+    const Float4 up{side[1] * n[2] - side[2] * n[1], side[2] * n[0] - side[0] * n[2], side[0] * n[1] - side[1] * n[0],
+                    0.0f};
+    Float4 at = rows[3];
+    at[3] = 1.0f;
+    math::Matrix m;
+    std::memcpy(m.m[0], &side, sizeof side);
+    std::memcpy(m.m[1], &up, sizeof up);
+    std::memcpy(m.m[2], &along, sizeof along);
+    std::memcpy(m.m[3], &at, sizeof at);
     mesh_->SetLocalMatrix(m);
     // v runs from f x 60 at the near end to 60 at the far one.
     const float f = std::clamp((kFullLength - springLength) * kSqueeze, 0.0f, 1.0f);
-    if (qwMeshSubset* subset = mesh_->GetSubset(0)) {
-        subset->material.textureScaleV = 1.0f - f;
-        subset->material.textureShiftV = f * kTextureLength;
-    }
+    subset_->material.textureScaleV = 1.0f - f;
+    subset_->material.textureShiftV = f * kTextureLength;
 }
 
 void Cable::Update(float)
@@ -127,21 +154,25 @@ void Cable::Update(float)
     if (!crane_ || !mesh_)
         return;
     const SpringNamedAction* winch = crane_->FindWinch();
-    kit::RigidBody* a = winch ? winch->GetBodyA() : nullptr;
-    kit::RigidBody* b = winch ? winch->GetBodyB() : nullptr;
+    const kit::Spring* spring = winch ? winch->GetSpring() : nullptr;
+    kit::RigidBody* a = spring ? spring->GetBodyA() : nullptr;
+    kit::RigidBody* b = spring ? spring->GetBodyB() : nullptr;
     if (!a || !b)
         return;
     // The bodies' matrices, as their nodes take them: no quaternion.
     const math::Matrix& frameA = a->GetMatrix();
     const math::Matrix& frameB = b->GetMatrix();
-    const float length = (winch->GetWorldEndB() - winch->GetWorldEndA()).Length();
-    // A parked crane's cable: the node already holds this tube.
-    if (placedValid_ && length == placedLength_ && std::memcmp(&frameA, &placedA_, sizeof frameA) == 0 &&
+    // A parked crane's cable: the node already holds this tube (the spring's ends are fixed in
+    // the bodies, so its length cannot change either).
+    if (placedValid_ && std::memcmp(&frameA, &placedA_, sizeof frameA) == 0 &&
         std::memcmp(&frameB, &placedB_, sizeof frameB) == 0)
         return;
+    // The winch's ends as SpringNamedAction::GetWorldEndA/B give them (the same sums in the same
+    // order), from the matrices at hand, four lanes at once.
+    const Float4 d = EndOf(frameB, spring->GetPointB()) - EndOf(frameA, spring->GetPointA());
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     Place(frameA, frameB, length);
     placedA_ = frameA;
     placedB_ = frameB;
-    placedLength_ = length;
     placedValid_ = true;
 }

@@ -15,6 +15,7 @@
 
 class Crane;
 class qwMesh;
+class qwMeshSubset;
 
 class Cable : public GameObject
 {
@@ -59,12 +60,12 @@ public:
     const std::array<std::uint16_t, kTriangleCount * 3>& GetIndices() const { return indices_; }
 
 private:
-    Crane* crane_;           // not owned
-    qwMesh* mesh_ = nullptr; // one reference
+    Crane* crane_;                   // not owned
+    qwMesh* mesh_ = nullptr;         // one reference
+    qwMeshSubset* subset_ = nullptr; // the mesh's one subset
     Vertices vertices_{};
     std::array<std::uint16_t, kTriangleCount * 3> indices_{};
     // What the tube was last placed from; unchanged, nothing is worked out again.
     math::Matrix placedA_{}, placedB_{};
-    float placedLength_ = 0.0f;
     bool placedValid_ = false;
 };
