@@ -17,9 +17,13 @@
 #include "render/scene/qwSceneContexts.h"
 #include "render/textures/qwTexture.h"
 #include "render/pools/qwVertexBuffer.h"
+#include "tests/support/gl/GlTestDrawing.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 
 namespace {
+
+using bftest::GeometryObject;
+using bftest::RowTexture;
 
 constexpr int kSide = 64;
 constexpr std::array<int, 3> kClear{0x33, 0x33, 0x33};
@@ -34,65 +38,11 @@ float Bits(std::uint32_t v)
     return f;
 }
 
-// A one-level 4 x 4 texture whose row y is rows[y] (0xAARRGGBB), handed to the material's stage.
-qwTexture* RowTexture(gfx::Device* device, const std::array<std::uint32_t, 4>& rows)
-{
-    auto* texture = new qwTexture;
-    if (!texture->Create(4, 4, device, gfx::Format::A8R8G8B8, 1, 0, gfx::Pool::Managed)) {
-        delete texture;
-        return nullptr;
-    }
-    gfx::LockedRect locked;
-    if (gfx::Succeeded(texture->LockRect(0, &locked, nullptr, 0))) {
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &rows[y], 4);
-        texture->UnlockRect(0);
-    }
-    return texture;
-}
-
 // The same of one colour.
 qwTexture* SolidTexture(gfx::Device* device, std::uint32_t argb)
 {
     return RowTexture(device, {argb, argb, argb, argb});
 }
-
-// Draws its vertices (floats, one format) as a triangle list through its material.
-class GeometryObject : public qw3DObject
-{
-public:
-    GeometryObject(std::uint32_t format, std::uint32_t stride, std::vector<float> vertices)
-        : format_(format), stride_(stride), vertices_(std::move(vertices))
-    {
-    }
-    bool Render(qwRenderContext& ctx) override
-    {
-        material.Apply(*ctx.manager);
-        ctx.device->SetTransform(gfx::ts::World, math::Identity());
-        ctx.manager->SetVertexShader(format_);
-        const auto bytes = static_cast<std::uint32_t>(vertices_.size() * sizeof(float));
-        gfx::VertexBuffer* vb = nullptr;
-        if (gfx::Failed(
-                ctx.device->CreateVertexBuffer(bytes, gfx::usage::WriteOnly, format_, gfx::Pool::SystemMem, &vb)))
-            return true;
-        std::uint8_t* p = nullptr;
-        if (gfx::Succeeded(vb->Lock(0, 0, &p, 0))) {
-            std::memcpy(p, vertices_.data(), bytes);
-            vb->Unlock();
-        }
-        ctx.device->SetStreamSource(0, vb, stride_);
-        ctx.device->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, bytes / stride_ / 3);
-        ctx.device->SetStreamSource(0, nullptr, 0);
-        vb->Release();
-        return true;
-    }
-    qwMaterial material;
-
-private:
-    std::uint32_t format_, stride_;
-    std::vector<float> vertices_;
-};
 
 // A quad over the whole view at depth 0.5 facing the viewer, with normals and texture coordinates.
 GeometryObject* LitQuad()
@@ -124,10 +74,7 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_TRUE(manager.Initialize(&small, nullptr, nullptr, false));
-        // No camera: positions are clip coordinates, with z from 0 (near) to 1 (far).
-        manager.SetCamera(nullptr, false);
-        manager.GetDevice()->SetTransform(gfx::ts::View, math::Identity());
-        manager.GetDevice()->SetTransform(gfx::ts::Projection, math::Identity());
+        bftest::DrawInClipSpace(manager);
     }
     std::vector<std::uint8_t> Frame()
     {
@@ -156,6 +103,23 @@ protected:
             for (int x = 0; x < kSide; ++x)
                 n += Rgb(bgr, x, y) != kClear;
         return n;
+    }
+
+    // An unlit quad over the whole view, every vertex at (u, v) = (0.5, v), its texture's rows red,
+    // green, blue and white from v 0 on; added to the view.
+    GeometryObject* RowQuad(float v)
+    {
+        std::vector<float> vertices;
+        const float corners[6][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, -1}, {-1, -1}};
+        for (const auto& c : corners)
+            vertices.insert(vertices.end(), {c[0], c[1], 0.5f, 0, 0, -1, 0.5f, v});
+        auto* quad = new GeometryObject(kLitFormat, 32, std::move(vertices));
+        quad->material.lighting = false;
+        quad->material.AddTextureStage(
+            RowTexture(manager.GetDevice(), {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}), 0,
+            qwTextureStage::Modulate, 0, false, false);
+        manager.AddObject(quad);
+        return quad;
     }
 
     gfx::gl::HeadlessWindowHost small{kSide, kSide};
@@ -231,18 +195,8 @@ TEST_F(MaterialGl, CullingHidesACounterClockwiseTriangle)
 // shift the quad draws its vertices' coordinates again.
 TEST_F(MaterialGl, TextureShiftMovesTheFirstSetAlongV)
 {
-    // Every vertex at (u, v) = (0.5, 0.13): row 0 of the texture unless shifted.
-    std::vector<float> v;
-    const float corners[6][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, -1}, {-1, -1}};
-    for (const auto& c : corners)
-        v.insert(v.end(), {c[0], c[1], 0.5f, 0, 0, -1, 0.5f, 0.13f});
-    auto* quad = new GeometryObject(kLitFormat, 32, std::move(v));
-    quad->material.lighting = false;
-    // Rows red, green, blue, white from v 0 on.
-    quad->material.AddTextureStage(
-        RowTexture(manager.GetDevice(), {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}), 0,
-        qwTextureStage::Modulate, 0, false, false);
-    manager.AddObject(quad);
+    // Row 0 of the texture unless shifted.
+    GeometryObject* quad = RowQuad(0.13f);
     const std::array<int, 3> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
     struct Case
     {
@@ -268,18 +222,7 @@ TEST_F(MaterialGl, TextureShiftMovesTheFirstSetAlongV)
 // this way); a scale of u leaves v alone.
 TEST_F(MaterialGl, TextureScaleStretchesTheFirstSetBeforeItsShift)
 {
-    // Every vertex at (u, v) = (0.5, 0.15).
-    std::vector<float> v;
-    const float corners[6][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, -1}, {-1, -1}};
-    for (const auto& c : corners)
-        v.insert(v.end(), {c[0], c[1], 0.5f, 0, 0, -1, 0.5f, 0.15f});
-    auto* quad = new GeometryObject(kLitFormat, 32, std::move(v));
-    quad->material.lighting = false;
-    // Rows red, green, blue, white from v 0 on.
-    quad->material.AddTextureStage(
-        RowTexture(manager.GetDevice(), {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}), 0,
-        qwTextureStage::Modulate, 0, false, false);
-    manager.AddObject(quad);
+    GeometryObject* quad = RowQuad(0.15f);
     const std::array<int, 3> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
     struct Case
     {

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -15,9 +13,8 @@
 #include "render/math/Matrix.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
-#include "render/scene/qwSceneContexts.h"
-#include "render/textures/qwTexture.h"
 #include "services/base/IRefCountable.h"
+#include "tests/support/gl/GlTestDrawing.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 #include "vehicles/cranes/Cable.h"
 
@@ -25,57 +22,6 @@ namespace {
 
 // The manager's back buffer.
 constexpr int kWidth = 800, kHeight = 600;
-
-// A one-level 4 x 4 texture whose row y is rows[y] (0xAARRGGBB).
-qwTexture* RowTexture(gfx::Device* device, const std::array<std::uint32_t, 4>& rows)
-{
-    auto* texture = new qwTexture;
-    if (!texture->Create(4, 4, device, gfx::Format::A8R8G8B8, 1, 0, gfx::Pool::Managed)) {
-        delete texture;
-        return nullptr;
-    }
-    gfx::LockedRect locked;
-    if (gfx::Succeeded(texture->LockRect(0, &locked, nullptr, 0))) {
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &rows[y], 4);
-        texture->UnlockRect(0);
-    }
-    return texture;
-}
-
-// World-space triangles of the cable's own format, drawn with an identity world matrix.
-class WorldTriangles : public qw3DObject
-{
-public:
-    explicit WorldTriangles(std::vector<float> vertices) : vertices_(std::move(vertices)) {}
-    bool Render(qwRenderContext& ctx) override
-    {
-        material.Apply(*ctx.manager);
-        ctx.device->SetTransform(gfx::ts::World, math::Identity());
-        ctx.manager->SetVertexShader(Cable::kVertexFormat);
-        const auto bytes = static_cast<std::uint32_t>(vertices_.size() * sizeof(float));
-        const std::uint32_t stride = Cable::kFloatsPerVertex * sizeof(float);
-        gfx::VertexBuffer* vb = nullptr;
-        if (gfx::Failed(ctx.device->CreateVertexBuffer(bytes, gfx::usage::WriteOnly, Cable::kVertexFormat,
-                                                       gfx::Pool::SystemMem, &vb)))
-            return true;
-        std::uint8_t* p = nullptr;
-        if (gfx::Succeeded(vb->Lock(0, 0, &p, 0))) {
-            std::memcpy(p, vertices_.data(), bytes);
-            vb->Unlock();
-        }
-        ctx.device->SetStreamSource(0, vb, stride);
-        ctx.device->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, bytes / stride / 3);
-        ctx.device->SetStreamSource(0, nullptr, 0);
-        vb->Release();
-        return true;
-    }
-    qwMaterial material;
-
-private:
-    std::vector<float> vertices_;
-};
 
 class CableGl : public bftest::HeadlessGlTest
 {
@@ -86,10 +32,7 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_TRUE(manager.Initialize(&small, nullptr, nullptr, false));
-        // No camera: positions are clip coordinates, with z from 0 (near) to 1 (far).
-        manager.SetCamera(nullptr, false);
-        manager.GetDevice()->SetTransform(gfx::ts::View, math::Identity());
-        manager.GetDevice()->SetTransform(gfx::ts::Projection, math::Identity());
+        bftest::DrawInClipSpace(manager);
         manager.SetAmbientLight(0.5f, 0.5f, 0.5f, 1.0f);
         // Straight at a face whose normal is +z, GL's starting normal.
         manager.AddObject(new qwLight(3, {0, 0, 0}, {0, 0, -1}));
@@ -124,8 +67,9 @@ TEST_F(CableGl, TheNodePlacedTubeDrawsWhatTheTubeWrittenInWorldSpaceDraws)
     qwMaterial& material = mesh->GetSubset(0)->material;
     // Rows red, green, blue, white along v.
     material.ClearTextureStages();
-    material.AddTextureStage(RowTexture(manager.GetDevice(), {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}), 0,
-                             qwTextureStage::Modulate, 0, false, false);
+    material.AddTextureStage(
+        bftest::RowTexture(manager.GetDevice(), {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}), 0,
+        qwTextureStage::Modulate, 0, false, false);
     // The tip's x up the view, its z back along the cable.
     math::Matrix a = math::Identity();
     const float rows[3][3] = {{0, 1, 0}, {0, 0, -1}, {-1, 0, 0}};
@@ -148,7 +92,8 @@ TEST_F(CableGl, TheNodePlacedTubeDrawsWhatTheTubeWrittenInWorldSpaceDraws)
         const qwVector3 at = math::TransformCoord({p[0], p[1], 0.0f}, far ? b : a);
         world.insert(world.end(), {at.x, at.y, at.z, p[3], far ? Cable::kTextureLength : nearV});
     }
-    auto* reference = new WorldTriangles(std::move(world));
+    auto* reference =
+        new bftest::GeometryObject(Cable::kVertexFormat, Cable::kFloatsPerVertex * sizeof(float), std::move(world));
     reference->material = material;
     reference->material.textureScaleV = 1.0f;
     reference->material.textureShiftV = 0.0f;
