@@ -112,6 +112,10 @@ struct BodyImpl
     // Most bodies' inertia axes are the origin frame's own: their matrix is the library's basis
     // turned over, with no product.
     bool principalTurned = false;
+    // The inverse's basis entries p[j][i] for a turned body, each spread over four lanes at
+    // [j * 3 + i]: the matrix's rows are then three products of whole rows, with no entry spread
+    // out each read.
+    alignas(16) float principalTurnLanes[9][4] = {};
     btVector3 inertia{0, 0, 0};
     std::vector<PhantomObject> phantoms;
     std::vector<FieldFrame> fields;

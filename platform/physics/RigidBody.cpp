@@ -442,6 +442,10 @@ void RigidBody::SetMass(float mass)
             b.principal = principal;
             b.principalInverse = principal.inverse();
             b.principalTurned = !(principal.getBasis() == btMatrix3x3::getIdentity());
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i)
+                    for (float& lane : b.principalTurnLanes[j * 3 + i])
+                        lane = b.principalInverse.getBasis()[j][i];
             b.body->setWorldTransform(origin * principal);
             b.RestampPose(givenPose);
         }
@@ -512,8 +516,8 @@ void Wake(btRigidBody& body)
 
 // The origin frame's matrix from the library transform. Row i is where the origin frame's axis i
 // points: column i of the library's basis (times the centre of mass's inverse frame, when the axes
-// of inertia are turned), four floats at once. The position is the library's own sums in the same
-// order, so it has the same bits as GetTransform's.
+// of inertia are turned, each entry of it already spread over four lanes), four floats at once. The position is the
+// library's own sums in the same order, so it has the same bits as GetTransform's.
 void OriginMatrix(const BodyImpl& b, const btTransform& world, math::Matrix& m)
 {
     const btMatrix3x3& w = world.getBasis();
@@ -522,13 +526,18 @@ void OriginMatrix(const BodyImpl& b, const btTransform& world, math::Matrix& m)
     const btVector3& o = b.principalInverse.getOrigin();
     rows[3] = rows[0] * o.x() + rows[1] * o.y() + rows[2] * o.z() + Lanes(world.getOrigin());
     if (b.principalTurned) {
-        const btMatrix3x3& p = b.principalInverse.getBasis();
         const Float4 c0 = rows[0], c1 = rows[1], c2 = rows[2];
-        for (int i = 0; i < 3; ++i)
-            rows[i] = c0 * p[0][i] + c1 * p[1][i] + c2 * p[2][i];
+        const auto p = [&b](int j, int i) {
+            Float4 lanes;
+            std::memcpy(&lanes, b.principalTurnLanes[j * 3 + i], sizeof lanes);
+            return lanes;
+        };
+        for (int i = 0; i < 3; ++i) {
+            rows[i] = c0 * p(0, i) + c1 * p(1, i) + c2 * p(2, i);
+            rows[i][3] = 0.0f;
+        }
     }
-    for (int i = 0; i < 3; ++i)
-        rows[i][3] = 0.0f;
+    // The columns' fourth lanes are zero already.
     rows[3][3] = 1.0f;
     std::memcpy(m.m, rows, sizeof rows);
 }
