@@ -396,9 +396,7 @@ std::uint32_t qwBufferPools::AllocIndices(gfx::Device* device, std::uint32_t cou
 namespace {
 
 // Positions the pool's buffer at the allocation and locks (or starts writing) its range.
-// The buffer locked goes to *locked when asked for, null when nothing was locked.
-template <class Map>
-std::uint8_t* LockRange(Map& map, std::uint32_t handle, bool writer, typename Map::Pool::BufferType** locked = nullptr)
+template <class Map> std::uint8_t* LockRange(Map& map, std::uint32_t handle, bool writer)
 {
     typename Map::Pool* pool = nullptr;
     const qwPoolAllocation* a = map.FindAllocation(handle, &pool);
@@ -408,10 +406,7 @@ std::uint8_t* LockRange(Map& map, std::uint32_t handle, bool writer, typename Ma
         return pool->buffer->BeginWriteAt(a->first, a->count);
     pool->buffer->SetPosition(a->first);
     std::uint32_t count = a->count, first = 0;
-    std::uint8_t* data = pool->buffer->Lock(count, first, 0);
-    if (locked)
-        *locked = data ? pool->buffer.get() : nullptr;
-    return data;
+    return pool->buffer->Lock(count, first, 0);
 }
 
 template <class Map> auto* BufferOf(Map& map, std::uint32_t handle)
@@ -431,17 +426,6 @@ template <class Map> auto* RangeOf(Map& map, std::uint32_t handle, std::uint32_t
 std::uint8_t* qwBufferPools::LockVertices(std::uint32_t handle)
 {
     return LockRange(vertices_, handle, false);
-}
-
-qwVertexWrite::qwVertexWrite(qwBufferPools& pools, std::uint32_t handle)
-    : data_(LockRange(pools.VertexPools(), handle, false, &buffer_))
-{
-}
-
-qwVertexWrite::~qwVertexWrite()
-{
-    if (buffer_)
-        buffer_->Unlock();
 }
 
 std::uint8_t* qwBufferPools::LockIndices(std::uint32_t handle)

@@ -43,7 +43,6 @@ struct qwPoolFreeRange
 // next allocations, so a frame that frees and allocates the same number of pieces touches no heap.
 template <class Buffer> struct qwBufferPool
 {
-    using BufferType = Buffer;
     using Allocations = std::map<std::uint16_t, qwPoolAllocation>;
     std::uint32_t capacity = 0;
     std::uint16_t nextAllocId = 1;
@@ -140,26 +139,6 @@ private:
     std::vector<std::uint32_t> blockFree_; // the most free elements of a room in each run of RoomBlock rooms
     std::uint16_t nextPoolId_ = 0;
     std::set<std::uint32_t> reported_; // stale handles already reported
-};
-
-class qwBufferPools;
-
-// One allocation's vertices locked whole for the caller to write, unlocked when it goes: the
-// allocation is looked up once for both (a cable rewrites its tube every frame). Data() is null
-// for an unknown handle or a buffer that would not lock.
-class qwVertexWrite
-{
-public:
-    qwVertexWrite(qwBufferPools& pools, std::uint32_t handle);
-    ~qwVertexWrite();
-    qwVertexWrite(const qwVertexWrite&) = delete;
-    qwVertexWrite& operator=(const qwVertexWrite&) = delete;
-
-    std::uint8_t* Data() const { return data_; }
-
-private:
-    qwVertexBuffer* buffer_ = nullptr;
-    std::uint8_t* data_ = nullptr;
 };
 
 class qwBufferPools

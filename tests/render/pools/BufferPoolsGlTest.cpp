@@ -13,7 +13,6 @@
 #include "platform/gfx/gl/GlBackend.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 #include "render/manager/qwGraphicsManager.h"
-#include "render/pools/qwBufferPools.h"
 #include "render/pools/qwIndexBuffer.h"
 #include "render/pools/qwVertexBuffer.h"
 
@@ -98,8 +97,8 @@ TEST_F(BufferPoolsGl, QuadFromTheMiddleOfItsPoolsCoversItsRectangle)
         EXPECT_EQ(pixel(x, y), black) << x << "," << y;
 }
 
-// A quad's vertices written whole through a vertex write, as a cable writes its tube each frame:
-// the frame shows what was written, and after a second write to the same allocation, the second.
+// A quad's vertices rewritten whole in place through a lock: the frame shows what was written,
+// and after a second write to the same allocation, the second.
 TEST_F(BufferPoolsGl, VerticesWrittenWholeAreWhatTheNextFrameDraws)
 {
     qwGraphicsManager m;
@@ -124,14 +123,15 @@ TEST_F(BufferPoolsGl, VerticesWrittenWholeAreWhatTheNextFrameDraws)
     };
     static_assert(sizeof(Vertex) == 28);
     auto write = [&](float l, float t, float r, float b, std::uint32_t colour) {
-        qwVertexWrite w(m.GetBufferPools(), v);
-        ASSERT_NE(w.Data(), nullptr);
+        std::uint8_t* data = m.LockVertices(v);
+        ASSERT_NE(data, nullptr);
         EXPECT_EQ(m.GetVertexBuffer(v)->GetLockCount(), 1);
         const Vertex quad[4] = {{l, t, 0.5f, 1.0f, colour, 0, 0},
                                 {r, t, 0.5f, 1.0f, colour, 0, 0},
                                 {r, b, 0.5f, 1.0f, colour, 0, 0},
                                 {l, b, 0.5f, 1.0f, colour, 0, 0}};
-        std::memcpy(w.Data(), quad, sizeof quad);
+        std::memcpy(data, quad, sizeof quad);
+        m.UnlockVertices(v);
     };
     const std::array<int, 3> green{0, 255, 0}, red{255, 0, 0}, black{0, 0, 0};
 

@@ -344,9 +344,9 @@ TEST_F(BufferPools, LocksAndWritersTouchOnlyTheirOwnRange)
     manager->UnlockVertices(after);
 }
 
-// A vertex write locks its allocation's range as a lock through the manager does, once, and
-// unlocks it when it goes; a stale handle locks nothing.
-TEST_F(BufferPools, AVertexWriteLocksItsOwnRangeOnceAndUnlocksWhenItGoes)
+// A lock through the manager locks its allocation's range once, and the unlock ends it: bytes
+// written while it is held stay in that range; a stale handle locks nothing.
+TEST_F(BufferPools, AVertexLockLocksItsOwnRangeOnceAndTheUnlockEndsIt)
 {
     const std::uint32_t before = manager->AllocVertices(4, 0x042, SystemMem);
     const std::uint32_t own = manager->AllocVertices(4, 0x042, SystemMem);
@@ -357,19 +357,13 @@ TEST_F(BufferPools, AVertexWriteLocksItsOwnRangeOnceAndUnlocksWhenItGoes)
     std::memset(neighbour, 0xAB, 16 * 4);
     manager->UnlockVertices(before);
     Log().Clear();
-    ASSERT_NE(manager->LockVertices(own), nullptr);
+    std::uint8_t* data = manager->LockVertices(own);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(buffer->GetLockCount(), 1);
+    std::memset(data, 0xCD, 16 * 4);
     manager->UnlockVertices(own);
-    const std::vector<std::string> throughTheManager = Unnamed(gfx::Op::Lock);
-    ASSERT_EQ(throughTheManager.size(), 1u);
-    Log().Clear();
-    {
-        qwVertexWrite write(manager->GetBufferPools(), own);
-        ASSERT_NE(write.Data(), nullptr);
-        EXPECT_EQ(buffer->GetLockCount(), 1);
-        std::memset(write.Data(), 0xCD, 16 * 4);
-    }
     EXPECT_EQ(buffer->GetLockCount(), 0);
-    EXPECT_EQ(Unnamed(gfx::Op::Lock), throughTheManager);
+    EXPECT_EQ(Unnamed(gfx::Op::Lock).size(), 1u);
     EXPECT_EQ(Log().Count(gfx::Op::Unlock), 1u);
     const std::uint8_t* all = manager->LockVertices(before);
     ASSERT_NE(all, nullptr);
@@ -379,10 +373,8 @@ TEST_F(BufferPools, AVertexWriteLocksItsOwnRangeOnceAndUnlocksWhenItGoes)
 
     manager->FreeVertices(own);
     Log().Clear();
-    {
-        qwVertexWrite stale(manager->GetBufferPools(), own);
-        EXPECT_EQ(stale.Data(), nullptr);
-    }
+    EXPECT_EQ(manager->LockVertices(own), nullptr);
+    manager->UnlockVertices(own);
     EXPECT_EQ(Log().Count(gfx::Op::Lock), 0u);
     EXPECT_EQ(Log().Count(gfx::Op::Unlock), 0u);
 }
