@@ -112,10 +112,13 @@ struct BodyImpl
     // Most bodies' inertia axes are the origin frame's own: their matrix is the library's basis
     // turned over, with no product.
     bool principalTurned = false;
-    // The inverse's basis entries p[j][i] for a turned body, each spread over four lanes at
-    // [j * 3 + i]: the matrix's rows are then three products of whole rows, with no entry spread
-    // out each read.
+    // The inverse's basis entries p[j][i] for a turned body, each spread over the first three of
+    // four lanes at [j * 3 + i], the fourth zero: the matrix's rows are then three products of whole
+    // rows, with no entry spread out each read and their fourth lanes zero already.
     alignas(16) float principalTurnLanes[9][4] = {};
+    // The inverse's origin, each coordinate spread over four lanes: the matrix's position row is
+    // three products of whole rows too.
+    alignas(16) float principalOriginLanes[3][4] = {};
     btVector3 inertia{0, 0, 0};
     std::vector<PhantomObject> phantoms;
     std::vector<FieldFrame> fields;

@@ -43,6 +43,31 @@ void Columns(Float4 r0, Float4 r1, Float4 r2, Float4* out)
     out[2] = __builtin_shufflevector(z, lastZ, 0, 1, 4, 5);
 }
 
+// m times v as the library's own row products work it out (x and y summed first, then z), the
+// three rows at once.
+Float4 Times(const btMatrix3x3& m, Float4 v)
+{
+    Float4 c[3];
+    Columns(Lanes(m[0]), Lanes(m[1]), Lanes(m[2]), c);
+    return c[0] * v[0] + c[1] * v[1] + c[2] * v[2];
+}
+
+// a x b, each lane the library's own difference of products.
+Float4 Cross(Float4 a, Float4 b)
+{
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+}
+
+// Whether the first three lanes are finite: times zero, a finite lane is a zero and any other is
+// not a number.
+bool IsFinite3(Float4 v)
+{
+    using Int4 = int __attribute__((vector_size(16)));
+    const Int4 zero = v * 0.0f == Float4{};
+    return (zero[0] & zero[1] & zero[2]) != 0;
+}
+
 } // namespace
 
 // ---- Primitive ----
@@ -171,6 +196,8 @@ RigidBody::RigidBody() : impl_(std::make_unique<BodyImpl>(*this))
 
 RigidBody::~RigidBody()
 {
+    // Whatever was worked out from poses may name this body: it holds no longer.
+    NoteMotion();
     const std::vector<BodyListener*> listeners = std::move(listeners_);
     listeners_.clear();
     for (BodyListener* l : listeners)
@@ -326,6 +353,7 @@ void RigidBody::Rebuild()
     const btTransform com = origin * b.principal;
     b.body->setWorldTransform(com);
     b.body->setInterpolationWorldTransform(com);
+    NoteMotion();
     b.RestampPose(givenPose);
     ApplyMassToLibrary();
     b.SyncPhantoms();
@@ -442,11 +470,17 @@ void RigidBody::SetMass(float mass)
             b.principal = principal;
             b.principalInverse = principal.inverse();
             b.principalTurned = !(principal.getBasis() == btMatrix3x3::getIdentity());
-            for (int j = 0; j < 3; ++j)
-                for (int i = 0; i < 3; ++i)
-                    for (float& lane : b.principalTurnLanes[j * 3 + i])
-                        lane = b.principalInverse.getBasis()[j][i];
+            for (int j = 0; j < 3; ++j) {
+                for (int i = 0; i < 3; ++i) {
+                    float* lanes = b.principalTurnLanes[j * 3 + i];
+                    std::fill(lanes, lanes + 3, b.principalInverse.getBasis()[j][i]);
+                    lanes[3] = 0.0f;
+                }
+                std::fill(std::begin(b.principalOriginLanes[j]), std::end(b.principalOriginLanes[j]),
+                          b.principalInverse.getOrigin()[j]);
+            }
             b.body->setWorldTransform(origin * principal);
+            NoteMotion();
             b.RestampPose(givenPose);
         }
     } else {
@@ -516,28 +550,27 @@ void Wake(btRigidBody& body)
 
 // The origin frame's matrix from the library transform. Row i is where the origin frame's axis i
 // points: column i of the library's basis (times the centre of mass's inverse frame, when the axes
-// of inertia are turned, each entry of it already spread over four lanes), four floats at once. The position is the
-// library's own sums in the same order, so it has the same bits as GetTransform's.
+// of inertia are turned), four floats at once, every entry of the inverse frame already spread over
+// lanes whose fourth is zero, so no row's fourth lane needs clearing. The position is the library's
+// own sums in the same order, so it has the same bits as GetTransform's.
 void OriginMatrix(const BodyImpl& b, const btTransform& world, math::Matrix& m)
 {
     const btMatrix3x3& w = world.getBasis();
     Float4 rows[4];
     Columns(Lanes(w[0]), Lanes(w[1]), Lanes(w[2]), rows);
-    const btVector3& o = b.principalInverse.getOrigin();
-    rows[3] = rows[0] * o.x() + rows[1] * o.y() + rows[2] * o.z() + Lanes(world.getOrigin());
+    const auto lanes = [](const float* from) {
+        Float4 out;
+        std::memcpy(&out, from, sizeof out);
+        return out;
+    };
+    rows[3] = rows[0] * lanes(b.principalOriginLanes[0]) + rows[1] * lanes(b.principalOriginLanes[1]) +
+              rows[2] * lanes(b.principalOriginLanes[2]) + Lanes(world.getOrigin());
     if (b.principalTurned) {
         const Float4 c0 = rows[0], c1 = rows[1], c2 = rows[2];
-        const auto p = [&b](int j, int i) {
-            Float4 lanes;
-            std::memcpy(&lanes, b.principalTurnLanes[j * 3 + i], sizeof lanes);
-            return lanes;
-        };
-        for (int i = 0; i < 3; ++i) {
-            rows[i] = c0 * p(0, i) + c1 * p(1, i) + c2 * p(2, i);
-            rows[i][3] = 0.0f;
-        }
+        for (int i = 0; i < 3; ++i)
+            rows[i] = c0 * lanes(b.principalTurnLanes[i]) + c1 * lanes(b.principalTurnLanes[3 + i]) +
+                      c2 * lanes(b.principalTurnLanes[6 + i]);
     }
-    // The columns' fourth lanes are zero already.
     rows[3][3] = 1.0f;
     std::memcpy(m.m, rows, sizeof rows);
 }
@@ -574,8 +607,9 @@ const math::Matrix& RigidBody::WakeAndGetMatrix()
     }
     Wake(body);
     // Worked out again without comparing with the matrix kept: an awake body moves with every step,
-    // and the result has GetMatrix's bits.
-    const btTransform& world = body.getWorldTransform();
+    // and the result has GetMatrix's bits. Read once into a copy, which is then both the source and
+    // the stamp.
+    const btTransform world = body.getWorldTransform();
     OriginMatrix(b, world, b.matrix);
     b.matrixStamp = world;
     b.matrixValid = true;
@@ -591,6 +625,7 @@ void RigidBody::SetTransform(const qwVector3& position, const qwQuaternion& rota
     const btTransform com = ToBt(pose) * b.principal;
     b.body->setWorldTransform(com);
     b.body->setInterpolationWorldTransform(com);
+    NoteMotion();
     b.pose = pose;
     b.poseStamp = com;
     b.poseValid = true;
@@ -648,6 +683,17 @@ qwVector3 RigidBody::GetVelocityAtPoint(const qwVector3& worldPoint) const
 
 namespace {
 
+// A force added between steps, kept for every substep of the next world step. Inline: a body
+// braked every frame pays no call for it.
+[[gnu::always_inline]] inline void KeepForce(RigidBody* self, BodyImpl& b, SubspaceImpl& s, const btVector3& force)
+{
+    b.pendingForce += force;
+    if (!b.pending) {
+        b.pending = true;
+        s.pendingBodies.push_back(self);
+    }
+}
+
 // A force (and a turning moment, when there is one) for the running substep, or kept for every
 // substep of the next world step.
 void AddForce(RigidBody* self, BodyImpl& b, SubspaceImpl& s, const btVector3& force, const btVector3* torque)
@@ -659,13 +705,9 @@ void AddForce(RigidBody* self, BodyImpl& b, SubspaceImpl& s, const btVector3& fo
             b.body->applyTorque(*torque);
         return;
     }
-    b.pendingForce += force;
+    KeepForce(self, b, s, force);
     if (torque)
         b.pendingTorque += *torque;
-    if (!b.pending) {
-        b.pending = true;
-        s.pendingBodies.push_back(self);
-    }
 }
 
 } // namespace
@@ -702,27 +744,59 @@ void RigidBody::ApplyForce(const qwVector3& force)
     AddForce(this, *impl_, subspace_->GetImpl(), ToBt(force), nullptr);
 }
 
+namespace {
+
+// Damp's impulse and force against the reference's velocity at its point.
+void DampAgainst(RigidBody& self, Float4 reference)
+{
+    BodyImpl& b = self.GetImpl();
+    btRigidBody& body = *b.body;
+    if (self.IsRetired() || body.isStaticOrKinematicObject())
+        return;
+    // The velocity the force is worked out from: the turn's impulse leaves it as it was.
+    const Float4 force = (Lanes(body.getLinearVelocity()) - reference) * -self.GetMass();
+    Subspace* subspace = self.GetSubspace();
+    const bool push = subspace && IsFinite3(force);
+    const bool turn = IsFinite3(Lanes(body.getAngularVelocity()));
+    if (!turn && !push)
+        return;
+    Wake(body);
+    // The turn stops first.
+    if (turn)
+        body.applyTorqueImpulse(-body.getAngularVelocity());
+    if (!push)
+        return;
+    const btVector3 f(force[0], force[1], force[2]);
+    SubspaceImpl& s = subspace->GetImpl();
+    if (s.inSubstep)
+        body.applyCentralForce(f);
+    else
+        KeepForce(&self, b, s, f);
+}
+
+} // namespace
+
 void RigidBody::Damp(const RigidBody* reference, const qwVector3& pointInReference)
 {
-    if (retired_ || impl_->body->isStaticOrKinematicObject())
-        return;
-    BodyImpl& b = *impl_;
-    btRigidBody& body = *b.body;
-    qwVector3 referenceVelocity;
+    // The point's offset from the reference's centre of mass and its velocity, four floats at once
+    // in the library's own order of sums.
+    Float4 velocity{};
     if (reference) {
         const BodyImpl& r = *reference->impl_;
-        const btVector3 offset = r.body->getWorldTransform().getBasis() * (r.principalInverse * ToBt(pointInReference));
-        referenceVelocity = FromBt(r.body->getVelocityInLocalPoint(offset));
+        const Float4 point{pointInReference.x, pointInReference.y, pointInReference.z, 0.0f};
+        const Float4 inCentre = Times(r.principalInverse.getBasis(), point) + Lanes(r.principalInverse.getOrigin());
+        const Float4 offset = Times(r.body->getWorldTransform().getBasis(), inCentre);
+        velocity = Lanes(r.body->getLinearVelocity()) + Cross(Lanes(r.body->getAngularVelocity()), offset);
     }
-    // The turn stops first, which leaves the velocity the force is worked out from as it was.
-    const qwVector3 impulse = -FromBt(body.getAngularVelocity());
-    if (IsFinite(impulse)) {
-        Wake(body);
-        body.applyTorqueImpulse(ToBt(impulse));
-    }
-    const qwVector3 force = (FromBt(body.getLinearVelocity()) - referenceVelocity) * -mass_;
-    if (subspace_ && IsFinite(force))
-        AddForce(this, b, subspace_->GetImpl(), ToBt(force), nullptr);
+    DampAgainst(*this, velocity);
+}
+
+void RigidBody::DampAtWorldPoint(const RigidBody& reference, const qwVector3& worldPoint)
+{
+    // The library's getVelocityInLocalPoint at the point's offset from the centre of mass.
+    const btRigidBody& r = *reference.impl_->body;
+    const Float4 offset = Float4{worldPoint.x, worldPoint.y, worldPoint.z, 0.0f} - Lanes(r.getCenterOfMassPosition());
+    DampAgainst(*this, Lanes(r.getLinearVelocity()) + Cross(Lanes(r.getAngularVelocity()), offset));
 }
 
 void RigidBody::ApplyForceAtPoint(const qwVector3& force, const qwVector3& worldPoint)

@@ -111,6 +111,11 @@ public:
     qwVector3 GetAngularVelocity() const;
     void SetAngularVelocity(const qwVector3& w);
     qwVector3 GetVelocityAtPoint(const qwVector3& worldPoint) const;
+    // Rises whenever a body of any world may have moved: with every substep of a world step,
+    // whenever a body is placed or its library pose is rewritten between steps, and when a body is
+    // destroyed or retired with its world. Two equal readings mean that no body moved or went in
+    // between, so whatever was worked out from poses then still holds.
+    static uint64_t GetMotionSerial() { return motionSerial_; }
 
     // ---- Mass ----
     // The body's mass; 0 for a fixed body. A pinned body still reports its real mass.
@@ -143,6 +148,9 @@ public:
     // would apply them. The point's velocity is GetVelocityAtPoint's at that point within float
     // rounding, its offset from the centre of mass turned by the library's own rotation.
     void Damp(const RigidBody* reference, const qwVector3& pointInReference);
+    // The same against the reference's point given in the world, as it stands now: its velocity is
+    // GetVelocityAtPoint's there.
+    void DampAtWorldPoint(const RigidBody& reference, const qwVector3& worldPoint);
 
     // ---- Material ----
     float GetFriction() const { return friction_; }
@@ -201,6 +209,7 @@ public:
 private:
     friend class Subspace;
     friend class Primitive;
+    static void NoteMotion() { ++motionSerial_; }
     void Rebuild();
     void ApplyMassToLibrary();
     void ForgetPair(RigidBody& other);
@@ -220,6 +229,7 @@ private:
     bool pinned_ = false;
     bool removed_ = false;
     bool retired_ = false;
+    inline static uint64_t motionSerial_ = 0;
 };
 
 } // namespace kit

@@ -210,6 +210,8 @@ Subspace::~Subspace()
         body->retired_ = true;
     }
     bodies_.clear();
+    // Whatever was worked out from the retired bodies' poses holds no longer.
+    RigidBody::NoteMotion();
 }
 
 void Subspace::SetGravity(const qwVector3& gravity)
@@ -419,6 +421,7 @@ void Subspace::Step(float dt, int substeps, double startTime)
         s.substepTime = startTime + double(i) * double(h);
         s.world.stepSimulation(h, 0, h);
         s.inSubstep = false;
+        RigidBody::NoteMotion();
         for (RigidBody* body : bodies_)
             body->GetImpl().SyncPhantoms();
         // A bounce can begin and end inside one world step: contacts are looked at every substep.

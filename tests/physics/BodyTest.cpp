@@ -2,7 +2,9 @@
 // switched off, disabled pairs and refreshing.
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "tests/physics/PhysicsTestUtil.h"
@@ -229,17 +231,35 @@ INSTANTIATE_TEST_SUITE_P(InertiaAxes, MatrixTest, ::testing::Values(false, true)
                              return info.param ? std::string("Turned") : std::string("TheOrigins");
                          });
 
-// Damping against a point of a moving, turning carrier (or against the world) does what the turn's
-// impulse and the relative force did as separate calls, on a twin body far away with the same
-// velocities; a fixed body is left alone.
-class DampTest : public PhysicsTest, public ::testing::WithParamInterface<bool>
+// Damping against a point of a moving, turning carrier (given in its frame, or in the world as the
+// carrier stands) or against the world does what the turn's impulse and the relative force did as
+// separate calls, on a twin body far away with the same velocities; a fixed body is left alone.
+struct DampCase
+{
+    const char* name;
+    bool carried;
+    bool atWorldPoint;
+};
+
+void PrintTo(const DampCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DampTest : public PhysicsTest, public ::testing::WithParamInterface<DampCase>
 {
 };
 
 TEST_P(DampTest, DampingIsTheImpulseAndTheRelativeForce)
 {
-    const bool carried = GetParam();
+    const bool carried = GetParam().carried;
     auto carrier = MakeOffCentreBody(true);
+    const auto damp = [&](kit::RigidBody& body, const qwVector3& point) {
+        if (GetParam().atWorldPoint)
+            body.DampAtWorldPoint(*carrier, kit::TransformPoint(carrier->GetMatrix(), point));
+        else
+            body.Damp(carried ? carrier.get() : nullptr, point);
+    };
     physics->AddRigidBody(carrier.get(), {0, 50, 0}, kit::NormalizedOrIdentity(qwQuaternion(0.8f, 0.3f, 0.4f, 0.2f)));
     carrier->SetLinearVelocity({3, -1, 2});
     carrier->SetAngularVelocity({0.5f, 2, -1});
@@ -253,7 +273,7 @@ TEST_P(DampTest, DampingIsTheImpulseAndTheRelativeForce)
     }
     Frames(1);
     for (int f = 0; f < 5; ++f) {
-        damped->Damp(carried ? carrier.get() : nullptr, point);
+        damp(*damped, point);
         const qwVector3 reference =
             carried ? carrier->GetVelocityAtPoint(kit::TransformPoint(carrier->GetMatrix(), point)) : qwVector3();
         twin->ApplyAngularImpulse(-twin->GetAngularVelocity());
@@ -270,16 +290,93 @@ TEST_P(DampTest, DampingIsTheImpulseAndTheRelativeForce)
     EXPECT_GT((free->GetLinearVelocity() - damped->GetLinearVelocity()).Length(), 0.1f);
     kit::RigidBody* fixed = AddBox(1.0f, 10.0f, {0, 0, 40});
     fixed->SetMass(0.0f);
-    fixed->Damp(carrier.get(), point);
+    if (GetParam().atWorldPoint)
+        damp(*fixed, point);
+    else
+        fixed->Damp(carrier.get(), point);
     Frames(1);
     EXPECT_EQ(fixed->GetPosition(), qwVector3(0, 0, 40));
     EXPECT_EQ(fixed->GetLinearVelocity(), qwVector3());
 }
 
-INSTANTIATE_TEST_SUITE_P(Reference, DampTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("ACarrier") : std::string("TheWorld");
-                         });
+INSTANTIATE_TEST_SUITE_P(Reference, DampTest,
+                         ::testing::Values(DampCase{"ACarrier", true, false}, DampCase{"TheWorld", false, false},
+                                           DampCase{"ACarriersPointInTheWorld", true, true}),
+                         [](const ::testing::TestParamInfo<DampCase>& info) { return std::string(info.param.name); });
+
+// The motion serial rises with whatever may move, remove or retire a body, and only then: what was
+// worked out from poses at one reading holds while the reading is the same.
+class MotionSerialTest;
+
+struct MotionCase
+{
+    const char* name;
+    bool moves;
+    void (*change)(MotionSerialTest& test, kit::RigidBody& body);
+};
+
+void PrintTo(const MotionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MotionSerialTest : public PhysicsTest, public ::testing::WithParamInterface<MotionCase>
+{
+public:
+    void Step() { Frames(1); }
+    void Reset() { physics->Reset(); }
+    // A second box, destroyed at once.
+    void AddAndDestroy()
+    {
+        auto other = physics_test::MakeBox(1.0f, 1.0f);
+        physics->AddRigidBody(other.get(), {9, 9, 9}, qwQuaternion());
+        const std::uint64_t serial = kit::RigidBody::GetMotionSerial();
+        other.reset();
+        EXPECT_NE(kit::RigidBody::GetMotionSerial(), serial);
+    }
+};
+
+TEST_P(MotionSerialTest, RisesWhenABodyMayHaveMoved)
+{
+    kit::RigidBody* box = AddBox(1.0f, 10.0f, {0, 5, 0});
+    box->SetAngularVelocity({0.3f, 1, 0.2f});
+    Frames(3);
+    const math::Matrix before = box->GetMatrix();
+    const std::uint64_t serial = kit::RigidBody::GetMotionSerial();
+    GetParam().change(*this, *box);
+    EXPECT_EQ(kit::RigidBody::GetMotionSerial() != serial, GetParam().moves);
+    if (!GetParam().moves)
+        EXPECT_EQ(std::memcmp(&before, &box->GetMatrix(), sizeof before), 0) << "moved without the serial rising";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MotionSerialTest,
+    ::testing::Values(MotionCase{"Step", true, [](MotionSerialTest& t, kit::RigidBody&) { t.Step(); }},
+                      MotionCase{"Teleport", true,
+                                 [](MotionSerialTest&, kit::RigidBody& b) {
+                                     b.SetPosition({3, 4, 5});
+                                 }},
+                      MotionCase{"Turn", true,
+                                 [](MotionSerialTest&, kit::RigidBody& b) {
+                                     b.SetRotation(qwQuaternion(0.8f, 0.6f, 0.0f, 0.0f));
+                                 }},
+                      MotionCase{"Mass", true, [](MotionSerialTest&, kit::RigidBody& b) { b.SetMass(20.0f); }},
+                      MotionCase{"Phantom", true, [](MotionSerialTest&, kit::RigidBody& b) { b.SetPhantom(true); }},
+                      MotionCase{"Destroyed", true, [](MotionSerialTest& t, kit::RigidBody&) { t.AddAndDestroy(); }},
+                      MotionCase{"Reset", true, [](MotionSerialTest& t, kit::RigidBody&) { t.Reset(); }},
+                      MotionCase{"Reading", false,
+                                 [](MotionSerialTest&, kit::RigidBody& b) {
+                                     b.GetMatrix();
+                                     b.GetTransform();
+                                     b.GetLinearVelocity();
+                                 }},
+                      MotionCase{"Pushing", false,
+                                 [](MotionSerialTest&, kit::RigidBody& b) {
+                                     b.ApplyForce({0, 100, 0});
+                                     b.ApplyLinearImpulse({1, 0, 0});
+                                     b.Damp(nullptr, {});
+                                 }}),
+    [](const ::testing::TestParamInfo<MotionCase>& info) { return std::string(info.param.name); });
 
 // A body that has fallen since it was placed reports where it is, not where it was placed, after a
 // change that rebuilds its library side.
