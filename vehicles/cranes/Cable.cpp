@@ -95,12 +95,10 @@ namespace {
 
 using Float4 = float __attribute__((vector_size(16)));
 
-// A point given in a body's frame, carried by the frame's matrix into the world: x, y, z and a
+// A point given in a body's frame, carried by the frame's rows into the world: x, y, z and a
 // fourth lane that is not used.
-Float4 EndOf(const math::Matrix& frame, const qwVector3& local)
+Float4 EndOf(const Float4 (&rows)[4], const qwVector3& local)
 {
-    Float4 rows[4];
-    std::memcpy(rows, frame.m, sizeof rows);
     return local.x * rows[0] + local.y * rows[1] + local.z * rows[2] + rows[3];
 }
 
@@ -109,17 +107,12 @@ float Dot3(const Float4& p, const Float4& q)
     return p[0] * q[0] + p[1] * q[1] + p[2] * q[2];
 }
 
-} // namespace
-
-void Cable::Place(const math::Matrix& a, const math::Matrix& b, float springLength)
+// The tube's node matrix from frame a's rows (x, y and z axes, origin) and frame b's origin, four
+// lanes each, and its texture squeezed for the spring's length. Inline, so that a caller holding
+// the rows in registers hands them over as they are.
+[[gnu::always_inline]] inline void PlaceTube(qwMesh& mesh, qwMeshSubset& subset, const Float4 (&rows)[4], Float4 atB,
+                                             float springLength)
 {
-    if (!mesh_ || !subset_)
-        return;
-    // a's rows (x, y and z axes, origin) and b's origin, four lanes each; the fourth lanes are
-    // set apart below.
-    Float4 rows[4], atB;
-    std::memcpy(rows, a.m, sizeof rows);
-    std::memcpy(&atB, b.m[3], sizeof atB);
     Float4 along = atB - rows[3];
     along[3] = 0.0f;
     const float length = std::sqrt(Dot3(along, along));
@@ -142,17 +135,36 @@ void Cable::Place(const math::Matrix& a, const math::Matrix& b, float springLeng
     std::memcpy(m.m[1], &up, sizeof up);
     std::memcpy(m.m[2], &along, sizeof along);
     std::memcpy(m.m[3], &at, sizeof at);
-    mesh_->SetLocalMatrix(m);
+    mesh.SetLocalMatrix(m);
     // v runs from f x 60 at the near end to 60 at the far one.
-    const float f = std::clamp((kFullLength - springLength) * kSqueeze, 0.0f, 1.0f);
-    subset_->material.textureScaleV = 1.0f - f;
-    subset_->material.textureShiftV = f * kTextureLength;
+    const float f = std::clamp((Cable::kFullLength - springLength) * Cable::kSqueeze, 0.0f, 1.0f);
+    subset.material.textureScaleV = 1.0f - f;
+    subset.material.textureShiftV = f * Cable::kTextureLength;
+}
+
+} // namespace
+
+void Cable::Place(const math::Matrix& a, const math::Matrix& b, float springLength)
+{
+    if (!mesh_ || !subset_)
+        return;
+    Float4 rows[4], atB;
+    std::memcpy(rows, a.m, sizeof rows);
+    std::memcpy(&atB, b.m[3], sizeof atB);
+    PlaceTube(*mesh_, *subset_, rows, atB, springLength);
 }
 
 void Cable::Update(float)
 {
-    if (!crane_ || !mesh_)
-        return;
+    // Placed since anything last moved: its crane places it as it hands the winch's bodies to
+    // their nodes, so the level's update finds nothing to read again.
+    if (crane_ && mesh_ && !(placedValid_ && placedSerial_ == kit::RigidBody::GetMotionSerial()))
+        FollowBodies();
+}
+
+// Out of line: the common early return above saves no registers for it.
+[[gnu::noinline]] void Cable::FollowBodies()
+{
     const SpringNamedAction* winch = crane_->FindWinch();
     const kit::Spring* spring = winch ? winch->GetSpring() : nullptr;
     kit::RigidBody* a = spring ? spring->GetBodyA() : nullptr;
@@ -160,19 +172,29 @@ void Cable::Update(float)
     if (!a || !b)
         return;
     // The bodies' matrices, as their nodes take them: no quaternion.
-    const math::Matrix& frameA = a->GetMatrix();
-    const math::Matrix& frameB = b->GetMatrix();
-    // A parked crane's cable: the node already holds this tube (the spring's ends are fixed in
-    // the bodies, so its length cannot change either).
-    if (placedValid_ && std::memcmp(&frameA, &placedA_, sizeof frameA) == 0 &&
-        std::memcmp(&frameB, &placedB_, sizeof frameB) == 0)
+    Follow(*spring, a->GetMatrix(), b->GetMatrix());
+}
+
+void Cable::Follow(const kit::Spring& spring, const math::Matrix& frameA, const math::Matrix& frameB)
+{
+    if (!mesh_ || !subset_)
         return;
+    placedSerial_ = kit::RigidBody::GetMotionSerial();
+    // A parked crane's cable: the node already holds this tube (the spring's ends are fixed in
+    // the bodies, so its length cannot change either). A moving crane's tip has turned or moved
+    // since: its first row tells, without a call.
+    if (placedValid_ && std::memcmp(frameA.m[0], placedA_.m[0], sizeof frameA.m[0]) == 0 &&
+        std::memcmp(&frameA, &placedA_, sizeof frameA) == 0 && std::memcmp(&frameB, &placedB_, sizeof frameB) == 0)
+        return;
+    // Read once: the copies kept and everything below come from the same registers.
+    Float4 a[4], b[4];
+    std::memcpy(a, frameA.m, sizeof a);
+    std::memcpy(b, frameB.m, sizeof b);
+    std::memcpy(placedA_.m, a, sizeof a);
+    std::memcpy(placedB_.m, b, sizeof b);
+    placedValid_ = true;
     // The winch's ends as SpringNamedAction::GetWorldEndA/B give them (the same sums in the same
     // order), from the matrices at hand, four lanes at once.
-    const Float4 d = EndOf(frameB, spring->GetPointB()) - EndOf(frameA, spring->GetPointA());
-    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    Place(frameA, frameB, length);
-    placedA_ = frameA;
-    placedB_ = frameB;
-    placedValid_ = true;
+    const Float4 d = EndOf(b, spring.GetPointB()) - EndOf(a, spring.GetPointA());
+    PlaceTube(*mesh_, *subset_, a, b[3], std::sqrt(Dot3(d, d)));
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "physics/GameObject.h"
 #include "render/math/Matrix.h"
@@ -16,6 +17,10 @@
 class Crane;
 class qwMesh;
 class qwMeshSubset;
+
+namespace kit {
+class Spring;
+} // namespace kit
 
 class Cable : public GameObject
 {
@@ -43,13 +48,28 @@ public:
     // The ring, the vertices and the triangles, and the mesh that draws them.
     void Build();
     qw3DObject* GetModel() const override;
-    // Moves the tube's ends onto the spring's bodies; the frame time is not used.
+    // Moves the tube's ends onto the spring's bodies; the frame time is not used. Nothing is read
+    // when no body has moved since the tube was last placed.
     void Update(float dt) override;
+    // Moves the tube's ends onto the spring's bodies from their matrices at hand (frame a the
+    // spring's body A's, frame b its body B's): the crane hands over what it has just given their
+    // nodes. Matrices the tube was last placed from change nothing.
+    void Follow(const kit::Spring& spring, const math::Matrix& frameA, const math::Matrix& frameB);
     // Stretches the tube from the origin of frame a (its near end, z 0) to that of frame b (its
     // far end, z 1): its rings stand square to the cable, turned about it as frame a's x axis
     // turns, so that a cable hanging down a's -z has its near ring in a's own x-y plane. The
     // texture is squeezed for a spring of the given length.
     void Place(const math::Matrix& a, const math::Matrix& b, float springLength);
+    // A point given in a body's frame carried into the world by the body's matrix, as the tube
+    // works out the winch's ends: the frame's rows four floats at once.
+    static qwVector3 WorldPoint(const math::Matrix& frame, const qwVector3& local)
+    {
+        using Float4 = float __attribute__((vector_size(16)));
+        Float4 rows[4];
+        std::memcpy(rows, frame.m, sizeof rows);
+        const Float4 p = local.x * rows[0] + local.y * rows[1] + local.z * rows[2] + rows[3];
+        return {p[0], p[1], p[2]};
+    }
 
     Crane* GetCrane() const { return crane_; }
     // The crane going: nothing is read from it any more.
@@ -60,12 +80,17 @@ public:
     const std::array<std::uint16_t, kTriangleCount * 3>& GetIndices() const { return indices_; }
 
 private:
+    // Update's work once something moved: the spring's bodies' own matrices.
+    void FollowBodies();
+
     Crane* crane_;                   // not owned
     qwMesh* mesh_ = nullptr;         // one reference
     qwMeshSubset* subset_ = nullptr; // the mesh's one subset
     Vertices vertices_{};
     std::array<std::uint16_t, kTriangleCount * 3> indices_{};
-    // What the tube was last placed from; unchanged, nothing is worked out again.
+    // What the tube was last placed from; unchanged, nothing is worked out again. The bodies'
+    // motion serial when it was: unchanged, nothing is even read.
     math::Matrix placedA_{}, placedB_{};
+    std::uint64_t placedSerial_ = 0;
     bool placedValid_ = false;
 };

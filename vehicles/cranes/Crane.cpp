@@ -9,6 +9,7 @@
 #include "physics/Physics.h"
 #include "platform/physics/Constraints.h"
 #include "platform/physics/RigidBody.h"
+#include "render/scene/qw3DObject.h"
 #include "services/control/qwOutput.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/base/MachineParts.h"
@@ -284,7 +285,12 @@ bool Crane::OnOutriggerContact(const CollisionEvent&, std::int32_t)
 
 void Crane::Update(float dt)
 {
+    const std::uint64_t serial = kit::RigidBody::GetMotionSerial();
     qwVehicle::Update(dt);
+    // Every body's node now holds the body's matrix, unless something moved a body meanwhile.
+    nodesSerial_ = serial;
+    nodesCurrent_ = kit::RigidBody::GetMotionSerial() == serial;
+    FollowCable();
     // Per frame, not per second: the boom and the winch move by fixed steps.
     if (extendActive_)
         if (PrismaticController* slide = FindSlide()) {
@@ -296,6 +302,39 @@ void Crane::Update(float dt)
         if (SpringNamedAction* winch = FindWinch())
             winch->SetRestLength(
                 std::clamp(winch->GetRestLength() - float(cableAmount_) * kWinchStep, 0.0f, kMaxCableLength));
+}
+
+const math::Matrix* Crane::WinchEndNodeMatrix(int end, const kit::RigidBody& rigid) const
+{
+    if (!nodesCurrent_ || nodesSerial_ != kit::RigidBody::GetMotionSerial())
+        return nullptr;
+    PhysicsBody*& slot = winchEnds_[end];
+    if (!slot || slot->GetRigidBody() != &rigid) {
+        slot = nullptr;
+        for (const auto& body : GetBodies())
+            if (body->GetRigidBody() == &rigid)
+                slot = body.get();
+    }
+    const qw3DObject* node = slot ? slot->GetModel() : nullptr;
+    return node ? &node->GetLocalMatrix() : nullptr;
+}
+
+void Crane::FollowCable()
+{
+    tipEndSerial_ = 0;
+    const SpringNamedAction* winch = FindWinch();
+    const kit::Spring* spring = winch ? winch->GetSpring() : nullptr;
+    kit::RigidBody* a = spring ? spring->GetBodyA() : nullptr;
+    kit::RigidBody* b = spring ? spring->GetBodyB() : nullptr;
+    const math::Matrix* frameA = a ? WinchEndNodeMatrix(0, *a) : nullptr;
+    if (!frameA)
+        return;
+    // The tip's end of the winch, which the damping brakes against.
+    tipBody_ = a;
+    tipEnd_ = Cable::WorldPoint(*frameA, spring->GetPointA());
+    tipEndSerial_ = nodesSerial_;
+    if (const math::Matrix* frameB = cable_ && b ? WinchEndNodeMatrix(1, *b) : nullptr)
+        cable_->Follow(*spring, *frameA, *frameB);
 }
 
 void Crane::StopSounds()
@@ -324,7 +363,12 @@ void Crane::DampBody(kit::RigidBody* body) const
 {
     if (!body)
         return;
-    // Relative to the boom tip, where the cable hangs from.
+    // Relative to the boom tip, where the cable hangs from: through the matrix its node was handed
+    // this frame, while no body has moved since; else from the tip's own pose.
+    if (tipEndSerial_ != 0 && tipEndSerial_ == kit::RigidBody::GetMotionSerial() && tipBody_ != body) {
+        body->DampAtWorldPoint(*tipBody_, tipEnd_);
+        return;
+    }
     const SpringNamedAction* winch = FindWinch();
     const kit::Spring* spring = winch ? winch->GetSpring() : nullptr;
     const kit::RigidBody* tip = spring ? spring->GetBodyA() : nullptr;

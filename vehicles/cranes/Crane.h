@@ -111,11 +111,29 @@ protected:
 private:
     // The non-phantom primitives of the second body of each outrigger hinge that has one.
     std::vector<kit::Primitive*> OutriggerPrimitives(int index) const;
+    // Hands the cable the winch's two bodies' matrices as their nodes have just taken them (the
+    // frame's WakeAndUpdate), so that it reads nothing from the physics again this frame.
+    void FollowCable();
+    // The matrix of the winch's body at the end (0 for the spring's body A, 1 for B) as its node
+    // took it in this frame's update, while no body has moved since; else (or for a body without a
+    // node) null.
+    const math::Matrix* WinchEndNodeMatrix(int end, const kit::RigidBody& rigid) const;
 
     Cable* cable_ = nullptr; // the level's; the cable tells the crane when it goes
     // Looked up every frame: kept once found (see FoundOnce).
     mutable SpringNamedAction* winch_ = nullptr;
     mutable PhysicsBody* ball_ = nullptr;
+    // The bodies holding the winch's two ends, checked against the spring's each frame.
+    mutable PhysicsBody* winchEnds_[2] = {};
+    // The bodies' motion serial when the frame's update handed every body to its node, and
+    // whether none moved during that update.
+    std::uint64_t nodesSerial_ = 0;
+    bool nodesCurrent_ = false;
+    // The winch's end on the boom tip in the world, worked out from the tip node's matrix, and the
+    // motion serial it holds for (0: none).
+    kit::RigidBody* tipBody_ = nullptr;
+    qwVector3 tipEnd_;
+    std::uint64_t tipEndSerial_ = 0;
     bool extendActive_ = false;
     int extendAmount_ = 0;
     bool cableActive_ = false;

@@ -866,6 +866,70 @@ TEST_F(CraneTest, TheCableIsPlacedByItsNodeWithoutWritingAVertex)
     EXPECT_EQ(log.Count(gfx::Op::Lock), 0u);
 }
 
+// The crane hands its cable the tip's and the hook's matrices as it hands them to their nodes; the
+// tube is then bit for bit the one placed from the bodies themselves, whatever moved between the
+// crane's update and the level's update of the cable.
+struct BetweenCase
+{
+    const char* name;
+    int key;                                     // held through the frame, or 0
+    void (*between)(Crane& crane, float metres); // after the crane's update, before the cable's
+};
+
+void PrintTo(const BetweenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CableFollowsTest : public CraneTest, public ::testing::WithParamInterface<BetweenCase>
+{
+};
+
+TEST_P(CableFollowsTest, TheTubeIsTheOnePlacedFromTheBodies)
+{
+    const BetweenCase& c = GetParam();
+    Crane* v = Make("CraneHook");
+    ASSERT_NE(v, nullptr);
+    Cable* cable = v->GetCable();
+    ASSERT_NE(cable, nullptr);
+    Key(*v, kW, true);
+    Key(*v, kA, true);
+    Run(20);
+    if (c.key)
+        Key(*v, c.key, true);
+    for (int frame = 0; frame < 3; ++frame) {
+        physics->StepOnce(kFrameTime, physics->GetSubsteps());
+        v->Update(kFrameTime);
+        if (c.between)
+            c.between(*v, 0.25f * float(frame + 1));
+        cable->Update(kFrameTime);
+        qwRefPtr<Cable> fresh(new Cable(v));
+        fresh->Build();
+        fresh->Update(kFrameTime);
+        const math::Matrix& placed = cable->GetMesh()->GetLocalMatrix();
+        EXPECT_EQ(std::memcmp(&placed, &fresh->GetMesh()->GetLocalMatrix(), sizeof placed), 0) << "frame " << frame;
+        const qwMaterial& m = cable->GetMesh()->GetSubset(0)->material;
+        const qwMaterial& f = fresh->GetMesh()->GetSubset(0)->material;
+        EXPECT_EQ(m.textureScaleV, f.textureScaleV) << "frame " << frame;
+        EXPECT_EQ(m.textureShiftV, f.textureShiftV) << "frame " << frame;
+        // At the hook, wherever it went.
+        EXPECT_NEAR((Placed(*cable, 0) - v->FindWinch()->GetBodyB()->GetPosition()).Length(), 0.0375f, 1e-5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Between, CableFollowsTest,
+                         ::testing::Values(BetweenCase{"Nothing", 0, nullptr},
+                                           BetweenCase{"TheHookTeleported", 0,
+                                                       [](Crane& v, float metres) {
+                                                           kit::RigidBody* hook = v.FindWinch()->GetBodyB();
+                                                           hook->SetPosition(hook->GetPosition() +
+                                                                             qwVector3(metres, -metres, 0.0f));
+                                                       }},
+                                           BetweenCase{"TheBoomExtending", kExtendKey, nullptr}),
+                         [](const ::testing::TestParamInfo<BetweenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- The swinging ball ----
 
 class SwingTest : public CraneTest
