@@ -93,14 +93,7 @@ void Cable::Build()
 
 namespace {
 
-using Float4 = float __attribute__((vector_size(16)));
-
-// A point given in a body's frame, carried by the frame's rows into the world: x, y, z and a
-// fourth lane that is not used.
-Float4 EndOf(const Float4 (&rows)[4], const qwVector3& local)
-{
-    return local.x * rows[0] + local.y * rows[1] + local.z * rows[2] + rows[3];
-}
+using Float4 = Cable::Float4;
 
 float Dot3(const Float4& p, const Float4& q)
 {
@@ -195,6 +188,6 @@ void Cable::Follow(const kit::Spring& spring, const math::Matrix& frameA, const 
     placedValid_ = true;
     // The winch's ends as SpringNamedAction::GetWorldEndA/B give them (the same sums in the same
     // order), from the matrices at hand, four lanes at once.
-    const Float4 d = EndOf(b, spring.GetPointB()) - EndOf(a, spring.GetPointA());
+    const Float4 d = WorldPoint(b, spring.GetPointB()) - WorldPoint(a, spring.GetPointA());
     PlaceTube(*mesh_, *subset_, a, b[3], std::sqrt(Dot3(d, d)));
 }

@@ -60,14 +60,20 @@ public:
     // turns, so that a cable hanging down a's -z has its near ring in a's own x-y plane. The
     // texture is squeezed for a spring of the given length.
     void Place(const math::Matrix& a, const math::Matrix& b, float springLength);
-    // A point given in a body's frame carried into the world by the body's matrix, as the tube
-    // works out the winch's ends: the frame's rows four floats at once.
+    // Four floats at once: a row of a matrix, or a point with a fourth lane that is not used.
+    using Float4 = float __attribute__((vector_size(16)));
+    // A point given in a body's frame carried into the world by the frame's rows, as the tube
+    // works out the winch's ends.
+    static Float4 WorldPoint(const Float4 (&rows)[4], const qwVector3& local)
+    {
+        return local.x * rows[0] + local.y * rows[1] + local.z * rows[2] + rows[3];
+    }
+    // The same through the body's matrix.
     static qwVector3 WorldPoint(const math::Matrix& frame, const qwVector3& local)
     {
-        using Float4 = float __attribute__((vector_size(16)));
         Float4 rows[4];
         std::memcpy(rows, frame.m, sizeof rows);
-        const Float4 p = local.x * rows[0] + local.y * rows[1] + local.z * rows[2] + rows[3];
+        const Float4 p = WorldPoint(rows, local);
         return {p[0], p[1], p[2]};
     }
 

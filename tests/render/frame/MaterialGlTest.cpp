@@ -76,20 +76,10 @@ protected:
         ASSERT_TRUE(manager.Initialize(&small, nullptr, nullptr, false));
         bftest::DrawInClipSpace(manager);
     }
-    std::vector<std::uint8_t> Frame()
-    {
-        manager.UpdateScene(0.01f);
-        EXPECT_EQ(manager.Render(), gfx::Ok);
-        std::vector<std::uint8_t> bgr;
-        EXPECT_EQ(manager.GetDevice()->ReadBackBuffer({0, 0, kSide, kSide}, bgr), gfx::Ok);
-        EXPECT_EQ(bgr.size(), std::size_t{kSide} * kSide * 3);
-        bgr.resize(std::size_t{kSide} * kSide * 3);
-        return bgr;
-    }
+    std::vector<std::uint8_t> Frame() { return bftest::RenderAndReadBack(manager, kSide, kSide); }
     static std::array<int, 3> Rgb(const std::vector<std::uint8_t>& bgr, int x, int y)
     {
-        const std::size_t at = (static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)) * 3;
-        return {bgr[at + 2], bgr[at + 1], bgr[at]};
+        return PixelRgb(bgr, x, y, kSide);
     }
     static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance)
     {

@@ -1,13 +1,15 @@
 #pragma once
 // Small things the headless GL tests draw through the graphics manager: a view in clip space, a
-// texture of four coloured rows, and a node that draws its own vertices as a triangle list through
-// its material.
+// texture of four coloured rows, a node that draws its own vertices as a triangle list through
+// its material, and a frame read back.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/gfx/Device.h"
 #include "render/frame/qwMaterial.h"
@@ -26,6 +28,20 @@ inline void DrawInClipSpace(qwGraphicsManager& manager)
     manager.SetCamera(nullptr, false);
     manager.GetDevice()->SetTransform(gfx::ts::View, math::Identity());
     manager.GetDevice()->SetTransform(gfx::ts::Projection, math::Identity());
+}
+
+// Draws one frame of the manager's scene and reads back its top-left width x height pixels: BGR,
+// top row first.
+inline std::vector<std::uint8_t> RenderAndReadBack(qwGraphicsManager& manager, int width, int height)
+{
+    manager.UpdateScene(0.01f);
+    EXPECT_EQ(manager.Render(), gfx::Ok);
+    std::vector<std::uint8_t> bgr;
+    EXPECT_EQ(manager.GetDevice()->ReadBackBuffer({0, 0, width, height}, bgr), gfx::Ok);
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    EXPECT_EQ(bgr.size(), bytes);
+    bgr.resize(bytes);
+    return bgr;
 }
 
 // A one-level 4 x 4 texture whose row y is rows[y] (0xAARRGGBB), for a material's stage.

@@ -37,19 +37,10 @@ protected:
         // Straight at a face whose normal is +z, GL's starting normal.
         manager.AddObject(new qwLight(3, {0, 0, 0}, {0, 0, -1}));
     }
-    std::vector<std::uint8_t> Frame()
-    {
-        manager.UpdateScene(0.01f);
-        EXPECT_EQ(manager.Render(), gfx::Ok);
-        std::vector<std::uint8_t> bgr;
-        EXPECT_EQ(manager.GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, bgr), gfx::Ok);
-        bgr.resize(std::size_t{kWidth} * kHeight * 3);
-        return bgr;
-    }
+    std::vector<std::uint8_t> Frame() { return bftest::RenderAndReadBack(manager, kWidth, kHeight); }
     static std::array<int, 3> Rgb(const std::vector<std::uint8_t>& bgr, int x, int y)
     {
-        const std::size_t at = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3;
-        return {bgr[at + 2], bgr[at + 1], bgr[at]};
+        return PixelRgb(bgr, x, y, kWidth);
     }
 
     gfx::gl::HeadlessWindowHost small{kWidth, kHeight};
