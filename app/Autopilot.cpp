@@ -9,11 +9,9 @@
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiTextBox.h"
-#include "render/manager/qwGraphicsManager.h"
 #include "services/base/qwDiagnostics.h"
-#include "vehicles/base/qwVehicle.h"
-#include "world/level/WorldHooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +23,7 @@ namespace autopilot {
 namespace {
 
 constexpr int KEY_LSHIFT = 42;
+const std::string kGameWindow = "Game Window";
 // Expectations settle within a few frames; a wrong text should not cost a whole default wait.
 constexpr double EXPECT_TIMEOUT = 10.0;
 // The largest cursor move of one poll: the GUI clamps the cursor to the screen anyway.
@@ -215,75 +214,22 @@ private:
     Replay& replay_;
 };
 
-class AppView final : public GameView
-{
-public:
-    explicit AppView(qwApp& app) : app_(app) {}
-
-    int FindControlKey(const std::string& section, const std::string& name) override
-    {
-        auto* hooks = dynamic_cast<game::AppHooks*>(&app_);
-        if (!hooks)
-            return 0;
-        for (const auto& control : hooks->GetControls())
-            if (control && control->vehicle == section && control->name == name && control->input.control_type == 0)
-                return control->input.code;
-        return 0;
-    }
-
-    bool VehiclePosition(qwVector3& position) override
-    {
-        qwLevelMgr* levels = qwSingleton<qwLevelMgr>::GetInstance();
-        IHudWindow* display = levels ? levels->GetGameWindow() : nullptr;
-        qwVehicle* vehicle = display ? levels->GetVehicle(display->GetCurrentVehicle()) : nullptr;
-        if (!vehicle)
-            return false;
-        position = vehicle->GetCameraPoint();
-        return true;
-    }
-
-    bool IsObjectiveComplete(int index) override
-    {
-        MissionManager* missions = qwSingleton<MissionManager>::GetInstance();
-        return missions && missions->IsObjectiveComplete(index);
-    }
-
-    bool SaveScreenshot(const std::string& name) override
-    {
-        qwGraphicsManager* graphics = qwSingleton<qwGraphicsManager>::GetInstance();
-        auto* hooks = dynamic_cast<game::AppHooks*>(&app_);
-        if (!graphics || !hooks)
-            return false;
-        std::error_code ignored;
-        std::filesystem::create_directory("ScreenShots", ignored);
-        std::filesystem::remove("ScreenShots/" + name + ".bmp", ignored);
-        return graphics->SaveScreenshot(hooks->GetGraphicsWindow(), "ScreenShots/" + name);
-    }
-
-    void Quit(int exitCode) override
-    {
-        app_.PostQuit(exitCode);
-        if (auto* hooks = dynamic_cast<game::AppHooks*>(&app_))
-            hooks->SetQuit(true);
-    }
-
-private:
-    qwApp& app_;
-};
-
 } // namespace
 
-std::unique_ptr<GameView> MakeGameView(qwApp& app)
-{
-    return std::make_unique<AppView>(app);
-}
-
 Replay::Replay(std::vector<Step> steps, std::unique_ptr<GameView> view)
-    : steps_(std::move(steps)), view_(std::move(view)), started_(Clock::now())
+    : steps_(std::move(steps)), view_(std::move(view)), started_(Clock::now()), lastPoll_(started_)
 {
+    rounds_.assign(steps_.size(), 0);
 }
 
-Replay::~Replay() = default;
+Replay::~Replay()
+{
+    // The clock and the gate read this replay.
+    if (frameNanos_ > 0) {
+        view_->SetGameClock({});
+        view_->SetDrawGate({});
+    }
+}
 
 std::unique_ptr<Replay> Replay::FromEnvironment(qwApp& app, std::string& message)
 {
@@ -323,24 +269,50 @@ void Replay::NoteShownWindows()
     }
 }
 
+void Replay::NoteObjectives()
+{
+    // A job's objectives are counted afresh once its display has closed.
+    if (!VisibleWindow(kGameWindow)) {
+        objectivesDone_.reset();
+        return;
+    }
+    for (int i = 0; i < kNotedObjectives; ++i)
+        if (!objectivesDone_[static_cast<std::size_t>(i)] && view_->IsObjectiveComplete(i)) {
+            objectivesDone_.set(static_cast<std::size_t>(i));
+            qw::DebugPrintf("Autopilot: objective %d done\n", i);
+        }
+}
+
 void Replay::Poll()
 {
-    // Every window the run showed is named once, so a test can tell one was never shown.
+    AdvanceClock();
+    releasedThisPoll_ = false;
+    // Every window the run showed is named once, so a test can tell one was never shown; every
+    // objective of a job once it is done.
     NoteShownWindows();
+    NoteObjectives();
     if (failed_ || Finished())
         return;
     // The first step's time counts from the first frame, not from the start-up before it.
     if (!polled_) {
         polled_ = true;
         started_ = Clock::now();
+        stepGameTime_ = 0.0;
     }
     Step& step = steps_[current_];
+    const std::size_t running = current_;
     if (Run(step)) {
         qw::DebugPrintf("Autopilot: line %d %s done after %.1f s\n", step.line, StepName(step.kind), Elapsed());
-        ++current_;
+        // A loop_until whose condition is not met has sent the replay back into its loop.
+        if (current_ == running)
+            ++current_;
         phase_ = 0;
+        settled_ = 0;
+        turnWanted_ = 0;
+        wrongTurns_ = 0;
         lastWhy_.clear();
         started_ = Clock::now();
+        stepGameTime_ = 0.0;
         return;
     }
     if (failed_)
@@ -348,12 +320,41 @@ void Replay::Poll()
     const double timeout =
         step.kind == StepKind::ExpectText && step.timeout == DEFAULT_TIMEOUT ? EXPECT_TIMEOUT : step.timeout;
     if (Elapsed() > timeout) {
-        // A held key goes up before the game ends.
+        // Held keys go up before the game ends.
         if (heldKey_ != 0)
             Press(heldKey_, false);
+        ReleaseMachineKeys();
         Fail(step, "timed out after " + std::to_string(static_cast<int>(timeout)) + " s" +
                        (lastWhy_.empty() ? std::string() : " (" + lastWhy_ + ")"));
     }
+}
+
+void Replay::AdvanceClock()
+{
+    const Clock::time_point now = Clock::now();
+    if (frameNanos_ > 0) {
+        // One fixed step of game time a frame, whatever the frame took; a frame in drawEvery_ is
+        // drawn, and any frame a screenshot waits for.
+        gameNanos_ += frameNanos_;
+        stepGameTime_ += static_cast<double>(frameNanos_) * 1e-9;
+        drawThisFrame_ = drawNext_ || ++frames_ % static_cast<std::uint64_t>(drawEvery_) == 0;
+        drawNext_ = false;
+    } else {
+        stepGameTime_ += std::chrono::duration<double>(now - lastPoll_).count();
+    }
+    lastPoll_ = now;
+}
+
+bool Replay::StartFast(const Step& step)
+{
+    frameNanos_ = std::max<std::int64_t>(1, std::llround(step.value * 1e9));
+    drawEvery_ = std::max(1, step.number);
+    frames_ = 0;
+    // The game's clock starts from zero here: the timer takes it as a fresh clock.
+    gameNanos_ = 0;
+    view_->SetGameClock([this] { return gameNanos_; });
+    view_->SetDrawGate([this] { return drawThisFrame_; });
+    return true;
 }
 
 void Replay::Fail(const Step& step, const std::string& why)
@@ -408,16 +409,115 @@ bool Replay::Run(Step& step)
         return text == step.text;
     }
     case StepKind::Screenshot:
-        // A picture of the menu shows its page, not the garage door or a fade halfway.
-        if (MenuBusy()) {
-            lastWhy_ = "a fade or the menu's door is running";
-            return false;
-        }
-        if (!view_->SaveScreenshot(step.text))
-            Fail(step, "the screenshot \"" + step.text + "\" could not be saved");
-        return !failed_;
+        return Screenshot(step);
+    case StepKind::Fast:
+        return StartFast(step);
+    case StepKind::Press:
+        return PressControl(step, true);
+    case StepKind::Release:
+        return PressControl(step, false);
+    case StepKind::WaitUntil:
+        return Condition(step, lastWhy_);
+    case StepKind::DriveTo:
+        return DriveTo(step, false);
+    case StepKind::ReverseTo:
+        return DriveTo(step, true);
+    case StepKind::AimCab:
+        return AimCab(step);
+    case StepKind::Reach:
+        return Reach(step);
+    case StepKind::Loop:
+        return true;
+    case StepKind::LoopUntil:
+        return LoopUntil(step);
+    case StepKind::LogState:
+        return LogState();
+    case StepKind::Mark:
+        qw::DebugPrintf("Autopilot: mark %s\n", step.text.c_str());
+        return true;
     }
     return false;
+}
+
+bool Replay::Screenshot(Step& step)
+{
+    // A picture of the menu shows its page, not the garage door or a fade halfway.
+    if (MenuBusy()) {
+        lastWhy_ = "a fade or the menu's door is running";
+        return false;
+    }
+    // While drawing is thinned out, the picture waits for a frame drawn after this poll.
+    if (frameNanos_ > 0 && phase_ == 0) {
+        drawNext_ = true;
+        phase_ = 1;
+        return false;
+    }
+    if (phase_ == 1 && drawNext_)
+        return false;
+    if (!view_->SaveScreenshot(step.text))
+        Fail(step, "the screenshot \"" + step.text + "\" could not be saved");
+    return !failed_;
+}
+
+bool Replay::PressControl(Step& step, bool down)
+{
+    const int key = ControlKey(step, step.window, step.child);
+    if (key == 0)
+        return false;
+    Press(key, down);
+    return true;
+}
+
+bool Replay::LoopUntil(Step& step)
+{
+    std::string why;
+    const std::size_t index = static_cast<std::size_t>(&step - steps_.data());
+    if (Condition(step, why)) {
+        rounds_[index] = 0;
+        return true;
+    }
+    if (++rounds_[index] >= step.number) {
+        Fail(step, "still not done after " + std::to_string(step.number) + " rounds (" + why + ")");
+        return false;
+    }
+    qw::DebugPrintf("Autopilot: line %d loop_until: round %d (%s)\n", step.line, rounds_[index], why.c_str());
+    // Back to the first step inside the loop.
+    current_ = step.partner + 1;
+    return true;
+}
+
+int Replay::ControlKey(const Step& step, const std::string& section, const std::string& name)
+{
+    const int key = view_->FindControlKey(section, name);
+    if (key <= 0 || key >= input::KEY_COUNT) {
+        Fail(step, "no key is bound to \"" + section + "\" \"" + name + "\"");
+        return 0;
+    }
+    return key;
+}
+
+void Replay::SetKey(int key, bool down)
+{
+    if (key <= 0 || key >= input::KEY_COUNT || (held_[key] != 0) == down)
+        return;
+    // The game reads a poll's keys in the order of their numbers, and a part's handler stops on the
+    // release of its other key: a key goes down only in a poll that let none up.
+    if (down && releasedThisPoll_)
+        return;
+    Press(key, down);
+    if (down) {
+        machineKeys_.push_back(key);
+    } else {
+        releasedThisPoll_ = true;
+        machineKeys_.erase(std::remove(machineKeys_.begin(), machineKeys_.end(), key), machineKeys_.end());
+    }
+}
+
+void Replay::ReleaseMachineKeys()
+{
+    const std::vector<int> keys = machineKeys_;
+    for (int key : keys)
+        SetKey(key, false);
 }
 
 bool Replay::Click(Step& step)
@@ -470,11 +570,9 @@ bool Replay::Click(Step& step)
 bool Replay::HoldControl(Step& step)
 {
     if (phase_ == 0) {
-        const int key = view_->FindControlKey(step.window, step.child);
-        if (key <= 0 || key >= input::KEY_COUNT) {
-            Fail(step, "no key is bound to \"" + step.window + "\" \"" + step.child + "\"");
+        const int key = ControlKey(step, step.window, step.child);
+        if (key == 0)
             return false;
-        }
         if (step.condition == ConditionKind::Moved && !view_->VehiclePosition(holdStart_)) {
             lastWhy_ = "no vehicle in use";
             return false;
@@ -518,8 +616,60 @@ bool Replay::Condition(const Step& step, std::string& why)
         why = "moved " + std::to_string(moved) + " m";
         return moved >= step.metres;
     }
+    case ConditionKind::Measure: {
+        double value = 0.0;
+        if (!Measured(step, value, why))
+            return false;
+        why = std::string(MeasureName(step.measure)) + " is " + std::to_string(value);
+        return Compares(value, step.compare, step.value);
+    }
     }
     return false;
+}
+
+bool Replay::Measured(const Step& step, double& value, std::string& why)
+{
+    if (step.measure == Measure::Time) {
+        value = stepGameTime_;
+        return true;
+    }
+    MachineState machine;
+    if (!view_->ReadMachine(machine)) {
+        why = "no vehicle in use";
+        return false;
+    }
+    const auto across = [](const qwVector3& a, double x, double z) {
+        return std::hypot(static_cast<double>(a.x) - x, static_cast<double>(a.z) - z);
+    };
+    switch (step.measure) {
+    case Measure::Speed:
+        value = std::fabs(machine.speed);
+        return true;
+    case Measure::X:
+        value = machine.position.x;
+        return true;
+    case Measure::Z:
+        value = machine.position.z;
+        return true;
+    case Measure::Distance:
+        value = across(machine.position, step.measureX, step.measureZ);
+        return true;
+    case Measure::ToolHeight:
+    case Measure::ToolDistance:
+        if (!machine.tool) {
+            why = "the vehicle in use has no tool";
+            return false;
+        }
+        value = step.measure == Measure::ToolHeight ? machine.toolHeight
+                                                    : across(machine.toolPoint, step.measureX, step.measureZ);
+        return true;
+    default:
+        if (!view_->ReadStatus(step.measure, value)) {
+            why = "no vehicle in use";
+            return false;
+        }
+        return true;
+    }
 }
 
 bool Replay::TypeText(Step& step)

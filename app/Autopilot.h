@@ -5,16 +5,24 @@
 // ordinary input. Each poll of the input manager (one per frame, modal frames included) names the
 // windows shown for the first time and runs the current step a little further: it waits on the
 // GUI, the mission or the vehicle in use, moves the cursor over a widget and clicks it, holds a
-// bound key, types. A step that fails or runs out of time writes one line and ends the game
-// through its shut-down with exit code 2.
+// bound key, types, or drives the machine in use by its bound keys until what it reports says it
+// is there. A step that fails or runs out of time writes one line and ends the game through its
+// shut-down with exit code 2.
+//
+// Under "fast" the replay keeps the game's clock itself: every frame lasts the same game time
+// however long it took, and only some frames are drawn, so a test plays as fast as the machine
+// runs it.
 
 #include "app/AutopilotSteps.h"
 #include "platform/input/InputBackend.h"
 #include "platform/input/InputRecords.h"
 #include "render/math/qwVector3.h"
 
+#include <bitset>
 #include <chrono>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,6 +39,21 @@ inline constexpr const char* ENVIRONMENT_VARIABLE = "BRICKFALL_AUTOPILOT";
 // The exit code of a refused step file and of a failed step.
 inline constexpr int FAILURE_EXIT_CODE = 2;
 
+// The machine in use as the machine steps read it, in the world's frame.
+struct MachineState
+{
+    qwVector3 position;      // the chassis
+    qwVector3 forward;       // the way it drives
+    float speed = 0.0f;      // m/s along forward, negative backwards
+    bool tracked = false;    // it turns on its tracks, on the spot if need be
+    bool cab = false;        // it has a turning cab
+    qwVector3 cabPivot;      // where the cab turns
+    qwVector3 cabForward;    // the way the cab faces
+    bool tool = false;       // it has a tool whose point it knows
+    qwVector3 toolPoint;     // a crane's hook or ball; the middle of a scoop's or blade's edge
+    float toolHeight = 0.0f; // the tool's lowest point above the ground under it
+};
+
 // What the steps read of the game and what they do to it. The game's own answers come from the
 // GUI, the mission and level managers and the application; tests may bind others.
 class GameView
@@ -45,6 +68,16 @@ public:
     virtual bool SaveScreenshot(const std::string& name) = 0;
     // Ends the game with the exit code, through its shut-down.
     virtual void Quit(int exitCode) = 0;
+    // The machine in use; false without one.
+    virtual bool ReadMachine(MachineState& state) { return false; }
+    // One of the machine's statuses (bed .. extender), its cab rotation or its load; false without
+    // a machine in use.
+    virtual bool ReadStatus(Measure measure, double& value) { return false; }
+    // The game's clock from now on (nanoseconds from any origin); an empty function gives it the
+    // real clock back.
+    virtual void SetGameClock(std::function<std::int64_t()> clock) {}
+    // Asked before each frame is drawn: false leaves the frame undrawn. Empty: every frame is.
+    virtual void SetDrawGate(std::function<bool()> gate) {}
 };
 
 // The game's own view: the application object's bindings, screenshots and shut-down.
@@ -72,6 +105,8 @@ public:
     void Poll();
 
     bool Finished() const { return current_ >= steps_.size(); }
+    // Whether this frame is drawn: always, unless a "fast" step thins the drawing out.
+    bool DrawsThisFrame() const { return drawThisFrame_; }
     bool Failed() const { return failed_; }
     std::size_t CurrentStep() const { return current_; }
 
@@ -95,10 +130,28 @@ private:
     bool HoldControl(Step& step);
     bool TypeText(Step& step);
     bool Condition(const Step& step, std::string& why);
+    bool Measured(const Step& step, double& value, std::string& why);
+    bool Screenshot(Step& step);
+    bool StartFast(const Step& step);
+    bool PressControl(Step& step, bool down);
+    bool LoopUntil(Step& step);
+    // The machine steps (AutopilotMachine.cpp).
+    bool DriveTo(Step& step, bool reverse);
+    bool AimCab(Step& step);
+    bool Reach(Step& step);
+    bool LogState();
+    // The key bound to the section's control; 0 (and the step failed) when none is.
+    int ControlKey(const Step& step, const std::string& section, const std::string& name);
+    // Puts the key down or up, once: nothing when it already is.
+    void SetKey(int key, bool down);
+    // Lets up every key a machine step holds.
+    void ReleaseMachineKeys();
     void Press(int key, bool down);
     void Fail(const Step& step, const std::string& why);
     void NoteShownWindows();
+    void NoteObjectives();
     double Elapsed() const;
+    void AdvanceClock();
 
     std::vector<Step> steps_;
     std::unique_ptr<GameView> view_;
@@ -111,6 +164,31 @@ private:
     qwVector3 holdStart_;
     std::string lastWhy_;        // the latest reason a waiting step is not done, for the failure line
     std::set<std::string> seen_; // windows shown so far
+    // The objectives of the running job noted done so far (the first kNotedObjectives).
+    static constexpr int kNotedObjectives = 16;
+    std::bitset<kNotedObjectives> objectivesDone_;
+    std::vector<int> machineKeys_;  // the keys the machine step now running holds down
+    bool releasedThisPoll_ = false; // a machine step let a key up in this poll
+    std::vector<int> rounds_;       // rounds done, by loop_until step
+    double stepGameTime_ = 0.0;     // game seconds since the current step began
+    double lastTurn_ = 0.0;         // the heading, cab angle or reach a machine step read last poll
+    double lastTurned_ = 0.0;       // how far the heading or cab turned in the poll before
+    int settled_ = 0;               // polls a machine step has found its target held
+    // Which way the steering and the cab keys turn the machine: 1 as their names say, -1 the other
+    // way. Learnt from how the machine answers, as a player learns a strange machine.
+    int steerSense_[2] = {1, 1}; // driving forwards, backwards
+    int cabSense_ = 1;
+    int turnWanted_ = 0; // the way the last poll asked to turn: 1 left, -1 right, 0 not at all
+    int wrongTurns_ = 0; // polls in a row the machine turned the other way
+
+    // The game clock of "fast": nanoseconds, a fixed step a poll.
+    std::int64_t frameNanos_ = 0;
+    std::int64_t gameNanos_ = 0;
+    int drawEvery_ = 1;
+    std::uint64_t frames_ = 0;
+    bool drawThisFrame_ = true;
+    bool drawNext_ = false; // a screenshot waits for a drawn frame
+    Clock::time_point lastPoll_;
 
     input::KeyboardState held_{};
     std::deque<input::KeyEvent> keyEvents_;

@@ -27,11 +27,67 @@ constexpr StepForm kForms[] = {
     {StepKind::ExpectText, "expect_text"},
     {StepKind::LogText, "log_text"},
     {StepKind::Screenshot, "screenshot"},
+    {StepKind::Fast, "fast"},
+    {StepKind::Press, "press"},
+    {StepKind::Release, "release"},
+    {StepKind::WaitUntil, "wait_until"},
+    {StepKind::DriveTo, "drive_to"},
+    {StepKind::ReverseTo, "reverse_to"},
+    {StepKind::AimCab, "aim_cab"},
+    {StepKind::Reach, "reach"},
+    {StepKind::Loop, "loop"},
+    {StepKind::LoopUntil, "loop_until"},
+    {StepKind::LogState, "log_state"},
+    {StepKind::Mark, "mark"},
+};
+
+struct MeasureForm
+{
+    Measure measure;
+    const char* name;
+    bool point; // followed by the x and z of a point
+};
+
+constexpr MeasureForm kMeasures[] = {
+    {Measure::Bed, "bed", false},
+    {Measure::Arm, "arm", false},
+    {Measure::Scoop, "scoop", false},
+    {Measure::Blade, "blade", false},
+    {Measure::Cable, "cable", false},
+    {Measure::Hook, "hook", false},
+    {Measure::Outrigger, "outrigger", false},
+    {Measure::Extender, "extender", false},
+    {Measure::Cab, "cab", false},
+    {Measure::Dirt, "dirt", false},
+    {Measure::Dug, "dug", false},
+    {Measure::Speed, "speed", false},
+    {Measure::X, "x", false},
+    {Measure::Z, "z", false},
+    {Measure::Time, "time", false},
+    {Measure::ToolHeight, "tool_height", false},
+    {Measure::Distance, "distance", true},
+    {Measure::ToolDistance, "tool_distance", true},
+};
+
+struct CompareForm
+{
+    Compare compare;
+    const char* name;
+};
+
+constexpr CompareForm kCompares[] = {
+    {Compare::Less, "<"},          {Compare::LessEqual, "<="}, {Compare::Greater, ">"},
+    {Compare::GreaterEqual, ">="}, {Compare::Equal, "="},      {Compare::NotEqual, "!="},
 };
 
 constexpr int MAX_KEY = 255;
 constexpr int MAX_OBJECTIVE = 9999;
 constexpr double MAX_METRES = 100000.0;
+// A measure is compared with numbers of this size at most; a frame lasts at most a second; and a
+// frame in this many is drawn at least.
+constexpr double MAX_VALUE = 1.0e6;
+constexpr double MAX_FRAME_SECONDS = 1.0;
+constexpr int MAX_DRAW_INTERVAL = 100000;
 
 // Splits a line into words and quoted texts; false with a message when a quote is left open.
 bool Tokenize(std::string_view line, std::vector<std::string>& tokens, std::string& message)
@@ -132,6 +188,12 @@ public:
         return true;
     }
 
+    // The x and z of a point on the ground.
+    bool NextPoint(double& x, double& z)
+    {
+        return NextDouble(x, "x", -MAX_METRES, MAX_METRES) && NextDouble(z, "z", -MAX_METRES, MAX_METRES);
+    }
+
     // The optional timeout, and nothing after it.
     bool Timeout(double& out)
     {
@@ -179,6 +241,46 @@ bool IsPlainName(const std::string& name)
     return true;
 }
 
+bool ReadCondition(LineReader& in, Step& step)
+{
+    std::string condition;
+    if (!in.Next(condition, "condition"))
+        return false;
+    if (condition == "objective") {
+        step.condition = ConditionKind::Objective;
+        return in.NextInt(step.number, "objective", 0, MAX_OBJECTIVE);
+    }
+    if (condition == "shown" || condition == "hidden") {
+        step.condition = condition == "shown" ? ConditionKind::Shown : ConditionKind::Hidden;
+        return in.Next(step.text, "window");
+    }
+    if (condition == "moved") {
+        step.condition = ConditionKind::Moved;
+        return in.NextDouble(step.metres, "metres", 0.0, MAX_METRES);
+    }
+    for (const MeasureForm& form : kMeasures) {
+        if (condition != form.name)
+            continue;
+        step.condition = ConditionKind::Measure;
+        step.measure = form.measure;
+        if (form.point && !in.NextPoint(step.measureX, step.measureZ))
+            return false;
+        std::string compare;
+        if (!in.Next(compare, "comparison"))
+            return false;
+        bool known = false;
+        for (const CompareForm& c : kCompares)
+            if (compare == c.name) {
+                step.compare = c.compare;
+                known = true;
+            }
+        if (!known)
+            return in.Fail("unknown comparison \"" + compare + "\"");
+        return in.NextDouble(step.value, "value", -MAX_VALUE, MAX_VALUE);
+    }
+    return in.Fail("unknown condition \"" + condition + "\"");
+}
+
 bool ReadStep(LineReader& in, Step& step)
 {
     switch (step.kind) {
@@ -190,28 +292,13 @@ bool ReadStep(LineReader& in, Step& step)
     case StepKind::Key:
         return in.NextInt(step.number, "key number", 1, MAX_KEY) && in.End();
     case StepKind::HoldControl: {
-        std::string until, condition;
+        std::string until;
         if (!in.Next(step.window, "control section") || !in.Next(step.child, "control name") ||
             !in.Next(until, "until"))
             return false;
         if (until != "until")
             return in.Fail("expected \"until\", found \"" + until + "\"");
-        if (!in.Next(condition, "condition"))
-            return false;
-        bool ok = false;
-        if (condition == "objective") {
-            step.condition = ConditionKind::Objective;
-            ok = in.NextInt(step.number, "objective", 0, MAX_OBJECTIVE);
-        } else if (condition == "shown" || condition == "hidden") {
-            step.condition = condition == "shown" ? ConditionKind::Shown : ConditionKind::Hidden;
-            ok = in.Next(step.text, "window");
-        } else if (condition == "moved") {
-            step.condition = ConditionKind::Moved;
-            ok = in.NextDouble(step.metres, "metres", 0.0, MAX_METRES);
-        } else {
-            return in.Fail("unknown condition \"" + condition + "\"");
-        }
-        return ok && in.Timeout(step.timeout);
+        return ReadCondition(in, step) && in.Timeout(step.timeout);
     }
     case StepKind::Type:
         if (!in.Next(step.text, "text") || !in.End())
@@ -232,8 +319,64 @@ bool ReadStep(LineReader& in, Step& step)
         if (!IsPlainName(step.text))
             return in.Fail("a screenshot name is letters, digits, '_', '-' and '.', not starting with '.'");
         return true;
+    case StepKind::Fast:
+        return in.NextDouble(step.value, "frame seconds", 0.001, MAX_FRAME_SECONDS) &&
+               in.NextInt(step.number, "draw interval", 1, MAX_DRAW_INTERVAL) && in.End();
+    case StepKind::Press:
+    case StepKind::Release:
+        return in.Next(step.window, "control section") && in.Next(step.child, "control name") && in.End();
+    case StepKind::WaitUntil:
+    case StepKind::LoopUntil:
+        if (!ReadCondition(in, step))
+            return false;
+        if (step.kind == StepKind::LoopUntil)
+            return in.NextInt(step.number, "rounds", 1, MAX_ROUNDS) && in.End();
+        return in.Timeout(step.timeout);
+    case StepKind::DriveTo:
+    case StepKind::ReverseTo:
+        return in.NextPoint(step.x, step.z) && in.NextDouble(step.metres, "metres", 0.01, MAX_METRES) &&
+               in.Timeout(step.timeout);
+    case StepKind::AimCab:
+        return in.Next(step.window, "control section") && in.NextPoint(step.x, step.z) &&
+               in.NextDouble(step.metres, "degrees", 0.01, 180.0) && in.Timeout(step.timeout);
+    case StepKind::Reach:
+        return in.Next(step.window, "control section") && in.NextPoint(step.x, step.z) &&
+               in.NextDouble(step.metres, "metres", 0.01, MAX_METRES) && in.Timeout(step.timeout);
+    case StepKind::Loop:
+    case StepKind::LogState:
+        return in.End();
+    case StepKind::Mark:
+        return in.Next(step.text, "text") && in.End();
     }
     return false;
+}
+
+// Pairs every loop with its loop_until; false with the line of one left alone.
+bool PairLoops(std::vector<Step>& steps, ParseError& error)
+{
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].kind == StepKind::Loop) {
+            if (open.size() == static_cast<std::size_t>(MAX_LOOP_DEPTH)) {
+                error = {steps[i].line, "loops nested deeper than " + std::to_string(MAX_LOOP_DEPTH)};
+                return false;
+            }
+            open.push_back(i);
+        } else if (steps[i].kind == StepKind::LoopUntil) {
+            if (open.empty()) {
+                error = {steps[i].line, "loop_until without a loop before it"};
+                return false;
+            }
+            steps[i].partner = open.back();
+            steps[open.back()].partner = i;
+            open.pop_back();
+        }
+    }
+    if (!open.empty()) {
+        error = {steps[open.back()].line, "loop without a loop_until after it"};
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -244,6 +387,33 @@ const char* StepName(StepKind kind)
         if (form.kind == kind)
             return form.name;
     return "?";
+}
+
+const char* MeasureName(Measure measure)
+{
+    for (const MeasureForm& form : kMeasures)
+        if (form.measure == measure)
+            return form.name;
+    return "?";
+}
+
+bool Compares(double value, Compare compare, double limit)
+{
+    switch (compare) {
+    case Compare::Less:
+        return value < limit;
+    case Compare::LessEqual:
+        return value <= limit;
+    case Compare::Greater:
+        return value > limit;
+    case Compare::GreaterEqual:
+        return value >= limit;
+    case Compare::Equal:
+        return value == limit;
+    case Compare::NotEqual:
+        return value != limit;
+    }
+    return false;
 }
 
 bool ParseSteps(std::string_view text, std::vector<Step>& steps, ParseError& error)
@@ -298,7 +468,7 @@ bool ParseSteps(std::string_view text, std::vector<Step>& steps, ParseError& err
         }
         steps.push_back(std::move(step));
     }
-    return true;
+    return PairLoops(steps, error);
 }
 
 bool LoadStepFile(const std::string& path, std::vector<Step>& steps, std::string& message)

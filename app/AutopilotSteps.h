@@ -5,13 +5,38 @@
 //   wait_window <window> [timeout]        wait_hidden <window> [timeout]
 //   click <window> <child>                key <key number>
 //   hold_control <section> <control> until <condition> [timeout]
-//       condition: objective <n> | shown <window> | hidden <window> | moved <metres>
 //   type <text>                           wait_objective <n> [timeout]
 //   expect_text <window> <child> <text>   log_text <window> <child>
 //   screenshot <name>
 //
+// The machine in use, driven by its bound keys and what it reports (closed loops):
+//   fast <frame seconds> <draw every n frames>
+//       from here on game time runs a fixed step a frame, not the clock's, and only every nth
+//       frame (and each screenshot's) is drawn
+//   press <section> <control>             release <section> <control>
+//       a bound key held down across the steps that follow, and let up again
+//   wait_until <condition> [timeout]
+//   drive_to <x> <z> <metres> [timeout]   reverse_to <x> <z> <metres> [timeout]
+//       steered and throttled until the machine stands within the metres of the point
+//   aim_cab <section> <x> <z> <degrees> [timeout]
+//       the cab turned until it faces the point within the degrees
+//   reach <section> <x> <z> <metres> [timeout]
+//       a crane's boom run out or in until its hook or ball hangs that far from the point's line
+//   loop                                   loop_until <condition> <rounds>
+//       the steps between them again until the condition holds; more rounds fail
+//   log_state                              mark <text>
+//       the machine's state, or the text, written to the log
+//
+//   condition: objective <n> | shown <window> | hidden <window> | moved <metres>
+//            | <measure> <compare> <number>        compare: < <= > >= = !=
+//       measures of the machine in use: bed arm scoop blade cable hook outrigger extender (its
+//       statuses) cab (cab rotation) dirt (its load) speed (m/s) x z (where it stands) time (game
+//       seconds in the step) tool_height (its tool's lowest point above the ground) dug (how much
+//       of the jobsite's dig zones is dug, in per cent)
+//       distance <x> <z> (from the machine) tool_distance <x> <z> (from its tool, across the ground)
+//
 // An argument is a word without blanks or a "quoted text" (\" and \\ inside it); blank lines and
-// lines starting with # are skipped. Timeouts are in seconds.
+// lines starting with # are skipped. Timeouts are in seconds of the clock.
 
 #include <cstddef>
 #include <string>
@@ -25,6 +50,9 @@ inline constexpr std::size_t MAX_FILE_BYTES = 1024 * 1024;
 // How long a step waits when its line names no timeout, and the longest a line may name.
 inline constexpr double DEFAULT_TIMEOUT = 60.0;
 inline constexpr double MAX_TIMEOUT = 3600.0;
+// Loops nest no deeper, and repeat no more often, than this.
+inline constexpr int MAX_LOOP_DEPTH = 8;
+inline constexpr int MAX_ROUNDS = 10000;
 
 enum class StepKind
 {
@@ -38,6 +66,18 @@ enum class StepKind
     ExpectText,
     LogText,
     Screenshot,
+    Fast,
+    Press,
+    Release,
+    WaitUntil,
+    DriveTo,
+    ReverseTo,
+    AimCab,
+    Reach,
+    Loop,
+    LoopUntil,
+    LogState,
+    Mark,
 };
 
 enum class ConditionKind
@@ -46,6 +86,40 @@ enum class ConditionKind
     Shown,
     Hidden,
     Moved,
+    Measure,
+};
+
+// What a condition reads of the machine in use.
+enum class Measure
+{
+    Bed,
+    Arm,
+    Scoop,
+    Blade,
+    Cable,
+    Hook,
+    Outrigger,
+    Extender,
+    Cab,
+    Dirt,
+    Dug,
+    Speed,
+    X,
+    Z,
+    Time,
+    ToolHeight,
+    Distance,
+    ToolDistance,
+};
+
+enum class Compare
+{
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Equal,
+    NotEqual,
 };
 
 struct Step
@@ -55,9 +129,15 @@ struct Step
     std::string window;  // window, or the control's section
     std::string child;   // child, or the control's name
     std::string text;    // typed or expected text, screenshot name, or the condition's window
-    int number = 0;      // key number, or objective
-    double metres = 0.0; // moved condition
+    int number = 0;      // key number, objective, drawing interval or the loop's rounds
+    double metres = 0.0; // moved condition; how near drive_to and reach come; aim_cab's degrees
     ConditionKind condition = ConditionKind::Objective;
+    Measure measure = Measure::Bed;
+    Compare compare = Compare::Equal;
+    double value = 0.0;                    // the measure's number to compare with; fast's frame seconds
+    double measureX = 0.0, measureZ = 0.0; // the point a distance measure reads from
+    double x = 0.0, z = 0.0;               // the point on the ground a machine step works towards
+    std::size_t partner = 0;               // a loop's loop_until, and a loop_until's loop
     double timeout = DEFAULT_TIMEOUT;
 };
 
@@ -75,5 +155,9 @@ bool LoadStepFile(const std::string& path, std::vector<Step>& steps, std::string
 
 // The step's name as written in a file.
 const char* StepName(StepKind kind);
+// The measure's name as written in a file.
+const char* MeasureName(Measure measure);
+// Whether value stands to limit as the comparison asks.
+bool Compares(double value, Compare compare, double limit);
 
 } // namespace autopilot

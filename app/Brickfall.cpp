@@ -370,6 +370,8 @@ float Brickfall::GetFPS() const
 
 bool Brickfall::Render()
 {
+    if (drawGate_ && !drawGate_())
+        return true;
     // An expose can arrive before Init has made the renderer, and after Shutdown deleted it.
     if (graphicsManager_)
         graphicsManager_->Render();

@@ -60,6 +60,10 @@ public:
     // has shown the menu (the start-up benchmark times them); nothing by default.
     using PhaseHook = std::function<void(const char* phase)>;
     void SetPhaseHook(PhaseHook hook) { phaseHook_ = std::move(hook); }
+    // Asked before a frame is drawn: false leaves it undrawn (the input replay thins drawing out to
+    // play faster); every frame is drawn without one.
+    using DrawGate = std::function<bool()>;
+    void SetDrawGate(DrawGate gate) { drawGate_ = std::move(gate); }
 
     void AdvanceSplash(float dt);
     void ShowSplashImage(const std::string& image, int width, int height);
@@ -175,6 +179,7 @@ private:
     double startupSeconds_ = 0.0;
     bool startupReported_ = false;
     PhaseHook phaseHook_;
+    DrawGate drawGate_;
     void EndPhase(const char* phase)
     {
         if (phaseHook_)

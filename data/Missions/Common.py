@@ -2,6 +2,8 @@
 # on every tick in order, zones that remember what entered them, tips and arrows. It registers no
 # mission of its own.
 
+import math
+
 import plus
 import Levels
 
@@ -31,6 +33,12 @@ EMPTY_LOAD = 5.0
 
 # Seconds the intro's camera flight lasts before the job begins by itself.
 INTRO_SECONDS = 6.0
+# The flight ends behind the first machine, where the game's own camera takes over: this far back
+# and this high above the ground.
+INTRO_END_BACK = 14.0
+INTRO_END_ABOVE = 6.0
+# Every point of the flight keeps this clear of the ground.
+INTRO_CLEARANCE = 4.0
 
 HEADING = '<text color .925 .6666 .1333 1>'
 BODY = '<text color .8 .8 .8 1>'
@@ -107,25 +115,30 @@ class Job(plus.Mission):
     def __init__(self, detail, radioIn):
         plus.Mission.__init__(self)
         self.missionID = detail.id
+        self.training = detail.training >= 0
         self.missionEndsWithRadioIn = 1 if radioIn else 0
         self.level = None
         self.steps = []      # (objective text, check, tip, arrow point or None)
         self.current = 0
         self.introPlaying = 0
         self.introClock = 0.0
-        self.flight = None   # the intro camera's start and end
+        self.flight = None   # where the intro camera starts: (x, metres above the ground, z), (x, z) looked at
+        self.vehicleChoice = None  # setAvailableVehicles' list, offered once the intro ends
+        self.toolChoice = None     # setAvailableTools' list, the same
         self.timeLimit = 0.0
         self.timerRunning = 0
         self.failed = 0
         self.inside = {}     # zone id -> objects in it now (one entry per body that entered)
         self.visited = {}    # zone id -> objects that ever entered it
         self.vehicles = []   # what addVehicle returned, by vehicle number
+        self.placed = []     # where addVehicle put them: (x, z, yaw)
 
     # ---- Building ----
 
     def addVehicle(self, className, x, z, yaw=FACE_NORTH):
         vehicle = plus.addVehicleWithRotation(className, (x, z), (yaw, 0.0, 0.0))
         self.vehicles.append(vehicle)
+        self.placed.append((x, z, yaw))
         return vehicle
 
     def ground(self, x, z):
@@ -138,8 +151,19 @@ class Job(plus.Mission):
     def objective(self, text, check, tip, arrow=None):
         self.steps.append((text, check, tip, arrow))
 
-    def setFlight(self, start, startAngles, end, endAngles):
-        self.flight = (start, startAngles, end, endAngles)
+    def setFlight(self, eye, target):
+        """The intro flies from eye = (x, metres above the ground, z), looking at the ground at
+        target = (x, z), to the view behind the first machine."""
+        self.flight = (eye, target)
+
+    def offerVehicles(self, choice):
+        """The machines the player may switch between (number, label, ...), from the end of the
+        intro on: the display takes switching away as it opens."""
+        self.vehicleChoice = choice
+
+    def offerTools(self, choice):
+        """The tools the player may switch between (class name, label, ...), the same."""
+        self.toolChoice = choice
 
     def start(self):
         """Hands the objectives to the game, after the level and the mission are set."""
@@ -155,12 +179,48 @@ class Job(plus.Mission):
             self.introPlaying = 1
             self.introClock = 0.0
             if self.flight is not None:
-                start, startAngles, end, endAngles = self.flight
+                start, startAngles, end, endAngles = self.flightPath()
                 plus.animateCamera(start, startAngles, 0.9, end, endAngles, 0.7, 0.0, INTRO_SECONDS, 1)
             plus.fadeFromBlack(1.5, 0.0)
         else:
             self.endIntro()
         return 1
+
+    def view(self, eye, target):
+        """The camera point eye = (x, metres above the ground, z) and the (pitch, yaw) that looks
+        from it at the ground at target = (x, z)."""
+        x, above, z = eye
+        y = self.ground(x, z) + above
+        tx, tz = target
+        dx, dy, dz = tx - x, self.ground(tx, tz) - y, tz - z
+        length = math.sqrt(dx * dx + dy * dy + dz * dz) or 1.0
+        return (x, y, z), (math.asin(-dy / length), math.atan2(dx, dz))
+
+    def clearance(self, a, b):
+        """The least height above the ground along the straight flight from a to b."""
+        least = None
+        for i in range(21):
+            t = i / 20.0
+            x, y, z = [a[k] + (b[k] - a[k]) * t for k in range(3)]
+            height = y - self.ground(x, z)
+            least = height if least is None else min(least, height)
+        return least
+
+    def flightPath(self):
+        """The intro's start and end points and angles: from the script's view to the one behind
+        the first machine, raised where the straight line between them would touch a hill."""
+        (x, above, z), target = self.flight
+        vx, vz, yaw = self.placed[0] if self.placed else (target[0], target[1], FACE_NORTH)
+        # A machine turned by yaw faces this way across the ground.
+        fx, fz = math.cos(yaw), -math.sin(yaw)
+        endEye = (vx - fx * INTRO_END_BACK, INTRO_END_ABOVE, vz - fz * INTRO_END_BACK)
+        end, endAngles = self.view(endEye, (vx, vz))
+        for tries in range(10):
+            start, startAngles = self.view((x, above, z), target)
+            if self.clearance(start, end) >= INTRO_CLEARANCE:
+                break
+            above += 10.0
+        return start, startAngles, end, endAngles
 
     def endIntro(self):
         if not self.introPlaying:
@@ -168,6 +228,12 @@ class Job(plus.Mission):
         self.introPlaying = 0
         plus.introComplete()
         plus.resetClock()
+        if self.vehicleChoice is not None:
+            plus.setAvailableVehicles(self.vehicleChoice)
+            plus.enableSwitchVehicle(1)
+        if self.toolChoice is not None:
+            plus.setAvailableTools(self.toolChoice)
+            plus.enableSwitchTool(1)
         if self.timeLimit > 0.0:
             plus.setTimer(self.timeLimit)
             plus.showTimer(1)
@@ -206,7 +272,10 @@ class Job(plus.Mission):
             plus.showTip(tip)
         else:
             arrow = None
-            if self.missionEndsWithRadioIn:
+            if self.missionEndsWithRadioIn and self.training:
+                plus.showTip('Training complete! Press the radio button to finish it and go back to '
+                             'the machines.')
+            elif self.missionEndsWithRadioIn:
                 plus.showTip('All done. Press the radio button to tell the supervisor.')
         if self.level is None:
             return
@@ -324,5 +393,5 @@ def quarryDigJob(detail, machine, title, lines, digText, digCheck, digTip, jobCl
     job.objective(digText, lambda: digCheck(job), digTip, (digX, digZ))
     startJob(job, level)
     addAreaZone(job, DIG_ZONE, QUARRY_DIG, 6.0)
-    job.setFlight((digX - 20.0, 30.0, digZ - 30.0), (0.6, -0.5), (130.0, 8.0, 105.0), (3.1416, -0.2))
+    job.setFlight((digX - 20.0, 25.0, digZ - 30.0), (digX, digZ))
     return job

@@ -33,7 +33,7 @@ def build():
     Common.startJob(job, level)
     job.addZone(GATE, x, GATE_Z, 16.0, 4.0)
     job.addZone(YARD, x, YARD_Z, 16.0, 16.0)
-    job.setFlight((x + 30.0, 30.0, YARD_Z + 20.0), (-2.4, -0.4), (x, 8.0, z - 14.0), (1.5708, -0.2))
+    job.setFlight((x + 30.0, 25.0, YARD_Z + 20.0), (x, YARD_Z))
     return job
 
 

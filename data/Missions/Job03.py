@@ -34,12 +34,10 @@ def build():
                   lambda: job.isIn(DUMP, 1) and job.dirt(1) <= Common.EMPTY_LOAD,
                   'Raise the bed inside the dump zone.', (dumpX, dumpZ))
     Common.startJob(job, level)
-    plus.setAvailableVehicles([0, 'Loader', 1, 'Dump Truck'])
-    plus.enableSwitchVehicle(1)
-    plus.setAvailableTools(Common.LOADER_TOOLS)
-    plus.enableSwitchTool(1)
+    job.offerVehicles([0, 'Loader', 1, 'Dump Truck'])
+    job.offerTools(Common.LOADER_TOOLS)
     Common.addAreaZone(job, DUMP, Common.QUARRY_DUMP, 2.0)
-    job.setFlight((dumpX, 30.0, dumpZ + 30.0), (-1.8, -0.5), (130.0, 8.0, 105.0), (3.1416, -0.2))
+    job.setFlight((dumpX, 25.0, dumpZ + 30.0), (dumpX, dumpZ))
     return job
 
 

@@ -28,12 +28,10 @@ def build():
     job.objective('Set a load down in the marked area', lambda: len(job.loadsIn(PLACE)) > 0,
                   'Carry the skids into the marked area.', (placeX, placeZ))
     Common.startJob(job, level)
-    plus.setAvailableVehicles([0, 'Loader', 1, 'Crane'])
-    plus.enableSwitchVehicle(1)
-    plus.setAvailableTools(Common.LOADER_TOOLS + Common.CRANE_TOOLS)
-    plus.enableSwitchTool(1)
+    job.offerVehicles([0, 'Loader', 1, 'Crane'])
+    job.offerTools(Common.LOADER_TOOLS + Common.CRANE_TOOLS)
     job.addZone(PLACE, placeX, placeZ, 10.0, 10.0, 6.0)
-    job.setFlight((placeX + 20.0, 25.0, placeZ + 20.0), (-2.4, -0.5), (128.0, 8.0, 46.0), (1.5708, -0.2))
+    job.setFlight((placeX + 20.0, 20.0, placeZ + 20.0), (placeX, placeZ))
     return job
 
 

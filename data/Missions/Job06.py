@@ -31,7 +31,7 @@ def build():
                   'Swing the ball into the walls of both buildings.', (siteX, siteZ))
     Common.startJob(job, level)
     job.addZone(SITE, siteX, siteZ, 40.0, 40.0)
-    job.setFlight((siteX + 25.0, 25.0, siteZ - 25.0), (2.4, -0.5), (x, 9.0, z - 14.0), (1.5708, -0.2))
+    job.setFlight((siteX + 25.0, 20.0, siteZ - 25.0), (siteX, siteZ))
     return job
 
 

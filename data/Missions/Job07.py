@@ -33,7 +33,7 @@ def build():
                   'Lower the load inside the marked area and let it go.', (placeX, placeZ))
     Common.startJob(job, level)
     job.addZone(PLACE, placeX, placeZ, 10.0, 10.0, 6.0)
-    job.setFlight((placeX + 20.0, 25.0, placeZ - 20.0), (2.4, -0.5), (x, 9.0, z - 14.0), (1.5708, -0.2))
+    job.setFlight((placeX + 20.0, 20.0, placeZ - 20.0), (placeX, placeZ))
     return job
 
 

@@ -33,12 +33,10 @@ def build():
     job.objective('Switch to the bulldozer', lambda: plus.getCurrentVehicle() == 1,
                   'Switch to the bulldozer to clear the rubble.', (siteX, siteZ))
     Common.startJob(job, level)
-    plus.setAvailableVehicles([0, 'Crane', 1, 'Bulldozer'])
-    plus.enableSwitchVehicle(1)
-    plus.setAvailableTools(Common.CRANE_TOOLS)
-    plus.enableSwitchTool(1)
+    job.offerVehicles([0, 'Crane', 1, 'Bulldozer'])
+    job.offerTools(Common.CRANE_TOOLS)
     job.addZone(SITE, siteX, siteZ, 40.0, 40.0)
-    job.setFlight((siteX - 25.0, 25.0, siteZ + 25.0), (-0.8, -0.5), (x, 9.0, z - 14.0), (1.5708, -0.2))
+    job.setFlight((siteX - 25.0, 20.0, siteZ + 25.0), (siteX, siteZ))
     return job
 
 

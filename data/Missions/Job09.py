@@ -38,13 +38,11 @@ def build():
     job.objective('Set a skid in the marked area', lambda: len(job.loadsIn(PLACE)) > 0,
                   'Switch to the forklift and carry a skid into the marked area.', (placeX, placeZ))
     Common.startJob(job, level)
-    plus.setAvailableVehicles([0, 'Dump Truck', 1, 'Loader'])
-    plus.enableSwitchVehicle(1)
-    plus.setAvailableTools(Common.LOADER_TOOLS)
-    plus.enableSwitchTool(1)
+    job.offerVehicles([0, 'Dump Truck', 1, 'Loader'])
+    job.offerTools(Common.LOADER_TOOLS)
     Common.addAreaZone(job, PAD, PAD_AREA, 2.0)
     job.addZone(PLACE, placeX, placeZ, 10.0, 10.0, 6.0)
-    job.setFlight((padX + 20.0, 25.0, padZ + 20.0), (-2.4, -0.5), (x, 8.0, z - 14.0), (1.5708, -0.2))
+    job.setFlight((padX + 20.0, 20.0, padZ + 20.0), (padX, padZ))
     return job
 
 

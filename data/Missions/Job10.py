@@ -38,12 +38,10 @@ def build():
                   lambda: job.isIn(DUMP, 1) and job.dirt(1) <= Common.EMPTY_LOAD,
                   'Drive the truck into the dump zone and raise the bed.', (dumpX, dumpZ))
     Common.startJob(job, level)
-    plus.setAvailableVehicles([0, 'Excavator', 1, 'Dump Truck', 2, 'Loader', 3, 'Bulldozer'])
-    plus.enableSwitchVehicle(1)
-    plus.setAvailableTools(Common.LOADER_TOOLS)
-    plus.enableSwitchTool(1)
+    job.offerVehicles([0, 'Excavator', 1, 'Dump Truck', 2, 'Loader', 3, 'Bulldozer'])
+    job.offerTools(Common.LOADER_TOOLS)
     Common.addAreaZone(job, DUMP, Common.QUARRY_DUMP, 2.0)
-    job.setFlight((digX, 40.0, digZ + 40.0), (-1.0, -0.6), (130.0, 8.0, 105.0), (3.1416, -0.2))
+    job.setFlight((digX, 30.0, digZ + 40.0), (digX, digZ))
     return job
 
 

@@ -32,7 +32,7 @@ def build():
                   'Hold Lower Bed until the bed rests on the frame again.')
     Common.startJob(job, level)
     job.addZone(MARK, x, MARK_Z, 14.0, 14.0)
-    job.setFlight((x - 25.0, 25.0, MARK_Z + 25.0), (-0.8, -0.4), (x, 7.0, z - 12.0), (1.5708, -0.2))
+    job.setFlight((x - 25.0, 20.0, MARK_Z + 25.0), (x, MARK_Z))
     return job
 
 

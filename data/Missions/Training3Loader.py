@@ -36,7 +36,7 @@ def build():
     Common.startJob(job, level)
     Common.addAreaZone(job, DIG, Common.QUARRY_DIG, 6.0)
     job.addZone(HOPPER, hopperX, hopperZ, 16.0, 16.0)
-    job.setFlight((hopperX, 30.0, hopperZ + 20.0), (-1.2, -0.5), (130.0, 8.0, 105.0), (3.1416, -0.2))
+    job.setFlight((hopperX, 25.0, hopperZ + 25.0), (hopperX, hopperZ))
     return job
 
 

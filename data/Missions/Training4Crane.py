@@ -33,7 +33,7 @@ def build():
                   'Lift the unit over the pad, lower it and let go of it.', (PAD_X, PAD_Z))
     Common.startJob(job, level)
     job.addZone(PAD, PAD_X, PAD_Z, 8.0, 8.0, 6.0)
-    job.setFlight((PAD_X + 10.0, 20.0, PAD_Z + 10.0), (-2.4, -0.4), (x, 9.0, z - 12.0), (1.5708, -0.2))
+    job.setFlight((PAD_X + 15.0, 15.0, PAD_Z + 15.0), (PAD_X, PAD_Z))
     return job
 
 

@@ -23,6 +23,11 @@ int main(int argc, char** argv)
             "hold_control Common \"Throttle Up\" until moved 3.5 30\n"
             "hold_control Common \"Throttle Up\" until shown \"Mission Complete Window\"\n"
             "hold_control Common \"Throttle Up\" until hidden \"Game Window\"\r\n");
+    out.Add("fast 0.0333 10\npress Common \"Throttle Up\"\nrelease Common \"Throttle Up\"\n"
+            "drive_to 128 90.5 3 60\nreverse_to 120 -40 2.5\naim_cab Excavator 70 100 2\n"
+            "reach CraneHook 128 66 0.5 30\nloop\nhold_control Excavator \"Lower Arm\" until tool_height < -0.3 20\n"
+            "wait_until tool_distance 128 66 <= 1.5\nloop_until dirt >= 20 40\nwait_until time > 2\n"
+            "log_state\nmark \"job 1\"\nwait_until hook != -1 10\nloop\nloop\nloop_until x > 3 2\n");
     out.Add("type \"a \\\"b\\\" \\\\\"\nkey 256\n");
     out.Add("click \"open\nfly away\n");
     return out.Finish();

@@ -95,6 +95,73 @@ TEST(AutopilotSteps, EveryFormReadsItsArguments)
     EXPECT_EQ(steps[13].line, 16);
 }
 
+TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
+{
+    using autopilot::Compare;
+    using autopilot::Measure;
+    const std::vector<Step> steps = Parse("fast 0.0333 10\n"
+                                          "press Common \"Throttle Up\"\n"
+                                          "drive_to 128 -90.5 3 60\n"
+                                          "aim_cab Excavator 70 100 2.5\n"
+                                          "reach CraneHook 128 66 0.5\n"
+                                          "loop\n"
+                                          "  hold_control Excavator \"Lower Arm\" until tool_height < -0.3 20\n"
+                                          "  wait_until tool_distance 128 66 <= 1.5\n"
+                                          "loop_until dirt >= 20 40\n"
+                                          "mark \"job 1\"\n");
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps[0].kind, StepKind::Fast);
+    EXPECT_DOUBLE_EQ(steps[0].value, 0.0333);
+    EXPECT_EQ(steps[0].number, 10);
+    EXPECT_EQ(steps[1].kind, StepKind::Press);
+    EXPECT_EQ(steps[1].child, "Throttle Up");
+
+    EXPECT_EQ(steps[2].kind, StepKind::DriveTo);
+    EXPECT_EQ(steps[2].x, 128.0);
+    EXPECT_EQ(steps[2].z, -90.5);
+    EXPECT_EQ(steps[2].metres, 3.0);
+    EXPECT_EQ(steps[2].timeout, 60.0);
+
+    EXPECT_EQ(steps[3].kind, StepKind::AimCab);
+    EXPECT_EQ(steps[3].window, "Excavator");
+    EXPECT_EQ(steps[3].metres, 2.5);
+    EXPECT_EQ(steps[4].kind, StepKind::Reach);
+    EXPECT_EQ(steps[4].x, 128.0);
+    EXPECT_EQ(steps[4].z, 66.0);
+
+    EXPECT_EQ(steps[6].condition, ConditionKind::Measure);
+    EXPECT_EQ(steps[6].measure, Measure::ToolHeight);
+    EXPECT_EQ(steps[6].compare, Compare::Less);
+    EXPECT_EQ(steps[6].value, -0.3);
+    EXPECT_EQ(steps[6].timeout, 20.0);
+    EXPECT_EQ(steps[7].kind, StepKind::WaitUntil);
+    EXPECT_EQ(steps[7].measure, Measure::ToolDistance);
+    EXPECT_EQ(steps[7].measureX, 128.0);
+    EXPECT_EQ(steps[7].measureZ, 66.0);
+    EXPECT_EQ(steps[7].compare, Compare::LessEqual);
+
+    // The loop and its end know each other.
+    EXPECT_EQ(steps[5].kind, StepKind::Loop);
+    EXPECT_EQ(steps[5].partner, 8u);
+    EXPECT_EQ(steps[8].kind, StepKind::LoopUntil);
+    EXPECT_EQ(steps[8].partner, 5u);
+    EXPECT_EQ(steps[8].measure, Measure::Dirt);
+    EXPECT_EQ(steps[8].number, 40);
+    EXPECT_EQ(steps[9].text, "job 1");
+}
+
+TEST(AutopilotSteps, ComparisonsAreThoseTheirNamesSay)
+{
+    using autopilot::Compare;
+    EXPECT_TRUE(autopilot::Compares(1.0, Compare::Less, 2.0));
+    EXPECT_FALSE(autopilot::Compares(2.0, Compare::Less, 2.0));
+    EXPECT_TRUE(autopilot::Compares(2.0, Compare::LessEqual, 2.0));
+    EXPECT_TRUE(autopilot::Compares(3.0, Compare::Greater, 2.0));
+    EXPECT_TRUE(autopilot::Compares(2.0, Compare::GreaterEqual, 2.0));
+    EXPECT_TRUE(autopilot::Compares(-1.0, Compare::Equal, -1.0));
+    EXPECT_TRUE(autopilot::Compares(1.0, Compare::NotEqual, -1.0));
+}
+
 TEST(AutopilotSteps, AnEmptyFileIsNoSteps)
 {
     EXPECT_TRUE(Parse("").empty());
@@ -144,7 +211,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ScreenshotClimbsOut", "screenshot ../../etc/x\n", 1, "screenshot name"},
                       BadCase{"LineTooLong", "key 1\n# " + std::string(autopilot::MAX_LINE_BYTES, 'x') + "\n", 2,
                               "longer than"},
-                      BadCase{"FileTooLarge", std::string(autopilot::MAX_FILE_BYTES + 1, '\n'), 0, "larger than"}),
+                      BadCase{"FileTooLarge", std::string(autopilot::MAX_FILE_BYTES + 1, '\n'), 0, "larger than"},
+                      BadCase{"UnknownComparison", "wait_until dirt => 3\n", 1, "unknown comparison"},
+                      BadCase{"MeasureWithoutValue", "wait_until speed <\n", 1, "missing argument: value"},
+                      BadCase{"DistanceWithoutPoint", "wait_until distance < 3\n", 1, "bad number for x"},
+                      BadCase{"FastFrameTooLong", "fast 2 1\n", 1, "bad number for frame seconds"},
+                      BadCase{"FastNeverDraws", "fast 0.03 0\n", 1, "bad number for draw interval"},
+                      BadCase{"DriveWithoutRadius", "drive_to 1 2\n", 1, "missing argument: metres"},
+                      BadCase{"AimPastHalfATurn", "aim_cab Excavator 1 2 200\n", 1, "bad number for degrees"},
+                      BadCase{"LoopLeftOpen", "key 1\nloop\nkey 1\n", 2, "without a loop_until"},
+                      BadCase{"LoopUntilAlone", "key 1\nloop_until time > 1 5\n", 2, "without a loop"},
+                      BadCase{"LoopWithoutRounds", "loop\nloop_until time > 1\n", 2, "rounds"},
+                      BadCase{"LoopsTooDeep", "loop\nloop\nloop\nloop\nloop\nloop\nloop\nloop\nloop\n", 9, "deeper"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutopilotStepFile, ReadsAFileAndNamesItInEveryFault)

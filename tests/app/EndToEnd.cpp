@@ -141,12 +141,18 @@ void EndToEndRun::CheckScreenshots(const std::vector<std::string>& names, std::v
 std::string EndToEndRun::LoggedText(const std::string& window, const std::string& child, bool* ok, bool* shown,
                                     int nth) const
 {
+    return LoggedTextIn(log_, window, child, ok, shown, nth);
+}
+
+std::string LoggedTextIn(const std::string& log, const std::string& window, const std::string& child, bool* ok,
+                         bool* shown, int nth)
+{
     const std::string head = "Autopilot: text \"" + window + "\" \"" + child + "\"";
     std::size_t at = std::string::npos;
     bool hidden = false;
     for (std::size_t from = 0; nth >= 0;) {
-        const std::size_t plain = log_.find(head + ": \"", from);
-        const std::size_t hid = log_.find(head + " hidden: \"", from);
+        const std::size_t plain = log.find(head + ": \"", from);
+        const std::size_t hid = log.find(head + " hidden: \"", from);
         at = std::min(plain, hid);
         if (at == std::string::npos)
             break;
@@ -160,9 +166,18 @@ std::string EndToEndRun::LoggedText(const std::string& window, const std::string
         *shown = !hidden;
     if (at == std::string::npos)
         return {};
-    const std::size_t begin = log_.find(": \"", at) + 3;
-    const std::size_t end = log_.find("\"\n", begin);
-    return log_.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    const std::size_t begin = log.find(": \"", at) + 3;
+    const std::size_t end = log.find("\"\n", begin);
+    return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+int Money(const std::string& text)
+{
+    if (text.rfind("$ ", 0) != 0)
+        return -999999;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str() + 2, &end, 10);
+    return end && *end == '\0' && end != text.c_str() + 2 ? static_cast<int>(value) : -999999;
 }
 
 double EndToEndRun::StepSeconds(const std::string& step, int nth) const

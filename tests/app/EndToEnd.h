@@ -65,6 +65,12 @@ private:
     double seconds_ = 0.0;
 };
 
+// The text the replay logged for a window's child in that log (as EndToEndRun::LoggedText).
+std::string LoggedTextIn(const std::string& log, const std::string& window, const std::string& child,
+                         bool* ok = nullptr, bool* shown = nullptr, int nth = 0);
+// "$ 1234" or "$ -0" as a number; a large negative sentinel when the text is not money.
+int Money(const std::string& text);
+
 // The cheap look at one screenshot; an empty string when it passes. countColours false leaves out
 // the "more than 16 colours" part.
 std::string CheckPicture(const Picture& picture, int width, int height, bool countColours = true);

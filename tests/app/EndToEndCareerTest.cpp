@@ -20,16 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "$ 1234" or "$ -0" as a number; a large sentinel when the text is not money.
-int Money(const std::string& text)
-{
-    if (text.rfind("$ ", 0) != 0)
-        return -999999;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str() + 2, &end, 10);
-    return end && *end == '\0' && end != text.c_str() + 2 ? static_cast<int>(value) : -999999;
-}
-
 std::string ChildText(const tinyxml2::XMLElement* parent, const char* name)
 {
     const tinyxml2::XMLElement* child = parent ? parent->FirstChildElement(name) : nullptr;

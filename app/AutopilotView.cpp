@@ -1,0 +1,219 @@
+// The input replay's view of the running game: the player's bindings, the mission, the machine in
+// use as its bodies and statuses report it, screenshots, the game's clock and its drawing.
+
+#include "app/Autopilot.h"
+
+#include "app/Brickfall.h"
+#include "app/Services.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Types.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "services/base/qwTimer.h"
+#include "vehicles/base/qwVehicle.h"
+#include "vehicles/cranes/Crane.h"
+#include "vehicles/dirt/IDirtScooper.h"
+#include "vehicles/tracked/TrackedVehicle.h"
+#include "world/level/WorldHooks.h"
+#include "world/level/qwLevel.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+namespace autopilot {
+
+namespace {
+
+const qwVector3 kAhead{1.0f, 0.0f, 0.0f};
+
+qwLevel* CurrentLevel()
+{
+    qwLevelMgr* levels = qwSingleton<qwLevelMgr>::GetInstance();
+    return levels ? levels->GetCurrentLevel() : nullptr;
+}
+
+// The machine the player drives now: the display's current vehicle of the current level.
+qwVehicle* VehicleInUse()
+{
+    qwLevelMgr* levels = qwSingleton<qwLevelMgr>::GetInstance();
+    IHudWindow* display = levels ? levels->GetGameWindow() : nullptr;
+    return display ? levels->GetVehicle(display->GetCurrentVehicle()) : nullptr;
+}
+
+kit::RigidBody* RigidOf(PhysicsBody* body)
+{
+    return body ? body->GetRigidBody() : nullptr;
+}
+
+// The tool's point and its lowest point above the ground: a crane's hook or ball, else the middle
+// of the scoop points of a machine that digs or carries dirt.
+bool FindTool(qwVehicle& vehicle, const qwLevel& level, qwVector3& point, float& height)
+{
+    if (auto* crane = dynamic_cast<Crane*>(&vehicle)) {
+        PhysicsBody* tool = crane->FindBall();
+        if (!tool)
+            tool = crane->FindBody("hook");
+        kit::RigidBody* rigid = RigidOf(tool);
+        if (!rigid)
+            return false;
+        point = rigid->GetPosition();
+        height = point.y - level.GetHeight(point.x, point.z);
+        return true;
+    }
+    IDirtScooper* scooper = DirtScooperOf(&vehicle);
+    kit::RigidBody* rigid = scooper ? RigidOf(scooper->GetScooperSetup().scoopBody) : nullptr;
+    if (!rigid || scooper->GetScoopPoints().empty())
+        return false;
+    const math::Matrix& frame = rigid->GetMatrix();
+    qwVector3 sum;
+    height = std::numeric_limits<float>::max();
+    for (const qwVector3& local : scooper->GetScoopPoints()) {
+        const qwVector3 p = kit::TransformPoint(frame, local);
+        sum = sum + p;
+        height = std::min(height, p.y - level.GetHeight(p.x, p.z));
+    }
+    point = sum * (1.0f / static_cast<float>(scooper->GetScoopPoints().size()));
+    return true;
+}
+
+class AppView final : public GameView
+{
+public:
+    explicit AppView(qwApp& app) : app_(app) {}
+
+    int FindControlKey(const std::string& section, const std::string& name) override
+    {
+        auto* hooks = dynamic_cast<game::AppHooks*>(&app_);
+        if (!hooks)
+            return 0;
+        for (const auto& control : hooks->GetControls())
+            if (control && control->vehicle == section && control->name == name && control->input.control_type == 0)
+                return control->input.code;
+        return 0;
+    }
+
+    bool VehiclePosition(qwVector3& position) override
+    {
+        qwVehicle* vehicle = VehicleInUse();
+        if (!vehicle)
+            return false;
+        position = vehicle->GetCameraPoint();
+        return true;
+    }
+
+    bool IsObjectiveComplete(int index) override
+    {
+        MissionManager* missions = qwSingleton<MissionManager>::GetInstance();
+        return missions && missions->IsObjectiveComplete(index);
+    }
+
+    bool SaveScreenshot(const std::string& name) override
+    {
+        qwGraphicsManager* graphics = qwSingleton<qwGraphicsManager>::GetInstance();
+        auto* hooks = dynamic_cast<game::AppHooks*>(&app_);
+        if (!graphics || !hooks)
+            return false;
+        std::error_code ignored;
+        std::filesystem::create_directory("ScreenShots", ignored);
+        std::filesystem::remove("ScreenShots/" + name + ".bmp", ignored);
+        return graphics->SaveScreenshot(hooks->GetGraphicsWindow(), "ScreenShots/" + name);
+    }
+
+    void Quit(int exitCode) override
+    {
+        app_.PostQuit(exitCode);
+        if (auto* hooks = dynamic_cast<game::AppHooks*>(&app_))
+            hooks->SetQuit(true);
+    }
+
+    bool ReadMachine(MachineState& state) override
+    {
+        qwVehicle* vehicle = VehicleInUse();
+        qwLevel* level = CurrentLevel();
+        kit::RigidBody* chassis = vehicle ? RigidOf(vehicle->FindBody("body_sim")) : nullptr;
+        if (!chassis || !level)
+            return false;
+        state = MachineState{};
+        state.position = chassis->GetPosition();
+        state.forward = kit::Rotate(chassis->GetRotation(), kAhead);
+        state.speed = Dot(chassis->GetLinearVelocity(), state.forward);
+        state.tracked = dynamic_cast<TrackedVehicle*>(vehicle) != nullptr;
+        PhysicsBody* cabBody = vehicle->GetCabBody();
+        if (kit::RigidBody* cab = RigidOf(cabBody); cab && cab != chassis) {
+            state.cab = true;
+            state.cabPivot = cab->GetPosition();
+            state.cabForward = kit::Rotate(cab->GetRotation(), kAhead);
+        }
+        state.tool = FindTool(*vehicle, *level, state.toolPoint, state.toolHeight);
+        return true;
+    }
+
+    bool ReadStatus(Measure measure, double& value) override
+    {
+        qwVehicle* vehicle = VehicleInUse();
+        if (!vehicle)
+            return false;
+        switch (measure) {
+        case Measure::Bed:
+            value = vehicle->GetBedStatus();
+            return true;
+        case Measure::Arm:
+            value = vehicle->GetArmStatus();
+            return true;
+        case Measure::Scoop:
+            value = vehicle->GetScoopStatus();
+            return true;
+        case Measure::Blade:
+            value = vehicle->GetBladeStatus();
+            return true;
+        case Measure::Cable:
+            value = vehicle->GetCableStatus();
+            return true;
+        case Measure::Hook:
+            value = vehicle->GetHookStatus();
+            return true;
+        case Measure::Outrigger:
+            value = vehicle->GetOutriggerStatus();
+            return true;
+        case Measure::Extender:
+            value = vehicle->GetExtenderStatus();
+            return true;
+        case Measure::Cab:
+            value = vehicle->GetCabRotation();
+            return true;
+        case Measure::Dug: {
+            qwLevel* level = CurrentLevel();
+            value = level ? level->GetDigZoneAccuracy() : 0.0;
+            return true;
+        }
+        case Measure::Dirt: {
+            const IDirtScooper* scooper = DirtScooperOf(vehicle);
+            value = scooper ? scooper->GetDirtAmount() : 0.0;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    void SetGameClock(std::function<std::int64_t()> clock) override { qw::SetTimerClock(std::move(clock)); }
+
+    void SetDrawGate(std::function<bool()> gate) override
+    {
+        if (auto* game = dynamic_cast<Brickfall*>(&app_))
+            game->SetDrawGate(std::move(gate));
+    }
+
+private:
+    qwApp& app_;
+};
+
+} // namespace
+
+std::unique_ptr<GameView> MakeGameView(qwApp& app)
+{
+    return std::make_unique<AppView>(app);
+}
+
+} // namespace autopilot

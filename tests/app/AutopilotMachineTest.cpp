@@ -1,0 +1,270 @@
+// The replay's machine steps against a small simulated machine that answers the keys the replay
+// holds: driving to a point ahead, beside and behind, forwards and backwards, on wheels and on
+// tracks, with steering keys that turn the way their names say and the other way round; the cab
+// turned onto a point with inertia and with its keys the other way round; conditions on what the
+// machine reports; a loop run until its condition holds; and the game clock of "fast".
+
+#include "app/Autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace bftest {
+namespace {
+
+using autopilot::MachineState;
+using autopilot::Measure;
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kFrame = 1.0 / 30.0;
+
+// A machine on flat ground: its keys change its speed and turn rate; it answers the replay's reads.
+class SimulatedMachine final : public autopilot::GameView
+{
+public:
+    enum Key
+    {
+        Throttle = 10,
+        Reverse,
+        Brake,
+        SteerLeft,
+        SteerRight,
+        CabLeft,
+        CabRight,
+    };
+
+    bool tracked = false;
+    int steerSense = 1; // -1: the steering keys turn the other way
+    int cabSense = 1;
+    double x = 0.0, z = 0.0;
+    double bearing = 0.0;    // radians, growing to the left; 0 faces +z
+    double speed = 0.0;      // m/s along the bearing
+    double cabBearing = 0.0; // radians, in the world
+    double cabRate = 0.0;    // radians a second
+    double dirt = 0.0;
+
+    int FindControlKey(const std::string& section, const std::string& name) override
+    {
+        static const std::map<std::string, int> keys = {
+            {"Throttle Up", Throttle},   {"Throttle Down", Reverse}, {"Brake", Brake},       {"Steer Left", SteerLeft},
+            {"Steer Right", SteerRight}, {"Cab Left", CabLeft},      {"Cab Right", CabRight}};
+        const auto found = keys.find(name);
+        return section == "Missing" || found == keys.end() ? 0 : found->second;
+    }
+    bool VehiclePosition(qwVector3& position) override
+    {
+        position = {float(x), 0.0f, float(z)};
+        return true;
+    }
+    bool IsObjectiveComplete(int) override { return false; }
+    bool SaveScreenshot(const std::string&) override { return true; }
+    void Quit(int) override { quit = true; }
+
+    bool ReadMachine(MachineState& state) override
+    {
+        state = MachineState{};
+        state.position = {float(x), 1.0f, float(z)};
+        state.forward = {float(-std::sin(bearing)), 0.0f, float(std::cos(bearing))};
+        state.speed = float(speed);
+        state.tracked = tracked;
+        state.cab = true;
+        state.cabPivot = state.position;
+        state.cabForward = {float(-std::sin(cabBearing)), 0.0f, float(std::cos(cabBearing))};
+        return true;
+    }
+    bool ReadStatus(Measure measure, double& value) override
+    {
+        value = measure == Measure::Dirt ? dirt : 0.0;
+        return true;
+    }
+
+    // One frame of the keys held.
+    void Step(const input::KeyboardState& keys)
+    {
+        const auto down = [&](int key) { return keys[static_cast<std::size_t>(key)] != 0; };
+        if (down(Throttle))
+            speed = std::min(speed + 4.0 * kFrame, 8.0);
+        if (down(Reverse))
+            speed = std::max(speed - 4.0 * kFrame, -4.0);
+        if (down(Brake))
+            speed = speed > 0.0 ? std::max(0.0, speed - 10.0 * kFrame) : std::min(0.0, speed + 10.0 * kFrame);
+        if (!down(Throttle) && !down(Reverse))
+            speed *= 0.98;
+        const double steer = steerSense * ((down(SteerLeft) ? 1.0 : 0.0) - (down(SteerRight) ? 1.0 : 0.0));
+        // Wheels turn the machine as it rolls (backwards the other way); tracks turn it on the spot.
+        bearing += tracked ? steer * 0.8 * kFrame : steer * 0.12 * speed * kFrame;
+        x += -std::sin(bearing) * speed * kFrame;
+        z += std::cos(bearing) * speed * kFrame;
+        // The cab has inertia: it takes a while to come up to speed and to stop.
+        const double wanted = cabSense * ((down(CabLeft) ? 0.6 : 0.0) - (down(CabRight) ? 0.6 : 0.0));
+        cabRate += (wanted - cabRate) * 0.15;
+        cabBearing += cabRate * kFrame;
+    }
+
+    bool quit = false;
+};
+
+// The replay of the text driving the simulated machine, frame by frame, until it is through its
+// steps or has failed (at most frames).
+struct Drive
+{
+    explicit Drive(const std::string& text, SimulatedMachine*& out)
+    {
+        std::vector<autopilot::Step> steps;
+        autopilot::ParseError error;
+        EXPECT_TRUE(autopilot::ParseSteps(text, steps, error)) << error.line << ": " << error.message;
+        auto view = std::make_unique<SimulatedMachine>();
+        out = machine = view.get();
+        replay = std::make_unique<autopilot::Replay>(std::move(steps), std::move(view));
+    }
+    int Run(int frames = 30 * 240)
+    {
+        int f = 0;
+        for (; f < frames && !replay->Finished() && !replay->Failed(); ++f) {
+            replay->Poll();
+            machine->Step(replay->HeldKeys());
+        }
+        return f;
+    }
+    SimulatedMachine* machine = nullptr;
+    std::unique_ptr<autopilot::Replay> replay;
+};
+
+struct DriveCase
+{
+    const char* name;
+    bool tracked;
+    int steerSense;
+    const char* step; // drive_to or reverse_to
+    double x, z;      // the point, from a machine at the origin facing +z
+};
+
+class MachineDrive : public ::testing::TestWithParam<DriveCase>
+{
+};
+
+TEST_P(MachineDrive, StopsAtThePoint)
+{
+    const DriveCase& c = GetParam();
+    SimulatedMachine* m = nullptr;
+    char text[128];
+    std::snprintf(text, sizeof text, "%s %.1f %.1f 2 60\n", c.step, c.x, c.z);
+    Drive drive(text, m);
+    m->tracked = c.tracked;
+    m->steerSense = c.steerSense;
+    drive.Run();
+    EXPECT_TRUE(drive.replay->Finished()) << "stopped at " << m->x << ", " << m->z;
+    EXPECT_FALSE(drive.replay->Failed());
+    EXPECT_LE(std::hypot(m->x - c.x, m->z - c.z), 3.0) << m->x << ", " << m->z;
+    EXPECT_LT(std::fabs(m->speed), 0.35);
+    // Every key is up again.
+    for (int key = SimulatedMachine::Throttle; key <= SimulatedMachine::CabRight; ++key)
+        EXPECT_EQ(drive.replay->HeldKeys()[static_cast<std::size_t>(key)], 0) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MachineDrive,
+                         ::testing::Values(DriveCase{"Ahead", false, 1, "drive_to", 0.0, 40.0},
+                                           DriveCase{"Left", false, 1, "drive_to", -30.0, 30.0},
+                                           DriveCase{"RightWithMirroredSteering", false, -1, "drive_to", 30.0, 30.0},
+                                           DriveCase{"BehindOnTracks", true, 1, "drive_to", 5.0, -30.0},
+                                           DriveCase{"TracksMirrored", true, -1, "drive_to", -25.0, 10.0},
+                                           DriveCase{"BackingUp", false, 1, "reverse_to", 3.0, -20.0},
+                                           DriveCase{"BackingUpMirrored", false, -1, "reverse_to", -4.0, -20.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CabCase
+{
+    const char* name;
+    int cabSense;
+    double x, z;
+};
+
+class MachineCab : public ::testing::TestWithParam<CabCase>
+{
+};
+
+TEST_P(MachineCab, FacesThePointAndHoldsStill)
+{
+    const CabCase& c = GetParam();
+    SimulatedMachine* m = nullptr;
+    Drive drive("aim_cab Excavator " + std::to_string(c.x) + " " + std::to_string(c.z) + " 2 60\n", m);
+    m->cabSense = c.cabSense;
+    drive.Run();
+    EXPECT_TRUE(drive.replay->Finished());
+    const double wanted = std::atan2(-c.x, c.z);
+    EXPECT_LE(std::fabs(std::remainder(m->cabBearing - wanted, 2.0 * kPi)) * 180.0 / kPi, 2.5);
+    // Turning no faster than a degree and a half a second, and slowing down.
+    EXPECT_LT(std::fabs(m->cabRate), 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cabs, MachineCab,
+                         ::testing::Values(CabCase{"Left", 1, -10.0, 2.0}, CabCase{"RightMirrored", -1, 10.0, 3.0},
+                                           CabCase{"BehindMirrored", -1, 1.0, -10.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MachineSteps, AConditionOnTheMachineEndsAHold)
+{
+    SimulatedMachine* m = nullptr;
+    Drive drive("hold_control Common \"Throttle Up\" until z >= 10 60\n"
+                "wait_until speed < 0.5 60\n",
+                m);
+    drive.Run();
+    EXPECT_TRUE(drive.replay->Finished());
+    EXPECT_GE(m->z, 10.0);
+    EXPECT_LT(m->speed, 0.5);
+}
+
+TEST(MachineSteps, ALoopRunsUntilItsConditionHolds)
+{
+    SimulatedMachine* m = nullptr;
+    // Each round pushes the machine 5 m on; three rounds bring it past 12 m.
+    Drive drive("loop\n"
+                "hold_control Common \"Throttle Up\" until moved 5 60\n"
+                "hold_control Common Brake until speed < 0.1 60\n"
+                "loop_until z > 12 10\n"
+                "mark after\n",
+                m);
+    drive.Run();
+    EXPECT_TRUE(drive.replay->Finished());
+    EXPECT_GT(m->z, 12.0);
+    EXPECT_LT(m->z, 22.0);
+}
+
+TEST(MachineSteps, ALoopThatNeverGetsThereFailsAfterItsRounds)
+{
+    SimulatedMachine* m = nullptr;
+    Drive drive("fast 0.05 1\nloop\nwait_until time > 0.1\nloop_until dirt > 1 3\n", m);
+    drive.Run();
+    EXPECT_TRUE(drive.replay->Failed());
+    EXPECT_TRUE(m->quit);
+}
+
+TEST(MachineSteps, AControlWithoutAKeyFailsTheStep)
+{
+    SimulatedMachine* m = nullptr;
+    Drive drive("aim_cab Missing 1 1 2\n", m);
+    drive.Run(10);
+    EXPECT_TRUE(drive.replay->Failed());
+}
+
+TEST(MachineSteps, FastGameTimeIsAFixedStepAFrameWithEveryNthFrameDrawn)
+{
+    SimulatedMachine* m = nullptr;
+    Drive drive("fast 0.05 4\nwait_until time > 0.975\n", m);
+    drive.replay->Poll();
+    int drawn = 0;
+    int frames = 0;
+    for (; frames < 100 && !drive.replay->Finished(); ++frames) {
+        drive.replay->Poll();
+        drawn += drive.replay->DrawsThisFrame();
+    }
+    // After the poll that takes the fast step, twenty run a second of game time, whatever the
+    // clock; every fourth of them is drawn.
+    EXPECT_EQ(frames, 20);
+    EXPECT_EQ(drawn, 5);
+}
+
+} // namespace
+} // namespace bftest
