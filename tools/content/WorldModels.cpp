@@ -2,6 +2,7 @@
 // unless a model says otherwise; every body's own primitive is also its display mesh, so the
 // collision and the picture cannot drift apart.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -119,15 +120,36 @@ void Cone(ModelBuilder& m, const WorldOptions&)
     m.AddConvexBody("cone", cone.vertices, cone.faces, Params(3.0f, Colour(240, 110, 20)));
 }
 
-void Box(ModelBuilder& m, const char* name, const Vec3& size, float mass, std::uint32_t colour)
+QM_HavokRigidBody& Box(ModelBuilder& m, const char* name, const Vec3& size, float mass, std::uint32_t colour)
 {
-    m.AddBoxBody(name, size, Params(mass, colour), {0, size[1] * 0.5f, 0});
+    return m.AddBoxBody(name, size, Params(mass, colour), {0, size[1] * 0.5f, 0});
+}
+
+// What makes a load one the hook crane lifts, the same on every one of them: the point "HookPoint"
+// it hangs from, at the middle of its top, and a hidden phantom "hook_catch" over its top, from
+// just below it to a little above, which the hook's own phantom reaches as soon as the hook block
+// comes down onto the load. top is the height of the load's top over its body's origin (the
+// model's origin, where every prop's body stands) and sizeX by sizeZ the top's extent; a load
+// restyled or resized calls this again with its new top.
+void Liftable(ModelBuilder& m, QM_HavokRigidBody& body, float top, float sizeX, float sizeZ)
+{
+    constexpr float below = 0.05f, above = 0.25f, inset = 0.1f;
+    m.AddBoxPrimitive(body, "hook_catch",
+                      {std::max(sizeX - inset, inset), below + above, std::max(sizeZ - inset, inset)},
+                      {0, top + (above - below) * 0.5f, 0}, true);
+    m.AddAttachmentPoint("HookPoint", {0, top, 0});
+}
+
+void LiftableBox(ModelBuilder& m, const char* name, const Vec3& size, float mass, std::uint32_t colour)
+{
+    Liftable(m, Box(m, name, size, mass, colour), size[1], size[0], size[2]);
 }
 
 void Log(ModelBuilder& m, const char* name, float radius, float length, float mass)
 {
     const Solid log = Moved(Prism(8, radius, length, 0), {0, radius, 0});
-    m.AddConvexBody(name, log.vertices, log.faces, Params(mass, Colour(110, 80, 50)));
+    Liftable(m, m.AddConvexBody(name, log.vertices, log.faces, Params(mass, Colour(110, 80, 50))), 2.0f * radius,
+             length, 2.0f * radius);
 }
 
 void TreeBox(ModelBuilder& m, const WorldOptions&)
@@ -253,17 +275,17 @@ const std::vector<ModelFile>& Models()
             {levels + "cone1.qmf", Cone},
             {levels + "plywood_skid.qmf",
              [](ModelBuilder& m, const WorldOptions&) {
-                 Box(m, "plywood_skid", {1.2f, 0.3f, 1.0f}, 40.0f, Colour(200, 170, 110));
+                 LiftableBox(m, "plywood_skid", {1.2f, 0.3f, 1.0f}, 40.0f, Colour(200, 170, 110));
                  AccuracyPoints(m, 0.6f, 0.3f, 0.5f);
              }},
             {levels + "wood_crate.qmf",
              [](ModelBuilder& m, const WorldOptions&) {
-                 Box(m, "wood_crate", {1.0f, 1.0f, 1.0f}, 60.0f, Colour(170, 130, 80));
+                 LiftableBox(m, "wood_crate", {1.0f, 1.0f, 1.0f}, 60.0f, Colour(170, 130, 80));
                  AccuracyPoints(m, 0.5f, 1.0f, 0.5f);
              }},
             {levels + "ac_unit.qmf",
              [](ModelBuilder& m, const WorldOptions&) {
-                 Box(m, "ac_unit", {1.0f, 1.0f, 0.8f}, 120.0f, Colour(190, 195, 200));
+                 LiftableBox(m, "ac_unit", {1.0f, 1.0f, 0.8f}, 120.0f, Colour(190, 195, 200));
              }},
             {levels + "log1.qmf", [](ModelBuilder& m, const WorldOptions&) { Log(m, "log1", 0.2f, 3.0f, 100.0f); }},
             {levels + "log2.qmf", [](ModelBuilder& m, const WorldOptions&) { Log(m, "log2", 0.25f, 4.0f, 200.0f); }},
@@ -274,7 +296,7 @@ const std::vector<ModelFile>& Models()
              }},
             {levels + "brick_skid_v2.qmf",
              [](ModelBuilder& m, const WorldOptions&) {
-                 Box(m, "brick_skid_v2", {1.2f, 1.0f, 1.0f}, 900.0f, Colour(170, 75, 45));
+                 LiftableBox(m, "brick_skid_v2", {1.2f, 1.0f, 1.0f}, 900.0f, Colour(170, 75, 45));
                  AccuracyPoints(m, 0.6f, 1.0f, 0.5f);
              }},
             {levels + "porta_potty.qmf",

@@ -369,7 +369,7 @@ bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad l
         QM_HavokRigidBody& body =
             v.ProxiedBody("hook", m.AddWedge("hook_block", {0.5f, 0.4f, 0.7f}, 0.5f), 150.0f, loadAt);
         v.Part(body, m.AddWedge("hook", {0.6f, 0.5f, 0.8f}, 0.5f), true);
-        m.AddSpring("Spring01", "boom_extension_sim", "hook", {0, 0, 0}, {0, 0, 0}, hang, 8000.0f, 150.0f, 1);
+        m.AddSpring("Spring01", "boom_extension_sim", "hook", {0, 0, 0}, {0, 0, 0}, hang, 120000.0f, 2500.0f, 1);
         v.Point("HookPoint", Add(loadAt, {0.0f, 0.0f, -0.4f}));
     } else {
         const float radius = load == CraneLoad::WreckingBall ? 0.55f : 0.65f;

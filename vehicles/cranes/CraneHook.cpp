@@ -211,6 +211,10 @@ void CraneHook::OnHookContact(int, std::int32_t, PhysicalObject* object1, Physic
             return;
     }
 
+    // A load set down to stay put until something knocks it loose comes loose on the hook, or the
+    // crane could never lift it.
+    if (load->IsPinned())
+        load->SetPinned(false);
     DropBrokenConstraint();
     auto joint = std::make_unique<kit::DistanceConstraint>(*hook, load);
     joint->SetPivots(hookPoint_, loadPoint);

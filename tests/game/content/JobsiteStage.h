@@ -4,7 +4,7 @@
 // the default control bindings and the machines' kinds, a level manager, and the scripting engine
 // with "plus" as the game defines it, started in the generated game folder with the jobsite scripts
 // compiled as the game compiles them. The jobsite tests and the jobsite benchmark build the
-// jobsites through it, one standing at a time.
+// jobsites through it, one standing at a time (a test program shares one: SharedStage.h).
 
 #include <memory>
 #include <string>

@@ -21,7 +21,7 @@
 #include "platform/physics/RigidBody.h"
 #include "services/control/qwOutput.h"
 #include "services/control/qwWiring.h"
-#include "tests/game/content/JobsiteStage.h"
+#include "tests/game/content/SharedStage.h"
 
 namespace {
 
@@ -34,39 +34,11 @@ const char* const kJobsites[] = {"Training Yard", "Quarry", "Old Town", "Lumber 
 const char* const kClasses[] = {"DumpTruck",          "Excavator", "Bulldozer",         "FrontEndLoaderScoop",
                                 "FrontEndLoaderFork", "CraneHook", "CraneWreckingBall", "Sedan"};
 
-// One stage for the whole program: the jobsite a test asks for is built unless it stands, so the
-// vehicles of one jobsite share one build.
-bfjobsite::JobsiteStage* g_stage = nullptr;
-
-class StageEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        delete g_stage;
-        g_stage = nullptr;
-    }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StageEnvironment);
-
 class JobsiteTest : public ::testing::Test
 {
 protected:
-    static bfjobsite::JobsiteStage& TheStage()
-    {
-        if (!g_stage)
-            g_stage = new bfjobsite::JobsiteStage(std::getenv("BF_GAME_DIR"));
-        return *g_stage;
-    }
-    void BuildJobsite(const std::string& name)
-    {
-        ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
-        bfjobsite::JobsiteStage& stage = TheStage();
-        ASSERT_TRUE(stage.graphicsOk);
-        ASSERT_TRUE(stage.scriptsOk) << stage.errors;
-        std::string problem;
-        ASSERT_TRUE(stage.Build(name, problem)) << name << ": " << problem;
-    }
+    static bfjobsite::JobsiteStage& TheStage() { return bfjobsite::StageEnvironment::Stage(); }
+    void BuildJobsite(const std::string& name) { bfjobsite::BuildShared(name); }
     static qwLevel& Level() { return TheStage().Level(); }
     static qwLevelMgr& Levels() { return *TheStage().levels; }
 
@@ -220,14 +192,8 @@ protected:
     // keyboard would through the level.
     void Hold(const std::string& control, bool down)
     {
-        for (const auto& wiring : vehicle->GetWirings())
-            if (wiring->GetOutput().GetName() == control) {
-                const qw::Input input = wiring->GetInput();
-                ASSERT_EQ(input.control_type, 0) << control << " is not on the keyboard";
-                Level().OnKey(input.code, down);
-                return;
-            }
-        FAIL() << className << " has no control " << control;
+        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *vehicle, control, down))
+            << className << " has no control " << control << " on the keyboard";
     }
 
     std::string className;

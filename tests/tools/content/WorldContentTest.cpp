@@ -325,6 +325,16 @@ BodyCase Boxed(const std::string& name, float mass, float x, float y, float z)
     return {name, mass, {-x / 2, 0, -z / 2}, {x / 2, y, z / 2}};
 }
 
+// A load the hook crane lifts: its hidden catch (a kilogram) stands 0.25 m above its top, and it
+// hangs from "HookPoint".
+ModelCase Lifted(const char* file, BodyCase body, std::vector<std::string> points = {})
+{
+    body.mass += 1.0f;
+    body.hi[1] += 0.25f;
+    points.push_back("HookPoint");
+    return {file, {body}, {{"hook_catch", true}}, points};
+}
+
 std::vector<BodyCase> Bricks(int across, int rows)
 {
     std::vector<BodyCase> out;
@@ -346,20 +356,16 @@ const std::vector<ModelCase>& ModelCases()
             {"Resources/Levels/Models/world_barrier.qmf",
              {{"world_barrier", 0.0f, {-0.5f, -10.0f, -154.0f}, {0.5f, 30.0f, 154.0f}}}},
             {"Resources/Levels/Models/cone1.qmf", {Boxed("cone", 3.0f, 0.4f, 0.7f, 0.4f)}},
-            {"Resources/Levels/Models/plywood_skid.qmf",
-             {Boxed("plywood_skid", 40.0f, 1.2f, 0.3f, 1.0f)},
-             {},
-             Corners()},
-            {"Resources/Levels/Models/wood_crate.qmf", {Boxed("wood_crate", 60.0f, 1.0f, 1.0f, 1.0f)}, {}, Corners()},
-            {"Resources/Levels/Models/ac_unit.qmf", {Boxed("ac_unit", 120.0f, 1.0f, 1.0f, 0.8f)}},
-            {"Resources/Levels/Models/log1.qmf", {{"log1", 100.0f, {-1.5f, 0, -0.2f}, {1.5f, 0.4f, 0.2f}}}},
-            {"Resources/Levels/Models/log2.qmf", {{"log2", 200.0f, {-2.0f, 0, -0.25f}, {2.0f, 0.5f, 0.25f}}}},
-            {"Resources/Levels/Models/log3.qmf", {{"log3", 350.0f, {-2.5f, 0, -0.3f}, {2.5f, 0.6f, 0.3f}}}},
+            Lifted("Resources/Levels/Models/plywood_skid.qmf", Boxed("plywood_skid", 40.0f, 1.2f, 0.3f, 1.0f),
+                   Corners()),
+            Lifted("Resources/Levels/Models/wood_crate.qmf", Boxed("wood_crate", 60.0f, 1.0f, 1.0f, 1.0f), Corners()),
+            Lifted("Resources/Levels/Models/ac_unit.qmf", Boxed("ac_unit", 120.0f, 1.0f, 1.0f, 0.8f)),
+            Lifted("Resources/Levels/Models/log1.qmf", {"log1", 100.0f, {-1.5f, 0, -0.2f}, {1.5f, 0.4f, 0.2f}}),
+            Lifted("Resources/Levels/Models/log2.qmf", {"log2", 200.0f, {-2.0f, 0, -0.25f}, {2.0f, 0.5f, 0.25f}}),
+            Lifted("Resources/Levels/Models/log3.qmf", {"log3", 350.0f, {-2.5f, 0, -0.3f}, {2.5f, 0.6f, 0.3f}}),
             {"Resources/Levels/Models/flatbed_trailer.qmf", {Boxed("flatbed_trailer", 3000.0f, 8.0f, 1.2f, 2.5f)}},
-            {"Resources/Levels/Models/brick_skid_v2.qmf",
-             {Boxed("brick_skid_v2", 900.0f, 1.2f, 1.0f, 1.0f)},
-             {},
-             Corners()},
+            Lifted("Resources/Levels/Models/brick_skid_v2.qmf", Boxed("brick_skid_v2", 900.0f, 1.2f, 1.0f, 1.0f),
+                   Corners()),
             {"Resources/Levels/Models/porta_potty.qmf", {Boxed("porta_potty", 150.0f, 1.2f, 2.3f, 1.2f)}},
             {"Resources/Levels/Models/tree_box.qmf", {Boxed("tree_box", 0.0f, 0.6f, 4.0f, 0.6f)}},
             {"Resources/Levels/Models/arrow.qmf", {}},

@@ -171,6 +171,26 @@ TEST_F(HookTest, AfterFiveSecondsOfFreeTimeTheSameLoadIsCaughtAgain)
     EXPECT_EQ(v->GetHookStatus(), 1);
 }
 
+// A load pinned where it stands, as the jobsites place their props, comes loose when the hook
+// catches it, and rises with the hook.
+TEST_F(HookTest, APinnedLoadComesLooseOnTheHookAndRisesWithIt)
+{
+    CraneHook* v = Hook();
+    ASSERT_NE(v, nullptr);
+    PhysicalObject* crate = Crate("crate");
+    kit::RigidBody* body = Body(*crate);
+    Place(*crate, HookBody(*v)->GetPosition() - qwVector3(0.0f, 1.0f, 0.0f));
+    body->SetPinned(true);
+    Run(2);
+    ASSERT_EQ(v->GetHookStatus(), 1);
+    EXPECT_FALSE(body->IsPinned());
+    Run(30);
+    const float hanging = body->GetPosition().y;
+    Press(*v, kRaiseCableKey, 20);
+    Run(60);
+    EXPECT_GT(body->GetPosition().y - hanging, 0.3f);
+}
+
 TEST_F(HookTest, ASecondLoadTouchingTheHookWhileOneHangsThereIsIgnored)
 {
     CraneHook* v = Hook();

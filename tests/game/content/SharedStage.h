@@ -1,0 +1,62 @@
+#pragma once
+// One jobsite stage for a whole test program, made on first use and taken down when the tests end
+// (before the program's statics go), so the tests of one jobsite share one build.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "services/control/qwOutput.h"
+#include "services/control/qwWiring.h"
+#include "tests/game/content/JobsiteStage.h"
+
+namespace bfjobsite {
+
+class StageEnvironment : public ::testing::Environment
+{
+public:
+    static JobsiteStage& Stage()
+    {
+        if (!stage_)
+            stage_ = new JobsiteStage(std::getenv("BF_GAME_DIR"));
+        return *stage_;
+    }
+    void TearDown() override
+    {
+        delete stage_;
+        stage_ = nullptr;
+    }
+
+private:
+    static inline JobsiteStage* stage_ = nullptr;
+};
+inline ::testing::Environment* const g_stageEnvironment = ::testing::AddGlobalTestEnvironment(new StageEnvironment);
+
+// Builds the jobsite of that name on the shared stage unless it stands already.
+inline void BuildShared(const std::string& name)
+{
+    ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
+    JobsiteStage& stage = StageEnvironment::Stage();
+    ASSERT_TRUE(stage.graphicsOk);
+    ASSERT_TRUE(stage.scriptsOk) << stage.errors;
+    std::string problem;
+    ASSERT_TRUE(stage.Build(name, problem)) << name << ": " << problem;
+}
+
+// Presses or releases the key the vehicle's control of that name is wired to, as the keyboard
+// would through the level; false when the vehicle has no such control on the keyboard.
+inline bool HoldControl(qwLevel& level, qwVehicle& vehicle, const std::string& control, bool down)
+{
+    for (const auto& wiring : vehicle.GetWirings())
+        if (wiring->GetOutput().GetName() == control) {
+            const qw::Input input = wiring->GetInput();
+            if (input.control_type != 0)
+                return false;
+            level.OnKey(input.code, down);
+            return true;
+        }
+    return false;
+}
+
+} // namespace bfjobsite
