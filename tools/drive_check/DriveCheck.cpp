@@ -181,6 +181,8 @@ bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& opt
                     parsed.slopeDegrees = 0.0f;
                 else if (value == "slope10")
                     parsed.slopeDegrees = 10.0f;
+                else if (value == "grade10")
+                    parsed.slopeDegrees = kGrade10Degrees;
                 else {
                     error = "unknown ground " + value;
                     return false;

@@ -23,11 +23,14 @@ constexpr int kExitBroke = 1; // a value became NaN, or the chassis fell below t
 // could not be set up (no scratch folder for the ground).
 constexpr int kExitUnknown = 2;
 
+// A rise of 10 m in 100 m, in degrees.
+constexpr float kGrade10Degrees = 5.7105932f;
+
 struct DriveOptions
 {
     std::string kind;
     std::string root;
-    float slopeDegrees = 0.0f; // "flat" 0, "slope10" 10
+    float slopeDegrees = 0.0f; // "flat" 0, "slope10" 10, "grade10" a 10 % grade (5.71)
     float seconds = 10.0f;
     std::vector<std::string> script; // "CONTROL@START-END", times in seconds
 };
@@ -40,7 +43,7 @@ struct ScriptItem
     float end = 0.0f;
 };
 
-// Reads "--kind NAME [--root DIR] [--ground flat|slope10] [--seconds S] SCRIPT..."; false with the
+// Reads "--kind NAME [--root DIR] [--ground flat|slope10|grade10] [--seconds S] SCRIPT..."; false with the
 // reason when they do not parse.
 bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& options, std::string& error);
 // "Throttle Up@0-10"; false for anything else (times must be finite, 0 <= start <= end).

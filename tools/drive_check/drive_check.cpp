@@ -1,4 +1,4 @@
-// drive_check --kind NAME [--root DIR] [--ground flat|slope10] [--seconds S] SCRIPT...
+// drive_check --kind NAME [--root DIR] [--ground flat|slope10|grade10] [--seconds S] SCRIPT...
 // Spawns the named vehicle kind at the origin on generated ground, with the graphics manager on
 // its null device and sound on OpenAL's null backend, in the data tree at DIR (the working folder
 // by default), and drives it by the script's controls through the player's bindings, printing CSV
@@ -46,7 +46,7 @@ public:
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: drive_check --kind NAME [--root DIR] [--ground flat|slope10] [--seconds S] "
+    std::fprintf(stderr, "usage: drive_check --kind NAME [--root DIR] [--ground flat|slope10|grade10] [--seconds S] "
                          "CONTROL@START-END...\n");
 }
 

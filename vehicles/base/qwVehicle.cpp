@@ -381,14 +381,20 @@ kit::ConstraintGroup* qwVehicle::GetHoldGroup() const
     return holdGroup_ && physics && physics->GetGeneration() == holdGeneration_ ? holdGroup_ : nullptr;
 }
 
+kit::RigidBody* qwVehicle::GroundBody()
+{
+    PhysicalObject* terrain = GetVehicleWorldServices().FindTerrain(*this);
+    PhysicsBody* ground = terrain ? terrain->GetFirstBody() : nullptr;
+    return ground ? ground->GetRigidBody() : nullptr;
+}
+
 bool qwVehicle::ActivateMovementConstraints()
 {
     kit::ConstraintGroup* group = GetHoldGroup();
     if (holdActive_ || !kitVehicle_ || !group)
         return false;
-    PhysicalObject* terrain = GetVehicleWorldServices().FindTerrain(*this);
-    PhysicsBody* ground = terrain ? terrain->GetFirstBody() : nullptr;
-    kit::RigidBody* groundBody = ground ? ground->GetRigidBody() : nullptr;
+    RemoveHoldConstraints();
+    kit::RigidBody* groundBody = GroundBody();
     kit::RigidBody* chassis = kitVehicle_->GetChassisBody();
     if (!groundBody || !chassis)
         return false;
@@ -406,13 +412,50 @@ bool qwVehicle::ActivateMovementConstraints()
 
 bool qwVehicle::DeactivateMovementConstraints()
 {
-    if (!kitVehicle_ || !holdActive_)
+    if (!kitVehicle_ || !(holdActive_ || guidesActive_))
         return false;
+    const bool held = holdActive_;
+    RemoveHoldConstraints();
+    return held;
+}
+
+void qwVehicle::RemoveHoldConstraints()
+{
     if (kit::ConstraintGroup* group = GetHoldGroup())
         for (kit::Constraint* hold : holdConstraints_)
             group->RemoveConstraint(hold);
     holdConstraints_.clear();
     holdActive_ = false;
+    guidesActive_ = false;
+}
+
+bool qwVehicle::ActivateSettleGuides()
+{
+    kit::ConstraintGroup* group = GetHoldGroup();
+    if (guidesActive_ || holdActive_ || !kitVehicle_ || !group)
+        return false;
+    kit::RigidBody* groundBody = GroundBody();
+    kit::RigidBody* chassis = kitVehicle_->GetChassisBody();
+    if (!groundBody || !chassis)
+        return false;
+    const kit::Transform frame = chassis->GetTransform();
+    const kit::Transform groundFrame = groundBody->GetTransform();
+    qwVector3 forward = kit::TransformDirection(chassis->GetMatrix(), kitVehicle_->GetCoordinateSystem().forward);
+    forward.y = 0.0f;
+    if (forward.Normalize() == 0.0f)
+        forward = qwVector3(1.0f, 0.0f, 0.0f);
+    // Each point keeps its distance from an anchor far off along x and one far off along z.
+    for (const float along : {-2.0f, 2.0f}) {
+        const qwVector3 point = frame.position + forward * along;
+        for (const qwVector3& away : {qwVector3(kGuideReach, 0.0f, 0.0f), qwVector3(0.0f, 0.0f, kGuideReach)}) {
+            auto guide = std::make_unique<kit::DistanceConstraint>(*chassis, groundBody);
+            guide->SetPivots(ToLocal(frame, point), ToLocal(groundFrame, point + away));
+            guide->SetRestLength(kGuideReach);
+            guide->Finish();
+            holdConstraints_.push_back(group->AddConstraint(std::move(guide)));
+        }
+    }
+    guidesActive_ = true;
     return true;
 }
 
@@ -464,14 +507,19 @@ void qwVehicle::UpdateHold()
     // when first driven; until then it stands on its handbrake, so that it cannot roll away.
     if (controlsEnabled_ && idle) {
         if (chassis && chassis->GetLinearVelocity().Length() < kHoldSpeed && !holdActive_) {
-            if (IsSettled())
+            if (IsSettled()) {
                 ActivateMovementConstraints();
-            else
+            } else {
                 driverInput_->handbrake = true;
+                if (placed_)
+                    ActivateSettleGuides();
+            }
         }
     } else {
         DeactivateMovementConstraints();
     }
+    if (IsSettled())
+        placed_ = false;
 }
 
 // ---- Frame ----

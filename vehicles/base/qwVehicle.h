@@ -55,6 +55,9 @@ public:
     // this (m/s) for that many frames in a row.
     static constexpr float kSettledSpeed = 0.05f;
     static constexpr int kSettledFrames = 10;
+    // How far off the anchors of the settling guides stand: far enough that the arc a guided point
+    // may move on is a plane for any settling (a tenth of a metre of travel strays from it by 5 um).
+    static constexpr float kGuideReach = 1000.0f;
     static constexpr int kMaxDeadZones = 10;
     // Every vehicle sound plays in 3-D between these distances.
     static constexpr float kSoundMaxDistance = 100.0f;
@@ -160,6 +163,11 @@ public:
     // False when there is no kit vehicle or no hold.
     bool DeactivateMovementConstraints();
     bool IsHoldActive() const { return holdActive_; }
+    // While a vehicle just set down takes its weight on its springs, with its controls idle: two
+    // points of its chassis, ahead of and behind its origin, may only move up and down, so it
+    // settles and tilts but neither rolls nor slides nor turns on the handbrake alone (a machine
+    // whose front is a body of its own slides on its brakes as it lands).
+    bool AreSettleGuidesActive() const { return guidesActive_; }
     bool IsSettled() const { return settledFrames_ >= kSettledFrames; }
     const std::vector<kit::Constraint*>& GetHoldConstraints() const { return holdConstraints_; }
     // Null once the world that made it is gone or was reset.
@@ -208,6 +216,10 @@ protected:
     // Holds a settled, slow vehicle with idle controls; lets go of one whose wheels leave the ground
     // (unless it stands on its outriggers) or whose controls are touched.
     void UpdateHold();
+    bool ActivateSettleGuides();
+    // The terrain's body, which the hold and the guides anchor to; null without a terrain.
+    kit::RigidBody* GroundBody();
+    void RemoveHoldConstraints();
     void UpdateEngineSound(float dt);
     void SpawnExhaust();
     // The point of the model's attachment point in the body's frame as the body stands now; false
@@ -264,6 +276,8 @@ private:
     uint64_t holdGeneration_ = 0;
     std::vector<kit::Constraint*> holdConstraints_; // the group's
     bool holdActive_ = false;
+    bool guidesActive_ = false;
+    bool placed_ = true; // set down and not yet settled on its springs since
     std::vector<PhysicsBody*> wheelBodies_;
     int outriggerContacts_ = 0;
     int settledFrames_ = 0; // frames in a row the chassis has stood still on its suspension

@@ -68,6 +68,9 @@ TEST(DriveArguments, ReadOptionsAndScript)
     EXPECT_FLOAT_EQ(o.slopeDegrees, 10.0f);
     EXPECT_FLOAT_EQ(o.seconds, 4.0f);
     EXPECT_EQ(o.script, (std::vector<std::string>{"Brake@0-1", "Honk Horn@1-2"}));
+    // A 10 % grade rises 10 m in 100.
+    ASSERT_TRUE(drive::ParseDriveArguments({"--kind", "Sedan", "--ground", "grade10"}, o, error));
+    EXPECT_NEAR(std::tan(o.slopeDegrees * 3.14159265f / 180.0f), 0.1f, 1e-6f);
 
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{},
