@@ -535,6 +535,7 @@ void PhysicalObject::Translate(float dx, float dy, float dz)
         if (Physics* physics = World())
             physics->RefreshBody(rigid);
     }
+    OnSetDown();
 }
 
 void PhysicalObject::SetPosition(std::string_view bodyName, float x, float y, float z)
@@ -579,4 +580,5 @@ void PhysicalObject::RotateAbout(PhysicsBody* reference, float x, float y, float
         const qwVector3 offset = kit::Rotate(turn, pose.position - before.position);
         rigid->SetTransform(before.position + offset, kit::Multiply(turn, pose.rotation));
     }
+    OnSetDown();
 }

@@ -130,6 +130,9 @@ public:
     // Turns the reference body to the rotation and carries every other body with it, the
     // reference body's position staying put. A zero or non-finite rotation does nothing.
     void RotateAbout(PhysicsBody* reference, float x, float y, float z, float w);
+    // Called after each of the movers above has set the bodies somewhere: an object that holds
+    // itself where it stood lets go, so it stays where it was put. Does nothing here.
+    virtual void OnSetDown() {}
 
     std::int32_t GetType() const { return type_; }
     void SetType(std::int32_t type) { type_ = type; }

@@ -419,6 +419,14 @@ bool qwVehicle::DeactivateMovementConstraints()
     return held;
 }
 
+void qwVehicle::OnSetDown()
+{
+    if (holdActive_ || guidesActive_)
+        RemoveHoldConstraints();
+    settledFrames_ = 0;
+    placed_ = true;
+}
+
 void qwVehicle::RemoveHoldConstraints()
 {
     if (kit::ConstraintGroup* group = GetHoldGroup())
@@ -482,8 +490,16 @@ void qwVehicle::UpdateHold()
             kSettledSpeed;
     settledFrames_ = still ? std::min(settledFrames_ + 1, kSettledFrames) : 0;
     driverInput_->handbrake = false;
-    if (parkingBrake_)
+    if (parkingBrake_) {
+        // Set down elsewhere by code, a parked vehicle stands on its handbrake until it holds
+        // again where it came to rest.
+        if (!holdActive_) {
+            driverInput_->handbrake = true;
+            if (IsSettled() && CountWheelsInContact() >= int(wheelBodies_.size()) / 2)
+                ActivateMovementConstraints();
+        }
         return;
+    }
     const int wheels = int(wheelBodies_.size());
     const int touching = CountWheelsInContact();
     HingeController* outrigger =

@@ -168,6 +168,8 @@ public:
     // settles and tilts but neither rolls nor slides nor turns on the handbrake alone (a machine
     // whose front is a body of its own slides on its brakes as it lands).
     bool AreSettleGuidesActive() const { return guidesActive_; }
+    // Set down somewhere by code: the hold anchored where it stood goes, and it settles afresh.
+    void OnSetDown() override;
     bool IsSettled() const { return settledFrames_ >= kSettledFrames; }
     const std::vector<kit::Constraint*>& GetHoldConstraints() const { return holdConstraints_; }
     // Null once the world that made it is gone or was reset.

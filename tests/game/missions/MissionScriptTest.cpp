@@ -7,8 +7,10 @@
 #include "game/missions/MissionApi.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/support/vehicles/VehicleWorld.h"
+#include "tests/world/terrain/TerrainTestFixture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace bftest {
@@ -198,6 +200,77 @@ TEST_F(MissionTest, AVehicleInAZoneIsTheVehicleScriptsKnow)
     Play(5);
     ASSERT_GE(Eval("len(zoneEvents)").cast<int>(), 1) << Errors();
     EXPECT_TRUE(Eval("zoneEvents[0][0] == plus.getVehicle(0) and zoneEvents[0][1:] == (7, 1)").cast<bool>());
+}
+
+// A wheeled machine of the sample car's model, registered under the name.
+void RegisterCar(const TempDir& dir, const std::string& name)
+{
+    const std::filesystem::path folder = dir.Path() / "Test";
+    std::filesystem::create_directories(folder);
+    WriteVehicleModel((folder / "Car.qmf").string());
+    TestKindConfig config;
+    config.model = "Test/Car.qmf";
+    RegisterTestKind(name, config);
+}
+
+// Every machine of the level is watched: the one in use, one parked and not in use, one added
+// after the zone was made, and two at once in the zone; a machine set down by code stays where it
+// was put, even the one in use, which holds itself where it stands.
+TEST_F(MissionTest, AZoneReportsEveryMachineHoweverItCameAndWhicheverIsInUse)
+{
+    RegisterCar(dir, "ZoneCar");
+    MakeLevelCurrent();
+    // Flat ground 128 m a side, which a parked machine's hold anchors to.
+    dir.Write("height.bmp", terrain_test::HeightMapBmp(33, 33, [](int, int) { return 0; }));
+    dir.Write("detail.bmp", terrain_test::ColourBmp(8, 8, [](int, int) { return 0x808080u; }));
+    qwLevel& level = *levels->GetCurrentLevel();
+    ASSERT_TRUE(level.AddTerrain("height.bmp", 128, 10, 128, "", "detail.bmp", 1, 3, ""));
+    const float ground = level.GetHeight(64, 64);
+    StartMission("def tally(self, obj, zone, direction):\n"
+                 "    inside.setdefault(obj, 0)\n"
+                 "    inside[obj] += direction\n"
+                 "    zoneEvents.append((obj, zone, direction))\n"
+                 "    return 1\n"
+                 "inside = {}\n"
+                 "Counting.ZoneEvent = tally\n");
+    ASSERT_TRUE(Run("used = plus.addVehicle('ZoneCar', (64.0, 64.0))\n"
+                    "parked = plus.addVehicle('ZoneCar', (64.0, 94.0))\n"
+                    "plus.addZone(7, (10, 6, 10), (64, " +
+                    std::to_string(ground) +
+                    ", 64), m)\n"
+                    "late = plus.addVehicle('ZoneCar', (64.0, 124.0))\n"))
+        << Errors();
+    ASSERT_EQ(level.GetVehicleCount(), 3);
+    qwVehicle* used = levels->GetVehicle(0);
+    qwVehicle* parked = levels->GetVehicle(1);
+    qwVehicle* late = levels->GetVehicle(2);
+    // Only the first is driven, as the display has it.
+    parked->SetControlsEnabled(false);
+    late->SetControlsEnabled(false);
+    Play(30);
+    EXPECT_TRUE(
+        Eval("inside.get(used, 0) > 0 and inside.get(parked, 0) == 0 and inside.get(late, 0) == 0").cast<bool>())
+        << Errors();
+
+    // The parked one, set down in the zone beside the one in use: both are in it at once.
+    parked->Translate(4.0f, 0.0f, -30.0f);
+    Play(30);
+    EXPECT_TRUE(Eval("inside.get(used, 0) > 0 and inside.get(parked, 0) > 0").cast<bool>()) << Errors();
+    // The one added after the zone, set down in it; the parked one taken out again.
+    late->Translate(-4.0f, 0.0f, -60.0f);
+    parked->Translate(0.0f, 0.0f, 30.0f);
+    Play(30);
+    EXPECT_TRUE(Eval("inside.get(late, 0) > 0 and inside.get(parked, 0) == 0 and inside.get(used, 0) > 0").cast<bool>())
+        << Errors();
+    // The one in use, parked and holding where it stood, set down outside: it stays there, and
+    // holds again.
+    ASSERT_TRUE(used->IsHoldActive());
+    used->Translate(0.0f, 0.0f, -30.0f);
+    Play(60);
+    EXPECT_TRUE(Eval("inside.get(used, 0) == 0 and inside.get(late, 0) > 0").cast<bool>()) << Errors();
+    EXPECT_LT(used->GetFirstBody()->GetRigidBody()->GetPosition().z, 40.0f);
+    EXPECT_TRUE(used->IsHoldActive());
+    EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(MissionTest, AResetLeavesNoZoneAndTheNextMissionsZonesWork)
