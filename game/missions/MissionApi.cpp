@@ -116,11 +116,9 @@ void AnimationCamera()
 
 void DefineClasses(ScriptModule& module)
 {
-    py::class_<PhysicalObjectHandle>(module.Module(), "PhysicalObject")
-        .def(py::init<>())
-        .def("__eq__", [](const PhysicalObjectHandle& a,
-                          const PhysicalObjectHandle& b) { return a.object.Get() == b.object.Get(); })
-        .def("__hash__", [](const PhysicalObjectHandle& a) { return std::hash<const void*>()(a.object.Get()); });
+    py::class_<PhysicalObjectHandle> objects(module.Module(), "PhysicalObject");
+    objects.def(py::init<>());
+    DefineObjectIdentity(objects);
 
     py::class_<Mission, MissionWrap>(module.Module(), "Mission")
         .def(py::init<>())

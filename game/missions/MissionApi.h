@@ -5,6 +5,7 @@
 // vehicles. Also the two root functions that belong to missions, introComplete and addZone.
 
 #include "game/missions/Mission.h"
+#include "game/scripting/ScriptHandles.h"
 #include "physics/PhysicalObject.h"
 #include "services/base/IRefCountable.h"
 
@@ -27,13 +28,6 @@ public:
     void DoIntro(int start) override;
     void SwitchedVehicles(int index) override;
     void SwitchedTools(int index) override;
-};
-
-// A level object that is not a vehicle, as scripts see it (the script class PhysicalObject): one
-// reference on it, compared by identity.
-struct PhysicalObjectHandle
-{
-    qwRefPtr<PhysicalObject> object;
 };
 
 // The object as its most-derived script class: a Vehicle handle for a vehicle, a PhysicalObject

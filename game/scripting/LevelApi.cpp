@@ -1,6 +1,7 @@
 #include "game/scripting/LevelApi.h"
 
 #include "game/scripting/LevelWrap.h"
+#include "game/scripting/ScriptHandles.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "physics/PhysicalObject.h"
 #include "render/math/Matrix.h"
@@ -215,10 +216,8 @@ void DefineLevelDetail(ScriptModule& module)
 
 void DefineVehicle(ScriptModule& module)
 {
-    py::class_<VehicleHandle>(module.Module(), "Vehicle")
-        .def("__eq__",
-             [](const VehicleHandle& a, const VehicleHandle& b) { return a.vehicle.Get() == b.vehicle.Get(); })
-        .def("__hash__", [](const VehicleHandle& a) { return std::hash<const void*>()(a.vehicle.Get()); });
+    py::class_<VehicleHandle> vehicles(module.Module(), "Vehicle");
+    DefineObjectIdentity(vehicles);
 }
 
 void DefineFreeFunctions(ScriptModule& module)

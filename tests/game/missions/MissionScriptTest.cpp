@@ -273,6 +273,49 @@ TEST_F(MissionTest, AZoneReportsEveryMachineHoweverItCameAndWhicheverIsInUse)
     EXPECT_EQ(Errors(), "");
 }
 
+// Handles of every kind compare and hash as the objects they name, in the zone event itself, with
+// a prop, a dirt clump and two machines in the zone at once: nothing raises.
+TEST_F(MissionTest, HandlesOfEveryKindCompareAndHashInAZoneEvent)
+{
+    RegisterCar(dir, "HandleCar");
+    MakeLevelCurrent();
+    qwLevel& level = *levels->GetCurrentLevel();
+    WriteBox("M/Ground.qmf", {200, 1, 200}, 0.0f);
+    ASSERT_NE(AddBox(level, {0, -1.5f, 0}, "M/Ground.qmf"), nullptr);
+    StartMission("def compare(self, obj, zone, direction):\n"
+                 "    kinds.add(type(obj).__name__)\n"
+                 "    seen[obj] = seen.get(obj, 0) + 1\n"
+                 "    checks.append((obj == crane, crane == obj, obj != crane, {crane: 1}[crane], obj == 5,\n"
+                 "                   obj == None, obj == plus.getLevel(), hash(obj) == hash(obj)))\n"
+                 "    return 1\n"
+                 "kinds = set()\n"
+                 "seen = {}\n"
+                 "checks = []\n"
+                 "Counting.ZoneEvent = compare\n");
+    ASSERT_TRUE(Run("crane = plus.addVehicle('HandleCar', (0.0, 0.0))\n"
+                    "truck = plus.addVehicle('HandleCar', (3.0, 0.0))\n"
+                    "plus.addZone(9, (12, 4, 12), (0, 1.5, 0), m)\n"))
+        << Errors();
+    PhysicalObject* crate = AddBox(level, {-3, 1.5f, 0});
+    ASSERT_NE(crate, nullptr);
+    PhysicalObject* clump = AddBox(level, {-3, 1.5f, 3}, "Dirt/Clump.qmf", 20.0f);
+    ASSERT_NE(clump, nullptr);
+    Play(30);
+    ASSERT_TRUE(Eval("kinds == {'Vehicle', 'PhysicalObject'} and len(checks) >= 4").cast<bool>()) << Errors();
+    EXPECT_EQ(Errors(), "");
+    // The crane equals itself from either side and nothing else; the rest never raised.
+    EXPECT_TRUE(Eval("all(c[0] == c[1] and c[0] != c[2] and c[3] == 1 and not c[4] and not c[5] and not c[6] "
+                     "and c[7] for c in checks)")
+                    .cast<bool>());
+    EXPECT_TRUE(Eval("any(c[0] for c in checks) and not all(c[0] for c in checks)").cast<bool>());
+    // Each object is one key of the dictionary, whichever handle the zone made for it.
+    EXPECT_TRUE(Eval("len(seen) == 4 and crane in seen and truck in seen and crane != truck").cast<bool>());
+    // A prop's handle is the prop's however it was made, and never a machine's.
+    py::object handles = Eval("[o for o in seen if type(o) is plus.PhysicalObject]");
+    ASSERT_EQ(py::len(handles), 2u);
+    EXPECT_TRUE(Eval("[o for o in seen if type(o) is plus.PhysicalObject][0] != crane").cast<bool>());
+}
+
 TEST_F(MissionTest, AResetLeavesNoZoneAndTheNextMissionsZonesWork)
 {
     MakeLevelCurrent();
