@@ -8,6 +8,7 @@
 #include "model/QM_AttachmentPt.h"
 #include "model/QM_File.h"
 #include "physics/CollisionHandler.h"
+#include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
@@ -79,6 +80,7 @@ void qwBuilding::Update(float dt)
 {
     if (crashCooldown_ > 0.0f)
         crashCooldown_ -= dt;
+    RecordBrokenPiecesInZone();
 }
 
 qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
@@ -210,6 +212,12 @@ void qwBuilding::SetBuildingZone(kit::RigidBody* zone)
     hasBuildingZone_ = true;
     if (!zone || !level_ || zone->GetPrimitives().empty())
         return;
+    if (const Physics* physics = Physics::GetInstance()) {
+        if (physics->GetGeneration() != zonesGeneration_)
+            zones_.clear();
+        zonesGeneration_ = physics->GetGeneration();
+        zones_.push_back(zone);
+    }
     const std::weak_ptr<qwBuilding*> alive = alive_;
     level_->AddPhantomWatcher(zone->GetPrimitives().front().get(),
                               [alive](int direction, int32_t, PhysicalObject* o1, PhysicalObject* o2, bool ph1,
@@ -386,9 +394,34 @@ void qwBuilding::OnSupportContact(const BuildingPhantomEvent& event)
 
 void qwBuilding::OnZoneContact(int, const BuildingPhantomEvent& event)
 {
+    // A piece still standing is a ghost: it reaches nothing until it breaks free.
+    if (event.phantom1 == event.phantom2)
+        return;
     const kit::Primitive* entering = event.phantom1 ? event.primitive2 : event.primitive1;
     if (qwParts* part = FindPartByPrimitive(entering))
         part->SetInZone(entering, true);
+}
+
+void qwBuilding::RecordBrokenPiecesInZone()
+{
+    const Physics* physics = Physics::GetInstance();
+    if (zones_.empty() || !physics || physics->GetGeneration() != zonesGeneration_)
+        return;
+    const auto overlap = [](const kit::Aabb& a, const kit::Aabb& b) {
+        return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+               a.min.z <= b.max.z && b.min.z <= a.max.z;
+    };
+    for (qwParts* part : parts_)
+        for (std::int32_t i = 0; i < part->GetPieceCount(); ++i) {
+            qwSubPart& piece = *part->GetPiece(i);
+            const kit::RigidBody* body = piece.primitive ? piece.primitive->GetRigidBody() : nullptr;
+            if (!piece.broken || piece.inZone || !body)
+                continue;
+            const kit::Aabb box = body->GetAabb();
+            for (const kit::RigidBody* zone : zones_)
+                if (overlap(box, zone->GetAabb()))
+                    piece.inZone = true;
+        }
 }
 
 // ---- Measures ----

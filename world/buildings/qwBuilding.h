@@ -89,6 +89,9 @@ public:
     void OnCollision(const CollisionEvent& event);
     void OnSupportContact(const BuildingPhantomEvent& event);
     void OnZoneContact(int direction, const BuildingPhantomEvent& event);
+    // Every broken piece that lies in one of the building's zones has reached it, whether or not
+    // the zone saw it come in: a piece already inside when it broke free makes no new overlap.
+    void RecordBrokenPiecesInZone();
 
     // ---- Measures ----
     float GetDamage() const;
@@ -123,6 +126,8 @@ private:
     qwParts* firstPart_ = nullptr;
     float crashCooldown_ = 0.0f;
     bool hasBuildingZone_ = false;
+    std::vector<kit::RigidBody*> zones_; // the level's zone bodies, of the physics world below
+    std::uint64_t zonesGeneration_ = 0;
     // The handlers registered on the parts hold it weakly: a building gone before its parts is
     // never called.
     std::shared_ptr<qwBuilding*> alive_;

@@ -376,6 +376,95 @@ TEST_F(Damage, AZoneRecordsEveryPieceThatReachedIt)
     EXPECT_EQ(a->CountTargetPieces(), 2);
 }
 
+// A wall three bricks high knocked over by a machine driven through it, in a building whose zone
+// takes in all of it or only its western half: every brick that breaks free inside the zone counts,
+// though it stood there before it broke, and none that stayed outside.
+struct KnockCase
+{
+    const char* name;
+    float zoneWidth, zoneOffset; // across x, about the wall's middle
+    float least, most;           // the demolition accuracy it scores
+};
+
+void PrintTo(const KnockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Knockdown : public BuildingTest, public ::testing::WithParamInterface<KnockCase>
+{
+};
+
+TEST_P(Knockdown, PiecesBrokenFreeInsideTheZoneCount)
+{
+    const KnockCase& c = GetParam();
+    qwBuilding* building = level->CreateNewBuilding(32, 32, 0);
+    ASSERT_NE(Piece(kWall2, "base"), nullptr);
+    ASSERT_NE(Piece(kWall2, "middle", "base", "top", "bottom"), nullptr);
+    ASSERT_NE(Piece(kWall2, "top", "middle", "top", "bottom"), nullptr);
+    const float ground = level->GetHeight(32, 32);
+    level->AddBuildingZone(3, {c.zoneWidth, 6, 8}, {32 + c.zoneOffset, ground + 2, 32});
+    Play(5);
+    ASSERT_EQ(building->CountTargetPieces(), 6);
+
+    // The machine's 2 m body runs through the wall at 1.5 m/s, and stops beyond it.
+    qwVehicle* machine = AddMachine("Bulldozer", {32, ground + 0.55f, 29});
+    kit::RigidBody* body = machine->FindBody("body_sim")->GetRigidBody();
+    for (int frame = 0; frame < 75; ++frame) {
+        body->SetLinearVelocity({0, 0, 1.5f});
+        Play(1);
+    }
+    body->SetLinearVelocity({0, 0, 0});
+    Play(60);
+    int broken = 0;
+    for (const qwParts* part : building->GetParts())
+        for (int i = 0; i < part->GetPieceCount(); ++i)
+            broken += part->GetPiece(i)->broken ? 1 : 0;
+    EXPECT_EQ(broken, 6);
+    EXPECT_TRUE(building->IsDown());
+    const float accuracy = level->GetDemolitionAccuracy();
+    EXPECT_GE(accuracy, c.least);
+    EXPECT_LE(accuracy, c.most);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buildings, Knockdown,
+                         ::testing::Values(KnockCase{"ZoneAroundIt", 12.0f, 0.0f, 90.0f, 100.0f},
+                                           KnockCase{"ZoneOverHalf", 4.7f, -2.65f, 1.0f, 70.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A piece that breaks where it stands, inside the zone, has reached it though nothing entered the
+// zone; a piece still standing there has not, whatever the zone reports of it, nor has a broken one
+// lying outside.
+TEST_F(Damage, APieceBrokenInsideTheZoneHasReachedItAStandingOneHasNot)
+{
+    qwBuilding* building = level->CreateNewBuilding(10, 10, 0);
+    qwParts* wall = Piece(kWall4, "wall");
+    ASSERT_NE(wall, nullptr);
+    const float ground = level->GetHeight(10, 10);
+    // Over the wall's western half only: the bricks at x 9 to 10.
+    level->AddBuildingZone(3, {0.8f, 4.0f, 4.0f}, {9.5f, ground, 10.0f});
+    kit::Primitive* zone = level->GetBuildingZones().front()->GetPrimitives().front().get();
+    Play(5);
+    EXPECT_EQ(building->CountPiecesInZone(), 0);
+
+    // A standing brick and the zone, both ghosts, overlap: it has reached nothing.
+    BuildingPhantomEvent ghosts;
+    ghosts.phantom1 = ghosts.phantom2 = true;
+    ghosts.primitive1 = zone;
+    ghosts.primitive2 = wall->GetPiece(0)->primitive;
+    building->OnZoneContact(1, ghosts);
+    EXPECT_FALSE(wall->GetPiece(0)->inZone);
+
+    // Broken where they stand: the two western bricks, inside, count; the eastern ones do not.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(wall->BreakPiece(qwParts::kFirstPieceId + i, false));
+    Play(2);
+    EXPECT_EQ(building->CountPiecesInZone(), 2);
+    EXPECT_TRUE(wall->GetPiece(0)->inZone);
+    EXPECT_TRUE(wall->GetPiece(1)->inZone);
+    EXPECT_FALSE(wall->GetPiece(3)->inZone);
+}
+
 TEST_F(Damage, ANegativeZoneIdMakesZoneBuildingsWithoutABody)
 {
     qwBuilding* building = level->CreateNewBuilding(10, 10, 0);
