@@ -110,8 +110,8 @@ std::string CheckWorldOptions(const WorldOptions& options)
 {
     if (options.mapSize < kMinMapSize || options.mapSize > kMaxMapSize)
         return "the map size must be " + std::to_string(kMinMapSize) + " to " + std::to_string(kMaxMapSize);
-    // The barrier's length is stored as a float.
-    if (!std::isfinite(options.extent) || options.extent <= 0.0 || options.extent + 52.0 > FLT_MAX)
+    // Sizes are stored as floats.
+    if (!std::isfinite(options.extent) || options.extent <= 0.0 || options.extent > FLT_MAX)
         return "the extent must be a finite number of metres above 0";
     return {};
 }

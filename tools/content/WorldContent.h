@@ -21,7 +21,7 @@ struct WorldOptions
 {
     std::int64_t seed = 1;
     int mapSize = 257;     // pixels a side of the demo's height, dig, force-LOD and placement maps
-    double extent = 256.0; // metres a side of the demo terrain; sizes the world barrier
+    double extent = 256.0; // metres a side of the demo terrain
 };
 
 // The map size and extent make_content accepts.

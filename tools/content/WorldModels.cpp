@@ -106,12 +106,13 @@ void AccuracyPoints(ModelBuilder& m, float halfX, float top, float halfZ)
 
 // ---- Level models ----
 
-void Barrier(ModelBuilder& m, const WorldOptions& options)
+// One wall of the jobsite's edge, centred on its origin across and along its length (z): the level
+// measures it, stands it with its inner face on an edge and repeats it along longer edges and over
+// higher ground. 4 m thick, so a load dropped just past the edge lands on top of it; 50 m tall from
+// 20 m below its origin, which stands at the ground's lowest edge height.
+void Barrier(ModelBuilder& m, const WorldOptions&)
 {
-    // 1 m thick, 40 m tall from 10 m below its origin, and long enough to close the terrain's side
-    // with the overhang the barriers' placement leaves at each end.
-    const float length = static_cast<float>(options.extent) + 52.0f;
-    m.AddBoxBody("world_barrier", {1.0f, 40.0f, length}, Params(0.0f, Colour(90, 90, 90)), {0, 10, 0});
+    m.AddBoxBody("world_barrier", {4.0f, 50.0f, 512.0f}, Params(0.0f, Colour(90, 90, 90)), {0, 5, 0});
 }
 
 void Cone(ModelBuilder& m, const WorldOptions&)

@@ -195,11 +195,17 @@ public:
     qwTerrain* GetBuiltTerrain() const;
 
     // ---- The terrain's operations (world/level/qwLevelTerrain.cpp) ----
-    // The four barriers that keep the play inside the terrain.
+    // The walls that keep the play inside the terrain: one model, stood on each edge of the ground
+    // with its inner face on the edge, and repeated along and above the edge where the ground is
+    // longer or higher than one wall covers; from below the deepest digging (0 m) to kBarrierClearance
+    // above the highest ground.
     static constexpr const char* kBarrierModel = "Resources\\Levels\\Models\\world_barrier.qmf";
+    static constexpr float kLowestGround = 0.0f;
+    static constexpr float kBarrierClearance = 10.0f;
+    static constexpr int kMaxBarrierRun = 256; // walls along one edge, or stacked, at most
     // Replaces any terrain with one built from the arguments, named "Terrain", with its render
-    // object under the scene root, and adds four fixed, undrawn barriers around it. False when the
-    // terrain could not be built (it is still added, unbuilt).
+    // object under the scene root, and stands fixed, undrawn barriers on its four edges. False when
+    // the terrain could not be built (it is still added, unbuilt).
     bool AddTerrain(const std::string& heightMap, float sizeX, float height, float sizeZ, const std::string& colourMap,
                     const std::string& detailTexture, int lit, int lodFlag, const std::string& overlayTexture);
     void SetForceLODMap(const std::string& image);
@@ -354,6 +360,8 @@ private:
     void CollectTerrainPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms,
                                   bool includeUnrendered) const;
     void ForgetTerrain(const GameObject* object);
+    // Stands the walls of kBarrierModel on the terrain's edges.
+    void AddBarriers(qwTerrain& terrain);
     // The HUD arrow of a new level, under its scene root.
     void CreateHUDArrow();
     void DropRoadwayCone();

@@ -5,10 +5,15 @@
 
 #include "world/level/qwLevel.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <sstream>
 
 #include "physics/PhysicalObject.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/Geometry.h"
+#include "platform/physics/RigidBody.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwTimer.h"
 #include "world/level/WorldHooks.h"
@@ -20,6 +25,43 @@ namespace {
 qwQuaternion Yaw(float angle)
 {
     return qwQuaternion(std::cos(angle * 0.5f), 0.0f, std::sin(angle * 0.5f), 0.0f);
+}
+
+// The world box of every vertex of the object's primitives as it stands; false for an object with
+// no mesh to measure.
+bool VertexBounds(const PhysicalObject& object, qwVector3& lo, qwVector3& hi)
+{
+    bool any = false;
+    lo = qwVector3(FLT_MAX, FLT_MAX, FLT_MAX);
+    hi = qwVector3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const auto& body : object.GetBodies()) {
+        const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr;
+        if (!rigid)
+            continue;
+        for (const auto& primitive : rigid->GetPrimitives()) {
+            const auto* mesh = dynamic_cast<const kit::MeshGeometry*>(primitive->GetGeometry());
+            if (!mesh)
+                continue;
+            for (const qwVector3& v : mesh->GetVertices()) {
+                const qwVector3 p =
+                    kit::TransformPoint(rigid->GetTransform(), kit::TransformPoint(primitive->GetLocalTransform(), v));
+                lo = qwVector3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = qwVector3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+float& Axis(qwVector3& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+float Axis(const qwVector3& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
 } // namespace
@@ -75,21 +117,77 @@ bool qwLevel::AddTerrain(const std::string& heightMap, float sizeX, float height
     terrain_ = terrain;
     terrain->Release();
 
-    // The barriers stand around the terrain's rectangle at its default height, fixed and not drawn.
-    const float w = terrain->GetSizeX(), d = terrain->GetSizeZ(), h = terrain->GetDefaultHeight();
+    AddBarriers(*terrain);
+    return built;
+}
+
+void qwLevel::AddBarriers(qwTerrain& terrain)
+{
+    const float w = terrain.GetSizeX(), d = terrain.GetSizeZ(), h = terrain.GetDefaultHeight();
+    if (!(w > 0.0f) || !(d > 0.0f) || !std::isfinite(w) || !std::isfinite(d) || !std::isfinite(h))
+        return;
+    // The highest ground there is, for the walls to stand well above.
+    const float top = std::max(terrain.GetCeiling(0.0f, 0.0f, w, d), h) + kBarrierClearance;
     constexpr float kPi = 3.14159265f;
+    // Each edge: the axis the wall runs along, the axis across it with the edge's place on it and
+    // the side facing out, and the turn that lays the model's length along the edge.
     const struct
     {
-        qwVector3 position;
+        int along;
+        float length;
+        int across;
+        float line;
+        float outward;
         float yaw;
-    } barriers[4] = {{{0.5f, h, d * 0.5f}, kPi},
-                     {{w + 50.407f - 0.5f, h, d * 0.5f}, 0.0f},
-                     {{w * 0.5f + 25.2035f, h, d + 25.2035f}, kPi * 0.5f},
-                     {{w * 0.5f + 25.2035f, h, -25.2035f}, -kPi * 0.5f}};
-    for (const auto& b : barriers)
-        if (PhysicalObject* barrier = CreatePhysicalObject(kBarrierModel, b.position, Yaw(b.yaw), 0, false))
-            barrier->FixBodies();
-    return built;
+    } edges[4] = {{2, d, 0, 0.0f, -1.0f, kPi},
+                  {2, d, 0, w, 1.0f, 0.0f},
+                  {0, w, 2, d, 1.0f, kPi * 0.5f},
+                  {0, w, 2, 0.0f, -1.0f, -kPi * 0.5f}};
+    for (const auto& e : edges) {
+        // The first wall is measured where it stands, then moved so its inner face lies on the edge
+        // and its first end a wall's thickness past the corner; as many more follow along the edge
+        // and above it as the terrain's size and height need.
+        qwVector3 at(0.0f, h, 0.0f);
+        Axis(at, e.along) = e.length * 0.5f;
+        Axis(at, e.across) = e.line;
+        PhysicalObject* first = CreatePhysicalObject(kBarrierModel, at, Yaw(e.yaw), 0, false);
+        if (!first)
+            return;
+        qwVector3 lo, hi;
+        if (!VertexBounds(*first, lo, hi)) {
+            first->FixBodies();
+            continue;
+        }
+        const qwVector3 low = lo - at, high = hi - at; // the wall's extent about its origin
+        const float thickness = Axis(hi, e.across) - Axis(lo, e.across);
+        const float length = Axis(hi, e.along) - Axis(lo, e.along);
+        const float height = hi.y - lo.y;
+        if (!(length > 0.0f) || !(height > 0.0f) || !(thickness > 0.0f)) {
+            first->FixBodies();
+            continue;
+        }
+        const int columns = std::clamp(int(std::ceil((e.length + 2.0f * thickness) / length)), 1, kMaxBarrierRun);
+        const float start = e.length * 0.5f - float(columns) * length * 0.5f;
+        // Down to below the deepest digging, and up past the highest ground.
+        float bottom = h + low.y;
+        if (bottom > kLowestGround)
+            bottom -= std::ceil((bottom - kLowestGround) / height) * height;
+        const int rows = std::clamp(int(std::ceil((top - bottom) / height)), 1, kMaxBarrierRun);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                qwVector3 origin;
+                Axis(origin, e.along) = start + float(column) * length - Axis(low, e.along);
+                Axis(origin, e.across) = e.line - Axis(e.outward > 0.0f ? low : high, e.across);
+                origin.y = bottom + float(row) * height - low.y;
+                PhysicalObject* wall = first;
+                if (row == 0 && column == 0)
+                    first->Translate(origin.x - at.x, origin.y - at.y, origin.z - at.z);
+                else
+                    wall = CreatePhysicalObject(kBarrierModel, origin, Yaw(e.yaw), 0, false);
+                if (wall)
+                    wall->FixBodies();
+            }
+    }
 }
 
 void qwLevel::SetForceLODMap(const std::string& image)

@@ -354,7 +354,7 @@ const std::vector<ModelCase>& ModelCases()
     static const std::vector<ModelCase> cases = [] {
         std::vector<ModelCase> list = {
             {"Resources/Levels/Models/world_barrier.qmf",
-             {{"world_barrier", 0.0f, {-0.5f, -10.0f, -154.0f}, {0.5f, 30.0f, 154.0f}}}},
+             {{"world_barrier", 0.0f, {-2.0f, -20.0f, -256.0f}, {2.0f, 30.0f, 256.0f}}}},
             {"Resources/Levels/Models/cone1.qmf", {Boxed("cone", 3.0f, 0.4f, 0.7f, 0.4f)}},
             Lifted("Resources/Levels/Models/plywood_skid.qmf", Boxed("plywood_skid", 40.0f, 1.2f, 0.3f, 1.0f),
                    Corners()),

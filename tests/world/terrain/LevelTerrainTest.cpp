@@ -1,9 +1,10 @@
-// The level's terrain operations: the terrain and its four barriers, a second terrain, a terrain
+// The level's terrain operations: the terrain and the barriers on its edges, a second terrain, a terrain
 // whose height map cannot be read, the camera's bounds over the terrain, the panels and edge strip
 // in the level's scene, and the loading lines with their tire spins.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -11,6 +12,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "tests/world/level/LevelFixture.h"
 #include "tests/world/terrain/TerrainTestFixture.h"
+#include "platform/physics/Geometry.h"
 #include "world/terrain/qwTerrain.h"
 
 namespace {
@@ -45,47 +47,112 @@ protected:
     }
 };
 
-TEST_F(LevelTerrain, TerrainComesWithFourFixedUndrawnBarriers)
+// The world box of every vertex of the object's primitives as it stands.
+kit::Aabb VertexBounds(const PhysicalObject& object)
 {
+    kit::Aabb box{qwVector3(1e9f, 1e9f, 1e9f), qwVector3(-1e9f, -1e9f, -1e9f)};
+    for (const auto& body : object.GetBodies())
+        for (const auto& primitive : body->GetRigidBody()->GetPrimitives()) {
+            const auto* mesh = dynamic_cast<const kit::MeshGeometry*>(primitive->GetGeometry());
+            if (!mesh)
+                continue;
+            for (const qwVector3& v : mesh->GetVertices()) {
+                const qwVector3 p = kit::TransformPoint(body->GetRigidBody()->GetTransform(),
+                                                        kit::TransformPoint(primitive->GetLocalTransform(), v));
+                box.min = qwVector3(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
+                box.max = qwVector3(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
+            }
+        }
+    return box;
+}
+
+struct BarrierCase
+{
+    const char* name;
+    int side;      // height map samples a side
+    float w, d, H; // terrain size and relief
+    terrain_test::PixelFn pixel;
+};
+
+class EdgeWalls : public LevelTerrain, public ::testing::WithParamInterface<BarrierCase>
+{
+};
+
+// The walls (here a 1 x 20 x 100 m box, shorter than the edges and lower than the hill) stand on
+// all four edges: their inner faces on the edge lines, nothing inside the rectangle, every point
+// just outside an edge, from the deepest digging up to above the highest ground, inside a wall;
+// each fixed and undrawn. A second terrain leaves the first one's walls and adds as many again.
+TEST_P(EdgeWalls, StandOnEveryEdgeOfTheTerrainAndCloseIt)
+{
+    const BarrierCase& c = GetParam();
     auto level = MakeLevel();
-    WriteMap(513, [](int, int) { return 0; });
+    WriteMap(c.side, c.pixel);
     const std::size_t before = level->GetSceneRoot()->GetObjectCount();
-    ASSERT_TRUE(level->AddTerrain("height.bmp", 512, 10, 512, "", "detail.bmp", 1, 3, ""));
+    ASSERT_TRUE(level->AddTerrain("height.bmp", c.w, c.H, c.d, "", "detail.bmp", 1, 3, ""));
     qwTerrain* terrain = level->GetBuiltTerrain();
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(level->FindObject("Terrain"), terrain);
     // Only the terrain's render object joins the scene.
     EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
-    const float h = terrain->GetDefaultHeight();
     const std::vector<PhysicalObject*> barriers = Barriers(*level);
-    ASSERT_EQ(barriers.size(), 4u);
-    const qwVector3 want[4] = {
-        {0.5f, h, 256}, {561.907f, h, 256}, {281.2035f, h, 537.2035f}, {281.2035f, h, -25.2035f}};
-    const float yaw[4] = {3.14159265f, 0, 1.5707963f, -1.5707963f};
-    for (int n = 0; n < 4; ++n) {
-        kit::RigidBody* body = Body(barriers[std::size_t(n)]);
+    ASSERT_GE(barriers.size(), 4u);
+    std::vector<kit::Aabb> boxes;
+    for (PhysicalObject* barrier : barriers) {
+        kit::RigidBody* body = Body(barrier);
         ASSERT_NE(body, nullptr);
-        const qwVector3 at = body->GetPosition();
-        EXPECT_NEAR(at.x, want[n].x, 1e-3) << n;
-        EXPECT_NEAR(at.y, want[n].y, 1e-3) << n;
-        EXPECT_NEAR(at.z, want[n].z, 1e-3) << n;
-        // Turned about y: the body's x axis goes to (cos yaw, 0, -sin yaw).
-        const qwQuaternion q = body->GetRotation();
-        EXPECT_NEAR(std::fabs(q.w), std::fabs(std::cos(yaw[n] / 2)), 1e-4) << n;
-        EXPECT_NEAR(std::fabs(q.v.y), std::fabs(std::sin(yaw[n] / 2)), 1e-4) << n;
-        EXPECT_TRUE(body->IsFixed()) << n;
+        EXPECT_TRUE(body->IsFixed());
+        boxes.push_back(VertexBounds(*barrier));
+        const kit::Aabb& b = boxes.back();
+        // Wholly outside the rectangle, its inner face on an edge line.
+        const bool west = std::fabs(b.max.x) < 1e-3f, east = std::fabs(b.min.x - c.w) < 1e-3f;
+        const bool south = std::fabs(b.max.z) < 1e-3f, north = std::fabs(b.min.z - c.d) < 1e-3f;
+        EXPECT_TRUE(west || east || south || north) << b.min.x << " " << b.min.z << " " << b.max.x << " " << b.max.z;
+    }
+    float highest = 0.0f;
+    for (float x = 0.0f; x <= c.w; x += c.w / 16.0f)
+        for (float z = 0.0f; z <= c.d; z += c.d / 16.0f)
+            highest = std::max(highest, terrain->GetHeight(x, z));
+    const auto walled = [&](const qwVector3& p) {
+        for (const kit::Aabb& b : boxes)
+            if (p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y && p.z >= b.min.z &&
+                p.z <= b.max.z)
+                return true;
+        return false;
+    };
+    const float top = highest + qwLevel::kBarrierClearance;
+    for (float y = qwLevel::kLowestGround; y <= top; y += 1.0f) {
+        for (float z = -0.4f; z <= c.d + 0.4f; z += 0.5f) {
+            EXPECT_TRUE(walled({-0.2f, y, z})) << "west " << y << " " << z;
+            EXPECT_TRUE(walled({c.w + 0.2f, y, z})) << "east " << y << " " << z;
+        }
+        for (float x = -0.4f; x <= c.w + 0.4f; x += 0.5f) {
+            EXPECT_TRUE(walled({x, y, -0.2f})) << "south " << y << " " << x;
+            EXPECT_TRUE(walled({x, y, c.d + 0.2f})) << "north " << y << " " << x;
+        }
+        if (HasFailure())
+            break;
     }
 
     // A second terrain replaces the first; the first barriers stay.
-    ASSERT_TRUE(level->AddTerrain("height.bmp", 512, 10, 512, "", "detail.bmp", 1, 3, ""));
+    ASSERT_TRUE(level->AddTerrain("height.bmp", c.w, c.H, c.d, "", "detail.bmp", 1, 3, ""));
     EXPECT_EQ(CountNamed(*level, "Terrain"), 1);
-    EXPECT_EQ(Barriers(*level).size(), 8u);
+    EXPECT_EQ(Barriers(*level).size(), 2 * barriers.size());
     EXPECT_NE(level->GetBuiltTerrain(), nullptr);
     EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
     std::vector<kit::Primitive*> primitives;
     level->CollectStaticPrimitives(primitives, false, true);
     EXPECT_EQ(primitives.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terrains, EdgeWalls,
+                         ::testing::Values(BarrierCase{"FlatSquare", 513, 512, 512, 10, [](int, int) { return 0; }},
+                                           // Narrow and long, with a hill three walls high in its middle.
+                                           BarrierCase{"HillyStrip", 65, 40, 300, 60,
+                                                       [](int c, int r) {
+                                                           return std::abs(c - 32) < 8 && std::abs(r - 32) < 8 ? 255
+                                                                                                               : 0;
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTerrain, TerrainThatCannotBeBuiltCountsAsNone)
 {
