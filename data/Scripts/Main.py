@@ -1,12 +1,14 @@
 # The support module of the game's scripts. It sends script output to the game, compiles the
 # jobsite and mission scripts for it, and lets go of what they built when the game shuts down.
-# "from Main import *" brings these names, and the packages Levels and Missions, into the main
-# module.
+# "from Main import *" brings these names, the game's module plus with all its functions and
+# classes, and the packages Levels and Missions, into the main module, where the console runs
+# what is typed into it: cls(), test() or getVehicle(0) work there as they stand.
 
 import sys
 import warnings
 
 import qwScript
+from plus import *
 
 
 class _Channel:

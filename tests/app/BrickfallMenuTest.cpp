@@ -156,9 +156,12 @@ TEST_F(AppMenus, ATypedLineRunsAsPythonAndStaysSelected)
     EXPECT_NE(lines.back().text.find("ZeroDivisionError"), std::string::npos) << lines.back().text;
     EXPECT_EQ(lines.back().argb, 0xFFFF0000u);
 
-    // The module's names are not the main module's until imported there.
-    Type("from plus import cls");
+    // The game's module is the main module's: its functions answer by their bare names.
+    Type("print(test(), getVehicle(0))");
     Enter();
+    lines = ConsoleLines(Console());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text.rfind("3 None", 0), 0u) << lines.back().text;
     Type("cls()");
     Enter();
     for (const ConsoleLine& left : ConsoleLines(Console()))
