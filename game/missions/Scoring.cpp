@@ -42,13 +42,17 @@ constexpr CommentSet kAccuracy = {
 };
 constexpr const char* kNotComplete = "You did not successfully complete all of the objectives for this job.";
 
-// Appends the line the score earns; false when it fails.
-bool Comment(std::string& out, const CommentSet& set, float score, float fail, float average)
+// Appends the line the score earns; false when it fails. A job left with objectives undone has
+// earned no word on its measures but the ones that failed it: a quick, harmless quit scores 100 on
+// speed and safety without having done the work they measure.
+bool Comment(std::string& out, const CommentSet& set, float score, float fail, float average, bool finished)
 {
     if (fail > score) {
         out += std::string(kRed) + set.fail + kEnd;
         return false;
     }
+    if (!finished)
+        return true;
     const char* line = score < average ? set.low : score == 100.0f ? set.perfect : set.good;
     out += std::string(kGrey) + line + kEnd;
     return true;
@@ -165,9 +169,9 @@ ScoreResult ScoreJob(const ScoreInputs& in)
     }
     out.speed = SpeedScore(in.clock, in.detail.perfectspeed, in.detail.worstspeed);
 
-    out.passed &= Comment(out.comments, kSafety, out.safety, t.safetyFail, t.average);
-    out.passed &= Comment(out.comments, kSpeed, out.speed, t.speedFail, t.average);
-    out.passed &= Comment(out.comments, kAccuracy, out.accuracy, t.accuracyFail, t.average);
+    out.passed &= Comment(out.comments, kSafety, out.safety, t.safetyFail, t.average, in.success);
+    out.passed &= Comment(out.comments, kSpeed, out.speed, t.speedFail, t.average, in.success);
+    out.passed &= Comment(out.comments, kAccuracy, out.accuracy, t.accuracyFail, t.average, in.success);
 
     const int R = in.reputationBonus;
     const float W = static_cast<float>(in.contractBonus);

@@ -115,8 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
                                      in.success = false;
                                      return in;
                                  },
-                                 87.5f, false, 0, 0, -437,
-                                 Grey(kSafetyGood) + Grey(kSpeedGood) + Grey(kAccuracyGood) + Red(kNotComplete)}),
+                                 87.5f, false, 0, 0, -437, Red(kNotComplete)},
+                      // Quit at once, with nothing hit and nothing done: no praise for what was not
+                      // done.
+                      WorkedCase{"QuitUnfinished",
+                                 [] {
+                                     ScoreInputs in = Contract(10, 100, 100);
+                                     in.success = false;
+                                     return in;
+                                 },
+                                 100.0f, false, 0, 0, -437, Red(kNotComplete)},
+                      // Out of time, careless and inaccurate: every failing measure says so, a low
+                      // one that passed says nothing.
+                      WorkedCase{"TimedOutUnfinished",
+                                 [] {
+                                     ScoreInputs in = Contract(600, 55, 39);
+                                     in.success = false;
+                                     return in;
+                                 },
+                                 0.0f, false, 0, 0, -437, Red(kSpeedFail) + Red(kAccuracyFail) + Red(kNotComplete)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scoring, OnEasyAnyThreePositiveScoresEarnTheContractBonus)
