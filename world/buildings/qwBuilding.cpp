@@ -61,6 +61,36 @@ bool Finite(std::initializer_list<float> values)
     return std::all_of(values.begin(), values.end(), [](float f) { return std::isfinite(f); });
 }
 
+// Says why a piece was refused; the piece's light-effects bracket ends with it.
+void Refuse(const std::string& message)
+{
+    qw::DebugOutput(kMessagePrefix + message + "\n");
+    PhysicalObject::SetLightEffects(false);
+}
+
+// The part with its model's points, kept in the first body's frame while the part moves into place.
+qwRefPtr<qwParts> LoadPiece(const qwBuilding::PieceArgs& args)
+{
+    qwRefPtr<qwParts> part(new qwParts(args.modelFile));
+    part->SetName(args.name);
+    part->value = std::fabs(args.value);
+    if (!args.altTexture.empty())
+        part->UseAltTexture(args.altTexture);
+    const QM_File* file = part->GetModelFile();
+    if (!file)
+        return part;
+    const kit::Transform loaded = FirstBodyPose(*part);
+    std::vector<qwVector3>& points = part->AttachPoints();
+    for (int i = 0;; ++i) {
+        const QM_AttachmentPt* point = file->GetAttachmentPoint(i);
+        if (!point)
+            break;
+        const float* p = point->GetPosition();
+        points.push_back(ToLocal(loaded, qwVector3(p[0], p[1], p[2])));
+    }
+    return part;
+}
+
 BuildingPhantomEvent MakeEvent(PhysicalObject* object1, PhysicalObject* object2, bool phantom1, bool phantom2,
                                kit::Primitive* primitive1, kit::Primitive* primitive2)
 {
@@ -89,63 +119,15 @@ qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
         return nullptr;
     PhysicalObject::SetLightEffects(true);
     WorldHooks::Spin();
-
-    qwRefPtr<qwParts> part(new qwParts(args.modelFile));
-    part->SetName(args.name);
-    part->value = std::fabs(args.value);
-    if (!args.altTexture.empty())
-        part->UseAltTexture(args.altTexture);
-    QM_File* file = part->GetModelFile();
-    const auto refuse = [](const std::string& message) {
-        qw::DebugOutput(kMessagePrefix + message + "\n");
-        PhysicalObject::SetLightEffects(false);
+    qwRefPtr<qwParts> part = LoadPiece(args);
+    if (!part->GetModelFile()) {
+        Refuse("Could not get QMF: " + args.modelFile);
         return nullptr;
-    };
-    if (!file)
-        return refuse("Could not get QMF: " + args.modelFile);
-
-    // The model's points, kept in the first body's frame while the part moves into place.
-    const kit::Transform loaded = FirstBodyPose(*part);
-    std::vector<qwVector3>& points = part->AttachPoints();
-    for (int i = 0;; ++i) {
-        const QM_AttachmentPt* point = file->GetAttachmentPoint(i);
-        if (!point)
-            break;
-        const float* p = point->GetPosition();
-        points.push_back(ToLocal(loaded, qwVector3(p[0], p[1], p[2])));
     }
-
     qwVector3 target;
-    if (firstPart_) {
-        const auto found =
-            std::find_if(parts_.begin(), parts_.end(), [&](const qwParts* p) { return p->GetName() == args.toPiece; });
-        if (found == parts_.end())
-            return refuse("Could not find piece: " + args.toPiece);
-        const qwParts& to = **found;
-        const QM_File* toFile = to.GetModelFile();
-        const std::int32_t index = toFile ? toFile->FindAttachmentPoint(args.toPoint.c_str()) : -1;
-        if (index < 0 || std::size_t(index) >= to.AttachPoints().size())
-            return refuse("Could not find TO attach point " + args.toPoint + "in piece: " + args.toPiece);
-        target = to.GetAttachPoint(index);
-    } else {
-        target = qwVector3(position_.x, level_->GetHeight(position_.x, position_.z), position_.z);
-    }
-
-    qwQuaternion turn;
-    turn.SetAxisAngle(args.angle * kDegreesToRadians + yaw_, qwVector3(0.0f, 1.0f, 0.0f));
-    part->RotateAbout(part->GetFirstBody(), turn.v.x, turn.v.y, turn.v.z, turn.w);
-
-    // The FROM point through the first body's pose now; a missing one is the body's origin.
-    kit::Transform pose = FirstBodyPose(*part);
-    const std::int32_t fromIndex = file->FindAttachmentPoint(args.fromPoint.c_str());
-    const qwVector3 from = fromIndex >= 0 && std::size_t(fromIndex) < points.size()
-                               ? kit::TransformPoint(pose, points[std::size_t(fromIndex)])
-                               : pose.position;
-    const qwVector3 move = target - from;
-    part->Translate(move.x, move.y, move.z);
-    pose = FirstBodyPose(*part);
-    for (qwVector3& point : points)
-        point = kit::TransformPoint(pose, point);
+    if (!FindTarget(args, target))
+        return nullptr;
+    PlacePiece(*part, args, target);
 
     part->ActivateBodies(false);
     PhysicalObject::SetLightEffects(false);
@@ -160,13 +142,61 @@ qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
     if (args.edgeDetection)
         part->FindEdges();
     part->isFloor = args.name == "floor";
+    WatchPieces(*part, args);
+    return part.Get();
+}
 
+bool qwBuilding::FindTarget(const PieceArgs& args, qwVector3& target) const
+{
+    if (!firstPart_) {
+        target = qwVector3(position_.x, level_->GetHeight(position_.x, position_.z), position_.z);
+        return true;
+    }
+    const auto found =
+        std::find_if(parts_.begin(), parts_.end(), [&](const qwParts* p) { return p->GetName() == args.toPiece; });
+    if (found == parts_.end()) {
+        Refuse("Could not find piece: " + args.toPiece);
+        return false;
+    }
+    const qwParts& to = **found;
+    const QM_File* toFile = to.GetModelFile();
+    const std::int32_t index = toFile ? toFile->FindAttachmentPoint(args.toPoint.c_str()) : -1;
+    if (index < 0 || std::size_t(index) >= to.AttachPoints().size()) {
+        Refuse("Could not find TO attach point " + args.toPoint + "in piece: " + args.toPiece);
+        return false;
+    }
+    target = to.GetAttachPoint(index);
+    return true;
+}
+
+void qwBuilding::PlacePiece(qwParts& part, const PieceArgs& args, const qwVector3& target) const
+{
+    qwQuaternion turn;
+    turn.SetAxisAngle(args.angle * kDegreesToRadians + yaw_, qwVector3(0.0f, 1.0f, 0.0f));
+    part.RotateAbout(part.GetFirstBody(), turn.v.x, turn.v.y, turn.v.z, turn.w);
+
+    // The FROM point through the first body's pose now; a missing one is the body's origin.
+    std::vector<qwVector3>& points = part.AttachPoints();
+    kit::Transform pose = FirstBodyPose(part);
+    const std::int32_t fromIndex = part.GetModelFile()->FindAttachmentPoint(args.fromPoint.c_str());
+    const qwVector3 from = fromIndex >= 0 && std::size_t(fromIndex) < points.size()
+                               ? kit::TransformPoint(pose, points[std::size_t(fromIndex)])
+                               : pose.position;
+    const qwVector3 move = target - from;
+    part.Translate(move.x, move.y, move.z);
+    pose = FirstBodyPose(part);
+    for (qwVector3& point : points)
+        point = kit::TransformPoint(pose, point);
+}
+
+void qwBuilding::WatchPieces(qwParts& part, const PieceArgs& args)
+{
     const std::weak_ptr<qwBuilding*> alive = alive_;
-    for (std::int32_t i = 0; i < part->GetPieceCount(); ++i) {
-        kit::Primitive* primitive = part->GetPiece(i)->primitive;
+    for (std::int32_t i = 0; i < part.GetPieceCount(); ++i) {
+        kit::Primitive* primitive = part.GetPiece(i)->primitive;
         kit::RigidBody* body = primitive->GetRigidBody();
         if (args.edgeDetection) {
-            if (!part->isFloor) {
+            if (!part.isFloor) {
                 const std::int32_t id = qwParts::kFirstPieceId + i;
                 level_->AddPhantomWatcher(primitive,
                                           [alive, id](int, int32_t, PhysicalObject* o1, PhysicalObject* o2, bool ph1,
@@ -191,13 +221,12 @@ qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
     }
 
     if (args.isSupport)
-        if (kit::Primitive* beam = part->FindPrimitive("support_beam"))
+        if (kit::Primitive* beam = part.FindPrimitive("support_beam"))
             level_->AddPhantomWatcher(beam, [alive](int, int32_t, PhysicalObject* o1, PhysicalObject* o2, bool ph1,
                                                     bool ph2, kit::Primitive* p1, kit::Primitive* p2) {
                 if (const auto self = alive.lock())
                     (*self)->OnSupportContact(MakeEvent(o1, o2, ph1, ph2, p1, p2));
             });
-    return part.Get();
 }
 
 void qwBuilding::AttachSupports()

@@ -116,6 +116,12 @@ public:
 private:
     // A crash sound unless one played within the cooldown.
     void Crash();
+    // The steps of AddBuildingPiece after the part is loaded: where its FROM point goes (false,
+    // said, for a TO piece or point that is not there), turning and moving it there, and the
+    // watchers on its pieces.
+    bool FindTarget(const PieceArgs& args, qwVector3& target) const;
+    void PlacePiece(qwParts& part, const PieceArgs& args, const qwVector3& target) const;
+    void WatchPieces(qwParts& part, const PieceArgs& args);
     template <class Count> std::int32_t CountPieces(Count count) const;
 
     std::vector<qwParts*> parts_;

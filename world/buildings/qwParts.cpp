@@ -107,33 +107,11 @@ void qwSubPart::Build(qwModel* model, const QM_File* file)
     const std::int32_t indexCount = subset_->indexCount - subset_->indexCount % 3;
     if (vertexCount <= 0 || indexCount <= 0 || subset_->minIndex != 0 || !subset_->CloneIndexBuffer())
         return;
-
-    // The vertices: positions and, when the format has them, normals.
-    const std::uint32_t readHandle = ReadHandle(*subset_);
-    const std::uint32_t stride = Stride(*pools, readHandle);
-    const bool hasNormals = (pools->GetVertexFormat(readHandle) & kNormalBit) != 0;
-    const qwPoolAllocation* allocation = pools->VertexPools().FindAllocation(readHandle);
-    if (stride < 12 || (hasNormals && stride < 24) || !allocation ||
-        allocation->count < static_cast<std::uint32_t>(vertexCount))
+    std::vector<qwVector3> normals;
+    if (!ReadVertices(*pools, vertexCount, normals)) {
+        FreeCopies();
         return;
-    std::vector<qwVector3> normals(static_cast<std::size_t>(vertexCount));
-    vertices_.resize(static_cast<std::size_t>(vertexCount));
-    {
-        const std::uint8_t* bytes = pools->LockVertices(readHandle);
-        if (!bytes) {
-            FreeCopies();
-            return;
-        }
-        for (std::int32_t v = 0; v < vertexCount; ++v) {
-            const std::uint8_t* at = bytes + static_cast<std::size_t>(v) * stride;
-            float f[6] = {};
-            std::memcpy(f, at, hasNormals ? 24 : 12);
-            vertices_[std::size_t(v)] = qwVector3(f[0], f[1], f[2]);
-            normals[std::size_t(v)] = qwVector3(Clean(f[3]), Clean(f[4]), Clean(f[5]));
-        }
-        pools->UnlockVertices(readHandle);
     }
-
     std::uint8_t* lockedIndices = pools->LockIndices(subset_->privateIndexHandle);
     if (!lockedIndices) {
         FreeCopies();
@@ -141,35 +119,80 @@ void qwSubPart::Build(qwModel* model, const QM_File* file)
     }
     auto* indices = reinterpret_cast<std::uint16_t*>(lockedIndices);
     const std::vector<std::uint16_t> original(indices, indices + indexCount);
-    const bool inRange =
-        std::all_of(original.begin(), original.end(), [vertexCount](std::uint16_t i) { return i < vertexCount; });
+    std::vector<std::int32_t> groupOf;
+    std::vector<Group> groups;
+    if (!GroupTriangles(original, normals, groupOf, groups)) {
+        pools->UnlockIndices(subset_->privateIndexHandle);
+        FreeCopies();
+        return;
+    }
+    RewriteByGroup(original, groupOf, groups);
+    std::copy(indices_.begin(), indices_.end(), indices);
+    pools->UnlockIndices(subset_->privateIndexHandle);
+    subset_->primitiveCount = indexCount / 3;
+    if (file)
+        MoveToGeoObject(*file);
+    groups_ = std::move(groups);
+    partners_.assign(groups_.size(), Partner{});
+}
 
+bool qwSubPart::ReadVertices(qwBufferPools& pools, std::int32_t vertexCount, std::vector<qwVector3>& normals)
+{
+    // Positions and, when the format has them, normals.
+    const std::uint32_t readHandle = ReadHandle(*subset_);
+    const std::uint32_t stride = Stride(pools, readHandle);
+    const bool hasNormals = (pools.GetVertexFormat(readHandle) & kNormalBit) != 0;
+    const qwPoolAllocation* allocation = pools.VertexPools().FindAllocation(readHandle);
+    if (stride < 12 || (hasNormals && stride < 24) || !allocation ||
+        allocation->count < static_cast<std::uint32_t>(vertexCount))
+        return false;
+    normals.resize(static_cast<std::size_t>(vertexCount));
+    vertices_.resize(static_cast<std::size_t>(vertexCount));
+    const std::uint8_t* bytes = pools.LockVertices(readHandle);
+    if (!bytes)
+        return false;
+    for (std::int32_t v = 0; v < vertexCount; ++v) {
+        const std::uint8_t* at = bytes + static_cast<std::size_t>(v) * stride;
+        float f[6] = {};
+        std::memcpy(f, at, hasNormals ? 24 : 12);
+        vertices_[std::size_t(v)] = qwVector3(f[0], f[1], f[2]);
+        normals[std::size_t(v)] = qwVector3(Clean(f[3]), Clean(f[4]), Clean(f[5]));
+    }
+    pools.UnlockVertices(readHandle);
+    return true;
+}
+
+bool qwSubPart::GroupTriangles(const std::vector<std::uint16_t>& indices, const std::vector<qwVector3>& normals,
+                               std::vector<std::int32_t>& groupOf, std::vector<Group>& groups)
+{
+    const auto vertexCount = normals.size();
+    if (!std::all_of(indices.begin(), indices.end(), [vertexCount](std::uint16_t i) { return i < vertexCount; }))
+        return false;
     // Triangles in order: each one not yet taken starts a group that takes every later one of
     // (nearly) the same normal.
-    const std::int32_t triangles = indexCount / 3;
-    std::vector<std::int32_t> groupOf(static_cast<std::size_t>(triangles), -1);
-    std::vector<Group> groups;
-    for (std::int32_t t = 0; inRange && t < triangles && groups.size() <= std::size_t(kMaxGroups); ++t) {
+    const auto triangles = static_cast<std::int32_t>(indices.size() / 3);
+    groupOf.assign(static_cast<std::size_t>(triangles), -1);
+    for (std::int32_t t = 0; t < triangles && groups.size() <= std::size_t(kMaxGroups); ++t) {
         if (groupOf[std::size_t(t)] >= 0)
             continue;
         Group group;
-        group.normal = normals[original[std::size_t(t) * 3]];
+        group.normal = normals[indices[std::size_t(t) * 3]];
         const auto id = static_cast<std::int32_t>(groups.size());
         for (std::int32_t u = t; u < triangles; ++u)
-            if (groupOf[std::size_t(u)] < 0 &&
-                Within(normals[original[std::size_t(u) * 3]], group.normal, kTolerance)) {
+            if (groupOf[std::size_t(u)] < 0 && Within(normals[indices[std::size_t(u) * 3]], group.normal, kTolerance)) {
                 groupOf[std::size_t(u)] = id;
                 ++group.count;
             }
         groups.push_back(group);
     }
-    if (!inRange || groups.size() > std::size_t(kMaxGroups)) {
-        pools->UnlockIndices(subset_->privateIndexHandle);
-        FreeCopies();
-        return;
-    }
+    return groups.size() <= std::size_t(kMaxGroups);
+}
 
-    // The triangles rewritten group by group: every group one block, all of them drawn.
+void qwSubPart::RewriteByGroup(const std::vector<std::uint16_t>& original, const std::vector<std::int32_t>& groupOf,
+                               std::vector<Group>& groups)
+{
+    // Every group one block, all of them drawn.
+    const auto triangles = static_cast<std::int32_t>(groupOf.size());
     indices_.clear();
     indices_.reserve(original.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -178,29 +201,25 @@ void qwSubPart::Build(qwModel* model, const QM_File* file)
             if (groupOf[std::size_t(t)] == static_cast<std::int32_t>(g))
                 indices_.insert(indices_.end(), original.begin() + t * 3, original.begin() + t * 3 + 3);
     }
-    std::copy(indices_.begin(), indices_.end(), indices);
-    pools->UnlockIndices(subset_->privateIndexHandle);
-    subset_->primitiveCount = triangles;
+}
 
+void qwSubPart::MoveToGeoObject(const QM_File& file)
+{
     // Each brick's mesh is in its own geometry object's frame; the object's place in the model puts
     // the bricks of one model side by side, where touching faces coincide.
-    if (file)
-        for (const QM_GeoObject* geo : file->GeoObjects()) {
-            if (!geo)
-                continue;
-            const std::string name = geo->GetName();
-            if (name == subset_->name || name + " submaterial 1" == subset_->name ||
-                name + " submaterial 2" == subset_->name) {
-                const qwVector3 offset(geo->nodeTM.rows[3][0], geo->nodeTM.rows[3][1], geo->nodeTM.rows[3][2]);
-                if (kit::IsFinite(offset))
-                    for (qwVector3& v : vertices_)
-                        v += offset;
-                break;
-            }
+    for (const QM_GeoObject* geo : file.GeoObjects()) {
+        if (!geo)
+            continue;
+        const std::string name = geo->GetName();
+        if (name == subset_->name || name + " submaterial 1" == subset_->name ||
+            name + " submaterial 2" == subset_->name) {
+            const qwVector3 offset(geo->nodeTM.rows[3][0], geo->nodeTM.rows[3][1], geo->nodeTM.rows[3][2]);
+            if (kit::IsFinite(offset))
+                for (qwVector3& v : vertices_)
+                    v += offset;
+            return;
         }
-
-    groups_ = std::move(groups);
-    partners_.assign(groups_.size(), Partner{});
+    }
 }
 
 void qwSubPart::FindAdjacencies(qwSubPart& other)

@@ -18,6 +18,7 @@
 #include "render/math/qwVector3.h"
 
 class QM_File;
+class qwBufferPools;
 class qwMeshSubset;
 class qwModel;
 class qwParts;
@@ -90,6 +91,16 @@ public:
     bool unsafe = false;
 
 private:
+    // The steps of Build. ReadVertices copies the positions and gives the cleaned normals;
+    // GroupTriangles sorts the triangles into groups (false with an index outside the vertices or
+    // more than kMaxGroups groups); RewriteByGroup writes the piece's index list one group after
+    // another; MoveToGeoObject moves the copies by the offset of the subset's geometry object.
+    bool ReadVertices(qwBufferPools& pools, std::int32_t vertexCount, std::vector<qwVector3>& normals);
+    static bool GroupTriangles(const std::vector<std::uint16_t>& indices, const std::vector<qwVector3>& normals,
+                               std::vector<std::int32_t>& groupOf, std::vector<Group>& groups);
+    void RewriteByGroup(const std::vector<std::uint16_t>& original, const std::vector<std::int32_t>& groupOf,
+                        std::vector<Group>& groups);
+    void MoveToGeoObject(const QM_File& file);
     // Moves the index block [from, from + length) to start at to, shifting what lies between;
     // every group start in the shifted range moves with it.
     void MoveBlock(std::int32_t from, std::int32_t length, std::int32_t to);

@@ -114,8 +114,24 @@ void qwTerrain::LoadingStep(int step)
 bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float sizeZ, const std::string& colourMap,
                       const std::string& detailTexture, bool lit, int lodFlag, const std::string& overlayTexture)
 {
-    if (built_)
+    if (built_ || !UsableSizes(heightMap, sizeX, H, sizeZ) || !ReadSamples(heightMap, sizeX, H, sizeZ, lit, lodFlag))
         return false;
+    LoadingStep(1);
+    BuildGroundBody();
+    LoadingStep(2);
+    BuildMasterVertices();
+    BuildRenderSide(colourMap, detailTexture, overlayTexture);
+    heightMapName_ = heightMap;
+    colourMap_ = colourMap;
+    detailTexture_ = detailTexture;
+    overlayTexture_ = overlayTexture;
+    built_ = true;
+    ComputeDefaultHeight();
+    return true;
+}
+
+bool qwTerrain::UsableSizes(const std::string& heightMap, float sizeX, float H, float sizeZ)
+{
     // Numbers the sample formula and the physics field cannot take.
     if (!std::isfinite(sizeX) || !std::isfinite(sizeZ) || !std::isfinite(H) || sizeX <= 0.0f || sizeZ <= 0.0f ||
         H < 0.0f || sizeX > kMaxExtent || sizeZ > kMaxExtent || 2.0f * (H + 10.0f) > kMaxExtent) {
@@ -123,7 +139,11 @@ bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float 
                         double(sizeX), double(sizeZ), double(H));
         return false;
     }
-    // 1. The samples.
+    return true;
+}
+
+bool qwTerrain::ReadSamples(const std::string& heightMap, float sizeX, float H, float sizeZ, bool lit, int lodFlag)
+{
     qwBmpImage image;
     if (!image.ReadFile(heightMap)) {
         qw::DebugPrintf("[qwTerrain] : the height map \"%s\" cannot be read\n", heightMap.c_str());
@@ -151,11 +171,14 @@ bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float 
     const std::uint8_t* pixels = image.GetPixels();
     for (std::size_t n = 0; n < heights_.size(); ++n)
         heights_[n] = static_cast<std::uint16_t>(int(float(pixels[n]) * k) + base);
-    LoadingStep(1);
+    return true;
+}
 
-    // 2. The physics ground over the samples, read in place.
-    field_ = std::make_shared<kit::HeightFieldInteger>(heights_.data(), qwVector3(sizeX, 2.0f * (H + 10.0f), sizeZ),
-                                                       columns_, rows_);
+void qwTerrain::BuildGroundBody()
+{
+    // The field reads the samples in place.
+    field_ = std::make_shared<kit::HeightFieldInteger>(
+        heights_.data(), qwVector3(sizeX_, 2.0f * (relief_ + 10.0f), sizeZ_), columns_, rows_);
     auto body = std::make_unique<kit::RigidBody>();
     kit::PrimitiveDesc desc;
     desc.kind = kit::KindHeightField;
@@ -165,26 +188,31 @@ bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float 
     if (Physics* physics = Physics::GetInstance())
         physics->AddRigidBody(body.get(), qwVector3(0, 0, 0), qwQuaternion());
     bodies_.push_back(std::make_shared<PhysicsBody>(std::move(body), "Terrain"));
-    cellX_ = sizeX / float(columns_ - 1);
-    cellZ_ = sizeZ / float(rows_ - 1);
-    metresPerUnit_ = (H + 10.0f) / 32768.0f;
+    cellX_ = sizeX_ / float(columns_ - 1);
+    cellZ_ = sizeZ_ / float(rows_ - 1);
+    metresPerUnit_ = (relief_ + 10.0f) / 32768.0f;
     blockColumns_ = (columns_ - 2) / kQuadCells + 1;
     blockRows_ = (rows_ - 2) / kQuadCells + 1;
     ceilingsStale_ = true;
-    LoadingStep(2);
+}
 
-    // 3, 4. The master vertices of both layers.
-    layouts_[kGround] = qwTerrainVertexLayout::Ground(lit);
-    layouts_[kOverlay] = qwTerrainVertexLayout::Overlay(lit);
+void qwTerrain::BuildMasterVertices()
+{
+    // Both layers; an unlit ground has no normals and skips their step's number.
+    layouts_[kGround] = qwTerrainVertexLayout::Ground(lit_);
+    layouts_[kOverlay] = qwTerrainVertexLayout::Overlay(lit_);
     FillVertices();
-    LoadingStep(lit ? 3 : 5);
-    if (lit) {
+    LoadingStep(lit_ ? 3 : 5);
+    if (lit_) {
         ComputeNormals();
         LoadingStep(4);
     }
+}
 
-    // 5. The render side.
-    const int levels = lodFlag == 0 ? 1 : terrain_lod::kLevels;
+void qwTerrain::BuildRenderSide(const std::string& colourMap, const std::string& detailTexture,
+                                const std::string& overlayTexture)
+{
+    const int levels = lodFlag_ == 0 ? 1 : terrain_lod::kLevels;
     terrain_lod::Build(levels);
     LoadingStep(6);
     render_ = new qwTerrainRender(*this);
@@ -195,17 +223,8 @@ bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float 
     LoadingStep(7);
     render_->BuildQuads(levels);
     LoadingStep(8);
-    render_->BuildMaterials(colourMap, detailTexture, overlayTexture, lit);
+    render_->BuildMaterials(colourMap, detailTexture, overlayTexture, lit_);
     LoadingStep(11);
-
-    // 6.
-    heightMapName_ = heightMap;
-    colourMap_ = colourMap;
-    detailTexture_ = detailTexture;
-    overlayTexture_ = overlayTexture;
-    built_ = true;
-    ComputeDefaultHeight();
-    return true;
 }
 
 void qwTerrain::FillVertices()

@@ -225,6 +225,13 @@ private:
     std::uint8_t AddAlpha(int i, int j, float change);
     // The vertex's master vertices into every quad that holds it.
     void CopyToQuads(int i, int j, bool ground, bool overlay);
+    // The steps of Build, in order; the first two refuse what cannot be built, touching nothing.
+    static bool UsableSizes(const std::string& heightMap, float sizeX, float H, float sizeZ);
+    bool ReadSamples(const std::string& heightMap, float sizeX, float H, float sizeZ, bool lit, int lodFlag);
+    void BuildGroundBody();
+    void BuildMasterVertices();
+    void BuildRenderSide(const std::string& colourMap, const std::string& detailTexture,
+                         const std::string& overlayTexture);
     void FillVertices();
     void ComputeNormals();
     // Writes the loading line of one build step and spins the loading tire.
