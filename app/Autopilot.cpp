@@ -1,12 +1,15 @@
 #include "app/Autopilot.h"
 
+#include "app/AutopilotWidgets.h"
 #include "app/Brickfall.h"
 #include "app/Services.h"
 #include "gui/core/guiCreateParams.h"
 #include "gui/drawing/guiImage.h"
+#include "gui/drawing/guiText.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiDisplayBox.h"
+#include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiTextBox.h"
 #include "services/base/qwDiagnostics.h"
@@ -408,6 +411,24 @@ bool Replay::Run(Step& step)
         lastWhy_ = "expected \"" + step.text + "\", found \"" + text + "\"";
         return text == step.text;
     }
+    case StepKind::LogWidgets: {
+        guiWindow* window = VisibleWindow(step.window);
+        lastWhy_ = "\"" + step.window + "\" is not shown";
+        if (!window)
+            return false;
+        LogWidgets(*window, step.text);
+        return true;
+    }
+    case StepKind::Choose:
+        return Choose(step);
+    case StepKind::LogCursor: {
+        guiManager* gui = qwSingleton<guiManager>::GetInstance();
+        const gui::Point cursor = gui ? gui->GetCursorPos() : gui::Point{};
+        qw::DebugPrintf("Autopilot: cursor %d %d\n", cursor.x, cursor.y);
+        return true;
+    }
+    case StepKind::WaitCursorMoved:
+        return WaitCursorMoved(step);
     case StepKind::Screenshot:
         return Screenshot(step);
     case StepKind::Fast:
@@ -520,6 +541,26 @@ void Replay::ReleaseMachineKeys()
         SetKey(key, false);
 }
 
+bool Replay::Aim(const gui::Rect& target, const std::string& what)
+{
+    guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    if (!gui)
+        return false;
+    const gui::Point cursor = gui->GetCursorPos();
+    if (target.Contains(cursor))
+        return true;
+    const int dx = std::clamp((target.left + target.right) / 2 - cursor.x, -MAX_MOTION, MAX_MOTION);
+    const int dy = std::clamp((target.top + target.bottom) / 2 - cursor.y, -MAX_MOTION, MAX_MOTION);
+    if (dx != 0)
+        mouse_.PushMotion(input::MOUSE_X, dx);
+    if (dy != 0)
+        mouse_.PushMotion(input::MOUSE_Y, dy);
+    lastWhy_ = "the cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + " does not reach " +
+               what + " at " + std::to_string(target.left) + "," + std::to_string(target.top) + " - " +
+               std::to_string(target.right) + "," + std::to_string(target.bottom);
+    return false;
+}
+
 bool Replay::Click(Step& step)
 {
     // Phases: 0 moving over the child, 1 pressed, 2 released.
@@ -531,9 +572,8 @@ bool Replay::Click(Step& step)
     if (phase_ == 2)
         return true;
 
-    guiManager* gui = qwSingleton<guiManager>::GetInstance();
     guiGlyph* glyph = FindChild(step.window, step.child, lastWhy_);
-    if (!gui || !glyph)
+    if (!glyph)
         return false;
     auto* widget = dynamic_cast<guiWidget*>(glyph);
     if (!widget) {
@@ -545,26 +585,90 @@ bool Replay::Click(Step& step)
         lastWhy_ = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
         return false;
     }
-    const gui::Point cursor = gui->GetCursorPos();
-    if (hit.Contains(cursor)) {
-        if (MenuBusy()) {
-            lastWhy_ = "a fade or the menu's door is running";
-            return false;
-        }
-        mouse_.PushButton(0, true);
-        phase_ = 1;
+    if (!Aim(hit, "\"" + step.child + "\""))
+        return false;
+    if (MenuBusy()) {
+        lastWhy_ = "a fade or the menu's door is running";
         return false;
     }
-    const int dx = std::clamp((hit.left + hit.right) / 2 - cursor.x, -MAX_MOTION, MAX_MOTION);
-    const int dy = std::clamp((hit.top + hit.bottom) / 2 - cursor.y, -MAX_MOTION, MAX_MOTION);
-    if (dx != 0)
-        mouse_.PushMotion(input::MOUSE_X, dx);
-    if (dy != 0)
-        mouse_.PushMotion(input::MOUSE_Y, dy);
-    lastWhy_ = "the cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + " does not reach " +
-               std::to_string(hit.left) + "," + std::to_string(hit.top) + " - " + std::to_string(hit.right) + "," +
-               std::to_string(hit.bottom);
+    mouse_.PushButton(0, true);
+    phase_ = 1;
     return false;
+}
+
+bool Replay::Choose(Step& step)
+{
+    // Phases: 0 aiming at the arrow, 1 pressed there, 2 aiming at the item, 3 pressed there,
+    // 4 waiting for the field to show the item.
+    if (phase_ == 1 || phase_ == 3) {
+        mouse_.PushButton(0, false);
+        ++phase_;
+        return false;
+    }
+    guiGlyph* glyph = FindChild(step.window, step.child, lastWhy_);
+    if (!glyph)
+        return false;
+    auto* drop = dynamic_cast<guiDropDown*>(glyph);
+    if (!drop || !drop->GetList()) {
+        Fail(step, "\"" + step.child + "\" is not a drop-down");
+        return false;
+    }
+    if (phase_ == 4) {
+        lastWhy_ = "the field shows \"" + drop->GetText() + "\", not \"" + step.text + "\"";
+        return drop->GetText() == step.text && !drop->IsOpen();
+    }
+    if (phase_ == 0) {
+        if (drop->IsOpen()) {
+            phase_ = 2;
+            return false;
+        }
+        guiWidget* arrow = drop->GetDownButton();
+        const gui::Rect target = arrow && !arrow->GetHitRect().IsEmpty() ? arrow->GetHitRect() : drop->GetHitRect();
+        if (!IsShownGlyph(drop) || target.IsEmpty()) {
+            lastWhy_ = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
+            return false;
+        }
+        if (Aim(target, "the arrow of \"" + step.child + "\"")) {
+            mouse_.PushButton(0, true);
+            phase_ = 1;
+        }
+        return false;
+    }
+    // Phase 2: the item's row, once the open list has laid it out.
+    guiListBox* list = drop->GetList();
+    std::int32_t row = 0;
+    while (row < list->GetItemCount() && list->GetItemText(row, 0) != step.text)
+        ++row;
+    if (row == list->GetItemCount()) {
+        Fail(step, "\"" + step.child + "\" has no item \"" + step.text + "\"");
+        return false;
+    }
+    const auto* text = dynamic_cast<const guiText*>(list->GetCell(row, 0));
+    if (!drop->IsOpen() || !text || !IsShownGlyph(text) || text->GetLaidOutExtent().IsEmpty()) {
+        lastWhy_ = "the item \"" + step.text + "\" is not shown";
+        return false;
+    }
+    if (Aim(text->GetLaidOutExtent(), "the item \"" + step.text + "\"")) {
+        mouse_.PushButton(0, true);
+        phase_ = 3;
+    }
+    return false;
+}
+
+bool Replay::WaitCursorMoved(Step& step)
+{
+    guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    if (!gui)
+        return false;
+    const gui::Point cursor = gui->GetCursorPos();
+    if (phase_ == 0) {
+        cursorStart_ = cursor;
+        phase_ = 1;
+    }
+    const int moved = std::max(std::abs(cursor.x - cursorStart_.x), std::abs(cursor.y - cursorStart_.y));
+    lastWhy_ = "the cursor moved " + std::to_string(moved) + " pixels from " + std::to_string(cursorStart_.x) + "," +
+               std::to_string(cursorStart_.y);
+    return moved >= step.number;
 }
 
 bool Replay::HoldControl(Step& step)

@@ -5,15 +5,17 @@
 // ordinary input. Each poll of the input manager (one per frame, modal frames included) names the
 // windows shown for the first time and runs the current step a little further: it waits on the
 // GUI, the mission or the vehicle in use, moves the cursor over a widget and clicks it, holds a
-// bound key, types, or drives the machine in use by its bound keys until what it reports says it
-// is there. A step that fails or runs out of time writes one line and ends the game through its
-// shut-down with exit code 2.
+// bound key, types, picks a drop-down's item, writes what a window shows (AutopilotWidgets.h), or
+// drives the machine in use by its bound keys until what it reports says it is there. A step that
+// fails or runs out of time writes one line and ends the game through its shut-down with exit
+// code 2.
 //
 // Under "fast" the replay keeps the game's clock itself: every frame lasts the same game time
 // however long it took, and only some frames are drawn, so a test plays as fast as the machine
 // runs it.
 
 #include "app/AutopilotSteps.h"
+#include "gui/core/guiCoord.h"
 #include "platform/input/InputBackend.h"
 #include "platform/input/InputRecords.h"
 #include "render/math/qwVector3.h"
@@ -127,6 +129,11 @@ private:
     // True when the step is done; false to go on at the next poll. Fail ends the replay.
     bool Run(Step& step);
     bool Click(Step& step);
+    // Picks the drop-down's item as a player does: a click on its arrow, then on the item's row.
+    bool Choose(Step& step);
+    // Moves the cursor toward the rectangle's middle; true once the cursor is inside it.
+    bool Aim(const gui::Rect& target, const std::string& what);
+    bool WaitCursorMoved(Step& step);
     bool HoldControl(Step& step);
     bool TypeText(Step& step);
     bool Condition(const Step& step, std::string& why);
@@ -162,6 +169,7 @@ private:
     bool polled_ = false;
     int heldKey_ = 0;
     qwVector3 holdStart_;
+    gui::Point cursorStart_;
     std::string lastWhy_;        // the latest reason a waiting step is not done, for the failure line
     std::set<std::string> seen_; // windows shown so far
     // The objectives of the running job noted done so far (the first kNotedObjectives).

@@ -39,6 +39,10 @@ constexpr StepForm kForms[] = {
     {StepKind::LoopUntil, "loop_until"},
     {StepKind::LogState, "log_state"},
     {StepKind::Mark, "mark"},
+    {StepKind::LogWidgets, "log_widgets"},
+    {StepKind::Choose, "choose"},
+    {StepKind::LogCursor, "log_cursor"},
+    {StepKind::WaitCursorMoved, "wait_cursor_moved"},
 };
 
 struct MeasureForm
@@ -88,6 +92,7 @@ constexpr double MAX_METRES = 100000.0;
 constexpr double MAX_VALUE = 1.0e6;
 constexpr double MAX_FRAME_SECONDS = 1.0;
 constexpr int MAX_DRAW_INTERVAL = 100000;
+constexpr int MAX_PIXELS = 10000;
 
 // Splits a line into words and quoted texts; false with a message when a quote is left open.
 bool Tokenize(std::string_view line, std::vector<std::string>& tokens, std::string& message)
@@ -314,10 +319,13 @@ bool ReadStep(LineReader& in, Step& step)
     case StepKind::LogText:
         return in.Next(step.window, "window") && in.Next(step.child, "child") && in.End();
     case StepKind::Screenshot:
-        if (!in.Next(step.text, "name") || !in.End())
+    case StepKind::LogWidgets:
+        if ((step.kind == StepKind::LogWidgets && !in.Next(step.window, "window")) || !in.Next(step.text, "name") ||
+            !in.End())
             return false;
         if (!IsPlainName(step.text))
-            return in.Fail("a screenshot name is letters, digits, '_', '-' and '.', not starting with '.'");
+            return in.Fail(std::string(step.kind == StepKind::Screenshot ? "a screenshot name" : "a widget log name") +
+                           " is letters, digits, '_', '-' and '.', not starting with '.'");
         return true;
     case StepKind::Fast:
         return in.NextDouble(step.value, "frame seconds", 0.001, MAX_FRAME_SECONDS) &&
@@ -347,6 +355,13 @@ bool ReadStep(LineReader& in, Step& step)
         return in.End();
     case StepKind::Mark:
         return in.Next(step.text, "text") && in.End();
+    case StepKind::Choose:
+        return in.Next(step.window, "window") && in.Next(step.child, "drop-down") && in.Next(step.text, "item") &&
+               in.End();
+    case StepKind::LogCursor:
+        return in.End();
+    case StepKind::WaitCursorMoved:
+        return in.NextInt(step.number, "pixels", 1, MAX_PIXELS) && in.Timeout(step.timeout);
     }
     return false;
 }

@@ -7,7 +7,9 @@
 //   hold_control <section> <control> until <condition> [timeout]
 //   type <text>                           wait_objective <n> [timeout]
 //   expect_text <window> <child> <text>   log_text <window> <child>
-//   screenshot <name>
+//   screenshot <name>                     log_widgets <window> <label>
+//   choose <window> <drop-down> <item>    log_cursor
+//   wait_cursor_moved <pixels> [timeout]
 //
 // The machine in use, driven by its bound keys and what it reports (closed loops):
 //   fast <frame seconds> <draw every n frames>
@@ -78,6 +80,10 @@ enum class StepKind
     LoopUntil,
     LogState,
     Mark,
+    LogWidgets,
+    Choose,
+    LogCursor,
+    WaitCursorMoved,
 };
 
 enum class ConditionKind
@@ -128,8 +134,8 @@ struct Step
     int line = 0;        // in the file, from 1
     std::string window;  // window, or the control's section
     std::string child;   // child, or the control's name
-    std::string text;    // typed or expected text, screenshot name, or the condition's window
-    int number = 0;      // key number, objective, drawing interval or the loop's rounds
+    std::string text;    // typed, expected or chosen text, screenshot or widget log name, or the condition's window
+    int number = 0;      // key number, objective, drawing interval, the loop's rounds, or cursor pixels
     double metres = 0.0; // moved condition; how near drive_to and reach come; aim_cab's degrees
     ConditionKind condition = ConditionKind::Objective;
     Measure measure = Measure::Bed;

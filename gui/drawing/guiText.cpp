@@ -178,15 +178,9 @@ gui::Rect guiText::Measure(const std::string& text) const
     return {0, top, width, bottom};
 }
 
-void guiText::Layout(const gui::Rect& clip, gui::Point origin)
+gui::Point guiText::PlaceCharacters(const gui::Rect& clip, gui::Point origin, std::vector<Record>& records) const
 {
-    m_QuadCount = 0;
-    m_CharLayout.clear();
-    m_Quads.clear();
-    m_Records.clear();
-    m_FirstVisible = -1;
-    m_LastVisible = 0;
-
+    records.clear();
     const qwFont* font = qwFontRegistry::GetFont(m_Font);
     const std::int32_t lineHeight = font ? font->lineHeight : 0;
     std::int32_t penX = 0;
@@ -216,27 +210,54 @@ void guiText::Layout(const gui::Rect& clip, gui::Point origin)
         };
         place();
         if (m_MultiLine && has && !clip.IsEmpty() && static_cast<double>(clip.right) <= r.left + r.width) {
-            std::size_t blank = m_Records.size();
-            for (std::size_t k = m_Records.size(); k-- > lineStart;)
-                if (m_Records[k].blank) {
+            std::size_t blank = records.size();
+            for (std::size_t k = records.size(); k-- > lineStart;)
+                if (records[k].blank) {
                     blank = k;
                     break;
                 }
             penX = 0;
             penY = gui::AddPixels(penY, lineHeight);
-            if (blank != m_Records.size()) {
+            if (blank != records.size()) {
                 // The blank ends the first line; layout resumes after it.
-                m_Records.resize(blank + 1);
-                lineStart = m_Records.size();
-                i = m_Records[blank].index;
+                records.resize(blank + 1);
+                lineStart = records.size();
+                i = records[blank].index;
                 continue;
             }
-            lineStart = m_Records.size();
+            lineStart = records.size();
             place();
         }
-        m_Records.push_back(r);
+        records.push_back(r);
         penX = gui::AddPixels(penX, g.advance);
     }
+    return {penX, penY};
+}
+
+std::int32_t guiText::CountLines(std::int32_t width) const
+{
+    std::vector<Record> records;
+    PlaceCharacters(gui::Rect{0, 0, std::max(width, 1), 1}, gui::Point{}, records);
+    std::int32_t lines = records.empty() ? 0 : 1;
+    for (std::size_t i = 1; i < records.size(); ++i)
+        lines += records[i].penY != records[i - 1].penY;
+    return lines;
+}
+
+void guiText::Layout(const gui::Rect& clip, gui::Point origin)
+{
+    m_QuadCount = 0;
+    m_CharLayout.clear();
+    m_Quads.clear();
+    m_Records.clear();
+    m_FirstVisible = -1;
+    m_LastVisible = 0;
+    m_CutCount = 0;
+    m_LaidOutExtent = {};
+
+    const gui::Point pen = PlaceCharacters(clip, origin, m_Records);
+    const qwFont* font = qwFontRegistry::GetFont(m_Font);
+    const std::int32_t lineHeight = font ? font->lineHeight : 0;
 
     // More characters than the allocations hold: they grow (at least doubling, so a text typed
     // one character at a time reallocates seldom), never beyond the capacity.
@@ -247,8 +268,28 @@ void guiText::Layout(const gui::Rect& clip, gui::Point origin)
     qwIndexBuffer* indices = m_Storage.BeginIndices();
     const std::uint32_t argb = m_Color.GetARGB();
     for (const Record& r : m_Records) {
-        if (m_QuadCount >= m_Capacity)
-            break;
+        if (r.width > 0.0f) {
+            const gui::Rect box{r.left, r.top, gui::ToPixelInt(r.left + static_cast<double>(r.width)),
+                                gui::ToPixelInt(r.top + static_cast<double>(r.height))};
+            m_LaidOutExtent = m_LaidOutExtent.IsEmpty() ? box
+                                                        : gui::Rect{std::min(m_LaidOutExtent.left, box.left),
+                                                                    std::min(m_LaidOutExtent.top, box.top),
+                                                                    std::max(m_LaidOutExtent.right, box.right),
+                                                                    std::max(m_LaidOutExtent.bottom, box.bottom)};
+        }
+        if (m_QuadCount >= m_Capacity) {
+            m_CutCount += r.width > 0.0f;
+            continue;
+        }
+        // Across, a character fits by its advance (a 'T' may reach a pixel past its pen); down,
+        // by its drawn glyph.
+        if (r.width > 0.0f) {
+            const std::int32_t penLeft = gui::AddPixels(origin.x, r.penX);
+            const bool fits = penLeft >= clip.left && gui::AddPixels(penLeft, r.advance) <= clip.right &&
+                              r.top >= clip.top &&
+                              gui::ToPixelInt(r.top + static_cast<double>(r.height)) <= clip.bottom;
+            m_CutCount += !fits;
+        }
         m_CharLayout.push_back({r.penX, r.penY, r.blank});
         float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
         float rr = l + r.width, b = t + r.height;
@@ -299,8 +340,8 @@ void guiText::Layout(const gui::Rect& clip, gui::Point origin)
         m_Storage.EndVertices();
     if (indices)
         m_Storage.EndIndices();
-    m_CharLayout.push_back({penX, penY, true});
-    m_Measured = guiCoord(static_cast<float>(penX), static_cast<float>(lineHeight));
+    m_CharLayout.push_back({pen.x, pen.y, true});
+    m_Measured = guiCoord(static_cast<float>(pen.x), static_cast<float>(lineHeight));
 }
 
 bool guiText::Update(gui::UpdateContext& context)

@@ -88,6 +88,15 @@ public:
     int GetFirstVisibleChar() const { return m_FirstVisible; }
     int GetLastVisibleChar() const { return m_LastVisible; }
     int GetQuadCount() const { return m_QuadCount; }
+    // The lines the text takes when it wraps inside a box this many pixels wide, as a multi-line
+    // layout places them (1 for a one-line text); 0 for an empty text.
+    std::int32_t CountLines(std::int32_t width) const;
+    // Of the last layout: the characters that draw something but did not land inside the clip
+    // rectangle (across by their advance, down by their glyph: cut, left out or past the
+    // capacity), and the rectangle on the screen that all those glyphs cover before clipping. The
+    // whole text's laid-out width and height fit its box exactly when the count is 0.
+    std::int32_t GetCutCount() const { return m_CutCount; }
+    const gui::Rect& GetLaidOutExtent() const { return m_LaidOutExtent; }
     const std::vector<CharEntry>& GetCharLayout() const { return m_CharLayout; }
     const guiVertexStorage& GetStorage() const { return m_Storage; }
     const qwMaterial& GetMaterial() const { return m_Material; }
@@ -113,6 +122,10 @@ private:
     // Allocations for quads quads (at most Capacity).
     void Allocate(std::int32_t quads);
     void Layout(const gui::Rect& clip, gui::Point origin);
+    // Where each character goes before clipping: a multi-line text wraps where a character would
+    // reach the clip's right edge, after the line's last blank when it has one. Answers the pen's
+    // place after the last character.
+    gui::Point PlaceCharacters(const gui::Rect& clip, gui::Point origin, std::vector<Record>& records) const;
     // Start and length of each unit, worked out once per text: a compositor asks about every unit
     // on each layout.
     const std::vector<std::pair<std::size_t, std::size_t>>& Units() const;
@@ -122,6 +135,8 @@ private:
     std::vector<CharEntry> m_CharLayout;
     std::int32_t m_Capacity = 32;
     std::int32_t m_QuadCount = 0;
+    std::int32_t m_CutCount = 0;
+    gui::Rect m_LaidOutExtent;
     std::int32_t m_Allocated = 0; // quads the allocations hold: the text's length, up to Capacity
     guiVertexStorage m_Storage{guiVertexStorage::kQuadFormat};
     qwColor m_Color;

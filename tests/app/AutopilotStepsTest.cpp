@@ -44,8 +44,12 @@ TEST(AutopilotSteps, EveryFormReadsItsArguments)
                                           "expect_text \"Career Status Window\" money \"$ 1000\" 5\n"
                                           "log_text \"Contract Window\" \"bonus pay\"\n"
                                           "wait_hidden \"Game Window\"\n"
-                                          "screenshot menu_1\n");
-    ASSERT_EQ(steps.size(), 14u);
+                                          "screenshot menu_1\n"
+                                          "log_widgets \"Options Window\" options_video\n"
+                                          "choose \"Help Window\" \"control category dropdown\" DumpTruck\n"
+                                          "log_cursor\n"
+                                          "wait_cursor_moved 40 20\n");
+    ASSERT_EQ(steps.size(), 18u);
 
     EXPECT_EQ(steps[0].kind, StepKind::Key);
     EXPECT_EQ(steps[0].number, 1);
@@ -93,6 +97,18 @@ TEST(AutopilotSteps, EveryFormReadsItsArguments)
     EXPECT_EQ(steps[13].kind, StepKind::Screenshot);
     EXPECT_EQ(steps[13].text, "menu_1");
     EXPECT_EQ(steps[13].line, 16);
+
+    EXPECT_EQ(steps[14].kind, StepKind::LogWidgets);
+    EXPECT_EQ(steps[14].window, "Options Window");
+    EXPECT_EQ(steps[14].text, "options_video");
+    EXPECT_EQ(steps[15].kind, StepKind::Choose);
+    EXPECT_EQ(steps[15].window, "Help Window");
+    EXPECT_EQ(steps[15].child, "control category dropdown");
+    EXPECT_EQ(steps[15].text, "DumpTruck");
+    EXPECT_EQ(steps[16].kind, StepKind::LogCursor);
+    EXPECT_EQ(steps[17].kind, StepKind::WaitCursorMoved);
+    EXPECT_EQ(steps[17].number, 40);
+    EXPECT_EQ(steps[17].timeout, 20.0);
 }
 
 TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
@@ -209,6 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"QuoteRunsIntoWord", "wait_window \"Main\"Window\n", 1, "no blank"},
                       BadCase{"TypeControlCharacter", "type \"a\tb\"\n", 1, "printable"},
                       BadCase{"ScreenshotClimbsOut", "screenshot ../../etc/x\n", 1, "screenshot name"},
+                      BadCase{"WidgetLogWithoutName", "log_widgets \"Main Window\"\n", 1, "missing argument: name"},
+                      BadCase{"WidgetLogClimbsOut", "log_widgets Main ../x\n", 1, "widget log name"},
+                      BadCase{"ChooseWithoutItem", "choose Help dropdown\n", 1, "missing argument: item"},
+                      BadCase{"CursorTakesNothing", "log_cursor now\n", 1, "too many arguments"},
+                      BadCase{"CursorMovedByNothing", "wait_cursor_moved 0\n", 1, "bad number for pixels"},
                       BadCase{"LineTooLong", "key 1\n# " + std::string(autopilot::MAX_LINE_BYTES, 'x') + "\n", 2,
                               "longer than"},
                       BadCase{"FileTooLarge", std::string(autopilot::MAX_FILE_BYTES + 1, '\n'), 0, "larger than"},

@@ -234,6 +234,76 @@ TEST_F(Text, AQuadHalfOutsideTheClipIsCutAndDoesNotCountAsVisible)
     EXPECT_LT(v[0].u, v[1].u);
 }
 
+// What a reader of the screen learns from a laid-out text: how many of its characters the clip cuts
+// or leaves out, where all of them lie, and how many lines it takes wrapped at a width.
+struct CutCase
+{
+    const char* name;
+    std::string text;
+    int clipWidth;
+    int x;
+    bool multiLine;
+    int capacity; // 0: the default
+    int cut;      // -1: some, without saying how many
+};
+
+class TextCuts : public Text, public ::testing::WithParamInterface<CutCase>
+{
+};
+
+TEST_P(TextCuts, AreCountedAndTheLinesMatchTheLayout)
+{
+    const CutCase& c = GetParam();
+    guiText* text = AddClipped(c.text, c.clipWidth, c.x, c.multiLine);
+    if (c.capacity > 0)
+        text->SetCapacity(c.capacity);
+    scene.RunFrames(1);
+    if (c.cut >= 0)
+        EXPECT_EQ(text->GetCutCount(), c.cut);
+    else
+        EXPECT_GT(text->GetCutCount(), 0);
+
+    // The extent holds every character that draws something, drawn or not.
+    // The entries of the characters laid out (the last entry is the pen's end).
+    int lines = 0, lastY = -1, lastRight = 0;
+    for (std::size_t i = 0; i + 1 < text->GetCharLayout().size(); ++i) {
+        const auto entry = text->GetCharLayout()[i];
+        lines += entry.y != lastY;
+        lastY = entry.y;
+        lastRight = std::max(lastRight, c.x + entry.x);
+    }
+    const gui::Rect extent = text->GetLaidOutExtent();
+    EXPECT_LE(extent.left, c.x + 2);
+    EXPECT_GE(extent.right, lastRight);
+    if (c.multiLine && c.capacity == 0) {
+        EXPECT_EQ(text->CountLines(c.clipWidth - c.x), lines);
+        EXPECT_GE(extent.bottom - extent.top, (lines - 1) * lineHeight);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextCuts,
+                         ::testing::Values(CutCase{"Fits", "Hello", 400, 0, false, 0, 0},
+                                           CutCase{"HalfOutOnTheLeft", "WW", 400, -6, false, 0, 1},
+                                           CutCase{"RunsPastTheRight", std::string(60, 'm'), 100, 0, false, 0, -1},
+                                           CutCase{"WrapsWithoutACut", "mmm mmm mmm mmm mmm mmm", 100, 0, true, 0, 0},
+                                           CutCase{"LongWordWraps", std::string(40, 'm'), 100, 0, true, 0, 0},
+                                           CutCase{"PastTheCapacity", std::string(20, 'i'), 400, 0, false, 5, 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Text, CountsTheLinesOfAWrappedTextWithoutALayout)
+{
+    guiText probe(guiCoord(0, 0), guiCoord(0, 0));
+    probe.SetMultiLine(true);
+    EXPECT_EQ(probe.CountLines(100), 0);
+    probe.SetText("Hold Raise Bed until the bed stands all the way up");
+    const int oneLine = static_cast<int>(probe.Measure(probe.GetText()).right);
+    EXPECT_EQ(probe.CountLines(oneLine + 10), 1);
+    EXPECT_GE(probe.CountLines(oneLine / 2), 2);
+    EXPECT_LE(probe.CountLines(oneLine / 2), 3);
+    probe.SetMultiLine(false);
+    EXPECT_EQ(probe.CountLines(oneLine / 2), 1);
+}
+
 TEST_F(Text, TheTextDrawsWithOneIndexedCall)
 {
     guiTextParams params;

@@ -1,0 +1,63 @@
+#pragma once
+// What a new player meets on one shown window, judged from the replay's widget lines
+// ("log_widgets", app/AutopilotWidgets.h): every button, check box, slider, drop-down and list
+// carries a caption or a text of its own and lies inside the window, and no text is cut at its box.
+
+#include <string>
+#include <vector>
+
+namespace bftest {
+
+struct ScreenRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Inside(const ScreenRect& outer) const
+    {
+        return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
+    }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+struct ShownGlyph
+{
+    int number = 0;
+    int owner = 0; // the nearest widget above it, 0 the window
+    std::string kind;
+    std::string name;
+    ScreenRect box;
+    ScreenRect hit; // a widget's: the part a player reaches; the box for other glyphs
+    bool hasText = false;
+    std::string text;
+    int cut = 0;       // a text's characters not wholly shown
+    ScreenRect extent; // a text's characters before clipping
+    bool checked = false;
+    bool disabled = false;
+    int rows = -1;
+    std::vector<std::vector<std::string>> cells; // a list's rows
+    int arrowWidth = -1, arrowHeight = -1;
+};
+
+struct ShownWindow
+{
+    std::string label;
+    std::string name;
+    ScreenRect box;
+    std::vector<ShownGlyph> glyphs;
+
+    const ShownGlyph* Find(int number) const;
+    // The first glyph of that Name, or null.
+    const ShownGlyph* Named(const std::string& name) const;
+    // Every text (kind Text) whose owner chain reaches the glyph.
+    std::vector<const ShownGlyph*> TextsIn(const ShownGlyph& glyph) const;
+};
+
+// The window the replay logged under the label (the last time, when it logged several); false
+// when the log holds none or its lines do not read.
+bool ReadShownWindow(const std::string& log, const std::string& label, ShownWindow& out);
+
+// One line for each fault a player would meet; empty when the window reads well. The texts under a
+// glyph named in scrolling (a credits roll) pass by on purpose and are not held to their box.
+std::vector<std::string> ScreenFaults(const ShownWindow& window, const std::vector<std::string>& scrolling = {});
+
+} // namespace bftest
