@@ -1,6 +1,7 @@
 #include "gui/widgets/guiDropDown.h"
 
 #include "gui/decorators/guiBackground.h"
+#include "gui/drawing/guiImage.h"
 #include "gui/decorators/guiScroller.h"
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
@@ -10,6 +11,10 @@
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiScrollBar.h"
 #include "gui/widgets/guiTextBox.h"
+#include "render/textures/qwTexture.h"
+#include "services/base/qwDiagnostics.h"
+
+#include <set>
 
 namespace {
 
@@ -17,6 +22,8 @@ namespace {
 constexpr std::int32_t kFieldHeight = 18;
 constexpr std::int32_t kPopupHeight = 100;
 constexpr std::uint8_t kKeyDown = 40;
+// The side of an arrow button that got no size from its picture or its file.
+constexpr std::int32_t kDefaultArrowSide = 16;
 
 guiImageParams Picture(const char* file)
 {
@@ -28,6 +35,21 @@ guiImageParams Picture(const char* file)
 guiCoord Pixels(std::int32_t x, std::int32_t y)
 {
     return guiCoord(static_cast<float>(x), static_cast<float>(y));
+}
+
+// Each missing arrow picture is named once, however many drop-downs lack it.
+void ReportMissingArrow(const std::string& file)
+{
+    static std::set<std::string> named;
+    if (named.insert(file).second)
+        qw::DebugPrintf("[ guiDropDown::BeginUpdate ] : the arrow picture %s is missing; the arrow is drawn plain\n",
+                        file.c_str());
+}
+
+bool HasNoSize(const guiGlyph& glyph)
+{
+    const gui::Point size = glyph.ToPixels(glyph.GetSize());
+    return size.x <= 0 || size.y <= 0;
 }
 
 } // namespace
@@ -173,8 +195,36 @@ bool guiDropDown::Select(const std::string& text)
     return true;
 }
 
+void guiDropDown::MendArrow()
+{
+    if (!m_DownButton)
+        return;
+    const guiImage* normal = m_DownButton->GetStateImageGlyph(guiButton::kNormal);
+    if (normal && !normal->GetFilename().empty() && !normal->GetMaterial().GetTexture(0))
+        ReportMissingArrow(normal->GetFilename());
+    if (!HasNoSize(*m_DownButton))
+        return;
+    // A button without a picture, or from a file written where the picture could not be read,
+    // has no size: it gets a small square, its pictures covering it, and the parts are laid out
+    // around it as for a drop-down built in code.
+    m_DownButton->SetSize(Pixels(kDefaultArrowSide, kDefaultArrowSide));
+    for (int state = guiButton::kNormal; state <= guiButton::kDisabled; ++state)
+        if (guiImage* image = m_DownButton->GetStateImageGlyph(state)) {
+            image->SetPosition(Pixels(0, 0));
+            image->SetSize(guiCoord(1.0f, 1.0f, 1));
+        }
+    m_LaidOut = false;
+}
+
 void guiDropDown::BeginUpdate(gui::UpdateContext& context)
 {
+    if (!m_Mended) {
+        m_Mended = true;
+        MendArrow();
+        // A file that gives the field no size would leave the choice unseen.
+        if (m_Text && HasNoSize(*m_Text))
+            m_LaidOut = false;
+    }
     if (!m_LaidOut) {
         const gui::Point size = ToPixels(GetSize());
         const gui::Point button = m_DownButton ? m_DownButton->ToPixels(m_DownButton->GetSize()) : gui::Point{};

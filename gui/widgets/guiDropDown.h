@@ -43,6 +43,9 @@ public:
     void ReadBinary(gui::BinaryReader& in) override;
 
     // Places the parts once, then the widget's, then lifts the pop-up ten layers above the field.
+    // First it names an arrow picture that is missing (once for each file); an arrow button or a
+    // field left without a size (no picture, or a file written without one) gets a small square
+    // arrow and the parts are placed as for a drop-down built in code, so the choice still shows.
     void BeginUpdate(gui::UpdateContext& context) override;
     // Losing the focus closes the list.
     void OnFocusLost() override;
@@ -77,6 +80,8 @@ private:
     void ConnectButton();
     void ConnectList();
     bool OnListPick();
+    // Names a missing arrow picture; a sizeless button gets the default square (see BeginUpdate).
+    void MendArrow();
     // A descendant (not this drop-down) with the ID, or null.
     guiGlyph* FindPart(std::int32_t id) const;
     void ResolveParts(std::int32_t button, std::int32_t decorated, std::int32_t list, std::int32_t text);
@@ -88,4 +93,5 @@ private:
     bool m_Open = false;
     std::int32_t m_Items = 0;
     bool m_LaidOut = false;
+    bool m_Mended = false; // the arrow and the field were looked at once
 };

@@ -5,12 +5,14 @@
 #include "gui/core/guiCreator.h"
 #include "gui/decorators/guiScroller.h"
 #include "gui/drawing/guiImage.h"
+#include "gui/drawing/guiText.h"
 #include "gui/layout/guiLayout.h"
 #include "gui/manager/guiManager.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiTextBox.h"
+#include "services/base/qwDiagnostics.h"
 #include "tests/gui/widgets/ScrollTestUtil.h"
 #include "tests/support/gui/GuiInput.h"
 
@@ -266,6 +268,55 @@ TEST_F(DropDown, AButtonIndexNamingANonButtonLeavesNoButtonButTheRestWorks)
     read->AddItem("One");
     EXPECT_EQ(read->GetText(), "One");
     root->Release();
+}
+
+// A layout whose arrow pictures cannot be found, written by a tool that could not read them either
+// (its arrow button and the field got no size), still shows the field, its choice and a small
+// arrow, and names the missing picture once however many drop-downs lack it.
+TEST_F(DropDown, AMissingArrowPictureLeavesASmallArrowTheFieldAndItsChoiceAndIsNamedOnce)
+{
+    guiDropDown made(guiCoord(10, 10), guiCoord(200, 24));
+    std::string text = gui::WriteLayout(made, gui::LayoutForm::Text);
+    for (std::size_t at = 0; (at = text.find("UI_ScrollDownArrow_", at)) != std::string::npos;)
+        text.replace(at, 19, "NoSuchArrow_");
+    // Every size the code-built parts carry (the button's and its pictures' from the pictures) is
+    // lost, as in a file written where the pictures could not be read.
+    for (std::size_t at = 0; (at = text.find("Size 16 0 16 0", at)) != std::string::npos;)
+        text.replace(at, 14, "Size 0 0 0 0");
+    ASSERT_EQ(text.find("UI_ScrollDownArrow_"), std::string::npos);
+
+    qw::DiagnosticsCapture capture;
+    std::vector<guiDropDown*> drops;
+    for (int i = 0; i < 2; ++i) {
+        guiGlyph* root = Read(text);
+        ASSERT_NE(root, nullptr);
+        auto* read = static_cast<guiDropDown*>(gui::DynamicCast(root, guiDropDown::TypeRecord()));
+        ASSERT_NE(read, nullptr);
+        read->SetPosition(guiCoord(10, 10.0f + 60.0f * i));
+        window->AddChild(read);
+        root->Release();
+        drops.push_back(read);
+    }
+    input.Frame();
+    for (guiDropDown* read : drops) {
+        read->AddItem("Easy");
+        read->AddItem("Hard");
+        EXPECT_TRUE(read->Select("Hard"));
+    }
+    input.Frame();
+    for (guiDropDown* read : drops) {
+        ASSERT_TRUE(read->GetDownButton() && read->GetTextBox());
+        EXPECT_EQ(read->GetDownButton()->GetPixelSize(), (gui::Point{16, 16}));
+        EXPECT_EQ(read->GetDownButton()->GetPosition(), guiCoord(184, 0));
+        EXPECT_EQ(read->GetDownButton()->GetStateImageGlyph(guiButton::kNormal)->GetPixelSize(), (gui::Point{16, 16}));
+        EXPECT_EQ(read->GetTextBox()->GetPixelSize(), (gui::Point{184, 18}));
+        EXPECT_EQ(read->GetTextBox()->GetText(), "Hard");
+        EXPECT_GT(read->GetTextBox()->GetInnerText()->GetQuadCount(), 0);
+    }
+    std::size_t named = 0;
+    for (std::size_t at = 0; (at = capture.output.find("NoSuchArrow_N.bmp is missing", at)) != std::string::npos; ++at)
+        ++named;
+    EXPECT_EQ(named, 1u) << capture.output;
 }
 
 } // namespace
