@@ -251,6 +251,8 @@ bool Brickfall::Init(const char* commandLine)
         gui.CloseWindow(main, 1);
         debugConsole_ = new DebugWindow();
         gui.AddWindow(debugConsole_, true);
+        // While open, the console stays over every window, the in-game display's panels too.
+        gui.SetTopmostWindow(debugConsole_);
         if (qw3DObject* host = debugConsole_->GetRenderObject())
             host->SetSortKey(75);
     });

@@ -320,6 +320,8 @@ void guiManager::Unlist(guiWindow* window, bool dying)
         m_ActiveWindow = nullptr;
     if (m_HoverWindow == window)
         m_HoverWindow = nullptr;
+    if (m_TopmostWindow == window)
+        m_TopmostWindow = nullptr;
     if (static_cast<guiWindow*>(m_MessageBox) == window)
         m_MessageBox = nullptr;
     // Its modal runs end unanswered.
@@ -473,6 +475,8 @@ void guiManager::BringToFront(guiWindow* window)
     } else {
         host->SetSortKey(key);
     }
+    if (m_TopmostWindow && m_TopmostWindow != window && m_TopmostWindow->IsVisible())
+        BringToFront(m_TopmostWindow);
 }
 
 void guiManager::SetActiveWindow(guiWindow* window)

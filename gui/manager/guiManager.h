@@ -96,8 +96,12 @@ public:
     bool CloseWindow(guiWindow* window, std::int32_t result);
     // CloseWindow(found, 1), or false when no window has that name.
     bool CloseWindowByName(std::string_view name);
-    // Sort key one above every other listed window's, kept within 1..99.
+    // Sort key one above every other listed window's, kept within 1..99; a shown topmost window
+    // then goes above it again.
     void BringToFront(guiWindow* window);
+    // The window kept in front of every other while it is shown (the debug console); null for none.
+    void SetTopmostWindow(guiWindow* window) { m_TopmostWindow = window; }
+    guiWindow* GetTopmostWindow() const { return m_TopmostWindow; }
     // Shows the window, makes it the one that alone gets mouse input and runs frames through the
     // frame callback until it is closed; its result, or 0 when it was never answered (no frame
     // callback, the callback ended the run, the window was destroyed).
@@ -218,6 +222,7 @@ private:
     bool m_Down[3] = {false, false, false};     // as the last dispatch left each button
     gui::Rect m_CursorBounds;
     guiWindowHost* m_ForegroundHost = nullptr; // owned by the renderer's list
+    guiWindow* m_TopmostWindow = nullptr;      // a listed window, forgotten when it is unlisted
     guiCursor* m_Cursor = nullptr;             // a child of the foreground window
     guiImage* m_FadeImage = nullptr;           // a child of the foreground window
     guiTextBox* m_ForegroundText = nullptr;    // a child of the foreground window

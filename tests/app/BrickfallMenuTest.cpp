@@ -8,6 +8,8 @@
 
 #include "app/Services.h"
 #include "game/display/GameWindow.h"
+#include "game/menu/ScreenRegistry.h"
+#include "gui/manager/guiManager.h"
 #include "gui/richtext/guiCompositor.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiTextBox.h"
@@ -122,6 +124,33 @@ TEST_F(AppMenus, TheConsoleKeyCyclesItsSizes)
     }
     app->OnKey(96, false, false, false, false);
     EXPECT_FALSE(Console().IsVisible());
+}
+
+// A job's display brought to the front while the console is open goes beneath the console, so its
+// panels never hide the line being typed; once the console is closed the display is on top again.
+TEST_F(AppMenus, TheOpenConsoleStaysOverTheDisplayAJobStartBringsToTheFront)
+{
+    InitApp();
+    FinishSplash();
+    app->OnKey(96, false, false, false, false);
+    app->OnKey(96, false, false, false, false);
+    FrameAfter(0.02);
+    ASSERT_TRUE(Console().IsVisible());
+    guiWindow* display = game::FindOrCreateScreen("Game Window");
+    ASSERT_NE(display, nullptr);
+    guiManager& gui = *guiManager::GetInstance();
+    gui.ShowWindow(display);
+    gui.BringToFront(display);
+    FrameAfter(0.02);
+    const std::int32_t console = Console().GetRenderObject()->GetSortKey();
+    for (guiWindow* window : gui.GetWindows())
+        if (window != &Console() && window->IsVisible())
+            EXPECT_GT(console, window->GetRenderObject()->GetSortKey()) << window->GetName();
+
+    app->OnKey(96, false, false, false, false);
+    ASSERT_FALSE(Console().IsVisible());
+    gui.BringToFront(display);
+    EXPECT_GT(display->GetRenderObject()->GetSortKey(), Console().GetRenderObject()->GetSortKey());
 }
 
 TEST_F(AppMenus, ATypedLineRunsAsPythonAndStaysSelected)

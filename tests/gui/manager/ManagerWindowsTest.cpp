@@ -73,6 +73,40 @@ TEST_F(ManagerTest, BringToFrontTakesTheHighestKeyAndStaysWithinNinetyNine)
     EXPECT_EQ(SortKey(c), 99);
 }
 
+// The console stays over every window while it is shown: a window brought to the front after it
+// opened (the in-game display as a job starts, a popup) goes beneath it; a closed console is passed
+// over, and an unlisted one is forgotten.
+TEST_F(ManagerTest, AShownTopmostWindowStaysAboveAWindowBroughtToTheFrontAfterIt)
+{
+    guiWindow* display = AddProbeWindow("display", 0, 0, 10, 10);
+    guiWindow* popup = AddProbeWindow("popup", 0, 0, 10, 10);
+    guiWindow* console = AddProbeWindow("console", 0, 0, 10, 10);
+    Gui().SetTopmostWindow(console);
+    Gui().BringToFront(console);
+    for (guiWindow* window : {display, popup, display}) {
+        Gui().BringToFront(window);
+        EXPECT_GT(SortKey(console), SortKey(window)) << window->GetName();
+    }
+    // Against the top of the range too.
+    display->GetHost()->SetSortKey(99);
+    Gui().BringToFront(popup);
+    EXPECT_EQ(SortKey(console), 99);
+    EXPECT_EQ(SortKey(popup), 98);
+
+    Gui().CloseWindow(console, 1);
+    Gui().BringToFront(display);
+    EXPECT_GT(SortKey(display), SortKey(console));
+
+    // Shown again, as the console key shows it: in front.
+    Gui().ShowWindow(console);
+    Gui().BringToFront(console);
+    EXPECT_GT(SortKey(console), SortKey(display));
+    Gui().DestroyWindow(console);
+    EXPECT_EQ(Gui().GetTopmostWindow(), nullptr);
+    Gui().BringToFront(popup);
+    EXPECT_GT(SortKey(popup), SortKey(display));
+}
+
 TEST_F(ManagerTest, FindShowAndCloseByName)
 {
     ShowCounter* a = AddProbeWindow("Main Window", 0, 0, 10, 10);
