@@ -146,6 +146,21 @@ void HelpWindow::OnFocusLost()
         missions->SetPaused(false);
 }
 
+void HelpWindow::EndUpdate(gui::UpdateContext& context)
+{
+    if (m_Controls && m_Controls->GetColumnCount() >= 2) {
+        const std::int32_t width = m_Controls->GetPixelSize().x;
+        std::int64_t total = 0;
+        for (const guiGridColumn& column : m_Controls->GetColumns())
+            total += column.Width;
+        if (width > 0 && total > width) {
+            m_Controls->SetColumnWidth(0, static_cast<std::int32_t>(0.65 * width));
+            m_Controls->SetColumnWidth(1, static_cast<std::int32_t>(0.35 * width));
+        }
+    }
+    guiWindow::EndUpdate(context);
+}
+
 void HelpWindow::TogglePage()
 {
     if (m_MissionPage && m_MissionPage->IsVisible())

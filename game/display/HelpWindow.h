@@ -40,6 +40,10 @@ public:
     bool OnKey(const guiMsgKey& key) override;
     void OnFocusGained() override;
     void OnFocusLost() override;
+    // Where the controls list's columns are wider than the list, so the key column would lie
+    // outside it, the name takes 65 % of the list's width and the key the rest, as on the options
+    // page.
+    void EndUpdate(gui::UpdateContext& context) override;
 
     void ShowControlsPage();
     void ShowMissionPage();

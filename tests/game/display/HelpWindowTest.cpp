@@ -9,7 +9,10 @@
 #include "gui/widgets/guiListBox.h"
 #include "tests/game/display/DisplayFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace displaytest {
 namespace {
@@ -113,6 +116,56 @@ TEST_F(HelpTest, InFreePlayOnlyTheControlsPageWithTheFunctionKeysIsOffered)
     EXPECT_EQ(missionButton, guiButton::kDisabled);
     EXPECT_TRUE(controlsShown);
     EXPECT_FALSE(missionShown);
+}
+
+// A controls page whose columns are each as wide as a large screen (as layouts made before the
+// list knew its width had them) would put the keys beyond the list's right edge: the help sizes
+// them from the list's width instead, as the options page does. Columns that fit stay as given.
+TEST_F(HelpTest, ColumnsWiderThanTheListTakeTheListsWidthSoTheKeysShow)
+{
+    const std::filesystem::path page = dir.Path() / "UI/Hud/help_controls.qwb";
+    std::ifstream in(page);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::size_t at = text.rfind("ColWidths ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string given = text.substr(at, text.find('\n', at) - at);
+    text.replace(at, given.size(), "ColWidths 768 17 768 17");
+    std::ofstream(page) << text;
+
+    GameWindow* hud = Start(GameWindow::kFreePlay);
+    ASSERT_NE(hud, nullptr);
+    std::vector<std::int32_t> widths;
+    std::int32_t listWidth = 0;
+    OpenHelp(*hud, {[](HelpWindow&) {},
+                    [&](HelpWindow& help) {
+                        auto* list = Child<guiListBox>(help, "controls list");
+                        ASSERT_NE(list, nullptr);
+                        listWidth = list->GetPixelSize().x;
+                        for (const guiGridColumn& column : list->GetColumns())
+                            widths.push_back(column.Width);
+                    }});
+    ASSERT_GT(listWidth, 0);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[0], static_cast<std::int32_t>(0.65 * listWidth));
+    EXPECT_EQ(widths[1], static_cast<std::int32_t>(0.35 * listWidth));
+    EXPECT_LE(widths[0] + widths[1], listWidth);
+}
+
+TEST_F(HelpTest, ColumnsThatFitTheListStayAsTheLayoutGivesThem)
+{
+    GameWindow* hud = Start(GameWindow::kFreePlay);
+    ASSERT_NE(hud, nullptr);
+    std::vector<std::int32_t> widths;
+    OpenHelp(*hud, {[](HelpWindow&) {},
+                    [&](HelpWindow& help) {
+                        for (const guiGridColumn& column : Child<guiListBox>(help, "controls list")->GetColumns())
+                            widths.push_back(column.Width);
+                    }});
+    ASSERT_EQ(widths.size(), 2u);
+    // The generated page gives the name 65 % of its list's 598 pixels and the key the rest.
+    EXPECT_EQ(widths[0], 388);
+    EXPECT_EQ(widths[1], 209);
 }
 
 TEST_F(HelpTest, InTheCareerF1TogglesThePagesAndEscClosesWithTheClockRunningAgain)
