@@ -13,12 +13,15 @@
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiOptionGroup.h"
+#include "gui/drawing/guiText.h"
 #include "gui/widgets/guiTextBox.h"
+#include "render/fonts/qwFont.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "services/base/qwRandom.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -440,7 +443,27 @@ void GameWindow::ShowTip(const std::string& text)
 {
     if (m_Tips)
         m_Tips->SetText(text);
+    FitTipBox();
     ShowTipBox(true);
+}
+
+void GameWindow::FitTipBox()
+{
+    const guiText* text = m_Tips ? m_Tips->GetInnerText() : nullptr;
+    guiGlyph* group = m_Tips ? m_Tips->GetParent() : nullptr;
+    const qwFont* font = text ? qwFontRegistry::GetFont(text->GetFont()) : nullptr;
+    if (!text || !group || !font)
+        return;
+    // The box keeps its width and its place in the group; the group grows below it by the margin
+    // the layout gives above it.
+    const gui::Point box = m_Tips->ToPixels(m_Tips->GetSize());
+    const gui::Point at = m_Tips->ToPixels(m_Tips->GetPosition());
+    const std::int32_t inner = box.x - 2 * m_Tips->GetBuffer();
+    const std::int32_t lines = std::clamp(text->CountLines(inner), 1, kMaxTipLines);
+    const std::int32_t height = lines * font->lineHeight + 2 * m_Tips->GetBuffer() + 4;
+    m_Tips->SetSize(guiCoord(static_cast<float>(box.x), static_cast<float>(height)));
+    const gui::Point outer = group->ToPixels(group->GetSize());
+    group->SetSize(guiCoord(static_cast<float>(outer.x), static_cast<float>(height + 2 * at.y)));
 }
 
 void GameWindow::ShowObjective(int index)

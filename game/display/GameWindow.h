@@ -39,6 +39,7 @@ public:
     // Seconds the message box, a tip and the radio-in's exchange last.
     static constexpr float kMessageSeconds = 2.0f;
     static constexpr float kTipSeconds = 5.0f;
+    static constexpr int kMaxTipLines = 8;
     static constexpr float kRadioInSeconds = 4.0f;
     // Game modes of the level manager.
     static constexpr int kTraining = 1;
@@ -96,6 +97,8 @@ public:
 
     // ---- The display's own operations ----
     void ShowTipBox(bool show);
+    // Makes the tip box as tall as its wrapped text, at most kMaxTipLines lines.
+    void FitTipBox();
     // 0 full display, 1 and 2 reduced; 3 the next mode for the game mode.
     void SetHudMode(int mode);
     int GetHudMode() const { return m_HudMode; }

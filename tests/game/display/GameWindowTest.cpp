@@ -6,7 +6,12 @@
 #include "services/base/qwRandom.h"
 #include "tests/game/display/DisplayFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace displaytest {
 namespace {
@@ -468,6 +473,86 @@ TEST_F(DisplayTest, MessagesTipsAndObjectivesShowForTheirTime)
     EXPECT_TRUE(hud->OnKey(Special(118)));
     EXPECT_EQ(Text(*hud, "tips"), "objective 0");
     EXPECT_TRUE(Visible(*hud, "tips group"));
+}
+
+// Every sentence the shipped mission scripts hold (their tips, objectives and descriptions): the
+// string literals of the files, adjacent ones joined as Python joins them.
+std::vector<std::string> ShippedSentences()
+{
+    std::vector<std::string> sentences;
+    const char* source = std::getenv("BF_SOURCE_DIR");
+    if (!source)
+        return sentences;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source) / "data/Missions")) {
+        if (entry.path().extension() != ".py")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string joined;
+        bool joining = false; // only blanks and line ends since the last literal
+        for (std::size_t i = 0; i < code.size(); ++i) {
+            const char c = code[i];
+            if (c == '#') {
+                i = code.find('\n', i);
+                if (i == std::string::npos)
+                    break;
+                continue;
+            }
+            if (c == '\'' || c == '"') {
+                if (code.compare(i, 3, std::string(3, c)) == 0) { // a docstring
+                    i = code.find(std::string(3, c), i + 3);
+                    if (i == std::string::npos)
+                        break;
+                    i += 2;
+                    continue;
+                }
+                std::string literal;
+                for (++i; i < code.size() && code[i] != c; ++i) {
+                    if (code[i] == '\\' && i + 1 < code.size())
+                        ++i;
+                    literal += code[i];
+                }
+                joined = joining ? joined + literal : literal;
+                joining = true;
+                continue;
+            }
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+                continue;
+            if (joining && joined.size() >= 12 && joined.find(' ') != std::string::npos)
+                sentences.push_back(joined);
+            joining = false;
+        }
+    }
+    return sentences;
+}
+
+TEST_F(DisplayTest, EveryShippedTipWrapsWhollyInsideTheTipBox)
+{
+    GameWindow* hud = Start(kCareer);
+    ASSERT_NE(hud, nullptr);
+    guiTextBox* tips = Child<guiTextBox>(*hud, "tips");
+    guiGlyph* group = hud->FindByName("tips group");
+    ASSERT_TRUE(tips && tips->GetInnerText() && group);
+    const std::vector<std::string> sentences = ShippedSentences();
+    ASSERT_GT(sentences.size(), 20u);
+    std::int32_t shortest = 0, tallest = 0;
+    for (const std::string& sentence : sentences) {
+        hud->ShowTip(sentence);
+        Update(*hud, 0.25f);
+        const guiText& text = *tips->GetInnerText();
+        EXPECT_EQ(text.GetText(), sentence);
+        EXPECT_GT(text.GetQuadCount(), 0) << sentence;
+        EXPECT_EQ(text.GetCutCount(), 0) << sentence;
+        const std::int32_t height = group->GetPixelSize().y;
+        EXPECT_LE(height, 300) << sentence;
+        shortest = shortest == 0 ? height : std::min(shortest, height);
+        tallest = std::max(tallest, height);
+    }
+    // The box follows the tip: a one-line tip keeps a small box.
+    EXPECT_LT(shortest, tallest);
+    hud->ShowTip("Mind the trench.");
+    Update(*hud, 0.25f);
+    EXPECT_EQ(group->GetPixelSize().y, shortest);
 }
 
 TEST_F(DisplayTest, PausingFollowsTheLabelAndTheRadioMusic)
