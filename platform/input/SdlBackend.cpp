@@ -218,6 +218,7 @@ public:
         // The watch has seen what the pump queues; the queue itself is flushed of input so that
         // loops that pump no window messages never fill it.
         SDL_PumpEvents();
+        FollowPointer();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
         SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
         SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBUTTONUP);
@@ -465,6 +466,8 @@ private:
         }
         case SDL_MOUSEMOTION: {
             std::lock_guard lock(mutex_);
+            movedX_ = movedX_ || e.motion.xrel != 0;
+            movedY_ = movedY_ || e.motion.yrel != 0;
             if (mouse_.IsMapped()) {
                 mouse_.PushMotion(MOUSE_X, e.motion.xrel);
                 mouse_.PushMotion(MOUSE_Y, e.motion.yrel);
@@ -537,6 +540,34 @@ private:
 
     bool HasFocus() const { return !window_ || !window_->IsOpen() || window_->HasFocus(); }
 
+    // The relative mouse mode reads the devices' raw motion, which a pointer placed at absolute
+    // positions (a tablet, a remote desktop, a virtual machine's pointer, an input tool) does not
+    // send, although the pointer moves on the screen all the same. An axis on which no motion came
+    // since the last poll takes the pointer's own move on the screen instead, so every pointer
+    // moves the cursor by as much as it moved. A mouse held against the window's edge still sends
+    // raw motion while its pointer stands, so the camera keeps turning with it.
+    void FollowPointer()
+    {
+        int x = 0;
+        int y = 0;
+        const bool focused =
+            window_ && window_->IsOpen() && window_->HasFocus() && window::QueryPointerPlace(*window_, x, y);
+        std::lock_guard lock(mutex_);
+        if (pointerKnown_ && focused && mouse_.IsMapped()) {
+            if (!movedX_ && x != pointerX_)
+                mouse_.PushMotion(MOUSE_X, SaturatedSum(x, -static_cast<long long>(pointerX_)));
+            if (!movedY_ && y != pointerY_)
+                mouse_.PushMotion(MOUSE_Y, SaturatedSum(y, -static_cast<long long>(pointerY_)));
+        }
+        // Unfocused, the pointer roams over other windows; its place counts again from the next
+        // poll with the focus. Without a place to ask for (another video system) only the raw
+        // motion counts.
+        pointerKnown_ = focused;
+        pointerX_ = x;
+        pointerY_ = y;
+        movedX_ = movedY_ = false;
+    }
+
     // Both with mutex_ held.
     Joystick* Find(int handle)
     {
@@ -558,6 +589,11 @@ private:
     std::deque<KeyEvent> keys_;
     MouseRecords mouse_;
     int wheel_ = 0; // wheel motion since the last state read
+    // The pointer's place on the screen at the last poll, and whether motion events moved each
+    // axis since.
+    bool pointerKnown_ = false;
+    int pointerX_ = 0, pointerY_ = 0;
+    bool movedX_ = false, movedY_ = false;
     std::vector<std::unique_ptr<Joystick>> joysticks_;
 };
 

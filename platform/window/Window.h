@@ -64,6 +64,10 @@ bool StartVideo();
 // Makes a broken X display connection end the program at once, without running the static
 // objects' destructors in the middle of a frame (StartVideo does it on X11).
 void InstallDisplayLossHandler();
+// Where the system's pointer stands on the screen, asked of the display server (X11) each time;
+// false on another video system or without an answer. SDL's own answer in its relative mouse mode
+// changes only with raw motion, which a pointer placed at absolute positions does not send.
+bool QueryPointerPlace(const Window& window, int& x, int& y);
 // SDL_Quit, once at exit (the application).
 void ShutdownSdl();
 
