@@ -283,16 +283,19 @@ TEST(BrickfallWindowMenu, TheMainMenuAppearsAndItsQuitButtonEndsTheGame)
     EXPECT_TRUE(process.Key("Escape"));
     ASSERT_TRUE(process.WaitForStage(3)) << process.Output();
 
-    // The middle of the page area, and the frame above it.
+    // The intro page right of its jobsite picture, and the frame's corner right of the title.
+    const int pageX = static_cast<int>(0.2568f * 800 + content::kIntroPreview.x + 320 + 40);
+    const int pageY = static_cast<int>(0.302f * 600 + content::kIntroPreview.y + 120);
     Picture screen;
     const bool menuShown = WaitUntil(
         [&] {
             return process.Capture(dir.Path() / "menu.ppm", screen) &&
-                   Near(screen.At(506, 386), colour(content::kIntroColour)) &&
-                   Near(screen.At(600, 50), colour(content::kMenuFrameColour));
+                   Near(screen.At(pageX, pageY), colour(content::kIntroColour)) &&
+                   Near(screen.At(770, 160), colour(content::kMenuFrameColour));
         },
         kWaitSeconds);
-    EXPECT_TRUE(menuShown) << "page " << Describe(screen.At(506, 386)) << ", frame " << Describe(screen.At(600, 50));
+    EXPECT_TRUE(menuShown) << "page " << Describe(screen.At(pageX, pageY)) << ", frame "
+                           << Describe(screen.At(770, 160));
 
     EXPECT_TRUE(process.ClickTopLeftCorner());
     int status = 0;

@@ -47,7 +47,7 @@ EndToEndRun::EndToEndRun(const std::string& name) : scratch_(std::make_unique<Te
 
 EndToEndRun::~EndToEndRun() = default;
 
-bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds)
+bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds, const std::function<void(GameProcess&)>& during)
 {
     const fs::path stepFile = artefacts_ / "steps.txt";
     std::ofstream(stepFile) << steps;
@@ -57,6 +57,8 @@ bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds)
     {
         GameProcess game(BRICKFALL_EXE, game_);
         unsetenv("BRICKFALL_AUTOPILOT");
+        if (during)
+            during(game);
         int status = 0;
         exited = game.WaitForExit(timeoutSeconds, status);
         if (!exited)

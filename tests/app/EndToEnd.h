@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace bftest {
 
+class GameProcess;
 class TempDir;
 
 class EndToEndRun
@@ -28,8 +30,10 @@ public:
     const std::filesystem::path& Artefacts() const { return artefacts_; }
 
     // Runs the game on the steps until it exits (at most timeoutSeconds); false when it had to be
-    // killed. The exit code, the log and the run's seconds are kept.
-    bool Run(const std::string& steps, double timeoutSeconds = 300.0);
+    // killed. The exit code, the log and the run's seconds are kept. during, when given, runs
+    // while the game does (to act on its window from outside), before the wait for its exit.
+    bool Run(const std::string& steps, double timeoutSeconds = 300.0,
+             const std::function<void(GameProcess&)>& during = {});
     int ExitCode() const { return exitCode_; }
     // What every journey ends with: exit code 0, one "Startup:" line and, unless the journey
     // breaks a script on purpose, no script error in the log. Prints the run's seconds.

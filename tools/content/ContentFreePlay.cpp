@@ -18,21 +18,15 @@ namespace {
 
 const qwColor kPageColour(0.3f, 0.25f, 0.2f, 1.0f);
 const qwColor kButtonColour(0.75f, 0.75f, 0.75f, 1.0f);
-const qwColor kChoiceColour(0.9f, 0.7f, 0.2f, 1.0f);
-
-guiRectangle* Fill(const qwColor& colour)
-{
-    auto* fill = new guiRectangle(Rel(0, 0), Rel(1, 1));
-    fill->SetFillColor(colour);
-    return fill;
-}
+const qwColor kChoiceColour(0.7f, 0.72f, 0.78f, 1.0f);
+const qwColor kChosenColour(0.95f, 0.72f, 0.25f, 1.0f);
 
 // A 140 x 30 button at that place of the page.
 guiButton* Button(const char* name, float x, float y)
 {
     auto* button = new guiButton(OnPage(x, y), OnPage(140, 30));
     button->SetName(name);
-    button->AddChild(Fill(kButtonColour));
+    FaceButton(*button, kButtonColour);
     AddLabel(*button, CaptionFor(name));
     return button;
 }
@@ -61,17 +55,21 @@ std::unique_ptr<guiWindow> Jobsite()
     return window;
 }
 
-// A column of boxes at that place of the page, one per choice, each 120 x 30 pixels at 800 x 600.
-template <std::size_t N> guiOptionGroup* Choices(const char* name, float x, float y, const char* const (&names)[N])
+// A column of boxes at that place of the page under its caption, one per choice, each 140 x 30
+// pixels at 800 x 600; the chosen one stands out in the highlight colour.
+template <std::size_t N>
+guiOptionGroup* Choices(const char* name, const char* caption, float x, float y, const char* const (&names)[N])
 {
-    const float height = 34.0f * static_cast<float>(N);
-    auto* group = new guiOptionGroup(OnPage(x, y), OnPage(120, height));
+    constexpr float kCaptionHeight = 26.0f;
+    const float height = kCaptionHeight + 34.0f * static_cast<float>(N);
+    auto* group = new guiOptionGroup(OnPage(x, y), OnPage(140, height));
     group->SetName(name);
+    Caption(*group, caption, Scaled(0, 0, 140, height), Scaled(140, 22, 140, height));
     for (std::size_t i = 0; i < N; ++i) {
-        auto* box =
-            new guiCheckBox(Scaled(0, 34.0f * static_cast<float>(i), 120, height), Scaled(120, 30, 120, height));
+        auto* box = new guiCheckBox(Scaled(0, kCaptionHeight + 34.0f * static_cast<float>(i), 140, height),
+                                    Scaled(140, 30, 140, height));
         box->SetName(names[i]);
-        box->AddChild(Fill(kChoiceColour));
+        FaceChoice(*box, kChoiceColour, kChosenColour);
         AddLabel(*box, CaptionFor(names[i]));
         group->AddChild(box);
     }
@@ -81,9 +79,10 @@ template <std::size_t N> guiOptionGroup* Choices(const char* name, float x, floa
 std::unique_ptr<guiWindow> Vehicles()
 {
     auto window = Page("Select Vehicle Window");
-    window->AddChild(Choices("vehicles group", 20, 20, kVehicleChoices));
-    window->AddChild(Choices("loader options", 200, 20, kLoaderChoices));
-    window->AddChild(Choices("crane options", 360, 20, kCraneChoices));
+    window->AddChild(Choices("vehicles group", "Machine", 20, 14, kVehicleChoices));
+    window->AddChild(Choices("loader options", "Loader tool", 200, 14, kLoaderChoices));
+    window->AddChild(Choices("crane options", "Crane tool", 380, 14, kCraneChoices));
+    Caption(*window, "Pick a machine, then Begin.", OnPage(20, 322), OnPage(561, 24));
     window->AddChild(Button("back button", 20, 360));
     window->AddChild(Button("begin button", 440, 360));
     return window;

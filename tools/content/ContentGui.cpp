@@ -93,6 +93,23 @@ void Put(std::vector<std::uint8_t>& bgra, int width, int x, int y, Rgb colour, s
     p[3] = alpha;
 }
 
+// A 20 x 20 tick box: a dark frame around a face, with a thick green tick when ticked.
+Canvas TickBox(Rgb face, bool ticked)
+{
+    constexpr int side = 20;
+    Canvas canvas(side, side, {40, 40, 48});
+    canvas.FillRect(2, 2, side - 2, side - 2, face);
+    if (ticked) {
+        // The short stroke down to the right, then the long one up to the right, three pixels thick.
+        const auto dot = [&](int x, int y) { canvas.FillRect(x - 1, y - 1, x + 2, y + 2, {20, 120, 40}); };
+        for (int i = 0; i <= 4; ++i)
+            dot(5 + i, 10 + i);
+        for (int i = 0; i <= 8; ++i)
+            dot(9 + i, 14 - i);
+    }
+    return canvas;
+}
+
 // The pointer: an arrow head along the left edge and the diagonal from the top-left pixel, with a
 // short tail; white inside a black outline, clear everywhere else.
 std::vector<std::uint8_t> Cursor()
@@ -157,6 +174,17 @@ bool WriteGuiAssets(const std::string& folder)
     ok = WriteBmp(ui + "UI_ScrollHSlider_N.bmp", Transposed(Thumb())) && ok;
     ok = WriteBmp(ui + "UI_ScrollBack.bmp", Track()) && ok;
     ok = WriteBmp(ui + "UI_ScrollHBack.bmp", Transposed(Track())) && ok;
+    const struct
+    {
+        const char* name;
+        Rgb face;
+        bool ticked;
+    } ticks[] = {{"UI_CheckBox_N.bmp", {236, 236, 228}, false},
+                 {"UI_CheckBox_R.bmp", {255, 244, 190}, false},
+                 {"UI_CheckBox_C.bmp", {236, 236, 228}, true},
+                 {"UI_CheckBox_D.bmp", {128, 128, 124}, false}};
+    for (const auto& tick : ticks)
+        ok = WriteBmp(ui + tick.name, TickBox(tick.face, tick.ticked)) && ok;
     ok = WriteTga32(ui + "Icon_Plus.tga", 9, 9, TreeIcon(true)) && ok;
     ok = WriteTga32(ui + "Icon_Minus.tga", 9, 9, TreeIcon(false)) && ok;
     return ok;

@@ -22,16 +22,14 @@
 namespace content {
 namespace {
 
+// The help's content group at 800 x 600: 0.96 x 0.86 of the help window's 640 x 480 pixels.
+constexpr float kHelpContentWidth = 614.0f, kHelpContentHeight = 412.0f;
+constexpr float kHelpDropWidth = 260.0f;
+constexpr float kCameraPanelWidth = 320.0f;
+
 guiCoord Px(float x, float y)
 {
     return guiCoord(x, y);
-}
-
-guiRectangle* Fill(const qwColor& colour)
-{
-    auto* fill = new guiRectangle(Rel(0, 0), Rel(1, 1));
-    fill->SetFillColor(colour);
-    return fill;
 }
 
 // Adds the glyph under its name unless it is the one left out; the glyph or null.
@@ -57,13 +55,28 @@ guiTextBox* Text(guiGlyph& parent, const char* name, const guiCoord& at, const g
     return box;
 }
 
+// A button with its face and caption; null when it is the one left out.
 guiButton* Button(guiGlyph& parent, const char* name, const guiCoord& at, const guiCoord& size, std::string_view omit,
-                  const qwColor& colour = qwColor(0.75f, 0.75f, 0.75f, 1.0f))
+                  const std::string& caption, const qwColor& colour = qwColor(0.75f, 0.75f, 0.75f, 1.0f))
 {
     auto* button = Add(parent, new guiButton(at, size), name, omit);
-    if (button)
-        button->AddChild(Fill(colour));
+    if (button) {
+        FaceButton(*button, colour);
+        AddLabel(*button, caption);
+    }
     return button;
+}
+
+// A check box of the radio panel: grey, lit green while chosen, with its caption.
+guiCheckBox* Switch(guiGlyph& parent, const std::string& name, const guiCoord& at, const guiCoord& size,
+                    std::string_view omit, const std::string& caption)
+{
+    auto* box = Add(parent, new guiCheckBox(at, size), name.c_str(), omit);
+    if (box) {
+        FaceChoice(*box, qwColor(0.6f, 0.62f, 0.6f, 1.0f), qwColor(0.45f, 0.9f, 0.4f, 1.0f));
+        AddLabel(*box, caption);
+    }
+    return box;
 }
 
 // A panel group: its pixel size with a fill, standing at its anchor with the alignment flags (1 left,
@@ -75,7 +88,7 @@ guiGroup* Panel(guiGlyph& parent, const char* name, const guiCoord& at, const gu
     auto* group = Add(parent, new guiGroup(at, size), name, omit);
     if (group) {
         group->ApplyAlignment(align);
-        group->AddChild(Fill(kHudPanelColour));
+        group->AddChild(Backdrop(kHudPanelColour));
     }
     return group;
 }
@@ -97,50 +110,51 @@ std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
     // above it.
     guiGlyph& vehicles = Into(Panel(w, "switch vehicle group", Px(-2, 619), Px(224, 100), 1 | 32, omit), w);
     Text(vehicles, "vehicle text", Px(32, 5), Px(160, 30), omit);
-    Button(vehicles, "vehicle up", Px(197, 5), Px(20, 30), omit);
-    Button(vehicles, "vehicle down", Px(7, 5), Px(20, 30), omit);
+    Button(vehicles, "vehicle up", Px(197, 5), Px(20, 30), omit, ">");
+    Button(vehicles, "vehicle down", Px(7, 5), Px(20, 30), omit, "<");
     Text(vehicles, "tool text", Px(32, 45), Px(160, 30), omit);
-    Button(vehicles, "tool down", Px(7, 45), Px(20, 30), omit);
-    Button(vehicles, "tool up", Px(197, 45), Px(20, 30), omit);
+    Button(vehicles, "tool down", Px(7, 45), Px(20, 30), omit, "<");
+    Button(vehicles, "tool up", Px(197, 45), Px(20, 30), omit, ">");
 
     // Near the bottom edge at every screen size; the display leaves it where the layout puts it.
     guiGlyph& radio = Into(Panel(w, "music radio group", guiCoord(0.3f, 1, 0.985f, 1), Px(300, 50), 1 | 32, omit), w);
-    guiGlyph& stations = Into(Add(radio, new guiOptionGroup(Px(60, 5), Px(150, 20)), "music stations", omit), radio);
-    for (int i = 0; i < 5; ++i) {
-        auto* station = new guiCheckBox(Px(30.0f * i, 0), Px(25, 20));
-        station->SetName("station " + std::to_string(i + 1));
-        station->AddChild(Fill(qwColor(0.9f, 0.9f, 0.5f, 1.0f)));
-        stations.AddChild(station);
-    }
-    if (auto* onOff = Add(radio, new guiCheckBox(Px(5, 5), Px(40, 40)), "music on/off", omit))
-        onOff->AddChild(Fill(qwColor(0.3f, 0.8f, 0.3f, 1.0f)));
-    Button(radio, "music down", Px(215, 5), Px(20, 20), omit);
-    Button(radio, "music up", Px(240, 5), Px(20, 20), omit);
-    Text(radio, "frequency", Px(60, 27), Px(150, 20), omit, "98.1");
+    guiGlyph& stations = Into(Add(radio, new guiOptionGroup(Px(64, 5), Px(146, 20)), "music stations", omit), radio);
+    for (int i = 0; i < 5; ++i)
+        Switch(stations, "station " + std::to_string(i + 1), Px(30.0f * i, 0), Px(26, 20), {}, std::to_string(i + 1));
+    Switch(radio, "music on/off", Px(5, 5), Px(54, 40), omit, "Music");
+    Button(radio, "music down", Px(215, 5), Px(20, 20), omit, "<");
+    Button(radio, "music up", Px(240, 5), Px(20, 20), omit, ">");
+    Text(radio, "frequency", Px(64, 27), Px(146, 20), omit, "98.1");
 
     // Anchored top-right, 4 pixels past the right edge and 16 above the top.
-    guiGlyph& cameras = Into(Panel(w, "camera group", Px(804, -16), Px(240, 76), 4 | 8, omit), w);
-    Text(cameras, "camera text", Px(5, 51), Px(226, 20), omit, "Orbit");
+    guiGlyph& cameras = Into(Panel(w, "camera group", Px(804, -16), Px(kCameraPanelWidth, 76), 4 | 8, omit), w);
+    Text(cameras, "camera text", Px(5, 51), Px(kCameraPanelWidth - 14, 20), omit, "Orbit");
     const char* cameraButtons[] = {"orbit button", "static button", "watch button", "interior button", "free button"};
+    const char* cameraCaptions[] = {"Orbit", "Static", "Watch", "Cab", "Free"};
     for (int i = 0; i < 5; ++i)
-        Button(cameras, cameraButtons[i], Px(5.0f + 46.0f * i, 21), Px(40, 25), omit);
+        Button(cameras, cameraButtons[i], Px(5.0f + 62.0f * i, 21), Px(58, 25), omit, cameraCaptions[i]);
 
     guiGlyph& message = Into(Panel(w, "get started group", Rel(0.5f, 0.45f), Px(300, 60), 2 | 16, omit), w);
     Text(message, "get started text", Px(10, 15), Px(280, 30), omit);
 
     // The clocks and the radio-in button hang from their right and bottom edges.
     guiGlyph& time = Into(Panel(w, "time group", Px(799, 527), Px(160, 40), 4 | 32, omit), w);
-    Text(time, "time", Px(10, 8), Px(140, 24), omit, "00:00:00");
+    Text(time, "time caption", Px(8, 8), Px(56, 24), {}, "Time");
+    Text(time, "time", Px(64, 8), Px(90, 24), omit, "00:00:00");
     guiGlyph& remaining = Into(Panel(w, "time remaining group", Px(799, 454), Px(160, 40), 4 | 32, omit), w);
-    Text(remaining, "time remaining", Px(10, 8), Px(140, 24), omit, "00:00:00");
+    Text(remaining, "time remaining caption", Px(8, 8), Px(56, 24), {}, "Left");
+    Text(remaining, "time remaining", Px(64, 8), Px(90, 24), omit, "00:00:00");
 
     guiGlyph& radioGroup = Into(Panel(w, "radio group", Px(800, 600), Px(90, 60), 4 | 32, omit), w);
-    if (guiButton* radioIn =
-            Button(radioGroup, "radio button", Px(5, 5), Px(80, 50), omit, qwColor(0.8f, 0.2f, 0.2f, 1.0f)))
-        AddLabel(*radioIn, "Radio");
+    Button(radioGroup, "radio button", Px(5, 5), Px(80, 50), omit, "Radio in", qwColor(0.85f, 0.3f, 0.25f, 1.0f));
 
-    guiGlyph& tips = Into(Panel(w, "tips group", Rel(0.5f, 0.1f), Px(400, 60), 2 | 8, omit), w);
-    Text(tips, "tips", Px(10, 10), Px(380, 40), omit);
+    // The tip box wraps its text; the display makes it as tall as the tip needs.
+    guiGlyph& tips = Into(Panel(w, "tips group", Rel(0.5f, 0.1f), Px(kTipBoxWidth, 60), 2 | 8, omit), w);
+    if (guiTextBox* tip = Text(tips, "tips", Px(10, 10), Px(kTipBoxWidth - 20, 40), omit)) {
+        tip->SetMultiLine(true);
+        tip->SetScrollable(false);
+        tip->SetAlignment(1 | 8);
+    }
 
     // The depth gauge moves its label in screen pixels, so the label sits in the window itself.
     Text(w, "depth", Px(10, 10), Px(80, 20), omit);
@@ -154,13 +168,13 @@ std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
 std::unique_ptr<guiWindow> QuitPopupLayout()
 {
     auto window = std::make_unique<guiWindow>("Quit Popup", Rel(0.3f, 0.4f), Rel(0.4f, 0.2f), 9);
-    window->AddChild(Fill(qwColor(0.2f, 0.2f, 0.3f, 1.0f)));
+    window->AddChild(Backdrop(qwColor(0.2f, 0.2f, 0.3f, 1.0f)));
     Text(*window, "question", Rel(0.05f, 0.05f), Rel(0.9f, 0.4f), {}, "Leave this job?");
     // The buttons' centres at kQuitYesX, kQuitNoX and kQuitButtonsY of the screen.
     const float w = 0.1f / 0.4f, h = 0.06f / 0.2f;
     const float y = (kQuitButtonsY - 0.4f) / 0.2f - h / 2;
-    AddLabel(*Button(*window, "yes", Rel((kQuitYesX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {}), "Yes");
-    AddLabel(*Button(*window, "no", Rel((kQuitNoX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {}), "No");
+    Button(*window, "yes", Rel((kQuitYesX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {}, "Yes");
+    Button(*window, "no", Rel((kQuitNoX - 0.3f) / 0.4f - w / 2, y), Rel(w, h), {}, "No");
     return window;
 }
 
@@ -184,28 +198,32 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
     // hide the bars and the icon that hang beside it.
     if (guiImage* background = Image(w, "page background", Rel(0, 0), Rel(1, 1), kResultPageColour, omit))
         background->SetFilename(kResultBackground);
+    Text(w, "results caption", OnScreen(30, 14), OnScreen(400, 30), {}, "Job results")->SetFont("fg_d20");
     Image(w, "money panel", OnScreen(30, 50), OnScreen(340, 210), kResultPanelColour, omit);
-    Image(w, "score panel", OnScreen(410, 50), OnScreen(300, 210), kResultPanelColour, omit);
+    Image(w, "score panel", OnScreen(390, 50), OnScreen(380, 210), kResultPanelColour, omit);
     const char* money[] = {"pay", "equipment cost", "damages", "money", "bonus"};
+    const char* moneyCaptions[] = {"Pay", "Equipment cost", "Damages", "Money earned", "Bonus"};
     for (int i = 0; i < 5; ++i) {
         Text(w, (std::string(money[i]) + " label").c_str(), OnScreen(40, 60.0f + 40.0f * i), OnScreen(160, 30), {},
-             money[i]);
+             moneyCaptions[i]);
         Text(w, money[i], OnScreen(210, 60.0f + 40.0f * i), OnScreen(150, 30), omit);
     }
     const char* scores[] = {"speed", "accuracy", "safety", "total"};
+    const char* scoreCaptions[] = {"Speed", "Accuracy", "Safety", "Total"};
     for (int i = 0; i < 4; ++i) {
         const std::string score = std::string(scores[i]) + " score";
         const std::string bar = std::string(scores[i]) + " bar";
-        Text(w, score.c_str(), OnScreen(420, 60.0f + 50.0f * i), OnScreen(60, 30), omit);
-        Image(w, (bar + " frame").c_str(), OnScreen(490, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20),
+        Text(w, (std::string(scores[i]) + " label").c_str(), OnScreen(400, 60.0f + 50.0f * i), OnScreen(90, 30), {},
+             scoreCaptions[i]);
+        Text(w, score.c_str(), OnScreen(490, 60.0f + 50.0f * i), OnScreen(44, 30), omit);
+        Image(w, (bar + " frame").c_str(), OnScreen(540, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20),
               kResultFrameColour, omit);
-        Image(w, bar.c_str(), OnScreen(490, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20), kResultBarColour, omit);
+        Image(w, bar.c_str(), OnScreen(540, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20), kResultBarColour, omit);
     }
     Image(w, "icon", OnScreen(620, 300), OnScreen(128, 128), qwColor(1.0f, 1.0f, 1.0f, 1.0f), omit);
     Add(w, new guiDisplayBox(OnScreen(40, 300), OnScreen(540, 200)), "comments", omit);
-    if (guiButton* next = Button(w, "continue button", Rel(kContinueX - 0.075f, kContinueY - 0.04f), Rel(0.15f, 0.08f),
-                                 omit, qwColor(0.3f, 0.6f, 0.3f, 1.0f)))
-        AddLabel(*next, "Continue");
+    Button(w, "continue button", Rel(kContinueX - 0.075f, kContinueY - 0.04f), Rel(0.15f, 0.08f), omit, "Continue",
+           qwColor(0.45f, 0.75f, 0.45f, 1.0f));
     return window;
 }
 
@@ -214,30 +232,56 @@ std::unique_ptr<guiWindow> HelpLayout(std::string_view omit)
 {
     auto window = std::make_unique<guiWindow>("Help Window", Rel(0.1f, 0.1f), Rel(0.8f, 0.8f), 9);
     guiGlyph& w = *window;
-    w.AddChild(Fill(qwColor(0.1f, 0.15f, 0.25f, 0.95f)));
-    Text(w, "title", Rel(0.05f, 0.02f), Rel(0.5f, 0.08f), omit, "Help");
-    Button(w, "controls button", Rel(0.6f, 0.02f), Rel(0.15f, 0.08f), omit);
-    Button(w, "mission button", Rel(0.8f, 0.02f), Rel(0.15f, 0.08f), omit);
+    w.AddChild(Backdrop(qwColor(0.1f, 0.15f, 0.25f, 0.95f)));
+    if (guiTextBox* title = Text(w, "title", Rel(0.05f, 0.02f), Rel(0.5f, 0.08f), omit, "Help"))
+        title->SetFont("fg_d20");
+    Button(w, "controls button", Rel(0.6f, 0.02f), Rel(0.15f, 0.08f), omit, "Controls");
+    Button(w, "mission button", Rel(0.8f, 0.02f), Rel(0.15f, 0.08f), omit, "Mission");
     Add(w, new guiGroup(Rel(0.02f, 0.12f), Rel(0.96f, 0.86f)), "content group", omit);
+    Text(w, "keys caption", Rel(0.05f, 0.925f), Rel(0.9f, 0.06f), {}, "F1 turns the page, Esc goes back to the job.");
     return window;
+}
+
+// A place or size inside the help's content group, in its pixels at 800 x 600.
+guiCoord InHelp(float x, float y)
+{
+    return Scaled(x, y, kHelpContentWidth, kHelpContentHeight);
+}
+
+// The page's choice field with its caption on its left.
+void HelpDropDown(guiGroup& page, const char* name, const char* caption, std::string_view omit)
+{
+    Text(page, (std::string(name) + " caption").c_str(), InHelp(8, 8), InHelp(90, 24), {}, caption);
+    if (auto* drop = Add(page, new guiDropDown(InHelp(100, 9), InHelp(kHelpDropWidth, kDropHeight)), name, omit))
+        LayOutDropDown(*drop, kHelpDropWidth, kDropHeight, kDropPopupHeight);
 }
 
 std::unique_ptr<guiGroup> HelpControlsLayout(std::string_view omit)
 {
     auto page = std::make_unique<guiGroup>(Rel(0, 0), Rel(1, 1));
-    Add(*page, new guiDropDown(Rel(0.02f, 0.02f), Rel(0.5f, 0.1f)), "control category dropdown", omit);
+    HelpDropDown(*page, "control category dropdown", "Show", omit);
     // Column 0 the control's name, column 1 its key.
-    if (auto* list = Add(*page, new guiListBox(Rel(0.02f, 0.15f), Rel(0.96f, 0.83f)), "controls list", omit))
+    if (auto* list =
+            Add(*page, new guiListBox(InHelp(8, 40), InHelp(kHelpContentWidth - 16, 330)), "controls list", omit)) {
+        list->SetDefaultRowHeight(kListRowHeight);
         list->AddColumn();
+        const float width = kHelpContentWidth - 16;
+        list->SetColumnWidth(0, static_cast<std::int32_t>(0.65f * width));
+        list->SetColumnWidth(1, static_cast<std::int32_t>(0.35f * width));
+    }
     return page;
 }
 
 std::unique_ptr<guiGroup> HelpMissionLayout(std::string_view omit)
 {
     auto page = std::make_unique<guiGroup>(Rel(0, 0), Rel(1, 1));
-    Add(*page, new guiDropDown(Rel(0.02f, 0.02f), Rel(0.5f, 0.1f)), "mission category dropdown", omit);
-    Add(*page, new guiDisplayBox(Rel(0.02f, 0.15f), Rel(0.96f, 0.83f)), "mission description", omit);
-    Add(*page, new guiListBox(Rel(0.02f, 0.15f), Rel(0.96f, 0.83f)), "objectives list", omit);
+    HelpDropDown(*page, "mission category dropdown", "Show", omit);
+    Add(*page, new guiDisplayBox(InHelp(8, 40), InHelp(kHelpContentWidth - 16, 330)), "mission description", omit);
+    if (auto* list =
+            Add(*page, new guiListBox(InHelp(8, 40), InHelp(kHelpContentWidth - 16, 330)), "objectives list", omit)) {
+        list->SetDefaultRowHeight(kListRowHeight);
+        list->SetColumnWidth(0, static_cast<std::int32_t>(kHelpContentWidth - 16));
+    }
     return page;
 }
 
@@ -250,8 +294,12 @@ bool WriteHudLayouts(const std::string& uiFolder, std::string_view omit)
     ok = SaveLayoutFile(*QuitPopupLayout(), folder / "Hud" / "quit_popup.qwb") && ok;
     ok = SaveLayoutFile(*MissionCompleteLayout(omit), folder / "career" / "mission_complete.qwb") && ok;
     ok = SaveLayoutFile(*HelpLayout(omit), folder / "Hud" / "help.qwb") && ok;
-    ok = SaveLayoutFile(*HelpControlsLayout(omit), folder / "Hud" / "help_controls.qwb") && ok;
-    ok = SaveLayoutFile(*HelpMissionLayout(omit), folder / "Hud" / "help_mission.qwb") && ok;
+    ok = SaveLayoutFile(*HelpControlsLayout(omit), folder / "Hud" / "help_controls.qwb", kHelpContentWidth,
+                        kHelpContentHeight) &&
+         ok;
+    ok = SaveLayoutFile(*HelpMissionLayout(omit), folder / "Hud" / "help_mission.qwb", kHelpContentWidth,
+                        kHelpContentHeight) &&
+         ok;
     return ok;
 }
 

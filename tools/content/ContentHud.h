@@ -76,6 +76,8 @@ inline const qwColor kResultBarColour{0.925f, 0.6666f, 0.1333f, 1.0f};
 inline constexpr float kQuitYesX = 0.4f, kQuitNoX = 0.6f, kQuitButtonsY = 0.55f;
 
 inline const qwColor kHudPanelColour{0.2f, 0.3f, 0.2f, 0.8f};
+// The tip box's width in pixels; the display sets its height to the tip's lines.
+inline constexpr float kTipBoxWidth = 440.0f;
 
 // Writes "Hud/gamewindow.qwb", "Hud/quit_popup.qwb", "career/mission_complete.qwb", "Hud/help.qwb",
 // "Hud/help_controls.qwb" and "Hud/help_mission.qwb" under the folder (the game's "UI" folder) in

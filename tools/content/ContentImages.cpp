@@ -62,6 +62,16 @@ Canvas TitleSplash(const TitleFace& big, const TitleFace& small)
     return canvas;
 }
 
+// The main menu's title over the frame's blue (the frame's colour exactly, so the picture's edges
+// do not show).
+Canvas MenuTitle(const TitleFace& big, const TitleFace& small)
+{
+    Canvas canvas(420, 100, {32, 64, 128});
+    big.DrawCentred(canvas, "BRICKFALL", 210, 60, kWhite);
+    small.DrawCentred(canvas, "heavy equipment on the jobsite", 210, 92, {250, 200, 90});
+    return canvas;
+}
+
 } // namespace
 
 bool WriteSplashImages(const std::string& folder)
@@ -72,6 +82,7 @@ bool WriteSplashImages(const std::string& folder)
     bool ok = WriteBmp(folder + "/UI/Penmark_splash.bmp", PublisherSplash(big, small));
     ok = WriteBmp(folder + "/UI/BFlogo.bmp", LogoSplash(big, small)) && ok;
     ok = WriteBmp(folder + "/UI/splash.bmp", TitleSplash(big, small)) && ok;
+    ok = WriteBmp(folder + "/UI/common/title.bmp", MenuTitle(big, small)) && ok;
     return ok;
 }
 

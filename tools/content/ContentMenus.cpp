@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace content {
@@ -31,29 +32,43 @@ guiRectangle* Fill(float x, float y, float w, float h, const qwColor& colour)
     return fill;
 }
 
-// A button's face: a fill over the whole button and, on a button wide enough for it, its caption.
+const qwColor kButtonColour(0.75f, 0.75f, 0.75f, 1.0f);
+const qwColor kChosenColour(0.95f, 0.72f, 0.25f, 1.0f);
+const qwColor kPageColour(0.25f, 0.25f, 0.3f, 1.0f);
+
+// A button's face in the colour and its caption; a check box (a menu entry, a tab) shows itself
+// chosen in the highlight colour.
 template <class Button> Button* MakeButton(const MenuButtonBox& box, const qwColor& colour)
 {
     auto* button = new Button(Rel(box.x, box.y), Rel(box.width, box.height));
     button->SetName(box.name);
-    button->AddChild(Fill(0, 0, 1, 1, colour));
-    if (box.width >= 0.1f)
-        AddLabel(*button, CaptionFor(box.name));
+    if constexpr (std::is_same_v<Button, guiCheckBox>)
+        FaceChoice(*button, colour, kChosenColour);
+    else
+        FaceButton(*button, colour);
+    AddLabel(*button, CaptionFor(box.name));
     return button;
 }
-
-const qwColor kButtonColour(0.75f, 0.75f, 0.75f, 1.0f);
-const qwColor kPageColour(0.25f, 0.25f, 0.3f, 1.0f);
 
 // The frame covers the screen but for the page area, where the door and the pages show through.
 std::unique_ptr<guiWindow> MainMenu()
 {
     auto window = std::make_unique<guiWindow>("Main Window", Rel(0, 0), Rel(1, 1), 9);
     const float left = 0.2568f, top = 0.302f, right = left + 0.752f, bottom = top + 0.6836f;
-    window->AddChild(Fill(0, 0, 1, top, kMenuFrameColour));
+    guiRectangle* band = Fill(0, 0, 1, top, kMenuFrameColour);
+    window->AddChild(band);
     window->AddChild(Fill(0, top, left, 1 - top, kMenuFrameColour));
     window->AddChild(Fill(right, top, 1 - right, 1 - top, kMenuFrameColour));
     window->AddChild(Fill(left, bottom, right - left, 1 - bottom, kMenuFrameColour));
+
+    // The title above the page area, clear of the quit button in the corner; it hangs from the
+    // band's rectangle, whose fill lies a layer above the rectangle, ordered after the fill.
+    const float bandHeight = top * kDesignHeight;
+    auto* title = new guiImage(Scaled(296, 45, kDesignWidth, bandHeight), Scaled(420, 100, kDesignWidth, bandHeight));
+    title->SetName("title");
+    title->SetFilename("UI/common/title.bmp");
+    band->AddChild(title);
+    title->SetChildOrder(1);
 
     auto* door = new guiGroup(Rel(left, -0.4f), Rel(0.752f, 0.6836f));
     door->SetName("garage door");
@@ -76,10 +91,21 @@ std::unique_ptr<guiWindow> MainMenu()
     return window;
 }
 
+// The first page a player sees: a jobsite's picture and what the three ways to play offer.
 std::unique_ptr<guiWindow> Intro()
 {
     auto window = std::make_unique<guiWindow>("Intro Window", Rel(0.2568f, 0.302f), Rel(0.752f, 0.6836f), 9);
-    window->AddChild(Fill(0, 0, 1, 1, kIntroColour));
+    window->AddChild(Backdrop(kIntroColour));
+    Caption(*window, "Welcome to the jobsite", OnPage(20, 12), OnPage(561, 28), 2 | 16)->SetFont("fg_d20");
+    auto* preview = new guiImage(OnPage(kIntroPreview.x, kIntroPreview.y), OnPage(320, 240));
+    preview->SetName("preview");
+    preview->SetFilename("Resources\\Previews\\jobsite_2.bmp");
+    window->AddChild(preview);
+    const char* const lines[] = {"Training: learn one machine at a time.",
+                                 "Free Play: drive any machine on any jobsite.",
+                                 "Career: take the ten contracts and earn your pay."};
+    for (int i = 0; i < 3; ++i)
+        Caption(*window, lines[i], OnPage(20, 300.0f + 28.0f * static_cast<float>(i)), OnPage(561, 24), 2 | 16);
     return window;
 }
 
@@ -107,20 +133,53 @@ guiTextBox* Field(const char* name, float x, float y, float w, float h)
 // The options' sub-pages fill the content group: the page's width, three quarters of its height.
 constexpr float kSubPageWidth = kPageWidth, kSubPageHeight = 307.0f;
 
-// A horizontal slider with a thumb on a sub-page, kSliderWidth x 20 pixels at 800 x 600; the thumb
-// and its track scale with it.
-guiSlider* Slider(const char* name, float x, float y)
+// A place or size in a sub-page's pixels at 800 x 600.
+guiCoord OnSub(float x, float y)
+{
+    return Scaled(x, y, kSubPageWidth, kSubPageHeight);
+}
+
+// The columns of a sub-page's rows: the caption, the control, the value it shows.
+constexpr float kCaptionX = 12.0f, kCaptionWidth = 140.0f, kControlX = 160.0f, kValueX = 472.0f;
+constexpr float kRowHeight = 24.0f;
+constexpr float kControlsDropWidth = 240.0f;
+
+// A horizontal slider with a thumb and a track on a sub-page, kSliderWidth x 20 pixels at 800 x
+// 600 with its caption on its left; the thumb and its track scale with it.
+guiSlider* Slider(guiGroup& page, const char* name, const char* caption, float y)
 {
     auto inSlider = [](float px, float py) { return Scaled(px, py, kSliderWidth, 20); };
+    Caption(page, caption, OnSub(kCaptionX, y - 2), OnSub(kCaptionWidth, kRowHeight), 4 | 16);
     guiImageParams thumb;
     thumb._Size = inSlider(16, 20);
     thumb._ForeColor = kButtonColour;
     auto* slider = new guiSlider(thumb, true);
     slider->SetName(name);
-    slider->SetPosition(Rel(x, y));
-    slider->SetSize(Scaled(kSliderWidth, 20, kSubPageWidth, kSubPageHeight));
+    slider->SetPosition(OnSub(kControlX, y));
+    slider->SetSize(OnSub(kSliderWidth, 20));
     slider->SetRange(inSlider(kSliderTrackFrom, 0), inSlider(kSliderTrackTo, 0));
+    AddTrack(*slider, kSliderTrackFrom, kSliderTrackTo, kSliderWidth, 20);
+    page.AddChild(slider);
     return slider;
+}
+
+// A tick box on a sub-page with its caption on its left.
+void TickBox(guiGroup& page, const char* name, const char* caption, float y)
+{
+    Caption(page, caption, OnSub(kCaptionX, y - 2), OnSub(kCaptionWidth, kRowHeight), 4 | 16);
+    auto* box = new guiCheckBox(OnSub(kControlX, y), OnSub(20, 20));
+    box->SetName(name);
+    FaceTickBox(*box);
+    page.AddChild(box);
+}
+
+// The text a slider's value shows, right of it.
+void Value(guiGroup& page, const char* name, float y)
+{
+    auto* box = new guiTextBox(OnSub(kValueX, y - 2), OnSub(120, kRowHeight));
+    box->SetName(name);
+    box->SetEditable(false);
+    page.AddChild(box);
 }
 
 std::unique_ptr<guiGroup> SubPage()
@@ -148,35 +207,43 @@ std::unique_ptr<guiWindow> Options()
 std::unique_ptr<guiGroup> VideoOptions()
 {
     auto page = SubPage();
-    page->AddChild(Slider("resolution slider", 0.02f, 0.05f));
-    page->AddChild(Field("resolution text", 0.6f, 0.05f, 0.35f, 0.1f));
-    page->AddChild(NamedButton<guiCheckBox>("fullscreen checkbox", 0.02f, 0.3f, 0.05f, 0.08f));
-    page->AddChild(Slider("detail slider", 0.02f, 0.55f));
-    page->AddChild(Field("detail text", 0.6f, 0.55f, 0.35f, 0.1f));
+    Slider(*page, "resolution slider", "Resolution", 20);
+    Value(*page, "resolution text", 20);
+    TickBox(*page, "fullscreen checkbox", "Full screen", 70);
+    Slider(*page, "detail slider", "Detail", 120);
+    Value(*page, "detail text", 120);
+    Caption(*page, "A new resolution or full screen applies with OK.", OnSub(kCaptionX, 240), OnSub(577, kRowHeight));
     return page;
 }
 
 std::unique_ptr<guiGroup> AudioOptions()
 {
     auto page = SubPage();
-    page->AddChild(Slider("effects volume slider", 0.02f, 0.05f));
-    page->AddChild(NamedButton<guiCheckBox>("sound on checkbox", 0.6f, 0.05f, 0.05f, 0.08f));
-    page->AddChild(Slider("music volume slider", 0.02f, 0.3f));
-    page->AddChild(NamedButton<guiCheckBox>("music on checkbox", 0.6f, 0.3f, 0.05f, 0.08f));
-    page->AddChild(NamedButton<guiCheckBox>("interface music checkbox", 0.6f, 0.55f, 0.05f, 0.08f));
+    Slider(*page, "effects volume slider", "Effects volume", 20);
+    TickBox(*page, "sound on checkbox", "Sound on", 60);
+    Slider(*page, "music volume slider", "Music volume", 120);
+    TickBox(*page, "music on checkbox", "Music on", 160);
+    TickBox(*page, "interface music checkbox", "Menu music", 200);
     return page;
 }
 
 std::unique_ptr<guiGroup> ControlsOptions()
 {
     auto page = SubPage();
-    auto* category = new guiDropDown(Rel(0.02f, 0.02f), Rel(0.5f, 0.1f));
+    Caption(*page, "Machine", OnSub(kCaptionX, 8), OnSub(100, kRowHeight), 4 | 16);
+    auto* category = new guiDropDown(OnSub(120, 9), OnSub(kControlsDropWidth, kDropHeight));
     category->SetName("control category dropdown");
+    LayOutDropDown(*category, kControlsDropWidth, kDropHeight, kDropPopupHeight);
     page->AddChild(category);
+    Caption(*page, "Click a key, then press the new one (Delete keeps it).", OnSub(kCaptionX, 275),
+            OnSub(577, kRowHeight));
     // Column 0 the control's name, column 1 its input.
-    auto* list = new guiListBox(Rel(0.02f, 0.15f), Rel(0.96f, 0.83f));
+    auto* list = new guiListBox(OnSub(kCaptionX, 44), OnSub(577, 226));
     list->SetName("controls list");
+    list->SetDefaultRowHeight(kListRowHeight);
     list->AddColumn();
+    list->SetColumnWidth(0, static_cast<std::int32_t>(0.65f * 577));
+    list->SetColumnWidth(1, static_cast<std::int32_t>(0.35f * 577));
     page->AddChild(list);
     return page;
 }
@@ -187,7 +254,8 @@ std::unique_ptr<guiWindow> Credits()
     // The frame kCreditsFrameHeight pixels high and the panel kCreditsPanelHeight at 800 x 600; the
     // page scrolls the panel through the frame by their heights at the mode.
     constexpr float kFrame = kCreditsFrameHeight, kPanel = kCreditsPanelHeight;
-    auto* frame = new guiGroup(Rel(0.05f, 0.05f), guiCoord(0.9f, 1, Scaled(0, kFrame, 1, kPageHeight).y, 1));
+    Caption(*window, "Credits", OnPage(30, 6), OnPage(541, 28), 2 | 16)->SetFont("fg_d20");
+    auto* frame = new guiGroup(Rel(0.05f, 0.09f), guiCoord(0.9f, 1, Scaled(0, kFrame, 1, kPageHeight).y, 1));
     frame->SetName("credits group");
     auto* panel = new guiGroup(guiCoord(0, 0), guiCoord(1.0f, 1, Scaled(0, kPanel, 1, kFrame).y, 1));
     panel->SetName("panel");
@@ -242,7 +310,7 @@ std::unique_ptr<guiWindow> MessageBox()
     for (const auto& [name, label] : buttons) {
         auto* button = new guiButton(in(x, 120), in(68, 28));
         button->SetName(name);
-        button->AddChild(Fill(0, 0, 1, 1, kButtonColour));
+        FaceButton(*button, kButtonColour);
         AddLabel(*button, label);
         window->AddChild(button);
         x += 76.0f;

@@ -14,6 +14,13 @@ namespace content {
 inline const qwColor kMenuFrameColour{0.125f, 0.25f, 0.5f, 1.0f};
 inline const qwColor kMenuDoorColour{0.5f, 0.375f, 0.125f, 1.0f};
 inline const qwColor kIntroColour{0.5f, 0.25f, 0.625f, 1.0f};
+// Where the intro page shows its jobsite picture (320 x 240), in the page's pixels at 800 x 600; the
+// page's own colour shows around it.
+struct PagePoint
+{
+    float x, y;
+};
+inline constexpr PagePoint kIntroPreview{140.0f, 50.0f};
 
 // The menu buttons' rectangles, relative to the 800 x 600 screen: the five page buttons in a
 // column on the left and the quit button in the top-left corner, where a pointer pushed against the

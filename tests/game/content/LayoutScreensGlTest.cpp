@@ -8,6 +8,8 @@
 
 #include "gui/drawing/guiImage.h"
 #include "gui/manager/guiManager.h"
+#include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiTextBox.h"
 #include "gui/windows/guiMessageBox.h"
@@ -17,6 +19,7 @@
 #include "tests/support/gl/HeadlessGlTest.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -109,9 +112,10 @@ bool KeepsItsPixels(const std::string& name)
     return kept.count(name) != 0;
 }
 
-void Place(const guiGlyph& glyph, Placements& placements)
+// Every named widget, or (scaling only) only those that scale with the screen.
+void Place(const guiGlyph& glyph, Placements& placements, bool scalingOnly = true)
 {
-    if (KeepsItsPixels(glyph.GetName()))
+    if (scalingOnly && KeepsItsPixels(glyph.GetName()))
         return;
     if (!glyph.GetName().empty()) {
         const gui::Point at = glyph.GetDrawOrigin() + glyph.ToPixels(glyph.GetPosition());
@@ -119,7 +123,7 @@ void Place(const guiGlyph& glyph, Placements& placements)
         placements.emplace(glyph.GetName(), gui::Rect{at.x, at.y, at.x + size.x, at.y + size.y});
     }
     for (std::size_t i = 0; i < glyph.GetChildCount(); ++i)
-        Place(*glyph.GetChild(i), placements);
+        Place(*glyph.GetChild(i), placements, scalingOnly);
 }
 
 class LayoutScreensBase : public ::testing::Test
@@ -146,9 +150,11 @@ protected:
     }
 
     // Builds the screen's windows on a fresh GUI, draws a few frames and reads the saved picture;
-    // where the named widgets stand goes into placements when given.
+    // where the named widgets stand goes into placements when given. prepare, when given, sets the
+    // windows up further before the frames are drawn.
     bftest::Picture Draw(const Screen& screen, gfx::gl::HeadlessWindowHost& host, Mode mode,
-                         Placements* placements = nullptr)
+                         Placements* placements = nullptr,
+                         const std::function<void(std::vector<guiWindow*>&)>& prepare = {})
     {
         bftest::GuiScene scene;
         bftest::Picture picture;
@@ -200,13 +206,15 @@ protected:
             below = window;
             windows.push_back(window);
         }
+        if (prepare)
+            prepare(windows);
         for (int i = 0; i < 3; ++i) {
             gui.Update(0.01f);
             scene.RunFrames(1);
         }
         if (placements)
             for (const guiWindow* window : windows)
-                Place(*window, *placements);
+                Place(*window, *placements, !placeEveryName);
         const std::string base =
             std::string(screen.name) + "_" + std::to_string(mode.width) + "x" + std::to_string(mode.height);
         const fs::path file = fs::path(kOutput) / (base + ".bmp");
@@ -239,6 +247,7 @@ protected:
     }
 
     static constexpr const char* kOutput = BF_CAPTURE_DIR;
+    bool placeEveryName = false; // the placements hold the pixel-sized widgets too
     std::unique_ptr<bftest::ScopedCurrentDir> cwd;
     std::uint32_t savedClear = 0;
 };
@@ -293,6 +302,77 @@ TEST_F(LayoutScreensScale, EveryWidgetScalesFrom800x600To1600x1200)
             EXPECT_NEAR(r.bottom, 2 * rect.bottom, kSlack) << name;
         }
     }
+}
+
+// How many pixels of the rectangle differ between two pictures of one size.
+int Differing(const bftest::Picture& a, const bftest::Picture& b, const gui::Rect& r)
+{
+    int count = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, a.height); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, a.width); ++x)
+            count += a.At(x, y) != b.At(x, y);
+    return count;
+}
+
+using LayoutScreenControls = LayoutScreensBase;
+
+// The player page's difficulty field, closed, shows its choice beside an arrow: where it stands
+// the page looks otherwise than an empty cell of the grid.
+TEST_F(LayoutScreenControls, AClosedDropDownShowsItsChoiceAndItsArrow)
+{
+    gfx::gl::HeadlessWindowHost host(800, 600, 1920, 1200);
+    placeEveryName = true;
+    static const Layer main{"common\\main.qwb"};
+    const Screen withField{
+        "difficulty_field", false, {main, {"career\\choose_player.qwb"}, {"career\\difficulty_drop.qwb", "cell"}}};
+    const Screen emptyCell{"difficulty_empty", false, {main, {"career\\choose_player.qwb"}}};
+    bool found = false;
+    Placements at;
+    const bftest::Picture field = Draw(withField, host, {800, 600}, &at, [&](std::vector<guiWindow*>& windows) {
+        auto* drop = static_cast<guiDropDown*>(
+            gui::DynamicCast(FindNamed(*windows.back(), "difficulty"), guiDropDown::TypeRecord()));
+        ASSERT_NE(drop, nullptr);
+        found = true;
+        for (const char* item : {"Easy", "Medium", "Hard"})
+            drop->AddItem(item);
+        EXPECT_TRUE(drop->Select("Medium"));
+    });
+    ASSERT_TRUE(found);
+    const auto arrow = at.find("Down Button");
+    ASSERT_NE(arrow, at.end());
+    EXPECT_GT(arrow->second.right - arrow->second.left, 0);
+    EXPECT_GT(arrow->second.bottom - arrow->second.top, 0);
+    const bftest::Picture empty = Draw(emptyCell, host, {800, 600});
+    ASSERT_EQ(field.width, empty.width);
+    const auto cell = at.find("difficulty");
+    ASSERT_NE(cell, at.end());
+    const gui::Rect& r = cell->second;
+    const int area = (r.right - r.left) * (r.bottom - r.top);
+    ASSERT_GT(area, 0);
+    EXPECT_GT(Differing(field, empty, r), area / 4) << "the closed field looks like an empty cell";
+}
+
+// A tick box of the audio page, ticked and not: the two pictures differ by more than a few pixels.
+TEST_F(LayoutScreenControls, ATickedBoxLooksOtherwiseThanAnEmptyOne)
+{
+    gfx::gl::HeadlessWindowHost host(800, 600, 1920, 1200);
+    static const Layer main{"common\\main.qwb"};
+    const Screen audio{
+        "audio_ticks", false, {main, {"common\\options.qwb"}, {"common\\audio_options.qwb", "options content group"}}};
+    const auto tick = [](bool checked) {
+        return [checked](std::vector<guiWindow*>& windows) {
+            auto* box = static_cast<guiCheckBox*>(
+                gui::DynamicCast(FindNamed(*windows.back(), "sound on checkbox"), guiCheckBox::TypeRecord()));
+            ASSERT_NE(box, nullptr);
+            box->SetChecked(checked, false);
+        };
+    };
+    Placements at;
+    const bftest::Picture ticked = Draw(audio, host, {800, 600}, &at, tick(true));
+    const bftest::Picture empty = Draw(audio, host, {800, 600}, nullptr, tick(false));
+    const auto box = at.find("sound on checkbox");
+    ASSERT_NE(box, at.end());
+    EXPECT_GT(Differing(ticked, empty, box->second), 20);
 }
 
 } // namespace

@@ -126,6 +126,34 @@ TEST_F(MakeContentTest, SplashImagesHaveTheirSizesAndDistinctPlainCentres)
         }
 }
 
+// The main menu's title: letters on the frame's own blue, which its edges keep so the picture does
+// not show as a box; the tick box's ticked picture differs from the empty one by its tick.
+TEST_F(MakeContentTest, TheMenuTitleSitsOnTheFramesBlueAndTheTickShows)
+{
+    qwBmpImage title;
+    ASSERT_TRUE(title.ReadFile("UI/common/title.bmp"));
+    ASSERT_EQ(title.GetWidth(), 420u);
+    ASSERT_EQ(title.GetHeight(), 100u);
+    const Bgr blue{128, 64, 32};
+    int letters = 0;
+    for (std::uint32_t y = 0; y < 100; ++y)
+        for (std::uint32_t x = 0; x < 420; ++x) {
+            if (x == 0 || y == 0 || x == 419 || y == 99)
+                ASSERT_EQ(Pixel(title, x, y), blue) << x << "," << y;
+            letters += Pixel(title, x, y) != blue;
+        }
+    EXPECT_GT(letters, 3000);
+
+    qwBmpImage empty, ticked;
+    ASSERT_TRUE(empty.ReadFile("UI/UI_CheckBox_N.bmp"));
+    ASSERT_TRUE(ticked.ReadFile("UI/UI_CheckBox_C.bmp"));
+    int tick = 0;
+    for (std::uint32_t y = 0; y < 20; ++y)
+        for (std::uint32_t x = 0; x < 20; ++x)
+            tick += Pixel(empty, x, y) != Pixel(ticked, x, y);
+    EXPECT_GT(tick, 30);
+}
+
 TEST_F(MakeContentTest, LoadingTireIsAnImageWithAlphaAroundIt)
 {
     EXPECT_TRUE(fs::is_regular_file("UI/common/Loading_Tire.tga"));
@@ -294,7 +322,11 @@ std::vector<GuiAsset> GuiAssets()
                                     {"UI/UI_ScrollBack.bmp", 16, 16, 24},
                                     {"UI/UI_ScrollHBack.bmp", 16, 16, 24},
                                     {"UI/Icon_Plus.tga", 9, 9, 32},
-                                    {"UI/Icon_Minus.tga", 9, 9, 32}};
+                                    {"UI/Icon_Minus.tga", 9, 9, 32},
+                                    {"UI/UI_CheckBox_N.bmp", 20, 20, 24},
+                                    {"UI/UI_CheckBox_R.bmp", 20, 20, 24},
+                                    {"UI/UI_CheckBox_C.bmp", 20, 20, 24},
+                                    {"UI/UI_CheckBox_D.bmp", 20, 20, 24}};
     static std::vector<std::string> arrows;
     if (arrows.empty())
         for (const char* arrow : {"Up", "Down", "Left", "Right"})

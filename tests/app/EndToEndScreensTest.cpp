@@ -1,0 +1,346 @@
+// The real game from a first start through every screen a new player meets, in one run driven by
+// the player's controls: the main menu, each options page, the credits, the training list, the
+// free-play jobsite and machine pages, the player page with its prompt, the career status, job 1's
+// contract, its in-game display with the console over it, the help on each of its pages, the quit
+// popup, and the result pages of a failed and a passed job. Each screen is kept as a picture, and
+// the widgets the game shows on it are read back and judged as a new player would meet them
+// (tests/app/ScreenCheck.h); the help's key column, the closed drop-downs, job 1's description and
+// the console's place over the display are checked on top.
+
+#include "tests/app/EndToEnd.h"
+#include "tests/app/ScreenCheck.h"
+#include "tests/support/GameProcess.h"
+
+#include "services/control/ControlBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace bftest {
+namespace {
+
+// Key numbers: Esc, F1, the console's key.
+constexpr int kEsc = 1, kF1 = 59, kConsole = 41;
+// A line typed into the console; it runs as Python when the console closes.
+constexpr const char* kConsoleLine = "2 + 2 == 4";
+
+// The help's categories as a first start has them: the function keys, then each section of the
+// default bindings but the hidden one.
+std::vector<std::string> HelpCategories()
+{
+    qw::ControlBindings bindings;
+    bindings.AddDefaultControls();
+    std::vector<std::string> categories = {"Function Keys"};
+    for (const auto& control : bindings.GetControls())
+        if (control->vehicle != "CraneSpecialCow" &&
+            std::find(categories.begin(), categories.end(), control->vehicle) == categories.end())
+            categories.push_back(control->vehicle);
+    return categories;
+}
+
+// One screen: its picture and what its window shows, under one name.
+struct Shot
+{
+    std::string window;
+    std::string label;
+};
+
+class ScreenJourney
+{
+public:
+    std::string steps;
+    std::vector<Shot> shots;
+
+    void Line(const std::string& line) { steps += line + "\n"; }
+    void Show(const std::string& window, const std::string& label)
+    {
+        Line("screenshot " + label);
+        Read(window, label);
+    }
+    // What a window shows, without a picture of its own (it shares the screen's).
+    void Read(const std::string& window, const std::string& label)
+    {
+        Line("log_widgets \"" + window + "\" " + label);
+        shots.push_back({window, label});
+    }
+};
+
+std::string Quote(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+TEST(EndToEnd, EveryScreenReadsWellToANewPlayer)
+{
+    const std::vector<std::string> categories = HelpCategories();
+    ScreenJourney j;
+    j.Line("key " + std::to_string(kEsc));
+    j.Line("wait_window \"Main Window\" 120");
+    j.Show("Main Window", "main_menu");
+    j.Read("Intro Window", "main_intro");
+
+    j.Line("click \"Main Window\" \"options button\"");
+    j.Line("wait_window \"Options Window\"");
+    j.Show("Options Window", "options_video");
+    j.Line("click \"Options Window\" \"audio tab\"");
+    j.Show("Options Window", "options_audio");
+    j.Line("click \"Options Window\" \"controls tab\"");
+    j.Show("Options Window", "options_controls");
+    j.Line("choose \"Options Window\" \"control category dropdown\" DumpTruck");
+    j.Show("Options Window", "options_controls_truck");
+
+    j.Line("click \"Main Window\" \"credits button\"");
+    j.Line("wait_window \"Credits Window\"");
+    j.Show("Credits Window", "credits");
+
+    j.Line("click \"Main Window\" \"training button\"");
+    j.Line("wait_window \"Select Vehicle Window\"");
+    j.Show("Select Vehicle Window", "training");
+
+    j.Line("click \"Main Window\" \"free play button\"");
+    j.Line("wait_window \"Select Jobsite Window\"");
+    j.Show("Select Jobsite Window", "jobsites");
+    j.Line("click \"Select Jobsite Window\" \"continue button\"");
+    j.Line("wait_window \"Select Vehicle Window\"");
+    j.Show("Select Vehicle Window", "machines");
+
+    j.Line("click \"Main Window\" \"career button\"");
+    j.Line("wait_window \"Choose Player Window\"");
+    j.Show("Choose Player Window", "players_none");
+    j.Line("click \"Choose Player Window\" \"new player button\"");
+    j.Line("wait_window \"Player Popup\"");
+    j.Line("type Tester");
+    j.Show("Player Popup", "player_prompt");
+    j.Line("click \"Player Popup\" \"ok button\"");
+    j.Line("wait_hidden \"Player Popup\"");
+    j.Show("Choose Player Window", "players");
+    j.Line("click \"Choose Player Window\" \"continue button\"");
+    j.Line("wait_window \"Career Status Window\"");
+    j.Show("Career Status Window", "career_status");
+    j.Line("click \"Career Status Window\" \"continue button\"");
+    j.Line("wait_window \"Contract Window\"");
+    j.Show("Contract Window", "contract");
+
+    // Job 1, its intro skipped: the display with the first tip, then the console over it.
+    j.Line("click \"Contract Window\" \"begin button\"");
+    j.Line("wait_window \"Game Window\" 300");
+    j.Line("key " + std::to_string(kEsc));
+    j.Show("Game Window", "job");
+    j.Line("key " + std::to_string(kConsole));
+    j.Line("key " + std::to_string(kConsole));
+    j.Line("click \"Debug Window\" InputBox");
+    j.Line("type " + Quote(kConsoleLine));
+    j.Show("Debug Window", "console");
+    j.Line("key " + std::to_string(kConsole));
+    j.Line("wait_hidden \"Debug Window\"");
+    // The player clicks back into the job.
+    j.Line("click \"Game Window\" \"orbit button\"");
+
+    // The help: in the career it opens on the mission page.
+    j.Line("key " + std::to_string(kF1));
+    j.Line("wait_window \"Help Window\"");
+    j.Show("Help Window", "help_mission");
+    j.Line("choose \"Help Window\" \"mission category dropdown\" \"Mission Objectives\"");
+    j.Show("Help Window", "help_objectives");
+    j.Line("key " + std::to_string(kF1));
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        j.Line("choose \"Help Window\" \"control category dropdown\" " + Quote(categories[i]));
+        j.Show("Help Window", "help_keys_" + std::to_string(i));
+    }
+    j.Line("key " + std::to_string(kEsc));
+    j.Line("wait_hidden \"Help Window\"");
+
+    // Quitting fails the job; the result page of the failure, and back to the career status.
+    j.Line("key " + std::to_string(kEsc));
+    j.Line("wait_window \"Quit Popup\"");
+    j.Show("Quit Popup", "quit_popup");
+    j.Line("click \"Quit Popup\" yes");
+    j.Line("wait_window \"Mission Complete Window\" 60");
+    j.Show("Mission Complete Window", "result_failed");
+    j.Line("click \"Mission Complete Window\" \"continue button\"");
+    j.Line("wait_window \"Career Status Window\" 60");
+
+    // Job 1 again, driven to its end: the result page of a pass.
+    j.Line("click \"Career Status Window\" \"continue button\"");
+    j.Line("wait_window \"Contract Window\"");
+    j.Line("click \"Contract Window\" \"begin button\"");
+    j.Line("wait_window \"Game Window\" 300");
+    j.Line("key " + std::to_string(kEsc));
+    j.Line("hold_control Common \"Throttle Up\" until shown \"Mission Complete Window\" 300");
+    j.Show("Mission Complete Window", "result_passed");
+    j.Line("click \"Mission Complete Window\" \"continue button\"");
+    j.Line("wait_window \"Career Status Window\" 60");
+    j.Line("click \"Main Window\" \"quit button\"");
+
+    EndToEndRun run("Screens");
+    ASSERT_TRUE(run.Run(j.steps, 900.0)) << "still running, killed\n" << run.Log();
+    run.ExpectCleanExit("every screen");
+
+    std::map<std::string, ShownWindow> shown;
+    for (const Shot& shot : j.shots) {
+        ShownWindow& window = shown[shot.label];
+        if (!ReadShownWindow(run.Log(), shot.label, window)) {
+            ADD_FAILURE() << shot.label << ": \"" << shot.window << "\" was not read back";
+            continue;
+        }
+        // The credits roll through their frame.
+        for (const std::string& fault : ScreenFaults(window, {"credits group"}))
+            ADD_FAILURE() << fault;
+    }
+
+    // The buttons' captions stand in the middle of their faces.
+    for (const auto& [label, window] : shown)
+        for (const ShownGlyph& g : window.glyphs) {
+            const ShownGlyph* owner = window.Find(g.owner);
+            if (g.kind != "[Text]" || !owner || (owner->kind != "[Button]" && owner->kind != "[CheckBox]"))
+                continue;
+            const int left = g.extent.left - owner->box.left, right = owner->box.right - g.extent.right;
+            EXPECT_LE(std::abs(left - right), 4) << label << ": \"" << g.text << "\" on " << owner->name;
+        }
+
+    // Every category of the help lists its controls with a key beside each, shown in the list.
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const ShownWindow& help = shown["help_keys_" + std::to_string(i)];
+        const ShownGlyph* drop = help.Named("control category dropdown");
+        const ShownGlyph* list = help.Named("controls list");
+        ASSERT_TRUE(drop && list) << categories[i];
+        EXPECT_EQ(drop->text, categories[i]);
+        EXPECT_FALSE(list->cells.empty()) << categories[i];
+        const std::vector<const ShownGlyph*> texts = help.TextsIn(*list);
+        for (const auto& row : list->cells) {
+            ASSERT_EQ(row.size(), 2u) << categories[i];
+            EXPECT_FALSE(row[1].empty()) << categories[i] << ": " << row[0] << " has no key";
+            const bool shownInList = std::any_of(texts.begin(), texts.end(), [&](const ShownGlyph* t) {
+                return t->text == row[1] && t->cut == 0 && t->extent.Inside(list->hit);
+            });
+            EXPECT_TRUE(shownInList) << categories[i] << ": the key of " << row[0] << " does not show";
+        }
+    }
+
+    // Job 1's whole description shows in its box.
+    const ShownGlyph* description = shown["contract"].Named("description");
+    ASSERT_NE(description, nullptr);
+    EXPECT_GT(description->text.size(), 100u) << description->text;
+    const std::vector<const ShownGlyph*> lines = shown["contract"].TextsIn(*description);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->cut, 0);
+    EXPECT_GT(lines[0]->extent.bottom - lines[0]->extent.top, 40) << "one line";
+
+    // The line typed into the console shows over the display's panels: its characters are drawn
+    // white, not behind the radio panel's tint.
+    const ShownGlyph* input = shown["console"].Named("InputBox");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->text, kConsoleLine);
+    const std::vector<const ShownGlyph*> typed = shown["console"].TextsIn(*input);
+    ASSERT_EQ(typed.size(), 1u);
+    Picture console;
+    ASSERT_TRUE(LoadBmp(run.Artefacts() / "console.bmp", console));
+    int bright = 0;
+    const ScreenRect& at = typed[0]->extent;
+    for (int y = at.top; y < at.bottom; ++y)
+        for (int x = at.left; x < at.right; ++x) {
+            const auto c = console.At(x, y);
+            bright += c[0] > 200 && c[1] > 200 && c[2] > 200;
+        }
+    EXPECT_GT(bright, 30) << "the typed line is hidden";
+
+    std::vector<std::string> pictures;
+    for (const Shot& shot : j.shots)
+        if (std::find(pictures.begin(), pictures.end(), shot.label) == pictures.end() && shot.label != "main_intro")
+            pictures.push_back(shot.label);
+    std::vector<int> none(pictures.size(), -1);
+    run.CheckScreenshots(pictures, none);
+}
+
+// The "Autopilot: cursor" lines of the log, in order.
+std::vector<std::pair<int, int>> CursorLines(const std::string& log)
+{
+    std::vector<std::pair<int, int>> cursors;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "Autopilot: cursor %d %d", &x, &y) == 2)
+            cursors.emplace_back(x, y);
+    }
+    return cursors;
+}
+
+std::string FirstLine(const std::string& command)
+{
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, out))
+            text = buffer;
+        pclose(out);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+// An input tool places the pointer at absolute positions over the window, as a tablet, a remote
+// desktop or a virtual machine's pointer does: no raw motion, only a new place. The game's cursor
+// follows it by as much as it moved.
+TEST(EndToEnd, APointerPlacedAtAbsolutePositionsMovesTheCursor)
+{
+    constexpr int kFirstX = 200, kFirstY = 150, kSecondX = 350, kSecondY = 250;
+    EndToEndRun run("Pointer");
+    const std::string steps = "key " + std::to_string(kEsc) +
+                              "\n"
+                              "wait_window \"Main Window\" 120\n"
+                              "log_cursor\n"
+                              "wait_cursor_moved 40 120\n"
+                              "log_cursor\n"
+                              "wait_cursor_moved 40 120\n"
+                              "log_cursor\n"
+                              "click \"Main Window\" \"quit button\"\n";
+    bool moved = false;
+    const bool exited = run.Run(steps, 300.0, [&](GameProcess& game) {
+        if (!game.WaitForOutput("Autopilot: cursor", 180.0))
+            return;
+        const std::string window =
+            FirstLine("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(game.Pid()));
+        if (window.empty())
+            return;
+        const auto move = [&](int x, int y) {
+            const std::string command = "xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                                        std::to_string(y) + " > /dev/null 2>&1";
+            return std::system(command.c_str()) == 0;
+        };
+        // The window takes the focus, and a frame passes with the pointer where it is.
+        std::system(("xdotool windowfocus --sync " + window + " > /dev/null 2>&1; sleep 1").c_str());
+        if (!move(kFirstX, kFirstY))
+            return;
+        const auto seen = [&](std::size_t n) {
+            for (int i = 0; i < 600; ++i) {
+                if (CursorLines(game.Output()).size() >= n)
+                    return true;
+                usleep(100000);
+            }
+            return false;
+        };
+        if (!seen(2))
+            return;
+        moved = move(kSecondX, kSecondY);
+    });
+    ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
+    run.ExpectCleanExit("absolute pointer");
+    EXPECT_TRUE(moved);
+    const std::vector<std::pair<int, int>> cursors = CursorLines(run.Log());
+    ASSERT_EQ(cursors.size(), 3u) << run.Log();
+    EXPECT_EQ(cursors[2].first - cursors[1].first, kSecondX - kFirstX);
+    EXPECT_EQ(cursors[2].second - cursors[1].second, kSecondY - kFirstY);
+}
+
+} // namespace
+} // namespace bftest
