@@ -25,6 +25,8 @@ FlatbedTruck::FlatbedTruck() : qwVehicle("Resources/FlatbedTruck/FlatbedTruck.qm
     StartEngineSound();
     BuildVehicle(6, kSteeringSmooth, kSuspensionDefault, 0);
     WireControls();
+    // The same truck cab as the dump truck's, seen from the same seat.
+    LoadInterior("resources\\levels\\models\\dumptruck_interior.qmf");
 }
 
 FlatbedTruck::~FlatbedTruck()

@@ -25,6 +25,8 @@ Ventura::Ventura() : qwVehicle("Resources/Ventura/Ventura.qmf")
     BuildVehicle(4, kSteeringSmooth, kSuspensionDefault, 0);
     WireControls();
     SetType(kObjectType);
+    // The car has a cab view like the machines: its dashboard and pillars around the camera.
+    LoadInterior("resources\\levels\\models\\ventura_interior.qmf");
 }
 
 const std::string& Ventura::GetTypeName() const

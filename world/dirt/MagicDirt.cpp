@@ -104,6 +104,10 @@ bool MagicDirt::AddDirt(float x, float y, float z)
     emitter->SetTextureFiltering(1);
     emitter->SetPosition(body->GetPosition());
     level_->AddToScene(emitter);
+    // Dust hides what lies behind it: blended over the scene, not added to it, so a truckload of
+    // clumps reads as a brown cloud rather than a white glare. (Joining the scene made its
+    // device objects, which start additive.)
+    emitter->SetBlendMode(0);
 
     qwRefPtr<DirtClump> clump(new DirtClump(this, object.Get(), body, emitter, nullptr));
     level_->AddObject(clump.Get(), false);

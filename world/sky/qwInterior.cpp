@@ -65,7 +65,11 @@ bool qwInterior::Update(qwUpdateContext&)
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     if (qwCamera* camera = graphics ? graphics->GetCamera() : nullptr) {
         camera->SetPosition(vehicle_->GetCameraPoint());
-        camera->SetCabOrientation(turn);
+        // The cab camera looks along its orientation's y axis; a machine's model faces along its
+        // x axis (z up), so the camera is handed the cab's turn after a quarter turn about the
+        // model's up that brings x where the camera looks.
+        static const math::Quaternion kAheadIsX = math::QuaternionRotationAxis({0.0f, 0.0f, 1.0f}, -1.5707963f);
+        camera->SetCabOrientation(math::QuaternionMultiply(kAheadIsX, turn));
     }
     if (model_)
         model_->SetPose(pose.position, turn);

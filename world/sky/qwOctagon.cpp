@@ -69,7 +69,7 @@ bool qwOctagon::Setup(int segments, float radius, float height, const qwLevel& l
         m.cull = false;
     }
     mesh->SetLighting(false);
-    mesh->SetZEnable(false);
+    mesh->SetZEnable(true);
     mesh->SetZWriteEnable(false);
     mesh->SetNoFog(true);
     mesh->SetSortKey(kSortKey);

@@ -1,7 +1,9 @@
 #pragma once
 // A ring wall of textured segments standing on the ground around the terrain's centre: it shows the
 // player an area of the jobsite. Each segment is one subset of its mesh, so each can carry its own
-// texture. Drawn unlit, without depth test or writes and without fog, with sort key -42.
+// texture. Drawn unlit and without fog after the terrain (sort key -39), with the depth test on and
+// depth writes off: the ground in front of it hides it, the ground behind it never paints over it,
+// and it never floats in the sky as a band drawn before everything else.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +16,7 @@ class qwMesh;
 class qwOctagon : public GameObject
 {
 public:
-    static constexpr std::int32_t kSortKey = -42;
+    static constexpr std::int32_t kSortKey = -39;
     // A script's segment count is capped here: no allocation grows without bound from a number.
     static constexpr int kMaxSegments = 1024;
 

@@ -63,7 +63,9 @@ TEST_F(FlatbedTest, TheFactoryMakesTheFlatbedWithItsRecordAndSixWheels)
     EXPECT_EQ(v->GetParameterPath(), "Resources/FlatbedTruck/FlatbedTruck.hkv");
     ASSERT_NE(v->GetKitVehicle(), nullptr);
     EXPECT_EQ(v->GetKitVehicle()->GetWheelCount(), 6);
-    EXPECT_TRUE(services.loadedInteriors.empty());
+    // The dump truck's cab, seen from the same seat.
+    ASSERT_EQ(services.loadedInteriors.size(), 1u);
+    EXPECT_EQ(services.loadedInteriors[0], "resources\\levels\\models\\dumptruck_interior.qmf");
 }
 
 TEST_F(FlatbedTest, ItsFiveSoundsAreItsOwnFilesAndTheEngineRuns)

@@ -59,8 +59,9 @@ TEST_F(SedanTest, TheFactoryMakesTheSedanWithItsRecordAndObjectType)
     EXPECT_EQ(v->GetParameterPath(), "Resources/Ventura/Ventura.hkv");
     ASSERT_NE(v->GetKitVehicle(), nullptr);
     EXPECT_EQ(v->GetKitVehicle()->GetWheelCount(), 4);
-    // No cab interior model is loaded.
-    EXPECT_TRUE(services.loadedInteriors.empty());
+    // Its cab view has an interior round the driver's seat, as every machine's has.
+    ASSERT_EQ(services.loadedInteriors.size(), 1u);
+    EXPECT_EQ(services.loadedInteriors[0], "resources\\levels\\models\\ventura_interior.qmf");
 }
 
 TEST_F(SedanTest, ItsFourSoundsAreItsOwnFilesAndTheEngineRuns)

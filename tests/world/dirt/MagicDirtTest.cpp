@@ -59,6 +59,9 @@ TEST_F(LooseDirt, AddDirtMakesOneFallingClumpOfARandomModel)
     ASSERT_NE(clump->GetDust(), nullptr);
     EXPECT_EQ(DustClouds(*level, Dirt().GetClumps()), 1);
     EXPECT_EQ(clump->GetDust()->GetTextureFiltering(), 1);
+    // Dust is blended over the scene (alpha), not added to it: many clumps never burn to white.
+    EXPECT_TRUE(clump->GetDust()->GetMaterial().blend);
+    EXPECT_EQ(clump->GetDust()->GetMaterial().blendMode, 0);
     EXPECT_LE(clump->GetDust()->GetParams().maxParticles, 10);
     EXPECT_EQ(clump->GetRestHeight(), 0.6f);
 

@@ -51,7 +51,8 @@ TEST_F(Octagon, SegmentsStandOnTheCircleAroundTheTerrainCentre)
 
     qwMesh* mesh = octagon->GetMesh();
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->GetSortKey(), -42);
+    // After the terrain (-40), so that the ground it stands on is there to test against.
+    EXPECT_EQ(mesh->GetSortKey(), -39);
     EXPECT_TRUE(mesh->GetNoFog());
     ASSERT_EQ(mesh->GetSubsetCount(), 8);
     const float g = level->GetBuiltTerrain()->GetHeight(-1, -1);
@@ -82,7 +83,7 @@ TEST_F(Octagon, SegmentsStandOnTheCircleAroundTheTerrainCentre)
         }
         const qwMaterial& m = subset.GetMaterial();
         EXPECT_FALSE(m.lighting);
-        EXPECT_FALSE(m.depthTest);
+        EXPECT_TRUE(m.depthTest);
         EXPECT_FALSE(m.depthWrite);
         EXPECT_EQ(m.GetStageCount(), 0u);
     }
