@@ -31,7 +31,7 @@ def build():
     plus.setLevel(level, 1)
     plus.showLevel(level)
     Levels.buildGround(level, FOLDER)
-    Levels.buildSky(level, 0.45, (0.5, 0.5, 0.45))
+    Levels.buildSky(level, 0.29, (0.5, 0.5, 0.45))
     Levels.placeTrees(level, FOLDER, [Levels.PINE, Levels.OAK])
     # The skids count for placement zone 1.
     Levels.placeProps(level, FOLDER, [

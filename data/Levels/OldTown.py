@@ -32,7 +32,7 @@ def build():
     plus.setLevel(level, 1)
     plus.showLevel(level)
     Levels.buildGround(level, FOLDER)
-    Levels.buildSky(level, 0.6, (0.5, 0.45, 0.4))
+    Levels.buildSky(level, 0.69, (0.5, 0.45, 0.4))
     Levels.placeTrees(level, FOLDER, [Levels.PINE, Levels.OAK])
     Levels.placeProps(level, FOLDER, [
         ('cone1.qmf', (255, 255, 255), -1),

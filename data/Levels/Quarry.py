@@ -45,8 +45,10 @@ def build():
     level.AddDumpZone(x0, z0, x1, z1)
     hx, hz = HOPPER
     level.AddHopper(hx, hz, 0.0)
-    # Eight markers in a ring around the terrain's centre take in both zones and the hopper.
-    level.AddOctagon(8, 80.0, 2.0)
+    # Eight markers in a ring around the terrain's centre take in both zones and the hopper. The
+    # ring stands on the terrain's outside height, about 3 m under the ground it crosses: 5 m
+    # high, it shows about 2 m over the ground.
+    level.AddOctagon(8, 80.0, 5.0)
     for segment in range(8):
         level.SetOctagonTexture(segment, Levels.DEMO + 'octagon.tga')
     # The HUD arrow points at the hopper's chute; a help arrow hangs over the dig zone.

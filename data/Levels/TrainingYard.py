@@ -29,7 +29,7 @@ def build():
     plus.setLevel(level, 1)
     plus.showLevel(level)
     Levels.buildGround(level, FOLDER)
-    Levels.buildSky(level, 0.4, (0.5, 0.5, 0.45))
+    Levels.buildSky(level, 0.31, (0.5, 0.5, 0.45))
     Levels.placeTrees(level, FOLDER, [Levels.PINE, Levels.OAK])
     Levels.placeProps(level, FOLDER, [
         ('cone1.qmf', (255, 255, 255), -1),

@@ -136,6 +136,12 @@ def buildGround(level, folder):
     level.AddTerrainEdgeOverlay(DEMO + 'edge.tga', (0.0, 0.0, 0.0), (SIZE, 0.0, 0.0), 4.0)
 
 
+# The sun's sprite is 128 texels wide, 500 m away: 0.55 makes it 70 m, a disc of about three degrees
+# in a glow of eight. Flare layers are a third of their size, at the sun's distance.
+SUN_SIZE = 0.55
+FLARES = [('flare1.tga', 1.0, 4.0), ('flare2.tga', 2.0, 2.5), ('flare3.tga', -1.0, 6.0)]
+
+
 def buildSky(level, timeOfDay, sunColour):
     """The sky box, clouds, a sun at that time of day and its flares (the level leaves clouds
     and flares out at the lowest graphic detail)."""
@@ -143,10 +149,9 @@ def buildSky(level, timeOfDay, sunColour):
                     DEMO + 'sky_top.tga')
     level.AddCloudPlane(DEMO + 'clouds.tga', 180.0, 0.01)
     red, green, blue = sunColour
-    level.AddSun(timeOfDay, DEMO + 'sun.tga', 60.0, red, green, blue)
-    level.AddLensFlareLayer(DEMO + 'flare1.tga', 1.0, 40.0)
-    level.AddLensFlareLayer(DEMO + 'flare2.tga', 2.0, 25.0)
-    level.AddLensFlareLayer(DEMO + 'flare3.tga', -1.0, 60.0)
+    level.AddSun(timeOfDay, DEMO + 'sun.tga', SUN_SIZE, red, green, blue)
+    for texture, position, size in FLARES:
+        level.AddLensFlareLayer(DEMO + texture, position, size)
 
 
 def placeTrees(level, folder, kinds):
@@ -172,10 +177,11 @@ def startOnStrip():
 
 
 def addBuilding(level, x, z):
-    """A small brick building standing on a floor at (x, z): two walls and a post."""
+    """A small brick building a storey high standing on a 6 m floor at (x, z): a south wall with
+    its door and a window, a north wall with two windows, and a post at the east side."""
     level.CreateNewBuilding(x, z, 0.0)
     level.AddBuildingPiece(BUILDINGS + 'floor.qmf', 'floor', '', '', 'center', 0.0, 1.0)
-    level.AddBuildingPiece(BUILDINGS + 'wall_4x3.qmf', 'south_wall', 'floor', 'south', 'bottom', 0.0, 0.0)
+    level.AddBuildingPiece(BUILDINGS + 'wall_4x3_door.qmf', 'south_wall', 'floor', 'south', 'bottom', 0.0, 0.0)
     level.AddBuildingPiece(BUILDINGS + 'wall_4x3.qmf', 'north_wall', 'floor', 'north', 'bottom', 0.0, 0.0)
     level.AddBuildingSupport(BUILDINGS + 'support.qmf', 'post', 'floor', 'east', 'bottom', 0.0)
     level.AttachSupports()

@@ -89,6 +89,24 @@ QM_HavokRBCollection& ModelBuilder::Collection()
     return *collection_;
 }
 
+QM_HavokRigidBody* ModelBuilder::FindBody(const std::string& name)
+{
+    if (!collection_)
+        return nullptr;
+    for (int i = 0; i < collection_->bodies.GetCount(); ++i)
+        if (QM_HavokRigidBody* body = collection_->bodies.GetBody(i); body && body->GetName() == name)
+            return body;
+    return nullptr;
+}
+
+QM_GeoObject* ModelBuilder::FindGeo(const std::string& name)
+{
+    for (const auto& member : Objects().Members())
+        if (auto* geo = dynamic_cast<QM_GeoObject*>(member.get()); geo && geo->GetName() == name)
+            return geo;
+    return nullptr;
+}
+
 QM_GeoObject& ModelBuilder::AddMesh(const std::string& name, const std::vector<Vec3>& vertices,
                                     const std::vector<std::array<std::int32_t, 3>>& faces, const Vec3& position)
 {

@@ -174,6 +174,11 @@ public:
     QM_AttachmentPt& AddAttachmentPoint(const std::string& name, const Vec3& position, const char* userData = nullptr);
     QM_Light& AddLight(const std::string& name, const Vec3& position, std::uint32_t color = 0xFFFFFF);
 
+    // ---- Looking records up ----
+    // The top-level body or the geometry object of that name added so far; none when missing.
+    QM_HavokRigidBody* FindBody(const std::string& name);
+    QM_GeoObject* FindGeo(const std::string& name);
+
     // ---- Output ----
     // The binary file, written safely over the path; false when it could not be written.
     bool Save(const std::string& path);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/content/ModelBuilder.h"
@@ -90,10 +91,20 @@ const std::vector<std::string>& WorldManifest();
 bool WriteWorldContent(const std::string& gameFolder, const WorldOptions& options);
 
 // ---- Building pieces (the files under "Resources/Levels/Buildings/") ----
-// A wall of across x rows bricks of 0.5 x 0.25 x 0.25 m, 15 kg each, one body "brick_<column>_<row>"
-// per brick at its centre, neighbours sharing exactly coincident faces, the bottom row standing on
-// y = 0 and centred on x = 0; points "bottom" (0, 0, 0) and "top" (0, 0.25 x rows, 0).
-void BrickWall(ModelBuilder& model, int across, int rows);
+// The pieces a wall is built of, and the cells it leaves open for doors and windows.
+struct WallPieces
+{
+    float width = 0.5f, height = 0.25f, depth = 0.25f; // metres
+    float mass = 15.0f;                                // kilograms
+    std::string texture;                               // tiling once a metre; plain brick when empty
+    std::vector<std::pair<int, int>> openings;         // (column, row) cells left out
+};
+// The shipped walls' pieces: brick panels a metre square and a quarter thick.
+WallPieces BrickPanels(std::vector<std::pair<int, int>> openings = {});
+// A wall of across x rows pieces, one body "brick_<column>_<row>" per piece at its centre (none in
+// an opening), neighbours sharing exactly coincident faces, the bottom row standing on y = 0 and
+// centred on x = 0; points "bottom" (0, 0, 0) and "top" (0, height x rows, 0).
+void BrickWall(ModelBuilder& model, int across, int rows, const WallPieces& pieces = {});
 // A 3 m post standing on y = 0 inside its phantom "support_beam"; points "bottom" and "top".
 void SupportPost(ModelBuilder& model);
 

@@ -121,6 +121,36 @@ TextureFile Ground(const std::string& path, std::uint32_t seed, Rgba dark, Rgba 
     return {path, 128, 128, [=](int x, int y) { return Mix(dark, light, TiledNoise(seed, x, y, 128, 8)); }};
 }
 
+// Fine tiling grain round mid-grey, so a doubled modulate keeps the colour underneath on average
+// and only adds texture: blades and grit, a few pale pebbles and dark pits.
+TextureFile Grain(const std::string& path, std::uint32_t seed, double contrast, Rgba tint)
+{
+    return {path, 128, 128, [=](int x, int y) {
+                const double coarse = ValueNoise(seed, x / 16.0, y / 16.0, 8);
+                const double fine = ValueNoise(seed + 1, x / 3.0, y / 3.0, 0);
+                const std::uint32_t h = ContentHash(seed + 2, x, y) % 1000;
+                double v = 1.0 + contrast * (0.35 * coarse + 0.45 * fine);
+                if (h < 12)
+                    v += 0.35;
+                else if (h < 20)
+                    v -= 0.3;
+                return Rgba{Byte(tint.r * v), Byte(tint.g * v), Byte(tint.b * v), 255};
+            }};
+}
+
+// Dug soil: brown with darker clods and the odd stone, tiling.
+TextureFile Soil(const std::string& path, std::uint32_t seed)
+{
+    return {path, 128, 128, [=](int x, int y) {
+                const double n = TiledNoise(seed, x, y, 128, 8);
+                const double clods = ValueNoise(seed + 5, x / 5.0, y / 5.0, 0);
+                Rgba c = Mix(Rgba{86, 58, 34, 255}, Rgba{146, 106, 66, 255}, n + 0.25 * clods);
+                if (ContentHash(seed + 6, x / 2, y / 2) % 300 == 0)
+                    c = Rgba{150, 146, 136, 255};
+                return c;
+            }};
+}
+
 // A texel of an additive sprite: the colour scaled by the strength and the shape's coverage, with
 // the coverage as alpha so the clear texels fall to the alpha test.
 Rgba Glow(Rgba colour, double strength, double coverage)
@@ -129,36 +159,201 @@ Rgba Glow(Rgba colour, double strength, double coverage)
     return {Byte(colour.r * k), Byte(colour.g * k), Byte(colour.b * k), Byte(255 * coverage)};
 }
 
-const Rgba kSkyTop{70, 120, 205, 255};
-const Rgba kHorizon{205, 220, 235, 255};
+const Rgba kSkyTop{62, 112, 200, 255};
+const Rgba kHorizon{196, 214, 232, 255};
 
-// Row 0 is the colour of the top face, so the five faces meet without a seam.
-TextureFile SkySide(const std::string& path)
+// Soft fair-weather cloud over the sky colour: 0 clear to about 0.8.
+double CloudCover(std::uint32_t seed, double x, double y, int period)
 {
-    return {path, 128, 128, [](int, int y) { return Mix(kSkyTop, kHorizon, std::pow(y / 127.0, 1.5)); }};
+    const double n = 0.65 * ValueNoise(seed, x, y, period) + 0.35 * ValueNoise(seed + 1, x * 3.0, y * 3.0, period * 3);
+    return 0.8 * std::clamp((n - 0.12) * 2.2, 0.0, 1.0);
 }
 
-// A sprite of a tree: a trunk and a crown (pine: a cone; oak: a ball), transparent around it;
-// broken: the stump only.
+// A side of the box: deep blue overhead paling towards the horizon (row 85 of 128, where the face
+// crosses the camera's height), with a band of cloud above it; below, the haze of the horizon.
+// Row 0 is the colour of the top face, and every side repeats the same clouds across its width,
+// so the faces meet without a seam.
+TextureFile SkySide(const std::string& path)
+{
+    return {path, 128, 128, [](int x, int y) {
+                const double t = std::clamp(y / 85.0, 0.0, 1.0);
+                const Rgba sky = y <= 85 ? Mix(kSkyTop, kHorizon, std::pow(t, 1.8)) : kHorizon;
+                const double band = std::clamp((y - 40) / 20.0, 0.0, 1.0) * std::clamp((86 - y) / 8.0, 0.0, 1.0);
+                const double cover = band * CloudCover(0xC10D, x / 16.0, y / 5.0, 8);
+                return Mix(sky, Rgba{240, 242, 246, 255}, cover);
+            }};
+}
+
+// A sprite of a tree standing on its bottom row, transparent around it: a pine of drooping tiers
+// narrowing to its tip, or an oak's round crown of leafy lumps over a trunk that forks into it;
+// each lit from the upper left and darker inside. Broken: the stump, as wide as the trunk's foot,
+// its top splintered to pale wood.
 TextureFile Tree(const std::string& path, bool pine, bool broken)
 {
     return {path, 64, 128, [=](int x, int y) {
-                const double cx = 31.5, dx = std::fabs(x - cx);
-                const int ground = 127;
-                const Rgba bark{92, 64, 40, 255}, clear{0, 0, 0, 0};
-                const int trunkTop = broken ? ground - 24 : pine ? 40 : 60;
-                if (dx < (pine ? 3.5 : 4.5) && y >= trunkTop)
-                    return bark;
-                if (broken)
+                const double cx = 31.5, dx = x - cx, adx = std::fabs(dx);
+                const Rgba clear{0, 0, 0, 0};
+                const double barkGrain = 0.8 + 0.25 * ValueNoise(63, x / 1.5, y / 6.0);
+                const Rgba bark{Byte(96 * barkGrain), Byte(68 * barkGrain), Byte(44 * barkGrain), 255};
+                // The trunk widens at its foot.
+                const double trunk = (pine ? 3.0 : 4.0) + std::max(0.0, (y - 116) * 0.45);
+                if (broken) {
+                    const double splinters = 100 + 4.0 * ValueNoise(64, x / 2.0, 0.0) + (adx > 4 ? 3.0 : 0.0);
+                    if (adx < trunk + 2.0 && y >= splinters)
+                        return y < splinters + 3.0 ? Rgba{214, 186, 140, 255} : bark;
                     return clear;
-                const double shade = TiledNoise(pine ? 61 : 62, x, y, 64, 4);
-                bool crown = false;
-                if (pine)
-                    crown = y >= 6 && y < 110 && dx < (y - 6) * 0.3;
-                else
-                    crown = std::hypot(x - cx, (y - 50) * 1.1) < 30;
-                return crown ? Mix(Rgba{30, 90, 30, 255}, Rgba{70, 150, 60, 255}, shade) : clear;
+                }
+                const bool stem = adx < trunk && y >= (pine ? 30 : 62);
+                double shade = 0.0;
+                bool leaf = false;
+                if (pine) {
+                    // Seven tiers, each a skirt wider at its foot than the one above.
+                    for (int tier = 0; tier < 7 && !leaf; ++tier) {
+                        const double top = 4 + tier * 13.0, foot = top + 24.0;
+                        if (y < top || y > foot)
+                            continue;
+                        const double halfWidth = (5.0 + tier * 3.8) * (y - top) / (foot - top) + 1.0;
+                        const double ragged = 1.5 * ValueNoise(65 + std::uint32_t(tier), x / 2.0, y / 2.0);
+                        if (adx < halfWidth + ragged) {
+                            leaf = true;
+                            shade = 0.55 + 0.45 * (y - top) / (foot - top) * 0.6 - 0.25 * dx / 32.0;
+                        }
+                    }
+                } else {
+                    const double lumps[6][3] = {{31, 30, 19}, {18, 44, 14}, {45, 42, 14},
+                                                {25, 58, 15}, {40, 60, 14}, {31, 18, 13}};
+                    for (const auto& l : lumps) {
+                        const double r = std::hypot(x - l[0], (y - l[1]) * 1.05);
+                        const double edge = l[2] + 2.0 * ValueNoise(66, x / 2.5, y / 2.5);
+                        if (r < edge) {
+                            leaf = true;
+                            shade = std::max(shade, 0.5 + 0.5 * (1.0 - r / edge) - 0.2 * (x - l[0] + y - l[1]) / 30.0);
+                        }
+                    }
+                }
+                // Leaves hide the trunk; below and between them it shows.
+                if (!leaf)
+                    return stem ? bark : clear;
+                const double speckle = 0.85 + 0.3 * ValueNoise(pine ? 67 : 68, x / 1.3, y / 1.3);
+                const Rgba dark = pine ? Rgba{22, 62, 34, 255} : Rgba{34, 78, 26, 255};
+                const Rgba light = pine ? Rgba{60, 120, 62, 255} : Rgba{104, 158, 58, 255};
+                const Rgba c = Mix(dark, light, std::clamp(shade, 0.0, 1.0));
+                return Rgba{Byte(c.r * speckle), Byte(c.g * speckle), Byte(c.b * speckle), 255};
             }};
+}
+
+// ---- The world models' materials: each tiles, drawn in its own colour and tinted by none ----
+
+// Bricks in stretcher bond with pale mortar, one metre of wall across the texture: 13 courses and
+// four bricks a course, each brick its own shade.
+Rgba Brick(int x, int y)
+{
+    const double course = y * 13.0 / 128.0;
+    const int row = static_cast<int>(course);
+    const double along = x / 32.0 + (row % 2 ? 0.5 : 0.0);
+    const int column = static_cast<int>(along) % 4;
+    const bool mortar = course - row < 0.16 || along - std::floor(along) < 0.05;
+    if (mortar) {
+        const std::uint8_t m = Byte(182 + 14 * ValueNoise(81, x / 2.0, y / 2.0));
+        return {m, Byte(m - 4), Byte(m - 12), 255};
+    }
+    const double shade = 0.82 + 0.3 * (ContentHash(82, column, row) % 100) / 100.0;
+    const double grain = 1.0 + 0.08 * ValueNoise(83, x / 1.5, y / 1.5);
+    return {Byte(164 * shade * grain), Byte(78 * shade * grain), Byte(52 * shade * grain), 255};
+}
+
+// Cast concrete: pale grey with fine grit, faint stains and the board marks of its formwork.
+Rgba Concrete(int x, int y)
+{
+    const double n = 0.06 * ValueNoise(84, x / 16.0, y / 16.0, 4) + 0.05 * ValueNoise(85, x / 2.0, y / 2.0, 32);
+    const double board = (y % 32) == 0 ? 0.93 : 1.0;
+    const std::uint8_t v = Byte(176 * (1.0 + n) * board);
+    return {v, v, Byte(v - 6), 255};
+}
+
+// Planks along u, each its own shade, with grain and dark gaps between them.
+Rgba Planks(int x, int y, int boards, Rgba colour)
+{
+    const int height = 64 / boards;
+    const int board = y / height;
+    if (y % height == 0)
+        return {Byte(colour.r * 0.45), Byte(colour.g * 0.45), Byte(colour.b * 0.45), 255};
+    const double shade = 0.85 + 0.25 * (ContentHash(86, board, 0) % 100) / 100.0;
+    const double grain = 1.0 + 0.12 * ValueNoise(87 + std::uint32_t(board), x / 9.0, y / 0.8, 0);
+    return {Byte(colour.r * shade * grain), Byte(colour.g * shade * grain), Byte(colour.b * shade * grain), 255};
+}
+
+// Tree bark: dark ridges running along v.
+Rgba Bark(int x, int y)
+{
+    const double ridge = ValueNoise(88, x / 3.0, y / 14.0, 0);
+    const double k = 0.7 + 0.35 * (ridge > 0.1 ? 1.0 : 0.4) + 0.1 * ValueNoise(89, x / 1.2, y / 1.2);
+    return {Byte(88 * k), Byte(66 * k), Byte(46 * k), 255};
+}
+
+// A sawn log's end: rings round the middle of the texture.
+Rgba LogEnd(int x, int y)
+{
+    const double r = std::hypot(x - 31.5, y - 31.5);
+    const double ring = 0.9 + 0.1 * std::sin(r * 1.6 + ValueNoise(90, x / 6.0, y / 6.0) * 2.0);
+    const bool barkRim = r > 29;
+    return barkRim ? Rgba{80, 58, 40, 255} : Rgba{Byte(196 * ring), Byte(160 * ring), Byte(112 * ring), 255};
+}
+
+// Neutral finishes that a material's colour tints: painted steel with a little mottle, moulded
+// plastic smoother still, and tyre rubber with its tread.
+Rgba PaintedMetal(int x, int y)
+{
+    const std::uint8_t v =
+        Byte(228 * (1.0 + 0.05 * ValueNoise(91, x / 8.0, y / 8.0, 8) + 0.03 * ValueNoise(92, x / 2.0, y / 2.0, 32)));
+    return {v, v, v, 255};
+}
+Rgba Plastic(int x, int y)
+{
+    const std::uint8_t v = Byte(232 * (1.0 + 0.03 * ValueNoise(93, x / 10.0, y / 10.0, 6)));
+    return {v, v, v, 255};
+}
+Rgba Rubber(int x, int y)
+{
+    const bool groove = (x % 16) < 4;
+    const std::uint8_t v = Byte((groove ? 24 : 46) * (1.0 + 0.1 * ValueNoise(94, x / 2.0, y / 2.0)));
+    return {v, v, v, 255};
+}
+
+// Soil for the clumps: browns and a few stones, without the tiling ground's pale lumps.
+Rgba ClumpSoil(int x, int y)
+{
+    const double n = 0.5 + 0.5 * ValueNoise(95, x / 6.0, y / 6.0, 10);
+    const Rgba c = Mix(Rgba{92, 62, 36, 255}, Rgba{142, 102, 62, 255}, n);
+    return ContentHash(96, x / 3, y / 3) % 90 == 0 ? Rgba{128, 122, 112, 255} : c;
+}
+
+std::vector<TextureFile> MaterialTextures()
+{
+    const std::string models = "Resources/Levels/Models/Maps/", buildings = "Resources/Levels/Buildings/Maps/";
+    return {
+        {buildings + "brick.bmp", 128, 128, Brick},
+        {buildings + "concrete.bmp", 64, 64, Concrete},
+        {buildings + "timber.bmp", 64, 64,
+         [](int x, int y) {
+             return Planks(x, y, 1, {140, 104, 66, 255});
+         }},
+        {models + "brick.bmp", 128, 128, Brick},
+        {models + "crate_planks.bmp", 64, 64,
+         [](int x, int y) {
+             return Planks(x, y, 4, {176, 134, 82, 255});
+         }},
+        {models + "plywood.bmp", 64, 64,
+         [](int x, int y) {
+             return Planks(x, y, 8, {214, 184, 132, 255});
+         }},
+        {models + "bark.bmp", 64, 64, Bark},
+        {models + "log_end.bmp", 64, 64, LogEnd},
+        {models + "painted_metal.bmp", 64, 64, PaintedMetal},
+        {models + "plastic.bmp", 64, 64, Plastic},
+        {models + "rubber.bmp", 64, 64, Rubber},
+        {"Resources/Dirt/Maps/soil.bmp", 64, 64, ClumpSoil},
+    };
 }
 
 const std::vector<TextureFile>& DemoTextures()
@@ -166,47 +361,63 @@ const std::vector<TextureFile>& DemoTextures()
     static const std::vector<TextureFile> list = [] {
         const std::string demo = "Resources/Levels/Demo/";
         std::vector<TextureFile> out = {
-            Ground(demo + "detail.tga", 71, {96, 118, 70, 255}, {150, 145, 120, 255}),
-            Ground(demo + "dirt_overlay.tga", 72, {92, 62, 36, 255}, {150, 110, 70, 255}),
+            Grain(demo + "detail.tga", 71, 0.32, {128, 126, 120, 255}),
+            Soil(demo + "dirt_overlay.tga", 72),
             Ground(demo + "panel.tga", 73, {70, 110, 50, 255}, {110, 150, 80, 255}),
-            Ground(demo + "edge.tga", 74, {110, 108, 100, 255}, {170, 165, 150, 255}),
+            Grain(demo + "edge.tga", 74, 0.5, {150, 146, 136, 255}),
             {demo + "octagon.tga", 64, 64,
              [](int x, int y) {
-                 // Warning stripes fading out towards the top.
+                 // Warning stripes, solid over the lower part and fading out in the top quarter.
                  const bool stripe = ((x + y) / 8) % 2 == 0;
                  Rgba c = stripe ? Rgba{240, 200, 20, 255} : Rgba{30, 30, 30, 255};
-                 c.a = Byte(255 * std::clamp(y / 40.0, 0.0, 1.0));
+                 c.a = Byte(255 * std::clamp(y / 16.0, 0.0, 1.0));
                  return c;
              }},
         };
         for (const char* side : {"west", "north", "east", "south"})
             out.push_back(SkySide(demo + "sky_" + side + ".tga"));
-        out.push_back({demo + "sky_top.tga", 128, 128, [](int, int) { return kSkyTop; }});
+        // Overhead a few wisps that thin out towards the edges, where the sides begin.
+        out.push_back({demo + "sky_top.tga", 128, 128, [](int x, int y) {
+                           const double edge = std::min({x, y, 127 - x, 127 - y}) / 24.0;
+                           const double cover =
+                               0.6 * std::clamp(edge, 0.0, 1.0) * CloudCover(0x70B, x / 20.0, y / 20.0, 0);
+                           return Mix(kSkyTop, Rgba{228, 232, 240, 255}, cover);
+                       }});
+        // Drifting clouds: soft-edged, never quite opaque, white at their thickest.
         out.push_back({demo + "clouds.tga", 256, 256, [](int x, int y) {
                            const double n = TiledNoise(75, x, y, 256, 4);
-                           return Rgba{255, 255, 255, Byte(255 * std::clamp((n - 0.45) * 3.0, 0.0, 1.0))};
+                           const double cover = std::clamp((n - 0.47) * 2.4, 0.0, 1.0);
+                           const std::uint8_t white = Byte(220 + 30 * cover);
+                           return Rgba{white, white, Byte(white + 4), Byte(235 * cover)};
                        }});
-        out.push_back({demo + "sun.tga", 64, 64, [](int x, int y) {
-                           return Rgba{255, 250, 220, Byte(255 * Disc(x, y, 64, 0.7, 0.3))};
+        // A white-hot disc a third of the sprite across in a warm glow that fades to nothing at
+        // its edge: at the shipped sun size the disc spans about three degrees of the sky.
+        out.push_back({demo + "sun.tga", 128, 128, [](int x, int y) {
+                           const double r = std::hypot(x - 63.5, y - 63.5) / 64.0;
+                           const double disc = std::clamp((0.3 - r) / 0.04, 0.0, 1.0);
+                           const double glow = 0.4 * std::pow(std::clamp(1.0 - r, 0.0, 1.0), 2.5);
+                           return Mix(Rgba{255, 236, 190, Byte(255 * glow)}, Rgba{255, 252, 235, 255}, disc);
                        }});
         // Flares: a faint ring, a faint disc, a small ring. They are added onto the sky, so their
         // colour carries the strength and is black where they are clear.
         out.push_back({demo + "flare1.tga", 64, 64, [](int x, int y) {
                            const double r = std::hypot(x - 31.5, y - 31.5) / 32;
-                           return Glow({255, 230, 200, 255}, 0.35, std::clamp(1 - std::fabs(r - 0.75) * 8, 0.0, 1.0));
+                           return Glow({255, 230, 200, 255}, 0.22, std::clamp(1 - std::fabs(r - 0.75) * 8, 0.0, 1.0));
                        }});
         out.push_back({demo + "flare2.tga", 64, 64, [](int x, int y) {
-                           return Glow({200, 220, 255, 255}, 0.27, Disc(x, y, 64, 0.8, 0.5));
+                           return Glow({200, 220, 255, 255}, 0.18, Disc(x, y, 64, 0.8, 0.5));
                        }});
         out.push_back({demo + "flare3.tga", 64, 64, [](int x, int y) {
                            const double r = std::hypot(x - 31.5, y - 31.5) / 32;
-                           return Glow({255, 200, 160, 255}, 0.43, std::clamp(1 - std::fabs(r - 0.35) * 10, 0.0, 1.0));
+                           return Glow({255, 200, 160, 255}, 0.28, std::clamp(1 - std::fabs(r - 0.35) * 10, 0.0, 1.0));
                        }});
         const std::string trees = "Resources/Levels/Trees/";
         out.push_back(Tree(trees + "pine.tga", true, false));
         out.push_back(Tree(trees + "pine_broken.tga", true, true));
         out.push_back(Tree(trees + "oak.tga", false, false));
         out.push_back(Tree(trees + "oak_broken.tga", false, true));
+        for (TextureFile& file : MaterialTextures())
+            out.push_back(std::move(file));
         return out;
     }();
     return list;

@@ -12,6 +12,7 @@
 
 #include "tools/content/ContentFiles.h"
 #include "tools/content/ModelBuilder.h"
+#include "tools/content/ShapeKit.h"
 #include "tools/content/WorldParts.h"
 
 namespace content::world {
@@ -225,7 +226,14 @@ void Hopper(ModelBuilder& m, const WorldOptions&)
         m.AddConvexPrimitive(body, side.name, slab.vertices, slab.faces, centre);
     }
     m.AddBoxPrimitive(body, "dirtzone", {2.4f, 3.6f, 2.4f}, {cx, 2.6f, 0.0f}, true);
-    m.AddAttachmentPoint("hopper_point", {cx, mouth, 0.0f});
+    // Painted steel throughout.
+    const std::int32_t paint = m.AddTexturedMaterial("painted_metal.bmp", steel);
+    for (const char* part :
+         {"large_hopper", "leg1", "leg2", "leg3", "leg4", "wall_north", "wall_south", "wall_west", "wall_east"})
+        if (QM_GeoObject* geo = m.FindGeo(part))
+            m.SetMaterial(*geo, paint, 0.5f);
+    // The pour starts 5 m above this point: a metre under the rim, inside the funnel.
+    m.AddAttachmentPoint("hopper_point", {cx, rim - 1.0f - 5.0f, 0.0f});
 }
 
 // ---- Dirt ----
@@ -242,8 +250,9 @@ void DirtClump(ModelBuilder& m, int number)
         reach[std::size_t(k)] = 0.15f + 0.1f * static_cast<float>(ContentHash(0xD1A7u, number, k) % 1001) / 1000.0f;
     const Solid lump = Lump(reach);
     const float mass = 20.0f + 20.0f * static_cast<float>(ContentHash(0xD1A7u, number, 6) % 1001) / 1000.0f;
-    m.AddConvexBody("dirtmodel_" + std::to_string(number), lump.vertices, lump.faces,
-                    Params(mass, Colour(105 + 4 * number, 75, 45)));
+    BodyParams params = Params(mass, Colour(220 + 4 * number, 215, 210));
+    params.texture = "soil.bmp";
+    m.AddConvexBody("dirtmodel_" + std::to_string(number), lump.vertices, lump.faces, params);
 }
 
 // ---- Building pieces (the walls and supports are content::BrickWall and content::SupportPost) ----
@@ -251,8 +260,9 @@ void DirtClump(ModelBuilder& m, int number)
 void Floor(ModelBuilder& m, const WorldOptions&)
 {
     constexpr float half = 3.0f, thick = 0.2f;
-    m.AddBoxBody("floor_slab", {2 * half, thick, 2 * half}, Params(800.0f, Colour(170, 170, 165)),
-                 {0, thick * 0.5f, 0});
+    BodyParams slab = Params(800.0f, Colour(235, 235, 230));
+    slab.texture = "concrete.bmp";
+    m.AddBoxBody("floor_slab", {2 * half, thick, 2 * half}, slab, {0, thick * 0.5f, 0});
     // North is the map's top (-z), east +x.
     m.AddAttachmentPoint("center", {0, thick, 0});
     m.AddAttachmentPoint("north", {0, thick, -half});
@@ -260,6 +270,186 @@ void Floor(ModelBuilder& m, const WorldOptions&)
     m.AddAttachmentPoint("east", {half, thick, 0});
     m.AddAttachmentPoint("west", {-half, thick, 0});
 }
+
+// ---- What the props look like ----
+// A prop shows shapes in place of its collision shape, which stays the box or prism the physics
+// reads: shapes per material (texture and colour) in the body's frame, written as the body's
+// display proxy "<body>_look" with the other materials hung under it.
+class PropLook
+{
+public:
+    PropLook(ModelBuilder& m, std::string body) : m_(m), body_(std::move(body)) {}
+    PropLook(const PropLook&) = delete;
+    PropLook& operator=(const PropLook&) = delete;
+    ~PropLook()
+    {
+        QM_HavokRigidBody* body = m_.FindBody(body_);
+        if (!body || parts_.empty())
+            return;
+        const std::string proxy = body_ + "_look";
+        body->useDisplayProxy = 1;
+        body->displayProxyName = proxy;
+        for (std::size_t i = 0; i < parts_.size(); ++i) {
+            const auto& [material, shape] = parts_[i];
+            if (i == 0)
+                AddShape(m_, proxy, shape, material);
+            else
+                AddShape(m_, body_ + "_look" + std::to_string(i), shape, material, {0, 0, 0}, proxy.c_str());
+        }
+    }
+
+    // The shape's texture coordinates laid evenly, repeats per metre.
+    void Add(const std::string& texture, std::uint32_t colour, ShapeMesh shape, float scale = 1.0f)
+    {
+        Shapes(texture, colour).Append(shape.Project(scale));
+    }
+    // Keeping the shape's own texture coordinates (a log's end rings).
+    void AddMapped(const std::string& texture, std::uint32_t colour, const ShapeMesh& shape)
+    {
+        Shapes(texture, colour).Append(shape);
+    }
+
+private:
+    ShapeMesh& Shapes(const std::string& texture, std::uint32_t colour)
+    {
+        const std::int32_t material = m_.AddTexturedMaterial(texture, colour);
+        for (auto& [m, shape] : parts_)
+            if (m == material)
+                return shape;
+        parts_.push_back({material, {}});
+        return parts_.back().second;
+    }
+
+    ModelBuilder& m_;
+    std::string body_;
+    std::vector<std::pair<std::int32_t, ShapeMesh>> parts_;
+};
+
+// A pallet of three runners under a deck of boards, 0.14 m high, under a load of that footprint.
+void Pallet(PropLook& look, float length, float width)
+{
+    for (const float z : {-width * 0.5f + 0.06f, 0.0f, width * 0.5f - 0.06f})
+        look.Add("crate_planks.bmp", Colour(214, 184, 140), Block({length, 0.1f, 0.1f}, {0, 0.05f, z}));
+    look.Add("crate_planks.bmp", Colour(226, 198, 150), Block({length, 0.04f, width}, {0, 0.12f, 0}));
+}
+
+void DressCone(ModelBuilder& m)
+{
+    PropLook look(m, "cone");
+    look.Add("rubber.bmp", Colour(120, 120, 120), Block({0.38f, 0.04f, 0.38f}, {0, 0.02f, 0}));
+    look.Add("plastic.bmp", Colour(250, 104, 22), content::Cone(0.16f, 0.025f, 0.64f, 1, 16, {0, 0.36f, 0}));
+    look.Add("plastic.bmp", Colour(250, 250, 250), content::Cone(0.104f, 0.079f, 0.12f, 1, 16, {0, 0.39f, 0}));
+}
+
+void DressPlywoodSkid(ModelBuilder& m)
+{
+    PropLook look(m, "plywood_skid");
+    Pallet(look, 1.2f, 1.0f);
+    look.Add("plywood.bmp", Colour(255, 255, 255), Block({1.18f, 0.16f, 0.98f}, {0, 0.22f, 0}));
+}
+
+void DressCrate(ModelBuilder& m)
+{
+    PropLook look(m, "wood_crate");
+    look.Add("crate_planks.bmp", Colour(255, 255, 255), Block({0.96f, 0.96f, 0.96f}, {0, 0.5f, 0}));
+    // Battens along its twelve edges.
+    const std::uint32_t batten = Colour(170, 126, 84);
+    for (const float a : {-0.46f, 0.46f})
+        for (const float b : {-0.46f, 0.46f}) {
+            look.Add("crate_planks.bmp", batten, Block({1.0f, 0.08f, 0.08f}, {0, 0.5f + a, b}));
+            look.Add("crate_planks.bmp", batten, Block({0.08f, 1.0f, 0.08f}, {a, 0.5f, b}));
+            look.Add("crate_planks.bmp", batten, Block({0.08f, 0.08f, 1.0f}, {a, 0.5f + b, 0}));
+        }
+}
+
+void DressAcUnit(ModelBuilder& m)
+{
+    PropLook look(m, "ac_unit");
+    const std::uint32_t casing = Colour(206, 210, 214), dark = Colour(80, 82, 86);
+    look.Add("painted_metal.bmp", casing, Block({1.0f, 0.93f, 0.8f}, {0, 0.51f, 0}));
+    for (const float z : {-0.33f, 0.33f})
+        look.Add("painted_metal.bmp", dark, Block({1.0f, 0.05f, 0.1f}, {0, 0.025f, z}));
+    look.Add("painted_metal.bmp", dark, Cylinder(0.33f, 0.02f, 1, 20, {0, 0.98f, 0}));
+    look.Add("painted_metal.bmp", Colour(50, 50, 52), Tube(0.35f, 0.31f, 0.04f, 1, 20, {0, 0.99f, 0}));
+    for (int i = 0; i < 6; ++i)
+        look.Add("painted_metal.bmp", Colour(130, 134, 138),
+                 Block({0.86f, 0.03f, 0.02f}, {0, 0.18f + 0.12f * float(i), 0.405f}));
+}
+
+void DressLog(ModelBuilder& m, const char* name, float radius, float length)
+{
+    PropLook look(m, name);
+    look.Add("bark.bmp", Colour(255, 255, 255), Cylinder(radius, length - 0.02f, 0, 12, {0, radius, 0}), 2.0f);
+    for (const float x : {-1.0f, 1.0f})
+        look.AddMapped("log_end.bmp", Colour(255, 255, 255),
+                       Cylinder(radius * 0.97f, 0.02f, 0, 12, {x * (length * 0.5f - 0.01f), radius, 0}));
+}
+
+// A flat trailer 8 m long: a plank deck on a painted frame, two axles of paired tyres at the back
+// and landing legs at the front.
+void DressTrailer(ModelBuilder& m)
+{
+    PropLook look(m, "flatbed_trailer");
+    const std::uint32_t frame = Colour(64, 76, 98), dark = Colour(60, 60, 62);
+    look.Add("crate_planks.bmp", Colour(210, 180, 140), Block({8.0f, 0.1f, 2.5f}, {0, 1.15f, 0}));
+    for (const float z : {-1.18f, 1.18f})
+        look.Add("painted_metal.bmp", frame, Block({8.0f, 0.28f, 0.14f}, {0, 0.96f, z}));
+    for (const float z : {-0.5f, 0.5f})
+        look.Add("painted_metal.bmp", dark, Block({8.0f, 0.36f, 0.2f}, {0, 0.92f, z}));
+    for (const float x : {-2.4f, -3.4f})
+        for (const float z : {-0.95f, 0.95f}) {
+            look.Add("rubber.bmp", Colour(255, 255, 255), Cylinder(0.45f, 0.45f, 2, 18, {x, 0.45f, z}));
+            look.Add("painted_metal.bmp", Colour(180, 182, 186), Cylinder(0.27f, 0.47f, 2, 12, {x, 0.45f, z}));
+        }
+    for (const float z : {-0.6f, 0.6f}) {
+        look.Add("painted_metal.bmp", dark, Block({0.12f, 0.85f, 0.12f}, {2.6f, 0.45f, z}));
+        look.Add("painted_metal.bmp", dark, Block({0.3f, 0.04f, 0.3f}, {2.6f, 0.02f, z}));
+    }
+    for (const float z : {-1.0f, 1.0f})
+        look.Add("plastic.bmp", Colour(200, 30, 24), Block({0.04f, 0.12f, 0.25f}, {-4.0f, 0.95f, z}));
+}
+
+void DressBrickSkid(ModelBuilder& m)
+{
+    PropLook look(m, "brick_skid_v2");
+    Pallet(look, 1.2f, 1.0f);
+    look.Add("brick.bmp", Colour(255, 255, 255), Block({1.16f, 0.84f, 0.96f}, {0, 0.56f, 0}));
+    for (const float x : {-0.3f, 0.3f})
+        look.Add("plastic.bmp", Colour(40, 40, 44), Block({0.04f, 0.86f, 0.98f}, {x, 0.56f, 0}));
+}
+
+// A blue plastic booth with a pale roof, a door with its handle and a vent pipe.
+void DressPotty(ModelBuilder& m)
+{
+    PropLook look(m, "porta_potty");
+    const std::uint32_t blue = Colour(40, 110, 200), pale = Colour(232, 234, 238);
+    look.Add("plastic.bmp", Colour(80, 82, 86), Block({1.2f, 0.06f, 1.2f}, {0, 0.03f, 0}));
+    look.Add("plastic.bmp", blue, Block({1.14f, 2.04f, 1.14f}, {0, 1.08f, 0}));
+    look.Add("plastic.bmp", pale, Block({1.24f, 0.12f, 1.24f}, {0, 2.16f, 0}));
+    look.Add("plastic.bmp", pale, content::Cone(0.5f, 0.2f, 0.08f, 1, 16, {0, 2.26f, 0}));
+    look.Add("plastic.bmp", Colour(30, 84, 160), Block({0.8f, 1.86f, 0.03f}, {0, 1.0f, 0.585f}));
+    look.Add("painted_metal.bmp", Colour(190, 190, 190), Block({0.06f, 0.16f, 0.05f}, {0.3f, 1.05f, 0.61f}));
+    look.Add("plastic.bmp", Colour(50, 50, 54), Cylinder(0.05f, 0.3f, 1, 8, {0.4f, 2.3f, -0.4f}));
+}
+
+struct Dress
+{
+    const char* path;
+    void (*dress)(ModelBuilder&);
+};
+
+const Dress kDresses[] = {
+    {"Resources/Levels/Models/cone1.qmf", DressCone},
+    {"Resources/Levels/Models/plywood_skid.qmf", DressPlywoodSkid},
+    {"Resources/Levels/Models/wood_crate.qmf", DressCrate},
+    {"Resources/Levels/Models/ac_unit.qmf", DressAcUnit},
+    {"Resources/Levels/Models/log1.qmf", [](ModelBuilder& m) { DressLog(m, "log1", 0.2f, 3.0f); }},
+    {"Resources/Levels/Models/log2.qmf", [](ModelBuilder& m) { DressLog(m, "log2", 0.25f, 4.0f); }},
+    {"Resources/Levels/Models/log3.qmf", [](ModelBuilder& m) { DressLog(m, "log3", 0.3f, 5.0f); }},
+    {"Resources/Levels/Models/flatbed_trailer.qmf", DressTrailer},
+    {"Resources/Levels/Models/brick_skid_v2.qmf", DressBrickSkid},
+    {"Resources/Levels/Models/porta_potty.qmf", DressPotty},
+};
 
 struct ModelFile
 {
@@ -315,8 +505,16 @@ const std::vector<ModelFile>& Models()
                             [n](ModelBuilder& m, const WorldOptions&) { DirtClump(m, n); }});
         const std::string buildings = "Resources/Levels/Buildings/";
         list.push_back({buildings + "floor.qmf", Floor});
-        list.push_back({buildings + "wall_4x3.qmf", [](ModelBuilder& m, const WorldOptions&) { BrickWall(m, 4, 3); }});
-        list.push_back({buildings + "wall_2x1.qmf", [](ModelBuilder& m, const WorldOptions&) { BrickWall(m, 2, 1); }});
+        // A storey of brick, 4 m long and 3 m high: with a window either side, or a door and a
+        // window; and a garden wall 2 m long and 1 m high.
+        list.push_back({buildings + "wall_4x3.qmf", [](ModelBuilder& m, const WorldOptions&) {
+                            BrickWall(m, 4, 3, BrickPanels({{0, 1}, {3, 1}}));
+                        }});
+        list.push_back({buildings + "wall_4x3_door.qmf", [](ModelBuilder& m, const WorldOptions&) {
+                            BrickWall(m, 4, 3, BrickPanels({{1, 0}, {1, 1}, {3, 1}}));
+                        }});
+        list.push_back({buildings + "wall_2x1.qmf",
+                        [](ModelBuilder& m, const WorldOptions&) { BrickWall(m, 2, 1, BrickPanels()); }});
         list.push_back({buildings + "support.qmf", [](ModelBuilder& m, const WorldOptions&) { SupportPost(m); }});
         return list;
     }();
@@ -354,6 +552,9 @@ bool WriteModels(const std::string& folder, const WorldOptions& options)
     for (const ModelFile& model : Models()) {
         ModelBuilder m;
         model.build(m, options);
+        for (const Dress& dress : kDresses)
+            if (model.path == dress.path)
+                dress.dress(m);
         const std::string path = folder + "/" + model.path;
         if (!MakeParentFolder(path) || !m.Save(path)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -367,19 +568,32 @@ bool WriteModels(const std::string& folder, const WorldOptions& options)
 
 namespace content {
 
-// Bricks are one body each at its centre (translation-only node transforms), so neighbours share
-// exactly coincident faces; every brick draws with a material named like its geometry object,
-// which is how a piece finds a brick's faces again.
-void BrickWall(ModelBuilder& m, int across, int rows)
+// Pieces are one body each at its centre (translation-only node transforms), so neighbours share
+// exactly coincident faces; every piece draws with a material named like its geometry object,
+// which is how a piece finds its faces again.
+WallPieces BrickPanels(std::vector<std::pair<int, int>> openings)
+{
+    return {1.0f, 1.0f, 0.25f, 300.0f, "brick.bmp", std::move(openings)};
+}
+
+void BrickWall(ModelBuilder& m, int across, int rows, const WallPieces& pieces)
 {
     using world::Colour;
-    constexpr float w = 0.5f, h = 0.25f, d = 0.25f;
+    const float w = pieces.width, h = pieces.height, d = pieces.depth;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < across; ++c) {
+            if (std::find(pieces.openings.begin(), pieces.openings.end(), std::pair{c, r}) != pieces.openings.end())
+                continue;
             const float x = (static_cast<float>(c) - static_cast<float>(across - 1) * 0.5f) * w;
             const std::uint8_t shade = static_cast<std::uint8_t>(ContentHash(0xB41Cu, c, r) % 24);
-            m.AddBoxBody("brick_" + std::to_string(c) + "_" + std::to_string(r), {w, h, d},
-                         world::Params(15.0f, Colour(160 + shade, 70 + shade / 2, 44), {x, h * 0.5f + h * r, 0}));
+            ModelBuilder::BodyParams params =
+                world::Params(pieces.mass, Colour(160 + shade, 70 + shade / 2, 44), {x, h * 0.5f + h * r, 0});
+            if (!pieces.texture.empty()) {
+                // The texture carries the bricks' colour; each piece is a shade apart.
+                params.colour = Colour(231 + shade, 231 + shade, 231 + shade);
+                params.texture = pieces.texture;
+            }
+            m.AddBoxBody("brick_" + std::to_string(c) + "_" + std::to_string(r), {w, h, d}, params);
         }
     m.AddAttachmentPoint("bottom", {0, 0, 0});
     m.AddAttachmentPoint("top", {0, h * rows, 0});
@@ -387,8 +601,9 @@ void BrickWall(ModelBuilder& m, int across, int rows)
 
 void SupportPost(ModelBuilder& m)
 {
-    QM_HavokRigidBody& post = m.AddBoxBody("support_post", {0.3f, 3.0f, 0.3f},
-                                           world::Params(60.0f, world::Colour(130, 100, 70)), {0, 1.5f, 0});
+    ModelBuilder::BodyParams params = world::Params(60.0f, world::Colour(230, 225, 215));
+    params.texture = "timber.bmp";
+    QM_HavokRigidBody& post = m.AddBoxBody("support_post", {0.3f, 3.0f, 0.3f}, params, {0, 1.5f, 0});
     m.AddBoxPrimitive(post, "support_beam", {0.5f, 3.0f, 0.5f}, {0, 1.5f, 0}, true);
     m.AddAttachmentPoint("bottom", {0, 0, 0});
     m.AddAttachmentPoint("top", {0, 3.0f, 0});

@@ -370,10 +370,11 @@ bool DemoSite::Build(int graphicDetail)
     level.AddSkybox(demo + "sky_west.tga", demo + "sky_north.tga", demo + "sky_east.tga", demo + "sky_south.tga",
                     demo + "sky_top.tga");
     level.AddCloudPlane(demo + "clouds.tga", 180.0f, 0.01f);
-    level.AddSun(0.35f, demo + "sun.tga", 60.0f, 0.45f, 0.45f, 0.5f);
-    level.AddLensFlareLayer(demo + "flare1.tga", 1.0f, 40.0f);
-    level.AddLensFlareLayer(demo + "flare2.tga", 2.0f, 25.0f);
-    level.AddLensFlareLayer(demo + "flare3.tga", -1.0f, 60.0f);
+    // A sun of about three degrees in a soft glow, and flares a few degrees wide.
+    level.AddSun(0.35f, demo + "sun.tga", 0.55f, 0.45f, 0.45f, 0.5f);
+    level.AddLensFlareLayer(demo + "flare1.tga", 1.0f, 4.0f);
+    level.AddLensFlareLayer(demo + "flare2.tga", 2.0f, 2.5f);
+    level.AddLensFlareLayer(demo + "flare3.tga", -1.0f, 6.0f);
     level.AddOctagon(kOctagonSegments, 75.0f, 2.0f);
     for (int segment = 0; segment < kOctagonSegments; ++segment)
         level.SetOctagonTexture(segment, demo + "octagon.tga");
@@ -402,7 +403,7 @@ bool DemoSite::Build(int graphicDetail)
     const std::string pieces = "Resources\\Levels\\Buildings\\";
     level.CreateNewBuilding(kBuildingX, kBuildingZ, 0.0f);
     level.AddBuildingPiece(pieces + "floor.qmf", "floor", "", "", "center", 0.0f, 1.0f);
-    level.AddBuildingPiece(pieces + "wall_4x3.qmf", "south_wall", "floor", "south", "bottom", 0.0f, 0.0f);
+    level.AddBuildingPiece(pieces + "wall_4x3_door.qmf", "south_wall", "floor", "south", "bottom", 0.0f, 0.0f);
     level.AddBuildingPiece(pieces + "wall_4x3.qmf", "north_wall", "floor", "north", "bottom", 0.0f, 0.0f);
     level.AddBuildingSupport(pieces + "support.qmf", "post", "floor", "east", "bottom", 0.0f);
     level.AttachSupports();

@@ -27,9 +27,11 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-// The chase view: this far behind the machine, looking down a little.
+// The chase view: this far behind the machine, looking down a little as the game's orbit views
+// do (a negative pitch lifts the eye over the machine; a positive one would put it under the
+// ground, where the camera's bounds push it up to look at the machine from below).
 constexpr float kChaseDistance = 16.0f;
-constexpr float kChasePitch = 0.3f;
+constexpr float kChasePitch = -0.2f;
 // The arrows drive as the bindings' W, S, A and D do.
 constexpr std::array<std::pair<int, int>, 4> kArrowKeys = {{{200, 17}, {208, 31}, {203, 30}, {205, 32}}};
 

@@ -1,6 +1,6 @@
 // Generates the demo content of the ten drivable machines into the game's data tree: their
-// models and parameter files, the cab interiors, the crane cable's texture and a texture in each
-// model folder's "Maps", and placeholder sounds for every sound the machines play.
+// models and parameter files, the cab interiors, the crane cable's texture and the finishes'
+// textures in each model folder's "Maps", and placeholder sounds for every sound the machines play.
 //
 //   vehicle_content <game folder>
 
@@ -13,6 +13,7 @@
 #include "render/images/qwBmpWriter.h"
 #include "services/base/SafeFile.h"
 #include "tools/content/ContentFiles.h"
+#include "tools/vehicle_content/MachineLooks.h"
 #include "tools/vehicle_content/VehicleKinds.h"
 #include "tools/vehicle_content/VehicleModels.h"
 #include "tools/vehicle_content/VehicleParameters.h"
@@ -29,27 +30,6 @@ bool WriteFile(const std::string& path, std::string_view bytes)
     return true;
 }
 
-struct Bgr
-{
-    std::uint8_t b, g, r;
-};
-
-// A small paint texture: the machine's colour with darker panel seams and a stripe, so the
-// mapping shows on screen.
-bool WritePaint(const std::string& path, Bgr colour, Bgr seam)
-{
-    constexpr std::uint32_t kSize = 64;
-    std::vector<std::uint8_t> pixels;
-    for (std::uint32_t y = 0; y < kSize; ++y)
-        for (std::uint32_t x = 0; x < kSize; ++x) {
-            const bool line = x % 32 == 0 || y % 32 == 0 || (y >= 40 && y < 44);
-            const Bgr c = line ? seam : colour;
-            pixels.insert(pixels.end(), {c.b, c.g, c.r});
-        }
-    const std::vector<std::uint8_t> bmp = qw::EncodeBmp24(kSize, kSize, pixels);
-    return WriteFile(path, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
-}
-
 // Steel wire: grey strands twisting along v.
 bool WriteCableTexture(const std::string& path)
 {
@@ -62,17 +42,6 @@ bool WriteCableTexture(const std::string& path)
         }
     const std::vector<std::uint8_t> bmp = qw::EncodeBmp24(kWidth, kHeight, pixels);
     return WriteFile(path, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
-}
-
-Bgr PaintOf(const std::string& file)
-{
-    if (file == "Ventura")
-        return {40, 40, 170};
-    if (file == "CraneSpecial")
-        return {230, 230, 230};
-    if (file.rfind("Crane", 0) == 0)
-        return {20, 150, 220};
-    return {20, 190, 235}; // machine yellow
 }
 
 } // namespace
@@ -89,10 +58,9 @@ int main(int argc, char** argv)
     for (const vehicle_content::KindSpec& spec : vehicle_content::Kinds()) {
         const std::string base = folder + "/Resources/" + spec.folder + "/";
         ok = WriteFile(base + spec.file + ".hkv", vehicle_content::ParameterText(spec)) && ok;
-        ok = WritePaint(base + "Maps/" + spec.file + ".bmp", PaintOf(spec.file), {30, 30, 30}) && ok;
     }
     ok = vehicle_content::WriteInteriors(folder) && ok;
-    ok = WritePaint(folder + "/Resources/Levels/Models/Maps/Interior.bmp", {70, 70, 70}, {30, 30, 30}) && ok;
+    ok = vehicle_content::WriteInteriorMap(folder + "/Resources/Levels/Models/Maps/Interior.bmp") && ok;
     ok = WriteCableTexture(folder + "/Resources/Crane/maps/Cable.bmp") && ok;
     ok = vehicle_content::WriteVehicleSounds(folder) && ok;
     return ok ? 0 : 1;

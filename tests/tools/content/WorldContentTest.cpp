@@ -138,7 +138,7 @@ bool WrittenBefore(const std::string& file)
 TEST_F(WorldContentTest, WritesExactlyTheWorldManifestBesideTheEarlierFiles)
 {
     const std::vector<std::string>& manifest = content::WorldManifest();
-    EXPECT_EQ(manifest.size(), 96u);
+    EXPECT_EQ(manifest.size(), 109u);
     const std::set<std::string> expected(manifest.begin(), manifest.end());
     EXPECT_EQ(expected.size(), manifest.size()); // no name twice
     std::set<std::string> world;
@@ -335,16 +335,20 @@ ModelCase Lifted(const char* file, BodyCase body, std::vector<std::string> point
     return {file, {body}, {{"hook_catch", true}}, points};
 }
 
-std::vector<BodyCase> Bricks(int across, int rows)
+// A storey's wall of brick panels a metre square and a quarter thick, 300 kg each, less the cells
+// left open for doors and windows.
+std::vector<BodyCase> Bricks(int across, int rows, const std::vector<std::pair<int, int>>& openings = {})
 {
     std::vector<BodyCase> out;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < across; ++c) {
-            const float x = (c - (across - 1) * 0.5f) * 0.5f;
+            if (std::find(openings.begin(), openings.end(), std::pair{c, r}) != openings.end())
+                continue;
+            const float x = (c - (across - 1) * 0.5f) * 1.0f;
             out.push_back({"brick_" + std::to_string(c) + "_" + std::to_string(r),
-                           15.0f,
-                           {x - 0.25f, 0.25f * r, -0.125f},
-                           {x + 0.25f, 0.25f * (r + 1), 0.125f}});
+                           300.0f,
+                           {x - 0.5f, 1.0f * r, -0.125f},
+                           {x + 0.5f, 1.0f * (r + 1), 0.125f}});
         }
     return out;
 }
@@ -388,7 +392,11 @@ const std::vector<ModelCase>& ModelCases()
              {Boxed("floor_slab", 800.0f, 6.0f, 0.2f, 6.0f)},
              {},
              {"center", "north", "south", "east", "west"}},
-            {"Resources/Levels/Buildings/wall_4x3.qmf", Bricks(4, 3), {}, {"bottom", "top"}},
+            {"Resources/Levels/Buildings/wall_4x3.qmf", Bricks(4, 3, {{0, 1}, {3, 1}}), {}, {"bottom", "top"}},
+            {"Resources/Levels/Buildings/wall_4x3_door.qmf",
+             Bricks(4, 3, {{1, 0}, {1, 1}, {3, 1}}),
+             {},
+             {"bottom", "top"}},
             {"Resources/Levels/Buildings/wall_2x1.qmf", Bricks(2, 1), {}, {"bottom", "top"}},
             {"Resources/Levels/Buildings/support.qmf",
              // The phantom beam weighs a kilogram and widens the bounds.
@@ -482,7 +490,8 @@ INSTANTIATE_TEST_SUITE_P(Models, WorldModelTest, ::testing::Range<std::size_t>(0
                          });
 
 // The hopper's chute mouth stands 4.5 m up and 1 m off its axis; nothing solid hangs lower
-// between the legs, where the dirt zone is.
+// between the legs, where the dirt zone is. The pour, 5 m above "hopper_point", starts inside the
+// funnel, on the chute's axis between its mouth and its rim.
 TEST_F(WorldContentTest, TheHopperPoursFromAChuteOffItsAxisAboveATruck)
 {
     PhysicalObject hopper("Resources/Levels/Models/large_hopper.qmf");
@@ -490,18 +499,23 @@ TEST_F(WorldContentTest, TheHopperPoursFromAChuteOffItsAxisAboveATruck)
     ASSERT_NE(file, nullptr);
     const QM_AttachmentPt* point = file->GetAttachmentPoint(file->FindAttachmentPoint("hopper_point"));
     ASSERT_NE(point, nullptr);
-    EXPECT_FLOAT_EQ(point->nodeTM.rows[3][0], 1.0f);
-    EXPECT_FLOAT_EQ(point->nodeTM.rows[3][1], 4.5f);
-    EXPECT_FLOAT_EQ(point->nodeTM.rows[3][2], 0.0f);
+    float rim = -1e9f;
     for (const QM_GeoObject* geo : file->GeoObjects()) {
         const std::string name = geo->GetName();
         if (name.rfind("wall_", 0) != 0)
             continue;
         float lowest = 1e9f;
-        for (const QM_Point3& v : geo->mesh.vertices)
+        for (const QM_Point3& v : geo->mesh.vertices) {
             lowest = std::min(lowest, v.y + geo->nodeTM.rows[3][1]);
+            rim = std::max(rim, v.y + geo->nodeTM.rows[3][1]);
+        }
         EXPECT_NEAR(lowest, 4.5f, 1e-4f) << name;
     }
+    EXPECT_FLOAT_EQ(point->nodeTM.rows[3][0], 1.0f);
+    EXPECT_FLOAT_EQ(point->nodeTM.rows[3][2], 0.0f);
+    const float pour = point->nodeTM.rows[3][1] + 5.0f;
+    EXPECT_GT(pour, 4.5f + 0.5f) << "the pour starts in the chute, not the funnel";
+    EXPECT_LT(pour, rim - 0.5f) << "the pour starts above the funnel's rim";
     // The dirt zone is shown nowhere.
     const PhysicsBody* body = hopper.GetBody(0);
     for (const auto& prim : body->GetPrimitives())

@@ -595,7 +595,7 @@ TEST_F(VehicleContentTest, InteriorsAreFoundFromTheirLowerCaseNamesAndShowWithou
     for (const char* name :
          {"resources\\levels\\models\\crane_interior.qmf", "resources\\levels\\models\\dumptruck_interior.qmf",
           "resources\\levels\\models\\frontendloader_interior.qmf", "resources\\levels\\models\\excavator_interior.qmf",
-          "resources\\levels\\models\\bulldozer_interior.qmf"}) {
+          "resources\\levels\\models\\bulldozer_interior.qmf", "resources\\levels\\models\\ventura_interior.qmf"}) {
         SCOPED_TRACE(name);
         std::string path;
         ASSERT_TRUE(qw::FindPath(name, path));
@@ -1002,9 +1002,9 @@ TEST_F(VehicleContentTest, TwoRunsWriteIdenticalFiles)
     for (const auto& entry : fs::recursive_directory_iterator(second_->Path()))
         secondFiles += entry.is_regular_file();
     EXPECT_EQ(files, secondFiles);
-    // Ten models and parameter files with a texture each, five interiors with theirs, the cable
-    // and 39 sounds.
-    EXPECT_EQ(files, 10 * 3 + 5 + 1 + 1 + 39);
+    // Ten models and parameter files, each with its paint and the six shared finishes' textures in
+    // its folder, six interiors with theirs, the cable and 39 sounds.
+    EXPECT_EQ(files, 10 * (3 + 6) + 6 + 1 + 1 + 39);
 }
 
 } // namespace

@@ -77,16 +77,15 @@ TEST_P(InteriorKinds, EachKindLoadsItsCabOutsideThePhysicsWorld)
         EXPECT_EQ(body->GetRigidBody()->GetSubspace(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, InteriorKinds,
-                         ::testing::Values(KindCase{"Sedan", nullptr}, KindCase{"FlatbedTruck", nullptr},
-                                           KindCase{"CraneWreckingBall", "crane_interior"},
-                                           KindCase{"Cow", "crane_interior"}, KindCase{"CraneHook", "crane_interior"},
-                                           KindCase{"DumpTruck", "dumptruck_interior"},
-                                           KindCase{"FrontEndLoaderScoop", "frontendloader_interior"},
-                                           KindCase{"FrontEndLoaderFork", "frontendloader_interior"},
-                                           KindCase{"Excavator", "excavator_interior"},
-                                           KindCase{"Bulldozer", "bulldozer_interior"}),
-                         [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, InteriorKinds,
+    ::testing::Values(KindCase{"Sedan", "ventura_interior"}, KindCase{"FlatbedTruck", "dumptruck_interior"},
+                      KindCase{"CraneWreckingBall", "crane_interior"}, KindCase{"Cow", "crane_interior"},
+                      KindCase{"CraneHook", "crane_interior"}, KindCase{"DumpTruck", "dumptruck_interior"},
+                      KindCase{"FrontEndLoaderScoop", "frontendloader_interior"},
+                      KindCase{"FrontEndLoaderFork", "frontendloader_interior"},
+                      KindCase{"Excavator", "excavator_interior"}, KindCase{"Bulldozer", "bulldozer_interior"}),
+    [](const auto& info) { return std::string(info.param.kind); });
 
 class CabView : public Interiors, public ::testing::WithParamInterface<const char*>
 {
@@ -112,18 +111,21 @@ TEST_P(CabView, TheCameraRidesAtTheCameraPointTurnedLikeTheCab)
         const qwVector3 point = v->GetCameraPoint();
         EXPECT_NEAR((camera->GetPosition() - point).Length(), 0.0f, 1e-5f) << frame;
         const kit::Transform pose = cab->GetTransform();
-        const math::Quaternion turn = ToXyzw(pose.rotation);
-        const math::Quaternion& got = camera->cabOrientation;
-        EXPECT_NEAR(got.x, turn.x, 1e-6f);
-        EXPECT_NEAR(got.y, turn.y, 1e-6f);
-        EXPECT_NEAR(got.z, turn.z, 1e-6f);
-        EXPECT_NEAR(got.w, turn.w, 1e-6f);
+        // The camera looks along its orientation's y axis: that is the cab's ahead (its model's
+        // x axis), and its up stays the cab's up.
+        const math::Matrix got = math::RotationQuaternion(camera->cabOrientation);
+        const math::Matrix turn = math::RotationQuaternion(ToXyzw(pose.rotation));
+        EXPECT_NEAR((math::TransformNormal({0, 1, 0}, got) - math::TransformNormal({1, 0, 0}, turn)).Length(), 0.0f,
+                    1e-5f);
+        EXPECT_NEAR((math::TransformNormal({0, 0, 1}, got) - math::TransformNormal({0, 0, 1}, turn)).Length(), 0.0f,
+                    1e-5f);
         EXPECT_EQ(interior->GetInteriorModel()->GetPosition(), pose.position);
     }
     EXPECT_GT((camera->GetPosition() - first).Length(), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, CabView, ::testing::Values("CraneHook", "DumpTruck", "FrontEndLoaderScoop"));
+INSTANTIATE_TEST_SUITE_P(Machines, CabView,
+                         ::testing::Values("CraneHook", "DumpTruck", "FrontEndLoaderScoop", "Sedan"));
 
 TEST_F(Interiors, AnInteriorInTheSceneOutlivesItsVehicleAndThenItsLevel)
 {
