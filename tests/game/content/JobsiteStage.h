@@ -1,8 +1,8 @@
 #pragma once
-// The game's world for the shipped jobsites, without the application: the null graphics device and
-// its mesh cache, sound on OpenAL's null backend, the physics world, particles, trees and potties,
-// the default control bindings and the machines' kinds, a level manager, and the scripting engine
-// with "plus" as the game defines it, started in the generated game folder with the jobsite scripts
+// The game's world for the shipped jobsites, without the application: the null graphics device (or
+// the headless OpenGL one, for pictures) and its mesh cache, sound on OpenAL's null backend, the physics world,
+// particles, trees and potties, the default control bindings and the machines' kinds, a level manager, and the
+// scripting engine with "plus" as the game defines it, started in the generated game folder with the jobsite scripts
 // compiled as the game compiles them. The jobsite tests and the jobsite benchmark build the
 // jobsites through it, one standing at a time (a test program shares one: SharedStage.h).
 
@@ -16,6 +16,7 @@
 #include "game/scripting/qwScriptingEngine.h"
 #include "physics/Physics.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/gl/GlBackend.h"
 #include "platform/gfx/null/NullFactory.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/MeshManager.h"
@@ -40,16 +41,29 @@ namespace bfjobsite {
 inline constexpr float kFrame = 1.0f / 30.0f;
 inline const char* const kScripts[] = {"TrainingYard.py", "Quarry.py", "OldTown.py", "LumberYard.py"};
 
+// Where the stage draws: nowhere (the null device), or a headless OpenGL frame of that size in
+// eight bits a channel, so pictures read back as the player would see them.
+struct StageScreen
+{
+    bool gl = false;
+    int width = 800, height = 600;
+};
+
 class JobsiteStage
 {
 public:
-    explicit JobsiteStage(const std::string& gameFolder)
+    explicit JobsiteStage(const std::string& gameFolder, StageScreen screen = {}) : window_(screen.width, screen.height)
     {
         cwd_ = std::make_unique<bftest::ScopedCurrentDir>(gameFolder);
-        gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+        qwGraphicsManager::Settings settings;
+        if (screen.gl) {
+            gfx::gl::InstallHeadless();
+            settings.BitsPerPixel = 32;
+        } else {
+            gfx::null::Install(gfx::null::MakeProfile(gfx::null::NamedProfile::Default));
+        }
         graphics = std::make_unique<qwGraphicsManager>();
         graphics->SetFontHost(&fonts_);
-        qwGraphicsManager::Settings settings;
         graphicsOk = graphics->Initialize(&window_, nullptr, &settings, false);
         qwGraphicsManager::SetGraphicsFolder("");
         meshes_ = std::make_unique<MeshManager>();
@@ -173,10 +187,14 @@ private:
     class Window final : public gfx::WindowHost
     {
     public:
+        Window(int width, int height) : width_(width), height_(height) {}
         void SetStyle(std::uint32_t) override {}
         void SetPos(int, int, int, int) override {}
-        gfx::Rect GetClientRect() override { return {0, 0, 800, 600}; }
-        gfx::Rect GetDesktopRect() override { return {0, 0, 800, 600}; }
+        gfx::Rect GetClientRect() override { return {0, 0, width_, height_}; }
+        gfx::Rect GetDesktopRect() override { return {0, 0, width_, height_}; }
+
+    private:
+        int width_, height_;
     };
     class NoFonts final : public qwFontHost
     {

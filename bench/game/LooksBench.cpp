@@ -1,0 +1,157 @@
+// The Quarry as a player sees it, drawn from two generated game folders side by side: the content
+// before a change of the models and textures, and after it. Each side builds the Quarry through
+// its script on the headless OpenGL device at 1024 x 768, puts a dump truck, an excavator and a
+// loader at the start, lets them settle and then times frames of the game's work (the world's
+// step, the level's update, the scene's update, the draw, and a read-back of one pixel that waits
+// for the GL to finish), looking over the site from its "Overlook". Sides alternate within each
+// repetition; the report is the median frame time of each side and their ratio, and the heap's
+// peak over what it held before the side's stage was made (the GL driver's memory lives in the same
+// heap). The looks change nothing the physics reads, so both sides' machines must end every
+// repetition at the same places (a hash of their positions), or no ratio is printed and the
+// program fails.
+//   jobsite_looks BEFORE AFTER   (two generated game folders)
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/HeapInUse.h"
+#include "bench/support/PairedRuns.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
+#include "render/scene/qwCamera.h"
+#include "tests/game/content/JobsiteStage.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kSettleFrames = 45;
+constexpr int kTimedFrames = 60;
+constexpr int kRepetitions = 5;
+const char* const kMachines[] = {"DumpTruck", "Excavator", "FrontEndLoaderScoop"};
+
+struct SideRun
+{
+    bool ran = false;
+    double frameSeconds = 0;
+    std::size_t heapPeak = 0; // bytes over the heap before the stage
+    std::uint64_t poses = 0;
+};
+
+std::uint64_t HashPoses(qwLevel& level)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < level.GetVehicleCount(); ++i) {
+        PhysicsBody* body = level.GetVehicle(i)->FindBody("body_sim");
+        const qwVector3 p = body && body->GetRigidBody() ? body->GetRigidBody()->GetPosition() : qwVector3();
+        std::uint32_t bits[3];
+        std::memcpy(bits, &p, sizeof bits);
+        for (const std::uint32_t b : bits)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// One frame as the game runs it, drawn and waited for.
+void DrawnFrame(bfjobsite::JobsiteStage& stage)
+{
+    qwCamera::SetPhysicsStepped(true);
+    stage.Frames(1);
+    stage.graphics->UpdateScene(bfjobsite::kFrame);
+    stage.graphics->Render();
+    std::vector<std::uint8_t> pixel;
+    stage.graphics->GetDevice()->ReadBackBuffer({kWidth / 2, kHeight / 2, 1, 1}, pixel);
+}
+
+SideRun RunSide(const std::string& folder, const bfbench::PairedRuns& clock)
+{
+    SideRun run;
+    const std::size_t base = bfbench::HeapInUse();
+    std::size_t peak = base;
+    {
+        bfjobsite::JobsiteStage stage(folder, {true, kWidth, kHeight});
+        std::string problem;
+        if (!stage.graphicsOk || !stage.scriptsOk || !stage.Build("Quarry", problem)) {
+            std::printf("%s: the Quarry was not built: %s%s\n", folder.c_str(), problem.c_str(), stage.errors.c_str());
+            return run;
+        }
+        float x = 0, z = 0;
+        stage.levels->GetStartPoint(x, z);
+        for (int i = 0; i < int(std::size(kMachines)); ++i)
+            if (!stage.levels->AddVehicle(kMachines[i], x - 10.0f + 10.0f * float(i), z + 8.0f,
+                                          stage.levels->GetStartRotation())) {
+                std::printf("%s: no %s\n", folder.c_str(), kMachines[i]);
+                return run;
+            }
+        for (int view = 0; view < 3; ++view)
+            stage.levels->NextStaticCamera();
+        stage.graphics->SnapCamera();
+        for (int f = 0; f < kSettleFrames; ++f) {
+            DrawnFrame(stage);
+            peak = std::max(peak, bfbench::HeapInUse());
+        }
+        const double t0 = clock.Now();
+        for (int f = 0; f < kTimedFrames; ++f)
+            DrawnFrame(stage);
+        run.frameSeconds = (clock.Now() - t0) / kTimedFrames;
+        peak = std::max(peak, bfbench::HeapInUse());
+        run.poses = HashPoses(stage.Level());
+        run.ran = true;
+    }
+    run.heapPeak = peak - base;
+    return run;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: jobsite_looks BEFORE AFTER  (two generated game folders)\n");
+        return 2;
+    }
+    const std::string before = argv[1], after = argv[2];
+    // The rasteriser's threads draw: real time is what a player waits.
+    bfbench::PairedRuns runs(bfbench::PairedRuns::Clock::Real);
+    runs.SetCheck("the machines end at the same places on both sides (the looks change no physics)");
+    std::vector<double> heapBefore, heapAfter;
+    bool allRan = true;
+    for (int r = 0; r < kRepetitions; ++r) {
+        SideRun a, b;
+        if (r % 2 == 0) {
+            a = RunSide(before, runs);
+            b = RunSide(after, runs);
+        } else {
+            b = RunSide(after, runs);
+            a = RunSide(before, runs);
+        }
+        if (!a.ran || !b.ran) {
+            allRan = false;
+            break;
+        }
+        // The new content over the old: the share a frame grows by.
+        runs.Record(b.frameSeconds, a.frameSeconds, a.poses == b.poses);
+        heapBefore.push_back(double(a.heapPeak));
+        heapAfter.push_back(double(b.heapPeak));
+    }
+    if (!allRan) {
+        std::printf("quarry frame: a side did not run\n");
+        return 1;
+    }
+    runs.Print("quarry frame at 1024 x 768, after / before", 1.2);
+    const double mib = 1024.0 * 1024.0;
+    const double grown = (Median(heapAfter) - Median(heapBefore)) / mib;
+    std::printf("quarry heap peak: before %.1f MiB, after %.1f MiB (medians), grown by %.1f MiB (target <= 30)%s\n",
+                Median(heapBefore) / mib, Median(heapAfter) / mib, grown, grown <= 30.0 ? "" : "  MISSED");
+    return runs.Agreed() ? 0 : 1;
+}

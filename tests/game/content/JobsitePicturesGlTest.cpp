@@ -1,0 +1,588 @@
+// The shipped jobsites as a player sees them, drawn on the headless OpenGL device at 800 x 600 from
+// fixed cameras and kept as pictures in the build tree ("pictures", one BMP each):
+// - each jobsite from its start point along the strip and from its middle facing the sun: sky over
+//   ground, and a sun that is a small disc rather than a wall of light;
+// - each of the ten machines on the Training Yard's start point from the game's orbit view (the
+//   machine near the middle, the horizon in the upper half) and from its cab (looking ahead along
+//   the machine, the ground in the middle third, no black band);
+// - Old Town's west building before and after a hit: a storey tall, and broken pieces on the ground;
+// - the Quarry's hopper pouring with a heap of fresh clumps beside it: no block of the picture
+//   burnt to white;
+// - the Quarry's octagon from a static camera: it marks the ground inside its ring, never the sky.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "physics/PhysicalObject.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/Geometry.h"
+#include "platform/physics/RigidBody.h"
+#include "render/images/qwBmpWriter.h"
+#include "render/scene/qwCamera.h"
+#include "services/base/SafeFile.h"
+#include "tests/game/content/JobsiteStage.h"
+#include "tests/support/gl/HeadlessGlTest.h"
+#include "vehicles/cranes/Cable.h"
+#include "vehicles/cranes/Crane.h"
+#include "world/buildings/qwBuilding.h"
+#include "world/buildings/qwParts.h"
+#include "world/dirt/qwHopper.h"
+#include "world/sky/qwOctagon.h"
+#include "world/sky/qwSun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr float kPi = 3.14159265f;
+const char* const kOutput = BF_PICTURES_DIR;
+
+// ---- Reading a picture ----
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+class Frame
+{
+public:
+    Frame() = default;
+    explicit Frame(std::vector<std::uint8_t> bgr) : bgr_(std::move(bgr)) {}
+
+    bool Valid() const { return bgr_.size() == std::size_t(kWidth) * kHeight * 3; }
+    Rgb At(int x, int y) const
+    {
+        const std::size_t i = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
+        return {bgr_[i + 2], bgr_[i + 1], bgr_[i]};
+    }
+    const std::vector<std::uint8_t>& Bytes() const { return bgr_; }
+
+    // The share of the pixels of rows [top, bottom) that pass the test.
+    double Share(int top, int bottom, const std::function<bool(const Rgb&)>& test) const
+    {
+        long hits = 0, all = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < kWidth; x += 2, ++all)
+                hits += test(At(x, y)) ? 1 : 0;
+        return all ? double(hits) / double(all) : 0.0;
+    }
+
+private:
+    std::vector<std::uint8_t> bgr_;
+};
+
+// Sky is blue or the pale grey of cloud; ground is green, brown or grey-brown: blue is its weakest
+// channel. Machines and props fall on either side by their paint, which the checks allow for.
+bool IsSky(const Rgb& c)
+{
+    const bool blue = c.b > c.r + 12 && c.b >= c.g;
+    const bool cloud = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 18 && c.b > 175 && c.b >= c.r;
+    return blue || cloud;
+}
+bool IsGround(const Rgb& c)
+{
+    return !IsSky(c) && c.b + 6 < std::max(c.r, c.g) && std::max({c.r, c.g, c.b}) > 30;
+}
+bool IsBlack(const Rgb& c)
+{
+    return std::max({c.r, c.g, c.b}) < 24;
+}
+// The sun's disc: the few texels a sky or a cloud never reaches.
+bool IsSunlit(const Rgb& c)
+{
+    return c.r >= 240 && c.g >= 232;
+}
+
+double Hue(double r, double g, double b)
+{
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    if (mx - mn < 1e-6)
+        return 0.0;
+    double h = mx == r ? (g - b) / (mx - mn) : mx == g ? 2.0 + (b - r) / (mx - mn) : 4.0 + (r - g) / (mx - mn);
+    h *= 60.0;
+    return h < 0 ? h + 360.0 : h;
+}
+
+// The mean hue of rows [top, bottom), from the mean colour.
+double MeanHue(const Frame& f, int top, int bottom)
+{
+    double r = 0, g = 0, b = 0;
+    long n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < kWidth; x += 4, ++n) {
+            const Rgb c = f.At(x, y);
+            r += c.r, g += c.g, b += c.b;
+        }
+    return Hue(r / n, g / n, b / n);
+}
+
+double HueApart(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, 360.0 - d);
+}
+
+// Pixels that differ between two pictures of the same view by more than a little.
+struct Difference
+{
+    long count = 0;
+    double cx = 0, cy = 0; // centroid
+    int top = kHeight, bottom = -1;
+};
+Difference Compare(const Frame& a, const Frame& b, const std::function<bool(int, int)>& also = {})
+{
+    Difference d;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb p = a.At(x, y), q = b.At(x, y);
+            if (std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) <= 24)
+                continue;
+            if (also && !also(x, y))
+                continue;
+            ++d.count;
+            d.cx += x, d.cy += y;
+            d.top = std::min(d.top, y), d.bottom = std::max(d.bottom, y);
+        }
+    if (d.count) {
+        d.cx /= double(d.count);
+        d.cy /= double(d.count);
+    }
+    return d;
+}
+
+// ---- The stage ----
+
+bfjobsite::JobsiteStage* g_stage = nullptr;
+
+class StageEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        delete g_stage;
+        g_stage = nullptr;
+    }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StageEnvironment);
+
+class JobsitePictures : public bftest::HeadlessGlTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessGlTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
+        if (!g_stage)
+            g_stage = new bfjobsite::JobsiteStage(std::getenv("BF_GAME_DIR"), {true, kWidth, kHeight});
+        ASSERT_TRUE(g_stage->graphicsOk);
+        ASSERT_TRUE(g_stage->scriptsOk) << g_stage->errors;
+        fs::create_directories(kOutput);
+    }
+    // The stage and its device live for the whole program: the backend stays installed.
+    void TearDown() override {}
+
+    static bfjobsite::JobsiteStage& Stage() { return *g_stage; }
+    static qwLevel& Level() { return Stage().Level(); }
+    static qwGraphicsManager& Graphics() { return *Stage().graphics; }
+
+    void Build(const std::string& site)
+    {
+        std::string problem;
+        ASSERT_TRUE(Stage().Build(site, problem)) << site << ": " << problem;
+    }
+
+    // The world steps for n frames, with the cameras following as in a game frame.
+    static void Frames(int n)
+    {
+        qwCamera::SetPhysicsStepped(true);
+        for (int i = 0; i < n; ++i) {
+            Stage().Frames(1);
+            Graphics().UpdateScene(bfjobsite::kFrame);
+        }
+    }
+
+    // One drawn frame, read back and kept under the name.
+    static Frame Draw(const std::string& name)
+    {
+        qwCamera::SetPhysicsStepped(true);
+        Graphics().UpdateScene(bfjobsite::kFrame);
+        EXPECT_EQ(Graphics().Render(), gfx::Ok);
+        std::vector<std::uint8_t> bgr;
+        EXPECT_EQ(Graphics().GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, bgr), gfx::Ok);
+        Frame frame(std::move(bgr));
+        if (frame.Valid() && !name.empty()) {
+            const std::vector<std::uint8_t> bmp = qw::EncodeBmp24(kWidth, kHeight, frame.Bytes());
+            EXPECT_TRUE(qw::WriteFileSafely((fs::path(kOutput) / (name + ".bmp")).string(),
+                                            std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size())));
+        }
+        return frame;
+    }
+
+    // A camera standing at the point and looking along yaw (0 is +z, turning towards +x) and
+    // pitch (positive looks down), as a level script places its static views.
+    static void PlaceCamera(const qwVector3& eye, float pitch, float yaw)
+    {
+        qwGraphicsManager& g = Graphics();
+        g.HoldCamera(0.0f);
+        g.SetCameraMode(qwCamera::Placed);
+        g.SetCameraMoveSpeed(0.0f, 0.0f, 0.0f);
+        g.SetCameraTurnSpeed(0.0f, 0.0f, 0.0f);
+        g.SetCameraTargetSmoothing(false);
+        g.SetCameraPositionSmoothing(false);
+        g.SetCameraPosition(eye.x, eye.y, eye.z);
+        g.SetCameraRotation(pitch, yaw, 0.0f);
+        g.SnapCamera();
+    }
+    static void LookAt(const qwVector3& eye, const qwVector3& at)
+    {
+        const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        PlaceCamera(eye, std::asin(-dy / length), std::atan2(dx, dz));
+    }
+    static qwVector3 Ground(float x, float z, float above) { return {x, Level().GetHeight(x, z) + above, z}; }
+
+    // Where the screen's centre looks: the ray's direction.
+    static qwVector3 CentreRay()
+    {
+        qwVector3 origin, direction;
+        EXPECT_TRUE(Graphics().ScreenToWorldRay(kWidth * 0.5f, kHeight * 0.5f, origin, direction));
+        return direction;
+    }
+};
+
+// Sky over ground: the top band mostly sky, the bottom band mostly ground, of different hues.
+void ExpectSkyOverGround(const Frame& f, const std::string& name)
+{
+    EXPECT_GT(f.Share(0, kHeight / 4, IsSky), 0.6) << name << ": the top of the picture is not sky";
+    EXPECT_GT(f.Share(kHeight * 3 / 4, kHeight, IsGround), 0.6) << name << ": the bottom of the picture is not ground";
+    EXPECT_GT(HueApart(MeanHue(f, 0, kHeight / 2), MeanHue(f, kHeight / 2, kHeight)), 40.0)
+        << name << ": sky and ground look alike";
+}
+
+// ---- Each jobsite: from its start and facing the sun ----
+
+class EachSite : public JobsitePictures, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    std::string Name(const char* view) const
+    {
+        std::string site = GetParam();
+        site.erase(std::remove(site.begin(), site.end(), ' '), site.end());
+        return "site_" + site + "_" + view;
+    }
+};
+
+TEST_P(EachSite, FromTheStartTheSkyStandsOverTheGround)
+{
+    ASSERT_NO_FATAL_FAILURE(Build(GetParam()));
+    float x = 0, z = 0;
+    Stage().levels->GetStartPoint(x, z);
+    PlaceCamera(Ground(x, z - 10.0f, 4.0f), 0.12f, 0.0f);
+    Frames(2);
+    const Frame f = Draw(Name("start"));
+    ASSERT_TRUE(f.Valid());
+    ExpectSkyOverGround(f, Name("start"));
+    EXPECT_LT(f.Share(0, kHeight, IsSunlit), 0.02);
+}
+
+TEST_P(EachSite, FacingTheSunItIsASmallDiscOverTheHorizon)
+{
+    ASSERT_NO_FATAL_FAILURE(Build(GetParam()));
+    auto* sun = dynamic_cast<qwSun*>(Level().FindObject("Sun"));
+    ASSERT_NE(sun, nullptr);
+    // The sun stands in the plane of x and up; the camera turns to it and lifts its eyes a little.
+    const qwVector3 towards{-sun->GetDirection().x, -sun->GetDirection().y, -sun->GetDirection().z};
+    const float yaw = towards.x >= 0 ? kPi * 0.5f : -kPi * 0.5f;
+    const float elevation = std::atan2(towards.y, std::fabs(towards.x));
+    EXPECT_LT(elevation, 0.45f) << "the sun stands too high to be seen over the horizon";
+    const qwVector3 eye = Ground(128.0f, 128.0f, 3.0f);
+    PlaceCamera(eye, -0.1f, yaw);
+    Frames(2);
+    const Frame f = Draw(Name("sun"));
+    ASSERT_TRUE(f.Valid());
+    ExpectSkyOverGround(f, Name("sun"));
+    qwVector3 onScreen;
+    const qwVector3 sunAt{eye.x + towards.x * 500.0f, eye.y + towards.y * 500.0f, eye.z + towards.z * 500.0f};
+    ASSERT_TRUE(Graphics().ProjectPoint(onScreen, sunAt, false));
+    ASSERT_TRUE(onScreen.x > 0 && onScreen.x < kWidth && onScreen.y > 0 && onScreen.y < kHeight / 2)
+        << "the sun is not in the upper half of the view facing it: " << onScreen.x << ", " << onScreen.y;
+    EXPECT_TRUE(IsSunlit(f.At(int(onScreen.x), int(onScreen.y)))) << "no sun where it stands";
+    EXPECT_LT(f.Share(0, kHeight, IsSunlit), 0.02) << "the sun covers too much of the view";
+}
+
+const char* const kSites[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
+INSTANTIATE_TEST_SUITE_P(Shipped, EachSite, ::testing::ValuesIn(kSites), [](const auto& info) {
+    std::string name = info.param;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+});
+
+// ---- Each machine: the orbit view and the cab view ----
+
+struct MachineView
+{
+    const char* className;
+    int preset; // the game's orbit view of its kind (GameWindow's table), or the nearest kind's
+};
+
+// The game's orbit offsets (distance behind, height) by preset, with its rotation (-0.2, -1.55).
+constexpr float kOrbitOffsets[6][2] = {{12.2f, 1.0f}, {12.2f, 1.0f}, {17.0f, 1.0f},
+                                       {10.0f, 1.0f}, {23.0f, 1.5f}, {7.0f, 1.0f}};
+
+class EachMachine : public JobsitePictures, public ::testing::WithParamInterface<MachineView>
+{
+protected:
+    void SetUp() override
+    {
+        JobsitePictures::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(Build("Training Yard"));
+        float x = 0, z = 0;
+        Stage().levels->GetStartPoint(x, z);
+        vehicle = Stage().levels->AddVehicle(GetParam().className, x, z, Stage().levels->GetStartRotation());
+        ASSERT_NE(vehicle, nullptr) << GetParam().className;
+        Frames(45);
+        chassis = vehicle->FindBody("body_sim");
+        ASSERT_TRUE(chassis && chassis->GetRigidBody());
+    }
+    void TearDown() override
+    {
+        if (vehicle) {
+            Level().RemoveFromScene(vehicle->GetInterior());
+            // The level takes the cable of the hook and ball cranes away with them, not the
+            // novelty crane's: it would hang on in the next pictures.
+            if (auto* crane = dynamic_cast<Crane*>(vehicle))
+                if (GameObject* cable = crane->GetCable()) {
+                    crane->ClearCable();
+                    Level().RemoveObject(cable);
+                }
+            Level().RemoveVehicle(vehicle);
+        }
+        JobsitePictures::TearDown();
+    }
+
+    // The machine's heading along the ground.
+    qwVector3 Heading() const
+    {
+        const kit::Transform pose = chassis->GetRigidBody()->GetTransform();
+        const qwVector3 ahead = kit::TransformPoint(pose, {1, 0, 0}) - kit::TransformPoint(pose, {0, 0, 0});
+        const float length = std::hypot(ahead.x, ahead.z);
+        return {ahead.x / length, 0.0f, ahead.z / length};
+    }
+
+    // The game's orbit camera on the machine (GameWindow::SetupVehicleCamera without its delays).
+    void Orbit()
+    {
+        qwGraphicsManager& g = Graphics();
+        const auto& view = kOrbitOffsets[GetParam().preset];
+        g.HoldCamera(0.0f);
+        g.SetCameraTarget(chassis->GetRenderObject(), -1);
+        if (qwCamera* camera = g.GetCamera()) {
+            camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
+            camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
+        }
+        g.SetCameraMode(qwCamera::Orbit);
+        g.SetCameraTargetSmoothing(false);
+        g.SetCameraPositionSmoothing(false);
+        g.SetCameraOffset(0.0f, view[1], view[0]);
+        g.SetCameraRotation(-0.2f, -1.55f, 0.0f);
+        g.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
+        g.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
+        g.SnapCamera();
+    }
+    // The game's cab camera (GameWindow::InteriorCamera).
+    void Cab()
+    {
+        qwGraphicsManager& g = Graphics();
+        g.HoldCamera(0.0f);
+        g.SetCameraMode(qwCamera::Cab);
+        g.SetCameraTargetSmoothing(false);
+        g.SetCameraPositionSmoothing(false);
+        g.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
+        g.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
+        g.SnapCamera();
+        Level().AddToScene(vehicle->GetInterior());
+    }
+
+    qwVehicle* vehicle = nullptr;
+    PhysicsBody* chassis = nullptr;
+};
+
+TEST_P(EachMachine, TheOrbitViewHasTheMachineInTheMiddleUnderTheHorizon)
+{
+    const std::string name = std::string("machine_") + GetParam().className + "_orbit";
+    Orbit();
+    Frames(2);
+    const Frame shown = Draw(name);
+    vehicle->GetModel()->SetVisible(false);
+    const Frame hidden = Draw("");
+    vehicle->GetModel()->SetVisible(true);
+    ASSERT_TRUE(shown.Valid() && hidden.Valid());
+    const Difference machine = Compare(shown, hidden);
+    EXPECT_GT(machine.count, kWidth * kHeight / 100) << name << ": the machine is hardly seen";
+    EXPECT_NEAR(machine.cx, kWidth * 0.5, kWidth / 6.0) << name;
+    EXPECT_NEAR(machine.cy, kHeight * 0.5, kHeight / 4.0) << name;
+    // The horizon: where the sky ends at the picture's sides, without the machine.
+    ExpectSkyOverGround(hidden, name);
+    EXPECT_GT(hidden.Share(0, kHeight / 2, IsSky), 0.25) << name << ": the horizon is not in the upper half";
+    EXPECT_LT(hidden.Share(0, kHeight / 2, IsSky), 0.97) << name << ": the horizon is not in the upper half";
+}
+
+TEST_P(EachMachine, TheCabLooksAheadOverTheGround)
+{
+    const std::string name = std::string("machine_") + GetParam().className + "_cab";
+    Cab();
+    Frames(2);
+    const Frame f = Draw(name);
+    ASSERT_TRUE(f.Valid());
+    const qwVector3 ray = CentreRay();
+    const qwVector3 heading = Heading();
+    const float along = std::hypot(ray.x, ray.z);
+    ASSERT_GT(along, 0.5f) << name << ": the cab looks up or down";
+    EXPECT_GT((ray.x * heading.x + ray.z * heading.z) / along, std::cos(0.35f))
+        << name << ": the cab does not look where the machine is heading";
+    EXPECT_LT(ray.y, 0.1f) << name << ": the cab looks up";
+    for (int third = 0; third < 3; ++third)
+        EXPECT_LT(f.Share(third * kHeight / 3, (third + 1) * kHeight / 3, IsBlack), 0.35)
+            << name << ": the third " << third << " of the picture is black";
+    EXPECT_GT(f.Share(kHeight / 3, kHeight * 2 / 3, IsGround), 0.15) << name << ": no ground ahead";
+    EXPECT_GT(f.Share(0, kHeight / 3, IsSky), 0.15) << name << ": no sky over the cab";
+}
+
+const MachineView kMachines[] = {
+    {"DumpTruck", 0}, {"FlatbedTruck", 0}, {"FrontEndLoaderScoop", 1}, {"FrontEndLoaderFork", 1},
+    {"Excavator", 2}, {"Bulldozer", 3},    {"CraneHook", 4},           {"CraneWreckingBall", 4},
+    {"Cow", 4},       {"Sedan", 5},
+};
+INSTANTIATE_TEST_SUITE_P(Shipped, EachMachine, ::testing::ValuesIn(kMachines),
+                         [](const auto& info) { return std::string(info.param.className); });
+
+// ---- A building before and after a hit ----
+
+TEST_F(JobsitePictures, OldTownsBuildingStandsAStoreyHighAndFallsToTheGround)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("Old Town"));
+    ASSERT_FALSE(Level().GetBuildings().empty());
+    qwBuilding& building = *Level().GetBuildings().front();
+    const qwVector3 base = Ground(70.0f, 120.0f, 0.0f);
+    const qwVector3 eye{base.x + 9.0f, base.y + 2.0f, base.z + 14.0f};
+    LookAt(eye, {base.x, base.y + 1.5f, base.z});
+    Frames(2);
+    const auto show = [&building](bool on) {
+        for (qwParts* part : building.GetParts())
+            part->GetModel()->SetVisible(on);
+        for (qwParts* part : building.GetSupports())
+            part->GetModel()->SetVisible(on);
+    };
+    const Frame before = Draw("building_before");
+    show(false);
+    const Frame empty = Draw("");
+    show(true);
+    ASSERT_TRUE(before.Valid() && empty.Valid());
+    const Difference standing = Compare(before, empty);
+    ASSERT_GT(standing.count, 0);
+    // Its top reaches as high on the screen as a point 2.5 m over the ground at its place.
+    qwVector3 storey;
+    ASSERT_TRUE(Graphics().ProjectPoint(storey, {base.x, base.y + 2.5f, base.z}, false));
+    EXPECT_LT(standing.top, storey.y) << "the building is lower than a storey";
+
+    // The hit: every piece of the south wall knocked loose as a machine's contact knocks it, and
+    // sent flying into the building by the blow.
+    int broken = 0;
+    for (qwParts* part : building.GetParts()) {
+        if (part->GetName() != "south_wall")
+            continue;
+        for (std::int32_t i = 0; i < part->GetPieceCount(); ++i) {
+            kit::RigidBody* body = part->GetPiece(i)->primitive->GetRigidBody();
+            ASSERT_NE(body, nullptr);
+            body->SetPhantom(false);
+            body->SetPinned(false);
+            part->BreakPiece(qwParts::kFirstPieceId + i, false);
+            body->SetActive(true);
+            body->SetLinearVelocity({0.3f * float(i % 3 - 1), 1.0f, -3.0f});
+            ++broken;
+        }
+    }
+    ASSERT_GT(broken, 0);
+    Frames(90);
+    const Frame after = Draw("building_after");
+    ASSERT_TRUE(after.Valid());
+    EXPECT_GT(Compare(before, after).count, standing.count / 8) << "the hit changed nothing to see";
+    for (qwParts* part : building.GetParts())
+        if (part->GetName() == "south_wall")
+            for (std::int32_t i = 0; i < part->GetPieceCount(); ++i) {
+                const qwVector3 at = part->GetPiece(i)->primitive->GetRigidBody()->GetPosition();
+                EXPECT_LT(at.y, Level().GetHeight(at.x, at.z) + 1.5f) << "a broken piece hangs in the air";
+            }
+}
+
+// ---- Dirt pouring at the hopper ----
+
+TEST_F(JobsitePictures, TheHoppersPourIsDustNotGlare)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("Quarry"));
+    auto* hopper = dynamic_cast<qwHopper*>(Level().FindObject("Hopper"));
+    ASSERT_NE(hopper, nullptr);
+    const qwVector3 point = hopper->GetDirtPoint();
+    const qwVector3 base = Ground(point.x, point.z, 0.0f);
+    // From above the rim, so the stream shows inside the funnel.
+    LookAt({point.x - 9.0f, base.y + 12.0f, point.z + 9.0f}, {point.x, base.y + 5.0f, point.z});
+    // A tipped load lies beside it, each clump trailing its dust.
+    for (int i = 0; i < 30; ++i)
+        Level().QueueDirt(point.x + 3.0f + float(i % 5) * 0.5f, base.y + 1.0f + float(i / 5) * 0.4f,
+                          point.z + 3.0f + float(i % 3) * 0.5f);
+    hopper->StartPouring();
+    Frames(40);
+    const Frame f = Draw("hopper_pour");
+    ASSERT_TRUE(f.Valid());
+    for (int by = 0; by + 32 <= kHeight; by += 32)
+        for (int bx = 0; bx + 32 <= kWidth; bx += 32) {
+            int white = 0;
+            for (int y = by; y < by + 32; ++y)
+                for (int x = bx; x < bx + 32; ++x) {
+                    const Rgb c = f.At(x, y);
+                    white += std::min({c.r, c.g, c.b}) >= 245 ? 1 : 0;
+                }
+            EXPECT_LT(white, 32 * 32 * 3 / 4) << "the block at " << bx << ", " << by << " is burnt white";
+        }
+}
+
+// ---- The octagon ----
+
+TEST_F(JobsitePictures, TheQuarrysOctagonMarksTheGroundNotTheSky)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("Quarry"));
+    auto* octagon = dynamic_cast<qwOctagon*>(Level().FindObject("Octagon"));
+    ASSERT_NE(octagon, nullptr);
+    ASSERT_NE(octagon->GetModel(), nullptr);
+    // The Quarry's "Overlook", from outside the ring over the start towards the middle.
+    for (int view = 0; view < 3; ++view)
+        Stage().levels->NextStaticCamera();
+    Graphics().SnapCamera();
+    Frames(2);
+    const Frame with = Draw("octagon_quarry");
+    octagon->GetModel()->SetVisible(false);
+    const Frame without = Draw("");
+    octagon->GetModel()->SetVisible(true);
+    ASSERT_TRUE(with.Valid() && without.Valid());
+    const Difference all = Compare(with, without);
+    const Difference onSky = Compare(with, without, [&without](int x, int y) { return IsSky(without.At(x, y)); });
+    EXPECT_GT(all.count, 500) << "the octagon marks nothing";
+    EXPECT_LT(onSky.count, all.count / 50 + 10) << "the octagon is drawn over the sky";
+}
+
+} // namespace
