@@ -219,53 +219,23 @@ ShapeMesh BevelBlock(const Vec3& size, float bevel, int upAxis, const Vec3& cent
     return Extrude(outline, size[std::size_t(upAxis)], upAxis, centre);
 }
 
-ShapeMesh Cylinder(float radius, float length, int axis, int sides, const Vec3& centre, float uTurns, bool caps)
-{
-    ShapeMesh s;
-    sides = std::max(sides, 3);
-    const float h = length * 0.5f;
-    for (int i = 0; i < sides; ++i) {
-        const float t0 = kTwoPi * float(i) / float(sides), t1 = kTwoPi * float(i + 1) / float(sides);
-        const float u0 = uTurns * float(i) / float(sides), u1 = uTurns * float(i + 1) / float(sides);
-        const Vec3 n0 = OnAxes(axis, 0, std::cos(t0), std::sin(t0)), n1 = OnAxes(axis, 0, std::cos(t1), std::sin(t1));
-        const std::int32_t a = Push(s, OnAxes(axis, -h, radius * std::cos(t0), radius * std::sin(t0)), n0, u0, 0);
-        const std::int32_t b = Push(s, OnAxes(axis, -h, radius * std::cos(t1), radius * std::sin(t1)), n1, u1, 0);
-        const std::int32_t c = Push(s, OnAxes(axis, h, radius * std::cos(t1), radius * std::sin(t1)), n1, u1, 1);
-        const std::int32_t d = Push(s, OnAxes(axis, h, radius * std::cos(t0), radius * std::sin(t0)), n0, u0, 1);
-        s.faces.push_back({a, b, c});
-        s.faces.push_back({a, c, d});
-    }
-    if (caps)
-        for (const float side : {-1.0f, 1.0f}) {
-            const Vec3 n = OnAxes(axis, side, 0, 0);
-            const std::int32_t middle = Push(s, OnAxes(axis, side * h, 0, 0), n, 0.5f, 0.5f);
-            for (int i = 0; i < sides; ++i) {
-                const float t0 = kTwoPi * float(i) / float(sides), t1 = kTwoPi * float(i + 1) / float(sides);
-                const std::int32_t a = Push(s, OnAxes(axis, side * h, radius * std::cos(t0), radius * std::sin(t0)), n,
-                                            0.5f + 0.5f * std::cos(t0), 0.5f + 0.5f * std::sin(t0));
-                const std::int32_t b = Push(s, OnAxes(axis, side * h, radius * std::cos(t1), radius * std::sin(t1)), n,
-                                            0.5f + 0.5f * std::cos(t1), 0.5f + 0.5f * std::sin(t1));
-                if (side > 0)
-                    s.faces.push_back({middle, a, b});
-                else
-                    s.faces.push_back({middle, b, a});
-            }
-        }
-    return s.Move(centre);
-}
+namespace {
 
-ShapeMesh Cone(float radius0, float radius1, float length, int axis, int sides, const Vec3& centre)
+// A round solid along the axis from radius0 at -length/2 to radius1 at +length/2, its side smooth
+// (the normals lean by the slope) with u running uTurns times round and v along, and flat caps
+// (none of radius 0) when asked.
+ShapeMesh Round(float radius0, float radius1, float length, int axis, int sides, float uTurns, bool caps)
 {
     ShapeMesh s;
     sides = std::max(sides, 3);
     const float h = length * 0.5f;
-    // The side's normal leans along the axis by the slope.
     const float slope = (radius0 - radius1) / std::max(length, 1e-6f);
+    const auto angle = [sides](int i) { return kTwoPi * float(i) / float(sides); };
     for (int i = 0; i < sides; ++i) {
-        const float t0 = kTwoPi * float(i) / float(sides), t1 = kTwoPi * float(i + 1) / float(sides);
+        const float t0 = angle(i), t1 = angle(i + 1);
         const Vec3 n0 = Unit(OnAxes(axis, slope, std::cos(t0), std::sin(t0)));
         const Vec3 n1 = Unit(OnAxes(axis, slope, std::cos(t1), std::sin(t1)));
-        const float u0 = float(i) / float(sides), u1 = float(i + 1) / float(sides);
+        const float u0 = uTurns * float(i) / float(sides), u1 = uTurns * float(i + 1) / float(sides);
         const std::int32_t a = Push(s, OnAxes(axis, -h, radius0 * std::cos(t0), radius0 * std::sin(t0)), n0, u0, 0);
         const std::int32_t b = Push(s, OnAxes(axis, -h, radius0 * std::cos(t1), radius0 * std::sin(t1)), n1, u1, 0);
         const std::int32_t c = Push(s, OnAxes(axis, h, radius1 * std::cos(t1), radius1 * std::sin(t1)), n1, u1, 1);
@@ -276,21 +246,35 @@ ShapeMesh Cone(float radius0, float radius1, float length, int axis, int sides, 
     }
     for (const float side : {-1.0f, 1.0f}) {
         const float r = side < 0 ? radius0 : radius1;
-        if (r <= 0.0f)
+        if (!caps || r <= 0.0f)
             continue;
         const Vec3 n = OnAxes(axis, side, 0, 0);
         const std::int32_t middle = Push(s, OnAxes(axis, side * h, 0, 0), n, 0.5f, 0.5f);
         for (int i = 0; i < sides; ++i) {
-            const float t0 = kTwoPi * float(i) / float(sides), t1 = kTwoPi * float(i + 1) / float(sides);
-            const std::int32_t a = Push(s, OnAxes(axis, side * h, r * std::cos(t0), r * std::sin(t0)), n, 0, 0);
-            const std::int32_t b = Push(s, OnAxes(axis, side * h, r * std::cos(t1), r * std::sin(t1)), n, 1, 0);
+            const float t0 = angle(i), t1 = angle(i + 1);
+            const std::int32_t a = Push(s, OnAxes(axis, side * h, r * std::cos(t0), r * std::sin(t0)), n,
+                                        0.5f + 0.5f * std::cos(t0), 0.5f + 0.5f * std::sin(t0));
+            const std::int32_t b = Push(s, OnAxes(axis, side * h, r * std::cos(t1), r * std::sin(t1)), n,
+                                        0.5f + 0.5f * std::cos(t1), 0.5f + 0.5f * std::sin(t1));
             if (side > 0)
                 s.faces.push_back({middle, a, b});
             else
                 s.faces.push_back({middle, b, a});
         }
     }
-    return s.Move(centre);
+    return s;
+}
+
+} // namespace
+
+ShapeMesh Cylinder(float radius, float length, int axis, int sides, const Vec3& centre, float uTurns, bool caps)
+{
+    return Round(radius, radius, length, axis, sides, uTurns, caps).Move(centre);
+}
+
+ShapeMesh Cone(float radius0, float radius1, float length, int axis, int sides, const Vec3& centre)
+{
+    return Round(radius0, radius1, length, axis, sides, 1.0f, true).Move(centre);
 }
 
 ShapeMesh Tube(float outer, float inner, float length, int axis, int sides, const Vec3& centre)

@@ -29,7 +29,7 @@
 #include "render/images/qwBmpWriter.h"
 #include "render/scene/qwCamera.h"
 #include "services/base/SafeFile.h"
-#include "tests/game/content/JobsiteStage.h"
+#include "tests/game/content/SharedStage.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/cranes/Crane.h"
@@ -163,19 +163,6 @@ Difference Compare(const Frame& a, const Frame& b, const std::function<bool(int,
 
 // ---- The stage ----
 
-bfjobsite::JobsiteStage* g_stage = nullptr;
-
-class StageEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        delete g_stage;
-        g_stage = nullptr;
-    }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StageEnvironment);
-
 class JobsitePictures : public bftest::HeadlessGlTest
 {
 protected:
@@ -185,16 +172,15 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
-        if (!g_stage)
-            g_stage = new bfjobsite::JobsiteStage(std::getenv("BF_GAME_DIR"), {true, kWidth, kHeight});
-        ASSERT_TRUE(g_stage->graphicsOk);
-        ASSERT_TRUE(g_stage->scriptsOk) << g_stage->errors;
+        bfjobsite::JobsiteStage& stage = bfjobsite::StageEnvironment::Stage({true, kWidth, kHeight});
+        ASSERT_TRUE(stage.graphicsOk);
+        ASSERT_TRUE(stage.scriptsOk) << stage.errors;
         fs::create_directories(kOutput);
     }
     // The stage and its device live for the whole program: the backend stays installed.
     void TearDown() override {}
 
-    static bfjobsite::JobsiteStage& Stage() { return *g_stage; }
+    static bfjobsite::JobsiteStage& Stage() { return bfjobsite::StageEnvironment::Stage(); }
     static qwLevel& Level() { return Stage().Level(); }
     static qwGraphicsManager& Graphics() { return *Stage().graphics; }
 

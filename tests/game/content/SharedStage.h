@@ -1,6 +1,7 @@
 #pragma once
-// One jobsite stage for a whole test program, made on first use and taken down when the tests end
-// (before the program's statics go), so the tests of one jobsite share one build.
+// One jobsite stage for a whole test program, made on first use (on the screen that use asks for)
+// and taken down when the tests end (before the program's statics go), so the tests of one jobsite
+// share one build.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,10 @@ namespace bfjobsite {
 class StageEnvironment : public ::testing::Environment
 {
 public:
-    static JobsiteStage& Stage()
+    static JobsiteStage& Stage(StageScreen screen = {})
     {
         if (!stage_)
-            stage_ = new JobsiteStage(std::getenv("BF_GAME_DIR"));
+            stage_ = new JobsiteStage(std::getenv("BF_GAME_DIR"), screen);
         return *stage_;
     }
     void TearDown() override
