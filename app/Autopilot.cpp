@@ -311,8 +311,9 @@ void Replay::Poll()
             ++current_;
         phase_ = 0;
         settled_ = 0;
-        turnWanted_ = 0;
-        wrongTurns_ = 0;
+        steering_[0].Forget();
+        steering_[1].Forget();
+        cab_.Forget();
         lastWhy_.clear();
         started_ = Clock::now();
         stepGameTime_ = 0.0;
@@ -451,6 +452,15 @@ bool Replay::Run(Step& step)
         return true;
     case StepKind::LoopUntil:
         return LoopUntil(step);
+    case StepKind::BreakIf: {
+        std::string why;
+        if (Condition(step, why)) {
+            // On past the loop's end; its rounds start afresh if it comes round again.
+            rounds_[step.partner] = 0;
+            current_ = step.partner + 1;
+        }
+        return true;
+    }
     case StepKind::LogState:
         return LogState();
     case StepKind::Mark:
@@ -677,7 +687,9 @@ bool Replay::HoldControl(Step& step)
         const int key = ControlKey(step, step.window, step.child);
         if (key == 0)
             return false;
-        if (step.condition == ConditionKind::Moved && !view_->VehiclePosition(holdStart_)) {
+        const bool moved = std::any_of(step.conditions.begin(), step.conditions.end(),
+                                       [](const autopilot::Condition& c) { return c.kind == ConditionKind::Moved; });
+        if (moved && !view_->VehiclePosition(holdStart_)) {
             lastWhy_ = "no vehicle in use";
             return false;
         }
@@ -700,14 +712,26 @@ bool Replay::HoldControl(Step& step)
 
 bool Replay::Condition(const Step& step, std::string& why)
 {
-    switch (step.condition) {
+    why.clear();
+    for (const autopilot::Condition& condition : step.conditions) {
+        std::string one;
+        if (Holds(condition, one))
+            return true;
+        why += (why.empty() ? "" : ", ") + one;
+    }
+    return false;
+}
+
+bool Replay::Holds(const autopilot::Condition& c, std::string& why)
+{
+    switch (c.kind) {
     case ConditionKind::Objective:
-        why = "objective " + std::to_string(step.number) + " is not done";
-        return view_->IsObjectiveComplete(step.number);
+        why = "objective " + std::to_string(c.objective) + " is not done";
+        return view_->IsObjectiveComplete(c.objective);
     case ConditionKind::Shown:
-        return WindowIs(step.text, true, why);
+        return WindowIs(c.window, true, why);
     case ConditionKind::Hidden:
-        return WindowIs(step.text, false, why);
+        return WindowIs(c.window, false, why);
     case ConditionKind::Moved: {
         qwVector3 now;
         if (!view_->VehiclePosition(now)) {
@@ -718,22 +742,22 @@ bool Replay::Condition(const Step& step, std::string& why)
         const double dz = now.z - holdStart_.z;
         const double moved = std::sqrt(dx * dx + dz * dz);
         why = "moved " + std::to_string(moved) + " m";
-        return moved >= step.metres;
+        return moved >= c.metres;
     }
     case ConditionKind::Measure: {
         double value = 0.0;
-        if (!Measured(step, value, why))
+        if (!Measured(c, value, why))
             return false;
-        why = std::string(MeasureName(step.measure)) + " is " + std::to_string(value);
-        return Compares(value, step.compare, step.value);
+        why = std::string(MeasureName(c.measure)) + " is " + std::to_string(value);
+        return Compares(value, c.compare, c.value);
     }
     }
     return false;
 }
 
-bool Replay::Measured(const Step& step, double& value, std::string& why)
+bool Replay::Measured(const autopilot::Condition& c, double& value, std::string& why)
 {
-    if (step.measure == Measure::Time) {
+    if (c.measure == Measure::Time) {
         value = stepGameTime_;
         return true;
     }
@@ -745,7 +769,7 @@ bool Replay::Measured(const Step& step, double& value, std::string& why)
     const auto across = [](const qwVector3& a, double x, double z) {
         return std::hypot(static_cast<double>(a.x) - x, static_cast<double>(a.z) - z);
     };
-    switch (step.measure) {
+    switch (c.measure) {
     case Measure::Speed:
         value = std::fabs(machine.speed);
         return true;
@@ -756,7 +780,7 @@ bool Replay::Measured(const Step& step, double& value, std::string& why)
         value = machine.position.z;
         return true;
     case Measure::Distance:
-        value = across(machine.position, step.measureX, step.measureZ);
+        value = across(machine.position, c.x, c.z);
         return true;
     case Measure::ToolHeight:
     case Measure::ToolDistance:
@@ -764,11 +788,11 @@ bool Replay::Measured(const Step& step, double& value, std::string& why)
             why = "the vehicle in use has no tool";
             return false;
         }
-        value = step.measure == Measure::ToolHeight ? machine.toolHeight
-                                                    : across(machine.toolPoint, step.measureX, step.measureZ);
+        value = c.measure == Measure::ToolHeight ? machine.toolHeight
+                                                    : across(machine.toolPoint, c.x, c.z);
         return true;
     default:
-        if (!view_->ReadStatus(step.measure, value)) {
+        if (!view_->ReadStatus(c.measure, value)) {
             why = "no vehicle in use";
             return false;
         }

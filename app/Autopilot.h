@@ -85,6 +85,27 @@ public:
 // The game's own view: the application object's bindings, screenshots and shut-down.
 std::unique_ptr<GameView> MakeGameView(qwApp& app);
 
+// Which way a pair of turning keys (steering, or the cab's) turns the machine, learnt from how it
+// answers, as a player learns a strange machine: once one way has been asked for a few polls, a
+// turn rate that has grown the other way turns the sense round.
+struct TurnSense
+{
+    int sense = 1;           // 1: the keys turn as their names say; -1: the other way round
+    int asked = 0;           // the way asked for: 1 left, -1 right, 0 none
+    double startRate = 0.0;  // the turn rate (degrees a poll) when it was asked for
+    double lateRate = 0.0;   // the sum of the rates over the second half of the polls since
+    int polls = 0;
+
+    // The machine turned by rate degrees in the last poll, to the left when positive.
+    void Observe(double rate);
+    // The way this poll asks for, the machine turning at rate.
+    void Ask(int way, double rate);
+    // A new step: nothing asked yet (the sense stays learnt).
+    void Forget() { asked = 0; }
+    // The key to press for the way: 1 the left key, -1 the right key, 0 none.
+    int Key(int way) const { return way * sense; }
+};
+
 class Replay
 {
 public:
@@ -136,8 +157,10 @@ private:
     bool WaitCursorMoved(Step& step);
     bool HoldControl(Step& step);
     bool TypeText(Step& step);
+    // Whether any of the step's conditions holds; why not, otherwise.
     bool Condition(const Step& step, std::string& why);
-    bool Measured(const Step& step, double& value, std::string& why);
+    bool Holds(const autopilot::Condition& condition, std::string& why);
+    bool Measured(const autopilot::Condition& condition, double& value, std::string& why);
     bool Screenshot(Step& step);
     bool StartFast(const Step& step);
     bool PressControl(Step& step, bool down);
@@ -180,14 +203,10 @@ private:
     std::vector<int> rounds_;       // rounds done, by loop_until step
     double stepGameTime_ = 0.0;     // game seconds since the current step began
     double lastTurn_ = 0.0;         // the heading, cab angle or reach a machine step read last poll
-    double lastTurned_ = 0.0;       // how far the heading or cab turned in the poll before
     int settled_ = 0;               // polls a machine step has found its target held
-    // Which way the steering and the cab keys turn the machine: 1 as their names say, -1 the other
-    // way. Learnt from how the machine answers, as a player learns a strange machine.
-    int steerSense_[2] = {1, 1}; // driving forwards, backwards
-    int cabSense_ = 1;
-    int turnWanted_ = 0; // the way the last poll asked to turn: 1 left, -1 right, 0 not at all
-    int wrongTurns_ = 0; // polls in a row the machine turned the other way
+    TurnSense steering_[2]; // driving forwards, backwards
+    TurnSense cab_;
+    int cabWay_ = 0; // the way aim_cab turns the cab: 1 left, -1 right
 
     // The game clock of "fast": nanoseconds, a fixed step a poll.
     std::int64_t frameNanos_ = 0;

@@ -28,12 +28,18 @@ constexpr double kTurningSpeed = 3.0;
 constexpr double kStopped = 0.3;
 constexpr double kStillDegrees = 0.05;
 constexpr double kStillMetres = 0.02;
+// The cab is let turn at most this share of the way left in a poll, at least and at most these
+// degrees a poll.
+constexpr double kCabGain = 0.08;
+constexpr double kCabLeastTurn = 0.05;
+constexpr double kCabMostTurn = 3.0;
 // Polls a target must hold before the step ends.
 constexpr int kSettlePolls = 4;
-// A turn of a poll is noticed from this many degrees; this many polls of turning the other way
-// than asked make a machine step take its keys the other way round.
-constexpr double kTurnNoticed = 0.05;
-constexpr int kWrongTurns = 8;
+// A way asked for is judged over this many polls (a machine's steering takes a while to answer):
+// a turn rate over their second half grown by this many degrees a poll the other way turns the
+// sense round.
+constexpr int kSensePolls = 20;
+constexpr double kSenseRate = 0.15;
 
 // The signed angle (degrees) from the direction (fx, fz) to (dx, dz) across the ground: positive
 // when the second lies to the left.
@@ -54,24 +60,6 @@ double Bearing(const qwVector3& direction)
     return std::atan2(-direction.x, direction.z) * kDegrees;
 }
 
-// Learns which way the keys turn: the poll before asked to turn one way (wanted: 1 left, -1
-// right), and the machine turned by this many degrees, after turning by `before` the poll before
-// that. Turning the other way without slowing down, enough polls in a row, turns the sense round: a
-// machine still swinging the other way from before but slowing is doing as asked.
-void Learn(int& sense, int wanted, double turned, double before, int& wrong)
-{
-    if (wanted == 0 || std::fabs(turned) < kTurnNoticed)
-        return;
-    if ((turned > 0.0) == (wanted > 0) || (turned - before) * wanted > 0.0) {
-        wrong = 0;
-        return;
-    }
-    if (++wrong >= kWrongTurns) {
-        sense = -sense;
-        wrong = 0;
-    }
-}
-
 std::string Describe(const char* what, double value)
 {
     char text[64];
@@ -80,6 +68,32 @@ std::string Describe(const char* what, double value)
 }
 
 } // namespace
+
+void TurnSense::Observe(double rate)
+{
+    if (asked == 0)
+        return;
+    ++polls;
+    if (polls > kSensePolls / 2)
+        lateRate += rate;
+    if (polls < kSensePolls)
+        return;
+    if ((lateRate / (kSensePolls - kSensePolls / 2) - startRate) * asked < -kSenseRate)
+        sense = -sense;
+    startRate = rate;
+    lateRate = 0.0;
+    polls = 0;
+}
+
+void TurnSense::Ask(int way, double rate)
+{
+    if (way == asked)
+        return;
+    asked = way;
+    startRate = rate;
+    lateRate = 0.0;
+    polls = 0;
+}
 
 bool Replay::DriveTo(Step& step, bool reverse)
 {
@@ -103,15 +117,13 @@ bool Replay::DriveTo(Step& step, bool reverse)
     lastWhy_ = Describe("at x", m.position.x) + Describe(" z", m.position.z) + Describe(", metres to go", distance) +
                Describe(", speed", m.speed);
 
-    // Learn from how the last poll's steering turned the machine.
+    // Learn from how the steering turned the machine.
     const double heading = Bearing(m.forward);
-    int& sense = steerSense_[reverse ? 1 : 0];
+    TurnSense& steering = steering_[reverse ? 1 : 0];
     const double turned = phase_ == 0 ? 0.0 : Wrapped(heading - lastTurn_);
-    if (phase_ == 1 && (m.tracked || std::fabs(m.speed) > 0.5))
-        Learn(sense, turnWanted_, turned, lastTurned_, wrongTurns_);
     lastTurn_ = heading;
-    lastTurned_ = turned;
-    turnWanted_ = 0;
+    if (m.tracked || std::fabs(m.speed) > 0.5)
+        steering.Observe(turned);
 
     // Phase 2: there; brake to a stop and let every key up.
     if (phase_ < 2 && distance <= step.metres)
@@ -128,12 +140,16 @@ bool Replay::DriveTo(Step& step, bool reverse)
     }
     phase_ = 1;
 
-    // The way the machine moves, and how far the point lies off it.
+    // The way the machine moves, and how far the point lies off it. A point nearly behind keeps
+    // the way the machine already turns, rather than asking left and right by turns.
     const double angle = TurnTo(way * m.forward.x, way * m.forward.z, dx, dz);
     lastWhy_ += Describe(", degrees off", angle);
-    turnWanted_ = angle > kSteerDeadband ? 1 : angle < -kSteerDeadband ? -1 : 0;
+    int turn = angle > kSteerDeadband ? 1 : angle < -kSteerDeadband ? -1 : 0;
+    if (std::fabs(angle) > 150.0 && steering.asked != 0)
+        turn = steering.asked;
+    steering.Ask(turn, turned);
     // Wheels steered one way turn a machine backing up the other way; tracks turn it alike.
-    const int press = turnWanted_ * sense * (reverse && !m.tracked ? -1 : 1);
+    const int press = steering.Key(turn) * (reverse && !m.tracked ? -1 : 1);
     SetKey(left, press > 0);
     SetKey(right, press < 0);
 
@@ -169,16 +185,16 @@ bool Replay::AimCab(Step& step)
     }
     const double angle = TurnTo(m.cabForward.x, m.cabForward.z, step.x - m.cabPivot.x, step.z - m.cabPivot.z);
     const double bearing = Bearing(m.cabForward);
+    if (phase_ == 0)
+        cabWay_ = 0;
     const double turned = phase_ == 0 ? 0.0 : Wrapped(bearing - lastTurn_);
-    if (phase_ == 1)
-        Learn(cabSense_, turnWanted_, turned, lastTurned_, wrongTurns_);
+    cab_.Observe(turned);
     lastTurn_ = bearing;
-    lastTurned_ = turned;
     phase_ = 1;
-    turnWanted_ = 0;
     lastWhy_ = Describe("the cab is degrees off", angle) + Describe(", turned", turned) +
-               Describe(", keys the other way round", cabSense_ < 0);
+               Describe(", keys the other way round", cab_.sense < 0);
     if (std::fabs(angle) <= step.metres) {
+        cab_.Ask(0, turned);
         SetKey(left, false);
         SetKey(right, false);
         settled_ = std::fabs(turned) < kStillDegrees ? settled_ + 1 : 0;
@@ -188,13 +204,19 @@ bool Replay::AimCab(Step& step)
         return true;
     }
     settled_ = 0;
-    // Near the mark the cab is let coast while it still turns towards it fast enough to get there.
-    const bool coasting =
-        std::fabs(angle) < 4.0 * step.metres && turned * angle > 0.0 && std::fabs(turned) * 3.0 > std::fabs(angle);
-    if (!coasting)
-        turnWanted_ = angle > 0.0 ? 1 : -1;
-    SetKey(left, turnWanted_ * cabSense_ > 0);
-    SetKey(right, turnWanted_ * cabSense_ < 0);
+    // The cab turns towards the mark no faster than the way left allows, so it comes to rest on
+    // the mark instead of swinging past it: a key is held only while the cab is slower than that.
+    // A mark nearly behind keeps the way the cab already turns, rather than left and right by turns.
+    int way = angle > 0.0 ? 1 : -1;
+    if (std::fabs(angle) > 150.0 && cabWay_ != 0)
+        way = cabWay_;
+    cabWay_ = way;
+    const double wantedTurn = std::clamp(std::fabs(angle) * kCabGain, kCabLeastTurn, kCabMostTurn);
+    const bool push = turned * way < wantedTurn || std::fabs(angle) > 150.0;
+    // The sense is learnt over the polls a key is held, not while the cab coasts.
+    cab_.Ask(push ? way : 0, turned);
+    SetKey(left, push && cab_.Key(way) > 0);
+    SetKey(right, push && cab_.Key(way) < 0);
     return false;
 }
 
@@ -259,7 +281,7 @@ bool Replay::LogState()
         line += Describe(" tool_x", m.toolPoint.x) + Describe(" tool_y", m.toolPoint.y) +
                 Describe(" tool_z", m.toolPoint.z) + Describe(" tool_height", m.toolHeight);
     for (Measure measure : {Measure::Bed, Measure::Arm, Measure::Scoop, Measure::Blade, Measure::Cable, Measure::Hook,
-                            Measure::Outrigger, Measure::Extender, Measure::Cab, Measure::Dirt, Measure::Dug}) {
+                            Measure::Outrigger, Measure::Extender, Measure::Cab, Measure::Dirt, Measure::ToolTilt, Measure::Dug}) {
         double value = 0.0;
         if (view_->ReadStatus(measure, value))
             line += Describe((std::string(" ") + MeasureName(measure)).c_str(), value);

@@ -37,6 +37,7 @@ constexpr StepForm kForms[] = {
     {StepKind::Reach, "reach"},
     {StepKind::Loop, "loop"},
     {StepKind::LoopUntil, "loop_until"},
+    {StepKind::BreakIf, "break_if"},
     {StepKind::LogState, "log_state"},
     {StepKind::Mark, "mark"},
     {StepKind::LogWidgets, "log_widgets"},
@@ -69,6 +70,7 @@ constexpr MeasureForm kMeasures[] = {
     {Measure::Z, "z", false},
     {Measure::Time, "time", false},
     {Measure::ToolHeight, "tool_height", false},
+    {Measure::ToolTilt, "tool_tilt", false},
     {Measure::Distance, "distance", true},
     {Measure::ToolDistance, "tool_distance", true},
 };
@@ -193,6 +195,15 @@ public:
         return true;
     }
 
+    // Takes the next token when it is the word; false (nothing taken) otherwise.
+    bool Skip(const char* word)
+    {
+        if (at_ >= tokens_.size() || tokens_[at_] != word)
+            return false;
+        ++at_;
+        return true;
+    }
+
     // The x and z of a point on the ground.
     bool NextPoint(double& x, double& z)
     {
@@ -246,44 +257,57 @@ bool IsPlainName(const std::string& name)
     return true;
 }
 
-bool ReadCondition(LineReader& in, Step& step)
+bool ReadOneCondition(LineReader& in, Condition& c)
 {
     std::string condition;
     if (!in.Next(condition, "condition"))
         return false;
     if (condition == "objective") {
-        step.condition = ConditionKind::Objective;
-        return in.NextInt(step.number, "objective", 0, MAX_OBJECTIVE);
+        c.kind = ConditionKind::Objective;
+        return in.NextInt(c.objective, "objective", 0, MAX_OBJECTIVE);
     }
     if (condition == "shown" || condition == "hidden") {
-        step.condition = condition == "shown" ? ConditionKind::Shown : ConditionKind::Hidden;
-        return in.Next(step.text, "window");
+        c.kind = condition == "shown" ? ConditionKind::Shown : ConditionKind::Hidden;
+        return in.Next(c.window, "window");
     }
     if (condition == "moved") {
-        step.condition = ConditionKind::Moved;
-        return in.NextDouble(step.metres, "metres", 0.0, MAX_METRES);
+        c.kind = ConditionKind::Moved;
+        return in.NextDouble(c.metres, "metres", 0.0, MAX_METRES);
     }
     for (const MeasureForm& form : kMeasures) {
         if (condition != form.name)
             continue;
-        step.condition = ConditionKind::Measure;
-        step.measure = form.measure;
-        if (form.point && !in.NextPoint(step.measureX, step.measureZ))
+        c.kind = ConditionKind::Measure;
+        c.measure = form.measure;
+        if (form.point && !in.NextPoint(c.x, c.z))
             return false;
         std::string compare;
         if (!in.Next(compare, "comparison"))
             return false;
         bool known = false;
-        for (const CompareForm& c : kCompares)
-            if (compare == c.name) {
-                step.compare = c.compare;
+        for (const CompareForm& form2 : kCompares)
+            if (compare == form2.name) {
+                c.compare = form2.compare;
                 known = true;
             }
         if (!known)
             return in.Fail("unknown comparison \"" + compare + "\"");
-        return in.NextDouble(step.value, "value", -MAX_VALUE, MAX_VALUE);
+        return in.NextDouble(c.value, "value", -MAX_VALUE, MAX_VALUE);
     }
     return in.Fail("unknown condition \"" + condition + "\"");
+}
+
+// One condition, or several joined by "or".
+bool ReadCondition(LineReader& in, Step& step)
+{
+    do {
+        if (step.conditions.size() == MAX_CONDITIONS)
+            return in.Fail("more than " + std::to_string(MAX_CONDITIONS) + " conditions");
+        step.conditions.emplace_back();
+        if (!ReadOneCondition(in, step.conditions.back()))
+            return false;
+    } while (in.Skip("or"));
+    return true;
 }
 
 bool ReadStep(LineReader& in, Step& step)
@@ -333,6 +357,8 @@ bool ReadStep(LineReader& in, Step& step)
     case StepKind::Press:
     case StepKind::Release:
         return in.Next(step.window, "control section") && in.Next(step.child, "control name") && in.End();
+    case StepKind::BreakIf:
+        return ReadCondition(in, step) && in.End();
     case StepKind::WaitUntil:
     case StepKind::LoopUntil:
         if (!ReadCondition(in, step))
@@ -366,29 +392,43 @@ bool ReadStep(LineReader& in, Step& step)
     return false;
 }
 
-// Pairs every loop with its loop_until; false with the line of one left alone.
+// Pairs every loop with its loop_until, and hands each break_if the loop_until of the loop it is
+// in; false with the line of one left alone.
 bool PairLoops(std::vector<Step>& steps, ParseError& error)
 {
-    std::vector<std::size_t> open;
+    struct Open
+    {
+        std::size_t loop;
+        std::vector<std::size_t> breaks;
+    };
+    std::vector<Open> open;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (steps[i].kind == StepKind::Loop) {
             if (open.size() == static_cast<std::size_t>(MAX_LOOP_DEPTH)) {
                 error = {steps[i].line, "loops nested deeper than " + std::to_string(MAX_LOOP_DEPTH)};
                 return false;
             }
-            open.push_back(i);
+            open.push_back({i, {}});
+        } else if (steps[i].kind == StepKind::BreakIf) {
+            if (open.empty()) {
+                error = {steps[i].line, "break_if outside a loop"};
+                return false;
+            }
+            open.back().breaks.push_back(i);
         } else if (steps[i].kind == StepKind::LoopUntil) {
             if (open.empty()) {
                 error = {steps[i].line, "loop_until without a loop before it"};
                 return false;
             }
-            steps[i].partner = open.back();
-            steps[open.back()].partner = i;
+            steps[i].partner = open.back().loop;
+            steps[open.back().loop].partner = i;
+            for (std::size_t b : open.back().breaks)
+                steps[b].partner = i;
             open.pop_back();
         }
     }
     if (!open.empty()) {
-        error = {steps[open.back()].line, "loop without a loop_until after it"};
+        error = {steps[open.back().loop].line, "loop without a loop_until after it"};
         return false;
     }
     return true;

@@ -26,15 +26,19 @@
 //       a crane's boom run out or in until its hook or ball hangs that far from the point's line
 //   loop                                   loop_until <condition> <rounds>
 //       the steps between them again until the condition holds; more rounds fail
+//   break_if <condition>
+//       inside a loop: on past its loop_until at once when the condition holds
 //   log_state                              mark <text>
 //       the machine's state, or the text, written to the log
 //
-//   condition: objective <n> | shown <window> | hidden <window> | moved <metres>
+//   condition: one or more, joined by "or": any of them ends the step
+//              objective <n> | shown <window> | hidden <window> | moved <metres>
 //            | <measure> <compare> <number>        compare: < <= > >= = !=
 //       measures of the machine in use: bed arm scoop blade cable hook outrigger extender (its
 //       statuses) cab (cab rotation) dirt (its load) speed (m/s) x z (where it stands) time (game
-//       seconds in the step) tool_height (its tool's lowest point above the ground) dug (how much
-//       of the jobsite's dig zones is dug, in per cent)
+//       seconds in the step) tool_height (its tool's lowest point above the ground) tool_tilt (how
+//       far its scoop points down: -1 straight down .. 1 straight up) dug (how much of the
+//       jobsite's dig zones is dug, in per cent)
 //       distance <x> <z> (from the machine) tool_distance <x> <z> (from its tool, across the ground)
 //
 // An argument is a word without blanks or a "quoted text" (\" and \\ inside it); blank lines and
@@ -78,6 +82,7 @@ enum class StepKind
     Reach,
     Loop,
     LoopUntil,
+    BreakIf,
     LogState,
     Mark,
     LogWidgets,
@@ -114,6 +119,7 @@ enum class Measure
     Z,
     Time,
     ToolHeight,
+    ToolTilt,
     Distance,
     ToolDistance,
 };
@@ -128,22 +134,35 @@ enum class Compare
     NotEqual,
 };
 
+// One thing a step waits for.
+struct Condition
+{
+    ConditionKind kind = ConditionKind::Objective;
+    int objective = 0;
+    std::string window;
+    double metres = 0.0; // moved
+    Measure measure = Measure::Bed;
+    Compare compare = Compare::Equal;
+    double value = 0.0;      // the number the measure is compared with
+    double x = 0.0, z = 0.0; // the point a distance measure reads from
+};
+
+// Conditions a step may join with "or".
+inline constexpr std::size_t MAX_CONDITIONS = 4;
+
 struct Step
 {
     StepKind kind = StepKind::WaitWindow;
     int line = 0;        // in the file, from 1
     std::string window;  // window, or the control's section
     std::string child;   // child, or the control's name
-    std::string text;    // typed, expected or chosen text, screenshot or widget log name, or the condition's window
+    std::string text;    // typed, expected or chosen text, screenshot or widget log name, or mark
     int number = 0;      // key number, objective, drawing interval, the loop's rounds, or cursor pixels
-    double metres = 0.0; // moved condition; how near drive_to and reach come; aim_cab's degrees
-    ConditionKind condition = ConditionKind::Objective;
-    Measure measure = Measure::Bed;
-    Compare compare = Compare::Equal;
-    double value = 0.0;                    // the measure's number to compare with; fast's frame seconds
-    double measureX = 0.0, measureZ = 0.0; // the point a distance measure reads from
-    double x = 0.0, z = 0.0;               // the point on the ground a machine step works towards
-    std::size_t partner = 0;               // a loop's loop_until, and a loop_until's loop
+    double metres = 0.0; // how near drive_to and reach come; aim_cab's degrees
+    double value = 0.0;  // fast's frame seconds
+    double x = 0.0, z = 0.0; // the point on the ground a machine step works towards
+    std::vector<Condition> conditions; // any of them ends the step
+    std::size_t partner = 0;           // a loop's loop_until; a loop_until's loop; a break_if's loop_until
     double timeout = DEFAULT_TIMEOUT;
 };
 

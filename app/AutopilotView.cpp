@@ -182,6 +182,12 @@ public:
         case Measure::Cab:
             value = vehicle->GetCabRotation();
             return true;
+        case Measure::ToolTilt: {
+            // The way its scoop's tip points, up or down: what decides whether it pours.
+            const IDirtScooper* scooper = DirtScooperOf(vehicle);
+            value = scooper ? scooper->GetWorldTipVector().y : 0.0;
+            return true;
+        }
         case Measure::Dug: {
             qwLevel* level = CurrentLevel();
             value = level ? level->GetDigZoneAccuracy() : 0.0;

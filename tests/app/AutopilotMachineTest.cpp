@@ -232,6 +232,26 @@ TEST(MachineSteps, ALoopRunsUntilItsConditionHolds)
     EXPECT_LT(m->z, 22.0);
 }
 
+TEST(MachineSteps, ABreakLeavesTheLoopHalfWayThroughARound)
+{
+    SimulatedMachine* m = nullptr;
+    // Each round pushes the machine 5 m on twice, but the loop is left as soon as it is past 12 m.
+    Drive drive("loop\n"
+                "hold_control Common \"Throttle Up\" until moved 5 60\n"
+                "hold_control Common Brake until speed < 0.1 60\n"
+                "break_if z > 12\n"
+                "hold_control Common \"Throttle Up\" until moved 5 60\n"
+                "hold_control Common Brake until speed < 0.1 60\n"
+                "break_if z > 12\n"
+                "loop_until z > 100 10\n",
+                m);
+    drive.Run();
+    EXPECT_TRUE(drive.replay->Finished());
+    EXPECT_FALSE(drive.replay->Failed());
+    EXPECT_GT(m->z, 12.0);
+    EXPECT_LT(m->z, 22.0);
+}
+
 TEST(MachineSteps, ALoopThatNeverGetsThereFailsAfterItsRounds)
 {
     SimulatedMachine* m = nullptr;

@@ -68,16 +68,17 @@ TEST(AutopilotSteps, EveryFormReadsItsArguments)
     EXPECT_EQ(steps[3].kind, StepKind::HoldControl);
     EXPECT_EQ(steps[3].window, "Common");
     EXPECT_EQ(steps[3].child, "Throttle Up");
-    EXPECT_EQ(steps[3].condition, ConditionKind::Objective);
-    EXPECT_EQ(steps[3].number, 0);
+    ASSERT_EQ(steps[3].conditions.size(), 1u);
+    EXPECT_EQ(steps[3].conditions[0].kind, ConditionKind::Objective);
+    EXPECT_EQ(steps[3].conditions[0].objective, 0);
     EXPECT_EQ(steps[3].timeout, 45.5);
 
-    EXPECT_EQ(steps[4].condition, ConditionKind::Shown);
-    EXPECT_EQ(steps[4].text, "Quit Popup");
-    EXPECT_EQ(steps[5].condition, ConditionKind::Hidden);
-    EXPECT_EQ(steps[5].text, "Game Window");
-    EXPECT_EQ(steps[6].condition, ConditionKind::Moved);
-    EXPECT_EQ(steps[6].metres, 3.0);
+    EXPECT_EQ(steps[4].conditions[0].kind, ConditionKind::Shown);
+    EXPECT_EQ(steps[4].conditions[0].window, "Quit Popup");
+    EXPECT_EQ(steps[5].conditions[0].kind, ConditionKind::Hidden);
+    EXPECT_EQ(steps[5].conditions[0].window, "Game Window");
+    EXPECT_EQ(steps[6].conditions[0].kind, ConditionKind::Moved);
+    EXPECT_EQ(steps[6].conditions[0].metres, 3.0);
 
     EXPECT_EQ(steps[7].kind, StepKind::Type);
     EXPECT_EQ(steps[7].text, "Tester");
@@ -121,7 +122,7 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
                                           "aim_cab Excavator 70 100 2.5\n"
                                           "reach CraneHook 128 66 0.5\n"
                                           "loop\n"
-                                          "  hold_control Excavator \"Lower Arm\" until tool_height < -0.3 20\n"
+                                          "  hold_control Excavator \"Lower Arm\" until tool_height < -0.3 or arm = -1 20\n"
                                           "  wait_until tool_distance 128 66 <= 1.5\n"
                                           "loop_until dirt >= 20 40\n"
                                           "mark \"job 1\"\n");
@@ -145,23 +146,27 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
     EXPECT_EQ(steps[4].x, 128.0);
     EXPECT_EQ(steps[4].z, 66.0);
 
-    EXPECT_EQ(steps[6].condition, ConditionKind::Measure);
-    EXPECT_EQ(steps[6].measure, Measure::ToolHeight);
-    EXPECT_EQ(steps[6].compare, Compare::Less);
-    EXPECT_EQ(steps[6].value, -0.3);
+    // Either of two conditions.
+    ASSERT_EQ(steps[6].conditions.size(), 2u);
+    EXPECT_EQ(steps[6].conditions[0].kind, ConditionKind::Measure);
+    EXPECT_EQ(steps[6].conditions[0].measure, Measure::ToolHeight);
+    EXPECT_EQ(steps[6].conditions[0].compare, Compare::Less);
+    EXPECT_EQ(steps[6].conditions[0].value, -0.3);
+    EXPECT_EQ(steps[6].conditions[1].measure, Measure::Arm);
+    EXPECT_EQ(steps[6].conditions[1].value, -1.0);
     EXPECT_EQ(steps[6].timeout, 20.0);
     EXPECT_EQ(steps[7].kind, StepKind::WaitUntil);
-    EXPECT_EQ(steps[7].measure, Measure::ToolDistance);
-    EXPECT_EQ(steps[7].measureX, 128.0);
-    EXPECT_EQ(steps[7].measureZ, 66.0);
-    EXPECT_EQ(steps[7].compare, Compare::LessEqual);
+    EXPECT_EQ(steps[7].conditions[0].measure, Measure::ToolDistance);
+    EXPECT_EQ(steps[7].conditions[0].x, 128.0);
+    EXPECT_EQ(steps[7].conditions[0].z, 66.0);
+    EXPECT_EQ(steps[7].conditions[0].compare, Compare::LessEqual);
 
     // The loop and its end know each other.
     EXPECT_EQ(steps[5].kind, StepKind::Loop);
     EXPECT_EQ(steps[5].partner, 8u);
     EXPECT_EQ(steps[8].kind, StepKind::LoopUntil);
     EXPECT_EQ(steps[8].partner, 5u);
-    EXPECT_EQ(steps[8].measure, Measure::Dirt);
+    EXPECT_EQ(steps[8].conditions[0].measure, Measure::Dirt);
     EXPECT_EQ(steps[8].number, 40);
     EXPECT_EQ(steps[9].text, "job 1");
 }
@@ -243,6 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"LoopLeftOpen", "key 1\nloop\nkey 1\n", 2, "without a loop_until"},
                       BadCase{"LoopUntilAlone", "key 1\nloop_until time > 1 5\n", 2, "without a loop"},
                       BadCase{"LoopWithoutRounds", "loop\nloop_until time > 1\n", 2, "rounds"},
+                      BadCase{"OrWithoutCondition", "wait_until dirt > 1 or\n", 1, "missing argument: condition"},
+                      BadCase{"TooManyOrs", "wait_until x > 1 or x > 2 or x > 3 or x > 4 or x > 5\n", 1, "more than"},
+                      BadCase{"BreakOutsideALoop", "key 1\nbreak_if time > 1\n", 2, "outside a loop"},
                       BadCase{"LoopsTooDeep", "loop\nloop\nloop\nloop\nloop\nloop\nloop\nloop\nloop\n", 9, "deeper"}),
     [](const auto& info) { return std::string(info.param.name); });
 
