@@ -26,7 +26,9 @@ class Quarry(Levels.SiteLevel):
         Levels.SiteLevel.__init__(self, STATIC_VIEWS, WATCH_VIEWS)
 
 
-def build():
+def build(digZone=DIG_ZONE, digDepth=1.5):
+    """The Quarry; a mission may mark a smaller part of the pit as the dig zone it scores (the dig
+    map lets the whole pit be dug either way)."""
     level = Quarry()
     level.name = 'Quarry'
     level.preview = 'Resources/Previews/jobsite_2.bmp'
@@ -39,8 +41,8 @@ def build():
         ('porta_potty.qmf', (0, 128, 255), -1),
         ('brick_skid_v2.qmf', (128, 0, 255), -1),
     ])
-    x0, z0, x1, z1 = DIG_ZONE
-    level.AddDigZone(x0, z0, x1, z1, 1.5)
+    x0, z0, x1, z1 = digZone
+    level.AddDigZone(x0, z0, x1, z1, digDepth)
     x0, z0, x1, z1 = DUMP_ZONE
     level.AddDumpZone(x0, z0, x1, z1)
     hx, hz = HOPPER

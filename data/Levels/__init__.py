@@ -31,10 +31,11 @@ def enumAvailable():
         plus.enumLevel(_available[levelId][0])
 
 
-def createLevel(levelId):
-    """Builds the jobsite with that id and keeps what it built."""
+def createLevel(levelId, *options):
+    """Builds the jobsite with that id and keeps what it built. A mission may pass the jobsite's
+    build function options of its own (the game passes none)."""
     detail, build = _available[levelId]
-    level = build()
+    level = build(*options)
     _built.append(level)
     return level
 

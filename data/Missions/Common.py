@@ -354,6 +354,10 @@ LUMBER_YARD = 4
 
 # The Quarry's dig zone and dump zone (x0, z0, x1, z1) and its hopper.
 QUARRY_DIG = (60.0, 90.0, 90.0, 120.0)
+# The trench the excavator jobs dig: the strip of the pit that an excavator standing at its east
+# edge sweeps with its bucket, and how deep it is dug.
+QUARRY_TRENCH = (84.0, 100.0, 92.0, 108.0)
+TRENCH_DEPTH = 0.5
 QUARRY_DUMP = (166.0, 90.0, 196.0, 120.0)
 QUARRY_HOPPER = (181.0, 150.0)
 # Old Town's building with a building zone, and the one without.
@@ -378,15 +382,17 @@ def addAreaZone(job, zoneId, rect, margin):
 DIG_ZONE = 1
 
 
-def quarryDigJob(detail, machine, title, lines, digText, digCheck, digTip, jobClass=Job):
-    """A Quarry job for one machine beside the dig zone: drive into the zone, dig until digCheck(job)
-    holds, radio in. Returns the job, timer and extras still to set."""
-    level = Levels.createLevel(QUARRY)
+def quarryDigJob(detail, machine, title, lines, digText, digCheck, digTip, jobClass=Job, digZone=QUARRY_DIG,
+                 digDepth=1.5):
+    """A Quarry job for one machine beside the pit: drive into the pit, dig until digCheck(job)
+    holds, radio in; digZone is the part of the pit the job scores. Returns the job, timer and
+    extras still to set."""
+    level = Levels.createLevel(QUARRY, digZone, digDepth)
     job = jobClass(detail, 1)
     job.addVehicle(machine, 118.0, 105.0, FACE_WEST)
     if machine == EXCAVATOR:
         level.AddDepthGuage()
-    digX, digZ = middle(QUARRY_DIG)
+    digX, digZ = middle(digZone)
     job.instructions = instructions(title, lines)
     job.objective('Drive to the dig zone', lambda: job.entered(DIG_ZONE, 0),
                   'Drive west to the dig zone marked by the arrow.', (digX, digZ))

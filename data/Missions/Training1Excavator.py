@@ -1,5 +1,5 @@
-# Training for the excavator in the Quarry: drive to the dig zone, dig it a quarter deep and
-# radio in.
+# Training for the excavator in the Quarry: drive to the pit, dig a tenth of the trench marked in
+# it and radio in.
 
 import plus
 import Missions
@@ -16,8 +16,9 @@ def build():
             'The tracks drive the excavator; the cab swings around on them.',
             'Lower the boom, curl the bucket into the ground and lift it out to dig.',
             'The depth gauge shows how deep the bucket is. Radio in when you are done.'],
-        'Dig the zone a quarter deep', lambda job: plus.getTerrainScore() >= 25.0,
-        'Dig inside the zone until a quarter of it is dug to depth.')
+        'Dig a tenth of the trench', lambda job: plus.getTerrainScore() >= 10.0,
+        'Lower the bucket onto the trench, pull it in and curl it, then swing clear and empty it.',
+        digZone=Common.QUARRY_TRENCH, digDepth=Common.TRENCH_DEPTH)
 
 
 Missions.register(detail, build)

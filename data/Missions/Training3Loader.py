@@ -1,5 +1,5 @@
 # Training for the loader in the Quarry: fill the scoop in the dig zone, carry the load to the
-# hopper, dump it in and radio in.
+# hopper, empty it there and radio in.
 
 import plus
 import Levels
@@ -22,7 +22,7 @@ def build():
     hopperX, hopperZ = Common.QUARRY_HOPPER
     job.instructions = Common.instructions('Loader Training', [
         'Lower the arm, tilt the scoop flat and drive into the dirt to fill it.',
-        'Lift the load, drive to the hopper and tip the scoop over its mouth.',
+        'Lift the load, drive to the hopper and tip the scoop down to empty it there.',
         'Radio in when you are done.'])
     job.objective('Drive to the dig zone', lambda: job.entered(DIG, 0),
                   'Drive west to the dig zone marked by the arrow.', (digX, digZ))
@@ -30,9 +30,9 @@ def build():
                   'Lower the scoop and drive into the dirt until it is full.', (digX, digZ))
     job.objective('Drive to the hopper', lambda: job.entered(HOPPER, 0),
                   'Lift the scoop and carry the load to the hopper.', (hopperX, hopperZ))
-    job.objective('Dump the scoop into the hopper',
+    job.objective('Empty the scoop at the hopper',
                   lambda: job.isIn(HOPPER, 0) and job.dirt(0) <= Common.EMPTY_LOAD,
-                  'Raise the arm over the hopper and tip the scoop.', (hopperX, hopperZ))
+                  'Drive up to the hopper and tip the scoop down to empty it.', (hopperX, hopperZ))
     Common.startJob(job, level)
     Common.addAreaZone(job, DIG, Common.QUARRY_DIG, 6.0)
     job.addZone(HOPPER, hopperX, hopperZ, 16.0, 16.0)

@@ -883,7 +883,7 @@ bool WriteExcavator(const std::string& gameFolder, const KindSpec& spec)
     v.Edges(wrist[0] - 0.15f, wrist[0] + 0.75f, 0.55f, wrist[2] - 0.05f);
     v.Point("dump 0", {wrist[0] + 0.8f, 0.4f, wrist[2] - 0.9f});
     v.Point("dump 1", {wrist[0] + 0.8f, -0.4f, wrist[2] - 0.9f});
-    v.Points("scooppoint", VehicleModel::Row(7, wrist[0] + 0.8f, 0.5f, wrist[2] - 0.95f));
+    v.Points("scooppoint", VehicleModel::Row(7, wrist[0] + 0.8f, 0.5f, wrist[2] - 0.975f));
 
     // The undercarriage: the tracks on their frames, the car body and the slewing ring.
     {

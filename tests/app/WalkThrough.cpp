@@ -1,0 +1,56 @@
+#include "tests/app/WalkThrough.h"
+
+#include "tests/app/EndToEnd.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace bftest {
+
+std::string PlaySteps(const std::string& name)
+{
+    const char* source = std::getenv("BF_SOURCE_DIR");
+    EXPECT_NE(source, nullptr);
+    const std::filesystem::path file =
+        std::filesystem::path(source ? source : ".") / "tests/app/walkthroughs" / (name + ".steps");
+    const std::string steps = ReadFileText(file);
+    EXPECT_FALSE(steps.empty()) << file;
+    return "mark " + name + "\n" + steps + "\n";
+}
+
+std::string StartSteps()
+{
+    // A frame of game time is a thirtieth of a second, the longest step the game's frame takes,
+    // whatever the frame cost; one frame in ten is drawn.
+    return "key 1\n"
+           "fast 0.0333 10\n"
+           "wait_window \"Main Window\" 120\n";
+}
+
+std::string Part(const EndToEndRun& run, const std::string& mark)
+{
+    const std::string& log = run.Log();
+    const std::string head = "Autopilot: mark " + mark + "\n";
+    const std::size_t begin = log.find(head);
+    if (begin == std::string::npos)
+        return {};
+    const std::size_t end = log.find("Autopilot: mark ", begin + head.size());
+    return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::vector<int> ObjectivesDone(const std::string& part)
+{
+    std::vector<int> done;
+    std::istringstream in(part);
+    const std::string head = "Autopilot: objective ";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(head, 0) == 0)
+            done.push_back(std::atoi(line.c_str() + head.size()));
+    return done;
+}
+
+} // namespace bftest

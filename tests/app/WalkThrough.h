@@ -1,0 +1,29 @@
+#pragma once
+// The walk-throughs: the shipped missions played on the real game by the player's controls, the
+// input replay pressing the bound keys as the machine in use reports where it stands. Each
+// mission's play is a step file of its own under tests/app/walkthroughs/, so one game run can play
+// several missions after each other; marks in the log ("Autopilot: mark <name>") cut the run into
+// the missions' parts.
+
+#include <string>
+#include <vector>
+
+namespace bftest {
+
+class EndToEndRun;
+
+// The steps that play one mission from its display's first frame to the moment it is won or
+// radioed in: tests/app/walkthroughs/<name>.steps.
+std::string PlaySteps(const std::string& name);
+
+// The steps every run starts with: through the splash, then the game clock in fixed steps with a
+// frame in a few drawn, and the main menu.
+std::string StartSteps();
+
+// The part of the run's log from the mark to the next mark (or the end); empty without the mark.
+std::string Part(const EndToEndRun& run, const std::string& mark);
+
+// The objectives the part's log notes done, in the order they were done.
+std::vector<int> ObjectivesDone(const std::string& part);
+
+} // namespace bftest
