@@ -102,11 +102,6 @@ def careerDetail(number, name, description, levelName, accuracyType, safetyType,
     return d
 
 
-def same(a, b):
-    """Whether two objects a zone reported are one: machines and props never compare equal."""
-    return type(a) is type(b) and a == b
-
-
 class Job(plus.Mission):
     """A mission whose objectives are checks run in order on every tick. The intro flies the camera
     and fades in; it ends by itself or on Esc. A job that ends with a radio-in gets the objective
@@ -129,7 +124,8 @@ class Job(plus.Mission):
         self.timerRunning = 0
         self.failed = 0
         self.inside = {}     # zone id -> objects in it now (one entry per body that entered)
-        self.visited = {}    # zone id -> objects that ever entered it
+        self.visited = {}    # zone id -> the set of objects that ever entered it
+        self.carried = {}    # zone id -> the set of loads that entered it hanging from a hook
         self.vehicles = []   # what addVehicle returned, by vehicle number
         self.placed = []     # where addVehicle put them: (x, z, yaw)
 
@@ -294,34 +290,23 @@ class Job(plus.Mission):
         inside = self.inside.setdefault(zone, [])
         if direction > 0:
             inside.append(obj)
-            self.visited.setdefault(zone, []).append(obj)
+            self.visited.setdefault(zone, set()).add(obj)
+            if not self.isVehicle(obj) and self.hooking():
+                self.carried.setdefault(zone, set()).add(obj)
         else:
-            for i in range(len(inside)):
-                if same(inside[i], obj):
-                    del inside[i]
-                    break
+            if obj in inside:
+                inside.remove(obj)
         return 1
 
     def isVehicle(self, obj):
-        for vehicle in self.vehicles:
-            if same(vehicle, obj):
-                return 1
-        return 0
+        return obj in self.vehicles
 
     def entered(self, zone, number):
         """Whether vehicle number has been in the zone."""
-        vehicle = self.vehicles[number]
-        for obj in self.visited.get(zone, []):
-            if same(obj, vehicle):
-                return 1
-        return 0
+        return self.vehicles[number] in self.visited.get(zone, ())
 
     def isIn(self, zone, number):
-        vehicle = self.vehicles[number]
-        for obj in self.inside.get(zone, []):
-            if same(obj, vehicle):
-                return 1
-        return 0
+        return self.vehicles[number] in self.inside.get(zone, [])
 
     def loadsIn(self, zone):
         """What is in the zone now that is not one of the job's machines."""
@@ -329,9 +314,17 @@ class Job(plus.Mission):
 
     # ---- Common checks ----
 
+    def hooking(self):
+        """Whether a load hangs from the hook of one of the job's machines."""
+        return any(plus.getHookStatus(vehicle) == 1 for vehicle in self.vehicles)
+
     def setDown(self, zone, number):
-        """A load rests in the zone and the hook of crane number is free."""
-        return plus.getHookStatus(self.vehicles[number]) != 1 and len(self.loadsIn(zone)) > 0
+        """A load that was carried into the zone on the hook rests in it, and the hook of crane
+        number has let it go."""
+        if plus.getHookStatus(self.vehicles[number]) == 1:
+            return 0
+        carried = self.carried.get(zone, ())
+        return any(obj in carried for obj in self.loadsIn(zone))
 
     def dirt(self, number):
         return plus.getDirtAmount(self.vehicles[number])

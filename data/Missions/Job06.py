@@ -12,7 +12,7 @@ detail = Common.careerDetail(
     6, 'Bring It Down',
     'Both old buildings in Old Town are coming down. Knock them over with the wrecking ball and '
     'keep the rubble of the west one inside its zone: nothing may fall on the street.',
-    'Old Town', accuracyType=3, safetyType=1, perfect=420, worst=1200, accuracyEase=40)
+    'Old Town', accuracyType=3, safetyType=1, perfect=420, worst=1200)
 
 
 def build():

@@ -12,7 +12,7 @@ detail = Common.careerDetail(
     8, 'Corner Block',
     'The corner lots in Old Town are being cleared. Knock both buildings down with the wrecking '
     'ball, then bring the bulldozer in to clear the rubble.',
-    'Old Town', accuracyType=7, safetyType=1, perfect=600, worst=1500, accuracyEase=40)
+    'Old Town', accuracyType=3, safetyType=1, perfect=600, worst=1500)
 
 
 def build():
@@ -24,14 +24,14 @@ def build():
     siteX, siteZ = Common.OLD_TOWN_BUILDING
     job.instructions = Common.instructions('Corner Block', [
         'Knock both buildings down with the wrecking ball.',
-        'Then switch to the bulldozer and push the rubble together.',
+        'Then switch to the bulldozer and drive it to the rubble.',
         'Rubble of the west building that lands outside its zone costs you on accuracy and safety.'])
     job.objective('Drive the crane to the west building', lambda: job.entered(SITE, 0),
                   'Drive the crane to the building the arrow points at.', (siteX, siteZ))
     job.objective('Knock both buildings down', plus.isBuildingDown,
                   'Swing the ball into the walls of both buildings.', (siteX, siteZ))
-    job.objective('Switch to the bulldozer', lambda: plus.getCurrentVehicle() == 1,
-                  'Switch to the bulldozer to clear the rubble.', (siteX, siteZ))
+    job.objective('Bring the bulldozer to the site', lambda: job.entered(SITE, 1),
+                  'Switch to the bulldozer and drive it to the rubble.', (siteX, siteZ))
     Common.startJob(job, level)
     job.offerVehicles([0, 'Crane', 1, 'Bulldozer'])
     job.offerTools(Common.CRANE_TOOLS)

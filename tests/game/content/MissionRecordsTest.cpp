@@ -78,11 +78,10 @@ TEST_F(MissionRecords, TheCareerGrowsStricterAndBetterPaid)
 {
     const std::map<int, MissionDetail> career = Career();
     ASSERT_EQ(career.size(), 10u) << AllErrors();
-    std::set<int> accuracyTypes, safetyTypes;
+    std::set<int> safetyTypes;
     const MissionDetail* before = nullptr;
     for (const auto& [number, d] : career) {
         SCOPED_TRACE("job " + std::to_string(number));
-        accuracyTypes.insert(d.accuracy_type);
         safetyTypes.insert(d.safety_type);
         EXPECT_LT(d.perfectspeed, d.worstspeed);
         EXPECT_GT(d.perfectspeed, 0);
@@ -115,7 +114,13 @@ TEST_F(MissionRecords, TheCareerGrowsStricterAndBetterPaid)
         }
         EXPECT_LE(d.med_bonus, d.hard_bonus);
     }
-    EXPECT_EQ(accuracyTypes, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    // Each job is scored on the accuracy of its own work: the dig zone's or the dug floor's depth
+    // for digs, the dump zone for hauls, placement for lifts, the building zone for demolitions;
+    // the first drive on the hits it avoided.
+    const std::map<int, int> workMeasure = {{1, 4}, {2, 0}, {3, 2}, {4, 8}, {5, 1},
+                                            {6, 3}, {7, 6}, {8, 3}, {9, 5}, {10, 0}};
+    for (const auto& [number, d] : career)
+        EXPECT_EQ(d.accuracy_type, workMeasure.at(number)) << "job " << number;
     EXPECT_EQ(safetyTypes, (std::set<int>{0, 1}));
 }
 

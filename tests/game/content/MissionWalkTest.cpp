@@ -24,6 +24,9 @@
 namespace contenttest {
 namespace {
 
+// The bulldozer's key that lowers its blade.
+constexpr int kLowerBlade = 156;
+
 class MissionWalk;
 // One thing the player does; the objective with the step's index is done afterwards.
 using Act = std::function<void(MissionWalk&)>;
@@ -173,13 +176,17 @@ public:
             Frame();
         ASSERT_EQ(crane->GetHookStatus(), 1);
     }
-    // The hook lets go and the load is carried onto the spot.
+    // The load is carried onto the spot on the hook, and the hook lets it go there.
     void SetLoadDown(float x, float z)
     {
         ASSERT_NE(load, nullptr);
+        SetDown(*load, x, z, 0.6f);
+        ASSERT_EQ(Vehicle(0).GetHookStatus(), 1);
         Vehicle(0).Unhook(1, 0);
         SetDown(*load, x, z, 0.6f);
     }
+    // The bulldozer's key held until its blade rests on the ground.
+    void LowerBlade() { Press(Vehicle(0), kLowerBlade, 3 * FramesPerSecond()); }
     void Press(qwVehicle& vehicle, int key, int frames)
     {
         vehicle.OnKey(key, true);
@@ -203,6 +210,8 @@ constexpr float kDigX = Mid(60, 90), kDigZ = Mid(90, 120);
 constexpr float kDumpX = Mid(166, 196), kDumpZ = Mid(90, 120);
 constexpr float kHopperX = 181, kHopperZ = 150;
 constexpr float kSiteX = 70, kSiteZ = 106;
+// The far side of the Quarry's dig zone.
+constexpr float kFarSideX = 64;
 
 const std::map<int, std::vector<Act>>& Walks()
 {
@@ -221,7 +230,10 @@ const std::map<int, std::vector<Act>>& Walks()
         {7, {[](MissionWalk& w) { w.Hook(); }, [](MissionWalk& w) { w.SetLoadDown(80, 100); }}},
         {8,
          {[](MissionWalk& w) { w.Drive(0, kSiteX, kSiteZ); }, [](MissionWalk& w) { w.Knock(); },
-          [](MissionWalk& w) { game::GameWindow::Find()->SwitchVehicle(1); }}},
+          [](MissionWalk& w) {
+              game::GameWindow::Find()->SwitchVehicle(1);
+              w.Drive(1, kSiteX, kSiteZ);
+          }}},
         {9,
          {[](MissionWalk& w) {
               w.Drive(0, 128, 140);
@@ -240,7 +252,10 @@ const std::map<int, std::vector<Act>>& Walks()
          {[](MissionWalk& w) { w.Drive(0, 128, 90); }, [](MissionWalk& w) { w.Bed(true); },
           [](MissionWalk& w) { w.Bed(false); }}},
         {12, {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.DigToDepth(); }}},
-        {13, {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.DigToDepth(); }}},
+        {13,
+         {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); },
+          [](MissionWalk& w) { w.LowerBlade(); },
+          [](MissionWalk& w) { w.Drive(0, kFarSideX, kDigZ); }}},
         {14,
          {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.Load(0, 50); },
           [](MissionWalk& w) { w.Drive(0, kHopperX, kHopperZ); }, [](MissionWalk& w) { w.Load(0, 0); }}},
