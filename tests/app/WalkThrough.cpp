@@ -3,6 +3,9 @@
 #include "tests/app/EndToEnd.h"
 #include "tests/support/TempDir.h"
 
+#include "game/players/User.h"
+#include "game/players/UserManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,6 +54,24 @@ std::vector<int> ObjectivesDone(const std::string& part)
         if (line.rfind(head, 0) == 0)
             done.push_back(std::atoi(line.c_str() + head.size()));
     return done;
+}
+
+bool WriteVeteran(const std::filesystem::path& file)
+{
+    UserManager manager;
+    auto veteran = std::make_shared<User>(1, "Veteran");
+    veteran->SetDifficulty(User::kMedium);
+    for (int job = 1; job <= 10; ++job) {
+        User::MissionScore score;
+        score.id = job;
+        score.passed = true;
+        score.speed = score.safety = score.accuracy = 80.0f;
+        score.total = User::Total(score);
+        score.money = 500;
+        veteran->RecordScore(score);
+    }
+    manager.AddUser(veteran);
+    return manager.WriteFile(file.string());
 }
 
 } // namespace bftest

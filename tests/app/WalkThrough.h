@@ -5,6 +5,7 @@
 // several missions after each other; marks in the log ("Autopilot: mark <name>") cut the run into
 // the missions' parts.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,9 @@ std::string Part(const EndToEndRun& run, const std::string& mark);
 
 // The objectives the part's log notes done, in the order they were done.
 std::vector<int> ObjectivesDone(const std::string& part);
+
+// Writes a players file with one player on medium who has passed every career job, each paid 500,
+// so every job is open on the career status.
+bool WriteVeteran(const std::filesystem::path& file);
 
 } // namespace bftest

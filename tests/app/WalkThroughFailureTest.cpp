@@ -18,25 +18,6 @@ namespace {
 
 constexpr int kJobs = 10;
 
-// A player on medium who has passed every job, each paid 500.
-bool WriteVeteran(const std::filesystem::path& file)
-{
-    UserManager manager;
-    auto veteran = std::make_shared<User>(1, "Veteran");
-    veteran->SetDifficulty(User::kMedium);
-    for (int job = 1; job <= kJobs; ++job) {
-        User::MissionScore score;
-        score.id = job;
-        score.passed = true;
-        score.speed = score.safety = score.accuracy = 80.0f;
-        score.total = User::Total(score);
-        score.money = 500;
-        veteran->RecordScore(score);
-    }
-    manager.AddUser(veteran);
-    return manager.WriteFile(file.string());
-}
-
 struct FailureRun
 {
     std::unique_ptr<EndToEndRun> run;

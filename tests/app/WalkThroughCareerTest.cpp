@@ -1,0 +1,177 @@
+// Career jobs played on their shipped jobsites by the machines' bound keys to the thumbs-up
+// result page. A new player takes the career from its first job in order, in one game on one
+// players file: each job is open and chosen on the career status when its turn comes, the money
+// grows by what each result page paid, the next job opens, and the players file the game leaves
+// holds the passed jobs and the final money.
+
+#include "tests/app/EndToEnd.h"
+#include "tests/app/WalkThrough.h"
+
+#include "game/players/User.h"
+#include "game/players/UserManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace bftest {
+namespace {
+
+struct Job
+{
+    int number;
+    const char* steps; // the play's step file, and the mark of its part of the log
+    int objectives;    // the objectives the log sees done before the result page
+    bool radioIn;      // the job ends on the radio button; otherwise with its last objective
+};
+
+void PrintTo(const Job& job, std::ostream* os)
+{
+    *os << job.steps;
+}
+
+// Played in order by a new player.
+const Job kInOrder[] = {
+    {1, "job01", 1, false},
+};
+
+// The steps that take the job from the career status to its result page and back.
+std::string PlayJob(const Job& job)
+{
+    const std::string box = "\"job " + std::to_string(job.number) + "\"";
+    std::string steps = "mark " + std::string(job.steps) + "_contract\n" +
+                        "wait_window \"Career Status Window\" 60\n"
+                        "log_text \"Career Status Window\" money\n"
+                        "log_text \"Career Status Window\" " +
+                        box +
+                        "\n"
+                        "click \"Career Status Window\" \"continue button\"\n"
+                        "wait_window \"Contract Window\"\n"
+                        "click \"Contract Window\" \"begin button\"\n"
+                        "wait_window \"Game Window\" 300\n";
+    steps += PlaySteps(job.steps);
+    if (job.radioIn)
+        steps += "click \"Game Window\" \"radio button\"\n";
+    steps += "wait_window \"Mission Complete Window\" 60\n"
+             "log_text \"Mission Complete Window\" icon\n"
+             "log_text \"Mission Complete Window\" money\n"
+             "click \"Mission Complete Window\" \"continue button\"\n";
+    return steps;
+}
+
+// The steps after the last job: the career status once more with the next job on it, then the way
+// out.
+std::string End(int nextJob)
+{
+    return "mark end\n"
+           "wait_window \"Career Status Window\" 60\n"
+           "log_text \"Career Status Window\" money\n"
+           "log_text \"Career Status Window\" \"job " +
+           std::to_string(nextJob) +
+           "\"\n"
+           "click \"Main Window\" \"quit button\"\n";
+}
+
+struct CareerRun
+{
+    std::unique_ptr<EndToEndRun> run;
+    bool exited = false;
+};
+
+// The new player's game, run by the first test that asks for it.
+CareerRun& InOrder()
+{
+    static CareerRun career = [] {
+        std::string steps = StartSteps() + "click \"Main Window\" \"career button\"\n"
+                                           "wait_window \"Choose Player Window\"\n"
+                                           "click \"Choose Player Window\" \"new player button\"\n"
+                                           "wait_window \"Player Popup\"\n"
+                                           "type Walker\n"
+                                           "click \"Player Popup\" \"ok button\"\n"
+                                           "wait_hidden \"Player Popup\"\n"
+                                           "click \"Choose Player Window\" \"continue button\"\n";
+        for (const Job& job : kInOrder)
+            steps += PlayJob(job);
+        steps += End(std::size(kInOrder) + 1);
+        CareerRun c;
+        c.run = std::make_unique<EndToEndRun>("WalkThroughCareer");
+        c.exited = c.run->Run(steps, 1500.0);
+        c.run->ExpectCleanExit("the career in order");
+        return c;
+    }();
+    return career;
+}
+
+// The career status' money as the job's contract came up, and as the next one did (or at the end).
+int MoneyBefore(const EndToEndRun& run, const Job& job)
+{
+    return Money(LoggedTextIn(Part(run, std::string(job.steps) + "_contract"), "Career Status Window", "money"));
+}
+
+int MoneyAfter(const EndToEndRun& run, const Job* next)
+{
+    const std::string part = next ? Part(run, std::string(next->steps) + "_contract") : Part(run, "end");
+    return Money(LoggedTextIn(part, "Career Status Window", "money"));
+}
+
+// The job, open and chosen on the career status, played to the thumbs-up page whose money the
+// player then has.
+void ExpectPassedAndPaid(const CareerRun& game, const Job& job, const Job* next)
+{
+    ASSERT_TRUE(game.exited) << "still running, killed";
+    const EndToEndRun& run = *game.run;
+    const std::string contract = Part(run, std::string(job.steps) + "_contract");
+    const std::string part = Part(run, job.steps);
+    ASSERT_FALSE(part.empty()) << job.steps << " was never reached\n" << run.Log();
+
+    const std::string box = LoggedTextIn(contract, "Career Status Window", "job " + std::to_string(job.number));
+    EXPECT_EQ(box.rfind("checked enabled ", 0), 0u) << box;
+
+    std::vector<int> expected;
+    for (int i = 0; i < job.objectives; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(ObjectivesDone(part), expected) << part;
+
+    EXPECT_EQ(LoggedTextIn(part, "Mission Complete Window", "icon"), "UI/career/thumbs_up.bmp") << part;
+    const int earned = Money(LoggedTextIn(part, "Mission Complete Window", "money"));
+    ASSERT_GT(earned, -999999) << part;
+    EXPECT_EQ(MoneyAfter(run, next), MoneyBefore(run, job) + earned);
+}
+
+class CareerInOrder : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(CareerInOrder, IsPassedByTheControlsAndPaid)
+{
+    const std::size_t i = GetParam();
+    ExpectPassedAndPaid(InOrder(), kInOrder[i], i + 1 < std::size(kInOrder) ? &kInOrder[i + 1] : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CareerInOrder, ::testing::Range<std::size_t>(0, std::size(kInOrder)),
+                         [](const auto& info) { return std::string(kInOrder[info.param].steps); });
+
+TEST(CareerInOrderEnd, OpensTheNextJobAndLeavesTheJobsAndMoneyInThePlayersFile)
+{
+    ASSERT_TRUE(InOrder().exited) << "still running, killed";
+    const EndToEndRun& run = *InOrder().run;
+    const int next = static_cast<int>(std::size(kInOrder)) + 1;
+    const std::string box = LoggedTextIn(Part(run, "end"), "Career Status Window", "job " + std::to_string(next));
+    EXPECT_NE(box.find("enabled"), std::string::npos) << box;
+    EXPECT_EQ(box.find("disabled"), std::string::npos) << box;
+
+    UserManager manager;
+    ASSERT_TRUE(manager.ReadFile((run.Game() / "Data/Users.xml").string()));
+    ASSERT_EQ(manager.GetUsers().size(), 1u);
+    const User& walker = *manager.GetUsers().begin()->second;
+    EXPECT_EQ(walker.GetName(), "Walker");
+    EXPECT_EQ(walker.GetPassedCount(), static_cast<int>(std::size(kInOrder)));
+    for (const Job& job : kInOrder)
+        EXPECT_TRUE(walker.GetScores().count(job.number) && walker.GetScores().at(job.number).passed) << job.number;
+    EXPECT_EQ(walker.GetMoney(), MoneyAfter(run, nullptr));
+    // A new player starts with 1000; the contracts paid more than their leases.
+    EXPECT_GT(walker.GetMoney(), 1000);
+}
+
+} // namespace
+} // namespace bftest
