@@ -2,7 +2,8 @@
 // result page. A new player takes the career from its first job in order, in one game on one
 // players file: each job is open and chosen on the career status when its turn comes, the money
 // grows by what each result page paid, the next job opens, and the players file the game leaves
-// holds the passed jobs and the final money.
+// holds the passed jobs and the final money. Jobs further on are played in a second game by a
+// player who has passed every job, so each is open.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
@@ -25,22 +26,23 @@ struct Job
     bool radioIn;      // the job ends on the radio button; otherwise with its last objective
 };
 
-void PrintTo(const Job& job, std::ostream* os)
-{
-    *os << job.steps;
-}
-
 // Played in order by a new player.
 const Job kInOrder[] = {
     {1, "job01", 1, false},
 };
+// Played by a player with every job open.
+const Job kOpen[] = {
+    {7, "job07", 2, true},
+};
 
-// The steps that take the job from the career status to its result page and back.
-std::string PlayJob(const Job& job)
+// The steps that take the job from the career status to its result page and back; choose: the
+// job's box is clicked first (else the career status offers it by itself).
+std::string PlayJob(const Job& job, bool choose)
 {
     const std::string box = "\"job " + std::to_string(job.number) + "\"";
     std::string steps = "mark " + std::string(job.steps) + "_contract\n" +
-                        "wait_window \"Career Status Window\" 60\n"
+                        "wait_window \"Career Status Window\" 60\n" +
+                        (choose ? "click \"Career Status Window\" " + box + "\n" : std::string()) +
                         "log_text \"Career Status Window\" money\n"
                         "log_text \"Career Status Window\" " +
                         box +
@@ -59,17 +61,16 @@ std::string PlayJob(const Job& job)
     return steps;
 }
 
-// The steps after the last job: the career status once more with the next job on it, then the way
-// out.
+// The steps after the last job: the career status once more (with the next job's box, if any),
+// then the way out.
 std::string End(int nextJob)
 {
-    return "mark end\n"
-           "wait_window \"Career Status Window\" 60\n"
-           "log_text \"Career Status Window\" money\n"
-           "log_text \"Career Status Window\" \"job " +
-           std::to_string(nextJob) +
-           "\"\n"
-           "click \"Main Window\" \"quit button\"\n";
+    std::string steps = "mark end\n"
+                        "wait_window \"Career Status Window\" 60\n"
+                        "log_text \"Career Status Window\" money\n";
+    if (nextJob > 0)
+        steps += "log_text \"Career Status Window\" \"job " + std::to_string(nextJob) + "\"\n";
+    return steps + "click \"Main Window\" \"quit button\"\n";
 }
 
 struct CareerRun
@@ -91,7 +92,7 @@ CareerRun& InOrder()
                                            "wait_hidden \"Player Popup\"\n"
                                            "click \"Choose Player Window\" \"continue button\"\n";
         for (const Job& job : kInOrder)
-            steps += PlayJob(job);
+            steps += PlayJob(job, false);
         steps += End(std::size(kInOrder) + 1);
         CareerRun c;
         c.run = std::make_unique<EndToEndRun>("WalkThroughCareer");
@@ -100,6 +101,26 @@ CareerRun& InOrder()
         return c;
     }();
     return career;
+}
+
+// The veteran's game.
+CareerRun& Open()
+{
+    static CareerRun open = [] {
+        CareerRun c;
+        c.run = std::make_unique<EndToEndRun>("WalkThroughOpenJobs");
+        EXPECT_TRUE(WriteVeteran(c.run->Game() / "Data/Users.xml"));
+        std::string steps = StartSteps() + "click \"Main Window\" \"career button\"\n"
+                                           "wait_window \"Choose Player Window\"\n"
+                                           "click \"Choose Player Window\" \"continue button\"\n";
+        for (const Job& job : kOpen)
+            steps += PlayJob(job, true);
+        steps += End(0);
+        c.exited = c.run->Run(steps, 1500.0);
+        c.run->ExpectCleanExit("jobs played by a veteran");
+        return c;
+    }();
+    return open;
 }
 
 // The career status' money as the job's contract came up, and as the next one did (or at the end).
@@ -115,8 +136,8 @@ int MoneyAfter(const EndToEndRun& run, const Job* next)
 }
 
 // The job, open and chosen on the career status, played to the thumbs-up page whose money the
-// player then has.
-void ExpectPassedAndPaid(const CareerRun& game, const Job& job, const Job* next)
+// player then has in place of what the job's earlier record paid (replaced).
+void ExpectPassedAndPaid(const CareerRun& game, const Job& job, const Job* next, int replaced)
 {
     ASSERT_TRUE(game.exited) << "still running, killed";
     const EndToEndRun& run = *game.run;
@@ -135,7 +156,7 @@ void ExpectPassedAndPaid(const CareerRun& game, const Job& job, const Job* next)
     EXPECT_EQ(LoggedTextIn(part, "Mission Complete Window", "icon"), "UI/career/thumbs_up.bmp") << part;
     const int earned = Money(LoggedTextIn(part, "Mission Complete Window", "money"));
     ASSERT_GT(earned, -999999) << part;
-    EXPECT_EQ(MoneyAfter(run, next), MoneyBefore(run, job) + earned);
+    EXPECT_EQ(MoneyAfter(run, next), MoneyBefore(run, job) + earned - replaced);
 }
 
 class CareerInOrder : public ::testing::TestWithParam<std::size_t>
@@ -145,7 +166,7 @@ class CareerInOrder : public ::testing::TestWithParam<std::size_t>
 TEST_P(CareerInOrder, IsPassedByTheControlsAndPaid)
 {
     const std::size_t i = GetParam();
-    ExpectPassedAndPaid(InOrder(), kInOrder[i], i + 1 < std::size(kInOrder) ? &kInOrder[i + 1] : nullptr);
+    ExpectPassedAndPaid(InOrder(), kInOrder[i], i + 1 < std::size(kInOrder) ? &kInOrder[i + 1] : nullptr, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CareerInOrder, ::testing::Range<std::size_t>(0, std::size(kInOrder)),
@@ -172,6 +193,20 @@ TEST(CareerInOrderEnd, OpensTheNextJobAndLeavesTheJobsAndMoneyInThePlayersFile)
     // A new player starts with 1000; the contracts paid more than their leases.
     EXPECT_GT(walker.GetMoney(), 1000);
 }
+
+class OpenJob : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(OpenJob, IsPassedByTheControlsAndPaid)
+{
+    const std::size_t i = GetParam();
+    // The veteran's record of the job paid 500.
+    ExpectPassedAndPaid(Open(), kOpen[i], i + 1 < std::size(kOpen) ? &kOpen[i + 1] : nullptr, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, OpenJob, ::testing::Range<std::size_t>(0, std::size(kOpen)),
+                         [](const auto& info) { return std::string(kOpen[info.param].steps); });
 
 } // namespace
 } // namespace bftest
