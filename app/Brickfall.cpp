@@ -38,6 +38,7 @@ constexpr float kSplashSeconds = 3.0f;
 
 const char* const kConfigFile = "Brickfall.cfg";
 const char* const kControlsFile = "Data/controls.xml";
+const char* const kScreenshotBase = "ScreenShots\\screenshot";
 
 // The action map's identity: the program's own fixed GUID and the tank-driving genre.
 const unsigned char kActionMapGuid[16] = {0x5b, 0x2e, 0x61, 0x0c, 0x8d, 0x14, 0x4a, 0x3f,
@@ -96,9 +97,7 @@ Brickfall::~Brickfall()
 bool Brickfall::Init(const char* commandLine)
 {
     const double initStart = Timer(4);
-    // A kill during an earlier shut-down may have left the writers' temporaries behind.
-    qw::RemoveStaleTemporaries(kConfigFile);
-    qw::RemoveStaleTemporaries(kControlsFile);
+    RemoveSaveTemporaries();
     // The graphics, font, input and application sections come from one reading of the file.
     qw::ConfigFileSnapshot settingsFile(kConfigFile);
 
@@ -273,8 +272,9 @@ bool Brickfall::Init(const char* commandLine)
 
     // 28: the publisher splash stays for its full time however fast the start-up was. That wait
     // is the splash's, not the start-up's: the start-up figure leaves it out.
+    // A close during the wait ends it: the main loop then shuts down in order.
     const double waitStart = Timer(4);
-    while (splashStage_ < 1)
+    while (splashStage_ < 1 && !IsShutdownRequested())
         SplashStep();
     startupSeconds_ = waitStart - initStart;
     return true;
@@ -330,6 +330,12 @@ bool Brickfall::Frame()
 
 bool Brickfall::ModalFrame()
 {
+    // The window's messages are read here too: a close or a request to end the process leaves
+    // the modal loop, and the main loop shuts down in order.
+    if (!PumpMessages())
+        return false;
+    // A modal window opened from a script waits on the player, not on the script.
+    With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.NoteProgress(); });
     float dt = qw::SafeFrameTime(static_cast<float>(Timer(6)));
     if (!graphicsManager_)
         return true;
@@ -382,6 +388,10 @@ bool Brickfall::Render()
 
 bool Brickfall::RenderLoadingFrame()
 {
+    // Loading and the splash waits draw through here: the window answers its messages meanwhile,
+    // and a script that shows the loading tire is making progress.
+    PumpMessages();
+    With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.NoteProgress(); });
     With<guiManager>([](guiManager& gui) { gui.Update(0.0f); });
     if (graphicsManager_)
         graphicsManager_->UpdateScene(0.0f);
@@ -516,8 +526,7 @@ bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
     } else if (code == 122 && special) {
         std::error_code ignored;
         std::filesystem::create_directory("ScreenShots", ignored);
-        const bool saved =
-            graphicsManager_ && graphicsManager_->SaveScreenshot(graphicsWindow_, "ScreenShots\\screenshot");
+        const bool saved = graphicsManager_ && graphicsManager_->SaveScreenshot(graphicsWindow_, kScreenshotBase);
         // Said either way: a player learns a picture was not kept, and whoever reads the output
         // knows which frame the picture caught.
         qw::DebugOutput(saved ? "Brickfall: screenshot saved\n" : "Brickfall: the screenshot could not be saved\n");
@@ -567,6 +576,21 @@ bool Brickfall::Shutdown()
 
     ReleaseSingletons();
     return qwApp::Shutdown();
+}
+
+void Brickfall::RemoveSaveTemporaries()
+{
+    // Every file the game saves through a safe replacement: a kill during one of those saves left
+    // its temporary beside it. A screenshot's temporary sits beside the name the next one takes.
+    const std::string saved[] = {kConfigFile, kControlsFile, UserManager::kUsersFile,
+                                 qwGraphicsManager::NextScreenshotName(kScreenshotBase)};
+    for (const std::string& file : saved)
+        qw::RemoveStaleTemporaries(file);
+}
+
+void Brickfall::OnShutdownRequested()
+{
+    With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.StopRunningCall(); });
 }
 
 void Brickfall::ReleaseSingletons()

@@ -46,6 +46,8 @@ public:
     bool OnMouse(int actionId, bool pressed, int value, int userIndex) override;
     bool Shutdown() override;
     void PrintLine(const std::string& text) override;
+    // A close noted inside a nested loop stops the script call running under it.
+    void OnShutdownRequested() override;
 
     // The reduced frame the GUI's modal loop runs: no level, mission, voice-over or particle
     // update, and no window messages.
@@ -133,6 +135,10 @@ public:
     // The definition of the script module "plus": cls, test, then the script bindings (root,
     // jobsite and mission parts).
     static void DefinePlusModule(ScriptModule& module);
+
+    // Removes what a kill during a save left behind: the temporaries of the settings, controls and
+    // players files and of the next screenshot.
+    static void RemoveSaveTemporaries();
 
 private:
     void MountArchives();

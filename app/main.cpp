@@ -17,6 +17,13 @@
 #include <memory>
 #include <string>
 
+namespace {
+
+// The exit code of a start that failed: the same as a failed Init's.
+constexpr int kStartFailed = 1;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Blocks below 4 MB come from the heap and go back to it when freed, instead of being mapped
@@ -36,8 +43,10 @@ int main(int argc, char** argv)
         qw::DebugPrintf("Autopilot: %s\n", refused.c_str());
         return autopilot::FAILURE_EXIT_CODE;
     }
+    // Without a display there is no game: the window layer has said why, and the exit code says
+    // the start failed.
     if (!window::StartVideo())
-        return 0;
+        return kStartFailed;
     if (replay)
         replay->Install(*qwInputManager::GetInstance(), input::CreateSdlBackend());
 
@@ -53,7 +62,7 @@ int main(int argc, char** argv)
         desc.openGL = true;
         if (!mainWindow.Create(desc)) {
             window::ShutdownSdl();
-            return 0;
+            return kStartFailed;
         }
         // The renderer finds its device through the window; BRICKFALL_GFX=null still picks the
         // null device.

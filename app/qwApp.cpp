@@ -65,7 +65,16 @@ long qwApp::WindowProc(const qwAppMessage& message)
 {
     switch (message.kind) {
     case qwAppMessage::Kind::Destroy:
-        Shutdown();
+        // A nested loop sits on the stack of whatever opened it: the shut-down waits until the
+        // main loop is back in charge, so everything it tears down has returned first.
+        if (nestedPumps_ > 0) {
+            if (!shutdownRequested_) {
+                shutdownRequested_ = true;
+                OnShutdownRequested();
+            }
+        } else {
+            Shutdown();
+        }
         return 0;
     case qwAppMessage::Kind::Activate:
         // A minimised window counts as inactive even while it keeps the focus.
@@ -84,6 +93,18 @@ long qwApp::WindowProc(const qwAppMessage& message)
     return 0;
 }
 
+bool qwApp::PumpMessages()
+{
+    if (pump_ && !shutdownRequested_) {
+        ++nestedPumps_;
+        qwAppMessage message;
+        while (!shutdownRequested_ && pump_->Peek(message))
+            WindowProc(message);
+        --nestedPumps_;
+    }
+    return !shutdownRequested_;
+}
+
 void qwApp::PostQuit(int exitCode)
 {
     if (quitPosted_)
@@ -94,6 +115,12 @@ void qwApp::PostQuit(int exitCode)
 
 int RunApplication(qwApp& app, qwMessagePump& pump, const char* commandLine)
 {
+    app.SetMessagePump(&pump);
+    struct PumpScope
+    {
+        qwApp& app;
+        ~PumpScope() { app.SetMessagePump(nullptr); }
+    } scope{app};
     if (!app.Init(commandLine)) {
         qw::ShowMessageBox("[qwStartup::WinMain] : Initialization Failure.\n\nPress OK to terminate application.",
                            "Application Error");
@@ -102,6 +129,10 @@ int RunApplication(qwApp& app, qwMessagePump& pump, const char* commandLine)
     pump.ShowCursor(false);
     bool waited = false;
     for (;;) {
+        // A close noted inside a nested loop is carried out here, where nothing is left on the
+        // stack above the loop.
+        if (app.IsShutdownRequested() && !app.IsQuitPosted())
+            app.Shutdown();
         qwAppMessage message;
         if (pump.Peek(message)) {
             app.WindowProc(message);

@@ -43,6 +43,8 @@ struct qwAppMessage
     std::int32_t lParam = 0;
 };
 
+class qwMessagePump;
+
 class qwApp : public qwSingleton<qwApp>
 {
 public:
@@ -85,8 +87,21 @@ public:
     void SetCursorReader(CursorReader reader) { cursorReader_ = std::move(reader); }
     bool ReadCursorPosition(int& x, int& y) const { return cursorReader_ && cursorReader_(x, y); }
 
-    // The window procedure: turns one window message into calls on the application.
+    // The window procedure: turns one window message into calls on the application. Inside a
+    // nested loop (PumpMessages) a closed window only asks for the shut-down.
     long WindowProc(const qwAppMessage& message);
+
+    // The road out of a nested loop (a modal window, the loading frame, the splash wait): handles
+    // every waiting window message as the main loop would, except that a closed window or a request
+    // to end the process only asks for the shut-down, which the main loop then runs in order once
+    // the nested loops have returned. False once a shut-down has been asked for: the caller leaves.
+    bool PumpMessages();
+    // Whether the window was closed, or the process asked to end, while a nested loop ran.
+    bool IsShutdownRequested() const { return shutdownRequested_; }
+    // Told once when a nested loop notes the request (the application stops a running script).
+    virtual void OnShutdownRequested() {}
+    // The main loop's message source, while RunApplication runs (not owned).
+    void SetMessagePump(qwMessagePump* pump) { pump_ = pump; }
 
     // The quit message: the loop ends once no other message waits. The first code posted stands.
     void PostQuit(int exitCode);
@@ -110,6 +125,9 @@ private:
     CursorReader cursorReader_;
     bool quitPosted_ = false;
     int exitCode_ = 0;
+    qwMessagePump* pump_ = nullptr;
+    int nestedPumps_ = 0;
+    bool shutdownRequested_ = false;
 };
 
 // Where the entry point's loop takes its window messages from.

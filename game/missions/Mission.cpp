@@ -61,12 +61,12 @@ void Mission::Update(float elapsed)
                               "per frame\n");
         }
         accumulator_ = 0.0f;
-        if (!released_)
+        if (!released_ && !stopped_)
             Tick();
         return;
     }
     badIntervalReported_ = false;
-    while (!released_ && accumulator_ > tickInterval) {
+    while (!released_ && !stopped_ && accumulator_ > tickInterval) {
         Tick();
         accumulator_ -= tickInterval;
         if (!(tickInterval > 0.0f) || !std::isfinite(tickInterval)) {

@@ -75,6 +75,16 @@ public:
     // Set by the mission manager when the mission stops running; its clock stops at once.
     void SetReleased(bool released = true) { released_ = released; }
     bool IsReleased() const { return released_; }
+    // One of the mission's script calls was stopped (it ran past its time budget, or the game is
+    // closing): none of its script functions is called again, and the mission manager ends the job
+    // unless the game is closing anyway.
+    void SetStopped(bool gameClosing)
+    {
+        stopped_ = true;
+        stoppedByClosing_ = gameClosing;
+    }
+    bool IsStopped() const { return stopped_; }
+    bool IsStoppedByClosing() const { return stoppedByClosing_; }
     // Names this mission for the zone watches, so a watch outliving its mission finds nothing.
     std::uint64_t GetSerial() const { return serial_; }
 
@@ -102,5 +112,7 @@ private:
     ObjectiveMap objectives_;
     std::uint64_t serial_ = 0;
     bool released_ = false;
+    bool stopped_ = false;
+    bool stoppedByClosing_ = false;
     bool badIntervalReported_ = false;
 };

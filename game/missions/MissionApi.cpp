@@ -61,13 +61,14 @@ qwLevel* CurrentLevel()
 
 // Calls the script's override of the method, if any, with the arguments. Gives its truth value,
 // or the fallback without an override; a call that raises is reported and gives true, with
-// raised set.
+// raised set. A call the watchdog stopped stops the mission: nothing of its script runs again.
 template <class... Args>
-bool CallOverride(const Mission* self, const char* method, bool fallback, bool* raised, Args&&... args)
+bool CallOverride(Mission* self, const char* method, bool fallback, bool* raised, Args&&... args)
 {
     qwScriptingEngine* engine = Engine();
-    if (!engine)
+    if (!engine || self->IsStopped())
         return fallback;
+    ScriptCall call(std::string("Mission.") + method);
     try {
         py::function override = py::get_override(self, method);
         if (!override)
@@ -83,6 +84,8 @@ bool CallOverride(const Mission* self, const char* method, bool fallback, bool* 
         PyErr_SetString(PyExc_RuntimeError, e.what());
     }
     engine->ReportError(std::string("[ qwPython::MissionWrap::") + method + " ]");
+    if (const ScriptWatchdog::Reason stop = call.StopReason(); stop != ScriptWatchdog::Reason::None)
+        self->SetStopped(stop == ScriptWatchdog::Reason::Closing);
     if (raised)
         *raised = true;
     return true;

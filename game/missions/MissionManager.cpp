@@ -7,6 +7,7 @@
 #include "game/players/UserManager.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "gui/manager/guiManager.h"
+#include "gui/windows/guiWindow.h"
 #include "physics/Physics.h"
 #include "services/base/qwRandom.h"
 #include "world/level/WorldHooks.h"
@@ -172,8 +173,22 @@ void MissionManager::Update(float seconds)
     if (paused_)
         return;
     // Held for the update: the mission may be replaced from inside its own tick.
-    if (std::shared_ptr<Mission> mission = running_)
+    if (std::shared_ptr<Mission> mission = running_) {
         mission->Update(seconds);
+        if (mission->IsStopped() && mission == running_ && !ended_)
+            EndStoppedJob(*mission);
+    }
+}
+
+void MissionManager::EndStoppedJob(Mission& mission)
+{
+    // Closing the game stopped it: the shut-down follows, and there is nobody to tell.
+    if (mission.IsStoppedByClosing())
+        return;
+    if (guiManager* gui = guiManager::GetInstance())
+        if (guiWindow* menu = gui->FindWindow("Main Window"))
+            menu->PostMessageBox(kNotContinued, "Brickfall");
+    MissionComplete(false);
 }
 
 void MissionManager::SwitchedVehicles(int index)

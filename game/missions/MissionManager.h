@@ -35,6 +35,8 @@ public:
     using MissionDetail = ::MissionDetail;
     static constexpr const char* kCommentsHeader = "<text color .925 .6666 .1333 1>Comments:\n</text>";
     static constexpr const char* kGetToWork = "Get to work!";
+    // Said when a script call of the running mission had to be stopped.
+    static constexpr const char* kNotContinued = "The job could not be continued.";
     // Game modes of the level manager.
     static constexpr int kTrainingMode = 1;
     static constexpr int kCareerMode = 3;
@@ -109,6 +111,8 @@ public:
 
 private:
     void PlayVoiceOver(int table);
+    // The running mission's script was stopped: the job fails, and the player is told why.
+    void EndStoppedJob(Mission& mission);
     void Release(std::shared_ptr<Mission> mission);
 
     std::vector<MissionDetail> available_;

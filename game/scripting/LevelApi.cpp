@@ -335,6 +335,7 @@ std::string LevelWrap::CameraName(const char* method)
     qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
     if (!engine || !engine->IsRunning())
         return {};
+    ScriptCall call(std::string("Level.") + method);
     try {
         py::function override = py::get_override(static_cast<const qwLevel*>(this), method);
         if (!override)

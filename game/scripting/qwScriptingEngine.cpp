@@ -176,6 +176,8 @@ bool qwScriptingEngine::Startup()
     }
     running_ = true;
     ++g_generation;
+    watchdog_.Start();
+    watchdog_.SetReportHandler([this](const std::string& text) { Error(text); });
     RunString(kStartupLines);
     // The jobsite world runs its fixed script lines and calls through this engine.
     WorldHooks::BindScripts(
@@ -211,7 +213,18 @@ void qwScriptingEngine::ReportError(const std::string& context)
 {
     if (!running_ || !PyErr_Occurred())
         return;
-    std::string text = TakeErrorText();
+    // A call stopped because the game is closing was reported in one line; its traceback would
+    // only repeat where it was.
+    if (watchdog_.IsClosing() && watchdog_.ExceptionType() && PyErr_ExceptionMatches(watchdog_.ExceptionType())) {
+        PyErr_Clear();
+        return;
+    }
+    // A stopped script's lines raise; the traceback module's must not while it formats.
+    std::string text;
+    {
+        ScriptWatchdog::Pause pause(&watchdog_);
+        text = TakeErrorText();
+    }
     if (!context.empty())
         text = context + "\n" + text;
     Error(text);
@@ -258,6 +271,7 @@ int qwScriptingEngine::RunString(const std::string& text)
         return -1;
     }
     PyObject* globals = PyModule_GetDict(main);
+    ScriptCall call("\"" + text.substr(0, text.find('\n')) + "\"");
     PyObject* result = PyRun_String(text.c_str(), Py_file_input, globals, globals);
     if (!result) {
         // Reported here, SystemExit included: a script must not end the game.
@@ -270,7 +284,8 @@ int qwScriptingEngine::RunString(const std::string& text)
 
 bool qwScriptingEngine::ImportMain()
 {
-    return RunString("from Main import *\n") == 0;
+    mainImported_ = RunString("from Main import *\n") == 0;
+    return mainImported_;
 }
 
 std::string qwScriptingEngine::ModuleNameFromPath(std::string_view path)
@@ -299,6 +314,8 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
 
     std::string slashed = path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    // Compiling runs Main's code, and importing runs the script's own top level.
+    ScriptCall call(slashed);
     try {
         py::object main = FindModule("Main");
         if (main.is_none()) {
@@ -370,6 +387,7 @@ ScriptResult qwScriptingEngine::Call(const std::string& module, const std::strin
             Error(context + ": the module " + module + " is not loaded\n");
             return {};
         }
+        ScriptCall call(module + "." + function);
         return ScriptResult(found.attr(function.c_str())(held).release().ptr());
     } catch (py::error_already_set& e) {
         e.restore();
@@ -394,8 +412,11 @@ void qwScriptingEngine::Shutdown()
 {
     if (!running_)
         return;
-    // The scripts let go of their objects first, while the program's bindings still work.
-    RunString("cleanup()\n");
+    // The scripts let go of their objects first, while the program's bindings still work; only
+    // when Main was loaded is there a cleanup() to run.
+    if (mainImported_)
+        RunString("cleanup()\n");
+    mainImported_ = false;
     Finalize();
 }
 
@@ -413,6 +434,27 @@ void qwScriptingEngine::Finalize()
     definitions_.clear();
     WorldHooks::BindScripts({}, {});
     ReportError("[ qwScriptingEngine::Shutdown ]");
+    watchdog_.Shutdown();
     running_ = false;
     py::finalize_interpreter();
+}
+
+ScriptCall::ScriptCall(const std::string& name)
+{
+    qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
+    if (!engine || !engine->IsRunning())
+        return;
+    watchdog_ = &engine->GetWatchdog();
+    watchdog_->Enter(name);
+}
+
+ScriptCall::~ScriptCall()
+{
+    if (watchdog_)
+        watchdog_->Leave();
+}
+
+ScriptWatchdog::Reason ScriptCall::StopReason() const
+{
+    return watchdog_ ? watchdog_->GetStopReason() : ScriptWatchdog::Reason::None;
 }

@@ -16,7 +16,13 @@
 //
 // Every failed call into Python is reported once, through ReportError: the traceback goes to the
 // error handler (the debugger output while none is installed) and the error is cleared.
+//
+// Every call from the game into a script runs inside a ScriptCall, which the engine's watchdog
+// times: a call that runs past its budget without the game drawing a frame is stopped with an
+// exception and reported by name (ScriptWatchdog.h), and so is a call running when the game is
+// asked to close.
 
+#include "game/scripting/ScriptWatchdog.h"
 #include "services/base/qwSingleton.h"
 
 #include <cstdint>
@@ -55,6 +61,9 @@ private:
 class qwScriptingEngine : public qwSingleton<qwScriptingEngine>
 {
 public:
+    // How long one call from the game into a script may run without the game drawing a frame.
+    static constexpr std::chrono::seconds kCallBudget{5};
+
     using TextHandler = std::function<bool(const std::string&)>;
     using ModuleDefinition = std::function<void(ScriptModule&)>;
 
@@ -121,6 +130,14 @@ public:
 
     void Shutdown();
 
+    // The budget of the running call starts again (the game drew a frame inside it).
+    void NoteProgress() { watchdog_.NoteProgress(); }
+    // The running call, if any, stops at its next line: the game is closing.
+    void StopRunningCall() { watchdog_.Stop(); }
+    ScriptWatchdog& GetWatchdog() { return watchdog_; }
+    // Tests time calls with a shorter budget.
+    void SetCallBudget(ScriptWatchdog::Clock::duration budget) { watchdog_.SetBudget(budget); }
+
 private:
     bool Startup();
     // module.function(argument), taking the new reference to the argument (null: its making
@@ -138,4 +155,25 @@ private:
     std::vector<std::pair<int, std::function<void()>>> releaseHooks_;
     int nextHookId_ = 1;
     bool running_ = false;
+    // Whether "from Main import *" ran: only then does Shutdown run the scripts' cleanup().
+    bool mainImported_ = false;
+    ScriptWatchdog watchdog_{kCallBudget};
+};
+
+// One call from the game into the scripts, as the running engine's watchdog times it: made around
+// every such call, named as a player would look for it ("Mission.Tick", "Missions.createMission").
+// Nothing without a running engine.
+class ScriptCall
+{
+public:
+    explicit ScriptCall(const std::string& name);
+    ~ScriptCall();
+    ScriptCall(const ScriptCall&) = delete;
+    ScriptCall& operator=(const ScriptCall&) = delete;
+
+    // Why the call is being stopped; None while it runs freely.
+    ScriptWatchdog::Reason StopReason() const;
+
+private:
+    ScriptWatchdog* watchdog_ = nullptr;
 };

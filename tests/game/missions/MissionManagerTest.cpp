@@ -5,6 +5,8 @@
 
 #include "services/base/qwRandom.h"
 
+#include <chrono>
+
 namespace bftest {
 namespace {
 
@@ -219,6 +221,73 @@ TEST_F(MissionTest, TrainingIsNeverScored)
     EXPECT_TRUE(player->GetScores().empty());
     EXPECT_EQ(display.Count("ArmEndCountdown 0"), 1);
 }
+
+// A mission whose script call never returns is stopped after the scripts' budget: nothing of its
+// script runs again, the job fails (the failure page in the career, the end of the display in
+// training) and the player is told why.
+struct StoppedJob
+{
+    const char* name;
+    int mode;
+    const char* method; // the override that loops
+    bool resultPage;    // the career's failure page shows
+};
+
+void PrintTo(const StoppedJob& s, std::ostream* out)
+{
+    *out << s.name;
+}
+
+class StoppedJobs : public MissionTest, public ::testing::WithParamInterface<StoppedJob>
+{
+};
+
+TEST_P(StoppedJobs, EndTheJobAsAFailureAndCallTheScriptNoMore)
+{
+    const StoppedJob& c = GetParam();
+    scripts->engine->SetCallBudget(std::chrono::milliseconds(200));
+    levels->SetGameMode(c.mode);
+    MakeLevelCurrent();
+    auto player = std::make_shared<User>(1, "Pat");
+    users->AddUser(player);
+    users->SelectUser(1);
+    StartMission("def runaway(self, *a):\n    calls.append(1)\n    while True:\n        pass\n"
+                 "calls = []\nCounting." +
+                 std::string(c.method) + " = runaway\nplus.setObjectives(['only'])\n");
+    if (std::string(c.method) == "SwitchedVehicles")
+        missions->SwitchedVehicles(1);
+    missions->Update(0.3f);
+    missions->Update(0.3f);
+    missions->SwitchedVehicles(2);
+    missions->SwitchedTools(2);
+    missions->Update(0.3f);
+
+    EXPECT_EQ(Eval("len(calls)").cast<int>(), 1) << "the stopped script was called again";
+    ASSERT_NE(missions->GetMission(), nullptr);
+    EXPECT_TRUE(missions->GetMission()->IsStopped());
+    EXPECT_TRUE(missions->HasEnded());
+    EXPECT_NE(Errors().find("the script call Mission." + std::string(c.method) +
+                            " was stopped in <string>, function runaway"),
+              std::string::npos)
+        << Errors();
+    if (c.resultPage) {
+        ASSERT_EQ(page.shown.size(), 1u);
+        EXPECT_FALSE(page.shown[0].record.passed);
+    } else {
+        EXPECT_TRUE(page.shown.empty());
+        EXPECT_EQ(display.Count("ArmEndCountdown 0"), 1);
+    }
+    EXPECT_TRUE(player->GetScores().empty());
+}
+
+StoppedJob StoppedJobCases[] = {
+    {"CareerTick", MissionManager::kCareerMode, "Tick", true},
+    {"TrainingTick", MissionManager::kTrainingMode, "Tick", false},
+    {"CareerSwitchedVehicles", MissionManager::kCareerMode, "SwitchedVehicles", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runaways, StoppedJobs, ::testing::ValuesIn(StoppedJobCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace bftest

@@ -1,0 +1,265 @@
+// The game binary under Xvfb, asked to end while it waits on something other than its main loop: a
+// message box, the options page capturing a key, a jobsite loading, the publisher splash. Asked by
+// SIGTERM or by the window manager's close, it leaves through its ordered shut-down: it ends soon,
+// exits 0 and leaves its settings, controls and players behind. And a mission whose Tick never
+// returns is stopped after the scripts' time budget and named in the log, the job ends and the menus
+// come back, and a later SIGTERM ends the game as usual. It follows the game by the
+// lines it writes, never by the clock.
+
+#include "game/scripting/qwScriptingEngine.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace bftest {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Generous: a sanitized build on a busy two-core machine starts slowly.
+constexpr double kWaitSeconds = 120.0;
+// How soon after a quit request the game must have ended. It ends in about a second (the figure is
+// printed); the bound tells a game that ignores the request from a sanitized build on a loaded
+// machine, where the ordered shut-down alone has taken over two seconds.
+constexpr double kQuitSeconds = 10.0;
+
+fs::path CopyGame(const TempDir& dir)
+{
+    const fs::path game = dir.Path() / "game";
+    const char* tree = std::getenv("BF_GAME_DIR");
+    EXPECT_NE(tree, nullptr);
+    if (tree)
+        fs::copy(tree, game, fs::copy_options::recursive);
+    // A first start: nothing saved yet, so every file found afterwards was saved by this run.
+    fs::remove(game / "Data/Users.xml");
+    fs::remove(game / "Data/controls.xml");
+    fs::remove(game / "Brickfall.cfg");
+    return game;
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string FirstLine(const std::string& command)
+{
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, out))
+            text = buffer;
+        pclose(out);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+// What a window manager sends when the player closes the window: WM_DELETE_WINDOW.
+bool CloseWindowOf(pid_t pid)
+{
+    const std::string id =
+        FirstLine("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+    if (id.empty())
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::stoul(id));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent;
+}
+
+enum class Road
+{
+    Sigterm,
+    Close,
+};
+
+struct Waiting
+{
+    const char* name;
+    const char* steps;   // the replay's steps up to the wait
+    const char* waitFor; // the line that says the game now waits there
+    Road road;
+    double seconds; // how soon after the request the game must have ended
+    bool player;    // the steps made the player "Anna"
+};
+
+void PrintTo(const Waiting& w, std::ostream* out)
+{
+    *out << w.name;
+}
+
+// A new player, then the player page's OK with no name: the message box asks for one.
+constexpr const char* kMessageBoxSteps = "key 1\n"
+                                         "wait_window \"Main Window\" 120\n"
+                                         "click \"Main Window\" \"career button\"\n"
+                                         "wait_window \"Choose Player Window\"\n"
+                                         "click \"Choose Player Window\" \"new player button\"\n"
+                                         "wait_window \"Player Popup\"\n"
+                                         "type Anna\n"
+                                         "click \"Player Popup\" \"ok button\"\n"
+                                         "wait_hidden \"Player Popup\"\n"
+                                         "click \"Choose Player Window\" \"new player button\"\n"
+                                         "wait_window \"Player Popup\"\n"
+                                         "click \"Player Popup\" \"ok button\"\n"
+                                         "wait_window \"message box\"\n";
+
+Waiting Cases[] = {
+    {"MessageBoxSigterm", kMessageBoxSteps, "Autopilot: shown \"message box\"", Road::Sigterm, kQuitSeconds, true},
+    {"MessageBoxClose", kMessageBoxSteps, "Autopilot: shown \"message box\"", Road::Close, kQuitSeconds, true},
+    {"KeyCaptureClose",
+     "key 1\n"
+     "wait_window \"Main Window\" 120\n"
+     "click \"Main Window\" \"options button\"\n"
+     "wait_window \"Options Window\"\n"
+     "click \"Options Window\" \"controls tab\"\n"
+     "click \"Options Window\" \"controls list\"\n",
+     "Autopilot: line 6 click done", Road::Close, kQuitSeconds, false},
+    // The request waits for the next turn of the loading tire.
+    {"LoadingSigterm",
+     "key 1\n"
+     "wait_window \"Main Window\" 120\n"
+     "click \"Main Window\" \"free play button\"\n"
+     "wait_window \"Select Jobsite Window\"\n"
+     "click \"Select Jobsite Window\" \"continue button\"\n"
+     "wait_window \"Select Vehicle Window\"\n"
+     "click \"Select Vehicle Window\" \"dump truck\"\n"
+     "click \"Select Vehicle Window\" \"begin button\"\n",
+     "RotateLoading() ", Road::Sigterm, kQuitSeconds, false},
+    // The rest of the start-up runs first; the request is honoured at the splash wait.
+    {"SplashSigterm", "", "Brickfall: splash stage 0", Road::Sigterm, kWaitSeconds, false},
+};
+
+class WaitingGame : public ::testing::TestWithParam<Waiting>
+{
+};
+
+TEST_P(WaitingGame, EndsInOrderAndSavesWhenAskedToQuit)
+{
+    const Waiting& w = GetParam();
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    const fs::path steps = dir.Path() / "steps.txt";
+    std::ofstream(steps) << w.steps;
+    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
+    GameProcess process(BRICKFALL_EXE, game);
+    unsetenv("BRICKFALL_AUTOPILOT");
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForOutput(w.waitFor, kWaitSeconds)) << process.Output();
+
+    const auto asked = Clock::now();
+    int status = 0;
+    bool ended = false;
+    if (w.road == Road::Sigterm) {
+        ended = process.TerminateWithin(w.seconds, status);
+    } else {
+        ASSERT_TRUE(CloseWindowOf(process.Pid())) << "no window to close";
+        ended = process.WaitForExit(w.seconds, status);
+    }
+    const double took = std::chrono::duration<double>(Clock::now() - asked).count();
+    ASSERT_TRUE(ended) << "still running " << w.seconds << " s after the request\n" << process.Output();
+    std::cout << "[ duration ] " << w.name << ": ended " << took << " s after the request\n";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
+
+    EXPECT_NE(ReadText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos);
+    EXPECT_NE(ReadText(game / "Data/controls.xml").find("<Control"), std::string::npos);
+    if (w.player)
+        EXPECT_NE(ReadText(game / "Data/Users.xml").find("<name>Anna</name>"), std::string::npos);
+    EXPECT_EQ(process.Output().find("Traceback"), std::string::npos) << process.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WaitingGame, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The dump truck's training with a Tick that never returns.
+constexpr const char* kRunawayTick = "\n\n"
+                                     "def _runaway(self):\n"
+                                     "    while True:\n"
+                                     "        pass\n"
+                                     "\n"
+                                     "_build = build\n"
+                                     "\n"
+                                     "def build():\n"
+                                     "    job = _build()\n"
+                                     "    type(job).Tick = _runaway\n"
+                                     "    return job\n"
+                                     "\n"
+                                     "Missions.register(detail, build)\n";
+
+TEST(RunawayScript, TickIsStoppedNamedAndTheGameGoesOn)
+{
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    std::ofstream(game / "Missions/Training0DumpTruck.py", std::ios::app) << kRunawayTick;
+    const fs::path steps = dir.Path() / "steps.txt";
+    std::ofstream(steps) << "key 1\n"
+                            "wait_window \"Main Window\" 120\n"
+                            "click \"Main Window\" \"training button\"\n"
+                            "wait_window \"Select Vehicle Window\"\n"
+                            "click \"Select Vehicle Window\" \"dump truck\"\n"
+                            "click \"Select Vehicle Window\" \"begin button\"\n"
+                            "wait_window \"Game Window\" 300\n"
+                            "wait_window \"message box\" 120\n"
+                            "log_text \"message box\" \"text box\"\n"
+                            "click \"message box\" \"ok button\"\n"
+                            "wait_window \"Select Vehicle Window\" 60\n"
+                            "log_text \"Select Vehicle Window\" \"begin button\"\n";
+    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
+    GameProcess process(BRICKFALL_EXE, game);
+    unsetenv("BRICKFALL_AUTOPILOT");
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForOutput("Autopilot: line 7 wait_window done", kWaitSeconds)) << process.Output();
+    const auto started = Clock::now();
+    ASSERT_TRUE(process.WaitForOutput("was stopped in", kWaitSeconds)) << process.Output();
+    const double stoppedAfter = std::chrono::duration<double>(Clock::now() - started).count();
+    std::cout << "[ duration ] the runaway Tick was stopped " << stoppedAfter << " s into the job\n";
+    ASSERT_TRUE(process.WaitForOutput("Autopilot: line 12 log_text done", kWaitSeconds)) << process.Output();
+
+    // Back on the vehicle page, and the game ends on SIGTERM as it always does.
+    int status = 0;
+    ASSERT_TRUE(process.TerminateWithin(kQuitSeconds, status)) << process.Output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
+
+    const std::string log = process.Output();
+    // Named with the call, the script file and the function the loop was in.
+    const std::string named = "the script call Mission.Tick was stopped in Missions/Training0DumpTruck.py, "
+                              "function _runaway";
+    EXPECT_NE(log.find(named), std::string::npos) << log;
+    const std::string budget =
+        "ran past its time budget of " + std::to_string(qwScriptingEngine::kCallBudget.count()) + " s";
+    EXPECT_NE(log.find(budget), std::string::npos) << log;
+    EXPECT_GE(stoppedAfter, static_cast<double>(qwScriptingEngine::kCallBudget.count()) - 1.0);
+    EXPECT_NE(log.find("Autopilot: text \"message box\" \"text box\""), std::string::npos) << log;
+    EXPECT_NE(log.find("The job could not be continued."), std::string::npos) << log;
+}
+
+} // namespace
+} // namespace bftest

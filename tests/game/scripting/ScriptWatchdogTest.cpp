@@ -1,0 +1,160 @@
+// The time budget of the game's calls into the scripts: a call that never returns is stopped with
+// an exception, reported once with the call's name and where the script was, even when the script
+// catches everything; a call that draws frames (the loading tire, a modal window) goes on; a quit
+// request stops the running call at once, in one line; and the engine is as good as new after.
+
+#include "tests/game/scripting/ScriptFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace bftest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Short, so the cases run quickly; the game's own is qwScriptingEngine::kCallBudget.
+constexpr auto kBudget = 300ms;
+
+class Watchdog : public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        engine().SetCallBudget(kBudget);
+        // What a script reaches of the game here: a frame drawn (progress), a quit request, and a
+        // call back into the scripts from the game (a nested call).
+        engine().RegisterModule("probe", [this](ScriptModule& module) {
+            module.Def("frame", [this] {
+                std::this_thread::sleep_for(20ms);
+                engine().NoteProgress();
+            });
+            module.Def("close", [this] { engine().StopRunningCall(); });
+            module.Def("nested", [this] { nestedResult = engine().RunString("while True:\n    pass\n"); });
+        });
+        RecordText();
+        ASSERT_TRUE(Run("import probe\n"));
+    }
+
+    // Runs the source as the game runs the console's line; the seconds it took.
+    double Timed(const std::string& source, int& result)
+    {
+        const auto start = Clock::now();
+        result = engine().RunString(source);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    // Lines of the error text naming a stop.
+    int StopLines() const
+    {
+        int n = 0;
+        for (const std::string& e : errors())
+            n += e.find("was stopped in") != std::string::npos;
+        return n;
+    }
+
+    int nestedResult = 0;
+};
+
+struct Runaway
+{
+    const char* name;
+    const char* source;
+    const char* where; // what the stop line says of where the script was
+};
+
+void PrintTo(const Runaway& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+class Runaways : public Watchdog, public ::testing::WithParamInterface<Runaway>
+{
+};
+
+TEST_P(Runaways, AreStoppedAfterTheBudgetAndNamedOnce)
+{
+    const Runaway& r = GetParam();
+    int result = 0;
+    const double seconds = Timed(r.source, result);
+    EXPECT_EQ(result, -1);
+    const double budget = std::chrono::duration<double>(kBudget).count();
+    EXPECT_GE(seconds, budget);
+    // Stopped, not left to run: far less than the ten budgets the generous bound allows.
+    EXPECT_LT(seconds, 10 * budget + 5.0);
+    EXPECT_EQ(StopLines(), 1) << AllErrors();
+    const std::string all = AllErrors();
+    EXPECT_NE(all.find("was stopped in " + std::string(r.where)), std::string::npos) << all;
+    EXPECT_NE(all.find("ran past its time budget of 0.3 s"), std::string::npos) << all;
+    EXPECT_NE(all.find("qwScript.ScriptStopped"), std::string::npos) << all;
+
+    // Nothing of the stop is left behind: the next call runs to its end.
+    EXPECT_TRUE(Run("x = 0\nfor i in range(1000):\n    x += i\n"));
+    EXPECT_EQ(Eval("x").cast<int>(), 499500);
+    EXPECT_EQ(StopLines(), 1);
+}
+
+Runaway RunawayCases[] = {
+    {"Loop", "while True:\n    pass\n", "<string>, function <module>, line"},
+    {"LoopInAFunction", "def spin():\n    n = 0\n    while True:\n        n += 1\nspin()\n", "<string>, function spin"},
+    // A script that catches every exception, the stop's included, still ends.
+    {"CatchesEverything",
+     "while True:\n    try:\n        while True:\n            pass\n    except BaseException:\n        pass\n",
+     "<string>, function <module>"},
+    {"InAFinally", "try:\n    while True:\n        pass\nfinally:\n    while True:\n        pass\n",
+     "<string>, function <module>"},
+    // Stopped inside the game's call back into the scripts; the outer script stops too.
+    {"NestedCall", "while True:\n    probe.nested()\n", "<string>, function <module>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Runaways, ::testing::ValuesIn(RunawayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Watchdog, ACallThatDrawsFramesGoesOnPastTheBudget)
+{
+    int result = 0;
+    // Twenty frames of 20 ms: four times the budget in all, never a budget without a frame.
+    const double seconds = Timed("for i in range(60):\n    probe.frame()\ndone = True\n", result);
+    EXPECT_EQ(result, 0) << AllErrors();
+    EXPECT_GT(seconds, std::chrono::duration<double>(kBudget).count());
+    EXPECT_TRUE(Eval("done").cast<bool>());
+    EXPECT_EQ(StopLines(), 0) << AllErrors();
+}
+
+TEST_F(Watchdog, AQuitRequestStopsTheRunningCallAtOnceInOneLine)
+{
+    engine().SetCallBudget(60s);
+    int result = 0;
+    const double seconds = Timed("probe.close()\nreached = True\nwhile True:\n    pass\n", result);
+    EXPECT_EQ(result, -1);
+    EXPECT_LT(seconds, 30.0);
+    EXPECT_FALSE(Eval("'reached' in globals()").cast<bool>()) << "the line after the request ran";
+    ASSERT_EQ(errors().size(), 1u) << AllErrors();
+    EXPECT_NE(errors()[0].find("the game is closing"), std::string::npos) << errors()[0];
+    EXPECT_EQ(AllErrors().find("Traceback"), std::string::npos) << AllErrors();
+
+    // Outside a call the request stops nothing: the shut-down's own calls still run.
+    engine().StopRunningCall();
+    EXPECT_TRUE(Run("after = 1\n"));
+    EXPECT_EQ(Eval("after").cast<int>(), 1);
+}
+
+TEST_F(Watchdog, ACallWithinItsBudgetIsLeftAlone)
+{
+    int result = 0;
+    Timed("import time\ntime.sleep(0.05)\nfine = True\n", result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Eval("fine").cast<bool>());
+    EXPECT_EQ(StopLines(), 0);
+    // Many short calls in a row never add up to a stop.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(Run("import time\ntime.sleep(0.03)\n")) << AllErrors();
+    EXPECT_EQ(StopLines(), 0);
+}
+
+} // namespace
+} // namespace bftest
