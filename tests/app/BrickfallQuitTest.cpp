@@ -3,8 +3,8 @@
 // SIGTERM or by the window manager's close, it leaves through its ordered shut-down: it ends soon,
 // exits 0 and leaves its settings, controls and players behind. And a mission whose Tick never
 // returns is stopped after the scripts' time budget and named in the log, the job ends and the menus
-// come back, and a later SIGTERM ends the game as usual. It follows the game by the
-// lines it writes, never by the clock.
+// come back, and a later SIGTERM ends the game as usual. A start without a display fails cleanly. It
+// follows the game by the lines it writes, never by the clock.
 
 #include "game/scripting/qwScriptingEngine.h"
 #include "tests/support/GameProcess.h"
@@ -259,6 +259,37 @@ TEST(RunawayScript, TickIsStoppedNamedAndTheGameGoesOn)
     EXPECT_GE(stoppedAfter, static_cast<double>(qwScriptingEngine::kCallBudget.count()) - 1.0);
     EXPECT_NE(log.find("Autopilot: text \"message box\" \"text box\""), std::string::npos) << log;
     EXPECT_NE(log.find("The job could not be continued."), std::string::npos) << log;
+}
+
+// Without a display there is no game: the start fails, says why once, exits non-zero, runs none of
+// the scripts' shut-down (Main was never loaded, so there is nothing to clean up) and writes no
+// settings, controls or players file, none of which it read.
+TEST(FailedStart, WithoutADisplayExitsNonZeroWithItsCauseAndNoTraceback)
+{
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    GameProcess process(BRICKFALL_EXE, game);
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(process.Started());
+    int status = 0;
+    ASSERT_TRUE(process.WaitForExit(kWaitSeconds, status)) << process.Output();
+    const std::string log = process.Output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << log;
+    EXPECT_TRUE(log.find("Initialization Failure") != std::string::npos ||
+                log.find("[window::StartVideo]") != std::string::npos)
+        << log;
+    int causes = 0;
+    for (std::size_t at = log.find("No usable graphics device"); at != std::string::npos;
+         at = log.find("No usable graphics device", at + 1))
+        ++causes;
+    EXPECT_LE(causes, 1) << log;
+    EXPECT_EQ(log.find("Traceback"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NameError"), std::string::npos) << log;
+    for (const char* file : {"Brickfall.cfg", "Data/controls.xml", "Data/Users.xml"})
+        EXPECT_FALSE(fs::exists(game / file)) << file;
 }
 
 } // namespace
