@@ -13,6 +13,8 @@
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiSlider.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace game {
@@ -90,16 +92,45 @@ bool ChoosePlayerWindow::DisablePlayerButtons()
     return true;
 }
 
-void ChoosePlayerWindow::AppendPlayer(int id, const std::string& name, int difficulty)
+void ChoosePlayerWindow::AppendPlayer(int id, const std::string& name)
 {
     if (m_PlayerList) {
         m_PlayerList->AddItem(name);
         m_PlayerList->SetCellData(m_PlayerList->GetItemCount() - 1, 0, id);
     }
-    if (m_DifficultyGrid) {
+    // The row's drop-down comes when the row is in view (ShowDropDownsInView).
+    if (m_DifficultyGrid)
+        m_DifficultyGrid->SetCell(static_cast<std::int32_t>(m_DifficultyGrid->GetRowCount()), 0, nullptr);
+    m_RowIds.push_back(id);
+}
+
+void ChoosePlayerWindow::ShowDropDownsInView()
+{
+    if (!m_DifficultyGrid)
+        return;
+    // A drop-down is a small window of its own: only the rows in view (and the one partly below
+    // them) hold one, so a page of thousands of players costs little more than their names.
+    const UserManager* users = UserManager::GetInstance();
+    const float offset = m_DifficultyGrid->ToPixels(m_DifficultyGrid->GetPosition()).y;
+    const auto first = static_cast<std::int32_t>(std::max(0.0f, std::floor(-offset / static_cast<float>(kRowHeight))));
+    const std::int32_t last = first + kVisibleRows;
+    const auto rows =
+        static_cast<std::int32_t>(std::min<std::size_t>(m_DifficultyGrid->GetRowCount(), m_RowIds.size()));
+    for (std::int32_t row = 0; row < rows; ++row) {
+        const bool inView = row >= first && row <= last;
+        guiGlyph* cell = m_DifficultyGrid->GetCell(row, 0);
+        if (!inView) {
+            if (cell)
+                m_DifficultyGrid->SetCell(row, 0, nullptr);
+            continue;
+        }
+        const int id = m_RowIds[static_cast<std::size_t>(row)];
+        const User* user = users ? users->GetUser(id) : nullptr;
+        if (cell || !user)
+            continue;
         auto* drop = new DifficultyDropDown(id);
-        drop->Select(DifficultyDropDown::TextOf(difficulty));
-        m_DifficultyGrid->SetCell(static_cast<std::int32_t>(m_DifficultyGrid->GetRowCount()), 0, drop);
+        drop->Select(DifficultyDropDown::TextOf(user->GetDifficulty()));
+        m_DifficultyGrid->SetCell(row, 0, drop);
     }
 }
 
@@ -109,14 +140,16 @@ void ChoosePlayerWindow::FillLists()
         m_PlayerList->Clear(true);
     if (m_DifficultyGrid)
         m_DifficultyGrid->Clear(true);
+    m_RowIds.clear();
     const UserManager* users = UserManager::GetInstance();
     if (users)
         for (const auto& [id, user] : users->GetUsers())
-            AppendPlayer(id, user->GetName(), user->GetDifficulty());
+            AppendPlayer(id, user->GetName());
     if (users && !users->GetUsers().empty())
         EnablePlayerButtons();
     if (m_Slider)
         m_Slider->SetVisible(m_PlayerList && m_PlayerList->GetItemCount() > kVisibleRows);
+    ShowDropDownsInView();
 }
 
 PlayerPopup* ChoosePlayerWindow::FindOrCreatePopup()
@@ -155,7 +188,7 @@ void ChoosePlayerWindow::NewPlayer()
             break;
         const int id = users->GetFreeId();
         users->AddUser(std::make_shared<User>(id, name));
-        AppendPlayer(id, name, User::kMedium);
+        AppendPlayer(id, name);
         if (m_PlayerList) {
             m_PlayerList->SelectRow(m_PlayerList->GetItemCount() - 1, true);
             if (m_Slider && m_PlayerList->GetItemCount() > kVisibleRows)
@@ -183,6 +216,8 @@ void ChoosePlayerWindow::DeletePlayer()
             const std::int32_t row = m_PlayerList->GetSelectedIndex();
             if (m_DifficultyGrid)
                 m_DifficultyGrid->RemoveRow(row);
+            if (row >= 0 && static_cast<std::size_t>(row) < m_RowIds.size())
+                m_RowIds.erase(m_RowIds.begin() + row);
             m_PlayerList->RemoveItem(row);
         }
         if (m_Slider && (!m_PlayerList || m_PlayerList->GetItemCount() <= kVisibleRows))
@@ -214,6 +249,7 @@ void ChoosePlayerWindow::ScrollLists(float v)
     for (guiGlyph* list : {static_cast<guiGlyph*>(m_PlayerList), static_cast<guiGlyph*>(m_DifficultyGrid)})
         if (list)
             list->SetPosition(guiCoord(static_cast<float>(list->ToPixels(list->GetPosition()).x), offset));
+    ShowDropDownsInView();
 }
 
 } // namespace game

@@ -1,12 +1,13 @@
 #pragma once
 // The career's first page: the players in a list, each with a difficulty drop-down in a grid
-// beside it, buttons to create and delete players through the modal "Player Popup", and Continue,
-// which makes the selected player current and opens the career status. Both lists scroll together
-// by the slider once there are more players than rows in view.
+// beside it (made for the rows in view only), buttons to create and delete players through the modal "Player Popup",
+// and Continue, which makes the selected player current and opens the career status. Both lists scroll together by the
+// slider once there are more players than rows in view.
 
 #include "gui/windows/guiWindow.h"
 
 #include <string>
+#include <vector>
 
 class guiButton;
 class guiGrid;
@@ -49,8 +50,10 @@ public:
 
 private:
     PlayerPopup* FindOrCreatePopup();
-    // The player's row in both lists, its drop-down showing the difficulty.
-    void AppendPlayer(int id, const std::string& name, int difficulty);
+    // The player's row in both lists.
+    void AppendPlayer(int id, const std::string& name);
+    // The rows in view get their difficulty drop-downs; the others give theirs up.
+    void ShowDropDownsInView();
     void EnableButtons(bool enable);
 
     guiListBox* m_PlayerList = nullptr;
@@ -58,6 +61,7 @@ private:
     guiSlider* m_Slider = nullptr;
     guiButton* m_DeleteButton = nullptr;
     guiButton* m_ContinueButton = nullptr;
+    std::vector<int> m_RowIds; // the player of each row, in both lists' order
 };
 
 } // namespace game

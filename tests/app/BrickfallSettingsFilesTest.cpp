@@ -1,5 +1,5 @@
-// The settings and controls files around a run of the game: what a killed shut-down left behind is
-// cleared at start-up, a linked settings file stays a link, and a game folder the game may not
+// The files the game saves around a run of it: what a kill during a save left behind is cleared at
+// start-up, a linked settings file stays a link, and a game folder the game may not
 // write, or a file in it the player made read-only, says once per file that it was not saved,
 // leaving the files as they were.
 
@@ -17,17 +17,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(AppHarness, StaleTemporariesOfBothFilesGoAtStartUp)
+// What a kill during each of the game's saves leaves beside the file: its safe-save temporary.
+struct KilledSave
 {
-    dir.Write(".Brickfall.cfg.q1W2e3", "[Begin Brickfall Config]\n");
-    dir.Write("Data/.controls.xml.Z9y8X7", "<Control>");
-    dir.Write(".Brickfall.cfg.keep", "not one of ours");
+    const char* name;
+    const char* temporary;
+    const char* notOurs; // a file of a similar name the start-up leaves alone
+};
+
+void PrintTo(const KilledSave& k, std::ostream* out)
+{
+    *out << k.name;
+}
+
+class StaleTemporaries : public AppHarness, public ::testing::WithParamInterface<KilledSave>
+{
+};
+
+TEST_P(StaleTemporaries, GoAtStartUpAndNothingElseDoes)
+{
+    const KilledSave& k = GetParam();
+    dir.MakeDir("Data");
+    dir.MakeDir("ScreenShots");
+    dir.Write(k.temporary, "half written");
+    dir.Write(k.notOurs, "not one of ours");
     InitApp();
-    EXPECT_FALSE(fs::exists(dir.Path() / ".Brickfall.cfg.q1W2e3"));
-    EXPECT_FALSE(fs::exists(dir.Path() / "Data/.controls.xml.Z9y8X7"));
-    EXPECT_TRUE(fs::exists(dir.Path() / ".Brickfall.cfg.keep"));
+    EXPECT_FALSE(fs::exists(dir.Path() / k.temporary));
+    EXPECT_TRUE(fs::exists(dir.Path() / k.notOurs));
     app->Shutdown();
 }
+
+KilledSave KilledSaves[] = {
+    {"Settings", ".Brickfall.cfg.q1W2e3", ".Brickfall.cfg.keep"},
+    {"Controls", "Data/.controls.xml.Z9y8X7", "Data/controls.xml.Z9y8X7"},
+    {"Players", "Data/.Users.xml.aB3dE5", "Data/.Users.xml.bad"},
+    {"Screenshot", "ScreenShots/.screenshot.bmp.Qw3Er4", "ScreenShots/.screenshot.bmp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Saves, StaleTemporaries, ::testing::ValuesIn(KilledSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppHarness, ALinkedSettingsFileStaysALinkAndItsTargetTakesTheSettings)
 {

@@ -12,6 +12,11 @@
 #include "gui/widgets/guiTextBox.h"
 #include "tests/game/career/CareerFixture.h"
 
+#include <malloc.h>
+#include <sanitizer/allocator_interface.h>
+
+#include <iostream>
+
 namespace careertest {
 namespace {
 
@@ -82,6 +87,55 @@ protected:
     guiGrid* grid = nullptr;
     std::vector<std::string> prompts;
 };
+
+// The bytes the program holds on its heap now (the sanitizer's count when it runs, else malloc's).
+std::size_t HeapBytes()
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return __sanitizer_get_current_allocated_bytes();
+#endif
+#endif
+    return mallinfo2().uordblks;
+}
+
+TEST_F(PlayerPage, ThousandsOfPlayersAreAllListedForAFewKilobytesEach)
+{
+    constexpr int kPlayers = 40000;
+    for (int id = 0; id < kPlayers; ++id)
+        AddUser(id, "P" + std::to_string(id), id % 3);
+    const std::size_t before = HeapBytes();
+    ASSERT_TRUE(Open());
+    const std::size_t perPlayer = (HeapBytes() - before) / kPlayers;
+    std::cout << "[ memory ] the player page holds " << perPlayer << " bytes a player\n";
+    EXPECT_LT(perPlayer, 4096u);
+
+    ASSERT_EQ(list->GetItemCount(), kPlayers);
+    ASSERT_EQ(grid->GetRowCount(), static_cast<std::uint32_t>(kPlayers));
+    // Only the rows in view carry a drop-down; scrolled to the end, the last ones do.
+    auto dropsMade = [&] {
+        int n = 0;
+        for (int row = 0; row < kPlayers; ++row)
+            n += Drop(row) != nullptr;
+        return n;
+    };
+    EXPECT_LE(dropsMade(), game::ChoosePlayerWindow::kVisibleRows + 1);
+    ASSERT_NE(Drop(0), nullptr);
+    EXPECT_EQ(Drop(1)->GetDropDown()->GetText(), "Medium");
+    page->ScrollLists(1.0f);
+    EXPECT_EQ(Drop(0), nullptr);
+    ASSERT_NE(Drop(kPlayers - 1), nullptr);
+    EXPECT_EQ(Drop(kPlayers - 1)->GetPlayerId(), kPlayers - 1);
+    EXPECT_EQ(Drop(kPlayers - 1)->GetDropDown()->GetText(), "Easy"); // 39999 % 3
+    EXPECT_EQ(list->GetItemText(kPlayers - 1, 0), "P39999");
+    EXPECT_LE(dropsMade(), game::ChoosePlayerWindow::kVisibleRows + 1);
+    // A choice made meanwhile (a drop-down sets the player's difficulty) shows when the row comes
+    // back into view.
+    users->SetDifficulty(kPlayers - 1, User::kHard);
+    page->ScrollLists(0.0f);
+    page->ScrollLists(1.0f);
+    EXPECT_EQ(Drop(kPlayers - 1)->GetDropDown()->GetText(), "Hard");
+}
 
 TEST_F(PlayerPage, TheListsShowThePlayersInIdOrderWithTheirDifficulties)
 {

@@ -124,39 +124,17 @@ TEST_F(Players, TheManagerSelectsRemovesAndFindsIds)
     EXPECT_TRUE(users.AnyUserPassed(10));
 }
 
-const char* const kGolden = "<User>\n"
-                            "    <id>0</id>\n"
-                            "    <name>Ann &lt;&amp;&gt; Ünal</name>\n"
-                            "    <start_money>1200</start_money>\n"
-                            "    <difficulty>0</difficulty>\n"
-                            "    <mission_score>\n"
-                            "        <id>1</id>\n"
-                            "        <passed>1</passed>\n"
-                            "        <speed>87.5</speed>\n"
-                            "        <safety>90</safety>\n"
-                            "        <accuracy>80</accuracy>\n"
-                            "        <total>85.8333</total>\n"
-                            "        <money>2075</money>\n"
-                            "        <bonus>512</bonus>\n"
-                            "    </mission_score>\n"
-                            "    <mission_score>\n"
-                            "        <id>4</id>\n"
-                            "        <passed>1</passed>\n"
-                            "        <speed>50</speed>\n"
-                            "        <safety>60</safety>\n"
-                            "        <accuracy>70</accuracy>\n"
-                            "        <total>60</total>\n"
-                            "        <money>-100</money>\n"
-                            "        <bonus>0</bonus>\n"
-                            "    </mission_score>\n"
-                            "</User>\n"
-                            "\n"
-                            "<User>\n"
-                            "    <id>2</id>\n"
-                            "    <name>Bo</name>\n"
-                            "    <start_money>800</start_money>\n"
-                            "    <difficulty>2</difficulty>\n"
-                            "</User>\n";
+// Compact: no line breaks or indents, so the most players fit under what the reader takes.
+const char* const kGolden = "<User><id>0</id><name>Ann &lt;&amp;&gt; \xC3\x9Cnal</name><start_money>1200</start_money>"
+                            "<difficulty>0</difficulty>"
+                            "<mission_score><id>1</id><passed>1</passed><speed>87.5</speed><safety>90</safety>"
+                            "<accuracy>80</accuracy><total>85.8333</total><money>2075</money><bonus>512</bonus>"
+                            "</mission_score>"
+                            "<mission_score><id>4</id><passed>1</passed><speed>50</speed><safety>60</safety>"
+                            "<accuracy>70</accuracy><total>60</total><money>-100</money><bonus>0</bonus>"
+                            "</mission_score></User>"
+                            "<User><id>2</id><name>Bo</name><start_money>800</start_money><difficulty>2</difficulty>"
+                            "</User>";
 
 TEST_F(Players, ARoundTripWritesTheKnownTextAndReadsTheSamePlayers)
 {
@@ -309,6 +287,59 @@ TEST_F(Players, AFailedWriteLeavesTheOldFile)
     ScopedWriteFailure failure(1);
     EXPECT_FALSE(users.WriteFile("Data\\Users.xml"));
     EXPECT_EQ(ReadFileText(File()), before);
+    EXPECT_EQ(DiagnosticLines(), 1);
+}
+
+// Many players with short names who have not played a job yet (a file the reader takes, written in
+// the indented form of earlier saves, held 38,000 of them).
+void AddManyPlayers(UserManager& users, int count)
+{
+    for (int id = 0; id < count; ++id) {
+        auto user = std::make_shared<User>(id, "P" + std::to_string(id));
+        user->SetDifficulty(id % 3);
+        users.AddUser(user);
+    }
+}
+
+TEST_F(Players, FortyThousandPlayersSaveWithinWhatTheReaderTakesAndReadBack)
+{
+    AddManyPlayers(users, 40000);
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml")) << capture.output;
+    EXPECT_LE(std::filesystem::file_size(File()), qw::MAX_XML_FILE_SIZE);
+
+    UserManager again;
+    ASSERT_TRUE(again.ReadFile("Data\\Users.xml")) << capture.output;
+    ASSERT_EQ(again.GetUsers().size(), 40000u);
+    EXPECT_EQ(again.GetUser(39999)->GetName(), "P39999");
+    EXPECT_EQ(again.GetUser(39998)->GetDifficulty(), 39998 % 3);
+    EXPECT_FALSE(std::filesystem::exists(Bad()));
+}
+
+// A file written at the reader's cap is saved and read; one byte more is not saved, and the file
+// there stays as it was (never moved aside: it reads).
+TEST_F(Players, AFileAtTheReadersCapIsSavedOneByteMoreIsRefusedAndTheOldFileKept)
+{
+    AddManyPlayers(users, 1000);
+    // One long name fills the file to exactly the cap.
+    auto filler = std::make_shared<User>(5000, "");
+    users.AddUser(filler);
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    const std::size_t emptyName = std::filesystem::file_size(File());
+    ASSERT_LT(emptyName, qw::MAX_XML_FILE_SIZE);
+    filler->SetName(std::string(qw::MAX_XML_FILE_SIZE - emptyName, 'x'));
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml")) << capture.output;
+    ASSERT_EQ(std::filesystem::file_size(File()), qw::MAX_XML_FILE_SIZE);
+    UserManager again;
+    ASSERT_TRUE(again.ReadFile("Data\\Users.xml")) << capture.output;
+    EXPECT_EQ(again.GetUsers().size(), 1001u);
+
+    const std::string atTheCap = ReadFileText(File());
+    filler->SetName(filler->GetName() + "x");
+    capture.output.clear();
+    EXPECT_FALSE(users.WriteFile("Data\\Users.xml"));
+    EXPECT_EQ(ReadFileText(File()), atTheCap);
+    EXPECT_FALSE(std::filesystem::exists(Bad()));
+    EXPECT_NE(capture.output.find("was not saved"), std::string::npos) << capture.output;
     EXPECT_EQ(DiagnosticLines(), 1);
 }
 
