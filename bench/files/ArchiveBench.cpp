@@ -184,5 +184,5 @@ int main(int argc, char** argv)
         std::printf("large member: %zu bytes packed to %zu\n", kLargeSize, g_packedSize);
     delete qwFileManager::GetInstance();
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -141,5 +141,5 @@ int main()
     }
     BuildRatios(stage);
     MissionFrameRatio(stage);
-    return 0;
+    return bfbench::ExitStatus();
 }

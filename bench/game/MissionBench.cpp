@@ -182,5 +182,5 @@ int main()
     }
     PlayersRatio();
     std::filesystem::remove_all(root);
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -212,5 +212,5 @@ int main()
     delete qwSingleton<qwFileManager>::GetInstance();
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(root);
-    return startup.Agreed() ? 0 : 1;
+    return bfbench::ExitStatus();
 }

@@ -162,5 +162,5 @@ int main()
     CompareSetDisplay();
     g_rig.StopGui();
     gfx::InstallBackend({});
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -108,5 +108,5 @@ int main(int argc, char** argv)
     reporter.PrintRatio("gui_dispatch: manager update with move and click / scene update", "null/Dispatch",
                         "null/SceneUpdate", 1.0);
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

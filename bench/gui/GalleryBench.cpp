@@ -99,5 +99,5 @@ int main(int argc, char** argv)
         std::printf("%zu draws a frame\n", g_draws);
     g_comparisons.Print();
     delete files;
-    return ran ? 0 : 1;
+    return ran ? bfbench::ExitStatus() : 1;
 }

@@ -285,5 +285,5 @@ int main()
     MeasureHeap();
     g_rig.StopGui();
     gfx::InstallBackend({});
-    return 0;
+    return bfbench::ExitStatus();
 }

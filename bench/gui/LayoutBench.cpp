@@ -105,5 +105,5 @@ int main(int argc, char** argv)
     reporter.PrintRatio("binary / text load (20000 records)", "BM_Load/binary/20000", "BM_Load/text/20000", 1.0);
     reporter.PrintRatio("binary / text load (2000 records)", "BM_Load/binary/2000", "BM_Load/text/2000", 1.0);
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

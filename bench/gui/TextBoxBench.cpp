@@ -123,5 +123,5 @@ int main(int argc, char** argv)
     gfx::InstallBackend({});
     reporter.PrintRatio("null, one character typed / steady", "null/Typed", "null/Steady", 1.5);
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -97,5 +97,5 @@ int main(int argc, char** argv)
     // What was measured before a failed check is still shown; the exit status tells.
     g_comparisons.Print();
     benchmark::Shutdown();
-    return ran ? 0 : 1;
+    return ran ? bfbench::ExitStatus() : 1;
 }

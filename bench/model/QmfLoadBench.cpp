@@ -194,5 +194,5 @@ int main(int argc, char** argv)
     g_load.SetCheck("equal work: each repetition's loaded file, written back, hashes equal to the raw bytes read");
     g_load.Print("model load / raw read of the file", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -110,11 +110,13 @@ int main(int argc, char** argv)
         control->Log().SetEnabled(false); // the call log would be most of what is measured
     bfbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const double ratio = reporter.Ratio("FrameWithParticles", "FrameWithoutParticles"); ratio > 0)
+    if (const double ratio = reporter.RatioOrNotRun("frame with particles / frame without", "FrameWithParticles",
+                                                    "FrameWithoutParticles");
+        ratio > 0)
         std::printf("frame with %d particles / frame without = %.2f\n", Emitters * ParticlesPerEmitter, ratio);
     g_emitters.clear();
     delete g_manager;
     gfx::InstallBackend({});
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

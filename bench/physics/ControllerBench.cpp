@@ -144,5 +144,5 @@ int main(int argc, char** argv)
     reporter.PrintRatio("20 driven arms / 20 locked arms kept awake, 300 frames", "BM_Driven/iterations:10/repeats:5",
                         "BM_LockedAwake/iterations:10/repeats:5", 1.5);
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -106,5 +106,5 @@ int main(int argc, char** argv)
     meshes.Clear();
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -282,5 +282,5 @@ int main(int argc, char** argv)
     Print("collision events / plain", 1.25, true);
     Print("zones / plain", 1.25, false);
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

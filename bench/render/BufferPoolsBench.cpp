@@ -322,8 +322,11 @@ int main(int argc, char** argv)
     for (const Pair& pair : pairs) {
         const auto a = g_hashes.find(pair.pools), b = g_hashes.find(pair.twin);
         const double ratio = reporter.Ratio(pair.pools, pair.twin);
-        if (a == g_hashes.end() || b == g_hashes.end() || ratio <= 0)
+        if (a == g_hashes.end() || b == g_hashes.end() || ratio <= 0) {
+            std::printf("%s: %s: not run\n", pair.pools, pair.what);
+            status = 1;
             continue;
+        }
         if (a->second != b->second) {
             std::printf("%s: %s: the two sides' bytes differ, no ratio\n", pair.pools, pair.what);
             status = 1;
@@ -334,5 +337,5 @@ int main(int argc, char** argv)
     delete g_manager;
     gfx::InstallBackend({});
     benchmark::Shutdown();
-    return status;
+    return status != 0 ? status : bfbench::ExitStatus();
 }

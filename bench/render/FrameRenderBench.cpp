@@ -759,5 +759,5 @@ int main(int argc, char** argv)
     PrintDeviceCalls(Scene::Cubes, "EngineCubes");
     PrintDeviceCalls(Scene::Models, "EngineModels");
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -8,9 +8,10 @@
 //   marker line (the game's stage-0 line of debugger output, written once the publisher splash
 //   has been presented; the bare program's line once its cleared frame is swapped and finished).
 //   The two are started by the same launcher in alternation, a fresh copy of the data tree for
-//   each game; printed are each side's median and the ratio of the medians (target 1.3) over the
-//   pairs (11 unless given, at least 9), once every pair's two programs reached their presented
-//   frame;
+//   each game; printed are each side's median, the ratio of the medians (target 1.3) and the
+//   median and spread of the pairs' own ratios over the pairs (11 unless given, at least 9), once
+//   every pair's two programs reached their presented frame (otherwise, or without DISPLAY, the
+//   ratio is not run and the program fails);
 // - peak resident memory (VmHWM) once the three splash images have been shown.
 // The application object in-process, on the real renderer over the headless OpenGL device:
 // - Init without the splash wait: the clock the program reads is moved on by the splash's 3 s
@@ -28,6 +29,7 @@
 
 #include "app/Brickfall.h"
 #include "app/Services.h"
+#include "bench/support/Outcome.h"
 #include "app/StaticManagers.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "services/base/qwDiagnostics.h"
@@ -303,16 +305,23 @@ int main(int argc, char** argv)
 
     if (window) {
         const double ratio = Median(game) / Median(bare);
+        std::vector<double> pairRatios;
+        for (std::size_t i = 0; i < game.size(); ++i)
+            pairRatios.push_back(game[i] / bare[i]);
+        const auto [low, high] = std::minmax_element(pairRatios.begin(), pairRatios.end());
         std::printf("The game in its window, %d pairs started in alternation with a bare window:\n", pairs);
         std::printf("  %-34s %.3f s (median)\n", "game: first splash frame after", Median(game));
         std::printf("  %-34s %.3f s (median)\n", "bare window: first frame after", Median(bare));
         std::printf("  %-34s %.3f (target <= 1.30)%s\n", "game / bare window", ratio, ratio <= 1.3 ? "" : "  MISSED");
+        std::printf("  %-34s median %.3f, spread %.3f to %.3f\n", "each pair's game / bare window", Median(pairRatios),
+                    *low, *high);
         if (pairs < 9)
             std::printf("  (only %d pairs: a check that every part runs, not a figure)\n", pairs);
         std::printf("  check: both programs wrote their line after a presented frame in all %d pairs\n", pairs);
         std::printf("  %-34s %.1f MB (target <= 150)\n", "peak resident memory at the title", gamePeakKb / 1024.0);
     } else {
-        std::printf("The game in its window: not measured (no DISPLAY; run under xvfb-run)\n");
+        std::printf("game / bare window: not run (no DISPLAY; run under xvfb-run)\n");
+        bfbench::NoteFailedComparison();
     }
     std::printf("In-process, headless OpenGL device:\n");
     std::printf("  %-34s %.3f s\n", "Init without the splash wait", initSeconds);
@@ -327,5 +336,5 @@ int main(int argc, char** argv)
     for (const Phase& phase : phases)
         std::printf("  %-52s %5.1f %%\n", phase.name.c_str(), total > 0.0 ? 100.0 * phase.seconds / total : 0.0);
     std::fflush(stdout);
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -4,6 +4,7 @@
 // time over the second's, processor or real); the report is the median of those ratios and of each
 // side's times. A ratio is only printed when every repetition's two results agreed, and the report
 // says how they were compared (SetCheck), so a reader sees what makes the two sides' work equal.
+// A comparison without a ratio (a side not run, results that differ) fails the program's status.
 
 #include <algorithm>
 #include <ctime>
@@ -11,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bench/support/Outcome.h"
 
 namespace bfbench {
 
@@ -57,6 +60,8 @@ public:
     {
         if (!same)
             mismatch_ = true;
+        if (!(a > 0) || !(b > 0))
+            noTime_ = true;
         a_.push_back(a);
         b_.push_back(b);
         ratios_.push_back(b > 0 ? a / b : 0);
@@ -70,7 +75,8 @@ public:
         return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     }
 
-    bool Agreed() const { return !mismatch_ && !ratios_.empty(); }
+    // Every repetition's results agreed and both sides took time in each.
+    bool Agreed() const { return !mismatch_ && !noTime_ && !ratios_.empty(); }
     double MedianRatio() const { return Median(ratios_); }
 
     // How Print shows each side's time.
@@ -80,14 +86,17 @@ public:
         Micro,
     };
 
-    // "label: a ms / b ms = ratio (target <= t)" with the medians, or why there is no ratio; a
-    // negative target prints none.
+    // "label: a ms / b ms = ratio (target <= t)" with the medians, or why there is no ratio (which
+    // also fails the program's status); a negative target prints none.
     void Print(const char* label, double target = -1, Unit unit = Unit::Milli) const
     {
         const std::string check = check_.empty() ? "no check of equal work given" : check_;
         if (!Agreed()) {
+            NoteFailedComparison();
             if (mismatch_)
                 std::printf("%s: the two sides' results differ (%s), no ratio\n", label, check.c_str());
+            else if (noTime_)
+                std::printf("%s: a side took no time in a repetition (not run), no ratio\n", label);
             else
                 std::printf("%s: not run\n", label);
             return;
@@ -125,6 +134,7 @@ private:
     std::string check_;
     std::vector<double> a_, b_, ratios_;
     bool mismatch_ = false;
+    bool noTime_ = false;
 };
 
 } // namespace bfbench

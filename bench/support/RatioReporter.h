@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/Outcome.h"
+
 namespace bfbench {
 
 class RatioReporter final : public benchmark::ConsoleReporter
@@ -33,12 +35,24 @@ public:
         const auto x = times.find(a), y = times.find(b);
         return x != times.end() && y != times.end() && y->second > 0 ? x->second / y->second : 0.0;
     }
-    // One line "label: ratio (target <= t)", marked when the target is missed; nothing when a case
-    // did not run.
+    // a's time over b's, or 0 after the line "label: not run", which fails the program's status.
+    double RatioOrNotRun(const char* label, const std::string& a, const std::string& b) const
+    {
+        const double ratio = Ratio(a, b);
+        if (ratio <= 0) {
+            NoteFailedComparison();
+            std::printf("%s: not run\n", label);
+        }
+        return ratio;
+    }
+    // One line "label: ratio (target <= t)", marked when the target is missed; "label: not run"
+    // when either case did not run or took no time, which fails the program's status.
     void PrintRatio(const char* label, const std::string& a, const std::string& b, double target) const
     {
-        if (const double ratio = Ratio(a, b); ratio > 0)
-            std::printf("%s: %.3f (target <= %.2f)%s\n", label, ratio, target, ratio <= target ? "" : "  MISSED");
+        const double ratio = RatioOrNotRun(label, a, b);
+        if (ratio <= 0)
+            return;
+        std::printf("%s: %.3f (target <= %.2f)%s\n", label, ratio, target, ratio <= target ? "" : "  MISSED");
     }
 
     std::map<std::string, double> times;

@@ -188,7 +188,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string vehicles = "BM_Vehicles/iterations:1/repeats:5";
     const std::string boxes = "BM_RestingBoxes/iterations:1/repeats:5";
-    if (const double ratio = reporter.Ratio(vehicles, boxes); ratio > 0)
+    if (const double ratio = reporter.RatioOrNotRun("ten driving vehicles over ten resting boxes", vehicles, boxes);
+        ratio > 0)
         std::printf("ten driving vehicles over ten resting boxes: %.3f\n", ratio);
     const auto& t = reporter.times;
     const auto v = t.find(vehicles), b = t.find(boxes), s = t.find("BM_BoxScene/iterations:1/repeats:5");
@@ -203,16 +204,25 @@ int main(int argc, char** argv)
             const double actionStep = a->second / (kVehicles * kFrames);
             std::printf("one vehicle's actions per world step / one 500-box world step: %.4f (target <= 0.02)%s\n",
                         actionStep / boxStep, actionStep / boxStep <= 0.02 ? "" : "  MISSED");
+        } else {
+            std::printf("one vehicle's actions per world step / one 500-box world step: not run\n");
+            bfbench::NoteFailedComparison();
         }
+    } else {
+        std::printf("extra cost per vehicle per world step / one 500-box world step: not run\n");
+        bfbench::NoteFailedComparison();
     }
     // The same measures for the tracked machines, per vehicle against the wheeled rig's.
-    if (const double ratio = reporter.Ratio("BM_TrackedVehicles/iterations:1/repeats:5", vehicles); ratio > 0)
+    if (const double ratio = reporter.RatioOrNotRun("ten tracked machines over ten wheeled vehicles, whole world",
+                                                    "BM_TrackedVehicles/iterations:1/repeats:5", vehicles);
+        ratio > 0)
         std::printf("ten tracked machines over ten wheeled vehicles, whole world: %.3f\n", ratio);
-    if (const double ratio = reporter.Ratio("BM_TrackedVehicleActions/iterations:1/repeats:5",
-                                            "BM_VehicleActions/iterations:1/repeats:5");
+    if (const double ratio = reporter.RatioOrNotRun("one tracked machine's actions / one wheeled vehicle's",
+                                                    "BM_TrackedVehicleActions/iterations:1/repeats:5",
+                                                    "BM_VehicleActions/iterations:1/repeats:5");
         ratio > 0)
         std::printf("one tracked machine's actions / one wheeled vehicle's: %.3f (aim <= 1.2)%s\n", ratio,
                     ratio <= 1.2 ? "" : "  MISSED");
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -4,9 +4,10 @@
 // scene. Both are timed by hand around exactly that work. Reports the update's time over the
 // step's; the aim is 0.2 or less.
 //
-// Then every kind of the generated demo content (a second sedan among them) drives a circle beside the
-// generated sedan: its Update and what it made (a crane's cable) against the sedan's Update in the same frames, as
-// paired medians; the aim is 2.0 or less. BF_KIND=<kind> pairs that kind alone; the two sides' updates
+// Then every kind of the generated demo content (a second sedan among them) drives circles beside the
+// generated sedan, four of each: its Update and what it made (a crane's cable) against the sedan's Update in the
+// same frames, each side's four timed as one batch, as paired medians over nine repetitions; the aim is 2.0 or
+// less. BF_KIND=<kind> pairs that kind alone; the two sides' updates
 // stay out of line, so that a profiler can collect either side by itself.
 
 #include <algorithm>
@@ -192,9 +193,14 @@ void BM_WorldStep(benchmark::State& state)
     }
 }
 
-// One kind of the generated content on the plane beside the sedan, both driving circles far apart;
-// what the kind handed to the level is updated after it, as the level does. The two are timed in
-// the same frames, in alternating order, so the shared machine's load falls on both alike.
+// Batches of one kind of the generated content on the plane beside as many sedans, all driving
+// circles far apart; what the kinds handed to the level is updated after them, as the level does.
+// Each side's updates of a frame are timed together, one clock reading around the whole batch, so
+// the clock's own cost is small beside the work timed and nothing has to be taken off either side;
+// the two sides are timed in the same frames, in alternating order, so the shared machine's load
+// falls on both alike.
+constexpr int kBatch = 4;
+
 struct PairScene
 {
     explicit PairScene(const char* kind)
@@ -207,35 +213,42 @@ struct PairScene
         terrain = std::make_unique<bftest::TerrainFixture>();
         services.terrain = terrain.get();
         RegisterVehicleKinds();
-        sedan = bftest::SpawnVehicle("Sedan", -60.0f, 0.0f, 0.0f, terrain.get());
-        vehicle = bftest::SpawnVehicle(kind, 60.0f, 0.0f, 0.0f, terrain.get());
-        if (!sedan || !sedan->GetKitVehicle() || !vehicle || !vehicle->GetKitVehicle()) {
-            ok = false;
-            return;
-        }
-        for (qwVehicle* v : {sedan.Get(), vehicle.Get()}) {
-            v->OnKey(kW, true);
-            v->OnKey(kA, true);
+        for (int i = 0; i < kBatch; ++i) {
+            sedans.push_back(bftest::SpawnVehicle("Sedan", -60.0f, 60.0f * float(i), 0.0f, terrain.get()));
+            vehicles.push_back(bftest::SpawnVehicle(kind, 60.0f, 60.0f * float(i), 0.0f, terrain.get()));
+            for (qwVehicle* v : {sedans.back().Get(), vehicles.back().Get()}) {
+                if (!v || !v->GetKitVehicle()) {
+                    ok = false;
+                    return;
+                }
+                v->OnKey(kW, true);
+                v->OnKey(kA, true);
+            }
         }
         for (int f = 0; f < 90; ++f) {
             Step();
-            UpdateSedan();
-            UpdateKind();
+            UpdateSedans();
+            UpdateKinds();
         }
     }
     ~PairScene()
     {
         services.ReleaseObjects();
-        vehicle.Reset();
-        sedan.Reset();
+        vehicles.clear();
+        sedans.clear();
         terrain.reset();
         stage.reset();
     }
     void Step() { stage->physics->StepOnce(kFrame, stage->physics->GetSubsteps()); }
-    __attribute__((noinline)) void UpdateSedan() { sedan->Update(kFrame); }
-    __attribute__((noinline)) void UpdateKind()
+    __attribute__((noinline)) void UpdateSedans()
     {
-        vehicle->Update(kFrame);
+        for (auto& sedan : sedans)
+            sedan->Update(kFrame);
+    }
+    __attribute__((noinline)) void UpdateKinds()
+    {
+        for (auto& vehicle : vehicles)
+            vehicle->Update(kFrame);
         for (auto& object : services.objects)
             object->Update(kFrame);
     }
@@ -244,11 +257,11 @@ struct PairScene
     CountingServices services;
     std::unique_ptr<bftest::VehicleStage> stage;
     std::unique_ptr<bftest::TerrainFixture> terrain;
-    qwRefPtr<qwVehicle> sedan, vehicle;
+    std::vector<qwRefPtr<qwVehicle>> sedans, vehicles;
     bool ok = false;
 };
 
-constexpr int kPairFrames = 600, kPairRepetitions = 7;
+constexpr int kPairFrames = 300, kPairRepetitions = 9;
 
 // How far a vehicle went, frame by frame, counting a turn on the spot as a metre per radian: a
 // tracked machine steering with the throttle held spins where it stands.
@@ -275,8 +288,8 @@ struct Travel
     double metres = 0;
 };
 
-// Each repetition: kPairFrames frames, the world step untimed, the kind's update and the sedan's
-// timed in turn. Both must be driving for a ratio to be printed.
+// Each repetition: kPairFrames frames, the world step untimed, each side's batch of updates timed
+// in turn. Every vehicle of both sides must be driving for a ratio to be printed.
 void PairKind(const char* kind)
 {
     // Real time: the thread's processor clock is a system call, slower than a sedan's update.
@@ -284,13 +297,18 @@ void PairKind(const char* kind)
     PairScene scene(kind);
     const std::string label = std::string(kind) + "'s Update with what it made / the sedan's";
     if (!scene.ok) {
-        std::printf("%s: the generated content did not make it\n", label.c_str());
+        std::printf("%s: not run (the generated content did not make it)\n", label.c_str());
+        bfbench::NoteFailedComparison();
         return;
     }
     const bool novelty = std::string(kind) == "Cow";
     for (int r = 0; r < kPairRepetitions; ++r) {
-        Travel sedanTravel(*scene.sedan), kindTravel(*scene.vehicle);
-        double tSedan = 0, tKind = 0, tClock = 0;
+        std::vector<Travel> travels;
+        for (int i = 0; i < kBatch; ++i) {
+            travels.emplace_back(*scene.sedans[std::size_t(i)]);
+            travels.emplace_back(*scene.vehicles[std::size_t(i)]);
+        }
+        double tSedans = 0, tKinds = 0;
         for (int i = 0; i < kPairFrames; ++i) {
             scene.Step();
             // The novelty sound starts on a random timer every 7 to 10 s, loading its file; held
@@ -301,23 +319,20 @@ void PairKind(const char* kind)
                 const bool kindFirst = (i + side) % 2 == 0;
                 const double t0 = runs.Now();
                 if (kindFirst)
-                    scene.UpdateKind();
+                    scene.UpdateKinds();
                 else
-                    scene.UpdateSedan();
-                (kindFirst ? tKind : tSedan) += runs.Now() - t0;
+                    scene.UpdateSedans();
+                (kindFirst ? tKinds : tSedans) += runs.Now() - t0;
             }
-            // A sedan's update is a few hundred nanoseconds: reading the clock is not negligible
-            // beside it and is taken off both sides.
-            const double t0 = runs.Now();
-            tClock += runs.Now() - t0;
-            sedanTravel.Frame();
-            kindTravel.Frame();
+            for (Travel& travel : travels)
+                travel.Frame();
         }
-        const bool driving = sedanTravel.metres > 1.0 && kindTravel.metres > 1.0;
-        runs.Record((tKind - tClock) / kPairFrames, (tSedan - tClock) / kPairFrames, driving);
+        const bool driving =
+            std::all_of(travels.begin(), travels.end(), [](const Travel& t) { return t.metres > 1.0; });
+        runs.Record(tKinds / (kPairFrames * kBatch), tSedans / (kPairFrames * kBatch), driving);
     }
-    runs.SetCheck("both vehicles drove more than 1 m in every repetition (a relative cost of two vehicles' "
-                  "updates, not equal work)");
+    runs.SetCheck("every vehicle of both batches drove more than 1 m in every repetition (a relative cost of two "
+                  "vehicles' updates, not equal work)");
     runs.Print(label.c_str(), 2.0, bfbench::PairedRuns::Unit::Micro);
     if (novelty) {
         // The frames on which a novelty sound starts, next to an ordinary frame's update above.
@@ -327,11 +342,11 @@ void PairKind(const char* kind)
             scene.Step();
             CraneSpecialCow::SetSoundTimer(CraneSpecialCow::kSoundInterval);
             const double t0 = runs.Now();
-            scene.UpdateKind();
+            scene.UpdateKinds();
             t += runs.Now() - t0;
         }
-        std::printf("Cow's Update on a frame that starts a novelty sound: %.2f us (mean of %d)\n", t / kStarts * 1e6,
-                    kStarts);
+        std::printf("Cow's Update on a frame that starts a novelty sound: %.2f us (mean of %d, %d cows a frame)\n",
+                    t / kStarts * 1e6, kStarts, kBatch);
     }
 }
 
@@ -359,5 +374,5 @@ int main(int argc, char** argv)
         if (const char* only = std::getenv("BF_KIND"); !only || std::string(only) == kind)
             PairKind(kind);
     benchmark::Shutdown();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -199,5 +199,5 @@ int main()
         }
         runs.Print("breaking a brick of a 64-brick wall over one world step of the site");
     }
-    return 0;
+    return bfbench::ExitStatus();
 }

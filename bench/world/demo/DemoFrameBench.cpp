@@ -184,5 +184,5 @@ int main(int argc, char** argv)
     ClumpsOverNone();
     PeakMemory();
     delete files;
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -333,5 +333,5 @@ int main()
     levels.Reset();
     level.reset();
     meshes.Clear();
-    return 0;
+    return bfbench::ExitStatus();
 }

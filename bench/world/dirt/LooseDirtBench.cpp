@@ -272,5 +272,5 @@ int main()
     }
     physics.reset();
     meshes.Clear();
-    return 0;
+    return bfbench::ExitStatus();
 }

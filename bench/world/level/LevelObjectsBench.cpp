@@ -269,5 +269,5 @@ int main()
     }
     destroy.Print("destroying 10000 objects over 1000 (target about 10)", 12.0);
     meshes.Clear();
-    return 0;
+    return bfbench::ExitStatus();
 }

@@ -279,5 +279,5 @@ int main()
     without.reset();
     meshes.Clear();
     // A pair whose two sides did different work printed no ratio; the run says so in its status.
-    return treeLoad.Agreed() && propLoad.Agreed() && frame.Agreed() ? 0 : 1;
+    return bfbench::ExitStatus();
 }

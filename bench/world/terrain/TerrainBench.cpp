@@ -189,7 +189,9 @@ int main(int argc, char** argv)
         return "terrain_build/" + std::to_string(side) + "/repeats:" + std::to_string(kRepetitions);
     };
     for (int n = 1; n < 4; ++n) {
-        if (const double ratio = reporter.Ratio(name(kSides[n]), name(kSides[n - 1])); ratio > 0)
+        const std::string label =
+            "build time " + std::to_string(kSides[n]) + " / " + std::to_string(kSides[n - 1]) + " samples a side";
+        if (const double ratio = reporter.RatioOrNotRun(label.c_str(), name(kSides[n]), name(kSides[n - 1])); ratio > 0)
             std::printf("build time %d / %d samples a side: %.2f (the sample count grows %.2f times)\n", kSides[n],
                         kSides[n - 1], ratio, double(kSides[n]) * kSides[n] / (double(kSides[n - 1]) * kSides[n - 1]));
     }
@@ -235,5 +237,5 @@ int main(int argc, char** argv)
                 m.Total() / samples, m.Total() / 1e6, m.Total() * 2049.0 * 2049.0 / samples / 1e6);
     if (status != 0)
         std::printf("FAILED: restitching reached quads whose levels had not changed\n");
-    return status;
+    return status != 0 ? status : bfbench::ExitStatus();
 }
