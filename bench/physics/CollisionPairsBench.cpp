@@ -7,7 +7,12 @@
 // Two ways to disable: one collision group for all the boxes (what a building does) and every pair
 // one by one. Reports the steps' time over the plain scene's (aim 2.0 or less) and the group's
 // disabling time over those 30 steps (aim 0.10 or less), as medians of paired repetitions.
+//
+// Then the cost of one call when every pair of N boxes in a world is disabled one by one, for N up
+// to 1,000: a call among 1,000 boxes over a call among 125 (aim 1.5 or less: flat in N), each
+// repetition checking that every pair of both scenes then reads as disabled and no other pair does.
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -80,11 +85,92 @@ Result RunScene(Way way, const bfbench::PairedRuns& clock)
     return r;
 }
 
+// The boxes of a pair scene in a world, their broadphase pairs found (close enough to pair every
+// neighbour, never touching), and one more box left out of every pair.
+struct PairScene
+{
+    explicit PairScene(int count)
+    {
+        Physics::SetAccumulatorForTest(0.0f);
+        physics = std::make_unique<Physics>();
+        const int side = int(std::ceil(std::sqrt(double(count))));
+        for (int i = 0; i <= count; ++i) {
+            boxes.push_back(physics_test::MakeBox(1.0f, 10.0f));
+            const qwVector3 at{float(i % side) * kSpacing, 0.5f, float(i / side) * kSpacing};
+            physics->AddRigidBody(boxes.back().get(), at, qwQuaternion());
+        }
+        strangerOwned = std::move(boxes.back());
+        stranger = strangerOwned.get();
+        boxes.pop_back();
+        physics->StepOnce(kStep, physics->GetSubsteps());
+    }
+    ~PairScene()
+    {
+        boxes.clear();
+        strangerOwned.reset();
+        physics.reset();
+    }
+    // Disables every ordered pair of the scene's boxes; answers the processor seconds per call.
+    double DisableAll(const bfbench::PairedRuns& clock)
+    {
+        const double t0 = clock.Now();
+        for (auto& a : boxes)
+            for (auto& b : boxes)
+                if (a != b)
+                    physics->DisableCollisionPair(a.get(), b.get());
+        const double calls = double(boxes.size()) * double(boxes.size() - 1);
+        return (clock.Now() - t0) / calls;
+    }
+    // Every pair of distinct boxes reads as disabled; no box is disabled with itself or the box
+    // left out.
+    bool AllDisabled() const
+    {
+        for (auto& a : boxes) {
+            for (auto& b : boxes)
+                if ((a != b) != a->IsCollisionDisabledWith(*b))
+                    return false;
+            if (a->IsCollisionDisabledWith(*stranger) || stranger->IsCollisionDisabledWith(*a))
+                return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<Physics> physics;
+    std::vector<std::unique_ptr<kit::RigidBody>> boxes;
+    std::unique_ptr<kit::RigidBody> strangerOwned;
+    kit::RigidBody* stranger = nullptr;
+};
+
+constexpr int kSmallScene = 125, kLargeScene = 1000, kScalingRepetitions = 9;
+
+void PairScaling()
+{
+    bfbench::PairedRuns perCall;
+    perCall.SetCheck("after each side every ordered pair of its boxes reads as disabled, and none with itself or a "
+                     "box left out");
+    for (int rep = 0; rep < kScalingRepetitions; ++rep) {
+        double large = 0, small = 0;
+        bool same = true;
+        for (int side = 0; side < 2; ++side) {
+            const bool largeFirst = (rep + side) % 2 == 0;
+            PairScene scene(largeFirst ? kLargeScene : kSmallScene);
+            (largeFirst ? large : small) = scene.DisableAll(perCall);
+            same = same && scene.AllDisabled();
+        }
+        perCall.Record(large, small, same);
+    }
+    perCall.Print("one DisableCollisionPair among 1,000 boxes / among 125 (every pair disabled)", 1.5,
+                  bfbench::PairedRuns::Unit::Micro);
+}
+
 } // namespace
 
 int main()
 {
     bfbench::PairedRuns groupSteps, groupDisabling, pairSteps, pairDisabling;
+    const char* const check = "the plain, group and every-pair scenes' poses hash equal after the 30 steps";
+    for (bfbench::PairedRuns* runs : {&groupSteps, &groupDisabling, &pairSteps, &pairDisabling})
+        runs->SetCheck(check);
     for (int rep = 0; rep < kRepetitions; ++rep) {
         // The order turns each repetition, so the machine's load falls on every scene alike.
         Result plain, group, pairs;
@@ -110,6 +196,7 @@ int main()
     pairSteps.Print("steps after every pair disabled / steps with no pair disabled", 2.0);
     // For comparison: pair by pair costs a few look-ups and two set entries per call.
     pairDisabling.Print("disabling every pair one by one / the 30 steps after it");
+    PairScaling();
     // Scenes that ended apart did different work: that is an error, a missed aim is only reported.
-    return groupSteps.Agreed() ? 0 : 1;
+    return bfbench::ExitStatus();
 }

@@ -187,6 +187,24 @@ Primitive* BodyImpl::PrimitiveOf(const btCollisionObject& object, int childIndex
     return best ? best : childPrimitives[0];
 }
 
+namespace {
+
+// Who holds each pair slot, and the slots given back, which are taken again before new ones. The
+// physics is single-threaded. Never destroyed: bodies of static owners go after it would.
+struct PairSlots
+{
+    std::vector<RigidBody*> owners;
+    std::vector<uint32_t> free;
+};
+
+PairSlots& Slots()
+{
+    static PairSlots& slots = *new PairSlots;
+    return slots;
+}
+
+} // namespace
+
 // ---- RigidBody ----
 
 RigidBody::RigidBody() : impl_(std::make_unique<BodyImpl>(*this))
@@ -202,8 +220,16 @@ RigidBody::~RigidBody()
     listeners_.clear();
     for (BodyListener* l : listeners)
         l->OnBodyRemoved(*this);
-    for (RigidBody* other : disabledWith_)
-        other->ForgetPair(*this);
+    if (pairSlot_ != kNoPairSlot) {
+        PairSlots& slots = Slots();
+        for (std::size_t word = 0; word < disabledWith_.size(); ++word)
+            for (uint64_t bits = disabledWith_[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t other = word * 64 + std::size_t(__builtin_ctzll(bits));
+                slots.owners[other]->SetPairBit(pairSlot_, false);
+            }
+        slots.owners[pairSlot_] = nullptr;
+        slots.free.push_back(pairSlot_);
+    }
     disabledWith_.clear();
     if (subspace_)
         subspace_->RemoveBody(*this);
@@ -902,8 +928,8 @@ void RigidBody::DisableCollisionsWith(RigidBody& other)
 {
     if (retired_ || other.retired_ || &other == this || IsCollisionDisabledWith(other))
         return;
-    disabledWith_.insert(&other);
-    other.disabledWith_.insert(this);
+    SetPairBit(other.PairSlot(), true);
+    other.SetPairBit(PairSlot(), true);
     // The broadphase filter keeps the pair from being found again; a pair the library already found
     // must go, or its contacts would be solved once more. Only that pair: cleaning every pair of
     // the body would cost the whole pair list per call.
@@ -925,12 +951,10 @@ bool RigidBody::IsCollisionDisabledWith(const RigidBody& other) const
 {
     if (collisionGroup_ != 0 && collisionGroup_ == other.collisionGroup_)
         return true;
-    if (disabledWith_.empty() || other.disabledWith_.empty())
+    const uint32_t slot = other.pairSlot_;
+    if (slot == kNoPairSlot || slot / 64 >= disabledWith_.size())
         return false;
-    // Both sets hold the pair: ask the smaller.
-    return disabledWith_.size() <= other.disabledWith_.size()
-               ? disabledWith_.count(const_cast<RigidBody*>(&other)) != 0
-               : other.disabledWith_.count(const_cast<RigidBody*>(this)) != 0;
+    return (disabledWith_[slot / 64] >> (slot % 64)) & 1u;
 }
 
 void RigidBody::SetCollisionGroup(uint32_t group)
@@ -942,9 +966,33 @@ void RigidBody::SetCollisionGroup(uint32_t group)
         subspace_->GetImpl().pairsToFilter = true;
 }
 
-void RigidBody::ForgetPair(RigidBody& other)
+uint32_t RigidBody::PairSlot()
 {
-    disabledWith_.erase(&other);
+    if (pairSlot_ != kNoPairSlot)
+        return pairSlot_;
+    PairSlots& slots = Slots();
+    if (slots.free.empty()) {
+        pairSlot_ = uint32_t(slots.owners.size());
+        slots.owners.push_back(this);
+    } else {
+        pairSlot_ = slots.free.back();
+        slots.free.pop_back();
+        slots.owners[pairSlot_] = this;
+    }
+    return pairSlot_;
+}
+
+void RigidBody::SetPairBit(uint32_t slot, bool on)
+{
+    const std::size_t word = slot / 64;
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    if (on) {
+        if (word >= disabledWith_.size())
+            disabledWith_.resize(word + 1, 0);
+        disabledWith_[word] |= bit;
+    } else if (word < disabledWith_.size()) {
+        disabledWith_[word] &= ~bit;
+    }
 }
 
 void RigidBody::Refresh()

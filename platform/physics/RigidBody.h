@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/physics/Types.h"
@@ -212,7 +211,10 @@ private:
     static void NoteMotion() { ++motionSerial_; }
     void Rebuild();
     void ApplyMassToLibrary();
-    void ForgetPair(RigidBody& other);
+    // A small number of this body's own, taken when it first takes part in a disabled pair and
+    // given back when it goes: the index of its bit in the other bodies' pair sets.
+    uint32_t PairSlot();
+    void SetPairBit(uint32_t slot, bool on);
 
     std::unique_ptr<BodyImpl> impl_;
     // Beside impl_, which producing a body's events reads, so the owner's look-up finds it cached.
@@ -220,7 +222,11 @@ private:
     uint64_t ownerKeeper_ = 0; // 0: no owner recorded
     std::vector<std::unique_ptr<Primitive>> primitives_;
     std::vector<BodyListener*> listeners_;
-    std::unordered_set<RigidBody*> disabledWith_;
+    // The bodies kept from touching this one, a bit per pair slot: a test or a new pair costs one
+    // word whatever the number of bodies, and a thousand bodies' sets fit in a few cache lines each.
+    std::vector<uint64_t> disabledWith_;
+    uint32_t pairSlot_ = kNoPairSlot;
+    static constexpr uint32_t kNoPairSlot = 0xFFFFFFFFu;
     uint32_t collisionGroup_ = 0;
     Subspace* subspace_ = nullptr;
     float mass_ = 0.0f;

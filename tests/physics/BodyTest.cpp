@@ -447,6 +447,36 @@ TEST_F(PhysicsTest, ADisabledPairPassesThroughUntilOneIsDestroyed)
     EXPECT_NEAR(a->GetPosition().y, -19.5f, 0.02f);
 }
 
+// A body that goes takes its pairs with it: whoever takes its place in the pair records later is
+// a stranger to its old partners, and the partners' other pairs stay as they were.
+TEST_F(PhysicsTest, PairsOfAGoneBodyDoNotPassToTheNextBody)
+{
+    kit::RigidBody* keeper = AddBox(1.0f, 10.0f, {0, 3, 0});
+    kit::RigidBody* friendOfKeeper = AddBox(1.0f, 10.0f, {3, 3, 0});
+    std::vector<std::unique_ptr<kit::RigidBody>> gone;
+    for (int i = 0; i < 70; ++i) { // past one word of pair bits
+        gone.push_back(physics_test::MakeBox(1.0f, 10.0f));
+        physics->AddRigidBody(gone.back().get(), {float(i) * 2.0f, 10, 5}, qwQuaternion());
+        physics->DisableCollisionPair(keeper, gone.back().get());
+    }
+    physics->DisableCollisionPair(friendOfKeeper, keeper);
+    EXPECT_TRUE(gone[69]->IsCollisionDisabledWith(*keeper));
+    gone.clear();
+    std::vector<std::unique_ptr<kit::RigidBody>> next;
+    for (int i = 0; i < 70; ++i) {
+        next.push_back(physics_test::MakeBox(1.0f, 10.0f));
+        physics->AddRigidBody(next.back().get(), {float(i) * 2.0f, 10, 5}, qwQuaternion());
+        physics->DisableCollisionPair(next.back().get(), friendOfKeeper);
+    }
+    for (const auto& body : next) {
+        EXPECT_FALSE(keeper->IsCollisionDisabledWith(*body));
+        EXPECT_FALSE(body->IsCollisionDisabledWith(*keeper));
+        EXPECT_TRUE(body->IsCollisionDisabledWith(*friendOfKeeper));
+    }
+    EXPECT_TRUE(keeper->IsCollisionDisabledWith(*friendOfKeeper));
+    EXPECT_TRUE(friendOfKeeper->IsCollisionDisabledWith(*keeper));
+}
+
 // Bodies of one collision group pass through each other and still land on everything else; the
 // pairs inside a group need no disabling of their own.
 TEST_F(PhysicsTest, BodiesOfOneGroupPassThroughEachOtherOnly)
