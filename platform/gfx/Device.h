@@ -37,6 +37,9 @@ public:
                         std::uint32_t flags) = 0;
     virtual Result Unlock() = 0; // an Unlock without a Lock does nothing
     virtual Result GetDesc(VertexBufferDesc* desc) = 0;
+    // Has the device make its own copy now rather than at the first draw that reads it (a level
+    // does so behind its loading screen); what the buffer holds does not change.
+    virtual void PreLoad() = 0;
 };
 
 class IndexBuffer : public RefCounted
@@ -46,6 +49,7 @@ public:
                         std::uint32_t flags) = 0;
     virtual Result Unlock() = 0;
     virtual Result GetDesc(IndexBufferDesc* desc) = 0;
+    virtual void PreLoad() = 0; // as the vertex buffer's
 };
 
 class Texture : public RefCounted
@@ -56,6 +60,7 @@ public:
     // rect null locks the whole level; bits then point at the rectangle's first pixel.
     virtual Result LockRect(std::uint32_t level, LockedRect* locked, const Rect* rect, std::uint32_t flags) = 0;
     virtual Result UnlockRect(std::uint32_t level) = 0;
+    virtual void PreLoad() = 0; // as the vertex buffer's
 };
 
 // What a resource kind FailCreate makes fail.
@@ -84,6 +89,11 @@ public:
     // Whether a Discard lock fills the buffer with a garbage pattern (on by default on the null
     // device; off on the OpenGL one, where it would only cost the game time).
     virtual void SetDiscardFill(bool on) = 0;
+    // While on, a backend that compiles what it draws into a recording (OpenGL's display lists)
+    // hands vertex colours over in the one byte order such recordings keep right (R, G, B, A,
+    // copied out for each draw); the picture is the same. Off by default; nothing on the null
+    // device.
+    virtual void SetRecordableColors(bool on) = 0;
 
     virtual std::uint32_t LiveResources(Pool pool) const = 0;
     virtual std::uint64_t DrawCalls() const = 0;

@@ -44,6 +44,9 @@ std::uint32_t TakeGlErrors();
 // The vertex and index bytes every GL device of the process has sent to the GL so far: kept
 // buffers as they are first drawn, and their written ranges before their next draw.
 std::uint64_t UploadedBufferBytes();
+// The textures every GL device of the process has made in GL so far (each as it is first drawn
+// with, or preloaded).
+std::uint64_t TexturesMade();
 
 // The window calls of the device layer over the SDL window (not owned).
 std::unique_ptr<WindowHost> MakeWindowHost(SDL_Window* window);

@@ -11,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/gfx/gl/GlInternal.h"
@@ -23,8 +22,9 @@ namespace gfx::gl {
 
 namespace {
 
-// Vertex and index bytes every GL device of the process has sent.
+// Vertex and index bytes every GL device of the process has sent, and the textures made in GL.
 std::uint64_t uploadedBytes = 0;
+std::uint64_t texturesMade = 0;
 
 using null::NullTexture;
 
@@ -553,42 +553,64 @@ public:
 
     // A written range goes up before the buffer is next drawn from, joined with the ranges written
     // since it was last drawn: a buffer locked many times between two draws (a terrain patch under
-    // a loader's thirteen scoop points) is sent once.
-    void OnBufferUnlocked(null::BufferCore& buffer, std::uint32_t begin, std::uint32_t end) override
+    // a loader's thirteen scoop points) is sent once. The range is kept on the buffer itself, so
+    // noting it costs no look-up and no memory.
+    void OnBufferUnlocked(null::BufferCore& buffer, std::uint32_t begin, std::uint32_t end, bool discarded) override
     {
         if (buffer.backendHandle == 0) {
             return; // made and filled whole when first drawn from
         }
-        const auto [it, added] = pending_.try_emplace(&buffer, begin, end);
-        if (!added) {
-            it->second.first = std::min(it->second.first, begin);
-            it->second.second = std::max(it->second.second, end);
+        if (buffer.backendPendingBegin == buffer.backendPendingEnd) {
+            buffer.backendPendingBegin = begin;
+            buffer.backendPendingEnd = end;
+        } else {
+            buffer.backendPendingBegin = std::min(buffer.backendPendingBegin, begin);
+            buffer.backendPendingEnd = std::max(buffer.backendPendingEnd, end);
         }
+        buffer.backendDiscarded = buffer.backendDiscarded || discarded;
     }
 
+    // A dynamic buffer whose contents were discarded gets fresh storage before its new bytes go up
+    // (the old storage stays with the draws that may still read it), so the driver never waits
+    // for them; within its storage, appended bytes go where no earlier draw reads.
     void SendPending(null::BufferCore& buffer)
     {
-        if (pending_.empty()) {
+        const std::uint32_t begin = buffer.backendPendingBegin, end = buffer.backendPendingEnd;
+        if (begin == end) {
             return;
         }
-        const auto it = pending_.find(&buffer);
-        if (it == pending_.end()) {
-            return;
-        }
-        const auto [begin, end] = it->second;
-        pending_.erase(it);
+        buffer.backendPendingBegin = buffer.backendPendingEnd = 0;
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, buffer.backendHandle);
+        if (std::exchange(buffer.backendDiscarded, false) && (buffer.Usage() & usage::Dynamic)) {
+            fn_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.Size()), nullptr, GL_STREAM_DRAW);
+        }
         fn_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(buffer.backendOffset) + begin,
                           static_cast<GLsizeiptr>(end - begin), buffer.Bytes().data() + begin);
         uploadedBytes += end - begin;
         CheckErrors("Unlock");
     }
 
+    void OnPreLoad(null::ResourceCore& resource) override
+    {
+        Activate();
+        switch (resource.Kind()) {
+        case ResourceKind::Texture:
+            Realise(static_cast<NullTexture&>(resource));
+            break;
+        case ResourceKind::VertexBuffer: {
+            auto& buffer = static_cast<null::NullVertexBuffer&>(resource);
+            RealiseVertexBuffer(buffer, FvfLayout(buffer.Fvf()).stride);
+            break;
+        }
+        case ResourceKind::IndexBuffer:
+            RealiseBuffer(static_cast<null::BufferCore&>(resource));
+            break;
+        }
+        CheckErrors("PreLoad");
+    }
+
     void OnResourceDestroyed(null::ResourceCore& resource) override
     {
-        if (!pending_.empty()) {
-            pending_.erase(&resource);
-        }
         if (resource.backendHandle == 0) {
             return;
         }
@@ -732,7 +754,9 @@ protected:
         if (draw.indexed) {
             SendPending(*draw.indices);
         }
-        const GLuint vertexBuffer = RealiseVertexBuffer(*draw.stream, draw.stride);
+        // Colours handed over as copies are read from the vertices in memory, with the rest.
+        const bool colorCopy = layout.diffuse >= 0 && RecordableColors();
+        const GLuint vertexBuffer = colorCopy ? 0 : RealiseVertexBuffer(*draw.stream, draw.stride);
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, vertexBuffer);
         const bool baseInDraw = draw.indexed && vertexBuffer != 0 && fn_.DrawRangeElementsBaseVertex;
         std::uintptr_t base = vertexBuffer ? 0 : reinterpret_cast<std::uintptr_t>(draw.stream->Bytes().data());
@@ -746,6 +770,9 @@ protected:
             base += (static_cast<std::size_t>(sliceVertices) + draw.baseVertexIndex) * draw.stride;
         }
         SetArrays(vertexBuffer, base, draw.stride, draw.fvf, layout);
+        if (colorCopy) {
+            PointColorsAtCopy(draw, base, layout);
+        }
         const GLenum mode = PrimitiveMode(draw.type);
         if (draw.indexed) {
             const GLuint indexBuffer = RealiseBuffer(*draw.indices);
@@ -780,6 +807,30 @@ protected:
     }
 
 private:
+    // The draw's vertex colours (B, G, R, A in memory) as R, G, B, A bytes in a copy, one per
+    // element the draw may read counted from base, for the colour array.
+    void PointColorsAtCopy(const null::DrawInfo& draw, std::uintptr_t base, const FvfLayoutInfo& layout)
+    {
+        const std::uint32_t first = draw.indexed ? draw.minIndex : draw.startVertex;
+        const std::uint32_t count = draw.indexed ? draw.numVertices : draw.vertexCount;
+        colorCopy_.assign((static_cast<std::size_t>(first) + count) * 4, 0);
+        const auto* vertices = reinterpret_cast<const std::uint8_t*>(base);
+        const std::uint8_t* end = draw.stream->Bytes().data() + draw.stream->Bytes().size();
+        for (std::uint32_t e = first; e < first + count; ++e) {
+            const std::uint8_t* c = vertices + static_cast<std::size_t>(e) * draw.stride + layout.diffuse;
+            if (c + 4 > end) {
+                break;
+            }
+            std::uint8_t* to = colorCopy_.data() + static_cast<std::size_t>(e) * 4;
+            to[0] = c[2];
+            to[1] = c[1];
+            to[2] = c[0];
+            to[3] = c[3];
+        }
+        glColorPointer(4, GL_UNSIGNED_BYTE, 4, colorCopy_.data());
+        sent_.arraysKnown = false; // the next draw points the colours back into its vertices
+    }
+
     void Activate()
     {
         if (g_glUser == this) {
@@ -1236,6 +1287,7 @@ private:
         GLuint name = 0;
         glGenTextures(1, &name);
         t.backendHandle = name;
+        ++texturesMade;
         BindForUpload(name);
         // Chains may stop before 1x1; without the limit the texture is incomplete.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -1446,13 +1498,14 @@ private:
         (void)layout;
     }
 
-    // A buffer the game does not rewrite between draws also lives in a GL buffer, made and filled
-    // whole when first drawn from and brought up to date on each unlock, so a draw reads it where
-    // the GL keeps it instead of having it copied out of memory again. Dynamic buffers, rewritten
-    // (often whole) between draws, are drawn from memory. Answers the GL buffer, or 0.
+    // Every buffer lives in a GL buffer, made and filled whole when first drawn from and brought up
+    // to date before each draw that follows a write, so a draw reads it where the GL keeps it
+    // instead of having the driver copy it out of memory again at every draw. Dynamic buffers,
+    // rewritten between draws, are marked for streaming. Answers the GL buffer, or 0 for an empty
+    // buffer (drawn from memory).
     GLuint RealiseBuffer(null::BufferCore& buffer)
     {
-        if ((buffer.Usage() & usage::Dynamic) || buffer.Size() == 0) {
+        if (buffer.Size() == 0) {
             return 0;
         }
         if (buffer.backendHandle == 0) {
@@ -1461,7 +1514,7 @@ private:
             buffer.backendHandle = name;
             BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, name);
             fn_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.Size()), buffer.Bytes().data(),
-                           GL_STATIC_DRAW);
+                           (buffer.Usage() & usage::Dynamic) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
             uploadedBytes += buffer.Size();
         }
         return buffer.backendHandle;
@@ -1473,13 +1526,14 @@ private:
     // the arrays elsewhere makes GL check all its vertex state again at the next draw, which the
     // transparent pass, hopping between buffers triangle run by triangle run, would pay each run.
     // The stride is the one the buffer is first drawn with; a later draw with another still reads
-    // right, only with arrays of its own. Answers the GL buffer, or 0 (drawn from memory).
+    // right, only with arrays of its own. A dynamic buffer has a GL buffer of its own, which its
+    // discards replace. Answers the GL buffer, or 0 (drawn from memory).
     GLuint RealiseVertexBuffer(null::BufferCore& buffer, std::uint32_t stride)
     {
-        if (buffer.backendHandle != 0 || (buffer.Usage() & usage::Dynamic) || buffer.Size() == 0) {
+        if (buffer.backendHandle != 0 || buffer.Size() == 0) {
             return buffer.backendHandle;
         }
-        if (stride == 0 || stride > ArenaBytes / 4) {
+        if (stride == 0 || stride > ArenaBytes / 4 || (buffer.Usage() & usage::Dynamic)) {
             return RealiseBuffer(buffer);
         }
         const std::uint32_t size = SliceBytes(buffer.Size(), stride);
@@ -1695,8 +1749,7 @@ private:
     // reads it, so growing it zeroes nothing.
     std::vector<std::uint8_t, qw::FillAllocator<std::uint8_t>> convert_;
     std::vector<Arena> arenas_; // the GL buffers vertex buffers are slices of
-    // Written ranges of kept buffers not yet sent, by buffer (begin, end in bytes).
-    std::unordered_map<const null::ResourceCore*, std::pair<std::uint32_t, std::uint32_t>> pending_;
+    std::vector<std::uint8_t> colorCopy_; // the last draw's copied colours (SetRecordableColors)
 };
 
 } // namespace
@@ -1704,6 +1757,11 @@ private:
 std::uint64_t UploadedBufferBytes()
 {
     return uploadedBytes;
+}
+
+std::uint64_t TexturesMade()
+{
+    return texturesMade;
 }
 
 Device* CreateGlDevice(RefCounted* factory, std::uint32_t adapter, const Caps& caps, std::uint32_t behaviourFlags,

@@ -151,12 +151,17 @@ Result BufferCore::LockCore(std::uint32_t offset, std::uint32_t size, std::uint8
         }
         return r;
     }
-    if ((flags & lock::Discard) && dev.DiscardFill()) {
+    // A discard with the garbage fill changes every byte; without it only what the lock writes
+    // changes, and the rest holds what it held (which a discard leaves undefined anyway).
+    const bool fill = (flags & lock::Discard) && dev.DiscardFill();
+    if (fill) {
         std::memset(bytes_.data(), DeviceCore::GarbageByte, bytes_.size());
     }
-    const auto begin = (flags & lock::Discard) ? 0u : offset;
-    const auto end =
-        (flags & lock::Discard) ? static_cast<std::uint32_t>(total) : offset + static_cast<std::uint32_t>(length);
+    const auto begin = fill ? 0u : offset;
+    const auto end = fill ? static_cast<std::uint32_t>(total) : offset + static_cast<std::uint32_t>(length);
+    if ((flags & lock::Discard) && !(flags & lock::ReadOnly)) {
+        discarded_ = true;
+    }
     if (!(flags & lock::ReadOnly)) {
         if (lockDepth_ == 0 || dirtyBegin_ == dirtyEnd_) {
             dirtyBegin_ = begin;
@@ -183,10 +188,39 @@ Result BufferCore::UnlockCore()
         return Ok; // a second Unlock does nothing
     }
     if (--lockDepth_ == 0 && dirtyBegin_ != dirtyEnd_) {
-        dev.OnBufferUnlocked(*this, dirtyBegin_, dirtyEnd_);
+        ++writes_;
+        dev.OnBufferUnlocked(*this, dirtyBegin_, dirtyEnd_, discarded_);
         dirtyBegin_ = dirtyEnd_ = 0;
+        discarded_ = false;
     }
     return Ok;
+}
+
+void BufferCore::IndexRange(std::uint32_t first, std::uint32_t count, std::uint32_t& lo, std::uint32_t& hi)
+{
+    CheckedRange* slot = nullptr;
+    // While locked the bytes may be changing under the lock: read them afresh.
+    if (lockDepth_ == 0) {
+        if (checked_.empty())
+            checked_.resize(CheckedSlots);
+        slot = &checked_[((first * 0x9E3779B1u) ^ (count * 0x85EBCA77u)) % CheckedSlots];
+        if (slot->writes == writes_ && slot->first == first && slot->count == count) {
+            lo = slot->lo;
+            hi = slot->hi;
+            return;
+        }
+    }
+    // The smallest and the largest, in a loop without branches.
+    const std::uint8_t* bytes = bytes_.data() + static_cast<std::size_t>(first) * 2;
+    lo = 0xFFFF;
+    hi = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t index = bytes[2 * i] | (static_cast<std::uint32_t>(bytes[2 * i + 1]) << 8);
+        lo = std::min(lo, index);
+        hi = std::max(hi, index);
+    }
+    if (slot)
+        *slot = {first, count, lo, hi, writes_};
 }
 
 NullVertexBuffer::NullVertexBuffer(DeviceCore& device, Pool pool, std::string name, std::uint32_t size,
@@ -209,6 +243,11 @@ Result NullVertexBuffer::Lock(std::uint32_t offsetBytes, std::uint32_t sizeBytes
 Result NullVertexBuffer::Unlock()
 {
     return UnlockCore();
+}
+
+void NullVertexBuffer::PreLoad()
+{
+    OwnerDevice().OnPreLoad(*this);
 }
 
 Result NullVertexBuffer::GetDesc(VertexBufferDesc* desc)
@@ -245,6 +284,11 @@ Result NullIndexBuffer::Lock(std::uint32_t offsetBytes, std::uint32_t sizeBytes,
 Result NullIndexBuffer::Unlock()
 {
     return UnlockCore();
+}
+
+void NullIndexBuffer::PreLoad()
+{
+    OwnerDevice().OnPreLoad(*this);
 }
 
 Result NullIndexBuffer::GetDesc(IndexBufferDesc* desc)
@@ -342,6 +386,11 @@ Result NullTexture::LockRect(std::uint32_t level, LockedRect* locked, const Rect
     locked->pitch = static_cast<std::int32_t>(l.pitch);
     locked->bits = l.bytes.data() + offset;
     return Ok;
+}
+
+void NullTexture::PreLoad()
+{
+    OwnerDevice().OnPreLoad(*this);
 }
 
 Result NullTexture::UnlockRect(std::uint32_t level)
@@ -1093,14 +1142,9 @@ Result DeviceCore::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minInd
         }
         if (r == Ok) {
             // Every index must name a vertex of the range the caller declared: the smallest and
-            // the largest say it for all, in a loop without branches.
-            const std::uint8_t* bytes = indices_->Bytes().data() + static_cast<std::size_t>(startIndex) * 2;
+            // the largest say it for all.
             std::uint32_t lo = 0xFFFF, hi = 0;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::uint32_t index = bytes[2 * i] | (static_cast<std::uint32_t>(bytes[2 * i + 1]) << 8);
-                lo = std::min(lo, index);
-                hi = std::max(hi, index);
-            }
+            indices_->IndexRange(startIndex, count, lo, hi);
             if (count > 0 && (lo < minIndex || hi >= static_cast<std::uint64_t>(minIndex) + numVertices)) {
                 r = InvalidCall;
             }

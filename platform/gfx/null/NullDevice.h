@@ -39,6 +39,10 @@ public:
     // object the resource starts when several share it.
     std::uint32_t backendHandle = 0;
     std::uint32_t backendOffset = 0;
+    // A buffer's bytes written since the backend last sent them (none when begin equals end), and
+    // whether a discarding lock came since, which lets the backend drop its copy whole.
+    std::uint32_t backendPendingBegin = 0, backendPendingEnd = 0;
+    bool backendDiscarded = false;
 
 protected:
     std::uint32_t AddRefCore() { return ++refs_; }
@@ -63,16 +67,30 @@ public:
     std::uint32_t Size() const { return static_cast<std::uint32_t>(bytes_.size()); }
     std::uint32_t Usage() const { return usage_; }
     bool Locked() const { return lockDepth_ > 0; }
+    // The smallest and largest of count 16-bit indices from index first, which must lie in the
+    // buffer. Every draw checks its indices; a range is read once and its answer kept until the
+    // buffer is written again.
+    void IndexRange(std::uint32_t first, std::uint32_t count, std::uint32_t& lo, std::uint32_t& hi);
 
 protected:
     Result LockCore(std::uint32_t offset, std::uint32_t size, std::uint8_t** data, std::uint32_t flags);
     Result UnlockCore();
 
 private:
+    struct CheckedRange
+    {
+        std::uint32_t first = 0, count = 0, lo = 0, hi = 0;
+        std::uint32_t writes = 0; // the buffer's writes when read; 0 for none
+    };
+    static constexpr std::size_t CheckedSlots = 256;
+
     std::vector<std::uint8_t> bytes_;
     std::uint32_t usage_;
     std::uint32_t lockDepth_ = 0;
     std::uint32_t dirtyBegin_ = 0, dirtyEnd_ = 0; // the range written since the first lock
+    bool discarded_ = false;                      // a lock since the first discarded the contents
+    std::uint32_t writes_ = 1;                    // unlocks that wrote, from 1
+    std::vector<CheckedRange> checked_;           // by a hash of first and count; made at the first draw
 };
 
 class NullVertexBuffer final : public VertexBuffer, public BufferCore
@@ -85,6 +103,7 @@ public:
     Result Lock(std::uint32_t offsetBytes, std::uint32_t sizeBytes, std::uint8_t** data, std::uint32_t flags) override;
     Result Unlock() override;
     Result GetDesc(VertexBufferDesc* desc) override;
+    void PreLoad() override;
     std::uint32_t Fvf() const { return fvf_; }
 
 private:
@@ -101,6 +120,7 @@ public:
     Result Lock(std::uint32_t offsetBytes, std::uint32_t sizeBytes, std::uint8_t** data, std::uint32_t flags) override;
     Result Unlock() override;
     Result GetDesc(IndexBufferDesc* desc) override;
+    void PreLoad() override;
     Format GetFormat() const { return format_; }
 
 private:
@@ -128,6 +148,7 @@ public:
     Result GetLevelDesc(std::uint32_t level, SurfaceDesc* desc) override;
     Result LockRect(std::uint32_t level, LockedRect* locked, const Rect* rect, std::uint32_t flags) override;
     Result UnlockRect(std::uint32_t level) override;
+    void PreLoad() override;
 
     const std::vector<Level>& Levels() const { return levels_; }
     Format GetFormat() const { return format_; }
@@ -223,6 +244,7 @@ public:
     void FailNextReset() override { failNextReset_ = true; }
     void FailCreate(ResourceKind kind, bool fail) override;
     void SetDiscardFill(bool on) override { discardFill_ = on; }
+    void SetRecordableColors(bool on) override { recordableColors_ = on; }
     std::uint32_t LiveResources(Pool pool) const override;
     std::uint64_t DrawCalls() const override { return drawCalls_; }
     std::uint64_t Primitives() const override { return primitives_; }
@@ -268,6 +290,7 @@ public:
     std::uint32_t BackBufferHeight() const { return bbHeight_; }
     const PresentParams& GetPresentParams() const { return params_; }
     bool DiscardFill() const { return discardFill_; }
+    bool RecordableColors() const { return recordableColors_; }
     // The byte a Discard lock leaves in every position.
     static constexpr std::uint8_t GarbageByte = 0xDD;
     void ResourceCreated(Pool pool);
@@ -284,8 +307,12 @@ protected:
     virtual Result OnReadBack(const Rect& rect, std::vector<std::uint8_t>& bgrTopDown);
 
 public:
-    virtual void OnBufferUnlocked(BufferCore& buffer, std::uint32_t begin, std::uint32_t end) {}
+    // The bytes from begin to end were written; discarded: a lock since the last call discarded the
+    // buffer's contents, so only what was written since holds.
+    virtual void OnBufferUnlocked(BufferCore& buffer, std::uint32_t begin, std::uint32_t end, bool discarded) {}
     virtual void OnTextureUnlocked(NullTexture& texture, std::uint32_t level) {}
+    // A resource's PreLoad: the backend makes its own copy now (nothing on the null device).
+    virtual void OnPreLoad(ResourceCore& resource) {}
     virtual void OnResourceDestroyed(ResourceCore& resource) {}
 
 private:
@@ -339,6 +366,7 @@ private:
     std::bitset<rs::Count> refused_;
     bool failCreate_[3] = {};
     bool discardFill_ = true;
+    bool recordableColors_ = false;
     std::uint32_t live_[PoolCount] = {};
     std::uint64_t drawCalls_ = 0, primitives_ = 0;
     std::uint32_t nextId_ = 0;

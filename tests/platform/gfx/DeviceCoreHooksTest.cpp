@@ -31,9 +31,10 @@ protected:
     }
 
 public:
-    void OnBufferUnlocked(null::BufferCore& b, std::uint32_t begin, std::uint32_t end) override
+    void OnBufferUnlocked(null::BufferCore& b, std::uint32_t begin, std::uint32_t end, bool discarded) override
     {
-        events.push_back("upload " + b.Name() + " " + std::to_string(begin) + ".." + std::to_string(end));
+        events.push_back("upload " + b.Name() + " " + std::to_string(begin) + ".." + std::to_string(end) +
+                         (discarded ? " discarded" : ""));
     }
     void OnTextureUnlocked(null::NullTexture& t, std::uint32_t level) override
     {
@@ -58,9 +59,16 @@ TEST(DeviceCoreHooks, BackendSeesDrawsUploadsAndDestruction)
     vb->Lock(96, 24, &p, lock::NoOverwrite); // nested: one upload covering both
     vb->Unlock();
     vb->Unlock();
-    vb->Lock(0, 24, &p, lock::Discard); // a discard uploads the whole buffer
+    vb->Lock(0, 24, &p, lock::Discard); // a discard filled with garbage uploads the whole buffer
     vb->Unlock();
     vb->Lock(0, 24, &p, lock::ReadOnly); // nothing written, nothing to upload
+    vb->Unlock();
+    dev->SetDiscardFill(false);
+    vb->Lock(48, 24, &p, lock::Discard); // without the fill only the written bytes changed
+    vb->Lock(96, 24, &p, lock::NoOverwrite);
+    vb->Unlock();
+    vb->Unlock();
+    vb->Lock(0, 24, &p, lock::NoOverwrite); // the discard is told once
     vb->Unlock();
 
     Texture* t = nullptr;
@@ -81,8 +89,10 @@ TEST(DeviceCoreHooks, BackendSeesDrawsUploadsAndDestruction)
     dev->SetStreamSource(0, nullptr, 0);
     vb->Release();
     t->Release();
-    EXPECT_EQ(dev->events, (std::vector<std::string>{"upload vb1 24..120", "upload vb1 0..144", "upload tex2 level 1",
-                                                     "draw 6 stride 24", "clear 32", "destroy vb1", "destroy tex2"}));
+    EXPECT_EQ(dev->events,
+              (std::vector<std::string>{"upload vb1 24..120", "upload vb1 0..144 discarded",
+                                        "upload vb1 48..120 discarded", "upload vb1 0..24", "upload tex2 level 1",
+                                        "draw 6 stride 24", "clear 32", "destroy vb1", "destroy tex2"}));
     EXPECT_EQ(dev->Release(), 0u);
 }
 

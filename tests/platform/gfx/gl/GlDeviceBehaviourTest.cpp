@@ -377,6 +377,54 @@ TEST_F(GlDeviceTest, BufferWrittenManyTimesBetweenDrawsGoesUpOnce)
     ib->Release();
 }
 
+// A dynamic buffer streams through a GL buffer of its own: an append sends only the bytes written,
+// and a discard sends only what was written after it, while a draw made before the discard still
+// shows what it drew (its bytes are not overwritten under it).
+TEST_F(GlDeviceTest, DynamicBufferSendsOnlyWhatEachLockWrote)
+{
+    FlatState();
+    device->SetVertexShader(FvfRhwColor);
+    constexpr std::uint32_t quad = 4 * sizeof(RhwColor);
+    VertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(4 * quad, usage::WriteOnly | usage::Dynamic, FvfRhwColor, Pool::Default, &vb),
+              Ok);
+    device->SetStreamSource(0, vb, sizeof(RhwColor));
+    const auto write = [&](std::uint32_t at, const RhwColor* v, std::uint32_t flags) {
+        std::uint8_t* p = nullptr;
+        ASSERT_EQ(vb->Lock(at, quad, &p, flags), Ok);
+        std::memcpy(p, v, quad);
+        vb->Unlock();
+    };
+    const auto red = TwoQuads(0xFFFF0000u, 0xFF00FF00u);  // left red, right green
+    const auto blue = TwoQuads(0xFF0000FFu, 0xFFFFFFFFu); // left blue, right white
+    write(0, red.data(), lock::Discard);
+    ClearAll();
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2), Ok); // made whole on first draw
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
+
+    const std::uint64_t before = gfx::gl::UploadedBufferBytes();
+    write(quad, red.data() + 4, lock::NoOverwrite); // the green quad appended
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 4, 2), Ok);
+    EXPECT_EQ(Pixel(48, 32), (Rgb{0, 255, 0}));
+    EXPECT_EQ(gfx::gl::UploadedBufferBytes() - before, quad);
+
+    // Discarded and refilled at the front with a blue quad where the red one was drawn: the red
+    // and green pixels drawn before stay, the blue quad draws over the right half.
+    std::vector<RhwColor> right(blue.begin(), blue.begin() + 4);
+    for (RhwColor& v : right)
+        v.x += 32;
+    ClearAll();
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2), Ok);
+    write(0, right.data(), lock::Discard);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2), Ok);
+    EXPECT_EQ(Pixel(16, 32), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Pixel(48, 32), (Rgb{0, 0, 255}));
+    EXPECT_EQ(gfx::gl::UploadedBufferBytes() - before, 2 * quad);
+
+    device->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+}
+
 // Kept vertex buffers of one vertex size share GL buffers: each buffer's draws, indexed or not,
 // read its own vertices however the draws alternate, a freed buffer's place is taken by the next
 // without its old contents showing, a buffer updated in place shows the update, one whose size is

@@ -286,6 +286,44 @@ TEST_F(GlDeviceTest, ReadOnlyLockUploadsNothing)
     EXPECT_EQ(Pixel(32, 32), (Rgb{255, 0, 0}));
 }
 
+// A preloaded texture and buffer are made in GL then and there: the first draw with them makes
+// and sends nothing more, and draws what they held.
+TEST_F(GlDeviceTest, PreLoadMakesTheTextureAndBufferBeforeTheFirstDraw)
+{
+    Texture* t = MakeTexture(1, 1, {0xFF0000FFu});
+    ASSERT_NE(t, nullptr);
+    const std::vector<RhwColorTex> quad = RhwQuad(0, 0, 64, 64, 0xFFFFFFFFu);
+    VertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(static_cast<std::uint32_t>(quad.size() * sizeof quad[0]), 0, FvfRhwColorTex,
+                                         Pool::Managed, &vb),
+              Ok);
+    std::uint8_t* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &p, 0), Ok);
+    std::memcpy(p, quad.data(), quad.size() * sizeof quad[0]);
+    vb->Unlock();
+
+    const std::uint64_t texturesBefore = gfx::gl::TexturesMade();
+    const std::uint64_t bytesBefore = gfx::gl::UploadedBufferBytes();
+    t->PreLoad();
+    vb->PreLoad();
+    vb->PreLoad(); // made once
+    EXPECT_EQ(gfx::gl::TexturesMade(), texturesBefore + 1);
+    EXPECT_EQ(gfx::gl::UploadedBufferBytes(), bytesBefore + quad.size() * sizeof quad[0]);
+
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetTexture(0, t);
+    device->SetVertexShader(FvfRhwColorTex);
+    device->SetStreamSource(0, vb, sizeof quad[0]);
+    ClearAll();
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), Ok);
+    EXPECT_EQ(gfx::gl::TexturesMade(), texturesBefore + 1);
+    EXPECT_EQ(gfx::gl::UploadedBufferBytes(), bytesBefore + quad.size() * sizeof quad[0]);
+    EXPECT_EQ(Pixel(32, 16), (Rgb{0, 0, 255}));
+    device->SetStreamSource(0, nullptr, 0);
+    device->SetTexture(0, nullptr);
+    vb->Release();
+}
+
 // 8x8 texels, each its own colour: texel (i, j) is (i * 20, j * 20, 77).
 std::vector<std::uint32_t> TexelGrid()
 {
