@@ -122,6 +122,7 @@ bool MissionManager::CreateMission(const MissionDetail& detail)
             levels->Reset();
         return false;
     }
+    levels->FinishLoading();
     detail_ = detail;
     if (IGameWindow* hud = GetGameWindow())
         hud->SetMissionDetail(detail_);

@@ -340,6 +340,15 @@ gfx::Result qwGraphicsManager::Render()
         }
     }
 
+    DrawScene();
+    const gfx::Result r = device_->Present();
+    if (r == gfx::DeviceLost)
+        deviceLost_ = true;
+    return r;
+}
+
+void qwGraphicsManager::DrawScene()
+{
     device_->Clear(0, nullptr, gfx::clear::Target | gfx::clear::ZBuffer, GetClearColor(), 1.0f, 0);
     device_->BeginScene();
     if (camera_) {
@@ -377,10 +386,6 @@ gfx::Result qwGraphicsManager::Render()
     DrawDebugLines();
 
     device_->EndScene();
-    const gfx::Result r = device_->Present();
-    if (r == gfx::DeviceLost)
-        deviceLost_ = true;
-    return r;
 }
 
 gfx::Result qwGraphicsManager::CheckDevice()

@@ -253,6 +253,13 @@ public:
     // Sets the caches back to the device's start state (before every reset).
     void ResetStateCaches();
 
+    // ---- Level loading ----
+    // Has the device make its copies of the pool buffers and of the textures cached after
+    // texture number firstTexture now, behind the loading screen, and draws the scene once
+    // without showing it (the device prepares what each kind of draw needs at its first), so that
+    // the first frame that draws them costs what the others do.
+    void PreLoadResources(std::int32_t firstTexture);
+
     // ---- Lights and fog ----
     void SetAmbientLight(float r, float g, float b, float a);
     static std::uint32_t PackColor(float r, float g, float b, float a);
@@ -533,6 +540,8 @@ private:
     std::unique_ptr<qwRenderContext, ContextDeleter> renderContext_;
     gfx::VertexBuffer* lineBuffer_ = nullptr; // one reference
     void DrawDebugLines();
+    // Clears, draws the render list, the transparent pass and the debug lines, and ends the scene.
+    void DrawScene();
     struct TransparentSubset
     {
         math::Matrix world;

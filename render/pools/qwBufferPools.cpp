@@ -520,6 +520,16 @@ void qwBufferPools::RemoveDefaultPools()
     indices_.RemoveDefaultPools();
 }
 
+void qwBufferPools::PreLoadAll()
+{
+    for (const auto& [id, pool] : vertices_.Pools())
+        if (gfx::VertexBuffer* b = pool.buffer ? pool.buffer->GetD3DBuffer() : nullptr)
+            b->PreLoad();
+    for (const auto& [id, pool] : indices_.Pools())
+        if (gfx::IndexBuffer* b = pool.buffer ? pool.buffer->GetD3DBuffer() : nullptr)
+            b->PreLoad();
+}
+
 void qwBufferPools::Clear()
 {
     vertices_.Clear();

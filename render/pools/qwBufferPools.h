@@ -186,6 +186,8 @@ public:
 
     void RemoveDefaultPools();
     void Clear();
+    // Has the device make its copy of every pool buffer now (PreLoad).
+    void PreLoadAll();
 
     qwPoolMap<qwVertexBuffer>& VertexPools() { return vertices_; }
     qwPoolMap<qwIndexBuffer>& IndexPools() { return indices_; }

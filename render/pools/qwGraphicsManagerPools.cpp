@@ -6,6 +6,7 @@
 #include "render/manager/qwGraphicsManager.h"
 #include "render/pools/qwIndexBuffer.h"
 #include "render/pools/qwVertexBuffer.h"
+#include "render/textures/qwTextureCache.h"
 
 namespace {
 
@@ -148,4 +149,15 @@ std::uint32_t qwGraphicsManager::GetStartIndex(std::uint32_t handle)
 std::uint32_t qwGraphicsManager::GetVertexElementOffset(std::uint32_t handle, std::uint32_t component)
 {
     return pools_->GetVertexElementOffset(handle, component);
+}
+
+void qwGraphicsManager::PreLoadResources(std::int32_t firstTexture)
+{
+    if (!device_ || deviceLost_)
+        return;
+    pools_->PreLoadAll();
+    qwTextureCache::PreLoadSince(firstTexture);
+    // Not presented: the screen keeps what it shows, and the next frame clears what was drawn.
+    UpdateScene(0.0f);
+    DrawScene();
 }

@@ -4,6 +4,7 @@
 #include <istream>
 #include <map>
 
+#include "platform/gfx/Device.h"
 #include "render/images/qwBmpImage.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/textures/qwTexture.h"
@@ -70,6 +71,18 @@ qwTexture* qwTextureCache::GetTexture(const std::string& name, bool mipmapped)
     }
     Insert(texture);
     return texture;
+}
+
+std::int32_t qwTextureCache::LastNumber()
+{
+    return g_counter;
+}
+
+void qwTextureCache::PreLoadSince(std::int32_t first)
+{
+    for (auto it = Textures().upper_bound(first); it != Textures().end(); ++it)
+        if (gfx::Texture* d = it->second->GetD3DTexture())
+            d->PreLoad();
 }
 
 qwTexture* qwTextureCache::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels)

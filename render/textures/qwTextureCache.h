@@ -29,6 +29,11 @@ public:
     // A dying texture takes its entry out (a holder may have released it directly).
     static void Forget(qwTexture* texture);
     static std::size_t Count();
+    // The number the last cached texture got (0 before the first).
+    static std::int32_t LastNumber();
+    // Has the device make its copy now (PreLoad) of every cached texture numbered after first, as
+    // a level ends its build: its first frame then draws with textures the device already holds.
+    static void PreLoadSince(std::int32_t first);
     // Releases every cached texture once (shutdown).
     static void ReleaseAll();
 };

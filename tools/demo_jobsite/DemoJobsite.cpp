@@ -425,6 +425,7 @@ bool DemoSite::Build(int graphicDetail)
     SelectVehicle(kSedan);
     LookAtSite();
     levels_->BindCameraToLevel();
+    levels_->FinishLoading();
     return true;
 }
 

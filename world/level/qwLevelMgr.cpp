@@ -9,7 +9,9 @@
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
+#include "render/manager/qwGraphicsManager.h"
 #include "render/scene/qwCamera.h"
+#include "render/textures/qwTextureCache.h"
 #include "services/input/qwInputManager.h"
 #include "vehicles/base/VehicleWorldServices.h"
 #include "vehicles/base/qwVehicle.h"
@@ -209,7 +211,14 @@ bool qwLevelMgr::CreateLevel(const LevelDetail& detail)
 {
     const bool ran = WorldHooks::CallFunction("Levels", "createLevel", "(i)", detail.id);
     BindCameraToLevel();
+    FinishLoading();
     return ran;
+}
+
+void qwLevelMgr::FinishLoading()
+{
+    if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance(); graphics && current_)
+        graphics->PreLoadResources(texturesBefore_);
 }
 
 void qwLevelMgr::SetLevel(qwLevel* level, bool deletePrevious)
@@ -220,6 +229,8 @@ void qwLevelMgr::SetLevel(qwLevel* level, bool deletePrevious)
     if (!hold)
         return;
     std::shared_ptr<void> script = level->HoldScriptOwner();
+    if (current_.get() != level)
+        texturesBefore_ = qwTextureCache::LastNumber();
     if (current_ && current_.get() != level && deletePrevious) {
         DestroyCurrent();
     } else if (std::find(loaded_.begin(), loaded_.end(), level) == loaded_.end()) {

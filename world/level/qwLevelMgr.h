@@ -82,6 +82,9 @@ public:
     // levels unless it is there. A destroyed or unshared level (one no std::shared_ptr holds) does
     // nothing.
     void SetLevel(qwLevel* level, bool deletePrevious);
+    // The current level is built (behind the loading screen): the device makes its copies of the
+    // textures loaded since the level was set and of the buffers now, not at the first frame.
+    void FinishLoading();
     // Destroys the current level and forgets it.
     void DeleteLevel();
     // Leaves the jobsite: camera hold off, the scripts' level clear, a new physics world, the
@@ -175,4 +178,5 @@ private:
     int nextListenerId_ = 1;
     int updateCount_ = 0;
     float lastUpdateTime_ = 0.0f;
+    std::int32_t texturesBefore_ = 0; // the texture cache's last number when the level was set
 };
