@@ -124,6 +124,10 @@ void qwMaterial::ClearTextureStages()
     for (qwTextureStage& s : stages)
         if (s.texture)
             s.texture->Release();
+    // The stages' storage stays for the next ones: a material set up again allocates nothing.
+    stages.clear();
+    if (stages_.empty())
+        stages_.swap(stages);
 }
 
 qwTexture* qwMaterial::GetTexture(std::uint32_t index) const

@@ -89,16 +89,41 @@ void qwParticleEmitter::SetDefaultCollisionCallback(qwParticlePositionCallback c
 void qwParticleEmitter::SetParams(const qwParticleEmitterParams& params)
 {
     const std::int32_t oldMax = params_.maxParticles;
+    // An emitter set up again for the textures it has keeps its stages: a pooled effect restarted
+    // with its own settings looks nothing up and allocates nothing.
+    const bool sameTextures = material_.GetStageCount() != 0 && UsesTexturesOf(params);
+    // The copy below assigns the texture list's names one by one when both lists are as long:
+    // strings this emitter held before lend their storage, so an emitter moving between effects
+    // with lists of different lengths allocates nothing once it has held each length.
+    std::vector<std::string>& names = params_.textureList;
+    while (names.size() > params.textureList.size()) {
+        spareNames_.push_back(std::move(names.back()));
+        names.pop_back();
+    }
+    while (names.size() < params.textureList.size()) {
+        names.emplace_back();
+        if (!spareNames_.empty()) {
+            names.back().swap(spareNames_.back());
+            spareNames_.pop_back();
+        }
+    }
     params_ = params;
     params_.maxParticles = ClampedMax(params_.maxParticles);
     emitting_ = params_.emitting;
-    SetupTextures();
+    if (!sameTextures)
+        SetupTextures();
     if (params_.maxParticles != oldMax) {
         BuildPool();
         if (vertices_ || indices_)
             CreateBuffers();
     }
     InitOrientations();
+}
+
+bool qwParticleEmitter::UsesTexturesOf(const qwParticleEmitterParams& params) const
+{
+    return params_.textureMode == params.textureMode && params_.textureName == params.textureName &&
+           params_.textureList == params.textureList;
 }
 
 std::int32_t qwParticleEmitter::GetParticleCount() const

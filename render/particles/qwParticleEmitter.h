@@ -140,6 +140,8 @@ public:
     // pool and new buffers (live particles are dropped, as on a device reset).
     void SetParams(const qwParticleEmitterParams& params);
     const qwParticleEmitterParams& GetParams() const { return params_; }
+    // Whether the emitter's texture settings (mode, name and list) are those of params.
+    bool UsesTexturesOf(const qwParticleEmitterParams& params) const;
     // Live particles, counted along the live list.
     std::int32_t GetParticleCount() const;
     // 0 point, 1 linear: every stage now and the stages made later.
@@ -196,6 +198,7 @@ private:
     void Age(qwParticle& p, float t);
 
     qwParticleEmitterParams params_;
+    std::vector<std::string> spareNames_; // texture names the list gave up, kept for their storage
     std::int32_t liveCount_ = 0;
     std::int32_t frameCount_ = 0;
     qwMaterial material_;

@@ -120,7 +120,7 @@ void qwHopper::PourStream()
     ParticleManager* particles = ParticleManager::GetInstance();
     if (!particles)
         return;
-    static const char* const kTextures[3] = {"Resources\\Dirt\\dirtfalling1-hopper.tga",
+    static const std::string kTextures[3] = {"Resources\\Dirt\\dirtfalling1-hopper.tga",
                                              "Resources\\Dirt\\dirtfalling2-hopper.tga",
                                              "Resources\\Dirt\\dirtfalling3-hopper.tga"};
     for (int i = 0; i < 3; ++i) {

@@ -14,19 +14,6 @@ bool Finite(const qwVector3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// What every effect shares: count x 10 particles a second, at most 100 alive, no emission limit
-// of the emitter's own (the manager stops it).
-qwParticleEmitterParams Effect(int count, const qwVector3& velocity, const qwVector3& velocitySpread)
-{
-    qwParticleEmitterParams p;
-    p.emissionRate = static_cast<float>(count) * 10.0f;
-    p.maxParticles = 100;
-    p.emissionTime = 0.0f;
-    p.velocity = velocity;
-    p.velocitySpread = velocitySpread;
-    return p;
-}
-
 // How the particles look over their life: life and its spread, sizes and size spread, colours from
 // start to end, and their acceleration.
 void SetLook(qwParticleEmitterParams& p, float life, float lifeSpread, float startSize, float endSize, float sizeSpread,
@@ -42,6 +29,19 @@ void SetLook(qwParticleEmitterParams& p, float life, float lifeSpread, float sta
     p.acceleration = acceleration;
 }
 
+// What every effect shares, set on the effect's kept settings: count x 10 particles a second, at
+// most 100 alive, no emission limit of the emitter's own (the manager stops it).
+qwParticleEmitterParams& Effect(qwParticleEmitterParams& p, int count, const qwVector3& velocity,
+                                const qwVector3& velocitySpread)
+{
+    p.emissionRate = static_cast<float>(count) * 10.0f;
+    p.maxParticles = 100;
+    p.emissionTime = 0.0f;
+    p.velocity = velocity;
+    p.velocitySpread = velocitySpread;
+    return p;
+}
+
 qwLevel* CurrentLevel()
 {
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
@@ -50,7 +50,48 @@ qwLevel* CurrentLevel()
 
 } // namespace
 
-ParticleManager::ParticleManager() = default;
+// Each effect's settings, made once with their texture names: a spawn fills in only what its
+// arguments change, so starting an effect copies no names and builds no list.
+struct ParticleManager::Looks
+{
+    Looks()
+    {
+        dirtSpheres.textureName = "Resources/Dirt/dirt_sphere.tga";
+        SetLook(dirtSpheres, 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f},
+                {0.0f, -1.0f, 0.0f});
+
+        SetLook(fallingDirt, 2.1f, 0.2f, 0.12f, 0.12f, 0.12f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+                {0.0f, -1.0f, 0.0f});
+        fallingDirt.startColorSpread = {0.1f, 0.1f, 0.1f, 0.0f};
+        fallingDirt.spin = true;
+        fallingDirt.spinSpeed = 100.0f;
+
+        hopperDirt.burst = 1;
+        SetLook(hopperDirt, 3.0f, 0.2f, 0.0f, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+                {0.0f, -1.0f, 0.0f});
+
+        smoke.textureMode = 1;
+        smoke.textureList = {"Resources\\FX\\Smoke\\smoke1.tga", "Resources\\FX\\Smoke\\smoke2.tga",
+                             "Resources\\FX\\Smoke\\smoke3.tga"};
+        SetLook(smoke, 0.7f, 0.5f, 0.1f, 0.2f, 0.0f, {0.2f, 0.2f, 0.2f, 0.8f}, {0.5f, 0.5f, 0.5f, 0.5f},
+                {0.0f, 0.0f, 0.0f});
+
+        woodDust.textureMode = 1;
+        woodDust.textureList = {"Resources\\FX\\Wood\\wooddust1.tga", "Resources\\FX\\Wood\\wooddust2.tga",
+                                "Resources\\FX\\Wood\\wooddust3.tga"};
+        SetLook(woodDust, 1.2f, 0.5f, 0.1f, 0.4f, 0.0f, {0.4f, 0.4f, 0.4f, 0.8f}, {0.55f, 0.55f, 0.55f, 0.2f},
+                {0.0f, 0.0f, 0.0f});
+
+        woodParts.textureMode = 1;
+        woodParts.textureList = {"Resources\\FX\\Wood\\Wood_Part1.tga", "Resources\\FX\\Wood\\Wood_Part2.tga"};
+        SetLook(woodParts, 5.0f, 0.5f, 0.4f, 0.4f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+                {0.0f, -9.8f, 0.0f});
+    }
+
+    qwParticleEmitterParams dirtSpheres, fallingDirt, hopperDirt, smoke, woodDust, woodParts;
+};
+
+ParticleManager::ParticleManager() : looks_(std::make_unique<Looks>()) {}
 
 ParticleManager::~ParticleManager()
 {
@@ -124,11 +165,18 @@ qwParticleEmitter* ParticleManager::Spawn(std::int32_t effect, const qwParticleE
     qwLevel* level = CurrentLevel();
     Record* record = nullptr;
     if (records_.size() >= kMaxEmitters) {
-        for (Record& candidate : records_)
-            if (!candidate.emitter->IsInUse()) {
+        // The first idle emitter, unless a later one already wears this effect's textures: that
+        // one restarts without its stages being built again.
+        for (Record& candidate : records_) {
+            if (candidate.emitter->IsInUse())
+                continue;
+            if (!record)
+                record = &candidate;
+            if (candidate.emitter->UsesTexturesOf(params)) {
                 record = &candidate;
                 break;
             }
+        }
         if (!record)
             return nullptr;
         // A record may still hang under the scene of a level that is no longer current.
@@ -165,9 +213,7 @@ qwParticleEmitter* ParticleManager::Spawn(std::int32_t effect, const qwParticleE
 void ParticleManager::SpawnDirtSpheres(int count, const qwVector3& position, const qwVector3& velocity,
                                        const qwVector3& velocitySpread)
 {
-    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
-    p.textureName = "Resources/Dirt/dirt_sphere.tga";
-    SetLook(p, 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    qwParticleEmitterParams& p = Effect(looks_->dirtSpheres, count, velocity, velocitySpread);
     Spawn(5, p, position, kEmissionTime);
 }
 
@@ -175,14 +221,9 @@ void ParticleManager::SpawnFallingDirt(const std::string& texture, std::int32_t 
                                        const qwVector3& position, const qwVector3& velocity,
                                        const qwVector3& velocitySpread)
 {
-    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
+    qwParticleEmitterParams& p = Effect(looks_->fallingDirt, count, velocity, velocitySpread);
     p.textureName = texture;
     p.burst = count;
-    SetLook(p, 2.1f, 0.2f, 0.12f, 0.12f, 0.12f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
-            {0.0f, -1.0f, 0.0f});
-    p.startColorSpread = {0.1f, 0.1f, 0.1f, 0.0f};
-    p.spin = true;
-    p.spinSpeed = 100.0f;
     Spawn(effect, p, position, kEmissionTime);
 }
 
@@ -191,11 +232,11 @@ void ParticleManager::SpawnHopperDirt(const std::string& texture, std::int32_t e
                                       const qwVector3& velocity, const qwVector3& velocitySpread, float startSize,
                                       float endSize, float sizeSpread, float floor)
 {
-    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
+    qwParticleEmitterParams& p = Effect(looks_->hopperDirt, count, velocity, velocitySpread);
     p.textureName = texture;
-    p.burst = 1;
-    SetLook(p, 3.0f, 0.2f, startSize, endSize, sizeSpread, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
-            {0.0f, -1.0f, 0.0f});
+    p.startSize = startSize;
+    p.endSize = endSize;
+    p.startSizeSpread = sizeSpread;
     p.spawnBox = positionSpread;
     p.floor = floor;
     Spawn(effect, p, position, kEmissionTime);
@@ -204,31 +245,17 @@ void ParticleManager::SpawnHopperDirt(const std::string& texture, std::int32_t e
 void ParticleManager::SpawnSmoke(int count, const qwVector3& position, const qwVector3& velocity,
                                  const qwVector3& velocitySpread, const qwVector3&)
 {
-    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
-    p.textureMode = 1;
-    p.textureList = {"Resources\\FX\\Smoke\\smoke1.tga", "Resources\\FX\\Smoke\\smoke2.tga",
-                     "Resources\\FX\\Smoke\\smoke3.tga"};
-    SetLook(p, 0.7f, 0.5f, 0.1f, 0.2f, 0.0f, {0.2f, 0.2f, 0.2f, 0.8f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f});
-    Spawn(1, p, position, kEmissionTime);
+    Spawn(1, Effect(looks_->smoke, count, velocity, velocitySpread), position, kEmissionTime);
 }
 
 void ParticleManager::SpawnWoodDust(int count, const qwVector3& position, const qwVector3& velocity,
                                     const qwVector3& velocitySpread, const qwVector3&)
 {
-    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
-    p.textureMode = 1;
-    p.textureList = {"Resources\\FX\\Wood\\wooddust1.tga", "Resources\\FX\\Wood\\wooddust2.tga",
-                     "Resources\\FX\\Wood\\wooddust3.tga"};
-    SetLook(p, 1.2f, 0.5f, 0.1f, 0.4f, 0.0f, {0.4f, 0.4f, 0.4f, 0.8f}, {0.55f, 0.55f, 0.55f, 0.2f}, {0.0f, 0.0f, 0.0f});
-    Spawn(1, p, position, kEmissionTime);
+    Spawn(1, Effect(looks_->woodDust, count, velocity, velocitySpread), position, kEmissionTime);
 }
 
 void ParticleManager::SpawnWoodParts(int count, const qwVector3& position, const qwVector3& velocity,
                                      const qwVector3& velocitySpread, const qwVector3&)
 {
-    qwParticleEmitterParams p = Effect(count, velocity, velocitySpread);
-    p.textureMode = 1;
-    p.textureList = {"Resources\\FX\\Wood\\Wood_Part1.tga", "Resources\\FX\\Wood\\Wood_Part2.tga"};
-    SetLook(p, 5.0f, 0.5f, 0.4f, 0.4f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, -9.8f, 0.0f});
-    Spawn(1, p, position, kEmissionTime);
+    Spawn(1, Effect(looks_->woodParts, count, velocity, velocitySpread), position, kEmissionTime);
 }

@@ -3,6 +3,8 @@
 // hopper's stream, exhaust smoke, wood dust and wood splinters. Each effect is one emitter of a
 // small recycled pool (at most kMaxEmitters), hung under the scene root of the level that was
 // current when it started, emitting for kEmissionTime and handed back once its last particle died.
+// Each effect's settings are made once; an idle emitter that already wears an effect's textures is
+// taken for it first, so a steady stream of effects allocates nothing.
 //
 // Owns one reference on every pooled emitter. Built as a static manager after the sound manager;
 // the application runs Initialize once the physics world exists, Update every frame with the
@@ -83,8 +85,11 @@ public:
     const std::vector<Record>& GetRecords() const { return records_; }
 
 private:
+    struct Looks;
+
     // Takes the emitter from the scene its record put it under.
     static void Detach(Record& record);
 
     std::vector<Record> records_;
+    std::unique_ptr<Looks> looks_;
 };
