@@ -92,6 +92,7 @@ void guiVertexStorage::DrawIndexed(const qwMaterial& material, std::uint32_t ver
     qwIndexBuffer* ib = pools.FindIndexRange(m_Indices, firstIndex);
     if (!vb || !ib)
         return;
+    manager->FlushDrawBatch();
     material.Apply(*manager);
     if (noLastPixel)
         manager->SetRenderState(gfx::rs::LastPixel, 0);

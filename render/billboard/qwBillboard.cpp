@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gfx/Device.h"
+#include "render/frame/qwDrawBatch.h"
 #include "render/math/qwMath.h"
 #include "render/billboard/qwBillboardVertexBuffer.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -96,17 +97,11 @@ bool qwBillboard::Render(qwRenderContext& ctx)
 {
     qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
     gfx::Device* device = ctx.device;
-    if (!gm || !device)
+    if (!gm || !device || !vertexBuffer_ || !vertexBuffer_->GetD3DBuffer())
         return true;
 
     math::Viewport viewport;
     device->GetViewport(&viewport);
-    material_.Apply(*gm);
-    if (!vertexBuffer_ || !vertexBuffer_->GetD3DBuffer())
-        return true;
-    gm->SetVertexShader(vertexBuffer_->GetVertexFormat());
-    device->SetStreamSource(0, vertexBuffer_->GetD3DBuffer(), vertexBuffer_->GetStride());
-
     math::Matrix view;
     math::Matrix projection;
     device->GetTransform(gfx::ts::View, &view);
@@ -114,12 +109,6 @@ bool qwBillboard::Render(qwRenderContext& ctx)
     const math::Matrix& axes = faceCamera_ ? view : orientationMatrix_;
     const qwVector3 right = math::Normalize(qwVector3{axes.m[0][0], axes.m[1][0], axes.m[2][0]});
     const qwVector3 up = math::Normalize(qwVector3{axes.m[0][1], axes.m[1][1], axes.m[2][1]});
-
-    device->SetTransform(gfx::ts::World, math::Identity());
-    std::uint32_t first = 0;
-    std::uint8_t* data = vertexBuffer_->Lock(4, first);
-    if (!data)
-        return true;
 
     const qwVector3 centre{world_.m[3][0], world_.m[3][1], world_.m[3][2]};
     const std::uint32_t color = color_.GetARGB();
@@ -144,13 +133,33 @@ bool qwBillboard::Render(qwRenderContext& ctx)
     corners_[3] = centre - halfRight + high;
     const float us[4] = {uMax_, uMin_, uMax_, uMin_};
     const float vs[4] = {vMax_, vMax_, vMin_, vMin_};
-    for (int i = 0; i < 4; ++i) {
-        const BillboardVertex v{corners_[i].x, corners_[i].y, corners_[i].z, color, us[i], vs[i]};
-        std::memcpy(data + i * sizeof(BillboardVertex), &v, sizeof v);
-    }
+    BillboardVertex quad[4];
+    for (int i = 0; i < 4; ++i)
+        quad[i] = {corners_[i].x, corners_[i].y, corners_[i].z, color, us[i], vs[i]};
+    qwGraphicsManager::AddTrianglesDrawn(2);
+    // Billboards of one texture that follow each other (a stand of trees) draw as one.
+    if (gm->GetDrawBatch().AddQuad(*this, material_, vertexBuffer_->GetVertexFormat(), quad, sizeof(BillboardVertex)))
+        return true;
+    gm->FlushDrawBatch();
+    DrawQuadNow(quad);
+    return true;
+}
 
+void qwBillboard::DrawQuadNow(const void* vertices)
+{
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    gfx::Device* device = gm ? gm->GetDevice() : nullptr;
+    if (!device || !vertexBuffer_ || !vertexBuffer_->GetD3DBuffer())
+        return;
+    material_.Apply(*gm);
+    gm->SetVertexShader(vertexBuffer_->GetVertexFormat());
+    device->SetStreamSource(0, vertexBuffer_->GetD3DBuffer(), vertexBuffer_->GetStride());
+    device->SetTransform(gfx::ts::World, math::Identity());
+    std::uint32_t first = 0;
+    std::uint8_t* data = vertexBuffer_->Lock(4, first);
+    if (!data)
+        return;
+    std::memcpy(data, vertices, 4 * sizeof(BillboardVertex));
     vertexBuffer_->Unlock();
     device->DrawPrimitive(gfx::PrimitiveType::TriangleStrip, first, 2);
-    qwGraphicsManager::AddTrianglesDrawn(2);
-    return true;
 }

@@ -24,7 +24,11 @@ public:
     qwBillboard();
     ~qwBillboard() override;
 
+    // Places the quad and hands it to the manager's draw batch, which merges it with the
+    // billboards of the same look around it or has it drawn by itself (DrawQuadNow).
     bool Render(qwRenderContext& ctx) override;
+    // Draws four placed vertices from the billboard's own buffer, a strip of two triangles.
+    void DrawQuadNow(const void* vertices);
     void OnCreate() override { OnRestore(); }
     void OnRestore() override;
     void OnInvalidate() override { ReleaseBuffer(); }

@@ -1,11 +1,15 @@
 #include "render/billboard/qwRotationOnlyView.h"
 
 #include "platform/gfx/Device.h"
+#include "render/manager/qwGraphicsManager.h"
 
 qwRotationOnlyView::qwRotationOnlyView(gfx::Device* device) : device_(device)
 {
     if (!device_)
         return;
+    // Draws waiting to be merged were placed under the whole view.
+    if (qwGraphicsManager* gm = qwGraphicsManager::GetInstance())
+        gm->FlushDrawBatch();
     device_->GetTransform(gfx::ts::View, &saved_);
     math::Matrix view = saved_;
     view.m[3][0] = 0.0f;
@@ -16,6 +20,9 @@ qwRotationOnlyView::qwRotationOnlyView(gfx::Device* device) : device_(device)
 
 qwRotationOnlyView::~qwRotationOnlyView()
 {
-    if (device_)
-        device_->SetTransform(gfx::ts::View, saved_);
+    if (!device_)
+        return;
+    if (qwGraphicsManager* gm = qwGraphicsManager::GetInstance())
+        gm->FlushDrawBatch();
+    device_->SetTransform(gfx::ts::View, saved_);
 }

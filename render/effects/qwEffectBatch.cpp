@@ -246,6 +246,7 @@ bool qwEffectBatch::Render(qwRenderContext& ctx)
         return true;
     gfx::Device* device = ctx.device;
     qwGraphicsManager& gm = *ctx.manager;
+    gm.FlushDrawBatch();
     material_.Apply(gm);
     gm.SetVertexShader(VertexFormat);
     device->SetStreamSource(0, vertexBuffer_->GetD3DBuffer(), vertexBuffer_->GetStride());

@@ -13,6 +13,7 @@
 #include "render/scene/qwCamera.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/pools/qwIndexBuffer.h"
+#include "render/frame/qwDrawBatch.h"
 #include "render/frame/qwMaterial.h"
 #include "render/scene/qwSceneContexts.h"
 #include "render/pools/qwVertexBuffer.h"
@@ -351,6 +352,7 @@ void qwGraphicsManager::DrawScene()
 {
     device_->Clear(0, nullptr, gfx::clear::Target | gfx::clear::ZBuffer, GetClearColor(), 1.0f, 0);
     device_->BeginScene();
+    drawBatch_->BeginFrame();
     if (camera_) {
         if (camera_->ProjectionChanged()) {
             device_->SetTransform(gfx::ts::Projection, camera_->GetProjection());
@@ -374,6 +376,8 @@ void qwGraphicsManager::DrawScene()
             rootQueued_ = false;
             rootGroup_ = 0;
             root.object->RenderTree(*renderContext_);
+            // A root's merged draws are made within it: the next root starts from its own states.
+            FlushDrawBatch();
             recordingGroup_ = false;
             // A root that only queued for the transparent pass drew nothing here; one that applied
             // no material at all may have drawn anything, and keeps its place.
@@ -384,6 +388,7 @@ void qwGraphicsManager::DrawScene()
     }
     RenderTransparentTriangles();
     DrawDebugLines();
+    drawBatch_->EndFrame();
 
     device_->EndScene();
 }
@@ -414,6 +419,12 @@ gfx::Result qwGraphicsManager::CheckDevice()
     return r;
 }
 
+void qwGraphicsManager::FlushDrawBatch()
+{
+    if (drawBatch_->Pending())
+        drawBatch_->Flush();
+}
+
 void qwGraphicsManager::NoteMaterialApplied(const qwMaterial& material)
 {
     if (!recordingGroup_)
@@ -442,6 +453,7 @@ void qwGraphicsManager::CreateFrameObjects()
         device_->CreateVertexBuffer(LineBufferVertices * LineVertexSize, gfx::usage::WriteOnly | gfx::usage::Dynamic, 0,
                                     gfx::Pool::Default, &lineBuffer_);
     }
+    drawBatch_->CreateBuffers(device_);
 }
 
 void qwGraphicsManager::ReleaseFrameObjects()
@@ -460,6 +472,7 @@ void qwGraphicsManager::ReleaseFrameObjects()
         lineBuffer_->Release();
         lineBuffer_ = nullptr;
     }
+    drawBatch_->ReleaseBuffers();
     renderContext_.reset();
     updateContext_.reset();
 }
@@ -496,6 +509,7 @@ void qwGraphicsManager::QueueTransparentSubset(const math::Matrix& world, qwVert
 
 void qwGraphicsManager::RenderTransparentTriangles()
 {
+    FlushDrawBatch();
     // The pass's working lists keep their capacity from frame to frame, so a steady scene draws
     // without touching the heap; only one pass runs at a time. The queue gets the emptied list
     // back, with its capacity.
@@ -636,6 +650,7 @@ void qwGraphicsManager::AddDebugLines(std::vector<qwDebugLineVertex> vertices)
 
 void qwGraphicsManager::DrawDebugLines()
 {
+    FlushDrawBatch();
     std::vector<std::vector<qwDebugLineVertex>> batches;
     batches.swap(debugLines_);
     if (batches.empty() || !device_ || !lineBuffer_)

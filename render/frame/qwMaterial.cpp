@@ -69,6 +69,35 @@ qwMaterial::~qwMaterial()
     ClearTextureStages();
 }
 
+bool qwMaterial::DrawsLike(const qwMaterial& o, bool colour) const
+{
+    if (this == &o)
+        return true;
+    const auto sameColor = [](const gfx::ColorValue& a, const gfx::ColorValue& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    const gfx::Material& a = material_;
+    const gfx::Material& b = o.material_;
+    if (blend != o.blend || sorted != o.sorted || ambientFromVertexColor != o.ambientFromVertexColor ||
+        lighting != o.lighting || blendMode != o.blendMode || fillMode != o.fillMode || cull != o.cull ||
+        singleStage != o.singleStage || chosenStage != o.chosenStage || textureOffsetU != o.textureOffsetU ||
+        textureOffsetV != o.textureOffsetV || textureShiftU != o.textureShiftU || textureShiftV != o.textureShiftV ||
+        textureScaleU != o.textureScaleU || textureScaleV != o.textureScaleV || depthTest != o.depthTest ||
+        depthWrite != o.depthWrite || drawInPlace != o.drawInPlace ||
+        (colour && (!sameColor(a.diffuse, b.diffuse) || !sameColor(a.ambient, b.ambient))) ||
+        !sameColor(a.specular, b.specular) || !sameColor(a.emissive, b.emissive) || a.power != b.power ||
+        stages_.size() != o.stages_.size())
+        return false;
+    for (std::size_t i = 0; i < stages_.size(); ++i) {
+        const qwTextureStage& x = stages_[i];
+        const qwTextureStage& y = o.stages_[i];
+        if (x.texture != y.texture || x.kind != y.kind || x.texCoordSet != y.texCoordSet || x.filter != y.filter ||
+            x.clampU != y.clampU || x.clampV != y.clampV)
+            return false;
+    }
+    return true;
+}
+
 void qwMaterial::Assign(const qwMaterial& other)
 {
     if (this == &other)

@@ -70,6 +70,10 @@ public:
 
     // Sends the setup through the manager's caches.
     void Apply(qwGraphicsManager& manager) const;
+    // Whether drawing with the other sets the device up exactly as drawing with this does (every
+    // switch, value, stage and the device material), so draws of both can be made as one. Without
+    // colour the device material's diffuse and ambient colours are not compared.
+    bool DrawsLike(const qwMaterial& other, bool colour = true) const;
     // The same for a material and its copies (a model's subsets copy their mesh's), never 0 or 1;
     // the renderer draws roots whose materials share it together.
     std::uint64_t GetDrawGroupKey() const { return drawGroupKey_; }

@@ -6,6 +6,7 @@
 #include "render/pools/qwBufferPools.h"
 #include "render/scene/qwCamera.h"
 #include "render/fonts/qwFont.h"
+#include "render/frame/qwDrawBatch.h"
 #include "render/pools/qwIndexBuffer.h"
 #include "render/textures/qwTextureCache.h"
 #include "render/textures/qwTexturePage.h"
@@ -61,7 +62,8 @@ private:
 
 } // namespace
 
-qwGraphicsManager::qwGraphicsManager() : pools_(std::make_unique<qwBufferPools>())
+qwGraphicsManager::qwGraphicsManager()
+    : pools_(std::make_unique<qwBufferPools>()), drawBatch_(std::make_unique<qwDrawBatch>(*this))
 {
     ownedCamera_ = std::make_unique<qwCamera>();
     camera_ = ownedCamera_.get();

@@ -36,6 +36,7 @@ class qwBufferPools;
 class qwVertexBuffer;
 class qwIndexBuffer;
 class qwDynamicIndexBuffer;
+class qwDrawBatch;
 
 // What the light list holds: anything that can hand over its light record (the scene's lights).
 class qwLightSource
@@ -259,6 +260,12 @@ public:
     // without showing it (the device prepares what each kind of draw needs at its first), so that
     // the first frame that draws them costs what the others do.
     void PreLoadResources(std::int32_t firstTexture);
+
+    // ---- Merged draws ----
+    // The frame's batch of merged draws (render/frame/qwDrawBatch.h).
+    qwDrawBatch& GetDrawBatch() { return *drawBatch_; }
+    // Draws what the batch holds: every other draw site, and every state change, calls it first.
+    void FlushDrawBatch();
 
     // ---- Lights and fog ----
     void SetAmbientLight(float r, float g, float b, float a);
@@ -539,6 +546,7 @@ private:
     std::unique_ptr<qwUpdateContext, ContextDeleter> updateContext_;
     std::unique_ptr<qwRenderContext, ContextDeleter> renderContext_;
     gfx::VertexBuffer* lineBuffer_ = nullptr; // one reference
+    std::unique_ptr<qwDrawBatch> drawBatch_;
     void DrawDebugLines();
     // Clears, draws the render list, the transparent pass and the debug lines, and ends the scene.
     void DrawScene();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/gfx/Device.h"
+#include "render/frame/qwDrawBatch.h"
 #include "render/images/qwBmpWriter.h"
 #include "render/scene/qwCamera.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -48,12 +49,14 @@ template <class T, class Send> bool SendCached(T* slot, T value, gfx::Device* de
 
 bool qwGraphicsManager::SendRenderState(std::uint32_t state, std::uint32_t value)
 {
+    FlushDrawBatch();
     return SendCached(state < RenderStateCacheSize ? &renderStates_[state] : nullptr, value, device_,
                       [&](gfx::Device& d) { return d.SetRenderState(state, value); });
 }
 
 bool qwGraphicsManager::SendTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value)
 {
+    FlushDrawBatch();
     const bool cached = stage < CachedStages && type < StageStateCacheSize;
     return SendCached(cached ? &stageStates_[stage][type] : nullptr, value, device_,
                       [&](gfx::Device& d) { return d.SetTextureStageState(stage, type, value); });
@@ -61,6 +64,7 @@ bool qwGraphicsManager::SendTextureStageState(std::uint32_t stage, std::uint32_t
 
 bool qwGraphicsManager::SendTexture(std::uint32_t stage, gfx::Texture* texture)
 {
+    FlushDrawBatch();
     return SendCached(stage < CachedStages ? &textures_[stage] : nullptr, texture, device_,
                       [&](gfx::Device& d) { return d.SetTexture(stage, texture); });
 }
@@ -107,6 +111,7 @@ void qwGraphicsManager::ApplyLights()
 {
     if (!device_)
         return;
+    FlushDrawBatch();
     for (std::uint32_t i = 0; i < maxActiveLights_; ++i) {
         if (i < lights_.size()) {
             device_->SetLight(i, lights_[i]->GetLightRecord());
@@ -121,6 +126,7 @@ void qwGraphicsManager::SetFog(bool on)
 {
     if (on == fogOn_)
         return;
+    FlushDrawBatch();
     fogOn_ = on;
     if (!device_)
         return;

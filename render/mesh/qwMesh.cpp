@@ -15,8 +15,11 @@
 #include "model/QM_Texture.h"
 #include "model/QM_TextureList.h"
 #include "platform/gfx/Device.h"
+#include "render/frame/qwDrawBatch.h"
 #include "render/math/qwMath.h"
 #include "render/pools/qwBufferPools.h"
+#include "render/pools/qwIndexBuffer.h"
+#include "render/pools/qwVertexBuffer.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/scene/qwSceneContexts.h"
@@ -443,23 +446,38 @@ void qwMesh::DrawSubset(gfx::Device* device, qwMeshSubset& subset, const math::M
                                           world.m[r][2] * world.m[r][2]));
     if (subset.boundRadius > 0 && !gm->IsSphereVisible(centre.x, centre.y, centre.z, subset.boundRadius * scale))
         return;
+    qwGraphicsManager::AddTrianglesDrawn(static_cast<std::uint32_t>(subset.primitiveCount));
+    if (gm->GetDrawBatch().AddSubset(*this, subset, world))
+        return;
+    gm->FlushDrawBatch();
+    DrawSubsetNow(device, subset, world);
+}
+
+void qwMesh::DrawSubsetNow(gfx::Device* device, qwMeshSubset& subset, const math::Matrix& world)
+{
+    qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+    if (!gm || !device)
+        return;
+    const qwMaterial& m = subset.material;
     qwBufferPools& pools = gm->GetBufferPools();
-    gfx::VertexBuffer* vb = pools.GetD3DVertexBuffer(subset.vertexHandle);
-    gfx::IndexBuffer* ib = pools.GetD3DIndexBuffer(subset.DrawnIndexHandle());
+    // One look-up each for the buffer and where the allocation starts in it.
+    std::uint32_t firstVertex = 0, firstIndex = 0;
+    qwVertexBuffer* vertices = pools.FindVertexRange(subset.vertexHandle, firstVertex);
+    qwIndexBuffer* indices = pools.FindIndexRange(subset.DrawnIndexHandle(), firstIndex);
+    gfx::VertexBuffer* vb = vertices ? vertices->GetD3DBuffer() : nullptr;
+    gfx::IndexBuffer* ib = indices ? indices->GetD3DBuffer() : nullptr;
     if (!vb || !ib)
         return;
     device->SetTransform(gfx::ts::World, world);
     m.Apply(*gm);
-    const std::uint32_t fvf = pools.GetVertexFormat(subset.vertexHandle);
+    const std::uint32_t fvf = vertices->GetVertexFormat();
     device->SetStreamSource(0, vb, VertexSize(fvf) ? VertexSize(fvf) : qwBufferPools::PoolVertexSize(fvf));
-    device->SetIndices(ib, pools.GetStartVertex(subset.vertexHandle));
+    device->SetIndices(ib, firstVertex);
     device->SetVertexShader(fvf);
     device->DrawIndexedPrimitive(strips_ ? gfx::PrimitiveType::TriangleStrip : gfx::PrimitiveType::TriangleList,
                                  static_cast<std::uint32_t>(subset.minIndex),
-                                 static_cast<std::uint32_t>(subset.vertexSpan),
-                                 pools.GetStartIndex(subset.DrawnIndexHandle()),
+                                 static_cast<std::uint32_t>(subset.vertexSpan), firstIndex,
                                  static_cast<std::uint32_t>(subset.primitiveCount));
-    qwGraphicsManager::AddTrianglesDrawn(static_cast<std::uint32_t>(subset.primitiveCount));
 }
 
 bool qwMesh::RayQuery(qwRayQuery& query)

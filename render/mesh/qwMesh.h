@@ -43,7 +43,11 @@ public:
     bool LoadFile();
     void BuildFromGeoObject(QM_File* file, std::int32_t geoIndex);
 
+    // Culls the subset, queues it for the transparent pass when its material sorts, and otherwise
+    // hands it to the manager's draw batch, which merges it with the draws around it of the same
+    // material or has it drawn by itself (DrawSubsetNow).
     void DrawSubset(gfx::Device* device, qwMeshSubset& subset, const math::Matrix& world);
+    void DrawSubsetNow(gfx::Device* device, qwMeshSubset& subset, const math::Matrix& world);
     void RayQuerySubset(qwMeshSubset& subset, const qwVector3& origin, const qwVector3& direction,
                         const math::Matrix& world, std::vector<std::shared_ptr<qwRayHit>>& hits);
 

@@ -9,6 +9,14 @@
 
 namespace {
 
+// Stamps of allocations made or written, from one counter: an allocation's stamp says which bytes
+// it holds, and a stamp is never given twice (to a new allocation under an old handle either).
+std::uint32_t NextWriteStamp()
+{
+    static std::uint32_t stamp = 0;
+    return ++stamp;
+}
+
 struct PoolFormat
 {
     std::uint32_t fvf;
@@ -64,7 +72,7 @@ template <class Buffer> qwPoolAllocation* qwPoolMap<Buffer>::AllocIn(Pool& pool,
                               [count](const qwPoolFreeRange& r) { return r.count >= count; });
     if (range == pool.freeRanges.end())
         return nullptr;
-    qwPoolAllocation a{range->first, count, 1};
+    qwPoolAllocation a{range->first, count, 1, NextWriteStamp()};
     if (range->count == count) {
         pool.freeRanges.erase(range);
     } else {
@@ -396,17 +404,19 @@ std::uint32_t qwBufferPools::AllocIndices(gfx::Device* device, std::uint32_t cou
 namespace {
 
 // Positions the pool's buffer at the allocation and locks (or starts writing) its range.
-template <class Map> std::uint8_t* LockRange(Map& map, std::uint32_t handle, bool writer)
+template <class Map> std::uint8_t* LockRange(Map& map, std::uint32_t handle, bool writer, std::uint32_t flags = 0)
 {
     typename Map::Pool* pool = nullptr;
-    const qwPoolAllocation* a = map.FindAllocation(handle, &pool);
+    qwPoolAllocation* a = map.FindAllocation(handle, &pool);
     if (!a)
         return nullptr;
+    if (writer || !(flags & gfx::lock::ReadOnly))
+        a->writes = NextWriteStamp();
     if (writer)
         return pool->buffer->BeginWriteAt(a->first, a->count);
     pool->buffer->SetPosition(a->first);
     std::uint32_t count = a->count, first = 0;
-    return pool->buffer->Lock(count, first, 0);
+    return pool->buffer->Lock(count, first, flags);
 }
 
 template <class Map> auto* BufferOf(Map& map, std::uint32_t handle)
@@ -431,6 +441,28 @@ std::uint8_t* qwBufferPools::LockVertices(std::uint32_t handle)
 std::uint8_t* qwBufferPools::LockIndices(std::uint32_t handle)
 {
     return LockRange(indices_, handle, false);
+}
+
+const std::uint8_t* qwBufferPools::ReadVertices(std::uint32_t handle)
+{
+    return LockRange(vertices_, handle, false, gfx::lock::ReadOnly);
+}
+
+const std::uint8_t* qwBufferPools::ReadIndices(std::uint32_t handle)
+{
+    return LockRange(indices_, handle, false, gfx::lock::ReadOnly);
+}
+
+std::uint32_t qwBufferPools::VertexWrites(std::uint32_t handle)
+{
+    const qwPoolAllocation* a = vertices_.FindAllocation(handle);
+    return a ? a->writes : 0;
+}
+
+std::uint32_t qwBufferPools::IndexWrites(std::uint32_t handle)
+{
+    const qwPoolAllocation* a = indices_.FindAllocation(handle);
+    return a ? a->writes : 0;
 }
 
 void qwBufferPools::UnlockVertices(std::uint32_t handle)

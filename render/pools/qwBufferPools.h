@@ -29,6 +29,7 @@ struct qwPoolAllocation
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     std::int32_t refs = 0;
+    std::uint32_t writes = 0; // a stamp renewed by every lock through the pools that may write it
 };
 
 struct qwPoolFreeRange
@@ -166,6 +167,14 @@ public:
     std::uint8_t* LockIndices(std::uint32_t handle);
     void UnlockVertices(std::uint32_t handle);
     void UnlockIndices(std::uint32_t handle);
+    // The allocation's elements for reading only (nothing goes to the device again); unlock as
+    // after a lock.
+    const std::uint8_t* ReadVertices(std::uint32_t handle);
+    const std::uint8_t* ReadIndices(std::uint32_t handle);
+    // The allocation's stamp, renewed by each lock that may write it: a copy of the allocation
+    // taken under one stamp holds while the stamp stays. 0 for an unknown handle.
+    std::uint32_t VertexWrites(std::uint32_t handle);
+    std::uint32_t IndexWrites(std::uint32_t handle);
     qwVertexBuffer* GetVertexWriter(std::uint32_t handle);
     qwIndexBuffer* GetIndexWriter(std::uint32_t handle);
     void EndVertexWriter(std::uint32_t handle) { UnlockVertices(handle); }
