@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMeshSubset.h"
@@ -37,8 +38,11 @@ qwTerrainQuad::qwTerrainQuad(qwTerrain& terrain, int layer, int column0, int row
 qwTerrainQuad::~qwTerrainQuad()
 {
     subsets_.clear();
-    if (qwGraphicsManager* gm = qwGraphicsManager::GetInstance())
+    if (qwGraphicsManager* gm = qwGraphicsManager::GetInstance()) {
         gm->GetBufferPools().FreeVertices(vertexHandle_);
+        for (std::uint32_t handle : levelVertices_)
+            gm->GetBufferPools().FreeVertices(handle);
+    }
 }
 
 bool qwTerrainQuad::BuildGeometry(int levels)
@@ -69,7 +73,7 @@ bool qwTerrainQuad::BuildGeometry(int levels)
     if (full_) {
         levels_ = std::clamp(levels, 1, terrain_lod::kLevels);
         for (int level = 0; level < levels_; ++level)
-            if (!MakeSubset(terrain_lod::Indices(level)))
+            if (!MakeSubset(terrain_lod::Indices(level), level))
                 return false;
     } else {
         levels_ = 1;
@@ -84,7 +88,7 @@ bool qwTerrainQuad::BuildGeometry(int levels)
     return true;
 }
 
-bool qwTerrainQuad::MakeSubset(const std::vector<std::uint16_t>& indices)
+bool qwTerrainQuad::MakeSubset(const std::vector<std::uint16_t>& indices, int level)
 {
     qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
     if (!gm || indices.empty())
@@ -96,15 +100,75 @@ bool qwTerrainQuad::MakeSubset(const std::vector<std::uint16_t>& indices)
         pools.AllocIndices(gm->GetDevice(), static_cast<std::uint32_t>(indices.size()), gfx::Pool::Managed);
     if (!subset->indexHandle)
         return false;
-    subset->vertexHandle = vertexHandle_;
-    pools.RetainVertices(vertexHandle_);
-    subset->vertexSpan = vertexCount_;
-    subset->indexCount = static_cast<std::int32_t>(indices.size());
+    std::vector<std::uint16_t> own = indices;
+    std::uint32_t vertices = vertexHandle_;
+    std::int32_t span = vertexCount_;
+    if (level > 0 && full_ && layer_ == qwTerrain::kGround && ToLevelIndices(own, level)) {
+        if (const std::uint32_t handle = MakeLevelVertices(level)) {
+            vertices = handle;
+            const int side = qwTerrain::kQuadCells / (1 << level) + 1;
+            span = side * side;
+        } else {
+            own = indices;
+        }
+    }
+    subset->vertexHandle = vertices;
+    pools.RetainVertices(vertices);
+    subset->vertexSpan = span;
+    subset->indexCount = static_cast<std::int32_t>(own.size());
     subset->boundCentre = centre_;
     subset->boundRadius = boundRadius_;
-    WriteIndices(*subset, indices);
+    WriteIndices(*subset, own);
     subsets_.push_back(std::move(subset));
     return true;
+}
+
+bool qwTerrainQuad::ToLevelIndices(std::vector<std::uint16_t>& indices, int level) const
+{
+    const int step = 1 << level;
+    const int side = qwTerrain::kQuadCells / step + 1;
+    for (std::uint16_t& index : indices) {
+        const int c = index % terrain_lod::kSide, r = index / terrain_lod::kSide;
+        if (c % step != 0 || r % step != 0 || r >= terrain_lod::kSide)
+            return false;
+        index = static_cast<std::uint16_t>((r / step) * side + c / step);
+    }
+    return true;
+}
+
+std::uint32_t qwTerrainQuad::MakeLevelVertices(int level)
+{
+    if (level <= 0 || level >= int(std::size(levelVertices_)))
+        return 0;
+    if (!levelVertices_[level]) {
+        qwGraphicsManager* gm = qwGraphicsManager::GetInstance();
+        const int side = qwTerrain::kQuadCells / (1 << level) + 1;
+        levelVertices_[level] = gm->GetBufferPools().AllocVertices(
+            gm->GetDevice(), static_cast<std::uint32_t>(side * side), fvf_, gfx::Pool::Managed);
+        if (levelVertices_[level])
+            RefreshLevelVertices(level, 0, 0, columns_, rows_);
+    }
+    return levelVertices_[level];
+}
+
+void qwTerrainQuad::RefreshLevelVertices(int level, int c0, int r0, int c1, int r1)
+{
+    qwBufferPools& pools = qwGraphicsManager::GetInstance()->GetBufferPools();
+    std::uint8_t* to = pools.LockVertices(levelVertices_[level]);
+    if (!to)
+        return;
+    const qwTerrainVertexLayout& layout = terrain_.GetLayout(layer_);
+    const int step = 1 << level;
+    const int side = qwTerrain::kQuadCells / step + 1;
+    for (int r = (std::max(r0, 0) + step - 1) / step * step; r <= std::min(r1, rows_); r += step) {
+        for (int c = (std::max(c0, 0) + step - 1) / step * step; c <= std::min(c1, columns_); c += step) {
+            std::uint8_t* v = to + (std::size_t(r / step) * std::size_t(side) + std::size_t(c / step)) * layout.stride;
+            std::memcpy(v, terrain_.GetVertex(column0_ + c, row0_ + r, layer_), layout.stride);
+            const float uv[2] = {float(c) / 32.0f, float(r) / 32.0f};
+            std::memcpy(v + layout.uv0, uv, sizeof uv);
+        }
+    }
+    pools.UnlockVertices(levelVertices_[level]);
 }
 
 void qwTerrainQuad::WriteIndices(qwMeshSubset& subset, const std::vector<std::uint16_t>& indices)
@@ -141,6 +205,9 @@ void qwTerrainQuad::RefreshVertices(int c0, int r0, int c1, int r1)
         }
     }
     pools.UnlockVertices(vertexHandle_);
+    for (int level = 1; level < int(std::size(levelVertices_)); ++level)
+        if (levelVertices_[level])
+            RefreshLevelVertices(level, c0, r0, c1, r1);
 }
 
 void qwTerrainQuad::SetLOD(int level)
@@ -168,6 +235,8 @@ void qwTerrainQuad::Restitch()
     terrain_lod::AppendRing(scratch_, lod_, levels);
     if (interior + static_cast<int>(scratch_.size()) > subset->indexCount)
         return; // never: a coarser neighbour only removes ring triangles
+    if (levelVertices_[lod_] && !ToLevelIndices(scratch_, lod_))
+        return; // never: the ring uses the level's vertices or coarser ones
     qwBufferPools& pools = qwGraphicsManager::GetInstance()->GetBufferPools();
     if (std::uint8_t* to = pools.LockIndices(subset->indexHandle)) {
         std::memcpy(to + std::size_t(interior) * 2, scratch_.data(), scratch_.size() * 2);
@@ -223,6 +292,14 @@ std::vector<std::uint16_t> qwTerrainQuad::ReadIndices(int index) const
         out.resize(std::size_t(subset->primitiveCount) * 3);
         std::memcpy(out.data(), from, out.size() * 2);
         pools.UnlockIndices(subset->DrawnIndexHandle());
+    }
+    // A level with a buffer of its own counts its vertices in it: back to the quad's grid.
+    if (index > 0 && index < int(std::size(levelVertices_)) && levelVertices_[index] &&
+        subset->vertexHandle == levelVertices_[index]) {
+        const int step = 1 << index;
+        const int side = qwTerrain::kQuadCells / step + 1;
+        for (std::uint16_t& i : out)
+            i = static_cast<std::uint16_t>((i / side) * step * terrain_lod::kSide + (i % side) * step);
     }
     return out;
 }

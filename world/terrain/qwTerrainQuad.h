@@ -1,7 +1,9 @@
 #pragma once
 // One drawn patch of the terrain: 32 x 32 cells (33 x 33 vertices; neighbouring quads share their
-// border vertices), a mesh with one subset per level of detail that all draw the quad's one vertex
-// buffer, each with its own index list. The render object owns two arrays of them, ground and
+// border vertices), a mesh with one subset per level of detail, each with its own index list. The
+// finest level draws the quad's vertex buffer; on the ground each coarser level draws a buffer of
+// its own that holds only the vertices it uses (every 2^L-th), so a draw far away hands the device
+// a few dozen vertices instead of all 1,089. The render object owns two arrays of them, ground and
 // overlay (the blended dirt layer); a quad at the grid's far edge may be partial, with fewer cells,
 // one subset and an index list of its own.
 
@@ -68,7 +70,8 @@ public:
     int GetCellRows() const { return rows_; }
     // Vertices of a row of the quad's buffer.
     int RowLength() const { return columns_ + 1; }
-    // The drawn indices of a subset (read back from its buffer).
+    // The drawn indices of a subset (read back from its buffer) as indices of the quad's own
+    // vertices (row x 33 + column), whichever buffer the subset draws.
     std::vector<std::uint16_t> ReadIndices(int subset) const;
     // The y of local vertex (column, row) in the quad's buffer.
     float ReadVertexY(int column, int row) const;
@@ -76,13 +79,23 @@ public:
     std::vector<std::uint8_t> ReadVertex(int column, int row) const;
 
 private:
-    bool MakeSubset(const std::vector<std::uint16_t>& indices);
+    // A subset of the indices over the vertex buffer of the level (0: the quad's own).
+    bool MakeSubset(const std::vector<std::uint16_t>& indices, int level = 0);
     void WriteIndices(qwMeshSubset& subset, const std::vector<std::uint16_t>& indices);
+    // The level's own vertex buffer, made and filled; 0 when the level draws the quad's buffer.
+    std::uint32_t MakeLevelVertices(int level);
+    void RefreshLevelVertices(int level, int c0, int r0, int c1, int r1);
+    // Turns quad-buffer indices into the level buffer's in place; false when one names a vertex
+    // the level's buffer lacks.
+    bool ToLevelIndices(std::vector<std::uint16_t>& indices, int level) const;
 
     qwTerrain& terrain_;
     int layer_;
     int column0_, row0_, columns_, rows_;
     std::uint32_t vertexHandle_ = 0; // one pool reference
+    // Per level, the buffer of the vertices it uses (one pool reference each); 0 for the levels
+    // that draw vertexHandle_.
+    std::uint32_t levelVertices_[5] = {};
     qwTerrainQuad* neighbours_[4] = {};
     int lod_ = 0;
     int levels_ = 1;
