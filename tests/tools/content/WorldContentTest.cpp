@@ -9,7 +9,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Subspace.h"
 #include "render/images/qwBmpImage.h"
+#include "render/images/qwTgaImage.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/MeshManager.h"
 #include "render/textures/qwTexture.h"
@@ -646,6 +649,230 @@ TEST_F(WorldContentTest, NoTwoSoundsAreTheSame)
             EXPECT_TRUE(seen.insert(ReadBytes(file).substr(44)).second) << file;
     EXPECT_EQ(seen.size(), 25u);
 }
+
+// ---- What the textures look like ----
+
+// A generated picture read back through the game's image readers: red, green, blue and alpha of
+// every texel, row 0 the top.
+struct Texels
+{
+    int width = 0, height = 0;
+    std::vector<std::array<int, 4>> rgba;
+
+    const std::array<int, 4>& At(int x, int y) const { return rgba[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    static int Luma(const std::array<int, 4>& t) { return (2 * t[0] + 5 * t[1] + t[2]) / 8; }
+
+    // The share of the texels in rows [top, bottom) that pass.
+    double Share(const std::function<bool(const std::array<int, 4>&)>& pass, int top = 0, int bottom = -1) const
+    {
+        bottom = bottom < 0 ? height : bottom;
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x)
+                n += pass(At(x, y)) ? 1 : 0;
+        return double(n) / double((bottom - top) * width);
+    }
+    // The mean of a channel (3: alpha, 4: luma) over rows [top, bottom).
+    double Mean(int channel, int top = 0, int bottom = -1) const
+    {
+        bottom = bottom < 0 ? height : bottom;
+        double sum = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x)
+                sum += channel == 4 ? Luma(At(x, y)) : At(x, y)[std::size_t(channel)];
+        return sum / double((bottom - top) * width);
+    }
+    double LumaSpread() const
+    {
+        const double mean = Mean(4);
+        double sum = 0;
+        for (const auto& t : rgba)
+            sum += (Luma(t) - mean) * (Luma(t) - mean);
+        return std::sqrt(sum / double(rgba.size()));
+    }
+};
+
+int Channel(std::uint32_t pixel, std::uint32_t mask)
+{
+    if (mask == 0)
+        return 255;
+    int shift = 0;
+    while (!((mask >> shift) & 1u))
+        ++shift;
+    return int(((pixel & mask) >> shift) * 255u / (mask >> shift));
+}
+
+Texels ReadTexels(const std::string& file)
+{
+    qwBmpImage bmp;
+    qwTgaImage tga;
+    qwImage& image = fs::path(file).extension() == ".bmp" ? static_cast<qwImage&>(bmp) : tga;
+    Texels out;
+    if (!image.ReadFile(file) || !image.GetPixels())
+        return out;
+    const qwPixelFormat format = image.GetPixelFormat();
+    const std::uint32_t bytes = format.bitsPerPixel / 8;
+    if (bytes < 3)
+        return out;
+    out.width = int(image.GetWidth());
+    out.height = int(image.GetHeight());
+    const std::uint8_t* p = image.GetPixels();
+    for (int i = 0; i < out.width * out.height; ++i, p += bytes) {
+        std::uint32_t pixel = 0;
+        for (std::uint32_t b = 0; b < bytes; ++b)
+            pixel |= std::uint32_t(p[b]) << (8 * b);
+        out.rgba.push_back({Channel(pixel, format.redMask), Channel(pixel, format.greenMask),
+                            Channel(pixel, format.blueMask), Channel(pixel, format.alphaMask)});
+    }
+    return out;
+}
+
+struct LookCase
+{
+    const char* name;
+    const char* file;
+    std::function<void(const Texels&)> check;
+};
+
+// Wood: warm (red over green over blue), with grain and the dark gaps between boards.
+void Wooden(const Texels& t)
+{
+    EXPECT_GT(t.Mean(0), t.Mean(1));
+    EXPECT_GT(t.Mean(1), t.Mean(2));
+    EXPECT_GT(t.LumaSpread(), 4.0);
+    const double mean = t.Mean(4);
+    EXPECT_GT(t.Share([&](const auto& x) { return Texels::Luma(x) < 0.6 * mean; }), 0.01) << "no dark gaps";
+}
+
+// Soil: brown and uneven.
+void Earthen(const Texels& t)
+{
+    EXPECT_GT(t.Mean(0), t.Mean(1) + 10);
+    EXPECT_GT(t.Mean(1), t.Mean(2) + 10);
+    EXPECT_GT(t.LumaSpread(), 6.0);
+}
+
+// A stump: the broken tree's picture is its trunk's foot, wide and tall enough to see, and nothing
+// above it.
+void Stump(const Texels& t)
+{
+    auto opaque = [](const auto& x) { return x[3] > 128; };
+    int firstRow = t.height;
+    for (int y = t.height - 1; y >= 0; --y)
+        if (t.Share(opaque, y, y + 1) > 0)
+            firstRow = y;
+    EXPECT_GE(t.height - firstRow, t.height / 8) << "a stump this low does not show";
+    EXPECT_GE(firstRow, t.height / 2) << "more than a stump stands";
+    EXPECT_GE(t.Share(opaque, t.height - 1, t.height), 0.2) << "the stump's foot is narrower than a trunk";
+    EXPECT_GT(t.Share(opaque), 0.03);
+}
+
+const std::vector<LookCase>& LookCases()
+{
+    static const std::vector<LookCase> cases = {
+        {"BrickWithMortar", "Resources/Levels/Buildings/Maps/brick.bmp",
+         [](const Texels& t) {
+             const double brick = t.Share([](const auto& x) { return x[0] > x[1] + 40; });
+             const double mortar =
+                 t.Share([](const auto& x) { return std::min({x[0], x[1], x[2]}) > 150 && x[0] - x[2] < 35; });
+             EXPECT_GT(brick, 0.6);
+             EXPECT_LT(brick, 0.95);
+             EXPECT_GT(mortar, 0.05);
+             EXPECT_LT(mortar, 0.35);
+         }},
+        {"Concrete", "Resources/Levels/Buildings/Maps/concrete.bmp",
+         [](const Texels& t) {
+             EXPECT_NEAR(t.Mean(0), t.Mean(2), 15.0) << "concrete is grey";
+             EXPECT_GT(t.Mean(4), 130.0);
+             EXPECT_GT(t.LumaSpread(), 2.0);
+         }},
+        {"Timber", "Resources/Levels/Buildings/Maps/timber.bmp", Wooden},
+        {"CratePlanks", "Resources/Levels/Models/Maps/crate_planks.bmp", Wooden},
+        {"Plywood", "Resources/Levels/Models/Maps/plywood.bmp", Wooden},
+        {"PaintedMetal", "Resources/Levels/Models/Maps/painted_metal.bmp",
+         [](const Texels& t) {
+             // Pale and neutral, so the paint's own colour shows, with a little mottle.
+             EXPECT_GT(t.Mean(4), 180.0);
+             EXPECT_NEAR(t.Mean(0), t.Mean(2), 4.0);
+             EXPECT_GT(t.LumaSpread(), 1.5);
+             EXPECT_LT(t.LumaSpread(), 20.0);
+         }},
+        {"Grass", "Resources/Levels/Demo/panel.tga",
+         [](const Texels& t) {
+             EXPECT_GT(t.Mean(1), t.Mean(0) + 20);
+             EXPECT_GT(t.Mean(1), t.Mean(2) + 20);
+             EXPECT_GT(t.LumaSpread(), 4.0);
+         }},
+        {"Dirt", "Resources/Levels/Demo/dirt_overlay.tga", Earthen},
+        {"ClumpSoil", "Resources/Dirt/Maps/soil.bmp", Earthen},
+        {"Gravel", "Resources/Levels/Demo/detail.tga",
+         [](const Texels& t) {
+             // Grit round mid-grey with pale pebbles and dark pits.
+             EXPECT_NEAR(t.Mean(0), t.Mean(2), 20.0);
+             const double mean = t.Mean(4);
+             EXPECT_GT(t.Share([&](const auto& x) { return Texels::Luma(x) > 1.25 * mean; }), 0.005);
+             EXPECT_GT(t.Share([&](const auto& x) { return Texels::Luma(x) < 0.8 * mean; }), 0.005);
+         }},
+        {"SkySide", "Resources/Levels/Demo/sky_north.tga",
+         [](const Texels& t) {
+             // Deep blue overhead, paler at the horizon, clouds between.
+             const int horizon = t.height * 2 / 3;
+             EXPECT_GT(t.Mean(2, 0, 2), t.Mean(0, 0, 2) + 60) << "the top is not blue";
+             EXPECT_GT(t.Mean(4, horizon - 2, horizon), t.Mean(4, 0, 2) + 40) << "no paler horizon";
+             // Cloud: a texel well paler than the clear sky of its row.
+             int cloudy = 0, all = 0;
+             for (int y = t.height / 4; y < horizon; ++y) {
+                 int clear = 255;
+                 for (int x = 0; x < t.width; ++x)
+                     clear = std::min(clear, Texels::Luma(t.At(x, y)));
+                 for (int x = 0; x < t.width; ++x, ++all)
+                     cloudy += Texels::Luma(t.At(x, y)) > clear + 25 ? 1 : 0;
+             }
+             EXPECT_GT(cloudy, all / 50) << "no clouds";
+             EXPECT_LT(cloudy, all * 7 / 10) << "overcast";
+         }},
+        {"Clouds", "Resources/Levels/Demo/clouds.tga",
+         [](const Texels& t) {
+             const double clear = t.Share([](const auto& x) { return x[3] < 16; });
+             EXPECT_GT(clear, 0.2);
+             EXPECT_LT(clear, 0.9);
+             // Soft-edged white: every cloud texel is white, a few of them half opaque or more.
+             EXPECT_EQ(t.Share([](const auto& x) { return x[3] > 0 && std::min({x[0], x[1], x[2]}) < 215; }), 0.0);
+             EXPECT_GT(t.Share([](const auto& x) { return x[3] > 128; }), 0.005);
+         }},
+        {"Sun", "Resources/Levels/Demo/sun.tga",
+         [](const Texels& t) {
+             // A white disc about a third of the sprite across in a glow that fades out before its edge.
+             const double disc =
+                 t.Share([](const auto& x) { return x[3] == 255 && std::min({x[0], x[1], x[2]}) > 230; });
+             EXPECT_GT(disc, 0.04);
+             EXPECT_LT(disc, 0.15);
+             EXPECT_EQ(t.At(0, 0)[3], 0);
+             EXPECT_EQ(t.At(t.width / 2, 0)[3], 0);
+             EXPECT_GT(t.At(t.width / 2, t.height / 2 - t.height / 4)[3], 0) << "no glow round the disc";
+         }},
+        {"PineStump", "Resources/Levels/Trees/pine_broken.tga", Stump},
+        {"OakStump", "Resources/Levels/Trees/oak_broken.tga", Stump},
+    };
+    return cases;
+}
+
+class TextureLookTest : public WorldContentTest, public ::testing::WithParamInterface<std::size_t>
+{
+};
+
+TEST_P(TextureLookTest, ReadsAsWhatItStandsFor)
+{
+    const LookCase& c = LookCases()[GetParam()];
+    SCOPED_TRACE(c.file);
+    const Texels texels = ReadTexels(c.file);
+    ASSERT_GE(texels.width, 32);
+    ASSERT_GE(texels.height, 32);
+    c.check(texels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, TextureLookTest, ::testing::Range<std::size_t>(0, LookCases().size()),
+                         [](const auto& info) { return std::string(LookCases()[info.param].name); });
 
 // ---- Names as the code spells them ----
 
