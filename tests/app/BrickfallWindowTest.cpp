@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,11 +35,8 @@ public:
     // The game's window, once it is visible.
     const std::string& Window()
     {
-        if (window_.empty()) {
-            const std::string command = "timeout " + std::to_string(static_cast<int>(kWaitSeconds)) +
-                                        " xdotool search --sync --onlyvisible --pid " + std::to_string(Pid());
-            window_ = FirstLine(command);
-        }
+        if (window_.empty())
+            window_ = FindXWindow(kWaitSeconds);
         return window_;
     }
 
@@ -71,20 +67,6 @@ public:
     }
 
 private:
-    static std::string FirstLine(const std::string& command)
-    {
-        std::string text;
-        if (FILE* out = popen(command.c_str(), "r")) {
-            char buffer[256];
-            if (std::fgets(buffer, sizeof buffer, out))
-                text = buffer;
-            pclose(out);
-        }
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        return text;
-    }
-
     std::string window_;
 };
 

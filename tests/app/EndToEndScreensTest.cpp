@@ -274,20 +274,6 @@ std::vector<std::pair<int, int>> CursorLines(const std::string& log)
     return cursors;
 }
 
-std::string FirstLine(const std::string& command)
-{
-    std::string text;
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char buffer[256];
-        if (std::fgets(buffer, sizeof buffer, out))
-            text = buffer;
-        pclose(out);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 // An input tool places the pointer at absolute positions over the window, as a tablet, a remote
 // desktop or a virtual machine's pointer does: no raw motion, only a new place. The game's cursor
 // follows it by as much as it moved.
@@ -308,8 +294,7 @@ TEST(EndToEnd, APointerPlacedAtAbsolutePositionsMovesTheCursor)
     const bool exited = run.Run(steps, 300.0, [&](GameProcess& game) {
         if (!game.WaitForOutput("Autopilot: cursor", 180.0))
             return;
-        const std::string window =
-            FirstLine("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(game.Pid()));
+        const std::string window = game.FindXWindow(60.0);
         if (window.empty())
             return;
         const auto move = [&](int x, int y) {

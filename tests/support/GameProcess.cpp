@@ -3,7 +3,9 @@
 #include "tests/support/WaitUntil.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include <sys/resource.h>
@@ -79,6 +81,22 @@ bool GameProcess::WaitForOutput(const std::string& text, double seconds) const
 bool GameProcess::WaitForStage(int stage, double seconds) const
 {
     return WaitForOutput("Brickfall: splash stage " + std::to_string(stage) + "\n", seconds);
+}
+
+std::string GameProcess::FindXWindow(double seconds) const
+{
+    const std::string command = "timeout " + std::to_string(static_cast<int>(std::ceil(seconds))) +
+                                " xdotool search --sync --onlyvisible --pid " + std::to_string(pid_);
+    std::string window;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, out))
+            window = buffer;
+        pclose(out);
+    }
+    while (!window.empty() && (window.back() == '\n' || window.back() == '\r'))
+        window.pop_back();
+    return window;
 }
 
 int GameProcess::Terminate()

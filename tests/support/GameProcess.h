@@ -32,6 +32,9 @@ public:
     bool WaitForOutput(const std::string& text, double seconds = 60.0) const;
     // Waits for the line the game writes once a splash stage's first frame is on the screen.
     bool WaitForStage(int stage, double seconds = 60.0) const;
+    // The id of the game's window on the X server once it is visible, as xdotool names it; empty
+    // when it does not show within seconds.
+    std::string FindXWindow(double seconds = 60.0) const;
 
     // Sends SIGTERM and returns the wait status.
     int Terminate();
