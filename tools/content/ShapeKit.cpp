@@ -380,28 +380,42 @@ ShapeMesh Extrude(const std::vector<std::array<float, 2>>& outline, float thickn
     return s.Move(centre);
 }
 
-ShapeMesh Bar(const Vec3& from, const Vec3& to, float width, float height)
+namespace {
+
+// A part laid from one point to another is built along x at the origin, then turned so x runs
+// along the segment and moved to its middle; a vertical segment has no horizontal side to take.
+struct Segment
+{
+    float length;
+    Vec3 along, across, up, middle;
+};
+
+Segment SegmentBetween(const Vec3& from, const Vec3& to)
 {
     const Vec3 d = Sub(to, from);
-    const float length = std::sqrt(Dot(d, d));
-    const Vec3 along = Unit(d);
-    Vec3 across = Unit(Cross({0, 0, 1}, along));
-    if (Dot(across, across) < 0.5f)
-        across = {0, 1, 0};
-    const Vec3 up = Cross(along, across);
-    return Block({length, width, height}).Orient(along, across, up).Move(Mul(Add(from, to), 0.5f));
+    Segment s;
+    s.length = std::sqrt(Dot(d, d));
+    s.along = Unit(d);
+    s.across = Unit(Cross({0, 0, 1}, s.along));
+    if (Dot(s.across, s.across) < 0.5f)
+        s.across = {0, 1, 0};
+    s.up = Cross(s.along, s.across);
+    s.middle = Mul(Add(from, to), 0.5f);
+    return s;
+}
+
+} // namespace
+
+ShapeMesh Bar(const Vec3& from, const Vec3& to, float width, float height)
+{
+    const Segment s = SegmentBetween(from, to);
+    return Block({s.length, width, height}).Orient(s.along, s.across, s.up).Move(s.middle);
 }
 
 ShapeMesh Pipe(const Vec3& from, const Vec3& to, float radius, int sides)
 {
-    const Vec3 d = Sub(to, from);
-    const float length = std::sqrt(Dot(d, d));
-    const Vec3 along = Unit(d);
-    Vec3 across = Unit(Cross({0, 0, 1}, along));
-    if (Dot(across, across) < 0.5f)
-        across = {0, 1, 0};
-    const Vec3 up = Cross(along, across);
-    return Cylinder(radius, length, 0, sides).Orient(along, across, up).Move(Mul(Add(from, to), 0.5f));
+    const Segment s = SegmentBetween(from, to);
+    return Cylinder(radius, s.length, 0, sides).Orient(s.along, s.across, s.up).Move(s.middle);
 }
 
 ShapeMesh Belt(float x0, float x1, float radius, float z, float width, float thickness, float pitch, float y)
