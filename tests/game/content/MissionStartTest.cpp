@@ -1,13 +1,16 @@
 // Every shipped mission starts on its jobsite as the menus start it: the script builds the level
 // and the mission with its objectives, the intro's camera flight brings the picture back from
-// black and ends by itself, or at once on Esc; and the career offers a choice of machines and
-// tools on several jobs and a countdown on one.
+// black, showing the jobsite from its first frame to its last, and ends by itself, or at once on
+// Esc; and the career offers a choice of machines and tools on several jobs and a countdown on one.
 
 #include "tests/game/content/MissionPlayFixture.h"
 
+#include "render/scene/qwCamera.h"
 #include "world/level/qwLevel.h"
 
+#include <cmath>
 #include <set>
+#include <sstream>
 
 namespace contenttest {
 namespace {
@@ -16,6 +19,37 @@ const int kAllMissions[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 class MissionStart : public MissionPlay, public ::testing::WithParamInterface<int>
 {
+protected:
+    // Empty when the camera shows the jobsite: it stands clear above the ground and the middle of
+    // the picture falls on the terrain some way ahead, so neither the inside of a hill nor a face
+    // full of close ground or of empty sky fills the screen; else what it sees instead.
+    std::string JobsiteInView()
+    {
+        qwLevel* level = levels.GetCurrentLevel();
+        float width = 0.0f, depth = 0.0f;
+        if (!level || !level->GetTerrainSize(width, depth))
+            return "no terrain";
+        qwVector3 forward, up;
+        Camera().GetViewAxes(forward, up);
+        const qwVector3 eye = Camera().GetPosition();
+        const auto onSite = [&](float x, float z) { return x >= 0.0f && z >= 0.0f && x <= width && z <= depth; };
+        std::ostringstream seen;
+        seen << "eye (" << eye.x << ", " << eye.y << ", " << eye.z << ") looking (" << forward.x << ", " << forward.y
+             << ", " << forward.z << "): ";
+        if (onSite(eye.x, eye.z) && eye.y < level->GetHeight(eye.x, eye.z) + kClear)
+            return seen.str() + "inside or against the ground";
+        for (float along = 0.0f; along < kFarthest; along += 0.5f) {
+            const float x = eye.x + forward.x * along, y = eye.y + forward.y * along, z = eye.z + forward.z * along;
+            if (onSite(x, z) && y <= level->GetHeight(x, z)) {
+                if (along < kNearest)
+                    return seen.str() + "ground " + std::to_string(along) + " m ahead";
+                return "";
+            }
+        }
+        return seen.str() + "no jobsite ahead";
+    }
+
+    static constexpr float kClear = 1.5f, kNearest = 8.0f, kFarthest = 800.0f;
 };
 
 TEST_P(MissionStart, BuildsItsJobsiteAndItsIntroEndsByItself)
@@ -36,11 +70,19 @@ TEST_P(MissionStart, BuildsItsJobsiteAndItsIntroEndsByItself)
     EXPECT_TRUE(hud->IsIntroPlaying());
     EXPECT_FALSE(FadedIn());
 
-    int frames = 0;
+    int frames = 0, blind = 0;
+    std::string firstBlind;
     while (hud->IsIntroPlaying() && frames < 30 * FramesPerSecond()) {
         Frame();
         ++frames;
+        if (!hud->IsIntroPlaying())
+            break;
+        const std::string view = JobsiteInView();
+        if (!view.empty() && blind++ == 0)
+            firstBlind = "frame " + std::to_string(frames) + ": " + view;
     }
+    // From its first frame to its last, the flight shows the jobsite.
+    EXPECT_EQ(blind, 0) << firstBlind;
     EXPECT_FALSE(hud->IsIntroPlaying()) << "after " << frames << " frames";
     EXPECT_TRUE(FadedIn());
     EXPECT_EQ(scripts->AllErrors(), "");
