@@ -466,6 +466,14 @@ bool Replay::Run(Step& step)
     case StepKind::Mark:
         qw::DebugPrintf("Autopilot: mark %s\n", step.text.c_str());
         return true;
+    case StepKind::LogPoint: {
+        double screenX = 0.0, screenY = 0.0;
+        if (view_->ScreenPoint(step.x, step.z, step.metres, screenX, screenY))
+            qw::DebugPrintf("Autopilot: point %.2f %.2f at %.1f %.1f\n", step.x, step.z, screenX, screenY);
+        else
+            qw::DebugPrintf("Autopilot: point %.2f %.2f not in front of the camera\n", step.x, step.z);
+        return true;
+    }
     }
     return false;
 }

@@ -80,6 +80,9 @@ public:
     virtual void SetGameClock(std::function<std::int64_t()> clock) {}
     // Asked before each frame is drawn: false leaves the frame undrawn. Empty: every frame is.
     virtual void SetDrawGate(std::function<bool()> gate) {}
+    // Where the camera draws the point, that high above the ground at (x, z), in window pixels
+    // from the top left; false when it is not in front of the camera.
+    virtual bool ScreenPoint(double x, double z, double above, double& screenX, double& screenY) { return false; }
 };
 
 // The game's own view: the application object's bindings, screenshots and shut-down.

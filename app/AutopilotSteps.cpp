@@ -44,6 +44,7 @@ constexpr StepForm kForms[] = {
     {StepKind::Choose, "choose"},
     {StepKind::LogCursor, "log_cursor"},
     {StepKind::WaitCursorMoved, "wait_cursor_moved"},
+    {StepKind::LogPoint, "log_point"},
 };
 
 struct MeasureForm
@@ -388,6 +389,9 @@ bool ReadStep(LineReader& in, Step& step)
         return in.End();
     case StepKind::WaitCursorMoved:
         return in.NextInt(step.number, "pixels", 1, MAX_PIXELS) && in.Timeout(step.timeout);
+    case StepKind::LogPoint:
+        return in.NextPoint(step.x, step.z) && in.NextDouble(step.metres, "metres", -MAX_METRES, MAX_METRES) &&
+               in.End();
     }
     return false;
 }

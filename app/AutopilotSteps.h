@@ -30,6 +30,9 @@
 //       inside a loop: on past its loop_until at once when the condition holds
 //   log_state                              mark <text>
 //       the machine's state, or the text, written to the log
+//   log_point <x> <z> <metres>
+//       where on the screen the point that high above the ground at (x, z) is drawn, written to
+//       the log (window pixels from the top left), or that it is not in front of the camera
 //
 //   condition: one or more, joined by "or": any of them ends the step
 //              objective <n> | shown <window> | hidden <window> | moved <metres>
@@ -89,6 +92,7 @@ enum class StepKind
     Choose,
     LogCursor,
     WaitCursorMoved,
+    LogPoint,
 };
 
 enum class ConditionKind

@@ -9,6 +9,8 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "render/math/Matrix.h"
+#include "render/scene/qwCamera.h"
 #include "services/base/qwTimer.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/cranes/Crane.h"
@@ -209,6 +211,22 @@ public:
     {
         if (auto* game = dynamic_cast<Brickfall*>(&app_))
             game->SetDrawGate(std::move(gate));
+    }
+
+    bool ScreenPoint(double x, double z, double above, double& screenX, double& screenY) override
+    {
+        qwGraphicsManager* graphics = qwSingleton<qwGraphicsManager>::GetInstance();
+        const qwCamera* camera = graphics ? graphics->GetCamera() : nullptr;
+        qwLevel* level = CurrentLevel();
+        if (!camera || !level)
+            return false;
+        const qwVector3 point(float(x), level->GetHeight(float(x), float(z)) + float(above), float(z));
+        const math::Vector4 clip = math::Transform(point, camera->GetView() * camera->GetProjection());
+        if (clip.w <= 0.0f)
+            return false;
+        screenX = (clip.x / clip.w + 1.0) * 0.5 * graphics->GetCurrentWidth();
+        screenY = (1.0 - clip.y / clip.w) * 0.5 * graphics->GetCurrentHeight();
+        return true;
     }
 
 private:

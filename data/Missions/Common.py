@@ -37,6 +37,10 @@ INTRO_SECONDS = 6.0
 # and this high above the ground.
 INTRO_END_BACK = 14.0
 INTRO_END_ABOVE = 6.0
+# The game's orbit camera takes a machine's heading from the machine's back-to-front axis turned a
+# quarter round, so its own first view looks at the machine's side; turned by this (pitch, yaw) it
+# looks over the machine from behind, down the way it drives, as the flight ended.
+ORBIT_BEHIND = (-0.2, -3.1415927)
 # Every point of the flight keeps this clear of the ground.
 INTRO_CLEARANCE = 4.0
 
@@ -65,11 +69,8 @@ def trainingDetail(missionId, training, name, description, levelName):
     return d
 
 
-def careerDetail(number, name, description, levelName, accuracyType, safetyType, perfect, worst,
-                 accuracyEase=0):
-    """A career contract: pay, lease and the thresholds grow stricter with the place in the career.
-    accuracyEase lowers every accuracy fail mark (never below 0) for jobs whose accuracy the
-    jobsite's own props or building pieces decide, which a careful player cannot always reach."""
+def careerDetail(number, name, description, levelName, accuracyType, safetyType, perfect, worst):
+    """A career contract: pay, lease and the thresholds grow stricter with the place in the career."""
     d = plus.MissionDetail()
     d.id = number
     d.missionNumber = number
@@ -87,16 +88,16 @@ def careerDetail(number, name, description, levelName, accuracyType, safetyType,
     k = (number - 1) // 3
     d.easy_speedfail = 10 + 2 * k
     d.easy_safetyfail = 20 + 2 * k
-    d.easy_accuracyfail = max(0, 15 + 2 * k - accuracyEase)
+    d.easy_accuracyfail = 15 + 2 * k
     d.easy_default = 45 + 2 * k
     d.med_speedfail = 20 + 3 * k
     d.med_safetyfail = 30 + 3 * k
-    d.med_accuracyfail = max(0, 25 + 3 * k - accuracyEase)
+    d.med_accuracyfail = 25 + 3 * k
     d.med_default = 55 + 3 * k
     d.med_bonus = 75 + 3 * k
     d.hard_speedfail = 30 + 3 * k
     d.hard_safetyfail = 40 + 3 * k
-    d.hard_accuracyfail = max(0, 35 + 3 * k - accuracyEase)
+    d.hard_accuracyfail = 35 + 3 * k
     d.hard_default = 65 + 3 * k
     d.hard_bonus = 85 + 3 * k
     return d
@@ -223,6 +224,7 @@ class Job(plus.Mission):
             return
         self.introPlaying = 0
         plus.introComplete()
+        plus.setCameraRotation(ORBIT_BEHIND[0], ORBIT_BEHIND[1])
         plus.resetClock()
         if self.vehicleChoice is not None:
             plus.setAvailableVehicles(self.vehicleChoice)

@@ -12,11 +12,13 @@ detail = Common.careerDetail(
     5, 'Stack the Skids',
     'A delivery of skids sits around the lumber yard. Set them down inside the marked area with '
     'the forklift or the crane, whichever suits you.',
-    'Lumber Yard', accuracyType=1, safetyType=0, perfect=480, worst=1320, accuracyEase=15)
+    'Lumber Yard', accuracyType=1, safetyType=0, perfect=480, worst=1320)
 
 
 def build():
     level = Levels.createLevel(Common.LUMBER_YARD)
+    # One skid set down is the job: its accuracy is that skid's.
+    level.SetPlacementsAsked(1)
     job = Common.Job(detail, 1)
     job.addVehicle(Common.FORK_LOADER, 120.0, 60.0)
     job.addVehicle(Common.HOOK_CRANE, 136.0, 60.0)

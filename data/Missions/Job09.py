@@ -15,12 +15,14 @@ detail = Common.careerDetail(
     9, 'Yard Work',
     'The lumber yard is getting a new pad. Dump the fill the truck brought on the pad, then set '
     'a skid inside the marked area with the forklift.',
-    'Lumber Yard', accuracyType=5, safetyType=0, perfect=540, worst=1440, accuracyEase=20)
+    'Lumber Yard', accuracyType=5, safetyType=0, perfect=540, worst=1440)
 
 
 def build():
     level = Levels.createLevel(Common.LUMBER_YARD)
     level.AddDumpZone(PAD_AREA[0], PAD_AREA[1], PAD_AREA[2], PAD_AREA[3])
+    # One skid is asked for: the placement accuracy is that skid's.
+    level.SetPlacementsAsked(1)
     job = Common.Job(detail, 1)
     x, z = Common.START
     truck = job.addVehicle(Common.DUMP_TRUCK, x, z)

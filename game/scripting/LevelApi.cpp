@@ -118,6 +118,7 @@ void DefineLevelClass(ScriptModule& module)
         const auto p = ReadFloats<3>(position);
         self.AddPlacementZone(id, {s[0], s[1], s[2]}, {p[0], p[1], p[2]});
     });
+    level.def("SetPlacementsAsked", [](qwLevel& self, int count) { self.SetPlacementsAsked(count); });
     level.def("AddSkybox", [](qwLevel& self, const Text& west, const Text& north, const Text& east, const Text& south,
                               const Text& top) { self.AddSkybox(west, north, east, south, top); });
     level.def("AddCloudPlane", [](qwLevel& self, const Text& texture, float height, float speed) {

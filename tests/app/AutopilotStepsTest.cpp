@@ -125,8 +125,9 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
                                           "  hold_control Excavator \"Lower Arm\" until tool_height < -0.3 or arm = -1 20\n"
                                           "  wait_until tool_distance 128 66 <= 1.5\n"
                                           "loop_until dirt >= 20 40\n"
-                                          "mark \"job 1\"\n");
-    ASSERT_EQ(steps.size(), 10u);
+                                          "mark \"job 1\"\n"
+                                          "log_point 128 136 0.5\n");
+    ASSERT_EQ(steps.size(), 11u);
     EXPECT_EQ(steps[0].kind, StepKind::Fast);
     EXPECT_DOUBLE_EQ(steps[0].value, 0.0333);
     EXPECT_EQ(steps[0].number, 10);
@@ -145,6 +146,10 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
     EXPECT_EQ(steps[4].kind, StepKind::Reach);
     EXPECT_EQ(steps[4].x, 128.0);
     EXPECT_EQ(steps[4].z, 66.0);
+    EXPECT_EQ(steps[10].kind, StepKind::LogPoint);
+    EXPECT_EQ(steps[10].x, 128.0);
+    EXPECT_EQ(steps[10].z, 136.0);
+    EXPECT_EQ(steps[10].metres, 0.5);
 
     // Either of two conditions.
     ASSERT_EQ(steps[6].conditions.size(), 2u);
@@ -244,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"FastFrameTooLong", "fast 2 1\n", 1, "bad number for frame seconds"},
                       BadCase{"FastNeverDraws", "fast 0.03 0\n", 1, "bad number for draw interval"},
                       BadCase{"DriveWithoutRadius", "drive_to 1 2\n", 1, "missing argument: metres"},
+                      BadCase{"PointWithoutHeight", "log_point 1 2\n", 1, "missing argument: metres"},
                       BadCase{"AimPastHalfATurn", "aim_cab Excavator 1 2 200\n", 1, "bad number for degrees"},
                       BadCase{"LoopLeftOpen", "key 1\nloop\nkey 1\n", 2, "without a loop_until"},
                       BadCase{"LoopUntilAlone", "key 1\nloop_until time > 1 5\n", 2, "without a loop"},

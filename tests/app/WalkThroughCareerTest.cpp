@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
 
 namespace bftest {
 namespace {
@@ -32,6 +34,7 @@ const Job kInOrder[] = {
 };
 // Played by a player with every job open.
 const Job kOpen[] = {
+    {5, "job05", 1, true},
     {7, "job07", 2, true},
 };
 
@@ -192,6 +195,39 @@ TEST(CareerInOrderEnd, OpensTheNextJobAndLeavesTheJobsAndMoneyInThePlayersFile)
     EXPECT_EQ(walker.GetMoney(), MoneyAfter(run, nullptr));
     // A new player starts with 1000; the contracts paid more than their leases.
     EXPECT_GT(walker.GetMoney(), 1000);
+}
+
+// The first job's yard, where its second objective sends the truck, is in sight on the first frame
+// of play: the near side of the ring of striped boards that marks it falls inside the picture,
+// above the truck, and the picture shows the boards' yellow and black stripes there.
+TEST(CareerInOrderEnd, TheFirstJobsYardIsInViewOnItsFirstFrameOfPlay)
+{
+    ASSERT_TRUE(InOrder().exited) << "still running, killed";
+    const EndToEndRun& run = *InOrder().run;
+    const std::string part = Part(run, "job01");
+    const std::string head = "Autopilot: point 128.00 120.00 at ";
+    const std::size_t at = part.find(head);
+    ASSERT_NE(at, std::string::npos) << part;
+    double x = -1.0, y = -1.0;
+    std::istringstream(part.substr(at + head.size())) >> x >> y;
+    Picture frame;
+    ASSERT_TRUE(LoadBmp(run.Artefacts() / "first_frame_job01.bmp", frame));
+    ASSERT_GT(x, 0.0);
+    ASSERT_LT(x, frame.width);
+    // In the upper half, where the ground far ahead shows over the truck.
+    ASSERT_GT(y, 0.0);
+    ASSERT_LT(y, frame.height * 0.5);
+
+    int yellow = 0, black = 0;
+    const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    for (int j = std::max(cy - 12, 0); j < std::min(cy + 12, frame.height); ++j)
+        for (int i = std::max(cx - 24, 0); i < std::min(cx + 24, frame.width); ++i) {
+            const auto [r, g, b] = frame.At(i, j);
+            yellow += r > 150 && g > 120 && b < 80 && r > g;
+            black += r < 60 && g < 60 && b < 60;
+        }
+    EXPECT_GT(yellow, 20) << "at " << x << " " << y;
+    EXPECT_GT(black, 20) << "at " << x << " " << y;
 }
 
 class OpenJob : public ::testing::TestWithParam<std::size_t>

@@ -254,6 +254,9 @@ public:
     // Scoring: accuracy points inside their zones, in percent of all and as a point score; prop
     // and broken-tree damage.
     float GetPlacementAccuracy() const;
+    // A job asking for only that many props to be set down has its placement accuracy taken over
+    // that many, the ones nearest their zones (0, as a level starts: over every prop with a zone).
+    void SetPlacementsAsked(int count);
     float GetPlacementPointScore() const;
     float GetDamages() const;
 

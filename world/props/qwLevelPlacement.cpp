@@ -284,10 +284,17 @@ float qwLevel::GetPlacementAccuracy() const
 {
     if (!modelHandler_)
         return 0.0f;
-    const std::int32_t total = modelHandler_->GetAccuracyPointCount();
+    std::int32_t inside = 0, total = 0;
+    modelHandler_->CountAskedPoints(inside, total);
     if (total <= 0)
         return 0.0f;
-    return float(modelHandler_->CountPointsInZones()) / float(total) * 100.0f;
+    return float(inside) / float(total) * 100.0f;
+}
+
+void qwLevel::SetPlacementsAsked(int count)
+{
+    if (modelHandler_)
+        modelHandler_->SetPlacementsAsked(count);
 }
 
 float qwLevel::GetPlacementPointScore() const

@@ -152,29 +152,64 @@ std::int32_t qwModelHandler::GetAccuracyPointCount() const
 
 std::int32_t qwModelHandler::CountPointsInZones() const
 {
+    std::int32_t inside = 0;
+    for (const auto& model : models_)
+        inside += PointsInZones(*model);
+    return inside;
+}
+
+std::int32_t qwModelHandler::PointsInZones(const qwHandledModel& model) const
+{
+    if (model.zoneId < 0 || model.accuracyPointCount <= 0)
+        return 0;
+    const PhysicalObject* object = LiveObject(model);
+    const kit::RigidBody* body = object ? FirstRigidBody(*object) : nullptr;
+    if (!body)
+        return 0;
     const Physics* physics = Physics::GetInstance();
     const std::uint64_t generation = physics ? physics->GetGeneration() : 0;
+    const kit::Transform frame = body->GetTransform();
     std::int32_t inside = 0;
-    for (const auto& model : models_) {
-        if (model->zoneId < 0 || model->accuracyPointCount <= 0)
-            continue;
-        const PhysicalObject* object = LiveObject(*model);
-        const kit::RigidBody* body = object ? FirstRigidBody(*object) : nullptr;
-        if (!body)
-            continue;
-        const kit::Transform frame = body->GetTransform();
-        for (std::int32_t p = 0; p < model->accuracyPointCount; ++p) {
-            const qwVector3 world = kit::TransformPoint(frame, model->accuracyPoints[std::size_t(p)]);
-            for (const auto& zone : zones_) {
-                if (zone->id != model->zoneId || zone->physicsGeneration != generation)
-                    continue;
-                const qwVector3 local = ToLocal(zone->body->GetTransform(), world);
-                if (std::fabs(local.x) <= std::fabs(zone->size.x) * 0.5f &&
-                    std::fabs(local.y) <= std::fabs(zone->size.y) * 0.5f &&
-                    std::fabs(local.z) <= std::fabs(zone->size.z) * 0.5f)
-                    ++inside;
-            }
+    for (std::int32_t p = 0; p < model.accuracyPointCount; ++p) {
+        const qwVector3 world = kit::TransformPoint(frame, model.accuracyPoints[std::size_t(p)]);
+        for (const auto& zone : zones_) {
+            if (zone->id != model.zoneId || zone->physicsGeneration != generation)
+                continue;
+            const qwVector3 local = ToLocal(zone->body->GetTransform(), world);
+            if (std::fabs(local.x) <= std::fabs(zone->size.x) * 0.5f &&
+                std::fabs(local.y) <= std::fabs(zone->size.y) * 0.5f &&
+                std::fabs(local.z) <= std::fabs(zone->size.z) * 0.5f)
+                ++inside;
         }
     }
     return inside;
+}
+
+void qwModelHandler::SetPlacementsAsked(std::int32_t count)
+{
+    placementsAsked_ = std::max<std::int32_t>(count, 0);
+}
+
+void qwModelHandler::CountAskedPoints(std::int32_t& inside, std::int32_t& total) const
+{
+    inside = total = 0;
+    if (placementsAsked_ <= 0) {
+        inside = CountPointsInZones();
+        total = GetAccuracyPointCount();
+        return;
+    }
+    // The props that came nearest to their zones are the ones the player set down; of two as near,
+    // the one with fewer points.
+    std::vector<std::pair<std::int32_t, std::int32_t>> props; // points inside, points
+    for (const auto& model : models_)
+        if (model->zoneId >= 0 && model->accuracyPointCount > 0)
+            props.emplace_back(PointsInZones(*model), model->accuracyPointCount);
+    std::sort(props.begin(), props.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    const std::size_t asked = std::min(props.size(), std::size_t(placementsAsked_));
+    for (std::size_t i = 0; i < asked; ++i) {
+        inside += props[i].first;
+        total += props[i].second;
+    }
 }

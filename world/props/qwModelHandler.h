@@ -77,6 +77,12 @@ public:
     std::int32_t GetAccuracyPointCount() const;
     // Those of them inside a zone of their prop's id, once per such zone.
     std::int32_t CountPointsInZones() const;
+    // A job that asks for only some of the props to be set down (0: all of them) is scored on as
+    // many props as it asks, those with the most points inside their zones: the points of those
+    // inside, and all of their points.
+    void SetPlacementsAsked(std::int32_t count);
+    std::int32_t GetPlacementsAsked() const { return placementsAsked_; }
+    void CountAskedPoints(std::int32_t& inside, std::int32_t& total) const;
 
     std::int32_t GetLastId() const { return lastId_; }
     const std::vector<std::unique_ptr<qwHandledModel>>& GetHandledModels() const { return models_; }
@@ -86,6 +92,7 @@ public:
 private:
     // The prop's object while the level still holds it.
     PhysicalObject* LiveObject(const qwHandledModel& model) const;
+    std::int32_t PointsInZones(const qwHandledModel& model) const;
 
     qwLevel* level_; // the owner
     std::vector<std::unique_ptr<qwHandledModel>> models_;
@@ -93,4 +100,5 @@ private:
     std::int32_t lastId_ = kFirstId - 1;
     float damage_ = 0.0f;
     std::vector<std::unique_ptr<qwPlacementZone>> zones_;
+    std::int32_t placementsAsked_ = 0;
 };

@@ -93,6 +93,8 @@ TEST_F(MissionRecords, TheCareerGrowsStricterAndBetterPaid)
         }
         before = &d;
 
+        // Every job's accuracy has a mark to fail, the measures scoring only the work it asks.
+        EXPECT_GT(d.easy_accuracyfail, 0);
         // Per difficulty every fail mark lies below the default, and the bonus above it.
         for (int fail : {d.easy_speedfail, d.easy_safetyfail, d.easy_accuracyfail})
             EXPECT_LT(fail, d.easy_default);
@@ -118,7 +120,7 @@ TEST_F(MissionRecords, TheCareerGrowsStricterAndBetterPaid)
     // for digs, the dump zone for hauls, placement for lifts, the building zone for demolitions;
     // the first drive on the hits it avoided.
     const std::map<int, int> workMeasure = {{1, 4}, {2, 0}, {3, 2}, {4, 8}, {5, 1},
-                                            {6, 3}, {7, 6}, {8, 3}, {9, 5}, {10, 0}};
+                                            {6, 3}, {7, 1}, {8, 3}, {9, 5}, {10, 0}};
     for (const auto& [number, d] : career)
         EXPECT_EQ(d.accuracy_type, workMeasure.at(number)) << "job " << number;
     EXPECT_EQ(safetyTypes, (std::set<int>{0, 1}));

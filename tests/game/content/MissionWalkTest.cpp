@@ -227,7 +227,13 @@ const std::map<int, std::vector<Act>>& Walks()
         {4, {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.DigToDepth(); }}},
         {5, {[](MissionWalk& w) { w.CarryPropsToTheirZones(); }}},
         {6, {[](MissionWalk& w) { w.Drive(0, kSiteX, kSiteZ); }, [](MissionWalk& w) { w.Knock(); }}},
-        {7, {[](MissionWalk& w) { w.Hook(); }, [](MissionWalk& w) { w.SetLoadDown(80, 100); }}},
+        // The job's accuracy scores the skid set down in the area, beside the load the hook brought.
+        {7,
+         {[](MissionWalk& w) { w.Hook(); },
+          [](MissionWalk& w) {
+              w.SetLoadDown(80, 100);
+              w.CarryPropsToTheirZones();
+          }}},
         {8,
          {[](MissionWalk& w) { w.Drive(0, kSiteX, kSiteZ); }, [](MissionWalk& w) { w.Knock(); },
           [](MissionWalk& w) {

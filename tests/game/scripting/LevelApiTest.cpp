@@ -16,6 +16,7 @@
 #include "vehicles/base/qwVehicleFactory.h"
 #include "world/dirt/DirtClump.h"
 #include "world/dirt/MagicDirt.h"
+#include "world/props/qwModelHandler.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "world/sky/qwArrow.h"
@@ -400,6 +401,7 @@ TEST_F(LevelApi, EveryLevelOperationTakesItsArguments)
                     "lvl.AddTerrainEdgeOverlay('e.tga', (0, 0, 0), (1, 0, 1), 2.0)\n"
                     "lvl.AddDigZone(0, 0, 10, 10, 2.5)\nlvl.AddDumpZone(0, 0, 10, 10)\n"
                     "lvl.AddBuildingZone(-1, (1, 1, 1), (0, 0, 0))\nlvl.AddPlacementZone(2, (1, 1, 1), (0, 0, 0))\n"
+                    "lvl.SetPlacementsAsked(1)\n"
                     "lvl.AddSkybox('f', 'b', 'l', 'r', 't')\nlvl.AddCloudPlane('c.tga', 100.0, 0.1)\n"
                     "lvl.AddSun(12.0, 's.tga', 10.0, 1.0, 0.9, 0.8)\nlvl.AddLensFlareLayer('f.tga', 0.5, 2.0)\n"
                     "lvl.SetTreePlacementBitmap('t.bmp')\nlvl.AssignTreeToColor('t.tga', (0, 255, 0), 1, 2, 1, 0.5)\n"
@@ -427,8 +429,9 @@ TEST_F(LevelApi, EveryLevelOperationTakesItsArguments)
     EXPECT_EQ(level.preview, "q.bmp");
     EXPECT_TRUE(Eval("removed is False").cast<bool>());
     EXPECT_TRUE(Eval("cameras == [''] * 5").cast<bool>());
-    EXPECT_TRUE(Eval("len([m for m in dir(plus.Level) if not m.startswith('_')])").cast<int>() == 53)
-        << "51 operations and two data members";
+    EXPECT_EQ(level.GetModelHandler()->GetPlacementsAsked(), 1);
+    EXPECT_TRUE(Eval("len([m for m in dir(plus.Level) if not m.startswith('_')])").cast<int>() == 54)
+        << "52 operations and two data members";
 }
 
 TEST_F(LevelApi, AScriptPointsItsArrowsAndAddsItsDepthGauge)

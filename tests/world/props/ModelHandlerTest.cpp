@@ -275,6 +275,54 @@ TEST_F(AccuracyTest, AccuracyAndPointScoreFromThePointsInside)
     }
 }
 
+// A job asking for fewer props than stand about is scored on the props set down nearest their
+// zones, as many as it asks: the others, never touched, do not pull it down.
+struct AskedCase
+{
+    const char* name;
+    int asked;                    // 0: every prop with a zone
+    std::vector<qwVector3> moves; // where the first props go, from the zone's middle
+    float accuracy;
+};
+
+class AskedAccuracyTest : public AccuracyTest, public ::testing::WithParamInterface<AskedCase>
+{
+};
+
+TEST_P(AskedAccuracyTest, ScoresTheBestPlacedOfThePropsAsked)
+{
+    const AskedCase& c = GetParam();
+    WriteWithPoints(kSkid, {{-0.4f, 0.5f, -0.4f}, {0.4f, 0.5f, -0.4f}, {-0.4f, 0.5f, 0.4f}, {0.4f, 0.5f, 0.4f}});
+    level->AssignQMFToColor(kSkid, kProp.r, kProp.g, kProp.b, 0, 0, 0, 0, 0, 0, 1, 0);
+    Place({{5, 5, kProp}, {10, 5, kProp}, {15, 5, kProp}});
+    const std::vector<PhysicalObject*> skids = Named(*level, kSkid);
+    ASSERT_EQ(skids.size(), 3u);
+    // A 2 m zone well away from where the skids were placed, its floor under their points.
+    const qwVector3 zone = Body(skids[0])->GetPosition() + qwVector3(0, 0, 12);
+    level->AddPlacementZone(1, {2, 2, 2}, zone);
+    level->SetPlacementsAsked(c.asked);
+    for (std::size_t i = 0; i < c.moves.size(); ++i) {
+        const qwVector3 from = Body(skids[i])->GetPosition();
+        const qwVector3 to = zone + c.moves[i];
+        skids[i]->Translate(to.x - from.x, to.y - from.y - 0.5f, to.z - from.z);
+    }
+    EXPECT_FLOAT_EQ(level->GetPlacementAccuracy(), c.accuracy);
+    EXPECT_EQ(Handler().GetAccuracyPointCount(), 12) << "the points themselves are all still counted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AskedAccuracyTest,
+    ::testing::Values(AskedCase{"OneAskedSetDownSquarely", 1, {{0, 0, 0}}, 100},
+                      AskedCase{"OneAskedHalfIn", 1, {{1, 0, 0}}, 50},
+                      AskedCase{"OneAskedACornerIn", 1, {{1, 0, 1}}, 25},
+                      AskedCase{"OneAskedNoneMoved", 1, {}, 0},
+                      AskedCase{"OneAskedTheBetterOfTwoCounts", 1, {{1, 0, 1}, {0, 0, 0}}, 100},
+                      AskedCase{"TwoAskedOneIn", 2, {{0, 0, 0}}, 50},
+                      AskedCase{"TwoAskedOneInOneHalf", 2, {{0, 0, 0}, {0, 0, 1}}, 75},
+                      AskedCase{"MoreAskedThanThereAre", 5, {{0, 0, 0}}, 100.0f / 3.0f},
+                      AskedCase{"EveryPropWhenNoneAsked", 0, {{0, 0, 0}}, 100.0f / 3.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AccuracyTest, ZonesOfAnEarlierPhysicsWorldAreNotRead)
 {
     WriteWithPoints(kSkid, {{0, 0, 0}});
