@@ -32,6 +32,21 @@ TEST_F(Engine, StartsTheSystemInterpreterIsolatedWithTheFoldersOnThePath)
     EXPECT_FALSE(PyErr_Occurred());
 }
 
+// Scripts are the game's own code: they import from the game's folders and the standard library
+// only, never from the folder the process happens to be in, the user's site folder or an
+// environment variable.
+TEST_F(Engine, ScriptsImportOnlyFromTheGameFoldersAndTheStandardLibrary)
+{
+    EXPECT_FALSE(Eval("'' in sys.path or '.' in sys.path").cast<bool>());
+    EXPECT_FALSE(Eval("any('site-packages' in p or 'dist-packages' in p for p in sys.path)").cast<bool>());
+    EXPECT_EQ(Eval("sys.flags.no_user_site").cast<int>(), 1);
+    EXPECT_EQ(Eval("sys.flags.ignore_environment").cast<int>(), 1);
+    dir.Write("elsewhere/stray.py", "reached = True\n");
+    EXPECT_TRUE(Raises("import os\n    os.chdir('elsewhere')\n    import stray", "ImportError"));
+    ASSERT_TRUE(Run("os.chdir('..')\n"));
+    EXPECT_FALSE(PyErr_Occurred());
+}
+
 enum class Where
 {
     DebuggerOutput,
