@@ -20,6 +20,8 @@
 #  5. plus.setAvailableVehicles numbers are vehicle-list indices, tool keys are class names, and
 #     integer arguments must be int.
 
+import sys
+
 import plus
 
 _available = {}  # id -> (detail, build function)
@@ -31,18 +33,27 @@ def register(detail, build):
     _available[detail.id] = (detail, build)
 
 
+def _loaded(build):
+    """Whether the script that registered the mission imported: one that failed part way is no
+    mission, whatever it registered before it failed."""
+    return getattr(build, '__module__', None) in sys.modules
+
+
 def enumAvailable():
     """Hands every registered mission to the game, by id (once the game lists missions)."""
     announce = getattr(plus, 'enumMission', None)
     if announce is None:
         return
     for missionId in sorted(_available):
-        announce(_available[missionId][0])
+        if _loaded(_available[missionId][1]):
+            announce(_available[missionId][0])
 
 
 def createMission(missionId):
     """Builds the mission with that id and keeps what it built."""
     detail, build = _available[missionId]
+    if not _loaded(build):
+        raise KeyError(missionId)
     mission = build()
     _running.append(mission)
     return mission

@@ -110,8 +110,13 @@ void CareerStatusWindow::UpdateJobs()
             if (user->GetDifficulty() == User::kHard && n < kJobs)
                 box->Enable(false);
         }
-    if (m_JobGroup)
-        m_JobGroup->SetSelection("job " + std::to_string(std::min(passed, kJobs - 1) + 1), true);
+    // The next job, or the nearest one before it that the scripts offer: a job whose script did
+    // not load is never chosen.
+    int chosen = std::min(passed, kJobs - 1) + 1;
+    while (chosen > 0 && !(missions && missions->IsAvailable(chosen)))
+        --chosen;
+    if (m_JobGroup && chosen > 0)
+        m_JobGroup->SetSelection("job " + std::to_string(chosen), true);
 }
 
 void CareerStatusWindow::UpdateBars()
@@ -148,6 +153,7 @@ bool CareerStatusWindow::JobSelected()
     MissionManager* missions = MissionManager::GetInstance();
     if (!missions)
         return true;
+    m_SelectedJob = MissionDetail{};
     for (const MissionDetail& detail : missions->EnumAvailable())
         if (detail.missionNumber == number) {
             m_SelectedJob = detail;
@@ -158,6 +164,9 @@ bool CareerStatusWindow::JobSelected()
 
 void CareerStatusWindow::ContinueToContract()
 {
+    // No job the scripts offer is chosen: there is no contract to show.
+    if (m_SelectedJob.id < 0)
+        return;
     auto* contract = dynamic_cast<ContractWindow*>(
         FindOrCreateScreen(kContractName, [] { return new ContractWindow(ContractWindow::kCreatedLayout); }));
     if (!contract)

@@ -161,6 +161,35 @@ TEST_F(StatusPage, AJobTheScriptsDoNotOfferStaysDisabled)
     EXPECT_EQ(Selected(), "job 4");
 }
 
+// Job 2's script failed to import after it had registered its job: the scripts do not offer it,
+// the page opens it to nobody and chooses the job before it, whose contract Continue shows.
+TEST_F(StatusPage, AJobWhoseScriptFailedToImportIsNeitherOfferedNorChosen)
+{
+    Offer({1, 3});
+    ASSERT_TRUE(scripts->Run("d = plus.MissionDetail()\n"
+                             "d.id = 2\n"
+                             "d.missionNumber = 2\n"
+                             "def build():\n"
+                             "    return None\n"
+                             "build.__module__ = 'Missions.Job02'\n"
+                             "Missions.register(d, build)\n"))
+        << scripts->AllErrors();
+    EXPECT_FALSE(missions->IsAvailable(2));
+    Player(1, User::kMedium);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Enabled(), (std::set<int>{1}));
+    EXPECT_EQ(Selected(), "job 1");
+    EXPECT_EQ(page->GetSelectedJob().missionNumber, 1);
+
+    main->SetPage(page);
+    input.Frame();
+    ClickButton(page, "continue button");
+    Run(1.5f);
+    auto* contract = dynamic_cast<game::ContractWindow*>(Gui().FindWindow(game::kContractName));
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(contract->GetDetail().missionNumber, 1);
+}
+
 TEST_F(StatusPage, TheBarsShowTheAverages)
 {
     Offer({1, 2});
