@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/QM_File.h"
 #include "model/QM_HavokConstraint.h"
@@ -18,6 +19,8 @@
 #include "render/scene/qw3DObject.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/frame/qwLight.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwPath.h"
 #include "services/files/qwFileManager.h"
 
 namespace {
@@ -98,8 +101,16 @@ void PhysicalObject::LoadModel(const std::string& path)
 {
     qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     QM_File* file = graphics ? graphics->GetModelFile(path) : nullptr;
-    if (!file)
+    if (!file) {
+        // The object stands without a model or bodies; its file is named once per jobsite.
+        if (graphics && !path.empty()) {
+            std::string cause = qw::DescribeFileProblem(path, std::numeric_limits<std::size_t>::max());
+            if (cause.empty())
+                cause = "it is not a model the game reads";
+            qw::ReportAssetOnce(path, "Model " + path + " not loaded: " + cause + "\n");
+        }
         return;
+    }
     modelFile_ = file;
     // The display meshes find their textures in the "Maps" folder beside the model.
     const std::size_t slash = path.find_last_of("\\/");

@@ -276,7 +276,8 @@ bool ContractWindow::Begin()
     if (!created) {
         // Back to the contract rather than a display over no jobsite.
         app.HideLoadingTire();
-        gui->MessageBox(kNotStarted, kCaption, kMessageOk);
+        const std::string fault = missions ? missions->GetStartFailure() : std::string();
+        gui->MessageBox(fault.empty() ? std::string(kNotStarted) : fault, kCaption, kMessageOk);
         MainWindow::ReturnTo(this);
         return false;
     }

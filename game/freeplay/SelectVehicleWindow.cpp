@@ -147,19 +147,15 @@ bool SelectVehicleWindow::Begin()
         return FailStart(kNotStarted);
     display->SetReturnWindow(this);
     levels->SetGameWindow(display);
-    if (freePlay) {
-        if (!StartFreePlay(*display))
-            return FailStart(kNotStarted);
-    } else if (const char* failure = StartTraining(*display)) {
+    if (const std::string failure = freePlay ? StartFreePlay(*display) : StartTraining(*display); !failure.empty())
         return FailStart(failure);
-    }
     gui->ShowWindow(display);
     gui->BringToFront(display);
     GetAppHooks().HideLoadingTire();
     return true;
 }
 
-bool SelectVehicleWindow::StartFreePlay(GameWindow& display)
+std::string SelectVehicleWindow::StartFreePlay(GameWindow& display)
 {
     qwLevelMgr& levels = *qwLevelMgr::GetInstance();
     const bool ran = levels.CreateLevel(*m_Jobsite);
@@ -167,11 +163,16 @@ bool SelectVehicleWindow::StartFreePlay(GameWindow& display)
         // Half a jobsite from a script that raised is no place to drive.
         if (levels.GetCurrentLevel())
             levels.Reset();
-        return false;
+        return kNotStarted;
     }
     float x = 0.0f, z = 0.0f;
     levels.GetStartPoint(x, z);
     levels.AddVehicle(m_VehicleClass, x, z, levels.GetStartRotation(), -1);
+    // Neither a jobsite without ground nor one without the chosen machine is started.
+    if (std::string fault = levels.GetCurrentLevel()->GetBuildFaultMessage(); !fault.empty()) {
+        levels.Reset();
+        return fault;
+    }
     const int index = FreePlayVehicleIndex(m_VehicleClass);
     if (index >= 0)
         display.SetVehicleIndex(index);
@@ -179,10 +180,10 @@ bool SelectVehicleWindow::StartFreePlay(GameWindow& display)
         AddDepthGauge();
     display.SetupVehicleCamera();
     display.Show(true);
-    return true;
+    return {};
 }
 
-const char* SelectVehicleWindow::StartTraining(GameWindow& display)
+std::string SelectVehicleWindow::StartTraining(GameWindow& display)
 {
     MissionManager* missions = MissionManager::GetInstance();
     if (!missions)
@@ -198,16 +199,16 @@ const char* SelectVehicleWindow::StartTraining(GameWindow& display)
     if (!found)
         return kNoTraining;
     if (!missions->CreateMission(m_TrainingMission))
-        return kNotStarted;
+        return missions->GetStartFailure().empty() ? std::string(kNotStarted) : missions->GetStartFailure();
     display.Show(true);
     missions->StartIntro();
     if (guiManager* gui = guiManager::GetInstance())
         gui->BlackOut(true);
     GetAppHooks().RenderLoadingFrame();
-    return nullptr;
+    return {};
 }
 
-bool SelectVehicleWindow::FailStart(const char* message)
+bool SelectVehicleWindow::FailStart(const std::string& message)
 {
     guiManager* gui = guiManager::GetInstance();
     GetAppHooks().HideLoadingTire();

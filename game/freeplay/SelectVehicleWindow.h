@@ -53,10 +53,10 @@ public:
     static int FreePlayVehicleIndex(const std::string& vehicleClass);
 
 private:
-    bool StartFreePlay(GameWindow& display);
-    // Null when the mission runs, else what to tell the player.
-    const char* StartTraining(GameWindow& display);
-    bool FailStart(const char* message);
+    // Empty when the job runs, else what to tell the player.
+    std::string StartFreePlay(GameWindow& display);
+    std::string StartTraining(GameWindow& display);
+    bool FailStart(const std::string& message);
 
     std::string m_VehicleClass = "DumpTruck";
     int m_TrainingIndex = 0;

@@ -112,11 +112,14 @@ void MissionManager::Release(std::shared_ptr<Mission> mission)
 bool MissionManager::CreateMission(const MissionDetail& detail)
 {
     const int before = missionsSet_;
+    startFailure_.clear();
     if (qwScriptingEngine* engine = Scripts())
         engine->CallFunction("Missions", "createMission", "(i)", detail.id);
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     const bool levelMade = levels && levels->GetCurrentLevel();
-    if (!levelMade || !running_ || missionsSet_ == before) {
+    if (levelMade)
+        startFailure_ = levels->GetCurrentLevel()->GetBuildFaultMessage();
+    if (!levelMade || !running_ || missionsSet_ == before || !startFailure_.empty()) {
         ClearMission();
         if (levelMade)
             levels->Reset();

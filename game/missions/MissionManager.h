@@ -58,9 +58,13 @@ public:
     // The mission becomes the running one; the one before is let go (its zones unwatched).
     void SetMission(std::shared_ptr<Mission> mission);
     Mission* GetMission() const { return running_.get(); }
-    // Runs "Missions.createMission(id)" and takes the contract. True when a level is current and
-    // the script set a mission; otherwise what the script left is cleared.
+    // Runs "Missions.createMission(id)" and takes the contract. True when a level is current, it
+    // could be built (its ground and machines) and the script set a mission; otherwise what the
+    // script left is cleared.
     bool CreateMission(const MissionDetail& detail);
+    // Why the last CreateMission failed when a file of its jobsite could not be built ("The jobsite
+    // could not be built: <file>: <cause>."); empty otherwise.
+    const std::string& GetStartFailure() const { return startFailure_; }
     const MissionDetail& GetCurrentDetail() const { return detail_; }
     void StartIntro();
     // The display leaves its intro and takes the vehicle camera; in the career it says "Get to
@@ -116,6 +120,7 @@ private:
     void Release(std::shared_ptr<Mission> mission);
 
     std::vector<MissionDetail> available_;
+    std::string startFailure_;
     std::shared_ptr<Mission> running_;
     MissionDetail detail_;
     std::array<std::vector<std::string>, 5> voiceOvers_;

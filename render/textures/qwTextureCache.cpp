@@ -63,9 +63,14 @@ qwTexture* qwTextureCache::GetTexture(const std::string& name, bool mipmapped)
     }
     auto* texture = new qwTexture(name, device, mipmapped ? 0 : 1, 0, gfx::Pool::Managed);
     if (!texture->IsCreated()) {
-        // The stage that asked draws untextured; one line says why.
-        qw::DebugPrintf("Texture %s not loaded: %s\n", name.c_str(),
-                        texture->IsNamed() ? texture->GetUploadFailure().c_str() : "no readable BMP or TGA image");
+        // The stage that asked draws untextured; one line says why, however many stages ask.
+        std::string cause = texture->GetUploadFailure();
+        if (!texture->IsNamed()) {
+            qwManagedStream stream;
+            qwFileManager* files = qwFileManager::GetInstance();
+            cause = files && files->Open(stream, name, true) ? "no readable BMP or TGA image" : "the file is missing";
+        }
+        qw::ReportAssetOnce(name, "Texture " + name + " not loaded: " + cause + "\n");
         delete texture;
         return nullptr;
     }
@@ -130,6 +135,8 @@ std::size_t qwTextureCache::Count()
 
 void qwTextureCache::ReleaseAll()
 {
+    // A renderer that starts again names its missing textures again.
+    qw::ForgetReportedAssets();
     // Destructors take their own entries out, so walk a copy.
     std::vector<qwTexture*> textures;
     for (auto& [number, texture] : Textures())

@@ -1,9 +1,11 @@
 #include "services/base/qwDiagnostics.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 namespace qw {
 
@@ -103,6 +105,30 @@ void SetDebugLogFile(const std::string& path)
 void SetMessageBoxPresenter(MessageBoxPresenter presenter)
 {
     State().presenter = std::move(presenter);
+}
+
+namespace {
+
+std::set<std::string>& ReportedAssets()
+{
+    static std::set<std::string> reported;
+    return reported;
+}
+
+} // namespace
+
+void ReportAssetOnce(std::string_view file, std::string_view line)
+{
+    std::string key(file);
+    for (char& c : key)
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ReportedAssets().insert(std::move(key)).second)
+        DebugOutput(line);
+}
+
+void ForgetReportedAssets()
+{
+    ReportedAssets().clear();
 }
 
 bool IsHeadless()

@@ -39,6 +39,14 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 // True when BRICKFALL_HEADLESS is set to anything but "" or "0".
 bool IsHeadless();
 
+// A file the program goes on without (a texture, a model, a placement map): the line, which names
+// the file and the cause, is written the first time that file is reported and not again until
+// ForgetReportedAssets, so a texture that a hundred trees ask for is named once. Names are compared
+// with either separator and any letter case.
+void ReportAssetOnce(std::string_view file, std::string_view line);
+// A jobsite begins to load: its missing files are named again.
+void ForgetReportedAssets();
+
 // Records everything the sink receives while it lives (tests). Captures nest; the innermost
 // records, and output still goes to stderr.
 class DiagnosticsCapture

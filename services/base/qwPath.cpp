@@ -133,6 +133,20 @@ std::string DescribeReadStatus(ReadStatus status, std::size_t maxBytes, int erro
     return error != 0 ? std::strerror(error) : "read error";
 }
 
+std::string DescribeFileProblem(std::string_view name, std::size_t maxBytes)
+{
+    ReadOnlyFile file;
+    int error = 0;
+    const ReadStatus status = file.Open(name, maxBytes, nullptr, &error);
+    if (status == ReadStatus::Ok)
+        return {};
+    if (status == ReadStatus::Missing)
+        return "the file is missing";
+    if (status == ReadStatus::Failed)
+        return "it cannot be read (" + DescribeReadStatus(status, maxBytes, error) + ")";
+    return "it is " + DescribeReadStatus(status, maxBytes, error);
+}
+
 namespace {
 
 // Every read of a file opens it this way: the look-up, the type check before opening (a FIFO

@@ -38,6 +38,11 @@ enum class ReadStatus
 // system's message for a failed read); "" for Ok.
 std::string DescribeReadStatus(ReadStatus status, std::size_t maxBytes, int error);
 
+// Why a reader could not use a file, as far as the disk tells, for a line that names the file:
+// "the file is missing", "it is not a regular file", "it is larger than N bytes" or the system's
+// message; "" when the file opens (what is in it is then the reader's to judge). Nothing is read.
+std::string DescribeFileProblem(std::string_view name, std::size_t maxBytes);
+
 // Reads a whole file found through the resolver, at most maxBytes of it. The type is checked
 // before the file is opened, and it is opened without blocking. content changes only on Ok;
 // path (when given) receives the resolved name whenever the file exists, error the errno of a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "model/QM_AttachmentPt.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/vehicle/DriverInput.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
 #include "render/scene/qw3DObject.h"
+#include "services/base/qwPath.h"
 #include "services/control/ControlBindings.h"
 #include "services/control/qwInput.h"
 #include "services/control/qwOutput.h"
@@ -146,7 +148,11 @@ void qwVehicle::BuildVehicle(int wheelCount, int steeringKind, int suspensionKin
     if (!chassisBody)
         return;
 
-    setup_->ReadFile(parameterPath_);
+    if (!setup_->ReadFile(parameterPath_)) {
+        parameterProblem_ = qw::DescribeFileProblem(parameterPath_, kit::hkKeyValueVehicleSetup::kMaxFileSize);
+        if (parameterProblem_.empty())
+            parameterProblem_ = "it cannot be read";
+    }
     setup_->Validate();
     kitVehicle_ =
         setup_->Build(driverInput_.get(), chassisBody, rigid, steeringKind, suspensionKind, treaded == 1 ? 1 : 0);
@@ -155,6 +161,28 @@ void qwVehicle::BuildVehicle(int wheelCount, int steeringKind, int suspensionKin
     turnDriver_ = kitVehicle_ && kitVehicle_->GetDriverComponents().size() > 1
                       ? dynamic_cast<kit::AngularDriving*>(kitVehicle_->GetDriverComponents()[1])
                       : nullptr;
+}
+
+bool qwVehicle::GetLoadFault(std::string& file, std::string& cause) const
+{
+    if (!GetModelFile()) {
+        file = GetModelFileName();
+        cause = qw::DescribeFileProblem(file, std::numeric_limits<std::size_t>::max());
+        if (cause.empty())
+            cause = "it is not a model the game reads";
+        return true;
+    }
+    if (!FindBody("body_sim")) {
+        file = GetModelFileName();
+        cause = "it has no chassis body \"body_sim\"";
+        return true;
+    }
+    if (!parameterProblem_.empty() || !kitVehicle_) {
+        file = parameterPath_;
+        cause = parameterProblem_.empty() ? "it does not describe a machine the game can build" : parameterProblem_;
+        return true;
+    }
+    return false;
 }
 
 void qwVehicle::StartEngineSound()

@@ -191,6 +191,10 @@ public:
     bool HasSmokePoint() const { return hasSmokePoint_; }
     const qwVector3& GetSmokePoint() const { return smokePoint_; }
     const std::string& GetParameterPath() const { return parameterPath_; }
+    // Why the machine could not be built once loaded (OnLoaded): its model did not load or has no
+    // chassis, its parameter file could not be read, or the kit made no vehicle of them. False for
+    // a machine that was built.
+    bool GetLoadFault(std::string& file, std::string& cause) const;
     std::uint32_t GetEngineBaseFrequency() const { return engineBaseFrequency_; }
 
     kit::RaycastVehicle* GetKitVehicle() const { return kitVehicle_; }
@@ -246,6 +250,7 @@ private:
     std::unique_ptr<kit::BrakingAnalogDriverInput> driverInput_;
     kit::RaycastVehicle* kitVehicle_ = nullptr; // the setup's
     std::string parameterPath_;
+    std::string parameterProblem_; // why the parameter file could not be read, once BuildVehicle tried
 
     // Moves the sounds that play to the vehicle and forgets the played-once ones that have ended.
     void FollowSounds();

@@ -16,6 +16,7 @@
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwScene.h"
 #include "render/scene/qw3DAlphaSorter.h"
+#include "services/base/qwDiagnostics.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/cranes/Crane.h"
 #include "vehicles/base/qwVehicle.h"
@@ -95,6 +96,8 @@ bool Overlaps(const kit::Aabb& a, const kit::Aabb& b)
 
 qwLevel::qwLevel()
 {
+    // A new jobsite names each of its missing files once, even those an earlier one missed too.
+    qw::ForgetReportedAssets();
     static std::uint64_t lastOwnerKey = 0;
     ownerKey_ = ++lastOwnerKey;
     physicsGeneration_ = PhysicsGeneration();
@@ -107,6 +110,20 @@ qwLevel::qwLevel()
         physics->AddStepAction(dirt_.get());
     modelHandler_ = std::make_unique<qwModelHandler>(this);
     CreateHUDArrow();
+}
+
+void qwLevel::ReportBuildFault(const std::string& file, const std::string& cause)
+{
+    qw::ReportAssetOnce(file, "[ qwLevel ] : " + file + ": " + cause + "; the jobsite cannot be built\n");
+    if (faultFile_.empty()) {
+        faultFile_ = file.empty() ? std::string("(no file named)") : file;
+        faultCause_ = cause;
+    }
+}
+
+std::string qwLevel::GetBuildFaultMessage() const
+{
+    return HasBuildFault() ? "The jobsite could not be built: " + faultFile_ + ": " + faultCause_ + "." : std::string();
 }
 
 qwLevel::~qwLevel()

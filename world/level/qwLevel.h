@@ -84,6 +84,16 @@ public:
     // Null for a level made in code.
     std::shared_ptr<void> HoldScriptOwner() const { return scriptOwner_ ? scriptOwner_() : nullptr; }
 
+    // ---- What the jobsite could not be built from ----
+    // A file without which the jobsite cannot be played (its terrain's height map, a machine's
+    // model or parameter file): named in the log once with the cause, and the first one is kept;
+    // the game does not start a jobsite that has one.
+    void ReportBuildFault(const std::string& file, const std::string& cause);
+    bool HasBuildFault() const { return !faultFile_.empty(); }
+    // What the player is told: "The jobsite could not be built: <file>: <cause>." ("" without a
+    // fault).
+    std::string GetBuildFaultMessage() const;
+
     // ---- Scene ----
     qwScene* GetSceneRoot() const { return sceneRoot_; }
     qw3DAlphaSorter* GetAlphaSorter() const { return alphaSorter_; }
@@ -372,6 +382,8 @@ private:
     template <class Change> void ForTypeInZone(int type, kit::RigidBody* zone, Change change);
 
     bool destroyed_ = false;
+    std::string faultFile_;
+    std::string faultCause_;
     ScriptOwnerHold scriptOwner_;
     std::uint64_t physicsGeneration_ = 0;
 

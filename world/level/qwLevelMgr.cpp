@@ -367,6 +367,11 @@ qwVehicle* qwLevelMgr::AddVehicle(const std::string& className, float x, float z
         return nullptr;
     vehicle->OnLoaded();
     vehicle->SetName(className);
+    // A machine that could not be built still joins (so the scripts go on), but the jobsite is not
+    // started with it.
+    std::string faultFile, faultCause;
+    if (vehicle->GetLoadFault(faultFile, faultCause))
+        level->ReportBuildFault(faultFile, faultCause);
 
     const float h = level->GetHeight(x, z) + kVehicleDropHeight;
     const bool hasBase = vehicle->FindBody("base_body") != nullptr;

@@ -112,6 +112,9 @@ bool qwLevel::AddTerrain(const std::string& heightMap, float sizeX, float height
     terrain->AddRef(); // held while it builds
     const bool built =
         terrain->Build(heightMap, sizeX, height, sizeZ, colourMap, detailTexture, lit != 0, lodFlag, overlayTexture);
+    // A jobsite without ground is no place to drive.
+    if (!built)
+        ReportBuildFault(heightMap, terrain->GetBuildFault());
     terrain->SetName("Terrain");
     AddObject(terrain, true);
     terrain_ = terrain;

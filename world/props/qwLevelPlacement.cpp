@@ -10,9 +10,11 @@
 #include "physics/CollisionHandler.h"
 #include "physics/PhysicalObject.h"
 #include "render/images/qwBmpImage.h"
+#include "render/images/qwImageBytes.h"
 #include "render/math/Matrix.h"
 #include "services/base/IRefCountable.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/base/qwPath.h"
 #include "services/base/qwRandom.h"
 #include "services/base/qwTimer.h"
 #include "world/buildings/qwBuilding.h"
@@ -73,19 +75,32 @@ void SetColour(std::uint8_t (&colour)[3], int r, int g, int b)
 }
 
 // A placement image: 24-bit as it stands, 32-bit read without its alpha, any other depth refused.
+// The longest side a placement map may have; larger ones are someone's mistake, not a jobsite.
+constexpr std::uint32_t kMaxPlacementSide = 4096;
+
+// The placement image, or null with the file named once, with the cause, in the log: the jobsite
+// then goes without those trees or props.
 qwImage* LoadPlacementImage(const std::string& file)
 {
     auto* image = new qwBmpImage();
     image->Retain();
-    const std::uint32_t bits = image->ReadFile(file) ? image->GetBitsPerPixel() : 0;
-    if ((bits != 24 && bits != 32) || !image->GetPixels()) {
-        if (bits != 0)
-            qw::DebugPrintf("[ qwLevel::LoadPlacementImage ] : %s is a %u-bit image; placement images are 24-bit\n",
-                            file.c_str(), bits);
-        image->Release();
-        return nullptr;
+    std::string cause;
+    if (!image->ReadFile(file)) {
+        cause = qw::DescribeFileProblem(file, qw::kMaxImageFileBytes);
+        if (cause.empty())
+            cause = "it is not a BMP image the game reads";
+    } else if (const std::uint32_t bits = image->GetBitsPerPixel(); (bits != 24 && bits != 32) || !image->GetPixels()) {
+        cause = "it is a " + std::to_string(bits) + "-bit image; placement images are 24-bit";
+    } else if (const std::uint32_t w = image->GetWidth(), h = image->GetHeight();
+               w < 2 || h < 2 || w > kMaxPlacementSide || h > kMaxPlacementSide) {
+        cause = "it is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; a placement map is 2 to " +
+                std::to_string(kMaxPlacementSide) + " pixels a side";
     }
-    return image;
+    if (cause.empty())
+        return image;
+    qw::ReportAssetOnce(file, "[ qwLevel::LoadPlacementImage ] : " + file + " is not used: " + cause + "\n");
+    image->Release();
+    return nullptr;
 }
 
 // The placement grid: every non-black pixel of the image, in rows, maps to a point of the terrain

@@ -11,11 +11,13 @@
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
 #include "render/images/qwBmpImage.h"
+#include "render/images/qwImageBytes.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/mesh/qwScene.h"
 #include "render/textures/qwTexture.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/base/qwPath.h"
 #include "services/base/qwTimer.h"
 #include "world/level/WorldHooks.h"
 #include "world/terrain/qwDirtZones.h"
@@ -114,7 +116,9 @@ void qwTerrain::LoadingStep(int step)
 bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float sizeZ, const std::string& colourMap,
                       const std::string& detailTexture, bool lit, int lodFlag, const std::string& overlayTexture)
 {
-    if (built_ || !UsableSizes(heightMap, sizeX, H, sizeZ) || !ReadSamples(heightMap, sizeX, H, sizeZ, lit, lodFlag))
+    // The level names a refused map with the cause, once (qwLevel::ReportBuildFault).
+    buildFault_.clear();
+    if (built_ || !UsableSizes(sizeX, H, sizeZ) || !ReadSamples(heightMap, sizeX, H, sizeZ, lit, lodFlag))
         return false;
     LoadingStep(1);
     BuildGroundBody();
@@ -130,13 +134,14 @@ bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float 
     return true;
 }
 
-bool qwTerrain::UsableSizes(const std::string& heightMap, float sizeX, float H, float sizeZ)
+bool qwTerrain::UsableSizes(float sizeX, float H, float sizeZ)
 {
     // Numbers the sample formula and the physics field cannot take.
     if (!std::isfinite(sizeX) || !std::isfinite(sizeZ) || !std::isfinite(H) || sizeX <= 0.0f || sizeZ <= 0.0f ||
         H < 0.0f || sizeX > kMaxExtent || sizeZ > kMaxExtent || 2.0f * (H + 10.0f) > kMaxExtent) {
-        qw::DebugPrintf("[qwTerrain] : \"%s\": sizes %g x %g with relief %g cannot be built\n", heightMap.c_str(),
-                        double(sizeX), double(sizeZ), double(H));
+        std::ostringstream cause;
+        cause << "sizes " << sizeX << " x " << sizeZ << " with relief " << H << " cannot be built";
+        buildFault_ = cause.str();
         return false;
     }
     return true;
@@ -145,17 +150,20 @@ bool qwTerrain::UsableSizes(const std::string& heightMap, float sizeX, float H, 
 bool qwTerrain::ReadSamples(const std::string& heightMap, float sizeX, float H, float sizeZ, bool lit, int lodFlag)
 {
     qwBmpImage image;
-    if (!image.ReadFile(heightMap)) {
-        qw::DebugPrintf("[qwTerrain] : the height map \"%s\" cannot be read\n", heightMap.c_str());
+    auto refuse = [this](std::string cause) {
+        buildFault_ = std::move(cause);
         return false;
+    };
+    if (!image.ReadFile(heightMap)) {
+        const std::string problem = qw::DescribeFileProblem(heightMap, qw::kMaxImageFileBytes);
+        return refuse(problem.empty() ? "it is not a BMP image the game reads (damaged or cut short)" : problem);
     }
     const std::uint32_t columns = image.GetWidth(), rows = image.GetHeight();
-    if (image.GetBitsPerPixel() != 8 || !image.GetPixels() || columns < 2 || rows < 2 || columns > kMaxSide ||
-        rows > kMaxSide) {
-        qw::DebugPrintf("[qwTerrain] : the height map \"%s\" is not an 8-bit image of 2 to %d pixels a side\n",
-                        heightMap.c_str(), kMaxSide);
-        return false;
-    }
+    if (image.GetBitsPerPixel() != 8 || !image.GetPixels())
+        return refuse("it is a " + std::to_string(image.GetBitsPerPixel()) + "-bit image; a height map is 8-bit");
+    if (columns < 2 || rows < 2 || columns > kMaxSide || rows > kMaxSide)
+        return refuse("it is " + std::to_string(columns) + " x " + std::to_string(rows) +
+                      " pixels; a height map is 2 to " + std::to_string(kMaxSide) + " pixels a side");
     columns_ = int(columns);
     rows_ = int(rows);
     sizeX_ = sizeX;

@@ -70,6 +70,9 @@ public:
     bool Build(const std::string& heightMap, float sizeX, float H, float sizeZ, const std::string& colourMap,
                const std::string& detailTexture, bool lit, int lodFlag, const std::string& overlayTexture);
     bool IsBuilt() const { return built_; }
+    // Why the last Build refused ("the file is missing", "it is a 24-bit image; ..."); empty after
+    // one that built.
+    const std::string& GetBuildFault() const { return buildFault_; }
 
     // ---- Heights ----
     // The ground height at (x, z) for 0 <= x <= sizeX and 0 <= z <= sizeZ, else the default height.
@@ -226,7 +229,7 @@ private:
     // The vertex's master vertices into every quad that holds it.
     void CopyToQuads(int i, int j, bool ground, bool overlay);
     // The steps of Build, in order; the first two refuse what cannot be built, touching nothing.
-    static bool UsableSizes(const std::string& heightMap, float sizeX, float H, float sizeZ);
+    bool UsableSizes(float sizeX, float H, float sizeZ);
     bool ReadSamples(const std::string& heightMap, float sizeX, float H, float sizeZ, bool lit, int lodFlag);
     void BuildGroundBody();
     void BuildMasterVertices();
@@ -245,6 +248,7 @@ private:
     float metresPerUnit_ = 10.0f / 32768.0f;
     float defaultHeight_ = -1.0f;
     bool built_ = false;
+    std::string buildFault_;
     std::vector<std::uint16_t> heights_;
     std::vector<std::uint16_t> initialHeights_;
     qwTerrainVertexLayout layouts_[2];

@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "render/images/qwImage.h"
+#include "render/images/qwImageBytes.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/scene/qwSceneContexts.h"
 #include "render/textures/qwTexture.h"
 #include "render/textures/qwTextureCache.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwPath.h"
 #include "world/level/WorldHooks.h"
 #include "world/terrain/qwTerrain.h"
 #include "world/terrain/qwTerrainQuad.h"
@@ -154,16 +157,29 @@ bool qwTerrainRender::BuildQuads(int levels)
 
 void qwTerrainRender::MakeTiles(const std::string& colourMap)
 {
+    // Without its colour map the ground is drawn in its detail texture alone; the map is named.
+    auto refuse = [&colourMap](const std::string& cause) {
+        qw::ReportAssetOnce(colourMap, "[qwTerrain] : the colour map " + colourMap + " is not used: " + cause + "\n");
+    };
+    if (colourMap.empty())
+        return;
     if (!EndsWith(colourMap, ".bmp") && !EndsWith(colourMap, ".tga"))
-        return;
+        return refuse("it is neither a BMP nor a TGA image");
     qwImage* image = qwImageList::Acquire(colourMap);
-    if (!image)
-        return;
+    if (!image) {
+        const std::string problem = qw::DescribeFileProblem(colourMap, qw::kMaxImageFileBytes);
+        return refuse(problem.empty() ? "it is not an image the game reads" : problem);
+    }
     const std::uint32_t width = image->GetWidth(), height = image->GetHeight();
     const std::uint32_t bits = image->GetBitsPerPixel();
     const std::uint8_t* pixels = image->GetPixels();
     owner_.SetColourMapWidth(float(width));
     const int tw = int(width) / std::max(quadsX_, 1), th = int(height) / std::max(quadsZ_, 1);
+    if (bits != 24 && bits != 32)
+        refuse("it is a " + std::to_string(bits) + "-bit image; a colour map is 24- or 32-bit");
+    else if (tw <= 0 || th <= 0)
+        refuse("it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, fewer than the ground's " +
+               std::to_string(quadsX_) + " x " + std::to_string(quadsZ_) + " blocks");
     if ((bits == 24 || bits == 32) && pixels && tw > 0 && th > 0 && quadsX_ > 0 && quadsZ_ > 0) {
         tileWidth_ = tw;
         tileHeight_ = th;

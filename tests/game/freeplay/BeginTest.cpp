@@ -282,7 +282,8 @@ struct FailedStart
     const char* message;
 };
 
-class FailedStarts : public Begin, public ::testing::WithParamInterface<FailedStart>
+// On the generated machines: the start that follows a failed one builds its machine and goes.
+class FailedStarts : public MachineBegin, public ::testing::WithParamInterface<FailedStart>
 {
 };
 
@@ -298,7 +299,19 @@ TEST_P(FailedStarts, SayWhyAndBringTheVehiclePageBack)
                                          "    plus.setLevel(half, 1)\n"
                                          "    raise RuntimeError('broken halfway')\n"
                                          "def nothing():\n"
-                                         "    return None\n") +
+                                         "    return None\n"
+                                         "def noGround():\n"
+                                         "    global bare\n"
+                                         "    bare = plus.Level()\n"
+                                         "    plus.setLevel(bare, 1)\n"
+                                         "    bare.AddTerrain('missing.bmp', 64.0, 10.0, 64.0, '', '', 1, 0, '')\n"
+                                         "    return bare\n"
+                                         "def noGroundJob():\n"
+                                         "    global job\n"
+                                         "    noGround()\n"
+                                         "    job = plus.Mission()\n"
+                                         "    plus.setMission(job)\n"
+                                         "    return job\n") +
                              c.script))
         << scripts->AllErrors();
     game::SelectVehicleWindow* page = ShowVehiclePage(c.gameMode, c.vehicle);
@@ -354,7 +367,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   game::SelectVehicleWindow::kNotStarted},
                       FailedStart{"LevelScriptBuildsNothing", game::GameWindow::kFreePlay, "dump truck",
                                   "Levels._available[2] = (Levels._available[2][0], nothing)\n",
-                                  game::SelectVehicleWindow::kNotStarted}),
+                                  game::SelectVehicleWindow::kNotStarted},
+                      FailedStart{"JobsiteWithoutGround", game::GameWindow::kFreePlay, "dump truck",
+                                  "Levels._available[2] = (Levels._available[2][0], noGround)\n",
+                                  "The jobsite could not be built: missing.bmp: the file is missing."},
+                      FailedStart{"TrainingWithoutGround", game::GameWindow::kTraining, "dump truck",
+                                  "Missions._available[100] = (Missions._available[100][0], noGroundJob)\n",
+                                  "The jobsite could not be built: missing.bmp: the file is missing."}),
     [](const ::testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
 
 } // namespace

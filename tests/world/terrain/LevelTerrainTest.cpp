@@ -159,6 +159,8 @@ TEST_F(LevelTerrain, TerrainThatCannotBeBuiltCountsAsNone)
     auto level = MakeLevel();
     const std::size_t before = level->GetSceneRoot()->GetObjectCount();
     EXPECT_FALSE(level->AddTerrain("missing.bmp", 512, 10, 512, "", "detail.bmp", 1, 3, ""));
+    // The jobsite is not to be started, and says why.
+    EXPECT_EQ(level->GetBuildFaultMessage(), "The jobsite could not be built: missing.bmp: the file is missing.");
     EXPECT_NE(level->FindObject("Terrain"), nullptr);
     EXPECT_EQ(level->GetBuiltTerrain(), nullptr);
     for (auto [x, z] : {std::pair{0.0f, 0.0f}, std::pair{100.0f, 100.0f}, std::pair{-5.0f, 600.0f}})

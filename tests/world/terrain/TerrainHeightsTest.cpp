@@ -229,6 +229,8 @@ TEST_P(BadBuild, LeavesTheTerrainUnbuiltAndAnsweringNothing)
     }
     qwTerrain* t = MakeFrom("height.bmp", {.sizeX = c.sizeX, .relief = c.relief, .sizeZ = c.sizeZ});
     EXPECT_FALSE(t->IsBuilt());
+    // The cause the level names the map with.
+    EXPECT_FALSE(t->GetBuildFault().empty());
     EXPECT_EQ(t->GetHeight(1, 1), -1.0f);
     EXPECT_EQ(t->GetInitialHeight(1, 1), -1.0f);
     qwVector3 point, normal;

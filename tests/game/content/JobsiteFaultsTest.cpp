@@ -1,0 +1,191 @@
+// The shipped dump-truck training on a damaged copy of its jobsite's files. A height map the terrain
+// refuses, or a machine whose files are missing, leaves no jobsite: the job is not started, the
+// player is told the file and the cause, the file is named once in the log, and once the file is
+// back the same job starts. Files the jobsite goes on without (its colour map, the props' models,
+// a tree or prop map that cannot be used) are each named once in the log, and the job starts.
+
+#include "tests/game/content/MissionPlayFixture.h"
+#include "tests/support/render/ImageWriters.h"
+
+#include "services/base/qwDiagnostics.h"
+#include "world/level/qwLevel.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace contenttest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The dump truck's training on the Training Yard.
+constexpr int kTraining = 11;
+constexpr const char* kMaps = "Resources/Levels/TrainingYard/";
+
+void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A BMP of the size and depth, its pixels mid grey (a palette of greys for 8 bits).
+std::vector<std::uint8_t> Bmp(int width, int height, int bits)
+{
+    bftest::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bits = std::uint16_t(bits);
+    if (bits == 8)
+        for (int i = 0; i < 256; ++i)
+            spec.extra.insert(spec.extra.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
+    spec.pixels.assign(std::size_t(width) * std::size_t(height) * std::size_t(bits / 8), 0x80);
+    return bftest::MakeBmp(spec);
+}
+
+// A file of the size with only its head written: the disk holds no bytes for the rest.
+void WriteSparse(const fs::path& file, const std::vector<std::uint8_t>& head, std::uintmax_t size)
+{
+    WriteBytes(file, head);
+    fs::resize_file(file, size);
+}
+
+// The number of lines of the text that name the file.
+int LinesNaming(const std::string& text, const std::string& file)
+{
+    int lines = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines += line.find(file) != std::string::npos;
+    return lines;
+}
+
+struct Fault
+{
+    const char* name;
+    std::function<void(const fs::path& game)> damage;
+    const char* file;  // as the script or the machine names it
+    const char* cause; // what the player is told of it
+};
+
+void PrintTo(const Fault& f, std::ostream* out)
+{
+    *out << f.name;
+}
+
+class JobsiteFaults : public MissionPlay, public ::testing::WithParamInterface<Fault>
+{
+};
+
+TEST_P(JobsiteFaults, LeaveNoJobsiteSayWhyAndTheJobStartsOnceTheFileIsBack)
+{
+    const Fault& f = GetParam();
+    const MissionDetail detail = Detail(kTraining);
+    const fs::path saved = dir.Path() / "saved";
+    fs::copy(dir.Path() / "Resources", saved, fs::copy_options::recursive);
+    f.damage(dir.Path());
+
+    {
+        qw::DiagnosticsCapture capture;
+        EXPECT_EQ(Begin(detail), nullptr);
+        EXPECT_EQ(missions.GetStartFailure(),
+                  std::string("The jobsite could not be built: ") + f.file + ": " + f.cause + ".");
+        EXPECT_EQ(LinesNaming(capture.output, f.file), 1) << capture.output;
+    }
+    EXPECT_EQ(levels.GetCurrentLevel(), nullptr);
+    EXPECT_EQ(missions.GetMission(), nullptr);
+
+    // The same job starts once the files are whole again.
+    fs::remove_all(dir.Path() / "Resources");
+    fs::rename(saved, dir.Path() / "Resources");
+    ASSERT_NE(Begin(detail), nullptr) << scripts->AllErrors();
+    EXPECT_TRUE(missions.GetStartFailure().empty());
+    EXPECT_GT(levels.GetCurrentLevel()->GetVehicleCount(), 0);
+}
+
+const std::string kHeight = std::string(kMaps) + "height.bmp";
+
+Fault Faults[] = {
+    {"HeightMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kHeight, Bmp(129, 129, 24)); },
+     "Resources\\Levels\\TrainingYard\\height.bmp", "it is a 24-bit image; a height map is 8-bit"},
+    {"HeightMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kHeight, Bmp(1, 1, 8)); },
+     "Resources\\Levels\\TrainingYard\\height.bmp", "it is 1 x 1 pixels; a height map is 2 to 2049 pixels a side"},
+    {"HeightMapOf8193Pixels",
+     [](const fs::path& g) {
+         const std::vector<std::uint8_t> head = Bmp(2, 2, 8);
+         std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40 + 1024);
+         header[18] = header[22] = 0x01; // 8193 = 0x2001
+         header[19] = header[23] = 0x20;
+         WriteSparse(g / kHeight, header, header.size() + 8196ull * 8193ull);
+     },
+     "Resources\\Levels\\TrainingYard\\height.bmp", "it is larger than 67108864 bytes"},
+    {"HeightMapCutShort", [](const fs::path& g) { fs::resize_file(g / kHeight, fs::file_size(g / kHeight) / 2); },
+     "Resources\\Levels\\TrainingYard\\height.bmp", "it is not a BMP image the game reads (damaged or cut short)"},
+    {"HeightMapMissing", [](const fs::path& g) { fs::remove(g / kHeight); },
+     "Resources\\Levels\\TrainingYard\\height.bmp", "the file is missing"},
+    {"HeightMapClaiming65535Pixels",
+     [](const fs::path& g) {
+         std::vector<std::uint8_t> bytes = Bmp(129, 129, 8);
+         for (int at : {18, 19, 22, 23})
+             bytes[std::size_t(at)] = 0xFF;
+         WriteBytes(g / kHeight, bytes);
+     },
+     "Resources\\Levels\\TrainingYard\\height.bmp", "it is not a BMP image the game reads (damaged or cut short)"},
+    {"MachineFilesMissing", [](const fs::path& g) { fs::remove_all(g / "Resources/DumpTruck"); },
+     "Resources/DumpTruck/DumpTruck.qmf", "the file is missing"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, JobsiteFaults, ::testing::ValuesIn(Faults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingAsset
+{
+    const char* name;
+    std::function<void(const fs::path& game)> damage;
+    const char* file; // named once in the log
+};
+
+void PrintTo(const MissingAsset& m, std::ostream* out)
+{
+    *out << m.name;
+}
+
+class MissingAssets : public MissionPlay, public ::testing::WithParamInterface<MissingAsset>
+{
+};
+
+TEST_P(MissingAssets, AreNamedOnceAndTheJobStarts)
+{
+    const MissingAsset& m = GetParam();
+    m.damage(dir.Path());
+    qw::DiagnosticsCapture capture;
+    ASSERT_NE(Begin(Detail(kTraining)), nullptr) << scripts->AllErrors();
+    EXPECT_TRUE(missions.GetStartFailure().empty());
+    EXPECT_EQ(LinesNaming(capture.output, m.file), 1) << capture.output;
+}
+
+MissingAsset Assets[] = {
+    {"ColourMap", [](const fs::path& g) { fs::remove(g / kMaps / "colour.bmp"); },
+     "Resources\\Levels\\TrainingYard\\colour.bmp"},
+    // The props and the world's edge are models of this folder; each model is named once however
+    // many props stand on the map.
+    {"ModelsFolder", [](const fs::path& g) { fs::remove_all(g / "Resources/Levels/Models"); }, "world_barrier.qmf"},
+    {"TreesMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kMaps / "trees.bmp", Bmp(1, 1, 24)); },
+     "Resources\\Levels\\TrainingYard\\trees.bmp"},
+    {"PropsMapOf8193Pixels",
+     [](const fs::path& g) {
+         const std::vector<std::uint8_t> head = Bmp(2, 2, 24);
+         std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40);
+         header[18] = header[22] = 0x01;
+         header[19] = header[23] = 0x20;
+         WriteSparse(g / kMaps / "props.bmp", header, header.size() + 24580ull * 8193ull);
+     },
+     "Resources\\Levels\\TrainingYard\\props.bmp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, MissingAssets, ::testing::ValuesIn(Assets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace contenttest
