@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -93,25 +95,46 @@ void User::Read(const tinyxml2::XMLElement* element, const std::string& file)
     ApplyDifficulty();
 }
 
-void User::Write(tinyxml2::XMLElement* element) const
+namespace {
+
+// Six significant digits, general form, whatever the locale: as the players file always had them.
+std::string FloatText(float value)
 {
-    if (!element)
-        return;
-    SetXmlInt(element, "id", id_);
-    SetXmlValue(element, "name", name_);
-    SetXmlInt(element, "start_money", startMoney_);
-    SetXmlInt(element, "difficulty", difficulty_);
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << value;
+    return s.str();
+}
+
+} // namespace
+
+void User::Write(tinyxml2::XMLPrinter& out) const
+{
+    // Straight to the text, with no document in between: a file of tens of thousands of players
+    // is written in little more memory than its own bytes.
+    auto value = [&out](const char* name, const std::string& text) {
+        out.OpenElement(name, true);
+        out.PushText(text.c_str());
+        out.CloseElement(true);
+    };
+    out.OpenElement("User", true);
+    value("id", std::to_string(id_));
+    value("name", name_);
+    value("start_money", std::to_string(startMoney_));
+    value("difficulty", std::to_string(difficulty_));
     for (const auto& [id, score] : scores_) {
-        tinyxml2::XMLElement* s = AddXmlElement(element, "mission_score");
-        SetXmlInt(s, "id", score.id);
-        SetXmlBool(s, "passed", score.passed);
-        SetXmlFloat(s, "speed", score.speed);
-        SetXmlFloat(s, "safety", score.safety);
-        SetXmlFloat(s, "accuracy", score.accuracy);
-        SetXmlFloat(s, "total", score.total);
-        SetXmlInt(s, "money", score.money);
-        SetXmlInt(s, "bonus", score.bonus);
+        out.OpenElement("mission_score", true);
+        value("id", std::to_string(score.id));
+        value("passed", score.passed ? "1" : "0");
+        value("speed", FloatText(score.speed));
+        value("safety", FloatText(score.safety));
+        value("accuracy", FloatText(score.accuracy));
+        value("total", FloatText(score.total));
+        value("money", std::to_string(score.money));
+        value("bonus", std::to_string(score.bonus));
+        out.CloseElement(true);
     }
+    out.CloseElement(true);
 }
 
 void User::RecordScore(const MissionScore& score)

@@ -9,6 +9,7 @@
 
 namespace tinyxml2 {
 class XMLElement;
+class XMLPrinter;
 } // namespace tinyxml2
 
 class User
@@ -41,7 +42,8 @@ public:
     // diagnostic line naming the file; a difficulty outside 0 .. 2 reads as medium, and speeds,
     // safeties and accuracies that are negative or not finite as 0, each with a diagnostic.
     void Read(const tinyxml2::XMLElement* element, const std::string& file = {});
-    void Write(tinyxml2::XMLElement* element) const;
+    // Prints the player as a "User" element, compact (no line breaks or indents).
+    void Write(tinyxml2::XMLPrinter& out) const;
 
     // Stores a passed job's score. On easy a stored score is only replaced by a passed one that
     // earned more; otherwise the newest replaces it. The summary and the passed count follow.

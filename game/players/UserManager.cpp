@@ -93,11 +93,9 @@ bool UserManager::WriteFile(const std::string& path)
     if (leaveAlone_ && unreadable_ == qw::ResolvePath(path))
         return refuse("what is there is not a regular file");
     // Compact (no line breaks or indents), so the most players fit under what the reader takes.
-    tinyxml2::XMLDocument doc;
-    for (const auto& [id, user] : users_)
-        user->Write(AddXmlElement(&doc, "User"));
     tinyxml2::XMLPrinter printer(nullptr, true);
-    doc.Print(&printer);
+    for (const auto& [id, user] : users_)
+        user->Write(printer);
     const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
     // A file the next start would refuse is no save: the old one stays.
     if (size > qw::MAX_XML_FILE_SIZE) {

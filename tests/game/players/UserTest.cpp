@@ -6,10 +6,13 @@
 #include "services/base/qwXml.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFailure.h"
+#include "tests/support/heap/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iostream>
 
 namespace bftest {
 namespace {
@@ -313,6 +316,74 @@ TEST_F(Players, FortyThousandPlayersSaveWithinWhatTheReaderTakesAndReadBack)
     EXPECT_EQ(again.GetUser(39999)->GetName(), "P39999");
     EXPECT_EQ(again.GetUser(39998)->GetDifficulty(), 39998 % 3);
     EXPECT_FALSE(std::filesystem::exists(Bad()));
+}
+
+// A players file as the game writes it, of many players: names of one or two words, every
+// difficulty, and every twentieth player with a job done.
+std::string ManyPlayersText(int count)
+{
+    const char* const money[] = {"1200", "1000", "800"};
+    std::string text;
+    for (int id = 0; id < count; ++id) {
+        const int difficulty = id % 3;
+        text += "<User><id>" + std::to_string(id) + "</id><name>" +
+                std::string(id % 16 == 0 ? "J\xC3\xBCrgen " : id % 16 == 1 ? "Site " : "") + "P" +
+                std::to_string(id) + "</name><start_money>" + money[difficulty] + "</start_money><difficulty>" +
+                std::to_string(difficulty) + "</difficulty>";
+        if (id % 20 == 0)
+            text += "<mission_score><id>" + std::to_string(1 + id % 10) +
+                    "</id><passed>1</passed><speed>50</speed><safety>60</safety><accuracy>70</accuracy>"
+                    "<total>60</total><money>" +
+                    std::to_string(100 + id % 900) + "</money><bonus>0</bonus></mission_score>";
+        text += "</User>";
+    }
+    return text;
+}
+
+// What a player costs: the players of a large file, read at start and written at the end, are held
+// for a few hundred bytes each, and the read and the save need memory in proportion to the file on
+// the way; the file saved is the file read, byte for byte.
+TEST_F(Players, ThirtyFiveThousandPlayersReadAndSaveByteForByteInMemoryProportionateToThem)
+{
+    constexpr int kPlayers = 35000;
+    const std::string text = ManyPlayersText(kPlayers);
+    ASSERT_LE(text.size(), qw::MAX_XML_FILE_SIZE);
+    dir.Write("Data/Users.xml", text);
+    const auto bytes = static_cast<long long>(text.size());
+
+    using Clock = std::chrono::steady_clock;
+    auto started = Clock::now();
+    HeapCounter::Start();
+    ASSERT_TRUE(users.Load()) << capture.output;
+    HeapCounter::Stop();
+    const double readSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const long long held = HeapCounter::LiveBytes();
+    const long long readPeak = HeapCounter::PeakBytes();
+    ASSERT_EQ(users.GetUsers().size(), static_cast<std::size_t>(kPlayers));
+    const User& last = *users.GetUser(kPlayers - 20);
+    EXPECT_EQ(last.GetName(), "P34980");
+    EXPECT_EQ(last.GetDifficulty(), 34980 % 3);
+    EXPECT_EQ(last.GetMoney(), 1200 + 100 + 34980 % 900);
+    EXPECT_EQ(users.GetUser(16)->GetName(), "J\xC3\xBCrgen P16");
+
+    started = Clock::now();
+    HeapCounter::Start();
+    ASSERT_TRUE(users.Save()) << capture.output;
+    HeapCounter::Stop();
+    const double saveSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const long long savePeak = HeapCounter::PeakBytes();
+    EXPECT_EQ(ReadFileText(File()), text);
+    EXPECT_FALSE(std::filesystem::exists(Bad()));
+    EXPECT_EQ(capture.output, "");
+
+    std::cout << "[ players ] " << kPlayers << " players, " << bytes << " bytes: held " << held / kPlayers
+              << " bytes a player; peak " << readPeak << " bytes reading (" << readSeconds << " s), " << savePeak
+              << " bytes saving (" << saveSeconds << " s)\n";
+    EXPECT_LT(held / kPlayers, 512);
+    // Reading goes through the parsed document (about fourteen times the file), which the reader's
+    // cap on the file bounds; saving prints the players straight into the file's text.
+    EXPECT_LT(readPeak, 20 * bytes);
+    EXPECT_LT(savePeak, 4 * bytes);
 }
 
 // A file written at the reader's cap is saved and read; one byte more is not saved, and the file

@@ -1,6 +1,7 @@
 #include "tests/support/heap/HeapCounter.h"
 
 #include <execinfo.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,18 @@ std::atomic<bool> g_counting{false};
 std::atomic<bool> g_trace{false};
 std::atomic<std::size_t> g_allocations{0};
 std::atomic<std::size_t> g_largest{0};
+// Bytes allocated less bytes freed since Start (blocks from before it count when freed), and the
+// most that ever was.
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+
+void AddLive(long long bytes)
+{
+    const long long live = g_live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    long long peak = g_peak.load(std::memory_order_relaxed);
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
+}
 
 void Trace()
 {
@@ -43,9 +56,19 @@ void* Allocate(std::size_t n, std::size_t alignment = 0) noexcept
     }
     if (n == 0)
         n = 1;
-    if (alignment > alignof(std::max_align_t))
-        return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
-    return std::malloc(n);
+    void* p = alignment > alignof(std::max_align_t)
+                  ? std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment)
+                  : std::malloc(n);
+    if (p && g_counting.load(std::memory_order_relaxed))
+        AddLive(static_cast<long long>(::malloc_usable_size(p)));
+    return p;
+}
+
+void Release(void* p) noexcept
+{
+    if (p && g_counting.load(std::memory_order_relaxed))
+        AddLive(-static_cast<long long>(::malloc_usable_size(p)));
+    std::free(p);
 }
 
 void* AllocateOrThrow(std::size_t n, std::size_t alignment = 0)
@@ -65,6 +88,8 @@ void HeapCounter::Start()
     g_trace = trace && std::strcmp(trace, "1") == 0;
     g_allocations = 0;
     g_largest = 0;
+    g_live = 0;
+    g_peak = 0;
     g_counting = true;
 }
 
@@ -77,6 +102,16 @@ std::size_t HeapCounter::Stop()
 std::size_t HeapCounter::Largest()
 {
     return g_largest.load();
+}
+
+long long HeapCounter::LiveBytes()
+{
+    return g_live.load();
+}
+
+long long HeapCounter::PeakBytes()
+{
+    return g_peak.load();
 }
 
 } // namespace bftest
@@ -115,49 +150,49 @@ void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) n
 }
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    Release(p);
 }

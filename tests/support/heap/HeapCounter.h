@@ -17,6 +17,10 @@ public:
     // The largest single allocation counted since Start, for tests that show a wild length claim
     // is never taken at its word.
     static std::size_t Largest();
+    // The heap bytes the program held above what it held at Start: at Stop (or now, if counting),
+    // and at most in between. Blocks count at their usable size.
+    static long long LiveBytes();
+    static long long PeakBytes();
 };
 
 } // namespace bftest
