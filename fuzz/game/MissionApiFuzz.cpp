@@ -289,10 +289,12 @@ void Frame(Stage& stage)
 } // namespace
 
 // LeakSanitizer leaves the interpreter's own blocks alone (the rule of tools/lsan-python.supp, which
-// the fuzz runner does not pass on).
+// the fuzz runner does not pass on), and the records of the game's functions made once at start-up,
+// which only the interpreter's objects hold (in its own arenas, which LeakSanitizer does not scan)
+// until it finalises, which the fuzzer's process never does.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libpython3.11.so\nleak:pybind11::detail::get_local_internals\n";
+    return "leak:libpython3.11.so\nleak:pybind11::detail::get_local_internals\nleak:pybind11::cpp_function::make_function_record\nleak:pybind11::cpp_function::initialize_generic\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -81,7 +82,8 @@ void Mission::SetObjectiveComplete(int index, bool done)
     auto found = objectives_.find(index);
     if (found != objectives_.end())
         found->second->done = done;
-    currentObjective_ = index + 1;
+    // A script may name any index; the last int has no next one.
+    currentObjective_ = index < std::numeric_limits<int>::max() ? index + 1 : index;
     if (MissionManager* missions = MissionManager::GetInstance()) {
         missions->ShowObjectiveOnDisplay(currentObjective_);
         missions->RefreshHelp();
