@@ -201,6 +201,9 @@ bool GameWindow::Show(bool show)
             EnableSwitchVehicle(true);
         } else {
             m_VehicleIndex = 0;
+            // Every machine of a job is made ready to drive; until the first switch only the
+            // first may take the player's keys, or the others drive along with it.
+            HandControlsTo(VehicleInUse());
             EnableSwitchVehicle(false);
             if (m_Time)
                 m_Time->SetColor(kGold);

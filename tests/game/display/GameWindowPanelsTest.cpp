@@ -189,12 +189,12 @@ TEST_F(PanelTest, ALabelIsLookedUpWithoutBecomingASwitchTarget)
 class CareerPanelTest : public PanelTest
 {
 protected:
-    // A career job with a scoop loader (0) and a dump truck (1) 20 m apart, settled, and a mission
-    // that labels them.
+    // A career job with a scoop loader (0) and a dump truck (1) side by side 20 m apart, out of
+    // each other's way, settled, and a mission that labels them.
     GameWindow* StartWithTwo()
     {
-        loader = AddVehicle("FrontEndLoaderScoop", kStartX - 10.0f, kStartZ);
-        truck = AddVehicle("DumpTruck", kStartX + 10.0f, kStartZ);
+        loader = AddVehicle("FrontEndLoaderScoop", kStartX, kStartZ - 10.0f);
+        truck = AddVehicle("DumpTruck", kStartX, kStartZ + 10.0f);
         Frames(45);
         GameWindow* hud = Start(GameWindow::kCareer);
         if (!hud)
@@ -257,14 +257,20 @@ TEST_F(CareerPanelTest, OnlyTheVehicleInUseTakesTheThrottle)
 {
     GameWindow* hud = StartWithTwo();
     ASSERT_NE(hud, nullptr);
-    hud->OnVehicleUp();
-    const qwVector3 loaderAt = loader->GetPosition();
-    const qwVector3 truckAt = truck->GetPosition();
-    levels.OnKey(kKeyW, true);
-    Frames(90);
-    levels.OnKey(kKeyW, false);
-    EXPECT_GT(Distance(truck->GetPosition(), truckAt), 1.0f);
-    EXPECT_LT(Distance(loader->GetPosition(), loaderAt), 0.1f);
+    // From the job's start, before any switch, the first machine is the one in use; then the other.
+    for (qwVehicle* inUse : {loader, truck}) {
+        SCOPED_TRACE(inUse->GetName());
+        qwVehicle* parked = inUse == loader ? truck : loader;
+        if (inUse == truck)
+            hud->OnVehicleUp();
+        const qwVector3 inUseAt = inUse->GetPosition();
+        const qwVector3 parkedAt = parked->GetPosition();
+        levels.OnKey(kKeyW, true);
+        Frames(90);
+        levels.OnKey(kKeyW, false);
+        EXPECT_GT(Distance(inUse->GetPosition(), inUseAt), 1.0f);
+        EXPECT_LT(Distance(parked->GetPosition(), parkedAt), 0.1f);
+    }
 }
 
 class ToolPanelTest : public PanelTest
