@@ -13,6 +13,7 @@
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -318,11 +319,13 @@ void DefineVehicleFunctions(ScriptModule& module)
     module.Def("getHookStatus", OnVehicle<int>([](qwVehicle& v) { return v.GetHookStatus(); }));
     module.Def("getCabRotation", OnVehicle<float>([](qwVehicle& v) { return v.GetCabRotation(); }));
 
+    // The largest float an int holds: a script's amount beyond it is taken as the most there is.
+    static constexpr float kIntSpan = 2147483520.0f;
     auto twoValues = [](const char* name, TwoValueOperation operation) {
         return [name, operation](const VehicleHandle* handle, float on, float amount) {
             RequireFinite(name, {on, amount});
             if (qwVehicle* vehicle = Live(handle))
-                (vehicle->*operation)(on != 0.0f, static_cast<int>(amount));
+                (vehicle->*operation)(on != 0.0f, static_cast<int>(std::clamp(amount, -kIntSpan, kIntSpan)));
         };
     };
     module.Def("raiseArm", twoValues("raiseArm", &qwVehicle::RaiseArm));
