@@ -314,6 +314,7 @@ void Replay::Poll()
         steering_[0].Forget();
         steering_[1].Forget();
         cab_.Forget();
+        fold_.Forget();
         lastWhy_.clear();
         started_ = Clock::now();
         stepGameTime_ = 0.0;

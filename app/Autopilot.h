@@ -48,6 +48,8 @@ struct MachineState
     qwVector3 forward;       // the way it drives
     float speed = 0.0f;      // m/s along forward, negative backwards
     bool tracked = false;    // it turns on its tracks, on the spot if need be
+    bool folds = false;      // it steers by folding at a hinge, which holds where the keys leave it
+    float fold = 0.0f;       // degrees folded; positive turns it to the left as it drives forwards
     bool cab = false;        // it has a turning cab
     qwVector3 cabPivot;      // where the cab turns
     qwVector3 cabForward;    // the way the cab faces
@@ -88,16 +90,23 @@ public:
 // The game's own view: the application object's bindings, screenshots and shut-down.
 std::unique_ptr<GameView> MakeGameView(qwApp& app);
 
-// Which way a pair of turning keys (steering, or the cab's) turns the machine, learnt from how it
-// answers, as a player learns a strange machine: once one way has been asked for a few polls, a
-// turn rate that has grown the other way turns the sense round.
+// Which way a pair of turning keys (steering, a fold or the cab's) turns the machine, learnt from
+// how it answers, as a player learns a strange machine: once one way has been asked for a few
+// polls, a turn that keeps going the other way, and has grown that way, turns the sense round.
 struct TurnSense
 {
+    // slow: the machine answers the keys only after a while (a steering that swings over, wheels
+    // that slip), so a turn the wrong way counts only once it has grown that way and held through a
+    // second judgement; otherwise one judgement that finds it turning the wrong way is enough.
+    explicit TurnSense(bool slow = true) : slow(slow) {}
+
+    bool slow;
     int sense = 1;           // 1: the keys turn as their names say; -1: the other way round
     int asked = 0;           // the way asked for: 1 left, -1 right, 0 none
     double startRate = 0.0;  // the turn rate (degrees a poll) when it was asked for
     double lateRate = 0.0;   // the sum of the rates over the second half of the polls since
     int polls = 0;
+    int wrongJudgements = 0; // judgements running that found the machine turning the wrong way
 
     // The machine turned by rate degrees in the last poll, to the left when positive.
     void Observe(double rate);
@@ -170,6 +179,9 @@ private:
     bool LoopUntil(Step& step);
     // The machine steps (AutopilotMachine.cpp).
     bool DriveTo(Step& step, bool reverse);
+    // The steering key (1 left, -1 right, 0 none) that folds a folding machine the way it should go.
+    // first: the step's first poll.
+    int FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first);
     bool AimCab(Step& step);
     bool Reach(Step& step);
     bool LogState();
@@ -209,6 +221,8 @@ private:
     int settled_ = 0;               // polls a machine step has found its target held
     TurnSense steering_[2]; // driving forwards, backwards
     TurnSense cab_;
+    TurnSense fold_{false}; // which way the steering keys fold a folding machine
+    double lastFold_ = 0.0;
     int cabWay_ = 0; // the way aim_cab turns the cab: 1 left, -1 right
 
     // The game clock of "fast": nanoseconds, a fixed step a poll.

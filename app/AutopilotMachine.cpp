@@ -35,11 +35,15 @@ constexpr double kCabLeastTurn = 0.05;
 constexpr double kCabMostTurn = 3.0;
 // Polls a target must hold before the step ends.
 constexpr int kSettlePolls = 4;
-// A way asked for is judged over this many polls (a machine's steering takes a while to answer):
-// a turn rate over their second half grown by this many degrees a poll the other way turns the
-// sense round.
+// A way asked for is judged over this many polls: a turn rate over their second half of this many
+// degrees a poll the other way finds the keys turning the machine the wrong way (see TurnSense).
 constexpr int kSensePolls = 20;
 constexpr double kSenseRate = 0.15;
+// A folding machine is folded this many degrees for each degree the point lies off its way, at
+// most this far, and let be within this many degrees of that.
+constexpr double kFoldPerDegree = 0.5;
+constexpr double kMostFold = 30.0;
+constexpr double kFoldDeadband = 2.0;
 
 // The signed angle (degrees) from the direction (fx, fz) to (dx, dz) across the ground: positive
 // when the second lies to the left.
@@ -78,8 +82,14 @@ void TurnSense::Observe(double rate)
         lateRate += rate;
     if (polls < kSensePolls)
         return;
-    if ((lateRate / (kSensePolls - kSensePolls / 2) - startRate) * asked < -kSenseRate)
+    const double late = lateRate / (kSensePolls - kSensePolls / 2);
+    const bool wrongWay = late * asked < -kSenseRate;
+    const bool grown = (late - startRate) * asked < -kSenseRate;
+    wrongJudgements = wrongWay && (!slow || wrongJudgements > 0 || grown) ? wrongJudgements + 1 : 0;
+    if (wrongJudgements >= (slow ? 2 : 1)) {
         sense = -sense;
+        wrongJudgements = 0;
+    }
     startRate = rate;
     lateRate = 0.0;
     polls = 0;
@@ -90,6 +100,7 @@ void TurnSense::Ask(int way, double rate)
     if (way == asked)
         return;
     asked = way;
+    wrongJudgements = 0;
     startRate = rate;
     lateRate = 0.0;
     polls = 0;
@@ -118,11 +129,13 @@ bool Replay::DriveTo(Step& step, bool reverse)
                Describe(", speed", m.speed);
 
     // Learn from how the steering turned the machine.
+    const bool first = phase_ == 0;
     const double heading = Bearing(m.forward);
     TurnSense& steering = steering_[reverse ? 1 : 0];
-    const double turned = phase_ == 0 ? 0.0 : Wrapped(heading - lastTurn_);
+    const double turned = first ? 0.0 : Wrapped(heading - lastTurn_);
     lastTurn_ = heading;
-    if (m.tracked || std::fabs(m.speed) > 0.5)
+    // A folding machine's turn answers its fold, not its keys.
+    if (!m.folds && (m.tracked || std::fabs(m.speed) > 0.5))
         steering.Observe(turned);
 
     // Phase 2: there; brake to a stop and let every key up.
@@ -149,7 +162,9 @@ bool Replay::DriveTo(Step& step, bool reverse)
         turn = steering.asked;
     steering.Ask(turn, turned);
     // Wheels steered one way turn a machine backing up the other way; tracks turn it alike.
-    const int press = steering.Key(turn) * (reverse && !m.tracked ? -1 : 1);
+    int press = steering.Key(turn) * (reverse && !m.tracked ? -1 : 1);
+    if (m.folds)
+        press = FoldKey(m, angle, turn, reverse, first);
     SetKey(left, press > 0);
     SetKey(right, press < 0);
 
@@ -169,6 +184,23 @@ bool Replay::DriveTo(Step& step, bool reverse)
         SetKey(brake, speed > wanted + 1.5);
     }
     return false;
+}
+
+int Replay::FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first)
+{
+    // The fold stays where the keys leave it and the machine turns as long as it is folded, so the
+    // keys fold it towards a fold that grows with how far the point lies off the machine's way
+    // (folded the other way to turn a machine backing up), and let it be once it is there.
+    const double folded = first ? 0.0 : m.fold - lastFold_;
+    lastFold_ = m.fold;
+    fold_.Observe(folded);
+    const double aim = std::fabs(angle) > 150.0 && turn != 0 ? turn * 180.0 : angle;
+    const double wanted = std::clamp(aim * kFoldPerDegree, -kMostFold, kMostFold) * (reverse ? -1.0 : 1.0);
+    const double off = wanted - m.fold;
+    const int way = off > kFoldDeadband ? 1 : off < -kFoldDeadband ? -1 : 0;
+    fold_.Ask(way, folded);
+    lastWhy_ += Describe(", folded", m.fold);
+    return fold_.Key(way);
 }
 
 bool Replay::AimCab(Step& step)
@@ -275,6 +307,8 @@ bool Replay::LogState()
     std::string line = "Autopilot: state:" + Describe(" x", m.position.x) + Describe(" y", m.position.y) +
                        Describe(" z", m.position.z) + Describe(" bearing", Bearing(m.forward)) +
                        Describe(" speed", m.speed);
+    if (m.folds)
+        line += Describe(" fold", m.fold);
     if (m.cab)
         line += Describe(" cab_bearing", Bearing(m.cabForward));
     if (m.tool)

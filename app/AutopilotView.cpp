@@ -5,6 +5,7 @@
 
 #include "app/Brickfall.h"
 #include "app/Services.h"
+#include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
@@ -12,6 +13,7 @@
 #include "render/math/Matrix.h"
 #include "render/scene/qwCamera.h"
 #include "services/base/qwTimer.h"
+#include "vehicles/base/MachineParts.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/cranes/Crane.h"
 #include "vehicles/dirt/IDirtScooper.h"
@@ -141,6 +143,10 @@ public:
         state.forward = kit::Rotate(chassis->GetRotation(), kAhead);
         state.speed = Dot(chassis->GetLinearVelocity(), state.forward);
         state.tracked = dynamic_cast<TrackedVehicle*>(vehicle) != nullptr;
+        if (HingeController* hinge = FindHinge(*vehicle, "front_hinge")) {
+            state.folds = true;
+            state.fold = hinge->GetAngle() * 57.29578f;
+        }
         PhysicsBody* cabBody = vehicle->GetCabBody();
         if (kit::RigidBody* cab = RigidOf(cabBody); cab && cab != chassis) {
             state.cab = true;

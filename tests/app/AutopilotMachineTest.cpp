@@ -1,13 +1,15 @@
 // The replay's machine steps against a small simulated machine that answers the keys the replay
-// holds: driving to a point ahead, beside and behind, forwards and backwards, on wheels and on
-// tracks, with steering keys that turn the way their names say and the other way round; the cab
-// turned onto a point with inertia and with its keys the other way round; conditions on what the
-// machine reports; a loop run until its condition holds; and the game clock of "fast".
+// holds: driving to a point ahead, beside and behind, forwards and backwards, on wheels, on tracks
+// and folding in the middle, with steering keys that turn the way their names say and the other
+// way round; the cab turned onto a point with inertia and with its keys the other way round;
+// conditions on what the machine reports; a loop run until its condition holds; and the game clock
+// of "fast".
 
 #include "app/Autopilot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -36,11 +38,13 @@ public:
     };
 
     bool tracked = false;
+    bool folds = false; // it steers by folding: the keys move the fold, which stays where they leave it
     int steerSense = 1; // -1: the steering keys turn the other way
     int cabSense = 1;
     double x = 0.0, z = 0.0;
     double bearing = 0.0;    // radians, growing to the left; 0 faces +z
     double speed = 0.0;      // m/s along the bearing
+    double fold = 0.0;       // degrees, turning it to the left as it drives forwards
     double cabBearing = 0.0; // radians, in the world
     double cabRate = 0.0;    // radians a second
     double dirt = 0.0;
@@ -69,6 +73,8 @@ public:
         state.forward = {float(-std::sin(bearing)), 0.0f, float(std::cos(bearing))};
         state.speed = float(speed);
         state.tracked = tracked;
+        state.folds = folds;
+        state.fold = float(fold);
         state.cab = true;
         state.cabPivot = state.position;
         state.cabForward = {float(-std::sin(cabBearing)), 0.0f, float(std::cos(cabBearing))};
@@ -93,8 +99,15 @@ public:
         if (!down(Throttle) && !down(Reverse))
             speed *= 0.98;
         const double steer = steerSense * ((down(SteerLeft) ? 1.0 : 0.0) - (down(SteerRight) ? 1.0 : 0.0));
-        // Wheels turn the machine as it rolls (backwards the other way); tracks turn it on the spot.
-        bearing += tracked ? steer * 0.8 * kFrame : steer * 0.12 * speed * kFrame;
+        // Wheels turn the machine as it rolls (backwards the other way); tracks turn it on the spot;
+        // a fold turns it as it rolls as far as it is folded, and the keys fold it 24 degrees a
+        // second up to 34 degrees.
+        if (folds) {
+            fold = std::clamp(fold + steer * 24.0 * kFrame, -34.0, 34.0);
+            bearing += fold / 34.0 * 0.12 * speed * kFrame;
+        } else {
+            bearing += tracked ? steer * 0.8 * kFrame : steer * 0.12 * speed * kFrame;
+        }
         x += -std::sin(bearing) * speed * kFrame;
         z += std::cos(bearing) * speed * kFrame;
         // The cab has inertia: it takes a while to come up to speed and to stop.
@@ -139,6 +152,7 @@ struct DriveCase
     int steerSense;
     const char* step; // drive_to or reverse_to
     double x, z;      // the point, from a machine at the origin facing +z
+    bool folds = false;
 };
 
 class MachineDrive : public ::testing::TestWithParam<DriveCase>
@@ -154,6 +168,7 @@ TEST_P(MachineDrive, StopsAtThePoint)
     Drive drive(text, m);
     m->tracked = c.tracked;
     m->steerSense = c.steerSense;
+    m->folds = c.folds;
     drive.Run();
     EXPECT_TRUE(drive.replay->Finished()) << "stopped at " << m->x << ", " << m->z;
     EXPECT_FALSE(drive.replay->Failed());
@@ -171,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(Machines, MachineDrive,
                                            DriveCase{"BehindOnTracks", true, 1, "drive_to", 5.0, -30.0},
                                            DriveCase{"TracksMirrored", true, -1, "drive_to", -25.0, 10.0},
                                            DriveCase{"BackingUp", false, 1, "reverse_to", 3.0, -20.0},
-                                           DriveCase{"BackingUpMirrored", false, -1, "reverse_to", -4.0, -20.0}),
+                                           DriveCase{"BackingUpMirrored", false, -1, "reverse_to", -4.0, -20.0},
+                                           DriveCase{"FoldingLeft", false, 1, "drive_to", -30.0, 30.0, true},
+                                           DriveCase{"FoldingMirroredBehind", false, -1, "drive_to", 20.0, -30.0, true},
+                                           DriveCase{"FoldingBackingUp", false, 1, "reverse_to", 4.0, -25.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct CabCase
