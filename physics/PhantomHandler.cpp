@@ -85,15 +85,22 @@ void PhantomHandler::HandleEvent(const kit::Event& event)
     kit::Primitive* p1 = event.primitive1;
     kit::Primitive* p2 = event.primitive2;
     // A watcher whose primitive is both participants is called twice.
-    std::vector<std::shared_ptr<PhantomWatcher>> calls;
+    const std::size_t first = calls_.size();
     for (const auto& w : watchers_) {
         if (w->primitive == p1)
-            calls.push_back(w);
+            calls_.push_back(w);
         if (w->primitive == p2)
-            calls.push_back(w);
+            calls_.push_back(w);
     }
-    if (calls.empty())
+    if (calls_.size() == first)
         return;
+    const std::size_t end = calls_.size();
+    struct Pop
+    {
+        std::vector<std::shared_ptr<PhantomWatcher>>& calls;
+        std::size_t first;
+        ~Pop() { calls.resize(first); }
+    } pop{calls_, first};
     const int direction = event.leaving ? -1 : +1;
     kit::RigidBody* body1 = p1 ? p1->GetRigidBody() : nullptr;
     kit::RigidBody* body2 = p2 ? p2->GetRigidBody() : nullptr;
@@ -113,7 +120,9 @@ void PhantomHandler::HandleEvent(const kit::Event& event)
         body2->AddListener(this);
     Dispatch dispatch{body1, body2};
     dispatches_.push_back(&dispatch);
-    for (const auto& watcher : calls) {
+    for (std::size_t i = first; i < end; ++i) {
+        // A copy: a nested event's watchers may move the list.
+        const std::shared_ptr<PhantomWatcher> watcher = calls_[i];
         if (dispatch.aborted)
             break;
         if (watcher->removed)

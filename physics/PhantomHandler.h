@@ -65,4 +65,7 @@ private:
 
     std::vector<std::shared_ptr<PhantomWatcher>> watchers_; // in registration order
     std::vector<Dispatch*> dispatches_;
+    // The watchers each running dispatch calls, the innermost last: kept between events, so an
+    // event allocates nothing.
+    std::vector<std::shared_ptr<PhantomWatcher>> calls_;
 };

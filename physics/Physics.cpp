@@ -274,6 +274,12 @@ void Physics::AddBodyToSubspace(kit::RigidBody* body)
     bodyCollection_->AddBody(*body); // enters its primitives too
 }
 
+void Physics::TakeBodyOut(kit::RigidBody* body)
+{
+    if (body)
+        body->TakeOut();
+}
+
 kit::RigidBody* Physics::AddPlane(float offset, const qwVector3& normal)
 {
     if (!environment_)
@@ -425,10 +431,10 @@ void Physics::UnregisterBodyEvents(kit::RigidBody* body, int eventType)
 
 Physics::PrimitivePairs& Physics::GetIntersectingPairs(PrimitivePairs& out) const
 {
-    PrimitivePairs pairs;
     if (eventMonitor_)
-        eventMonitor_->GetOverlappingPairs(pairs);
-    out = std::move(pairs);
+        eventMonitor_->GetOverlappingPairs(out);
+    else
+        out.clear();
     return out;
 }
 

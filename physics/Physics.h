@@ -86,6 +86,9 @@ public:
 
     void AddRigidBody(kit::RigidBody* body, const qwVector3& position, const qwQuaternion& rotation);
     void AddBodyToSubspace(kit::RigidBody* body);
+    // The body leaves its subspace as a destroyed one would (shapes, group and settings kept), to
+    // join one again through AddBodyToSubspace.
+    void TakeBodyOut(kit::RigidBody* body);
     kit::RigidBody* AddPlane(float offset, const qwVector3& normal);
     kit::RigidBody* CreateBox(float width, float height, float depth);
 

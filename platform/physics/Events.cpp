@@ -251,7 +251,7 @@ template <class Leaving> void EventMonitor::DropLeaving(const Leaving& leaving)
                 p.dropped = true;
     for (auto it = overlaps_.begin(); it != overlaps_.end();) {
         if (leaving(it->first.first->GetRigidBody()) || leaving(it->first.second->GetRigidBody()))
-            it = overlaps_.erase(it);
+            it = EndOverlap(it);
         else
             ++it;
     }
@@ -346,6 +346,16 @@ void EventMonitor::AfterSubstep()
     }
 }
 
+EventMonitor::Overlaps::iterator EventMonitor::EndOverlap(Overlaps::iterator it)
+{
+    const auto next = std::next(it);
+    if (spareOverlaps_.size() < kSpareOverlaps)
+        spareOverlaps_.push_back(overlaps_.extract(it));
+    else
+        overlaps_.erase(it);
+    return next;
+}
+
 void EventMonitor::CollectPhantomOverlaps()
 {
     for (auto& [pair, overlap] : overlaps_)
@@ -359,9 +369,19 @@ void EventMonitor::CollectPhantomOverlaps()
                                                : !phantom0;
         if (swap)
             std::swap(pair.first, pair.second);
-        auto [it, added] = overlaps_.try_emplace(pair, Overlap{nextAge_, true});
-        if (added)
+        auto it = overlaps_.find(pair);
+        if (it == overlaps_.end()) {
+            if (spareOverlaps_.empty()) {
+                it = overlaps_.try_emplace(pair, Overlap{nextAge_, true}).first;
+            } else {
+                Overlaps::node_type entry = std::move(spareOverlaps_.back());
+                spareOverlaps_.pop_back();
+                entry.key() = pair;
+                entry.mapped() = Overlap{nextAge_, true};
+                it = overlaps_.insert(std::move(entry)).position;
+            }
             ++nextAge_;
+        }
         it->second.seen = true;
     };
     SubspaceImpl& s = subspace_->GetImpl();
@@ -412,17 +432,12 @@ void EventMonitor::CollectPhantomOverlaps()
 void EventMonitor::AfterStep()
 {
     CollectPhantomOverlaps();
-    struct Change
-    {
-        PrimitivePair pair;
-        uint64_t age;
-        bool leaving;
-    };
-    std::vector<Change> changes;
+    std::vector<Change>& changes = changes_;
+    changes.clear();
     for (auto it = overlaps_.begin(); it != overlaps_.end();) {
         if (!it->second.seen) {
             changes.push_back(Change{it->first, it->second.age, true});
-            it = overlaps_.erase(it);
+            it = EndOverlap(it);
             continue;
         }
         ++it;
@@ -503,7 +518,8 @@ void EventMonitor::Dispatch(std::vector<Pending>& batch)
 void EventMonitor::GetOverlappingPairs(std::vector<PrimitivePair>& out) const
 {
     out.clear();
-    std::unordered_set<PrimitivePair, PairHash> seen;
+    std::unordered_set<PrimitivePair, PairHash>& seen = seenPairs_;
+    seen.clear();
     btCollisionDispatcher& dispatcher = subspace_->GetImpl().dispatcher;
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
@@ -519,7 +535,8 @@ void EventMonitor::GetOverlappingPairs(std::vector<PrimitivePair>& out) const
             out.push_back(pair);
     }
     const size_t solids = out.size();
-    std::vector<std::pair<uint64_t, PrimitivePair>> phantoms;
+    std::vector<std::pair<uint64_t, PrimitivePair>>& phantoms = phantomOrder_;
+    phantoms.clear();
     phantoms.reserve(overlaps_.size());
     for (const auto& [pair, overlap] : overlaps_)
         phantoms.emplace_back(overlap.age, pair);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
         uint64_t age; // when the pair first appeared
         bool seen;
     };
+    using Overlaps = std::unordered_map<PrimitivePair, Overlap, PairHash>;
     struct Pending
     {
         Event event;
@@ -112,6 +114,8 @@ private:
     template <class Leaving> void DropLeaving(const Leaving& leaving);
     void AfterStep();
     void CollectPhantomOverlaps();
+    // Forgets the overlap, keeping its entry for a later one; the next overlap.
+    Overlaps::iterator EndOverlap(Overlaps::iterator it);
     void Dispatch(std::vector<Pending>& batch);
     void Count(const Event& event);
 
@@ -123,7 +127,21 @@ private:
     std::vector<Pending> contacts_;
     std::unordered_map<PrimitivePair, size_t, PairHash> contactIndex_;
     // Phantom overlaps: (phantom primitive, other primitive) at the end of the last world step.
-    std::unordered_map<PrimitivePair, Overlap, PairHash> overlaps_;
+    Overlaps overlaps_;
+    // Entries of overlaps that ended, kept for the next ones: clumps and loads passing through zones
+    // every step are recorded without allocating.
+    static constexpr size_t kSpareOverlaps = 256;
+    std::vector<Overlaps::node_type> spareOverlaps_;
+    // The working lists of AfterStep and GetOverlappingPairs, kept between steps.
+    struct Change
+    {
+        PrimitivePair pair;
+        uint64_t age;
+        bool leaving;
+    };
+    std::vector<Change> changes_;
+    mutable std::unordered_set<PrimitivePair, PairHash> seenPairs_;
+    mutable std::vector<std::pair<uint64_t, PrimitivePair>> phantomOrder_;
     uint64_t nextAge_ = 0;
     uint64_t nextAgeAtStepStart_ = 0; // pairs at least this young appeared in the running step
     // Batches being dispatched; a body leaving drops its events from them.

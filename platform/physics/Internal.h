@@ -128,6 +128,15 @@ struct BodyImpl
     std::vector<Primitive*> childPrimitives;
     std::vector<std::pair<btVector3, btVector3>> childBoxes;
     bool concaveChildren = false;
+    // The working list of RigidBody::Rebuild, kept: a body taken out of its world and put back
+    // builds its shape again without allocating.
+    struct ChildShape
+    {
+        btCollisionShape* shape;
+        btTransform local;
+        Primitive* primitive;
+    };
+    std::vector<ChildShape> buildChildren;
     // When the body joined its subspace, its place in the subspace's body list, and how many event
     // monitors want its contacts.
     uint64_t addOrder = 0;

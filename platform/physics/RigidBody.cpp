@@ -1,6 +1,7 @@
 #include "platform/physics/RigidBody.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstring>
 
@@ -189,8 +190,9 @@ Primitive* BodyImpl::PrimitiveOf(const btCollisionObject& object, int childIndex
 
 namespace {
 
-// Who holds each pair slot, and the slots given back, which are taken again before new ones. The
-// physics is single-threaded. Never destroyed: bodies of static owners go after it would.
+// Who holds each pair slot, and the slots given back below the last one held (a heap, lowest
+// first), which are taken again before new ones. The physics is single-threaded. Never destroyed:
+// bodies of static owners go after it would.
 struct PairSlots
 {
     std::vector<RigidBody*> owners;
@@ -220,6 +222,27 @@ RigidBody::~RigidBody()
     listeners_.clear();
     for (BodyListener* l : listeners)
         l->OnBodyRemoved(*this);
+    ReleasePairSlot();
+    if (subspace_)
+        subspace_->RemoveBody(*this);
+}
+
+void RigidBody::TakeOut()
+{
+    NoteMotion();
+    // One by one from the front, so the list keeps its storage for the body's next life.
+    while (!listeners_.empty()) {
+        BodyListener* l = listeners_.front();
+        listeners_.erase(listeners_.begin());
+        l->OnBodyRemoved(*this);
+    }
+    ReleasePairSlot();
+    if (subspace_)
+        subspace_->RemoveBody(*this);
+}
+
+void RigidBody::ReleasePairSlot()
+{
     if (pairSlot_ != kNoPairSlot) {
         PairSlots& slots = Slots();
         for (std::size_t word = 0; word < disabledWith_.size(); ++word)
@@ -228,11 +251,23 @@ RigidBody::~RigidBody()
                 slots.owners[other]->SetPairBit(pairSlot_, false);
             }
         slots.owners[pairSlot_] = nullptr;
-        slots.free.push_back(pairSlot_);
+        if (pairSlot_ + 1 == slots.owners.size()) {
+            // The last slot goes with the free ones below it: the numbers stay as few as the bodies
+            // alive need, and a jobsite built again starts from none.
+            while (!slots.owners.empty() && slots.owners.back() == nullptr)
+                slots.owners.pop_back();
+            const std::size_t end = slots.owners.size();
+            slots.free.erase(std::remove_if(slots.free.begin(), slots.free.end(),
+                                            [end](uint32_t slot) { return slot >= end; }),
+                             slots.free.end());
+            std::make_heap(slots.free.begin(), slots.free.end(), std::greater<>());
+        } else {
+            slots.free.push_back(pairSlot_);
+            std::push_heap(slots.free.begin(), slots.free.end(), std::greater<>());
+        }
+        pairSlot_ = kNoPairSlot;
     }
     disabledWith_.clear();
-    if (subspace_)
-        subspace_->RemoveBody(*this);
 }
 
 Primitive* RigidBody::AddPrimitive(const PrimitiveDesc& desc)
@@ -302,13 +337,9 @@ void RigidBody::Rebuild()
     const bool moving = mass_ > 0.0f && !b.forcedFixed;
 
     // Shapes of the body itself: its solid primitives, or all of them for a phantom body.
-    struct Child
-    {
-        btCollisionShape* shape;
-        btTransform local;
-        Primitive* primitive;
-    };
-    std::vector<Child> children;
+    using Child = BodyImpl::ChildShape;
+    std::vector<Child>& children = b.buildChildren;
+    children.clear();
     const btTransform toPrincipal = b.principal.inverse();
     for (const auto& p : primitives_) {
         if (!p->collidable_)
@@ -966,6 +997,11 @@ void RigidBody::SetCollisionGroup(uint32_t group)
         subspace_->GetImpl().pairsToFilter = true;
 }
 
+std::size_t RigidBody::GetPairSlotCount()
+{
+    return Slots().owners.size();
+}
+
 uint32_t RigidBody::PairSlot()
 {
     if (pairSlot_ != kNoPairSlot)
@@ -975,6 +1011,8 @@ uint32_t RigidBody::PairSlot()
         pairSlot_ = uint32_t(slots.owners.size());
         slots.owners.push_back(this);
     } else {
+        // The lowest free slot: the pair sets stay as short as the bodies alive allow.
+        std::pop_heap(slots.free.begin(), slots.free.end(), std::greater<>());
         pairSlot_ = slots.free.back();
         slots.free.pop_back();
         slots.owners[pairSlot_] = this;

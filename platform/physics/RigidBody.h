@@ -173,6 +173,10 @@ public:
     void Refresh();
     // The subspace holding the body, or null.
     Subspace* GetSubspace() const { return subspace_; }
+    // Leaves its subspace as a destroyed body would for everyone else (its listeners told, its
+    // disabled pairs and pair slot given back) while its primitives, shapes, settings and group
+    // stay, to join a subspace again as if new.
+    void TakeOut();
     // Set once the world the body lived in is gone; every operation on it then does nothing.
     bool IsRetired() const { return retired_; }
 
@@ -202,6 +206,8 @@ public:
     // group. Pairs already found between new fellows are dropped before the next step.
     void SetCollisionGroup(uint32_t group);
     uint32_t GetCollisionGroup() const { return collisionGroup_; }
+    // How many pair slots are numbered: one past the highest a live body holds.
+    static std::size_t GetPairSlotCount();
 
     BodyImpl& GetImpl() const { return *impl_; }
 
@@ -215,6 +221,8 @@ private:
     // given back when it goes: the index of its bit in the other bodies' pair sets.
     uint32_t PairSlot();
     void SetPairBit(uint32_t slot, bool on);
+    // Every disabled pair ends and the pair slot goes back.
+    void ReleasePairSlot();
 
     std::unique_ptr<BodyImpl> impl_;
     // Beside impl_, which producing a body's events reads, so the owner's look-up finds it cached.

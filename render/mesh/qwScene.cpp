@@ -20,7 +20,15 @@ std::int32_t qwScene::AddObject(qw3DObject* object)
     if (!object)
         return 0;
     const std::int32_t number = ++lastNumber_;
-    objects_[number] = object;
+    if (spareEntries_.empty()) {
+        objects_.emplace_hint(objects_.end(), number, object);
+    } else {
+        Objects::node_type entry = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+        entry.key() = number;
+        entry.mapped() = object;
+        objects_.insert(objects_.end(), std::move(entry));
+    }
     object->SetRenderListId(number);
     object->Retain();
     object->CreateTree();
@@ -34,7 +42,10 @@ bool qwScene::RemoveObject(qw3DObject* object)
     auto it = objects_.find(object->GetRenderListId());
     if (it == objects_.end() || it->second != object)
         return false;
-    objects_.erase(it);
+    if (spareEntries_.size() < kSpareEntries)
+        spareEntries_.push_back(objects_.extract(it));
+    else
+        objects_.erase(it);
     object->Release();
     return true;
 }

@@ -39,6 +39,8 @@ public:
     static qw3DObject* MakeDefaultLight();
 
 private:
+    // At least the particle pool's size.
+    static constexpr std::size_t kSpareEntries = 32;
     struct RenderEntry
     {
         std::int32_t key;
@@ -49,7 +51,11 @@ private:
 
     bool instantiated_ = false;
     std::string fileName_;
-    std::map<std::int32_t, qw3DObject*> objects_; // one reference each
+    using Objects = std::map<std::int32_t, qw3DObject*>;
+    Objects objects_; // one reference each
+    // Entries of removed objects, kept for the next ones: effects that come and go every few frames
+    // (the particle pool's emitters) are added without allocating.
+    std::vector<Objects::node_type> spareEntries_;
     std::int32_t lastNumber_ = 0;
     std::int32_t lightCount_ = 0;
     std::vector<RenderEntry> renderOrder_; // the working list of Render, kept between frames

@@ -91,7 +91,9 @@ void qwParticleEmitter::SetParams(const qwParticleEmitterParams& params)
     const std::int32_t oldMax = params_.maxParticles;
     // An emitter set up again for the textures it has keeps its stages: a pooled effect restarted
     // with its own settings looks nothing up and allocates nothing.
-    const bool sameTextures = material_.GetStageCount() != 0 && UsesTexturesOf(params);
+    // A texture that did not load is not looked for again either: the emitter remembers that its
+    // stages were set up, not only what they hold.
+    const bool sameTextures = texturesSetUp_ && UsesTexturesOf(params);
     // The copy below assigns the texture list's names one by one when both lists are as long:
     // strings this emitter held before lend their storage, so an emitter moving between effects
     // with lists of different lengths allocates nothing once it has held each length.
@@ -150,6 +152,17 @@ void qwParticleEmitter::SetNearSkip(bool on, float band)
 {
     nearSkip_ = on;
     nearSkipBand_ = band;
+}
+
+void qwParticleEmitter::Restart(const qwParticleEmitterParams& params)
+{
+    FillPool();
+    liveHead_ = nullptr;
+    liveCount_ = 0;
+    accumulator_ = 0.0f;
+    state_ = Running;
+    restartAfterReset_ = false;
+    SetParams(params);
 }
 
 void qwParticleEmitter::StopEmitting()
@@ -232,6 +245,12 @@ void qwParticleEmitter::ReleaseBuffers()
 void qwParticleEmitter::BuildPool()
 {
     FreePool();
+    FillPool();
+}
+
+void qwParticleEmitter::FillPool()
+{
+    // Over a pool of the same size this reuses its storage.
     pool_.assign(static_cast<std::size_t>(params_.maxParticles), qwParticle{});
     for (std::size_t i = 0; i + 1 < pool_.size(); ++i)
         pool_[i].next = &pool_[i + 1];
@@ -277,6 +296,7 @@ void qwParticleEmitter::AddStage(qwTexture* texture)
 
 void qwParticleEmitter::SetupTextures()
 {
+    texturesSetUp_ = true;
     material_.ClearTextureStages();
     material_.singleStage = false;
     frameCount_ = 0;

@@ -158,6 +158,9 @@ public:
     bool CorrectPosition(qwVector3& hitPoint, qwVector3& hitNormal, const qwVector3& from, const qwVector3& to,
                          void*& hitObject) const;
 
+    // Starts over with the settings, as a new emitter would: every live particle dropped. With the
+    // textures and the maximum it has, it looks nothing up and allocates nothing.
+    void Restart(const qwParticleEmitterParams& params);
     // Emission stops and does not come back after a device reset.
     void StopEmitting();
     bool IsEmitting() const { return emitting_; }
@@ -182,6 +185,7 @@ public:
     // The newest live particle; the others follow along next.
     qwParticle* GetFirstParticle() const { return liveHead_; }
     qwMaterial& GetMaterial() { return material_; }
+    const qwMaterial& GetMaterial() const { return material_; }
     qwDynamicVertexBuffer* GetVertexBuffer() const { return vertices_.get(); }
     qwPoolIndexBuffer* GetIndexBuffer() const { return indices_.get(); }
     // Quads the buffers hold.
@@ -189,6 +193,8 @@ public:
 
 private:
     void BuildPool();
+    // Every slot free, in pool order, the pool as large as the settings say.
+    void FillPool();
     void FreePool();
     void CreateBuffers();
     void ReleaseBuffers();
@@ -216,4 +222,5 @@ private:
     qwParticlePositionCallback positionCallback_;
     std::int32_t state_ = Running;
     bool inUse_ = false;
+    bool texturesSetUp_ = false; // the stages are those of params_' texture settings
 };

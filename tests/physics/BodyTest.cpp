@@ -477,6 +477,73 @@ TEST_F(PhysicsTest, PairsOfAGoneBodyDoNotPassToTheNextBody)
     EXPECT_TRUE(friendOfKeeper->IsCollisionDisabledWith(*keeper));
 }
 
+// Pair slots go back with their bodies, the lowest taken first: a world built again numbers its
+// pairs from where the first began, so a jobsite played over and over keeps its pair sets short.
+TEST_F(PhysicsTest, PairSlotsGoBackWithTheirBodiesAndTheLowestIsTakenFirst)
+{
+    const std::size_t before = kit::RigidBody::GetPairSlotCount();
+    kit::RigidBody* keeper = AddBox(1.0f, 10.0f, {0, 3, 0});
+    for (int build = 0; build < 3; ++build) {
+        std::vector<std::unique_ptr<kit::RigidBody>> bodies;
+        for (int i = 0; i < 100; ++i) {
+            bodies.push_back(physics_test::MakeBox(1.0f, 10.0f));
+            physics->AddRigidBody(bodies.back().get(), {float(i) * 2.0f, 10, 5}, qwQuaternion());
+            physics->DisableCollisionPair(bodies.back().get(), keeper);
+        }
+        ASSERT_EQ(kit::RigidBody::GetPairSlotCount(), before + 101) << "build " << build;
+        // A slot given back in the middle is the next one taken, and its pairs do not come with it.
+        bodies[40].reset();
+        auto stranger = physics_test::MakeBox(1.0f, 10.0f);
+        physics->AddRigidBody(stranger.get(), {0, 10, 9}, qwQuaternion());
+        physics->DisableCollisionPair(stranger.get(), bodies[0].get());
+        EXPECT_EQ(kit::RigidBody::GetPairSlotCount(), before + 101);
+        EXPECT_FALSE(stranger->IsCollisionDisabledWith(*keeper));
+        EXPECT_TRUE(stranger->IsCollisionDisabledWith(*bodies[0]));
+        EXPECT_TRUE(keeper->IsCollisionDisabledWith(*bodies[99]));
+        bodies.clear();
+        stranger.reset();
+        EXPECT_EQ(kit::RigidBody::GetPairSlotCount(), before + 1) << "only the keeper's";
+    }
+}
+
+// A body taken out of the world leaves as a destroyed one would for everyone else (listeners told,
+// pairs gone), keeps its shape and settings, and put back takes part as a new body.
+TEST_F(PhysicsTest, ABodyTakenOutAndPutBackIsNewToTheOthers)
+{
+    struct Listener final : kit::BodyListener
+    {
+        int told = 0;
+        void OnBodyRemoved(kit::RigidBody&) override { ++told; }
+    } listener;
+    kit::RigidBody* floor = AddBox(1.0f, 10.0f, {0, 0.5f, 0});
+    floor->SetMass(0.0f);
+    kit::RigidBody* box = AddBox(1.0f, 10.0f, {5, 0.5f, 0});
+    box->SetFriction(1.5f);
+    physics->DisableCollisionPair(box, floor);
+    box->AddListener(&listener);
+    const auto count = [this] {
+        std::vector<kit::RigidBody*> all;
+        physics->CollectAllBodies(all);
+        return all.size();
+    };
+    const std::size_t bodies = count();
+
+    physics->TakeBodyOut(box);
+    EXPECT_EQ(listener.told, 1);
+    EXPECT_EQ(box->GetSubspace(), nullptr);
+    EXPECT_EQ(count(), bodies - 1);
+    EXPECT_FALSE(box->IsCollisionDisabledWith(*floor));
+    EXPECT_FALSE(floor->IsCollisionDisabledWith(*box));
+
+    box->SetTransform({0, 3, 0}, qwQuaternion());
+    physics->AddBodyToSubspace(box);
+    EXPECT_EQ(count(), bodies);
+    EXPECT_EQ(box->GetFriction(), 1.5f);
+    Frames(60);
+    EXPECT_NEAR(box->GetPosition().y, 1.5f, 0.02f) << "it lands on the body it passed through before";
+    EXPECT_EQ(listener.told, 1);
+}
+
 // Bodies of one collision group pass through each other and still land on everything else; the
 // pairs inside a group need no disabling of their own.
 TEST_F(PhysicsTest, BodiesOfOneGroupPassThroughEachOtherOnly)

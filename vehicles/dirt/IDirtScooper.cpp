@@ -344,10 +344,9 @@ void IDirtScooper::OnScoopZoneEvent(int direction)
     const Physics* physics = Physics::GetInstance();
     if (!physics)
         return;
-    Physics::PrimitivePairs pairs;
-    physics->GetIntersectingPairs(pairs);
+    physics->GetIntersectingPairs(zonePairs_);
     VehicleWorldServices& world = GetVehicleWorldServices();
-    for (const auto& [a, b] : pairs) {
+    for (const auto& [a, b] : zonePairs_) {
         kit::Primitive* other = a == watchedZone_ ? b : b == watchedZone_ ? a : nullptr;
         if (other && !other->IsPhantom() && world.IsClumpPrimitive(*setup_.vehicle, other))
             PickUpClump(other);

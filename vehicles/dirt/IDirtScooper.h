@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "render/math/Matrix.h"
@@ -160,6 +161,8 @@ private:
     kit::Primitive* watchedZone_ = nullptr;
     PhantomHandler* watchHandler_ = nullptr;
     const Physics* watchPhysics_ = nullptr;
+    // The world's touching pairs as the zone reads them, kept between events.
+    std::vector<std::pair<kit::Primitive*, kit::Primitive*>> zonePairs_;
     int digCount_ = 0;
     int dumpCount_ = 0;
     std::uint64_t calls_ = 0;

@@ -35,6 +35,21 @@ DirtClump::~DirtClump()
         object_->Release();
 }
 
+void DirtClump::Restart()
+{
+    restHeight_ = kRestHeight;
+    resting_ = false;
+    restTime_ = 0.0f;
+    lifeTime_ = 0.0f;
+}
+
+void DirtClump::SetModelPose(int model, const qwVector3& origin, const qwQuaternion& rotation)
+{
+    model_ = model;
+    modelOrigin_ = origin;
+    modelRotation_ = rotation;
+}
+
 bool DirtClump::IsResting() const
 {
     const qwLevel* level = owner_ ? owner_->GetLevel() : nullptr;

@@ -6,6 +6,8 @@
 // its validator to at the next world step.
 
 #include "physics/GameObject.h"
+#include "render/math/qwQuaternion.h"
+#include "render/math/qwVector3.h"
 
 class MagicDirt;
 class PhysicalObject;
@@ -38,6 +40,14 @@ public:
 
     void Update(float dt) override;
     bool IsResting() const;
+    // Made again from the start: no rest, no life spent.
+    void Restart();
+    // The model the clump was made of (its number) and its body's pose in that model, for a
+    // clump made again at another point.
+    void SetModelPose(int model, const qwVector3& origin, const qwQuaternion& rotation);
+    int GetModelNumber() const { return model_; }
+    const qwVector3& GetModelOrigin() const { return modelOrigin_; }
+    const qwQuaternion& GetModelRotation() const { return modelRotation_; }
 
     MagicDirt* GetOwner() const { return owner_; }
     PhysicalObject* GetObject() const { return object_; }
@@ -63,4 +73,7 @@ private:
     bool resting_ = false;
     float restTime_ = 0.0f;
     float lifeTime_ = 0.0f;
+    int model_ = 0;
+    qwVector3 modelOrigin_;
+    qwQuaternion modelRotation_;
 };

@@ -35,6 +35,7 @@ const qwParticleEmitterParams& DustParams()
         p.startColor = {1.0f, 1.0f, 1.0f, 0.6f};
         p.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
         p.startColorSpread = {0.0f, 0.0f, 0.0f, 0.0f};
+        p.textureName = "Resources/Dirt/dirt_cloud.tga";
         return p;
     }();
     return params;
@@ -84,13 +85,20 @@ bool MagicDirt::AddDirt(float x, float y, float z)
 {
     if (!level_ || level_->IsDestroyed() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return false;
+    const int modelNumber = 1 + RandomInt(kClumpModels);
+    if (Reuse(modelNumber, x, y, z)) {
+        ++counts_.made;
+        return true;
+    }
     char model[64];
-    std::snprintf(model, sizeof model, kClumpModel, 1 + RandomInt(kClumpModels));
+    std::snprintf(model, sizeof model, kClumpModel, modelNumber);
     qwRefPtr<PhysicalObject> object(new PhysicalObject(model));
     kit::RigidBody* body = FirstRigidBody(*object);
     // A model without a body makes no clump and leaves nothing behind.
     if (!body)
         return false;
+    const qwVector3 modelOrigin = body->GetPosition();
+    const qwQuaternion modelRotation = body->GetRotation();
     object->SetName("Dirt");
     object->SetType(PhysicalObject::kTypeDirtClump);
     object->Translate(x, y, z);
@@ -100,7 +108,7 @@ bool MagicDirt::AddDirt(float x, float y, float z)
         physics->SetCollisionGroup(body, ClumpGroup());
     level_->AddPhysicalObject(object.Get(), true);
 
-    auto* emitter = new qwParticleEmitter("Resources/Dirt/dirt_cloud.tga", &DustParams());
+    auto* emitter = new qwParticleEmitter(DustParams().textureName, &DustParams());
     emitter->SetTextureFiltering(1);
     emitter->SetPosition(body->GetPosition());
     level_->AddToScene(emitter);
@@ -110,9 +118,40 @@ bool MagicDirt::AddDirt(float x, float y, float z)
     emitter->SetBlendMode(0);
 
     qwRefPtr<DirtClump> clump(new DirtClump(this, object.Get(), body, emitter, nullptr));
+    clump->SetModelPose(modelNumber, modelOrigin, modelRotation);
     level_->AddObject(clump.Get(), false);
     clumps_.push_back(clump);
     ++counts_.made;
+    return true;
+}
+
+bool MagicDirt::Reuse(int model, float x, float y, float z)
+{
+    const auto it = std::find_if(spares_.begin(), spares_.end(),
+                                 [model](const qwRefPtr<DirtClump>& c) { return c->GetModelNumber() == model; });
+    Physics* physics = Physics::GetInstance();
+    if (it == spares_.end() || !physics)
+        return false;
+    qwRefPtr<DirtClump> clump = std::move(*it);
+    spares_.erase(it);
+    kit::RigidBody* body = clump->GetBody();
+    body->SetTransform(clump->GetModelOrigin() + qwVector3(x, y, z), clump->GetModelRotation());
+    body->SetLinearVelocity({0.0f, 0.0f, 0.0f});
+    body->SetAngularVelocity({0.0f, 0.0f, 0.0f});
+    physics->AddBodyToSubspace(body);
+    physics->SetCollisionGroup(body, ClumpGroup());
+    body->SetActive(true);
+    clump->GetObject()->Update(0.0f);
+    level_->AddPhysicalObject(clump->GetObject(), true);
+
+    qwParticleEmitter* dust = clump->GetDust();
+    dust->Restart(DustParams());
+    dust->SetPosition(body->GetPosition());
+    level_->AddToScene(dust);
+
+    clump->Restart();
+    level_->AddObject(clump.Get(), false);
+    clumps_.push_back(std::move(clump));
     return true;
 }
 
@@ -154,7 +193,23 @@ void MagicDirt::ProcessRemovals()
             level_->RemovePhysicalObject(clump->GetObject());
             level_->RemoveObject(clump.Get());
         }
+        Keep(std::move(clump));
     }
+}
+
+void MagicDirt::Keep(qwRefPtr<DirtClump> clump)
+{
+    // Only a clump nothing else holds (the object only by the clump) and with a body of the
+    // world can be made again; the rest go.
+    Physics* physics = Physics::GetInstance();
+    kit::RigidBody* body = clump->GetBody();
+    if (spares_.size() >= kMaxSpares || !physics || !level_ || level_->IsDestroyed() || clump->GetModelNumber() == 0 ||
+        !clump->GetDust() || clump->GetSecond() || clump->GetRefCount() != 1 || !clump->GetObject() ||
+        clump->GetObject()->GetRefCount() != 1 || !body || !body->GetSubspace())
+        return;
+    physics->TakeBodyOut(body);
+    clump->GetDust()->StopEmitting();
+    spares_.push_back(std::move(clump));
 }
 
 void MagicDirt::RemoveAll()

@@ -81,10 +81,20 @@ public:
 private:
     // The collision group of this validator's clumps in the current physics world.
     std::uint32_t ClumpGroup();
+    // Keeps a clump that went for a later one, when it can be made again.
+    void Keep(qwRefPtr<DirtClump> clump);
+    // Places a clump that went before, of that model, at the point: false when none is kept.
+    bool Reuse(int model, float x, float y, float z);
+
+    // How many clumps that went are kept for reuse.
+    static constexpr std::size_t kMaxSpares = 64;
 
     qwLevel* level_; // the owner
     std::vector<qwRefPtr<DirtClump>> clumps_;
     std::vector<DirtClump*> removals_; // each one of clumps_ when queued
+    // Clumps that went, with their bodies out of the world: digging and pouring make and drop
+    // clumps all the time, and a new one would read its model and build its body and dust again.
+    std::vector<qwRefPtr<DirtClump>> spares_;
     qwRefPtr<PhysicalObject> validator_;
     std::uint32_t group_ = 0;
     std::uint64_t groupGeneration_ = 0;

@@ -1,9 +1,12 @@
 #include "world/particles/ParticleManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/mesh/qwScene.h"
 #include "render/particles/qwParticleEmitter.h"
+#include "render/textures/qwTexture.h"
+#include "render/textures/qwTextureCache.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
@@ -126,6 +129,23 @@ void ParticleManager::Clear()
         Detach(record);
         record.emitter->Release();
     }
+    std::vector<qwTexture*> textures = std::move(keptTextures_);
+    keptTextures_.clear();
+    for (qwTexture* texture : textures)
+        qwTextureCache::ReleaseTexture(texture);
+}
+
+void ParticleManager::KeepTexturesOf(const qwParticleEmitter& emitter)
+{
+    const qwMaterial& material = emitter.GetMaterial();
+    for (std::uint32_t i = 0; i < material.GetStageCount(); ++i) {
+        qwTexture* texture = material.GetTexture(i);
+        if (!texture || keptTextures_.size() >= kMaxKeptTextures ||
+            std::find(keptTextures_.begin(), keptTextures_.end(), texture) != keptTextures_.end())
+            continue;
+        texture->Retain();
+        keptTextures_.push_back(texture);
+    }
 }
 
 void ParticleManager::Update(float& dt)
@@ -204,6 +224,7 @@ qwParticleEmitter* ParticleManager::Spawn(std::int32_t effect, const qwParticleE
     if (effect >= kFirstLinearEffect && effect <= kLastLinearEffect)
         emitter.SetTextureFiltering(1);
     emitter.SetParams(params);
+    KeepTexturesOf(emitter);
     emitter.SetPosition(position);
     emitter.SetVisible(true);
     emitter.SetInUse(true);

@@ -21,12 +21,15 @@
 
 class qwLevel;
 class qwParticleEmitter;
+class qwTexture;
 struct qwParticleEmitterParams;
 
 class ParticleManager : public qwSingleton<ParticleManager>
 {
 public:
     static constexpr std::size_t kMaxEmitters = 20;
+    // How many textures the pool keeps loaded for its effects.
+    static constexpr std::size_t kMaxKeptTextures = 64;
     // How long every effect emits.
     static constexpr float kEmissionTime = 0.1f;
     // Effect numbers that draw with linear texture filtering.
@@ -89,7 +92,12 @@ private:
 
     // Takes the emitter from the scene its record put it under.
     static void Detach(Record& record);
+    // Takes a reference on the textures the emitter wears that the pool does not hold yet.
+    void KeepTexturesOf(const qwParticleEmitter& emitter);
 
     std::vector<Record> records_;
+    // Textures an effect wore, one reference each (until Clear): an emitter passing from one effect
+    // to another finds the other's textures in the cache instead of reading them again.
+    std::vector<qwTexture*> keptTextures_;
     std::unique_ptr<Looks> looks_;
 };

@@ -307,6 +307,58 @@ TEST_F(LooseDirt, AClumpOfALevelThatIsNotCurrentStaysInItsOwnLevel)
     EXPECT_TRUE(other->GetDirtValidator()->GetClumps().empty());
 }
 
+// A clump that went is kept with its body out of the world, and the next clump of its model is
+// that one made again from the start: in its new place, still, with no rest or life spent and no
+// dust left over, and it falls and lands as a new one does.
+TEST_F(LooseDirt, AClumpThatWentIsMadeAgainFromTheStart)
+{
+    const std::size_t bodies = BodyCount();
+    const std::size_t scene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t objects = level->GetObjects().size();
+    SeedRandom(99);
+    ASSERT_TRUE(Dirt().AddDirt(32, ground + 2, 32));
+    DirtClump* first = OnlyClump(Dirt());
+    ASSERT_NE(first, nullptr);
+    PhysicalObject* object = first->GetObject();
+    const std::string model = object->GetModelFileName();
+    for (int i = 0; i < 30; ++i)
+        Frame(1.0f / 30.0f);
+    first->GetDust()->Spawn(3);
+    ASSERT_GT(first->GetLifeTime(), 0.0f);
+    Dirt().RemoveAll();
+    EXPECT_TRUE(Dirt().GetClumps().empty());
+    EXPECT_EQ(BodyCount(), bodies);
+    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene);
+    EXPECT_EQ(level->GetObjects().size(), objects);
+
+    SeedRandom(99);
+    ASSERT_TRUE(Dirt().AddDirt(20, ground + 3, 24));
+    ASSERT_EQ(OnlyClump(Dirt()), first) << "the clump of that model was kept";
+    EXPECT_EQ(first->GetObject(), object);
+    EXPECT_EQ(object->GetModelFileName(), model);
+    EXPECT_EQ(Dirt().GetCounts().made, 2);
+    EXPECT_EQ(BodyCount(), bodies + 1);
+    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene + 2);
+    EXPECT_EQ(level->GetObjects().size(), objects + 2);
+    EXPECT_EQ(level->FindObject("Dirt"), object);
+    EXPECT_EQ(first->GetLifeTime(), 0.0f);
+    EXPECT_EQ(first->GetRestTime(), 0.0f);
+    EXPECT_FALSE(first->GetResting());
+    kit::RigidBody* body = first->GetBody();
+    EXPECT_NEAR(body->GetPosition().x, 20.0f, 1e-4f);
+    EXPECT_NEAR(body->GetPosition().y, ground + 3, 1e-4f);
+    EXPECT_NEAR(body->GetPosition().z, 24.0f, 1e-4f);
+    EXPECT_EQ(body->GetLinearVelocity().Length(), 0.0f);
+    EXPECT_EQ(first->GetDust()->GetParticleCount(), 0);
+    EXPECT_TRUE(first->GetDust()->IsEmitting());
+
+    for (int i = 0; i < 45; ++i)
+        Frame(1.0f / 30.0f);
+    EXPECT_NEAR(body->GetPosition().y, ground + kClumpSize / 2, 0.05f);
+    EXPECT_TRUE(first->IsResting());
+    EXPECT_EQ(first->GetDust()->GetPosition(), body->GetPosition());
+}
+
 // A level going takes its clumps, their bodies and its validator's own object with it.
 TEST_F(LooseDirt, ALevelTakesItsClumpsWithIt)
 {

@@ -8,6 +8,8 @@
 
 #include "render/mesh/qwScene.h"
 #include "render/particles/qwParticleEmitter.h"
+#include "tests/support/heap/HeapCounter.h"
+#include "tests/support/render/ImageWriters.h"
 #include "tests/world/level/LevelFixture.h"
 #include "vehicles/base/VehicleWorldServices.h"
 #include "world/particles/ParticleManager.h"
@@ -410,6 +412,63 @@ TEST_F(Particles, VehicleSmokeBecomesASmokeEffect)
     EXPECT_EQ(record.emitter->GetParams().emissionRate, 20.0f);
     EXPECT_EQ(record.emitter->GetParams().velocitySpread, qwVector3(0, -0.5f, 0));
     EXPECT_EQ(record.emitter->GetParams().textureList.size(), 3u);
+}
+
+// With every emitter taken, the exhaust and the hopper's three streams keep the pool busy: an
+// idle emitter already wearing an effect's textures is taken for it before the first idle one, and
+// once each emitter has worn each effect the stream of effects allocates nothing.
+TEST_F(Particles, ASteadyStreamOfEffectsAllocatesNothing)
+{
+    // The effects' textures exist, as in the game: a name that does not load is tried again at
+    // every set-up.
+    TgaSpec tga;
+    tga.pixels = {0x80, 0x60, 0x40, 0xFF};
+    for (const char* name : {"Resources/FX/Smoke/smoke1.tga", "Resources/FX/Smoke/smoke2.tga",
+                             "Resources/FX/Smoke/smoke3.tga", "hopper1.tga", "hopper2.tga", "hopper3.tga"})
+        dir.Write(name, MakeTga(tga));
+    auto level = MakeCurrent();
+    static const std::string hopper[3] = {"hopper1.tga", "hopper2.tga", "hopper3.tga"};
+    const auto frame = [&] {
+        GetVehicleWorldServices().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
+        for (int i = 0; i < 3; ++i)
+            particles->SpawnHopperDirt(hopper[i], 6 + i, 5, {0, 5, 0}, {1, 1, 1}, {0, -3, 0}, {0.2f, 0.2f, 0.2f}, 0.3f,
+                                       0.3f, 0.0f, 0.0f);
+        Tick(1, 1.0f / 30.0f);
+    };
+    for (int f = 0; f < 600; ++f)
+        frame();
+    ASSERT_EQ(particles->GetRecords().size(), ParticleManager::kMaxEmitters);
+    for (const ParticleManager::Record& record : particles->GetRecords())
+        ASSERT_NE(record.emitter->GetMaterial().GetTexture(0), nullptr);
+
+    // Every emitter idle: an effect takes an emitter that wore it before the first one, when the
+    // first wore another.
+    Tick(90, 1.0f / 30.0f);
+    const auto& records = particles->GetRecords();
+    const bool firstIsSmoke = records[0].effect == 1;
+    const auto spawnOther = [&] {
+        if (firstIsSmoke)
+            particles->SpawnHopperDirt(hopper[0], 6, 5, {0, 5, 0}, {1, 1, 1}, {0, -3, 0}, {0.2f, 0.2f, 0.2f}, 0.3f,
+                                       0.3f, 0.0f, 0.0f);
+        else
+            GetVehicleWorldServices().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
+    };
+    const int otherEffect = firstIsSmoke ? 6 : 1;
+    std::size_t wornBefore = records.size();
+    for (std::size_t i = 1; i < records.size() && wornBefore == records.size(); ++i)
+        if (records[i].effect == otherEffect)
+            wornBefore = i;
+    ASSERT_LT(wornBefore, records.size()) << "both effects wore emitters";
+    spawnOther();
+    EXPECT_FALSE(records[0].emitter->IsInUse());
+    EXPECT_TRUE(records[wornBefore].emitter->IsInUse());
+
+    for (int f = 0; f < 300; ++f)
+        frame();
+    bftest::HeapCounter::Start();
+    for (int f = 0; f < 300; ++f)
+        frame();
+    EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
 }
 
 TEST_F(Particles, CollisionTestNeverHits)
