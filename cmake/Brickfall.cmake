@@ -7,6 +7,15 @@ file(MAKE_DIRECTORY "${BF_GAME_DIR}")
 add_library(bf_options INTERFACE)
 target_compile_options(bf_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(bf_options INTERFACE "${PROJECT_SOURCE_DIR}")
+# The script bridge's types are hidden; gcc warns about every type of ours that holds one unless ours
+# are hidden too. The game is one static executable, so hiding its symbols changes nothing else.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(bf_options INTERFACE -fvisibility=hidden)
+endif()
+if(BF_WERROR)
+    # Library headers come in as system headers, so only our own code is held to it.
+    target_compile_options(bf_options INTERFACE -Werror)
+endif()
 
 if(BF_SANITIZE)
     set(BF_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

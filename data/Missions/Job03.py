@@ -1,7 +1,6 @@
 # Career job 3: in the Quarry a loader fills the dump truck, which takes the spoil to the dump
 # zone. Two machines, and the loader may swap its scoop for forks.
 
-import plus
 import Levels
 import Missions
 from Missions import Common

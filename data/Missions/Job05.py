@@ -1,7 +1,6 @@
 # Career job 5: on the Lumber Yard the skids go into the marked area, by loader forks or by the
 # hook crane; both machines can change their tools.
 
-import plus
 import Levels
 import Missions
 from Missions import Common

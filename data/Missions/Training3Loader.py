@@ -1,7 +1,6 @@
 # Training for the loader in the Quarry: fill the scoop in the dig zone, carry the load to the
 # hopper, empty it there and radio in.
 
-import plus
 import Levels
 import Missions
 from Missions import Common

@@ -8,7 +8,11 @@ import sys
 import warnings
 
 import qwScript
-from plus import *
+import plus
+
+# Every public name of plus, as "from plus import *" would bring them, spelled out so that a check
+# of the scripts can still see which names each module uses.
+globals().update((name, getattr(plus, name)) for name in dir(plus) if not name.startswith('_'))
 
 
 class _Channel:

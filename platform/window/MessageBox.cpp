@@ -31,7 +31,7 @@ bool ShowNativeMessageBox(std::string_view text, std::string_view caption, bool 
         return SDL_ShowSimpleMessageBox(symbol, c.c_str(), t.c_str(), parent) == 0;
 
     const SDL_MessageBoxButtonData buttons[] = {
-        {answer ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0u, 1, "Yes"},
+        {answer ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, 1, "Yes"},
         {answer ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "No"},
     };
     SDL_MessageBoxData data{};

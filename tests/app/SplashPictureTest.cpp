@@ -48,8 +48,9 @@ TEST_F(SplashPicture, FirstFrameShowsThePublisherSplash)
     // The first splash frame is on the device when the phase after it ends.
     std::vector<std::uint8_t> frame;
     app->SetPhaseHook([&](const char* phase) {
-        if (std::string(phase) == "splash and fonts")
+        if (std::string(phase) == "splash and fonts") {
             EXPECT_EQ(qwGraphicsManager::GetInstance()->GetDevice()->ReadBackBuffer({0, 0, 800, 600}, frame), gfx::Ok);
+        }
     });
     InitApp();
     app->SetPhaseHook({});
@@ -75,10 +76,10 @@ TEST_F(SplashPicture, FirstFrameShowsThePublisherSplash)
     // The picture covers exactly its pixels in the middle: black just outside each edge, picture
     // just inside it.
     const std::array<int, 3> black{0, 0, 0};
-    for (const auto [x, y] : {std::pair{kLeft - 1, 300}, std::pair{kLeft + kSide, 300}, std::pair{400, kTop - 1},
+    for (const auto& [x, y] : {std::pair{kLeft - 1, 300}, std::pair{kLeft + kSide, 300}, std::pair{400, kTop - 1},
                               std::pair{400, kTop + kSide}, std::pair{0, 0}, std::pair{799, 599}})
         EXPECT_EQ(pixel(x, y), black) << "outside the picture at " << x << ", " << y;
-    for (const auto [x, y] : {std::pair{kLeft, 300}, std::pair{kLeft + kSide - 1, 300}, std::pair{400, kTop},
+    for (const auto& [x, y] : {std::pair{kLeft, 300}, std::pair{kLeft + kSide - 1, 300}, std::pair{400, kTop},
                               std::pair{400, kTop + kSide - 1}})
         EXPECT_NE(pixel(x, y), black) << "inside the picture at " << x << ", " << y;
 }

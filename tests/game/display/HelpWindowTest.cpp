@@ -274,7 +274,7 @@ TEST_P(MissingHelpWidget, TheHelpWorksWithWhatIsThere)
         GameWindow* hud = Start(mode);
         ASSERT_NE(hud, nullptr);
         auto mission = RunMission();
-        OpenHelp(*hud, {[this](HelpWindow& help) {
+        OpenHelp(*hud, {[](HelpWindow& help) {
                             EXPECT_EQ(help.FindByName(GetParam()), nullptr);
                             help.TogglePage();
                             help.ShowMissionPage();

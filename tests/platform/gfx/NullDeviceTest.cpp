@@ -77,7 +77,7 @@ TEST_F(NullDeviceTest, BackBufferIsBlackAtTheStartAndAfterEveryReset)
     const std::vector<std::uint8_t> black(2 * 2 * 3, 0);
     const std::vector<std::uint8_t> cleared{0x60, 0x40, 0x20, 0x60, 0x40, 0x20, 0x60, 0x40, 0x20, 0x60, 0x40, 0x20};
     EXPECT_EQ(corner(800, 600), black);
-    for (const auto [w, h] : {std::pair{800, 600}, std::pair{640, 480}}) {
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{640, 480}}) {
         ASSERT_EQ(device->Clear(0, nullptr, clear::Target, 0xFF204060u, 1.0f, 0), Ok);
         EXPECT_EQ(corner(static_cast<std::int32_t>(params.backBufferWidth),
                          static_cast<std::int32_t>(params.backBufferHeight)),
