@@ -38,15 +38,6 @@ Physics::ObjectFinder& Finder()
     return finder;
 }
 
-bool Finite(float f)
-{
-    return std::isfinite(f);
-}
-bool Finite(const qwVector3& v)
-{
-    return kit::IsFinite(v);
-}
-
 void Refused(const char* where)
 {
     qw::DebugPrintf("[Physics::%s] : ignored a value that is not finite\n", where);
@@ -219,7 +210,7 @@ void Physics::SetActiveSubspace(int32_t index)
 
 void Physics::SetGravity(float x, float y, float z)
 {
-    if (!Finite(x) || !Finite(y) || !Finite(z)) {
+    if (!kit::IsFinite({x, y, z})) {
         Refused("SetGravity");
         return;
     }
@@ -255,9 +246,9 @@ void Physics::AddRigidBody(kit::RigidBody* body, const qwVector3& position, cons
 {
     if (!body || body->IsRetired() || body->GetSubspace() || !bodyCollection_)
         return;
-    if (!Finite(position) || !kit::IsFinite(rotation))
+    if (!kit::IsFinite(position) || !kit::IsFinite(rotation))
         Refused("AddRigidBody");
-    const qwVector3 place = Finite(position) ? position : body->GetPosition();
+    const qwVector3 place = kit::IsFinite(position) ? position : body->GetPosition();
     body->SetTransform(place, kit::NormalizedOrIdentity(rotation));
     // The mass first, so the body enters the library world once and its primitives with it, as a
     // body built by hand would: a second entry or a refresh right after it reorders the library's
@@ -284,7 +275,7 @@ kit::RigidBody* Physics::AddPlane(float offset, const qwVector3& normal)
 {
     if (!environment_)
         return nullptr;
-    if (!Finite(offset) || !Finite(normal))
+    if (!kit::IsFinite(offset) || !kit::IsFinite(normal))
         Refused("AddPlane");
     kit::PrimitiveDesc desc;
     desc.kind = kit::KindPlane;
@@ -299,10 +290,10 @@ kit::RigidBody* Physics::CreateBox(float width, float height, float depth)
 {
     if (!environment_)
         return nullptr;
-    if (!Finite(width) || !Finite(height) || !Finite(depth))
+    if (!kit::IsFinite({width, height, depth}))
         Refused("CreateBox");
     // A zone needs a body with some volume: at least 1 mm a side.
-    auto side = [](float s) { return std::max(Finite(s) ? std::fabs(s) : 0.0f, 0.001f); };
+    auto side = [](float s) { return std::max(kit::IsFinite(s) ? std::fabs(s) : 0.0f, 0.001f); };
     const float w = side(width) * 0.5f;
     const float h = side(height) * 0.5f;
     const float d = side(depth) * 0.5f;
@@ -522,7 +513,7 @@ void Physics::DrawDebugLines()
 
 void Physics::SetFixedStep(float step)
 {
-    if (!Finite(step)) {
+    if (!kit::IsFinite(step)) {
         Refused("SetFixedStep");
         return;
     }
@@ -540,7 +531,7 @@ void Physics::SetSubsteps(int32_t substeps)
 
 void Physics::SetTimeScale(float scale)
 {
-    if (!Finite(scale)) {
+    if (!kit::IsFinite(scale)) {
         Refused("SetTimeScale");
         return;
     }
@@ -549,7 +540,7 @@ void Physics::SetTimeScale(float scale)
 
 void Physics::SetSimulatedTime(float time)
 {
-    if (!Finite(time)) {
+    if (!kit::IsFinite(time)) {
         Refused("SetSimulatedTime");
         return;
     }

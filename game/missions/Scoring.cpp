@@ -1,5 +1,6 @@
 #include "game/missions/Scoring.h"
 
+#include "services/base/qwSaturate.h"
 #include "world/level/qwLevel.h"
 
 #include <algorithm>
@@ -68,12 +69,6 @@ int Trunc(float value)
     if (value <= -2147483648.0f)
         return std::numeric_limits<int>::min();
     return static_cast<int>(value);
-}
-
-int Saturate(std::int64_t value)
-{
-    return static_cast<int>(
-        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 float SafetyOf(const LevelMeasures& level, int type, bool& counted)
@@ -177,11 +172,11 @@ ScoreResult ScoreJob(const ScoreInputs& in)
     const float W = static_cast<float>(in.contractBonus);
     if (out.passed) {
         if (out.speed > t.bonus && out.safety > t.bonus && out.accuracy > t.bonus)
-            out.bonus = Saturate(std::int64_t(Trunc(out.speed * 0.01f * W)) + R);
+            out.bonus = qw::Saturate(std::int64_t(Trunc(out.speed * 0.01f * W)) + R);
         else if (out.speed > t.average)
             out.bonus = R;
         else
-            out.bonus = Saturate(std::int64_t(R) - Trunc((t.average - out.speed) * 0.01f * t.bonus));
+            out.bonus = qw::Saturate(std::int64_t(R) - Trunc((t.average - out.speed) * 0.01f * t.bonus));
         // A contract without an average score pays in full.
         if (out.speed > t.average || t.average <= 0.0f)
             out.payShare = in.detail.pay;
@@ -191,7 +186,7 @@ ScoreResult ScoreJob(const ScoreInputs& in)
         out.bonus = 0;
         out.comments += std::string(kRed) + kNotComplete + kEnd;
     }
-    out.money = Saturate(std::int64_t(out.bonus) + out.payShare - in.detail.equipcost - Trunc(out.damages));
+    out.money = qw::Saturate(std::int64_t(out.bonus) + out.payShare - in.detail.equipcost - Trunc(out.damages));
     return out;
 }
 

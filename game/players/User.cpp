@@ -1,6 +1,7 @@
 #include "game/players/User.h"
 
 #include "services/base/qwDiagnostics.h"
+#include "services/base/qwSaturate.h"
 #include "services/base/qwXml.h"
 
 #include <tinyxml2.h>
@@ -12,12 +13,6 @@
 #include <sstream>
 
 namespace {
-
-int Saturate(std::int64_t value)
-{
-    return static_cast<int>(
-        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 // Reads the child's value with the converter; a value that does not convert reads as 0 with a line.
 template <class T>
@@ -173,7 +168,7 @@ void User::ComputeSummary()
     summary_.accuracy = accuracy / count;
     summary_.total = total / count;
     summaryMoney_ = money;
-    summary_.money = Saturate(money);
+    summary_.money = qw::Saturate(money);
 }
 
 const User::MissionScore& User::GetSummary()
@@ -190,7 +185,7 @@ bool User::HasPassed(int missionId) const
 
 int User::GetMoney() const
 {
-    return Saturate(std::int64_t(startMoney_) + summaryMoney_);
+    return qw::Saturate(std::int64_t(startMoney_) + summaryMoney_);
 }
 
 std::string User::GetMoneyText() const

@@ -79,11 +79,6 @@ float MotorImpulse(float gain)
     return std::fabs(gain) * tuning::kNominalSubstep * tuning::kMotorGain;
 }
 
-bool Finite2(float a, float b)
-{
-    return std::isfinite(a) && std::isfinite(b);
-}
-
 // One row that keeps two pivots a rest length apart along the line between them.
 class LibraryDistanceConstraint : public btTypedConstraint
 {
@@ -163,7 +158,7 @@ void StiffenJoint(btTypedConstraint& joint)
 
 void JointMotor::Set(float speed, float gain)
 {
-    if (!Finite2(speed, gain))
+    if (!IsFinite({speed, gain}))
         return;
     speed_ = speed;
     gain_ = gain;
@@ -210,7 +205,7 @@ void HingeConstraint::SetFrameB(const qwVector3& pivot, const qwVector3& axis, c
 
 void HingeConstraint::SetLimits(float min, float max)
 {
-    if (!Finite2(min, max))
+    if (!IsFinite({min, max}))
         return;
     min_ = std::min(min, max);
     max_ = std::max(min, max);
@@ -296,7 +291,7 @@ void WheelConstraint::SetFrameB(const qwVector3& pivot, const qwVector3& spinAxi
 
 void WheelConstraint::SetSuspensionLimits(float min, float max)
 {
-    if (!Finite2(min, max))
+    if (!IsFinite({min, max}))
         return;
     min_ = std::min(min, max);
     max_ = std::max(min, max);
@@ -366,7 +361,7 @@ void LimitedPointConstraint::SetFrames(const Transform& frameInA, const Transfor
 
 void LimitedPointConstraint::SetLimits(Pair pair, float min, float max)
 {
-    if (pair < Twist || pair > Parallel || !Finite2(min, max))
+    if (pair < Twist || pair > Parallel || !IsFinite({min, max}))
         return;
     min_[pair] = std::min(min, max);
     max_[pair] = std::max(min, max);
@@ -418,19 +413,19 @@ void RagdollConstraint::SetPivotAndAxesWorld(const qwVector3& pivot, const qwVec
 
 void RagdollConstraint::SetTwistLimits(float min, float max)
 {
-    if (Finite2(min, max))
+    if (IsFinite({min, max}))
         twist_[0] = std::min(min, max), twist_[1] = std::max(min, max);
 }
 
 void RagdollConstraint::SetConeLimits(float min, float max)
 {
-    if (Finite2(min, max))
+    if (IsFinite({min, max}))
         cone_[0] = std::min(min, max), cone_[1] = std::max(min, max);
 }
 
 void RagdollConstraint::SetPlaneLimits(float min, float max)
 {
-    if (Finite2(min, max))
+    if (IsFinite({min, max}))
         plane_[0] = std::min(min, max), plane_[1] = std::max(min, max);
 }
 

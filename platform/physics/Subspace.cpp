@@ -285,7 +285,8 @@ void Subspace::RemoveBodies(const std::vector<RigidBody*>& bodies)
     } drop;
     btOverlappingPairCache* pairs = impl_->broadphase.m_paircache;
     pairs->processAllOverlappingPairs(&drop, &impl_->dispatcher);
-    btNullPairCache none;
+    // Holds no pairs: the leaving bodies find none to remove while they go.
+    static btNullPairCache none;
     impl_->broadphase.m_paircache = &none;
     for (RigidBody* body : bodies)
         if (body && body->GetImpl().leaving) {

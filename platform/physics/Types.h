@@ -3,6 +3,7 @@
 // the shared math types; the physics library's own types stay inside the kit's .cpp files.
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdint>
 
 #include "render/math/qwQuaternion.h"
@@ -90,6 +91,13 @@ inline bool IsFinite(const qwVector3& v)
 inline bool IsFinite(const qwQuaternion& q)
 {
     return std::isfinite(q.w) && IsFinite(q.v);
+}
+inline bool IsFinite(std::initializer_list<float> values)
+{
+    for (float f : values)
+        if (!std::isfinite(f))
+            return false;
+    return true;
 }
 
 } // namespace kit

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <sstream>
 
 #include "model/QM_AttachmentPt.h"
 #include "model/QM_File.h"
@@ -14,24 +13,12 @@
 #include "platform/physics/Types.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwRandom.h"
-#include "services/base/qwTimer.h"
 #include "vehicles/base/qwVehicle.h"
-#include "world/buildings/BuildingLoading.h"
 #include "world/buildings/qwParts.h"
+#include "world/level/LevelLoading.h"
 #include "world/level/WorldHooks.h"
 #include "world/level/qwLevel.h"
 #include "world/terrain/qwTerrain.h"
-
-namespace buildings {
-
-void LoadingLine(const char* step)
-{
-    std::ostringstream line;
-    line << "RotateLoading() " << step << ": " << Timer(6) << "\n";
-    qw::DebugOutput(line.str());
-}
-
-} // namespace buildings
 
 namespace {
 
@@ -54,11 +41,6 @@ kit::Transform FirstBodyPose(const PhysicalObject& object)
 qwVector3 ToLocal(const kit::Transform& frame, const qwVector3& world)
 {
     return kit::Rotate(kit::Conjugate(frame.rotation), world - frame.position);
-}
-
-bool Finite(std::initializer_list<float> values)
-{
-    return std::all_of(values.begin(), values.end(), [](float f) { return std::isfinite(f); });
 }
 
 // Says why a piece was refused; the piece's light-effects bracket ends with it.
@@ -115,7 +97,7 @@ void qwBuilding::Update(float dt)
 
 qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
 {
-    if (!level_ || level_->IsDestroyed() || !Finite({args.angle, args.value}))
+    if (!level_ || level_->IsDestroyed() || !kit::IsFinite({args.angle, args.value}))
         return nullptr;
     PhysicalObject::SetLightEffects(true);
     WorldHooks::Spin();
@@ -136,7 +118,7 @@ qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
         firstPart_ = part.Get();
     (args.isSupport ? supports_ : parts_).push_back(part.Get());
     part->attachToSupports = args.attachToSupports;
-    buildings::LoadingLine("AddBuildingPiece");
+    WriteLoadingLine("AddBuildingPiece");
 
     part->CreatePieces();
     if (args.edgeDetection)

@@ -15,7 +15,7 @@
 #include "render/mesh/qwModel.h"
 #include "render/pools/qwBufferPools.h"
 #include "services/base/qwRandom.h"
-#include "world/buildings/BuildingLoading.h"
+#include "world/level/LevelLoading.h"
 #include "world/level/WorldHooks.h"
 #include "world/particles/ParticleManager.h"
 
@@ -403,17 +403,17 @@ void qwParts::FindEdges()
                 break;
             }
     }
-    buildings::LoadingLine("FindEdges");
+    WriteLoadingLine("FindEdges");
     for (std::size_t j = 0; j < pieces_.size(); ++j)
         for (std::size_t k = 0; k < pieces_.size(); ++k)
             if (j != k)
                 pieces_[j]->FindAdjacencies(*pieces_[k]);
-    buildings::LoadingLine("FindAdjacencies");
+    WriteLoadingLine("FindAdjacencies");
     for (const auto& piece : pieces_) {
         piece->FreeCopies();
         piece->HidePaired();
     }
-    buildings::LoadingLine("HideEdges");
+    WriteLoadingLine("HideEdges");
 }
 
 void qwParts::AttachToSupports(const std::vector<qwParts*>& supports)

@@ -38,11 +38,6 @@ std::uint64_t PhysicsGeneration()
     return physics ? physics->GetGeneration() : 0;
 }
 
-bool Finite(float f)
-{
-    return std::isfinite(f);
-}
-
 template <class T> bool Erase(std::vector<T*>& list, const void* item)
 {
     auto it = std::find(list.begin(), list.end(), item);
@@ -284,7 +279,7 @@ void qwLevel::SetShown(bool shown)
 
 qwBillboard* qwLevel::AddBillboard(const std::string& texture, float scale, const qwVector3& position)
 {
-    if (destroyed_ || !alphaSorter_ || !Finite(scale) || !kit::IsFinite(position))
+    if (destroyed_ || !alphaSorter_ || !kit::IsFinite(scale) || !kit::IsFinite(position))
         return nullptr;
     auto* billboard = new qwBillboard();
     billboard->SetTexture(texture, false);
@@ -562,7 +557,7 @@ void qwLevel::DropRoadwayCone()
 
 void qwLevel::QueueDirt(float x, float y, float z)
 {
-    if (!destroyed_ && Finite(x) && Finite(y) && Finite(z))
+    if (!destroyed_ && kit::IsFinite({x, y, z}))
         queuedDirt_.emplace_back(x, y, z);
 }
 
@@ -584,7 +579,7 @@ bool qwLevel::OnDeviceInput(int device, int control, int value)
 
 void qwLevel::SetStartPoint(float x, float z)
 {
-    if (destroyed_ || !Finite(x) || !Finite(z))
+    if (destroyed_ || !kit::IsFinite({x, z}))
         return;
     startX_ = x;
     startZ_ = z;
@@ -626,7 +621,7 @@ void qwLevel::PhantomTypeInZone(bool phantom, int type, kit::RigidBody* zone)
 void qwLevel::LockdownTypeInZone(float angle, float axisX, float axisY, float axisZ, int type, kit::RigidBody* zone)
 {
     qwVector3 axis(axisX, axisY, axisZ);
-    if (!Finite(angle) || !kit::IsFinite(axis) || !zone)
+    if (!kit::IsFinite(angle) || !kit::IsFinite(axis) || !zone)
         return;
     const float length = axis.Length();
     qwQuaternion rotation;

@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <sstream>
 
 #include "physics/PhysicalObject.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
-#include "services/base/qwDiagnostics.h"
-#include "services/base/qwTimer.h"
-#include "world/level/WorldHooks.h"
+#include "world/level/LevelLoading.h"
 #include "world/terrain/qwTerrain.h"
 
 namespace {
@@ -207,15 +204,12 @@ void qwLevel::AddTerrainPanels(const std::string& texture)
 
 void qwLevel::AddTerrainEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width)
 {
-    Timer(6);
-    WorldHooks::Spin();
+    StartLoadingStep();
     qwTerrain* terrain = GetBuiltTerrain();
     if (!terrain || !sceneRoot_)
         return;
     terrain->AddEdgeOverlay(texture, a, b, width, *sceneRoot_);
-    std::ostringstream line;
-    line << "RotateLoading() AddTerrainEdgeOverlay: " << Timer(6) << "\n";
-    qw::DebugOutput(line.str());
+    WriteLoadingLine("AddTerrainEdgeOverlay");
 }
 
 void qwLevel::SetDigMap(const std::string& image)

@@ -5,10 +5,10 @@
 #include "world/level/qwLevel.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "physics/CollisionHandler.h"
 #include "physics/PhysicalObject.h"
+#include "platform/physics/Types.h"
 #include "render/images/qwBmpImage.h"
 #include "render/images/qwImageBytes.h"
 #include "render/math/Matrix.h"
@@ -16,8 +16,8 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
 #include "services/base/qwRandom.h"
-#include "services/base/qwTimer.h"
 #include "world/buildings/qwBuilding.h"
+#include "world/level/LevelLoading.h"
 #include "world/level/WorldHooks.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/props/PottyManager.h"
@@ -57,14 +57,6 @@ int PropType(const std::string& model)
         if (model == entry.model)
             return entry.type;
     return 0;
-}
-
-bool Finite(std::initializer_list<float> values)
-{
-    for (float f : values)
-        if (!std::isfinite(f))
-            return false;
-    return true;
 }
 
 void SetColour(std::uint8_t (&colour)[3], int r, int g, int b)
@@ -133,13 +125,6 @@ void ForEachPlacement(const qwImage& image, const qwTerrain& terrain, const std:
         }
 }
 
-void LoadingLine(const char* step)
-{
-    std::ostringstream line;
-    line << "RotateLoading() " << step << ": " << Timer(6) << "\n";
-    qw::DebugOutput(line.str());
-}
-
 } // namespace
 
 bool qwLevel::SetPlacementImage(qwImage*& slot, const std::string& file)
@@ -157,11 +142,10 @@ bool qwLevel::SetPlacementImage(qwImage*& slot, const std::string& file)
 
 bool qwLevel::SetQMFPlacementBitmap(const std::string& file)
 {
-    Timer(6);
-    WorldHooks::Spin();
+    StartLoadingStep();
     if (!SetPlacementImage(propPlacementImage_, file))
         return false;
-    LoadingLine("SetQMFPlacementBitmap");
+    WriteLoadingLine("SetQMFPlacementBitmap");
     return true;
 }
 
@@ -173,7 +157,7 @@ bool qwLevel::SetTreePlacementBitmap(const std::string& file)
 bool qwLevel::AssignQMFToColor(const std::string& modelFile, int r, int g, int b, float yaw, float pitch, float roll,
                                float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage)
 {
-    if (destroyed_ || !Finite({yaw, pitch, roll, breakSpeed, lightDamage, heightOffset, looseDamage}))
+    if (destroyed_ || !kit::IsFinite({yaw, pitch, roll, breakSpeed, lightDamage, heightOffset, looseDamage}))
         return false;
     auto kind = std::make_unique<qwModelBatch>();
     kind->modelFile = modelFile;
@@ -193,7 +177,7 @@ bool qwLevel::AssignQMFToColor(const std::string& modelFile, int r, int g, int b
 bool qwLevel::AssignTreeToColor(const std::string& texture, int r, int g, int b, float smallest, float largest,
                                 int breakable, float damage)
 {
-    if (destroyed_ || !Finite({smallest, largest, damage}) || smallest < 0.0f || largest < 0.0f)
+    if (destroyed_ || !kit::IsFinite({smallest, largest, damage}) || smallest < 0.0f || largest < 0.0f)
         return false;
     auto kind = std::make_unique<qwTreePosBatch>();
     kind->texture = texture;
@@ -212,8 +196,7 @@ bool qwLevel::AssignTreeToColor(const std::string& texture, int r, int g, int b,
 
 void qwLevel::PlaceQMFs()
 {
-    Timer(6);
-    WorldHooks::Spin();
+    StartLoadingStep();
     const qwTerrain* terrain = GetBuiltTerrain();
     if (destroyed_ || !propPlacementImage_ || !terrain)
         return;
@@ -253,13 +236,12 @@ void qwLevel::PlaceQMFs()
         if (kind.breakSpeed > 0.0f)
             object->SetPinned(true);
     });
-    LoadingLine("PlaceQMFs");
+    WriteLoadingLine("PlaceQMFs");
 }
 
 void qwLevel::PlaceTrees()
 {
-    Timer(6);
-    WorldHooks::Spin();
+    StartLoadingStep();
     const qwTerrain* terrain = GetBuiltTerrain();
     if (destroyed_ || !treePlacementImage_ || !terrain)
         return;
@@ -283,7 +265,7 @@ void qwLevel::PlaceTrees()
         if (TreeManager* trees = TreeManager::GetInstance())
             trees->AddTree(*this, position, size, breakable, kind.texture, billboard, box, kind.damage);
     });
-    LoadingLine("PlaceTrees");
+    WriteLoadingLine("PlaceTrees");
     WorldHooks::Spin();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "physics/PhysicalObject.h"
+#include "platform/physics/Types.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/math/Matrix.h"
 #include "render/mesh/qwMeshSubset.h"
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-bool Finite(float x, float y, float z)
-{
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-}
 
 // The settings of one mode on the node, every model subset under it and every node below.
 void ApplySettings(qw3DObject& node, bool inWorld)
@@ -78,7 +74,7 @@ void qwArrow::ApplyModeSettings()
 
 void qwArrow::SetTarget(float x, float y, float z)
 {
-    if (!Finite(x, y, z))
+    if (!kit::IsFinite({x, y, z}))
         return;
     target_ = qwVector3(x, y, z);
     visible_ = true;

@@ -4,31 +4,12 @@
 #include "world/level/qwLevel.h"
 
 #include <cmath>
-#include <sstream>
 
-#include "services/base/qwDiagnostics.h"
-#include "services/base/qwTimer.h"
+#include "world/level/LevelLoading.h"
 #include "world/level/WorldHooks.h"
 #include "world/sky/qwOctagon.h"
 #include "world/sky/qwSkyBox.h"
 #include "world/sky/qwSun.h"
-
-namespace {
-
-void LoadingLine(const char* step)
-{
-    std::ostringstream line;
-    line << "RotateLoading() " << step << ": " << Timer(6) << "\n";
-    qw::DebugOutput(line.str());
-}
-
-void StartLoadingStep()
-{
-    Timer(6);
-    WorldHooks::Spin();
-}
-
-} // namespace
 
 void qwLevel::AddSkybox(const std::string& west, const std::string& north, const std::string& east,
                         const std::string& south, const std::string& top)
@@ -42,7 +23,7 @@ void qwLevel::AddSkybox(const std::string& west, const std::string& north, const
     box->Setup(west, north, east, south, top);
     box->SetName("SkyBox");
     AddObject(box.Get(), true);
-    LoadingLine("AddSkybox");
+    WriteLoadingLine("AddSkybox");
 }
 
 void qwLevel::AddCloudPlane(const std::string& texture, float height, float scrollSpeed)
@@ -53,7 +34,7 @@ void qwLevel::AddCloudPlane(const std::string& texture, float height, float scro
     auto* box = dynamic_cast<qwSkyBox*>(FindObject("SkyBox"));
     if (!box || !box->AddCloudPlane(*this, texture, height, scrollSpeed))
         return;
-    LoadingLine("AddCloudPlane");
+    WriteLoadingLine("AddCloudPlane");
 }
 
 void qwLevel::AddSun(float timeOfDay, const std::string& texture, float size, float r, float g, float b)
@@ -70,7 +51,7 @@ void qwLevel::AddSun(float timeOfDay, const std::string& texture, float size, fl
     AddObject(sun.Get(), true);
     if (qw3DObject* model = sun->GetModel())
         model->SetSortKey(qwSun::kSortKey);
-    LoadingLine("AddSun");
+    WriteLoadingLine("AddSun");
 }
 
 void qwLevel::AddLensFlareLayer(const std::string& texture, float position, float size)
@@ -91,7 +72,7 @@ void qwLevel::AddOctagon(int segments, float radius, float height)
     octagon->SetName("Octagon");
     AddObject(octagon.Get(), true);
     octagon_ = octagon.Get();
-    LoadingLine("AddOctagon");
+    WriteLoadingLine("AddOctagon");
 }
 
 void qwLevel::SetOctagonTexture(int segment, const std::string& texture)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/physics/Types.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "world/level/qwLevel.h"
@@ -26,7 +27,7 @@ qw3DObject* qwOctagon::GetModel() const
 bool qwOctagon::Setup(int segments, float radius, float height, const qwLevel& level)
 {
     const qwTerrain* terrain = level.GetBuiltTerrain();
-    if (mesh_ || !terrain || segments <= 0 || !sky::Finite(radius) || !sky::Finite(height))
+    if (mesh_ || !terrain || segments <= 0 || !kit::IsFinite({radius, height}))
         return false;
     const int n = std::min(segments, kMaxSegments);
     auto* mesh = new qwMesh(0x102, 2, 4, n);

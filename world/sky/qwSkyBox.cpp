@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/physics/Types.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/mesh/qwScene.h"
@@ -20,11 +21,6 @@ bool AddTextureStage(qwMaterial& material, const std::string& file, bool clamp)
     material.AddTextureStage(texture, 1, qwTextureStage::Modulate, 0, clamp, clamp);
     texture->Release(); // the stage holds its own reference
     return true;
-}
-
-bool Finite(float a)
-{
-    return std::isfinite(a);
 }
 
 } // namespace sky
@@ -148,7 +144,7 @@ bool qwSkyBox::Setup(const std::string& west, const std::string& north, const st
 
 qwCloudPlane* qwSkyBox::AddCloudPlane(qwLevel& level, const std::string& texture, float height, float scrollSpeed)
 {
-    if (!box_ || !level.GetSceneRoot() || !sky::Finite(height) || !sky::Finite(scrollSpeed))
+    if (!box_ || !level.GetSceneRoot() || !kit::IsFinite({height, scrollSpeed}))
         return nullptr;
     auto* cloud = new qwCloudPlane(scrollSpeed);
     cloud->Retain();

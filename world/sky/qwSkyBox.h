@@ -18,7 +18,6 @@ namespace sky {
 // One texture stage of the file on the material, only when the file loads: a sky surface whose
 // texture is missing draws untextured instead of sampling nothing. Whether it was added.
 bool AddTextureStage(qwMaterial& material, const std::string& file, bool clamp);
-bool Finite(float a);
 } // namespace sky
 
 // One scrolling cloud layer: an opaque square with a strip on each z side fading to transparent.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/Types.h"
 #include "render/billboard/qwRotationOnlyBillboard.h"
 #include "render/frame/qwLight.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -57,8 +58,7 @@ void qwSun::Update(float dt)
 
 bool qwSun::Setup(float timeOfDay, const std::string& texture, float size, float r, float g, float b)
 {
-    if (billboard_ || !sky::Finite(timeOfDay) || !sky::Finite(size) || !sky::Finite(r) || !sky::Finite(g) ||
-        !sky::Finite(b))
+    if (billboard_ || !kit::IsFinite({timeOfDay, size, r, g, b}))
         return false;
     timeOfDay_ = timeOfDay;
     const float a = (timeOfDay - 0.25f) * 6.2831853f;
@@ -81,7 +81,7 @@ bool qwSun::Setup(float timeOfDay, const std::string& texture, float size, float
 
 qwFlareLayer* qwSun::AddFlareLayer(qwLevel& level, const std::string& texture, float position, float size)
 {
-    if (!billboard_ || !sky::Finite(position) || !sky::Finite(size))
+    if (!billboard_ || !kit::IsFinite({position, size}))
         return nullptr;
     if (!holder_) {
         qwScene* scene = level.GetSceneRoot();

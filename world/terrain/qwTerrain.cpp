@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sstream>
 
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/Types.h"
 #include "render/images/qwBmpImage.h"
 #include "render/images/qwImageBytes.h"
 #include "render/mesh/qwMesh.h"
@@ -19,6 +19,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
 #include "services/base/qwTimer.h"
+#include "world/level/LevelLoading.h"
 #include "world/level/WorldHooks.h"
 #include "world/terrain/qwDirtZones.h"
 #include "world/terrain/qwTerrainLOD.h"
@@ -52,11 +53,6 @@ qwVector3 ReadPosition(const std::uint8_t* vertex)
     float p[3];
     std::memcpy(p, vertex, sizeof p);
     return {p[0], p[1], p[2]};
-}
-
-bool Finite(const qwVector3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // The y of the normal of a triangle in the x-z plane.
@@ -107,9 +103,7 @@ qwTerrain::~qwTerrain()
 
 void qwTerrain::LoadingStep(int step)
 {
-    std::ostringstream line;
-    line << "RotateLoading() " << step << ": " << Timer(6) << "\n";
-    qw::DebugOutput(line.str());
+    WriteLoadingLine(std::to_string(step));
     WorldHooks::Spin();
 }
 
@@ -410,7 +404,7 @@ float qwTerrain::GetInitialHeight(float x, float z)
 bool qwTerrain::IntersectSegment(const qwVector3& start, const qwVector3& end, qwVector3& point,
                                  qwVector3& normal) const
 {
-    if (!built_ || !Finite(start) || !Finite(end))
+    if (!built_ || !kit::IsFinite(start) || !kit::IsFinite(end))
         return false;
     if (!(start.x >= 0.0f && start.z >= 0.0f && start.x < sizeX_ && start.z < sizeZ_))
         return false;
@@ -552,7 +546,7 @@ qwMesh* qwTerrain::AddPanels(const std::string& texture, qwScene& scene)
 qwMesh* qwTerrain::AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width,
                                   qwScene& scene)
 {
-    if (!built_ || !Finite(a) || !Finite(b) || !std::isfinite(width) || width <= 0.0f)
+    if (!built_ || !kit::IsFinite(a) || !kit::IsFinite(b) || !std::isfinite(width) || width <= 0.0f)
         return nullptr;
     const float ex = b.x - a.x, ez = b.z - a.z;
     const float length = std::sqrt(ex * ex + ez * ez);

@@ -1,0 +1,20 @@
+#include "world/level/LevelLoading.h"
+
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwTimer.h"
+#include "world/level/WorldHooks.h"
+
+#include <sstream>
+
+void StartLoadingStep()
+{
+    Timer(6);
+    WorldHooks::Spin();
+}
+
+void WriteLoadingLine(std::string_view step)
+{
+    std::ostringstream line;
+    line << "RotateLoading() " << step << ": " << Timer(6) << "\n";
+    qw::DebugOutput(line.str());
+}
