@@ -4,8 +4,7 @@
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
 #include "game/freeplay/FreePlayScreens.h"
-#include "game/scripting/LevelApi.h"
-#include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Bindings.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "render/fonts/qwFont.h"
@@ -193,7 +192,7 @@ bool Brickfall::Init(const char* commandLine)
     SplashStep();
     EndPhase("GUI");
     With<qwScriptingEngine>([this](qwScriptingEngine& scripts) {
-        scripts.RegisterModule("plus", &Brickfall::DefinePlusModule);
+        scripts.RegisterModule("plus", &RegisterPlusModule);
         scripts.ImportMain();
         scripts.SetOutputCallback([this](const std::string& text) { return PrintScriptOutput(text); });
         scripts.SetErrorCallback([this](const std::string& text) { return PrintScriptError(text); });
@@ -759,18 +758,6 @@ qw::Input Brickfall::GetControl(const std::string& vehicle, const std::string& n
 const qw::ControlBindings::List& Brickfall::GetControls() const
 {
     return controls_->GetControls();
-}
-
-void Brickfall::DefinePlusModule(ScriptModule& module)
-{
-    module.Def("cls", [] {
-        if (Brickfall* app = Brickfall::GetInstance())
-            app->ClearConsole();
-    });
-    module.Def("test", [] { return 3; });
-    RegisterScriptApi(module);
-    RegisterLevelApi(module);
-    RegisterMissionApi(module);
 }
 
 void Brickfall::MountArchives()

@@ -132,10 +132,6 @@ public:
     // the platform goes.
     void ReleaseSingletons();
 
-    // The definition of the script module "plus": cls, test, then the script bindings (root,
-    // jobsite and mission parts).
-    static void DefinePlusModule(ScriptModule& module);
-
     // Removes what a kill during a save left behind: the temporaries of the settings, controls and
     // players files and of the next screenshot.
     static void RemoveSaveTemporaries();

@@ -10,7 +10,7 @@
 #include "game/menu/ScreenRegistry.h"
 #include "game/missions/MissionManager.h"
 #include "game/players/UserManager.h"
-#include "game/scripting/ScriptApi.h"
+#include "game/scripting/bindings/Bindings.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "gui/core/guiCoord.h"
 #include "gui/core/guiMessages.h"

@@ -11,9 +11,8 @@
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "game/players/UserManager.h"
-#include "game/scripting/LevelApi.h"
-#include "game/scripting/ScriptApi.h"
 #include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Bindings.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "tests/support/TempDir.h"
 
@@ -171,11 +170,7 @@ int main()
     {
         MissionManager missions;
         qwScriptingEngine engine("Scripts");
-        engine.RegisterModule("plus", [](ScriptModule& module) {
-            RegisterScriptApi(module);
-            RegisterLevelApi(module);
-            RegisterMissionApi(module);
-        });
+        engine.RegisterModule("plus", &RegisterPlusModule);
         engine.ImportMain();
         MissionRatios(engine, missions);
         missions.ReleaseMission();

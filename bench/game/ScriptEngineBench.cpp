@@ -8,9 +8,8 @@
 // name) or no ratio is printed.
 
 #include "bench/support/PairedRuns.h"
-#include "game/scripting/LevelApi.h"
-#include "game/scripting/ScriptApi.h"
 #include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Bindings.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "physics/Physics.h"
 #include "render/mesh/MeshManager.h"
@@ -76,11 +75,7 @@ void WriteTree(const std::filesystem::path& root)
 
 void DefinePlus(qwScriptingEngine& engine)
 {
-    engine.RegisterModule("plus", [](ScriptModule& module) {
-        RegisterScriptApi(module);
-        RegisterLevelApi(module);
-        RegisterMissionApi(module);
-    });
+    engine.RegisterModule("plus", &RegisterPlusModule);
 }
 
 // The game's start: engine, "plus", Main, every jobsite compiled.

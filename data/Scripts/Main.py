@@ -2,8 +2,11 @@
 # jobsite and mission scripts for it, and lets go of what they built when the game shuts down.
 # "from Main import *" brings these names, the game's module plus with all its functions and
 # classes, and the packages Levels and Missions, into the main module, where the console runs
-# what is typed into it: cls(), test() or getVehicle(0) work there as they stand.
+# what is typed into it: cls(), test(), getVehicle(0) or help(plus.Level.AddTerrain) work there as
+# they stand.
 
+import _sitebuiltins
+import builtins
 import sys
 import warnings
 
@@ -39,6 +42,10 @@ class _Channel:
 
 sys.stdout = _Channel(qwScript.debug_stdout)
 sys.stderr = _Channel(qwScript.debug_stderr)
+
+# The interpreter starts without its site module, which is what gives help(): the console gets the
+# interactive interpreter's own, writing through the channel above.
+builtins.help = _sitebuiltins._Helper()
 
 
 def _showwarning(message, category, filename, lineno, file=None, line=None):

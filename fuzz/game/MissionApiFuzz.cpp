@@ -10,9 +10,8 @@
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "game/players/UserManager.h"
-#include "game/scripting/LevelApi.h"
-#include "game/scripting/ScriptApi.h"
 #include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Bindings.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "physics/Physics.h"
 #include "render/mesh/MeshManager.h"
@@ -236,11 +235,7 @@ struct Stage
         levels->SetGameWindow(&display);
 
         engine = std::make_unique<qwScriptingEngine>("Scripts");
-        engine->RegisterModule("plus", [](ScriptModule& module) {
-            RegisterScriptApi(module);
-            RegisterLevelApi(module);
-            RegisterMissionApi(module);
-        });
+        engine->RegisterModule("plus", &RegisterPlusModule);
         if (!engine->IsRunning() || !engine->ImportMain())
             std::abort();
         engine->SetErrorHandler([this](const std::string&) {

@@ -3,9 +3,8 @@
 // through the module-name rule. Every failure must be reported exactly once and leave no script
 // error pending.
 
-#include "game/scripting/LevelApi.h"
-#include "game/scripting/ScriptApi.h"
 #include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Bindings.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "services/base/qwDiagnostics.h"
 
@@ -47,11 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::filesystem::current_path(tree);
 
     g_engine = std::make_unique<qwScriptingEngine>("Scripts");
-    g_engine->RegisterModule("plus", [](ScriptModule& module) {
-        RegisterScriptApi(module);
-        RegisterLevelApi(module);
-        RegisterMissionApi(module);
-    });
+    g_engine->RegisterModule("plus", &RegisterPlusModule);
     if (!g_engine->IsRunning() || !g_engine->ImportMain())
         std::abort();
     g_engine->SetErrorHandler([](const std::string&) {

@@ -1,8 +1,8 @@
 #include "game/missions/MissionManager.h"
 
 #include "game/missions/IGameWindow.h"
+#include "game/missions/IntroCameras.h"
 #include "game/missions/Mission.h"
-#include "game/missions/MissionApi.h"
 #include "game/missions/Scoring.h"
 #include "game/players/UserManager.h"
 #include "game/scripting/qwScriptingEngine.h"
@@ -170,7 +170,7 @@ void MissionManager::Update(float seconds)
         // The job start has blacked the screen out by now: end the intro the script could not and
         // bring the picture back.
         introFailed_ = false;
-        qwPython::EndIntro();
+        game::EndIntro();
         if (guiManager* gui = guiManager::GetInstance())
             gui->FadeFromBlack(kRecoveryFade, 0.0f);
     }

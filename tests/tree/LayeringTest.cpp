@@ -1,6 +1,8 @@
 // The libraries stand on each other in one order: a file may include its own library and the ones
 // below it, never one above. A lower library that must reach a higher one declares an interface
-// the higher one fills, so a stray include here is a design fault, not a style matter.
+// the higher one fills, so a stray include here is a design fault, not a style matter. Within the
+// game, the script bridge stays in the scripting folder, and only the application reaches the
+// script bindings from outside them.
 
 #include "tests/support/TempDir.h"
 
@@ -92,6 +94,49 @@ std::vector<std::string> UpwardIncludes(const fs::path& root)
     return found;
 }
 
+// Headers that only some folders of the libraries may include.
+struct Confinement
+{
+    std::string_view include; // a path prefix
+    std::string_view allowed[2];
+};
+constexpr Confinement kConfined[] = {
+    {"pybind11/", {"game/scripting/", ""}},
+    {"Python.h", {"game/scripting/", ""}},
+    {"game/scripting/bindings/", {"game/scripting/bindings/", "app/"}},
+};
+
+// One line per include of a confined header from a folder it is not allowed in.
+std::vector<std::string> ConfinedIncludes(const fs::path& root)
+{
+    std::vector<std::string> found;
+    for (const Layer& layer : kLayers) {
+        const fs::path top = root / layer.folder;
+        if (layer.folder.find('/') != layer.folder.size() - 1 || !fs::is_directory(top))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".c"))
+                continue;
+            const std::string file = entry.path().lexically_relative(root).generic_string();
+            for (const std::string& include : IncludesOf(entry.path()))
+                for (const Confinement& rule : kConfined) {
+                    if (include.compare(0, rule.include.size(), rule.include) != 0)
+                        continue;
+                    const bool allowed = std::any_of(std::begin(rule.allowed), std::end(rule.allowed),
+                                                     [&file](std::string_view folder) {
+                                                         return !folder.empty() &&
+                                                                file.compare(0, folder.size(), folder) == 0;
+                                                     });
+                    if (!allowed)
+                        found.push_back(file + " includes " + include);
+                }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 std::string Lines(const std::vector<std::string>& lines)
 {
     std::ostringstream out;
@@ -105,7 +150,7 @@ struct IncludeCase
     const char* name;
     const char* file;
     const char* text;
-    bool climbs;
+    bool climbs; // or reaches a header its folder may not include
 };
 
 class LayeringTest : public testing::TestWithParam<IncludeCase>
@@ -116,7 +161,9 @@ TEST_P(LayeringTest, FlagsOnlyAnIncludeOfAHigherLibrary)
 {
     bftest::TempDir tree;
     tree.Write(GetParam().file, GetParam().text);
-    const std::vector<std::string> found = UpwardIncludes(tree.Path());
+    std::vector<std::string> found = UpwardIncludes(tree.Path());
+    const std::vector<std::string> confined = ConfinedIncludes(tree.Path());
+    found.insert(found.end(), confined.begin(), confined.end());
     EXPECT_EQ(found.size(), GetParam().climbs ? 1u : 0u) << Lines(found);
 }
 
@@ -135,7 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"GameIncludesWorldAndSystem", "game/menu/A.cpp",
                     "#include \"world/level/qwLevel.h\"\n#include <vector>\n", false},
         IncludeCase{"AppIncludesGame", "app/A.cpp", "#include \"game/menu/MainWindow.h\"\n", false},
-        IncludeCase{"CommentedOut", "world/level/A.cpp", "// #include \"game/missions/Mission.h\"\n", false}),
+        IncludeCase{"CommentedOut", "world/level/A.cpp", "// #include \"game/missions/Mission.h\"\n", false},
+        IncludeCase{"MissionsIncludeTheBridge", "game/missions/A.h", "#include <pybind11/pybind11.h>\n", true},
+        IncludeCase{"ScriptingIncludesTheBridge", "game/scripting/A.cpp", "#include <Python.h>\n", false},
+        IncludeCase{"MissionsIncludeABinding", "game/missions/A.cpp",
+                    "#include \"game/scripting/bindings/MissionWrap.h\"\n", true},
+        IncludeCase{"AppIncludesTheBindings", "app/A.cpp", "#include \"game/scripting/bindings/Bindings.h\"\n",
+                    false}),
     [](const testing::TestParamInfo<IncludeCase>& info) { return std::string(info.param.name); });
 
 TEST(Layering, NoLibraryIncludesAHigherOne)
@@ -145,6 +198,14 @@ TEST(Layering, NoLibraryIncludesAHigherOne)
     ASSERT_TRUE(fs::is_directory(fs::path(source) / "world"));
     const std::vector<std::string> found = UpwardIncludes(source);
     EXPECT_TRUE(found.empty()) << "includes that reach a higher library:\n" << Lines(found);
+}
+
+TEST(Layering, TheScriptBridgeAndBindingsStayInTheirFolders)
+{
+    const char* source = std::getenv("BF_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::vector<std::string> found = ConfinedIncludes(source);
+    EXPECT_TRUE(found.empty()) << "includes of the script bridge or bindings outside their folders:\n" << Lines(found);
 }
 
 } // namespace

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/scripting/LevelApi.h"
-#include "game/scripting/ScriptApi.h"
 #include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Bindings.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "physics/Physics.h"
 #include "platform/gfx/Device.h"
@@ -84,11 +83,7 @@ public:
         WorldHooks::BindGraphicDetail([this] { return graphicDetail; });
         levels = std::make_unique<qwLevelMgr>();
         scripts = std::make_unique<qwScriptingEngine>("Scripts");
-        scripts->RegisterModule("plus", [](ScriptModule& module) {
-            RegisterScriptApi(module);
-            RegisterLevelApi(module);
-            RegisterMissionApi(module);
-        });
+        scripts->RegisterModule("plus", &RegisterPlusModule);
         scriptsOk = scripts->ImportMain();
         scripts->SetOutputHandler([](const std::string&) { return true; });
         scripts->SetErrorHandler([this](const std::string& text) {

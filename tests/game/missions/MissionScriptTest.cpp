@@ -4,7 +4,7 @@
 
 #include "tests/game/missions/MissionFixture.h"
 
-#include "game/missions/MissionApi.h"
+#include "game/scripting/bindings/MissionWrap.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/world/terrain/TerrainTestFixture.h"

@@ -7,7 +7,8 @@
 #include "tests/world/level/LevelFixture.h"
 #include "tests/world/terrain/TerrainTestFixture.h"
 
-#include "game/scripting/LevelWrap.h"
+#include "game/missions/IntroCameras.h"
+#include "game/scripting/bindings/LevelWrap.h"
 #include "platform/physics/Types.h"
 #include "render/math/Matrix.h"
 #include "render/mesh/qwScene.h"
@@ -564,8 +565,8 @@ TEST_F(LevelApi, AnimateCameraFliesUnderTheSceneRoot)
     const std::uint32_t children = root->GetChildCount();
     EXPECT_TRUE(Run("plus.animateCamera((0, 1, 2), (0.2, 0.1), 0.9, (3, 4, 5), (0.3, 6.2), 1.1, 0.0, 4.0, 1)\n"))
         << Errors();
-    ASSERT_EQ(qwPython::GetCameraAnimations().size(), 1u);
-    qwCameraAnimation* animation = qwPython::GetCameraAnimations()[0];
+    ASSERT_EQ(game::GetCameraAnimations().size(), 1u);
+    qwCameraAnimation* animation = game::GetCameraAnimations()[0];
     EXPECT_EQ(root->GetChildCount(), children + 1);
     EXPECT_EQ(root->GetChild(children), animation);
     EXPECT_EQ(camera.mode, 4);
@@ -582,9 +583,9 @@ TEST_F(LevelApi, AnimateCameraFliesUnderTheSceneRoot)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Run("plus.animateCamera((0, 0, 0), (0, 0), 1, (0, 0, 0), (0, 1e30), 1, 0, 1, 1)\n"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(qwPython::GetCameraAnimations().size(), 2u);
+    EXPECT_EQ(game::GetCameraAnimations().size(), 2u);
 
-    qwPython::ClearCameraAnimations();
+    game::ClearCameraAnimations();
     EXPECT_EQ(root->GetChildCount(), children);
     EXPECT_EQ(Errors(), "");
 }

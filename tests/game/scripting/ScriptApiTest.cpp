@@ -4,6 +4,7 @@
 #include "tests/game/scripting/ScriptFixture.h"
 
 #include "game/AppHooks.h"
+#include "game/missions/IntroCameras.h"
 #include "physics/Physics.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/scene/qwCamera.h"
@@ -55,7 +56,7 @@ protected:
         return std::make_tuple(physics.GetFixedStep(), physics.GetSubsteps(), camera.mode, camera.fieldOfView,
                                camera.fovRange, *graphics.GetCameraPosition(), *graphics.GetCameraAngles(),
                                qwGraphicsManager::GetClearColor(), app.shows, sound.GetSoundCount(), bodies.size(),
-                               qwPython::GetCameraAnimations().size());
+                               game::GetCameraAnimations().size());
     }
 
     std::string Tone(const std::string& name)

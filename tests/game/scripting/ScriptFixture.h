@@ -3,9 +3,8 @@
 // every text), alone in a fresh working folder with the debugger output captured (ScriptFixture) or
 // beside the services a test builds (ScriptSession).
 
-#include "game/scripting/LevelApi.h"
-#include "game/scripting/ScriptApi.h"
 #include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Bindings.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/files/qwFileManager.h"
@@ -56,14 +55,10 @@ public:
             dir.Write(file, ReadFileText(data / file));
     }
 
-    // "plus" as the game defines it, without the application's own two functions.
+    // "plus" as the game defines it.
     void DefinePlus()
     {
-        engine->RegisterModule("plus", [](ScriptModule& module) {
-            RegisterScriptApi(module);
-            RegisterLevelApi(module);
-            RegisterMissionApi(module);
-        });
+        engine->RegisterModule("plus", &RegisterPlusModule);
     }
 
     // The shipped scripts, "plus", and Main imported, with the handlers recording; "plus" is

@@ -1,8 +1,18 @@
-#include "game/scripting/ScriptGui.h"
+// The simple GUI of "plus": the script classes guiWindow and guiTextBox, the windows scripts make
+// with addWindow, and the functions that close windows by name, fade the screen and switch the
+// display's intro state.
+//
+// A window a script makes belongs to its handle: when the script lets go of the handle, the window
+// leaves the GUI. Handles never reach a window that is gone: each one knows whether its window still
+// exists (it may have been removed by its handle already, or destroyed by the GUI), and a window is
+// removed once only. The text boxes addText returns know the same through their window. Handles
+// still held when the scripting engine shuts down have their windows removed then, while the GUI
+// still runs.
 
 #include "game/missions/IGameWindow.h"
 #include "game/missions/MissionManager.h"
 #include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Definitions.h"
 #include "gui/core/guiCreateParams.h"
 #include "gui/drawing/guiImage.h"
 #include "gui/manager/guiManager.h"
@@ -157,40 +167,66 @@ template <class F> void WithGui(F&& f)
 
 void DefineGuiClasses(ScriptModule& module)
 {
+    // A text box comes first, so addText names what it returns.
+    py::class_<TextBoxHandle>(module.Module(), "guiTextBox", "A text box on a script window, made by addText.")
+        .def(
+            "setText", [](const TextBoxHandle& self, const Text& text) { self.SetText(text); }, py::arg("text"),
+            "Shows the text in the box.");
     // The methods take their object by reference: None in its place is refused with TypeError.
-    py::class_<WindowHandle, std::shared_ptr<WindowHandle>>(module.Module(), "guiWindow")
-        .def("setPosition", [](const WindowHandle& self, int x, int y) { self.SetPosition(x, y); })
-        .def("show", [](const WindowHandle& self) { self.Show(); })
-        .def("hide", [](const WindowHandle& self) { self.Hide(); })
-        .def("addText", [](const WindowHandle& self, int x, int y, int width, int height) {
-            return self.AddText(x, y, width, height);
-        });
-    py::class_<TextBoxHandle>(module.Module(), "guiTextBox")
-        .def("setText", [](const TextBoxHandle& self, const Text& text) { self.SetText(text); });
+    py::class_<WindowHandle, std::shared_ptr<WindowHandle>>(module.Module(), "guiWindow",
+                                                           "A window addWindow made; it leaves the screen with its last handle.")
+        .def(
+            "setPosition", [](const WindowHandle& self, int x, int y) { self.SetPosition(x, y); }, py::arg("x"),
+            py::arg("y"), "Moves the window's top left corner to the point, in pixels.")
+        .def(
+            "show", [](const WindowHandle& self) { self.Show(); }, "Shows the window.")
+        .def(
+            "hide", [](const WindowHandle& self) { self.Hide(); }, "Hides the window.")
+        .def(
+            "addText",
+            [](const WindowHandle& self, int x, int y, int width, int height) {
+                return self.AddText(x, y, width, height);
+            },
+            py::arg("x"), py::arg("y"), py::arg("width"), py::arg("height"),
+            "Adds a text box at the point of that size, in pixels, and returns it (guiTextBox).");
 }
 
 void DefineWindowFunctions(ScriptModule& module)
 {
-    module.Def("addWindow", &AddWindow);
-    module.Def("closeWindow",
-               [](const Text& name) { WithGui([&](guiManager& gui) { gui.CloseWindowByName(name.value); }); });
-    module.Def("fadeFromBlack", [](float duration, float delay) {
-        RequireFinite("fadeFromBlack", {duration, delay});
-        WithGui([&](guiManager& gui) { gui.FadeFromBlack(duration, delay); });
-    });
-    module.Def("fadeToBlack", [](float duration, float delay) {
-        RequireFinite("fadeToBlack", {duration, delay});
-        WithGui([&](guiManager& gui) { gui.FadeToBlack(duration, delay); });
-    });
-    module.Def("blackOut", [](Flag on) { WithGui([&](guiManager& gui) { gui.BlackOut(on); }); });
+    module.Def("addWindow", &AddWindow, py::arg("name"), py::arg("x"), py::arg("y"), py::arg("width"),
+               py::arg("height"), "Opens a grey window of that name, place and size, in pixels, and returns it.");
+    module.Def(
+        "closeWindow",
+        [](const Text& name) { WithGui([&](guiManager& gui) { gui.CloseWindowByName(name.value); }); },
+        py::arg("name"), "Closes the window of that name.");
+    module.Def(
+        "fadeFromBlack",
+        [](float duration, float delay) {
+            RequireFinite("fadeFromBlack", {duration, delay});
+            WithGui([&](guiManager& gui) { gui.FadeFromBlack(duration, delay); });
+        },
+        py::arg("duration"), py::arg("delay"), "After the delay, fades the screen in from black, in seconds.");
+    module.Def(
+        "fadeToBlack",
+        [](float duration, float delay) {
+            RequireFinite("fadeToBlack", {duration, delay});
+            WithGui([&](guiManager& gui) { gui.FadeToBlack(duration, delay); });
+        },
+        py::arg("duration"), py::arg("delay"), "After the delay, fades the screen out to black, in seconds.");
+    module.Def(
+        "blackOut", [](Flag on) { WithGui([&](guiManager& gui) { gui.BlackOut(on); }); }, py::arg("on"),
+        "Blacks the screen out at once, or brings it back.");
 }
 
 void DefineIntroFunction(ScriptModule& module)
 {
-    module.Def("setIntroPlaying", [](Flag playing) {
-        if (IGameWindow* display = MissionManager::GetGameWindow())
-            display->SetIntroPlaying(playing);
-    });
+    module.Def(
+        "setIntroPlaying",
+        [](Flag playing) {
+            if (IGameWindow* display = MissionManager::GetGameWindow())
+                display->SetIntroPlaying(playing);
+        },
+        py::arg("playing"), "Tells the in-game display whether the job's intro plays (its panels stay hidden).");
 }
 
 void RemoveScriptWindows()

@@ -1,0 +1,493 @@
+// The mission part of "plus": the classes Mission (which mission scripts subclass, through
+// MissionWrap) and MissionDetail, and the functions that start, describe and end a job, drive the
+// in-game display and act on a job's zones.
+
+#include "game/missions/IGameWindow.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/Scoring.h"
+#include "game/scripting/ScriptModule.h"
+#include "game/scripting/bindings/Definitions.h"
+#include "game/scripting/bindings/Handles.h"
+#include "game/scripting/bindings/MissionWrap.h"
+#include "game/scripting/qwScriptingEngine.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "vehicles/base/qwVehicle.h"
+#include "world/level/qwLevel.h"
+#include "world/level/qwLevelMgr.h"
+
+#include <cstdint>
+#include <map>
+#include <type_traits>
+#include <string>
+
+namespace py = pybind11;
+
+namespace qwPython {
+namespace {
+
+constexpr float kAnimationFov = 0.7853982f;
+constexpr int kFreePlayMode = 2;
+
+qwScriptingEngine* Engine()
+{
+    qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
+    return engine && engine->IsRunning() ? engine : nullptr;
+}
+
+MissionManager* Missions()
+{
+    return MissionManager::GetInstance();
+}
+
+Mission* Running()
+{
+    MissionManager* missions = Missions();
+    return missions ? missions->GetMission() : nullptr;
+}
+
+IGameWindow* Hud()
+{
+    return MissionManager::GetGameWindow();
+}
+
+// Calls the script's override of the method, if any, with the arguments. Gives its truth value,
+// or the fallback without an override; a call that raises is reported and gives true, with
+// raised set. A call the watchdog stopped stops the mission: nothing of its script runs again.
+template <class... Args>
+bool CallOverride(Mission* self, const char* method, bool fallback, bool* raised, Args&&... args)
+{
+    qwScriptingEngine* engine = Engine();
+    if (!engine || self->IsStopped())
+        return fallback;
+    ScriptCall call(std::string("Mission.") + method);
+    try {
+        py::function override = py::get_override(self, method);
+        if (!override)
+            return fallback;
+        py::object result = override(std::forward<Args>(args)...);
+        const int truth = PyObject_IsTrue(result.ptr());
+        if (truth < 0)
+            throw py::error_already_set();
+        return truth != 0;
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (const std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    }
+    engine->ReportError(std::string("[ qwPython::MissionWrap::") + method + " ]");
+    if (const ScriptWatchdog::Reason stop = call.StopReason(); stop != ScriptWatchdog::Reason::None)
+        self->SetStopped(stop == ScriptWatchdog::Reason::Closing);
+    if (raised)
+        *raised = true;
+    return true;
+}
+
+// The vehicle the player drives: vehicle 0 in free play, else the display's.
+qwVehicle* VehicleInUse()
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    if (!levels)
+        return nullptr;
+    if (levels->GetGameMode() == kFreePlayMode)
+        return levels->GetVehicle(0);
+    IGameWindow* hud = Hud();
+    return hud ? levels->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
+}
+
+void AnimationCamera()
+{
+    qwLevel* level = CurrentLevel();
+    qwVehicle* vehicle = VehicleInUse();
+    if (level && vehicle && vehicle->GetInterior())
+        level->RemoveFromScene(vehicle->GetInterior());
+    if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance()) {
+        graphics->SetCameraMode(4);
+        graphics->SetCameraMoveSpeed(0.0f, 0.0f, 0.0f);
+        graphics->SetCameraTurnSpeed(0.0f, 0.0f, 0.0f);
+        graphics->SetCameraFOV(kAnimationFov);
+    }
+}
+
+// The current level and the running mission's zone body of that id, or nothing.
+bool ZoneOfRunning(int zoneId, qwLevel*& level, kit::RigidBody*& zone)
+{
+    Mission* mission = Running();
+    level = CurrentLevel();
+    zone = mission ? mission->GetZone(zoneId) : nullptr;
+    return level && zone;
+}
+
+void AddZone(int zoneId, const py::object& size, const py::object& position, const py::object& mission)
+{
+    const auto s = ReadFloats<3>(size);
+    const auto p = ReadFloats<3>(position);
+    RequireFinite("addZone", {s[0], s[1], s[2], p[0], p[1], p[2]});
+    if (mission.is_none())
+        return;
+    if (!py::isinstance<Mission>(mission))
+        throw py::type_error("addZone() needs a Mission or None");
+    qwLevel* level = CurrentLevel();
+    if (!level)
+        return;
+    if (kit::RigidBody* zone = level->CreateZoneBody(qwVector3(s[0], s[1], s[2]), qwVector3(p[0], p[1], p[2])))
+        mission.cast<Mission*>()->RegisterZone(zone, zoneId);
+}
+
+// Reads a flat sequence of pairs item by item, so an odd count raises IndexError before anything
+// changes.
+template <class Key> std::map<Key, std::string> ReadPairs(const py::object& pairs)
+{
+    std::map<Key, std::string> map;
+    const std::size_t count = py::len(pairs);
+    for (std::size_t i = 0; i < count; i += 2) {
+        Key key;
+        if constexpr (std::is_same_v<Key, int>)
+            key = py::cast<int>(pairs[py::int_(i)]);
+        else
+            key = py::cast<Text>(pairs[py::int_(i)]).value;
+        map[key] = py::cast<Text>(pairs[py::int_(i + 1)]).value;
+    }
+    return map;
+}
+
+} // namespace
+
+void DefineMissionClasses(ScriptModule& module)
+{
+    py::class_<Mission, MissionWrap>(module.Module(), "Mission",
+                                     "A job: a mission script subclasses it and overrides the methods it needs.")
+        .def(py::init<>(), "A job with no objectives, ticking every 0.25 seconds.")
+        // Zone bodies have no script class: addZone registers them.
+        .def(
+            "RegisterZone", [](Mission&, const py::object&, int) {}, py::arg("zone"), py::arg("zoneId"),
+            "Does nothing: addZone registers a job's zones.")
+        .def(
+            "Tick", [](Mission& self) { return self.Mission::Tick(); },
+            "Called every tickInterval seconds while the job runs; the base returns True.")
+        .def(
+            "DoIntro", [](Mission& self, int start) { self.Mission::DoIntro(start); }, py::arg("start"),
+            "Called to play the job's intro (start non-zero) or to skip it; the base does nothing.")
+        .def(
+            "ZoneEvent",
+            [](Mission& self, const py::object&, int zoneId, int direction) {
+                return self.Mission::ZoneEvent(nullptr, zoneId, direction);
+            },
+            py::arg("object"), py::arg("zoneId"), py::arg("direction"),
+            "Called when an object enters (direction 1) or leaves (-1) the zone; the base returns True.")
+        .def(
+            "SwitchedVehicles", [](Mission& self, int index) { self.Mission::SwitchedVehicles(index); },
+            py::arg("index"), "Called when the player switches to the machine of that index; the base does nothing.")
+        .def(
+            "SwitchedTools", [](Mission& self, int index) { self.Mission::SwitchedTools(index); }, py::arg("index"),
+            "Called when the player switches to the tool of that index; the base does nothing.")
+        .def_readwrite("tickInterval", &Mission::tickInterval, "Seconds between two calls of Tick.")
+        .def_property(
+            "instructions", [](const Mission& self) { return self.instructions; },
+            [](Mission& self, const Text& text) { self.instructions = text; }, "The job's instructions.")
+        .def_readwrite("missionID", &Mission::missionID, "The job's number.")
+        .def_readwrite("missionEndsWithRadioIn", &Mission::missionEndsWithRadioIn,
+                       "Non-zero: the job ends when the player radios in, its last objective may stay open.");
+
+    using Detail = MissionDetail;
+    py::class_<Detail> detail(module.Module(), "MissionDetail",
+                              "A job as the career and training pages show it, and how it is scored (see enumMission).");
+    detail.def(py::init<>(), "An empty record.");
+    auto text = [&detail](const char* name, std::string Detail::*field, const char* doc) {
+        detail.def_property(
+            name, [field](const Detail& d) { return d.*field; }, [field](Detail& d, const Text& t) { d.*field = t; },
+            doc);
+    };
+    text("name", &Detail::name, "The job's title.");
+    text("level_name", &Detail::level_name, "The name of the job's jobsite.");
+    text("description", &Detail::description, "The contract's text.");
+    text("preview", &Detail::preview, "The job's preview image file.");
+    detail.def_readwrite("pay", &Detail::pay, "The contract's pay, in dollars.")
+        .def_readwrite("equipcost", &Detail::equipcost, "The machines' lease, in dollars.")
+        .def_readwrite("id", &Detail::id, "The job's number (Missions.createMission takes it; scores are kept by it).")
+        .def_readwrite("missionNumber", &Detail::missionNumber, "The job's place in the career.")
+        .def_readwrite("accuracy_type", &Detail::accuracy_type, "Which accuracy measure scores the job (0 to 8).")
+        .def_readwrite("safety_type", &Detail::safety_type, "Which safety measure scores the job (0 or 1).")
+        .def_readwrite("training", &Detail::training, "The machine this job is the training of.")
+        .def_readwrite("perfectspeed", &Detail::perfectspeed, "Seconds at or under which speed scores 100.")
+        .def_readwrite("worstspeed", &Detail::worstspeed, "Seconds at or over which speed scores 0.")
+        .def_readwrite("easy_speedfail", &Detail::easy_speedfail, "The lowest passing speed score on easy.")
+        .def_readwrite("easy_safetyfail", &Detail::easy_safetyfail, "The lowest passing safety score on easy.")
+        .def_readwrite("easy_accuracyfail", &Detail::easy_accuracyfail, "The lowest passing accuracy score on easy.")
+        .def_readwrite("easy_default", &Detail::easy_default, "The average score on easy: below it, pay is cut.")
+        .def_readwrite("med_speedfail", &Detail::med_speedfail, "The lowest passing speed score on medium.")
+        .def_readwrite("med_safetyfail", &Detail::med_safetyfail, "The lowest passing safety score on medium.")
+        .def_readwrite("med_accuracyfail", &Detail::med_accuracyfail, "The lowest passing accuracy score on medium.")
+        .def_readwrite("med_default", &Detail::med_default, "The average score on medium: below it, pay is cut.")
+        .def_readwrite("med_bonus", &Detail::med_bonus, "The score all three results must pass for the bonus on medium.")
+        .def_readwrite("hard_speedfail", &Detail::hard_speedfail, "The lowest passing speed score on hard.")
+        .def_readwrite("hard_safetyfail", &Detail::hard_safetyfail, "The lowest passing safety score on hard.")
+        .def_readwrite("hard_accuracyfail", &Detail::hard_accuracyfail, "The lowest passing accuracy score on hard.")
+        .def_readwrite("hard_default", &Detail::hard_default, "The average score on hard: below it, pay is cut.")
+        .def_readwrite("hard_bonus", &Detail::hard_bonus, "The score all three results must pass for the bonus on hard.");
+}
+
+void DefineMissionFunctions(ScriptModule& module)
+{
+    module.Def(
+        "setMission",
+        [](const py::object& mission) {
+            std::shared_ptr<Mission> held = HoldScriptMission(mission);
+            if (MissionManager* missions = Missions())
+                missions->SetMission(std::move(held));
+        },
+        py::arg("mission"), "Makes the Mission the running job, in place of any other.");
+    module.Def(
+        "enumMission",
+        [](const MissionDetail& detail) {
+            if (MissionManager* missions = Missions())
+                missions->AddMissionDetail(detail);
+        },
+        py::arg("detail"), "Adds the job to the list the career and training pages offer.");
+    module.Def(
+        "endMission",
+        [] {
+            if (IGameWindow* hud = Hud())
+                hud->ArmEndCountdown(0.0f);
+        },
+        "Ends the job at the display's next update, and scores it.");
+    module.Def(
+        "failMission",
+        [] {
+            if (MissionManager* missions = Missions())
+                missions->MissionComplete(false);
+        },
+        "Ends the job as failed.");
+    module.Def(
+        "objectiveComplete",
+        [](int index, int done) {
+            if (MissionManager* missions = Missions())
+                missions->ObjectiveComplete(index, done != 0);
+        },
+        py::arg("index"), py::arg("done"), "Marks the objective of that index done (non-zero) or not.");
+    module.Def(
+        "setObjectives",
+        [](const py::object& texts) {
+            const std::size_t count = py::len(texts); // a non-sequence raises here
+            Mission::ObjectiveMap objectives;
+            for (std::size_t i = 0; i < count; ++i) {
+                auto objective = std::make_shared<Mission::Objective>();
+                objective->index = static_cast<int>(i);
+                objective->text = py::str(texts[py::int_(i)]).cast<std::string>();
+                objectives.emplace(objective->index, std::move(objective));
+            }
+            if (Mission* mission = Running())
+                mission->SetObjectives(std::move(objectives));
+        },
+        py::arg("texts"), "Gives the running job its objectives, one per text, none of them done.");
+    module.Def(
+        "showObjective",
+        [] {
+            IGameWindow* hud = Hud();
+            Mission* mission = Running();
+            if (hud && mission)
+                hud->ShowObjective(mission->GetCurrentObjective());
+        },
+        "Shows the current objective's text in the display's tip box.");
+    module.Def(
+        "showTip",
+        [](const Text& text) {
+            if (IGameWindow* hud = Hud())
+                hud->ShowTip(text);
+        },
+        py::arg("text"), "Shows the text in the display's tip box for 5 seconds.");
+    module.Def(
+        "isObjectiveComplete",
+        [](int index) {
+            MissionManager* missions = Missions();
+            return missions && missions->IsObjectiveComplete(index);
+        },
+        py::arg("index"), "Returns True when the running job's objective of that index is done.");
+}
+
+void DefineDisplayFunctions(ScriptModule& module)
+{
+    module.Def(
+        "lastSelectedCamera",
+        [] {
+            IGameWindow* hud = Hud();
+            return hud ? hud->RestoreCamera() : 0;
+        },
+        "Goes back to the camera chosen before the intro or animation; returns its mode.");
+    module.Def("animationCamera", &AnimationCamera,
+               "Readies the camera for a script's flight, hiding the cab of the machine in use.");
+    module.Def(
+        "resetClock",
+        [] {
+            if (IGameWindow* hud = Hud())
+                hud->ResetClock();
+        },
+        "Sets the job's clock back to 0.");
+    module.Def(
+        "setTimer",
+        [](float seconds) {
+            RequireFinite("setTimer", {seconds});
+            if (IGameWindow* hud = Hud())
+                hud->SetTimeRemaining(seconds);
+        },
+        py::arg("seconds"), "Sets the time left on the display's countdown.");
+    module.Def(
+        "showTimer",
+        [](Flag show) {
+            if (IGameWindow* hud = Hud())
+                hud->ShowTimer(show);
+        },
+        py::arg("show"), "Shows or hides the display's countdown.");
+    module.Def(
+        "getTimeRemaining",
+        [] {
+            IGameWindow* hud = Hud();
+            return hud ? hud->GetTimeRemaining() : 0.0f;
+        },
+        "Returns the seconds left on the display's countdown.");
+    module.Def(
+        "enableSwitchVehicle",
+        [](Flag enabled) {
+            if (IGameWindow* hud = Hud())
+                hud->EnableSwitchVehicle(enabled);
+        },
+        py::arg("enabled"), "Lets the player switch machines, or not.");
+    module.Def(
+        "getCurrentVehicle",
+        [] {
+            IGameWindow* hud = Hud();
+            return hud ? hud->GetCurrentVehicle() : 0;
+        },
+        "Returns the index of the machine the player drives.");
+    module.Def(
+        "setAvailableVehicles",
+        [](const py::object& pairs) {
+            std::map<int, std::string> vehicles = ReadPairs<int>(pairs);
+            if (IGameWindow* hud = Hud())
+                hud->SetAvailableVehicles(vehicles);
+        },
+        py::arg("pairs"), "Gives the display its machines as a flat sequence: index, label, index, label, ...");
+    module.Def(
+        "enableSwitchTool",
+        [](Flag enabled) {
+            if (IGameWindow* hud = Hud())
+                hud->EnableSwitchTool(enabled);
+        },
+        py::arg("enabled"), "Lets the player switch tools, or not.");
+    module.Def(
+        "setAvailableTools",
+        [](const py::object& pairs) {
+            std::map<std::string, std::string> tools = ReadPairs<std::string>(pairs);
+            if (IGameWindow* hud = Hud())
+                hud->SetAvailableTools(tools);
+        },
+        py::arg("pairs"), "Gives the display its tools as a flat sequence: key, label, key, label, ...");
+    module.Def(
+        "disableEscape",
+        [](Flag disabled, float delay) {
+            RequireFinite("disableEscape", {delay});
+            if (IGameWindow* hud = Hud())
+                hud->DisableEscape(disabled, delay);
+        },
+        py::arg("disabled"), py::arg("delay"), "Turns Esc off or on, at once (delay 0) or after the delay in seconds.");
+}
+
+void DefineJobsiteFunctions(ScriptModule& module)
+{
+    module.Def("addZone", &AddZone, py::arg("zoneId"), py::arg("size"), py::arg("position"), py::arg("mission"),
+               "Adds a zone box of the size at the position (x, y, z) whose enter and leave events go to the "
+               "mission's ZoneEvent.");
+    module.Def(
+        "isBuildingDown",
+        [] {
+            qwLevel* level = CurrentLevel();
+            return level ? MeasureLevel(*level).allBuildingsDown : false;
+        },
+        "Returns True when every building on the jobsite is down.");
+    module.Def(
+        "getTerrainScore",
+        [] {
+            qwLevel* level = CurrentLevel();
+            return level ? MeasureLevel(*level).digZoneAccuracy : 0.0f;
+        },
+        "Returns how well the dig zones are dug, in percent.");
+    module.Def(
+        "pinTypeInZone",
+        [](Flag pinned, int type, int zoneId) {
+            qwLevel* level;
+            kit::RigidBody* zone;
+            if (ZoneOfRunning(zoneId, level, zone))
+                level->PinTypeInZone(pinned, type, zone);
+        },
+        py::arg("pinned"), py::arg("type"), py::arg("zoneId"),
+        "Pins (or frees) every object of the type inside the running job's zone.");
+    module.Def(
+        "phantomTypeInZone",
+        [](Flag phantom, int type, int zoneId) {
+            qwLevel* level;
+            kit::RigidBody* zone;
+            if (ZoneOfRunning(zoneId, level, zone))
+                level->PhantomTypeInZone(phantom, type, zone);
+        },
+        py::arg("phantom"), py::arg("type"), py::arg("zoneId"),
+        "Lets bodies pass through every object of the type inside the running job's zone, or not.");
+    module.Def(
+        "lockdownTypeInZone",
+        [](float angle, float x, float y, float z, int type, int zoneId) {
+            RequireFinite("lockdownTypeInZone", {angle, x, y, z});
+            qwLevel* level;
+            kit::RigidBody* zone;
+            if (ZoneOfRunning(zoneId, level, zone))
+                level->LockdownTypeInZone(angle, x, y, z, type, zone);
+        },
+        py::arg("angle"), py::arg("axisX"), py::arg("axisY"), py::arg("axisZ"), py::arg("type"), py::arg("zoneId"),
+        "Sets every object of the type in the running job's zone at its middle, turned by the angle about the axis, "
+        "and pins it.");
+}
+
+bool MissionWrap::Tick()
+{
+    return CallOverride(this, "Tick", true, nullptr);
+}
+
+bool MissionWrap::ZoneEvent(PhysicalObject* object, int zoneId, int direction)
+{
+    if (!Engine())
+        return true;
+    return CallOverride(this, "ZoneEvent", true, nullptr, ObjectToScript(object), zoneId, direction);
+}
+
+void MissionWrap::DoIntro(int start)
+{
+    bool raised = false;
+    CallOverride(this, "DoIntro", true, &raised, start);
+    if (raised)
+        if (MissionManager* missions = Missions())
+            missions->OnIntroFailed();
+}
+
+void MissionWrap::SwitchedVehicles(int index)
+{
+    CallOverride(this, "SwitchedVehicles", true, nullptr, index);
+}
+
+void MissionWrap::SwitchedTools(int index)
+{
+    CallOverride(this, "SwitchedTools", true, nullptr, index);
+}
+
+std::shared_ptr<Mission> HoldScriptMission(const py::object& mission)
+{
+    if (mission.is_none() || !py::isinstance<Mission>(mission))
+        throw py::type_error("setMission() needs a Mission");
+    Mission* pointer = mission.cast<Mission*>();
+    const std::uint64_t generation = Generation();
+    auto* held = new py::object(mission);
+    return std::shared_ptr<Mission>(pointer, [held, generation](Mission*) {
+        // The interpreter that made it took its objects along when it finalised.
+        if (Generation() != generation)
+            held->release();
+        delete held;
+    });
+}
+
+} // namespace qwPython
