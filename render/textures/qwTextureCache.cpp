@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <istream>
 #include <map>
+#include <string>
 
 #include "platform/gfx/Device.h"
 #include "render/images/qwBmpImage.h"
@@ -28,6 +29,13 @@ std::vector<qwImage*>& Images()
 {
     static auto* images = new std::vector<qwImage*>();
     return *images;
+}
+
+// The line for each texture name that failed to load, naming the cause found the first time.
+std::map<std::string, std::string>& FailedNames()
+{
+    static auto* names = new std::map<std::string, std::string>();
+    return *names;
 }
 
 gfx::Device* CurrentDevice()
@@ -63,14 +71,21 @@ qwTexture* qwTextureCache::GetTexture(const std::string& name, bool mipmapped)
     }
     auto* texture = new qwTexture(name, device, mipmapped ? 0 : 1, 0, gfx::Pool::Managed);
     if (!texture->IsCreated()) {
-        // The stage that asked draws untextured; one line says why, however many stages ask.
-        std::string cause = texture->GetUploadFailure();
-        if (!texture->IsNamed()) {
-            qwManagedStream stream;
-            qwFileManager* files = qwFileManager::GetInstance();
-            cause = files && files->Open(stream, name, true) ? "no readable BMP or TGA image" : "the file is missing";
+        // The stage that asked draws untextured; one line says why, however many stages ask. The
+        // cause (which may open the file again) is worked out the first time the name fails and
+        // remembered, so the line can be written again once a new jobsite forgets the reports.
+        auto [failed, first] = FailedNames().try_emplace(name);
+        if (first) {
+            std::string cause = texture->GetUploadFailure();
+            if (!texture->IsNamed()) {
+                qwManagedStream stream;
+                qwFileManager* files = qwFileManager::GetInstance();
+                cause =
+                    files && files->Open(stream, name, true) ? "no readable BMP or TGA image" : "the file is missing";
+            }
+            failed->second = "Texture " + name + " not loaded: " + cause + "\n";
         }
-        qw::ReportAssetOnce(name, "Texture " + name + " not loaded: " + cause + "\n");
+        qw::ReportAssetOnce(name, failed->second);
         delete texture;
         return nullptr;
     }
@@ -135,8 +150,9 @@ std::size_t qwTextureCache::Count()
 
 void qwTextureCache::ReleaseAll()
 {
-    // A renderer that starts again names its missing textures again.
+    // A renderer that starts again names its missing textures again, and looks for why afresh.
     qw::ForgetReportedAssets();
+    FailedNames().clear();
     // Destructors take their own entries out, so walk a copy.
     std::vector<qwTexture*> textures;
     for (auto& [number, texture] : Textures())
