@@ -75,8 +75,8 @@ bool qwDrawBatch::MakeStreams()
         device_->CreateVertexBuffer(StreamBytes, gfx::usage::WriteOnly | gfx::usage::Dynamic, 0, gfx::Pool::Default,
                                     &vertexStream_);
     if (!indexStream_)
-        device_->CreateIndexBuffer(StreamIndices * 2, gfx::usage::WriteOnly | gfx::usage::Dynamic,
-                                   gfx::Format::Index16, gfx::Pool::Default, &indexStream_);
+        device_->CreateIndexBuffer(StreamIndices * 2, gfx::usage::WriteOnly | gfx::usage::Dynamic, gfx::Format::Index16,
+                                   gfx::Pool::Default, &indexStream_);
     vertexAt_ = StreamBytes; // the first write discards
     indexAt_ = StreamIndices;
     return vertexStream_ && indexStream_;
@@ -114,21 +114,21 @@ const qwSubsetCopy* qwDrawBatch::CopyOf(qwMeshSubset& subset)
 {
     const std::uint32_t vertexHandle = subset.vertexHandle, indexHandle = subset.DrawnIndexHandle();
     std::unique_ptr<qwSubsetCopy>& copy = subset.mergeCopy;
+    qwBufferPools& pools = manager_.GetBufferPools();
     if (copy && copy->epoch == copyEpoch_ && copy->vertexHandle == vertexHandle && copy->indexHandle == indexHandle &&
-        copy->vertexAlloc && copy->indexAlloc && copy->vertexAlloc->writes == copy->vertexStamp &&
-        copy->indexAlloc->writes == copy->indexStamp)
+        pools.VertexWrites(vertexHandle) == copy->vertexStamp && pools.IndexWrites(indexHandle) == copy->indexStamp)
         return copy->usable ? copy.get() : nullptr;
     if (!copy)
         copy = std::make_unique<qwSubsetCopy>();
-    qwBufferPools& pools = manager_.GetBufferPools();
     qwSubsetCopy& c = *copy;
     c.vertexHandle = vertexHandle;
     c.indexHandle = indexHandle;
     c.epoch = copyEpoch_;
-    c.vertexAlloc = pools.VertexPools().FindAllocation(vertexHandle);
-    c.indexAlloc = pools.IndexPools().FindAllocation(indexHandle);
-    c.vertexStamp = c.vertexAlloc ? c.vertexAlloc->writes : 0;
-    c.indexStamp = c.indexAlloc ? c.indexAlloc->writes : 0;
+    c.vertexStamp = pools.VertexWrites(vertexHandle);
+    c.indexStamp = pools.IndexWrites(indexHandle);
+    // Read here and not kept: the records live only as long as their pools.
+    const qwPoolAllocation* vertexAlloc = pools.VertexPools().FindAllocation(vertexHandle);
+    const qwPoolAllocation* indexAlloc = pools.IndexPools().FindAllocation(indexHandle);
     c.fvf = pools.GetVertexFormat(vertexHandle);
     c.stride = qwMesh::VertexSize(c.fvf);
     c.usable = false;
@@ -136,8 +136,8 @@ const qwSubsetCopy* qwDrawBatch::CopyOf(qwMeshSubset& subset)
     const auto span = static_cast<std::uint32_t>(subset.vertexSpan);
     const std::uint32_t indexCount = static_cast<std::uint32_t>(std::max(subset.primitiveCount, 0)) * 3;
     // The allocations must hold what the draw reads.
-    if (!c.vertexAlloc || !c.indexAlloc || !Placeable(c.fvf) || c.stride == 0 || span == 0 || span > MaxPieceVertices ||
-        indexCount == 0 || first + span > c.vertexAlloc->count || indexCount > c.indexAlloc->count)
+    if (!vertexAlloc || !indexAlloc || !Placeable(c.fvf) || c.stride == 0 || span == 0 || span > MaxPieceVertices ||
+        indexCount == 0 || first + span > vertexAlloc->count || indexCount > indexAlloc->count)
         return nullptr;
     const std::uint8_t* vertices = pools.ReadVertices(vertexHandle);
     const std::uint8_t* indices = pools.ReadIndices(indexHandle);

@@ -11,19 +11,16 @@
 #include "render/math/qwVector3.h"
 #include "render/frame/qwMaterial.h"
 
-struct qwPoolAllocation;
-
 // A subset's drawn vertices and triangle indices in memory, for the renderer to place in the world
 // itself when it merges the subset's draw with others: taken when the subset is first offered for
 // merging and taken again once either allocation was written since (their stamps tell).
 struct qwSubsetCopy
 {
     std::uint32_t vertexHandle = 0, indexHandle = 0;
+    // The allocations' write stamps when the copy was taken, asked of the pools by handle each time
+    // (a pool that empties is freed, so no record of it is kept here); the epoch is the renderer's,
+    // as a device reset may take pools away.
     std::uint32_t vertexStamp = 0, indexStamp = 0;
-    // The allocations' records, read while the handles above are the subset's (it holds them) and
-    // the epoch is the renderer's: a device reset may take pools away.
-    const qwPoolAllocation* vertexAlloc = nullptr;
-    const qwPoolAllocation* indexAlloc = nullptr;
     std::uint32_t epoch = 0;
     std::uint32_t fvf = 0, stride = 0;
     bool usable = false;                // readable, and the indices stay inside the vertex span
