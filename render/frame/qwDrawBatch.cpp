@@ -6,6 +6,7 @@
 #include "render/billboard/qwBillboard.h"
 #include "render/frame/qwMaterial.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "render/math/Matrix.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/pools/qwBufferPools.h"
@@ -34,21 +35,15 @@ std::uint32_t PackedColour(const qwMaterial& material)
 
 // The rows of the matrix that turns normals as the world matrix turns positions (rows multiply
 // from the left): the inverse's transpose of its upper 3 x 3, so that a scaled world lights as GL
-// would light it through the world matrix.
+// would light it through the world matrix. A world matrix is affine, so the upper 3 x 3 of its
+// inverse is the inverse of its upper 3 x 3; a singular one flattens the normals to nothing.
 void NormalRows(const math::Matrix& w, float n[3][3])
 {
-    const float a = w.m[0][0], b = w.m[0][1], c = w.m[0][2];
-    const float d = w.m[1][0], e = w.m[1][1], f = w.m[1][2];
-    const float g = w.m[2][0], h = w.m[2][1], i = w.m[2][2];
-    // The cofactors; the inverse's transpose is them over the determinant.
-    const float co[3][3] = {{e * i - f * h, f * g - d * i, d * h - e * g},
-                            {c * h - b * i, a * i - c * g, b * g - a * h},
-                            {b * f - c * e, c * d - a * f, a * e - b * d}};
-    const float det = a * co[0][0] + b * co[0][1] + c * co[0][2];
-    const float inv = det != 0.0f ? 1.0f / det : 0.0f;
+    math::Matrix inverse;
+    const bool invertible = math::Inverse(w, inverse);
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k)
-            n[r][k] = co[r][k] * inv;
+            n[r][k] = invertible ? inverse.m[k][r] : 0.0f;
 }
 
 } // namespace
