@@ -96,6 +96,8 @@ void MissionFrameRatio(bfjobsite::JobsiteStage& stage)
     MissionManager missions;
     if (!stage.scripts->CompileScript("Missions\\Job01.py", "Missions")) {
         std::printf("career job 1 did not compile: %s\n", stage.errors.c_str());
+        std::printf("a second of career job 1 / the same frames without the mission: not run\n");
+        bfbench::NoteFailedComparison();
         return;
     }
     const MissionDetail* job = nullptr;
@@ -104,6 +106,8 @@ void MissionFrameRatio(bfjobsite::JobsiteStage& stage)
             job = &detail;
     if (!job || !missions.CreateMission(*job) || !stage.levels->GetCurrentLevel()) {
         std::printf("career job 1 did not start: %s\n", stage.errors.c_str());
+        std::printf("a second of career job 1 / the same frames without the mission: not run\n");
+        bfbench::NoteFailedComparison();
         return;
     }
     // Past the intro: the job's own ticks run from here.

@@ -68,7 +68,8 @@ void FrameSplit()
     for (int r = 0; r < kRepetitions; ++r) {
         demo::DemoSite site;
         if (!site.Build()) {
-            std::printf("demo frame split: the site could not be built\n");
+            std::printf("demo frame split: not run (the site could not be built)\n");
+            bfbench::NoteFailedComparison();
             return;
         }
         site.RunTimeline(kLeadIn);
@@ -97,7 +98,8 @@ void FrameSplit()
         same = same && hash == firstHash;
     }
     if (!same) {
-        std::printf("demo frame split: the repetitions' machine poses differ, no shares\n");
+        std::printf("demo frame split: not run (the repetitions' machine poses differ)\n");
+        bfbench::NoteFailedComparison();
         return;
     }
     std::printf("demo frame (frames %d to %d of the timeline): %.2f ms processor time, median of %d repetitions\n",
@@ -120,8 +122,12 @@ void ClumpsOverNone()
         bool alive = false;
         for (int side = 0; side < 2; ++side) {
             demo::DemoSite site;
-            if (!site.Build())
+            if (!site.Build()) {
+                std::printf("demo frame with 50 live clumps over the frame without them: not run (the site could "
+                            "not be built)\n");
+                bfbench::NoteFailedComparison();
                 return;
+            }
             site.RunTimeline(kLeadIn);
             MagicDirt& dirt = *site.GetLevel()->GetDirtValidator();
             const int before = int(dirt.GetClumps().size());

@@ -195,7 +195,10 @@ void DigOverStep(qwLevelMgr& levels, const char* kind, std::size_t points, float
     qwVehicle* vehicle = levels.AddVehicle(kind, 128.0f, 128.0f, {});
     IDirtScooper* scooper = DirtScooperOf(vehicle);
     if (!scooper || scooper->GetScoopPoints().size() != points) {
-        std::printf("%s: no scooper with %zu scoop points\n", kind, points);
+        std::printf("%s's Dig of %zu scoop points / one world step of the same scene: not run (no scooper with %zu "
+                    "scoop points)\n",
+                    kind, points, points);
+        bfbench::NoteFailedComparison();
         if (vehicle)
             level.RemoveVehicle(vehicle);
         return;
