@@ -143,9 +143,11 @@ public:
 
     // Draws and primitives of one engine frame, as the device counts them; with BF_FRAME_CALLS its
     // calls written to that file.
-    void CountFrame(std::uint64_t& draws, std::uint64_t& primitives)
+    // One engine frame's draws and primitives; BF_FRAME_CALLS names a file for its calls unless
+    // writeCalls is false.
+    void CountFrame(std::uint64_t& draws, std::uint64_t& primitives, bool writeCalls = true)
     {
-        const char* callsFile = std::getenv("BF_FRAME_CALLS");
+        const char* callsFile = writeCalls ? std::getenv("BF_FRAME_CALLS") : nullptr;
         if (callsFile) {
             control_->Log().Clear();
             control_->Log().SetEnabled(true);
@@ -315,7 +317,8 @@ bool FrameAgainstReplay(const Settings& settings)
 }
 
 // The first frame after the site was built against the frames after it: the level's textures and
-// buffers are made as it is built, so the first frame should cost what the others do.
+// buffers are made as it is built, so the first frame should cost what the others do. Both draw
+// the same: the first frame's draws and primitives are those of a steady frame after it.
 void FirstFrame(const Settings& settings)
 {
     std::vector<double> ratios, firsts, steadies;
@@ -327,14 +330,25 @@ void FirstFrame(const Settings& settings)
             return;
         }
         bfbench::PairedRuns clock(bfbench::PairedRuns::Clock::Real);
+        std::uint64_t firstDraws = 0, firstPrimitives = 0;
         const double t0 = clock.Now();
-        stage.EngineFrame();
+        stage.CountFrame(firstDraws, firstPrimitives, false);
         const double first = clock.Now() - t0;
         std::vector<double> steady;
         for (int f = 0; f < 15; ++f) {
             const double t1 = clock.Now();
             stage.EngineFrame();
             steady.push_back(clock.Now() - t1);
+        }
+        std::uint64_t steadyDraws = 0, steadyPrimitives = 0;
+        stage.CountFrame(steadyDraws, steadyPrimitives, false);
+        if (firstDraws != steadyDraws || firstPrimitives != steadyPrimitives) {
+            std::printf("first playing frame / a steady frame: not equal work (%llu draws, %llu primitives against "
+                        "%llu, %llu)\n",
+                        (unsigned long long)firstDraws, (unsigned long long)firstPrimitives,
+                        (unsigned long long)steadyDraws, (unsigned long long)steadyPrimitives);
+            bfbench::NoteFailedComparison();
+            return;
         }
         const double median = Median(steady);
         firsts.push_back(first);
