@@ -86,7 +86,9 @@ Result RunScene(Way way, const bfbench::PairedRuns& clock)
 }
 
 // The boxes of a pair scene in a world, their broadphase pairs found (close enough to pair every
-// neighbour, never touching), and one more box left out of every pair.
+// neighbour, never touching), and one more box left out of every pair. That box is disabled with a
+// last box outside the scene, so it holds a pair slot of its own that the scene's pairs must not
+// reach.
 struct PairScene
 {
     explicit PairScene(int count)
@@ -94,20 +96,24 @@ struct PairScene
         Physics::SetAccumulatorForTest(0.0f);
         physics = std::make_unique<Physics>();
         const int side = int(std::ceil(std::sqrt(double(count))));
-        for (int i = 0; i <= count; ++i) {
+        for (int i = 0; i <= count + 1; ++i) {
             boxes.push_back(physics_test::MakeBox(1.0f, 10.0f));
             const qwVector3 at{float(i % side) * kSpacing, 0.5f, float(i / side) * kSpacing};
             physics->AddRigidBody(boxes.back().get(), at, qwQuaternion());
         }
+        outsiderOwned = std::move(boxes.back());
+        boxes.pop_back();
         strangerOwned = std::move(boxes.back());
         stranger = strangerOwned.get();
         boxes.pop_back();
+        physics->DisableCollisionPair(stranger, outsiderOwned.get());
         physics->StepOnce(kStep, physics->GetSubsteps());
     }
     ~PairScene()
     {
         boxes.clear();
         strangerOwned.reset();
+        outsiderOwned.reset();
         physics.reset();
     }
     // Disables every ordered pair of the scene's boxes; answers the processor seconds per call.
@@ -122,9 +128,11 @@ struct PairScene
         return (clock.Now() - t0) / calls;
     }
     // Every pair of distinct boxes reads as disabled; no box is disabled with itself or the box
-    // left out.
+    // left out, which is still disabled with the box outside.
     bool AllDisabled() const
     {
+        if (!stranger->IsCollisionDisabledWith(*outsiderOwned))
+            return false;
         for (auto& a : boxes) {
             for (auto& b : boxes)
                 if ((a != b) != a->IsCollisionDisabledWith(*b))
@@ -139,6 +147,7 @@ struct PairScene
     std::vector<std::unique_ptr<kit::RigidBody>> boxes;
     std::unique_ptr<kit::RigidBody> strangerOwned;
     kit::RigidBody* stranger = nullptr;
+    std::unique_ptr<kit::RigidBody> outsiderOwned; // disabled with the stranger only
 };
 
 constexpr int kSmallScene = 125, kLargeScene = 1000, kScalingRepetitions = 9;
