@@ -598,18 +598,27 @@ void qwGraphicsManager::RenderTransparentTriangles()
     gfx::IndexBuffer* target = batchBuffer ? batchBuffer->GetD3DBuffer() : nullptr;
     if (!target || triangles.empty())
         return;
-    const std::uint32_t capacity = batchBuffer->GetCapacity();
-    std::uint16_t* out = nullptr;
-    auto lock = [&] {
-        std::uint8_t* data = nullptr;
-        out = gfx::Succeeded(target->Lock(0, 0, &data, gfx::lock::Discard)) ? reinterpret_cast<std::uint16_t*>(data)
-                                                                            : nullptr;
-    };
-    std::uint32_t count = 0;
-    std::uint32_t current = 0;
-    auto flush = [&] {
-        target->Unlock();
-        if (count > 0) {
+    // One draw for each run of a subset's triangles, as many as the buffer holds: the run's indices
+    // are counted first and only they are locked, behind the runs before them, so the buffer starts
+    // over (and the device orphans it) only when it is full.
+    const std::uint32_t runLimit = batchBuffer->GetCapacity() / 3;
+    if (runLimit == 0)
+        return;
+    for (std::size_t at = 0; at < triangles.size();) {
+        const std::uint32_t current = triangles[at].subset;
+        std::size_t end = at + 1;
+        while (end < triangles.size() && triangles[end].subset == current && end - at < runLimit)
+            ++end;
+        std::uint32_t count = static_cast<std::uint32_t>(end - at) * 3;
+        std::uint32_t first = 0;
+        auto* out = reinterpret_cast<std::uint16_t*>(batchBuffer->Lock(count, first, 0));
+        if (out) {
+            for (std::size_t k = at; k < end; ++k, out += 3) {
+                out[0] = triangles[k].index[0];
+                out[1] = triangles[k].index[1];
+                out[2] = triangles[k].index[2];
+            }
+            batchBuffer->Unlock();
             TransparentSubset& s = subsets[current];
             s.material->chosenStage = static_cast<std::int32_t>(s.textureFrame);
             s.material->Apply(*this);
@@ -617,27 +626,12 @@ void qwGraphicsManager::RenderTransparentTriangles()
             SetVertexShader(s.vertices->GetVertexFormat());
             device_->SetStreamSource(0, s.vertices->GetD3DBuffer(), s.vertices->GetStride());
             device_->SetIndices(target, s.firstVertex);
-            device_->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, s.minIndex, s.vertexCount, 0, count / 3);
+            device_->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, s.minIndex, s.vertexCount, first,
+                                          count / 3);
             AddTransparentTrianglesDrawn(count / 3);
         }
-        count = 0;
-    };
-    lock();
-    current = triangles.front().subset;
-    for (const TransparentTriangle& tri : triangles) {
-        if (tri.subset != current || count + 3 > capacity) {
-            flush();
-            lock();
-            current = tri.subset;
-        }
-        if (!out)
-            continue;
-        out[count] = tri.index[0];
-        out[count + 1] = tri.index[1];
-        out[count + 2] = tri.index[2];
-        count += 3;
+        at = end;
     }
-    flush();
 }
 
 // ---------------------------------------------------------------- debug lines
