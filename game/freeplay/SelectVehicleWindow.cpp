@@ -173,6 +173,8 @@ std::string SelectVehicleWindow::StartFreePlay(GameWindow& display)
         levels.Reset();
         return fault;
     }
+    // Only a jobsite that will be played is prepared, and with its machine on it.
+    levels.FinishLoading();
     const int index = FreePlayVehicleIndex(m_VehicleClass);
     if (index >= 0)
         display.SetVehicleIndex(index);

@@ -211,7 +211,6 @@ bool qwLevelMgr::CreateLevel(const LevelDetail& detail)
 {
     const bool ran = WorldHooks::CallFunction("Levels", "createLevel", "(i)", detail.id);
     BindCameraToLevel();
-    FinishLoading();
     return ran;
 }
 

@@ -76,6 +76,7 @@ public:
     // ---- Levels ----
     // Asks the scripts to build the jobsite ("Levels.createLevel" with its id), then prepares the
     // camera for whatever level is current. False when the script call did not run to its end.
+    // The caller adds its machines and checks the build before it runs FinishLoading.
     bool CreateLevel(const LevelDetail& detail);
     // Makes the level current. With deletePrevious (and a different current level) the current
     // level is destroyed and the new one is not listed; otherwise the new one joins the loaded
