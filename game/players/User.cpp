@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <locale>
-#include <sstream>
 
 namespace {
 
@@ -90,19 +88,6 @@ void User::Read(const tinyxml2::XMLElement* element, const std::string& file)
     ApplyDifficulty();
 }
 
-namespace {
-
-// Six significant digits, general form, whatever the locale: as the players file always had them.
-std::string FloatText(float value)
-{
-    std::ostringstream s;
-    s.imbue(std::locale::classic());
-    s << value;
-    return s.str();
-}
-
-} // namespace
-
 void User::Write(tinyxml2::XMLPrinter& out) const
 {
     // Straight to the text, with no document in between: a file of tens of thousands of players
@@ -121,10 +106,10 @@ void User::Write(tinyxml2::XMLPrinter& out) const
         out.OpenElement("mission_score", true);
         value("id", std::to_string(score.id));
         value("passed", score.passed ? "1" : "0");
-        value("speed", FloatText(score.speed));
-        value("safety", FloatText(score.safety));
-        value("accuracy", FloatText(score.accuracy));
-        value("total", FloatText(score.total));
+        value("speed", qw::XmlFloatText(score.speed));
+        value("safety", qw::XmlFloatText(score.safety));
+        value("accuracy", qw::XmlFloatText(score.accuracy));
+        value("total", qw::XmlFloatText(score.total));
         value("money", std::to_string(score.money));
         value("bonus", std::to_string(score.bonus));
         out.CloseElement(true);

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
 #include <sstream>
 #include <system_error>
 #include <tinyxml2.h>
@@ -70,6 +71,14 @@ bool ParseBool(std::string_view text, bool& value)
         return false;
     value = number == 1;
     return true;
+}
+
+std::string XmlFloatText(float value)
+{
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << value;
+    return s.str();
 }
 
 bool TryGetXmlInt(const tinyxml2::XMLElement* element, std::int32_t& value)
@@ -184,10 +193,7 @@ void SetXmlValue(tinyxml2::XMLNode* parent, const char* name, std::string_view t
 
 void SetXmlFloat(tinyxml2::XMLNode* parent, const char* name, float value)
 {
-    std::ostringstream s;
-    s.imbue(std::locale::classic());
-    s << value;
-    SetXmlValue(parent, name, s.str());
+    SetXmlValue(parent, name, qw::XmlFloatText(value));
 }
 
 void SetXmlInt(tinyxml2::XMLNode* parent, const char* name, std::int32_t value)

@@ -48,6 +48,10 @@ void SetXmlBool(tinyxml2::XMLNode* parent, const char* name, bool value);
 
 namespace qw {
 
+// A float as SetXmlFloat writes it, for writers that print their own text: six significant
+// digits, general form, whatever the locale.
+std::string XmlFloatText(float value);
+
 // Non-throwing forms: false on malformed text; the target changes only on success (an empty text
 // gives 0 and true).
 bool TryGetXmlInt(const tinyxml2::XMLElement* element, std::int32_t& value);
