@@ -104,10 +104,12 @@ void PhysicalObject::LoadModel(const std::string& path)
     if (!file) {
         // The object stands without a model or bodies; its file is named once per jobsite.
         if (graphics && !path.empty()) {
-            std::string cause = qw::DescribeFileProblem(path, std::numeric_limits<std::size_t>::max());
-            if (cause.empty())
-                cause = "it is not a model the game reads";
-            qw::ReportAssetOnce(path, "Model " + path + " not loaded: " + cause + "\n");
+            qw::ReportAssetOnce(path, [&path] {
+                std::string cause = qw::DescribeFileProblem(path, std::numeric_limits<std::size_t>::max());
+                if (cause.empty())
+                    cause = "it is not a model the game reads";
+                return "Model " + path + " not loaded: " + cause + "\n";
+            });
         }
         return;
     }

@@ -119,11 +119,16 @@ std::set<std::string>& ReportedAssets()
 
 void ReportAssetOnce(std::string_view file, std::string_view line)
 {
+    ReportAssetOnce(file, [line] { return std::string(line); });
+}
+
+void ReportAssetOnce(std::string_view file, const std::function<std::string()>& makeLine)
+{
     std::string key(file);
     for (char& c : key)
         c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ReportedAssets().insert(std::move(key)).second)
-        DebugOutput(line);
+        DebugOutput(makeLine());
 }
 
 void ForgetReportedAssets()

@@ -44,6 +44,9 @@ bool IsHeadless();
 // ForgetReportedAssets, so a texture that a hundred trees ask for is named once. Names are compared
 // with either separator and any letter case.
 void ReportAssetOnce(std::string_view file, std::string_view line);
+// The same with the line made only when it is written, for a cause that takes disk reads to find:
+// a file reported already costs a name lookup.
+void ReportAssetOnce(std::string_view file, const std::function<std::string()>& makeLine);
 // A jobsite begins to load: its missing files are named again.
 void ForgetReportedAssets();
 

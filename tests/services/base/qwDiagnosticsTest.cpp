@@ -36,4 +36,26 @@ TEST(Diagnostics, PrintfFormatsLongTextsWhole)
     EXPECT_EQ(capture.output, "[ qwGraphicsManager::Initialize ] : Settings loaded from file " + longName + "\n");
 }
 
+// A missing file is named once whichever way its name is spelt, and a line made on demand is made
+// only for that once.
+TEST(Diagnostics, AnAssetIsReportedOnceAndItsLineMadeOnlyThen)
+{
+    qw::ForgetReportedAssets();
+    qw::DiagnosticsCapture capture;
+    int made = 0;
+    auto line = [&made] {
+        ++made;
+        return std::string("Model Models\\Tree.qm not loaded\n");
+    };
+    qw::ReportAssetOnce("Models\\Tree.qm", line);
+    qw::ReportAssetOnce("models/TREE.qm", line);
+    qw::ReportAssetOnce("Models/Tree.qm", "again\n");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(capture.output, "Model Models\\Tree.qm not loaded\n");
+    qw::ForgetReportedAssets();
+    qw::ReportAssetOnce("Models/Tree.qm", line);
+    EXPECT_EQ(made, 2);
+    qw::ForgetReportedAssets();
+}
+
 } // namespace
