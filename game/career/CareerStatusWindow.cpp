@@ -16,6 +16,7 @@
 #include "gui/widgets/guiTextBox.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace game {
@@ -99,9 +100,13 @@ void CareerStatusWindow::UpdateJobs()
     if (!user)
         return;
     const int passed = std::max(user->GetPassedCount(), 0);
-    MissionManager* missions = MissionManager::GetInstance();
+    // The scripts list their missions once for the whole page.
+    std::set<int> offered;
+    if (MissionManager* missions = MissionManager::GetInstance())
+        for (const MissionDetail& detail : missions->EnumAvailable())
+            offered.insert(detail.missionNumber);
     for (int n = 1; n <= std::min(passed + 1, kJobs); ++n)
-        if (guiCheckBox* box = GetJob(n); box && missions && missions->IsAvailable(n))
+        if (guiCheckBox* box = GetJob(n); box && offered.count(n))
             box->Enable(true);
     for (int n = 1; n <= std::min(passed, kJobs); ++n)
         if (guiCheckBox* box = GetJob(n)) {
@@ -113,7 +118,7 @@ void CareerStatusWindow::UpdateJobs()
     // The next job, or the nearest one before it that the scripts offer: a job whose script did
     // not load is never chosen.
     int chosen = std::min(passed, kJobs - 1) + 1;
-    while (chosen > 0 && !(missions && missions->IsAvailable(chosen)))
+    while (chosen > 0 && !offered.count(chosen))
         --chosen;
     if (m_JobGroup && chosen > 0)
         m_JobGroup->SetSelection("job " + std::to_string(chosen), true);

@@ -161,6 +161,26 @@ TEST_F(StatusPage, AJobTheScriptsDoNotOfferStaysDisabled)
     EXPECT_EQ(Selected(), "job 4");
 }
 
+// The page asks the scripts for their missions once when it opens, however many jobs it checks.
+TEST_F(StatusPage, TheScriptsListTheirMissionsOnceForThePage)
+{
+    Offer({1, 2, 4, 5});
+    Player(3, User::kMedium);
+    ASSERT_TRUE(scripts->Run("import Missions\n"
+                             "listed = [0]\n"
+                             "_enumAvailable = Missions.enumAvailable\n"
+                             "def counted():\n"
+                             "    listed[0] += 1\n"
+                             "    return _enumAvailable()\n"
+                             "Missions.enumAvailable = counted\n"))
+        << scripts->AllErrors();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Enabled(), (std::set<int>{1, 2, 4}));
+    EXPECT_TRUE(scripts->Run("if listed[0] > 2:\n"
+                             "    raise ValueError('listed %d times' % listed[0])\n"))
+        << scripts->AllErrors();
+}
+
 // Job 2's script failed to import after it had registered its job: the scripts do not offer it,
 // the page opens it to nobody and chooses the job before it, whose contract Continue shows.
 TEST_F(StatusPage, AJobWhoseScriptFailedToImportIsNeitherOfferedNorChosen)
