@@ -109,29 +109,28 @@ void ChoosePlayerWindow::ShowDropDownsInView()
     if (!m_DifficultyGrid)
         return;
     // A drop-down is a small window of its own: only the rows in view (and the one partly below
-    // them) hold one, so a page of thousands of players costs little more than their names.
+    // them) hold one, so a page of thousands of players costs little more than their names. A
+    // scroll step touches only the rows that held one and the rows now in view, never the others.
     const UserManager* users = UserManager::GetInstance();
     const float offset = m_DifficultyGrid->ToPixels(m_DifficultyGrid->GetPosition()).y;
     const auto first = static_cast<std::int32_t>(std::max(0.0f, std::floor(-offset / static_cast<float>(kRowHeight))));
     const std::int32_t last = first + kVisibleRows;
     const auto rows =
         static_cast<std::int32_t>(std::min<std::size_t>(m_DifficultyGrid->GetRowCount(), m_RowIds.size()));
-    for (std::int32_t row = 0; row < rows; ++row) {
-        const bool inView = row >= first && row <= last;
-        guiGlyph* cell = m_DifficultyGrid->GetCell(row, 0);
-        if (!inView) {
-            if (cell)
-                m_DifficultyGrid->SetCell(row, 0, nullptr);
-            continue;
-        }
+    for (std::int32_t row = m_ShownFirst; row <= std::min(m_ShownLast, rows - 1); ++row)
+        if ((row < first || row > last) && m_DifficultyGrid->GetCell(row, 0))
+            m_DifficultyGrid->SetCell(row, 0, nullptr);
+    for (std::int32_t row = first; row <= std::min(last, rows - 1); ++row) {
         const int id = m_RowIds[static_cast<std::size_t>(row)];
         const User* user = users ? users->GetUser(id) : nullptr;
-        if (cell || !user)
+        if (m_DifficultyGrid->GetCell(row, 0) || !user)
             continue;
         auto* drop = new DifficultyDropDown(id);
         drop->Select(DifficultyDropDown::TextOf(user->GetDifficulty()));
         m_DifficultyGrid->SetCell(row, 0, drop);
     }
+    m_ShownFirst = first;
+    m_ShownLast = last;
 }
 
 void ChoosePlayerWindow::FillLists()
@@ -141,6 +140,8 @@ void ChoosePlayerWindow::FillLists()
     if (m_DifficultyGrid)
         m_DifficultyGrid->Clear(true);
     m_RowIds.clear();
+    m_ShownFirst = 0;
+    m_ShownLast = -1;
     const UserManager* users = UserManager::GetInstance();
     if (users)
         for (const auto& [id, user] : users->GetUsers())
@@ -216,6 +217,8 @@ void ChoosePlayerWindow::DeletePlayer()
             const std::int32_t row = m_PlayerList->GetSelectedIndex();
             if (m_DifficultyGrid)
                 m_DifficultyGrid->RemoveRow(row);
+            // The rows below move up one: a drop-down may now sit a row above the range shown.
+            m_ShownFirst = std::max(0, m_ShownFirst - 1);
             if (row >= 0 && static_cast<std::size_t>(row) < m_RowIds.size())
                 m_RowIds.erase(m_RowIds.begin() + row);
             m_PlayerList->RemoveItem(row);

@@ -6,6 +6,7 @@
 
 #include "gui/windows/guiWindow.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ private:
     guiButton* m_DeleteButton = nullptr;
     guiButton* m_ContinueButton = nullptr;
     std::vector<int> m_RowIds; // the player of each row, in both lists' order
+    // The rows that may hold a drop-down: those in view when ShowDropDownsInView last ran.
+    std::int32_t m_ShownFirst = 0;
+    std::int32_t m_ShownLast = -1;
 };
 
 } // namespace game
