@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,29 @@ TEST(AutopilotStepFile, ReadsAFileAndNamesItInEveryFault)
     EXPECT_EQ(message.rfind(dir.Path().string() + ": ", 0), 0u) << message;
     EXPECT_FALSE(autopilot::LoadStepFile((dir.Path() / "none.steps").string(), steps, message));
     EXPECT_NE(message.find("none.steps"), std::string::npos) << message;
+}
+
+// The walk-throughs' step files all read, and each is played by a walk-through: the names in the
+// tables of WalkThroughTrainingTest.cpp and WalkThroughCareerTest.cpp, kept here by hand.
+TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
+{
+    const std::set<std::string> played = {
+        "job01", "job05", "job07", "training_bulldozer", "training_crane", "training_dump_truck", "training_excavator",
+    };
+    const char* source = std::getenv("BF_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::set<std::string> found;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(source) / "tests/app/walkthroughs")) {
+        if (entry.path().extension() != ".steps")
+            continue;
+        found.insert(entry.path().stem().string());
+        std::vector<Step> steps;
+        std::string message;
+        EXPECT_TRUE(autopilot::LoadStepFile(entry.path().string(), steps, message)) << message;
+        EXPECT_FALSE(steps.empty()) << entry.path();
+    }
+    EXPECT_EQ(found, played);
 }
 
 } // namespace
