@@ -11,9 +11,7 @@
 #include "gui/widgets/guiSlider.h"
 #include "gui/widgets/guiTextBox.h"
 #include "tests/game/career/CareerFixture.h"
-
-#include <malloc.h>
-#include <sanitizer/allocator_interface.h>
+#include "tests/support/heap/HeapCounter.h"
 
 #include <iostream>
 
@@ -88,27 +86,20 @@ protected:
     std::vector<std::string> prompts;
 };
 
-// The bytes the program holds on its heap now (the sanitizer's count when it runs, else malloc's).
-std::size_t HeapBytes()
-{
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return __sanitizer_get_current_allocated_bytes();
-#endif
-#endif
-    return mallinfo2().uordblks;
-}
-
 TEST_F(PlayerPage, ThousandsOfPlayersAreAllListedForAFewKilobytesEach)
 {
     constexpr int kPlayers = 40000;
     for (int id = 0; id < kPlayers; ++id)
         AddUser(id, "P" + std::to_string(id), id % 3);
-    const std::size_t before = HeapBytes();
-    ASSERT_TRUE(Open());
-    const std::size_t perPlayer = (HeapBytes() - before) / kPlayers;
+    // Every block the page takes from the heap while it opens and still holds after.
+    bftest::HeapCounter::Start();
+    const bool opened = Open();
+    bftest::HeapCounter::Stop();
+    ASSERT_TRUE(opened);
+    const long long perPlayer = bftest::HeapCounter::LiveBytes() / kPlayers;
     std::cout << "[ memory ] the player page holds " << perPlayer << " bytes a player\n";
-    EXPECT_LT(perPlayer, 4096u);
+    EXPECT_GT(perPlayer, 0);
+    EXPECT_LT(perPlayer, 4096);
 
     ASSERT_EQ(list->GetItemCount(), kPlayers);
     ASSERT_EQ(grid->GetRowCount(), static_cast<std::uint32_t>(kPlayers));
