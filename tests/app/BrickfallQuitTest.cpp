@@ -16,11 +16,9 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -51,33 +49,10 @@ fs::path CopyGame(const TempDir& dir)
     return game;
 }
 
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string FirstLine(const std::string& command)
-{
-    std::string text;
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char buffer[256];
-        if (std::fgets(buffer, sizeof buffer, out))
-            text = buffer;
-        pclose(out);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 // What a window manager sends when the player closes the window: WM_DELETE_WINDOW.
-bool CloseWindowOf(pid_t pid)
+bool CloseWindowOf(const GameProcess& process)
 {
-    const std::string id =
-        FirstLine("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+    const std::string id = process.FindXWindow(30);
     if (id.empty())
         return false;
     Display* display = XOpenDisplay(nullptr);
@@ -181,7 +156,7 @@ TEST_P(WaitingGame, EndsInOrderAndSavesWhenAskedToQuit)
     if (w.road == Road::Sigterm) {
         ended = process.TerminateWithin(w.seconds, status);
     } else {
-        ASSERT_TRUE(CloseWindowOf(process.Pid())) << "no window to close";
+        ASSERT_TRUE(CloseWindowOf(process)) << "no window to close";
         ended = process.WaitForExit(w.seconds, status);
     }
     const double took = std::chrono::duration<double>(Clock::now() - asked).count();
@@ -189,10 +164,10 @@ TEST_P(WaitingGame, EndsInOrderAndSavesWhenAskedToQuit)
     std::cout << "[ duration ] " << w.name << ": ended " << took << " s after the request\n";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
 
-    EXPECT_NE(ReadText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos);
-    EXPECT_NE(ReadText(game / "Data/controls.xml").find("<Control"), std::string::npos);
+    EXPECT_NE(ReadFileText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos);
+    EXPECT_NE(ReadFileText(game / "Data/controls.xml").find("<Control"), std::string::npos);
     if (w.player)
-        EXPECT_NE(ReadText(game / "Data/Users.xml").find("<name>Anna</name>"), std::string::npos);
+        EXPECT_NE(ReadFileText(game / "Data/Users.xml").find("<name>Anna</name>"), std::string::npos);
     EXPECT_EQ(process.Output().find("Traceback"), std::string::npos) << process.Output();
 }
 
