@@ -1,5 +1,5 @@
-# Career job 5: on the Lumber Yard the skids go into the marked area, by loader forks or by the
-# hook crane; both machines can change their tools.
+# Career job 5: on the Lumber Yard a skid goes into the marked area, pushed by the loader's forks or
+# lifted by the hook crane; both machines can change their tools.
 
 import Levels
 import Missions
@@ -9,8 +9,8 @@ PLACE = 1
 
 detail = Common.careerDetail(
     5, 'Stack the Skids',
-    'A delivery of skids sits around the lumber yard. Set them down inside the marked area with '
-    'the forklift or the crane, whichever suits you.',
+    'A delivery of skids sits around the lumber yard. Get one inside the marked area: push it '
+    'with the forklift or lift it with the crane, whichever suits you.',
     'Lumber Yard', accuracyType=1, safetyType=0, perfect=480, worst=1320)
 
 
@@ -23,11 +23,13 @@ def build():
     job.addVehicle(Common.HOOK_CRANE, 136.0, 60.0)
     placeX, placeZ = Common.LUMBER_PLACEMENT
     job.instructions = Common.instructions('Stack the Skids', [
-        'Pick the skids up with the forks or the crane hook.',
-        'Set them down inside the marked area: the accuracy counts how much of each skid is in.',
-        'Radio in when they are all in.'])
+        'A skid sits flat on the ground, so the forks cannot get under it: push it along with the '
+        'forks, or lift it with the crane hook.',
+        'Get one skid inside the marked area: the accuracy counts how much of it is in.',
+        'Radio in when the skid is in.'])
     job.objective('Set a load down in the marked area', lambda: len(job.loadsIn(PLACE)) > 0,
-                  'Carry the skids into the marked area.', (placeX, placeZ))
+                  'Push a skid into the marked area with the forks, or lift one in with the crane.',
+                  (placeX, placeZ))
     Common.startJob(job, level)
     job.offerVehicles([0, 'Loader', 1, 'Crane'])
     job.offerTools(Common.LOADER_TOOLS + Common.CRANE_TOOLS)
