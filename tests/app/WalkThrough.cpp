@@ -34,6 +34,31 @@ std::string StartSteps()
            "wait_window \"Main Window\" 120\n";
 }
 
+std::string BeginJob(int job, bool choose)
+{
+    const std::string box = "\"job " + std::to_string(job) + "\"";
+    return "wait_window \"Career Status Window\" 60\n" +
+           (choose ? "click \"Career Status Window\" " + box + "\n" : std::string()) +
+           "log_text \"Career Status Window\" money\n"
+           "log_text \"Career Status Window\" " +
+           box +
+           "\n"
+           "click \"Career Status Window\" \"continue button\"\n"
+           "wait_window \"Contract Window\"\n"
+           "log_text \"Contract Window\" title\n"
+           "click \"Contract Window\" \"begin button\"\n"
+           "wait_window \"Game Window\" 300\n";
+}
+
+std::string LeaveResultPage(int seconds)
+{
+    return "wait_window \"Mission Complete Window\" " + std::to_string(seconds) +
+           "\n"
+           "log_text \"Mission Complete Window\" icon\n"
+           "log_text \"Mission Complete Window\" money\n"
+           "click \"Mission Complete Window\" \"continue button\"\n";
+}
+
 std::string Part(const EndToEndRun& run, const std::string& mark)
 {
     const std::string& log = run.Log();

@@ -21,6 +21,15 @@ std::string PlaySteps(const std::string& name);
 // frame in a few drawn, and the main menu.
 std::string StartSteps();
 
+// The steps from the career status to the first frame of the job's play: the job's box clicked
+// when choose is set (else the career status offers the job by itself), the career status' money
+// and the job's box logged, then Continue, and Begin on the contract page, whose title is logged.
+std::string BeginJob(int job, bool choose);
+
+// The steps on the job's result page once it shows (within seconds): its icon and money logged,
+// then Continue.
+std::string LeaveResultPage(int seconds = 60);
+
 // The part of the run's log from the mark to the next mark (or the end); empty without the mark.
 std::string Part(const EndToEndRun& run, const std::string& mark);
 

@@ -42,26 +42,11 @@ const Job kOpen[] = {
 // job's box is clicked first (else the career status offers it by itself).
 std::string PlayJob(const Job& job, bool choose)
 {
-    const std::string box = "\"job " + std::to_string(job.number) + "\"";
-    std::string steps = "mark " + std::string(job.steps) + "_contract\n" +
-                        "wait_window \"Career Status Window\" 60\n" +
-                        (choose ? "click \"Career Status Window\" " + box + "\n" : std::string()) +
-                        "log_text \"Career Status Window\" money\n"
-                        "log_text \"Career Status Window\" " +
-                        box +
-                        "\n"
-                        "click \"Career Status Window\" \"continue button\"\n"
-                        "wait_window \"Contract Window\"\n"
-                        "click \"Contract Window\" \"begin button\"\n"
-                        "wait_window \"Game Window\" 300\n";
+    std::string steps = "mark " + std::string(job.steps) + "_contract\n" + BeginJob(job.number, choose);
     steps += PlaySteps(job.steps);
     if (job.radioIn)
         steps += "click \"Game Window\" \"radio button\"\n";
-    steps += "wait_window \"Mission Complete Window\" 60\n"
-             "log_text \"Mission Complete Window\" icon\n"
-             "log_text \"Mission Complete Window\" money\n"
-             "click \"Mission Complete Window\" \"continue button\"\n";
-    return steps;
+    return steps + LeaveResultPage();
 }
 
 // The steps after the last job: the career status once more (with the next job's box, if any),

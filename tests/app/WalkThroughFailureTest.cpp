@@ -34,33 +34,17 @@ FailureRun& Failures()
                                            "wait_window \"Choose Player Window\"\n"
                                            "click \"Choose Player Window\" \"continue button\"\n";
         for (int job = 1; job <= kJobs; ++job) {
-            const std::string name = "fail" + std::to_string(job);
-            steps += "mark " + name +
-                     "\n"
-                     "wait_window \"Career Status Window\" 60\n"
-                     "click \"Career Status Window\" \"job " +
-                     std::to_string(job) +
-                     "\"\n"
-                     "log_text \"Career Status Window\" money\n"
-                     "click \"Career Status Window\" \"continue button\"\n"
-                     "wait_window \"Contract Window\"\n"
-                     "log_text \"Contract Window\" title\n"
-                     "click \"Contract Window\" \"begin button\"\n"
-                     "wait_window \"Game Window\" 300\n"
-                     "key 1\n";
+            steps += "mark fail" + std::to_string(job) + "\n" + BeginJob(job, true) + "key 1\n";
             if (job == 1) {
                 // Nothing done until the clock says the time is up.
-                steps += "wait_window \"Mission Complete Window\" 600\n";
+                steps += LeaveResultPage(600);
             } else {
                 steps += "key 1\n"
                          "wait_window \"Quit Popup\"\n"
-                         "click \"Quit Popup\" \"yes\"\n"
-                         "wait_window \"Mission Complete Window\" 60\n";
+                         "click \"Quit Popup\" \"yes\"\n" +
+                         LeaveResultPage();
             }
-            steps += "log_text \"Mission Complete Window\" icon\n"
-                     "log_text \"Mission Complete Window\" money\n"
-                     "click \"Mission Complete Window\" \"continue button\"\n"
-                     "wait_window \"Career Status Window\" 60\n"
+            steps += "wait_window \"Career Status Window\" 60\n"
                      "log_text \"Career Status Window\" money\n";
         }
         steps += "mark end\nclick \"Main Window\" \"quit button\"\n";
