@@ -79,6 +79,16 @@ protected:
         page->GetChild(name, bar);
         return bar;
     }
+    // Continue clicked on the open page, which the main window shows: the contract page it leads to,
+    // or null.
+    game::ContractWindow* ContinueToContract()
+    {
+        main->SetPage(page);
+        input.Frame();
+        ClickButton(page, "continue button");
+        Run(1.5f);
+        return dynamic_cast<game::ContractWindow*>(Gui().FindWindow(game::kContractName));
+    }
 
     game::CareerStatusWindow* page = nullptr;
 };
@@ -201,11 +211,7 @@ TEST_F(StatusPage, AJobWhoseScriptFailedToImportIsNeitherOfferedNorChosen)
     EXPECT_EQ(Selected(), "job 1");
     EXPECT_EQ(page->GetSelectedJob().missionNumber, 1);
 
-    main->SetPage(page);
-    input.Frame();
-    ClickButton(page, "continue button");
-    Run(1.5f);
-    auto* contract = dynamic_cast<game::ContractWindow*>(Gui().FindWindow(game::kContractName));
+    game::ContractWindow* contract = ContinueToContract();
     ASSERT_NE(contract, nullptr);
     EXPECT_EQ(contract->GetDetail().missionNumber, 1);
 }
@@ -259,11 +265,7 @@ TEST_F(StatusPage, ContinueHandsTheSelectedJobToTheContractAndBackReturns)
     Offer({1, 2, 3});
     Player(2, User::kMedium);
     ASSERT_TRUE(Open());
-    main->SetPage(page);
-    input.Frame();
-    ClickButton(page, "continue button");
-    Run(1.5f);
-    auto* contract = dynamic_cast<game::ContractWindow*>(Gui().FindWindow(game::kContractName));
+    game::ContractWindow* contract = ContinueToContract();
     ASSERT_NE(contract, nullptr);
     EXPECT_EQ(main->GetPage(), contract);
     EXPECT_TRUE(contract->IsVisible());
