@@ -14,6 +14,14 @@ extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 namespace {
 
 std::atomic<bool> g_counting{false};
+// Only the thread that called Start is counted: the sound and driver threads allocate on their own
+// clocks, and a test asks what its own code allocates.
+thread_local bool t_counted = false;
+
+bool Counting()
+{
+    return t_counted && g_counting.load(std::memory_order_relaxed);
+}
 std::atomic<bool> g_trace{false};
 std::atomic<std::size_t> g_allocations{0};
 std::atomic<std::size_t> g_largest{0};
@@ -46,7 +54,7 @@ void Trace()
 
 void* Allocate(std::size_t n, std::size_t alignment = 0) noexcept
 {
-    if (g_counting.load(std::memory_order_relaxed)) {
+    if (Counting()) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
         std::size_t seen = g_largest.load(std::memory_order_relaxed);
         while (n > seen && !g_largest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
@@ -59,14 +67,14 @@ void* Allocate(std::size_t n, std::size_t alignment = 0) noexcept
     void* p = alignment > alignof(std::max_align_t)
                   ? std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment)
                   : std::malloc(n);
-    if (p && g_counting.load(std::memory_order_relaxed))
+    if (p && Counting())
         AddLive(static_cast<long long>(::malloc_usable_size(p)));
     return p;
 }
 
 void Release(void* p) noexcept
 {
-    if (p && g_counting.load(std::memory_order_relaxed))
+    if (p && Counting())
         AddLive(-static_cast<long long>(::malloc_usable_size(p)));
     std::free(p);
 }
@@ -90,6 +98,7 @@ void HeapCounter::Start()
     g_largest = 0;
     g_live = 0;
     g_peak = 0;
+    t_counted = true;
     g_counting = true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Counts every heap allocation of the process (each operator new, whatever calls it) between
-// Start and Stop, for the tests that show a steady frame allocates nothing. Linking this library
+// Counts every heap allocation the calling thread makes (each operator new, whatever calls it)
+// between Start and Stop, for the tests that show a steady frame allocates nothing. Linking this library
 // replaces the global operator new and delete of the test program; with BF_TRACE_ALLOC=1 each
 // counted allocation prints its call stack (symbolised under the sanitizers).
 
