@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
 
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
