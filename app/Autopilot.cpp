@@ -797,12 +797,11 @@ bool Replay::Measured(const autopilot::Condition& c, double& value, std::string&
             why = "the vehicle in use has no tool";
             return false;
         }
-        value = c.measure == Measure::ToolHeight ? machine.toolHeight
-                                                    : across(machine.toolPoint, c.x, c.z);
+        value = c.measure == Measure::ToolHeight ? machine.toolHeight : across(machine.toolPoint, c.x, c.z);
         return true;
     default:
         if (!view_->ReadStatus(c.measure, value)) {
-            why = "no vehicle in use";
+            why = std::string("the vehicle in use gives no ") + MeasureName(c.measure);
             return false;
         }
         return true;

@@ -75,7 +75,7 @@ public:
     // The machine in use; false without one.
     virtual bool ReadMachine(MachineState& state) { return false; }
     // One of the machine's statuses (bed .. extender), its cab rotation or its load; false without
-    // a machine in use.
+    // a machine in use, or when the machine has nothing to measure (tool_tilt without a scoop).
     virtual bool ReadStatus(Measure measure, double& value) { return false; }
     // The game's clock from now on (nanoseconds from any origin); an empty function gives it the
     // real clock back.

@@ -191,9 +191,12 @@ public:
             value = vehicle->GetCabRotation();
             return true;
         case Measure::ToolTilt: {
-            // The way its scoop's tip points, up or down: what decides whether it pours.
+            // The way its scoop's tip points, up or down: what decides whether it pours. A machine
+            // without a scoop has no such reading; a made-up level one would satisfy a wait on it.
             const IDirtScooper* scooper = DirtScooperOf(vehicle);
-            value = scooper ? scooper->GetWorldTipVector().y : 0.0;
+            if (!scooper)
+                return false;
+            value = scooper->GetWorldTipVector().y;
             return true;
         }
         case Measure::Dug: {

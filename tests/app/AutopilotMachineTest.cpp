@@ -48,6 +48,7 @@ public:
     double cabBearing = 0.0; // radians, in the world
     double cabRate = 0.0;    // radians a second
     double dirt = 0.0;
+    bool scoop = false; // whether it has a scoop whose tilt can be read
 
     int FindControlKey(const std::string& section, const std::string& name) override
     {
@@ -82,6 +83,8 @@ public:
     }
     bool ReadStatus(Measure measure, double& value) override
     {
+        if (measure == Measure::ToolTilt && !scoop)
+            return false;
         value = measure == Measure::Dirt ? dirt : 0.0;
         return true;
     }
@@ -277,6 +280,28 @@ TEST(MachineSteps, ALoopThatNeverGetsThereFailsAfterItsRounds)
     drive.Run();
     EXPECT_TRUE(drive.replay->Failed());
     EXPECT_TRUE(m->quit);
+}
+
+// A condition on the scoop's tilt never holds on a machine without a scoop (it would hold at once on
+// a level reading made up for it), yet another condition of the same step still ends it.
+TEST(MachineSteps, AMeasureTheMachineLacksNeverHolds)
+{
+    const std::string rounds = "fast 0.05 1\nloop\nwait_until time > 0.1\nloop_until tool_tilt > -0.5 3\n";
+    SimulatedMachine* m = nullptr;
+    Drive lacking(rounds, m);
+    lacking.Run();
+    EXPECT_TRUE(lacking.replay->Failed());
+
+    Drive scooping(rounds, m);
+    m->scoop = true;
+    scooping.Run();
+    EXPECT_TRUE(scooping.replay->Finished());
+    EXPECT_FALSE(scooping.replay->Failed());
+
+    Drive other("fast 0.05 1\nwait_until tool_tilt > -0.5 or time > 0.3 2\n", m);
+    other.Run();
+    EXPECT_TRUE(other.replay->Finished());
+    EXPECT_FALSE(other.replay->Failed());
 }
 
 TEST(MachineSteps, AControlWithoutAKeyFailsTheStep)
