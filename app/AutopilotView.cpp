@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <limits>
 
+using game::MissionManager;
+
 namespace autopilot {
 
 namespace {

@@ -26,6 +26,10 @@
 #include <filesystem>
 #include <sstream>
 
+using game::MissionManager;
+using game::qwScriptingEngine;
+using game::UserManager;
+
 namespace {
 
 // The simulation never advances by more than this in one frame, however long the frame took:

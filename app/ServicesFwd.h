@@ -35,10 +35,12 @@ class PottyManager;
 class TreeManager;
 
 // Game flow and scripting.
+namespace game {
 class MissionManager;
 class qwScriptingEngine;
 class ScriptModule;
 class UserManager;
+} // namespace game
 
 // GUI.
 class guiManager;

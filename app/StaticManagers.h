@@ -16,12 +16,12 @@ struct StaticManagers
     ShadowWizard shadows; // built and never used
     MeshManager meshes;
     qwLevelMgr levels; // creates the input manager
-    UserManager users;
-    MissionManager missions;
+    game::UserManager users;
+    game::MissionManager missions;
     StationManager stations;
     TreeManager trees;
     PottyManager potty;
-    qwScriptingEngine scripting{"Scripts"};
+    game::qwScriptingEngine scripting{"Scripts"};
 };
 
 // The program's static objects: the application object, then the managers. The application object

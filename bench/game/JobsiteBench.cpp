@@ -20,6 +20,10 @@
 #include <cstdio>
 #include <string>
 
+using game::Mission;
+using game::MissionDetail;
+using game::MissionManager;
+
 namespace {
 
 constexpr int kRepetitions = 7;

@@ -23,6 +23,12 @@
 #include <memory>
 #include <string>
 
+using game::Mission;
+using game::MissionManager;
+using game::qwScriptingEngine;
+using game::User;
+using game::UserManager;
+
 namespace py = pybind11;
 
 namespace {

@@ -27,6 +27,9 @@
 #include <memory>
 #include <string>
 
+using game::qwScriptingEngine;
+using game::ScriptResult;
+
 namespace py = pybind11;
 
 namespace {

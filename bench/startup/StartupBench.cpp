@@ -49,6 +49,8 @@
 #include <string>
 #include <vector>
 
+using game::MissionManager;
+
 // The system's D-Bus library, which the sound and GL drivers may load, keeps a buffer to the end:
 // not a leak of the program's (the tests check those), and it must not fail a measuring run.
 extern "C" const char* __lsan_default_suppressions()

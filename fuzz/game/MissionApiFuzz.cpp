@@ -38,6 +38,11 @@
 #include <string>
 #include <vector>
 
+using game::Mission;
+using game::MissionManager;
+using game::qwScriptingEngine;
+using game::UserManager;
+
 namespace {
 
 constexpr const char* kMachine = "FuzzMachine";
@@ -289,7 +294,8 @@ void Frame(Stage& stage)
 // until it finalises, which the fuzzer's process never does.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libpython3.11.so\nleak:pybind11::detail::get_local_internals\nleak:pybind11::cpp_function::make_function_record\nleak:pybind11::cpp_function::initialize_generic\n";
+    return "leak:libpython3.11.so\nleak:pybind11::detail::get_local_internals\nleak:pybind11::cpp_function::make_"
+           "function_record\nleak:pybind11::cpp_function::initialize_generic\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

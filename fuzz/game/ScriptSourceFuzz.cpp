@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+using game::qwScriptingEngine;
+
 namespace {
 
 // The engine of the whole run: the interpreter starts once and finalises when the process ends.

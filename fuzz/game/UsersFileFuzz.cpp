@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+using game::UserManager;
+
 namespace {
 
 // The players as the file keeps them: every field, floats to six significant digits.

@@ -26,7 +26,6 @@ class guiTextBox;
 class qw3DObject;
 class qwLevel;
 class qwVehicle;
-struct MissionDetail;
 
 namespace game {
 

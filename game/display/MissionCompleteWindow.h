@@ -14,7 +14,6 @@
 class guiDisplayBox;
 class guiImage;
 class guiTextBox;
-struct MissionDetail;
 
 namespace game {
 

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+namespace game {
+
 class IGameWindow : public IHudWindow
 {
 public:
@@ -63,3 +65,5 @@ public:
 protected:
     ~IMissionResultPage() = default;
 };
+
+} // namespace game

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace game {
+
 namespace {
 
 std::uint64_t NextSerial()
@@ -187,3 +189,5 @@ void Mission::ClearZones()
                 handler->RemoveWatcher(primitive.get());
     zones_.clear();
 }
+
+} // namespace game

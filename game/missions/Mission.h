@@ -19,6 +19,8 @@ class Primitive;
 class RigidBody;
 } // namespace kit
 
+namespace game {
+
 class Mission
 {
 public:
@@ -116,3 +118,5 @@ private:
     bool stoppedByClosing_ = false;
     bool badIntervalReported_ = false;
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace game {
+
 struct MissionDetail
 {
     int missionNumber = -1; // place in the career sequence
@@ -34,3 +36,5 @@ struct MissionDetail
     int hard_default = 0;
     int hard_bonus = 0;
 };
+
+} // namespace game

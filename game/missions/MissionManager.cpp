@@ -14,6 +14,8 @@
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kPraise = 0;
@@ -327,3 +329,5 @@ void MissionManager::DispatchZoneEvent(std::uint64_t serial, PhysicalObject* obj
     if (mission && mission->GetSerial() == serial && !mission->IsReleased())
         mission->ZoneEvent(object, zoneId, direction);
 }
+
+} // namespace game

@@ -24,15 +24,18 @@
 #include <string>
 #include <vector>
 
+class PhysicalObject;
+
+namespace game {
+
 class IGameWindow;
 class IMissionResultPage;
 class Mission;
-class PhysicalObject;
 
 class MissionManager : public qwSingleton<MissionManager>
 {
 public:
-    using MissionDetail = ::MissionDetail;
+    using MissionDetail = game::MissionDetail;
     static constexpr const char* kCommentsHeader = "<text color .925 .6666 .1333 1>Comments:\n</text>";
     static constexpr const char* kGetToWork = "Get to work!";
     // Said when a script call of the running mission had to be stopped.
@@ -134,3 +137,5 @@ private:
     IMissionResultPage* resultPage_ = nullptr; // not owned
     std::function<void()> helpRefresh_;
 };
+
+} // namespace game

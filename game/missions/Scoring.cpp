@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace game {
+
 namespace {
 
 constexpr const char* kRed = "<text color .8 0 0 1>\n";
@@ -205,3 +207,5 @@ LevelMeasures MeasureLevel(qwLevel& level)
     m.allBuildingsDown = level.AreAllBuildingsDown();
     return m;
 }
+
+} // namespace game

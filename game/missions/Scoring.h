@@ -12,6 +12,8 @@
 
 class qwLevel;
 
+namespace game {
+
 // What a level answers when a job is scored.
 struct LevelMeasures
 {
@@ -73,3 +75,5 @@ float SpeedScore(float clock, int perfectspeed, int worstspeed);
 // What the level answers now. The building measures stay at their defaults (no hits, no building
 // standing) until the level has buildings to ask.
 LevelMeasures MeasureLevel(qwLevel& level);
+
+} // namespace game

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace game {
+
 namespace {
 
 // Reads the child's value with the converter; a value that does not convert reads as 0 with a line.
@@ -200,3 +202,5 @@ void User::ApplyDifficulty()
         break;
     }
 }
+
+} // namespace game

@@ -12,6 +12,8 @@ class XMLElement;
 class XMLPrinter;
 } // namespace tinyxml2
 
+namespace game {
+
 class User
 {
 public:
@@ -81,3 +83,5 @@ private:
     int difficulty_ = kMedium;
     int startMoney_ = 1000;
 };
+
+} // namespace game

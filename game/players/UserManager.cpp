@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace game {
+
 namespace {
 
 bool IsBlank(std::string_view text)
@@ -185,3 +187,5 @@ void UserManager::RecordScore(const User::MissionScore& score)
     if (current_)
         current_->RecordScore(score);
 }
+
+} // namespace game

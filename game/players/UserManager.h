@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace game {
+
 class UserManager : public qwSingleton<UserManager>
 {
 public:
@@ -63,3 +65,5 @@ private:
     std::string unreadable_;
     bool leaveAlone_ = false; // it is not a regular file: never replaced
 };
+
+} // namespace game

@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 
+namespace game {
+
 class ScriptModule
 {
 public:
@@ -32,6 +34,8 @@ public:
 private:
     pybind11::module_ module_;
 };
+
+} // namespace game
 
 namespace qwPython {
 

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 
+namespace game {
+
 namespace {
 
 // The one watchdog the interpreter's pending call and trace reach (one engine runs at a time).
@@ -261,3 +263,5 @@ ScriptWatchdog::Pause::~Pause()
     if (watchdog_)
         --watchdog_->paused_;
 }
+
+} // namespace game

@@ -28,6 +28,9 @@
 #include <pthread.h>
 
 struct _object;
+struct _frame;
+
+namespace game {
 
 class ScriptWatchdog
 {
@@ -125,3 +128,5 @@ private:
     std::uint64_t firedSerial_ = 0;
     Clock::time_point deadline_;
 };
+
+} // namespace game

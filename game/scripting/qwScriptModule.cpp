@@ -14,7 +14,7 @@ PyObject* g_registered = nullptr; // one reference, or null
 
 bool Send(const Text& text, bool error)
 {
-    qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
+    game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
     if (engine)
         return error ? engine->Error(text) : engine->Output(text);
     qw::DebugOutput(text.value);

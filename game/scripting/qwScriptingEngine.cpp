@@ -12,6 +12,8 @@
 #include <cstring>
 #include <istream>
 
+namespace game {
+
 namespace py = pybind11;
 
 namespace {
@@ -458,3 +460,5 @@ ScriptWatchdog::Reason ScriptCall::StopReason() const
 {
     return watchdog_ ? watchdog_->GetStopReason() : ScriptWatchdog::Reason::None;
 }
+
+} // namespace game

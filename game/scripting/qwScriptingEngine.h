@@ -35,6 +35,8 @@
 
 struct _object; // the interpreter's object type
 struct PyModuleDef;
+namespace game {
+
 class ScriptModule;
 
 // One new reference to a script object, released when the holder goes (and left alone once the
@@ -177,3 +179,5 @@ public:
 private:
     ScriptWatchdog* watchdog_ = nullptr;
 };
+
+} // namespace game

@@ -9,6 +9,10 @@
 
 #include <filesystem>
 
+using game::MissionManager;
+using game::qwScriptingEngine;
+using game::UserManager;
+
 namespace bftest {
 namespace {
 

@@ -28,6 +28,8 @@
 #include <iterator>
 #include <utility>
 
+using game::Mission;
+
 // A mode as "width x height x bits" in failure messages.
 namespace game {
 void PrintTo(const Resolution& mode, std::ostream* out)

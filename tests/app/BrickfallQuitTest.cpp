@@ -22,6 +22,8 @@
 #include <string>
 #include <sys/wait.h>
 
+using game::qwScriptingEngine;
+
 namespace bftest {
 namespace {
 

@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+using game::User;
+using game::UserManager;
+
 namespace bftest {
 namespace {
 

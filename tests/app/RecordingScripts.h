@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+using game::qwScriptingEngine;
+using game::ScriptModule;
+
 namespace bftest {
 
 inline void InstallRecordingScripts(const TempDir& dir, qwScriptingEngine& engine)

@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <sstream>
 
+using game::User;
+using game::UserManager;
+
 namespace bftest {
 
 std::string PlaySteps(const std::string& name)

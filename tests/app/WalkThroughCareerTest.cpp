@@ -17,6 +17,9 @@
 #include <memory>
 #include <sstream>
 
+using game::User;
+using game::UserManager;
+
 namespace bftest {
 namespace {
 

@@ -13,6 +13,9 @@
 
 #include <memory>
 
+using game::User;
+using game::UserManager;
+
 namespace bftest {
 namespace {
 

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+using game::qwScriptingEngine;
+
 namespace {
 
 // The folder is handed to write() as a value, never spliced into source.

@@ -15,7 +15,9 @@
 // The module is defined in three parts, in this order: root (RegisterScriptApi), jobsite
 // (RegisterLevelApi), mission (RegisterMissionApi); RegisterPlusModule does all three.
 
+namespace game {
 class ScriptModule;
+} // namespace game
 
 namespace qwPython {
 
@@ -25,7 +27,7 @@ constexpr int kApiRevision = 1;
 
 } // namespace qwPython
 
-void RegisterPlusModule(ScriptModule& module);
-void RegisterScriptApi(ScriptModule& module);
-void RegisterLevelApi(ScriptModule& module);
-void RegisterMissionApi(ScriptModule& module);
+void RegisterPlusModule(game::ScriptModule& module);
+void RegisterScriptApi(game::ScriptModule& module);
+void RegisterLevelApi(game::ScriptModule& module);
+void RegisterMissionApi(game::ScriptModule& module);

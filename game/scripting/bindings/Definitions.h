@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 
+namespace game {
 class ScriptModule;
+} // namespace game
 class qw3DObject;
 class qwLevel;
 class qwLevelMgr;
@@ -16,48 +18,48 @@ namespace qwPython {
 
 // ---- Root (RootBindings.cpp) ----
 // cls, test, API_REVISION, the clear colour, physics step, frame rate and error functions.
-void DefineRootFunctions(ScriptModule& module);
+void DefineRootFunctions(game::ScriptModule& module);
 // The camera functions and introComplete.
-void DefineCameraFunctions(ScriptModule& module);
+void DefineCameraFunctions(game::ScriptModule& module);
 // addPlane, setGravity, setActiveSubspace.
-void DefinePhysicsFunctions(ScriptModule& module);
+void DefinePhysicsFunctions(game::ScriptModule& module);
 // SWHandle and the sound functions.
-void DefineSoundApi(ScriptModule& module);
+void DefineSoundApi(game::ScriptModule& module);
 
 // ---- GUI (GuiBindings.cpp) ----
 // The classes guiWindow and guiTextBox.
-void DefineGuiClasses(ScriptModule& module);
+void DefineGuiClasses(game::ScriptModule& module);
 // addWindow, closeWindow, fadeFromBlack, fadeToBlack and blackOut.
-void DefineWindowFunctions(ScriptModule& module);
+void DefineWindowFunctions(game::ScriptModule& module);
 // setIntroPlaying.
-void DefineIntroFunction(ScriptModule& module);
+void DefineIntroFunction(game::ScriptModule& module);
 // Removes the window of every handle still held (shut-down).
 void RemoveScriptWindows();
 
 // ---- Jobsite (LevelBindings.cpp) ----
 // The classes Level and LevelDetail.
-void DefineLevelClasses(ScriptModule& module);
+void DefineLevelClasses(game::ScriptModule& module);
 // enumLevel, setLevel, getLevel, showLevel, hideLevel, addBillboard, the physical objects and the
 // start point.
-void DefineLevelFunctions(ScriptModule& module);
+void DefineLevelFunctions(game::ScriptModule& module);
 
 // ---- Machines and objects (ObjectBindings.cpp) ----
 // The classes Vehicle and PhysicalObject.
-void DefineObjectClasses(ScriptModule& module);
+void DefineObjectClasses(game::ScriptModule& module);
 // The functions that add, find, switch and remove a jobsite's machines.
-void DefineVehicleFunctions(ScriptModule& module);
+void DefineVehicleFunctions(game::ScriptModule& module);
 // The functions that read a machine's state and work its controls.
-void DefineVehicleControls(ScriptModule& module);
+void DefineVehicleControls(game::ScriptModule& module);
 
 // ---- Missions (MissionBindings.cpp) ----
 // The classes Mission and MissionDetail.
-void DefineMissionClasses(ScriptModule& module);
+void DefineMissionClasses(game::ScriptModule& module);
 // The functions that start, describe and end a job.
-void DefineMissionFunctions(ScriptModule& module);
+void DefineMissionFunctions(game::ScriptModule& module);
 // The in-game display's clock, timer, machines and tools, and the intro's camera.
-void DefineDisplayFunctions(ScriptModule& module);
+void DefineDisplayFunctions(game::ScriptModule& module);
 // addZone and the measures and zone operations on the current jobsite.
-void DefineJobsiteFunctions(ScriptModule& module);
+void DefineJobsiteFunctions(game::ScriptModule& module);
 
 // ---- Lookups ----
 qwLevelMgr* Levels();

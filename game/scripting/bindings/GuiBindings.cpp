@@ -165,7 +165,7 @@ template <class F> void WithGui(F&& f)
 
 } // namespace
 
-void DefineGuiClasses(ScriptModule& module)
+void DefineGuiClasses(game::ScriptModule& module)
 {
     // A text box comes first, so addText names what it returns.
     py::class_<TextBoxHandle>(module.Module(), "guiTextBox", "A text box on a script window, made by addText.")
@@ -173,8 +173,8 @@ void DefineGuiClasses(ScriptModule& module)
             "setText", [](const TextBoxHandle& self, const Text& text) { self.SetText(text); }, py::arg("text"),
             "Shows the text in the box.");
     // The methods take their object by reference: None in its place is refused with TypeError.
-    py::class_<WindowHandle, std::shared_ptr<WindowHandle>>(module.Module(), "guiWindow",
-                                                           "A window addWindow made; it leaves the screen with its last handle.")
+    py::class_<WindowHandle, std::shared_ptr<WindowHandle>>(
+        module.Module(), "guiWindow", "A window addWindow made; it leaves the screen with its last handle.")
         .def(
             "setPosition", [](const WindowHandle& self, int x, int y) { self.SetPosition(x, y); }, py::arg("x"),
             py::arg("y"), "Moves the window's top left corner to the point, in pixels.")
@@ -191,13 +191,12 @@ void DefineGuiClasses(ScriptModule& module)
             "Adds a text box at the point of that size, in pixels, and returns it (guiTextBox).");
 }
 
-void DefineWindowFunctions(ScriptModule& module)
+void DefineWindowFunctions(game::ScriptModule& module)
 {
     module.Def("addWindow", &AddWindow, py::arg("name"), py::arg("x"), py::arg("y"), py::arg("width"),
                py::arg("height"), "Opens a grey window of that name, place and size, in pixels, and returns it.");
     module.Def(
-        "closeWindow",
-        [](const Text& name) { WithGui([&](guiManager& gui) { gui.CloseWindowByName(name.value); }); },
+        "closeWindow", [](const Text& name) { WithGui([&](guiManager& gui) { gui.CloseWindowByName(name.value); }); },
         py::arg("name"), "Closes the window of that name.");
     module.Def(
         "fadeFromBlack",
@@ -218,12 +217,12 @@ void DefineWindowFunctions(ScriptModule& module)
         "Blacks the screen out at once, or brings it back.");
 }
 
-void DefineIntroFunction(ScriptModule& module)
+void DefineIntroFunction(game::ScriptModule& module)
 {
     module.Def(
         "setIntroPlaying",
         [](Flag playing) {
-            if (IGameWindow* display = MissionManager::GetGameWindow())
+            if (game::IGameWindow* display = game::MissionManager::GetGameWindow())
                 display->SetIntroPlaying(playing);
         },
         py::arg("playing"), "Tells the in-game display whether the job's intro plays (its panels stay hidden).");

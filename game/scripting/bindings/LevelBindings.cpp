@@ -53,7 +53,8 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
         },
         py::arg("x"), py::arg("y"), py::arg("z"), "Drops one clump of loose dirt at the point; True when it was made.");
     level.def(
-        "reset", [](qwLevel& self) { self.reset(); }, "Clears every level the level scripts made (Levels.clearLevels).");
+        "reset", [](qwLevel& self) { self.reset(); },
+        "Clears every level the level scripts made (Levels.clearLevels).");
     level.def(
         "removeAllDirt",
         [](qwLevel& self) {
@@ -91,7 +92,9 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
         "Lays a strip of the texture, width metres wide, on the ground between two points (x, y, z).");
     level.def(
         "AddDigZone",
-        [](qwLevel& self, float x0, float z0, float x1, float z1, float depth) { self.AddDigZone(x0, z0, x1, z1, depth); },
+        [](qwLevel& self, float x0, float z0, float x1, float z1, float depth) {
+            self.AddDigZone(x0, z0, x1, z1, depth);
+        },
         py::arg("x0"), py::arg("z0"), py::arg("x1"), py::arg("z1"), py::arg("depth"),
         "Marks the rectangle as a zone to be dug to the depth, in metres.");
     level.def(
@@ -127,7 +130,9 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
         "Surrounds the jobsite with a sky box of the five textures.");
     level.def(
         "AddCloudPlane",
-        [](qwLevel& self, const Text& texture, float height, float speed) { self.AddCloudPlane(texture, height, speed); },
+        [](qwLevel& self, const Text& texture, float height, float speed) {
+            self.AddCloudPlane(texture, height, speed);
+        },
         py::arg("texture"), py::arg("height"), py::arg("speed"),
         "Adds a layer of clouds at the height, drifting at the speed (not at the lowest graphic detail).");
     level.def(
@@ -199,24 +204,22 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
     level.def(
         "PlaceQMFs", [](qwLevel& self) { self.PlaceQMFs(); }, "Places the props the prop image asks for.");
     level.def(
-        "CreateNewBuilding",
-        [](qwLevel& self, float x, float z, float angle) { self.CreateNewBuilding(x, z, angle); }, py::arg("x"),
-        py::arg("z"), py::arg("angle"), "Starts a new building at the point, turned by the angle in degrees.");
+        "CreateNewBuilding", [](qwLevel& self, float x, float z, float angle) { self.CreateNewBuilding(x, z, angle); },
+        py::arg("x"), py::arg("z"), py::arg("angle"),
+        "Starts a new building at the point, turned by the angle in degrees.");
     level.def(
         "AddBuildingPiece",
         [](qwLevel& self, const Text& modelFile, const Text& name, const Text& toPiece, const Text& toPoint,
-           const Text& fromPoint, float angle, float value) {
-            self.AddBuildingPiece(modelFile, name, toPiece, toPoint, fromPoint, angle, value);
-        },
+           const Text& fromPoint, float angle,
+           float value) { self.AddBuildingPiece(modelFile, name, toPiece, toPoint, fromPoint, angle, value); },
         py::arg("modelFile"), py::arg("name"), py::arg("toPiece"), py::arg("toPoint"), py::arg("fromPoint"),
         py::arg("angle"), py::arg("value"),
         "Adds a piece to the building, its fromPoint set on toPoint of the piece toPiece, turned by angle degrees.");
     level.def(
         "AddBuildingSupport",
         [](qwLevel& self, const Text& modelFile, const Text& name, const Text& toPiece, const Text& toPoint,
-           const Text& fromPoint, float angle) {
-            self.AddBuildingSupport(modelFile, name, toPiece, toPoint, fromPoint, angle);
-        },
+           const Text& fromPoint,
+           float angle) { self.AddBuildingSupport(modelFile, name, toPiece, toPoint, fromPoint, angle); },
         py::arg("modelFile"), py::arg("name"), py::arg("toPiece"), py::arg("toPoint"), py::arg("fromPoint"),
         py::arg("angle"), "Adds a support to the building, placed as AddBuildingPiece places a piece.");
     level.def(
@@ -318,16 +321,15 @@ qwQuaternion YawPitchRoll(const std::array<float, 3>& radians)
 
 std::uint64_t Generation()
 {
-    qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
-    return engine && engine->IsRunning() ? qwScriptingEngine::GetGeneration() : 0;
+    game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
+    return engine && engine->IsRunning() ? game::qwScriptingEngine::GetGeneration() : 0;
 }
 
-void DefineLevelClasses(ScriptModule& module)
+void DefineLevelClasses(game::ScriptModule& module)
 {
     py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLevel>> level(
         module.Module(), "Level", "A jobsite: a jobsite script subclasses it and builds the site in its methods.");
-    level.def(py::init([] { return std::shared_ptr<qwLevel>(std::make_shared<LevelWrap>()); }),
-              "An empty jobsite.");
+    level.def(py::init([] { return std::shared_ptr<qwLevel>(std::make_shared<LevelWrap>()); }), "An empty jobsite.");
     DefineLevelOperations(level);
 
     using Detail = qwLevelMgr::LevelDetail;
@@ -345,7 +347,7 @@ void DefineLevelClasses(ScriptModule& module)
         .def_readwrite("id", &Detail::id, "The jobsite's number (Levels.createLevel takes it).");
 }
 
-void DefineLevelFunctions(ScriptModule& module)
+void DefineLevelFunctions(game::ScriptModule& module)
 {
     module.Def(
         "enumLevel",
@@ -361,7 +363,8 @@ void DefineLevelFunctions(ScriptModule& module)
             if (levels && level)
                 levels->SetLevel(level, deletePrevious);
         },
-        py::arg("level"), py::arg("deletePrevious"), "Makes the level the current one, deleting the previous one if asked.");
+        py::arg("level"), py::arg("deletePrevious"),
+        "Makes the level the current one, deleting the previous one if asked.");
     module.Def(
         "getLevel",
         []() -> py::object {
@@ -396,7 +399,8 @@ void DefineLevelFunctions(ScriptModule& module)
             if (qwLevelMgr* levels = Levels())
                 levels->AddPhysicalObject(modelFile, qwVector3(p[0], p[1], p[2]), qwQuaternion(), 1);
         },
-        py::arg("modelFile"), py::arg("position"), "Places an object made from the model file at the position (x, y, z).");
+        py::arg("modelFile"), py::arg("position"),
+        "Places an object made from the model file at the position (x, y, z).");
     module.Def(
         "addPhysicalObjectWithEulerRotation",
         [](const Text& modelFile, const py::object& position, const py::object& rotation) {
@@ -434,10 +438,10 @@ LevelWrap::LevelWrap()
 
 std::string LevelWrap::CameraName(const char* method)
 {
-    qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
+    game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
     if (!engine || !engine->IsRunning())
         return {};
-    ScriptCall call(std::string("Level.") + method);
+    game::ScriptCall call(std::string("Level.") + method);
     try {
         py::function override = py::get_override(static_cast<const qwLevel*>(this), method);
         if (!override)

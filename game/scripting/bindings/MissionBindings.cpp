@@ -28,38 +28,38 @@ namespace {
 constexpr float kAnimationFov = 0.7853982f;
 constexpr int kFreePlayMode = 2;
 
-qwScriptingEngine* Engine()
+game::qwScriptingEngine* Engine()
 {
-    qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
+    game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
     return engine && engine->IsRunning() ? engine : nullptr;
 }
 
-MissionManager* Missions()
+game::MissionManager* Missions()
 {
-    return MissionManager::GetInstance();
+    return game::MissionManager::GetInstance();
 }
 
-Mission* Running()
+game::Mission* Running()
 {
-    MissionManager* missions = Missions();
+    game::MissionManager* missions = Missions();
     return missions ? missions->GetMission() : nullptr;
 }
 
-IGameWindow* Hud()
+game::IGameWindow* Hud()
 {
-    return MissionManager::GetGameWindow();
+    return game::MissionManager::GetGameWindow();
 }
 
 // Calls the script's override of the method, if any, with the arguments. Gives its truth value,
 // or the fallback without an override; a call that raises is reported and gives true, with
 // raised set. A call the watchdog stopped stops the mission: nothing of its script runs again.
 template <class... Args>
-bool CallOverride(Mission* self, const char* method, bool fallback, bool* raised, Args&&... args)
+bool CallOverride(game::Mission* self, const char* method, bool fallback, bool* raised, Args&&... args)
 {
-    qwScriptingEngine* engine = Engine();
+    game::qwScriptingEngine* engine = Engine();
     if (!engine || self->IsStopped())
         return fallback;
-    ScriptCall call(std::string("Mission.") + method);
+    game::ScriptCall call(std::string("Mission.") + method);
     try {
         py::function override = py::get_override(self, method);
         if (!override)
@@ -75,8 +75,8 @@ bool CallOverride(Mission* self, const char* method, bool fallback, bool* raised
         PyErr_SetString(PyExc_RuntimeError, e.what());
     }
     engine->ReportError(std::string("[ qwPython::MissionWrap::") + method + " ]");
-    if (const ScriptWatchdog::Reason stop = call.StopReason(); stop != ScriptWatchdog::Reason::None)
-        self->SetStopped(stop == ScriptWatchdog::Reason::Closing);
+    if (const game::ScriptWatchdog::Reason stop = call.StopReason(); stop != game::ScriptWatchdog::Reason::None)
+        self->SetStopped(stop == game::ScriptWatchdog::Reason::Closing);
     if (raised)
         *raised = true;
     return true;
@@ -90,7 +90,7 @@ qwVehicle* VehicleInUse()
         return nullptr;
     if (levels->GetGameMode() == kFreePlayMode)
         return levels->GetVehicle(0);
-    IGameWindow* hud = Hud();
+    game::IGameWindow* hud = Hud();
     return hud ? levels->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
 }
 
@@ -111,7 +111,7 @@ void AnimationCamera()
 // The current level and the running mission's zone body of that id, or nothing.
 bool ZoneOfRunning(int zoneId, qwLevel*& level, kit::RigidBody*& zone)
 {
-    Mission* mission = Running();
+    game::Mission* mission = Running();
     level = CurrentLevel();
     zone = mission ? mission->GetZone(zoneId) : nullptr;
     return level && zone;
@@ -124,13 +124,13 @@ void AddZone(int zoneId, const py::object& size, const py::object& position, con
     RequireFinite("addZone", {s[0], s[1], s[2], p[0], p[1], p[2]});
     if (mission.is_none())
         return;
-    if (!py::isinstance<Mission>(mission))
+    if (!py::isinstance<game::Mission>(mission))
         throw py::type_error("addZone() needs a Mission or None");
     qwLevel* level = CurrentLevel();
     if (!level)
         return;
     if (kit::RigidBody* zone = level->CreateZoneBody(qwVector3(s[0], s[1], s[2]), qwVector3(p[0], p[1], p[2])))
-        mission.cast<Mission*>()->RegisterZone(zone, zoneId);
+        mission.cast<game::Mission*>()->RegisterZone(zone, zoneId);
 }
 
 // Reads a flat sequence of pairs item by item, so an odd count raises IndexError before anything
@@ -152,45 +152,46 @@ template <class Key> std::map<Key, std::string> ReadPairs(const py::object& pair
 
 } // namespace
 
-void DefineMissionClasses(ScriptModule& module)
+void DefineMissionClasses(game::ScriptModule& module)
 {
-    py::class_<Mission, MissionWrap>(module.Module(), "Mission",
-                                     "A job: a mission script subclasses it and overrides the methods it needs.")
+    py::class_<game::Mission, MissionWrap>(module.Module(), "Mission",
+                                           "A job: a mission script subclasses it and overrides the methods it needs.")
         .def(py::init<>(), "A job with no objectives, ticking every 0.25 seconds.")
         // Zone bodies have no script class: addZone registers them.
         .def(
-            "RegisterZone", [](Mission&, const py::object&, int) {}, py::arg("zone"), py::arg("zoneId"),
+            "RegisterZone", [](game::Mission&, const py::object&, int) {}, py::arg("zone"), py::arg("zoneId"),
             "Does nothing: addZone registers a job's zones.")
         .def(
-            "Tick", [](Mission& self) { return self.Mission::Tick(); },
+            "Tick", [](game::Mission& self) { return self.Mission::Tick(); },
             "Called every tickInterval seconds while the job runs; the base returns True.")
         .def(
-            "DoIntro", [](Mission& self, int start) { self.Mission::DoIntro(start); }, py::arg("start"),
+            "DoIntro", [](game::Mission& self, int start) { self.Mission::DoIntro(start); }, py::arg("start"),
             "Called to play the job's intro (start non-zero) or to skip it; the base does nothing.")
         .def(
             "ZoneEvent",
-            [](Mission& self, const py::object&, int zoneId, int direction) {
+            [](game::Mission& self, const py::object&, int zoneId, int direction) {
                 return self.Mission::ZoneEvent(nullptr, zoneId, direction);
             },
             py::arg("object"), py::arg("zoneId"), py::arg("direction"),
             "Called when an object enters (direction 1) or leaves (-1) the zone; the base returns True.")
         .def(
-            "SwitchedVehicles", [](Mission& self, int index) { self.Mission::SwitchedVehicles(index); },
+            "SwitchedVehicles", [](game::Mission& self, int index) { self.Mission::SwitchedVehicles(index); },
             py::arg("index"), "Called when the player switches to the machine of that index; the base does nothing.")
         .def(
-            "SwitchedTools", [](Mission& self, int index) { self.Mission::SwitchedTools(index); }, py::arg("index"),
-            "Called when the player switches to the tool of that index; the base does nothing.")
-        .def_readwrite("tickInterval", &Mission::tickInterval, "Seconds between two calls of Tick.")
+            "SwitchedTools", [](game::Mission& self, int index) { self.Mission::SwitchedTools(index); },
+            py::arg("index"), "Called when the player switches to the tool of that index; the base does nothing.")
+        .def_readwrite("tickInterval", &game::Mission::tickInterval, "Seconds between two calls of Tick.")
         .def_property(
-            "instructions", [](const Mission& self) { return self.instructions; },
-            [](Mission& self, const Text& text) { self.instructions = text; }, "The job's instructions.")
-        .def_readwrite("missionID", &Mission::missionID, "The job's number.")
-        .def_readwrite("missionEndsWithRadioIn", &Mission::missionEndsWithRadioIn,
+            "instructions", [](const game::Mission& self) { return self.instructions; },
+            [](game::Mission& self, const Text& text) { self.instructions = text; }, "The job's instructions.")
+        .def_readwrite("missionID", &game::Mission::missionID, "The job's number.")
+        .def_readwrite("missionEndsWithRadioIn", &game::Mission::missionEndsWithRadioIn,
                        "Non-zero: the job ends when the player radios in, its last objective may stay open.");
 
-    using Detail = MissionDetail;
-    py::class_<Detail> detail(module.Module(), "MissionDetail",
-                              "A job as the career and training pages show it, and how it is scored (see enumMission).");
+    using Detail = game::MissionDetail;
+    py::class_<Detail> detail(
+        module.Module(), "MissionDetail",
+        "A job as the career and training pages show it, and how it is scored (see enumMission).");
     detail.def(py::init<>(), "An empty record.");
     auto text = [&detail](const char* name, std::string Detail::*field, const char* doc) {
         detail.def_property(
@@ -218,49 +219,51 @@ void DefineMissionClasses(ScriptModule& module)
         .def_readwrite("med_safetyfail", &Detail::med_safetyfail, "The lowest passing safety score on medium.")
         .def_readwrite("med_accuracyfail", &Detail::med_accuracyfail, "The lowest passing accuracy score on medium.")
         .def_readwrite("med_default", &Detail::med_default, "The average score on medium: below it, pay is cut.")
-        .def_readwrite("med_bonus", &Detail::med_bonus, "The score all three results must pass for the bonus on medium.")
+        .def_readwrite("med_bonus", &Detail::med_bonus,
+                       "The score all three results must pass for the bonus on medium.")
         .def_readwrite("hard_speedfail", &Detail::hard_speedfail, "The lowest passing speed score on hard.")
         .def_readwrite("hard_safetyfail", &Detail::hard_safetyfail, "The lowest passing safety score on hard.")
         .def_readwrite("hard_accuracyfail", &Detail::hard_accuracyfail, "The lowest passing accuracy score on hard.")
         .def_readwrite("hard_default", &Detail::hard_default, "The average score on hard: below it, pay is cut.")
-        .def_readwrite("hard_bonus", &Detail::hard_bonus, "The score all three results must pass for the bonus on hard.");
+        .def_readwrite("hard_bonus", &Detail::hard_bonus,
+                       "The score all three results must pass for the bonus on hard.");
 }
 
-void DefineMissionFunctions(ScriptModule& module)
+void DefineMissionFunctions(game::ScriptModule& module)
 {
     module.Def(
         "setMission",
         [](const py::object& mission) {
-            std::shared_ptr<Mission> held = HoldScriptMission(mission);
-            if (MissionManager* missions = Missions())
+            std::shared_ptr<game::Mission> held = HoldScriptMission(mission);
+            if (game::MissionManager* missions = Missions())
                 missions->SetMission(std::move(held));
         },
         py::arg("mission"), "Makes the Mission the running job, in place of any other.");
     module.Def(
         "enumMission",
-        [](const MissionDetail& detail) {
-            if (MissionManager* missions = Missions())
+        [](const game::MissionDetail& detail) {
+            if (game::MissionManager* missions = Missions())
                 missions->AddMissionDetail(detail);
         },
         py::arg("detail"), "Adds the job to the list the career and training pages offer.");
     module.Def(
         "endMission",
         [] {
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->ArmEndCountdown(0.0f);
         },
         "Ends the job at the display's next update, and scores it.");
     module.Def(
         "failMission",
         [] {
-            if (MissionManager* missions = Missions())
+            if (game::MissionManager* missions = Missions())
                 missions->MissionComplete(false);
         },
         "Ends the job as failed.");
     module.Def(
         "objectiveComplete",
         [](int index, int done) {
-            if (MissionManager* missions = Missions())
+            if (game::MissionManager* missions = Missions())
                 missions->ObjectiveComplete(index, done != 0);
         },
         py::arg("index"), py::arg("done"), "Marks the objective of that index done (non-zero) or not.");
@@ -268,22 +271,22 @@ void DefineMissionFunctions(ScriptModule& module)
         "setObjectives",
         [](const py::object& texts) {
             const std::size_t count = py::len(texts); // a non-sequence raises here
-            Mission::ObjectiveMap objectives;
+            game::Mission::ObjectiveMap objectives;
             for (std::size_t i = 0; i < count; ++i) {
-                auto objective = std::make_shared<Mission::Objective>();
+                auto objective = std::make_shared<game::Mission::Objective>();
                 objective->index = static_cast<int>(i);
                 objective->text = py::str(texts[py::int_(i)]).cast<std::string>();
                 objectives.emplace(objective->index, std::move(objective));
             }
-            if (Mission* mission = Running())
+            if (game::Mission* mission = Running())
                 mission->SetObjectives(std::move(objectives));
         },
         py::arg("texts"), "Gives the running job its objectives, one per text, none of them done.");
     module.Def(
         "showObjective",
         [] {
-            IGameWindow* hud = Hud();
-            Mission* mission = Running();
+            game::IGameWindow* hud = Hud();
+            game::Mission* mission = Running();
             if (hud && mission)
                 hud->ShowObjective(mission->GetCurrentObjective());
         },
@@ -291,25 +294,25 @@ void DefineMissionFunctions(ScriptModule& module)
     module.Def(
         "showTip",
         [](const Text& text) {
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->ShowTip(text);
         },
         py::arg("text"), "Shows the text in the display's tip box for 5 seconds.");
     module.Def(
         "isObjectiveComplete",
         [](int index) {
-            MissionManager* missions = Missions();
+            game::MissionManager* missions = Missions();
             return missions && missions->IsObjectiveComplete(index);
         },
         py::arg("index"), "Returns True when the running job's objective of that index is done.");
 }
 
-void DefineDisplayFunctions(ScriptModule& module)
+void DefineDisplayFunctions(game::ScriptModule& module)
 {
     module.Def(
         "lastSelectedCamera",
         [] {
-            IGameWindow* hud = Hud();
+            game::IGameWindow* hud = Hud();
             return hud ? hud->RestoreCamera() : 0;
         },
         "Goes back to the camera chosen before the intro or animation; returns its mode.");
@@ -318,7 +321,7 @@ void DefineDisplayFunctions(ScriptModule& module)
     module.Def(
         "resetClock",
         [] {
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->ResetClock();
         },
         "Sets the job's clock back to 0.");
@@ -326,35 +329,35 @@ void DefineDisplayFunctions(ScriptModule& module)
         "setTimer",
         [](float seconds) {
             RequireFinite("setTimer", {seconds});
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->SetTimeRemaining(seconds);
         },
         py::arg("seconds"), "Sets the time left on the display's countdown.");
     module.Def(
         "showTimer",
         [](Flag show) {
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->ShowTimer(show);
         },
         py::arg("show"), "Shows or hides the display's countdown.");
     module.Def(
         "getTimeRemaining",
         [] {
-            IGameWindow* hud = Hud();
+            game::IGameWindow* hud = Hud();
             return hud ? hud->GetTimeRemaining() : 0.0f;
         },
         "Returns the seconds left on the display's countdown.");
     module.Def(
         "enableSwitchVehicle",
         [](Flag enabled) {
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->EnableSwitchVehicle(enabled);
         },
         py::arg("enabled"), "Lets the player switch machines, or not.");
     module.Def(
         "getCurrentVehicle",
         [] {
-            IGameWindow* hud = Hud();
+            game::IGameWindow* hud = Hud();
             return hud ? hud->GetCurrentVehicle() : 0;
         },
         "Returns the index of the machine the player drives.");
@@ -362,14 +365,14 @@ void DefineDisplayFunctions(ScriptModule& module)
         "setAvailableVehicles",
         [](const py::object& pairs) {
             std::map<int, std::string> vehicles = ReadPairs<int>(pairs);
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->SetAvailableVehicles(vehicles);
         },
         py::arg("pairs"), "Gives the display its machines as a flat sequence: index, label, index, label, ...");
     module.Def(
         "enableSwitchTool",
         [](Flag enabled) {
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->EnableSwitchTool(enabled);
         },
         py::arg("enabled"), "Lets the player switch tools, or not.");
@@ -377,7 +380,7 @@ void DefineDisplayFunctions(ScriptModule& module)
         "setAvailableTools",
         [](const py::object& pairs) {
             std::map<std::string, std::string> tools = ReadPairs<std::string>(pairs);
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->SetAvailableTools(tools);
         },
         py::arg("pairs"), "Gives the display its tools as a flat sequence: key, label, key, label, ...");
@@ -385,13 +388,13 @@ void DefineDisplayFunctions(ScriptModule& module)
         "disableEscape",
         [](Flag disabled, float delay) {
             RequireFinite("disableEscape", {delay});
-            if (IGameWindow* hud = Hud())
+            if (game::IGameWindow* hud = Hud())
                 hud->DisableEscape(disabled, delay);
         },
         py::arg("disabled"), py::arg("delay"), "Turns Esc off or on, at once (delay 0) or after the delay in seconds.");
 }
 
-void DefineJobsiteFunctions(ScriptModule& module)
+void DefineJobsiteFunctions(game::ScriptModule& module)
 {
     module.Def("addZone", &AddZone, py::arg("zoneId"), py::arg("size"), py::arg("position"), py::arg("mission"),
                "Adds a zone box of the size at the position (x, y, z) whose enter and leave events go to the "
@@ -400,14 +403,14 @@ void DefineJobsiteFunctions(ScriptModule& module)
         "isBuildingDown",
         [] {
             qwLevel* level = CurrentLevel();
-            return level ? MeasureLevel(*level).allBuildingsDown : false;
+            return level ? game::MeasureLevel(*level).allBuildingsDown : false;
         },
         "Returns True when every building on the jobsite is down.");
     module.Def(
         "getTerrainScore",
         [] {
             qwLevel* level = CurrentLevel();
-            return level ? MeasureLevel(*level).digZoneAccuracy : 0.0f;
+            return level ? game::MeasureLevel(*level).digZoneAccuracy : 0.0f;
         },
         "Returns how well the dig zones are dug, in percent.");
     module.Def(
@@ -461,7 +464,7 @@ void MissionWrap::DoIntro(int start)
     bool raised = false;
     CallOverride(this, "DoIntro", true, &raised, start);
     if (raised)
-        if (MissionManager* missions = Missions())
+        if (game::MissionManager* missions = Missions())
             missions->OnIntroFailed();
 }
 
@@ -475,14 +478,14 @@ void MissionWrap::SwitchedTools(int index)
     CallOverride(this, "SwitchedTools", true, nullptr, index);
 }
 
-std::shared_ptr<Mission> HoldScriptMission(const py::object& mission)
+std::shared_ptr<game::Mission> HoldScriptMission(const py::object& mission)
 {
-    if (mission.is_none() || !py::isinstance<Mission>(mission))
+    if (mission.is_none() || !py::isinstance<game::Mission>(mission))
         throw py::type_error("setMission() needs a Mission");
-    Mission* pointer = mission.cast<Mission*>();
+    game::Mission* pointer = mission.cast<game::Mission*>();
     const std::uint64_t generation = Generation();
     auto* held = new py::object(mission);
-    return std::shared_ptr<Mission>(pointer, [held, generation](Mission*) {
+    return std::shared_ptr<game::Mission>(pointer, [held, generation](game::Mission*) {
         // The interpreter that made it took its objects along when it finalised.
         if (Generation() != generation)
             held->release();

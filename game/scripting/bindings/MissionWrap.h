@@ -11,10 +11,10 @@
 
 namespace qwPython {
 
-class MissionWrap : public Mission
+class MissionWrap : public game::Mission
 {
 public:
-    using Mission::Mission;
+    using game::Mission::Mission;
 
     bool Tick() override;
     bool ZoneEvent(PhysicalObject* object, int zoneId, int direction) override;
@@ -26,6 +26,6 @@ public:
 // A running mission made from its script object: the pointer holds the script object, so the
 // script's overrides live as long as the pointer (released without touching an interpreter that
 // has gone). Raises TypeError for anything but a Mission.
-std::shared_ptr<Mission> HoldScriptMission(const pybind11::object& mission);
+std::shared_ptr<game::Mission> HoldScriptMission(const pybind11::object& mission);
 
 } // namespace qwPython

@@ -114,7 +114,7 @@ py::object ObjectToScript(PhysicalObject* object)
     return py::cast(PhysicalObjectHandle{qwRefPtr<PhysicalObject>(object)});
 }
 
-void DefineObjectClasses(ScriptModule& module)
+void DefineObjectClasses(game::ScriptModule& module)
 {
     py::class_<VehicleHandle> vehicles(module.Module(), "Vehicle",
                                        "A machine on the jobsite, as addVehicle and getVehicle give it.");
@@ -125,7 +125,7 @@ void DefineObjectClasses(ScriptModule& module)
     DefineObjectIdentity(objects);
 }
 
-void DefineVehicleFunctions(ScriptModule& module)
+void DefineVehicleFunctions(game::ScriptModule& module)
 {
     module.Def(
         "addVehicle",
@@ -193,7 +193,7 @@ void DefineVehicleFunctions(ScriptModule& module)
         py::arg("index"), "Removes the current jobsite's machine of that index.");
 }
 
-void DefineVehicleControls(ScriptModule& module)
+void DefineVehicleControls(game::ScriptModule& module)
 {
     module.Def(
         "getDirtAmount",
@@ -227,8 +227,8 @@ void DefineVehicleControls(ScriptModule& module)
                "Returns the state of the machine's cable.");
     module.Def("getHookStatus", OnVehicle<int>([](qwVehicle& v) { return v.GetHookStatus(); }), py::arg("vehicle"),
                "Returns the state of the machine's hook.");
-    module.Def("getCabRotation", OnVehicle<float>([](qwVehicle& v) { return v.GetCabRotation(); }),
-               py::arg("vehicle"), "Returns how far the machine's cab is turned.");
+    module.Def("getCabRotation", OnVehicle<float>([](qwVehicle& v) { return v.GetCabRotation(); }), py::arg("vehicle"),
+               "Returns how far the machine's cab is turned.");
     module.Def("raiseArm", TwoValues("raiseArm", &qwVehicle::RaiseArm), py::arg("vehicle"), py::arg("on"),
                py::arg("amount"), "Works the machine's arm control: on (non-zero) with the amount, or off.");
     module.Def("tiltScoop", TwoValues("tiltScoop", &qwVehicle::TiltScoop), py::arg("vehicle"), py::arg("on"),

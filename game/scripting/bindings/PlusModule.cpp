@@ -9,14 +9,14 @@
 #include "game/scripting/qwScriptingEngine.h"
 #include "world/level/qwLevelMgr.h"
 
-void RegisterPlusModule(ScriptModule& module)
+void RegisterPlusModule(game::ScriptModule& module)
 {
     RegisterScriptApi(module);
     RegisterLevelApi(module);
     RegisterMissionApi(module);
 }
 
-void RegisterScriptApi(ScriptModule& module)
+void RegisterScriptApi(game::ScriptModule& module)
 {
     qwPython::DefineRootFunctions(module);
     qwPython::DefineGuiClasses(module);
@@ -27,13 +27,13 @@ void RegisterScriptApi(ScriptModule& module)
     qwPython::DefineSoundApi(module);
     // The intro's fly-throughs are scene objects that must not outlive the session, and the
     // scripts' windows leave the GUI before it shuts down.
-    if (qwScriptingEngine* engine = qwScriptingEngine::GetInstance()) {
+    if (game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance()) {
         engine->AddReleaseHook(&game::ClearCameraAnimations);
         engine->AddReleaseHook(&qwPython::RemoveScriptWindows);
     }
 }
 
-void RegisterLevelApi(ScriptModule& module)
+void RegisterLevelApi(game::ScriptModule& module)
 {
     qwPython::DefineLevelClasses(module);
     qwPython::DefineObjectClasses(module);
@@ -41,14 +41,14 @@ void RegisterLevelApi(ScriptModule& module)
     qwPython::DefineVehicleFunctions(module);
     // The level manager's hold on the current level keeps its script object alive: it goes
     // before the interpreter does.
-    if (qwScriptingEngine* engine = qwScriptingEngine::GetInstance())
+    if (game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance())
         engine->AddReleaseHook([] {
             if (qwLevelMgr* levels = qwLevelMgr::GetInstance())
                 levels->DeleteLevel();
         });
 }
 
-void RegisterMissionApi(ScriptModule& module)
+void RegisterMissionApi(game::ScriptModule& module)
 {
     qwPython::DefineMissionClasses(module);
     qwPython::DefineMissionFunctions(module);
@@ -56,9 +56,9 @@ void RegisterMissionApi(ScriptModule& module)
     qwPython::DefineVehicleControls(module);
     qwPython::DefineJobsiteFunctions(module);
     // The running mission holds its script object: it goes before the interpreter does.
-    if (qwScriptingEngine* engine = qwScriptingEngine::GetInstance())
+    if (game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance())
         engine->AddReleaseHook([] {
-            if (MissionManager* missions = MissionManager::GetInstance())
+            if (game::MissionManager* missions = game::MissionManager::GetInstance())
                 missions->ReleaseMission();
         });
 }

@@ -102,7 +102,7 @@ void AnimateCamera(const py::object& startPosition, const py::object& startRotat
 
 } // namespace
 
-void DefineRootFunctions(ScriptModule& module)
+void DefineRootFunctions(game::ScriptModule& module)
 {
     module.Module().attr("API_REVISION") = kApiRevision;
     module.Def(
@@ -142,7 +142,7 @@ void DefineRootFunctions(ScriptModule& module)
         "isDebugMode", [] { return false; }, "Returns False: the game has no debug mode.");
 }
 
-void DefineCameraFunctions(ScriptModule& module)
+void DefineCameraFunctions(game::ScriptModule& module)
 {
     module.Def(
         "setCameraPosition",
@@ -177,9 +177,9 @@ void DefineCameraFunctions(ScriptModule& module)
         },
         py::arg("nearDistance"), py::arg("farDistance"), py::arg("nearFov"), py::arg("farFov"),
         "Lets the field of view follow the distance to the target between the two distances.");
-    module.Def("animateCamera", &AnimateCamera, py::arg("startPosition"), py::arg("startRotation"),
-               py::arg("startFov"), py::arg("endPosition"), py::arg("endRotation"), py::arg("endFov"),
-               py::arg("startTime"), py::arg("endTime"), py::arg("shortestTurn"),
+    module.Def("animateCamera", &AnimateCamera, py::arg("startPosition"), py::arg("startRotation"), py::arg("startFov"),
+               py::arg("endPosition"), py::arg("endRotation"), py::arg("endFov"), py::arg("startTime"),
+               py::arg("endTime"), py::arg("shortestTurn"),
                "Flies the camera from the start view to the end view: positions (x, y, z), rotations (pitch, yaw).");
     module.Def(
         "getCameraFOV",
@@ -193,15 +193,14 @@ void DefineCameraFunctions(ScriptModule& module)
         [] {
             qwGraphicsManager* graphics = Graphics();
             const qwVector3* position = graphics ? graphics->GetCameraPosition() : nullptr;
-            return position ? py::make_tuple(position->x, position->y, position->z)
-                            : py::make_tuple(0.0f, 0.0f, 0.0f);
+            return position ? py::make_tuple(position->x, position->y, position->z) : py::make_tuple(0.0f, 0.0f, 0.0f);
         },
         "Returns the camera's position as a tuple (x, y, z).");
     module.Def("introComplete", &game::EndIntro,
                "Ends the intro: its camera flights stop, the camera is reset and the job starts.");
 }
 
-void DefinePhysicsFunctions(ScriptModule& module)
+void DefinePhysicsFunctions(game::ScriptModule& module)
 {
     module.Def(
         "addPlane",
@@ -227,7 +226,7 @@ void DefinePhysicsFunctions(ScriptModule& module)
         py::arg("index"), "Makes the physics subspace of that index the one new bodies join.");
 }
 
-void DefineSoundApi(ScriptModule& module)
+void DefineSoundApi(game::ScriptModule& module)
 {
     using Handle = SoundWizard::SWHandle;
     py::class_<Handle>(module.Module(), "SWHandle", "A sound made by createSound or createSequence.")

@@ -19,6 +19,10 @@
 #include <functional>
 #include <memory>
 
+using game::MissionManager;
+using game::User;
+using game::UserManager;
+
 namespace careertest {
 
 class CareerTest : public menutest::MenuTest

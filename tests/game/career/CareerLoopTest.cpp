@@ -24,6 +24,9 @@
 
 #include <filesystem>
 
+using game::MissionDetail;
+using game::MissionManager;
+
 namespace careertest {
 namespace {
 

@@ -13,6 +13,8 @@
 
 #include <set>
 
+using game::User;
+
 namespace careertest {
 namespace {
 

@@ -15,6 +15,8 @@
 
 #include <iostream>
 
+using game::User;
+
 namespace careertest {
 namespace {
 

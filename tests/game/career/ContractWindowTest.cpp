@@ -13,6 +13,10 @@
 
 #include <cmath>
 
+using game::MissionDetail;
+using game::MissionManager;
+using game::User;
+
 namespace careertest {
 namespace {
 

@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+using game::MissionDetail;
+using game::MissionManager;
+
 namespace contenttest {
 namespace {
 

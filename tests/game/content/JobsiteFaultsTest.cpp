@@ -15,6 +15,8 @@
 #include <functional>
 #include <sstream>
 
+using game::MissionDetail;
+
 namespace contenttest {
 namespace {
 

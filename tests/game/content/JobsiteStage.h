@@ -35,6 +35,8 @@
 #include "world/props/PottyManager.h"
 #include "world/props/TreeManager.h"
 
+using game::qwScriptingEngine;
+
 namespace bfjobsite {
 
 inline constexpr float kFrame = 1.0f / 30.0f;

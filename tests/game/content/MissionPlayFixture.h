@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+using game::MissionDetail;
+using game::User;
+
 namespace contenttest {
 
 class MissionPlay : public displaytest::JobsiteTest

@@ -9,6 +9,9 @@
 #include <map>
 #include <set>
 
+using game::MissionDetail;
+using game::MissionManager;
+
 namespace contenttest {
 namespace {
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using game::qwScriptingEngine;
+
 namespace contenttest {
 
 // The shipped scripts of one folder of the source tree's data, by file name, sorted.

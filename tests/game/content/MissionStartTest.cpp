@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+using game::MissionDetail;
+
 namespace contenttest {
 namespace {
 

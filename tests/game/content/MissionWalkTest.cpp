@@ -21,6 +21,9 @@
 #include <map>
 #include <vector>
 
+using game::MissionDetail;
+using game::User;
+
 namespace contenttest {
 namespace {
 
@@ -259,8 +262,7 @@ const std::map<int, std::vector<Act>>& Walks()
           [](MissionWalk& w) { w.Bed(false); }}},
         {12, {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.DigToDepth(); }}},
         {13,
-         {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); },
-          [](MissionWalk& w) { w.LowerBlade(); },
+         {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.LowerBlade(); },
           [](MissionWalk& w) { w.Drive(0, kFarSideX, kDigZ); }}},
         {14,
          {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.Load(0, 50); },

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+using game::MissionDetail;
+
 namespace contenttest {
 namespace {
 

@@ -27,6 +27,11 @@
 #include <filesystem>
 #include <memory>
 
+using game::MissionDetail;
+using game::MissionManager;
+using game::User;
+using game::UserManager;
+
 namespace displaytest {
 namespace {
 

@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+using game::Mission;
+using game::MissionManager;
+using game::UserManager;
+
 namespace displaytest {
 
 // A layout widget's name as a test name: letters and digits kept, everything else '_'.

@@ -13,6 +13,9 @@
 #include <fstream>
 #include <iterator>
 
+using game::MissionDetail;
+using game::User;
+
 namespace displaytest {
 namespace {
 

@@ -15,6 +15,9 @@
 #include <fstream>
 #include <sstream>
 
+using game::MissionDetail;
+using game::User;
+
 namespace displaytest {
 namespace {
 

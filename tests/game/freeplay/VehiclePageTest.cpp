@@ -5,6 +5,8 @@
 #include "tests/game/freeplay/FreePlayFixture.h"
 #include "world/level/qwLevel.h"
 
+using game::User;
+
 namespace freeplaytest {
 namespace {
 

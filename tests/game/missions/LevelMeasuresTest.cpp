@@ -10,6 +10,9 @@
 #include "world/buildings/qwBuilding.h"
 #include "world/buildings/qwParts.h"
 
+using game::LevelMeasures;
+using game::MeasureLevel;
+
 namespace bftest {
 namespace {
 

@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+using game::MissionManager;
+using game::UserManager;
+
 namespace bftest {
 
 class MissionTest : public LevelTest

@@ -7,6 +7,10 @@
 
 #include <chrono>
 
+using game::MissionDetail;
+using game::MissionManager;
+using game::User;
+
 namespace bftest {
 namespace {
 

@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <limits>
 
+using game::Mission;
+using game::MissionManager;
+using game::User;
+
 namespace bftest {
 namespace {
 

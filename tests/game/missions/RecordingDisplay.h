@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+using game::IGameWindow;
+using game::IMissionResultPage;
+using game::MissionDetail;
+using game::User;
+
 namespace bftest {
 
 class RecordingDisplay : public IGameWindow

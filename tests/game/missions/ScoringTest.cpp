@@ -9,6 +9,13 @@
 #include <functional>
 #include <string>
 
+using game::LevelMeasures;
+using game::ScoreInputs;
+using game::ScoreJob;
+using game::ScoreResult;
+using game::SpeedScore;
+using game::User;
+
 namespace {
 
 const std::string kSafetyGood = "No one is getting hurt while you're behind the wheel.  Good job.";

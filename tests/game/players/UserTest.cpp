@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <iostream>
 
+using game::User;
+using game::UserManager;
+
 namespace bftest {
 namespace {
 
@@ -327,8 +330,10 @@ std::string ManyPlayersText(int count)
     for (int id = 0; id < count; ++id) {
         const int difficulty = id % 3;
         text += "<User><id>" + std::to_string(id) + "</id><name>" +
-                std::string(id % 16 == 0 ? "J\xC3\xBCrgen " : id % 16 == 1 ? "Site " : "") + "P" +
-                std::to_string(id) + "</name><start_money>" + money[difficulty] + "</start_money><difficulty>" +
+                std::string(id % 16 == 0   ? "J\xC3\xBCrgen "
+                            : id % 16 == 1 ? "Site "
+                                           : "") +
+                "P" + std::to_string(id) + "</name><start_money>" + money[difficulty] + "</start_money><difficulty>" +
                 std::to_string(difficulty) + "</difficulty>";
         if (id % 20 == 0)
             text += "<mission_score><id>" + std::to_string(1 + id % 10) +

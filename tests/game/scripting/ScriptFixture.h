@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using game::qwScriptingEngine;
+
 namespace bftest {
 
 namespace py = pybind11;
@@ -56,10 +58,7 @@ public:
     }
 
     // "plus" as the game defines it.
-    void DefinePlus()
-    {
-        engine->RegisterModule("plus", &RegisterPlusModule);
-    }
+    void DefinePlus() { engine->RegisterModule("plus", &RegisterPlusModule); }
 
     // The shipped scripts, "plus", and Main imported, with the handlers recording; "plus" is
     // imported into the main module.

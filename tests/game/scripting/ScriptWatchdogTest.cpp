@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+using game::ScriptModule;
+
 namespace bftest {
 namespace {
 

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+using game::qwScriptingEngine;
+using game::ScriptModule;
+using game::ScriptResult;
+
 namespace bftest {
 namespace {
 
