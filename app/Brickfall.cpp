@@ -48,13 +48,6 @@ const unsigned char kActionMapGuid[16] = {0x5b, 0x2e, 0x61, 0x0c, 0x8d, 0x14, 0x
                                           0x9e, 0x27, 0xb1, 0x6c, 0x40, 0xd3, 0x7a, 0x15};
 constexpr unsigned kActionMapGenre = 0x03000000;
 
-// Frames per second: the last value, and the running counts of the main and the modal frame.
-float g_fps = 0.0f;
-int g_frameCount = 0;
-float g_frameSum = 0.0f;
-int g_modalCount = 0;
-float g_modalSum = 0.0f;
-
 // Milliseconds of the program's clock, as the generator's seed.
 std::uint32_t TickCount()
 {
@@ -103,17 +96,38 @@ bool Brickfall::Init(const char* commandLine)
     RemoveSaveTemporaries();
     // The graphics, font, input and application sections come from one reading of the file.
     qw::ConfigFileSnapshot settingsFile(kConfigFile);
+    if (!InitRenderer())
+        return false;
+    InitSplashAndFonts();
+    InitSoundDevice();
+    InitInput();
+    InitManagers();
+    InitSettings();
+    InitGui();
+    InitInterpreter();
+    InitScripts();
+    InitPhysics();
+    InitWindows();
+    InitPreload();
+    // The publisher splash stays for its full time however fast the start-up was. That wait is
+    // the splash's, not the start-up's: the start-up figure leaves it out.
+    const double waitStart = Timer(4);
+    WaitForSplash();
+    startupSeconds_ = waitStart - initStart;
+    return true;
+}
 
-    // 1-3: files, archives, the offered resolutions.
+// Files, archives, the offered resolutions, and the renderer: without it there is no game.
+bool Brickfall::InitRenderer()
+{
     fileManager_ = qwFileManager::GetInstance();
     qwFileManager::Configure("SOFTWARE\\Quillon Works\\Brickfall", "INSTALLTYPE", "FULLINSTALLPATH",
                              "MINIMALINSTALLPATH", "", 0);
     MountArchives();
     ListResolutions();
 
-    // 4: the renderer; without it there is no game.
     graphicsManager_ = std::make_unique<qwGraphicsManager>();
-    // Its fonts wait for the first splash frame (below): without a font host it reads none.
+    // Its fonts wait for the first splash frame (InitSplashAndFonts): without a font host it reads none.
     graphicsManager_->SetFontHost(nullptr);
     if (!graphicsManager_->Initialize(graphicsWindow_, kConfigFile, nullptr, false)) {
         qw::ShowMessageBox("Unable to Initialize Graphics Engine", GetTitle());
@@ -122,13 +136,17 @@ bool Brickfall::Init(const char* commandLine)
     if (gfx::Device* device = graphicsManager_->GetDevice(); device && device->GetTestControl())
         device->GetTestControl()->Log().SetEnabled(deviceCallLog_);
     EndPhase("files, archives and renderer");
+    return true;
+}
 
-    // 5-6: folders, camera range, clear colour.
+// Folders, camera range and clear colour, the publisher splash (its time counts from here), then
+// the fonts.
+void Brickfall::InitSplashAndFonts()
+{
     qwGraphicsManager::SetGraphicsFolder("");
     graphicsManager_->SetNearFar(0.25f, 2000.0f);
     qwGraphicsManager::SetClearColor(0xFF000000u);
 
-    // 7: the publisher splash; its time counts from here.
     ShowSplashImage("UI\\Penmark_splash.bmp", 512, 512);
     EnterSplashStage(0);
     Timer(0);
@@ -141,8 +159,11 @@ bool Brickfall::Init(const char* commandLine)
          {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"})
         graphicsManager_->LoadFont(std::string(font) + ".qwff", font, 0);
     EndPhase("splash and fonts");
+}
 
-    // 8: sound is optional.
+// Sound is optional.
+void Brickfall::InitSoundDevice()
+{
     // The device's end-of-track message goes through this window's handler list.
     qwAudioDevice::SetMessageHandlerRegistrar([this](std::uint32_t messageId, qwAudioDevice::MessageHandler handler) {
         AddMessageHandler(messageId, std::move(handler));
@@ -152,8 +173,11 @@ bool Brickfall::Init(const char* commandLine)
         qw::ShowMessageBox("Unable to Initialize Sound Engine - Continuing Application", GetTitle());
     SplashStep();
     EndPhase("sound device");
+}
 
-    // 9-11: input, the six mouse actions, the action map and the joysticks.
+// Input, the six mouse actions, the action map and the joysticks.
+void Brickfall::InitInput()
+{
     inputManager_ = qwInputManager::GetInstance();
     inputManager_->Initialize(kConfigFile);
     inputManager_->SetActionCallback([this](int actionId, bool pressed, int value, int userIndex) {
@@ -169,16 +193,22 @@ bool Brickfall::Init(const char* commandLine)
     SplashStep();
     inputManager_->SetMouseWindow(GetWindow());
     EndPhase("input");
+}
 
-    // 12-14: sound manager, players, radio stations.
+// The sound manager, players and radio stations.
+void Brickfall::InitManagers()
+{
     With<SoundWizard>([&](SoundWizard& s) { s.Initialize(audioDevice_, true); });
     With<UserManager>([](UserManager& u) { u.Load(); });
     With<StationManager>([](StationManager& s) { s.Load("Data/Stations.xml"); });
     SplashStep();
     EndPhase("sound manager, players and stations files");
+}
 
-    // 15: the player's settings and bindings (after the sound manager, so the mute flags reach it,
-    // and after the GUI's click-sound switch is in place, so "SoundMuted" reaches the GUI too).
+// The player's settings and bindings (after the sound manager, so the mute flags reach it, and
+// after the GUI's click-sound switch is in place, so "SoundMuted" reaches the GUI too).
+void Brickfall::InitSettings()
+{
     SoundWizard::SetGuiSoundSwitch([](bool on) { With<guiManager>([on](guiManager& gui) { gui.SetSoundOn(on); }); });
     ReadConfig(kConfigFile);
     settingsRead_ = true;
@@ -186,8 +216,10 @@ bool Brickfall::Init(const char* commandLine)
     AddDefaultControls();
     ApplyVolumes();
     EndPhase("settings and controls");
+}
 
-    // 16-18: GUI and scripts.
+void Brickfall::InitGui()
+{
     With<guiManager>([this](guiManager& gui) {
         gui.Initialize();
         gui.SetModalFrame([this] { return ModalFrame(); });
@@ -195,6 +227,10 @@ bool Brickfall::Init(const char* commandLine)
     });
     SplashStep();
     EndPhase("GUI");
+}
+
+void Brickfall::InitInterpreter()
+{
     With<qwScriptingEngine>([this](qwScriptingEngine& scripts) {
         scripts.RegisterModule("plus", &RegisterPlusModule);
         scripts.ImportMain();
@@ -204,8 +240,11 @@ bool Brickfall::Init(const char* commandLine)
     With<guiManager>([](guiManager& gui) { gui.UpdateScreenBounds(); });
     SplashStep();
     EndPhase("interpreter and Main");
+}
 
-    // 19-21: scripts, the cursor where the system cursor is, the layouts' search path.
+// The shipped scripts, the cursor where the system cursor is, the layouts' search path.
+void Brickfall::InitScripts()
+{
     CompileLevelScripts();
     CompileMissionScripts();
     EndPhase("compiling the shipped scripts");
@@ -214,8 +253,11 @@ bool Brickfall::Init(const char* commandLine)
     if (ReadCursorPosition(cursorX, cursorY))
         With<guiManager>([&](guiManager& gui) { gui.SetCursorPos(cursorX, cursorY); });
     fileManager_->AddSearchPath("UI");
+}
 
-    // 22: the physics world; the particles need it. The vehicle kinds are known from here on.
+// The physics world; the particles need it. The vehicle kinds are known from here on.
+void Brickfall::InitPhysics()
+{
     physics_ = std::make_unique<Physics>();
     RegisterVehicleKinds();
     // What the world asks of the application and of the managers that still live here.
@@ -244,8 +286,11 @@ bool Brickfall::Init(const char* commandLine)
     });
     With<ParticleManager>([](ParticleManager& p) { p.Initialize(); });
     EndPhase("physics and particles");
+}
 
-    // 23: message box, main menu, debug console.
+// Message box, main menu, debug console.
+void Brickfall::InitWindows()
+{
     With<guiManager>([this](guiManager& gui) {
         gui.CreateMessageBox("common\\messagebox.qwb");
         auto* main = new MainWindow();
@@ -260,27 +305,28 @@ bool Brickfall::Init(const char* commandLine)
     });
     SplashStep();
     EndPhase("message box, Main Window and console");
+}
 
-    // 24-25: from now on leaving the window pauses the mission.
+void Brickfall::InitPreload()
+{
+    // From now on leaving the window pauses the mission.
     SetActivationCallback([this](bool inactive) { return SetMissionPaused(inactive); });
     With<guiManager>([](guiManager& gui) { gui.SetCursorVisible(true); });
 
-    // 26-27: the generator is seeded twice from the tick count.
+    // The generator is seeded twice from the tick count.
     Timer(0);
     SeedRandom(TickCount());
     SeedRandom(TickCount());
     SplashStep();
     PreloadWindows();
     EndPhase("the six preloaded screens");
+}
 
-    // 28: the publisher splash stays for its full time however fast the start-up was. That wait
-    // is the splash's, not the start-up's: the start-up figure leaves it out.
-    // A close during the wait ends it: the main loop then shuts down in order.
-    const double waitStart = Timer(4);
+// A close during the wait ends it: the main loop then shuts down in order.
+void Brickfall::WaitForSplash()
+{
     while (splashStage_ < 1 && !IsShutdownRequested())
         SplashStep();
-    startupSeconds_ = waitStart - initStart;
-    return true;
 }
 
 void Brickfall::SplashStep()
@@ -319,11 +365,11 @@ bool Brickfall::Frame()
     With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
     graphicsManager_->UpdateScene(dt);
 
-    UpdateFps(g_frameCount, g_frameSum, dt);
-    if (g_frameCount == 0 && showFps_ && debugConsole_) {
+    UpdateFps(mainRate_, dt);
+    if (mainRate_.frames == 0 && showFps_ && debugConsole_) {
         ClearConsole();
         std::ostringstream text;
-        text << g_fps << "\n" << graphicsManager_->GetTrianglesDrawn() << "\n";
+        text << fps_ << "\n" << graphicsManager_->GetTrianglesDrawn() << "\n";
         debugConsole_->Print(text.str(), 1.0f, 1.0f, 1.0f, 1.0f);
     }
 
@@ -358,25 +404,24 @@ bool Brickfall::ModalFrame()
     With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
     graphicsManager_->UpdateScene(dt);
 
-    UpdateFps(g_modalCount, g_modalSum, dt);
+    UpdateFps(modalRate_, dt);
     Render();
     return true;
 }
 
-void Brickfall::UpdateFps(int& frames, float& sum, float dt)
+void Brickfall::UpdateFps(FrameRate& rate, float dt)
 {
-    sum += dt;
-    frames += 1;
-    if (sum > 1.0f) {
-        g_fps = static_cast<float>(frames) / sum;
-        frames = 0;
-        sum = 0.0f;
+    rate.seconds += dt;
+    rate.frames += 1;
+    if (rate.seconds > 1.0f) {
+        fps_ = static_cast<float>(rate.frames) / rate.seconds;
+        rate = FrameRate{};
     }
 }
 
 float Brickfall::GetFPS() const
 {
-    return g_fps;
+    return fps_;
 }
 
 bool Brickfall::Render()

@@ -147,7 +147,30 @@ private:
     void EnterSplashStage(int stage);
     void RemoveFromScene(qwBillboard*& billboard);
     qw::BrickfallSettings CurrentSettings() const;
-    void UpdateFps(int& frames, float& sum, float dt);
+
+    // The start-up's phases in their order; each ends with EndPhase under its name.
+    bool InitRenderer();
+    void InitSplashAndFonts();
+    void InitSoundDevice();
+    void InitInput();
+    void InitManagers();
+    void InitSettings();
+    void InitGui();
+    void InitInterpreter();
+    void InitScripts();
+    void InitPhysics();
+    void InitWindows();
+    void InitPreload();
+    void WaitForSplash();
+
+    // Frames per second over the last second or so, counted apart for the main and the modal
+    // loop so a modal window's frames do not mix into the game's.
+    struct FrameRate
+    {
+        int frames = 0;
+        float seconds = 0.0f;
+    };
+    void UpdateFps(FrameRate& rate, float dt);
 
     char defaultCam_ = 'q';
     int soundVolume_ = 0;
@@ -169,6 +192,9 @@ private:
     qwVector3 tireAngles_;                // yaw, pitch, roll in radians
     std::unique_ptr<Physics> physics_;
     bool showFps_ = false;
+    float fps_ = 0.0f;
+    FrameRate mainRate_;
+    FrameRate modalRate_;
     bool console_ = true;
     std::vector<Resolution> resolutions_;
     std::unique_ptr<ControlBindings> controls_;
