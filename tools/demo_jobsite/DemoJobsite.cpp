@@ -530,8 +530,17 @@ void DemoSite::Frame(float dt)
 
 // ---- The timeline ----
 
+// The timeline is a list of timed actions, each one machine's at one frame, run in the list's
+// order within a frame. Most frames are fixed; the loader's tipping is timed from where it stopped
+// backing, and the drive turns from when it is done.
 struct DemoSite::Timeline
 {
+    struct Action
+    {
+        int frame;
+        std::function<void()> run;
+    };
+    std::vector<Action> actions;
     std::array<qwVector3, kKinds.size()> turnStart{};
     qw::Input throttle[kKinds.size()];
     qw::Input brake[kKinds.size()];
@@ -548,6 +557,151 @@ void DemoSite::Track()
         counts_.truckLoad = std::max(counts_.truckLoad, s->GetDirtAmount());
 }
 
+void DemoSite::PlanLoader(Timeline& t)
+{
+    qwVehicle& loader = *GetVehicle(kScoopLoader);
+    // It digs, then lifts; the depth accuracy is recorded as it comes up and backs off.
+    t.actions.push_back({kSettleEnd, [this, &loader] {
+                             for (std::size_t i = 0; i < kKinds.size(); ++i) {
+                                 qwVehicle& v = *GetVehicle(int(i));
+                                 const qwVector3 p = ChassisPosition(v);
+                                 counts_.restHeight[i] = p.y - level_->GetHeight(p.x, p.z);
+                                 if (int(i) != kScoopLoader)
+                                     Park(v);
+                             }
+                             // The loader's own control directions: a negative throttle pulls forward.
+                             loader.RaiseArm(true, -100);
+                             loader.TiltScoop(true, -100);
+                             loader.Throttle(true, -40);
+                         }});
+    t.actions.push_back({kDigEnd, [&loader] {
+                             loader.Throttle(false, 0);
+                             loader.RaiseArm(true, 100);
+                             loader.TiltScoop(true, 100);
+                         }});
+    t.actions.push_back({kRaiseEnd, [this, &loader] {
+                             level_->RecordDepthAccuracy();
+                             loader.Throttle(true, 100);
+                         }});
+}
+
+void DemoSite::PlanLoaderTip(Timeline& t, int stopped)
+{
+    qwVehicle& loader = *GetVehicle(kScoopLoader);
+    loader.Throttle(false, 0);
+    Park(loader);
+    // Tipped from the top of its lift the scoop stays level: the arm comes down part way.
+    loader.TiltScoop(true, -100);
+    loader.RaiseArm(true, -100);
+    t.loaderStopped = stopped;
+    t.actions.insert(t.actions.begin(),
+                     {{stopped + kArmDrop, [&loader] { loader.RaiseArm(false, 0); }}, {stopped + kTipFrames, [&loader] {
+                                                                                           loader.TiltScoop(false, 0);
+                                                                                           loader.RaiseArm(false, 0);
+                                                                                       }}});
+}
+
+void DemoSite::PlanTruck(Timeline& t)
+{
+    qwVehicle& truck = *GetVehicle(kDumpTruck);
+    const auto bed = [&truck](bool move, int amount) {
+        if (auto* dumpTruck = dynamic_cast<DumpTruck*>(&truck))
+            dumpTruck->MoveBed(move, amount);
+    };
+    // Under the hopper, made the player's, with its load zone straight under the hopper's chute.
+    t.actions.push_back({kPourStart, [this, &truck, &rest = counts_.restHeight[kDumpTruck]] {
+                             Unpark(truck);
+                             SetDown(*level_, truck, kHopperX, kHopperZ, kFacingSite, rest);
+                             if (kit::Primitive* zone = truck.FindPrimitive("dirtzone")) {
+                                 const qwVector3 offset = PrimitivePosition(*zone) - ChassisPosition(truck);
+                                 SetDown(*level_, truck, kHopperX + 1.0f - offset.x, kHopperZ - offset.z, kFacingSite,
+                                         rest);
+                             }
+                             SelectVehicle(kDumpTruck);
+                         }});
+    t.actions.push_back({kPourStart + kSettleEnd, [&truck] { Park(truck); }});
+    // Loaded, it tips its bed at the dump zone's east side, clear of the loader's way.
+    t.actions.push_back({kTruckDump, [this, &truck, bed, &rest = counts_.restHeight[kDumpTruck]] {
+                             Unpark(truck);
+                             SetDown(*level_, truck, kTruckDumpX, kTruckDumpZ, kFacingSite, rest);
+                             bed(true, -100);
+                         }});
+    t.actions.push_back({kTruckDump + kSettleEnd, [&truck] { Park(truck); }});
+    // Back to its place in the row, its bed down, off the ground its load keeps raising.
+    t.actions.push_back({kTruckBack, [this, &truck, bed, &rest = counts_.restHeight[kDumpTruck]] {
+                             bed(true, 100);
+                             Unpark(truck);
+                             SetDown(*level_, truck, ParkingX(kDumpTruck), kParkingZ, kFacingSite, rest);
+                         }});
+    t.actions.push_back({kTruckBack + kSettleEnd, [&truck, bed] {
+                             bed(false, 0);
+                             Park(truck);
+                         }});
+    // The roadway debris, just before the sedan is made the player's.
+    t.actions.push_back({kDebrisStart, [this] { level_->DumpRoadwayDebris(); }});
+}
+
+void DemoSite::PlanSedan(Timeline& t)
+{
+    qwVehicle& sedan = *GetVehicle(kSedan);
+    // Into a tree, then into the building's south wall, then parked with the mouse over the ground
+    // the loader dug, for the depth gauge.
+    t.actions.push_back({kDebrisStart, [this, &t, &sedan] {
+                             SelectVehicle(kSedan);
+                             Unpark(sedan);
+                             SetDown(*level_, sedan, kTreeX, kTreeZ + 16.0f, kFacingSite, counts_.restHeight[kSedan]);
+                             Launch(sedan, {0.0f, 0.0f, -kSedanSpeed});
+                             levels_->OnKey(t.throttle[kSedan].code, true);
+                         }});
+    t.actions.push_back({kDebrisStart + kTreeRun, [this, &sedan] {
+                             SetDown(*level_, sedan, kBuildingX, kBuildingZ + 16.0f, kFacingSite,
+                                     counts_.restHeight[kSedan]);
+                             Launch(sedan, {0.0f, 0.0f, -kSedanSpeed});
+                         }});
+    t.actions.push_back({kMouseAt, [this, &t, &sedan] {
+                             levels_->OnKey(t.throttle[kSedan].code, false);
+                             Park(sedan);
+                             const qwVector3 dug(kLoaderX, level_->GetHeight(kLoaderX, kLoaderDug), kLoaderDug);
+                             qwVector3 screen;
+                             if (graphics_->ProjectToScreen(screen, dug, false))
+                                 SetMouse(int(screen.x), int(screen.y));
+                         }});
+}
+
+void DemoSite::PlanTurns(Timeline& t, int start)
+{
+    // Each machine in turn drives ahead through the level manager's keys, brakes and parks; what
+    // it and the others moved meanwhile is counted.
+    t.turnsStart = start;
+    for (int turn = 0; turn < int(kKinds.size()); ++turn) {
+        const int at = start + turn * kTurnFrames;
+        t.actions.push_back({at, [this, &t, turn] {
+                                 SelectVehicle(turn);
+                                 Unpark(*GetVehicle(turn));
+                                 for (std::size_t i = 0; i < kKinds.size(); ++i)
+                                     t.turnStart[i] = ChassisPosition(*GetVehicle(int(i)));
+                                 levels_->OnKey(t.throttle[turn].code, true);
+                             }});
+        t.actions.push_back({at + kDriveFrames, [this, &t, turn] {
+                                 levels_->OnKey(t.throttle[turn].code, false);
+                                 for (std::size_t i = 0; i < kKinds.size(); ++i) {
+                                     const float moved = Distance(ChassisPosition(*GetVehicle(int(i))), t.turnStart[i]);
+                                     if (int(i) == turn)
+                                         counts_.driven[i] = moved;
+                                     else
+                                         counts_.others[std::size_t(turn)] =
+                                             std::max(counts_.others[std::size_t(turn)], moved);
+                                 }
+                                 levels_->OnKey(t.brake[turn].code, true);
+                             }});
+        t.actions.push_back({at + kTurnFrames - 1, [this, &t, turn] {
+                                 levels_->OnKey(t.brake[turn].code, false);
+                                 Park(*GetVehicle(turn));
+                             }});
+    }
+    t.actions.push_back({start + int(kKinds.size()) * kTurnFrames, [&t] { t.done = true; }});
+}
+
 bool DemoSite::RunTimeline(int frames, const std::function<void()>& afterFrame)
 {
     if (!level_ || level_->GetVehicleCount() != int(kKinds.size()))
@@ -562,135 +716,23 @@ bool DemoSite::RunTimeline(int frames, const std::function<void()>& afterFrame)
             return false;
         }
     }
+    PlanLoader(t);
+    PlanTruck(t);
+    PlanSedan(t);
     qwVehicle& loader = *GetVehicle(kScoopLoader);
-    qwVehicle& truck = *GetVehicle(kDumpTruck);
-    qwVehicle& sedan = *GetVehicle(kSedan);
-    const auto rest = [this](int index) { return counts_.restHeight[std::size_t(index)]; };
     const int end = frames < 0 ? kLastFrame : std::min(frames, kLastFrame);
-    int f = 0;
-    for (; f < end && !t.done; ++f) {
-        // ---- The loader digs, backs to the dump zone and tips ----
-        if (f == kSettleEnd) {
-            for (std::size_t i = 0; i < kKinds.size(); ++i) {
-                qwVehicle& v = *GetVehicle(int(i));
-                const qwVector3 p = ChassisPosition(v);
-                counts_.restHeight[i] = p.y - level_->GetHeight(p.x, p.z);
-                if (int(i) != kScoopLoader)
-                    Park(v);
-            }
-            // The loader's own control directions: a negative throttle pulls forward.
-            loader.RaiseArm(true, -100);
-            loader.TiltScoop(true, -100);
-            loader.Throttle(true, -40);
-        } else if (f == kDigEnd) {
-            loader.Throttle(false, 0);
-            loader.RaiseArm(true, 100);
-            loader.TiltScoop(true, 100);
-        } else if (f == kRaiseEnd) {
-            level_->RecordDepthAccuracy();
-            loader.Throttle(true, 100);
-        } else if (f > kRaiseEnd && t.loaderStopped < 0 &&
-                   (ChassisPosition(loader).z >= kLoaderDumpZ || f == kBackEnd)) {
-            loader.Throttle(false, 0);
-            Park(loader);
-            // Tipped from the top of its lift the scoop stays level: the arm comes down part way.
-            loader.TiltScoop(true, -100);
-            loader.RaiseArm(true, -100);
-            t.loaderStopped = f;
-        } else if (t.loaderStopped >= 0 && f == t.loaderStopped + kArmDrop) {
-            loader.RaiseArm(false, 0);
-        } else if (t.loaderStopped >= 0 && f == t.loaderStopped + kTipFrames) {
-            loader.TiltScoop(false, 0);
-            loader.RaiseArm(false, 0);
-        }
-
-        // ---- The dump truck under the hopper, then the roadway debris behind it ----
-        if (f == kPourStart) {
-            Unpark(truck);
-            SetDown(*level_, truck, kHopperX, kHopperZ, kFacingSite, rest(kDumpTruck));
-            // Its load zone straight under the hopper's chute.
-            if (kit::Primitive* zone = truck.FindPrimitive("dirtzone")) {
-                const qwVector3 offset = PrimitivePosition(*zone) - ChassisPosition(truck);
-                SetDown(*level_, truck, kHopperX + 1.0f - offset.x, kHopperZ - offset.z, kFacingSite, rest(kDumpTruck));
-            }
-            SelectVehicle(kDumpTruck);
-        } else if (f == kPourStart + kSettleEnd) {
-            Park(truck);
-        } else if (f == kTruckDump) {
-            // Loaded, it tips its bed at the dump zone's east side, clear of the loader's way.
-            Unpark(truck);
-            SetDown(*level_, truck, kTruckDumpX, kTruckDumpZ, kFacingSite, rest(kDumpTruck));
-            if (auto* dumpTruck = dynamic_cast<DumpTruck*>(&truck))
-                dumpTruck->MoveBed(true, -100);
-        } else if (f == kTruckDump + kSettleEnd) {
-            Park(truck);
-        } else if (f == kTruckBack) {
-            // Back to its place in the row, its bed down, off the ground its load keeps raising.
-            if (auto* dumpTruck = dynamic_cast<DumpTruck*>(&truck))
-                dumpTruck->MoveBed(true, 100);
-            Unpark(truck);
-            SetDown(*level_, truck, ParkingX(kDumpTruck), kParkingZ, kFacingSite, rest(kDumpTruck));
-        } else if (f == kTruckBack + kSettleEnd) {
-            if (auto* dumpTruck = dynamic_cast<DumpTruck*>(&truck))
-                dumpTruck->MoveBed(false, 0);
-            Park(truck);
-        } else if (f == kDebrisStart) {
-            level_->DumpRoadwayDebris();
-        }
-
-        // ---- The sedan into a tree, then into the building's south wall ----
-        if (f == kDebrisStart) {
-            SelectVehicle(kSedan);
-            Unpark(sedan);
-            SetDown(*level_, sedan, kTreeX, kTreeZ + 16.0f, kFacingSite, rest(kSedan));
-            Launch(sedan, {0.0f, 0.0f, -kSedanSpeed});
-            levels_->OnKey(t.throttle[kSedan].code, true);
-        } else if (f == kDebrisStart + kTreeRun) {
-            SetDown(*level_, sedan, kBuildingX, kBuildingZ + 16.0f, kFacingSite, rest(kSedan));
-            Launch(sedan, {0.0f, 0.0f, -kSedanSpeed});
-        } else if (f == kMouseAt) {
-            levels_->OnKey(t.throttle[kSedan].code, false);
-            Park(sedan);
-            // The mouse over the ground the loader dug, for the depth gauge.
-            const qwVector3 dug(kLoaderX, level_->GetHeight(kLoaderX, kLoaderDug), kLoaderDug);
-            qwVector3 screen;
-            if (graphics_->ProjectToScreen(screen, dug, false))
-                SetMouse(int(screen.x), int(screen.y));
-        }
-
-        // ---- Each machine's drive turn, through the level manager's keys ----
+    for (int f = 0; f < end; ++f) {
+        // The loader backs towards the dump zone until it is there (or out of time), then tips.
+        if (f > kRaiseEnd && t.loaderStopped < 0 && (ChassisPosition(loader).z >= kLoaderDumpZ || f == kBackEnd))
+            PlanLoaderTip(t, f);
         if (t.turnsStart < 0 && f >= kTurnsEarliest && t.loaderStopped >= 0 && f >= t.loaderStopped + kTipFrames + 15)
-            t.turnsStart = f;
-        if (t.turnsStart >= 0) {
-            const int turn = (f - t.turnsStart) / kTurnFrames;
-            const int at = (f - t.turnsStart) % kTurnFrames;
-            if (turn >= int(kKinds.size())) {
-                t.done = true;
-                break;
-            }
-            qwVehicle& v = *GetVehicle(turn);
-            if (at == 0) {
-                SelectVehicle(turn);
-                Unpark(v);
-                for (std::size_t i = 0; i < kKinds.size(); ++i)
-                    t.turnStart[i] = ChassisPosition(*GetVehicle(int(i)));
-                levels_->OnKey(t.throttle[turn].code, true);
-            } else if (at == kDriveFrames) {
-                levels_->OnKey(t.throttle[turn].code, false);
-                for (std::size_t i = 0; i < kKinds.size(); ++i) {
-                    const float moved = Distance(ChassisPosition(*GetVehicle(int(i))), t.turnStart[i]);
-                    if (int(i) == turn)
-                        counts_.driven[i] = moved;
-                    else
-                        counts_.others[std::size_t(turn)] = std::max(counts_.others[std::size_t(turn)], moved);
-                }
-                levels_->OnKey(t.brake[turn].code, true);
-            } else if (at == kTurnFrames - 1) {
-                levels_->OnKey(t.brake[turn].code, false);
-                Park(v);
-            }
-        }
-
+            PlanTurns(t, f);
+        // By index: an action may add actions.
+        for (std::size_t i = 0; i < t.actions.size(); ++i)
+            if (t.actions[i].frame == f)
+                t.actions[i].run();
+        if (t.done)
+            break;
         Frame(kFrame);
         Track();
         if (afterFrame)

@@ -179,6 +179,13 @@ public:
 
 private:
     struct Timeline;
+    // The timeline's actions: each machine's at fixed frames, the loader's tipping from the frame
+    // it stopped, and the drive turns from their start.
+    void PlanLoader(Timeline& t);
+    void PlanLoaderTip(Timeline& t, int stopped);
+    void PlanTruck(Timeline& t);
+    void PlanSedan(Timeline& t);
+    void PlanTurns(Timeline& t, int start);
     void AddVehicles();
     void Track();
 
