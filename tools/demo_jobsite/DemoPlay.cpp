@@ -17,6 +17,7 @@
 #include "platform/window/WindowPump.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/scene/qwCamera.h"
+#include "tools/window_loop/WindowLoop.h"
 #include "services/input/qwInputManager.h"
 #include "vehicles/base/qwVehicle.h"
 #include "world/level/qwLevel.h"
@@ -131,105 +132,84 @@ int RunPlay(const DemoOptions& options)
     std::vector<ScriptedKey> script;
     std::string error;
     ParseKeyScript(options.keys, script, error);
-    if (!window::StartVideo()) {
-        std::fprintf(stderr, "demo_jobsite: no video\n");
-        return 1;
-    }
-    int result = 0;
-    {
-        gfx::gl::SetWindowAttributes();
-        window::Window win;
-        window::WindowDesc desc;
-        desc.title = "Brickfall demo jobsite";
-        desc.width = kWidth;
-        desc.height = kHeight;
-        if (!win.Create(desc)) {
-            window::ShutdownSdl();
-            return 1;
-        }
-        gfx::gl::InstallWindow(win.GetSdlWindow());
-        std::unique_ptr<gfx::WindowHost> host = gfx::gl::MakeWindowHost(win.GetSdlWindow());
-        {
-            DemoSite site(host.get());
+    bool opened = false;
+    const int result = tools::RunInGlWindow(
+        "Brickfall demo jobsite", kWidth, kHeight, [&](window::Window& win, gfx::WindowHost& host) {
+            opened = true;
+            DemoSite site(&host);
             qwInputManager* input = qwInputManager::GetInstance();
             if (!site.IsReady() || !input || !site.Build()) {
                 std::fprintf(stderr, "demo_jobsite: the site could not be built\n");
-                result = 1;
-            } else {
-                input->SetBackend(std::make_unique<PlayKeyboard>(input::CreateSdlBackend()));
-                input->Initialize("Brickfall.cfg");
-                input->SetupJoysticks(&win);
-                bool running = true;
-                bool cab = false;
-                int next = site.GetCurrentVehicle();
-                input->SetKeyEventCallback([&](std::uint8_t code, bool, bool shift, bool, bool) {
-                    const int count = site.GetLevel()->GetVehicleCount();
-                    if (code == '\t' && count > 0)
-                        next = (site.GetCurrentVehicle() + (shift ? count - 1 : 1)) % count;
-                    else if (code == 'c' || code == 'C')
-                        cab = !cab, next = site.GetCurrentVehicle();
-                    else if (code == 27)
-                        running = false;
-                });
-                // The machines come to rest before the player takes over; only the driven one lets
-                // go of its brakes.
-                site.Settle();
-                for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
-                    if (i != site.GetCurrentVehicle())
-                        DemoSite::Park(*site.GetVehicle(i));
-                qw3DObject* shownInterior = nullptr;
-                bool shownCab = cab;
-                Follow(site, cab, shownInterior);
-                std::vector<qwVector3> start;
-                for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
-                    start.push_back(DemoSite::ChassisPosition(*site.GetVehicle(i)));
-                std::printf("current 0 %d\n", site.GetCurrentVehicle());
-                auto last = std::chrono::steady_clock::now();
-                for (int frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
-                    for (const ScriptedKey& key : script) {
-                        if (frame == key.first)
-                            PushKey(key.key, true, win.Id());
-                        if (frame == key.last + 1)
-                            PushKey(key.key, false, win.Id());
-                    }
-                    window::Event e;
-                    while (window::PollEvent(e))
-                        if (e.kind == window::EventKind::Close || e.kind == window::EventKind::Quit)
-                            running = false;
-                    const auto now = std::chrono::steady_clock::now();
-                    const float dt = std::chrono::duration<float>(now - last).count();
-                    last = now;
-                    if (!input->Update(dt))
-                        running = false;
-                    int mouseX = 0;
-                    int mouseY = 0;
-                    if (window::GetCursorPosition(win, mouseX, mouseY))
-                        site.SetMouse(mouseX, mouseY);
-                    if (next != site.GetCurrentVehicle() || cab != shownCab) {
-                        if (next != site.GetCurrentVehicle()) {
-                            DemoSite::Park(*site.GetVehicle(site.GetCurrentVehicle()));
-                            DemoSite::Unpark(*site.GetVehicle(next));
-                            site.SelectVehicle(next);
-                            std::printf("current %d %d\n", frame, next);
-                        }
-                        Follow(site, cab, shownInterior);
-                        shownCab = cab;
-                    }
-                    site.Frame(dt);
-                }
-                if (!options.screenshot.empty() && !site.GetGraphics()->SaveScreenshot(host.get(), options.screenshot))
-                    std::fprintf(stderr, "demo_jobsite: no screenshot written to %s\n", options.screenshot.c_str());
-                for (std::size_t i = 0; i < start.size(); ++i)
-                    std::printf("moved %zu %.3f\n", i,
-                                (DemoSite::ChassisPosition(*site.GetVehicle(int(i))) - start[i]).Length());
-                if (shownInterior)
-                    site.GetLevel()->RemoveFromScene(shownInterior);
-                input->SetKeyEventCallback(nullptr);
+                return 1;
             }
-        }
-        host.reset();
-    }
-    window::ShutdownSdl();
+            input->SetBackend(std::make_unique<PlayKeyboard>(input::CreateSdlBackend()));
+            input->Initialize("Brickfall.cfg");
+            input->SetupJoysticks(&win);
+            bool running = true;
+            bool cab = false;
+            int next = site.GetCurrentVehicle();
+            input->SetKeyEventCallback([&](std::uint8_t code, bool, bool shift, bool, bool) {
+                const int count = site.GetLevel()->GetVehicleCount();
+                if (code == '\t' && count > 0)
+                    next = (site.GetCurrentVehicle() + (shift ? count - 1 : 1)) % count;
+                else if (code == 'c' || code == 'C')
+                    cab = !cab, next = site.GetCurrentVehicle();
+                else if (code == 27)
+                    running = false;
+            });
+            // The machines come to rest before the player takes over; only the driven one lets go
+            // of its brakes.
+            site.Settle();
+            for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
+                if (i != site.GetCurrentVehicle())
+                    DemoSite::Park(*site.GetVehicle(i));
+            qw3DObject* shownInterior = nullptr;
+            bool shownCab = cab;
+            Follow(site, cab, shownInterior);
+            std::vector<qwVector3> start;
+            for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
+                start.push_back(DemoSite::ChassisPosition(*site.GetVehicle(i)));
+            std::printf("current 0 %d\n", site.GetCurrentVehicle());
+            const auto pushScripted = [&](int frame) {
+                for (const ScriptedKey& key : script) {
+                    if (frame == key.first)
+                        PushKey(key.key, true, win.Id());
+                    if (frame == key.last + 1)
+                        PushKey(key.key, false, win.Id());
+                }
+            };
+            const auto play = [&](int frame, float dt) {
+                int mouseX = 0;
+                int mouseY = 0;
+                if (window::GetCursorPosition(win, mouseX, mouseY))
+                    site.SetMouse(mouseX, mouseY);
+                if (next != site.GetCurrentVehicle() || cab != shownCab) {
+                    if (next != site.GetCurrentVehicle()) {
+                        DemoSite::Park(*site.GetVehicle(site.GetCurrentVehicle()));
+                        DemoSite::Unpark(*site.GetVehicle(next));
+                        site.SelectVehicle(next);
+                        std::printf("current %d %d\n", frame, next);
+                    }
+                    Follow(site, cab, shownInterior);
+                    shownCab = cab;
+                }
+                site.Frame(dt);
+                return running && (options.frames < 0 || frame + 1 < options.frames);
+            };
+            if (options.frames != 0)
+                tools::RunFrames(*input, pushScripted, play);
+            if (!options.screenshot.empty() && !site.GetGraphics()->SaveScreenshot(&host, options.screenshot))
+                std::fprintf(stderr, "demo_jobsite: no screenshot written to %s\n", options.screenshot.c_str());
+            for (std::size_t i = 0; i < start.size(); ++i)
+                std::printf("moved %zu %.3f\n", i,
+                            (DemoSite::ChassisPosition(*site.GetVehicle(int(i))) - start[i]).Length());
+            if (shownInterior)
+                site.GetLevel()->RemoveFromScene(shownInterior);
+            input->SetKeyEventCallback(nullptr);
+            return 0;
+        });
+    if (!opened)
+        std::fprintf(stderr, "demo_jobsite: no video or window\n");
     return result;
 }
 

@@ -25,6 +25,7 @@
 #include "services/files/qwFileManager.h"
 #include "services/input/qwInputManager.h"
 #include "tests/support/gui/Gallery.h"
+#include "tools/window_loop/WindowLoop.h"
 
 #include <chrono>
 #include <filesystem>
@@ -199,61 +200,39 @@ bool OnMouseAction(guiManager& gui, int actionId, bool pressed, int value)
 
 int Interactive(const Options& options)
 {
-    if (!window::StartVideo())
-        return 1;
-    int status = 1;
-    {
-        gfx::gl::SetWindowAttributes();
-        window::Window mainWindow;
-        window::WindowDesc desc;
-        desc.title = "Brickfall GUI gallery";
-        desc.width = 800;
-        desc.height = 600;
-        desc.openGL = true;
-        if (mainWindow.Create(desc)) {
-            gfx::gl::InstallWindow(mainWindow.GetSdlWindow());
-            std::unique_ptr<gfx::WindowHost> host = gfx::gl::MakeWindowHost(mainWindow.GetSdlWindow());
-            std::unique_ptr<qwGraphicsManager> graphics = StartGraphics(*host, options);
-            if (graphics) {
-                guiManager gui;
-                AddSearchPaths(options);
-                gui.Initialize();
-                qwInputManager* input = qwInputManager::GetInstance();
-                input->Initialize("");
-                input->SetActionCallback([&gui](int action, bool pressed, int value, int) {
-                    return OnMouseAction(gui, action, pressed, value);
+    return tools::RunInGlWindow(
+        "Brickfall GUI gallery", 800, 600, [&](window::Window& mainWindow, gfx::WindowHost& host) {
+            std::unique_ptr<qwGraphicsManager> graphics = StartGraphics(host, options);
+            if (!graphics)
+                return 1;
+            int status = 1;
+            guiManager gui;
+            AddSearchPaths(options);
+            gui.Initialize();
+            qwInputManager* input = qwInputManager::GetInstance();
+            input->Initialize("");
+            input->SetActionCallback([&gui](int action, bool pressed, int value, int) {
+                return OnMouseAction(gui, action, pressed, value);
+            });
+            input->SetKeyEventCallback([&gui](std::uint8_t code, bool special, bool shift, bool alt, bool ctrl) {
+                gui.OnKey(guiMsgKey(code, special, shift, alt, ctrl));
+            });
+            input->AddCursorActions();
+            const unsigned char guid[16] = {};
+            input->CreateActionMap("gui_gallery", &mainWindow, 1, guid, 0x03000000);
+            input->SetMouseWindow(&mainWindow);
+            if (LoadGallery(gui)) {
+                status = 0;
+                tools::RunFrames(*input, {}, [&](int, float dt) {
+                    Frame(gui, *graphics, dt);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    return true;
                 });
-                input->SetKeyEventCallback([&gui](std::uint8_t code, bool special, bool shift, bool alt, bool ctrl) {
-                    gui.OnKey(guiMsgKey(code, special, shift, alt, ctrl));
-                });
-                input->AddCursorActions();
-                const unsigned char guid[16] = {};
-                input->CreateActionMap("gui_gallery", &mainWindow, 1, guid, 0x03000000);
-                input->SetMouseWindow(&mainWindow);
-                if (LoadGallery(gui)) {
-                    status = 0;
-                    auto last = std::chrono::steady_clock::now();
-                    for (bool running = true; running;) {
-                        window::Event e;
-                        while (window::PollEvent(e))
-                            if (e.kind == window::EventKind::Close || e.kind == window::EventKind::Quit)
-                                running = false;
-                        const auto now = std::chrono::steady_clock::now();
-                        const float dt = std::chrono::duration<float>(now - last).count();
-                        last = now;
-                        if (!input->Update(dt))
-                            running = false;
-                        Frame(gui, *graphics, dt);
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    }
-                }
-                delete input;
-                StopGraphics(graphics);
             }
-        }
-    }
-    window::ShutdownSdl();
-    return status;
+            delete input;
+            StopGraphics(graphics);
+            return status;
+        });
 }
 
 } // namespace
