@@ -118,6 +118,17 @@ KindSpec Tracked(const char* name, float mass, const Vec3& size, float bottom, f
             .tip = {1.0f, 0.0f, 0.0f}};
 }
 
+KindSpec Bulldozer()
+{
+    KindSpec spec =
+        Tracked("Bulldozer", 16000.0f, {4.5f, 2.6f, 1.4f}, 0.5f, 0.45f, 1.5f, 1.1f, 3500.0f, 4500.0f, 13.2f);
+    // The blade cuts only while its tip points up enough: tipped up from its forward edge, the tip
+    // does so while the blade rests on the ground or sinks into its own cut, until it has sunk about
+    // seven degrees with its cut points a quarter metre down; raised off the ground, it cuts nothing.
+    spec.tip = {1.0f, 0.0f, 0.2f};
+    return spec;
+}
+
 std::vector<KindSpec> MakeKinds()
 {
     return {
@@ -149,7 +160,7 @@ std::vector<KindSpec> MakeKinds()
         Loader("FrontEndFork", false),
         // 6.5 and 10 km/h at the engine's top speed.
         Tracked("Excavator", 14000.0f, {4.5f, 2.8f, 0.8f}, 0.45f, 0.4f, 1.6f, 1.2f, 3000.0f, 4000.0f, 18.0f),
-        Tracked("Bulldozer", 16000.0f, {4.5f, 2.6f, 1.4f}, 0.5f, 0.45f, 1.5f, 1.1f, 3500.0f, 4500.0f, 13.2f),
+        Bulldozer(),
     };
 }
 

@@ -955,7 +955,10 @@ bool WriteBulldozer(const std::string& gameFolder, const KindSpec& spec)
     v.Body(blade, 1200.0f, pivot);
     v.Hinge("blade_hinge", "body_sim", "blade_sim", pivot, kRightward, -0.3f, 0.5f);
 
-    std::vector<Vec3> points = VehicleModel::Row(11, pivot[0] + 0.95f, 1.6f, 0.12f);
+    // The blade rests on its flat bottom, so cut points on it would stay on the ground: the lower
+    // row sits this far under the edge, the most one pass with the blade down cuts.
+    const float edge = pivot[2] - 0.35f - 1.3f * 0.5f;
+    std::vector<Vec3> points = VehicleModel::Row(11, pivot[0] + 0.95f, 1.6f, edge - 0.15f);
     const std::vector<Vec3> upper = VehicleModel::Row(11, pivot[0] + 0.8f, 1.6f, 0.45f);
     points.insert(points.end(), upper.begin(), upper.end());
     v.Points("scooppoint", points);

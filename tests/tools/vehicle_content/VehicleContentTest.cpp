@@ -411,6 +411,9 @@ struct ParameterCase
     bool angularDriving;
     bool tipVector;
     bool externalFrontWheels;
+    // How far the tip vector rises out of the level: none for a scoop, which pours by it; some for
+    // the blade, which cuts only while its tip points up that much.
+    float tipRise = 0.0f;
 };
 
 const ParameterCase kParameters[] = {
@@ -423,7 +426,7 @@ const ParameterCase kParameters[] = {
     {"Resources/FrontEndLoader/FrontEndLoader.hkv", 4, false, true, true},
     {"Resources/FrontEndFork/FrontEndFork.hkv", 4, false, false, true},
     {"Resources/Excavator/Excavator.hkv", 4, true, true, false},
-    {"Resources/Bulldozer/Bulldozer.hkv", 4, true, true, false},
+    {"Resources/Bulldozer/Bulldozer.hkv", 4, true, true, false, 0.2f},
 };
 
 void PrintTo(const ParameterCase& c, std::ostream* os)
@@ -465,8 +468,8 @@ TEST_P(ParameterFileTest, MatchesItsModelAndKind)
     EXPECT_EQ(setup.GetFloat("AngularDriving", "MaxVelocity") > 0.0f, c.angularDriving);
     EXPECT_EQ(setup.GetStore().count("Application") == 1, c.tipVector);
     if (c.tipVector) {
-        // Horizontal while the load sits level.
-        EXPECT_EQ(setup.GetFloat("Application", "TipVectorZ"), 0.0f);
+        // A scoop's is horizontal while the load sits level.
+        EXPECT_EQ(setup.GetFloat("Application", "TipVectorZ"), c.tipRise);
         const float x = setup.GetFloat("Application", "TipVectorX"), y = setup.GetFloat("Application", "TipVectorY");
         EXPECT_NEAR(x * x + y * y, 1.0f, 1e-5f);
     }

@@ -364,7 +364,7 @@ TEST_F(TrackedTest, TheGeneratedFilesGiveTheScoopsTheirTipVectors)
     ASSERT_NE(e, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(e->GetScooperSetup().tipVector, qwVector3(1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(b->GetScooperSetup().tipVector, qwVector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(b->GetScooperSetup().tipVector, qwVector3(1.0f, 0.0f, 0.2f));
 }
 
 TEST_P(TrackedKindTest, EveryUpdateDumpsThenDigsFromTheFirstOn)

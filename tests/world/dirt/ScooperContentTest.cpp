@@ -1,6 +1,7 @@
 // The generated scooping machines in a level on a flat terrain: what each one's scooper is set up
-// with, a scoop loader digging a dig zone with its own arm and tilt, a dump truck pouring its load
-// out behind itself, and a machine that is gone leaving nothing in its level's scene.
+// with, a scoop loader digging a dig zone with its own arm and tilt, a bulldozer cutting the ground
+// with its blade lowered, a dump truck pouring its load out behind itself, and a machine that is gone
+// leaving nothing in its level's scene.
 
 #include <cmath>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tests/vehicles/base/MachineContentFixture.h"
 #include "tests/world/dirt/DirtFixture.h"
 #include "vehicles/dirt/IDirtScooper.h"
+#include "vehicles/tracked/Bulldozer.h"
 #include "vehicles/wheeled/DumpTruck.h"
 #include "world/dirt/DirtLump.h"
 
@@ -132,6 +134,30 @@ TEST_F(ScooperContent, AScoopLoaderDigsADigZoneWithItsOwnArmAndTilt)
     EXPECT_LT(lowest, 0.0f) << "no scoop point reached under the ground";
     EXPECT_GT(s->GetDirtAmount(), 0.0f);
     EXPECT_GT(terrain->GetDigZoneFill(), 0.0f);
+}
+
+// Lowered onto the ground, the blade rests on its flat bottom with its cut points under it, so it
+// cuts the ground away under its edge (and, no longer held up by that ground, sinks on into it). A
+// pusher keeps no load.
+TEST_F(ScooperContent, ABulldozersLoweredBladeCutsTheGroundUnderItsEdge)
+{
+    terrain->AddDigZone(44.0f, 44.0f, 84.0f, 84.0f, 1.0f);
+    auto* dozer = dynamic_cast<Bulldozer*>(Add("Bulldozer"));
+    ASSERT_NE(dozer, nullptr);
+    for (int i = 0; i < 30; ++i)
+        Frame(kFrame);
+    dozer->MoveBlade(true, -100);
+    float deepest = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        Frame(kFrame);
+        // The ground under the middle of the edge, against the flat ground around.
+        const std::vector<qwVector3>& points = dozer->GetWorldScoopPoints();
+        ASSERT_EQ(points.size(), 22u);
+        deepest = std::max(deepest, ground - level->GetHeight(points[5].x, points[5].z));
+    }
+    EXPECT_GT(deepest, 0.1f);
+    EXPECT_GT(terrain->GetDigZoneFill(), 0.0f);
+    EXPECT_EQ(dozer->GetDirtAmount(), 0.0f);
 }
 
 TEST_F(ScooperContent, ADumpTruckWithItsBedRaisedPoursItsLoadBehindItself)
