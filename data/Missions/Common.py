@@ -353,6 +353,9 @@ QUARRY_DIG = (60.0, 90.0, 90.0, 120.0)
 # edge sweeps with its bucket, and how deep it is dug.
 QUARRY_TRENCH = (84.0, 100.0, 92.0, 108.0)
 TRENCH_DEPTH = 0.5
+# The career's trench: the part of that strip an excavator standing east of it reaches over from
+# one place, its bucket swung clear to the north to empty.
+QUARRY_JOB_TRENCH = (88.0, 101.5, 92.0, 107.5)
 QUARRY_DUMP = (166.0, 90.0, 196.0, 120.0)
 QUARRY_HOPPER = (181.0, 150.0)
 # Old Town's building with a building zone, and the one without.

@@ -289,7 +289,14 @@ TEST(AutopilotStepFile, ReadsAFileAndNamesItInEveryFault)
 TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
 {
     const std::set<std::string> played = {
-        "job01", "job05", "job07", "training_bulldozer", "training_crane", "training_dump_truck", "training_excavator",
+        "job01",
+        "job02",
+        "job05",
+        "job07",
+        "training_bulldozer",
+        "training_crane",
+        "training_dump_truck",
+        "training_excavator",
     };
     const char* source = std::getenv("BF_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
