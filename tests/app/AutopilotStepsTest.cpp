@@ -291,6 +291,7 @@ TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
     const std::set<std::string> played = {
         "job01",
         "job02",
+        "job04",
         "job05",
         "job07",
         "training_bulldozer",
