@@ -1,5 +1,5 @@
 # Career job 10: the big dig in the Quarry against the clock, with every dirt machine: dig the
-# zone deep, load the truck and dump in the dump zone.
+# trench at the pit's east edge, load the truck and dump in the dump zone.
 
 import plus
 import Levels
@@ -7,33 +7,41 @@ import Missions
 from Missions import Common
 
 DUMP = 1
+# The trench of job 2, dug half as deep and further; the load the truck must carry out of it.
+TRENCH_DEPTH = 0.5
+LOAD = 15.0
 
 detail = Common.careerDetail(
     10, 'The Big Dig',
-    'The last contract of the season: dig out the whole dig zone in the quarry and haul the '
-    'dirt to the dump zone before the countdown runs out. Every machine is yours.',
+    'The last contract of the season: dig out the trench at the east edge of the quarry pit and '
+    'haul the dirt to the dump zone before the countdown runs out. Every machine is yours.',
     'Quarry', accuracyType=0, safetyType=0, perfect=720, worst=1800)
 
 
 def build():
-    level = Levels.createLevel(Common.QUARRY)
+    level = Levels.createLevel(Common.QUARRY, Common.QUARRY_JOB_TRENCH, TRENCH_DEPTH)
     job = Common.Job(detail, 1)
     job.timeLimit = 1500.0
+    # Each machine starts in its own lane, far enough from the others that none touches another as
+    # it is set down or drives off west to the pit; the truck's lane leads to the trench's north
+    # side, where the excavator swings its bucket to empty it.
     job.addVehicle(Common.EXCAVATOR, 118.0, 105.0, Common.FACE_WEST)
-    job.addVehicle(Common.DUMP_TRUCK, 136.0, 100.0)
-    job.addVehicle(Common.SCOOP_LOADER, 118.0, 120.0, Common.FACE_WEST)
+    job.addVehicle(Common.DUMP_TRUCK, 132.0, 113.0, Common.FACE_WEST)
+    job.addVehicle(Common.SCOOP_LOADER, 118.0, 124.0, Common.FACE_WEST)
     job.addVehicle(Common.BULLDOZER, 118.0, 90.0, Common.FACE_WEST)
     level.AddDepthGuage()
-    digX, digZ = Common.middle(Common.QUARRY_DIG)
+    digX, digZ = Common.middle(Common.QUARRY_JOB_TRENCH)
     dumpX, dumpZ = Common.middle(Common.QUARRY_DUMP)
     job.instructions = Common.instructions('The Big Dig', [
-        'Dig the zone three quarters of the way down with the excavator, loader or bulldozer.',
-        'Load the dump truck and dump the dirt inside the dump zone.',
+        'Dig the trench at the east edge of the pit, 4 m wide and 6 m long, three quarters of the '
+        'way down to its half metre with the excavator, the loader or the bulldozer.',
+        'Park the dump truck beside the trench and load it, then dump the dirt inside the dump zone.',
         'Radio in before the countdown runs out.'])
-    job.objective('Dig the zone three quarters deep', lambda: plus.getTerrainScore() >= 75.0,
-                  'Dig inside the dig zone down to its depth.', (digX, digZ))
-    job.objective('Load the dump truck', lambda: job.dirt(1) >= Common.FULL_LOAD,
-                  'Fill the truck bed with the excavator or the loader.', (digX, digZ))
+    job.objective('Dig three quarters of the trench', lambda: plus.getTerrainScore() >= 75.0,
+                  'Dig the trench marked by the arrow down to its depth.', (digX, digZ))
+    job.objective('Load the dump truck', lambda: job.dirt(1) >= LOAD,
+                  'Park the truck beside the trench and fill its bed with the excavator or the loader.',
+                  (digX, digZ))
     job.objective('Dump the load in the dump zone',
                   lambda: job.isIn(DUMP, 1) and job.dirt(1) <= Common.EMPTY_LOAD,
                   'Drive the truck into the dump zone and raise the bed.', (dumpX, dumpZ))
