@@ -109,6 +109,10 @@ void qwParticleEmitter::SetParams(const qwParticleEmitterParams& params)
             spareNames_.pop_back();
         }
     }
+    // Room for every name of the longest list is made while that list is taken, so giving names up
+    // later, whenever the effects come round, never grows the spares.
+    if (spareNames_.capacity() < names.size())
+        spareNames_.reserve(names.size());
     params_ = params;
     params_.maxParticles = ClampedMax(params_.maxParticles);
     emitting_ = params_.emitting;
