@@ -591,27 +591,34 @@ bool qwParticleEmitter::Render(qwRenderContext& ctx)
         up = qwVector3{view.m[0][1], view.m[1][1], view.m[2][1]}.Normalized();
     }
 
+    const bool perFrame = params_.textureMode == 1 || params_.textureMode == 2;
+    const std::int32_t passes = perFrame ? frameCount_ : 1;
+    // Only the quads drawn this frame are locked, behind the ones drawn before: the device sends
+    // those alone, and the buffer starts over with a discard only once it is full.
+    const std::uint32_t maxQuads = vertices_->GetCapacity() / 4;
+    std::uint32_t quads = 0;
+    for (const qwParticle* p = liveHead_; p && quads < maxQuads; p = p->next)
+        quads += !perFrame || (p->frame >= 0 && p->frame < passes);
+    if (quads == 0)
+        return true;
+
     const math::Matrix identity = math::Identity();
     device->SetTransform(gfx::ts::World, identity);
     material_.Apply(*gm);
     device->SetIndices(indices_->GetD3DBuffer(), 0);
     gm->SetVertexShader(VertexFormat);
     device->SetStreamSource(0, vertices_->GetD3DBuffer(), VertexSize);
-    std::uint32_t capacity = vertices_->GetCapacity();
+    std::uint32_t count = 4 * quads;
     std::uint32_t first = 0;
-    std::uint8_t* data = vertices_->Lock(capacity, first, 0);
+    std::uint8_t* data = vertices_->Lock(count, first, 0);
     if (!data)
         return true;
     auto* out = reinterpret_cast<ParticleVertex*>(data);
-    const std::uint32_t maxQuads = capacity / 4;
-
-    const bool perFrame = params_.textureMode == 1 || params_.textureMode == 2;
-    const std::int32_t passes = perFrame ? frameCount_ : 1;
     const bool spinning = params_.spin && params_.oriented;
     std::uint32_t written = 0;
     for (std::int32_t pass = 0; pass < passes; ++pass) {
         const std::uint32_t passStart = written;
-        for (const qwParticle* p = liveHead_; p && written < maxQuads; p = p->next) {
+        for (const qwParticle* p = liveHead_; p && written < quads; p = p->next) {
             if (perFrame && p->frame != pass)
                 continue;
             qwVector3 r = right;
@@ -641,8 +648,9 @@ bool qwParticleEmitter::Render(qwRenderContext& ctx)
         }
         const std::uint32_t q = written - passStart;
         if (q > 0)
-            gm->QueueTransparentSubset(identity, vertices_.get(), indices_.get(), 2 * q, 4 * q, 0, 0, 4 * passStart,
-                                       &material_, static_cast<std::uint32_t>(pass), false, GetSortKey());
+            gm->QueueTransparentSubset(identity, vertices_.get(), indices_.get(), 2 * q, 4 * q, 0, 0,
+                                       first + 4 * passStart, &material_, static_cast<std::uint32_t>(pass), false,
+                                       GetSortKey());
     }
     vertices_->Unlock();
     return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "render/math/qwMath.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using bftest::ParticleTest;
+using bftest::ParticleVertex;
 using bftest::StillParams;
 
 // ---------------------------------------------------------------- emission
@@ -514,7 +516,7 @@ TEST_F(ParticleTest, ColourBytes)
     for (const Case& c : cases) {
         q->color = {c.channel, 1.0f, 0.0f, c.channel};
         RenderOne(*e);
-        const auto v = Vertices(*e, 0, 4);
+        const auto v = Vertices(*e, LastFirstVertex(), 4);
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(v[k].color, c.byte << 24 | c.byte << 16 | 0xFF00u) << c.channel;
     }
@@ -542,9 +544,98 @@ TEST_F(ParticleTest, OrientedSpinningShadedParticlesTurnAndDarken)
     // A quarter turn about z later R x U points along y: full brightness.
     e->Update(1.0f);
     RenderOne(*e);
-    v = Vertices(*e, 0, 4);
+    v = Vertices(*e, LastFirstVertex(), 4);
     EXPECT_EQ(v[0].color, 0xFFFFFFFFu);
     EXPECT_NEAR(e->GetFirstParticle()->spinAngle, qwHalfPi, 1e-6f);
+}
+
+// Each draw locks the quads it writes and no more, behind the previous draw's, and starts over at
+// the front with a discard only when they would run past the end; what the queued records draw is
+// what the first draw wrote, frame after frame, whichever part of the buffer holds it.
+struct LockCase
+{
+    const char* name;
+    std::vector<std::string> textures; // none: one texture for every particle
+    std::int32_t live;
+    std::int32_t maxParticles;
+};
+
+class LockRangeTest : public ParticleTest, public ::testing::WithParamInterface<LockCase>
+{
+};
+
+TEST_P(LockRangeTest, EachDrawLocksOnlyItsQuadsBehindTheLastDraws)
+{
+    const LockCase& c = GetParam();
+    qwParticleEmitterParams p = StillParams();
+    p.maxParticles = c.maxParticles;
+    p.burst = c.live;
+    if (!c.textures.empty()) {
+        p.textureMode = 1;
+        p.textureList = c.textures;
+    }
+    qwParticleEmitter* e = Add(p);
+    e->Update(0.0f);
+    ASSERT_EQ(e->GetParticleCount(), c.live);
+    const std::uint32_t capacity = e->GetVertexBuffer()->GetCapacity();
+    const std::uint32_t count = 4 * static_cast<std::uint32_t>(c.live);
+
+    std::vector<ParticleVertex> drawn; // the first draw's vertices in the order the records draw them
+    std::uint32_t expectedFirst = 0;
+    int discards = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        ClearLog();
+        RenderOne(*e);
+        const std::vector<VertexLock> locks = VertexLocks();
+        ASSERT_EQ(locks.size(), 1u) << frame;
+        const VertexLock& lock = locks[0];
+        EXPECT_EQ(lock.count, count) << frame;
+        if (frame > 0 && expectedFirst + count > capacity)
+            expectedFirst = 0;
+        EXPECT_EQ(lock.first, expectedFirst) << frame;
+        if (lock.first == 0) {
+            EXPECT_TRUE(lock.flags & gfx::lock::Discard) << frame;
+            ++discards;
+        } else {
+            EXPECT_EQ(lock.flags & gfx::lock::Discard, 0u) << frame;
+            EXPECT_TRUE(lock.flags & gfx::lock::NoOverwrite) << frame;
+        }
+        expectedFirst = lock.first + lock.count;
+
+        std::vector<ParticleVertex> now;
+        std::uint32_t queued = 0;
+        for (const auto& r : manager->GetTransparentSubsets()) {
+            EXPECT_GE(r.firstVertex, lock.first) << frame;
+            EXPECT_LE(r.firstVertex + r.vertexCount, lock.first + lock.count) << frame;
+            queued += r.vertexCount;
+            const std::vector<ParticleVertex> v = Vertices(*e, r.firstVertex, r.vertexCount);
+            now.insert(now.end(), v.begin(), v.end());
+        }
+        EXPECT_EQ(queued, count) << frame;
+        manager->RenderTransparentTriangles();
+        if (frame == 0)
+            drawn = now;
+        ASSERT_EQ(now.size(), drawn.size()) << frame;
+        EXPECT_EQ(std::memcmp(now.data(), drawn.data(), drawn.size() * sizeof(ParticleVertex)), 0) << frame;
+    }
+    // The buffer holds capacity / count draws before it starts over.
+    EXPECT_EQ(discards, 1 + 11 / static_cast<int>(capacity / count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, LockRangeTest,
+                         ::testing::Values(LockCase{"oneTexture", {}, 30, 100},
+                                           LockCase{"threeTextures", {"a.tga", "b.tga", "c.tga"}, 25, 100},
+                                           LockCase{"aFewInALargePool", {}, 3, 1000},
+                                           LockCase{"fullPool", {}, 100, 100}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ParticleTest, AnEmitterWithoutLiveParticlesLocksNothing)
+{
+    qwParticleEmitter* e = Add(StillParams());
+    ClearLog();
+    RenderOne(*e);
+    EXPECT_TRUE(VertexLocks().empty());
+    EXPECT_TRUE(manager->GetTransparentSubsets().empty());
 }
 
 // ---------------------------------------------------------------- pool size

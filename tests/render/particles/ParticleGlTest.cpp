@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/gl/GlBackend.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/particles/qwParticleEmitter.h"
+#include "render/pools/qwVertexBuffer.h"
 #include "render/textures/qwTextureCache.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gl/HeadlessGlTest.h"
@@ -82,6 +84,37 @@ TEST_F(ParticleGl, AnAdditiveEmitterRaisesThePixelsAtItsPosition)
     EXPECT_GT(after[0], before[0]);
     // Far from the quads the frame is unchanged.
     EXPECT_EQ(PixelRgb(with, 5, 5), PixelRgb(without, 5, 5));
+}
+
+// Each frame sends the emitter's quads alone, written behind the last frame's until the buffer is
+// full and then at its front again, and the picture stays the same all the while.
+TEST_F(ParticleGl, SteadyFramesSendOnlyTheQuadsAndShowTheSameCloud)
+{
+    qwGraphicsManager m;
+    ASSERT_TRUE(m.Initialize(&host, nullptr, nullptr, false));
+    Frame(m);
+    qwParticleEmitterParams p = StillCloud({0.5f, 0.25f, 0.0f, 1.0f}, 20);
+    p.maxParticles = 400; // a buffer twenty frames long
+    auto* e = new qwParticleEmitter(std::string(), &p);
+    e->SetPosition(AheadOfTheCamera(m));
+    m.AddObject(e);
+    const std::vector<std::uint8_t> first = Frame(m);
+    const std::uint64_t quadBytes = 20u * 4u * qwParticleEmitter::VertexSize;
+    const std::uint64_t bufferBytes =
+        std::uint64_t{e->GetVertexBuffer()->GetCapacity()} * qwParticleEmitter::VertexSize;
+    for (int frame = 1; frame <= 45; ++frame) { // past the buffer's end twice
+        const std::uint64_t before = gfx::gl::UploadedBufferBytes();
+        const std::vector<std::uint8_t> now = Frame(m);
+        const std::uint64_t sent = gfx::gl::UploadedBufferBytes() - before;
+        EXPECT_GE(sent, quadBytes) << frame;
+        EXPECT_LT(sent, 2 * quadBytes) << frame << ": the buffer holds " << bufferBytes;
+        ASSERT_EQ(now.size(), first.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            differing += now[i] != first[i];
+        EXPECT_EQ(differing, 0u) << frame;
+    }
+    EXPECT_EQ(e->GetParticleCount(), 20);
 }
 
 TEST_F(ParticleGl, ATextureOfTheListTintsTheParticles)

@@ -2,6 +2,7 @@
 // Particle emitters on the recording null device: a manager, emitters put in its render list, the
 // transparent records they queue and the vertices they wrote.
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,6 +64,32 @@ protected:
         return e;
     }
     void RenderOne(qwParticleEmitter& e) { e.Render(*manager->GetRenderContext()); }
+
+    // A vertex buffer lock the device saw: where it starts and how much it takes, in vertices.
+    struct VertexLock
+    {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        std::uint32_t flags = 0;
+    };
+    // The vertex buffer locks since the log was last cleared, reads by the tests left out.
+    std::vector<VertexLock> VertexLocks() const
+    {
+        std::vector<VertexLock> locks;
+        for (const std::string& line : Lines(gfx::Op::Lock)) {
+            unsigned offset = 0, size = 0, flags = 0;
+            if (std::sscanf(line.c_str(), "Lock vb%*u %u %u %x", &offset, &size, &flags) == 3 &&
+                !(flags & gfx::lock::ReadOnly))
+                locks.push_back({offset / 24, size / 24, flags});
+        }
+        return locks;
+    }
+    // The vertex the last draw's quads start at: each draw writes behind the one before.
+    std::uint32_t LastFirstVertex() const
+    {
+        const std::vector<VertexLock> locks = VertexLocks();
+        return locks.empty() ? 0 : locks.back().first;
+    }
 
     std::vector<ParticleVertex> Vertices(qwParticleEmitter& e, std::uint32_t first, std::uint32_t count)
     {
