@@ -35,7 +35,7 @@ qwEffectBatch::qwEffectBatch() : qwEffectBatch(qwEffectBatchParams{}) {}
 qwEffectBatch::qwEffectBatch(const qwEffectBatchParams& params)
     : params_(params), colorA_(params.colorAStart), colorB_(params.colorBStart)
 {
-    scratch_.resize(GetBufferCapacity() / 4);
+    scratch_.resize(GetBufferCapacity() / 2);
 }
 
 qwEffectBatch::~qwEffectBatch() = default;
@@ -191,14 +191,15 @@ std::uint32_t qwEffectBatch::WalkPass(int pass, const qwVector3& right)
     const qwColorRGBA& color = pass == 0 ? colorA_ : colorB_;
     const float length = params_.length;
     const float taperIn = params_.taperIn;
-    const auto limit = static_cast<std::uint32_t>(scratch_.size());
+    const auto limit = static_cast<std::uint32_t>(scratch_.size() / 2);
+    Vertex* const out = scratch_.data() + std::size_t{limit} * static_cast<std::size_t>(pass);
     std::uint32_t n = 0;
     auto pair = [&](const qwVector3& p, float half, float edgeAlpha, float centreAlpha) {
         if (n + 2 > limit)
             return false;
         const qwVector3 edge = p - right * half;
-        scratch_[n++] = {edge.x, edge.y, edge.z, PackColor(color, edgeAlpha)};
-        scratch_[n++] = {p.x, p.y, p.z, PackColor(color, centreAlpha)};
+        out[n++] = {edge.x, edge.y, edge.z, PackColor(color, edgeAlpha)};
+        out[n++] = {p.x, p.y, p.z, PackColor(color, centreAlpha)};
         return true;
     };
 
@@ -255,36 +256,46 @@ bool qwEffectBatch::Render(qwRenderContext& ctx)
     const qwVector3 right = qwVector3(view.m[0][0], view.m[1][0], view.m[2][0]).Normalized();
     device->SetTransform(gfx::ts::World, world_);
 
+    // Both passes are walked before the lock, so it takes only the vertices they write, behind
+    // those of the draws before: the device sends those alone and discards only a full buffer.
     const std::uint32_t capacity = vertexBuffer_->GetCapacity();
-    std::uint32_t first = 0;
-    auto* out = reinterpret_cast<Vertex*>(vertexBuffer_->Lock(capacity, first));
-    if (!out)
-        return true;
-    std::uint32_t passFirst[2] = {};
+    const std::size_t half = scratch_.size() / 2;
     std::uint32_t passCount[2] = {};
-    std::uint32_t written = 0;
+    std::uint32_t total = 0;
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && !(params_.secondWidth > 0.0f))
             break;
-        std::uint32_t n = WalkPass(pass, right);
         // Whole pairs, each with its mirror, as far as the buffer goes.
-        n = std::min(n, (capacity - written) / 4 * 2);
+        const std::uint32_t n = std::min(WalkPass(pass, right), (capacity - total) / 4 * 2);
+        passCount[pass] = 2 * n;
+        total += 2 * n;
+    }
+    if (total == 0)
+        return true;
+    std::uint32_t first = 0;
+    auto* out = reinterpret_cast<Vertex*>(vertexBuffer_->Lock(total, first));
+    if (!out)
+        return true;
+    std::uint32_t passFirst[2] = {};
+    std::uint32_t written = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::uint32_t n = passCount[pass] / 2;
+        const Vertex* walked = scratch_.data() + half * static_cast<std::size_t>(pass);
         passFirst[pass] = first + written;
         for (std::uint32_t i = 0; i < n; ++i)
-            out[written + i] = scratch_[i];
+            out[written + i] = walked[i];
         // The way back: every vertex from the last to the first, the edges on the other side.
         for (std::uint32_t i = 0; i < n; ++i) {
             const std::uint32_t k = n - 1 - i;
-            Vertex v = scratch_[k];
+            Vertex v = walked[k];
             if (k % 2 == 0) {
-                const Vertex& centre = scratch_[k + 1];
+                const Vertex& centre = walked[k + 1];
                 v.x = 2.0f * centre.x - v.x;
                 v.y = 2.0f * centre.y - v.y;
                 v.z = 2.0f * centre.z - v.z;
             }
             out[written + n + i] = v;
         }
-        passCount[pass] = 2 * n;
         written += 2 * n;
     }
     vertexBuffer_->Unlock();

@@ -114,7 +114,7 @@ private:
     std::uint32_t head_ = 0;
     std::uint32_t count_ = 0;
     qwMaterial material_;
-    // One pass's vertices before its mirror (edge, centre pairs), sized once at construction so
-    // the draw never reads back from the write-only buffer.
+    // Each pass's vertices before its mirror (edge, centre pairs), the second pass's in the second
+    // half, sized once at construction so the draw never reads back from the write-only buffer.
     std::vector<Vertex> scratch_;
 };

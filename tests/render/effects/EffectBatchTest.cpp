@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -114,7 +116,7 @@ TEST_F(EffectTest, ATrailDrawsOneStripDownOneSideAndBackUpTheOther)
     const std::vector<Strip> strips = Draw(*batch);
     ASSERT_EQ(strips.size(), 1u);
     EXPECT_EQ(strips[0].result, gfx::Ok);
-    EXPECT_EQ(strips[0].first, 0u);
+    EXPECT_EQ(strips[0].first, 16u); // behind the first draw's strip
     // Newest point, the taper pair 5 units in, then the two older points: four pairs, mirrored.
     ASSERT_EQ(strips[0].triangles, 16u - 3u);
     const std::vector<Vertex> v = EffectTest::StripVertices(*batch, strips[0]);
@@ -146,6 +148,56 @@ TEST_F(EffectTest, ATrailDrawsOneStripDownOneSideAndBackUpTheOther)
         EXPECT_EQ(vertex.color, 0xFFFFFF00u);
     EXPECT_NEAR(batch->GetMeasuredLength(), (next - newest).Length() + (qwVector3{0, 33, 0} - next).Length(), 1e-3f);
     EXPECT_GE(qwGraphicsManager::GetTrianglesDrawn(), 13u);
+}
+
+// Each draw locks the vertices of its strips and no more, behind the previous draw's, and starts
+// over at the front with a discard when they would run past the end; the strips draw the same
+// vertices wherever they lie.
+TEST_F(EffectTest, EachDrawLocksOnlyItsStripsBehindTheLastDraws)
+{
+    qwEffectBatchParams params;
+    params.secondWidth = 3.0f;
+    auto* batch = Add(DemoTrail(params));
+    const std::uint32_t capacity = batch->GetBufferCapacity();
+    ASSERT_EQ(capacity, 88u);
+    Draw(*batch); // measures the ribbon the widths are taken over
+    std::uint32_t expectedFirst = 32;
+    std::vector<Vertex> drawn;
+    int discards = 0;
+    for (int draw = 0; draw < 8; ++draw) {
+        const std::vector<Strip> strips = Draw(*batch);
+        ASSERT_EQ(strips.size(), 2u) << draw;
+        std::vector<std::uint32_t> locks; // offset, size and flags of each vertex lock
+        for (const std::string& line : Lines(gfx::Op::Lock)) {
+            unsigned offset = 0, size = 0, flags = 0;
+            if (std::sscanf(line.c_str(), "Lock vb%*u %u %u %x", &offset, &size, &flags) == 3)
+                locks.insert(locks.end(),
+                             {offset / std::uint32_t{sizeof(Vertex)}, size / std::uint32_t{sizeof(Vertex)}, flags});
+        }
+        ASSERT_EQ(locks.size(), 3u) << draw;
+        // Two passes of four pairs, each with its mirror.
+        EXPECT_EQ(locks[1], 32u) << draw;
+        if (expectedFirst + 32 > capacity) {
+            expectedFirst = 0;
+            EXPECT_TRUE(locks[2] & gfx::lock::Discard) << draw;
+            ++discards;
+        } else {
+            EXPECT_EQ(locks[2], gfx::lock::NoOverwrite | gfx::lock::NoSysLock) << draw;
+        }
+        EXPECT_EQ(locks[0], expectedFirst) << draw;
+        EXPECT_EQ(strips[0].first, expectedFirst) << draw;
+        EXPECT_EQ(strips[1].first, expectedFirst + 16) << draw;
+        expectedFirst += 32;
+
+        std::vector<Vertex> now = EffectTest::StripVertices(*batch, strips[0]);
+        const std::vector<Vertex> second = EffectTest::StripVertices(*batch, strips[1]);
+        now.insert(now.end(), second.begin(), second.end());
+        if (draw == 0)
+            drawn = now;
+        ASSERT_EQ(now.size(), drawn.size()) << draw;
+        EXPECT_EQ(std::memcmp(now.data(), drawn.data(), drawn.size() * sizeof(Vertex)), 0) << draw;
+    }
+    EXPECT_EQ(discards, 4); // the buffer holds two draws
 }
 
 TEST_F(EffectTest, EdgeFadeAndFadeAlongDimTheAlpha)

@@ -95,14 +95,18 @@ TEST_F(EffectTest, TheDefaultBoltDrawsBothPassesWithTheirMirrorsInsideItsBuffer)
     for (std::uint32_t seed : {1u, 77u, 4242u}) {
         SeedRandom(seed);
         auto* bolt = Add(new qwEffectBolt(UpBolt()));
+        std::uint32_t next = 0; // where the draw after the last one writes, unless it runs past the end
         for (int draw = 0; draw < 2; ++draw) {
             const std::vector<Strip> strips = Draw(*bolt);
             ASSERT_EQ(strips.size(), 2u);
             EXPECT_EQ(Log().Count(gfx::Op::Lock), 1u);
             // The clipping may end the ribbon before the start: at most six points and the taper
             // pair, there and back, in each pass.
-            EXPECT_EQ(strips[0].first, 0u);
-            EXPECT_EQ(strips[1].first, strips[0].triangles + 3);
+            if (next + 2 * (strips[0].triangles + 3) > bolt->GetBufferCapacity())
+                next = 0;
+            EXPECT_EQ(strips[0].first, next);
+            EXPECT_EQ(strips[1].first, strips[0].first + strips[0].triangles + 3);
+            next = strips[1].first + strips[1].triangles + 3;
             for (const Strip& s : strips) {
                 EXPECT_EQ(s.result, gfx::Ok);
                 EXPECT_EQ(s.triangles, strips[0].triangles);
