@@ -525,9 +525,11 @@ void qwLevel::Update(float dt)
     }
     if (destroyed_)
         return;
-    std::vector<qwVector3> queued = std::move(queuedDirt_);
-    queuedDirt_.clear();
-    for (const qwVector3& point : queued)
+    // Swapped with a list kept for the purpose, so both keep their room from frame to frame; dirt
+    // queued while this runs waits for the next update.
+    addingDirt_.clear();
+    addingDirt_.swap(queuedDirt_);
+    for (const qwVector3& point : addingDirt_)
         if (dirt_)
             dirt_->AddDirt(point.x, point.y, point.z);
 

@@ -404,6 +404,7 @@ private:
     std::vector<std::unique_ptr<qwTreePosBatch>> treeKinds_;
     std::vector<std::unique_ptr<qwModelBatch>> propKinds_;
     std::vector<qwVector3> queuedDirt_;
+    std::vector<qwVector3> addingDirt_; // the queue being worked through
     float startX_ = 0.0f;
     float startZ_ = 0.0f;
     qwQuaternion startRotation_;
