@@ -86,17 +86,21 @@ bool MagicDirt::AddDirt(float x, float y, float z)
     if (!level_ || level_->IsDestroyed() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return false;
     const int modelNumber = 1 + RandomInt(kClumpModels);
-    if (Reuse(modelNumber, x, y, z)) {
-        ++counts_.made;
-        return true;
-    }
+    if (!Reuse(modelNumber, x, y, z) && !Make(modelNumber, x, y, z))
+        return false;
+    ++counts_.made;
+    return true;
+}
+
+DirtClump* MagicDirt::Make(int modelNumber, float x, float y, float z)
+{
     char model[64];
     std::snprintf(model, sizeof model, kClumpModel, modelNumber);
     qwRefPtr<PhysicalObject> object(new PhysicalObject(model));
     kit::RigidBody* body = FirstRigidBody(*object);
     // A model without a body makes no clump and leaves nothing behind.
     if (!body)
-        return false;
+        return nullptr;
     const qwVector3 modelOrigin = body->GetPosition();
     const qwQuaternion modelRotation = body->GetRotation();
     object->SetName("Dirt");
@@ -121,14 +125,36 @@ bool MagicDirt::AddDirt(float x, float y, float z)
     clump->SetModelPose(modelNumber, modelOrigin, modelRotation);
     level_->AddObject(clump.Get(), false);
     clumps_.push_back(clump);
-    ++counts_.made;
-    return true;
+    return clump.Get();
+}
+
+void MagicDirt::MakeSpares()
+{
+    if (!level_ || level_->IsDestroyed() || !Physics::GetInstance())
+        return;
+    clumps_.reserve(kMaxSpares);
+    removals_.reserve(kMaxSpares);
+    processing_.reserve(kMaxSpares);
+    spares_.reserve(kMaxSpares);
+    // Every model in turn, made far under the site and put by at once: nothing of the level sees
+    // them, and no count takes them for dirt that fell.
+    for (std::size_t made = 0; spares_.size() < kMaxSpares && made < kMaxSpares; ++made) {
+        DirtClump* clump = Make(1 + static_cast<int>(made % kClumpModels), 0.0f, kSpareDepth, 0.0f);
+        if (!clump)
+            continue;
+        QueueRemoval(clump);
+        ProcessRemovals();
+    }
 }
 
 bool MagicDirt::Reuse(int model, float x, float y, float z)
 {
-    const auto it = std::find_if(spares_.begin(), spares_.end(),
-                                 [model](const qwRefPtr<DirtClump>& c) { return c->GetModelNumber() == model; });
+    // A clump of the model drawn, else any put by: the models are all alike to look at, and a new
+    // clump would read its model and build its body and dust in the middle of the game.
+    auto it = std::find_if(spares_.begin(), spares_.end(),
+                           [model](const qwRefPtr<DirtClump>& c) { return c->GetModelNumber() == model; });
+    if (it == spares_.end())
+        it = spares_.begin();
     Physics* physics = Physics::GetInstance();
     if (it == spares_.end() || !physics)
         return false;
@@ -177,9 +203,11 @@ void MagicDirt::QueueRemoval(DirtClump* clump, Removal reason)
 
 void MagicDirt::ProcessRemovals()
 {
-    std::vector<DirtClump*> queued = std::move(removals_);
-    removals_.clear();
-    for (DirtClump* queuedClump : queued) {
+    // The queue is swapped with a list kept for the purpose, so both keep their room from one
+    // step to the next.
+    processing_.clear();
+    processing_.swap(removals_);
+    for (DirtClump* queuedClump : processing_) {
         auto it = std::find_if(clumps_.begin(), clumps_.end(),
                                [queuedClump](const qwRefPtr<DirtClump>& c) { return c.Get() == queuedClump; });
         if (it == clumps_.end())

@@ -41,6 +41,9 @@ public:
     // Drops one dirt clump at the point; false (nothing made) for a point that is not finite, a
     // destroyed level or a clump model without a body.
     bool AddDirt(float x, float y, float z);
+    // Makes the clumps the level may drop later and puts them by, each model in turn, so the game
+    // does not build them while it is played. Run once the level is built.
+    void MakeSpares();
     // Why a clump goes, for the counts a run reports.
     enum class Removal
     {
@@ -75,6 +78,7 @@ public:
     qwLevel* GetLevel() const { return level_; }
     const std::vector<qwRefPtr<DirtClump>>& GetClumps() const { return clumps_; }
     const std::vector<DirtClump*>& GetRemovals() const { return removals_; }
+    std::size_t GetSpareCount() const { return spares_.size(); }
     PhysicalObject* GetValidatorObject() const { return validator_.Get(); }
     const Counts& GetCounts() const { return counts_; }
 
@@ -83,15 +87,21 @@ private:
     std::uint32_t ClumpGroup();
     // Keeps a clump that went for a later one, when it can be made again.
     void Keep(qwRefPtr<DirtClump> clump);
-    // Places a clump that went before, of that model, at the point: false when none is kept.
+    // Places a clump that went before, of that model if one is kept, at the point: false when
+    // none is kept.
     bool Reuse(int model, float x, float y, float z);
+    // A new clump of the model at the point, live in the level; null when the model has no body.
+    DirtClump* Make(int model, float x, float y, float z);
 
     // How many clumps that went are kept for reuse.
     static constexpr std::size_t kMaxSpares = 64;
+    // Where the spares are made: far below any ground.
+    static constexpr float kSpareDepth = -10000.0f;
 
     qwLevel* level_; // the owner
     std::vector<qwRefPtr<DirtClump>> clumps_;
-    std::vector<DirtClump*> removals_; // each one of clumps_ when queued
+    std::vector<DirtClump*> removals_;   // each one of clumps_ when queued
+    std::vector<DirtClump*> processing_; // the queue being worked through
     // Clumps that went, with their bodies out of the world: digging and pouring make and drop
     // clumps all the time, and a new one would read its model and build its body and dust again.
     std::vector<qwRefPtr<DirtClump>> spares_;

@@ -216,6 +216,10 @@ bool qwLevelMgr::CreateLevel(const LevelDetail& detail)
 
 void qwLevelMgr::FinishLoading()
 {
+    // The loose dirt the jobsite may drop is made now, so its textures and buffers are among those
+    // prepared and the game does not build clumps while it is played.
+    if (MagicDirt* dirt = current_ ? current_->GetDirtValidator() : nullptr)
+        dirt->MakeSpares();
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance(); graphics && current_)
         graphics->PreLoadResources(texturesBefore_);
 }

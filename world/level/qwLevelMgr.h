@@ -83,8 +83,9 @@ public:
     // levels unless it is there. A destroyed or unshared level (one no std::shared_ptr holds) does
     // nothing.
     void SetLevel(qwLevel* level, bool deletePrevious);
-    // The current level is built (behind the loading screen): the device makes its copies of the
-    // textures loaded since the level was set and of the buffers now, not at the first frame.
+    // The current level is built (behind the loading screen): its spare dirt clumps are made, and
+    // the device makes its copies of the textures loaded since the level was set and of the
+    // buffers now, not at the first frame.
     void FinishLoading();
     // Destroys the current level and forgets it.
     void DeleteLevel();

@@ -359,6 +359,47 @@ TEST_F(LooseDirt, AClumpThatWentIsMadeAgainFromTheStart)
     EXPECT_EQ(first->GetDust()->GetPosition(), body->GetPosition());
 }
 
+// The clumps made before play are put by: nothing of the level shows them and no count takes
+// them for dirt. Dirt dropped later takes one of them, of another model when none of its own is
+// left, and builds nothing.
+TEST_F(LooseDirt, SparesMadeBeforePlayServeTheDirtDroppedLater)
+{
+    const std::size_t bodies = BodyCount();
+    const std::size_t scene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t objects = level->GetObjects().size();
+    Dirt().MakeSpares();
+    EXPECT_EQ(Dirt().GetSpareCount(), 64u);
+    EXPECT_TRUE(Dirt().GetClumps().empty());
+    EXPECT_EQ(Dirt().GetCounts().made, 0);
+    EXPECT_EQ(BodyCount(), bodies);
+    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene);
+    EXPECT_EQ(level->GetObjects().size(), objects);
+
+    // More clumps than spares of any one model: every one is a spare, so dropping them builds no
+    // model and no body.
+    std::vector<PhysicalObject*> made;
+    for (int i = 0; i < 20; ++i) {
+        SeedRandom(7); // the same model drawn every time
+        ASSERT_TRUE(Dirt().AddDirt(10.0f + i, ground + 3, 32));
+        made.push_back(Dirt().GetClumps().back()->GetObject());
+    }
+    EXPECT_EQ(Dirt().GetSpareCount(), 44u);
+    EXPECT_EQ(Dirt().GetCounts().made, 20);
+    EXPECT_EQ(BodyCount(), bodies + 20);
+    EXPECT_EQ(level->GetObjects().size(), objects + 40);
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(std::unique(made.begin(), made.end()), made.end()) << "twenty different clumps";
+    for (const qwRefPtr<DirtClump>& clump : Dirt().GetClumps()) {
+        EXPECT_NEAR(clump->GetBody()->GetPosition().y, ground + 3, 1e-4f);
+        EXPECT_TRUE(clump->GetDust()->IsEmitting());
+    }
+    // They fall and land as new ones do.
+    for (int i = 0; i < 45; ++i)
+        Frame(1.0f / 30.0f);
+    for (const qwRefPtr<DirtClump>& clump : Dirt().GetClumps())
+        EXPECT_NEAR(clump->GetBody()->GetPosition().y, ground + kClumpSize / 2, 0.1f);
+}
+
 // A level going takes its clumps, their bodies and its validator's own object with it.
 TEST_F(LooseDirt, ALevelTakesItsClumpsWithIt)
 {
