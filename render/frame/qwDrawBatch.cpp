@@ -108,14 +108,19 @@ void qwDrawBatch::SetEnabled(bool on)
 const qwSubsetCopy* qwDrawBatch::CopyOf(qwMeshSubset& subset)
 {
     const std::uint32_t vertexHandle = subset.vertexHandle, indexHandle = subset.DrawnIndexHandle();
-    std::unique_ptr<qwSubsetCopy>& copy = subset.mergeCopy;
+    std::shared_ptr<qwSubsetCopy>& copy = subset.mergeCopy;
     qwBufferPools& pools = manager_.GetBufferPools();
     if (copy && copy->epoch == copyEpoch_ && copy->vertexHandle == vertexHandle && copy->indexHandle == indexHandle &&
         pools.VertexWrites(vertexHandle) == copy->vertexStamp && pools.IndexWrites(indexHandle) == copy->indexStamp)
         return copy->usable ? copy.get() : nullptr;
-    if (!copy)
-        copy = std::make_unique<qwSubsetCopy>();
+    // A shared copy is taken again in place only for the allocations it was taken of (written
+    // since, or from before a reset): a subset that draws others takes a copy of its own, so the
+    // pieces of the subsets that share it still read theirs.
+    if (!copy || (copy->taken && copy.use_count() > 1 &&
+                  (copy->vertexHandle != vertexHandle || copy->indexHandle != indexHandle)))
+        copy = std::make_shared<qwSubsetCopy>();
     qwSubsetCopy& c = *copy;
+    c.taken = true;
     c.vertexHandle = vertexHandle;
     c.indexHandle = indexHandle;
     c.epoch = copyEpoch_;

@@ -49,12 +49,14 @@ bool FillCopy(qwBufferPools& pools, const PoolCalls& calls, std::uint32_t copy, 
 } // namespace
 
 qwMeshSubset::qwMeshSubset(const qwMeshSubset& other)
-    : name(other.name), material(other.material), vertexHandle(other.vertexHandle),
-      indexHandle(other.indexHandle), minIndex(other.minIndex), vertexSpan(other.vertexSpan),
-      indexCount(other.indexCount), primitiveCount(other.primitiveCount),
-      sourceVertexHandle(other.sourceVertexHandle), sourceIndexHandle(other.sourceIndexHandle),
-      boundCentre(other.boundCentre), boundRadius(other.boundRadius)
+    : name(other.name), material(other.material), vertexHandle(other.vertexHandle), indexHandle(other.indexHandle),
+      minIndex(other.minIndex), vertexSpan(other.vertexSpan), indexCount(other.indexCount),
+      primitiveCount(other.primitiveCount), sourceVertexHandle(other.sourceVertexHandle),
+      sourceIndexHandle(other.sourceIndexHandle), boundCentre(other.boundCentre), boundRadius(other.boundRadius)
 {
+    if (!other.mergeCopy)
+        other.mergeCopy = std::make_shared<qwSubsetCopy>();
+    mergeCopy = other.mergeCopy;
     if (qwBufferPools* pools = Pools()) {
         pools->RetainVertices(vertexHandle);
         pools->RetainIndices(indexHandle);
@@ -110,8 +112,8 @@ bool qwMeshSubset::CloneIndexBuffer()
     if (!gm || indexCount <= 0)
         return false;
     qwBufferPools& pools = gm->GetBufferPools();
-    const std::uint32_t copy = pools.AllocIndices(gm->GetDevice(), static_cast<std::uint32_t>(indexCount),
-                                                  gfx::Pool::Managed);
+    const std::uint32_t copy =
+        pools.AllocIndices(gm->GetDevice(), static_cast<std::uint32_t>(indexCount), gfx::Pool::Managed);
     if (!copy || !FillCopy(pools, kIndexCalls, copy, DrawnIndexHandle(), static_cast<std::size_t>(indexCount) * 2))
         return false;
     pools.FreeIndices(privateIndexHandle);

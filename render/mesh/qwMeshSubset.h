@@ -13,9 +13,12 @@
 
 // A subset's drawn vertices and triangle indices in memory, for the renderer to place in the world
 // itself when it merges the subset's draw with others: taken when the subset is first offered for
-// merging and taken again once either allocation was written since (their stamps tell).
+// merging and taken again once either allocation was written since (their stamps tell). One copy
+// serves a mesh's subset and the subsets its models copy from it while they draw the same
+// allocations, so a model made in play reads no vertices of its own.
 struct qwSubsetCopy
 {
+    bool taken = false; // filled once at least
     std::uint32_t vertexHandle = 0, indexHandle = 0;
     // The allocations' write stamps when the copy was taken, asked of the pools by handle each time
     // (a pool that empties is freed, so no record of it is kept here); the epoch is the renderer's,
@@ -72,5 +75,7 @@ public:
     std::uint32_t sourceIndexHandle = 0;
     qwVector3 boundCentre;
     float boundRadius = 0;
-    std::unique_ptr<qwSubsetCopy> mergeCopy; // not copied with the subset
+    // Shared with the subset this one was copied from and the other copies of it; made for the
+    // first copy.
+    mutable std::shared_ptr<qwSubsetCopy> mergeCopy;
 };

@@ -2,7 +2,7 @@
 // in several tints, turned and scaled, with a blended pane among them, reads back the same with
 // merging on and off while the device makes far fewer draws; a box whose vertices are rewritten
 // shows its new shape; a second frame of a still scene draws its merged runs from where the first
-// placed them.
+// placed them; the models of one mesh merge from one copy of its vertices.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
+#include "render/mesh/qwModel.h"
 #include "render/mesh/qwScene.h"
 #include "render/scene/qwCamera.h"
 #include "tests/support/gl/HeadlessGlTest.h"
@@ -205,6 +206,39 @@ TEST_F(DrawBatchGl, AStillFrameDrawsItsRunsWhereTheFrameBeforePlacedThem)
     const std::uint64_t mergedBefore = manager->GetDrawBatch().MergedDraws();
     Frame(true);
     EXPECT_LT(manager->GetDrawBatch().KeptDraws() - keptBefore, manager->GetDrawBatch().MergedDraws() - mergedBefore);
+}
+
+// Models of one mesh take one copy of its vertices between them, made before they are first drawn,
+// and the copy follows the mesh's vertices when they are written.
+TEST_F(DrawBatchGl, ModelsOfOneMeshMergeFromOneCopy)
+{
+    qwMesh* mesh = boxes[0];
+    std::vector<qwModel*> models;
+    for (int i = 0; i < 4; ++i) {
+        auto* model = new qwModel(mesh);
+        root->AddObject(model);
+        model->SetPosition({float(i) * 2.5f - 3.75f, 52.0f, -4.0f});
+        models.push_back(model);
+    }
+    const std::shared_ptr<qwSubsetCopy> shared = mesh->GetSubset(0)->mergeCopy;
+    ASSERT_NE(shared, nullptr);
+    for (const qwModel* model : models)
+        EXPECT_EQ(model->GetSubset(0)->mergeCopy, shared);
+    const Drawn alone = Frame(false);
+    const Drawn merged = Frame(true);
+    EXPECT_LE(Different(alone, merged), 8);
+    EXPECT_TRUE(shared->taken);
+    for (const qwModel* model : models)
+        EXPECT_EQ(model->GetSubset(0)->mergeCopy, shared);
+
+    const std::vector<Vertex> small = Box(0.4f);
+    mesh->SetSubsetVertices(small.data(), 0);
+    const Drawn mergedSmall = Frame(true);
+    const Drawn aloneSmall = Frame(false);
+    EXPECT_GT(Different(merged, mergedSmall), 100) << "the models shrank with their mesh";
+    EXPECT_LE(Different(aloneSmall, mergedSmall), 8);
+    for (const qwModel* model : models)
+        EXPECT_EQ(model->GetSubset(0)->mergeCopy, shared);
 }
 
 } // namespace
