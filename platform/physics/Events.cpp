@@ -136,6 +136,19 @@ size_t EventMonitor::PairHash::operator()(const PrimitivePair& p) const
 
 EventMonitor::EventMonitor(Subspace& subspace) : subspace_(&subspace)
 {
+    // The spare overlap entries and the working lists are made with the world, so a busy site's
+    // first rush of overlaps builds none of them in play. An entry is made only by an insertion:
+    // each is inserted under a key no primitive has (a small number in place of an address) and
+    // taken out again at once.
+    overlaps_.reserve(kSpareOverlaps);
+    spareOverlaps_.reserve(kSpareOverlaps);
+    for (size_t i = 0; i < kSpareOverlaps; ++i) {
+        const PrimitivePair unused{nullptr, reinterpret_cast<Primitive*>(i + 1)};
+        spareOverlaps_.push_back(overlaps_.extract(overlaps_.try_emplace(unused, Overlap{0, false}).first));
+    }
+    phantomOrder_.reserve(kSpareOverlaps);
+    sortedSolids_.reserve(kSpareOverlaps);
+    repeatedSolids_.reserve(kSpareOverlaps);
     subspace.GetImpl().eventMonitor = this;
     hook_ = subspace.AddPostStepHook([this](float) { AfterStep(); });
 }
@@ -518,8 +531,6 @@ void EventMonitor::Dispatch(std::vector<Pending>& batch)
 void EventMonitor::GetOverlappingPairs(std::vector<PrimitivePair>& out) const
 {
     out.clear();
-    std::unordered_set<PrimitivePair, PairHash>& seen = seenPairs_;
-    seen.clear();
     btCollisionDispatcher& dispatcher = subspace_->GetImpl().dispatcher;
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
@@ -531,20 +542,41 @@ void EventMonitor::GetOverlappingPairs(std::vector<PrimitivePair>& out) const
         if (!point)
             continue;
         const PrimitivePair pair = PrimitivesOf(manifold, *point);
-        if (pair.first && pair.second && seen.insert(pair).second)
+        if (pair.first && pair.second)
             out.push_back(pair);
     }
-    const size_t solids = out.size();
+    // Each pair of solids once, where it first came: a copy sorted aside finds the repeats, so no
+    // set is built node by node at every call.
+    std::vector<std::pair<PrimitivePair, size_t>>& sorted = sortedSolids_;
+    sorted.clear();
+    for (size_t i = 0; i < out.size(); ++i)
+        sorted.emplace_back(out[i], i);
+    const std::less<const void*> before;
+    std::sort(sorted.begin(), sorted.end(), [&before](const auto& a, const auto& b) {
+        if (a.first.first != b.first.first)
+            return before(a.first.first, b.first.first);
+        if (a.first.second != b.first.second)
+            return before(a.first.second, b.first.second);
+        return a.second < b.second;
+    });
+    std::vector<char>& repeat = repeatedSolids_;
+    repeat.assign(out.size(), 0);
+    for (size_t k = 1; k < sorted.size(); ++k)
+        if (sorted[k].first == sorted[k - 1].first)
+            repeat[sorted[k].second] = 1;
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!repeat[i])
+            out[kept++] = out[i];
+    out.resize(kept);
     std::vector<std::pair<uint64_t, PrimitivePair>>& phantoms = phantomOrder_;
     phantoms.clear();
-    phantoms.reserve(overlaps_.size());
     for (const auto& [pair, overlap] : overlaps_)
         phantoms.emplace_back(overlap.age, pair);
     std::sort(phantoms.begin(), phantoms.end(), [](const auto& a, const auto& b) {
         const uint64_t sa = a.second.first->GetSerial(), sb = b.second.first->GetSerial();
         return sa != sb ? sa < sb : a.first < b.first;
     });
-    out.reserve(solids + phantoms.size());
     for (const auto& [age, pair] : phantoms)
         out.push_back(pair);
 }

@@ -140,7 +140,8 @@ private:
         bool leaving;
     };
     std::vector<Change> changes_;
-    mutable std::unordered_set<PrimitivePair, PairHash> seenPairs_;
+    mutable std::vector<std::pair<PrimitivePair, size_t>> sortedSolids_; // with their places in the list
+    mutable std::vector<char> repeatedSolids_;
     mutable std::vector<std::pair<uint64_t, PrimitivePair>> phantomOrder_;
     uint64_t nextAge_ = 0;
     uint64_t nextAgeAtStepStart_ = 0; // pairs at least this young appeared in the running step
