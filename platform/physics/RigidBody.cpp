@@ -211,6 +211,9 @@ PairSlots& Slots()
 
 RigidBody::RigidBody() : impl_(std::make_unique<BodyImpl>(*this))
 {
+    // Room for the few listeners a body has at once: a zone listens to whatever passes through it
+    // for the length of its callbacks, every step, and that must not reach the heap.
+    listeners_.reserve(kListenersReserved);
     ApplyMassToLibrary();
 }
 
@@ -257,9 +260,9 @@ void RigidBody::ReleasePairSlot()
             while (!slots.owners.empty() && slots.owners.back() == nullptr)
                 slots.owners.pop_back();
             const std::size_t end = slots.owners.size();
-            slots.free.erase(std::remove_if(slots.free.begin(), slots.free.end(),
-                                            [end](uint32_t slot) { return slot >= end; }),
-                             slots.free.end());
+            slots.free.erase(
+                std::remove_if(slots.free.begin(), slots.free.end(), [end](uint32_t slot) { return slot >= end; }),
+                slots.free.end());
             std::make_heap(slots.free.begin(), slots.free.end(), std::greater<>());
         } else {
             slots.free.push_back(pairSlot_);

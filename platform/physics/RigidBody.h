@@ -229,6 +229,7 @@ private:
     void* owner_ = nullptr;    // not owned; meaningful while ownerKeeper_ is set
     uint64_t ownerKeeper_ = 0; // 0: no owner recorded
     std::vector<std::unique_ptr<Primitive>> primitives_;
+    static constexpr std::size_t kListenersReserved = 4;
     std::vector<BodyListener*> listeners_;
     // The bodies kept from touching this one, a bit per pair slot: a test or a new pair costs one
     // word whatever the number of bodies, and a thousand bodies' sets fit in a few cache lines each.
