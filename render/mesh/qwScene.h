@@ -39,8 +39,9 @@ public:
     static qw3DObject* MakeDefaultLight();
 
 private:
-    // At least the particle pool's size.
-    static constexpr std::size_t kSpareEntries = 32;
+    // At least the particle pool's size and a jobsite's spare dirt clumps (a model and a dust
+    // cloud each), which all join the level's scene while it loads and leave it again.
+    static constexpr std::size_t kSpareEntries = 256;
     struct RenderEntry
     {
         std::int32_t key;
