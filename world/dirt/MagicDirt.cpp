@@ -136,15 +136,13 @@ void MagicDirt::MakeSpares()
     removals_.reserve(kMaxSpares);
     processing_.reserve(kMaxSpares);
     spares_.reserve(kMaxSpares);
-    // Every model in turn, made far under the site and put by at once: nothing of the level sees
-    // them, and no count takes them for dirt that fell.
-    for (std::size_t made = 0; spares_.size() < kMaxSpares && made < kMaxSpares; ++made) {
-        DirtClump* clump = Make(1 + static_cast<int>(made % kClumpModels), 0.0f, kSpareDepth, 0.0f);
-        if (!clump)
-            continue;
-        QueueRemoval(clump);
-        ProcessRemovals();
-    }
+    // Every model in turn, all made far under the site before any is put by: the level's lists
+    // and its scene grow once to hold them all, as they will in play, and nothing of the level
+    // sees them between, nor does any count take them for dirt that fell.
+    for (std::size_t made = spares_.size(); made < kMaxSpares; ++made)
+        if (DirtClump* clump = Make(1 + static_cast<int>(made % kClumpModels), 0.0f, kSpareDepth, 0.0f))
+            QueueRemoval(clump);
+    ProcessRemovals();
 }
 
 bool MagicDirt::Reuse(int model, float x, float y, float z)
