@@ -216,10 +216,12 @@ bool qwLevelMgr::CreateLevel(const LevelDetail& detail)
 
 void qwLevelMgr::FinishLoading()
 {
-    // The loose dirt the jobsite may drop is made now, so its textures and buffers are among those
-    // prepared and the game does not build clumps while it is played.
+    // The loose dirt the jobsite may drop and the pool of effects are made now, so their textures
+    // and buffers are among those prepared and the game builds neither while it is played.
     if (MagicDirt* dirt = current_ ? current_->GetDirtValidator() : nullptr)
         dirt->MakeSpares();
+    if (ParticleManager* particles = ParticleManager::GetInstance(); particles && current_)
+        particles->Prepare();
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance(); graphics && current_)
         graphics->PreLoadResources(texturesBefore_);
 }

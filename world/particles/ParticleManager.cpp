@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "render/mesh/qwScene.h"
 #include "render/particles/qwParticleEmitter.h"
@@ -133,6 +134,42 @@ void ParticleManager::Clear()
     keptTextures_.clear();
     for (qwTexture* texture : textures)
         qwTextureCache::ReleaseTexture(texture);
+}
+
+void ParticleManager::Prepare()
+{
+    qwLevel* level = CurrentLevel();
+    if (!level || level->IsDestroyed())
+        return;
+    records_.reserve(kMaxEmitters);
+    keptTextures_.reserve(kMaxKeptTextures);
+    // Every emitter of the pool is made now, its device buffers with it (it joins the scene for
+    // the while), and wears each effect in turn, so it holds every effect's texture names and stages
+    // and the effects' textures are loaded; each then keeps one effect's look, the effects taking
+    // turns, so an effect finds an emitter already wearing it.
+    const qwParticleEmitterParams* const looks[] = {&looks_->smoke,       &looks_->woodDust,    &looks_->woodParts,
+                                                    &looks_->dirtSpheres, &looks_->fallingDirt, &looks_->hopperDirt};
+    const std::size_t lookCount = std::size(looks);
+    while (records_.size() < kMaxEmitters) {
+        auto* emitter = new qwParticleEmitter();
+        emitter->Retain();
+        Record fresh;
+        fresh.emitter = emitter;
+        records_.push_back(std::move(fresh));
+        level->AddToScene(emitter);
+        const std::size_t kept = (records_.size() - 1) % lookCount;
+        for (std::size_t i = 1; i <= lookCount; ++i) {
+            emitter->SetParams(*looks[(kept + i) % lookCount]);
+            KeepTexturesOf(*emitter);
+        }
+        emitter->StopEmitting();
+        emitter->SetVisible(false);
+    }
+    // All of them leave the scene together, so its list has held them all at once, as it will in
+    // a busy moment of play.
+    for (Record& record : records_)
+        if (!record.attached)
+            level->RemoveFromScene(record.emitter);
 }
 
 void ParticleManager::KeepTexturesOf(const qwParticleEmitter& emitter)

@@ -55,6 +55,9 @@ public:
 
     // Installs the particles' collision test as every emitter's default.
     void Initialize();
+    // Makes the whole pool for the current level as it finishes loading, so that no effect
+    // started in play builds an emitter, names its textures or loads them.
+    void Prepare();
     // Releases every emitter and forgets the pool.
     void Clear();
     void Update(float& dt);

@@ -471,6 +471,65 @@ TEST_F(Particles, ASteadyStreamOfEffectsAllocatesNothing)
     EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
 }
 
+// A pool prepared as its level finishes loading is whole and idle, has every effect's textures,
+// and starts any mix of effects from the first frame on without reaching the heap.
+TEST_F(Particles, APreparedPoolStartsEveryEffectWithoutAllocating)
+{
+    TgaSpec tga;
+    tga.pixels = {0x80, 0x60, 0x40, 0xFF};
+    for (const char* name :
+         {"Resources/FX/Smoke/smoke1.tga", "Resources/FX/Smoke/smoke2.tga", "Resources/FX/Smoke/smoke3.tga",
+          "Resources/FX/Wood/wooddust1.tga", "Resources/FX/Wood/wooddust2.tga", "Resources/FX/Wood/wooddust3.tga",
+          "Resources/FX/Wood/Wood_Part1.tga", "Resources/FX/Wood/Wood_Part2.tga", "Resources/Dirt/dirt_sphere.tga",
+          "hopper1.tga"})
+        dir.Write(name, MakeTga(tga));
+    auto level = MakeCurrent();
+    particles->Prepare();
+    ASSERT_EQ(particles->GetRecords().size(), ParticleManager::kMaxEmitters);
+    for (const ParticleManager::Record& record : particles->GetRecords()) {
+        EXPECT_FALSE(record.emitter->IsInUse());
+        EXPECT_FALSE(record.attached);
+        EXPECT_EQ(record.emitter->GetParticleCount(), 0);
+        EXPECT_NE(record.emitter->GetVertexBuffer(), nullptr) << "its buffers are made";
+    }
+    const std::size_t sceneObjects = level->GetSceneRoot()->GetObjectCount();
+
+    static const std::string hopper = "hopper1.tga";
+    int f = 0;
+    const auto frame = [&] {
+        const qwVector3 at{1, 2, 3}, up{0, 1, 0}, none{0, 0, 0};
+        switch (f++ % 5) {
+        case 0:
+            GetVehicleWorldServices().SpawnSmoke(2, at, up, {0, -0.5f, 0}, up);
+            break;
+        case 1:
+            particles->SpawnWoodDust(2, at, up, none, none);
+            break;
+        case 2:
+            particles->SpawnWoodParts(2, at, up, none, none);
+            break;
+        case 3:
+            particles->SpawnDirtSpheres(1, at, up, none);
+            break;
+        default:
+            particles->SpawnHopperDirt(hopper, 6, 5, {0, 5, 0}, {1, 1, 1}, {0, -3, 0}, {0.2f, 0.2f, 0.2f}, 0.3f, 0.3f,
+                                       0.0f, 0.0f);
+            break;
+        }
+        Tick(1, 1.0f / 30.0f);
+    };
+    // The hopper's texture is the level's own, loaded with its first stream.
+    particles->SpawnHopperDirt(hopper, 6, 5, {0, 5, 0}, {1, 1, 1}, {0, -3, 0}, {0.2f, 0.2f, 0.2f}, 0.3f, 0.3f, 0.0f,
+                               0.0f);
+    Tick(1, 1.0f / 30.0f);
+    bftest::HeapCounter::Start();
+    for (int i = 0; i < 150; ++i)
+        frame();
+    EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
+    EXPECT_EQ(particles->GetRecords().size(), ParticleManager::kMaxEmitters);
+    EXPECT_GT(level->GetSceneRoot()->GetObjectCount(), sceneObjects) << "effects are running";
+}
+
 TEST_F(Particles, CollisionTestNeverHits)
 {
     qwVector3 out{9, 9, 9};
