@@ -105,6 +105,12 @@ void qwDrawBatch::SetEnabled(bool on)
     enabled_ = on;
 }
 
+void qwDrawBatch::PrepareSubset(qwMeshSubset& subset)
+{
+    if (subset.vertexSpan > 0 && static_cast<std::uint32_t>(subset.vertexSpan) <= MaxPieceVertices)
+        CopyOf(subset);
+}
+
 const qwSubsetCopy* qwDrawBatch::CopyOf(qwMeshSubset& subset)
 {
     const std::uint32_t vertexHandle = subset.vertexHandle, indexHandle = subset.DrawnIndexHandle();

@@ -75,6 +75,10 @@ public:
     bool AddQuad(qwBillboard& billboard, const qwMaterial& material, std::uint32_t fvf, const void* vertices,
                  std::uint32_t stride);
 
+    // Takes the subset's copy now, as a model that joins the game is made, so its first merged
+    // draw copies nothing; a subset too large to merge is left alone.
+    void PrepareSubset(qwMeshSubset& subset);
+
     bool Pending() const { return pieces_ != 0; }
     // Draws what waits; nothing when nothing does (or while a flush runs).
     void Flush();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "render/pools/qwBufferPools.h"
+#include "render/frame/qwDrawBatch.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
@@ -51,6 +52,11 @@ void qwModel::OnCreate()
         return;
     for (const auto& subset : mesh_->Subsets())
         subsets_.push_back(std::make_shared<qwMeshSubset>(*subset));
+    // The copies the frame merges draws from are taken as the model is made, while the game loads,
+    // not at its first draw.
+    if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance())
+        for (const auto& subset : subsets_)
+            graphics->GetDrawBatch().PrepareSubset(*subset);
 }
 
 bool qwModel::Render(qwRenderContext& ctx)
