@@ -22,6 +22,14 @@
 
 namespace {
 
+// An empty list with room for n.
+template <class T> std::vector<T> Reserved(std::size_t n)
+{
+    std::vector<T> list;
+    list.reserve(n);
+    return list;
+}
+
 std::uint32_t g_trianglesDrawn = 0;
 std::uint32_t g_transparentTrianglesDrawn = 0;
 
@@ -112,7 +120,7 @@ struct RootEntry
     std::uint32_t order; // id order
     qw3DObject* object;
     std::uint64_t group; // what the root drew with last frame; 0 keeps it in place
-    std::uint32_t rank;   // while gathering: where the root's group first appears
+    std::uint32_t rank;  // while gathering: where the root's group first appears
 };
 
 // The roots in id order, each kept alive while a traversal may change the list. The list is
@@ -513,7 +521,7 @@ void qwGraphicsManager::RenderTransparentTriangles()
     // The pass's working lists keep their capacity from frame to frame, so a steady scene draws
     // without touching the heap; only one pass runs at a time. The queue gets the emptied list
     // back, with its capacity.
-    static std::vector<TransparentSubset> subsets;
+    static std::vector<TransparentSubset> subsets = Reserved<TransparentSubset>(kTransparentSubsetsReserved);
     subsets.clear();
     subsets.swap(transparentSubsets_);
     if (subsets.empty() || !device_)
@@ -521,8 +529,8 @@ void qwGraphicsManager::RenderTransparentTriangles()
     math::Matrix view = math::Identity();
     device_->GetTransform(gfx::ts::View, &view);
 
-    static std::vector<TransparentTriangle> triangles;
-    static std::vector<TransparentTriangle> scratch;
+    static std::vector<TransparentTriangle> triangles = Reserved<TransparentTriangle>(kTransparentTrianglesReserved);
+    static std::vector<TransparentTriangle> scratch = Reserved<TransparentTriangle>(kTransparentTrianglesReserved);
     static std::vector<float> depths;
     triangles.clear();
     for (std::uint32_t r = 0; r < subsets.size(); ++r) {

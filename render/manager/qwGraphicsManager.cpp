@@ -67,6 +67,7 @@ qwGraphicsManager::qwGraphicsManager()
 {
     ownedCamera_ = std::make_unique<qwCamera>();
     camera_ = ownedCamera_.get();
+    transparentSubsets_.reserve(kTransparentSubsetsReserved);
     // The default font and the font section's lines go to the font registry unless a test
     // installs another host.
     fontHost_ = GetFontRegistryHost();

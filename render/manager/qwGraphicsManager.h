@@ -561,6 +561,10 @@ private:
         bool strip = false;
         std::int32_t priority = 0;
     };
+    // Room made at the start for a busy jobsite's blended runs and triangles (every effect and
+    // every spare clump's dust at once), so their first rush in play allocates nothing.
+    static constexpr std::size_t kTransparentSubsetsReserved = 256;
+    static constexpr std::size_t kTransparentTrianglesReserved = 4096;
     std::vector<TransparentSubset> transparentSubsets_;
     std::vector<std::vector<qwDebugLineVertex>> debugLines_;
     // The root being drawn: the first material it applied, and whether every material it applied
