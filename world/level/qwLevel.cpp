@@ -100,6 +100,9 @@ qwLevel::qwLevel()
     sceneRoot_->Retain();
     alphaSorter_ = new qw3DAlphaSorter();
     sceneRoot_->AddObject(alphaSorter_);
+    // Room for a busy frame's dirt: scoops and the hopper queue a few points a frame each.
+    queuedDirt_.reserve(kQueuedDirtReserved);
+    addingDirt_.reserve(kQueuedDirtReserved);
     dirt_ = std::make_unique<MagicDirt>(this);
     if (Physics* physics = Physics::GetInstance())
         physics->AddStepAction(dirt_.get());

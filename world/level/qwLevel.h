@@ -403,6 +403,7 @@ private:
     qwImage* propPlacementImage_ = nullptr; // one reference
     std::vector<std::unique_ptr<qwTreePosBatch>> treeKinds_;
     std::vector<std::unique_ptr<qwModelBatch>> propKinds_;
+    static constexpr std::size_t kQueuedDirtReserved = 64;
     std::vector<qwVector3> queuedDirt_;
     std::vector<qwVector3> addingDirt_; // the queue being worked through
     float startX_ = 0.0f;
