@@ -20,7 +20,12 @@ SoundWizard::GuiSoundSwitch& GuiSwitch()
 class RemoveWhenDoneTask : public SoundWizard::Task
 {
 public:
-    explicit RemoveWhenDoneTask(const SoundWizard::SWHandle& handle) : handle_(handle) {}
+    // Retires the sound when it is done, through the wizard's own call.
+    using Retire = void (SoundWizard::*)(SoundWizard::SWHandle&);
+
+    RemoveWhenDoneTask(const SoundWizard::SWHandle& handle, Retire retire) : handle_(handle), retire_(retire) {}
+    // A kept task watches the next sound.
+    void Watch(const SoundWizard::SWHandle& handle) { handle_ = handle; }
 
     bool Poll(SoundWizard& wizard) override
     {
@@ -28,12 +33,13 @@ public:
             return true;
         if (wizard.IsPlaying(handle_))
             return false;
-        wizard.RemoveSound(handle_);
+        (wizard.*retire_)(handle_);
         return true;
     }
 
 private:
     SoundWizard::SWHandle handle_;
+    Retire retire_;
 };
 
 // Plays a sequence's parts one after another: the start part, then the loop part until its owner
@@ -91,14 +97,19 @@ void SoundWizard::Initialize(qwAudioDevice* audioDevice, bool use3D)
 {
     audioDevice_ = audioDevice;
     use3D_ = use3D;
+    tasks_.reserve(kSpareSounds);
+    spareSounds_.reserve(kSpareSounds);
+    spareRemovals_.reserve(kSpareSounds);
 }
 
 void SoundWizard::Update(float)
 {
     for (std::size_t i = 0; i < tasks_.size();) {
-        if (tasks_[i]->Poll(*this))
+        if (tasks_[i]->Poll(*this)) {
+            if (dynamic_cast<RemoveWhenDoneTask*>(tasks_[i].get()) && spareRemovals_.size() < kSpareSounds)
+                spareRemovals_.push_back(std::move(tasks_[i]));
             tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(i));
-        else
+        } else
             ++i;
     }
 }
@@ -110,8 +121,10 @@ void SoundWizard::Shutdown()
         sound->Rewind();
     }
     sounds_.clear();
+    spareSounds_.clear();
     sequences_.clear();
     tasks_.clear();
+    spareRemovals_.clear();
     if (musicActive_) {
         StopMusic();
     } else if (musicPlaying_) {
@@ -142,17 +155,55 @@ SoundWizard::SWHandle SoundWizard::CreateSound(const std::string& file, bool fre
         flags |= qwSoundFlags::CTRLFREQUENCY;
     if (use3D)
         flags |= qwSoundFlags::CTRL3D | qwSoundFlags::MUTE3DATMAXDISTANCE;
-    std::unique_ptr<audio::Sound> sound;
-    if (audioDevice_->CreateSound(sound, file, flags, 0, 1) != qwAudioResult::S_OK || !sound)
-        return {};
-    if (use3D && use3D_) {
-        sound->SetPosition(position, true);
-        sound->SetMaxDistance(maxDistance, true);
-        sound->SetMinDistance(minDistance, true);
+    SWHandle handle = Reuse(file, flags);
+    if (!handle.IsValid()) {
+        std::unique_ptr<audio::Sound> sound;
+        if (audioDevice_->CreateSound(sound, file, flags, 0, 1) != qwAudioResult::S_OK || !sound)
+            return {};
+        handle.iHandle = ++lastSoundNumber_;
+        sounds_[handle.iHandle] = std::move(sound);
     }
-    const std::int32_t number = ++lastSoundNumber_;
-    sounds_[number] = std::move(sound);
-    return SWHandle{number, -1};
+    audio::Sound& sound = *sounds_[handle.iHandle];
+    if (use3D && use3D_) {
+        sound.SetPosition(position, true);
+        sound.SetMaxDistance(maxDistance, true);
+        sound.SetMinDistance(minDistance, true);
+    }
+    return handle;
+}
+
+SoundWizard::SWHandle SoundWizard::Reuse(const std::string& file, std::uint32_t flags)
+{
+    const audio::Buffer* samples = spareSounds_.empty() ? nullptr : audioDevice_->FindLoaded(file);
+    if (!samples)
+        return {};
+    for (std::size_t i = 0; i < spareSounds_.size(); ++i) {
+        const audio::Sound& kept = *spareSounds_[i].mapped();
+        if (kept.GetBuffer().get() != samples || kept.Flags() != flags)
+            continue;
+        Sounds::node_type entry = std::move(spareSounds_[i]);
+        spareSounds_.erase(spareSounds_.begin() + static_cast<std::ptrdiff_t>(i));
+        entry.key() = ++lastSoundNumber_;
+        const SWHandle handle{entry.key(), -1};
+        sounds_.insert(std::move(entry));
+        return handle;
+    }
+    return {};
+}
+
+void SoundWizard::Retire(SWHandle& handle)
+{
+    const auto it = sounds_.find(handle.iHandle);
+    if (it == sounds_.end())
+        return;
+    if (spareSounds_.size() >= kSpareSounds) {
+        RemoveSound(handle);
+        return;
+    }
+    it->second->Stop();
+    it->second->Rewind();
+    spareSounds_.push_back(sounds_.extract(it));
+    handle.iHandle = -1;
 }
 
 void SoundWizard::PlaySound(const SWHandle& handle, bool removeWhenDone, int volume)
@@ -164,8 +215,15 @@ void SoundWizard::PlaySound(const SWHandle& handle, bool removeWhenDone, int vol
         return;
     sound->SetVolume(volume);
     sound->Play(false);
-    if (removeWhenDone)
-        tasks_.push_back(std::make_unique<RemoveWhenDoneTask>(handle));
+    if (!removeWhenDone)
+        return;
+    if (spareRemovals_.empty()) {
+        tasks_.push_back(std::make_unique<RemoveWhenDoneTask>(handle, &SoundWizard::Retire));
+    } else {
+        static_cast<RemoveWhenDoneTask&>(*spareRemovals_.back()).Watch(handle);
+        tasks_.push_back(std::move(spareRemovals_.back()));
+        spareRemovals_.pop_back();
+    }
 }
 
 SoundWizard::SWHandle SoundWizard::PlaySoundOnce(const std::string& file, int volume, bool use3D,

@@ -127,7 +127,16 @@ public:
     };
 
 private:
+    using Sounds = std::map<std::int32_t, std::unique_ptr<audio::Sound>>;
+    // How many finished one-shot sounds (and their removal tasks) are kept for the next plays.
+    static constexpr std::size_t kSpareSounds = 32;
+
     bool PlayTrack(bool rebuild);
+    // A one-shot sound that finished: kept, with its entry, for the next play of its samples.
+    void Retire(SWHandle& handle);
+    // A kept sound of the file's samples made with these flags, under a new number; an invalid
+    // handle when none is kept.
+    SWHandle Reuse(const std::string& file, std::uint32_t flags);
 
     qwAudioDevice* audioDevice_ = nullptr; // owned by the application
     std::map<std::int32_t, Sequence> sequences_;
@@ -141,7 +150,12 @@ private:
     std::size_t playlistPosition_ = 0;
     bool playlistFailed_ = false; // no track of the folder could be played
     std::int32_t lastSoundNumber_ = 0;
-    std::map<std::int32_t, std::unique_ptr<audio::Sound>> sounds_;
+    Sounds sounds_;
     std::vector<std::unique_ptr<Task>> tasks_;
+    // Sounds that played once and finished, each in the entry it had: the next play of the same
+    // samples takes one back instead of making a sound, an entry and a task again (a scoop scrapes
+    // and clumps land many times a minute).
+    std::vector<Sounds::node_type> spareSounds_;
+    std::vector<std::unique_ptr<Task>> spareRemovals_;
     int musicVolume_ = 0;
 };

@@ -125,6 +125,12 @@ std::int32_t qwAudioDevice::SetPrimaryBufferFormat(int channels, int samplesPerS
     return qwAudioResult::S_OK;
 }
 
+const audio::Buffer* qwAudioDevice::FindLoaded(const std::string& file) const
+{
+    const auto it = wavCache_.find(file);
+    return it == wavCache_.end() ? nullptr : it->second.get();
+}
+
 std::int32_t qwAudioDevice::CreateSound(std::unique_ptr<audio::Sound>& sound, const std::string& file,
                                         std::uint32_t flags, int algorithm, int bufferCount)
 {

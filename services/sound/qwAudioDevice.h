@@ -106,6 +106,9 @@ public:
     // end-of-track function on completion or abort.
     void OnMusicMessage(std::uint32_t wParam, std::int32_t lParam);
 
+    // The samples of the file as an earlier CreateSound loaded them; null when none did.
+    const audio::Buffer* FindLoaded(const std::string& file) const;
+
     // For tests and tools.
     audio::Device* GetPlatformDevice() { return device_.get(); }
     std::size_t GetCacheSize() const { return wavCache_.size(); }

@@ -289,6 +289,36 @@ TEST_F(SoundWizardTest, ARemoveWhenDoneSoundGoesEvenIfNoPollSawItPlaying)
     EXPECT_EQ(Platform().LiveSources(), 0u);
 }
 
+// A one-shot sound that ended is kept, with its entry and its task, for the next play of the same
+// samples made the same way: that play gets a new number and the same sound, placed anew.
+TEST_F(SoundWizardTest, AOneShotThatEndedServesTheNextPlayOfItsFile)
+{
+    const std::string click = Tone("click.wav", 0.05);
+    const SWHandle first = wizard.PlaySoundOnce(click, 0, true, {1, 2, 3}, true);
+    const audio::Sound* sound = wizard.GetSound(first);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetTaskCount() == 0; }));
+    EXPECT_EQ(wizard.GetSoundCount(), 0u);
+    EXPECT_EQ(wizard.GetSound(first), nullptr);
+    EXPECT_EQ(Platform().LiveSources(), 0u);
+
+    const SWHandle second = wizard.PlaySoundOnce(click, 0, true, {4, 5, 6}, true);
+    EXPECT_GT(second.iHandle, first.iHandle);
+    EXPECT_EQ(wizard.GetSound(second), sound);
+    EXPECT_EQ(wizard.GetSoundCount(), 1u);
+    EXPECT_EQ(wizard.GetTaskCount(), 1u);
+    if (wizard.Is3DSoundEnabled())
+        EXPECT_EQ(sound->Position(), (qwVector3{4, 5, 6}));
+    // Made another way (without 3-D), or of other samples, a play makes a sound of its own.
+    const SWHandle flat = wizard.PlaySoundOnce(click, 0, false, kOrigin, true);
+    const SWHandle other = wizard.PlaySoundOnce(Tone("other.wav", 0.05), 0, true, kOrigin, true);
+    EXPECT_NE(wizard.GetSound(flat), sound);
+    EXPECT_NE(wizard.GetSound(other), sound);
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetTaskCount() == 0; }));
+    EXPECT_EQ(wizard.GetSoundCount(), 0u);
+    EXPECT_EQ(Platform().LiveSources(), 0u);
+}
+
 TEST_F(SoundWizardTest, RemoveWhenDoneTasksOnlyForStartedSoundsThatStillExist)
 {
     SWHandle h = Make(Tone("long.wav", 2.0));
