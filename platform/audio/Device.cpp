@@ -545,6 +545,9 @@ unsigned Device::AcquireSource()
         return 0;
     }
     sources_.push_back(source);
+    // Every source can come back at once without the list of free ones growing then.
+    if (freeSources_.capacity() < sources_.capacity())
+        freeSources_.reserve(sources_.capacity());
     return source;
 }
 
