@@ -504,6 +504,12 @@ void DemoSite::UpdateLevel(float dt)
 {
     levels_->Update(dt);
     potty_->Update(dt);
+    // The sounds' tasks are polled as the game polls them, so the one-shot sounds the site plays
+    // go once they end.
+    if (audioOk_) {
+        audio_->Update();
+        sounds_->Update(dt);
+    }
 }
 
 void DemoSite::UpdateParticles(float dt)
