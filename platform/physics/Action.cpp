@@ -201,6 +201,18 @@ void ConstraintGroup::RemoveConstraint(Constraint* constraint)
         constraints_.erase(it);
 }
 
+std::unique_ptr<Constraint> ConstraintGroup::TakeConstraint(Constraint* constraint)
+{
+    auto it = std::find_if(constraints_.begin(), constraints_.end(),
+                           [constraint](const auto& c) { return c.get() == constraint; });
+    if (it == constraints_.end())
+        return nullptr;
+    std::unique_ptr<Constraint> taken = std::move(*it);
+    constraints_.erase(it);
+    taken->Detach();
+    return taken;
+}
+
 void ConstraintGroup::OnSubspaceChanged(Subspace* previous)
 {
     for (auto& c : constraints_) {

@@ -164,6 +164,9 @@ public:
     Constraint* AddConstraint(std::unique_ptr<Constraint> constraint);
     // Destroys the constraint.
     void RemoveConstraint(Constraint* constraint);
+    // Takes the constraint out of the group and the world and hands it to the caller, who may add
+    // it again; null when the group does not hold it.
+    std::unique_ptr<Constraint> TakeConstraint(Constraint* constraint);
     const std::vector<std::unique_ptr<Constraint>>& GetConstraints() const { return constraints_; }
 
     // Attaches the constraints whose bodies have joined the subspace since.

@@ -345,6 +345,12 @@ HoldConstraint::HoldConstraint(RigidBody& body, RigidBody* fixed, const qwVector
     SetPivots(PointIn(&body, worldPoint), PointIn(fixed, worldPoint));
 }
 
+void HoldConstraint::HoldAt(const qwVector3& worldPoint)
+{
+    if (!IsBroken())
+        SetPivots(PointIn(a_, worldPoint), PointIn(b_, worldPoint));
+}
+
 // ---- Limited point to point ----
 
 LimitedPointConstraint::LimitedPointConstraint(RigidBody& a, RigidBody* b) : Constraint(a, b) {}

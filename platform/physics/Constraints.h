@@ -139,6 +139,8 @@ class HoldConstraint : public PointToPointConstraint
 {
 public:
     HoldConstraint(RigidBody& body, RigidBody* fixed, const qwVector3& worldPoint);
+    // Holds the body at another world point from now on (Finish makes the joint again).
+    void HoldAt(const qwVector3& worldPoint);
 };
 
 // A ball joint whose three turning ranges are limited: twist about the frame's x axis, then the

@@ -427,10 +427,22 @@ bool qwVehicle::ActivateMovementConstraints()
     if (!groundBody || !chassis)
         return false;
     holdConstraints_.reserve(wheelBodies_.size());
+    // Kept holds serve only the chassis and ground they were made for.
+    std::erase_if(spareHolds_, [chassis, groundBody](const std::unique_ptr<kit::HoldConstraint>& hold) {
+        return hold->IsBroken() || hold->GetBodyA() != chassis || hold->GetBodyB() != groundBody;
+    });
     for (PhysicsBody* wheel : wheelBodies_) {
         if (!wheel || !wheel->GetRigidBody())
             continue;
-        auto hold = std::make_unique<kit::HoldConstraint>(*chassis, groundBody, wheel->GetRigidBody()->GetPosition());
+        const qwVector3 at = wheel->GetRigidBody()->GetPosition();
+        std::unique_ptr<kit::HoldConstraint> hold;
+        if (spareHolds_.empty()) {
+            hold = std::make_unique<kit::HoldConstraint>(*chassis, groundBody, at);
+        } else {
+            hold = std::move(spareHolds_.back());
+            spareHolds_.pop_back();
+            hold->HoldAt(at);
+        }
         hold->Finish();
         holdConstraints_.push_back(group->AddConstraint(std::move(hold)));
     }
@@ -457,9 +469,17 @@ void qwVehicle::OnSetDown()
 
 void qwVehicle::RemoveHoldConstraints()
 {
-    if (kit::ConstraintGroup* group = GetHoldGroup())
-        for (kit::Constraint* hold : holdConstraints_)
-            group->RemoveConstraint(hold);
+    if (kit::ConstraintGroup* group = GetHoldGroup()) {
+        for (kit::Constraint* hold : holdConstraints_) {
+            if (!dynamic_cast<kit::HoldConstraint*>(hold)) {
+                group->RemoveConstraint(hold);
+                continue;
+            }
+            std::unique_ptr<kit::Constraint> taken = group->TakeConstraint(hold);
+            if (taken)
+                spareHolds_.emplace_back(static_cast<kit::HoldConstraint*>(taken.release()));
+        }
+    }
     holdConstraints_.clear();
     holdActive_ = false;
     guidesActive_ = false;

@@ -31,6 +31,7 @@ namespace kit {
 class AngularDriving;
 class BrakingAnalogDriverInput;
 class Constraint;
+class HoldConstraint;
 class IntersectionSolver;
 class RaycastVehicle;
 } // namespace kit
@@ -282,6 +283,8 @@ private:
     kit::ConstraintGroup* holdGroup_ = nullptr;
     uint64_t holdGeneration_ = 0;
     std::vector<kit::Constraint*> holdConstraints_; // the group's
+    // Wheel holds taken off, kept to hold the wheels again: a machine parks many times a job.
+    std::vector<std::unique_ptr<kit::HoldConstraint>> spareHolds_;
     bool holdActive_ = false;
     bool guidesActive_ = false;
     bool placed_ = true; // set down and not yet settled on its springs since

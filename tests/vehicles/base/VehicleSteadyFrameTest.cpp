@@ -1,6 +1,7 @@
 // A vehicle's steady frame takes nothing from the heap: sounds, smoke and the hold reuse their
 // storage. Counts every allocation of the process between the frame's start and end.
 
+#include "platform/physics/Constraints.h"
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/vehicles/base/VehicleTestFixture.h"
 
@@ -79,6 +80,42 @@ TEST_F(SteadyFrameTest, StandingOnTheHold)
     Frames(60);
     ASSERT_TRUE(v->IsHoldActive());
     EXPECT_EQ(CountFrames(30), 0u);
+}
+
+// Parked again, a machine holds its wheels with the holds it took off: driving off and stopping
+// again takes nothing from the heap, and the wheels are held where they stand now.
+TEST_F(SteadyFrameTest, ParkingAgainReusesTheWheelHolds)
+{
+    qwVehicle* v = Make();
+    Frames(60);
+    ASSERT_TRUE(v->IsHoldActive());
+    // Frames until the machine stands on its holds again, at most n.
+    const auto parkWithin = [&](int n) {
+        for (int i = 0; i < n && !v->IsHoldActive(); ++i)
+            Frames(1);
+        return v->IsHoldActive();
+    };
+    for (int drive = 0; drive < 2; ++drive) {
+        v->OnKey(kW, true);
+        Frames(2);
+        ASSERT_FALSE(v->IsHoldActive()) << drive;
+        v->OnKey(kW, false);
+        if (drive == 0) {
+            ASSERT_TRUE(parkWithin(300)) << "parked after the first drive";
+            continue;
+        }
+        bftest::HeapCounter::Start();
+        const bool parked = parkWithin(300);
+        const std::size_t allocations = bftest::HeapCounter::Stop();
+        ASSERT_TRUE(parked) << "parked after the second drive";
+        EXPECT_EQ(allocations, 0u);
+    }
+    ASSERT_FALSE(v->GetHoldConstraints().empty());
+    for (const kit::Constraint* hold : v->GetHoldConstraints()) {
+        const auto* pinned = dynamic_cast<const kit::HoldConstraint*>(hold);
+        ASSERT_NE(pinned, nullptr);
+        EXPECT_TRUE(pinned->IsAttached());
+    }
 }
 
 } // namespace
