@@ -1,5 +1,8 @@
 #include "services/sound/SoundWizard.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/audio/Device.h"
 #include "services/base/FileIterator.h"
 #include "services/base/qwDiagnostics.h"
@@ -189,6 +192,23 @@ SoundWizard::SWHandle SoundWizard::Reuse(const std::string& file, std::uint32_t 
         return handle;
     }
     return {};
+}
+
+void SoundWizard::Preload(const std::string& file, bool use3D, int count)
+{
+    // All are made before any is put by, or each would take back the one put by before it.
+    const qwVector3 origin{0.0f, 0.0f, 0.0f};
+    std::array<SWHandle, kSpareSounds> made;
+    const std::size_t wanted = std::min<std::size_t>(std::max(count, 0), kSpareSounds - spareSounds_.size());
+    std::size_t n = 0;
+    while (n < wanted && (made[n] = CreateSound(file, false, use3D, origin, 100.0f, 4.0f)).IsValid())
+        ++n;
+    for (std::size_t i = 0; i < n; ++i) {
+        Retire(made[i]);
+        // And the task each play will need to go when it ends.
+        if (spareRemovals_.size() < kSpareSounds)
+            spareRemovals_.push_back(std::make_unique<RemoveWhenDoneTask>(SWHandle{}, &SoundWizard::Retire));
+    }
 }
 
 void SoundWizard::Retire(SWHandle& handle)

@@ -55,6 +55,9 @@ public:
     void PlaySound(const SWHandle& handle, bool removeWhenDone, int volume);
     SWHandle PlaySoundOnce(const std::string& file, int volume, bool use3D, const qwVector3& position,
                            bool removeWhenDone);
+    // Loads the file and keeps count sounds of it ready for PlaySoundOnce, made as it makes them,
+    // so its first plays load and make nothing.
+    void Preload(const std::string& file, bool use3D, int count);
     // The script bridge's form: the handle comes back through the first argument.
     void PlaySoundOnce(SWHandle& handle, const std::string& file, int volume, bool use3D, const qwVector3& position,
                        bool removeWhenDone);

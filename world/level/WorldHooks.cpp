@@ -116,6 +116,14 @@ void IWorldSound::PlayOnce(const std::string& file, int volume, bool positional,
     }
 }
 
+void IWorldSound::Preload(const std::string& file, bool positional)
+{
+    // Four of each: a machine digging scrapes several times a second, so a sound often starts
+    // again before the last of it ended.
+    if (SoundWizard* sounds = SoundWizard::GetInstance())
+        sounds->Preload(file, positional, 4);
+}
+
 bool IWorldSound::Is3DSoundEnabled()
 {
     const SoundWizard* sounds = SoundWizard::GetInstance();

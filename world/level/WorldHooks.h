@@ -68,6 +68,8 @@ public:
     // Plays the file once at the volume (hundredths of a decibel, 0 = full), placed at the position
     // when positional.
     virtual void PlayOnce(const std::string& file, int volume, bool positional, const qwVector3& position);
+    // Gets the file ready to be played once, placed or not, as the jobsite loads.
+    virtual void Preload(const std::string& file, bool positional);
     virtual bool Is3DSoundEnabled();
     virtual void SetListenerPosition(const qwVector3& position);
     virtual void SetListenerOrientation(const qwVector3& front, const qwVector3& up);

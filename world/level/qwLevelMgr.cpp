@@ -222,6 +222,10 @@ void qwLevelMgr::FinishLoading()
         dirt->MakeSpares();
     if (ParticleManager* particles = ParticleManager::GetInstance(); particles && current_)
         particles->Prepare();
+    // The ground's scrapes sound while a machine digs: loaded now, not at the first dig.
+    if (const qwTerrain* terrain = current_ ? current_->GetTerrain() : nullptr)
+        for (const std::string& scrape : terrain->GetScrapeSounds())
+            WorldHooks::Sound().Preload(scrape, true);
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance(); graphics && current_)
         graphics->PreLoadResources(texturesBefore_);
 }

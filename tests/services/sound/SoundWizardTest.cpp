@@ -2,7 +2,9 @@
 
 #include "services/base/qwDiagnostics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using soundtest::SoundFixture;
 using soundtest::WaitUntil;
@@ -317,6 +319,27 @@ TEST_F(SoundWizardTest, AOneShotThatEndedServesTheNextPlayOfItsFile)
     ASSERT_TRUE(PumpUntil([&] { return wizard.GetTaskCount() == 0; }));
     EXPECT_EQ(wizard.GetSoundCount(), 0u);
     EXPECT_EQ(Platform().LiveSources(), 0u);
+}
+
+// Sounds preloaded are put by ready: as many plays at once as were preloaded take them, and only
+// a further one makes a sound.
+TEST_F(SoundWizardTest, PreloadedSoundsServeThatManyPlaysAtOnce)
+{
+    const std::string scrape = Tone("scrape.wav", 1.0);
+    wizard.Preload(scrape, true, 3);
+    EXPECT_EQ(wizard.GetSoundCount(), 0u);
+    EXPECT_EQ(Platform().LiveSources(), 0u);
+    std::vector<const audio::Sound*> played;
+    for (int i = 0; i < 3; ++i)
+        played.push_back(wizard.GetSound(wizard.PlaySoundOnce(scrape, 0, true, kOrigin, true)));
+    const audio::Sound* fourth = wizard.GetSound(wizard.PlaySoundOnce(scrape, 0, true, kOrigin, true));
+    ASSERT_EQ(std::count(played.begin(), played.end(), nullptr), 0);
+    std::sort(played.begin(), played.end());
+    EXPECT_EQ(std::unique(played.begin(), played.end()), played.end()) << "three different sounds";
+    EXPECT_NE(fourth, nullptr);
+    EXPECT_EQ(std::count(played.begin(), played.end(), fourth), 0) << "the fourth is made";
+    EXPECT_EQ(wizard.GetSoundCount(), 4u);
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetTaskCount() == 0; }));
 }
 
 TEST_F(SoundWizardTest, RemoveWhenDoneTasksOnlyForStartedSoundsThatStillExist)
