@@ -220,8 +220,12 @@ void SoundWizard::Retire(SWHandle& handle)
         RemoveSound(handle);
         return;
     }
-    it->second->Stop();
-    it->second->Rewind();
+    // Put by as a new sound of its samples would be: at the start, full volume, their own rate.
+    audio::Sound& sound = *it->second;
+    sound.Stop();
+    sound.Rewind();
+    sound.SetVolume(0);
+    sound.SetFrequency(0);
     spareSounds_.push_back(sounds_.extract(it));
     handle.iHandle = -1;
 }
