@@ -1,5 +1,6 @@
 // A trail on the headless OpenGL device: the strip there and back covers both sides of the points
-// in the trail's colour, as wide as the half-width says, and the second pass blends over it.
+// in the trail's colour, as wide as the half-width says, and the second pass blends over it; steady
+// frames send only the strips they draw.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/gl/GlBackend.h"
 #include "render/effects/qwEffectBatch.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/scene/qwSceneContexts.h"
@@ -111,6 +113,31 @@ TEST_F(EffectGl, TheSecondPassBlendsOverTheMiddle)
     // Outside the narrow pass only the wide one shows.
     const int outside = static_cast<int>(batch->WidthAt(40.0f, 1) * PixelsPerUnit()) + 3;
     EXPECT_EQ(Rgb(bgr, cx - outside, cy), (std::array<int, 3>{255, 255, 0}));
+}
+
+// Each frame sends the trail's strips alone, behind the last frame's until the buffer is full and
+// then at its front again, and the picture stays the same all the while.
+TEST_F(EffectGl, SteadyFramesSendOnlyTheStripsAndShowTheSameRibbon)
+{
+    qwEffectBatchParams params;
+    params.secondWidth = 4.0f;
+    MakeTrail(params);
+    Frame(); // measures the ribbon the widths are taken over
+    const std::vector<std::uint8_t> first = Frame();
+    // Three points and the taper pair, there and back, in each pass.
+    const std::uint64_t stripBytes = 2u * 16u * sizeof(qwEffectBatch::Vertex);
+    for (int frame = 1; frame <= 12; ++frame) { // past the buffer's end several times
+        const std::uint64_t before = gfx::gl::UploadedBufferBytes();
+        const std::vector<std::uint8_t> now = Frame();
+        const std::uint64_t sent = gfx::gl::UploadedBufferBytes() - before;
+        EXPECT_EQ(sent, stripBytes) << frame << ": the buffer holds "
+                                    << batch->GetBufferCapacity() * sizeof(qwEffectBatch::Vertex);
+        ASSERT_EQ(now.size(), first.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            differing += now[i] != first[i];
+        EXPECT_EQ(differing, 0u) << frame;
+    }
 }
 
 } // namespace
