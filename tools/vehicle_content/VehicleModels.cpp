@@ -732,7 +732,8 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
     const Vec3 armPivot{1.6f, 0.0f, 2.1f};
     const Vec3 armTip{3.7f, 0.0f, 1.1f};
     v.Beam("scoop_arm_sim", 600.0f, armPivot, armTip, 1.4f, 0.3f, armPivot);
-    v.Hinge("scoop_arm_hinge", "front_sim", "scoop_arm_sim", armPivot, kRightward, -0.3f, 1.0f);
+    // The scoop's arm lifts its pin about 3.9 m up, high enough to reach over a dump truck's side.
+    v.Hinge("scoop_arm_hinge", "front_sim", "scoop_arm_sim", armPivot, kRightward, -0.3f, scoop ? 1.35f : 1.0f);
 
     const std::string tool = scoop ? "scoop" : "fork_sim";
     const Vec3 toolPivot = armTip;
@@ -752,8 +753,10 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
         m.AddBox("dirtzone", {1.0f, 2.3f, 0.8f}, Add(local, {0.05f, 0.0f, 0.05f}));
         m.AddPhantom(body, "dirtzone");
         v.Edges(3.65f, 4.75f, 1.2f, 1.15f);
-        v.Point("dump 0", {4.8f, 0.9f, 0.25f});
-        v.Point("dump 1", {4.8f, -0.9f, 0.25f});
+        // Half a metre ahead of the lip: the load leaves clear of the bucket's own zone, and from a
+        // raised arm over a truck's side rather than against it.
+        v.Point("dump 0", {5.3f, 0.9f, 0.25f});
+        v.Point("dump 1", {5.3f, -0.9f, 0.25f});
         v.Points("scooppoint", VehicleModel::Row(13, 4.8f, 1.2f, 0.1f));
         // A bucket: a sloping floor rising into a back plate, cheek plates, a lip over the back,
         // a steel cutting edge and a row of teeth.
@@ -787,7 +790,9 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
         }
         Put(toolLook, Finish::Paint, Block({0.3f, 1.5f, 0.3f}, Add(toolPivot, {-0.1f, 0.0f, 0.0f})));
     }
-    v.Hinge("scoop_hinge", "scoop_arm_sim", tool, toolPivot, kRightward, -0.8f, 0.9f);
+    // The bucket may tip far enough to pour from the top of the arm; the loader keeps it from
+    // tipping further below level than it could at the arm's rest.
+    v.Hinge("scoop_hinge", "scoop_arm_sim", tool, toolPivot, kRightward, scoop ? -2.15f : -0.8f, 0.9f);
     v.Dress(tool, toolLook);
 
     // The rear frame: the engine under its bonnet and grille, a counterweight, fenders over the

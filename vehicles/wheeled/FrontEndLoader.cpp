@@ -1,5 +1,7 @@
 #include "vehicles/wheeled/FrontEndLoader.h"
 
+#include <algorithm>
+
 #include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
@@ -15,6 +17,9 @@ namespace {
 constexpr float kFoldSpeed = -0.5f, kFoldGain = 2000.0f;
 constexpr float kArmSpeed = -0.25f, kArmGain = 8000.0f;
 constexpr float kToolSpeed = -0.75f, kToolGain = 2000.0f;
+// A tool stopped at its tip limit overshoots it by up to a frame's turn; only past that does the
+// limit tilt it back.
+constexpr float kTipSlack = 0.05f;
 
 } // namespace
 
@@ -92,6 +97,7 @@ void FrontEndLoader::Update(float dt)
 {
     if (proxy_ && frontHinge_)
         proxy_->SetAngle(-frontHinge_->GetAngle());
+    KeepToolInReach();
     UpdateTool(dt);
     qwVehicle::Update(dt);
 }
@@ -106,6 +112,7 @@ void FrontEndLoader::ResetControls()
 {
     qwVehicle::ResetControls();
     steeringTotal_ = 0;
+    toolLevelling_ = false;
     for (HingeController* hinge : {frontHinge_, FindHinge(*this, "scoop_arm_hinge"), FindHinge(*this, "scoop_hinge")})
         if (hinge)
             hinge->SetDrive(0);
@@ -123,6 +130,39 @@ bool FrontEndLoader::Steer(bool on, int amount)
     return true;
 }
 
+float FrontEndLoader::GetLowestToolAngle() const
+{
+    const HingeController* tool = FindHinge(*this, "scoop_hinge");
+    if (!tool)
+        return 0.0f;
+    float lower, upper;
+    tool->GetLimits(lower, upper);
+    const HingeController* arm = FindHinge(*this, "scoop_arm_hinge");
+    if (mostToolTip_ < 0.0f || !arm)
+        return lower;
+    // Below its rest line the arm leaves the hinge's own limit alone.
+    return std::max(lower, -mostToolTip_ - std::max(arm->GetAngle(), 0.0f));
+}
+
+void FrontEndLoader::KeepToolInReach()
+{
+    HingeController* tool = FindHinge(*this, "scoop_hinge");
+    if (mostToolTip_ < 0.0f || !tool)
+        return;
+    const float lowest = GetLowestToolAngle();
+    const float angle = tool->GetAngle();
+    if (angle < lowest - kTipSlack) {
+        // Tipped past the limit by the arm coming down: back up to it, whatever key is held.
+        if (tool->GetDrive() <= 0) {
+            DriveHinge(tool, kToolSpeed, kToolGain, 100);
+            toolLevelling_ = true;
+        }
+    } else if ((toolLevelling_ && angle >= lowest) || (tool->GetDrive() < 0 && angle <= lowest)) {
+        tool->SetDrive(0);
+        toolLevelling_ = false;
+    }
+}
+
 bool FrontEndLoader::MoveArm(bool on, int amount)
 {
     MovePart(armSound_, "scoop_arm_hinge", kArmSpeed, kArmGain, on, amount);
@@ -131,6 +171,7 @@ bool FrontEndLoader::MoveArm(bool on, int amount)
 
 bool FrontEndLoader::MoveTool(bool on, int amount)
 {
+    toolLevelling_ = false;
     MovePart(toolSound_, "scoop_hinge", kToolSpeed, kToolGain, on, amount);
     return true;
 }

@@ -44,12 +44,18 @@ public:
     int GetSteeringTotal() const { return steeringTotal_; }
     const SoundWizard::SWHandle& GetArmSound() const { return armSound_; }
     const SoundWizard::SWHandle& GetToolSound() const { return toolSound_; }
+    // The lowest the tool's hinge may turn now: the hinge's own lower limit, or for a kind with a
+    // tip limit, that far below the arm's rest line less what the arm is lifted, if higher.
+    float GetLowestToolAngle() const;
 
 protected:
     // Builds the loader from its model, with its section's tool names for the bindings.
     FrontEndLoader(const std::string& modelPath, const char* section, const char* tiltUp, const char* tiltDown);
     // The tool's work each frame, after the wheels follow the fold.
     virtual void UpdateTool(float dt) {}
+    // From now on the tool never tips further than the radians below the arm's rest line, however
+    // high the arm lifts it: the tool stops there, and a lowering arm tilts it back up.
+    void LimitToolTip(float radians) { mostToolTip_ = radians; }
 
 private:
     void WireControls(const char* section, const char* tiltUp, const char* tiltDown);
@@ -59,6 +65,8 @@ private:
     // The part's sound runs while it is on; on, its hinge is driven by the amount, off it stops.
     void MovePart(const SoundWizard::SWHandle& sound, const char* hingeName, float speed, float gainFactor, bool on,
                   int amount);
+    // The tip limit's work each frame.
+    void KeepToolInReach();
 
     HingeController* frontHinge_ = nullptr; // the object's
     kit::ProxySteering* proxy_ = nullptr;   // the kit vehicle's
@@ -66,4 +74,7 @@ private:
     SoundWizard::SWHandle toolSound_;
     // The base keeps its own total for its steering input; this one folds the loader.
     int steeringTotal_ = 0;
+    float mostToolTip_ = -1.0f; // negative: none
+    // The tip limit, not the player, is tilting the tool back up.
+    bool toolLevelling_ = false;
 };

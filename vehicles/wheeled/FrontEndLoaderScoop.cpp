@@ -1,5 +1,6 @@
 #include "vehicles/wheeled/FrontEndLoaderScoop.h"
 
+#include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
 #include "render/scene/qw3DObject.h"
 #include "vehicles/base/MachineParts.h"
@@ -10,6 +11,9 @@ namespace {
 const RegisterVehicleCreator<FrontEndLoaderScoop> registrar;
 
 constexpr int kScoopPoints = 13;
+// Tipped further below level, the full bucket held over a truck's bed would turn into its far side
+// or pour behind itself; this much still empties it.
+constexpr float kMostTip = 0.8f;
 
 } // namespace
 
@@ -24,6 +28,7 @@ FrontEndLoaderScoop::FrontEndLoaderScoop()
                      "Tilt Scoop Down")
 {
     Reset();
+    LimitToolTip(kMostTip);
 }
 
 FrontEndLoaderScoop::~FrontEndLoaderScoop()
@@ -74,7 +79,12 @@ bool FrontEndLoaderScoop::RaiseArm(bool on, int amount)
 
 int FrontEndLoaderScoop::GetScoopStatus()
 {
-    return HingeRangeStatus(FindHinge(*this, "scoop_hinge"));
+    const HingeController* scoop = FindHinge(*this, "scoop_hinge");
+    const int status = HingeRangeStatus(scoop);
+    // Fully down is as far as the tip limit lets it go at the arm's height.
+    if (scoop && status == 0 && scoop->GetAngle() - 2.0f * scoop->GetTolerance() <= GetLowestToolAngle())
+        return -1;
+    return status;
 }
 
 bool FrontEndLoaderScoop::TiltScoop(bool on, int amount)

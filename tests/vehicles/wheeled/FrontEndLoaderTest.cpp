@@ -201,7 +201,8 @@ TEST_P(LoaderTest, TheArmAndToolKeysDriveTheirHingesWithTheirSounds)
         EXPECT_TRUE(Sounds().IsPlaying(v->GetArmSound()));
         EXPECT_TRUE(Sounds().IsPlaying(v->GetToolSound()));
     }
-    Frames(150);
+    // The scoop's arm lifts furthest, for about five and a half seconds.
+    Frames(210);
     EXPECT_EQ(HingeArmStatus(arm), 1);
     EXPECT_EQ(HingeRangeStatus(tool), 1);
     // The scoop loader answers the scripts' status queries; the fork loader keeps the base's 0.
@@ -305,6 +306,49 @@ TEST_F(ScoopLoaderTest, ItsScooperIsSetUpOnTheBucketAndDumpsThenDigsEveryFrame)
         EXPECT_EQ(v->GetDumpCount(), frame);
         EXPECT_EQ(v->GetDigCount(), frame);
         EXPECT_LT(v->GetLastDumpOrder(), v->GetLastDigOrder());
+    }
+}
+
+// Tipped down at any height of the arm, the bucket stops 0.8 rad below level, where it reports
+// itself fully down; the arm coming down with it tipped tilts it back rather than past that.
+TEST_F(ScoopLoaderTest, ItsBucketTipsNoFurtherThanItsLimitBelowLevelAtAnyHeightOfTheArm)
+{
+    auto* v = Machine<FrontEndLoaderScoop>("FrontEndLoaderScoop", 30);
+    ASSERT_NE(v, nullptr);
+    HingeController* arm = Hinge(*v, "scoop_arm_hinge");
+    const float limit = -std::sin(0.8f);
+    // At the top, then where the first lowering left the arm.
+    for (const int lift : {210, 0}) {
+        SCOPED_TRACE(lift);
+        v->RaiseArm(true, 100);
+        Frames(lift);
+        v->RaiseArm(false, 100);
+        const float raised = arm->GetAngle();
+        EXPECT_GT(raised, 0.5f);
+        v->TiltScoop(true, -100);
+        Frames(120);
+        EXPECT_EQ(v->GetScoopStatus(), -1);
+        EXPECT_NEAR(v->GetWorldTipVector().y, limit, 0.05f);
+        // Still held down: the limit keeps it there.
+        Frames(30);
+        EXPECT_NEAR(v->GetWorldTipVector().y, limit, 0.05f);
+        v->TiltScoop(false, -100);
+
+        v->RaiseArm(true, -100);
+        float lowest = 1.0f;
+        for (int i = 0; i < 60; ++i) {
+            Frames(1);
+            lowest = std::min(lowest, v->GetWorldTipVector().y);
+        }
+        v->RaiseArm(false, -100);
+        EXPECT_LT(arm->GetAngle(), raised - 0.2f);
+        EXPECT_GT(lowest, limit - 0.08f);
+        Frames(15);
+        EXPECT_NEAR(v->GetWorldTipVector().y, limit, 0.08f);
+        // Back up for the next round.
+        v->TiltScoop(true, 100);
+        Frames(90);
+        v->TiltScoop(false, 100);
     }
 }
 

@@ -1,11 +1,14 @@
 // The generated scooping machines in a level on a flat terrain: what each one's scooper is set up
-// with, a scoop loader digging a dig zone with its own arm and tilt, a bulldozer cutting the ground
-// with its blade lowered, a dump truck pouring its load out behind itself, and a machine that is gone
-// leaving nothing in its level's scene.
+// with, a scoop loader digging a dig zone with its own arm and tilt, a scoop loader tipping its load
+// over a dump truck's side into its bed, a bulldozer cutting the ground with its blade lowered, a
+// dump truck pouring its load out behind itself, and a machine that is gone leaving nothing in its
+// level's scene.
 
 #include <cmath>
 #include <string>
 
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
 #include "render/mesh/qwScene.h"
 #include "tools/drive_check/DriveWorld.h"
 #include "tests/vehicles/base/MachineContentFixture.h"
@@ -158,6 +161,69 @@ TEST_F(ScooperContent, ABulldozersLoweredBladeCutsTheGroundUnderItsEdge)
     EXPECT_GT(deepest, 0.1f);
     EXPECT_GT(terrain->GetDigZoneFill(), 0.0f);
     EXPECT_EQ(dozer->GetDirtAmount(), 0.0f);
+}
+
+TEST_F(ScooperContent, AScoopLoaderTipsAFullScoopOverADumpTrucksSideIntoItsBed)
+{
+    // A dump truck standing broadside to +x, its bed's middle 0.9 m behind its chassis' middle; off
+    // the line at 64 m where the stage's first, smaller ground kept its barrier.
+    qwQuaternion broadside;
+    broadside.SetAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
+    auto* truck = dynamic_cast<DumpTruck*>(levels->AddVehicle("DumpTruck", 100.0f, 96.0f, broadside));
+    ASSERT_NE(truck, nullptr);
+    IDirtScooper* bed = DirtScooperOf(truck);
+    for (int i = 0; i < 60; ++i)
+        Frame(kFrame);
+    const qwVector3 truckWay = drive::Forward(*truck);
+    ASSERT_GT(std::fabs(truckWay.z), 0.98f);
+    const qwVector3 bedMiddle = drive::ChassisPosition(*truck) - truckWay * 0.9f;
+    const float side = bedMiddle.x - 1.2f;
+
+    // A loader facing it across the bed's middle, its arm raised all the way while its front
+    // frame's face (1.1 m ahead of that frame's middle) stands well back, then driven up to the
+    // truck's side.
+    qwVehicle* loader = Add("FrontEndLoaderScoop", side - 8.0f, bedMiddle.z);
+    IDirtScooper* scoop = DirtScooperOf(loader);
+    ASSERT_NE(scoop, nullptr);
+    kit::RigidBody* front = loader->FindBody("front_sim")->GetRigidBody();
+    ASSERT_NE(front, nullptr);
+    ASSERT_GT(drive::Forward(*loader).x, 0.99f);
+    const auto gap = [&] { return side - (front->GetPosition().x + 1.1f); };
+    ASSERT_GT(gap(), 3.5f);
+    loader->RaiseArm(true, 100);
+    for (int i = 0; i < 300 && loader->GetArmStatus() != 1; ++i)
+        Frame(kFrame);
+    loader->RaiseArm(false, 100);
+    ASSERT_EQ(loader->GetArmStatus(), 1);
+    loader->Throttle(true, -30);
+    for (int i = 0; i < 600 && gap() > 0.3f; ++i)
+        Frame(kFrame);
+    loader->Throttle(false, -30);
+    loader->Brake(true, 100);
+    for (int i = 0; i < 30; ++i)
+        Frame(kFrame);
+    ASSERT_LT(gap(), 0.6f);
+    ASSERT_GT(gap(), 0.0f);
+
+    // A full scoop tipped as far as it goes.
+    scoop->SetDirtAmount(20.0f);
+    loader->TiltScoop(true, -100);
+    int frames = 0;
+    for (; frames < 300 && scoop->GetDirtAmount() >= IDirtScooper::kClumpLoad; ++frames)
+        Frame(kFrame);
+    EXPECT_LT(scoop->GetDirtAmount(), IDirtScooper::kClumpLoad) << "after " << frames << " frames";
+    // Stopped about 46 degrees below level, pouring between the bed's sides.
+    EXPECT_EQ(loader->GetScoopStatus(), -1);
+    EXPECT_NEAR(scoop->GetWorldTipVector().y, -std::sin(0.8f), 0.06f);
+    for (const qwVector3& p : scoop->GetWorldDumpPoints()) {
+        EXPECT_GT(p.x, side + 0.3f) << "pouring against the truck's near side";
+        EXPECT_LT(p.x, side + 2.1f) << "pouring over the truck's far side";
+    }
+    for (int i = 0; i < 60; ++i)
+        Frame(kFrame);
+    // The load went into the bed, none of it is left on the ground.
+    EXPECT_GE(bed->GetDirtAmount(), 20.0f - 2.0f * IDirtScooper::kClumpLoad);
+    EXPECT_EQ(LiveClumps(), 0);
 }
 
 TEST_F(ScooperContent, ADumpTruckWithItsBedRaisedPoursItsLoadBehindItself)
