@@ -791,6 +791,13 @@ bool Replay::Measured(const autopilot::Condition& c, double& value, std::string&
     case Measure::Distance:
         value = across(machine.position, c.x, c.z);
         return true;
+    case Measure::Fold:
+        if (!machine.folds) {
+            why = "the vehicle in use does not fold";
+            return false;
+        }
+        value = machine.fold;
+        return true;
     case Measure::ToolHeight:
     case Measure::ToolDistance:
         if (!machine.tool) {

@@ -64,6 +64,7 @@ constexpr MeasureForm kMeasures[] = {
     {Measure::Outrigger, "outrigger", false},
     {Measure::Extender, "extender", false},
     {Measure::Cab, "cab", false},
+    {Measure::Fold, "fold", false},
     {Measure::Dirt, "dirt", false},
     {Measure::Dug, "dug", false},
     {Measure::Speed, "speed", false},

@@ -41,7 +41,8 @@
 //       statuses) cab (cab rotation) dirt (its load) speed (m/s) x z (where it stands) time (game
 //       seconds in the step) tool_height (its tool's lowest point above the ground) tool_tilt (how
 //       far its scoop points down: -1 straight down .. 1 straight up) dug (how much of the
-//       jobsite's dig zones is dug, in per cent)
+//       jobsite's dig zones is dug, in per cent) fold (how far a folding machine is folded, in
+//       degrees, one way positive and the other negative)
 //       distance <x> <z> (from the machine) tool_distance <x> <z> (from its tool, across the ground)
 //
 // An argument is a word without blanks or a "quoted text" (\" and \\ inside it); blank lines and
@@ -116,6 +117,7 @@ enum class Measure
     Outrigger,
     Extender,
     Cab,
+    Fold,
     Dirt,
     Dug,
     Speed,

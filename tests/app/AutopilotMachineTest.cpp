@@ -2,8 +2,8 @@
 // holds: driving to a point ahead, beside and behind, forwards and backwards, on wheels, on tracks
 // and folding in the middle, with steering keys that turn the way their names say and the other
 // way round; the cab turned onto a point with inertia and with its keys the other way round;
-// conditions on what the machine reports; a loop run until its condition holds; and the game clock
-// of "fast".
+// conditions on what the machine reports, its fold among them; a loop run until its condition
+// holds; and the game clock of "fast".
 
 #include "app/Autopilot.h"
 
@@ -236,6 +236,37 @@ TEST(MachineSteps, AConditionOnTheMachineEndsAHold)
     EXPECT_GE(m->z, 10.0);
     EXPECT_LT(m->speed, 0.5);
 }
+
+// A folding machine standing folded either way is straightened by the steering key that folds
+// it back, held until its fold says it is nearly straight.
+struct StraightenCase
+{
+    const char* name;
+    double fold;     // degrees at the start
+    const char* key; // the key that folds it back
+    const char* until;
+};
+
+class MachineStraighten : public ::testing::TestWithParam<StraightenCase>
+{
+};
+
+TEST_P(MachineStraighten, TheFoldEndsTheHold)
+{
+    const StraightenCase& c = GetParam();
+    SimulatedMachine* m = nullptr;
+    Drive drive(std::string("hold_control Common \"") + c.key + "\" until " + c.until + " 20\n", m);
+    m->folds = true;
+    m->fold = c.fold;
+    drive.Run();
+    EXPECT_TRUE(drive.replay->Finished());
+    EXPECT_LT(std::fabs(m->fold), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folds, MachineStraighten,
+                         ::testing::Values(StraightenCase{"Left", 20.0, "Steer Right", "fold <= 1"},
+                                           StraightenCase{"Right", -20.0, "Steer Left", "fold >= -1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MachineSteps, ALoopRunsUntilItsConditionHolds)
 {
