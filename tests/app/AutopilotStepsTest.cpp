@@ -291,6 +291,7 @@ TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
     const std::set<std::string> played = {
         "job01",
         "job02",
+        "job03",
         "job04",
         "job05",
         "job07",
@@ -298,6 +299,7 @@ TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
         "training_crane",
         "training_dump_truck",
         "training_excavator",
+        "training_loader",
     };
     const char* source = std::getenv("BF_SOURCE_DIR");
     ASSERT_NE(source, nullptr);

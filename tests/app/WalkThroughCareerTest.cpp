@@ -38,6 +38,7 @@ const Job kInOrder[] = {
 // Played by a player with every job open.
 const Job kOpen[] = {
     {2, "job02", 2, true},
+    {3, "job03", 3, true},
     {4, "job04", 2, true},
     {5, "job05", 1, true},
     {7, "job07", 2, true},

@@ -24,6 +24,7 @@ const Training kTrainings[] = {
     {"training_dump_truck", "dump truck", 3},
     {"training_excavator", "excavator", 2},
     {"training_bulldozer", "bulldozer", 3},
+    {"training_loader", "loader", 4},
     {"training_crane", "crane", 2},
 };
 
