@@ -8,6 +8,7 @@
 
 #include "render/mesh/qwScene.h"
 #include "render/particles/qwParticleEmitter.h"
+#include "services/base/qwRandom.h"
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/support/render/ImageWriters.h"
 #include "tests/world/level/LevelFixture.h"
@@ -427,6 +428,9 @@ TEST_F(Particles, ASteadyStreamOfEffectsAllocatesNothing)
                              "Resources/FX/Smoke/smoke3.tga", "hopper1.tga", "hopper2.tga", "hopper3.tga"})
         dir.Write(name, MakeTga(tga));
     auto level = MakeCurrent();
+    // The emitters' draws are seeded: which emitter wears which effect at the end of the warm-up
+    // depends on them, and the checks below need both effects worn.
+    SeedRandom(1);
     static const std::string hopper[3] = {"hopper1.tga", "hopper2.tga", "hopper3.tga"};
     const auto frame = [&] {
         GetVehicleWorldServices().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
