@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kCareer = 3;
+// A contact whose normal points this steeply up into the prop holds it from below.
+constexpr float kLiftedFromBelow = 0.7f;
 
 kit::RigidBody* FirstRigidBody(const PhysicalObject& object)
 {
@@ -109,6 +111,11 @@ bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
                              event.contactPoint);
     }
 
+    // The prop's side of the contact, and the way the contact pushes it.
+    const kit::RigidBody* prop = event.isA ? a : b;
+    const kit::RigidBody* other = event.isA ? b : a;
+    const float pushedUp = event.isA ? event.contactNormal.y : -event.contactNormal.y;
+
     if (LengthSquared(a->GetLinearVelocity()) > model->breakSpeed ||
         LengthSquared(b->GetLinearVelocity()) > model->breakSpeed) {
         // Only the prop comes loose: the other body may be another prop, a pinned load or a
@@ -119,6 +126,10 @@ bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
         model->looseDamage = 0.0f;
         if (levels && levels->GetGameMode() == kCareer)
             WorldHooks::ScrewUp();
+    } else if (prop->IsPinned() && !other->IsPinned() && !other->IsFixed() && pushedUp > kLiftedFromBelow) {
+        // Forks or a bed coming up under a placed load take it up: that is handling it, not a knock.
+        if (PhysicalObject* object = LiveObject(*model))
+            object->SetPinned(false);
     } else {
         damage_ += model->lightDamage;
         model->lightDamage = 0.0f;

@@ -66,7 +66,9 @@ public:
     // ("accuracypoint1", "accuracypoint2", ... up to the first missing name) and keeps them in its
     // first body's frame. A prop without bodies has none. Returns the prop's id.
     std::int32_t AddHandledModel(const qwModelBatch& kind);
-    // The collision callback of a prop: crash sound, damage, knocking it loose.
+    // The collision callback of a prop: crash sound, damage, knocking it loose. A pinned prop that
+    // a free body pushes up from below, slower than its break speed, comes loose without damage:
+    // it is being lifted (forks under a skid).
     bool OnImpact(std::int32_t id, const CollisionEvent& event);
     // A zone of the full size at the position; nothing for a negative id.
     void AddPlacementZone(std::int32_t id, const qwVector3& size, const qwVector3& position);

@@ -193,6 +193,89 @@ TEST_F(ModelHandlerTest, ImpactsFromThePhysicsStepReachTheProp)
     EXPECT_FALSE(recorder.Lines("sound Sounds\\p").empty());
 }
 
+// A pinned prop that a free body pushes up from below, slower than its break speed, is being lifted
+// (forks under a skid): it comes loose and pays nothing. Pressed from above, pushed from the side,
+// or pushed up by a body that is itself held, it pays its light damage as any touch does.
+struct LiftCase
+{
+    const char* name;
+    qwVector3 intoProp; // the contact's normal, from the other body into the prop
+    bool propIsA;       // the prop is the event's primitive A, else B
+    const char* other;  // "free", "pinned" or "fixed"
+    float speed;        // of the other body, upwards, m/s
+    bool loose;
+    float damage;
+    int screwUps;
+};
+
+class Lifts : public ModelHandlerTest, public ::testing::WithParamInterface<LiftCase>
+{
+};
+
+TEST_P(Lifts, FreeTheLiftedPropWithoutDamage)
+{
+    const LiftCase& c = GetParam();
+    levels->SetGameMode(3);
+    PhysicalObject* prop = PlacePair();
+    PhysicalObject* other = AddBox(*level, {30, 20, 30});
+    Body(other)->SetLinearVelocity({0, c.speed, 0});
+    if (std::string(c.other) == "pinned")
+        Body(other)->SetPinned(true);
+    if (std::string(c.other) == "fixed")
+        Body(other)->SetMass(0.0f);
+    CollisionEvent event = c.propIsA ? Impact(FirstPrimitive(prop), FirstPrimitive(other), 0.5f)
+                                     : Impact(FirstPrimitive(other), FirstPrimitive(prop), 0.5f);
+    event.isA = c.propIsA;
+    // The normal points from B's surface towards A.
+    event.contactNormal = c.propIsA ? c.intoProp : qwVector3() - c.intoProp;
+    EXPECT_TRUE(Handler().OnImpact(400, event));
+    for (const auto& body : prop->GetBodies())
+        EXPECT_EQ(body->GetRigidBody()->IsPinned(), !c.loose) << "every body of the prop";
+    EXPECT_FLOAT_EQ(Handler().GetDamage(), c.damage);
+    EXPECT_EQ(recorder.Count("mission screw up"), c.screwUps);
+    EXPECT_EQ(Body(other)->IsPinned(), std::string(c.other) == "pinned") << "the other body keeps its own state";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Lifts,
+    ::testing::Values(LiftCase{"FromBelow", {0, 1, 0}, true, "free", 0.5f, true, 0, 0},
+                      LiftCase{"FromBelowToTheOtherBodysCallback", {0, 1, 0}, false, "free", 0.5f, true, 0, 0},
+                      LiftCase{"AtASlant", {0.6f, 0.8f, 0}, true, "free", 0.5f, true, 0, 0},
+                      LiftCase{"TooSlanted", {0.75f, 0.66f, 0}, true, "free", 0.5f, false, 2, 0},
+                      LiftCase{"FromTheSide", {0, 0, 1}, true, "free", 0.5f, false, 2, 0},
+                      LiftCase{"FromAbove", {0, -1, 0}, true, "free", 0.5f, false, 2, 0},
+                      LiftCase{"FromAboveToTheOtherBodysCallback", {0, -1, 0}, false, "free", 0.5f, false, 2, 0},
+                      LiftCase{"ByAPinnedBody", {0, 1, 0}, true, "pinned", 0.0f, false, 2, 0},
+                      LiftCase{"ByAFixedBody", {0, 1, 0}, true, "fixed", 0.5f, false, 2, 0},
+                      LiftCase{"FasterThanItsBreakSpeed", {0, 1, 0}, true, "free", 2.5f, true, 5, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModelHandlerTest, AFreeBodyRisingUnderAPinnedPropInThePhysicsStepLiftsItWithoutDamage)
+{
+    levels->SetGameMode(3);
+    // A slab 1.5 m over the model's origin, pinned where the placement put it.
+    const std::string slab = "Resources/Levels/Models/slab.qmf";
+    content::ModelBuilder model;
+    model.AddBox("slab", {2, 0.2f, 2}, {0, 1.5f, 0});
+    model.AddBody("slab", 10.0f, {0, 1.5f, 0});
+    std::filesystem::create_directories((dir.Path() / slab).parent_path());
+    ASSERT_TRUE(model.Save(At(slab)));
+    level->AssignQMFToColor(slab, kProp.r, kProp.g, kProp.b, 0, 0, 0, 4, 2, 0, -1, 5);
+    Place({{5, 5, kProp}});
+    PhysicalObject* prop = Named(*level, slab).at(0);
+    ASSERT_TRUE(Pinned(prop));
+    const qwVector3 at = Body(prop)->GetPosition();
+
+    // A box coming up under it at 1.5 m/s, 5 cm below it.
+    PhysicalObject* box = AddBox(*level, {at.x, at.y - 0.65f, at.z});
+    Body(box)->SetLinearVelocity({0, 1.5f, 0});
+    for (int n = 0; n < 30 && Pinned(prop); ++n)
+        Play(1);
+    EXPECT_FALSE(Pinned(prop));
+    EXPECT_EQ(Handler().GetDamage(), 0.0f);
+    EXPECT_EQ(recorder.Count("mission screw up"), 0);
+}
+
 // ---- Placement zones and accuracy points ----
 
 class AccuracyTest : public ModelHandlerTest
@@ -310,18 +393,17 @@ TEST_P(AskedAccuracyTest, ScoresTheBestPlacedOfThePropsAsked)
     EXPECT_EQ(Handler().GetAccuracyPointCount(), 12) << "the points themselves are all still counted";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AskedAccuracyTest,
-    ::testing::Values(AskedCase{"OneAskedSetDownSquarely", 1, {{0, 0, 0}}, 100},
-                      AskedCase{"OneAskedHalfIn", 1, {{1, 0, 0}}, 50},
-                      AskedCase{"OneAskedACornerIn", 1, {{1, 0, 1}}, 25},
-                      AskedCase{"OneAskedNoneMoved", 1, {}, 0},
-                      AskedCase{"OneAskedTheBetterOfTwoCounts", 1, {{1, 0, 1}, {0, 0, 0}}, 100},
-                      AskedCase{"TwoAskedOneIn", 2, {{0, 0, 0}}, 50},
-                      AskedCase{"TwoAskedOneInOneHalf", 2, {{0, 0, 0}, {0, 0, 1}}, 75},
-                      AskedCase{"MoreAskedThanThereAre", 5, {{0, 0, 0}}, 100.0f / 3.0f},
-                      AskedCase{"EveryPropWhenNoneAsked", 0, {{0, 0, 0}}, 100.0f / 3.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AskedAccuracyTest,
+                         ::testing::Values(AskedCase{"OneAskedSetDownSquarely", 1, {{0, 0, 0}}, 100},
+                                           AskedCase{"OneAskedHalfIn", 1, {{1, 0, 0}}, 50},
+                                           AskedCase{"OneAskedACornerIn", 1, {{1, 0, 1}}, 25},
+                                           AskedCase{"OneAskedNoneMoved", 1, {}, 0},
+                                           AskedCase{"OneAskedTheBetterOfTwoCounts", 1, {{1, 0, 1}, {0, 0, 0}}, 100},
+                                           AskedCase{"TwoAskedOneIn", 2, {{0, 0, 0}}, 50},
+                                           AskedCase{"TwoAskedOneInOneHalf", 2, {{0, 0, 0}, {0, 0, 1}}, 75},
+                                           AskedCase{"MoreAskedThanThereAre", 5, {{0, 0, 0}}, 100.0f / 3.0f},
+                                           AskedCase{"EveryPropWhenNoneAsked", 0, {{0, 0, 0}}, 100.0f / 3.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccuracyTest, ZonesOfAnEarlierPhysicsWorldAreNotRead)
 {
