@@ -147,6 +147,28 @@ void LiftableBox(ModelBuilder& m, const char* name, const Vec3& size, float mass
     Liftable(m, Box(m, name, size, mass, colour), size[1], size[0], size[2]);
 }
 
+// A load on a block pallet, lifted by the crane's hook or carried on forks: nine blocks a tenth of
+// a metre square, in three rows of three (under both edges and the middle, each way), hold the rest
+// of the load 0.14 m off the ground, so a lowered fork's tines (a few centimetres up, a quarter of a
+// metre either side of its middle) go in between them from any side. The load above, its deck with
+// it, is the body's own box and carries all but a kilogram a block of the mass.
+constexpr float kPalletHeight = 0.14f, kPalletBlock = 0.1f, kPalletBlockMass = 1.0f;
+
+void PalletLoad(ModelBuilder& m, const std::string& name, const Vec3& size, float mass, std::uint32_t colour)
+{
+    QM_HavokRigidBody& body =
+        m.AddBoxBody(name, {size[0], size[1] - kPalletHeight, size[2]}, Params(mass - 9 * kPalletBlockMass, colour),
+                     {0, (size[1] + kPalletHeight) * 0.5f, 0});
+    int n = 0;
+    for (const float x : {-1.0f, 0.0f, 1.0f})
+        for (const float z : {-1.0f, 0.0f, 1.0f})
+            m.AddBoxPrimitive(
+                 body, name + "_block" + std::to_string(++n), {kPalletBlock, kPalletHeight, kPalletBlock},
+                 {x * (size[0] - kPalletBlock) * 0.5f, kPalletHeight * 0.5f, z * (size[2] - kPalletBlock) * 0.5f})
+                .mass = kPalletBlockMass;
+    Liftable(m, body, size[1], size[0], size[2]);
+}
+
 void Log(ModelBuilder& m, const char* name, float radius, float length, float mass)
 {
     const Solid log = Moved(Prism(8, radius, length, 0), {0, radius, 0});
@@ -325,12 +347,19 @@ private:
     std::vector<std::pair<std::int32_t, ShapeMesh>> parts_;
 };
 
-// A pallet of three runners under a deck of boards, 0.14 m high, under a load of that footprint.
+// The blocks of a PalletLoad as they stand, and a deck of boards 4 cm thick on them under the load.
 void Pallet(PropLook& look, float length, float width)
 {
-    for (const float z : {-width * 0.5f + 0.06f, 0.0f, width * 0.5f - 0.06f})
-        look.Add("crate_planks.bmp", Colour(214, 184, 140), Block({length, 0.1f, 0.1f}, {0, 0.05f, z}));
-    look.Add("crate_planks.bmp", Colour(226, 198, 150), Block({length, 0.04f, width}, {0, 0.12f, 0}));
+    for (const float x : {-1.0f, 0.0f, 1.0f})
+        for (const float z : {-1.0f, 0.0f, 1.0f})
+            look.Add(
+                "crate_planks.bmp", Colour(214, 184, 140),
+                Block({kPalletBlock, kPalletHeight, kPalletBlock},
+                      {x * (length - kPalletBlock) * 0.5f, kPalletHeight * 0.5f, z * (width - kPalletBlock) * 0.5f}));
+    for (int board = 0; board < 5; ++board)
+        look.Add("crate_planks.bmp", Colour(226, 198, 150),
+                 Block({length, 0.04f, width * 0.16f},
+                       {0, kPalletHeight + 0.02f, (float(board) - 2.0f) * (width - width * 0.16f) * 0.25f}));
 }
 
 void DressCone(ModelBuilder& m)
@@ -345,7 +374,7 @@ void DressPlywoodSkid(ModelBuilder& m)
 {
     PropLook look(m, "plywood_skid");
     Pallet(look, 1.2f, 1.0f);
-    look.Add("plywood.bmp", Colour(255, 255, 255), Block({1.18f, 0.16f, 0.98f}, {0, 0.22f, 0}));
+    look.Add("plywood.bmp", Colour(255, 255, 255), Block({1.18f, 0.12f, 0.98f}, {0, 0.24f, 0}));
 }
 
 void DressCrate(ModelBuilder& m)
@@ -413,9 +442,9 @@ void DressBrickSkid(ModelBuilder& m)
 {
     PropLook look(m, "brick_skid_v2");
     Pallet(look, 1.2f, 1.0f);
-    look.Add("brick.bmp", Colour(255, 255, 255), Block({1.16f, 0.84f, 0.96f}, {0, 0.56f, 0}));
+    look.Add("brick.bmp", Colour(255, 255, 255), Block({1.16f, 0.82f, 0.96f}, {0, 0.59f, 0}));
     for (const float x : {-0.3f, 0.3f})
-        look.Add("plastic.bmp", Colour(40, 40, 44), Block({0.04f, 0.86f, 0.98f}, {x, 0.56f, 0}));
+        look.Add("plastic.bmp", Colour(40, 40, 44), Block({0.04f, 0.84f, 0.98f}, {x, 0.59f, 0}));
 }
 
 // A blue plastic booth with a pale roof, a door with its handle and a vent pipe.
@@ -466,7 +495,7 @@ const std::vector<ModelFile>& Models()
             {levels + "cone1.qmf", Cone},
             {levels + "plywood_skid.qmf",
              [](ModelBuilder& m, const WorldOptions&) {
-                 LiftableBox(m, "plywood_skid", {1.2f, 0.3f, 1.0f}, 40.0f, Colour(200, 170, 110));
+                 PalletLoad(m, "plywood_skid", {1.2f, 0.3f, 1.0f}, 40.0f, Colour(200, 170, 110));
                  AccuracyPoints(m, 0.6f, 0.3f, 0.5f);
              }},
             {levels + "wood_crate.qmf",
@@ -487,7 +516,7 @@ const std::vector<ModelFile>& Models()
              }},
             {levels + "brick_skid_v2.qmf",
              [](ModelBuilder& m, const WorldOptions&) {
-                 LiftableBox(m, "brick_skid_v2", {1.2f, 1.0f, 1.0f}, 900.0f, Colour(170, 75, 45));
+                 PalletLoad(m, "brick_skid_v2", {1.2f, 1.0f, 1.0f}, 900.0f, Colour(170, 75, 45));
                  AccuracyPoints(m, 0.6f, 1.0f, 0.5f);
              }},
             {levels + "porta_potty.qmf",

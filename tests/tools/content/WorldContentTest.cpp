@@ -338,6 +338,14 @@ ModelCase Lifted(const char* file, BodyCase body, std::vector<std::string> point
     return {file, {body}, {{"hook_catch", true}}, points};
 }
 
+// A load on a block pallet: nine solid blocks, "<body>_block1" to "_block9", beside its catch.
+ModelCase OnPallet(ModelCase c)
+{
+    for (int n = 1; n <= 9; ++n)
+        c.primitives.push_back({c.bodies.at(0).name + "_block" + std::to_string(n), false});
+    return c;
+}
+
 // A storey's wall of brick panels a metre square and a quarter thick, 300 kg each, less the cells
 // left open for doors and windows.
 std::vector<BodyCase> Bricks(int across, int rows, const std::vector<std::pair<int, int>>& openings = {})
@@ -363,16 +371,16 @@ const std::vector<ModelCase>& ModelCases()
             {"Resources/Levels/Models/world_barrier.qmf",
              {{"world_barrier", 0.0f, {-2.0f, -20.0f, -256.0f}, {2.0f, 30.0f, 256.0f}}}},
             {"Resources/Levels/Models/cone1.qmf", {Boxed("cone", 3.0f, 0.4f, 0.7f, 0.4f)}},
-            Lifted("Resources/Levels/Models/plywood_skid.qmf", Boxed("plywood_skid", 40.0f, 1.2f, 0.3f, 1.0f),
-                   Corners()),
+            OnPallet(Lifted("Resources/Levels/Models/plywood_skid.qmf", Boxed("plywood_skid", 40.0f, 1.2f, 0.3f, 1.0f),
+                            Corners())),
             Lifted("Resources/Levels/Models/wood_crate.qmf", Boxed("wood_crate", 60.0f, 1.0f, 1.0f, 1.0f), Corners()),
             Lifted("Resources/Levels/Models/ac_unit.qmf", Boxed("ac_unit", 120.0f, 1.0f, 1.0f, 0.8f)),
             Lifted("Resources/Levels/Models/log1.qmf", {"log1", 100.0f, {-1.5f, 0, -0.2f}, {1.5f, 0.4f, 0.2f}}),
             Lifted("Resources/Levels/Models/log2.qmf", {"log2", 200.0f, {-2.0f, 0, -0.25f}, {2.0f, 0.5f, 0.25f}}),
             Lifted("Resources/Levels/Models/log3.qmf", {"log3", 350.0f, {-2.5f, 0, -0.3f}, {2.5f, 0.6f, 0.3f}}),
             {"Resources/Levels/Models/flatbed_trailer.qmf", {Boxed("flatbed_trailer", 3000.0f, 8.0f, 1.2f, 2.5f)}},
-            Lifted("Resources/Levels/Models/brick_skid_v2.qmf", Boxed("brick_skid_v2", 900.0f, 1.2f, 1.0f, 1.0f),
-                   Corners()),
+            OnPallet(Lifted("Resources/Levels/Models/brick_skid_v2.qmf",
+                            Boxed("brick_skid_v2", 900.0f, 1.2f, 1.0f, 1.0f), Corners())),
             {"Resources/Levels/Models/porta_potty.qmf", {Boxed("porta_potty", 150.0f, 1.2f, 2.3f, 1.2f)}},
             {"Resources/Levels/Models/tree_box.qmf", {Boxed("tree_box", 0.0f, 0.6f, 4.0f, 0.6f)}},
             {"Resources/Levels/Models/arrow.qmf", {}},
@@ -491,6 +499,61 @@ INSTANTIATE_TEST_SUITE_P(Models, WorldModelTest, ::testing::Range<std::size_t>(0
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                              return fs::path(ModelCases()[info.param].file).stem().string();
                          });
+
+// A skid's pallet lets a lowered fork in from any side: the two tines (0.12 m wide, a quarter of a
+// metre either side of the fork's middle, 0.03 to 0.11 m over the ground) pass right under it
+// across either edge touching no solid part, and the load's underside lies over them at 0.14 m.
+class SkidForkTest : public WorldContentTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(SkidForkTest, TheTinesOfALoweredForkGoUnderItFromEverySide)
+{
+    PhysicalObject skid(GetParam());
+    ASSERT_EQ(skid.GetBodyCount(), 1);
+    const kit::RigidBody& body = *skid.GetBody(0)->GetRigidBody();
+    std::vector<kit::Aabb> solids;
+    for (const auto& primitive : body.GetPrimitives()) {
+        const auto* mesh = dynamic_cast<const kit::MeshGeometry*>(primitive->GetGeometry());
+        if (!mesh || primitive->IsPhantom())
+            continue;
+        kit::Aabb box{qwVector3(1e9f, 1e9f, 1e9f), qwVector3(-1e9f, -1e9f, -1e9f)};
+        for (const qwVector3& v : mesh->GetVertices()) {
+            const qwVector3 p =
+                kit::TransformPoint(body.GetTransform(), kit::TransformPoint(primitive->GetLocalTransform(), v));
+            box.min = qwVector3(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
+            box.max = qwVector3(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
+        }
+        solids.push_back(box);
+    }
+    ASSERT_EQ(solids.size(), 10u) << "the load and nine blocks";
+    const auto overlaps = [](const kit::Aabb& a, const kit::Aabb& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y && a.min.z < b.max.z &&
+               b.min.z < a.max.z;
+    };
+    for (const bool alongX : {true, false})
+        for (const float side : {-0.25f, 0.25f}) {
+            SCOPED_TRACE(std::string(alongX ? "along x" : "along z") + (side < 0 ? ", left tine" : ", right tine"));
+            // The tine's path right through the skid.
+            const qwVector3 lo(alongX ? -2.0f : side - 0.06f, 0.03f, alongX ? side - 0.06f : -2.0f);
+            const qwVector3 hi(alongX ? 2.0f : side + 0.06f, 0.11f, alongX ? side + 0.06f : 2.0f);
+            for (const kit::Aabb& solid : solids)
+                EXPECT_FALSE(overlaps(solid, {lo, hi}))
+                    << "a part from " << solid.min.y << " to " << solid.max.y << " m is in the way";
+            // What lies over the tine within 4 cm of its top is the load's underside, which the tine
+            // lifts the skid by.
+            bool roofed = false;
+            for (const kit::Aabb& solid : solids)
+                roofed = roofed || (overlaps(solid, {qwVector3(lo.x, 0.11f, lo.z), qwVector3(hi.x, 0.15f, hi.z)}) &&
+                                    std::fabs(solid.min.y - 0.14f) < 1e-4f);
+            EXPECT_TRUE(roofed);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SkidForkTest,
+                         ::testing::Values("Resources/Levels/Models/plywood_skid.qmf",
+                                           "Resources/Levels/Models/brick_skid_v2.qmf"),
+                         [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 // The hopper's chute mouth stands 4.5 m up and 1 m off its axis; nothing solid hangs lower
 // between the legs, where the dirt zone is. The pour, 5 m above "hopper_point", starts inside the
@@ -659,7 +722,10 @@ struct Texels
     int width = 0, height = 0;
     std::vector<std::array<int, 4>> rgba;
 
-    const std::array<int, 4>& At(int x, int y) const { return rgba[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    const std::array<int, 4>& At(int x, int y) const
+    {
+        return rgba[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
     static int Luma(const std::array<int, 4>& t) { return (2 * t[0] + 5 * t[1] + t[2]) / 8; }
 
     // The share of the texels in rows [top, bottom) that pass.
@@ -773,8 +839,9 @@ const std::vector<LookCase>& LookCases()
         {"BrickWithMortar", "Resources/Levels/Buildings/Maps/brick.bmp",
          [](const Texels& t) {
              const double brick = t.Share([](const auto& x) { return x[0] > x[1] + 40; });
-             const double mortar =
-                 t.Share([](const auto& x) { return std::min({x[0], x[1], x[2]}) > 150 && x[0] - x[2] < 35; });
+             const double mortar = t.Share([](const auto& x) {
+                 return std::min({x[0], x[1], x[2]}) > 150 && x[0] - x[2] < 35;
+             });
              EXPECT_GT(brick, 0.6);
              EXPECT_LT(brick, 0.95);
              EXPECT_GT(mortar, 0.05);
@@ -843,8 +910,9 @@ const std::vector<LookCase>& LookCases()
         {"Sun", "Resources/Levels/Demo/sun.tga",
          [](const Texels& t) {
              // A white disc about a third of the sprite across in a glow that fades out before its edge.
-             const double disc =
-                 t.Share([](const auto& x) { return x[3] == 255 && std::min({x[0], x[1], x[2]}) > 230; });
+             const double disc = t.Share([](const auto& x) {
+                 return x[3] == 255 && std::min({x[0], x[1], x[2]}) > 230;
+             });
              EXPECT_GT(disc, 0.04);
              EXPECT_LT(disc, 0.15);
              EXPECT_EQ(t.At(0, 0)[3], 0);
