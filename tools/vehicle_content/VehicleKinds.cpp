@@ -84,7 +84,12 @@ KindSpec Loader(const char* name, bool scoop)
             .maxSteeringAngle = 35.0f,
             .tipVector = scoop,
             .tip = {1.0f, 0.0f, 0.0f},
-            .externalFrontWheels = true};
+            .externalFrontWheels = true,
+            // Pitched by each press of the throttle as much as the bucket, the forklift's tines,
+            // far out in front, would rise and dip by a fifth of a metre, more than a skid's
+            // openings leave them; the parameter checker's least factor keeps that to a few
+            // centimetres.
+            .pitchFactorTorque = scoop ? 1.0f : 0.3f};
 }
 
 // On tracks: the wheels are the rollers (the left pair at +y), none steers, and the machine turns

@@ -44,6 +44,8 @@ struct KindSpec
     bool tipVector = false; // the scoopers' [Application] section
     Vec3 tip{0.0f, 0.0f, 0.0f};
     bool externalFrontWheels = false; // the loaders' front wheels ride on "front_sim"
+    // How much the wheels' drive and brakes pitch the chassis (1: as they would).
+    float pitchFactorTorque = 1.0f;
 };
 
 // The height of wheel i's suspension hardpoint above the ground when the vehicle stands still.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/content/ContentFiles.h"
@@ -732,8 +733,12 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
     const Vec3 armPivot{1.6f, 0.0f, 2.1f};
     const Vec3 armTip{3.7f, 0.0f, 1.1f};
     v.Beam("scoop_arm_sim", 600.0f, armPivot, armTip, 1.4f, 0.3f, armPivot);
-    // The scoop's arm lifts its pin about 3.9 m up, high enough to reach over a dump truck's side.
-    v.Hinge("scoop_arm_hinge", "front_sim", "scoop_arm_sim", armPivot, kRightward, -0.3f, scoop ? 1.35f : 1.0f);
+    // The scoop's arm lifts its pin about 3.9 m up, high enough to reach over a dump truck's side,
+    // and goes on down into the ground to dig; the fork's arm comes down onto a stop where it was
+    // built, with its tines level a few centimetres over the ground, at the height a skid's pallet
+    // takes them in at.
+    v.Hinge("scoop_arm_hinge", "front_sim", "scoop_arm_sim", armPivot, kRightward, scoop ? -0.3f : 0.0f,
+            scoop ? 1.35f : 1.0f);
 
     const std::string tool = scoop ? "scoop" : "fork_sim";
     const Vec3 toolPivot = armTip;
@@ -771,22 +776,33 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
             Put(toolLook, Finish::Steel, Wedge({0.18f, 0.1f, 0.06f}, 0.2f, {4.88f, -1.05f + 0.35f * float(i), 0.15f}));
         Put(toolLook, Finish::Frame, Block({0.3f, 1.5f, 0.3f}, Add(toolPivot, {-0.1f, 0.0f, 0.0f})));
     } else {
+        // The tines' middle over the model's ground, a quarter of a metre either side of the
+        // machine's middle as a skid's openings are, their tips lowered by the lean: the machine
+        // settles on its springs, which brings them level 2 to 13 cm over the real ground however
+        // the throttle rocks it.
+        constexpr float tineZ = 0.06f, tineY = 0.25f, lean = -0.009f;
+        // The carriage stands clear of the ground over the tines' heels, so only the tines reach
+        // down that far.
         QM_GeoObject& plate = m.AddBox(tool, {0.15f, 2.0f, 1.2f}, toolPivot);
-        Shift(plate, Sub({3.8f, 0.0f, 0.75f}, toolPivot));
+        Shift(plate, Sub({3.8f, 0.0f, tineZ + 0.66f}, toolPivot));
         QM_HavokRigidBody& body = v.Body(plate, 350.0f, toolPivot);
-        const Vec3 local = Sub({4.5f, 0.0f, 0.2f}, toolPivot);
-        v.Part(body, m.AddBox("fork_tine_left", {1.4f, 0.12f, 0.08f}, Add(local, {0.0f, 0.6f, 0.0f})));
-        v.Part(body, m.AddBox("fork_tine_right", {1.4f, 0.12f, 0.08f}, Add(local, {0.0f, -0.6f, 0.0f})));
+        for (const auto& [name, y] : {std::pair{"fork_tine_left", tineY}, {"fork_tine_right", -tineY}}) {
+            const Vec3 local = Sub({4.5f, y, tineZ}, toolPivot);
+            QM_GeoObject& tine = m.AddBox(name, {1.0f, 1.0f, 1.0f}, local);
+            ShapeBeam(tine, Add(local, {-0.7f, 0.0f, -0.7f * lean}), Add(local, {0.7f, 0.0f, 0.7f * lean}), 0.12f,
+                      0.08f, local);
+            v.Part(body, tine);
+        }
         // A carriage of bars with a backrest, and two steel tines bent up to hang on it.
         for (const float y : {0.93f, -0.93f})
-            Put(toolLook, Finish::Frame, Block({0.14f, 0.14f, 1.2f}, {3.8f, y, 0.75f}));
-        for (const float z : {0.22f, 0.8f, 1.3f})
-            Put(toolLook, Finish::Frame, Block({0.15f, 2.0f, 0.1f}, {3.8f, 0.0f, z}));
+            Put(toolLook, Finish::Frame, Block({0.14f, 0.14f, 1.2f}, {3.8f, y, tineZ + 0.66f}));
+        for (const float z : {0.12f, 0.7f, 1.2f})
+            Put(toolLook, Finish::Frame, Block({0.15f, 2.0f, 0.1f}, {3.8f, 0.0f, tineZ + z}));
         for (const float y : {-0.45f, 0.0f, 0.45f})
-            Put(toolLook, Finish::Frame, Block({0.06f, 0.06f, 1.1f}, {3.78f, y, 0.8f}));
-        for (const float y : {0.6f, -0.6f}) {
-            Put(toolLook, Finish::Steel, Block({0.08f, 0.12f, 0.85f}, {3.92f, y, 0.6f}));
-            Put(toolLook, Finish::Steel, Wedge({1.4f, 0.12f, 0.08f}, 0.4f, {4.5f, y, 0.2f}));
+            Put(toolLook, Finish::Frame, Block({0.06f, 0.06f, 1.1f}, {3.78f, y, tineZ + 0.7f}));
+        for (const float y : {tineY, -tineY}) {
+            Put(toolLook, Finish::Steel, Block({0.08f, 0.12f, 0.85f}, {3.92f, y, tineZ + 0.4f}));
+            Put(toolLook, Finish::Steel, Wedge({1.4f, 0.12f, 0.08f}, 0.4f, {4.5f, y, tineZ}));
         }
         Put(toolLook, Finish::Paint, Block({0.3f, 1.5f, 0.3f}, Add(toolPivot, {-0.1f, 0.0f, 0.0f})));
     }

@@ -189,7 +189,7 @@ std::string ParameterText(const KindSpec& spec)
     t.Section("RaycastVehicle");
     t.Line("FrictionEqualiser", 0.3);
     t.Line("RollFactorTorque", 1);
-    t.Line("PitchFactorTorque", 1);
+    t.Line("PitchFactorTorque", spec.pitchFactorTorque);
     t.Line("YawFactorTorque", 1);
     t.Line("ExtraTorqueFactor", 0);
     t.Line("ExtraAngularImpulseFactor", 0);

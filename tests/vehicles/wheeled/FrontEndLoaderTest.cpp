@@ -219,7 +219,8 @@ TEST_P(LoaderTest, TheArmAndToolKeysDriveTheirHingesWithTheirSounds)
         EXPECT_FALSE(Sounds().IsPlaying(v->GetToolSound()));
     }
 
-    // Lowered, the tool meets the ground before either hinge's lower limit.
+    // Lowered, the tool meets the ground before either hinge's lower limit (the fork's arm comes
+    // down onto its stop where it was built, which reads as not lowered past it).
     const float armRaised = arm->GetAngle(), toolRaised = tool->GetAngle();
     Key(*v, kNumpad3, true);
     Key(*v, kNumpadEnter, true);
