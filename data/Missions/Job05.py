@@ -1,4 +1,4 @@
-# Career job 5: on the Lumber Yard a skid goes into the marked area, pushed by the loader's forks or
+# Career job 5: on the Lumber Yard a skid goes into the marked area, carried on the loader's forks or
 # lifted by the hook crane; both machines can change their tools.
 
 import Levels
@@ -9,8 +9,8 @@ PLACE = 1
 
 detail = Common.careerDetail(
     5, 'Stack the Skids',
-    'A delivery of skids sits around the lumber yard. Get one inside the marked area: push it '
-    'with the forklift or lift it with the crane, whichever suits you.',
+    'A delivery of skids sits around the lumber yard. Get one inside the marked area: carry it '
+    'on the forklift or lift it with the crane, whichever suits you.',
     'Lumber Yard', accuracyType=1, safetyType=0, perfect=480, worst=1320)
 
 
@@ -23,12 +23,12 @@ def build():
     job.addVehicle(Common.HOOK_CRANE, 136.0, 60.0)
     placeX, placeZ = Common.LUMBER_PLACEMENT
     job.instructions = Common.instructions('Stack the Skids', [
-        'A skid sits flat on the ground, so the forks cannot get under it: push it along with the '
-        'forks, or lift it with the crane hook.',
+        'Lower the forks all the way and drive them in under a skid, between its blocks, then raise '
+        'the arm to lift it; or lift it with the crane hook.',
         'Get one skid inside the marked area: the accuracy counts how much of it is in.',
         'Radio in when the skid is in.'])
     job.objective('Set a load down in the marked area', lambda: len(job.loadsIn(PLACE)) > 0,
-                  'Push a skid into the marked area with the forks, or lift one in with the crane.',
+                  'Carry a skid into the marked area on the forks, or lift one in with the crane.',
                   (placeX, placeZ))
     Common.startJob(job, level)
     job.offerVehicles([0, 'Loader', 1, 'Crane'])

@@ -1,5 +1,5 @@
 # Career job 9: on the Lumber Yard a loaded dump truck spreads fill on the new pad and a forklift
-# pushes a skid into the marked area.
+# carries a skid into the marked area.
 
 import plus
 import Levels
@@ -13,8 +13,8 @@ PAD_AREA = (116.0, 130.0, 140.0, 150.0)
 
 detail = Common.careerDetail(
     9, 'Yard Work',
-    'The lumber yard is getting a new pad. Dump the fill the truck brought on the pad, then push '
-    'a skid inside the marked area with the forklift.',
+    'The lumber yard is getting a new pad. Dump the fill the truck brought on the pad, then carry '
+    'a skid into the marked area with the forklift.',
     'Lumber Yard', accuracyType=5, safetyType=0, perfect=540, worst=1440)
 
 
@@ -32,14 +32,15 @@ def build():
     placeX, placeZ = Common.LUMBER_PLACEMENT
     job.instructions = Common.instructions('Yard Work', [
         'The dump truck is loaded: raise its bed over the pad to spread the fill.',
-        'Then switch to the forklift and push a skid inside the marked area: it sits flat on the '
-        'ground, so the forks cannot get under it.',
+        'Then switch to the forklift, lower the forks all the way and drive them in under a skid, '
+        'between its blocks; raise the arm to lift it, carry it inside the marked area and lower it '
+        'there.',
         'Fill outside the pad and skids outside the area cost you on accuracy.'])
     job.objective('Dump the fill on the pad',
                   lambda: job.isIn(PAD, 0) and job.dirt(0) <= Common.EMPTY_LOAD,
                   'Drive onto the pad and raise the bed.', (padX, padZ))
     job.objective('Set a skid in the marked area', lambda: len(job.loadsIn(PLACE)) > 0,
-                  'Switch to the forklift and push a skid into the marked area with the forks.',
+                  'Switch to the forklift and carry a skid into the marked area on the forks.',
                   (placeX, placeZ))
     Common.startJob(job, level)
     job.offerVehicles([0, 'Dump Truck', 1, 'Loader'])
