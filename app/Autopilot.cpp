@@ -442,8 +442,10 @@ bool Replay::Run(Step& step)
     case StepKind::WaitUntil:
         return Condition(step, lastWhy_);
     case StepKind::DriveTo:
+    case StepKind::DriveAlong:
         return DriveTo(step, false);
     case StepKind::ReverseTo:
+    case StepKind::ReverseAlong:
         return DriveTo(step, true);
     case StepKind::AimCab:
         return AimCab(step);

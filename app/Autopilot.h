@@ -179,9 +179,11 @@ private:
     bool LoopUntil(Step& step);
     // The machine steps (AutopilotMachine.cpp).
     bool DriveTo(Step& step, bool reverse);
-    // The steering key (1 left, -1 right, 0 none) that folds a folding machine the way it should go.
+    // The steering key (1 left, -1 right, 0 none) that folds a folding machine the way it should go:
+    // perDegree degrees of fold for each degree the way lies off, let be within deadband degrees.
     // first: the step's first poll.
-    int FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first);
+    int FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first, double perDegree,
+                double deadband);
     bool AimCab(Step& step);
     bool Reach(Step& step);
     bool LogState();

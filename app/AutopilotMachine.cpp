@@ -44,6 +44,16 @@ constexpr double kSenseRate = 0.15;
 constexpr double kFoldPerDegree = 0.5;
 constexpr double kMostFold = 30.0;
 constexpr double kFoldDeadband = 2.0;
+// Held on a line, the machine steers a point this far ahead of its middle (towards its tool) for
+// the point kLookAhead further on along the line, and turns (or folds) by finer steps: the line is
+// there to be met within centimetres, not metres.
+constexpr double kLineReference = 4.0;
+constexpr double kLookAhead = 8.0;
+constexpr double kLineSteerDeadband = 0.5;
+constexpr double kLineFoldPerDegree = 0.7;
+constexpr double kLineFoldDeadband = 0.5;
+// Faster than this, a folding machine swings past the line before its fold has come round.
+constexpr double kLineTopSpeed = 2.0;
 
 // The signed angle (degrees) from the direction (fx, fz) to (dx, dz) across the ground: positive
 // when the second lies to the left.
@@ -120,10 +130,26 @@ bool Replay::DriveTo(Step& step, bool reverse)
         lastWhy_ = "no vehicle in use";
         return false;
     }
-    const double dx = step.x - m.position.x;
-    const double dz = step.z - m.position.z;
-    const double distance = std::hypot(dx, dz);
+    // Where it steers for, and how far it has to go: the point itself, or a point on the line,
+    // and what is left of the line.
+    double dx = step.x - m.position.x;
+    double dz = step.z - m.position.z;
+    double distance = std::hypot(dx, dz);
+    const bool line = step.kind == StepKind::DriveAlong || step.kind == StepKind::ReverseAlong;
     const double way = reverse ? -1.0 : 1.0;
+    if (line) {
+        const double length = std::hypot(step.x - step.x0, step.z - step.z0);
+        const double ax = (step.x - step.x0) / length, az = (step.z - step.z0) / length;
+        const double along = (m.position.x - step.x0) * ax + (m.position.z - step.z0) * az;
+        distance = length - along;
+        // Steered from a point ahead of the machine, where its tool works, so that point comes
+        // onto the line and not only the machine's middle.
+        const double px = m.position.x + way * m.forward.x * kLineReference;
+        const double pz = m.position.z + way * m.forward.z * kLineReference;
+        const double ahead = (px - step.x0) * ax + (pz - step.z0) * az;
+        dx = step.x0 + ax * (ahead + kLookAhead) - px;
+        dz = step.z0 + az * (ahead + kLookAhead) - pz;
+    }
     const double speed = way * m.speed;
     lastWhy_ = Describe("at x", m.position.x) + Describe(" z", m.position.z) + Describe(", metres to go", distance) +
                Describe(", speed", m.speed);
@@ -157,14 +183,16 @@ bool Replay::DriveTo(Step& step, bool reverse)
     // the way the machine already turns, rather than asking left and right by turns.
     const double angle = TurnTo(way * m.forward.x, way * m.forward.z, dx, dz);
     lastWhy_ += Describe(", degrees off", angle);
-    int turn = angle > kSteerDeadband ? 1 : angle < -kSteerDeadband ? -1 : 0;
+    const double deadband = line ? kLineSteerDeadband : kSteerDeadband;
+    int turn = angle > deadband ? 1 : angle < -deadband ? -1 : 0;
     if (std::fabs(angle) > 150.0 && steering.asked != 0)
         turn = steering.asked;
     steering.Ask(turn, turned);
     // Wheels steered one way turn a machine backing up the other way; tracks turn it alike.
     int press = steering.Key(turn) * (reverse && !m.tracked ? -1 : 1);
     if (m.folds)
-        press = FoldKey(m, angle, turn, reverse, first);
+        press = line ? FoldKey(m, angle, turn, reverse, first, kLineFoldPerDegree, kLineFoldDeadband)
+                     : FoldKey(m, angle, turn, reverse, first, kFoldPerDegree, kFoldDeadband);
     SetKey(left, press > 0);
     SetKey(right, press < 0);
 
@@ -176,6 +204,8 @@ bool Replay::DriveTo(Step& step, bool reverse)
     double wanted = std::clamp(0.6 * (distance - step.metres) + kLeastSpeed, kLeastSpeed, kTopSpeed);
     if (std::fabs(angle) > 45.0)
         wanted = std::min(wanted, kTurningSpeed);
+    if (line)
+        wanted = std::min(wanted, kLineTopSpeed);
     if (speed < wanted) {
         SetKey(brake, false);
         SetKey(go, true);
@@ -186,7 +216,8 @@ bool Replay::DriveTo(Step& step, bool reverse)
     return false;
 }
 
-int Replay::FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first)
+int Replay::FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first, double perDegree,
+                    double deadband)
 {
     // The fold stays where the keys leave it and the machine turns as long as it is folded, so the
     // keys fold it towards a fold that grows with how far the point lies off the machine's way
@@ -195,9 +226,9 @@ int Replay::FoldKey(const MachineState& m, double angle, int turn, bool reverse,
     lastFold_ = m.fold;
     fold_.Observe(folded);
     const double aim = std::fabs(angle) > 150.0 && turn != 0 ? turn * 180.0 : angle;
-    const double wanted = std::clamp(aim * kFoldPerDegree, -kMostFold, kMostFold) * (reverse ? -1.0 : 1.0);
+    const double wanted = std::clamp(aim * perDegree, -kMostFold, kMostFold) * (reverse ? -1.0 : 1.0);
     const double off = wanted - m.fold;
-    const int way = off > kFoldDeadband ? 1 : off < -kFoldDeadband ? -1 : 0;
+    const int way = off > deadband ? 1 : off < -deadband ? -1 : 0;
     fold_.Ask(way, folded);
     lastWhy_ += Describe(", folded", m.fold);
     return fold_.Key(way);

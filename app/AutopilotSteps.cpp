@@ -33,6 +33,8 @@ constexpr StepForm kForms[] = {
     {StepKind::WaitUntil, "wait_until"},
     {StepKind::DriveTo, "drive_to"},
     {StepKind::ReverseTo, "reverse_to"},
+    {StepKind::DriveAlong, "drive_along"},
+    {StepKind::ReverseAlong, "reverse_along"},
     {StepKind::AimCab, "aim_cab"},
     {StepKind::Reach, "reach"},
     {StepKind::Loop, "loop"},
@@ -372,6 +374,14 @@ bool ReadStep(LineReader& in, Step& step)
     case StepKind::ReverseTo:
         return in.NextPoint(step.x, step.z) && in.NextDouble(step.metres, "metres", 0.01, MAX_METRES) &&
                in.Timeout(step.timeout);
+    case StepKind::DriveAlong:
+    case StepKind::ReverseAlong:
+        if (!in.NextPoint(step.x0, step.z0) || !in.NextPoint(step.x, step.z) ||
+            !in.NextDouble(step.metres, "metres", 0.01, MAX_METRES) || !in.Timeout(step.timeout))
+            return false;
+        if (std::hypot(step.x - step.x0, step.z - step.z0) < 1.0)
+            return in.Fail("the line's two points lie less than a metre apart");
+        return true;
     case StepKind::AimCab:
         return in.Next(step.window, "control section") && in.NextPoint(step.x, step.z) &&
                in.NextDouble(step.metres, "degrees", 0.01, 180.0) && in.Timeout(step.timeout);

@@ -20,6 +20,10 @@
 //   wait_until <condition> [timeout]
 //   drive_to <x> <z> <metres> [timeout]   reverse_to <x> <z> <metres> [timeout]
 //       steered and throttled until the machine stands within the metres of the point
+//   drive_along <x0> <z0> <x> <z> <metres> [timeout]   reverse_along (the same)
+//       steered onto the line from the first point through the second and held on it, until the
+//       machine stands within the metres of the second point along the line: it arrives on the
+//       line, facing along it (forks lined up with a skid's openings)
 //   aim_cab <section> <x> <z> <degrees> [timeout]
 //       the cab turned until it faces the point within the degrees
 //   reach <section> <x> <z> <metres> [timeout]
@@ -82,6 +86,8 @@ enum class StepKind
     WaitUntil,
     DriveTo,
     ReverseTo,
+    DriveAlong,
+    ReverseAlong,
     AimCab,
     Reach,
     Loop,
@@ -167,6 +173,7 @@ struct Step
     double metres = 0.0; // how near drive_to and reach come; aim_cab's degrees
     double value = 0.0;  // fast's frame seconds
     double x = 0.0, z = 0.0; // the point on the ground a machine step works towards
+    double x0 = 0.0, z0 = 0.0; // where the line of drive_along and reverse_along starts
     std::vector<Condition> conditions; // any of them ends the step
     std::size_t partner = 0;           // a loop's loop_until; a loop_until's loop; a break_if's loop_until
     double timeout = DEFAULT_TIMEOUT;

@@ -195,6 +195,46 @@ INSTANTIATE_TEST_SUITE_P(Machines, MachineDrive,
                                            DriveCase{"FoldingBackingUp", false, 1, "reverse_to", 4.0, -25.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Held on a line from off it and turned away from it, a machine meets the line and arrives at its
+// end on it and facing along it, forwards or backing up: what a forklift needs to put its tines
+// into a skid's openings.
+struct LineCase
+{
+    const char* name;
+    const char* step;  // drive_along or reverse_along
+    double x, bearing; // where the machine starts across the line (which runs up x = 0 from z = 0
+                       // to z = 45, or back down it), and the way it faces (degrees, left of +z)
+    int steerSense;
+};
+
+class MachineLine : public ::testing::TestWithParam<LineCase>
+{
+};
+
+TEST_P(MachineLine, ArrivesOnTheLineFacingAlongIt)
+{
+    const LineCase& c = GetParam();
+    const bool reverse = std::string(c.step) == "reverse_along";
+    SimulatedMachine* m = nullptr;
+    Drive drive(std::string(c.step) + (reverse ? " 0 0 0 -45 0.3 60\n" : " 0 0 0 45 0.3 60\n"), m);
+    m->folds = true;
+    m->steerSense = c.steerSense;
+    m->x = c.x;
+    m->bearing = c.bearing * kPi / 180.0;
+    drive.Run();
+    EXPECT_TRUE(drive.replay->Finished()) << "stopped at " << m->x << ", " << m->z;
+    EXPECT_NEAR(m->z, reverse ? -45.0 : 45.0, 1.0);
+    EXPECT_NEAR(m->x, 0.0, 0.1) << "off the line";
+    EXPECT_NEAR(std::remainder(m->bearing, kPi) * 180.0 / kPi, 0.0, 1.5) << "across the line";
+    EXPECT_LT(std::fabs(m->speed), 0.35);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MachineLine,
+                         ::testing::Values(LineCase{"FromTheLeft", "drive_along", -2.0, 0.0, 1},
+                                           LineCase{"TurnedAwayMirrored", "drive_along", 1.0, -10.0, -1},
+                                           LineCase{"BackingUp", "reverse_along", 1.5, 10.0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct CabCase
 {
     const char* name;

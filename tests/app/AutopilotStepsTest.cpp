@@ -151,6 +151,20 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
     EXPECT_EQ(steps[10].kind, StepKind::LogPoint);
     EXPECT_EQ(steps[10].x, 128.0);
     EXPECT_EQ(steps[10].z, 136.0);
+
+    const std::vector<Step> lines = Parse("drive_along 110 99.5 64 99.5 0.25 90\nreverse_along 64 99.5 86 99.5 1\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].kind, StepKind::DriveAlong);
+    EXPECT_EQ(lines[0].x0, 110.0);
+    EXPECT_EQ(lines[0].z0, 99.5);
+    EXPECT_EQ(lines[0].x, 64.0);
+    EXPECT_EQ(lines[0].z, 99.5);
+    EXPECT_EQ(lines[0].metres, 0.25);
+    EXPECT_EQ(lines[0].timeout, 90.0);
+    EXPECT_EQ(lines[1].kind, StepKind::ReverseAlong);
+    EXPECT_EQ(lines[1].x0, 64.0);
+    EXPECT_EQ(lines[1].x, 86.0);
+    EXPECT_EQ(lines[1].timeout, autopilot::DEFAULT_TIMEOUT);
     EXPECT_EQ(steps[10].metres, 0.5);
 
     // Either of two conditions.
@@ -251,6 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"FastFrameTooLong", "fast 2 1\n", 1, "bad number for frame seconds"},
                       BadCase{"FastNeverDraws", "fast 0.03 0\n", 1, "bad number for draw interval"},
                       BadCase{"DriveWithoutRadius", "drive_to 1 2\n", 1, "missing argument: metres"},
+                      BadCase{"LineWithoutItsEnd", "drive_along 1 2 3\n", 1, "missing argument: z"},
+                      BadCase{"LineOfOnePoint", "reverse_along 1 2 1.5 2 0.5\n", 1, "less than a metre apart"},
                       BadCase{"PointWithoutHeight", "log_point 1 2\n", 1, "missing argument: metres"},
                       BadCase{"AimPastHalfATurn", "aim_cab Excavator 1 2 200\n", 1, "bad number for degrees"},
                       BadCase{"LoopLeftOpen", "key 1\nloop\nkey 1\n", 2, "without a loop_until"},
