@@ -311,6 +311,7 @@ TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
         "job04",
         "job05",
         "job07",
+        "job09",
         "training_bulldozer",
         "training_crane",
         "training_dump_truck",

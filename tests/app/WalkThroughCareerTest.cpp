@@ -42,6 +42,7 @@ const Job kOpen[] = {
     {4, "job04", 2, true},
     {5, "job05", 1, true},
     {7, "job07", 2, true},
+    {9, "job09", 2, true},
 };
 
 // The steps that take the job from the career status to its result page and back; choose: the
