@@ -23,11 +23,12 @@ def build():
     job = Common.Job(detail, 1)
     job.timeLimit = 1500.0
     # Each machine starts in its own lane, far enough from the others that none touches another as
-    # it is set down or drives off west to the pit; the truck's lane leads to the trench's north
-    # side, where the excavator swings its bucket to empty it.
+    # it is set down or drives off. The loader's lane runs straight west into the pit north of the
+    # trench, where it fills its scoop; the truck stands north of that lane facing south, so it
+    # comes down straight across it, its side to the loader backed out of the pit.
     job.addVehicle(Common.EXCAVATOR, 118.0, 105.0, Common.FACE_WEST)
-    job.addVehicle(Common.DUMP_TRUCK, 132.0, 113.0, Common.FACE_WEST)
-    job.addVehicle(Common.SCOOP_LOADER, 118.0, 124.0, Common.FACE_WEST)
+    job.addVehicle(Common.DUMP_TRUCK, 100.0, 130.0, Common.FACE_SOUTH)
+    job.addVehicle(Common.SCOOP_LOADER, 118.0, 114.0, Common.FACE_WEST)
     job.addVehicle(Common.BULLDOZER, 118.0, 90.0, Common.FACE_WEST)
     level.AddDepthGuage()
     digX, digZ = Common.middle(Common.QUARRY_JOB_TRENCH)

@@ -312,6 +312,7 @@ TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
         "job05",
         "job07",
         "job09",
+        "job10",
         "training_bulldozer",
         "training_crane",
         "training_dump_truck",

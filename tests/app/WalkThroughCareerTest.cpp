@@ -43,6 +43,7 @@ const Job kOpen[] = {
     {5, "job05", 1, true},
     {7, "job07", 2, true},
     {9, "job09", 2, true},
+    {10, "job10", 3, true},
 };
 
 // The steps that take the job from the career status to its result page and back; choose: the
