@@ -538,15 +538,20 @@ void DemoSite::Frame(float dt)
 
 // The timeline is a list of timed actions, each one machine's at one frame, run in the list's
 // order within a frame. Most frames are fixed; the loader's tipping is timed from where it stopped
-// backing, and the drive turns from when it is done.
+// backing, and the drive turns from when it is done. All are made before the first frame (the
+// later ones without a frame until their start is known), so the frames themselves allocate
+// nothing.
 struct DemoSite::Timeline
 {
+    static constexpr int kNotYet = -1;
     struct Action
     {
         int frame;
         std::function<void()> run;
     };
     std::vector<Action> actions;
+    std::size_t tipActions = 0;  // the loader's tipping, two actions from here
+    std::size_t turnActions = 0; // the drive turns, three a machine and the end, from here
     std::array<qwVector3, kKinds.size()> turnStart{};
     qw::Input throttle[kKinds.size()];
     qw::Input brake[kKinds.size()];
@@ -591,7 +596,18 @@ void DemoSite::PlanLoader(Timeline& t)
                          }});
 }
 
-void DemoSite::PlanLoaderTip(Timeline& t, int stopped)
+void DemoSite::PlanLoaderTip(Timeline& t)
+{
+    qwVehicle& loader = *GetVehicle(kScoopLoader);
+    t.tipActions = t.actions.size();
+    t.actions.push_back({Timeline::kNotYet, [&loader] { loader.RaiseArm(false, 0); }});
+    t.actions.push_back({Timeline::kNotYet, [&loader] {
+                             loader.TiltScoop(false, 0);
+                             loader.RaiseArm(false, 0);
+                         }});
+}
+
+void DemoSite::StopLoader(Timeline& t, int stopped)
 {
     qwVehicle& loader = *GetVehicle(kScoopLoader);
     loader.Throttle(false, 0);
@@ -600,11 +616,8 @@ void DemoSite::PlanLoaderTip(Timeline& t, int stopped)
     loader.TiltScoop(true, -100);
     loader.RaiseArm(true, -100);
     t.loaderStopped = stopped;
-    t.actions.insert(t.actions.begin(),
-                     {{stopped + kArmDrop, [&loader] { loader.RaiseArm(false, 0); }}, {stopped + kTipFrames, [&loader] {
-                                                                                           loader.TiltScoop(false, 0);
-                                                                                           loader.RaiseArm(false, 0);
-                                                                                       }}});
+    t.actions[t.tipActions].frame = stopped + kArmDrop;
+    t.actions[t.tipActions + 1].frame = stopped + kTipFrames;
 }
 
 void DemoSite::PlanTruck(Timeline& t)
@@ -674,21 +687,20 @@ void DemoSite::PlanSedan(Timeline& t)
                          }});
 }
 
-void DemoSite::PlanTurns(Timeline& t, int start)
+void DemoSite::PlanTurns(Timeline& t)
 {
     // Each machine in turn drives ahead through the level manager's keys, brakes and parks; what
     // it and the others moved meanwhile is counted.
-    t.turnsStart = start;
+    t.turnActions = t.actions.size();
     for (int turn = 0; turn < int(kKinds.size()); ++turn) {
-        const int at = start + turn * kTurnFrames;
-        t.actions.push_back({at, [this, &t, turn] {
+        t.actions.push_back({Timeline::kNotYet, [this, &t, turn] {
                                  SelectVehicle(turn);
                                  Unpark(*GetVehicle(turn));
                                  for (std::size_t i = 0; i < kKinds.size(); ++i)
                                      t.turnStart[i] = ChassisPosition(*GetVehicle(int(i)));
                                  levels_->OnKey(t.throttle[turn].code, true);
                              }});
-        t.actions.push_back({at + kDriveFrames, [this, &t, turn] {
+        t.actions.push_back({Timeline::kNotYet, [this, &t, turn] {
                                  levels_->OnKey(t.throttle[turn].code, false);
                                  for (std::size_t i = 0; i < kKinds.size(); ++i) {
                                      const float moved = Distance(ChassisPosition(*GetVehicle(int(i))), t.turnStart[i]);
@@ -700,12 +712,25 @@ void DemoSite::PlanTurns(Timeline& t, int start)
                                  }
                                  levels_->OnKey(t.brake[turn].code, true);
                              }});
-        t.actions.push_back({at + kTurnFrames - 1, [this, &t, turn] {
+        t.actions.push_back({Timeline::kNotYet, [this, &t, turn] {
                                  levels_->OnKey(t.brake[turn].code, false);
                                  Park(*GetVehicle(turn));
                              }});
     }
-    t.actions.push_back({start + int(kKinds.size()) * kTurnFrames, [&t] { t.done = true; }});
+    t.actions.push_back({Timeline::kNotYet, [&t] { t.done = true; }});
+}
+
+void DemoSite::StartTurns(Timeline& t, int start)
+{
+    t.turnsStart = start;
+    const int count = int(kKinds.size());
+    for (int turn = 0; turn < count; ++turn) {
+        const int at = start + turn * kTurnFrames;
+        t.actions[t.turnActions + 3 * std::size_t(turn)].frame = at;
+        t.actions[t.turnActions + 3 * std::size_t(turn) + 1].frame = at + kDriveFrames;
+        t.actions[t.turnActions + 3 * std::size_t(turn) + 2].frame = at + kTurnFrames - 1;
+    }
+    t.actions[t.turnActions + 3 * std::size_t(count)].frame = start + count * kTurnFrames;
 }
 
 bool DemoSite::RunTimeline(int frames, const std::function<void()>& afterFrame)
@@ -723,20 +748,21 @@ bool DemoSite::RunTimeline(int frames, const std::function<void()>& afterFrame)
         }
     }
     PlanLoader(t);
+    PlanLoaderTip(t);
     PlanTruck(t);
     PlanSedan(t);
+    PlanTurns(t);
     qwVehicle& loader = *GetVehicle(kScoopLoader);
     const int end = frames < 0 ? kLastFrame : std::min(frames, kLastFrame);
     for (int f = 0; f < end; ++f) {
         // The loader backs towards the dump zone until it is there (or out of time), then tips.
         if (f > kRaiseEnd && t.loaderStopped < 0 && (ChassisPosition(loader).z >= kLoaderDumpZ || f == kBackEnd))
-            PlanLoaderTip(t, f);
+            StopLoader(t, f);
         if (t.turnsStart < 0 && f >= kTurnsEarliest && t.loaderStopped >= 0 && f >= t.loaderStopped + kTipFrames + 15)
-            PlanTurns(t, f);
-        // By index: an action may add actions.
-        for (std::size_t i = 0; i < t.actions.size(); ++i)
-            if (t.actions[i].frame == f)
-                t.actions[i].run();
+            StartTurns(t, f);
+        for (const Timeline::Action& action : t.actions)
+            if (action.frame == f)
+                action.run();
         if (t.done)
             break;
         Frame(kFrame);

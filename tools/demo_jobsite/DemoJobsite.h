@@ -180,12 +180,14 @@ public:
 private:
     struct Timeline;
     // The timeline's actions: each machine's at fixed frames, the loader's tipping from the frame
-    // it stopped, and the drive turns from their start.
+    // it stopped (StopLoader), and the drive turns from their start (StartTurns).
     void PlanLoader(Timeline& t);
-    void PlanLoaderTip(Timeline& t, int stopped);
+    void PlanLoaderTip(Timeline& t);
+    void StopLoader(Timeline& t, int stopped);
     void PlanTruck(Timeline& t);
     void PlanSedan(Timeline& t);
-    void PlanTurns(Timeline& t, int start);
+    void PlanTurns(Timeline& t);
+    void StartTurns(Timeline& t, int start);
     void AddVehicles();
     void Track();
 
