@@ -118,10 +118,10 @@ void IWorldSound::PlayOnce(const std::string& file, int volume, bool positional,
 
 void IWorldSound::Preload(const std::string& file, bool positional)
 {
-    // Four of each: a machine digging scrapes several times a second, so a sound often starts
-    // again before the last of it ended.
+    // Six of each: a machine digging scrapes several times a second, each time one of five picked
+    // at random, so a sound often starts again, more than once, before the last of it ended.
     if (SoundWizard* sounds = SoundWizard::GetInstance())
-        sounds->Preload(file, positional, 4);
+        sounds->Preload(file, positional, 6);
 }
 
 bool IWorldSound::Is3DSoundEnabled()
