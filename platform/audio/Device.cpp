@@ -325,7 +325,13 @@ float Sound::AlReferenceDistance() const
 // ---------------------------------------------------------------------------------------------
 // Device
 
-Device::Device() : music_(new Music(*this)) {}
+Device::Device() : music_(new Music(*this))
+{
+    // Room for as many voices as the mixer gives by default, so a busy moment that plays more
+    // sounds at once than any before makes its new voice without growing the lists.
+    sources_.reserve(256);
+    freeSources_.reserve(256);
+}
 
 Device::~Device()
 {
