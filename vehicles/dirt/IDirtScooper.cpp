@@ -113,6 +113,9 @@ void IDirtScooper::Setup(const ScooperSetup& setup)
     setup_ = setup;
     setup_.scoopPointCount = std::clamp(setup.scoopPointCount, 0, kMaxScoopPoints);
     setUp_ = true;
+    // Room for a busy jobsite's touching pairs, so reading them at a zone event in play never
+    // grows the list.
+    zonePairs_.reserve(512);
 
     // The edges outline the shown load in the frame of the node the mound hangs under, so only a
     // scooper that shows one needs them.
