@@ -148,7 +148,45 @@ kit::ConstraintGroup* CraneHook::GetHookGroup() const
     return group_ && physics && physics->GetGeneration() == groupGeneration_ ? group_ : nullptr;
 }
 
-void CraneHook::OnHookContact(int, std::int32_t, PhysicalObject* object1, PhysicalObject* object2)
+bool CraneHook::MayCatch(kit::RigidBody& load, qwVector3& loadPoint) const
+{
+    if (load.GetMass() == 0.0f)
+        return false;
+    if (lastReleased_ && lastReleased_->GetBody() == &load && timeSinceRelease_ < kRehookTime)
+        return false;
+    const PhysicalObject* object = Physics::FindObject(&load);
+    const QM_File* loadFile = object ? object->GetModelFile() : nullptr;
+    if (!loadFile || IsHookCrane(*object))
+        return false;
+
+    // Where the load hangs from: its "HookPoint", or else its origin once any numbered point is
+    // found, the nearest deciding.
+    if (const QM_AttachmentPt* point = FindPoint(*loadFile, "HookPoint")) {
+        loadPoint = PositionOf(*point);
+        return true;
+    }
+    const kit::RigidBody* hook = HookBody();
+    const qwVector3 hookWorld = kit::TransformPoint(hook->GetTransform(), hookPoint_);
+    const kit::Transform loadFrame = load.GetTransform();
+    float best = 999999.0f;
+    bool found = false;
+    for (int i = 0; i < kNumberedHookPoints; ++i) {
+        const std::string name = "HookPoint" + std::to_string(i);
+        const QM_AttachmentPt* point = FindPoint(*loadFile, name.c_str());
+        if (!point)
+            continue;
+        const qwVector3 d = kit::TransformPoint(loadFrame, PositionOf(*point)) - hookWorld;
+        const float distance = Dot(d, d);
+        if (distance < best) {
+            best = distance;
+            found = true;
+        }
+    }
+    loadPoint = qwVector3();
+    return found;
+}
+
+void CraneHook::OnHookContact(int, std::int32_t, PhysicalObject*, PhysicalObject*)
 {
     if (hooked_)
         return;
@@ -158,58 +196,26 @@ void CraneHook::OnHookContact(int, std::int32_t, PhysicalObject* object1, Physic
     if (!physics || !hook || !group)
         return;
 
-    // The first phantom-to-phantom overlap of two mesh primitives between the hook and a body.
+    // Every phantom-to-phantom overlap of two mesh primitives between the hook and a body, oldest
+    // first: the hook may rest on a wall, a fixed prop or the load it just let go while it
+    // touches the one it can catch, and the reported contact is any one of them.
     Physics::PrimitivePairs pairs;
     physics->GetIntersectingPairs(pairs);
     kit::RigidBody* load = nullptr;
+    qwVector3 loadPoint;
     for (const auto& [p1, p2] : pairs) {
         if (!p1 || !p2 || !IsMeshPrimitive(*p1) || !IsMeshPrimitive(*p2) || !p1->IsPhantom() || !p2->IsPhantom())
             continue;
         kit::RigidBody* b1 = p1->GetRigidBody();
         kit::RigidBody* b2 = p2->GetRigidBody();
         kit::RigidBody* other = b1 == hook ? b2 : b2 == hook ? b1 : nullptr;
-        if (other && other != hook) {
+        if (other && other != hook && MayCatch(*other, loadPoint)) {
             load = other;
             break;
         }
     }
-    if (!load || load->GetMass() == 0.0f)
+    if (!load)
         return;
-    if (lastReleased_ && lastReleased_->GetBody() == load && timeSinceRelease_ < kRehookTime)
-        return;
-    if (!object1 || !object2 || !object1->GetModelFile() || !object2->GetModelFile())
-        return;
-    const bool crane1 = IsHookCrane(*object1);
-    if (crane1 && IsHookCrane(*object2))
-        return;
-    const QM_File& loadFile = *(crane1 ? object2 : object1)->GetModelFile();
-
-    // Where the load hangs from: its "HookPoint", or else its origin once any numbered point is
-    // found, the nearest deciding.
-    const kit::Transform hookFrame = hook->GetTransform();
-    const kit::Transform loadFrame = load->GetTransform();
-    qwVector3 loadPoint;
-    if (const QM_AttachmentPt* point = FindPoint(loadFile, "HookPoint")) {
-        loadPoint = PositionOf(*point);
-    } else {
-        const qwVector3 hookWorld = kit::TransformPoint(hookFrame, hookPoint_);
-        float best = 999999.0f;
-        bool found = false;
-        for (int i = 0; i < kNumberedHookPoints; ++i) {
-            const std::string name = "HookPoint" + std::to_string(i);
-            const QM_AttachmentPt* point = FindPoint(loadFile, name.c_str());
-            if (!point)
-                continue;
-            const qwVector3 d = kit::TransformPoint(loadFrame, PositionOf(*point)) - hookWorld;
-            const float distance = Dot(d, d);
-            if (distance < best) {
-                best = distance;
-                found = true;
-            }
-        }
-        if (!found)
-            return;
-    }
 
     // A load set down to stay put until something knocks it loose comes loose on the hook, or the
     // crane could never lift it.

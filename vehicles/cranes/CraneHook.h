@@ -62,7 +62,8 @@ public:
     bool Unhook(std::int32_t a, std::int32_t b) override;
     void WireControls();
 
-    // The watcher of the hook's phantom: catches the first load the hook overlaps, if it may.
+    // The watcher of the hook's phantom: catches the first load among all the hook overlaps that it
+    // may catch, whichever contact was reported.
     void OnHookContact(int direction, std::int32_t otherType, PhysicalObject* object1, PhysicalObject* object2);
 
     const HookedLoad* GetHookedLoad() const { return hooked_.get(); }
@@ -79,6 +80,9 @@ public:
 private:
     // A load's body destroyed while it hangs: the hook lets go without touching it.
     void OnBodyRemoved(kit::RigidBody& body) override;
+    // Whether the body may be caught now: it moves, was not just let go, and belongs to an object
+    // that is no hook crane and has a hook point; where it then hangs from, in its own frame.
+    bool MayCatch(kit::RigidBody& load, qwVector3& loadPoint) const;
     // Takes out the joint a destroyed load left broken.
     void DropBrokenConstraint();
     kit::RigidBody* HookBody() const;

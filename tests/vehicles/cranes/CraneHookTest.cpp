@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 #include "physics/CollisionHandler.h"
 #include "physics/PhantomHandler.h"
@@ -207,6 +208,64 @@ TEST_F(HookTest, ASecondLoadTouchingTheHookWhileOneHangsThereIsIgnored)
     EXPECT_EQ(v->GetHookedLoad()->GetBody(), Body(*first));
     EXPECT_EQ(Body(*second)->GetMass(), mass);
 }
+
+// What else the hook rests on, touched first, while a load it can catch comes to touch it too.
+enum class Distractor
+{
+    FixedLoad,
+    LoadJustLetGo,
+    LoadWithoutHookPoint,
+};
+
+void PrintTo(Distractor d, std::ostream* os)
+{
+    *os << (d == Distractor::FixedLoad       ? "FixedLoad"
+            : d == Distractor::LoadJustLetGo ? "LoadJustLetGo"
+                                             : "NoHookPoint");
+}
+
+class HookDistractorTest : public HookTest, public ::testing::WithParamInterface<Distractor>
+{
+};
+
+TEST_P(HookDistractorTest, TheHookCatchesTheLoadItMayCatchBesideOneItMayNot)
+{
+    CraneHook* v = Hook();
+    ASSERT_NE(v, nullptr);
+    PhysicalObject* first = nullptr;
+    switch (GetParam()) {
+    case Distractor::FixedLoad:
+        first = Load("fixed", 0.0f, {{"HookPoint", kLoadHookPoint}}, {-10.0f, 0.5f, -10.0f});
+        break;
+    case Distractor::LoadJustLetGo:
+        first = Crate("let_go");
+        Catch(*first, *v);
+        ASSERT_EQ(v->GetHookStatus(), 1);
+        ASSERT_TRUE(v->Unhook(1, 0));
+        break;
+    case Distractor::LoadWithoutHookPoint:
+        first = Load("bare", 50.0f, {}, {-10.0f, 0.5f, -10.0f});
+        break;
+    }
+    Catch(*first, *v);
+    ASSERT_EQ(v->GetHookStatus(), -1);
+    // Its catch reaches out sideways, so it touches the hook beside the first while that still
+    // touches it.
+    PhysicalObject* second =
+        Load("second", 50.0f, {{"HookPoint", kLoadHookPoint}}, {-10.0f, 0.5f, -14.0f}, {-1.2f, 0.7f, 0.0f});
+    Catch(*second, *v, {1.2f, 0.0f, 0.0f});
+    ASSERT_EQ(v->GetHookStatus(), 1);
+    EXPECT_EQ(v->GetHookedLoad()->GetBody(), Body(*second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlaps, HookDistractorTest,
+                         ::testing::Values(Distractor::FixedLoad, Distractor::LoadJustLetGo,
+                                           Distractor::LoadWithoutHookPoint),
+                         [](const ::testing::TestParamInfo<Distractor>& info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
 
 struct PointCase
 {
