@@ -41,7 +41,9 @@ const Job kOpen[] = {
     {3, "job03", 3, true},
     {4, "job04", 2, true},
     {5, "job05", 1, true},
+    {6, "job06", 2, true},
     {7, "job07", 2, true},
+    {8, "job08", 3, true},
     {9, "job09", 2, true},
     {10, "job10", 3, true},
 };
@@ -236,6 +238,27 @@ TEST_P(OpenJob, IsPassedByTheControlsAndPaid)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, OpenJob, ::testing::Range<std::size_t>(0, std::size(kOpen)),
                          [](const auto& info) { return std::string(kOpen[info.param].steps); });
+
+// The demolition jobs played bring down every brick of the west building with the ball alone, and
+// each lands in the building's zone: the players file keeps each job's scores. The floor slab
+// never breaks yet counts among the 20 pieces aimed at, so a clean demolition scores 95.
+TEST(OpenJobDemolition, EveryBrickFallsInTheZoneByTheBall)
+{
+    ASSERT_TRUE(Open().exited) << "still running, killed";
+    UserManager manager;
+    ASSERT_TRUE(manager.ReadFile((Open().run->Game() / "Data/Users.xml").string()));
+    ASSERT_EQ(manager.GetUsers().size(), 1u);
+    const User& veteran = *manager.GetUsers().begin()->second;
+    for (const Job& job : kOpen) {
+        if (job.number != 6 && job.number != 8)
+            continue;
+        ASSERT_TRUE(veteran.GetScores().count(job.number)) << job.number;
+        const User::MissionScore& score = veteran.GetScores().at(job.number);
+        EXPECT_TRUE(score.passed) << job.number;
+        EXPECT_NEAR(score.accuracy, 95.0f, 0.01f) << job.number;
+        EXPECT_NEAR(score.safety, 100.0f, 0.01f) << job.number;
+    }
+}
 
 } // namespace
 } // namespace bftest
