@@ -57,12 +57,13 @@ target_compile_options(bf_test_options INTERFACE -Wno-missing-field-initializers
 set(BF_PYTHON_TEST_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-python.supp:print_suppressions=0")
 
 # A GoogleTest executable registered with CTest.
-#   bf_add_test(NAME SOURCES ... [LIBS ...] [LABEL unit|gl|window|fuzz] [AUDIO] [ENV k=v ...] [TIMEOUT s])
+#   bf_add_test(NAME SOURCES ... [LIBS ...] [LABEL unit|gl|window|fuzz] [AUDIO] [ENV k=v ...] [TIMEOUT s]
+#               [ARGS ...])
 # Every test runs with BRICKFALL_HEADLESS=1 so no message box can block it; AUDIO selects OpenAL's
 # null backend; gl and window tests get Mesa's software rasteriser, and window tests run under
 # xvfb-run.
 function(bf_add_test name)
-    cmake_parse_arguments(A "AUDIO" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(A "AUDIO" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
     if(NOT A_LABEL)
         set(A_LABEL unit)
     endif()
@@ -85,9 +86,10 @@ function(bf_add_test name)
         list(APPEND env "LIBGL_ALWAYS_SOFTWARE=1" "GALLIUM_DRIVER=llvmpipe")
     endif()
     if(A_LABEL STREQUAL "window")
-        add_test(NAME ${name} COMMAND ${BF_TEST_LAUNCHER} xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>)
+        add_test(NAME ${name} COMMAND ${BF_TEST_LAUNCHER} xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>
+                 ${A_ARGS})
     else()
-        add_test(NAME ${name} COMMAND ${BF_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
+        add_test(NAME ${name} COMMAND ${BF_TEST_LAUNCHER} $<TARGET_FILE:${name}> ${A_ARGS})
     endif()
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)

@@ -2,8 +2,8 @@
 // result page. A new player takes the career from its first job in order, in one game on one
 // players file: each job is open and chosen on the career status when its turn comes, the money
 // grows by what each result page paid, the next job opens, and the players file the game leaves
-// holds the passed jobs and the final money. Jobs further on are played in a second game by a
-// player who has passed every job, so each is open.
+// holds the passed jobs and the final money. Jobs further on are each played in a game of their
+// own by a player who has passed every job, so each is open.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -101,24 +102,26 @@ CareerRun& InOrder()
     return career;
 }
 
-// The veteran's game.
-CareerRun& Open()
+// The veteran's game of one job: each job is its own game, so a play that goes astray costs only
+// its own test (and CTest runs each job's test apart).
+CareerRun& Open(std::size_t index)
 {
-    static CareerRun open = [] {
-        CareerRun c;
-        c.run = std::make_unique<EndToEndRun>("WalkThroughOpenJobs");
-        EXPECT_TRUE(WriteVeteran(c.run->Game() / "Data/Users.xml"));
-        std::string steps = StartSteps() + "click \"Main Window\" \"career button\"\n"
-                                           "wait_window \"Choose Player Window\"\n"
-                                           "click \"Choose Player Window\" \"continue button\"\n";
-        for (const Job& job : kOpen)
-            steps += PlayJob(job, true);
-        steps += End(0);
-        c.exited = c.run->Run(steps, 1500.0);
-        c.run->ExpectCleanExit("jobs played by a veteran");
-        return c;
-    }();
-    return open;
+    static std::map<std::size_t, CareerRun> games;
+    const auto found = games.find(index);
+    if (found != games.end())
+        return found->second;
+    CareerRun& c = games[index];
+    const Job& job = kOpen[index];
+    c.run = std::make_unique<EndToEndRun>(std::string("WalkThroughOpen_") + job.steps);
+    EXPECT_TRUE(WriteVeteran(c.run->Game() / "Data/Users.xml"));
+    std::string steps = StartSteps() + "click \"Main Window\" \"career button\"\n"
+                                       "wait_window \"Choose Player Window\"\n"
+                                       "click \"Choose Player Window\" \"continue button\"\n";
+    steps += PlayJob(job, true);
+    steps += End(0);
+    c.exited = c.run->Run(steps, 1500.0);
+    c.run->ExpectCleanExit("a job played by a veteran");
+    return c;
 }
 
 // The career status' money as the job's contract came up, and as the next one did (or at the end).
@@ -233,7 +236,7 @@ TEST_P(OpenJob, IsPassedByTheControlsAndPaid)
 {
     const std::size_t i = GetParam();
     // The veteran's record of the job paid 500.
-    ExpectPassedAndPaid(Open(), kOpen[i], i + 1 < std::size(kOpen) ? &kOpen[i + 1] : nullptr, 500);
+    ExpectPassedAndPaid(Open(i), kOpen[i], nullptr, 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, OpenJob, ::testing::Range<std::size_t>(0, std::size(kOpen)),
@@ -242,22 +245,22 @@ INSTANTIATE_TEST_SUITE_P(Shipped, OpenJob, ::testing::Range<std::size_t>(0, std:
 // The demolition jobs played bring down every brick of the west building with the ball alone, and
 // each lands in the building's zone: the players file keeps each job's scores. The floor slab
 // never breaks yet counts among the 20 pieces aimed at, so a clean demolition scores 95.
-TEST(OpenJobDemolition, EveryBrickFallsInTheZoneByTheBall)
+TEST_P(OpenJob, ADemolitionIsCleanAndSafe)
 {
-    ASSERT_TRUE(Open().exited) << "still running, killed";
+    const std::size_t i = GetParam();
+    const Job& job = kOpen[i];
+    if (job.number != 6 && job.number != 8)
+        GTEST_SKIP() << "not a demolition";
+    ASSERT_TRUE(Open(i).exited) << "still running, killed";
     UserManager manager;
-    ASSERT_TRUE(manager.ReadFile((Open().run->Game() / "Data/Users.xml").string()));
+    ASSERT_TRUE(manager.ReadFile((Open(i).run->Game() / "Data/Users.xml").string()));
     ASSERT_EQ(manager.GetUsers().size(), 1u);
     const User& veteran = *manager.GetUsers().begin()->second;
-    for (const Job& job : kOpen) {
-        if (job.number != 6 && job.number != 8)
-            continue;
-        ASSERT_TRUE(veteran.GetScores().count(job.number)) << job.number;
-        const User::MissionScore& score = veteran.GetScores().at(job.number);
-        EXPECT_TRUE(score.passed) << job.number;
-        EXPECT_NEAR(score.accuracy, 95.0f, 0.01f) << job.number;
-        EXPECT_NEAR(score.safety, 100.0f, 0.01f) << job.number;
-    }
+    ASSERT_TRUE(veteran.GetScores().count(job.number)) << job.number;
+    const User::MissionScore& score = veteran.GetScores().at(job.number);
+    EXPECT_TRUE(score.passed) << job.number;
+    EXPECT_NEAR(score.accuracy, 95.0f, 0.01f) << job.number;
+    EXPECT_NEAR(score.safety, 100.0f, 0.01f) << job.number;
 }
 
 } // namespace
