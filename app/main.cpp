@@ -2,7 +2,7 @@
 // (built statically before this runs) until it quits. With BRICKFALL_AUTOPILOT set (tests only)
 // the step file is read first, and its replay drives the input.
 
-#include "app/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 #include "app/Brickfall.h"
 #include "app/qwWindowPump.h"
 #include "platform/gfx/gl/GlBackend.h"

@@ -1,7 +1,7 @@
 // Any bytes as a step file: the parser answers yes or no without crashing, and what it accepts
 // keeps its promises (lines in file order, timeouts finite and positive, typed text printable).
 
-#include "app/AutopilotSteps.h"
+#include "app/autopilot/AutopilotSteps.h"
 
 #include <cmath>
 #include <cstddef>

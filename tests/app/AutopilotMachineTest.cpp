@@ -5,7 +5,7 @@
 // conditions on what the machine reports, its fold among them; a loop run until its condition
 // holds; and the game clock of "fast".
 
-#include "app/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "tests/app/AppHarness.h"
 
-#include "app/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 #include "gui/manager/guiManager.h"
 #include "gui/widgets/guiTextBox.h"
 #include "tools/content/ContentMenus.h"

@@ -1,7 +1,7 @@
 // The replay's step files: every step form with its arguments, quoted names with blanks, comments,
 // and each fault a step file can have, refused with its line number.
 
-#include "app/AutopilotSteps.h"
+#include "app/autopilot/AutopilotSteps.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -118,17 +118,18 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
 {
     using autopilot::Compare;
     using autopilot::Measure;
-    const std::vector<Step> steps = Parse("fast 0.0333 10\n"
-                                          "press Common \"Throttle Up\"\n"
-                                          "drive_to 128 -90.5 3 60\n"
-                                          "aim_cab Excavator 70 100 2.5\n"
-                                          "reach CraneHook 128 66 0.5\n"
-                                          "loop\n"
-                                          "  hold_control Excavator \"Lower Arm\" until tool_height < -0.3 or arm = -1 20\n"
-                                          "  wait_until tool_distance 128 66 <= 1.5\n"
-                                          "loop_until dirt >= 20 40\n"
-                                          "mark \"job 1\"\n"
-                                          "log_point 128 136 0.5\n");
+    const std::vector<Step> steps =
+        Parse("fast 0.0333 10\n"
+              "press Common \"Throttle Up\"\n"
+              "drive_to 128 -90.5 3 60\n"
+              "aim_cab Excavator 70 100 2.5\n"
+              "reach CraneHook 128 66 0.5\n"
+              "loop\n"
+              "  hold_control Excavator \"Lower Arm\" until tool_height < -0.3 or arm = -1 20\n"
+              "  wait_until tool_distance 128 66 <= 1.5\n"
+              "loop_until dirt >= 20 40\n"
+              "mark \"job 1\"\n"
+              "log_point 128 136 0.5\n");
     ASSERT_EQ(steps.size(), 11u);
     EXPECT_EQ(steps[0].kind, StepKind::Fast);
     EXPECT_DOUBLE_EQ(steps[0].value, 0.0333);

@@ -1,6 +1,6 @@
 #pragma once
 // What a new player meets on one shown window, judged from the replay's widget lines
-// ("log_widgets", app/AutopilotWidgets.h): every button, check box, slider, drop-down and list
+// ("log_widgets", app/autopilot/AutopilotWidgets.h): every button, check box, slider, drop-down and list
 // carries a caption or a text of its own and lies inside the window, and no text is cut at its box.
 
 #include <string>

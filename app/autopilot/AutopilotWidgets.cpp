@@ -1,4 +1,4 @@
-#include "app/AutopilotWidgets.h"
+#include "app/autopilot/AutopilotWidgets.h"
 
 #include "gui/core/guiWidget.h"
 #include "gui/decorators/guiDecorator.h"

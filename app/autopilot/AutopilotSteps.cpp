@@ -1,4 +1,4 @@
-#include "app/AutopilotSteps.h"
+#include "app/autopilot/AutopilotSteps.h"
 
 #include "services/base/qwPath.h"
 

@@ -2,7 +2,7 @@
 // the player's bound keys, each poll reading where the machine stands and pressing or letting up
 // keys as a player watching it would.
 
-#include "app/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include "services/base/qwDiagnostics.h"
 
@@ -345,8 +345,9 @@ bool Replay::LogState()
     if (m.tool)
         line += Describe(" tool_x", m.toolPoint.x) + Describe(" tool_y", m.toolPoint.y) +
                 Describe(" tool_z", m.toolPoint.z) + Describe(" tool_height", m.toolHeight);
-    for (Measure measure : {Measure::Bed, Measure::Arm, Measure::Scoop, Measure::Blade, Measure::Cable, Measure::Hook,
-                            Measure::Outrigger, Measure::Extender, Measure::Cab, Measure::Dirt, Measure::ToolTilt, Measure::Dug}) {
+    for (Measure measure :
+         {Measure::Bed, Measure::Arm, Measure::Scoop, Measure::Blade, Measure::Cable, Measure::Hook, Measure::Outrigger,
+          Measure::Extender, Measure::Cab, Measure::Dirt, Measure::ToolTilt, Measure::Dug}) {
         double value = 0.0;
         if (view_->ReadStatus(measure, value))
             line += Describe((std::string(" ") + MeasureName(measure)).c_str(), value);

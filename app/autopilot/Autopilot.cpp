@@ -1,6 +1,6 @@
-#include "app/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
-#include "app/AutopilotWidgets.h"
+#include "app/autopilot/AutopilotWidgets.h"
 #include "app/Brickfall.h"
 #include "app/Services.h"
 #include "gui/core/guiCreateParams.h"

@@ -14,7 +14,7 @@
 // however long it took, and only some frames are drawn, so a test plays as fast as the machine
 // runs it.
 
-#include "app/AutopilotSteps.h"
+#include "app/autopilot/AutopilotSteps.h"
 #include "gui/core/guiCoord.h"
 #include "platform/input/InputBackend.h"
 #include "platform/input/InputRecords.h"
@@ -101,10 +101,10 @@ struct TurnSense
     explicit TurnSense(bool slow = true) : slow(slow) {}
 
     bool slow;
-    int sense = 1;           // 1: the keys turn as their names say; -1: the other way round
-    int asked = 0;           // the way asked for: 1 left, -1 right, 0 none
-    double startRate = 0.0;  // the turn rate (degrees a poll) when it was asked for
-    double lateRate = 0.0;   // the sum of the rates over the second half of the polls since
+    int sense = 1;          // 1: the keys turn as their names say; -1: the other way round
+    int asked = 0;          // the way asked for: 1 left, -1 right, 0 none
+    double startRate = 0.0; // the turn rate (degrees a poll) when it was asked for
+    double lateRate = 0.0;  // the sum of the rates over the second half of the polls since
     int polls = 0;
     int wrongJudgements = 0; // judgements running that found the machine turning the wrong way
 
@@ -221,7 +221,7 @@ private:
     double stepGameTime_ = 0.0;     // game seconds since the current step began
     double lastTurn_ = 0.0;         // the heading, cab angle or reach a machine step read last poll
     int settled_ = 0;               // polls a machine step has found its target held
-    TurnSense steering_[2]; // driving forwards, backwards
+    TurnSense steering_[2];         // driving forwards, backwards
     TurnSense cab_;
     TurnSense fold_{false}; // which way the steering keys fold a folding machine
     double lastFold_ = 0.0;
