@@ -116,25 +116,11 @@ protected:
         return kit::Rotate(kit::Conjugate(frame.rotation), SkidAt() - frame.position);
     }
 
-    void Hold(const char* control, bool down)
+    void Hold(const char* control, bool down) const { bfjobsite::Hands{fork}.Hold(control, down); }
+    void Press(const char* control, int frames) const { bfjobsite::Hands{fork}.Press(control, frames); }
+    template <class Done> bool HoldUntil(const char* control, int frames, Done done) const
     {
-        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *fork, control, down)) << control;
-    }
-    void Press(const char* control, int frames)
-    {
-        Hold(control, true);
-        Frames(frames);
-        Hold(control, false);
-    }
-    // Holds the control until done() or the frames run out; true when done.
-    template <class Done> bool HoldUntil(const char* control, int frames, Done done)
-    {
-        Hold(control, true);
-        int f = 0;
-        for (; f < frames && !done(); ++f)
-            Frames(1);
-        Hold(control, false);
-        return f < frames;
+        return bfjobsite::Hands{fork}.HoldUntil(control, frames, done);
     }
     // Drives forwards or in reverse at a walking pace, as a careful driver with a load would,
     // until done() or the frames run out; true when done.

@@ -110,26 +110,11 @@ protected:
         const py::module_ plus = py::module_::import("plus");
         return plus.attr("getHookStatus")(plus.attr("getVehicle")(0)).cast<int>();
     }
-    void Hold(const char* control, bool down)
+    void Hold(const char* control, bool down) const { bfjobsite::Hands{crane}.Hold(control, down); }
+    void Press(const char* control, int frames) const { bfjobsite::Hands{crane}.Press(control, frames); }
+    template <class Done> bool HoldUntil(const char* control, int frames, Done done) const
     {
-        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *crane, control, down)) << control;
-    }
-    // Holds the control for that many frames.
-    void Press(const char* control, int frames)
-    {
-        Hold(control, true);
-        Frames(frames);
-        Hold(control, false);
-    }
-    // Holds the control until done() or the frames run out; true when done.
-    template <class Done> bool HoldUntil(const char* control, int frames, Done done)
-    {
-        Hold(control, true);
-        int f = 0;
-        for (; f < frames && !done(); ++f)
-            Frames(1);
-        Hold(control, false);
-        return f < frames;
+        return bfjobsite::Hands{crane}.HoldUntil(control, frames, done);
     }
 
     // Swings and runs the boom out or in until the hook hangs over the point: the cab turns by

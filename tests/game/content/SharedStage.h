@@ -60,4 +60,37 @@ inline bool HoldControl(qwLevel& level, qwVehicle& vehicle, const std::string& c
     return false;
 }
 
+// The player's hands on one vehicle of the shared stage's jobsite: its controls pressed through the
+// keyboard for so many of the stage's frames.
+struct Hands
+{
+    qwVehicle* vehicle = nullptr;
+
+    static qwLevel& Level() { return StageEnvironment::Stage().Level(); }
+    static void Frames(int n) { StageEnvironment::Stage().Frames(n); }
+
+    // Presses or releases the control; the test fails when it is not on the keyboard.
+    void Hold(const char* control, bool down) const
+    {
+        ASSERT_TRUE(HoldControl(Level(), *vehicle, control, down)) << control;
+    }
+    // Holds the control for that many frames.
+    void Press(const char* control, int frames) const
+    {
+        Hold(control, true);
+        Frames(frames);
+        Hold(control, false);
+    }
+    // Holds the control until done() or the frames run out; true when done.
+    template <class Done> bool HoldUntil(const char* control, int frames, Done done) const
+    {
+        Hold(control, true);
+        int f = 0;
+        for (; f < frames && !done(); ++f)
+            Frames(1);
+        Hold(control, false);
+        return f < frames;
+    }
+};
+
 } // namespace bfjobsite
