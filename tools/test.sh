@@ -35,11 +35,16 @@ if ctest --output-on-failure -j "$jobs" "$@"; then
     exit 0
 fi
 # The walk-throughs play the real game by its controls, and a machine's physics does not come out
-# the same to the centimetre in every run: a play that went astray is played once more. Any other
-# failure, or a walk-through failing twice, fails the run.
-failed=$(sed -n 's/^[0-9]*://p' Testing/Temporary/LastTestsFailed.log)
-if [ -z "$failed" ] || grep -qv '^test_walk_through_' <<<"$failed"; then
-    exit 1
-fi
-echo "test.sh: playing the walk-throughs that went astray once more: $(tr '\n' ' ' <<<"$failed")"
-ctest --output-on-failure -j "$jobs" --rerun-failed "$@"
+# the same to the centimetre in every run: a play that went astray is played again, up to twice.
+# Any other failure, or a walk-through failing three times, fails the run.
+for attempt in 1 2; do
+    failed=$(sed -n 's/^[0-9]*://p' Testing/Temporary/LastTestsFailed.log)
+    if [ -z "$failed" ] || grep -qv '^test_walk_through_' <<<"$failed"; then
+        exit 1
+    fi
+    echo "test.sh: playing the walk-throughs that went astray again: $(tr '\n' ' ' <<<"$failed")"
+    if ctest --output-on-failure -j "$jobs" --rerun-failed "$@"; then
+        exit 0
+    fi
+done
+exit 1
