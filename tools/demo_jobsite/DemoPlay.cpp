@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -12,7 +11,6 @@
 #include "platform/gfx/gl/GlBackend.h"
 #include "platform/input/InputBackend.h"
 #include "platform/input/SdlInput.h"
-#include "platform/window/AppEvents.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPump.h"
 #include "render/manager/qwGraphicsManager.h"

@@ -14,7 +14,6 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "platform/gfx/null/NullFactory.h"
-#include "platform/window/AppEvents.h"
 #include "platform/window/Window.h"
 #include "render/fonts/qwFont.h"
 #include "render/images/qwBmpWriter.h"
