@@ -104,6 +104,20 @@ protected:
     float angularMaxVelocity_ = 0.0f;
 
 private:
+    // Validate's steps, in the order they report; each reads its keys where it uses them.
+    struct ValidationFigures
+    {
+        float wheels;  // "Wheel"/"NumberOfWheels" as copied from "General"
+        float gears;   // "Transmission"/"NumberOfGears" likewise
+        float gravity; // the size of the gravity the tuning assumes
+    };
+    ValidationFigures ValidateChassisAndSteering();
+    void ValidateEngine(const ValidationFigures& f);
+    void ValidateTransmission(const ValidationFigures& f);
+    void ValidateBrakesAndSuspension(const ValidationFigures& f);
+    void ValidateAerodynamics();
+    void ValidateDampersAndRaycast(const ValidationFigures& f);
+
     void ReadLine(std::string_view line);
     void Message(std::string_view text) const;
 

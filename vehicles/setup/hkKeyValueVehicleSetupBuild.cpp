@@ -35,6 +35,209 @@ int WalkCount(float count, int cap)
     return int(std::ceil(count));
 }
 
+// Per-wheel walks re-read the count before each wheel but never pass the wheels built.
+template <class F> void ForEachBuiltWheel(hkKeyValueVehicleSetup& s, int wheelCount, F&& f)
+{
+    s.ForEachWheel([&](int n) {
+        if (n <= wheelCount)
+            f(n, size_t(n - 1));
+    });
+}
+
+// Each step below reads its section's keys in the order the files have always been read, so a
+// file missing keys reports them in that order.
+
+WheelsBP ReadWheels(hkKeyValueVehicleSetup& s, int wheelCount, const std::vector<RigidBody*>& bodies)
+{
+    WheelsBP wheels;
+    ForEachBuiltWheel(s, wheelCount, [&](int n, size_t i) {
+        WheelBP w;
+        const float axle = s.GetFloat("Wheel", s.WheelKey(n, "AttachedToAxle"));
+        w.axle = axle >= 1.0f ? 1 : 0; // range-checked before it becomes an integer; NaN gives 0
+        w.radius = s.GetFloat("Wheel", s.WheelKey(n, "Radius"));
+        if (!(w.radius > 0.0f) || !std::isfinite(w.radius)) {
+            s.Report("ERROR", "Wheel", s.WheelKey(n, "Radius"), w.radius,
+                     "Radius must be above 0, using " + std::to_string(vt::kFallbackRadius));
+            w.radius = vt::kFallbackRadius;
+        }
+        w.width = s.GetFloat("Wheel", s.WheelKey(n, "Width"));
+        w.friction = s.GetFloat("Wheel", s.WheelKey(n, "Friction"));
+        w.viscosityFriction = s.GetFloat("Wheel", s.WheelKey(n, "ViscosityFriction"));
+        w.mass = s.GetFloat("Wheel", s.WheelKey(n, "Mass"));
+        w.body = i < bodies.size() ? bodies[i] : nullptr;
+        wheels.wheels.push_back(w);
+    });
+    return wheels;
+}
+
+// The chassis body takes the file's mass when it is a usable one.
+ChassisBP ReadChassis(hkKeyValueVehicleSetup& s, RigidBody& chassis)
+{
+    ChassisBP chassisBp;
+    chassisBp.mass = s.GetFloat("Chassis", "Mass");
+    const float system = s.GetFloat("Chassis", "CoordinateSystem");
+    if (system >= 0.0f && system < float(kCoordinateSystemCount)) {
+        chassisBp.coordinateSystem = int(system);
+    } else {
+        s.Report("ERROR", "Chassis", "CoordinateSystem", system, "This co-ordinate system is not defined, using 0");
+        chassisBp.coordinateSystem = 0;
+    }
+    if (chassisBp.mass > 0.0f && std::isfinite(chassisBp.mass))
+        chassis.SetMass(vt::Clamp(chassisBp.mass, vt::kChassisMass));
+    else
+        s.Report("WARNING", "Chassis", "Mass", chassisBp.mass, "Not a usable mass, the chassis body keeps its own");
+    return chassisBp;
+}
+
+// The smooth kind (1) alone reads a turning rate.
+SmoothSteeringBP ReadSteering(hkKeyValueVehicleSetup& s, int wheelCount, int steeringKind)
+{
+    SmoothSteeringBP steering;
+    steering.maxSteeringAngle = Radians(s.GetFloat("Steering", "MaxSteeringAngle"));
+    steering.maxSpeedFullSteeringAngle = s.GetFloat("Steering", "MaxSpeedFullSteeringAngle");
+    ForEachBuiltWheel(s, wheelCount, [&](int w, size_t) {
+        steering.doesSteer.push_back(s.GetFloat("Steering", s.WheelKey(w, "DoesSteer")) != 0.0f);
+    });
+    if (steeringKind == 1)
+        steering.turningRate = s.GetFloat("Steering", "TurningRate");
+    return steering;
+}
+
+EngineBP ReadEngine(hkKeyValueVehicleSetup& s)
+{
+    EngineBP engine;
+    engine.minimumRPM = s.GetFloat("Engine", "MinimumRPM");
+    engine.optimumRPM = s.GetFloat("Engine", "OptimumRPM");
+    engine.maximumRPM = s.GetFloat("Engine", "MaximumRPM");
+    engine.torque = s.GetFloat("Engine", "Torque");
+    engine.torqueMinimumRPM = s.GetFloat("Engine", "TorqueMinimumRPM");
+    engine.torqueMaximumRPM = s.GetFloat("Engine", "TorqueMaximumRPM");
+    engine.resistanceFactorMinimumRPM = s.GetFloat("Engine", "ResistanceFactorMinimumRPM");
+    engine.resistanceFactorOptimumRPM = s.GetFloat("Engine", "ResistanceFactorOptimumRPM");
+    engine.resistanceFactorMaximumRPM = s.GetFloat("Engine", "ResistanceFactorMaximumRPM");
+    engine.clutchSlipRPM = s.GetFloat("Engine", "ClutchSlipRPM");
+    return engine;
+}
+
+TransmissionBP ReadTransmission(hkKeyValueVehicleSetup& s, int wheelCount)
+{
+    TransmissionBP transmission;
+    transmission.downShiftRPM = s.GetFloat("Transmission", "DownShiftRPM");
+    transmission.upShiftRPM = s.GetFloat("Transmission", "UpShiftRPM");
+    transmission.reverseGearRatio = s.GetFloat("Transmission", "ReverseGearRatio");
+    transmission.primaryTransmissionRatio = s.GetFloat("Transmission", "PrimaryTransmissionRatio");
+    transmission.clutchDelayTime = s.GetFloat("Transmission", "ClutchDelayTime");
+    s.ForEachGear([&](int g) { transmission.gearRatios.push_back(s.GetFloat("Transmission", s.GearKey(g))); });
+    ForEachBuiltWheel(s, wheelCount, [&](int w, size_t) {
+        transmission.torqueRatios.push_back(s.GetFloat("Transmission", s.WheelKey(w, "TorqueRatio")));
+    });
+    return transmission;
+}
+
+BrakesBP ReadBrakes(hkKeyValueVehicleSetup& s, int wheelCount)
+{
+    BrakesBP brakes;
+    ForEachBuiltWheel(s, wheelCount, [&](int w, size_t) {
+        WheelBrakeBP b;
+        b.maxBrakingTorque = s.GetFloat("Brakes", s.WheelKey(w, "MaxBrakingTorque"));
+        b.isConnectedToHandbrake = s.GetFloat("Brakes", s.WheelKey(w, "IsConnectedToHandbrake")) != 0.0f;
+        b.minPedalInput = s.GetFloat("Brakes", s.WheelKey(w, "MinPedalInput"));
+        b.minimumTime = s.GetFloat("Brakes", s.WheelKey(w, "MinimumTime"));
+        brakes.wheels.push_back(b);
+    });
+    return brakes;
+}
+
+// The kind that rides on another body reads the same keys into its own blueprint, the hardpoints
+// once more as its base hardpoints.
+ExternalBodySuspensionBP ReadSuspension(hkKeyValueVehicleSetup& s, int wheelCount)
+{
+    ExternalBodySuspensionBP suspension;
+    ForEachBuiltWheel(s, wheelCount, [&](int w, size_t) {
+        SuspensionWheelBP wheel;
+        wheel.length = s.GetFloat("Suspension", s.WheelKey(w, "Length"));
+        wheel.strength = s.GetFloat("Suspension", s.WheelKey(w, "Strength"));
+        wheel.dampingCompression = s.GetFloat("Suspension", s.WheelKey(w, "DampingCompression"));
+        wheel.dampingRelaxation = s.GetFloat("Suspension", s.WheelKey(w, "DampingRelaxation"));
+        wheel.hardpoint.x = s.GetFloat("Suspension", s.WheelKey(w, "HardpointX"));
+        wheel.hardpoint.y = s.GetFloat("Suspension", s.WheelKey(w, "HardpointY"));
+        wheel.hardpoint.z = s.GetFloat("Suspension", s.WheelKey(w, "HardpointZ"));
+        wheel.direction.x = s.GetFloat("Suspension", s.WheelKey(w, "DirectionX"));
+        wheel.direction.y = s.GetFloat("Suspension", s.WheelKey(w, "DirectionY"));
+        wheel.direction.z = s.GetFloat("Suspension", s.WheelKey(w, "DirectionZ"));
+        suspension.wheels.push_back(wheel);
+        suspension.hardpoints.push_back(wheel.hardpoint);
+    });
+    suspension.maxSuspCompVel = s.GetFloat("Suspension", "MaxSuspCompVel");
+    return suspension;
+}
+
+AerodynamicsBP ReadAerodynamics(hkKeyValueVehicleSetup& s)
+{
+    AerodynamicsBP aerodynamics;
+    aerodynamics.airDensity = s.GetFloat("Aerodynamics", "AirDensity");
+    aerodynamics.frontalArea = s.GetFloat("Aerodynamics", "FrontalArea");
+    aerodynamics.dragCoefficient = s.GetFloat("Aerodynamics", "DragCoefficient");
+    aerodynamics.liftCoefficient = s.GetFloat("Aerodynamics", "LiftCoefficient");
+    aerodynamics.extraGravity.x = s.GetFloat("Aerodynamics", "ExtraGravityX");
+    aerodynamics.extraGravity.y = s.GetFloat("Aerodynamics", "ExtraGravityY");
+    aerodynamics.extraGravity.z = s.GetFloat("Aerodynamics", "ExtraGravityZ");
+    return aerodynamics;
+}
+
+AngularVelocityDamperBP ReadDamper(hkKeyValueVehicleSetup& s)
+{
+    AngularVelocityDamperBP damper;
+    damper.normalSpinDamping = s.GetFloat("AngularVelocityDamper", "NormalSpinDamping");
+    damper.collisionSpinDamping = s.GetFloat("AngularVelocityDamper", "CollisionSpinDamping");
+    damper.collisionThreshold = s.GetFloat("AngularVelocityDamper", "CollisionThreshold");
+    return damper;
+}
+
+// The vehicle's own factors; its components are filled in by the builder.
+RaycastVehicleBP ReadVehicleFactors(hkKeyValueVehicleSetup& s)
+{
+    RaycastVehicleBP bp;
+    bp.frictionEqualiser = s.GetFloat("RaycastVehicle", "FrictionEqualiser");
+    bp.rollFactorTorque = s.GetFloat("RaycastVehicle", "RollFactorTorque");
+    bp.pitchFactorTorque = s.GetFloat("RaycastVehicle", "PitchFactorTorque");
+    bp.yawFactorTorque = s.GetFloat("RaycastVehicle", "YawFactorTorque");
+    bp.extraTorqueFactor = s.GetFloat("RaycastVehicle", "ExtraTorqueFactor");
+    bp.extraAngularImpulseFactor = s.GetFloat("RaycastVehicle", "ExtraAngularImpulseFactor");
+    bp.yawInertia = s.GetFloat("RaycastVehicle", "YawInertia");
+    bp.rollInertia = s.GetFloat("RaycastVehicle", "RollInertia");
+    bp.pitchInertia = s.GetFloat("RaycastVehicle", "PitchInertia");
+    return bp;
+}
+
+std::unique_ptr<SteeringComponent> MakeSteering(SmoothSteeringBP steering, int steeringKind, int wheelCount)
+{
+    if (steeringKind == 1) {
+        steering.wheelCount = wheelCount;
+        return std::make_unique<SmoothSteering>(steering);
+    }
+    if (steeringKind == 2)
+        return std::make_unique<ProxySteering>(steering, wheelCount);
+    return std::make_unique<DefaultSteering>(steering, wheelCount);
+}
+
+std::unique_ptr<SuspensionComponent> MakeSuspension(const ExternalBodySuspensionBP& suspension, int suspensionKind,
+                                                    int wheelCount)
+{
+    if (suspensionKind == 1)
+        return std::make_unique<ExternalBodySuspension>(suspension, wheelCount);
+    return std::make_unique<DefaultSuspension>(suspension, wheelCount);
+}
+
+SkidMarkFrameworkBP ReadFramework(hkKeyValueVehicleSetup& s)
+{
+    SkidMarkFrameworkBP framework;
+    framework.numberOfSkidPoints = s.GetFloat("Framework", "NumberOfSkidPoints");
+    framework.minimumSkidmarkEnergy = s.GetFloat("Framework", "MinimumSkidmarkEnergy");
+    framework.maximumSkidmarkEnergy = s.GetFloat("Framework", "MaximumSkidmarkEnergy");
+    return framework;
+}
+
 } // namespace
 
 RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput, RigidBody* chassis,
@@ -49,7 +252,7 @@ RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput,
     if (vehicle_)
         return vehicle_.get();
 
-    // 1. Kinds, bodies, and as many wheel bodies as the file asks for and the vehicle has.
+    // Kinds, bodies, and as many wheel bodies as the file asks for and the vehicle has.
     steeringKind_ = steeringKind;
     suspensionKind_ = suspensionKind;
     chassisBody_ = chassis;
@@ -62,177 +265,39 @@ RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput,
                    std::to_string(wheelCount) + " wheels");
     wheelBodies_.assign(wheelBodies.begin(), wheelBodies.begin() + wheelCount);
 
-    // 2. The general counts, before anything else is read.
+    // The general counts, before anything else is read.
     SetFloat("Wheel", "NumberOfWheels", GetFloat("General", "NumberOfWheels"));
     SetFloat("Transmission", "NumberOfGears", GetFloat("General", "NumberOfGears"));
 
-    // 3. The driver input; a vehicle that gives none gets the braking pedal.
+    // The driver input; a vehicle that gives none gets the braking pedal.
     driverInput_ = driverInput;
     if (!driverInput_) {
         ownDriverInput_ = std::make_unique<BrakingAnalogDriverInput>();
         driverInput_ = ownDriverInput_.get();
     }
 
-    // Per-wheel walks re-read the count before each wheel but never pass the wheels built.
-    auto forEachWheel = [this, wheelCount](auto&& f) {
-        ForEachWheel([&](int n) {
-            if (n <= wheelCount)
-                f(n, size_t(n - 1));
-        });
-    };
-
-    // 4. Wheels.
-    WheelsBP wheels;
-    forEachWheel([&](int n, size_t i) {
-        WheelBP w;
-        const float axle = GetFloat("Wheel", WheelKey(n, "AttachedToAxle"));
-        w.axle = axle >= 1.0f ? 1 : 0; // range-checked before it becomes an integer; NaN gives 0
-        w.radius = GetFloat("Wheel", WheelKey(n, "Radius"));
-        if (!(w.radius > 0.0f) || !std::isfinite(w.radius)) {
-            Report("ERROR", "Wheel", WheelKey(n, "Radius"), w.radius,
-                   "Radius must be above 0, using " + std::to_string(vt::kFallbackRadius));
-            w.radius = vt::kFallbackRadius;
-        }
-        w.width = GetFloat("Wheel", WheelKey(n, "Width"));
-        w.friction = GetFloat("Wheel", WheelKey(n, "Friction"));
-        w.viscosityFriction = GetFloat("Wheel", WheelKey(n, "ViscosityFriction"));
-        w.mass = GetFloat("Wheel", WheelKey(n, "Mass"));
-        w.body = i < wheelBodies_.size() ? wheelBodies_[i] : nullptr;
-        wheels.wheels.push_back(w);
-    });
-    wheels_ = std::make_unique<Wheels>(wheels);
+    // Wheels, chassis and steering: 1 smooth, 2 proxy, anything else the default.
+    wheels_ = std::make_unique<Wheels>(ReadWheels(*this, wheelCount, wheelBodies_));
     const int n = wheels_->GetCount();
+    chassis_ = std::make_unique<Chassis>(ReadChassis(*this, *chassis));
+    steering_ = MakeSteering(ReadSteering(*this, wheelCount, steeringKind), steeringKind, n);
 
-    // 5. Chassis.
-    ChassisBP chassisBp;
-    chassisBp.mass = GetFloat("Chassis", "Mass");
-    const float system = GetFloat("Chassis", "CoordinateSystem");
-    if (system >= 0.0f && system < float(kCoordinateSystemCount)) {
-        chassisBp.coordinateSystem = int(system);
-    } else {
-        Report("ERROR", "Chassis", "CoordinateSystem", system, "This co-ordinate system is not defined, using 0");
-        chassisBp.coordinateSystem = 0;
-    }
-    if (chassisBp.mass > 0.0f && std::isfinite(chassisBp.mass))
-        chassis->SetMass(vt::Clamp(chassisBp.mass, vt::kChassisMass));
-    else
-        Report("WARNING", "Chassis", "Mass", chassisBp.mass, "Not a usable mass, the chassis body keeps its own");
-    chassis_ = std::make_unique<Chassis>(chassisBp);
+    // The drive train; suspension 1 rides on an external body, anything else is the default.
+    engine_ = std::make_unique<Engine>(ReadEngine(*this));
+    transmission_ = std::make_unique<Transmission>(ReadTransmission(*this, wheelCount), n);
+    brakes_ = std::make_unique<Brakes>(ReadBrakes(*this, wheelCount), n);
+    suspension_ = MakeSuspension(ReadSuspension(*this, wheelCount), suspensionKind, n);
+    aerodynamics_ = std::make_unique<Aerodynamics>(ReadAerodynamics(*this));
+    damper_ = std::make_unique<AngularVelocityDamper>(ReadDamper(*this));
 
-    // 6. Steering: 1 smooth, 2 proxy, anything else the default.
-    SmoothSteeringBP steering;
-    steering.maxSteeringAngle = Radians(GetFloat("Steering", "MaxSteeringAngle"));
-    steering.maxSpeedFullSteeringAngle = GetFloat("Steering", "MaxSpeedFullSteeringAngle");
-    forEachWheel(
-        [&](int w, size_t) { steering.doesSteer.push_back(GetFloat("Steering", WheelKey(w, "DoesSteer")) != 0.0f); });
-    if (steeringKind == 1) {
-        steering.wheelCount = n;
-        steering.turningRate = GetFloat("Steering", "TurningRate");
-        steering_ = std::make_unique<SmoothSteering>(steering);
-    } else if (steeringKind == 2) {
-        steering_ = std::make_unique<ProxySteering>(steering, n);
-    } else {
-        steering_ = std::make_unique<DefaultSteering>(steering, n);
-    }
-
-    // 7. Engine.
-    EngineBP engine;
-    engine.minimumRPM = GetFloat("Engine", "MinimumRPM");
-    engine.optimumRPM = GetFloat("Engine", "OptimumRPM");
-    engine.maximumRPM = GetFloat("Engine", "MaximumRPM");
-    engine.torque = GetFloat("Engine", "Torque");
-    engine.torqueMinimumRPM = GetFloat("Engine", "TorqueMinimumRPM");
-    engine.torqueMaximumRPM = GetFloat("Engine", "TorqueMaximumRPM");
-    engine.resistanceFactorMinimumRPM = GetFloat("Engine", "ResistanceFactorMinimumRPM");
-    engine.resistanceFactorOptimumRPM = GetFloat("Engine", "ResistanceFactorOptimumRPM");
-    engine.resistanceFactorMaximumRPM = GetFloat("Engine", "ResistanceFactorMaximumRPM");
-    engine.clutchSlipRPM = GetFloat("Engine", "ClutchSlipRPM");
-    engine_ = std::make_unique<Engine>(engine);
-
-    // 8. Transmission.
-    TransmissionBP transmission;
-    transmission.downShiftRPM = GetFloat("Transmission", "DownShiftRPM");
-    transmission.upShiftRPM = GetFloat("Transmission", "UpShiftRPM");
-    transmission.reverseGearRatio = GetFloat("Transmission", "ReverseGearRatio");
-    transmission.primaryTransmissionRatio = GetFloat("Transmission", "PrimaryTransmissionRatio");
-    transmission.clutchDelayTime = GetFloat("Transmission", "ClutchDelayTime");
-    ForEachGear([&](int g) { transmission.gearRatios.push_back(GetFloat("Transmission", GearKey(g))); });
-    forEachWheel([&](int w, size_t) {
-        transmission.torqueRatios.push_back(GetFloat("Transmission", WheelKey(w, "TorqueRatio")));
-    });
-    transmission_ = std::make_unique<Transmission>(transmission, n);
-
-    // 9. Brakes.
-    BrakesBP brakes;
-    forEachWheel([&](int w, size_t) {
-        WheelBrakeBP b;
-        b.maxBrakingTorque = GetFloat("Brakes", WheelKey(w, "MaxBrakingTorque"));
-        b.isConnectedToHandbrake = GetFloat("Brakes", WheelKey(w, "IsConnectedToHandbrake")) != 0.0f;
-        b.minPedalInput = GetFloat("Brakes", WheelKey(w, "MinPedalInput"));
-        b.minimumTime = GetFloat("Brakes", WheelKey(w, "MinimumTime"));
-        brakes.wheels.push_back(b);
-    });
-    brakes_ = std::make_unique<Brakes>(brakes, n);
-
-    // 10. Suspension; the kind that rides on another body reads the same keys into its own
-    // blueprint, the hardpoints once more as its base hardpoints.
-    ExternalBodySuspensionBP suspension;
-    forEachWheel([&](int w, size_t) {
-        SuspensionWheelBP s;
-        s.length = GetFloat("Suspension", WheelKey(w, "Length"));
-        s.strength = GetFloat("Suspension", WheelKey(w, "Strength"));
-        s.dampingCompression = GetFloat("Suspension", WheelKey(w, "DampingCompression"));
-        s.dampingRelaxation = GetFloat("Suspension", WheelKey(w, "DampingRelaxation"));
-        s.hardpoint.x = GetFloat("Suspension", WheelKey(w, "HardpointX"));
-        s.hardpoint.y = GetFloat("Suspension", WheelKey(w, "HardpointY"));
-        s.hardpoint.z = GetFloat("Suspension", WheelKey(w, "HardpointZ"));
-        s.direction.x = GetFloat("Suspension", WheelKey(w, "DirectionX"));
-        s.direction.y = GetFloat("Suspension", WheelKey(w, "DirectionY"));
-        s.direction.z = GetFloat("Suspension", WheelKey(w, "DirectionZ"));
-        suspension.wheels.push_back(s);
-        suspension.hardpoints.push_back(s.hardpoint);
-    });
-    suspension.maxSuspCompVel = GetFloat("Suspension", "MaxSuspCompVel");
-    if (suspensionKind == 1)
-        suspension_ = std::make_unique<ExternalBodySuspension>(suspension, n);
-    else
-        suspension_ = std::make_unique<DefaultSuspension>(suspension, n);
-
-    // 11. Aerodynamics.
-    AerodynamicsBP aerodynamics;
-    aerodynamics.airDensity = GetFloat("Aerodynamics", "AirDensity");
-    aerodynamics.frontalArea = GetFloat("Aerodynamics", "FrontalArea");
-    aerodynamics.dragCoefficient = GetFloat("Aerodynamics", "DragCoefficient");
-    aerodynamics.liftCoefficient = GetFloat("Aerodynamics", "LiftCoefficient");
-    aerodynamics.extraGravity.x = GetFloat("Aerodynamics", "ExtraGravityX");
-    aerodynamics.extraGravity.y = GetFloat("Aerodynamics", "ExtraGravityY");
-    aerodynamics.extraGravity.z = GetFloat("Aerodynamics", "ExtraGravityZ");
-    aerodynamics_ = std::make_unique<Aerodynamics>(aerodynamics);
-
-    // 12. Angular-velocity damper.
-    AngularVelocityDamperBP damper;
-    damper.normalSpinDamping = GetFloat("AngularVelocityDamper", "NormalSpinDamping");
-    damper.collisionSpinDamping = GetFloat("AngularVelocityDamper", "CollisionSpinDamping");
-    damper.collisionThreshold = GetFloat("AngularVelocityDamper", "CollisionThreshold");
-    damper_ = std::make_unique<AngularVelocityDamper>(damper);
-
-    // 13. Angular driving, only with a power.
+    // Angular driving, only with a power.
     angularPower_ = GetFloat("AngularDriving", "Power");
     angularMaxVelocity_ = GetFloat("AngularDriving", "MaxVelocity");
     if (angularPower_ != 0.0f)
         angularDriving_ = std::make_unique<AngularDriving>(AngularDrivingBP{angularPower_, angularMaxVelocity_});
 
-    // 14. The vehicle.
-    RaycastVehicleBP bp;
-    bp.frictionEqualiser = GetFloat("RaycastVehicle", "FrictionEqualiser");
-    bp.rollFactorTorque = GetFloat("RaycastVehicle", "RollFactorTorque");
-    bp.pitchFactorTorque = GetFloat("RaycastVehicle", "PitchFactorTorque");
-    bp.yawFactorTorque = GetFloat("RaycastVehicle", "YawFactorTorque");
-    bp.extraTorqueFactor = GetFloat("RaycastVehicle", "ExtraTorqueFactor");
-    bp.extraAngularImpulseFactor = GetFloat("RaycastVehicle", "ExtraAngularImpulseFactor");
-    bp.yawInertia = GetFloat("RaycastVehicle", "YawInertia");
-    bp.rollInertia = GetFloat("RaycastVehicle", "RollInertia");
-    bp.pitchInertia = GetFloat("RaycastVehicle", "PitchInertia");
+    // The vehicle: 1 treaded, anything else the raycast vehicle.
+    RaycastVehicleBP bp = ReadVehicleFactors(*this);
     bp.wheels = wheels_.get();
     bp.chassis = chassis_.get();
     bp.driverInput = driverInput_;
@@ -255,14 +320,7 @@ RaycastVehicle* hkKeyValueVehicleSetup::Build(DriverInputComponent* driverInput,
     if (angularDriving_)
         vehicle_->AppendDriverComponent(angularDriving_.get());
 
-    // 15. Skid marks.
-    SkidMarkFrameworkBP framework;
-    framework.numberOfSkidPoints = GetFloat("Framework", "NumberOfSkidPoints");
-    framework.minimumSkidmarkEnergy = GetFloat("Framework", "MinimumSkidmarkEnergy");
-    framework.maximumSkidmarkEnergy = GetFloat("Framework", "MaximumSkidmarkEnergy");
-    framework_ = std::make_unique<SkidMarkFramework>(framework, *vehicle_);
-
-    // 16.
+    framework_ = std::make_unique<SkidMarkFramework>(ReadFramework(*this), *vehicle_);
     return vehicle_.get();
 }
 

@@ -45,6 +45,14 @@ std::string GearFigureKey(int gear, const char* name)
     return "Gear" + std::to_string(gear) + name;
 }
 
+// An INFO figure that came out as no number at all is left out rather than printed.
+void Info(const hkKeyValueVehicleSetup& setup, std::string_view section, std::string_view key, float value,
+          std::string_view message)
+{
+    if (std::isfinite(value))
+        setup.Report("INFO", section, key, value, message);
+}
+
 } // namespace
 
 bool hkKeyValueVehicleSetup::CheckRange(std::string_view section, std::string_view key, float value, float hardLow,
@@ -66,15 +74,8 @@ bool hkKeyValueVehicleSetup::CheckRange(std::string_view section, std::string_vi
     return true;
 }
 
-void hkKeyValueVehicleSetup::Validate()
+hkKeyValueVehicleSetup::ValidationFigures hkKeyValueVehicleSetup::ValidateChassisAndSteering()
 {
-    // An INFO figure that came out as no number at all is left out rather than printed.
-    auto info = [this](std::string_view section, std::string_view key, float value, std::string_view message) {
-        if (std::isfinite(value))
-            Report("INFO", section, key, value, message);
-    };
-    auto wheelKey = [](int w, const char* name) { return WheelKey(w, name); };
-
     // The counts the builder reads come from "General".
     SetFloat("Wheel", "NumberOfWheels", GetFloat("General", "NumberOfWheels"));
     SetFloat("Transmission", "NumberOfGears", GetFloat("General", "NumberOfGears"));
@@ -95,12 +96,12 @@ void hkKeyValueVehicleSetup::Validate()
 
     // Wheels; a vehicle has two axles at most.
     ForEachWheel([&](int w) {
-        const std::string axleKey = wheelKey(w, "AttachedToAxle");
+        const std::string axleKey = WheelKey(w, "AttachedToAxle");
         const float axle = GetFloat("Wheel", axleKey);
         if (axle > 1.0f)
             Report("ERROR", "Wheel", axleKey, axle, "Number of axles exceeds 2");
-        CheckRange("Wheel", wheelKey(w, "ViscosityFriction"), 0.0f, 0.0f, 0.0f, 0.0f, 0.04f, 0.2f, true);
-        CheckRange("Wheel", wheelKey(w, "Friction"), 0.0f, 0.0f, 0.5f, 1.5f, 3.0f, 5.0f, true);
+        CheckRange("Wheel", WheelKey(w, "ViscosityFriction"), 0.0f, 0.0f, 0.0f, 0.0f, 0.04f, 0.2f, true);
+        CheckRange("Wheel", WheelKey(w, "Friction"), 0.0f, 0.0f, 0.5f, 1.5f, 3.0f, 5.0f, true);
     });
 
     // Chassis.
@@ -113,15 +114,15 @@ void hkKeyValueVehicleSetup::Validate()
 
     // The least grip of any wheel.
     float minFriction = 1000000.0f;
-    ForEachWheel([&](int w) { minFriction = SmallerOf(minFriction, GetFloat("Wheel", wheelKey(w, "Friction"))); });
+    ForEachWheel([&](int w) { minFriction = SmallerOf(minFriction, GetFloat("Wheel", WheelKey(w, "Friction"))); });
 
     // The largest extent of the hardpoints.
     float minX = 1000000.0f, minY = 1000000.0f, minZ = 1000000.0f;
     float maxX = -1000000.0f, maxY = -1000000.0f, maxZ = -1000000.0f;
     ForEachWheel([&](int w) {
-        const float x = GetFloat("Suspension", wheelKey(w, "HardpointX"));
-        const float y = GetFloat("Suspension", wheelKey(w, "HardpointY"));
-        const float z = GetFloat("Suspension", wheelKey(w, "HardpointZ"));
+        const float x = GetFloat("Suspension", WheelKey(w, "HardpointX"));
+        const float y = GetFloat("Suspension", WheelKey(w, "HardpointY"));
+        const float z = GetFloat("Suspension", WheelKey(w, "HardpointZ"));
         minX = SmallerOf(minX, x);
         maxX = LargerOf(maxX, x);
         minY = SmallerOf(minY, y);
@@ -136,10 +137,16 @@ void hkKeyValueVehicleSetup::Validate()
     const float s = 1.5f * std::sqrt(g0 / steeringAngle * extent * minFriction);
     CheckRange("Steering", "MaxSpeedFullSteeringAngle", 0.0f, 0.3f * s, 0.7f * s, s, 2.5f * s, 5.0f * s, true);
 
-    // Engine.
-    float minRpm = GetFloat("Engine", "MinimumRPM");
-    float optRpm = GetFloat("Engine", "OptimumRPM");
-    float maxRpm = GetFloat("Engine", "MaximumRPM");
+    return {n, g, g0};
+}
+
+void hkKeyValueVehicleSetup::ValidateEngine(const ValidationFigures& f)
+{
+    const float n = f.wheels;
+    const float g0 = f.gravity;
+    const float minRpm = GetFloat("Engine", "MinimumRPM");
+    const float optRpm = GetFloat("Engine", "OptimumRPM");
+    const float maxRpm = GetFloat("Engine", "MaximumRPM");
     const float resistMin = GetFloat("Engine", "ResistanceFactorMinimumRPM");
     const float resistOpt = GetFloat("Engine", "ResistanceFactorOptimumRPM");
     const float resistMax = GetFloat("Engine", "ResistanceFactorMaximumRPM");
@@ -168,10 +175,10 @@ void hkKeyValueVehicleSetup::Validate()
         float least = 1000000000.0f;
         if (n > 0.0f) {
             ForEachWheel([&](int w) {
-                const float radius = GetFloat("Wheel", wheelKey(w, "Radius"));
-                const float friction = GetFloat("Wheel", wheelKey(w, "Friction"));
+                const float radius = GetFloat("Wheel", WheelKey(w, "Radius"));
+                const float friction = GetFloat("Wheel", WheelKey(w, "Friction"));
                 float t = radius * friction * (weight / n);
-                const float share = GetFloat("Transmission", wheelKey(w, "TorqueRatio"));
+                const float share = GetFloat("Transmission", WheelKey(w, "TorqueRatio"));
                 if (share > 0.0f) {
                     const float primary = GetFloat("Transmission", "PrimaryTransmissionRatio");
                     t = t / share / (primary * ratio);
@@ -180,15 +187,20 @@ void hkKeyValueVehicleSetup::Validate()
             });
         }
         least = least / resistOpt;
-        info("Engine", GearFigureKey(k, "TorqueBeforeWheelSlip"), 0.8f * least, "");
+        Info(*this, "Engine", GearFigureKey(k, "TorqueBeforeWheelSlip"), 0.8f * least, "");
     });
 
     // Brake horsepower: torque x rpm x 2 pi / (60 x 736).
     const float c = kPi * 0.000045289857f;
-    info("Engine", "BreakHorsePowerAtMinRPM", torque * (torqueMin - resistMin) * minRpm * c, "");
-    info("Engine", "BreakHorsePowerAtOptRPM", torque * (1.0f - resistOpt) * optRpm * c, "");
-    info("Engine", "BreakHorsePowerAtMaxRPM", torque * (torqueMax - resistMax) * maxRpm * c, "");
+    Info(*this, "Engine", "BreakHorsePowerAtMinRPM", torque * (torqueMin - resistMin) * minRpm * c, "");
+    Info(*this, "Engine", "BreakHorsePowerAtOptRPM", torque * (1.0f - resistOpt) * optRpm * c, "");
+    Info(*this, "Engine", "BreakHorsePowerAtMaxRPM", torque * (torqueMax - resistMax) * maxRpm * c, "");
+}
 
+void hkKeyValueVehicleSetup::ValidateTransmission(const ValidationFigures& f)
+{
+    const float n = f.wheels;
+    const float g = f.gears;
     // Shift points.
     const float downShift = GetFloat("Transmission", "DownShiftRPM");
     const float upShift = GetFloat("Transmission", "UpShiftRPM");
@@ -214,9 +226,9 @@ void hkKeyValueVehicleSetup::Validate()
     CheckRange("Transmission", "ClutchDelayTime", 0.0f, 0.0f, 0.0f, 0.0f, 0.4f, 1.0f, true);
 
     // Shift points against the engine's range.
-    minRpm = GetFloat("Engine", "MinimumRPM");
-    optRpm = GetFloat("Engine", "OptimumRPM");
-    maxRpm = GetFloat("Engine", "MaximumRPM");
+    const float minRpm = GetFloat("Engine", "MinimumRPM");
+    const float optRpm = GetFloat("Engine", "OptimumRPM");
+    const float maxRpm = GetFloat("Engine", "MaximumRPM");
     CheckRange("Transmission", "DownShiftRPM", downShift, minRpm, minRpm, (optRpm + minRpm) / 2.0f, optRpm, maxRpm,
                false);
     CheckRange("Transmission", "UpShiftRPM", upShift, minRpm, optRpm, (maxRpm + optRpm) / 2.0f, maxRpm, maxRpm, false);
@@ -231,8 +243,8 @@ void hkKeyValueVehicleSetup::Validate()
     // Road speed at the shift points in each gear.
     float drivenRadius = 0.0f;
     ForEachWheel([&](int w) {
-        const float share = GetFloat("Transmission", wheelKey(w, "TorqueRatio"));
-        const float radius = GetFloat("Wheel", wheelKey(w, "Radius"));
+        const float share = GetFloat("Transmission", WheelKey(w, "TorqueRatio"));
+        const float radius = GetFloat("Wheel", WheelKey(w, "Radius"));
         drivenRadius += share * radius;
     });
     if (g > 0.0f) {
@@ -240,10 +252,10 @@ void hkKeyValueVehicleSetup::Validate()
             const float ratio = GetFloat("Transmission", GearKey(k));
             const float vMin = drivenRadius * downShift * 2.0f * kPi / (ratio * primary * 60.0f);
             const float vMax = drivenRadius * upShift * 2.0f * kPi / (ratio * primary * 60.0f);
-            info("Transmission", GearFigureKey(k, "MinKPH"), vMin * 3.6f, "");
-            info("Transmission", GearFigureKey(k, "MaxKPH"), vMax * 3.6f, "");
-            info("Transmission", GearFigureKey(k, "MinMPH"), vMin * 2.243f, "");
-            info("Transmission", GearFigureKey(k, "MaxMPH"), vMax * 2.243f, "");
+            Info(*this, "Transmission", GearFigureKey(k, "MinKPH"), vMin * 3.6f, "");
+            Info(*this, "Transmission", GearFigureKey(k, "MaxKPH"), vMax * 3.6f, "");
+            Info(*this, "Transmission", GearFigureKey(k, "MinMPH"), vMin * 2.243f, "");
+            Info(*this, "Transmission", GearFigureKey(k, "MaxMPH"), vMax * 2.243f, "");
         });
     }
 
@@ -252,7 +264,7 @@ void hkKeyValueVehicleSetup::Validate()
     float shareSum = 0.0f;
     if (n > 0.0f) {
         ForEachWheel([&](int w) {
-            const std::string key = wheelKey(w, "TorqueRatio");
+            const std::string key = WheelKey(w, "TorqueRatio");
             const float share = GetFloat("Transmission", key);
             CheckRange("Transmission", key, share, 0.0f, 0.0f, 1.0f / n, 2.0f / n, 1.0f, false);
             shareSum += share;
@@ -260,32 +272,39 @@ void hkKeyValueVehicleSetup::Validate()
     }
     if (std::isfinite(shareSum) && std::fabs(shareSum - 1.0f) > 1e-4f)
         Report("WARNING", "Transmission", "TotalWheelTorqueRatio", shareSum, "Total wheel torque ratio not equal to 1");
+}
 
+void hkKeyValueVehicleSetup::ValidateBrakesAndSuspension(const ValidationFigures& f)
+{
+    const float n = f.wheels;
+    const float g0 = f.gravity;
     // Brakes against the torque that locks a wheel carrying its share of the weight.
     const float perWheelWeight = GetFloat("Chassis", "Mass") * (1.0f / n) * g0;
     ForEachWheel([&](int w) {
-        const float radius = GetFloat("Wheel", wheelKey(w, "Radius"));
-        const float friction = GetFloat("Wheel", wheelKey(w, "Friction"));
+        const float radius = GetFloat("Wheel", WheelKey(w, "Radius"));
+        const float friction = GetFloat("Wheel", WheelKey(w, "Friction"));
         const float lock = radius * friction * perWheelWeight;
-        CheckRange("Brakes", wheelKey(w, "MaxBrakingTorque"), 0.0f, 0.0f, 0.5f * lock, 0.8f * lock, 1.2f * lock,
+        CheckRange("Brakes", WheelKey(w, "MaxBrakingTorque"), 0.0f, 0.0f, 0.5f * lock, 0.8f * lock, 1.2f * lock,
                    2.0f * lock, true);
-        CheckRange("Brakes", wheelKey(w, "MinPedalInput"), 0.0f, 0.0f, 0.1f, 0.5f, 0.9f, 1.0f, true);
-        CheckRange("Brakes", wheelKey(w, "MinimumTime"), 0.0f, 0.0f, 0.0f, 0.5f, 1000.0f, 1000.0f, true);
+        CheckRange("Brakes", WheelKey(w, "MinPedalInput"), 0.0f, 0.0f, 0.1f, 0.5f, 0.9f, 1.0f, true);
+        CheckRange("Brakes", WheelKey(w, "MinimumTime"), 0.0f, 0.0f, 0.0f, 0.5f, 1000.0f, 1000.0f, true);
     });
 
     // Suspension.
     ForEachWheel([&](int w) {
-        CheckRange("Suspension", wheelKey(w, "DampingCompression"), 0.0f, 0.0f, 1.0f, 4.0f, 6.0f, 10.0f, true);
-        CheckRange("Suspension", wheelKey(w, "DampingRelaxation"), 0.0f, 0.0f, 1.0f, 5.0f, 6.0f, 10.0f, true);
-        CheckRange("Suspension", wheelKey(w, "Strength"), 0.0f, 0.0f, 5.0f, 20.0f, 50.0f, 100.0f, true);
-        const float length = GetFloat("Suspension", wheelKey(w, "Length"));
-        const float radius = GetFloat("Wheel", wheelKey(w, "Radius"));
-        info("Suspension", "SuspensionRaycastLength", length + radius,
+        CheckRange("Suspension", WheelKey(w, "DampingCompression"), 0.0f, 0.0f, 1.0f, 4.0f, 6.0f, 10.0f, true);
+        CheckRange("Suspension", WheelKey(w, "DampingRelaxation"), 0.0f, 0.0f, 1.0f, 5.0f, 6.0f, 10.0f, true);
+        CheckRange("Suspension", WheelKey(w, "Strength"), 0.0f, 0.0f, 5.0f, 20.0f, 50.0f, 100.0f, true);
+        const float length = GetFloat("Suspension", WheelKey(w, "Length"));
+        const float radius = GetFloat("Wheel", WheelKey(w, "Radius"));
+        Info(*this, "Suspension", "SuspensionRaycastLength", length + radius,
              "Ensure ray starts inside chassis and ends outside");
     });
     CheckRange("Suspension", "MaxSuspCompVel", 0.0f, 0.0f, 4.905f, 14.715f, 19.62f, 29.43f, true);
+}
 
-    // Aerodynamics.
+void hkKeyValueVehicleSetup::ValidateAerodynamics()
+{
     CheckRange("Aerodynamics", "AirDensity", 0.0f, 0.5f, 1.0f, 1.2f, 1.5f, 2.0f, true);
     CheckRange("Aerodynamics", "DragCoefficient", 0.0f, 0.0f, 0.1f, 0.3f, 0.5f, 1.0f, true);
     CheckRange("Aerodynamics", "LiftCoefficient", 0.0f, -0.5f, 0.0f, 0.5f, 1.0f, 1.0f, true);
@@ -306,7 +325,11 @@ void hkKeyValueVehicleSetup::Validate()
     const float frontalArea = GetFloat("Aerodynamics", "FrontalArea");
     if (frontalArea > 25.0f)
         Report("WARNING", "Aerodynamics", "FrontalArea", frontalArea, "Check again chassis AABB extents");
+}
 
+void hkKeyValueVehicleSetup::ValidateDampersAndRaycast(const ValidationFigures& f)
+{
+    const float n = f.wheels;
     // Angular-velocity damper.
     CheckRange("AngularVelocityDamper", "NormalSpinDamping", 0.0f, 0.0f, 0.0f, 0.3f, 2.0f, 5.0f, true);
     CheckRange("AngularVelocityDamper", "CollisionSpinDamping", 0.0f, 0.0f, 0.0f, 0.2f, 2.0f, 5.0f, true);
@@ -316,9 +339,9 @@ void hkKeyValueVehicleSetup::Validate()
     // Raycast vehicle, scaled by the mean distance of the hardpoints from the chassis origin.
     float hardpointSum = 0.0f;
     ForEachWheel([&](int w) {
-        const float hx = GetFloat("Suspension", wheelKey(w, "HardpointX"));
-        const float hy = GetFloat("Suspension", wheelKey(w, "HardpointY"));
-        const float hz = GetFloat("Suspension", wheelKey(w, "HardpointZ"));
+        const float hx = GetFloat("Suspension", WheelKey(w, "HardpointX"));
+        const float hy = GetFloat("Suspension", WheelKey(w, "HardpointY"));
+        const float hz = GetFloat("Suspension", WheelKey(w, "HardpointZ"));
         hardpointSum += std::sqrt(hx * hx + hy * hy + hz * hz);
     });
     const float d = (1.0f / n) * hardpointSum;
@@ -338,6 +361,17 @@ void hkKeyValueVehicleSetup::Validate()
         Report("WARNING", "Framework", "NumberOfSkidPoints", skidPoints, "Large amount of skidpoints");
     GetFloat("Framework", "MinimumSkidmarkEnergy");
     GetFloat("Framework", "MaximumSkidmarkEnergy");
+}
+
+void hkKeyValueVehicleSetup::Validate()
+{
+    // The steps run in the order the report has always listed them.
+    const ValidationFigures figures = ValidateChassisAndSteering();
+    ValidateEngine(figures);
+    ValidateTransmission(figures);
+    ValidateBrakesAndSuspension(figures);
+    ValidateAerodynamics();
+    ValidateDampersAndRaycast(figures);
 }
 
 } // namespace kit
