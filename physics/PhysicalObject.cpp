@@ -149,6 +149,12 @@ void PhysicalObject::BuildBodies(QM_File& file)
 
 void PhysicalObject::BuildConstraints(QM_File& file)
 {
+    BuildLinks(file);
+    BuildConstraintGroups(file);
+}
+
+void PhysicalObject::BuildLinks(QM_File& file)
+{
     // Springs and dashpots. Their points are given in their bodies' frames (the second dashpot
     // point in the world when it has no second body).
     for (QM_Object* link : file.Links()) {
@@ -191,7 +197,10 @@ void PhysicalObject::BuildConstraints(QM_File& file)
             AddSpring(new SpringNamedAction(TextOf(r.name), raw));
         }
     }
+}
 
+void PhysicalObject::BuildConstraintGroups(QM_File& file)
+{
     for (QM_HavokConstraintSolver* solver : file.ConstraintSolvers()) {
         if (!solver)
             continue;
@@ -205,97 +214,103 @@ void PhysicalObject::BuildConstraints(QM_File& file)
             const QM_HavokConstraint* record = solver->constraints.GetConstraint(i);
             if (!record)
                 continue;
-            const std::string name = TextOf(record->name);
-            PhysicsBody* body1 = FindBody(TextOf(record->body1));
-            PhysicsBody* body2 = FindBody(TextOf(record->body2));
-            kit::RigidBody* a = RigidOf(body1);
-            kit::RigidBody* b = RigidOf(body2);
-            // Joins the group and returns the joint, already finished.
-            auto add = [group](auto joint) {
-                joint->Finish();
-                return static_cast<decltype(joint.get())>(group->AddConstraint(std::move(joint)));
-            };
-            switch (record->typeCode) {
-            case QM_HavokLimitedPtToPt::kTypeCode: {
-                if (!a)
-                    break;
-                const auto& r = static_cast<const QM_HavokLimitedPtToPt&>(*record);
-                // The ends move into their bodies' frames by the bodies' positions only.
-                kit::Transform end1, end2;
-                physics_build::DecomposeRows(r.endTransform1, end1.rotation, end1.position, record->GetName());
-                physics_build::DecomposeRows(r.endTransform2, end2.rotation, end2.position, record->GetName());
-                end1.position = end1.position - a->GetPosition();
-                if (b)
-                    end2.position = end2.position - b->GetPosition();
-                auto joint = std::make_unique<kit::LimitedPointConstraint>(*a, b);
-                joint->SetFrames(end1, end2);
-                joint->SetLimits(kit::LimitedPointConstraint::Twist, -r.twistLimits[1], -r.twistLimits[0]);
-                joint->SetLimits(kit::LimitedPointConstraint::Perpendicular, -r.perpendicularLimits[1],
-                                 -r.perpendicularLimits[0]);
-                joint->SetLimits(kit::LimitedPointConstraint::Parallel, -r.parallelLimits[1], -r.parallelLimits[0]);
-                AddController(new LimitedPointController(name, add(std::move(joint)), body1, body2, group));
-                break;
-            }
-            case QM_HavokWheelConstraint::kTypeCode: {
-                if (!a)
-                    break;
-                const auto& r = static_cast<const QM_HavokWheelConstraint&>(*record);
-                auto joint = std::make_unique<kit::WheelConstraint>(*a, b);
-                joint->SetPivotAndAxesWorld(Vec(r.point), Vec(r.spinAxis), Vec(r.suspensionAxis));
-                joint->SetSuspensionLimits(r.suspensionLimits[0], r.suspensionLimits[1]);
-                joint->SetMotor(0.0f, 0.0f);
-                AddController(new WheelController(name, add(std::move(joint)), body1, body2, group));
-                break;
-            }
-            case QM_HavokHingeConstraint::kTypeCode: {
-                if (!a)
-                    break;
-                const auto& r = static_cast<const QM_HavokHingeConstraint&>(*record);
-                auto joint = std::make_unique<kit::HingeConstraint>(*a, b);
-                joint->SetPivotAndAxisWorld(Vec(r.point), Vec(r.spinAxis));
-                if (r.isLimited)
-                    joint->SetLimits(-r.angleLimits[1], -r.angleLimits[0]);
-                AddController(new HingeController(name, add(std::move(joint)), body1, body2, group));
-                break;
-            }
-            case QM_HavokPtToPt::kTypeCode: {
-                if (!a || !b)
-                    break;
-                const auto& r = static_cast<const QM_HavokPtToPt&>(*record);
-                auto joint = std::make_unique<kit::PointToPointConstraint>(*a, b);
-                joint->SetPivots(Vec(r.point1), Vec(r.point2));
-                AddController(new PointController(name, add(std::move(joint)), body1, body2, group));
-                break;
-            }
-            case QM_HavokRagdoll::kTypeCode: {
-                if (!b)
-                    break;
-                const auto& r = static_cast<const QM_HavokRagdoll&>(*record);
-                // Without body 1, body 2 hangs from the world.
-                auto joint = a ? std::make_unique<kit::RagdollConstraint>(*a, b)
-                               : std::make_unique<kit::RagdollConstraint>(*b, nullptr);
-                joint->SetPivotAndAxesWorld(Vec(r.point), Vec(r.twistAxis), Vec(r.planeAxis));
-                joint->SetTwistLimits(r.twistLimits[0], r.twistLimits[1]);
-                joint->SetConeLimits(r.coneLimits[0], r.coneLimits[1]);
-                joint->SetPlaneLimits(r.planeLimits[0], r.planeLimits[1]);
-                AddController(new RagdollController(name, add(std::move(joint)), body1, body2, group));
-                break;
-            }
-            case QM_HavokPrismaticConstraint::kTypeCode: {
-                if (!a || !b || a == b)
-                    break;
-                const auto& r = static_cast<const QM_HavokPrismaticConstraint&>(*record);
-                // A free slide of its own; the record's limits go to the controller's slide.
-                if (Physics* physics = World())
-                    physics->CreatePrismaticConstraint(a, b, Vec(r.slideVector), 0.0f, 0.0f, group);
-                AddController(new PrismaticController(name, body1, body2, group, Vec(r.slideVector), r.slideLimits[0],
-                                                      r.slideLimits[1]));
-                break;
-            }
-            default:
-                break;
-            }
+            AddConstraint(*record, group);
         }
+    }
+}
+
+// A joint whose bodies are missing is left out; the rest of the group stands.
+void PhysicalObject::AddConstraint(const QM_HavokConstraint& record, kit::ConstraintGroup* group)
+{
+    const std::string name = TextOf(record.name);
+    PhysicsBody* body1 = FindBody(TextOf(record.body1));
+    PhysicsBody* body2 = FindBody(TextOf(record.body2));
+    kit::RigidBody* a = RigidOf(body1);
+    kit::RigidBody* b = RigidOf(body2);
+    // Joins the group and returns the joint, already finished.
+    auto add = [group](auto joint) {
+        joint->Finish();
+        return static_cast<decltype(joint.get())>(group->AddConstraint(std::move(joint)));
+    };
+    switch (record.typeCode) {
+    case QM_HavokLimitedPtToPt::kTypeCode: {
+        if (!a)
+            break;
+        const auto& r = static_cast<const QM_HavokLimitedPtToPt&>(record);
+        // The ends move into their bodies' frames by the bodies' positions only.
+        kit::Transform end1, end2;
+        physics_build::DecomposeRows(r.endTransform1, end1.rotation, end1.position, record.GetName());
+        physics_build::DecomposeRows(r.endTransform2, end2.rotation, end2.position, record.GetName());
+        end1.position = end1.position - a->GetPosition();
+        if (b)
+            end2.position = end2.position - b->GetPosition();
+        auto joint = std::make_unique<kit::LimitedPointConstraint>(*a, b);
+        joint->SetFrames(end1, end2);
+        joint->SetLimits(kit::LimitedPointConstraint::Twist, -r.twistLimits[1], -r.twistLimits[0]);
+        joint->SetLimits(kit::LimitedPointConstraint::Perpendicular, -r.perpendicularLimits[1],
+                         -r.perpendicularLimits[0]);
+        joint->SetLimits(kit::LimitedPointConstraint::Parallel, -r.parallelLimits[1], -r.parallelLimits[0]);
+        AddController(new LimitedPointController(name, add(std::move(joint)), body1, body2, group));
+        break;
+    }
+    case QM_HavokWheelConstraint::kTypeCode: {
+        if (!a)
+            break;
+        const auto& r = static_cast<const QM_HavokWheelConstraint&>(record);
+        auto joint = std::make_unique<kit::WheelConstraint>(*a, b);
+        joint->SetPivotAndAxesWorld(Vec(r.point), Vec(r.spinAxis), Vec(r.suspensionAxis));
+        joint->SetSuspensionLimits(r.suspensionLimits[0], r.suspensionLimits[1]);
+        joint->SetMotor(0.0f, 0.0f);
+        AddController(new WheelController(name, add(std::move(joint)), body1, body2, group));
+        break;
+    }
+    case QM_HavokHingeConstraint::kTypeCode: {
+        if (!a)
+            break;
+        const auto& r = static_cast<const QM_HavokHingeConstraint&>(record);
+        auto joint = std::make_unique<kit::HingeConstraint>(*a, b);
+        joint->SetPivotAndAxisWorld(Vec(r.point), Vec(r.spinAxis));
+        if (r.isLimited)
+            joint->SetLimits(-r.angleLimits[1], -r.angleLimits[0]);
+        AddController(new HingeController(name, add(std::move(joint)), body1, body2, group));
+        break;
+    }
+    case QM_HavokPtToPt::kTypeCode: {
+        if (!a || !b)
+            break;
+        const auto& r = static_cast<const QM_HavokPtToPt&>(record);
+        auto joint = std::make_unique<kit::PointToPointConstraint>(*a, b);
+        joint->SetPivots(Vec(r.point1), Vec(r.point2));
+        AddController(new PointController(name, add(std::move(joint)), body1, body2, group));
+        break;
+    }
+    case QM_HavokRagdoll::kTypeCode: {
+        if (!b)
+            break;
+        const auto& r = static_cast<const QM_HavokRagdoll&>(record);
+        // Without body 1, body 2 hangs from the world.
+        auto joint =
+            a ? std::make_unique<kit::RagdollConstraint>(*a, b) : std::make_unique<kit::RagdollConstraint>(*b, nullptr);
+        joint->SetPivotAndAxesWorld(Vec(r.point), Vec(r.twistAxis), Vec(r.planeAxis));
+        joint->SetTwistLimits(r.twistLimits[0], r.twistLimits[1]);
+        joint->SetConeLimits(r.coneLimits[0], r.coneLimits[1]);
+        joint->SetPlaneLimits(r.planeLimits[0], r.planeLimits[1]);
+        AddController(new RagdollController(name, add(std::move(joint)), body1, body2, group));
+        break;
+    }
+    case QM_HavokPrismaticConstraint::kTypeCode: {
+        if (!a || !b || a == b)
+            break;
+        const auto& r = static_cast<const QM_HavokPrismaticConstraint&>(record);
+        // A free slide of its own; the record's limits go to the controller's slide.
+        if (Physics* physics = World())
+            physics->CreatePrismaticConstraint(a, b, Vec(r.slideVector), 0.0f, 0.0f, group);
+        AddController(
+            new PrismaticController(name, body1, body2, group, Vec(r.slideVector), r.slideLimits[0], r.slideLimits[1]));
+        break;
+    }
+    default:
+        break;
     }
 }
 

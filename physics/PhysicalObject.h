@@ -21,6 +21,7 @@
 class Controller;
 class PhysicsBody;
 class QM_File;
+class QM_HavokConstraint;
 class SpringNamedAction;
 class qw3DObject;
 
@@ -78,6 +79,9 @@ public:
     void BuildPhysics(QM_File& file);
     void BuildBodies(QM_File& file);
     void BuildConstraints(QM_File& file);
+    void BuildLinks(QM_File& file);
+    void BuildConstraintGroups(QM_File& file);
+    void AddConstraint(const QM_HavokConstraint& record, kit::ConstraintGroup* group);
     void BuildDisabledPairs(QM_File& file);
     void BuildLights(QM_File& file);
 
