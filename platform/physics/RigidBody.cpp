@@ -310,6 +310,100 @@ float RigidBody::GetPrimitiveMassSum() const
 
 // Rebuilds the library side from the kit state: shapes, phantom objects, mass, flags and
 // membership in the subspace's world. The origin pose is kept.
+namespace {
+
+// A phantom primitive's own collision object: it reports overlaps and pushes nothing.
+PhantomObject MakePhantom(RigidBody& owner, Primitive* primitive, const btTransform& local, btCollisionShape* shape,
+                          int index)
+{
+    PhantomObject po;
+    po.primitive = primitive;
+    po.local = local;
+    po.object = std::make_unique<btCollisionObject>();
+    if (local == btTransform::getIdentity()) {
+        po.object->setCollisionShape(shape);
+    } else {
+        po.wrapper = std::make_unique<btCompoundShape>(false, 1);
+        po.wrapper->addChildShape(local, shape);
+        po.local.setIdentity();
+        po.object->setCollisionShape(po.wrapper.get());
+    }
+    po.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    po.object->setActivationState(DISABLE_DEACTIVATION);
+    po.object->setUserPointer(&owner);
+    po.object->setUserIndex(RolePhantom);
+    po.object->setUserIndex2(index);
+    return po;
+}
+
+// The body's own shape: none, its one primitive's, or a compound of them all.
+void SetOwnShape(BodyImpl& b, const std::vector<BodyImpl::ChildShape>& children)
+{
+    using Child = BodyImpl::ChildShape;
+    b.compound.reset();
+    b.childPrimitives.clear();
+    b.childBoxes.clear();
+    b.concaveChildren = false;
+    for (const Child& c : children)
+        b.childPrimitives.push_back(c.primitive);
+    if (children.empty()) {
+        b.body->setCollisionShape(&b.emptyShape);
+    } else if (children.size() == 1 && children[0].local == btTransform::getIdentity()) {
+        b.body->setCollisionShape(children[0].shape);
+    } else {
+        b.compound = std::make_unique<btCompoundShape>(children.size() > 8, int(children.size()));
+        for (const Child& c : children) {
+            b.compound->addChildShape(c.local, c.shape);
+            b.concaveChildren |= !c.shape->isConvex();
+        }
+        if (b.concaveChildren) {
+            for (const Child& c : children) {
+                btVector3 lo, hi;
+                c.shape->getAabb(c.local, lo, hi);
+                b.childBoxes.emplace_back(lo, hi);
+            }
+        }
+        b.body->setCollisionShape(b.compound.get());
+    }
+}
+
+// A body's phantoms never report the body itself or each other.
+void IgnoreOwnPhantoms(BodyImpl& b)
+{
+    for (PhantomObject& p : b.phantoms) {
+        p.object->setIgnoreCollisionCheck(b.body.get(), true);
+        b.body->setIgnoreCollisionCheck(p.object.get(), true);
+        for (PhantomObject& q : b.phantoms)
+            if (&p != &q)
+                p.object->setIgnoreCollisionCheck(q.object.get(), true);
+    }
+}
+
+// The collision group and mask the body joins its world with.
+std::pair<int, int> WorldGroup(const BodyImpl& b, bool removed)
+{
+    // A phantom counts a pinned body as movable: only two fixed bodies never meet.
+    const bool fixed = b.body->isStaticObject();
+    int group = group::kDynamic;
+    int mask = group::kAll;
+    if (removed) {
+        group = 0;
+        mask = 0;
+    } else if (b.phantomBody) {
+        group = fixed ? group::kFixedPhantom : group::kMovingPhantom;
+        mask = fixed ? group::kFixedPhantomMask : group::kAll;
+    } else if (fixed) {
+        group = group::kFixed;
+        mask = group::kFixedMask;
+    } else if (b.body->isKinematicObject()) {
+        group = group::kPinned;
+        mask = group::kPinnedMask;
+    }
+    return {group, mask};
+}
+
+} // namespace
+
 void RigidBody::Rebuild()
 {
     BodyImpl& b = *impl_;
@@ -355,61 +449,13 @@ void RigidBody::Rebuild()
         if (auto* field = dynamic_cast<const HeightFieldInteger*>(p->GetGeometry()))
             b.fields.push_back({field, ToBt(p->local_).inverse() * b.principal});
         if (p->phantom_ && !b.phantomBody) {
-            PhantomObject po;
-            po.primitive = p.get();
-            po.local = local;
-            po.object = std::make_unique<btCollisionObject>();
-            if (local == btTransform::getIdentity()) {
-                po.object->setCollisionShape(shape);
-            } else {
-                po.wrapper = std::make_unique<btCompoundShape>(false, 1);
-                po.wrapper->addChildShape(local, shape);
-                po.local.setIdentity();
-                po.object->setCollisionShape(po.wrapper.get());
-            }
-            po.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                         btCollisionObject::CF_KINEMATIC_OBJECT);
-            po.object->setActivationState(DISABLE_DEACTIVATION);
-            po.object->setUserPointer(this);
-            po.object->setUserIndex(RolePhantom);
-            po.object->setUserIndex2(int(b.phantoms.size()));
-            b.phantoms.push_back(std::move(po));
+            b.phantoms.push_back(MakePhantom(*this, p.get(), local, shape, int(b.phantoms.size())));
             continue;
         }
         children.push_back({shape, toPrincipal * local, p.get()});
     }
-    b.compound.reset();
-    b.childPrimitives.clear();
-    b.childBoxes.clear();
-    b.concaveChildren = false;
-    for (const Child& c : children)
-        b.childPrimitives.push_back(c.primitive);
-    if (children.empty()) {
-        b.body->setCollisionShape(&b.emptyShape);
-    } else if (children.size() == 1 && children[0].local == btTransform::getIdentity()) {
-        b.body->setCollisionShape(children[0].shape);
-    } else {
-        b.compound = std::make_unique<btCompoundShape>(children.size() > 8, int(children.size()));
-        for (const Child& c : children) {
-            b.compound->addChildShape(c.local, c.shape);
-            b.concaveChildren |= !c.shape->isConvex();
-        }
-        if (b.concaveChildren) {
-            for (const Child& c : children) {
-                btVector3 lo, hi;
-                c.shape->getAabb(c.local, lo, hi);
-                b.childBoxes.emplace_back(lo, hi);
-            }
-        }
-        b.body->setCollisionShape(b.compound.get());
-    }
-    for (PhantomObject& p : b.phantoms) {
-        p.object->setIgnoreCollisionCheck(b.body.get(), true);
-        b.body->setIgnoreCollisionCheck(p.object.get(), true);
-        for (PhantomObject& q : b.phantoms)
-            if (&p != &q)
-                p.object->setIgnoreCollisionCheck(q.object.get(), true);
-    }
+    SetOwnShape(b, children);
+    IgnoreOwnPhantoms(b);
     const btTransform com = origin * b.principal;
     b.body->setWorldTransform(com);
     b.body->setInterpolationWorldTransform(com);
@@ -418,23 +464,8 @@ void RigidBody::Rebuild()
     ApplyMassToLibrary();
     b.SyncPhantoms();
     if (world) {
-        // A phantom counts a pinned body as movable: only two fixed bodies never meet.
         const bool fixed = b.body->isStaticObject();
-        int group = group::kDynamic;
-        int mask = group::kAll;
-        if (removed_) {
-            group = 0;
-            mask = 0;
-        } else if (b.phantomBody) {
-            group = fixed ? group::kFixedPhantom : group::kMovingPhantom;
-            mask = fixed ? group::kFixedPhantomMask : group::kAll;
-        } else if (fixed) {
-            group = group::kFixed;
-            mask = group::kFixedMask;
-        } else if (b.body->isKinematicObject()) {
-            group = group::kPinned;
-            mask = group::kPinnedMask;
-        }
+        const auto [group, mask] = WorldGroup(b, removed_);
         world->addRigidBody(b.body.get(), group, mask);
         if (!removed_) {
             for (PhantomObject& p : b.phantoms)
