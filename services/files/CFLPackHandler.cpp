@@ -126,6 +126,61 @@ bool CFLPackHandler::mount(const std::string& path)
     return true;
 }
 
+namespace {
+
+// Where the archive's header starts: at the front, or where the trailer of an archive appended to
+// another file points. Null, or why not.
+const char* FindHeader(CFLArchiveReader& file, std::uint64_t size, std::uint64_t& base)
+{
+    char tag[4];
+    if (!ReadExact(file, 0, tag, 4))
+        return "short read of the header";
+    base = 0;
+    if (std::memcmp(tag, kHeaderTag, 4) == 0)
+        return nullptr;
+    // An archive appended to another file ends with its distance back to the header.
+    std::uint8_t trailer[kTrailerSize];
+    if (size < kHeaderSize + kTrailerSize || !ReadExact(file, size - kTrailerSize, trailer, kTrailerSize) ||
+        std::memcmp(trailer + 4, kTrailerTag, 4) != 0)
+        return "not a CFL3 archive";
+    std::uint32_t distance = 0;
+    qw::ByteReader(trailer, 4).ReadLE(distance);
+    if (distance < kHeaderSize + kTrailerSize || distance > size)
+        return "bad trailer distance";
+    base = size - distance;
+    if (!ReadExact(file, base, tag, 4) || std::memcmp(tag, kHeaderTag, 4) != 0)
+        return "no CFL3 header where the trailer points";
+    return nullptr;
+}
+
+// The archive's decoded directory and the size of it the header declares. Empty, or why not.
+std::string ReadDirectory(CFLArchiveReader& file, std::uint64_t& base, std::uint32_t& dirSize, CFLBuffer& directory)
+{
+    const std::uint64_t size = file.Size();
+    if (size < kHeaderSize)
+        return "file too short";
+    if (const char* why = FindHeader(file, size, base))
+        return why;
+    std::uint32_t dirOffset = 0, dirMethod = 0;
+    if (!ReadU32(file, base + 4, dirOffset) || !ReadU32(file, base + 8, dirSize))
+        return "short read of the header";
+    const std::uint64_t dirPos = base + dirOffset;
+    if (dirPos > size || size - dirPos < 8 || !ReadU32(file, dirPos, dirMethod))
+        return "directory offset past the end of the file";
+    CFLBuffer block;
+    const char* blockWhy = "";
+    if (!ReadBlock(file, dirPos + 4, block, blockWhy))
+        return blockWhy;
+    std::string why;
+    if (!CFLDecodeChain(block.Bytes(), dirMethod, directory, &why))
+        return "directory: " + why;
+    if (dirSize > directory.size)
+        return "directory size larger than the decoded directory";
+    return {};
+}
+
+} // namespace
+
 bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener, std::size_t memoryLimit)
 {
     auto reject = [&](const char* why) {
@@ -136,48 +191,12 @@ bool CFLPackHandler::Mount(std::string path, CFLArchiveOpener opener, std::size_
     std::unique_ptr<CFLArchiveReader> file = opener();
     if (!file)
         return reject("cannot open the file");
-    const std::uint64_t size = file->Size();
-    if (size < kHeaderSize)
-        return reject("file too short");
-
-    char tag[4];
-    if (!ReadExact(*file, 0, tag, 4))
-        return reject("short read of the header");
     std::uint64_t base = 0;
-    if (std::memcmp(tag, kHeaderTag, 4) != 0) {
-        // An archive appended to another file ends with its distance back to the header.
-        std::uint8_t trailer[kTrailerSize];
-        if (size < kHeaderSize + kTrailerSize || !ReadExact(*file, size - kTrailerSize, trailer, kTrailerSize) ||
-            std::memcmp(trailer + 4, kTrailerTag, 4) != 0)
-            return reject("not a CFL3 archive");
-        std::uint32_t distance = 0;
-        qw::ByteReader(trailer, 4).ReadLE(distance);
-        if (distance < kHeaderSize + kTrailerSize || distance > size)
-            return reject("bad trailer distance");
-        base = size - distance;
-        if (!ReadExact(*file, base, tag, 4) || std::memcmp(tag, kHeaderTag, 4) != 0)
-            return reject("no CFL3 header where the trailer points");
-    }
-
-    std::uint32_t dirOffset = 0, dirSize = 0, dirMethod = 0;
-    if (!ReadU32(*file, base + 4, dirOffset) || !ReadU32(*file, base + 8, dirSize))
-        return reject("short read of the header");
-    const std::uint64_t dirPos = base + dirOffset;
-    if (dirPos > size || size - dirPos < 8 || !ReadU32(*file, dirPos, dirMethod))
-        return reject("directory offset past the end of the file");
-    CFLBuffer block;
-    const char* blockWhy = "";
-    if (!ReadBlock(*file, dirPos + 4, block, blockWhy))
-        return reject(blockWhy);
-    file.reset();
-
+    std::uint32_t dirSize = 0;
     CFLBuffer directory;
-    std::string why;
-    if (!CFLDecodeChain(block.Bytes(), dirMethod, directory, &why))
-        return reject(("directory: " + why).c_str());
-    block.Clear();
-    if (dirSize > directory.size)
-        return reject("directory size larger than the decoded directory");
+    if (const std::string why = ReadDirectory(*file, base, dirSize, directory); !why.empty())
+        return reject(why.c_str());
+    file.reset();
 
     // Two walks over the directory: the first only checks it and counts what it would hold, so a
     // damaged or oversized directory mounts nothing at all, and nothing is held twice while a
