@@ -215,27 +215,26 @@ void PhysicsBody::Build(QM_File& file, const QM_HavokRigidBody& record)
         SetPhantom(true);
 }
 
-void PhysicsBody::AddRecordPrimitives(QM_File& file, const QM_HavokRigidBody& record, const QM_HavokRigidBody* parent)
-{
-    kit::RigidBody& body = *rigidBody_;
-    if (record.geometryType == 1) {
-        qwQuaternion rotation;
-        qwVector3 position;
-        physics_build::DecomposeNodeTM(record.nodeTM, rotation, position);
-        const qwVector3 normal = kit::Rotate(rotation, qwVector3(0, 1, 0));
-        kit::PrimitiveDesc desc;
-        desc.kind = kit::KindPlane;
-        desc.geometry = std::make_shared<kit::PlaneGeometry>(normal, Dot(normal, position));
-        body.AddPrimitive(desc);
-        body.SetFriction(record.friction);
-        body.SetMass(record.mass);
-        return;
-    }
-    if (record.geometryType != 0)
-        return;
+namespace {
 
-    std::string collisionName;
-    bool convex = true;
+// A plane record: the body becomes the fixed ground plane it describes.
+void AddPlane(kit::RigidBody& body, const QM_HavokRigidBody& record)
+{
+    qwQuaternion rotation;
+    qwVector3 position;
+    physics_build::DecomposeNodeTM(record.nodeTM, rotation, position);
+    const qwVector3 normal = kit::Rotate(rotation, qwVector3(0, 1, 0));
+    kit::PrimitiveDesc desc;
+    desc.kind = kit::KindPlane;
+    desc.geometry = std::make_shared<kit::PlaneGeometry>(normal, Dot(normal, position));
+    body.AddPrimitive(desc);
+    body.SetFriction(record.friction);
+    body.SetMass(record.mass);
+}
+
+// The geometry a record collides with, by its simulation kind; false for a kind with none.
+bool CollisionNameOf(const QM_HavokRigidBody& record, std::string& collisionName, bool& convex)
+{
     switch (record.simulationGeometry) {
     case 0:
     case 1:
@@ -255,8 +254,27 @@ void PhysicsBody::AddRecordPrimitives(QM_File& file, const QM_HavokRigidBody& re
         convex = false;
         break;
     default:
-        return; // no collision geometry, and so no primitive
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+void PhysicsBody::AddRecordPrimitives(QM_File& file, const QM_HavokRigidBody& record, const QM_HavokRigidBody* parent)
+{
+    kit::RigidBody& body = *rigidBody_;
+    if (record.geometryType == 1) {
+        AddPlane(body, record);
+        return;
+    }
+    if (record.geometryType != 0)
+        return;
+
+    bool convex = true;
+    std::string collisionName;
+    if (!CollisionNameOf(record, collisionName, convex))
+        return; // no collision geometry, and so no primitive
     // A child of a display-proxied body shows nothing of its own.
     std::string displayName = record.useDisplayProxy ? TextOf(record.displayProxyName) : TextOf(record.name);
     if (parent && parent->useDisplayProxy)
@@ -284,41 +302,50 @@ void PhysicsBody::AddRecordPrimitives(QM_File& file, const QM_HavokRigidBody& re
             primitive->SetPhantom(true);
     }
 
-    MeshManager* meshes = MeshManager::GetInstance();
-    qw3DObject* display = nullptr;
-    if (meshes) {
-        const std::int32_t displayIndex = FindGeo(file, displayName);
-        if (displayIndex >= 0 && file.GetGeomObject(displayIndex)->mesh.NumFaces() > 0) {
-            qwModel* instance = meshes->GetMesh(&file, displayIndex);
-            if (model_->AddChild(instance)) {
-                Place(*instance, localPosition, localRotation);
-                display = instance;
-            } else {
-                instance->Release();
-            }
-        }
-        if (record.useDisplayProxy && !displayName.empty()) {
-            qw3DObject* group = nullptr;
-            const auto geos = file.GeoObjects();
-            for (std::size_t i = 0; i < geos.size(); ++i) {
-                const QM_GeoObject* geo = geos[i];
-                if (!geo || geo->mesh.NumFaces() == 0 || !NameIs(geo->parent, displayName))
-                    continue;
-                if (!group) {
-                    group = new qw3DObject();
-                    qw3DObject* holder = display ? display : model_;
-                    holder->AddChild(group);
-                }
-                qwModel* instance = meshes->GetMesh(&file, static_cast<std::int32_t>(i));
-                if (!group->AddChild(instance))
-                    instance->Release();
-            }
-            if (!display)
-                display = group;
-        }
-    }
+    qw3DObject* display = AddDisplay(file, record, displayName, localPosition, localRotation);
     if (primitive)
         AddPrim(primitive, TextOf(collision.name), display);
+}
+
+// The record's display geometry under the body's model, placed where the record sits, and a
+// display proxy's parts grouped under it. Null when there is nothing to show.
+qw3DObject* PhysicsBody::AddDisplay(QM_File& file, const QM_HavokRigidBody& record, const std::string& displayName,
+                                    const qwVector3& localPosition, const qwQuaternion& localRotation)
+{
+    MeshManager* meshes = MeshManager::GetInstance();
+    qw3DObject* display = nullptr;
+    if (!meshes)
+        return nullptr;
+    const std::int32_t displayIndex = FindGeo(file, displayName);
+    if (displayIndex >= 0 && file.GetGeomObject(displayIndex)->mesh.NumFaces() > 0) {
+        qwModel* instance = meshes->GetMesh(&file, displayIndex);
+        if (model_->AddChild(instance)) {
+            Place(*instance, localPosition, localRotation);
+            display = instance;
+        } else {
+            instance->Release();
+        }
+    }
+    if (record.useDisplayProxy && !displayName.empty()) {
+        qw3DObject* group = nullptr;
+        const auto geos = file.GeoObjects();
+        for (std::size_t i = 0; i < geos.size(); ++i) {
+            const QM_GeoObject* geo = geos[i];
+            if (!geo || geo->mesh.NumFaces() == 0 || !NameIs(geo->parent, displayName))
+                continue;
+            if (!group) {
+                group = new qw3DObject();
+                qw3DObject* holder = display ? display : model_;
+                holder->AddChild(group);
+            }
+            qwModel* instance = meshes->GetMesh(&file, static_cast<std::int32_t>(i));
+            if (!group->AddChild(instance))
+                instance->Release();
+        }
+        if (!display)
+            display = group;
+    }
+    return display;
 }
 
 kit::Primitive* PhysicsBody::CreateMeshPrimitive(kit::RigidBody& body, QM_File& file, std::int32_t geoIndex, float mass,

@@ -99,6 +99,8 @@ public:
     void Build(QM_File& file, const QM_HavokRigidBody& record);
     // The record's primitives and display meshes; without a parent it also places the body.
     void AddRecordPrimitives(QM_File& file, const QM_HavokRigidBody& record, const QM_HavokRigidBody* parent);
+    qw3DObject* AddDisplay(QM_File& file, const QM_HavokRigidBody& record, const std::string& displayName,
+                           const qwVector3& localPosition, const qwQuaternion& localRotation);
     // A mesh primitive of the geometry object; a mass of 0 (or one that is not a finite positive
     // number) becomes kMasslessMass and asks for the body to be fixed at the first update.
     kit::Primitive* CreateMeshPrimitive(kit::RigidBody& body, QM_File& file, std::int32_t geoIndex, float mass,

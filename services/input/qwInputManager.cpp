@@ -324,19 +324,9 @@ bool qwInputManager::Update(float dt)
     return true;
 }
 
-void qwInputManager::PollKeyboard(float dt)
+// How many repeats of the held key are due after dt more seconds of holding it.
+int qwInputManager::DueRepeats(const input::KeyboardState& state, float dt)
 {
-    input::KeyboardState state{};
-    if (!backend_->ReadKeyboardState(state))
-        return;
-
-    if (keyCallback_) {
-        for (int key = 0; key < input::KEY_COUNT; ++key)
-            if (state[key] != previousKeys_[key])
-                Call(keyCallback_, key, IsDown(state, key));
-        previousKeys_ = state;
-    }
-
     int repeats = 0;
     if (repeatKey_ != 0 && IsDown(state, repeatKey_)) {
         repeatHeld_ += dt;
@@ -356,6 +346,23 @@ void qwInputManager::PollKeyboard(float dt)
             }
         }
     }
+    return repeats;
+}
+
+void qwInputManager::PollKeyboard(float dt)
+{
+    input::KeyboardState state{};
+    if (!backend_->ReadKeyboardState(state))
+        return;
+
+    if (keyCallback_) {
+        for (int key = 0; key < input::KEY_COUNT; ++key)
+            if (state[key] != previousKeys_[key])
+                Call(keyCallback_, key, IsDown(state, key));
+        previousKeys_ = state;
+    }
+
+    const int repeats = DueRepeats(state, dt);
 
     bool capsLock = false;
     bool numLock = false;

@@ -140,6 +140,7 @@ public:
 
 private:
     void PollKeyboard(float dt);
+    int DueRepeats(const input::KeyboardState& state, float dt);
     void PollJoysticks();
     bool PollUserDevices(const std::vector<input::DeviceId>& devices, int user);
     void SendAxis(int deviceNumber, JoystickDevice& device, int axis, int value);
