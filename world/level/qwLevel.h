@@ -5,6 +5,13 @@
 // world code made on its objects. Scripts create levels (a script may subclass the class) and
 // hand them to the level manager, which updates the current one and forwards input to it.
 //
+// Each topic is a part the level holds, in that topic's folder, owning its state: the scene and
+// the objects (world/level/), the terrain with its barriers (world/terrain/LevelTerrain.h), the
+// props and trees (world/props/LevelProps.h), the buildings (world/buildings/LevelBuildings.h),
+// the sky and the arrows (world/sky/LevelSky.h) and the loose dirt (world/dirt/LevelDirt.h). The
+// level keeps the operations the scripts call and hands each to its part; it coordinates only
+// what spans parts: an object leaving, the frame, and the order the parts are reset in.
+//
 // Lifetime: a level is shared (std::shared_ptr) between the script object that made it and the
 // level manager. Whoever deletes it (the manager's delete-previous, Reset and DeleteLevel, or the
 // last holder letting go) calls Destroy(), which runs the destruction steps exactly once: the
@@ -23,7 +30,13 @@
 #include "physics/PhantomHandler.h"
 #include "render/math/qwQuaternion.h"
 #include "render/math/qwVector3.h"
-#include "world/level/BodyOwnerIndex.h"
+#include "world/buildings/LevelBuildings.h"
+#include "world/dirt/LevelDirt.h"
+#include "world/level/LevelObjects.h"
+#include "world/level/LevelScene.h"
+#include "world/props/LevelProps.h"
+#include "world/sky/LevelSky.h"
+#include "world/terrain/LevelTerrain.h"
 
 class GameObject;
 class MagicDirt;
@@ -52,12 +65,12 @@ class qwLevel : public std::enable_shared_from_this<qwLevel>
 {
 public:
     // The cone the roadway debris drops behind the dump truck.
-    static constexpr const char* kConeModel = "Resources\\Levels\\Models\\cone1.qmf";
+    static constexpr const char* kConeModel = LevelProps::kConeModel;
     // Cones drop this often while the roadway debris runs, until its clock passes kDebrisEnd.
-    static constexpr float kConeInterval = 0.75f;
-    static constexpr float kDebrisEnd = 10.0f;
+    static constexpr float kConeInterval = LevelProps::kConeInterval;
+    static constexpr float kDebrisEnd = LevelProps::kDebrisEnd;
     // The ground height where there is no terrain.
-    static constexpr float kNoTerrainHeight = -1.0f;
+    static constexpr float kNoTerrainHeight = LevelTerrain::kNoTerrainHeight;
 
     qwLevel();
     virtual ~qwLevel();
@@ -89,20 +102,20 @@ public:
     // model or parameter file): named in the log once with the cause, and the first one is kept;
     // the game does not start a jobsite that has one.
     void ReportBuildFault(const std::string& file, const std::string& cause);
-    bool HasBuildFault() const { return !faultFile_.empty(); }
+    bool HasBuildFault() const { return !fault_.file.empty(); }
     // What the player is told: "The jobsite could not be built: <file>: <cause>." ("" without a
     // fault).
     std::string GetBuildFaultMessage() const;
 
     // ---- Scene ----
-    qwScene* GetSceneRoot() const { return sceneRoot_; }
-    qw3DAlphaSorter* GetAlphaSorter() const { return alphaSorter_; }
-    void AddToScene(qw3DObject* object);
-    void RemoveFromScene(qw3DObject* object);
+    qwScene* GetSceneRoot() const { return scene_.Root(); }
+    qw3DAlphaSorter* GetAlphaSorter() const { return scene_.Sorter(); }
+    void AddToScene(qw3DObject* object) { scene_.Add(object); }
+    void RemoveFromScene(qw3DObject* object) { scene_.Remove(object); }
     // Puts the scene root into the renderer's list (or takes it out); nothing when the state does
     // not change.
     void SetShown(bool shown);
-    bool IsShown() const { return shown_; }
+    bool IsShown() const { return scene_.IsShown(); }
     // A visible billboard of the texture at the position, scaled, alpha blended and held by the
     // level's alpha sorter (trees, the scripts' billboards); null on a destroyed level.
     qwBillboard* AddBillboard(const std::string& texture, float scale, const qwVector3& position);
@@ -114,8 +127,8 @@ public:
     // registrations on its primitives are removed and the level's reference is released.
     bool RemoveObject(GameObject* object);
     // The first object of that name.
-    GameObject* FindObject(std::string_view name) const;
-    const std::vector<GameObject*>& GetObjects() const { return objects_; }
+    GameObject* FindObject(std::string_view name) const { return objects_.Find(name); }
+    const std::vector<GameObject*>& GetObjects() const { return objects_.Objects(); }
     bool AddPhysicalObject(PhysicalObject* object, bool toScene);
     // Building parts: their primitives join the camera's collision geometry.
     bool AddStaticPart(PhysicalObject* object, bool toScene);
@@ -127,13 +140,13 @@ public:
     bool RemovePhysicalObject(PhysicalObject* object);
     // Removes the first physical object built from the model file.
     bool RemovePhysicalObjectByFilename(const std::string& modelFile);
-    const std::vector<PhysicalObject*>& GetPhysicalObjects() const { return physicalObjects_; }
-    const std::vector<PhysicalObject*>& GetStaticParts() const { return staticParts_; }
+    const std::vector<PhysicalObject*>& GetPhysicalObjects() const { return objects_.Physical(); }
+    const std::vector<PhysicalObject*>& GetStaticParts() const { return objects_.StaticParts(); }
     // The terrain's primitives and every static part's, the two flags passed through.
     void CollectStaticPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms, bool includeUnrendered) const;
     // The physical object of the level that owns the body (the first added when several do).
-    PhysicalObject* FindObjectByBody(const kit::RigidBody* body) const;
-    PhysicalObject* FindObjectByBody(const kit::Primitive* primitive) const;
+    PhysicalObject* FindObjectByBody(const kit::RigidBody* body) const { return objects_.FindOwner(body); }
+    PhysicalObject* FindObjectByBody(const kit::Primitive* primitive) const { return objects_.FindOwner(primitive); }
 
     // ---- Vehicles ----
     // Adds the vehicle as a physical object with its model in the scene; an index of -1, or at or
@@ -143,26 +156,26 @@ public:
     void RemoveVehicle(qwVehicle* vehicle);
     void RemoveVehicles();
     qwVehicle* GetVehicle(int index) const;
-    int GetVehicleCount() const { return static_cast<int>(vehicles_.size()); }
-    const std::vector<qwVehicle*>& GetVehicles() const { return vehicles_; }
+    int GetVehicleCount() const { return static_cast<int>(objects_.Vehicles().size()); }
+    const std::vector<qwVehicle*>& GetVehicles() const { return objects_.Vehicles(); }
 
     // ---- Frame and input ----
     // Objects in list order, then the queued dirt, then the roadway debris.
     void Update(float dt);
     void QueueDirt(float x, float y, float z);
-    const std::vector<qwVector3>& GetQueuedDirt() const { return queuedDirt_; }
+    const std::vector<qwVector3>& GetQueuedDirt() const { return dirt_.Queued(); }
     // Offered to each vehicle in list order until one takes it.
-    bool OnKey(int keyCode, bool keyState);
-    bool OnDeviceInput(int device, int control, int value);
+    bool OnKey(int keyCode, bool keyState) { return objects_.OfferKey(keyCode, keyState); }
+    bool OnDeviceInput(int device, int control, int value) { return objects_.OfferDeviceInput(device, control, value); }
 
     // ---- Start point ----
     void GetStartPoint(float& x, float& z) const
     {
-        x = startX_;
-        z = startZ_;
+        x = start_.x;
+        z = start_.z;
     }
     void SetStartPoint(float x, float z);
-    const qwQuaternion& GetStartRotation() const { return startRotation_; }
+    const qwQuaternion& GetStartRotation() const { return start_.rotation; }
     void SetStartRotation(const qwQuaternion& rotation);
 
     // ---- Zones ----
@@ -177,7 +190,7 @@ public:
     // its registrations and the body itself leave the world with the level. Null on a destroyed
     // level or without a physics world.
     kit::RigidBody* CreateZoneBody(const qwVector3& size, const qwVector3& position);
-    const std::vector<kit::RigidBody*>& GetZoneBodies() const { return zoneBodies_; }
+    const std::vector<kit::RigidBody*>& GetZoneBodies() const { return objects_.ZoneBodies(); }
 
     // ---- Registrations of the world code ----
     // A collision callback or phantom watcher on a primitive of one of the level's objects or zone
@@ -186,250 +199,231 @@ public:
     bool AddCollisionCallback(kit::Primitive* primitive, CollisionHandler::Callback callback, int32_t userValue,
                               int32_t eventParameter = 0);
     bool AddPhantomWatcher(kit::Primitive* primitive, PhantomWatcher::Callback callback, int32_t extra = 0);
-    std::size_t GetRegistrationCount() const { return registrations_.size(); }
+    std::size_t GetRegistrationCount() const { return objects_.RegistrationCount(); }
+    // Whether the physics world is still the one this level was built in: the level's bodies and
+    // registrations are in no other.
+    bool IsInItsPhysicsWorld() const { return objects_.SameWorld(); }
 
     // ---- Building-safe props ----
     void AddBuildingSafeProp(PhysicalObject* prop);
-    bool IsBuildingSafeProp(const kit::RigidBody* body) const;
+    bool IsBuildingSafeProp(const kit::RigidBody* body) const { return objects_.IsBuildingSafeProp(body); }
 
     // ---- Level operations of the scripts ----
     // Runs "Levels.clearLevels()".
     void reset();
     // The ground height at (x, z): the terrain's, or kNoTerrainHeight without one.
-    float GetHeight(float x, float z) const;
+    float GetHeight(float x, float z) const { return terrain_.Height(x, z); }
     // The terrain's size in x and z; false without a terrain.
-    bool GetTerrainSize(float& width, float& depth) const;
-    qwTerrain* GetTerrain() const { return terrain_; }
+    bool GetTerrainSize(float& width, float& depth) const { return terrain_.Size(width, depth); }
+    qwTerrain* GetTerrain() const { return terrain_.Get(); }
     // The terrain when it was built: what every consumer of the ground asks for, so a terrain whose
     // height map could not be read counts as none.
-    qwTerrain* GetBuiltTerrain() const;
+    qwTerrain* GetBuiltTerrain() const { return terrain_.Built(); }
 
-    // ---- The terrain's operations (world/level/qwLevelTerrain.cpp) ----
+    // ---- The terrain's operations (world/terrain/LevelTerrain.h) ----
     // The walls that keep the play inside the terrain: one model, stood on each edge of the ground
     // with its inner face on the edge, and repeated along and above the edge where the ground is
     // longer or higher than one wall covers; from below the deepest digging (0 m) to kBarrierClearance
     // above the highest ground.
-    static constexpr const char* kBarrierModel = "Resources\\Levels\\Models\\world_barrier.qmf";
-    static constexpr float kLowestGround = 0.0f;
-    static constexpr float kBarrierClearance = 10.0f;
-    static constexpr int kMaxBarrierRun = 256; // walls along one edge, or stacked, at most
+    static constexpr const char* kBarrierModel = LevelTerrain::kBarrierModel;
+    static constexpr float kLowestGround = LevelTerrain::kLowestGround;
+    static constexpr float kBarrierClearance = LevelTerrain::kBarrierClearance;
+    static constexpr int kMaxBarrierRun = LevelTerrain::kMaxBarrierRun;
     // Replaces any terrain with one built from the arguments, named "Terrain", with its render
     // object under the scene root, and stands fixed, undrawn barriers on its four edges. False when
     // the terrain could not be built (it is still added, unbuilt).
     bool AddTerrain(const std::string& heightMap, float sizeX, float height, float sizeZ, const std::string& colourMap,
                     const std::string& detailTexture, int lit, int lodFlag, const std::string& overlayTexture);
-    void SetForceLODMap(const std::string& image);
-    void AddTerrainPanels(const std::string& texture);
+    void SetForceLODMap(const std::string& image) { terrain_.SetForceLODMap(image); }
+    void AddTerrainPanels(const std::string& texture) { terrain_.AddPanels(texture); }
     // A loading step: spins the loading tire and writes its line.
-    void AddTerrainEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width);
+    void AddTerrainEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width)
+    {
+        terrain_.AddEdgeOverlay(texture, a, b, width);
+    }
     // The dig map and the zones go to the terrain; nothing without one.
-    void SetDigMap(const std::string& image);
-    void AddDigZone(float x0, float z0, float x1, float z1, float depth);
-    void AddDumpZone(float x0, float z0, float x1, float z1);
+    void SetDigMap(const std::string& image) { terrain_.SetDigMap(image); }
+    void AddDigZone(float x0, float z0, float x1, float z1, float depth) { terrain_.AddDigZone(x0, z0, x1, z1, depth); }
+    void AddDumpZone(float x0, float z0, float x1, float z1) { terrain_.AddDumpZone(x0, z0, x1, z1); }
     // Dig fill / dig-zone area x 100; 0 without terrain or dig zones.
-    float GetDigZoneAccuracy() const;
+    float GetDigZoneAccuracy() const { return terrain_.DigZoneAccuracy(); }
     // The terrain's dump accuracy; 0 without terrain.
-    float GetDumpZoneAccuracy() const;
+    float GetDumpZoneAccuracy() const { return terrain_.DumpZoneAccuracy(); }
     // Keeps the dig-zone accuracy of now, which later digs leave as it is.
-    void RecordDepthAccuracy() { recordedDepthAccuracy_ = GetDigZoneAccuracy(); }
-    float GetRecordedDepthAccuracy() const { return recordedDepthAccuracy_; }
-    void SetMaxModelsHitAllowed(int count) { maxModelsHit_ = count; }
-    int GetMaxModelsHitAllowed() const { return maxModelsHit_; }
+    void RecordDepthAccuracy() { terrain_.RecordDepthAccuracy(); }
+    float GetRecordedDepthAccuracy() const { return terrain_.RecordedDepthAccuracy(); }
+    void SetMaxModelsHitAllowed(int count) { buildings_.SetMaxModelsHit(count); }
+    int GetMaxModelsHitAllowed() const { return buildings_.MaxModelsHit(); }
     // Starts the cones dropping behind the "DumpTruck".
     void DumpRoadwayDebris();
-    bool IsRoadwayDebrisOn() const { return debrisOn_; }
-    float GetRoadwayDebrisClock() const { return debrisClock_; }
+    bool IsRoadwayDebrisOn() const { return props_.IsRoadwayDebrisOn(); }
+    float GetRoadwayDebrisClock() const { return props_.RoadwayDebrisClock(); }
 
-    // ---- Props and trees (world/props/qwLevelPlacement.cpp) ----
-    static constexpr const char* kTreeBoxModel = "Resources\\Levels\\Models\\tree_box.qmf";
+    // ---- Props and trees (world/props/LevelProps.h) ----
+    static constexpr const char* kTreeBoxModel = LevelProps::kTreeBoxModel;
     // A 24-bit image (or a 32-bit one, read without its alpha) replaces the placement image; on
     // any failure the previous one stays.
-    bool SetQMFPlacementBitmap(const std::string& file);
-    bool SetTreePlacementBitmap(const std::string& file);
+    bool SetQMFPlacementBitmap(const std::string& file) { return props_.SetPropImage(file); }
+    bool SetTreePlacementBitmap(const std::string& file) { return props_.SetTreeImage(file); }
     // Appends a prop kind, duplicates too; false (nothing added) for numbers that are not finite.
     bool AssignQMFToColor(const std::string& modelFile, int r, int g, int b, float yaw, float pitch, float roll,
-                          float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage);
+                          float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage)
+    {
+        return props_.AssignProp(modelFile, r, g, b, yaw, pitch, roll, breakSpeed, lightDamage, heightOffset, zoneId,
+                                 looseDamage);
+    }
     // Adds a tree kind unless one of the same texture, colour and sizes exists; false (nothing
     // added) for sizes that are negative or not finite.
     bool AssignTreeToColor(const std::string& texture, int r, int g, int b, float smallest, float largest,
-                           int breakable, float damage);
+                           int breakable, float damage)
+    {
+        return props_.AssignTree(texture, r, g, b, smallest, largest, breakable, damage);
+    }
     // Both need their image and a built terrain; loading steps.
-    void PlaceQMFs();
-    void PlaceTrees();
-    void AddPlacementZone(int id, const qwVector3& size, const qwVector3& position);
-    const std::vector<std::unique_ptr<qwModelBatch>>& GetPropKinds() const { return propKinds_; }
-    const std::vector<std::unique_ptr<qwTreePosBatch>>& GetTreeKinds() const { return treeKinds_; }
-    const qwImage* GetPropPlacementImage() const { return propPlacementImage_; }
-    const qwImage* GetTreePlacementImage() const { return treePlacementImage_; }
+    void PlaceQMFs() { props_.PlaceProps(); }
+    void PlaceTrees() { props_.PlaceTrees(); }
+    void AddPlacementZone(int id, const qwVector3& size, const qwVector3& position)
+    {
+        props_.AddPlacementZone(id, size, position);
+    }
+    const std::vector<std::unique_ptr<qwModelBatch>>& GetPropKinds() const { return props_.PropKinds(); }
+    const std::vector<std::unique_ptr<qwTreePosBatch>>& GetTreeKinds() const { return props_.TreeKinds(); }
+    const qwImage* GetPropPlacementImage() const { return props_.PropImage(); }
+    const qwImage* GetTreePlacementImage() const { return props_.TreeImage(); }
     // Scoring: accuracy points inside their zones, in percent of all and as a point score; prop
     // and broken-tree damage.
-    float GetPlacementAccuracy() const;
+    float GetPlacementAccuracy() const { return props_.PlacementAccuracy(); }
     // A job asking for only that many props to be set down has its placement accuracy taken over
     // that many, the ones nearest their zones (0, as a level starts: over every prop with a zone).
-    void SetPlacementsAsked(int count);
-    float GetPlacementPointScore() const;
-    float GetDamages() const;
+    void SetPlacementsAsked(int count) { props_.SetPlacementsAsked(count); }
+    float GetPlacementPointScore() const { return props_.PlacementPointScore(); }
+    float GetDamages() const { return props_.Damages(buildings_.All()); }
 
-    // ---- Sky and octagon (world/sky/qwLevelSky.cpp) ----
+    // ---- Sky and octagon (world/sky/LevelSky.h) ----
     // Replaces any "SkyBox" with a box of the five textures (sides facing -x, +z, +x, -z, top).
     // A loading step.
     void AddSkybox(const std::string& west, const std::string& north, const std::string& east, const std::string& south,
-                   const std::string& top);
+                   const std::string& top)
+    {
+        sky_.AddSkybox(west, north, east, south, top);
+    }
     // At graphic detail above 0 the "SkyBox" adds a cloud layer; a loading step.
-    void AddCloudPlane(const std::string& texture, float height, float scrollSpeed);
+    void AddCloudPlane(const std::string& texture, float height, float scrollSpeed)
+    {
+        sky_.AddCloudPlane(texture, height, scrollSpeed);
+    }
     // Replaces any "Sun" with one set up from the arguments; a loading step.
-    void AddSun(float timeOfDay, const std::string& texture, float size, float r, float g, float b);
+    void AddSun(float timeOfDay, const std::string& texture, float size, float r, float g, float b)
+    {
+        sky_.AddSun(timeOfDay, texture, size, r, g, b);
+    }
     // At graphic detail above 0 the "Sun" adds a flare layer.
-    void AddLensFlareLayer(const std::string& texture, float position, float size);
+    void AddLensFlareLayer(const std::string& texture, float position, float size)
+    {
+        sky_.AddLensFlareLayer(texture, position, size);
+    }
     // At graphic detail above 0, with a built terrain and a count above 0: a new "Octagon" that
     // becomes the level's octagon (an older one stays). A loading step without a tire spin.
-    void AddOctagon(int segments, float radius, float height);
+    void AddOctagon(int segments, float radius, float height) { sky_.AddOctagon(segments, radius, height); }
     // Indices outside the octagon's segments are ignored.
-    void SetOctagonTexture(int segment, const std::string& texture);
-    qwOctagon* GetOctagon() const { return octagon_; }
+    void SetOctagonTexture(int segment, const std::string& texture) { sky_.SetOctagonTexture(segment, texture); }
+    qwOctagon* GetOctagon() const { return sky_.Octagon(); }
 
-    // ---- Buildings (world/buildings/qwLevelBuildings.cpp) ----
+    // ---- Buildings (world/buildings/LevelBuildings.h) ----
     // A new building at (x, 0, z) turned by the angle (degrees), under the scene root, made the
     // current one. Nothing for numbers that are not finite; null on a destroyed level.
-    qwBuilding* CreateNewBuilding(float x, float z, float angle);
+    qwBuilding* CreateNewBuilding(float x, float z, float angle) { return buildings_.Create(x, z, angle); }
     // Adds a piece to the current building with the level's alternate texture, edge-detection
     // and support-detection flags; the alternate texture is cleared either way.
     void AddBuildingPiece(const std::string& modelFile, const std::string& name, const std::string& toPiece,
-                          const std::string& toPoint, const std::string& fromPoint, float angle, float value);
+                          const std::string& toPoint, const std::string& fromPoint, float angle, float value)
+    {
+        buildings_.AddPiece(modelFile, name, toPiece, toPoint, fromPoint, angle, value);
+    }
     // A support: no texture, no edge detection, not attached to supports itself.
     void AddBuildingSupport(const std::string& modelFile, const std::string& name, const std::string& toPiece,
-                            const std::string& toPoint, const std::string& fromPoint, float angle);
-    void UseAltBuildingTexture(const std::string& texture) { altBuildingTexture_ = texture; }
-    const std::string& GetAltBuildingTexture() const { return altBuildingTexture_; }
-    void EnableBuildingEdgeDetection(bool on) { buildingEdgeDetection_ = on; }
-    bool IsBuildingEdgeDetectionOn() const { return buildingEdgeDetection_; }
-    void EnableSupportDetection(bool on) { supportDetection_ = on; }
-    bool IsSupportDetectionOn() const { return supportDetection_; }
+                            const std::string& toPoint, const std::string& fromPoint, float angle)
+    {
+        buildings_.AddSupport(modelFile, name, toPiece, toPoint, fromPoint, angle);
+    }
+    void UseAltBuildingTexture(const std::string& texture) { buildings_.UseAltTexture(texture); }
+    const std::string& GetAltBuildingTexture() const { return buildings_.AltTexture(); }
+    void EnableBuildingEdgeDetection(bool on) { buildings_.EnableEdgeDetection(on); }
+    bool IsBuildingEdgeDetectionOn() const { return buildings_.IsEdgeDetectionOn(); }
+    void EnableSupportDetection(bool on) { buildings_.EnableSupportDetection(on); }
+    bool IsSupportDetectionOn() const { return buildings_.IsSupportDetectionOn(); }
     // The current building's parts learn their supports.
-    void AttachSupports();
+    void AttachSupports() { buildings_.AttachSupports(); }
     // The bodies of every building's parts present now stop touching each other (across buildings
     // too); pieces added later still collide with them.
-    void DisableAllBuildingCollisions();
+    void DisableAllBuildingCollisions() { buildings_.DisableAllCollisions(); }
     // A fixed phantom box for id 0 or more, given to every building as its zone; a negative id
     // gives every building a zone without a body.
-    void AddBuildingZone(int id, const qwVector3& size, const qwVector3& position);
-    const std::vector<kit::RigidBody*>& GetBuildingZones() const { return buildingZones_; }
-    qwBuilding* GetCurrentBuilding() const { return currentBuilding_; }
+    void AddBuildingZone(int id, const qwVector3& size, const qwVector3& position)
+    {
+        buildings_.AddZone(id, size, position);
+    }
+    const std::vector<kit::RigidBody*>& GetBuildingZones() const { return buildings_.Zones(); }
+    qwBuilding* GetCurrentBuilding() const { return buildings_.Current(); }
 
     // ---- Scoring measures of the buildings and trees ----
-    float GetHitSafetyScore() const;
-    float GetDemolitionSafetyScore() const;
-    float GetDemolitionAccuracy() const;
-    bool AreAllBuildingsDown() const;
+    float GetHitSafetyScore() const { return buildings_.HitSafetyScore(); }
+    float GetDemolitionSafetyScore() const { return buildings_.DemolitionSafetyScore(); }
+    float GetDemolitionAccuracy() const { return buildings_.DemolitionAccuracy(); }
+    bool AreAllBuildingsDown() const { return buildings_.AllDown(); }
 
-    // ---- The HUD arrow, the help arrows and the depth gauge (world/sky/qwLevelArrows.cpp) ----
+    // ---- The HUD arrow, the help arrows and the depth gauge (world/sky/LevelSky.h) ----
     // Shows the HUD arrow pointing at the point; nothing for a point that is not finite.
-    void SetHUDArrowTarget(float x, float y, float z);
-    void HideHUDArrow();
+    void SetHUDArrowTarget(float x, float y, float z) { sky_.SetHUDArrowTarget(x, y, z); }
+    void HideHUDArrow() { sky_.HideHUDArrow(); }
     // Places the help arrow of that id (made on first use) over the point, for the seconds (0 or
     // less: for good). Nothing for numbers that are not finite or on a destroyed level.
-    void SetHelpArrowPosition(int id, float x, float y, float z, float seconds);
+    void SetHelpArrowPosition(int id, float x, float y, float z, float seconds)
+    {
+        sky_.SetHelpArrowPosition(id, x, y, z, seconds);
+    }
     // Takes the help arrow of that id from the scene and the list; an unknown id does nothing.
-    void KillHelpArrow(int id);
-    const std::vector<qwArrow*>& GetHelpArrows() const { return helpArrows_; }
+    void KillHelpArrow(int id) { sky_.KillHelpArrow(id); }
+    const std::vector<qwArrow*>& GetHelpArrows() const { return sky_.HelpArrows(); }
     // Makes the depth gauge once and puts it under the scene root.
-    void AddDepthGuage();
+    void AddDepthGuage() { sky_.AddDepthGuage(); }
     // Hides the gauge and its label and takes it from the scene.
-    void RemoveDepthGuage();
-    qwDepthGuage* GetDepthGuage() const { return depthGauge_; }
+    void RemoveDepthGuage() { sky_.RemoveDepthGuage(); }
+    qwDepthGuage* GetDepthGuage() const { return sky_.DepthGuage(); }
 
     // ---- Parts filled by the layout operations ----
-    MagicDirt* GetDirtValidator() const { return dirt_.get(); }
-    qwModelHandler* GetModelHandler() const { return modelHandler_.get(); }
-    qwArrow* GetArrow() const { return arrow_; }
-    const std::vector<qwBuilding*>& GetBuildings() const { return buildings_; }
+    MagicDirt* GetDirtValidator() const { return dirt_.Validator(); }
+    qwModelHandler* GetModelHandler() const { return props_.ModelHandler(); }
+    qwArrow* GetArrow() const { return sky_.Arrow(); }
+    const std::vector<qwBuilding*>& GetBuildings() const { return buildings_.All(); }
 
     // Script data members.
     std::string name;
     std::string preview;
 
 private:
-    struct Registration
+    struct BuildFault
     {
-        kit::Primitive* primitive;
-        PhysicalObject* object; // the owner, or null for a zone body's primitive
-        bool collision;         // else a phantom watcher
+        std::string file; // the first file the jobsite could not be built without
+        std::string cause;
     };
-    // Whether the primitive belongs to one of the level's physical objects (set as the owner) or
-    // zone bodies.
-    bool FindPrimitiveOwner(const kit::Primitive* primitive, PhysicalObject*& object) const;
-    // Whether the physics world is still the one this level was built in.
-    bool SameWorld() const;
-    void RemoveRegistrationsOf(const PhysicalObject& object);
-    void RemoveRegistration(const Registration& registration);
-    void TakeBodiesOut();
-    void IndexBodies(PhysicalObject* object);
-    void UnindexBodies(PhysicalObject* object);
-    // Takes the object out of every list but objects.
-    void ForgetPhysical(PhysicalObject* object);
-    void ClearLevel();
-    // The terrain's part of the level (world/level/qwLevelTerrain.cpp): its primitives for the
-    // camera's geometry, and forgetting it when it leaves the objects.
-    void CollectTerrainPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms,
-                                  bool includeUnrendered) const;
-    void ForgetTerrain(const GameObject* object);
-    // Stands the walls of kBarrierModel on the terrain's edges.
-    void AddBarriers(qwTerrain& terrain);
-    // The HUD arrow of a new level, under its scene root.
-    void CreateHUDArrow();
-    void DropRoadwayCone();
-    bool SetPlacementImage(qwImage*& slot, const std::string& file);
-    template <class Change> void ForTypeInZone(int type, kit::RigidBody* zone, Change change);
+    struct StartPoint
+    {
+        float x = 0.0f;
+        float z = 0.0f;
+        qwQuaternion rotation;
+    };
 
     bool destroyed_ = false;
-    std::string faultFile_;
-    std::string faultCause_;
+    BuildFault fault_;
     ScriptOwnerHold scriptOwner_;
-    std::uint64_t physicsGeneration_ = 0;
-
-    qwOctagon* octagon_ = nullptr;       // under the scene root
-    qwArrow* arrow_ = nullptr;           // under the scene root
-    qwDepthGuage* depthGauge_ = nullptr; // under the scene root
-    bool shown_ = false;
-    std::vector<GameObject*> objects_; // one reference each
-    std::vector<qwArrow*> helpArrows_; // under the scene root
-    std::vector<PhysicalObject*> physicalObjects_;
-    std::vector<PhysicalObject*> staticParts_;
-    std::vector<qwVehicle*> vehicles_;
-    qwTerrain* terrain_ = nullptr; // also one of the objects
-    qwScene* sceneRoot_ = nullptr; // one reference, a second after the first showing
-    std::unique_ptr<MagicDirt> dirt_;
-    qwImage* treePlacementImage_ = nullptr; // one reference
-    qwImage* propPlacementImage_ = nullptr; // one reference
-    std::vector<std::unique_ptr<qwTreePosBatch>> treeKinds_;
-    std::vector<std::unique_ptr<qwModelBatch>> propKinds_;
-    static constexpr std::size_t kQueuedDirtReserved = 64;
-    std::vector<qwVector3> queuedDirt_;
-    std::vector<qwVector3> addingDirt_; // the queue being worked through
-    float startX_ = 0.0f;
-    float startZ_ = 0.0f;
-    qwQuaternion startRotation_;
-    std::unique_ptr<qwModelHandler> modelHandler_;
-    bool debrisOn_ = false;
-    float debrisClock_ = 0.0f;
-    float nextConeTime_ = 0.0f;
-    bool buildingEdgeDetection_ = true;
-    bool supportDetection_ = false;
-    bool sceneRootRetained_ = false;
-    qw3DAlphaSorter* alphaSorter_ = nullptr; // under the scene root
-    std::vector<qwBuilding*> buildings_;
-    qwBuilding* currentBuilding_ = nullptr;
-    std::string altBuildingTexture_;
-    std::vector<kit::RigidBody*> zoneBodies_;    // kept by the physics world they were made in
-    std::vector<kit::RigidBody*> buildingZones_; // also zone bodies
-    std::vector<PhysicalObject*> buildingSafeProps_;
-    int maxModelsHit_ = 10;
-    float recordedDepthAccuracy_ = 0.0f;
-
-    // Which physical object owns each of its bodies, kept in step with the physical objects: each
-    // body carries its owner under this level's key (no other level ever had it), and the table
-    // holds only the bodies another loaded level recorded first.
-    std::uint64_t ownerKey_ = 0;
-    BodyOwnerIndex bodyOwners_;
-    std::vector<Registration> registrations_;
+    StartPoint start_;
+    // The parts, in the order they are made; the level resets them in its own order on Destroy.
+    LevelScene scene_;
+    LevelObjects objects_;
+    LevelTerrain terrain_{*this};
+    LevelProps props_{*this};
+    LevelBuildings buildings_{*this};
+    LevelSky sky_{*this};
+    LevelDirt dirt_;
 };

@@ -1,13 +1,15 @@
 // The level's props and trees: the two placement images, the kinds the scripts assign to their
-// colours, the placement passes over the terrain, the placement zones and the measures that read
-// the props and the trees.
+// colours, the placement passes over the terrain, the placement zones, the roadway debris and the
+// measures that read the props and the trees.
 
-#include "world/level/qwLevel.h"
+#include "world/props/LevelProps.h"
 
 #include <cmath>
 
 #include "physics/CollisionHandler.h"
 #include "physics/PhysicalObject.h"
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
 #include "render/images/qwBmpImage.h"
 #include "render/images/qwImageBytes.h"
@@ -19,6 +21,7 @@
 #include "world/buildings/qwBuilding.h"
 #include "world/level/LevelLoading.h"
 #include "world/level/WorldHooks.h"
+#include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/props/PottyManager.h"
 #include "world/props/TreeManager.h"
@@ -127,9 +130,21 @@ void ForEachPlacement(const qwImage& image, const qwTerrain& terrain, const std:
 
 } // namespace
 
-bool qwLevel::SetPlacementImage(qwImage*& slot, const std::string& file)
+LevelProps::LevelProps(qwLevel& level) : level_(level) {}
+
+LevelProps::~LevelProps()
 {
-    if (destroyed_)
+    Reset();
+}
+
+void LevelProps::Start()
+{
+    modelHandler_ = std::make_unique<qwModelHandler>(&level_);
+}
+
+bool LevelProps::SetPlacementImage(qwImage*& slot, const std::string& file)
+{
+    if (level_.IsDestroyed())
         return false;
     qwImage* image = LoadPlacementImage(file);
     if (!image)
@@ -140,24 +155,24 @@ bool qwLevel::SetPlacementImage(qwImage*& slot, const std::string& file)
     return true;
 }
 
-bool qwLevel::SetQMFPlacementBitmap(const std::string& file)
+bool LevelProps::SetPropImage(const std::string& file)
 {
     StartLoadingStep();
-    if (!SetPlacementImage(propPlacementImage_, file))
+    if (!SetPlacementImage(propImage_, file))
         return false;
     WriteLoadingLine("SetQMFPlacementBitmap");
     return true;
 }
 
-bool qwLevel::SetTreePlacementBitmap(const std::string& file)
+bool LevelProps::SetTreeImage(const std::string& file)
 {
-    return SetPlacementImage(treePlacementImage_, file);
+    return SetPlacementImage(treeImage_, file);
 }
 
-bool qwLevel::AssignQMFToColor(const std::string& modelFile, int r, int g, int b, float yaw, float pitch, float roll,
-                               float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage)
+bool LevelProps::AssignProp(const std::string& modelFile, int r, int g, int b, float yaw, float pitch, float roll,
+                            float breakSpeed, float lightDamage, float heightOffset, int zoneId, float looseDamage)
 {
-    if (destroyed_ || !kit::IsFinite({yaw, pitch, roll, breakSpeed, lightDamage, heightOffset, looseDamage}))
+    if (level_.IsDestroyed() || !kit::IsFinite({yaw, pitch, roll, breakSpeed, lightDamage, heightOffset, looseDamage}))
         return false;
     auto kind = std::make_unique<qwModelBatch>();
     kind->modelFile = modelFile;
@@ -174,10 +189,10 @@ bool qwLevel::AssignQMFToColor(const std::string& modelFile, int r, int g, int b
     return true;
 }
 
-bool qwLevel::AssignTreeToColor(const std::string& texture, int r, int g, int b, float smallest, float largest,
-                                int breakable, float damage)
+bool LevelProps::AssignTree(const std::string& texture, int r, int g, int b, float smallest, float largest,
+                            int breakable, float damage)
 {
-    if (destroyed_ || !kit::IsFinite({smallest, largest, damage}) || smallest < 0.0f || largest < 0.0f)
+    if (level_.IsDestroyed() || !kit::IsFinite({smallest, largest, damage}) || smallest < 0.0f || largest < 0.0f)
         return false;
     auto kind = std::make_unique<qwTreePosBatch>();
     kind->texture = texture;
@@ -194,19 +209,19 @@ bool qwLevel::AssignTreeToColor(const std::string& texture, int r, int g, int b,
     return true;
 }
 
-void qwLevel::PlaceQMFs()
+void LevelProps::PlaceProps()
 {
     StartLoadingStep();
-    const qwTerrain* terrain = GetBuiltTerrain();
-    if (destroyed_ || !propPlacementImage_ || !terrain)
+    const qwTerrain* terrain = level_.GetBuiltTerrain();
+    if (level_.IsDestroyed() || !propImage_ || !terrain)
         return;
     const qwLevelMgr* levels = qwLevelMgr::GetInstance();
     const bool freePlay = levels && levels->GetGameMode() == kFreePlay;
     qwModelHandler* handler = modelHandler_.get();
-    ForEachPlacement(*propPlacementImage_, *terrain, propKinds_, [&](qwModelBatch& kind, float x, float z) {
+    ForEachPlacement(*propImage_, *terrain, propKinds_, [&](qwModelBatch& kind, float x, float z) {
         if (freePlay && kind.modelFile == kBrickSkid)
             return;
-        const qwVector3 position(x, GetHeight(x, z) + kind.heightOffset + kRaise, z);
+        const qwVector3 position(x, level_.GetHeight(x, z) + kind.heightOffset + kRaise, z);
         const qwQuaternion rotation = FromXyzw(math::QuaternionRotationYawPitchRoll(
             kind.yaw * kDegreesToRadians, kind.pitch * kDegreesToRadians, kind.roll * kDegreesToRadians));
 
@@ -222,16 +237,16 @@ void qwLevel::PlaceQMFs()
         object->SetRotation(rotation.v.x, rotation.v.y, rotation.v.z, rotation.w);
         // After the move, which wakes the bodies.
         object->ActivateBodies(kind.breakSpeed == -1.0f);
-        AddPhysicalObject(object.Get(), true);
+        level_.AddPhysicalObject(object.Get(), true);
 
         if (kind.modelFile == kPortaPotty)
             if (PottyManager* potties = PottyManager::GetInstance())
-                potties->AddPotty(*this, object.Get());
+                potties->AddPotty(level_, object.Get());
         if (kind.modelFile == kWoodCrate)
-            AddBuildingSafeProp(object.Get());
+            level_.AddBuildingSafeProp(object.Get());
         if (kind.breakSpeed > 0.0f || kind.looseDamage > 0.0f)
             for (kit::Primitive* primitive : primitives)
-                AddCollisionCallback(
+                level_.AddCollisionCallback(
                     primitive, [handler, id](CollisionEvent event, int32_t) { handler->OnImpact(id, event); }, 0);
         if (kind.breakSpeed > 0.0f)
             object->SetPinned(true);
@@ -239,16 +254,16 @@ void qwLevel::PlaceQMFs()
     WriteLoadingLine("PlaceQMFs");
 }
 
-void qwLevel::PlaceTrees()
+void LevelProps::PlaceTrees()
 {
     StartLoadingStep();
-    const qwTerrain* terrain = GetBuiltTerrain();
-    if (destroyed_ || !treePlacementImage_ || !terrain)
+    const qwTerrain* terrain = level_.GetBuiltTerrain();
+    if (level_.IsDestroyed() || !treeImage_ || !terrain)
         return;
     const float width = terrain->GetSizeX(), depth = terrain->GetSizeZ();
     const int detail = WorldHooks::GraphicDetail();
-    ForEachPlacement(*treePlacementImage_, *terrain, treeKinds_, [&](const qwTreePosBatch& kind, float x, float z) {
-        qwVector3 position(x, GetHeight(x, z), z);
+    ForEachPlacement(*treeImage_, *terrain, treeKinds_, [&](const qwTreePosBatch& kind, float x, float z) {
+        qwVector3 position(x, level_.GetHeight(x, z), z);
         const float u = float(qw::RuntimeRand()) * kRuntimeRandToUnit;
         const float size = (kind.smallest + u * (kind.largest - kind.smallest)) * kTreeSizeUnit;
         bool breakable = kind.breakable;
@@ -258,18 +273,18 @@ void qwLevel::PlaceTrees()
                 return;
         }
         position.y += kRaise;
-        qwBillboard* billboard = AddBillboard(kind.texture, size, position);
+        qwBillboard* billboard = level_.AddBillboard(kind.texture, size, position);
         if (!breakable)
             return;
-        PhysicalObject* box = CreatePhysicalObject(kTreeBoxModel, position, qwQuaternion(), 0, false);
+        PhysicalObject* box = level_.CreatePhysicalObject(kTreeBoxModel, position, qwQuaternion(), 0, false);
         if (TreeManager* trees = TreeManager::GetInstance())
-            trees->AddTree(*this, position, size, breakable, kind.texture, billboard, box, kind.damage);
+            trees->AddTree(level_, position, size, breakable, kind.texture, billboard, box, kind.damage);
     });
     WriteLoadingLine("PlaceTrees");
     WorldHooks::Spin();
 }
 
-void qwLevel::AddPlacementZone(int id, const qwVector3& size, const qwVector3& position)
+void LevelProps::AddPlacementZone(int id, const qwVector3& size, const qwVector3& position)
 {
     if (modelHandler_)
         modelHandler_->AddPlacementZone(id, size, position);
@@ -277,7 +292,7 @@ void qwLevel::AddPlacementZone(int id, const qwVector3& size, const qwVector3& p
 
 // ---- Measures ----
 
-float qwLevel::GetPlacementAccuracy() const
+float LevelProps::PlacementAccuracy() const
 {
     if (!modelHandler_)
         return 0.0f;
@@ -288,23 +303,68 @@ float qwLevel::GetPlacementAccuracy() const
     return float(inside) / float(total) * 100.0f;
 }
 
-void qwLevel::SetPlacementsAsked(int count)
+void LevelProps::SetPlacementsAsked(int count)
 {
     if (modelHandler_)
         modelHandler_->SetPlacementsAsked(count);
 }
 
-float qwLevel::GetPlacementPointScore() const
+float LevelProps::PlacementPointScore() const
 {
     const std::int32_t inside = modelHandler_ ? modelHandler_->CountPointsInZones() : 0;
     return float(inside) * 0.033333335f * 100.0f;
 }
 
-float qwLevel::GetDamages() const
+float LevelProps::Damages(const std::vector<qwBuilding*>& buildings) const
 {
     float total = modelHandler_ ? modelHandler_->GetDamage() : 0.0f;
-    for (const qwBuilding* building : buildings_)
+    for (const qwBuilding* building : buildings)
         total += building->GetDamage();
     const TreeManager* trees = TreeManager::GetInstance();
     return total + (trees ? trees->GetBrokenDamage() : 0.0f);
+}
+
+// ---- Roadway debris ----
+
+void LevelProps::DumpRoadwayDebris()
+{
+    debrisOn_ = true;
+    debrisClock_ = 0.0f;
+    nextConeTime_ = 0.0f;
+}
+
+void LevelProps::UpdateRoadwayDebris(float dt)
+{
+    if (!debrisOn_)
+        return;
+    debrisClock_ += dt;
+    if (debrisClock_ > nextConeTime_) {
+        nextConeTime_ = debrisClock_ + kConeInterval;
+        if (nextConeTime_ >= kDebrisEnd)
+            debrisOn_ = false;
+        DropRoadwayCone();
+    }
+}
+
+void LevelProps::DropRoadwayCone()
+{
+    auto* truck = dynamic_cast<PhysicalObject*>(level_.FindObject("DumpTruck"));
+    PhysicsBody* body = truck ? truck->FindBody("body_sim") : nullptr;
+    const kit::RigidBody* rigid = body ? body->GetRigidBody() : nullptr;
+    if (!rigid)
+        return;
+    const kit::Transform pose = rigid->GetTransform();
+    const qwVector3 down = kit::Rotate(pose.rotation, qwVector3(0.0f, -1.0f, 0.0f));
+    const qwVector3 drop = pose.position + qwVector3(0.0f, 12.0f, 0.0f) + down * 3.0f;
+    level_.CreatePhysicalObject(kConeModel, drop, qwQuaternion(), 1, true);
+}
+
+void LevelProps::Reset()
+{
+    for (qwImage** image : {&treeImage_, &propImage_})
+        if (qwImage* held = std::exchange(*image, nullptr))
+            held->Release();
+    treeKinds_.clear();
+    propKinds_.clear();
+    modelHandler_.reset();
 }

@@ -6,18 +6,19 @@
 
 #include "render/mesh/qwScene.h"
 #include "world/level/qwLevel.h"
+#include "world/sky/LevelSky.h"
 #include "world/sky/qwArrow.h"
 #include "world/sky/qwDepthGuage.h"
 
-void qwLevel::CreateHUDArrow()
+void LevelSky::CreateHUDArrow()
 {
-    if (!sceneRoot_)
+    if (!level_.GetSceneRoot())
         return;
     arrow_ = new qwArrow();
-    AddToScene(arrow_);
+    level_.AddToScene(arrow_);
 }
 
-void qwLevel::SetHUDArrowTarget(float x, float y, float z)
+void LevelSky::SetHUDArrowTarget(float x, float y, float z)
 {
     if (!arrow_ || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return;
@@ -26,7 +27,7 @@ void qwLevel::SetHUDArrowTarget(float x, float y, float z)
     arrow_->SetTarget(x, y, z);
 }
 
-void qwLevel::HideHUDArrow()
+void LevelSky::HideHUDArrow()
 {
     if (!arrow_)
         return;
@@ -34,9 +35,9 @@ void qwLevel::HideHUDArrow()
     static_cast<qw3DObject*>(arrow_)->SetVisible(false);
 }
 
-void qwLevel::SetHelpArrowPosition(int id, float x, float y, float z, float seconds)
+void LevelSky::SetHelpArrowPosition(int id, float x, float y, float z, float seconds)
 {
-    if (destroyed_ || !sceneRoot_ || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) ||
+    if (level_.IsDestroyed() || !level_.GetSceneRoot() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) ||
         !std::isfinite(seconds))
         return;
     auto it = std::find_if(helpArrows_.begin(), helpArrows_.end(), [id](const qwArrow* a) { return a->GetId() == id; });
@@ -46,13 +47,13 @@ void qwLevel::SetHelpArrowPosition(int id, float x, float y, float z, float seco
         helpArrows_.push_back(arrow);
         arrow->SetId(id);
         arrow->SetMode(qwArrow::kHelpArrow);
-        AddToScene(arrow);
+        level_.AddToScene(arrow);
     }
     arrow->SetLifetime(seconds);
     arrow->SetTarget(x, y, z);
 }
 
-void qwLevel::KillHelpArrow(int id)
+void LevelSky::KillHelpArrow(int id)
 {
     auto it = std::find_if(helpArrows_.begin(), helpArrows_.end(), [id](const qwArrow* a) { return a->GetId() == id; });
     if (it == helpArrows_.end())
@@ -60,18 +61,18 @@ void qwLevel::KillHelpArrow(int id)
     qwArrow* arrow = *it;
     helpArrows_.erase(it);
     // The scene root's reference may be the last one.
-    RemoveFromScene(arrow);
+    level_.RemoveFromScene(arrow);
 }
 
-void qwLevel::AddDepthGuage()
+void LevelSky::AddDepthGuage()
 {
-    if (destroyed_ || !sceneRoot_ || depthGauge_)
+    if (level_.IsDestroyed() || !level_.GetSceneRoot() || depthGauge_)
         return;
     depthGauge_ = new qwDepthGuage();
-    AddToScene(depthGauge_);
+    level_.AddToScene(depthGauge_);
 }
 
-void qwLevel::RemoveDepthGuage()
+void LevelSky::RemoveDepthGuage()
 {
     if (!depthGauge_)
         return;
@@ -79,5 +80,5 @@ void qwLevel::RemoveDepthGuage()
     depthGauge_ = nullptr;
     // A label left up would stay on the display with nothing to move it.
     gauge->Hide();
-    RemoveFromScene(gauge);
+    level_.RemoveFromScene(gauge);
 }

@@ -1,9 +1,9 @@
 // The level's terrain: building it with the four world barriers, its panels and edge strips, the
 // ground height and size the rest of the world asks for, its primitives for the camera's geometry
-// and forgetting it when it leaves the objects. Every question goes through GetBuiltTerrain, so a
+// and forgetting it when it leaves the objects. Every question goes through Built(), so a
 // terrain whose height map could not be read answers as no terrain at all.
 
-#include "world/level/qwLevel.h"
+#include "world/terrain/LevelTerrain.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -14,6 +14,7 @@
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
 #include "world/level/LevelLoading.h"
+#include "world/level/qwLevel.h"
 #include "world/terrain/qwTerrain.h"
 
 namespace {
@@ -63,20 +64,20 @@ float Axis(const qwVector3& v, int axis)
 
 } // namespace
 
-qwTerrain* qwLevel::GetBuiltTerrain() const
+qwTerrain* LevelTerrain::Built() const
 {
     return terrain_ && terrain_->IsBuilt() ? terrain_ : nullptr;
 }
 
-float qwLevel::GetHeight(float x, float z) const
+float LevelTerrain::Height(float x, float z) const
 {
-    const qwTerrain* terrain = GetBuiltTerrain();
+    const qwTerrain* terrain = Built();
     return terrain ? terrain->GetHeight(x, z) : kNoTerrainHeight;
 }
 
-bool qwLevel::GetTerrainSize(float& width, float& depth) const
+bool LevelTerrain::Size(float& width, float& depth) const
 {
-    const qwTerrain* terrain = GetBuiltTerrain();
+    const qwTerrain* terrain = Built();
     if (!terrain)
         return false;
     width = terrain->GetSizeX();
@@ -84,26 +85,24 @@ bool qwLevel::GetTerrainSize(float& width, float& depth) const
     return true;
 }
 
-void qwLevel::CollectTerrainPrimitives(std::vector<kit::Primitive*>& out, bool, bool) const
+void LevelTerrain::CollectPrimitives(std::vector<kit::Primitive*>& out, bool, bool) const
 {
-    if (const qwTerrain* terrain = GetBuiltTerrain())
+    if (const qwTerrain* terrain = Built())
         terrain->GetPrimitives(out);
 }
 
-void qwLevel::ForgetTerrain(const GameObject* object)
+void LevelTerrain::Forget(const GameObject* object)
 {
     if (object && object == terrain_)
         terrain_ = nullptr;
 }
 
-bool qwLevel::AddTerrain(const std::string& heightMap, float sizeX, float height, float sizeZ,
-                         const std::string& colourMap, const std::string& detailTexture, int lit, int lodFlag,
-                         const std::string& overlayTexture)
+bool LevelTerrain::Add(const std::string& heightMap, float sizeX, float height, float sizeZ,
+                       const std::string& colourMap, const std::string& detailTexture, int lit, int lodFlag,
+                       const std::string& overlayTexture)
 {
-    if (destroyed_)
-        return false;
     if (terrain_)
-        RemoveObject(terrain_);
+        level_.RemoveObject(terrain_);
     terrain_ = nullptr;
     auto* terrain = new qwTerrain();
     terrain->AddRef(); // held while it builds
@@ -111,9 +110,9 @@ bool qwLevel::AddTerrain(const std::string& heightMap, float sizeX, float height
         terrain->Build(heightMap, sizeX, height, sizeZ, colourMap, detailTexture, lit != 0, lodFlag, overlayTexture);
     // A jobsite without ground is no place to drive.
     if (!built)
-        ReportBuildFault(heightMap, terrain->GetBuildFault());
+        level_.ReportBuildFault(heightMap, terrain->GetBuildFault());
     terrain->SetName("Terrain");
-    AddObject(terrain, true);
+    level_.AddObject(terrain, true);
     terrain_ = terrain;
     terrain->Release();
 
@@ -121,7 +120,7 @@ bool qwLevel::AddTerrain(const std::string& heightMap, float sizeX, float height
     return built;
 }
 
-void qwLevel::AddBarriers(qwTerrain& terrain)
+void LevelTerrain::AddBarriers(qwTerrain& terrain)
 {
     const float w = terrain.GetSizeX(), d = terrain.GetSizeZ(), h = terrain.GetDefaultHeight();
     if (!(w > 0.0f) || !(d > 0.0f) || !std::isfinite(w) || !std::isfinite(d) || !std::isfinite(h))
@@ -150,7 +149,7 @@ void qwLevel::AddBarriers(qwTerrain& terrain)
         qwVector3 at(0.0f, h, 0.0f);
         Axis(at, e.along) = e.length * 0.5f;
         Axis(at, e.across) = e.line;
-        PhysicalObject* first = CreatePhysicalObject(kBarrierModel, at, Yaw(e.yaw), 0, false);
+        PhysicalObject* first = level_.CreatePhysicalObject(kBarrierModel, at, Yaw(e.yaw), 0, false);
         if (!first)
             return;
         qwVector3 lo, hi;
@@ -183,56 +182,56 @@ void qwLevel::AddBarriers(qwTerrain& terrain)
                 if (row == 0 && column == 0)
                     first->Translate(origin.x - at.x, origin.y - at.y, origin.z - at.z);
                 else
-                    wall = CreatePhysicalObject(kBarrierModel, origin, Yaw(e.yaw), 0, false);
+                    wall = level_.CreatePhysicalObject(kBarrierModel, origin, Yaw(e.yaw), 0, false);
                 if (wall)
                     wall->FixBodies();
             }
     }
 }
 
-void qwLevel::SetForceLODMap(const std::string& image)
+void LevelTerrain::SetForceLODMap(const std::string& image)
 {
-    if (qwTerrain* terrain = GetBuiltTerrain())
+    if (qwTerrain* terrain = Built())
         terrain->SetForceLODMap(image);
 }
 
-void qwLevel::AddTerrainPanels(const std::string& texture)
+void LevelTerrain::AddPanels(const std::string& texture)
 {
-    if (qwTerrain* terrain = GetBuiltTerrain(); terrain && sceneRoot_)
-        terrain->AddPanels(texture, *sceneRoot_);
+    if (qwTerrain* terrain = Built(); terrain && level_.GetSceneRoot())
+        terrain->AddPanels(texture, *level_.GetSceneRoot());
 }
 
-void qwLevel::AddTerrainEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width)
+void LevelTerrain::AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width)
 {
     StartLoadingStep();
-    qwTerrain* terrain = GetBuiltTerrain();
-    if (!terrain || !sceneRoot_)
+    qwTerrain* terrain = Built();
+    if (!terrain || !level_.GetSceneRoot())
         return;
-    terrain->AddEdgeOverlay(texture, a, b, width, *sceneRoot_);
+    terrain->AddEdgeOverlay(texture, a, b, width, *level_.GetSceneRoot());
     WriteLoadingLine("AddTerrainEdgeOverlay");
 }
 
-void qwLevel::SetDigMap(const std::string& image)
+void LevelTerrain::SetDigMap(const std::string& image)
 {
-    if (qwTerrain* terrain = GetBuiltTerrain())
+    if (qwTerrain* terrain = Built())
         terrain->SetDigMap(image);
 }
 
-void qwLevel::AddDigZone(float x0, float z0, float x1, float z1, float depth)
+void LevelTerrain::AddDigZone(float x0, float z0, float x1, float z1, float depth)
 {
-    if (qwTerrain* terrain = GetBuiltTerrain())
+    if (qwTerrain* terrain = Built())
         terrain->AddDigZone(x0, z0, x1, z1, depth);
 }
 
-void qwLevel::AddDumpZone(float x0, float z0, float x1, float z1)
+void LevelTerrain::AddDumpZone(float x0, float z0, float x1, float z1)
 {
-    if (qwTerrain* terrain = GetBuiltTerrain())
+    if (qwTerrain* terrain = Built())
         terrain->AddDumpZone(x0, z0, x1, z1);
 }
 
-float qwLevel::GetDigZoneAccuracy() const
+float LevelTerrain::DigZoneAccuracy() const
 {
-    const qwTerrain* terrain = GetBuiltTerrain();
+    const qwTerrain* terrain = Built();
     if (!terrain)
         return 0.0f;
     const float area = terrain->GetDigZoneArea();
@@ -241,8 +240,13 @@ float qwLevel::GetDigZoneAccuracy() const
     return terrain->GetDigZoneFill() / area * 100.0f;
 }
 
-float qwLevel::GetDumpZoneAccuracy() const
+float LevelTerrain::DumpZoneAccuracy() const
 {
-    const qwTerrain* terrain = GetBuiltTerrain();
+    const qwTerrain* terrain = Built();
     return terrain ? terrain->GetDumpAccuracy() : 0.0f;
+}
+
+void LevelTerrain::Reset()
+{
+    terrain_ = nullptr;
 }

@@ -2,8 +2,9 @@
 // building zones, switching the pieces' mutual collisions off, and the measures of the buildings
 // and trees that the mission scoring reads.
 
-#include "world/level/qwLevel.h"
+#include "world/buildings/LevelBuildings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -11,24 +12,26 @@
 #include "platform/physics/RigidBody.h"
 #include "world/buildings/qwBuilding.h"
 #include "world/buildings/qwParts.h"
+#include "world/level/qwLevel.h"
 #include "world/props/TreeManager.h"
 
-qwBuilding* qwLevel::CreateNewBuilding(float x, float z, float angle)
+qwBuilding* LevelBuildings::Create(float x, float z, float angle)
 {
-    if (destroyed_ || !std::isfinite(x) || !std::isfinite(z) || !std::isfinite(angle))
+    if (level_.IsDestroyed() || !std::isfinite(x) || !std::isfinite(z) || !std::isfinite(angle))
         return nullptr;
-    qwRefPtr<qwBuilding> building(new qwBuilding(qwVector3(x, 0.0f, z), angle * qwBuilding::kDegreesToRadians, this));
-    if (!AddObject(building.Get(), true))
+    qwRefPtr<qwBuilding> building(
+        new qwBuilding(qwVector3(x, 0.0f, z), angle * qwBuilding::kDegreesToRadians, &level_));
+    if (!level_.AddObject(building.Get(), true))
         return nullptr;
     buildings_.push_back(building.Get());
-    currentBuilding_ = building.Get();
+    current_ = building.Get();
     return building.Get();
 }
 
-void qwLevel::AddBuildingPiece(const std::string& modelFile, const std::string& name, const std::string& toPiece,
-                               const std::string& toPoint, const std::string& fromPoint, float angle, float value)
+void LevelBuildings::AddPiece(const std::string& modelFile, const std::string& name, const std::string& toPiece,
+                              const std::string& toPoint, const std::string& fromPoint, float angle, float value)
 {
-    if (currentBuilding_) {
+    if (current_) {
         qwBuilding::PieceArgs args;
         args.modelFile = modelFile;
         args.name = name;
@@ -37,18 +40,18 @@ void qwLevel::AddBuildingPiece(const std::string& modelFile, const std::string& 
         args.fromPoint = fromPoint;
         args.angle = angle;
         args.value = value;
-        args.altTexture = altBuildingTexture_;
-        args.edgeDetection = buildingEdgeDetection_;
+        args.altTexture = altTexture_;
+        args.edgeDetection = edgeDetection_;
         args.attachToSupports = supportDetection_;
-        currentBuilding_->AddBuildingPiece(args);
+        current_->AddBuildingPiece(args);
     }
-    altBuildingTexture_.clear();
+    altTexture_.clear();
 }
 
-void qwLevel::AddBuildingSupport(const std::string& modelFile, const std::string& name, const std::string& toPiece,
-                                 const std::string& toPoint, const std::string& fromPoint, float angle)
+void LevelBuildings::AddSupport(const std::string& modelFile, const std::string& name, const std::string& toPiece,
+                                const std::string& toPoint, const std::string& fromPoint, float angle)
 {
-    if (currentBuilding_) {
+    if (current_) {
         qwBuilding::PieceArgs args;
         args.modelFile = modelFile;
         args.name = name;
@@ -58,21 +61,21 @@ void qwLevel::AddBuildingSupport(const std::string& modelFile, const std::string
         args.angle = angle;
         args.edgeDetection = false;
         args.isSupport = true;
-        currentBuilding_->AddBuildingPiece(args);
+        current_->AddBuildingPiece(args);
     }
-    altBuildingTexture_.clear();
+    altTexture_.clear();
 }
 
-void qwLevel::AttachSupports()
+void LevelBuildings::AttachSupports()
 {
-    if (currentBuilding_)
-        currentBuilding_->AttachSupports();
+    if (current_)
+        current_->AttachSupports();
 }
 
-void qwLevel::DisableAllBuildingCollisions()
+void LevelBuildings::DisableAllCollisions()
 {
     Physics* physics = Physics::GetInstance();
-    if (destroyed_ || !physics || !SameWorld())
+    if (level_.IsDestroyed() || !physics || !level_.IsInItsPhysicsWorld())
         return;
     // Every body present now joins one collision group: its members never touch each other, which
     // is what disabling every pair among them does, without a pair per two bodies. Bodies added
@@ -94,16 +97,16 @@ void qwLevel::DisableAllBuildingCollisions()
         physics->SetCollisionGroup(body, group);
 }
 
-void qwLevel::AddBuildingZone(int id, const qwVector3& size, const qwVector3& position)
+void LevelBuildings::AddZone(int id, const qwVector3& size, const qwVector3& position)
 {
-    if (destroyed_)
+    if (level_.IsDestroyed())
         return;
     kit::RigidBody* zone = nullptr;
     if (id >= 0) {
-        zone = CreateZoneBody(size, position);
+        zone = level_.CreateZoneBody(size, position);
         if (!zone)
             return;
-        buildingZones_.push_back(zone);
+        zones_.push_back(zone);
     }
     for (qwBuilding* building : buildings_)
         building->SetBuildingZone(zone);
@@ -111,7 +114,7 @@ void qwLevel::AddBuildingZone(int id, const qwVector3& size, const qwVector3& po
 
 // ---- Measures ----
 
-float qwLevel::GetHitSafetyScore() const
+float LevelBuildings::HitSafetyScore() const
 {
     const TreeManager* trees = TreeManager::GetInstance();
     std::int64_t hits = trees ? trees->GetBrokenCount() : 0;
@@ -123,7 +126,7 @@ float qwLevel::GetHitSafetyScore() const
     return (1.0f - static_cast<float>(hits) / static_cast<float>(maxModelsHit_)) * 100.0f;
 }
 
-float qwLevel::GetDemolitionSafetyScore() const
+float LevelBuildings::DemolitionSafetyScore() const
 {
     float total = 0.0f;
     float unsafe = 0.0f;
@@ -134,7 +137,7 @@ float qwLevel::GetDemolitionSafetyScore() const
     return total != 0.0f ? (1.0f - unsafe / total) * 100.0f : 0.0f;
 }
 
-float qwLevel::GetDemolitionAccuracy() const
+float LevelBuildings::DemolitionAccuracy() const
 {
     if (buildings_.empty())
         return 0.0f;
@@ -147,10 +150,36 @@ float qwLevel::GetDemolitionAccuracy() const
     return total > 0.0f ? inside / total * 100.0f : 0.0f;
 }
 
-bool qwLevel::AreAllBuildingsDown() const
+bool LevelBuildings::AllDown() const
 {
     for (const qwBuilding* building : buildings_)
         if (!building->IsDown())
             return false;
     return true;
+}
+
+// ---- Lifetime ----
+
+void LevelBuildings::Forget(const GameObject* object)
+{
+    auto it = std::find(buildings_.begin(), buildings_.end(), object);
+    if (it == buildings_.end())
+        return;
+    buildings_.erase(it);
+    if (current_ == object)
+        current_ = nullptr;
+}
+
+void LevelBuildings::ForgetPart(PhysicalObject* part)
+{
+    for (qwBuilding* building : buildings_)
+        building->ForgetPart(part);
+}
+
+void LevelBuildings::Reset()
+{
+    buildings_.clear();
+    current_ = nullptr;
+    zones_.clear();
+    altTexture_.clear();
 }
