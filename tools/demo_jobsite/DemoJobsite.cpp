@@ -10,15 +10,12 @@
 #include "platform/gfx/Device.h"
 #include "platform/physics/RigidBody.h"
 #include "render/manager/qwGraphicsManager.h"
-#include "render/mesh/MeshManager.h"
 #include "render/scene/qwCamera.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwRandom.h"
 #include "services/control/ControlBindings.h"
 #include "services/control/InputNames.h"
 #include "services/control/qwWiring.h"
-#include "services/sound/SoundWizard.h"
-#include "services/sound/qwAudioDevice.h"
 #include "tools/content/WorldContent.h"
 #include "tools/drive_check/DriveCheck.h"
 #include "tools/drive_check/DriveWorld.h"
@@ -31,6 +28,7 @@
 #include "world/dirt/MagicDirt.h"
 #include "world/dirt/qwHopper.h"
 #include "world/level/qwLevel.h"
+#include "world/level/WorldManagers.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
 #include "world/props/PottyManager.h"
@@ -280,58 +278,21 @@ DemoSite::DemoSite(gfx::WindowHost* window)
     qwGraphicsManager::SetGraphicsFolder("");
     graphics_->SetNearFar(0.25f, 2000.0f);
     qwGraphicsManager::SetClearColor(0xFF000000u);
-    meshes_ = std::make_unique<MeshManager>();
-    audio_ = std::make_unique<qwAudioDevice>();
-    sounds_ = std::make_unique<SoundWizard>();
-    audioOk_ = audio_->Initialize(nullptr);
-    if (audioOk_)
-        sounds_->Initialize(audio_.get(), true);
-    physics_ = std::make_unique<Physics>();
-    // The frame clock's leftover is the process's: each site starts it afresh, so that sites made
-    // one after another in a process step alike.
-    Physics::SetAccumulatorForTest(0.0f);
-    particles_ = std::make_unique<ParticleManager>();
-    particles_->Initialize();
-    trees_ = std::make_unique<TreeManager>();
-    potty_ = std::make_unique<PottyManager>();
-    bindings_ = std::make_unique<qw::ControlBindings>();
-    bindings_->AddDefaultControls();
-    qwVehicle::SetControlBindings(bindings_.get());
-    RegisterVehicleKinds();
-    levels_ = std::make_unique<qwLevelMgr>();
-    levels_->SetGameWindow(&hud_);
+    world_ = std::make_unique<WorldManagers>();
+    world_->GetLevels().SetGameWindow(&hud_);
     ready_ = true;
 }
 
 DemoSite::~DemoSite()
 {
     timeline_.reset();
-    if (levels_) {
-        levels_->SetGameWindow(nullptr);
-        levels_->DeleteLevel();
+    if (world_) {
+        world_->GetLevels().SetGameWindow(nullptr);
+        world_->GetLevels().DeleteLevel();
     }
     level_.reset();
-    levels_.reset();
-    WorldHooks::UnbindAll();
-    qwVehicle::SetControlBindings(nullptr);
-    if (particles_)
-        particles_->Clear();
-    if (trees_)
-        trees_->Clear();
-    potty_.reset();
-    trees_.reset();
-    particles_.reset();
-    if (audioOk_) {
-        sounds_->Shutdown();
-        audio_->Shutdown();
-    }
-    sounds_.reset();
-    audio_.reset();
-    if (meshes_)
-        meshes_->Clear();
-    meshes_.reset();
+    world_.reset();
     graphics_.reset();
-    physics_.reset();
 }
 
 // ---- The layout ----
@@ -344,7 +305,7 @@ bool DemoSite::Build(int graphicDetail)
     WorldHooks::BindGraphicDetail([graphicDetail] { return graphicDetail; });
     WorldHooks::BindMousePosition([this] { return mouse_; });
     level_ = std::make_shared<qwLevel>();
-    levels_->SetLevel(level_.get(), false);
+    world_->GetLevels().SetLevel(level_.get(), false);
     level_->SetShown(true);
     qwLevel& level = *level_;
 
@@ -424,8 +385,8 @@ bool DemoSite::Build(int graphicDetail)
         }
     SelectVehicle(kSedan);
     LookAtSite();
-    levels_->BindCameraToLevel();
-    levels_->FinishLoading();
+    world_->GetLevels().BindCameraToLevel();
+    world_->GetLevels().FinishLoading();
     return true;
 }
 
@@ -435,7 +396,7 @@ void DemoSite::AddVehicles()
         const bool loader = int(i) == kScoopLoader;
         const float x = loader ? kLoaderX : ParkingX(int(i));
         const float z = loader ? kLoaderZ : kParkingZ;
-        levels_->AddVehicle(kKinds[i], x, z, Heading(kFacingSite), -1);
+        world_->GetLevels().AddVehicle(kKinds[i], x, z, Heading(kFacingSite), -1);
     }
 }
 
@@ -497,25 +458,22 @@ void DemoSite::LookAtSite()
 
 void DemoSite::StepPhysics(float dt)
 {
-    qwCamera::SetPhysicsStepped(physics_->Step(dt));
+    qwCamera::SetPhysicsStepped(world_->GetPhysics().Step(dt));
 }
 
 void DemoSite::UpdateLevel(float dt)
 {
-    levels_->Update(dt);
-    potty_->Update(dt);
+    world_->GetLevels().Update(dt);
+    world_->GetPotties().Update(dt);
     // The sounds' tasks are polled as the game polls them, so the one-shot sounds the site plays
     // go once they end.
-    if (audioOk_) {
-        audio_->Update();
-        sounds_->Update(dt);
-    }
+    world_->UpdateSound(dt);
 }
 
 void DemoSite::UpdateParticles(float dt)
 {
     float particleDt = dt;
-    particles_->Update(particleDt);
+    world_->GetParticles().Update(particleDt);
 }
 
 void DemoSite::Render()
@@ -670,7 +628,7 @@ void DemoSite::PlanSedan(Timeline& t)
                              Unpark(sedan);
                              SetDown(*level_, sedan, kTreeX, kTreeZ + 16.0f, kFacingSite, counts_.restHeight[kSedan]);
                              Launch(sedan, {0.0f, 0.0f, -kSedanSpeed});
-                             levels_->OnKey(t.throttle[kSedan].code, true);
+                             world_->GetLevels().OnKey(t.throttle[kSedan].code, true);
                          }});
     t.actions.push_back({kDebrisStart + kTreeRun, [this, &sedan] {
                              SetDown(*level_, sedan, kBuildingX, kBuildingZ + 16.0f, kFacingSite,
@@ -678,7 +636,7 @@ void DemoSite::PlanSedan(Timeline& t)
                              Launch(sedan, {0.0f, 0.0f, -kSedanSpeed});
                          }});
     t.actions.push_back({kMouseAt, [this, &t, &sedan] {
-                             levels_->OnKey(t.throttle[kSedan].code, false);
+                             world_->GetLevels().OnKey(t.throttle[kSedan].code, false);
                              Park(sedan);
                              const qwVector3 dug(kLoaderX, level_->GetHeight(kLoaderX, kLoaderDug), kLoaderDug);
                              qwVector3 screen;
@@ -698,10 +656,10 @@ void DemoSite::PlanTurns(Timeline& t)
                                  Unpark(*GetVehicle(turn));
                                  for (std::size_t i = 0; i < kKinds.size(); ++i)
                                      t.turnStart[i] = ChassisPosition(*GetVehicle(int(i)));
-                                 levels_->OnKey(t.throttle[turn].code, true);
+                                 world_->GetLevels().OnKey(t.throttle[turn].code, true);
                              }});
         t.actions.push_back({Timeline::kNotYet, [this, &t, turn] {
-                                 levels_->OnKey(t.throttle[turn].code, false);
+                                 world_->GetLevels().OnKey(t.throttle[turn].code, false);
                                  for (std::size_t i = 0; i < kKinds.size(); ++i) {
                                      const float moved = Distance(ChassisPosition(*GetVehicle(int(i))), t.turnStart[i]);
                                      if (int(i) == turn)
@@ -710,10 +668,10 @@ void DemoSite::PlanTurns(Timeline& t)
                                          counts_.others[std::size_t(turn)] =
                                              std::max(counts_.others[std::size_t(turn)], moved);
                                  }
-                                 levels_->OnKey(t.brake[turn].code, true);
+                                 world_->GetLevels().OnKey(t.brake[turn].code, true);
                              }});
         t.actions.push_back({Timeline::kNotYet, [this, &t, turn] {
-                                 levels_->OnKey(t.brake[turn].code, false);
+                                 world_->GetLevels().OnKey(t.brake[turn].code, false);
                                  Park(*GetVehicle(turn));
                              }});
     }
@@ -741,8 +699,9 @@ bool DemoSite::RunTimeline(int frames, const std::function<void()>& afterFrame)
     Timeline& t = *timeline_;
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
         std::string reason;
-        if (!drive::FindBinding(*bindings_, *GetVehicle(int(i)), kKinds[i], "Throttle Up", t.throttle[i], reason) ||
-            !drive::FindBinding(*bindings_, *GetVehicle(int(i)), kKinds[i], "Brake", t.brake[i], reason)) {
+        if (!drive::FindBinding(world_->GetBindings(), *GetVehicle(int(i)), kKinds[i], "Throttle Up", t.throttle[i],
+                                reason) ||
+            !drive::FindBinding(world_->GetBindings(), *GetVehicle(int(i)), kKinds[i], "Brake", t.brake[i], reason)) {
             qw::DebugPrintf("[demo_jobsite] : %s\n", reason.c_str());
             return false;
         }
@@ -803,7 +762,7 @@ void DemoSite::PrintMeasures(std::FILE* out) const
     for (const PhysicalObject* object : level.GetPhysicalObjects())
         cones += object->GetName() == qwLevel::kConeModel;
     line("cones", cones);
-    line("broken_trees", trees_ ? trees_->GetBrokenCount() : 0);
+    line("broken_trees", world_ ? world_->GetTrees().GetBrokenCount() : 0);
     int broken = 0;
     for (const qwBuilding* building : level.GetBuildings()) {
         std::vector<qwParts*> parts = building->GetParts();

@@ -4,8 +4,9 @@
 // headless on a fixed timeline that exercises every part of the world and prints the measures the
 // mission scoring reads, or, in the playable mode, in a window under the player's own controls.
 //
-// DemoSite owns the world it runs in (renderer, mesh cache, physics, sound, the level manager and
-// the particle, tree and voice-over managers) for its lifetime; one at a time. The caller makes
+// DemoSite owns the world it runs in (the renderer and the world's managers on it: mesh cache,
+// physics, sound, the level manager and the particle, tree and voice-over managers) for its
+// lifetime; one at a time. The caller makes
 // the data tree the working folder first. Single-threaded.
 
 #include <array>
@@ -21,19 +22,9 @@
 namespace gfx {
 class WindowHost;
 }
-namespace qw {
-class ControlBindings;
-}
-class MeshManager;
-class ParticleManager;
-class Physics;
-class PottyManager;
-class SoundWizard;
-class TreeManager;
-class qwAudioDevice;
+class WorldManagers;
 class qwGraphicsManager;
 class qwLevel;
-class qwLevelMgr;
 class qwVehicle;
 
 namespace demo {
@@ -198,16 +189,7 @@ private:
     WorldPoint mouse_;
     std::unique_ptr<gfx::WindowHost> ownWindow_;
     std::unique_ptr<qwGraphicsManager> graphics_;
-    std::unique_ptr<MeshManager> meshes_;
-    std::unique_ptr<qwAudioDevice> audio_;
-    std::unique_ptr<SoundWizard> sounds_;
-    bool audioOk_ = false;
-    std::unique_ptr<Physics> physics_;
-    std::unique_ptr<ParticleManager> particles_;
-    std::unique_ptr<TreeManager> trees_;
-    std::unique_ptr<PottyManager> potty_;
-    std::unique_ptr<qw::ControlBindings> bindings_;
-    std::unique_ptr<qwLevelMgr> levels_;
+    std::unique_ptr<WorldManagers> world_;
     std::shared_ptr<qwLevel> level_;
     std::unique_ptr<Timeline> timeline_;
 };

@@ -1,10 +1,10 @@
 #pragma once
 // The game's world for the shipped jobsites, without the application: the null graphics device (or
-// the headless OpenGL one, for pictures) and its mesh cache, sound on OpenAL's null backend, the physics world,
-// particles, trees and potties, the default control bindings and the machines' kinds, a level manager, and the
-// scripting engine with "plus" as the game defines it, started in the generated game folder with the jobsite scripts
-// compiled as the game compiles them. The jobsite tests and the jobsite benchmark build the
-// jobsites through it, one standing at a time (a test program shares one: SharedStage.h).
+// the headless OpenGL one, for pictures), the world's managers on it (WorldManagers: the mesh cache, sound on
+// OpenAL's null backend, the physics world, particles, trees and potties, the default control bindings and the
+// machines' kinds, a level manager), and the scripting engine with "plus" as the game defines it, started in the
+// generated game folder with the jobsite scripts compiled as the game compiles them. The jobsite tests and the jobsite
+// benchmark build the jobsites through it, one standing at a time (a test program shares one: SharedStage.h).
 
 #include <memory>
 #include <string>
@@ -29,6 +29,7 @@
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
 #include "world/level/WorldHooks.h"
+#include "world/level/WorldManagers.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
@@ -67,23 +68,10 @@ public:
         graphics->SetFontHost(&fonts_);
         graphicsOk = graphics->Initialize(&window_, nullptr, &settings, false);
         qwGraphicsManager::SetGraphicsFolder("");
-        meshes_ = std::make_unique<MeshManager>();
-        audio_ = std::make_unique<qwAudioDevice>();
-        sounds_ = std::make_unique<SoundWizard>();
-        audioOk_ = audio_->Initialize(nullptr);
-        if (audioOk_)
-            sounds_->Initialize(audio_.get(), true);
-        Physics::SetAccumulatorForTest(0.0f);
-        physics = std::make_unique<Physics>();
-        particles_ = std::make_unique<ParticleManager>();
-        particles_->Initialize();
-        trees_ = std::make_unique<TreeManager>();
-        potty_ = std::make_unique<PottyManager>();
-        bindings.AddDefaultControls();
-        qwVehicle::SetControlBindings(&bindings);
-        RegisterVehicleKinds();
+        world_ = std::make_unique<WorldManagers>();
+        physics = &world_->GetPhysics();
+        levels = &world_->GetLevels();
         WorldHooks::BindGraphicDetail([this] { return graphicDetail; });
-        levels = std::make_unique<qwLevelMgr>();
         scripts = std::make_unique<qwScriptingEngine>("Scripts");
         scripts->RegisterModule("plus", &RegisterPlusModule);
         scriptsOk = scripts->ImportMain();
@@ -100,26 +88,10 @@ public:
         levels->DeleteLevel();
         scripts->RunString("import Levels\nLevels.clearLevels()\n");
         scripts.reset();
-        levels.reset();
+        world_.reset();
         delete qwSingleton<qwInputManager>::GetInstance();
-        WorldHooks::UnbindAll();
-        qwVehicle::SetControlBindings(nullptr);
-        particles_->Clear();
-        trees_->Clear();
-        potty_.reset();
-        trees_.reset();
-        particles_.reset();
-        if (audioOk_) {
-            sounds_->Shutdown();
-            audio_->Shutdown();
-        }
-        sounds_.reset();
-        audio_.reset();
-        meshes_->Clear();
-        meshes_.reset();
         graphics.reset();
         gfx::InstallBackend({});
-        physics.reset();
         delete qwSingleton<qwFileManager>::GetInstance();
         cwd_.reset();
     }
@@ -169,9 +141,8 @@ public:
     }
 
     std::unique_ptr<qwGraphicsManager> graphics;
-    std::unique_ptr<Physics> physics;
-    qw::ControlBindings bindings;
-    std::unique_ptr<qwLevelMgr> levels;
+    Physics* physics = nullptr;   // the world's
+    qwLevelMgr* levels = nullptr; // the world's
     std::unique_ptr<qwScriptingEngine> scripts;
     bool graphicsOk = false, scriptsOk = false;
     // The most the options offer by default: clouds, flares and octagons are built too.
@@ -203,13 +174,7 @@ private:
     std::unique_ptr<bftest::ScopedCurrentDir> cwd_;
     Window window_;
     NoFonts fonts_;
-    std::unique_ptr<MeshManager> meshes_;
-    std::unique_ptr<qwAudioDevice> audio_;
-    std::unique_ptr<SoundWizard> sounds_;
-    bool audioOk_ = false;
-    std::unique_ptr<ParticleManager> particles_;
-    std::unique_ptr<TreeManager> trees_;
-    std::unique_ptr<PottyManager> potty_;
+    std::unique_ptr<WorldManagers> world_;
 };
 
 } // namespace bfjobsite
