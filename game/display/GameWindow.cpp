@@ -1,29 +1,20 @@
 #include "game/display/GameWindow.h"
 
 #include "game/AppHooks.h"
+#include "game/display/DisplayWidgets.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
-#include "game/players/UserManager.h"
 #include "gui/core/guiMessages.h"
 #include "gui/core/guiUpdateContext.h"
 #include "gui/manager/guiManager.h"
 #include "gui/widgets/guiButton.h"
-#include "gui/widgets/guiCheckBox.h"
 #include "gui/widgets/guiGroup.h"
-#include "gui/widgets/guiOptionGroup.h"
-#include "gui/drawing/guiText.h"
 #include "gui/widgets/guiTextBox.h"
-#include "render/fonts/qwFont.h"
 #include "render/manager/qwGraphicsManager.h"
-#include "services/base/qwRandom.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace game {
 namespace {
@@ -41,10 +32,6 @@ constexpr int kCloseBracket = 93;
 constexpr int kOpenBracket = 91;
 constexpr int kUpperC = 67;
 
-const qwColor kGold(0.925f, 0.6666f, 0.1333f, 1.0f);
-const qwColor kGrey(0.7f, 0.7f, 0.7f, 1.0f);
-const qwColor kRed(0.7f, 0.0f, 0.0f, 1.0f);
-
 guiManager* Gui()
 {
     return guiManager::GetInstance();
@@ -58,75 +45,13 @@ Mission* RunningMission()
 
 } // namespace
 
-// The "depth" text box as the depth gauge moves and fills it.
-class GameWindow::HudTextBox final : public IHudTextBox
-{
-public:
-    HudTextBox(GameWindow& window, guiTextBox& box) : window_(window), box_(box) {}
-    void Show() override { box_.SetVisible(true); }
-    void Hide() override { box_.SetVisible(false); }
-    void SetPosition(int x, int y) override
-    {
-        box_.SetPosition(guiCoord(static_cast<float>(x), static_cast<float>(y)));
-    }
-    void BringToFront() override
-    {
-        if (guiManager* gui = Gui())
-            gui->BringToFront(&window_);
-    }
-    void SetText(const std::string& text) override { box_.SetText(text); }
-
-private:
-    GameWindow& window_;
-    guiTextBox& box_;
-};
-
 GameWindow::GameWindow(const std::string& layoutFile) : guiWindow(layoutFile)
 {
     SetName(kName);
-    GetChild("switch vehicle group", m_SwitchVehicleGroup);
-    GetChild("vehicle text", m_VehicleText);
-    GetChild("vehicle up", m_VehicleUp);
-    GetChild("vehicle down", m_VehicleDown);
-    GetChild("tool text", m_ToolText);
-    GetChild("tool down", m_ToolDown);
-    GetChild("tool up", m_ToolUp);
-    GetChild("music radio group", m_MusicRadioGroup);
-    GetChild("music stations", m_MusicStations);
-    GetChild("music on/off", m_MusicOnOff);
-    GetChild("frequency", m_Frequency);
-    GetChild("camera group", m_CameraGroup);
-    GetChild("camera text", m_CameraText);
-    GetChild("get started group", m_GetStartedGroup);
-    GetChild("get started text", m_GetStartedText);
-    GetChild("time group", m_TimeGroup);
-    GetChild("time", m_Time);
-    GetChild("time remaining group", m_TimeRemainingGroup);
-    GetChild("time remaining", m_TimeRemainingText);
-    guiButton* radio = nullptr;
-    if (GetChild("radio button", radio))
-        radio->SetClickHandler([this](int) { RadioIn(); });
-    GetChild("tips", m_Tips);
-    if (GetChild("depth", m_Depth))
-        m_DepthBox = std::make_unique<HudTextBox>(*this, *m_Depth);
     GetChild("press esc", m_PressEsc);
     GetChild("paused", m_PausedLabel);
-    BindPanels();
-
-    SetShown(m_GetStartedGroup, false);
     SetShown(m_PressEsc, false);
     SetShown(m_PausedLabel, false);
-    ShowTipBox(false);
-    m_TipTime = 0.0f;
-    m_LastCameraKey = GetAppHooks().GetDefaultCamera();
-    SetFirstCameraPlaces();
-    for (int i = 0; i < 3; ++i) {
-        m_PlayerRadioIn[i] = "Sounds\\Voiceovers\\RadioInPlayer\\RadioInPlayer" + std::to_string(i) + ".wav";
-        m_SupervisorRadioIn[i] =
-            "Sounds\\Voiceovers\\RadioInSupervisor\\RadioInSupervisor" + std::to_string(i) + ".wav";
-    }
-    // The music panel takes up the layout's state of the switch.
-    OnRadioSwitch();
 }
 
 GameWindow::~GameWindow()
@@ -142,39 +67,10 @@ GameWindow* GameWindow::Find()
     return gui ? dynamic_cast<GameWindow*>(gui->FindWindow(kName)) : nullptr;
 }
 
-float& GameWindow::RefreshAccumulator()
-{
-    static float accumulator = 0.0f;
-    return accumulator;
-}
-
-int GameWindow::GameMode() const
+int GameWindow::GameMode()
 {
     const qwLevelMgr* levels = qwLevelMgr::GetInstance();
     return levels ? levels->GetGameMode() : 0;
-}
-
-bool GameWindow::IsShown(guiGlyph* glyph) const
-{
-    return glyph && glyph->IsVisible();
-}
-
-void GameWindow::SetShown(guiGlyph* glyph, bool visible)
-{
-    if (glyph)
-        glyph->SetVisible(visible);
-}
-
-void GameWindow::SetShownByName(const char* name, bool visible)
-{
-    guiGroup* group = nullptr;
-    if (GetChild(name, group))
-        group->SetVisible(visible);
-}
-
-const std::string& GameWindow::GetRadioInFile(bool supervisor, int index) const
-{
-    return supervisor ? m_SupervisorRadioIn.at(index) : m_PlayerRadioIn.at(index);
 }
 
 std::array<guiCoord, 4> GameWindow::PanelPositions(float width, float height)
@@ -188,199 +84,86 @@ std::array<guiCoord, 4> GameWindow::PanelPositions(float width, float height)
 bool GameWindow::Show(bool show)
 {
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    if (levels)
-        if (qwLevel* level = levels->GetCurrentLevel())
-            level->SetShown(show);
-    guiManager* gui = Gui();
-    MenuSound& sound = GetMenuSound();
-    const bool musicMuted = GetAppHooks().IsInterfaceMusicMuted();
-    if (show) {
-        if (GameMode() == kFreePlay) {
-            if (gui)
-                gui->FadeFromBlack(0.25f, 0.0f);
-            EnableSwitchVehicle(true);
-        } else {
-            m_VehicleIndex = 0;
-            // Every machine of a job is made ready to drive; until the first switch only the
-            // first may take the player's keys, or the others drive along with it.
-            HandControlsTo(VehicleInUse());
-            EnableSwitchVehicle(false);
-            if (m_Time)
-                m_Time->SetColor(kGold);
-        }
-        SetShown(m_TimeGroup, false);
-        m_Clock = 0.0f;
-        SetShown(m_TimeRemainingGroup, false);
-        SetShown(m_Depth, false);
-        EnableSwitchTool(false);
-        m_FreeCameraActive = false;
-        if (!musicMuted)
-            sound.StopMusic();
-        RefreshRadio(false);
-        const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
-        const float w = graphics ? static_cast<float>(graphics->GetScreenWidth()) : 800.0f;
-        const float h = graphics ? static_cast<float>(graphics->GetScreenHeight()) : 600.0f;
-        const std::array<guiCoord, 4> at = PanelPositions(w, h);
-        guiGlyph* panels[] = {m_SwitchVehicleGroup, m_CameraGroup, m_TimeRemainingGroup, m_TimeGroup};
-        for (int i = 0; i < 4; ++i)
-            if (panels[i])
-                panels[i]->SetPosition(at[i]);
-        m_GreyShown = false;
-        m_RedShown = false;
-        guiGroup* radio = nullptr;
-        if (GetChild("radio group", radio)) {
-            radio->SetVisible(false);
-            radio->SetPosition(guiCoord(w, h));
-        }
-        return true;
+    if (qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr)
+        level->SetShown(show);
+    if (show)
+        PrepareForJob();
+    else
+        Close();
+    return true;
+}
+
+void GameWindow::PrepareForJob()
+{
+    if (GameMode() == kFreePlay) {
+        if (guiManager* gui = Gui())
+            gui->FadeFromBlack(0.25f, 0.0f);
+        EnableSwitchVehicle(true);
+    } else {
+        SetVehicleIndex(0);
+        // Every machine of a job is made ready to drive; until the first switch only the
+        // first may take the player's keys, or the others drive along with it.
+        GameWindowPanels::HandControlsTo(VehicleInUse());
+        EnableSwitchVehicle(false);
     }
+    m_Timing.Restart(GameMode() != kFreePlay);
+    m_Messages.ShowDepth(false);
+    EnableSwitchTool(false);
+    m_Camera.ForgetFreeCamera();
+    if (!GetAppHooks().IsInterfaceMusicMuted())
+        GetMenuSound().StopMusic();
+    RefreshRadio(false);
+    const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    const float w = graphics ? static_cast<float>(graphics->GetScreenWidth()) : 800.0f;
+    const float h = graphics ? static_cast<float>(graphics->GetScreenHeight()) : 600.0f;
+    const std::array<guiCoord, 4> at = PanelPositions(w, h);
+    m_Panels.PlaceVehiclePanel(at[0]);
+    m_Camera.PlacePanel(at[1]);
+    m_Timing.PlacePanels(at[2], at[3]);
+    guiGroup* radio = nullptr;
+    if (GetChild("radio group", radio)) {
+        radio->SetVisible(false);
+        radio->SetPosition(guiCoord(w, h));
+    }
+}
+
+void GameWindow::Close()
+{
+    MenuSound& sound = GetMenuSound();
     sound.StopMusic();
-    if (!musicMuted)
+    if (!GetAppHooks().IsInterfaceMusicMuted())
         sound.PlayMusic(kInterfaceMusic);
     LeaveCamera();
-    if (gui) {
+    if (guiManager* gui = Gui()) {
         if (m_ReturnWindow && GameMode() != kCareer)
             gui->SwitchWindows(m_ReturnWindow, nullptr, 1, true);
         gui->SwitchToWindow("Main Window", this, 1, true);
         gui->CloseWindow(this, 1);
     }
-    if (levels)
+    if (qwLevelMgr* levels = qwLevelMgr::GetInstance())
         levels->Reset();
-    return true;
 }
 
 // ---- The frame ----
 
 bool GameWindow::Update(gui::UpdateContext& context)
 {
-    const float dt = context.elapsed;
-    float& accumulator = RefreshAccumulator();
-    if (!m_Paused) {
-        m_Clock += dt;
-        accumulator += dt;
-        if (IsShown(m_TimeRemainingGroup))
-            m_TimeRemaining -= dt;
-    }
-    if (accumulator > 1.0f) {
-        accumulator = 0.0f;
-        UpdateClockText();
-        if (IsShown(m_TimeRemainingGroup))
-            UpdateTimerText();
-    }
-    if (m_EndArmed) {
-        m_EndCountdown -= dt;
-        if (m_EndCountdown <= 0.0f) {
-            m_EndArmed = false;
-            if (GameMode() == kTraining) {
-                Show(false);
-            } else if (Mission* mission = RunningMission()) {
-                MissionManager::GetInstance()->MissionComplete(mission->AllObjectivesComplete());
-            }
-        }
-    }
-    if (IsShown(m_GetStartedGroup)) {
-        m_MessageTime += dt;
-        if (m_MessageTime > kMessageSeconds) {
-            ShowMessage(false, "");
-            if (m_FailAtMessageEnd) {
-                m_FailAtMessageEnd = false;
-                if (MissionManager* missions = MissionManager::GetInstance())
-                    missions->MissionComplete(false);
-            }
-        }
-    }
-    if (m_TipTime > 0.0f) {
-        m_TipTime -= dt;
-        if (m_TipTime <= 0.0f)
-            ShowTipBox(false);
-    }
-    if (m_EscapeDelay > 0.0f) {
-        m_EscapeDelay -= dt;
-        if (m_EscapeDelay <= 0.0f) {
-            m_EscapeDelay = 0.0f;
-            m_EscapeDisabled = m_EscapePending;
-        }
-    }
+    m_Timing.Update(context.elapsed, m_Paused);
+    m_Messages.Update(context.elapsed);
     return guiWindow::Update(context);
-}
-
-std::string GameWindow::ClockText(float seconds)
-{
-    const long long t = static_cast<long long>(seconds);
-    const long long hours = t / 3600;
-    const long long minutes = (t - 3600 * hours) / 60;
-    const long long secs = t - 3600 * hours - 60 * minutes;
-    char text[64];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", hours, minutes, secs);
-    return text;
-}
-
-void GameWindow::UpdateClockText()
-{
-    if (m_Time)
-        m_Time->SetText(ClockText(m_Clock));
-    if (GameMode() != kCareer)
-        return;
-    if (!m_GreyShown && m_Clock > m_GreyTime) {
-        if (m_Time)
-            m_Time->SetColor(kGrey);
-        m_GreyShown = true;
-    } else if (!m_RedShown && m_Clock > m_RedTime) {
-        if (m_Time)
-            m_Time->SetColor(kRed);
-        m_RedShown = true;
-    } else if (m_Clock > m_TimesUpTime) {
-        if (!IsShown(m_GetStartedGroup))
-            ShowMessage(true, kTimesUp);
-        m_FailAtMessageEnd = true;
-    }
-}
-
-void GameWindow::UpdateTimerText()
-{
-    if (m_TimeRemaining < 0.0f)
-        m_TimeRemaining = 0.0f;
-    if (m_TimeRemainingText)
-        m_TimeRemainingText->SetText(ClockText(m_TimeRemaining));
-    if (m_TimeRemaining <= 0.0f)
-        SetShown(m_TimeRemainingGroup, false);
 }
 
 // ---- What the missions reach ----
 
 int GameWindow::GetCurrentVehicle()
 {
-    return GameMode() == kFreePlay ? 0 : m_VehicleIndex;
+    return GameMode() == kFreePlay ? 0 : GetVehicleIndex();
 }
 
-IHudTextBox* GameWindow::FindTextBox(const std::string& name)
+qwVehicle* GameWindow::VehicleInUse()
 {
-    return name == "depth" ? m_DepthBox.get() : nullptr;
-}
-
-void GameWindow::SetMissionDetail(const MissionDetail& detail)
-{
-    const float p = detail.perfectspeed;
-    const float w = detail.worstspeed;
-    auto at = [p, w](float score) { return p + (100.0f - score) * 0.01f * (w - p); };
-    const UserManager* users = UserManager::GetInstance();
-    switch (users ? users->GetDifficulty() : 1) {
-    case 0:
-        m_GreyTime = 0.0f;
-        m_RedTime = at(detail.easy_default);
-        m_TimesUpTime = at(detail.easy_speedfail);
-        break;
-    case 1:
-        m_GreyTime = at(detail.med_bonus);
-        m_RedTime = at(detail.med_default);
-        m_TimesUpTime = at(detail.med_speedfail);
-        break;
-    default:
-        m_GreyTime = at(detail.hard_bonus);
-        m_RedTime = at(detail.hard_default);
-        m_TimesUpTime = at(detail.hard_speedfail);
-        break;
-    }
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? levels->GetVehicle(GetCurrentVehicle()) : nullptr;
 }
 
 void GameWindow::SetHudMode(int mode)
@@ -395,13 +178,13 @@ void GameWindow::SetHudMode(int mode)
             mode = (m_HudMode + 1) % 3;
     }
     m_HudMode = mode;
-    if (gameMode == kCareer || gameMode == kTraining)
-        SetShownByName("radio group", mode == 0);
+    guiGroup* radio = nullptr;
+    if ((gameMode == kCareer || gameMode == kTraining) && GetChild("radio group", radio))
+        radio->SetVisible(mode == 0);
     if (gameMode == kCareer)
-        SetShown(m_TimeGroup, mode == 0 || mode == 1);
-    SetShown(m_SwitchVehicleGroup, mode == 0);
-    SetShown(m_MusicRadioGroup, mode == 0);
-    SetShown(m_CameraGroup, mode == 0);
+        m_Timing.ShowClock(mode == 0 || mode == 1);
+    m_Panels.ShowPanels(mode == 0);
+    m_Camera.ShowPanel(mode == 0);
 }
 
 void GameWindow::SetIntroPlaying(bool playing)
@@ -416,106 +199,14 @@ void GameWindow::SetPaused(bool paused, bool refresh)
     m_Paused = paused;
     if (!paused || refresh)
         SetShown(m_PausedLabel, paused);
-    if (m_MusicOnOff && m_MusicOnOff->IsChecked()) {
-        if (paused)
-            GetMenuSound().StopMusic();
-        else
-            GetMenuSound().ResumeMusic();
-    }
-}
-
-void GameWindow::ShowMessage(bool show, const std::string& text)
-{
-    if (show) {
-        if (m_GetStartedText)
-            m_GetStartedText->SetText(text);
-        SetPaused(false, true);
-    }
-    SetShown(m_GetStartedGroup, show);
-    m_MessageTime = 0.0f;
-}
-
-void GameWindow::ShowTipBox(bool show)
-{
-    SetShownByName("tips group", show);
-    if (show)
-        m_TipTime = kTipSeconds;
-}
-
-void GameWindow::ShowTip(const std::string& text)
-{
-    if (m_Tips)
-        m_Tips->SetText(text);
-    FitTipBox();
-    ShowTipBox(true);
-}
-
-void GameWindow::FitTipBox()
-{
-    const guiText* text = m_Tips ? m_Tips->GetInnerText() : nullptr;
-    guiGlyph* group = m_Tips ? m_Tips->GetParent() : nullptr;
-    const qwFont* font = text ? qwFontRegistry::GetFont(text->GetFont()) : nullptr;
-    if (!text || !group || !font)
-        return;
-    // The box keeps its width and its place in the group; the group grows below it by the margin
-    // the layout gives above it.
-    const gui::Point box = m_Tips->ToPixels(m_Tips->GetSize());
-    const gui::Point at = m_Tips->ToPixels(m_Tips->GetPosition());
-    const std::int32_t inner = box.x - 2 * m_Tips->GetBuffer();
-    const std::int32_t lines = std::clamp(text->CountLines(inner), 1, kMaxTipLines);
-    const std::int32_t height = lines * font->lineHeight + 2 * m_Tips->GetBuffer() + 4;
-    m_Tips->SetSize(guiCoord(static_cast<float>(box.x), static_cast<float>(height)));
-    const gui::Point outer = group->ToPixels(group->GetSize());
-    group->SetSize(guiCoord(static_cast<float>(outer.x), static_cast<float>(height + 2 * at.y)));
-}
-
-void GameWindow::ShowObjective(int index)
-{
-    const Mission* mission = RunningMission();
-    if (!mission)
-        return;
-    const auto found = mission->GetObjectives().find(index);
-    if (found == mission->GetObjectives().end() || !found->second)
-        return;
-    ShowTip(found->second->text);
-}
-
-void GameWindow::ShowTimer(bool show)
-{
-    SetShown(m_TimeRemainingGroup, show);
-    if (show)
-        UpdateTimerText();
-}
-
-void GameWindow::DisableEscape(bool disabled, float delay)
-{
-    m_EscapePending = disabled;
-    if (delay == 0.0f)
-        m_EscapeDisabled = disabled;
-    else
-        m_EscapeDelay = delay;
-}
-
-void GameWindow::ArmEndCountdown(float seconds)
-{
-    m_EndArmed = true;
-    m_EndCountdown = seconds;
-}
-
-bool GameWindow::RadioIn()
-{
-    const int player = RandomInt(3);
-    const int supervisor = RandomInt(3);
-    GetMenuSound().PlaySequenceOnce(m_PlayerRadioIn[player], "", m_SupervisorRadioIn[supervisor]);
-    ArmEndCountdown(kRadioInSeconds);
-    return true;
+    m_Panels.PauseMusic(paused);
 }
 
 // ---- Keys and mouse ----
 
 bool GameWindow::OnKey(const guiMsgKey& key)
 {
-    if (key.special && key.code == kEsc && !m_EscapeDisabled) {
+    if (key.special && key.code == kEsc && !IsEscapeDisabled()) {
         if (m_IntroPlaying) {
             if (Mission* mission = RunningMission())
                 mission->DoIntro(0);

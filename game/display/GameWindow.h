@@ -6,25 +6,25 @@
 // once the first job built it; the level manager holds it as its game window.
 //
 // Every widget is looked up by name when the window is built; a layout without one of them loses
-// only what that widget serves. The camera panel and keys (GameWindowCamera.cpp) and the vehicle,
-// tool and music radio panels (GameWindowPanels.cpp) work on the same state. Single-threaded.
+// only what that widget serves. Each topic is a part the window holds and forwards to: the cameras
+// (GameWindowCamera), the vehicle, tool and radio panels (GameWindowPanels), the message and tip
+// boxes (GameWindowMessages) and the clocks (GameWindowTiming); the window keeps the display modes,
+// the pause and intro states and the keys. Single-threaded.
 
+#include "game/display/GameWindowCamera.h"
+#include "game/display/GameWindowMessages.h"
+#include "game/display/GameWindowPanels.h"
+#include "game/display/GameWindowTiming.h"
 #include "game/missions/IGameWindow.h"
 #include "gui/windows/guiWindow.h"
 #include "render/math/qwVector3.h"
 
 #include <array>
 #include <map>
-#include <memory>
 #include <string>
 
-class guiButton;
-class guiCheckBox;
 class guiGroup;
-class guiOptionGroup;
 class guiTextBox;
-class qw3DObject;
-class qwLevel;
 class qwVehicle;
 
 namespace game {
@@ -34,33 +34,24 @@ class GameWindow : public guiWindow, public IGameWindow
 public:
     static constexpr const char* kName = "Game Window";
     static constexpr const char* kLayout = "Hud/gamewindow.qwb";
-    static constexpr const char* kTimesUp = "Times up!";
-    // Seconds the message box, a tip and the radio-in's exchange last.
-    static constexpr float kMessageSeconds = 2.0f;
-    static constexpr float kTipSeconds = 5.0f;
-    static constexpr int kMaxTipLines = 8;
-    static constexpr float kRadioInSeconds = 4.0f;
+    static constexpr const char* kTimesUp = GameWindowMessages::kTimesUp;
+    static constexpr float kMessageSeconds = GameWindowMessages::kMessageSeconds;
+    static constexpr float kTipSeconds = GameWindowMessages::kTipSeconds;
+    static constexpr int kMaxTipLines = GameWindowMessages::kMaxTipLines;
+    static constexpr float kRadioInSeconds = GameWindowMessages::kRadioInSeconds;
     // Game modes of the level manager.
     static constexpr int kTraining = 1;
     static constexpr int kFreePlay = 2;
     static constexpr int kCareer = 3;
-    // Keys of the cameras as the last choice and the DefaultCam setting remember them; 'q' names none.
-    static constexpr char kOrbitKey = 'r';
-    static constexpr char kStaticKey = 's';
-    static constexpr char kWatchKey = 't';
-    static constexpr char kInteriorKey = 'u';
-    static constexpr char kFreeKey = 'w';
-    static constexpr int kOrbitPresets = 6;
-    // The special vehicle's number among the free-play labels, and what it plays when it comes out.
-    static constexpr int kSpecialVehicle = 8;
-    static constexpr const char* kSpecialSound = "Sounds/Special/special_start.wav";
-
-    // One orbit view: the camera's offset (x, y, distance) and rotation angles.
-    struct OrbitPreset
-    {
-        qwVector3 offset;
-        qwVector3 rotation;
-    };
+    static constexpr char kOrbitKey = GameWindowCamera::kOrbitKey;
+    static constexpr char kStaticKey = GameWindowCamera::kStaticKey;
+    static constexpr char kWatchKey = GameWindowCamera::kWatchKey;
+    static constexpr char kInteriorKey = GameWindowCamera::kInteriorKey;
+    static constexpr char kFreeKey = GameWindowCamera::kFreeKey;
+    static constexpr int kOrbitPresets = GameWindowCamera::kOrbitPresets;
+    static constexpr int kSpecialVehicle = GameWindowPanels::kSpecialVehicle;
+    static constexpr const char* kSpecialSound = GameWindowPanels::kSpecialSound;
+    using OrbitPreset = GameWindowCamera::OrbitPreset;
 
     explicit GameWindow(const std::string& layoutFile = kLayout);
     ~GameWindow() override;
@@ -73,182 +64,127 @@ public:
 
     // ---- What the world and the missions reach ----
     int GetCurrentVehicle() override;
-    IHudTextBox* FindTextBox(const std::string& name) override;
-    void SetMissionDetail(const MissionDetail& detail) override;
+    IHudTextBox* FindTextBox(const std::string& name) override { return m_Messages.FindTextBox(name); }
+    void SetMissionDetail(const MissionDetail& detail) override { m_Timing.SetMissionDetail(detail); }
     void SetIntroPlaying(bool playing) override;
     void SetPaused(bool paused, bool refresh) override;
-    void ShowMessage(bool show, const std::string& text) override;
-    void ShowObjective(int index) override;
-    void ShowTip(const std::string& text) override;
-    void ResetClock() override { m_Clock = 0.0f; }
-    float GetClock() override { return m_Clock; }
-    void SetTimeRemaining(float seconds) override { m_TimeRemaining = seconds; }
-    float GetTimeRemaining() override { return m_TimeRemaining; }
-    void ShowTimer(bool show) override;
-    void EnableSwitchVehicle(bool enabled) override;
-    void SetAvailableVehicles(const std::map<int, std::string>& vehicles) override;
-    void EnableSwitchTool(bool enabled) override;
-    void SetAvailableTools(const std::map<std::string, std::string>& tools) override;
-    void DisableEscape(bool disabled, float delay) override;
-    void ArmEndCountdown(float seconds) override;
-    void SetupVehicleCamera() override;
-    int RestoreCamera() override;
+    void ShowMessage(bool show, const std::string& text) override { m_Messages.ShowMessage(show, text); }
+    void ShowObjective(int index) override { m_Messages.ShowObjective(index); }
+    void ShowTip(const std::string& text) override { m_Messages.ShowTip(text); }
+    void ResetClock() override { m_Timing.ResetClock(); }
+    float GetClock() override { return m_Timing.GetClock(); }
+    void SetTimeRemaining(float seconds) override { m_Timing.SetTimeRemaining(seconds); }
+    float GetTimeRemaining() override { return m_Timing.GetTimeRemaining(); }
+    void ShowTimer(bool show) override { m_Timing.ShowTimer(show); }
+    void EnableSwitchVehicle(bool enabled) override { m_Panels.EnableSwitchVehicle(enabled); }
+    void SetAvailableVehicles(const std::map<int, std::string>& vehicles) override
+    {
+        m_Panels.SetAvailableVehicles(vehicles);
+    }
+    void EnableSwitchTool(bool enabled) override { m_Panels.EnableSwitchTool(enabled); }
+    void SetAvailableTools(const std::map<std::string, std::string>& tools) override
+    {
+        m_Panels.SetAvailableTools(tools);
+    }
+    void DisableEscape(bool disabled, float delay) override { m_Timing.DisableEscape(disabled, delay); }
+    void ArmEndCountdown(float seconds) override { m_Timing.ArmEndCountdown(seconds); }
+    void SetupVehicleCamera() override { m_Camera.SetupVehicle(); }
+    int RestoreCamera() override { return m_Camera.Restore(); }
 
     // ---- The display's own operations ----
-    void ShowTipBox(bool show);
-    // Makes the tip box as tall as its wrapped text, at most kMaxTipLines lines.
-    void FitTipBox();
+    void ShowTipBox(bool show) { m_Messages.ShowTipBox(show); }
+    void FitTipBox() { m_Messages.FitTipBox(); }
     // 0 full display, 1 and 2 reduced; 3 the next mode for the game mode.
     void SetHudMode(int mode);
     int GetHudMode() const { return m_HudMode; }
-    // The player's call and the supervisor's answer; the job ends once they are over.
-    bool RadioIn();
+    bool RadioIn() { return m_Messages.RadioIn(); }
     void SetReturnWindow(guiWindow* window) { m_ReturnWindow = window; }
-    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
-    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_Panels.SetVehicleIndex(index); }
+    int GetVehicleIndex() const { return m_Panels.GetVehicleIndex(); }
+    // The vehicle the player drives (the level's vehicle at GetCurrentVehicle), or null.
+    qwVehicle* VehicleInUse();
+    // The level manager's game mode, 0 without one.
+    static int GameMode();
 
     // ---- Cameras ----
-    // The cab interior leaves the scene; the free camera's place and the orbit view are kept.
-    void LeaveCamera();
-    void StaticCamera();
-    void WatchCamera();
-    void InteriorCamera();
-    void FreeCamera();
-    void RestoreStaticCamera();
-    void RestoreWatchCamera();
-    bool OnOrbitButton();
-    bool OnStaticButton();
-    bool OnWatchButton();
-    bool OnInteriorButton();
-    bool OnFreeButton();
-    const OrbitPreset& GetOrbitPreset(int index) const { return m_OrbitPresets.at(index); }
-    int GetOrbitPresetIndex() const { return m_OrbitPresetIndex; }
-    const qwVector3& GetFreeCameraPosition() const { return m_FreeCameraPosition; }
-    const qwVector3& GetFreeCameraRotation() const { return m_FreeCameraRotation; }
-    bool IsFreeCameraActive() const { return m_FreeCameraActive; }
-    // The preset number of a vehicle class, or -1 for a class without one.
-    static int OrbitPresetOf(const std::string& className);
+    void LeaveCamera() { m_Camera.Leave(); }
+    void StaticCamera() { m_Camera.Static(); }
+    void WatchCamera() { m_Camera.Watch(); }
+    void InteriorCamera() { m_Camera.Interior(); }
+    void FreeCamera() { m_Camera.Free(); }
+    void RestoreStaticCamera() { m_Camera.RestoreStatic(); }
+    void RestoreWatchCamera() { m_Camera.RestoreWatch(); }
+    bool OnOrbitButton() { return m_Camera.OnOrbitButton(); }
+    bool OnStaticButton() { return m_Camera.OnStaticButton(); }
+    bool OnWatchButton() { return m_Camera.OnWatchButton(); }
+    bool OnInteriorButton() { return m_Camera.OnInteriorButton(); }
+    bool OnFreeButton() { return m_Camera.OnFreeButton(); }
+    const OrbitPreset& GetOrbitPreset(int index) const { return m_Camera.GetOrbitPreset(index); }
+    int GetOrbitPresetIndex() const { return m_Camera.GetOrbitPresetIndex(); }
+    const qwVector3& GetFreeCameraPosition() const { return m_Camera.GetFreeCameraPosition(); }
+    const qwVector3& GetFreeCameraRotation() const { return m_Camera.GetFreeCameraRotation(); }
+    bool IsFreeCameraActive() const { return m_Camera.IsFreeCameraActive(); }
+    static int OrbitPresetOf(const std::string& className) { return GameWindowCamera::OrbitPresetOf(className); }
 
     // ---- Vehicle, tool and music radio panels ----
-    void ShowVehicleLabel();
-    void ShowToolLabel();
-    bool OnVehicleDown();
-    bool OnVehicleUp();
-    bool OnToolDown();
-    bool OnToolUp();
-    void SwitchVehicle(int number);
-    void SwitchTool(const std::string& className);
+    void ShowVehicleLabel() { m_Panels.ShowVehicleLabel(); }
+    void ShowToolLabel() { m_Panels.ShowToolLabel(); }
+    bool OnVehicleDown() { return m_Panels.OnVehicleDown(); }
+    bool OnVehicleUp() { return m_Panels.OnVehicleUp(); }
+    bool OnToolDown() { return m_Panels.OnToolDown(); }
+    bool OnToolUp() { return m_Panels.OnToolUp(); }
+    void SwitchVehicle(int number) { m_Panels.SwitchVehicle(number); }
+    void SwitchTool(const std::string& className) { m_Panels.SwitchTool(className); }
     // Shift+Alt+C in free play.
-    void SpecialVehicle();
-    bool OnRadioSwitch();
-    bool OnMusicDown();
-    bool OnMusicUp();
+    void SpecialVehicle() { m_Panels.SpecialVehicle(); }
+    bool OnRadioSwitch() { return m_Panels.OnRadioSwitch(); }
+    bool OnMusicDown() { return m_Panels.OnMusicDown(); }
+    bool OnMusicUp() { return m_Panels.OnMusicUp(); }
     // changed: a preset box was chosen.
-    bool RefreshRadio(bool changed);
-    const std::map<int, std::string>& GetVehicleLabels() const { return m_VehicleLabels; }
-    const std::map<std::string, std::string>& GetToolLabels() const { return m_ToolLabels; }
-    int GetStationPreset() const { return m_StationPreset; }
-    // The free-play labels: vehicle class names by kind number.
-    static const std::map<int, std::string>& FreePlayVehicles();
+    bool RefreshRadio(bool changed) { return m_Panels.RefreshRadio(changed); }
+    const std::map<int, std::string>& GetVehicleLabels() const { return m_Panels.GetVehicleLabels(); }
+    const std::map<std::string, std::string>& GetToolLabels() const { return m_Panels.GetToolLabels(); }
+    int GetStationPreset() const { return m_Panels.GetStationPreset(); }
+    static const std::map<int, std::string>& FreePlayVehicles() { return GameWindowPanels::FreePlayVehicles(); }
 
     bool IsPaused() const { return m_Paused; }
     bool IsIntroPlaying() const { return m_IntroPlaying; }
-    bool IsEscapeDisabled() const { return m_EscapeDisabled; }
-    char GetLastCameraKey() const { return m_LastCameraKey; }
-    // The career clock's thresholds in seconds: grey, red, times up.
-    std::array<float, 3> GetClockThresholds() const { return {m_GreyTime, m_RedTime, m_TimesUpTime}; }
-    const std::string& GetRadioInFile(bool supervisor, int index) const;
+    bool IsEscapeDisabled() const { return m_Timing.IsEscapeDisabled(); }
+    char GetLastCameraKey() const { return m_Camera.GetLastCameraKey(); }
+    std::array<float, 3> GetClockThresholds() const { return m_Timing.GetClockThresholds(); }
+    const std::string& GetRadioInFile(bool supervisor, int index) const
+    {
+        return m_Messages.GetRadioInFile(supervisor, index);
+    }
 
-    // hh:mm:ss of whole seconds; the hours take as many digits as they need.
-    static std::string ClockText(float seconds);
+    static std::string ClockText(float seconds) { return GameWindowTiming::ClockText(seconds); }
     // Where Show(true) puts the four panels on a W x H screen, in pixels: "switch vehicle group",
     // "camera group", "time remaining group", "time group".
     static std::array<guiCoord, 4> PanelPositions(float width, float height);
-    // The one-second accumulator that paces the clock texts, shared by every display of the process.
-    static float& RefreshAccumulator();
+    static float& RefreshAccumulator() { return GameWindowTiming::RefreshAccumulator(); }
 
     // "Game Window" when it is listed.
     static GameWindow* Find();
 
 private:
-    class HudTextBox;
-
-    void UpdateClockText();
-    void UpdateTimerText();
+    // Show(true): the panels, clocks and radio made ready for a new job.
+    void PrepareForJob();
+    // Show(false): back to the menus, the jobsite left.
+    void Close();
     void OpenQuitPopup();
     void OpenHelp();
-    bool IsShown(guiGlyph* glyph) const;
-    void SetShown(guiGlyph* glyph, bool visible);
-    void SetShownByName(const char* name, bool visible);
-    int GameMode() const;
-    void BindPanels();
-    void SetFirstCameraPlaces();
-    // The vehicle the player drives (the level's vehicle at GetCurrentVehicle), or null.
-    qwVehicle* VehicleInUse();
-    // What the camera follows of a vehicle: the render object of its "body_sim"; null without.
-    static qw3DObject* FollowedObject(qwVehicle* vehicle);
-    // Only the vehicle in use takes keys and joystick input.
-    void HandControlsTo(qwVehicle* inUse);
-    // The depth gauge on for the excavator, off for everything else.
-    static void FollowDepthGauge(qwLevel& level, const std::string& className);
 
-    // Widgets of the layout; any may be missing.
-    guiGroup* m_SwitchVehicleGroup = nullptr;
-    guiTextBox* m_VehicleText = nullptr;
-    guiButton* m_VehicleUp = nullptr;
-    guiButton* m_VehicleDown = nullptr;
-    guiTextBox* m_ToolText = nullptr;
-    guiButton* m_ToolDown = nullptr;
-    guiButton* m_ToolUp = nullptr;
-    guiGroup* m_MusicRadioGroup = nullptr;
-    guiOptionGroup* m_MusicStations = nullptr;
-    guiCheckBox* m_MusicOnOff = nullptr;
-    guiTextBox* m_Frequency = nullptr;
-    guiGroup* m_CameraGroup = nullptr;
-    guiTextBox* m_CameraText = nullptr;
-    guiGroup* m_GetStartedGroup = nullptr;
-    guiTextBox* m_GetStartedText = nullptr;
-    guiGroup* m_TimeGroup = nullptr;
-    guiTextBox* m_Time = nullptr;
-    guiGroup* m_TimeRemainingGroup = nullptr;
-    guiTextBox* m_TimeRemainingText = nullptr;
-    guiTextBox* m_Tips = nullptr;
-    guiTextBox* m_Depth = nullptr;
+    // The parts keep references to the window: they are built after its layout and never move.
+    GameWindowMessages m_Messages{*this};
+    GameWindowTiming m_Timing{*this, m_Messages};
+    GameWindowCamera m_Camera{*this};
+    GameWindowPanels m_Panels{*this};
     guiGroup* m_PressEsc = nullptr;
     guiGroup* m_PausedLabel = nullptr;
-    std::unique_ptr<HudTextBox> m_DepthBox;
-
     guiWindow* m_ReturnWindow = nullptr; // listed, owned by its host
-    float m_MessageTime = 0.0f;
-    float m_Clock = 0.0f;
-    float m_TimeRemaining = 0.0f;
-    bool m_FailAtMessageEnd = false;
-    float m_TimesUpTime = 0.0f;
-    float m_RedTime = 0.0f;
-    float m_GreyTime = 0.0f;
-    bool m_GreyShown = false;
-    bool m_RedShown = false;
-    float m_EndCountdown = 0.0f;
-    bool m_EndArmed = false;
-    float m_TipTime = 0.0f;
     bool m_Paused = true;
     bool m_IntroPlaying = false;
-    bool m_EscapeDisabled = false;
-    bool m_EscapePending = false;
-    float m_EscapeDelay = 0.0f;
-    int m_VehicleIndex = 0;
-    char m_LastCameraKey = 'q';
-    bool m_FreeCameraActive = false;
     int m_HudMode = 0;
-    int m_StationPreset = 1;
-    std::map<int, std::string> m_VehicleLabels;
-    std::map<std::string, std::string> m_ToolLabels;
-    std::array<OrbitPreset, kOrbitPresets> m_OrbitPresets;
-    int m_OrbitPresetIndex = 0;
-    qwVector3 m_FreeCameraRotation{0.4f, 0.8f, 0.0f};
-    qwVector3 m_FreeCameraPosition{0.0f, 50.0f, 0.0f};
-    std::array<std::string, 3> m_PlayerRadioIn;
-    std::array<std::string, 3> m_SupervisorRadioIn;
 };
 
 // The popup Esc opens during a job: "yes" closes it with 4 and "no" with 8, the message box's

@@ -1,11 +1,10 @@
-// The in-game display's cameras: the orbit camera around the vehicle in use with one remembered view
-// per vehicle kind, the level script's static and watch cameras, the cab view and the free camera,
-// and the return to the last choice after script animations and vehicle switches.
-
-#include "game/display/GameWindow.h"
+#include "game/display/GameWindowCamera.h"
 
 #include "game/AppHooks.h"
-#include "gui/widgets/guiTextBox.h"
+#include "game/display/DisplayWidgets.h"
+#include "game/display/GameWindow.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiGroup.h"
 #include "physics/PhysicsBody.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/scene/qwCamera.h"
@@ -20,7 +19,7 @@ namespace game {
 namespace {
 
 // The orbit views as a new display has them: the cranes sit further back than the others.
-constexpr GameWindow::OrbitPreset kFirstPresets[GameWindow::kOrbitPresets] = {
+constexpr GameWindowCamera::OrbitPreset kFirstPresets[GameWindowCamera::kOrbitPresets] = {
     {{0.0f, 1.0f, 12.2f}, {-0.2f, -1.55f, 0.0f}}, // dump truck
     {{0.0f, 1.0f, 12.2f}, {-0.2f, -1.55f, 0.0f}}, // loaders
     {{0.0f, 1.0f, 17.0f}, {-0.2f, -1.55f, 0.0f}}, // excavator
@@ -50,15 +49,38 @@ qwLevel* CurrentLevel()
     return levels ? levels->GetCurrentLevel() : nullptr;
 }
 
-void SetText(guiTextBox* box, const std::string& text)
-{
-    if (box)
-        box->SetText(text);
-}
-
 } // namespace
 
-int GameWindow::OrbitPresetOf(const std::string& className)
+GameWindowCamera::GameWindowCamera(GameWindow& window) : m_Window(window)
+{
+    window.GetChild("camera group", m_Group);
+    window.GetChild("camera text", m_Text);
+    auto bind = [this, &window](const char* name, bool (GameWindowCamera::*handler)()) {
+        guiButton* button = nullptr;
+        if (window.GetChild(name, button))
+            button->SetClickHandler([this, handler](int) { (this->*handler)(); });
+    };
+    bind("orbit button", &GameWindowCamera::OnOrbitButton);
+    bind("static button", &GameWindowCamera::OnStaticButton);
+    bind("watch button", &GameWindowCamera::OnWatchButton);
+    bind("interior button", &GameWindowCamera::OnInteriorButton);
+    bind("free button", &GameWindowCamera::OnFreeButton);
+    m_LastCameraKey = GetAppHooks().GetDefaultCamera();
+    std::copy(std::begin(kFirstPresets), std::end(kFirstPresets), m_OrbitPresets.begin());
+}
+
+void GameWindowCamera::ShowPanel(bool show)
+{
+    SetShown(m_Group, show);
+}
+
+void GameWindowCamera::PlacePanel(const guiCoord& at)
+{
+    if (m_Group)
+        m_Group->SetPosition(at);
+}
+
+int GameWindowCamera::OrbitPresetOf(const std::string& className)
 {
     for (const PresetOfClass& entry : kPresetOfClass)
         if (className == entry.className)
@@ -66,21 +88,15 @@ int GameWindow::OrbitPresetOf(const std::string& className)
     return -1;
 }
 
-qwVehicle* GameWindow::VehicleInUse()
-{
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels ? levels->GetVehicle(GetCurrentVehicle()) : nullptr;
-}
-
-qw3DObject* GameWindow::FollowedObject(qwVehicle* vehicle)
+qw3DObject* GameWindowCamera::FollowedObject(qwVehicle* vehicle)
 {
     PhysicsBody* body = vehicle ? vehicle->FindBody("body_sim") : nullptr;
     return body ? body->GetRenderObject() : nullptr;
 }
 
-void GameWindow::LeaveCamera()
+void GameWindowCamera::Leave()
 {
-    if (qwVehicle* vehicle = VehicleInUse())
+    if (qwVehicle* vehicle = m_Window.VehicleInUse())
         if (qwLevel* level = CurrentLevel())
             level->RemoveFromScene(vehicle->GetInterior());
     qwGraphicsManager* graphics = Graphics();
@@ -100,9 +116,9 @@ void GameWindow::LeaveCamera()
         }
 }
 
-void GameWindow::SetupVehicleCamera()
+void GameWindowCamera::SetupVehicle()
 {
-    qwVehicle* vehicle = VehicleInUse();
+    qwVehicle* vehicle = m_Window.VehicleInUse();
     qw3DObject* followed = FollowedObject(vehicle);
     qwGraphicsManager* graphics = Graphics();
     if (!followed || !graphics) {
@@ -133,35 +149,35 @@ void GameWindow::SetupVehicleCamera()
     graphics->SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
     graphics->SnapCamera();
     GetAppHooks().SetDefaultCamera(kOrbitKey);
-    SetText(m_CameraText, "Orbit");
+    SetText(m_Text, "Orbit");
     m_LastCameraKey = kOrbitKey;
 }
 
-void GameWindow::StaticCamera()
+void GameWindowCamera::Static()
 {
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    SetText(m_CameraText, levels ? levels->NextStaticCamera() : std::string());
+    SetText(m_Text, levels ? levels->NextStaticCamera() : std::string());
     m_LastCameraKey = kStaticKey;
     GetAppHooks().SetDefaultCamera(kStaticKey);
 }
 
-void GameWindow::WatchCamera()
+void GameWindowCamera::Watch()
 {
     qwGraphicsManager* graphics = Graphics();
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    if (qw3DObject* followed = FollowedObject(VehicleInUse()); followed && graphics && levels) {
+    if (qw3DObject* followed = FollowedObject(m_Window.VehicleInUse()); followed && graphics && levels) {
         graphics->HoldCamera(0.0f);
         graphics->SetCameraTarget(followed, -1);
-        SetText(m_CameraText, levels->NextWatchCamera());
+        SetText(m_Text, levels->NextWatchCamera());
         GetAppHooks().SetDefaultCamera(kWatchKey);
     }
     m_LastCameraKey = kWatchKey;
 }
 
-void GameWindow::InteriorCamera()
+void GameWindowCamera::Interior()
 {
     qwGraphicsManager* graphics = Graphics();
-    if (qwVehicle* vehicle = VehicleInUse(); vehicle && graphics) {
+    if (qwVehicle* vehicle = m_Window.VehicleInUse(); vehicle && graphics) {
         graphics->HoldCamera(0.0f);
         graphics->SetCameraMode(qwCamera::Cab);
         graphics->SetCameraTargetSmoothing(false);
@@ -171,16 +187,16 @@ void GameWindow::InteriorCamera()
         graphics->SnapCamera();
         // The cab view is remembered as the orbit camera for the next session.
         GetAppHooks().SetDefaultCamera(kOrbitKey);
-        SetText(m_CameraText, "Interior");
+        SetText(m_Text, "Interior");
         if (qwLevel* level = CurrentLevel())
             level->AddToScene(vehicle->GetInterior());
     }
     m_LastCameraKey = kInteriorKey;
 }
 
-void GameWindow::FreeCamera()
+void GameWindowCamera::Free()
 {
-    LeaveCamera();
+    Leave();
     m_FreeCameraActive = true;
     if (qwGraphicsManager* graphics = Graphics()) {
         graphics->HoldCamera(0.0f);
@@ -193,20 +209,20 @@ void GameWindow::FreeCamera()
         graphics->SetCameraRotation(m_FreeCameraRotation.x, m_FreeCameraRotation.y, m_FreeCameraRotation.z);
     }
     m_LastCameraKey = kFreeKey;
-    SetText(m_CameraText, "Free");
+    SetText(m_Text, "Free");
 }
 
-void GameWindow::RestoreStaticCamera()
+void GameWindowCamera::RestoreStatic()
 {
     if (qwLevelMgr* levels = qwLevelMgr::GetInstance())
         levels->LastStaticCamera();
     m_LastCameraKey = kStaticKey;
 }
 
-void GameWindow::RestoreWatchCamera()
+void GameWindowCamera::RestoreWatch()
 {
     qwGraphicsManager* graphics = Graphics();
-    if (qw3DObject* followed = FollowedObject(VehicleInUse()); followed && graphics) {
+    if (qw3DObject* followed = FollowedObject(m_Window.VehicleInUse()); followed && graphics) {
         graphics->HoldCamera(0.0f);
         graphics->SetCameraTarget(followed, -1);
     }
@@ -215,24 +231,24 @@ void GameWindow::RestoreWatchCamera()
     m_LastCameraKey = kWatchKey;
 }
 
-int GameWindow::RestoreCamera()
+int GameWindowCamera::Restore()
 {
     switch (m_LastCameraKey) {
     case kOrbitKey:
-        SetupVehicleCamera();
+        SetupVehicle();
         break;
     case kStaticKey:
-        RestoreStaticCamera();
+        RestoreStatic();
         break;
     case kWatchKey:
-        RestoreWatchCamera();
+        RestoreWatch();
         break;
     case kInteriorKey:
-        LeaveCamera();
-        InteriorCamera();
+        Leave();
+        Interior();
         break;
     case kFreeKey:
-        FreeCamera();
+        Free();
         break;
     default:
         break;
@@ -242,43 +258,38 @@ int GameWindow::RestoreCamera()
     return camera ? camera->GetMode() : 0;
 }
 
-bool GameWindow::OnOrbitButton()
+bool GameWindowCamera::OnOrbitButton()
 {
-    LeaveCamera();
-    SetupVehicleCamera();
+    Leave();
+    SetupVehicle();
     return true;
 }
 
-bool GameWindow::OnStaticButton()
+bool GameWindowCamera::OnStaticButton()
 {
-    LeaveCamera();
-    StaticCamera();
+    Leave();
+    Static();
     return true;
 }
 
-bool GameWindow::OnWatchButton()
+bool GameWindowCamera::OnWatchButton()
 {
-    LeaveCamera();
-    WatchCamera();
+    Leave();
+    Watch();
     return true;
 }
 
-bool GameWindow::OnInteriorButton()
+bool GameWindowCamera::OnInteriorButton()
 {
-    LeaveCamera();
-    InteriorCamera();
+    Leave();
+    Interior();
     return true;
 }
 
-bool GameWindow::OnFreeButton()
+bool GameWindowCamera::OnFreeButton()
 {
-    FreeCamera();
+    Free();
     return true;
-}
-
-void GameWindow::SetFirstCameraPlaces()
-{
-    std::copy(std::begin(kFirstPresets), std::end(kFirstPresets), m_OrbitPresets.begin());
 }
 
 } // namespace game

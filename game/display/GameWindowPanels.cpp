@@ -1,13 +1,13 @@
-// The in-game display's vehicle and tool panel and its music radio: the labels the scripts (or free
-// play) offer, switching the vehicle in use or its tool, the special vehicle, and the radio's
-// stations with their preset boxes.
+#include "game/display/GameWindowPanels.h"
 
+#include "game/display/DisplayWidgets.h"
 #include "game/display/GameWindow.h"
 
 #include "game/menu/MenuSound.h"
 #include "game/missions/MissionManager.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiOptionGroup.h"
 #include "gui/widgets/guiTextBox.h"
 #include "physics/PhysicsBody.h"
@@ -26,17 +26,6 @@ namespace game {
 namespace {
 
 constexpr int kStationBoxes = 5;
-
-std::string TextOf(const guiTextBox* box)
-{
-    return box ? box->GetText() : std::string();
-}
-
-void SetText(guiTextBox* box, const std::string& text)
-{
-    if (box)
-        box->SetText(text);
-}
 
 void Enable(guiButton* button, bool enable)
 {
@@ -64,7 +53,7 @@ std::string StationBoxName(int preset)
 
 } // namespace
 
-const std::map<int, std::string>& GameWindow::FreePlayVehicles()
+const std::map<int, std::string>& GameWindowPanels::FreePlayVehicles()
 {
     static const std::map<int, std::string> vehicles = {
         {0, "DumpTruck"},
@@ -80,37 +69,57 @@ const std::map<int, std::string>& GameWindow::FreePlayVehicles()
     return vehicles;
 }
 
-void GameWindow::BindPanels()
+GameWindowPanels::GameWindowPanels(GameWindow& window) : m_Window(window)
 {
-    auto bind = [this](const char* name, bool (GameWindow::*handler)()) {
+    window.GetChild("switch vehicle group", m_SwitchVehicleGroup);
+    window.GetChild("vehicle text", m_VehicleText);
+    window.GetChild("vehicle up", m_VehicleUp);
+    window.GetChild("vehicle down", m_VehicleDown);
+    window.GetChild("tool text", m_ToolText);
+    window.GetChild("tool down", m_ToolDown);
+    window.GetChild("tool up", m_ToolUp);
+    window.GetChild("music radio group", m_MusicRadioGroup);
+    window.GetChild("music stations", m_MusicStations);
+    window.GetChild("music on/off", m_MusicOnOff);
+    window.GetChild("frequency", m_Frequency);
+    auto bind = [this, &window](const char* name, bool (GameWindowPanels::*handler)()) {
         guiButton* button = nullptr;
-        if (GetChild(name, button))
+        if (window.GetChild(name, button))
             button->SetClickHandler([this, handler](int) { (this->*handler)(); });
     };
-    bind("vehicle down", &GameWindow::OnVehicleDown);
-    bind("vehicle up", &GameWindow::OnVehicleUp);
-    bind("tool down", &GameWindow::OnToolDown);
-    bind("tool up", &GameWindow::OnToolUp);
-    bind("music down", &GameWindow::OnMusicDown);
-    bind("music up", &GameWindow::OnMusicUp);
+    bind("vehicle down", &GameWindowPanels::OnVehicleDown);
+    bind("vehicle up", &GameWindowPanels::OnVehicleUp);
+    bind("tool down", &GameWindowPanels::OnToolDown);
+    bind("tool up", &GameWindowPanels::OnToolUp);
+    bind("music down", &GameWindowPanels::OnMusicDown);
+    bind("music up", &GameWindowPanels::OnMusicUp);
     if (m_MusicStations)
         m_MusicStations->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED,
                                          [this](const guiWidgetEvent&) { return RefreshRadio(true); });
     if (m_MusicOnOff)
         m_MusicOnOff->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED,
                                       [this](const guiWidgetEvent&) { return OnRadioSwitch(); });
-    bind("orbit button", &GameWindow::OnOrbitButton);
-    bind("static button", &GameWindow::OnStaticButton);
-    bind("watch button", &GameWindow::OnWatchButton);
-    bind("interior button", &GameWindow::OnInteriorButton);
-    bind("free button", &GameWindow::OnFreeButton);
+    // The music panel takes up the layout's state of the switch.
+    OnRadioSwitch();
+}
+
+void GameWindowPanels::ShowPanels(bool show)
+{
+    SetShown(m_SwitchVehicleGroup, show);
+    SetShown(m_MusicRadioGroup, show);
+}
+
+void GameWindowPanels::PlaceVehiclePanel(const guiCoord& at)
+{
+    if (m_SwitchVehicleGroup)
+        m_SwitchVehicleGroup->SetPosition(at);
 }
 
 // ---- Labels ----
 
-void GameWindow::EnableSwitchVehicle(bool enabled)
+void GameWindowPanels::EnableSwitchVehicle(bool enabled)
 {
-    if (enabled && GameMode() == kFreePlay)
+    if (enabled && GameWindow::GameMode() == GameWindow::kFreePlay)
         m_VehicleLabels = FreePlayVehicles();
     SetText(m_VehicleText, "");
     Enable(m_VehicleUp, enabled);
@@ -119,20 +128,20 @@ void GameWindow::EnableSwitchVehicle(bool enabled)
         ShowVehicleLabel();
 }
 
-void GameWindow::ShowVehicleLabel()
+void GameWindowPanels::ShowVehicleLabel()
 {
     // Looked up, not inserted: an empty label would become a switch target.
     const auto found = m_VehicleLabels.find(m_VehicleIndex);
     SetText(m_VehicleText, found != m_VehicleLabels.end() ? found->second : std::string());
 }
 
-void GameWindow::SetAvailableVehicles(const std::map<int, std::string>& vehicles)
+void GameWindowPanels::SetAvailableVehicles(const std::map<int, std::string>& vehicles)
 {
     m_VehicleLabels = vehicles;
     ShowVehicleLabel();
 }
 
-void GameWindow::EnableSwitchTool(bool enabled)
+void GameWindowPanels::EnableSwitchTool(bool enabled)
 {
     SetText(m_ToolText, "");
     Enable(m_ToolUp, enabled);
@@ -141,7 +150,7 @@ void GameWindow::EnableSwitchTool(bool enabled)
         ShowToolLabel();
 }
 
-void GameWindow::ShowToolLabel()
+void GameWindowPanels::ShowToolLabel()
 {
     // The index as it stands, in free play too.
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
@@ -153,7 +162,7 @@ void GameWindow::ShowToolLabel()
         SetText(m_ToolText, found->second);
 }
 
-void GameWindow::SetAvailableTools(const std::map<std::string, std::string>& tools)
+void GameWindowPanels::SetAvailableTools(const std::map<std::string, std::string>& tools)
 {
     m_ToolLabels = tools;
     ShowToolLabel();
@@ -161,7 +170,7 @@ void GameWindow::SetAvailableTools(const std::map<std::string, std::string>& too
 
 // ---- Vehicles ----
 
-bool GameWindow::OnVehicleDown()
+bool GameWindowPanels::OnVehicleDown()
 {
     const std::string old = TextOf(m_VehicleText);
     auto at = m_VehicleLabels.find(m_VehicleIndex);
@@ -182,7 +191,7 @@ bool GameWindow::OnVehicleDown()
     return true;
 }
 
-bool GameWindow::OnVehicleUp()
+bool GameWindowPanels::OnVehicleUp()
 {
     const std::string old = TextOf(m_VehicleText);
     auto at = m_VehicleLabels.find(m_VehicleIndex);
@@ -208,7 +217,7 @@ bool GameWindow::OnVehicleUp()
     return true;
 }
 
-void GameWindow::HandControlsTo(qwVehicle* inUse)
+void GameWindowPanels::HandControlsTo(qwVehicle* inUse)
 {
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
@@ -221,7 +230,7 @@ void GameWindow::HandControlsTo(qwVehicle* inUse)
         inUse->SetControlsEnabled(true);
 }
 
-void GameWindow::FollowDepthGauge(qwLevel& level, const std::string& className)
+void GameWindowPanels::FollowDepthGauge(qwLevel& level, const std::string& className)
 {
     if (className == "Excavator")
         level.AddDepthGuage();
@@ -229,32 +238,14 @@ void GameWindow::FollowDepthGauge(qwLevel& level, const std::string& className)
         level.RemoveDepthGuage();
 }
 
-void GameWindow::SwitchVehicle(int number)
+void GameWindowPanels::SwitchVehicle(int number)
 {
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
     if (number == m_VehicleIndex || !level)
         return;
-    if (GameMode() == kFreePlay) {
-        const auto label = m_VehicleLabels.find(number);
-        const std::string className = label != m_VehicleLabels.end() ? label->second : std::string();
-        // A class the factory does not know leaves the jobsite's vehicle where it is.
-        if (!qwVehicleFactory::GetInstance().IsRegistered(className))
-            return;
-        // The old cab must not stay behind in the scene once its machine is gone.
-        qwVehicle* old = level->GetVehicle(0);
-        if (old)
-            level->RemoveFromScene(old->GetInterior());
-        level->RemoveVehicle(old);
-        float x = 0.0f, z = 0.0f;
-        levels->GetStartPoint(x, z);
-        qwVehicle* vehicle = levels->AddVehicle(className, x, z, levels->GetStartRotation(), -1);
-        m_VehicleIndex = number;
-        FollowDepthGauge(*level, className);
-        if (vehicle && InCabView())
-            level->AddToScene(vehicle->GetInterior());
-        HandControlsTo(vehicle);
-        RestoreCamera();
+    if (GameWindow::GameMode() == GameWindow::kFreePlay) {
+        ReplaceFreePlayVehicle(*level, number);
         return;
     }
     qwVehicle* old = level->GetVehicle(m_VehicleIndex);
@@ -276,10 +267,34 @@ void GameWindow::SwitchVehicle(int number)
         }
     }
     HandControlsTo(vehicle);
-    RestoreCamera();
+    m_Window.RestoreCamera();
 }
 
-void GameWindow::SpecialVehicle()
+void GameWindowPanels::ReplaceFreePlayVehicle(qwLevel& level, int number)
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    const auto label = m_VehicleLabels.find(number);
+    const std::string className = label != m_VehicleLabels.end() ? label->second : std::string();
+    // A class the factory does not know leaves the jobsite's vehicle where it is.
+    if (!levels || !qwVehicleFactory::GetInstance().IsRegistered(className))
+        return;
+    // The old cab must not stay behind in the scene once its machine is gone.
+    qwVehicle* old = level.GetVehicle(0);
+    if (old)
+        level.RemoveFromScene(old->GetInterior());
+    level.RemoveVehicle(old);
+    float x = 0.0f, z = 0.0f;
+    levels->GetStartPoint(x, z);
+    qwVehicle* vehicle = levels->AddVehicle(className, x, z, levels->GetStartRotation(), -1);
+    m_VehicleIndex = number;
+    FollowDepthGauge(level, className);
+    if (vehicle && InCabView())
+        level.AddToScene(vehicle->GetInterior());
+    HandControlsTo(vehicle);
+    m_Window.RestoreCamera();
+}
+
+void GameWindowPanels::SpecialVehicle()
 {
     SwitchVehicle(kSpecialVehicle);
     GetMenuSound().PlayOnce(kSpecialSound);
@@ -288,7 +303,7 @@ void GameWindow::SpecialVehicle()
 
 // ---- Tools ----
 
-bool GameWindow::OnToolDown()
+bool GameWindowPanels::OnToolDown()
 {
     const std::string old = TextOf(m_ToolText);
     for (auto at = m_ToolLabels.begin(); at != m_ToolLabels.end(); ++at) {
@@ -305,7 +320,7 @@ bool GameWindow::OnToolDown()
     return true;
 }
 
-bool GameWindow::OnToolUp()
+bool GameWindowPanels::OnToolUp()
 {
     const std::string old = TextOf(m_ToolText);
     for (auto at = m_ToolLabels.begin(); at != m_ToolLabels.end(); ++at) {
@@ -321,7 +336,7 @@ bool GameWindow::OnToolUp()
     return true;
 }
 
-void GameWindow::SwitchTool(const std::string& className)
+void GameWindowPanels::SwitchTool(const std::string& className)
 {
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
@@ -339,19 +354,34 @@ void GameWindow::SwitchTool(const std::string& className)
     HandControlsTo(levels->AddVehicle(className, position.x, position.z, rotation, m_VehicleIndex));
     if (MissionManager* missions = MissionManager::GetInstance())
         missions->SwitchedTools(m_VehicleIndex);
-    RestoreCamera();
+    m_Window.RestoreCamera();
 }
 
 // ---- The music radio ----
 
-bool GameWindow::OnRadioSwitch()
+bool GameWindowPanels::IsMusicOn() const
+{
+    return m_MusicOnOff && m_MusicOnOff->IsChecked();
+}
+
+void GameWindowPanels::PauseMusic(bool paused)
+{
+    if (!IsMusicOn())
+        return;
+    if (paused)
+        GetMenuSound().StopMusic();
+    else
+        GetMenuSound().ResumeMusic();
+}
+
+bool GameWindowPanels::OnRadioSwitch()
 {
     auto box = [this](int preset) -> guiCheckBox* {
         return m_MusicStations ? static_cast<guiCheckBox*>(gui::DynamicCast(
                                      m_MusicStations->FindByName(StationBoxName(preset)), guiCheckBox::TypeRecord()))
                                : nullptr;
     };
-    if (m_MusicOnOff && m_MusicOnOff->IsChecked()) {
+    if (IsMusicOn()) {
         // The station plays before the boxes are enabled again, so the remembered preset shows.
         RefreshRadio(false);
         for (int i = 1; i <= kStationBoxes; ++i)
@@ -374,7 +404,7 @@ bool GameWindow::OnRadioSwitch()
     return true;
 }
 
-bool GameWindow::OnMusicDown()
+bool GameWindowPanels::OnMusicDown()
 {
     if (StationManager* stations = StationManager::GetInstance())
         stations->NextStation();
@@ -382,7 +412,7 @@ bool GameWindow::OnMusicDown()
     return true;
 }
 
-bool GameWindow::OnMusicUp()
+bool GameWindowPanels::OnMusicUp()
 {
     if (StationManager* stations = StationManager::GetInstance())
         stations->PreviousStation();
@@ -390,9 +420,9 @@ bool GameWindow::OnMusicUp()
     return true;
 }
 
-bool GameWindow::RefreshRadio(bool changed)
+bool GameWindowPanels::RefreshRadio(bool changed)
 {
-    if (!m_MusicOnOff || !m_MusicOnOff->IsChecked())
+    if (!IsMusicOn())
         return true;
     StationManager* stations = StationManager::GetInstance();
     // Without stations the radio stays silent rather than playing an empty folder.

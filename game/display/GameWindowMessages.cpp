@@ -1,0 +1,178 @@
+#include "game/display/GameWindowMessages.h"
+
+#include "game/display/DisplayWidgets.h"
+#include "game/display/GameWindow.h"
+#include "game/menu/MenuSound.h"
+#include "game/missions/Mission.h"
+#include "game/missions/MissionManager.h"
+#include "gui/drawing/guiText.h"
+#include "gui/manager/guiManager.h"
+#include "gui/widgets/guiButton.h"
+#include "gui/widgets/guiGroup.h"
+#include "gui/widgets/guiTextBox.h"
+#include "render/fonts/qwFont.h"
+#include "services/base/qwRandom.h"
+
+#include <algorithm>
+
+namespace game {
+
+// The "depth" text box as the depth gauge moves and fills it.
+class GameWindowMessages::HudTextBox final : public IHudTextBox
+{
+public:
+    HudTextBox(GameWindow& window, guiTextBox& box) : m_Window(window), m_Box(box) {}
+    void Show() override { m_Box.SetVisible(true); }
+    void Hide() override { m_Box.SetVisible(false); }
+    void SetPosition(int x, int y) override
+    {
+        m_Box.SetPosition(guiCoord(static_cast<float>(x), static_cast<float>(y)));
+    }
+    void BringToFront() override
+    {
+        if (guiManager* gui = guiManager::GetInstance())
+            gui->BringToFront(&m_Window);
+    }
+    void SetText(const std::string& text) override { m_Box.SetText(text); }
+
+private:
+    GameWindow& m_Window;
+    guiTextBox& m_Box;
+};
+
+GameWindowMessages::GameWindowMessages(GameWindow& window) : m_Window(window)
+{
+    window.GetChild("get started group", m_GetStartedGroup);
+    window.GetChild("get started text", m_GetStartedText);
+    window.GetChild("tips", m_Tips);
+    if (window.GetChild("depth", m_Depth))
+        m_DepthBox = std::make_unique<HudTextBox>(window, *m_Depth);
+    guiButton* radio = nullptr;
+    if (window.GetChild("radio button", radio))
+        radio->SetClickHandler([this](int) { RadioIn(); });
+    for (int i = 0; i < 3; ++i) {
+        m_PlayerRadioIn[i] = "Sounds\\Voiceovers\\RadioInPlayer\\RadioInPlayer" + std::to_string(i) + ".wav";
+        m_SupervisorRadioIn[i] =
+            "Sounds\\Voiceovers\\RadioInSupervisor\\RadioInSupervisor" + std::to_string(i) + ".wav";
+    }
+    SetShown(m_GetStartedGroup, false);
+    ShowTipBox(false);
+    m_TipTime = 0.0f;
+}
+
+GameWindowMessages::~GameWindowMessages() = default;
+
+void GameWindowMessages::Update(float dt)
+{
+    if (IsMessageShown()) {
+        m_MessageTime += dt;
+        if (m_MessageTime > kMessageSeconds) {
+            ShowMessage(false, "");
+            if (m_FailAtMessageEnd) {
+                m_FailAtMessageEnd = false;
+                if (MissionManager* missions = MissionManager::GetInstance())
+                    missions->MissionComplete(false);
+            }
+        }
+    }
+    if (m_TipTime > 0.0f) {
+        m_TipTime -= dt;
+        if (m_TipTime <= 0.0f)
+            ShowTipBox(false);
+    }
+}
+
+void GameWindowMessages::ShowMessage(bool show, const std::string& text)
+{
+    if (show) {
+        SetText(m_GetStartedText, text);
+        m_Window.SetPaused(false, true);
+    }
+    SetShown(m_GetStartedGroup, show);
+    m_MessageTime = 0.0f;
+}
+
+bool GameWindowMessages::IsMessageShown() const
+{
+    return IsShown(m_GetStartedGroup);
+}
+
+void GameWindowMessages::ShowTimesUp()
+{
+    if (!IsMessageShown())
+        ShowMessage(true, kTimesUp);
+    m_FailAtMessageEnd = true;
+}
+
+void GameWindowMessages::ShowTipBox(bool show)
+{
+    guiGroup* group = nullptr;
+    if (m_Window.GetChild("tips group", group))
+        group->SetVisible(show);
+    if (show)
+        m_TipTime = kTipSeconds;
+}
+
+void GameWindowMessages::ShowTip(const std::string& text)
+{
+    SetText(m_Tips, text);
+    FitTipBox();
+    ShowTipBox(true);
+}
+
+void GameWindowMessages::FitTipBox()
+{
+    const guiText* text = m_Tips ? m_Tips->GetInnerText() : nullptr;
+    guiGlyph* group = m_Tips ? m_Tips->GetParent() : nullptr;
+    const qwFont* font = text ? qwFontRegistry::GetFont(text->GetFont()) : nullptr;
+    if (!text || !group || !font)
+        return;
+    // The box keeps its width and its place in the group; the group grows below it by the margin
+    // the layout gives above it.
+    const gui::Point box = m_Tips->ToPixels(m_Tips->GetSize());
+    const gui::Point at = m_Tips->ToPixels(m_Tips->GetPosition());
+    const std::int32_t inner = box.x - 2 * m_Tips->GetBuffer();
+    const std::int32_t lines = std::clamp(text->CountLines(inner), 1, kMaxTipLines);
+    const std::int32_t height = lines * font->lineHeight + 2 * m_Tips->GetBuffer() + 4;
+    m_Tips->SetSize(guiCoord(static_cast<float>(box.x), static_cast<float>(height)));
+    const gui::Point outer = group->ToPixels(group->GetSize());
+    group->SetSize(guiCoord(static_cast<float>(outer.x), static_cast<float>(height + 2 * at.y)));
+}
+
+void GameWindowMessages::ShowObjective(int index)
+{
+    MissionManager* missions = MissionManager::GetInstance();
+    const Mission* mission = missions ? missions->GetMission() : nullptr;
+    if (!mission)
+        return;
+    const auto found = mission->GetObjectives().find(index);
+    if (found == mission->GetObjectives().end() || !found->second)
+        return;
+    ShowTip(found->second->text);
+}
+
+IHudTextBox* GameWindowMessages::FindTextBox(const std::string& name)
+{
+    return name == "depth" ? m_DepthBox.get() : nullptr;
+}
+
+void GameWindowMessages::ShowDepth(bool show)
+{
+    SetShown(m_Depth, show);
+}
+
+bool GameWindowMessages::RadioIn()
+{
+    const int player = RandomInt(3);
+    const int supervisor = RandomInt(3);
+    GetMenuSound().PlaySequenceOnce(m_PlayerRadioIn[player], "", m_SupervisorRadioIn[supervisor]);
+    m_Window.ArmEndCountdown(kRadioInSeconds);
+    return true;
+}
+
+const std::string& GameWindowMessages::GetRadioInFile(bool supervisor, int index) const
+{
+    return supervisor ? m_SupervisorRadioIn.at(index) : m_PlayerRadioIn.at(index);
+}
+
+} // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+// What the in-game display tells the player: the message box ("get started group") with "Times up!"
+// failing the job as it closes, the tip box that fits its wrapped text, the mission's objectives, the
+// depth text box the depth gauge fills, and the radio-in exchange that ends a job. Held by the
+// GameWindow; showing a message unpauses the window, the radio-in arms its end countdown.
+
+#include "game/missions/IGameWindow.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class guiGroup;
+class guiTextBox;
+
+namespace game {
+
+class GameWindow;
+
+class GameWindowMessages
+{
+public:
+    static constexpr const char* kTimesUp = "Times up!";
+    // Seconds the message box, a tip and the radio-in's exchange last.
+    static constexpr float kMessageSeconds = 2.0f;
+    static constexpr float kTipSeconds = 5.0f;
+    static constexpr int kMaxTipLines = 8;
+    static constexpr float kRadioInSeconds = 4.0f;
+
+    // Binds the boxes of the window's layout and hides them; the window outlives its parts.
+    explicit GameWindowMessages(GameWindow& window);
+    ~GameWindowMessages();
+    GameWindowMessages(const GameWindowMessages&) = delete;
+    GameWindowMessages& operator=(const GameWindowMessages&) = delete;
+
+    // Counts down the message and the tip; a "Times up!" fails the job as its message closes.
+    void Update(float dt);
+    void ShowMessage(bool show, const std::string& text);
+    bool IsMessageShown() const;
+    // "Times up!", once, and the job fails when the message closes.
+    void ShowTimesUp();
+    void ShowTipBox(bool show);
+    void ShowTip(const std::string& text);
+    // Makes the tip box as tall as its wrapped text, at most kMaxTipLines lines.
+    void FitTipBox();
+    void ShowObjective(int index);
+    // "depth" is the one box the world writes to.
+    IHudTextBox* FindTextBox(const std::string& name);
+    void ShowDepth(bool show);
+    // The player's call and the supervisor's answer; the job ends once they are over.
+    bool RadioIn();
+    const std::string& GetRadioInFile(bool supervisor, int index) const;
+
+private:
+    class HudTextBox;
+
+    GameWindow& m_Window;
+    guiGroup* m_GetStartedGroup = nullptr;
+    guiTextBox* m_GetStartedText = nullptr;
+    guiTextBox* m_Tips = nullptr;
+    guiTextBox* m_Depth = nullptr;
+    std::unique_ptr<HudTextBox> m_DepthBox;
+    float m_MessageTime = 0.0f;
+    float m_TipTime = 0.0f;
+    bool m_FailAtMessageEnd = false;
+    std::array<std::string, 3> m_PlayerRadioIn;
+    std::array<std::string, 3> m_SupervisorRadioIn;
+};
+
+} // namespace game
