@@ -36,14 +36,14 @@ void ReportScriptError(const std::string& text)
 
 } // namespace
 
-Mission::Mission() : serial_(NextSerial()) {}
+Mission::Mission() : m_Serial(NextSerial()) {}
 
 // A copy is a mission of its own: same members, its own serial, no watches.
 Mission::Mission(const Mission& other)
     : missionEndsWithRadioIn(other.missionEndsWithRadioIn), tickInterval(other.tickInterval),
-      instructions(other.instructions), missionID(other.missionID), unusedText1_(other.unusedText1_),
-      unusedText2_(other.unusedText2_), currentObjective_(other.currentObjective_), accumulator_(other.accumulator_),
-      objectives_(other.objectives_), serial_(NextSerial())
+      instructions(other.instructions), missionID(other.missionID), m_UnusedText1(other.m_UnusedText1),
+      m_UnusedText2(other.m_UnusedText2), m_CurrentObjective(other.m_CurrentObjective),
+      m_Accumulator(other.m_Accumulator), m_Objectives(other.m_Objectives), m_Serial(NextSerial())
 {
 }
 
@@ -56,24 +56,24 @@ void Mission::Update(float elapsed)
 {
     if (!(elapsed > 0.0f) || !std::isfinite(elapsed))
         elapsed = 0.0f;
-    accumulator_ += elapsed;
+    m_Accumulator += elapsed;
     if (!(tickInterval > 0.0f) || !std::isfinite(tickInterval)) {
-        if (!badIntervalReported_) {
-            badIntervalReported_ = true;
+        if (!m_BadIntervalReported) {
+            m_BadIntervalReported = true;
             ReportScriptError("[ Mission::Update ] tickInterval must be a positive number of seconds; ticking once "
                               "per frame\n");
         }
-        accumulator_ = 0.0f;
-        if (!released_ && !stopped_)
+        m_Accumulator = 0.0f;
+        if (!m_Released && !m_Stopped)
             Tick();
         return;
     }
-    badIntervalReported_ = false;
-    while (!released_ && !stopped_ && accumulator_ > tickInterval) {
+    m_BadIntervalReported = false;
+    while (!m_Released && !m_Stopped && m_Accumulator > tickInterval) {
         Tick();
-        accumulator_ -= tickInterval;
+        m_Accumulator -= tickInterval;
         if (!(tickInterval > 0.0f) || !std::isfinite(tickInterval)) {
-            accumulator_ = 0.0f; // the tick itself broke the interval; the next update reports it
+            m_Accumulator = 0.0f; // the tick itself broke the interval; the next update reports it
             break;
         }
     }
@@ -81,13 +81,13 @@ void Mission::Update(float elapsed)
 
 void Mission::SetObjectiveComplete(int index, bool done)
 {
-    auto found = objectives_.find(index);
-    if (found != objectives_.end())
+    auto found = m_Objectives.find(index);
+    if (found != m_Objectives.end())
         found->second->done = done;
     // A script may name any index; the last int has no next one.
-    currentObjective_ = index < std::numeric_limits<int>::max() ? index + 1 : index;
+    m_CurrentObjective = index < std::numeric_limits<int>::max() ? index + 1 : index;
     if (MissionManager* missions = MissionManager::GetInstance()) {
-        missions->ShowObjectiveOnDisplay(currentObjective_);
+        missions->ShowObjectiveOnDisplay(m_CurrentObjective);
         missions->RefreshHelp();
         if (AllObjectivesComplete() && missionEndsWithRadioIn == 0)
             missions->MissionComplete(true);
@@ -96,10 +96,10 @@ void Mission::SetObjectiveComplete(int index, bool done)
 
 bool Mission::AllObjectivesComplete() const
 {
-    for (auto it = objectives_.begin(); it != objectives_.end(); ++it) {
+    for (auto it = m_Objectives.begin(); it != m_Objectives.end(); ++it) {
         if (it->second->done)
             continue;
-        if (missionEndsWithRadioIn && std::next(it) == objectives_.end())
+        if (missionEndsWithRadioIn && std::next(it) == m_Objectives.end())
             continue;
         return false;
     }
@@ -108,14 +108,14 @@ bool Mission::AllObjectivesComplete() const
 
 bool Mission::IsObjectiveComplete(int index) const
 {
-    auto found = objectives_.find(index);
-    return found != objectives_.end() && found->second->done;
+    auto found = m_Objectives.find(index);
+    return found != m_Objectives.end() && found->second->done;
 }
 
 std::string Mission::GetCurrentObjectiveText() const
 {
-    auto found = objectives_.find(currentObjective_);
-    return found != objectives_.end() ? found->second->text : std::string();
+    auto found = m_Objectives.find(m_CurrentObjective);
+    return found != m_Objectives.end() ? found->second->text : std::string();
 }
 
 namespace {
@@ -153,14 +153,14 @@ void Mission::RegisterZone(kit::RigidBody* body, int zoneId)
 {
     Physics* physics = Physics::GetInstance();
     PhantomHandler* handler = physics ? physics->GetPhantomHandler() : nullptr;
-    if (!body || body->GetPrimitives().empty() || !handler || zones_.count(zoneId))
+    if (!body || body->GetPrimitives().empty() || !handler || m_Zones.count(zoneId))
         return;
     std::shared_ptr<qwLevel> owner = ZoneOwner(body);
     if (!owner)
         return;
     for (const auto& primitive : body->GetPrimitives()) {
         kit::Primitive* zone = primitive.get();
-        const std::uint64_t serial = serial_;
+        const std::uint64_t serial = m_Serial;
         // The watch names the mission by its serial: a watch that outlives it finds no mission.
         handler->AddWatcher(zone, [serial, zoneId, zone](int direction, int32_t, PhysicalObject* object1,
                                                          PhysicalObject* object2, bool, bool,
@@ -169,13 +169,13 @@ void Mission::RegisterZone(kit::RigidBody* body, int zoneId)
                 missions->DispatchZoneEvent(serial, primitive1 == zone ? object2 : object1, zoneId, direction);
         });
     }
-    zones_.emplace(zoneId, Zone{body, owner, physics->GetGeneration()});
+    m_Zones.emplace(zoneId, Zone{body, owner, physics->GetGeneration()});
 }
 
 kit::RigidBody* Mission::GetZone(int zoneId) const
 {
-    auto found = zones_.find(zoneId);
-    return found != zones_.end() && IsAlive(found->second) ? found->second.body : nullptr;
+    auto found = m_Zones.find(zoneId);
+    return found != m_Zones.end() && IsAlive(found->second) ? found->second.body : nullptr;
 }
 
 void Mission::ClearZones()
@@ -183,11 +183,11 @@ void Mission::ClearZones()
     Physics* physics = Physics::GetInstance();
     PhantomHandler* handler = physics ? physics->GetPhantomHandler() : nullptr;
     // A zone whose level or world went took its watches along.
-    for (const auto& [id, zone] : zones_)
+    for (const auto& [id, zone] : m_Zones)
         if (handler && IsAlive(zone))
             for (const auto& primitive : zone.body->GetPrimitives())
                 handler->RemoveWatcher(primitive.get());
-    zones_.clear();
+    m_Zones.clear();
 }
 
 } // namespace game

@@ -55,9 +55,9 @@ public:
     // empty map answers true.
     bool AllObjectivesComplete() const;
     bool IsObjectiveComplete(int index) const;
-    void SetObjectives(ObjectiveMap objectives) { objectives_ = std::move(objectives); }
-    const ObjectiveMap& GetObjectives() const { return objectives_; }
-    int GetCurrentObjective() const { return currentObjective_; }
+    void SetObjectives(ObjectiveMap objectives) { m_Objectives = std::move(objectives); }
+    const ObjectiveMap& GetObjectives() const { return m_Objectives; }
+    int GetCurrentObjective() const { return m_CurrentObjective; }
     // The text of the current objective ("" when the map has none).
     std::string GetCurrentObjectiveText() const;
 
@@ -68,27 +68,27 @@ public:
     // The zone's body while it lives (its level neither destroyed nor its physics world reset),
     // else null.
     kit::RigidBody* GetZone(int zoneId) const;
-    std::size_t GetZoneCount() const { return zones_.size(); }
+    std::size_t GetZoneCount() const { return m_Zones.size(); }
     // Takes this mission's watches out of the physics world (if it is still the one they were made
     // in) and empties the zone map: the mission is being let go, or its level was reset.
     void ClearZones();
 
-    float GetAccumulator() const { return accumulator_; }
+    float GetAccumulator() const { return m_Accumulator; }
     // Set by the mission manager when the mission stops running; its clock stops at once.
-    void SetReleased(bool released = true) { released_ = released; }
-    bool IsReleased() const { return released_; }
+    void SetReleased(bool released = true) { m_Released = released; }
+    bool IsReleased() const { return m_Released; }
     // One of the mission's script calls was stopped (it ran past its time budget, or the game is
     // closing): none of its script functions is called again, and the mission manager ends the job
     // unless the game is closing anyway.
     void SetStopped(bool gameClosing)
     {
-        stopped_ = true;
-        stoppedByClosing_ = gameClosing;
+        m_Stopped = true;
+        m_StoppedByClosing = gameClosing;
     }
-    bool IsStopped() const { return stopped_; }
-    bool IsStoppedByClosing() const { return stoppedByClosing_; }
+    bool IsStopped() const { return m_Stopped; }
+    bool IsStoppedByClosing() const { return m_StoppedByClosing; }
     // Names this mission for the zone watches, so a watch outliving its mission finds nothing.
-    std::uint64_t GetSerial() const { return serial_; }
+    std::uint64_t GetSerial() const { return m_Serial; }
 
     // Script data members.
     int missionEndsWithRadioIn = 0;
@@ -97,10 +97,10 @@ public:
     int missionID = 0;
 
 private:
-    std::string unusedText1_;
-    std::string unusedText2_;
-    int currentObjective_ = 0;
-    float accumulator_ = 0.0f;
+    std::string m_UnusedText1;
+    std::string m_UnusedText2;
+    int m_CurrentObjective = 0;
+    float m_Accumulator = 0.0f;
     // A zone body belongs to the level that made it, in the physics world of that time.
     struct Zone
     {
@@ -110,13 +110,13 @@ private:
     };
     static bool IsAlive(const Zone& zone);
 
-    std::map<int, Zone> zones_;
-    ObjectiveMap objectives_;
-    std::uint64_t serial_ = 0;
-    bool released_ = false;
-    bool stopped_ = false;
-    bool stoppedByClosing_ = false;
-    bool badIntervalReported_ = false;
+    std::map<int, Zone> m_Zones;
+    ObjectiveMap m_Objectives;
+    std::uint64_t m_Serial = 0;
+    bool m_Released = false;
+    bool m_Stopped = false;
+    bool m_StoppedByClosing = false;
+    bool m_BadIntervalReported = false;
 };
 
 } // namespace game

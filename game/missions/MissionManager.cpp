@@ -43,18 +43,18 @@ qwScriptingEngine* Scripts()
 
 MissionManager::MissionManager()
 {
-    voiceOvers_[kPraise] = VoiceOverTable("Praise1", 11);
-    voiceOvers_[1] = VoiceOverTable("Screwup1", 11);
-    voiceOvers_[2] = VoiceOverTable("Screwup4", 9);
-    voiceOvers_[3] = VoiceOverTable("Screwup7", 7);
-    voiceOvers_[4] = VoiceOverTable("Screwup10", 6);
+    m_VoiceOvers[kPraise] = VoiceOverTable("Praise1", 11);
+    m_VoiceOvers[1] = VoiceOverTable("Screwup1", 11);
+    m_VoiceOvers[2] = VoiceOverTable("Screwup4", 9);
+    m_VoiceOvers[3] = VoiceOverTable("Screwup7", 7);
+    m_VoiceOvers[4] = VoiceOverTable("Screwup10", 6);
     WorldHooks::BindMission([this] { ClearMission(); }, [this] { ScrewUp(); });
 }
 
 MissionManager::~MissionManager()
 {
     WorldHooks::BindMission({}, {});
-    Release(std::move(running_));
+    Release(std::move(m_Running));
 }
 
 IGameWindow* MissionManager::GetGameWindow()
@@ -67,15 +67,15 @@ IGameWindow* MissionManager::GetGameWindow()
 
 std::vector<MissionDetail>& MissionManager::EnumAvailable()
 {
-    available_.clear();
+    m_Available.clear();
     if (qwScriptingEngine* engine = Scripts())
         engine->RunString("Missions.enumAvailable()\n");
-    return available_;
+    return m_Available;
 }
 
 void MissionManager::AddMissionDetail(const MissionDetail& detail)
 {
-    available_.push_back(detail);
+    m_Available.push_back(detail);
 }
 
 bool MissionManager::IsAvailable(int missionNumber)
@@ -90,13 +90,13 @@ bool MissionManager::IsAvailable(int missionNumber)
 
 void MissionManager::SetMission(std::shared_ptr<Mission> mission)
 {
-    std::shared_ptr<Mission> previous = std::move(running_);
-    running_ = std::move(mission);
-    if (running_)
-        running_->SetReleased(false); // a mission may be set again after it was let go
-    ended_ = false;
-    ++missionsSet_;
-    if (previous != running_)
+    std::shared_ptr<Mission> previous = std::move(m_Running);
+    m_Running = std::move(mission);
+    if (m_Running)
+        m_Running->SetReleased(false); // a mission may be set again after it was let go
+    m_Ended = false;
+    ++m_MissionsSet;
+    if (previous != m_Running)
         Release(std::move(previous));
 }
 
@@ -113,31 +113,31 @@ void MissionManager::Release(std::shared_ptr<Mission> mission)
 
 bool MissionManager::CreateMission(const MissionDetail& detail)
 {
-    const int before = missionsSet_;
-    startFailure_.clear();
+    const int before = m_MissionsSet;
+    m_StartFailure.clear();
     if (qwScriptingEngine* engine = Scripts())
         engine->CallFunction("Missions", "createMission", "(i)", detail.id);
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     const bool levelMade = levels && levels->GetCurrentLevel();
     if (levelMade)
-        startFailure_ = levels->GetCurrentLevel()->GetBuildFaultMessage();
-    if (!levelMade || !running_ || missionsSet_ == before || !startFailure_.empty()) {
+        m_StartFailure = levels->GetCurrentLevel()->GetBuildFaultMessage();
+    if (!levelMade || !m_Running || m_MissionsSet == before || !m_StartFailure.empty()) {
         ClearMission();
         if (levelMade)
             levels->Reset();
         return false;
     }
     levels->FinishLoading();
-    detail_ = detail;
+    m_Detail = detail;
     if (IGameWindow* hud = GetGameWindow())
-        hud->SetMissionDetail(detail_);
-    mistakes_ = 0;
+        hud->SetMissionDetail(m_Detail);
+    m_Mistakes = 0;
     return true;
 }
 
 void MissionManager::StartIntro()
 {
-    if (std::shared_ptr<Mission> mission = running_)
+    if (std::shared_ptr<Mission> mission = m_Running)
         mission->DoIntro(1);
     if (IGameWindow* hud = GetGameWindow()) {
         hud->SetIntroPlaying(true);
@@ -161,27 +161,27 @@ void MissionManager::SetPaused(bool paused)
 {
     if (Physics* physics = Physics::GetInstance())
         physics->SetEnabled(!paused);
-    paused_ = paused;
+    m_Paused = paused;
     if (IGameWindow* hud = GetGameWindow())
         hud->SetPaused(paused, true);
 }
 
 void MissionManager::Update(float seconds)
 {
-    if (introFailed_) {
+    if (m_IntroFailed) {
         // The job start has blacked the screen out by now: end the intro the script could not and
         // bring the picture back.
-        introFailed_ = false;
+        m_IntroFailed = false;
         game::EndIntro();
         if (guiManager* gui = guiManager::GetInstance())
             gui->FadeFromBlack(kRecoveryFade, 0.0f);
     }
-    if (paused_)
+    if (m_Paused)
         return;
     // Held for the update: the mission may be replaced from inside its own tick.
-    if (std::shared_ptr<Mission> mission = running_) {
+    if (std::shared_ptr<Mission> mission = m_Running) {
         mission->Update(seconds);
-        if (mission->IsStopped() && mission == running_ && !ended_)
+        if (mission->IsStopped() && mission == m_Running && !m_Ended)
             EndStoppedJob(*mission);
     }
 }
@@ -199,46 +199,46 @@ void MissionManager::EndStoppedJob(Mission& mission)
 
 void MissionManager::SwitchedVehicles(int index)
 {
-    if (std::shared_ptr<Mission> mission = running_)
+    if (std::shared_ptr<Mission> mission = m_Running)
         mission->SwitchedVehicles(index);
 }
 
 void MissionManager::SwitchedTools(int index)
 {
-    if (std::shared_ptr<Mission> mission = running_)
+    if (std::shared_ptr<Mission> mission = m_Running)
         mission->SwitchedTools(index);
 }
 
 void MissionManager::ObjectiveComplete(int index, bool done)
 {
-    if (std::shared_ptr<Mission> mission = running_)
+    if (std::shared_ptr<Mission> mission = m_Running)
         mission->SetObjectiveComplete(index, done);
     PlayVoiceOver(kPraise);
 }
 
 bool MissionManager::IsObjectiveComplete(int index) const
 {
-    return running_ && running_->IsObjectiveComplete(index);
+    return m_Running && m_Running->IsObjectiveComplete(index);
 }
 
 void MissionManager::ScrewUp()
 {
-    const int before = mistakes_++;
+    const int before = m_Mistakes++;
     if (before == 0 || before == 3 || before == 6 || before == 9)
         PlayVoiceOver(kFirstMistake + before / 3);
 }
 
 void MissionManager::PlayVoiceOver(int table)
 {
-    const std::vector<std::string>& files = voiceOvers_[table];
+    const std::vector<std::string>& files = m_VoiceOvers[table];
     WorldHooks::PlayOnce(files[RandomInt(static_cast<int>(files.size()))], 0, false, qwVector3(0.0f, 0.0f, 0.0f));
 }
 
 void MissionManager::MissionComplete(bool success)
 {
-    if (ended_)
+    if (m_Ended)
         return;
-    ended_ = true;
+    m_Ended = true;
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     if (levels && levels->GetGameMode() == kTrainingMode) {
         // Training is never scored: the display closes at its next update.
@@ -249,30 +249,30 @@ void MissionManager::MissionComplete(bool success)
     User::MissionScore record;
     std::string comments = kCommentsHeader;
     float damages = 0.0f;
-    if (running_) {
+    if (m_Running) {
         record.passed = success;
-        record.id = running_->missionID;
+        record.id = m_Running->missionID;
         damages = ComputeScore(comments, record);
         if (record.passed)
             if (UserManager* users = UserManager::GetInstance())
                 users->RecordScore(record);
     }
-    if (resultPage_)
-        resultPage_->ShowResult(record, comments, damages);
+    if (m_ResultPage)
+        m_ResultPage->ShowResult(record, comments, damages);
 }
 
 float MissionManager::ComputeScore(std::string& comments, User::MissionScore& record)
 {
     IGameWindow* hud = GetGameWindow();
-    if (!hud || !running_)
+    if (!hud || !m_Running)
         return 0.0f;
     ScoreInputs inputs;
-    inputs.detail = detail_;
+    inputs.detail = m_Detail;
     const UserManager* users = UserManager::GetInstance();
     inputs.difficulty = users ? users->GetDifficulty() : 0;
     inputs.clock = hud->GetClock();
-    inputs.reputationBonus = reputationBonus_;
-    inputs.contractBonus = contractBonus_;
+    inputs.reputationBonus = m_ReputationBonus;
+    inputs.contractBonus = m_ContractBonus;
     inputs.success = record.passed;
     if (qwLevelMgr* levels = qwLevelMgr::GetInstance()) {
         for (qwLevel* level : levels->GetLoadedLevels())
@@ -283,7 +283,7 @@ float MissionManager::ComputeScore(std::string& comments, User::MissionScore& re
             inputs.levels.push_back(MeasureLevel(*levels->GetCurrentLevel()));
     }
     const ScoreResult result = ScoreJob(inputs);
-    record.id = running_->missionID;
+    record.id = m_Running->missionID;
     record.passed = result.passed;
     record.speed = result.speed;
     record.safety = result.safety;
@@ -297,24 +297,24 @@ float MissionManager::ComputeScore(std::string& comments, User::MissionScore& re
 
 void MissionManager::ClearMission()
 {
-    if (!running_)
+    if (!m_Running)
         return;
     if (qwScriptingEngine* engine = Scripts())
         engine->RunString("Missions.clearMission()\n");
-    Release(std::move(running_));
+    Release(std::move(m_Running));
 }
 
 void MissionManager::ReleaseMission()
 {
-    Release(std::move(running_));
+    Release(std::move(m_Running));
 }
 
 // ---- Pages and hooks ----
 
 void MissionManager::RefreshHelp()
 {
-    if (helpRefresh_)
-        helpRefresh_();
+    if (m_HelpRefresh)
+        m_HelpRefresh();
 }
 
 void MissionManager::ShowObjectiveOnDisplay(int index)
@@ -325,7 +325,7 @@ void MissionManager::ShowObjectiveOnDisplay(int index)
 
 void MissionManager::DispatchZoneEvent(std::uint64_t serial, PhysicalObject* object, int zoneId, int direction)
 {
-    std::shared_ptr<Mission> mission = running_;
+    std::shared_ptr<Mission> mission = m_Running;
     if (mission && mission->GetSerial() == serial && !mission->IsReleased())
         mission->ZoneEvent(object, zoneId, direction);
 }

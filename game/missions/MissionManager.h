@@ -55,48 +55,48 @@ public:
     void AddMissionDetail(const MissionDetail& detail);
     // Whether a listed mission has that place in the career (missionNumber).
     bool IsAvailable(int missionNumber);
-    const std::vector<MissionDetail>& GetAvailable() const { return available_; }
+    const std::vector<MissionDetail>& GetAvailable() const { return m_Available; }
 
     // ---- The running mission ----
     // The mission becomes the running one; the one before is let go (its zones unwatched).
     void SetMission(std::shared_ptr<Mission> mission);
-    Mission* GetMission() const { return running_.get(); }
+    Mission* GetMission() const { return m_Running.get(); }
     // Runs "Missions.createMission(id)" and takes the contract. True when a level is current, it
     // could be built (its ground and machines) and the script set a mission; otherwise what the
     // script left is cleared.
     bool CreateMission(const MissionDetail& detail);
     // Why the last CreateMission failed when a file of its jobsite could not be built ("The jobsite
     // could not be built: <file>: <cause>."); empty otherwise.
-    const std::string& GetStartFailure() const { return startFailure_; }
-    const MissionDetail& GetCurrentDetail() const { return detail_; }
+    const std::string& GetStartFailure() const { return m_StartFailure; }
+    const MissionDetail& GetCurrentDetail() const { return m_Detail; }
     void StartIntro();
     // The display leaves its intro and takes the vehicle camera; in the career it says "Get to
     // work!".
     void IntroComplete();
     // A DoIntro that raised: the intro is ended at the next update, from black.
-    void OnIntroFailed() { introFailed_ = true; }
+    void OnIntroFailed() { m_IntroFailed = true; }
     void SetPaused(bool paused);
-    bool IsPaused() const { return paused_; }
+    bool IsPaused() const { return m_Paused; }
     void Update(float seconds);
     void SwitchedVehicles(int index);
     void SwitchedTools(int index);
     void ObjectiveComplete(int index, bool done);
     bool IsObjectiveComplete(int index) const;
     void ScrewUp();
-    int GetMistakes() const { return mistakes_; }
+    int GetMistakes() const { return m_Mistakes; }
     // Ends the job once per mission: scores it, records a pass for the current player and shows
     // the result page. In training nothing is scored; the display's end countdown is armed with 0 s.
     void MissionComplete(bool success);
-    bool HasEnded() const { return ended_; }
+    bool HasEnded() const { return m_Ended; }
     // Runs "Missions.clearMission()" and lets the mission go, when one runs.
     void ClearMission();
     // Lets the mission go without asking the scripts (the interpreter is going).
     void ReleaseMission();
 
-    void SetReputationBonus(int bonus) { reputationBonus_ = bonus; }
-    int GetReputationBonus() const { return reputationBonus_; }
-    void SetContractBonus(int bonus) { contractBonus_ = bonus; }
-    int GetContractBonus() const { return contractBonus_; }
+    void SetReputationBonus(int bonus) { m_ReputationBonus = bonus; }
+    int GetReputationBonus() const { return m_ReputationBonus; }
+    void SetContractBonus(int bonus) { m_ContractBonus = bonus; }
+    int GetContractBonus() const { return m_ContractBonus; }
 
     // Fills the record (id, scores, bonus, money, passed) and appends the comments; the damages
     // charged. Nothing without the display or a running mission.
@@ -105,16 +105,16 @@ public:
     // ---- The pages and hooks a job reaches ----
     // The display: the level manager's game window, when it is a game display.
     static IGameWindow* GetGameWindow();
-    void SetResultPage(IMissionResultPage* page) { resultPage_ = page; }
+    void SetResultPage(IMissionResultPage* page) { m_ResultPage = page; }
     // Refreshes the help window's objectives while it exists.
-    void SetHelpRefresh(std::function<void()> refresh) { helpRefresh_ = std::move(refresh); }
+    void SetHelpRefresh(std::function<void()> refresh) { m_HelpRefresh = std::move(refresh); }
     void RefreshHelp();
     void ShowObjectiveOnDisplay(int index);
     // A zone watch's event for the mission with that serial (nothing once it stopped running).
     void DispatchZoneEvent(std::uint64_t serial, PhysicalObject* object, int zoneId, int direction);
 
     // The supervisor's voice-over tables: praise, then the 1st, 4th, 7th and 10th mistake.
-    const std::vector<std::string>& GetVoiceOvers(int table) const { return voiceOvers_[table]; }
+    const std::vector<std::string>& GetVoiceOvers(int table) const { return m_VoiceOvers[table]; }
 
 private:
     void PlayVoiceOver(int table);
@@ -122,20 +122,20 @@ private:
     void EndStoppedJob(Mission& mission);
     void Release(std::shared_ptr<Mission> mission);
 
-    std::vector<MissionDetail> available_;
-    std::string startFailure_;
-    std::shared_ptr<Mission> running_;
-    MissionDetail detail_;
-    std::array<std::vector<std::string>, 5> voiceOvers_;
-    int mistakes_ = 0;
-    int reputationBonus_ = 0;
-    int contractBonus_ = 0;
-    bool paused_ = false;
-    bool ended_ = false;
-    bool introFailed_ = false;
-    int missionsSet_ = 0; // counts SetMission calls, so CreateMission sees whether the script set one
-    IMissionResultPage* resultPage_ = nullptr; // not owned
-    std::function<void()> helpRefresh_;
+    std::vector<MissionDetail> m_Available;
+    std::string m_StartFailure;
+    std::shared_ptr<Mission> m_Running;
+    MissionDetail m_Detail;
+    std::array<std::vector<std::string>, 5> m_VoiceOvers;
+    int m_Mistakes = 0;
+    int m_ReputationBonus = 0;
+    int m_ContractBonus = 0;
+    bool m_Paused = false;
+    bool m_Ended = false;
+    bool m_IntroFailed = false;
+    int m_MissionsSet = 0; // counts SetMission calls, so CreateMission sees whether the script set one
+    IMissionResultPage* m_ResultPage = nullptr; // not owned
+    std::function<void()> m_HelpRefresh;
 };
 
 } // namespace game

@@ -42,7 +42,7 @@ float ReadScore(const tinyxml2::XMLElement* parent, const char* name, const std:
 
 User::User() : User(0, std::string()) {}
 
-User::User(int id, const std::string& name) : id_(id), name_(name)
+User::User(int id, const std::string& name) : m_Id(id), m_Name(name)
 {
     SetDifficulty(kMedium);
 }
@@ -54,23 +54,23 @@ float User::Total(const MissionScore& score)
 
 void User::Read(const tinyxml2::XMLElement* element, const std::string& file)
 {
-    scores_.clear();
-    passedCount_ = 0;
+    m_Scores.clear();
+    m_PassedCount = 0;
     if (!element)
         return;
-    id_ = ReadValue<std::int32_t>(element, "id", &qw::TryGetXmlInt, file);
-    name_ = GetXmlText(element->FirstChildElement("name"));
+    m_Id = ReadValue<std::int32_t>(element, "id", &qw::TryGetXmlInt, file);
+    m_Name = GetXmlText(element->FirstChildElement("name"));
     // The parser can leave a carriage return in a name (a malformed entity next to a line end); the
     // next read of the file turns it into a line feed, so it is one already and a save keeps the name.
-    for (char& c : name_)
+    for (char& c : m_Name)
         if (c == '\r')
             c = '\n';
     ReadValue<std::int32_t>(element, "start_money", &qw::TryGetXmlInt, file); // follows from the difficulty
-    difficulty_ = ReadValue<std::int32_t>(element, "difficulty", &qw::TryGetXmlInt, file);
-    if (difficulty_ < kEasy || difficulty_ > kHard) {
-        qw::DebugPrintf("Players file \"%s\": player %d has difficulty %d, read as medium\n", file.c_str(), id_,
-                        difficulty_);
-        difficulty_ = kMedium;
+    m_Difficulty = ReadValue<std::int32_t>(element, "difficulty", &qw::TryGetXmlInt, file);
+    if (m_Difficulty < kEasy || m_Difficulty > kHard) {
+        qw::DebugPrintf("Players file \"%s\": player %d has difficulty %d, read as medium\n", file.c_str(), m_Id,
+                        m_Difficulty);
+        m_Difficulty = kMedium;
     }
     for (const tinyxml2::XMLElement* s = element->FirstChildElement("mission_score"); s;
          s = s->NextSiblingElement("mission_score")) {
@@ -83,8 +83,8 @@ void User::Read(const tinyxml2::XMLElement* element, const std::string& file)
         score.total = ReadValue<float>(s, "total", &qw::TryGetXmlFloat, file);
         score.money = ReadValue<std::int32_t>(s, "money", &qw::TryGetXmlInt, file);
         score.bonus = ReadValue<std::int32_t>(s, "bonus", &qw::TryGetXmlInt, file);
-        if (scores_.emplace(score.id, score).second && score.passed)
-            ++passedCount_;
+        if (m_Scores.emplace(score.id, score).second && score.passed)
+            ++m_PassedCount;
     }
     ComputeSummary();
     ApplyDifficulty();
@@ -100,11 +100,11 @@ void User::Write(tinyxml2::XMLPrinter& out) const
         out.CloseElement(true);
     };
     out.OpenElement("User", true);
-    value("id", std::to_string(id_));
-    value("name", name_);
-    value("start_money", std::to_string(startMoney_));
-    value("difficulty", std::to_string(difficulty_));
-    for (const auto& [id, score] : scores_) {
+    value("id", std::to_string(m_Id));
+    value("name", m_Name);
+    value("start_money", std::to_string(m_StartMoney));
+    value("difficulty", std::to_string(m_Difficulty));
+    for (const auto& [id, score] : m_Scores) {
         out.OpenElement("mission_score", true);
         value("id", std::to_string(score.id));
         value("passed", score.passed ? "1" : "0");
@@ -121,27 +121,27 @@ void User::Write(tinyxml2::XMLPrinter& out) const
 
 void User::RecordScore(const MissionScore& score)
 {
-    auto stored = scores_.find(score.id);
-    if (difficulty_ == kEasy && stored != scores_.end() && (!score.passed || score.money <= stored->second.money))
+    auto stored = m_Scores.find(score.id);
+    if (m_Difficulty == kEasy && stored != m_Scores.end() && (!score.passed || score.money <= stored->second.money))
         return;
-    scores_[score.id] = score;
+    m_Scores[score.id] = score;
     CountPassed();
     ComputeSummary();
 }
 
 void User::CountPassed()
 {
-    passedCount_ = static_cast<int>(
-        std::count_if(scores_.begin(), scores_.end(), [](const auto& entry) { return entry.second.passed; }));
+    m_PassedCount = static_cast<int>(
+        std::count_if(m_Scores.begin(), m_Scores.end(), [](const auto& entry) { return entry.second.passed; }));
 }
 
 void User::ComputeSummary()
 {
-    if (scores_.empty())
+    if (m_Scores.empty())
         return;
     float speed = 0.0f, safety = 0.0f, accuracy = 0.0f, total = 0.0f;
     std::int64_t money = 0;
-    for (auto& [id, score] : scores_) {
+    for (auto& [id, score] : m_Scores) {
         score.total = Total(score);
         speed += score.speed;
         safety += score.safety;
@@ -149,30 +149,30 @@ void User::ComputeSummary()
         total += score.total;
         money += score.money;
     }
-    const float count = static_cast<float>(scores_.size());
-    summary_.speed = speed / count;
-    summary_.safety = safety / count;
-    summary_.accuracy = accuracy / count;
-    summary_.total = total / count;
-    summaryMoney_ = money;
-    summary_.money = qw::Saturate(money);
+    const float count = static_cast<float>(m_Scores.size());
+    m_Summary.speed = speed / count;
+    m_Summary.safety = safety / count;
+    m_Summary.accuracy = accuracy / count;
+    m_Summary.total = total / count;
+    m_SummaryMoney = money;
+    m_Summary.money = qw::Saturate(money);
 }
 
 const User::MissionScore& User::GetSummary()
 {
     ComputeSummary();
-    return summary_;
+    return m_Summary;
 }
 
 bool User::HasPassed(int missionId) const
 {
-    auto found = scores_.find(missionId);
-    return found != scores_.end() && found->second.passed;
+    auto found = m_Scores.find(missionId);
+    return found != m_Scores.end() && found->second.passed;
 }
 
 int User::GetMoney() const
 {
-    return qw::Saturate(std::int64_t(startMoney_) + summaryMoney_);
+    return qw::Saturate(std::int64_t(m_StartMoney) + m_SummaryMoney);
 }
 
 std::string User::GetMoneyText() const
@@ -182,21 +182,21 @@ std::string User::GetMoneyText() const
 
 void User::SetDifficulty(int difficulty)
 {
-    difficulty_ = difficulty;
+    m_Difficulty = difficulty;
     ApplyDifficulty();
 }
 
 void User::ApplyDifficulty()
 {
-    switch (difficulty_) {
+    switch (m_Difficulty) {
     case kEasy:
-        startMoney_ = 1200;
+        m_StartMoney = 1200;
         break;
     case kMedium:
-        startMoney_ = 1000;
+        m_StartMoney = 1000;
         break;
     case kHard:
-        startMoney_ = 800;
+        m_StartMoney = 800;
         break;
     default:
         break;

@@ -61,27 +61,27 @@ public:
     void SetDifficulty(int difficulty);
     // The start money of the difficulty; another value leaves it as it was.
     void ApplyDifficulty();
-    int GetDifficulty() const { return difficulty_; }
+    int GetDifficulty() const { return m_Difficulty; }
 
-    int GetId() const { return id_; }
-    void SetId(int id) { id_ = id; }
-    const std::string& GetName() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
-    int GetPassedCount() const { return passedCount_; }
-    int GetStartMoney() const { return startMoney_; }
-    const std::map<int, MissionScore>& GetScores() const { return scores_; }
+    int GetId() const { return m_Id; }
+    void SetId(int id) { m_Id = id; }
+    const std::string& GetName() const { return m_Name; }
+    void SetName(const std::string& name) { m_Name = name; }
+    int GetPassedCount() const { return m_PassedCount; }
+    int GetStartMoney() const { return m_StartMoney; }
+    const std::map<int, MissionScore>& GetScores() const { return m_Scores; }
 
     static float Total(const MissionScore& score);
 
 private:
-    int id_ = 0;
-    std::string name_;
-    int passedCount_ = 0;
-    MissionScore summary_;
-    std::int64_t summaryMoney_ = 0; // the summary's money before it is cut to an int
-    std::map<int, MissionScore> scores_;
-    int difficulty_ = kMedium;
-    int startMoney_ = 1000;
+    int m_Id = 0;
+    std::string m_Name;
+    int m_PassedCount = 0;
+    MissionScore m_Summary;
+    std::int64_t m_SummaryMoney = 0; // the summary's money before it is cut to an int
+    std::map<int, MissionScore> m_Scores;
+    int m_Difficulty = kMedium;
+    int m_StartMoney = 1000;
 };
 
 } // namespace game

@@ -24,26 +24,26 @@ bool IsBlank(std::string_view text)
 
 bool UserManager::Load()
 {
-    loaded_ = true;
+    m_Loaded = true;
     return ReadFile(kUsersFile);
 }
 
 bool UserManager::Save()
 {
-    if (!loaded_)
+    if (!m_Loaded)
         return true; // nothing was read, so nothing is written over
     const bool saved = WriteFile(kUsersFile);
-    current_ = nullptr;
-    users_.clear();
+    m_Current = nullptr;
+    m_Users.clear();
     return saved;
 }
 
 bool UserManager::ReadFile(const std::string& path)
 {
-    current_ = nullptr;
-    users_.clear();
-    unreadable_.clear();
-    leaveAlone_ = false;
+    m_Current = nullptr;
+    m_Users.clear();
+    m_Unreadable.clear();
+    m_LeaveAlone = false;
     std::string text, file;
     int error = 0;
     const qw::ReadStatus status = qw::ReadFileCapped(path, text, qw::MAX_XML_FILE_SIZE, &file, &error);
@@ -61,8 +61,8 @@ bool UserManager::ReadFile(const std::string& path)
         qw::DebugPrintf("Players file \"%s\" could not be read (%s); no players are shown, and the file is moved to "
                         "\"%s.bad\" before it is saved over\n",
                         file.c_str(), problem.c_str(), file.c_str());
-        unreadable_ = file;
-        leaveAlone_ = status == qw::ReadStatus::NotRegular;
+        m_Unreadable = file;
+        m_LeaveAlone = status == qw::ReadStatus::NotRegular;
         return false;
     }
     // A player whose id an earlier one took gets a free id once every player kept its own.
@@ -71,7 +71,7 @@ bool UserManager::ReadFile(const std::string& path)
          element = element->NextSiblingElement("User")) {
         auto user = std::make_shared<User>();
         user->Read(element, file);
-        if (users_.count(user->GetId()))
+        if (m_Users.count(user->GetId()))
             duplicates.push_back(std::move(user));
         else
             AddUser(std::move(user));
@@ -92,11 +92,11 @@ bool UserManager::WriteFile(const std::string& path)
         qw::DebugPrintf("Players file \"%s\" was not saved: %s\n", qw::ResolvePath(path).c_str(), reason);
         return false;
     };
-    if (leaveAlone_ && unreadable_ == qw::ResolvePath(path))
+    if (m_LeaveAlone && m_Unreadable == qw::ResolvePath(path))
         return refuse("what is there is not a regular file");
     // Compact (no line breaks or indents), so the most players fit under what the reader takes.
     tinyxml2::XMLPrinter printer(nullptr, true);
-    for (const auto& [id, user] : users_)
+    for (const auto& [id, user] : m_Users)
         user->Write(printer);
     const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
     // A file the next start would refuse is no save: the old one stays.
@@ -109,7 +109,7 @@ bool UserManager::WriteFile(const std::string& path)
     qw::SafeFile out;
     if (!out.Open(path) || !out.Write(printer.CStr(), size))
         return refuse("the file could not be written");
-    const bool setAside = !unreadable_.empty() && unreadable_ == out.Path();
+    const bool setAside = !m_Unreadable.empty() && m_Unreadable == out.Path();
     if (setAside) {
         // The unreadable file keeps its bytes beside the new one.
         struct stat st;
@@ -119,30 +119,30 @@ bool UserManager::WriteFile(const std::string& path)
     if (!out.Commit())
         return refuse("the file could not be written");
     if (setAside)
-        unreadable_.clear();
+        m_Unreadable.clear();
     return true;
 }
 
 void UserManager::AddUser(std::shared_ptr<User> user)
 {
     if (user)
-        users_.emplace(user->GetId(), std::move(user));
+        m_Users.emplace(user->GetId(), std::move(user));
 }
 
 void UserManager::RemoveUser(int id)
 {
-    auto found = users_.find(id);
-    if (found == users_.end())
+    auto found = m_Users.find(id);
+    if (found == m_Users.end())
         return;
-    if (found->second.get() == current_)
-        current_ = nullptr;
-    users_.erase(found);
+    if (found->second.get() == m_Current)
+        m_Current = nullptr;
+    m_Users.erase(found);
 }
 
 int UserManager::GetFreeId() const
 {
     int id = 0;
-    for (const auto& entry : users_) {
+    for (const auto& entry : m_Users) {
         if (entry.first > id)
             break;
         if (entry.first == id)
@@ -153,19 +153,19 @@ int UserManager::GetFreeId() const
 
 User* UserManager::SelectUser(int id)
 {
-    current_ = GetUser(id);
-    return current_;
+    m_Current = GetUser(id);
+    return m_Current;
 }
 
 User* UserManager::GetUser(int id) const
 {
-    auto found = users_.find(id);
-    return found != users_.end() ? found->second.get() : nullptr;
+    auto found = m_Users.find(id);
+    return found != m_Users.end() ? found->second.get() : nullptr;
 }
 
 int UserManager::GetDifficulty() const
 {
-    return current_ ? current_->GetDifficulty() : 0;
+    return m_Current ? m_Current->GetDifficulty() : 0;
 }
 
 void UserManager::SetDifficulty(int id, int difficulty)
@@ -176,7 +176,7 @@ void UserManager::SetDifficulty(int id, int difficulty)
 
 bool UserManager::AnyUserPassed(int missionId) const
 {
-    for (const auto& [id, user] : users_)
+    for (const auto& [id, user] : m_Users)
         if (user->HasPassed(missionId))
             return true;
     return false;
@@ -184,8 +184,8 @@ bool UserManager::AnyUserPassed(int missionId) const
 
 void UserManager::RecordScore(const User::MissionScore& score)
 {
-    if (current_)
-        current_->RecordScore(score);
+    if (m_Current)
+        m_Current->RecordScore(score);
 }
 
 } // namespace game

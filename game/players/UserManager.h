@@ -32,7 +32,7 @@ public:
     // WriteFile of the players file, then no players; writes nothing unless Load ran.
     bool Save();
     // Whether Load ran (so a Save writes the file).
-    bool IsLoaded() const { return loaded_; }
+    bool IsLoaded() const { return m_Loaded; }
     // Replaces the players with the file's. False for a file that exists but does not read; it is
     // then marked for the set-aside.
     bool ReadFile(const std::string& path);
@@ -47,7 +47,7 @@ public:
     int GetFreeId() const;
     // The player becomes current (null, and no current player, for an unknown id).
     User* SelectUser(int id);
-    User* GetCurrentUser() const { return current_; }
+    User* GetCurrentUser() const { return m_Current; }
     User* GetUser(int id) const;
     // The current player's difficulty, 0 without one.
     int GetDifficulty() const;
@@ -55,15 +55,15 @@ public:
     bool AnyUserPassed(int missionId) const;
     // The current player's RecordScore; nothing without one.
     void RecordScore(const User::MissionScore& score);
-    const std::map<int, std::shared_ptr<User>>& GetUsers() const { return users_; }
+    const std::map<int, std::shared_ptr<User>>& GetUsers() const { return m_Users; }
 
 private:
-    User* current_ = nullptr; // one of users_
-    std::map<int, std::shared_ptr<User>> users_;
-    bool loaded_ = false;
+    User* m_Current = nullptr; // one of m_Users
+    std::map<int, std::shared_ptr<User>> m_Users;
+    bool m_Loaded = false;
     // The resolved path of a file that exists but did not read, until it has been set aside.
-    std::string unreadable_;
-    bool leaveAlone_ = false; // it is not a regular file: never replaced
+    std::string m_Unreadable;
+    bool m_LeaveAlone = false; // it is not a regular file: never replaced
 };
 
 } // namespace game

@@ -21,18 +21,18 @@ namespace game {
 class ScriptModule
 {
 public:
-    explicit ScriptModule(pybind11::module_ module) : module_(std::move(module)) {}
+    explicit ScriptModule(pybind11::module_ module) : m_Module(std::move(module)) {}
 
-    pybind11::module_& Module() { return module_; }
+    pybind11::module_& Module() { return m_Module; }
 
     template <class F, class... Extra> ScriptModule& Def(const char* name, F&& f, const Extra&... extra)
     {
-        module_.def(name, std::forward<F>(f), extra...);
+        m_Module.def(name, std::forward<F>(f), extra...);
         return *this;
     }
 
 private:
-    pybind11::module_ module_;
+    pybind11::module_ m_Module;
 };
 
 } // namespace game

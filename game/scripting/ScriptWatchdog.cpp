@@ -46,7 +46,7 @@ std::string Seconds(ScriptWatchdog::Clock::duration d)
 
 } // namespace
 
-ScriptWatchdog::ScriptWatchdog(Clock::duration budget) : budget_(budget) {}
+ScriptWatchdog::ScriptWatchdog(Clock::duration budget) : m_Budget(budget) {}
 
 ScriptWatchdog::~ScriptWatchdog()
 {
@@ -56,31 +56,31 @@ ScriptWatchdog::~ScriptWatchdog()
 void ScriptWatchdog::Start()
 {
     g_watchdog = this;
-    if (!exceptionType_) {
-        exceptionType_ = PyErr_NewExceptionWithDoc(
+    if (!m_ExceptionType) {
+        m_ExceptionType = PyErr_NewExceptionWithDoc(
             "qwScript.ScriptStopped",
             "A call from the game into a script ran past its time budget, or the game closed.", PyExc_BaseException,
             nullptr);
-        if (!exceptionType_)
+        if (!m_ExceptionType)
             PyErr_Clear();
     }
     // A signal landing on the game thread is the one interruption the interpreter notices at once:
     // it calls the signal's handler there at the script's next instruction.
-    gameThread_ = pthread_self();
-    if (!handler_) {
+    m_GameThread = pthread_self();
+    if (!m_Handler) {
         g_handlerDefinition.ml_meth = &ScriptWatchdog::Interrupted;
-        handler_ = PyCFunction_New(&g_handlerDefinition, nullptr);
-        PyObject* module = handler_ ? PyImport_ImportModule("signal") : nullptr;
-        PyObject* previous = module ? PyObject_CallMethod(module, "signal", "iO", kSignal, handler_) : nullptr;
+        m_Handler = PyCFunction_New(&g_handlerDefinition, nullptr);
+        PyObject* module = m_Handler ? PyImport_ImportModule("signal") : nullptr;
+        PyObject* previous = module ? PyObject_CallMethod(module, "signal", "iO", kSignal, m_Handler) : nullptr;
         Py_XDECREF(previous);
         Py_XDECREF(module);
         if (!previous) {
             PyErr_Clear();
-            Py_CLEAR(handler_);
+            Py_CLEAR(m_Handler);
         }
         // A read or write of the game's that the signal lands in goes on instead of failing.
         struct sigaction action;
-        if (handler_ && sigaction(kSignal, nullptr, &action) == 0) {
+        if (m_Handler && sigaction(kSignal, nullptr, &action) == 0) {
             action.sa_flags |= SA_RESTART;
             sigaction(kSignal, &action, nullptr);
         }
@@ -90,29 +90,29 @@ void ScriptWatchdog::Start()
 void ScriptWatchdog::Shutdown()
 {
     {
-        std::lock_guard lock(mutex_);
-        stopThread_ = true;
-        armed_ = false;
+        std::lock_guard lock(m_Mutex);
+        m_StopThread = true;
+        m_Armed = false;
     }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    m_Changed.notify_all();
+    if (m_Thread.joinable())
+        m_Thread.join();
     {
-        std::lock_guard lock(mutex_);
-        stopThread_ = false;
+        std::lock_guard lock(m_Mutex);
+        m_StopThread = false;
     }
-    if (interrupting_)
+    if (m_Interrupting)
         End();
-    depth_ = 0;
-    if (exceptionType_) {
-        PyObject* type = exceptionType_;
-        exceptionType_ = nullptr;
+    m_Depth = 0;
+    if (m_ExceptionType) {
+        PyObject* type = m_ExceptionType;
+        m_ExceptionType = nullptr;
         if (Py_IsInitialized())
             Py_DECREF(type);
     }
-    if (handler_) {
-        PyObject* handler = handler_;
-        handler_ = nullptr;
+    if (m_Handler) {
+        PyObject* handler = m_Handler;
+        m_Handler = nullptr;
         if (Py_IsInitialized()) {
             // The signal goes back to its default before the handler does.
             if (PyObject* module = PyImport_ImportModule("signal")) {
@@ -132,65 +132,65 @@ void ScriptWatchdog::Shutdown()
 
 void ScriptWatchdog::Enter(const std::string& call)
 {
-    if (depth_++ > 0)
+    if (m_Depth++ > 0)
         return;
-    call_ = call;
+    m_Call = call;
     {
-        std::lock_guard lock(mutex_);
-        ++serial_;
-        armed_ = true;
-        fired_ = false;
-        deadline_ = Clock::now() + budget_;
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { Watch(); });
+        std::lock_guard lock(m_Mutex);
+        ++m_Serial;
+        m_Armed = true;
+        m_Fired = false;
+        m_Deadline = Clock::now() + m_Budget;
+        if (!m_Thread.joinable())
+            m_Thread = std::thread([this] { Watch(); });
     }
-    changed_.notify_all();
+    m_Changed.notify_all();
 }
 
 void ScriptWatchdog::Leave()
 {
-    if (depth_ <= 0 || --depth_ > 0)
+    if (m_Depth <= 0 || --m_Depth > 0)
         return;
     {
-        std::lock_guard lock(mutex_);
-        armed_ = false;
+        std::lock_guard lock(m_Mutex);
+        m_Armed = false;
     }
     // The thread goes on sleeping until the next call; nothing to tell it.
-    if (interrupting_)
+    if (m_Interrupting)
         End();
 }
 
 void ScriptWatchdog::NoteProgress()
 {
-    if (depth_ <= 0)
+    if (m_Depth <= 0)
         return;
-    std::lock_guard lock(mutex_);
-    deadline_ = Clock::now() + budget_;
+    std::lock_guard lock(m_Mutex);
+    m_Deadline = Clock::now() + m_Budget;
 }
 
 void ScriptWatchdog::Stop()
 {
-    closing_ = true;
-    if (depth_ > 0 && !interrupting_)
+    m_Closing = true;
+    if (m_Depth > 0 && !m_Interrupting)
         Begin(Reason::Closing);
 }
 
 void ScriptWatchdog::Watch()
 {
-    std::unique_lock lock(mutex_);
-    while (!stopThread_) {
-        if (!armed_ || fired_) {
-            changed_.wait(lock);
+    std::unique_lock lock(m_Mutex);
+    while (!m_StopThread) {
+        if (!m_Armed || m_Fired) {
+            m_Changed.wait(lock);
             continue;
         }
-        if (Clock::now() < deadline_) {
-            changed_.wait_until(lock, deadline_);
+        if (Clock::now() < m_Deadline) {
+            m_Changed.wait_until(lock, m_Deadline);
             continue;
         }
-        fired_ = true;
-        firedSerial_ = serial_;
-        if (handler_)
-            pthread_kill(gameThread_, kSignal);
+        m_Fired = true;
+        m_FiredSerial = m_Serial;
+        if (m_Handler)
+            pthread_kill(m_GameThread, kSignal);
     }
 }
 
@@ -198,14 +198,14 @@ PyObject* ScriptWatchdog::Interrupted(PyObject*, PyObject*)
 {
     ScriptWatchdog* self = g_watchdog;
     bool overran = false;
-    if (self && self->depth_ > 0) {
-        std::lock_guard lock(self->mutex_);
+    if (self && self->m_Depth > 0) {
+        std::lock_guard lock(self->m_Mutex);
         // A call that ended before the interpreter got here is not the one that overran.
-        overran = self->fired_ && self->firedSerial_ == self->serial_ && self->armed_;
+        overran = self->m_Fired && self->m_FiredSerial == self->m_Serial && self->m_Armed;
     }
     if (!overran)
         Py_RETURN_NONE;
-    if (!self->interrupting_)
+    if (!self->m_Interrupting)
         self->Begin(Reason::Budget);
     if (!self->Raise(PyEval_GetFrame()))
         Py_RETURN_NONE;
@@ -215,53 +215,53 @@ PyObject* ScriptWatchdog::Interrupted(PyObject*, PyObject*)
 int ScriptWatchdog::Trace(PyObject*, PyFrameObject* frame, int what, PyObject*)
 {
     ScriptWatchdog* self = g_watchdog;
-    if (!self || !self->interrupting_ || (what != PyTrace_LINE && what != PyTrace_CALL))
+    if (!self || !self->m_Interrupting || (what != PyTrace_LINE && what != PyTrace_CALL))
         return 0;
     return self->Raise(frame) ? -1 : 0;
 }
 
 void ScriptWatchdog::Begin(Reason reason)
 {
-    interrupting_ = true;
-    reported_ = false;
-    reason_ = reason;
+    m_Interrupting = true;
+    m_Reported = false;
+    m_Reason = reason;
     PyEval_SetTrace(&ScriptWatchdog::Trace, nullptr);
 }
 
 bool ScriptWatchdog::Raise(PyFrameObject* frame)
 {
-    if (paused_ > 0)
+    if (m_Paused > 0)
         return false;
     const std::string what =
-        reason_ == Reason::Closing ? "the game is closing" : "ran past its time budget of " + Seconds(budget_) + " s";
-    if (!reported_) {
-        reported_ = true;
-        if (report_)
-            report_("[ qwScriptingEngine ] : the script call " + call_ + " was stopped in " + Where(frame) + ": " +
-                    what + "\n");
+        m_Reason == Reason::Closing ? "the game is closing" : "ran past its time budget of " + Seconds(m_Budget) + " s";
+    if (!m_Reported) {
+        m_Reported = true;
+        if (m_Report)
+            m_Report("[ qwScriptingEngine ] : the script call " + m_Call + " was stopped in " + Where(frame) + ": " +
+                     what + "\n");
     }
     if (!PyErr_Occurred())
-        PyErr_SetString(exceptionType_ ? exceptionType_ : PyExc_SystemError, what.c_str());
+        PyErr_SetString(m_ExceptionType ? m_ExceptionType : PyExc_SystemError, what.c_str());
     return true;
 }
 
 void ScriptWatchdog::End()
 {
-    interrupting_ = false;
-    reason_ = Reason::None;
+    m_Interrupting = false;
+    m_Reason = Reason::None;
     PyEval_SetTrace(nullptr, nullptr);
 }
 
-ScriptWatchdog::Pause::Pause(ScriptWatchdog* watchdog) : watchdog_(watchdog)
+ScriptWatchdog::Pause::Pause(ScriptWatchdog* watchdog) : m_Watchdog(watchdog)
 {
-    if (watchdog_)
-        ++watchdog_->paused_;
+    if (m_Watchdog)
+        ++m_Watchdog->m_Paused;
 }
 
 ScriptWatchdog::Pause::~Pause()
 {
-    if (watchdog_)
-        --watchdog_->paused_;
+    if (m_Watchdog)
+        --m_Watchdog->m_Paused;
 }
 
 } // namespace game

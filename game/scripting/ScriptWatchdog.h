@@ -56,25 +56,25 @@ public:
     // Joins the thread and lets go of the exception type; the interpreter is about to go.
     void Shutdown();
 
-    Clock::duration GetBudget() const { return budget_; }
+    Clock::duration GetBudget() const { return m_Budget; }
     // Takes effect from the next call (tests use a short one).
-    void SetBudget(Clock::duration budget) { budget_ = budget; }
-    void SetReportHandler(ReportHandler report) { report_ = std::move(report); }
+    void SetBudget(Clock::duration budget) { m_Budget = budget; }
+    void SetReportHandler(ReportHandler report) { m_Report = std::move(report); }
 
     // A call into the scripts begins and ends; the name says which ("Mission.Tick").
     void Enter(const std::string& call);
     void Leave();
     // Whether a call is running (a game call made from inside a script sees one).
-    bool InCall() const { return depth_ > 0; }
+    bool InCall() const { return m_Depth > 0; }
 
     // The game drew a frame inside the running call: its budget starts again.
     void NoteProgress();
     // Stops the running call, if any, at its next line: the game is closing.
     void Stop();
     // Why the running call is being stopped (None while it runs freely, and outside calls).
-    Reason GetStopReason() const { return interrupting_ ? reason_ : Reason::None; }
+    Reason GetStopReason() const { return m_Interrupting ? m_Reason : Reason::None; }
     // Whether Stop was ever asked for: the game is closing.
-    bool IsClosing() const { return closing_; }
+    bool IsClosing() const { return m_Closing; }
 
     // While held, the stopped script's lines do not raise: the game formats its error with the
     // interpreter's own modules.
@@ -87,11 +87,11 @@ public:
         Pause& operator=(const Pause&) = delete;
 
     private:
-        ScriptWatchdog* watchdog_;
+        ScriptWatchdog* m_Watchdog;
     };
 
     // The exception a stopped script sees (a BaseException, so "except Exception" lets it pass).
-    _object* ExceptionType() const { return exceptionType_; }
+    _object* ExceptionType() const { return m_ExceptionType; }
 
 private:
     static _object* Interrupted(_object* self, _object* arguments);
@@ -102,31 +102,31 @@ private:
     bool Raise(struct _frame* frame);
     void End();
 
-    Clock::duration budget_;
-    ReportHandler report_;
-    _object* exceptionType_ = nullptr;
-    _object* handler_ = nullptr; // the signal handler the interpreter calls
-    pthread_t gameThread_{};     // the thread that runs the interpreter
+    Clock::duration m_Budget;
+    ReportHandler m_Report;
+    _object* m_ExceptionType = nullptr;
+    _object* m_Handler = nullptr; // the signal handler the interpreter calls
+    pthread_t m_GameThread{};     // the thread that runs the interpreter
 
     // Game thread only.
-    int depth_ = 0;
-    int paused_ = 0;
-    bool interrupting_ = false;
-    bool reported_ = false;
-    bool closing_ = false;
-    Reason reason_ = Reason::None;
-    std::string call_;
+    int m_Depth = 0;
+    int m_Paused = 0;
+    bool m_Interrupting = false;
+    bool m_Reported = false;
+    bool m_Closing = false;
+    Reason m_Reason = Reason::None;
+    std::string m_Call;
 
-    // Shared with the watchdog's thread, under mutex_.
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::thread thread_;
-    bool stopThread_ = false;
-    bool armed_ = false;
-    bool fired_ = false;
-    std::uint64_t serial_ = 0;
-    std::uint64_t firedSerial_ = 0;
-    Clock::time_point deadline_;
+    // Shared with the watchdog's thread, under m_Mutex.
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::thread m_Thread;
+    bool m_StopThread = false;
+    bool m_Armed = false;
+    bool m_Fired = false;
+    std::uint64_t m_Serial = 0;
+    std::uint64_t m_FiredSerial = 0;
+    Clock::time_point m_Deadline;
 };
 
 } // namespace game

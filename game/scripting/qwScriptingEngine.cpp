@@ -118,24 +118,24 @@ ScriptResult& ScriptResult::operator=(ScriptResult&& other) noexcept
 {
     if (this != &other) {
         Reset();
-        object_ = other.object_;
-        other.object_ = nullptr;
+        m_Object = other.m_Object;
+        other.m_Object = nullptr;
     }
     return *this;
 }
 
 void ScriptResult::Reset()
 {
-    PyObject* object = object_;
-    object_ = nullptr;
+    PyObject* object = m_Object;
+    m_Object = nullptr;
     // Once the interpreter is gone its objects went with it.
     if (object && Py_IsInitialized())
         Py_DECREF(object);
 }
 
-qwScriptingEngine::qwScriptingEngine(const std::string& home) : home_(home)
+qwScriptingEngine::qwScriptingEngine(const std::string& home) : m_Home(home)
 {
-    running_ = Startup();
+    m_Running = Startup();
 }
 
 qwScriptingEngine::~qwScriptingEngine()
@@ -176,10 +176,10 @@ bool qwScriptingEngine::Startup()
         qw::DebugOutput(std::string("[ qwScriptingEngine::Startup ] : ") + e.what() + "\n");
         return false;
     }
-    running_ = true;
+    m_Running = true;
     ++g_generation;
-    watchdog_.Start();
-    watchdog_.SetReportHandler([this](const std::string& text) { Error(text); });
+    m_Watchdog.Start();
+    m_Watchdog.SetReportHandler([this](const std::string& text) { Error(text); });
     RunString(kStartupLines);
     // The jobsite world runs its fixed script lines and calls through this engine.
     WorldHooks::BindScripts(
@@ -197,34 +197,34 @@ std::uint64_t qwScriptingEngine::GetGeneration()
 
 bool qwScriptingEngine::Output(const std::string& text)
 {
-    if (outputHandler_)
-        return outputHandler_(text);
+    if (m_OutputHandler)
+        return m_OutputHandler(text);
     qw::DebugOutput(text);
     return true;
 }
 
 bool qwScriptingEngine::Error(const std::string& text)
 {
-    if (errorHandler_)
-        return errorHandler_(text);
+    if (m_ErrorHandler)
+        return m_ErrorHandler(text);
     qw::DebugOutput(text);
     return true;
 }
 
 void qwScriptingEngine::ReportError(const std::string& context)
 {
-    if (!running_ || !PyErr_Occurred())
+    if (!m_Running || !PyErr_Occurred())
         return;
     // A call stopped because the game is closing was reported in one line; its traceback would
     // only repeat where it was.
-    if (watchdog_.IsClosing() && watchdog_.ExceptionType() && PyErr_ExceptionMatches(watchdog_.ExceptionType())) {
+    if (m_Watchdog.IsClosing() && m_Watchdog.ExceptionType() && PyErr_ExceptionMatches(m_Watchdog.ExceptionType())) {
         PyErr_Clear();
         return;
     }
     // A stopped script's lines raise; the traceback module's must not while it formats.
     std::string text;
     {
-        ScriptWatchdog::Pause pause(&watchdog_);
+        ScriptWatchdog::Pause pause(&m_Watchdog);
         text = TakeErrorText();
     }
     if (!context.empty())
@@ -234,17 +234,17 @@ void qwScriptingEngine::ReportError(const std::string& context)
 
 void qwScriptingEngine::RegisterModule(const std::string& name, ModuleDefinition definition)
 {
-    if (!running_)
+    if (!m_Running)
         return;
-    auto& stored = definitions_[name];
+    auto& stored = m_Definitions[name];
     stored = std::move(definition);
-    auto& record = moduleDefs_[name];
+    auto& record = m_ModuleDefs[name];
     if (!record)
         record = std::make_unique<PyModuleDef>();
     const std::string context = "[ qwScriptingEngine::RegisterModule ] : " + name;
     try {
         // The record keeps the name's text: the map's key stays put while the engine lives.
-        const std::string& key = moduleDefs_.find(name)->first;
+        const std::string& key = m_ModuleDefs.find(name)->first;
         py::module_ module = py::module_::create_extension_module(key.c_str(), nullptr, record.get());
         py::module_::import("sys").attr("modules")[py::str(name)] = module;
         if (stored) {
@@ -261,7 +261,7 @@ void qwScriptingEngine::RegisterModule(const std::string& name, ModuleDefinition
 
 int qwScriptingEngine::RunString(const std::string& text)
 {
-    if (!running_)
+    if (!m_Running)
         return -1;
     if (text.find('\0') != std::string::npos) {
         Error("[ qwScriptingEngine::RunString ] : source text holds a NUL byte\n");
@@ -286,8 +286,8 @@ int qwScriptingEngine::RunString(const std::string& text)
 
 bool qwScriptingEngine::ImportMain()
 {
-    mainImported_ = RunString("from Main import *\n") == 0;
-    return mainImported_;
+    m_MainImported = RunString("from Main import *\n") == 0;
+    return m_MainImported;
 }
 
 std::string qwScriptingEngine::ModuleNameFromPath(std::string_view path)
@@ -304,7 +304,7 @@ std::string qwScriptingEngine::ModuleNameFromPath(std::string_view path)
 
 bool qwScriptingEngine::CompileScript(const std::string& path, const std::string& package, CompileStep step)
 {
-    if (!running_)
+    if (!m_Running)
         return false;
     const std::string context = "[ qwScriptingEngine::CompileScript ] : " + path;
     std::string source;
@@ -355,7 +355,7 @@ ScriptResult qwScriptingEngine::CallFunction(const std::string& module, const st
                                              int value)
 {
     const std::string context = "[ qwScriptingEngine::CallFunction ] : " + module + "." + function;
-    if (!running_)
+    if (!m_Running)
         return {};
     if (!format || std::strcmp(format, "(i)") != 0) {
         Error(context + ": the argument format must be \"(i)\"\n");
@@ -368,7 +368,7 @@ ScriptResult qwScriptingEngine::CallModuleFunction(const std::string& module, co
                                                    const char* format, const std::string& value)
 {
     const std::string context = "[ qwScriptingEngine::CallModuleFunction ] : " + module + "." + function;
-    if (!running_)
+    if (!m_Running)
         return {};
     if (!format || std::strcmp(format, "(s)") != 0) {
         Error(context + ": the argument format must be \"(s)\"\n");
@@ -400,44 +400,44 @@ ScriptResult qwScriptingEngine::Call(const std::string& module, const std::strin
 
 int qwScriptingEngine::AddReleaseHook(std::function<void()> release)
 {
-    const int id = nextHookId_++;
-    releaseHooks_.emplace_back(id, std::move(release));
+    const int id = m_NextHookId++;
+    m_ReleaseHooks.emplace_back(id, std::move(release));
     return id;
 }
 
 void qwScriptingEngine::RemoveReleaseHook(int id)
 {
-    std::erase_if(releaseHooks_, [id](const auto& hook) { return hook.first == id; });
+    std::erase_if(m_ReleaseHooks, [id](const auto& hook) { return hook.first == id; });
 }
 
 void qwScriptingEngine::Shutdown()
 {
-    if (!running_)
+    if (!m_Running)
         return;
     // The scripts let go of their objects first, while the program's bindings still work; only
     // when Main was loaded is there a cleanup() to run.
-    if (mainImported_)
+    if (m_MainImported)
         RunString("cleanup()\n");
-    mainImported_ = false;
+    m_MainImported = false;
     Finalize();
 }
 
 void qwScriptingEngine::Finalize()
 {
     // Every script object the program holds goes while the interpreter can still run its code.
-    while (!releaseHooks_.empty()) {
-        auto hook = std::move(releaseHooks_.back());
-        releaseHooks_.pop_back();
+    while (!m_ReleaseHooks.empty()) {
+        auto hook = std::move(m_ReleaseHooks.back());
+        m_ReleaseHooks.pop_back();
         if (hook.second)
             hook.second();
         ReportError("[ qwScriptingEngine::Shutdown ]");
     }
     qwPython::ReleaseRegisteredFunction();
-    definitions_.clear();
+    m_Definitions.clear();
     WorldHooks::BindScripts({}, {});
     ReportError("[ qwScriptingEngine::Shutdown ]");
-    watchdog_.Shutdown();
-    running_ = false;
+    m_Watchdog.Shutdown();
+    m_Running = false;
     py::finalize_interpreter();
 }
 
@@ -446,19 +446,19 @@ ScriptCall::ScriptCall(const std::string& name)
     qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
     if (!engine || !engine->IsRunning())
         return;
-    watchdog_ = &engine->GetWatchdog();
-    watchdog_->Enter(name);
+    m_Watchdog = &engine->GetWatchdog();
+    m_Watchdog->Enter(name);
 }
 
 ScriptCall::~ScriptCall()
 {
-    if (watchdog_)
-        watchdog_->Leave();
+    if (m_Watchdog)
+        m_Watchdog->Leave();
 }
 
 ScriptWatchdog::Reason ScriptCall::StopReason() const
 {
-    return watchdog_ ? watchdog_->GetStopReason() : ScriptWatchdog::Reason::None;
+    return m_Watchdog ? m_Watchdog->GetStopReason() : ScriptWatchdog::Reason::None;
 }
 
 } // namespace game

@@ -45,19 +45,19 @@ class ScriptResult
 {
 public:
     ScriptResult() = default;
-    explicit ScriptResult(_object* object) : object_(object) {}
-    ScriptResult(ScriptResult&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    explicit ScriptResult(_object* object) : m_Object(object) {}
+    ScriptResult(ScriptResult&& other) noexcept : m_Object(other.m_Object) { other.m_Object = nullptr; }
     ScriptResult& operator=(ScriptResult&& other) noexcept;
     ScriptResult(const ScriptResult&) = delete;
     ScriptResult& operator=(const ScriptResult&) = delete;
     ~ScriptResult() { Reset(); }
 
-    _object* Get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
+    _object* Get() const { return m_Object; }
+    explicit operator bool() const { return m_Object != nullptr; }
     void Reset();
 
 private:
-    _object* object_ = nullptr;
+    _object* m_Object = nullptr;
 };
 
 class qwScriptingEngine : public qwSingleton<qwScriptingEngine>
@@ -82,15 +82,15 @@ public:
     qwScriptingEngine& operator=(const qwScriptingEngine&) = delete;
 
     // True from a successful start to Shutdown.
-    bool IsRunning() const { return running_; }
+    bool IsRunning() const { return m_Running; }
     // Counts the interpreter's starts in this process: what was made in one run is never handed
     // back to the next.
     static std::uint64_t GetGeneration();
-    const std::string& GetHome() const { return home_; }
+    const std::string& GetHome() const { return m_Home; }
 
     // Where script output and error text go; before one is installed, to the debugger output.
-    void SetOutputHandler(TextHandler handler) { outputHandler_ = std::move(handler); }
-    void SetErrorHandler(TextHandler handler) { errorHandler_ = std::move(handler); }
+    void SetOutputHandler(TextHandler handler) { m_OutputHandler = std::move(handler); }
+    void SetErrorHandler(TextHandler handler) { m_ErrorHandler = std::move(handler); }
     void SetOutputCallback(TextHandler handler) { SetOutputHandler(std::move(handler)); }
     void SetErrorCallback(TextHandler handler) { SetErrorHandler(std::move(handler)); }
     bool Output(const std::string& text);
@@ -133,12 +133,12 @@ public:
     void Shutdown();
 
     // The budget of the running call starts again (the game drew a frame inside it).
-    void NoteProgress() { watchdog_.NoteProgress(); }
+    void NoteProgress() { m_Watchdog.NoteProgress(); }
     // The running call, if any, stops at its next line: the game is closing.
-    void StopRunningCall() { watchdog_.Stop(); }
-    ScriptWatchdog& GetWatchdog() { return watchdog_; }
+    void StopRunningCall() { m_Watchdog.Stop(); }
+    ScriptWatchdog& GetWatchdog() { return m_Watchdog; }
     // Tests time calls with a shorter budget.
-    void SetCallBudget(ScriptWatchdog::Clock::duration budget) { watchdog_.SetBudget(budget); }
+    void SetCallBudget(ScriptWatchdog::Clock::duration budget) { m_Watchdog.SetBudget(budget); }
 
 private:
     bool Startup();
@@ -148,18 +148,18 @@ private:
                       const std::string& context);
     void Finalize();
 
-    std::string home_;
-    TextHandler outputHandler_;
-    TextHandler errorHandler_;
-    std::map<std::string, ModuleDefinition> definitions_;
+    std::string m_Home;
+    TextHandler m_OutputHandler;
+    TextHandler m_ErrorHandler;
+    std::map<std::string, ModuleDefinition> m_Definitions;
     // The module records the interpreter keeps pointers to; they outlive it.
-    std::map<std::string, std::unique_ptr<PyModuleDef>> moduleDefs_;
-    std::vector<std::pair<int, std::function<void()>>> releaseHooks_;
-    int nextHookId_ = 1;
-    bool running_ = false;
+    std::map<std::string, std::unique_ptr<PyModuleDef>> m_ModuleDefs;
+    std::vector<std::pair<int, std::function<void()>>> m_ReleaseHooks;
+    int m_NextHookId = 1;
+    bool m_Running = false;
     // Whether "from Main import *" ran: only then does Shutdown run the scripts' cleanup().
-    bool mainImported_ = false;
-    ScriptWatchdog watchdog_{kCallBudget};
+    bool m_MainImported = false;
+    ScriptWatchdog m_Watchdog{kCallBudget};
 };
 
 // One call from the game into the scripts, as the running engine's watchdog times it: made around
@@ -177,7 +177,7 @@ public:
     ScriptWatchdog::Reason StopReason() const;
 
 private:
-    ScriptWatchdog* watchdog_ = nullptr;
+    ScriptWatchdog* m_Watchdog = nullptr;
 };
 
 } // namespace game

@@ -48,18 +48,18 @@ public:
     ScriptWindow(const std::string& name, int x, int y, int width, int height, std::shared_ptr<WindowRecord> record)
         : guiWindow(name, guiCoord(static_cast<float>(x), static_cast<float>(y)),
                     guiCoord(static_cast<float>(width), static_cast<float>(height)), kTopLeft),
-          record_(std::move(record))
+          m_Record(std::move(record))
     {
-        record_->window = this;
+        m_Record->window = this;
     }
     ~ScriptWindow() override
     {
-        if (record_->window == this)
-            record_->window = nullptr;
+        if (m_Record->window == this)
+            m_Record->window = nullptr;
     }
 
 private:
-    std::shared_ptr<WindowRecord> record_;
+    std::shared_ptr<WindowRecord> m_Record;
 };
 
 // The records of the windows scripts made, for the shut-down.
