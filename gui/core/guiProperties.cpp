@@ -14,12 +14,12 @@ void PropertyList::Add(std::string name, std::string text, std::any value)
         p->value = std::move(value);
         return;
     }
-    entries_.push_back({next_++, std::move(name), std::move(text), std::move(value)});
+    m_Entries.push_back({m_Next++, std::move(name), std::move(text), std::move(value)});
 }
 
 const Property* PropertyList::Find(std::string_view name) const
 {
-    for (const Property& p : entries_)
+    for (const Property& p : m_Entries)
         if (p.name == name)
             return &p;
     return nullptr;

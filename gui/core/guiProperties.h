@@ -86,7 +86,7 @@ public:
     // The entry of that name (exact match), or null.
     const Property* Find(std::string_view name) const;
     Property* Find(std::string_view name);
-    const std::vector<Property>& Entries() const { return entries_; }
+    const std::vector<Property>& Entries() const { return m_Entries; }
 
     // Typed reads of an entry: the typed value when it holds the type, else the value text.
     bool GetInt(std::string_view name, std::int32_t& out) const;
@@ -94,8 +94,8 @@ public:
     bool GetString(std::string_view name, std::string& out) const;
 
 private:
-    std::vector<Property> entries_;
-    int next_ = 0;
+    std::vector<Property> m_Entries;
+    int m_Next = 0;
 };
 
 // A coordinate from its property text: "0" is (0, 0) pixels; otherwise the four numbers of the

@@ -19,28 +19,28 @@ UpdateContext& UpdateContext::Get()
 
 void UpdateContext::Reset()
 {
-    origins_.assign(1, Point{});
-    clips_.clear();
+    m_Origins.assign(1, Point{});
+    m_Clips.clear();
     window = nullptr;
     elapsed = 0.0f;
 }
 
 void UpdateContext::PopOrigin()
 {
-    if (origins_.size() > 1)
-        origins_.pop_back();
+    if (m_Origins.size() > 1)
+        m_Origins.pop_back();
 }
 
 void UpdateContext::PopClip()
 {
-    if (!clips_.empty())
-        clips_.pop_back();
+    if (!m_Clips.empty())
+        m_Clips.pop_back();
 }
 
 void UpdateContext::EnsureOutermostClip()
 {
-    if (clips_.empty())
-        clips_.push_back(kOutermostClip);
+    if (m_Clips.empty())
+        m_Clips.push_back(kOutermostClip);
 }
 
 bool RunWindowPass(guiWindow& window, float elapsed)

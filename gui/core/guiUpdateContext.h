@@ -23,18 +23,18 @@ public:
     // Back to the start: origin stack (0, 0), no clip, no window (tests).
     void Reset();
 
-    Point TopOrigin() const { return origins_.back(); }
-    void SetTopOrigin(Point p) { origins_.back() = p; }
-    void PushOrigin(Point p) { origins_.push_back(p); }
+    Point TopOrigin() const { return m_Origins.back(); }
+    void SetTopOrigin(Point p) { m_Origins.back() = p; }
+    void PushOrigin(Point p) { m_Origins.push_back(p); }
     // The bottom entry stays.
     void PopOrigin();
-    std::size_t OriginDepth() const { return origins_.size(); }
+    std::size_t OriginDepth() const { return m_Origins.size(); }
 
     // The outermost clip while the stack is empty.
-    Rect TopClip() const { return clips_.empty() ? kOutermostClip : clips_.back(); }
-    void PushClip(const Rect& r) { clips_.push_back(r); }
+    Rect TopClip() const { return m_Clips.empty() ? kOutermostClip : m_Clips.back(); }
+    void PushClip(const Rect& r) { m_Clips.push_back(r); }
     void PopClip();
-    std::size_t ClipDepth() const { return clips_.size(); }
+    std::size_t ClipDepth() const { return m_Clips.size(); }
     // Pushes the outermost clip when the stack is empty (every window constructor).
     void EnsureOutermostClip();
 
@@ -43,8 +43,8 @@ public:
 
 private:
     UpdateContext();
-    std::vector<Point> origins_;
-    std::vector<Rect> clips_;
+    std::vector<Point> m_Origins;
+    std::vector<Rect> m_Clips;
 };
 
 // One window's update pass with the context {window, elapsed}. The stacks must be back at their

@@ -34,9 +34,9 @@ protected:
 };
 
 BinaryReader::BinaryReader(std::span<const std::uint8_t> bytes, std::size_t start, LayoutContext& context)
-    : buffer_(std::make_unique<MemoryBuf>(bytes)), archive_(buffer_.get()), size_(bytes.size()), context_(context)
+    : m_Buffer(std::make_unique<MemoryBuf>(bytes)), m_Archive(m_Buffer.get()), m_Size(bytes.size()), m_Context(context)
 {
-    if (!archive_.Seek(static_cast<std::int64_t>(start)))
+    if (!m_Archive.Seek(static_cast<std::int64_t>(start)))
         Fail("data ends before the first record");
 }
 
@@ -44,24 +44,24 @@ BinaryReader::~BinaryReader() = default;
 
 std::size_t BinaryReader::Tell()
 {
-    const std::int64_t at = archive_.Tell();
-    return at < 0 ? size_ : static_cast<std::size_t>(at);
+    const std::int64_t at = m_Archive.Tell();
+    return at < 0 ? m_Size : static_cast<std::size_t>(at);
 }
 
 std::size_t BinaryReader::BytesLeft()
 {
     const std::size_t at = Tell();
-    return at < size_ ? size_ - at : 0;
+    return at < m_Size ? m_Size - at : 0;
 }
 
 void BinaryReader::Fail(std::string reason)
 {
-    context_.Fail(std::move(reason), "byte " + std::to_string(Tell()));
+    m_Context.Fail(std::move(reason), "byte " + std::to_string(Tell()));
 }
 
 bool BinaryReader::Check()
 {
-    if (archive_.Failed()) {
+    if (m_Archive.Failed()) {
         Fail("data ends inside a record");
         return false;
     }
@@ -73,7 +73,7 @@ bool BinaryReader::Int(std::int32_t& value)
     if (Failed())
         return false;
     std::int32_t v = 0;
-    archive_.ReadInt(v);
+    m_Archive.ReadInt(v);
     if (!Check())
         return false;
     value = v;
@@ -94,7 +94,7 @@ bool BinaryReader::Float(float& value)
     if (Failed())
         return false;
     float v = 0.0f;
-    archive_.ReadFloat(v);
+    m_Archive.ReadFloat(v);
     if (!Check())
         return false;
     value = v;
@@ -106,7 +106,7 @@ bool BinaryReader::Bool(bool& value)
     if (Failed())
         return false;
     bool v = false;
-    archive_.ReadBool(v);
+    m_Archive.ReadBool(v);
     if (!Check())
         return false;
     value = v;
@@ -122,14 +122,14 @@ bool BinaryReader::String(std::string& value)
     if (!UInt(length))
         return false;
     if (length > BytesLeft()) {
-        context_.Fail("string length " + std::to_string(length) + " larger than the " + std::to_string(BytesLeft()) +
-                          " bytes left",
-                      "byte " + std::to_string(at));
+        m_Context.Fail("string length " + std::to_string(length) + " larger than the " + std::to_string(BytesLeft()) +
+                           " bytes left",
+                       "byte " + std::to_string(at));
         return false;
     }
-    archive_.Seek(static_cast<std::int64_t>(at));
+    m_Archive.Seek(static_cast<std::int64_t>(at));
     std::string v;
-    archive_.ReadString(v);
+    m_Archive.ReadString(v);
     if (!Check())
         return false;
     value = std::move(v);

@@ -28,9 +28,9 @@ public:
     BinaryReader(const BinaryReader&) = delete;
     BinaryReader& operator=(const BinaryReader&) = delete;
 
-    LayoutContext& Context() { return context_; }
-    float Version() const { return context_.Version(); }
-    bool Failed() const { return context_.Failed(); }
+    LayoutContext& Context() { return m_Context; }
+    float Version() const { return m_Context.Version(); }
+    bool Failed() const { return m_Context.Failed(); }
     // Fails the read at the current byte.
     void Fail(std::string reason);
 
@@ -58,10 +58,10 @@ private:
     bool Check();
 
     class MemoryBuf;
-    std::unique_ptr<MemoryBuf> buffer_;
-    qwInArchive archive_;
-    std::size_t size_;
-    LayoutContext& context_;
+    std::unique_ptr<MemoryBuf> m_Buffer;
+    qwInArchive m_Archive;
+    std::size_t m_Size;
+    LayoutContext& m_Context;
 };
 
 } // namespace gui

@@ -4,31 +4,31 @@ namespace gui {
 
 bool LayoutContext::EnterRecord()
 {
-    if (depth_ >= kMaxDepth)
+    if (m_Depth >= kMaxDepth)
         return false;
-    ++depth_;
+    ++m_Depth;
     return true;
 }
 
 void LayoutContext::Fail(std::string reason, std::string where)
 {
-    if (failed_)
+    if (m_Failed)
         return;
-    failed_ = true;
-    reason_ = std::move(reason);
-    where_ = std::move(where);
+    m_Failed = true;
+    m_Reason = std::move(reason);
+    m_Where = std::move(where);
 }
 
 void LayoutContext::NoteKeyMismatch(std::size_t line, std::string expected, std::string found)
 {
-    if (collecting_)
-        keyMismatches_.push_back({line, std::move(expected), std::move(found)});
+    if (m_Collecting)
+        m_KeyMismatches.push_back({line, std::move(expected), std::move(found)});
 }
 
 void LayoutContext::NoteReference(std::string file)
 {
-    if (collecting_)
-        references_.push_back(std::move(file));
+    if (m_Collecting)
+        m_References.push_back(std::move(file));
 }
 
 } // namespace gui

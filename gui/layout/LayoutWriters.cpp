@@ -13,7 +13,7 @@ std::string TextWriter::FormatFloat(float value)
 
 std::string TextWriter::FormatBool(bool value) const
 {
-    if (boolWords_)
+    if (m_BoolWords)
         return value ? "true" : "false";
     return value ? "1" : "0";
 }
@@ -40,10 +40,10 @@ void TextWriter::Bool(std::string_view key, bool value)
 
 void TextWriter::Line(std::string_view key, std::string_view value)
 {
-    out_.append(key);
-    out_.push_back(' ');
-    out_.append(value);
-    out_.push_back('\n');
+    m_Out.append(key);
+    m_Out.push_back(' ');
+    m_Out.append(value);
+    m_Out.push_back('\n');
 }
 
 void TextWriter::Coord(std::string_view key, const guiCoord& value)
@@ -78,29 +78,29 @@ void TextWriter::ChildRef(std::string_view key, bool set, std::int32_t index)
 
 void TextWriter::Section(std::string_view word)
 {
-    out_.append(word);
-    out_.push_back('\n');
+    m_Out.append(word);
+    m_Out.push_back('\n');
 }
 
-BinaryWriter::BinaryWriter() : archive_(&buffer_) {}
+BinaryWriter::BinaryWriter() : m_Archive(&m_Buffer) {}
 
 BinaryWriter::~BinaryWriter() = default;
 
 void BinaryWriter::Coord(const guiCoord& value)
 {
-    archive_.WriteFloat(value.x).WriteInt(value.xRelative).WriteFloat(value.y).WriteInt(value.yRelative);
+    m_Archive.WriteFloat(value.x).WriteInt(value.xRelative).WriteFloat(value.y).WriteInt(value.yRelative);
 }
 
 void BinaryWriter::PointField(Point value)
 {
-    archive_.WriteInt(value.x).WriteInt(value.y);
+    m_Archive.WriteInt(value.x).WriteInt(value.y);
 }
 
 void BinaryWriter::ChildRef(bool set, std::int32_t index)
 {
-    archive_.WriteBool(set);
+    m_Archive.WriteBool(set);
     if (set)
-        archive_.WriteInt(index);
+        m_Archive.WriteInt(index);
 }
 
 } // namespace gui

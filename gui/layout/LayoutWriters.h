@@ -33,20 +33,20 @@ public:
     // A record's kind tag on a line of its own.
     void Section(std::string_view word);
     // Switches bools to "true"/"false" for the rest of the file.
-    void UseBoolWords() { boolWords_ = true; }
-    bool BoolWords() const { return boolWords_; }
+    void UseBoolWords() { m_BoolWords = true; }
+    bool BoolWords() const { return m_BoolWords; }
 
     // The parts of a field, for records with fields of their own shape.
-    void Raw(std::string_view text) { out_.append(text); }
+    void Raw(std::string_view text) { m_Out.append(text); }
     static std::string FormatFloat(float value);
     std::string FormatBool(bool value) const;
 
-    const std::string& Text() const { return out_; }
-    std::string Take() { return std::move(out_); }
+    const std::string& Text() const { return m_Out; }
+    std::string Take() { return std::move(m_Out); }
 
 private:
-    std::string out_;
-    bool boolWords_ = false;
+    std::string m_Out;
+    bool m_BoolWords = false;
 };
 
 class BinaryWriter
@@ -57,23 +57,23 @@ public:
     BinaryWriter(const BinaryWriter&) = delete;
     BinaryWriter& operator=(const BinaryWriter&) = delete;
 
-    void Int(std::int32_t value) { archive_.WriteInt(value); }
-    void UInt(std::uint32_t value) { archive_.WriteInt(static_cast<std::int32_t>(value)); }
-    void Float(float value) { archive_.WriteFloat(value); }
-    void Bool(bool value) { archive_.WriteBool(value); }
-    void String(std::string_view value) { archive_.WriteString(value); }
+    void Int(std::int32_t value) { m_Archive.WriteInt(value); }
+    void UInt(std::uint32_t value) { m_Archive.WriteInt(static_cast<std::int32_t>(value)); }
+    void Float(float value) { m_Archive.WriteFloat(value); }
+    void Bool(bool value) { m_Archive.WriteBool(value); }
+    void String(std::string_view value) { m_Archive.WriteString(value); }
     void Coord(const guiCoord& value);
     void PointField(Point value);
     void ChildRef(bool set, std::int32_t index);
     void Color(const qwColor& value);
-    void Bytes(std::string_view bytes) { archive_.WriteBytes(bytes.data(), bytes.size()); }
+    void Bytes(std::string_view bytes) { m_Archive.WriteBytes(bytes.data(), bytes.size()); }
 
-    bool Failed() const { return archive_.Failed(); }
-    std::string Take() { return buffer_.str(); }
+    bool Failed() const { return m_Archive.Failed(); }
+    std::string Take() { return m_Buffer.str(); }
 
 private:
-    std::stringbuf buffer_;
-    qwOutArchive archive_;
+    std::stringbuf m_Buffer;
+    qwOutArchive m_Archive;
 };
 
 } // namespace gui

@@ -24,40 +24,41 @@ constexpr std::size_t kTokenCap = 256;
 
 } // namespace
 
-TextReader::TextReader(std::span<const std::uint8_t> bytes, LayoutContext& context) : reader_(bytes), context_(context)
+TextReader::TextReader(std::span<const std::uint8_t> bytes, LayoutContext& context)
+    : m_Reader(bytes), m_Context(context)
 {
 }
 
 void TextReader::Fail(std::string reason)
 {
-    context_.Fail(std::move(reason), "line " + std::to_string(line_));
+    m_Context.Fail(std::move(reason), "line " + std::to_string(m_Line));
 }
 
 int TextReader::Get()
 {
-    if (reader_.AtEnd())
+    if (m_Reader.AtEnd())
         return -1;
-    const int c = reader_.U8();
-    if (c == '\r' && !reader_.AtEnd()) {
-        const std::size_t at = reader_.Tell();
-        if (reader_.U8() == '\n') {
-            ++line_;
+    const int c = m_Reader.U8();
+    if (c == '\r' && !m_Reader.AtEnd()) {
+        const std::size_t at = m_Reader.Tell();
+        if (m_Reader.U8() == '\n') {
+            ++m_Line;
             return '\n';
         }
-        reader_.Seek(at);
+        m_Reader.Seek(at);
     }
     if (c == '\n')
-        ++line_;
+        ++m_Line;
     return c;
 }
 
 int TextReader::Peek()
 {
-    const std::size_t at = reader_.Tell();
-    const std::size_t line = line_;
+    const std::size_t at = m_Reader.Tell();
+    const std::size_t line = m_Line;
     const int c = Get();
-    reader_.Seek(at);
-    line_ = line;
+    m_Reader.Seek(at);
+    m_Line = line;
     return c;
 }
 
@@ -69,26 +70,26 @@ void TextReader::SkipWhitespace()
 
 std::size_t TextReader::PeekToken(char* out, std::size_t cap)
 {
-    const std::size_t at = reader_.Tell();
+    const std::size_t at = m_Reader.Tell();
     std::size_t n = 0;
-    while (n < cap && !reader_.AtEnd()) {
-        const std::uint8_t c = reader_.U8();
+    while (n < cap && !m_Reader.AtEnd()) {
+        const std::uint8_t c = m_Reader.U8();
         if (IsBlank(c))
             break;
         out[n++] = static_cast<char>(c);
     }
-    reader_.Seek(at);
+    m_Reader.Seek(at);
     return n;
 }
 
 bool TextReader::Consume(std::size_t count)
 {
-    return reader_.Skip(count);
+    return m_Reader.Skip(count);
 }
 
 bool TextReader::Malformed(const char* what)
 {
-    Fail(reader_.AtEnd() ? std::string("missing ") + what : std::string("malformed ") + what);
+    Fail(m_Reader.AtEnd() ? std::string("missing ") + what : std::string("malformed ") + what);
     return false;
 }
 
@@ -123,12 +124,12 @@ bool TextReader::Key(std::string_view expected)
     if (Failed())
         return false;
     SkipWhitespace();
-    const std::size_t line = line_;
+    const std::size_t line = m_Line;
     std::string word;
     if (!Word(word))
         return false;
     if (word != expected)
-        context_.NoteKeyMismatch(line, std::string(expected), word);
+        m_Context.NoteKeyMismatch(line, std::string(expected), word);
     return true;
 }
 
@@ -327,7 +328,7 @@ bool TextReader::Count(std::string_view key, std::int32_t& value)
         return false;
     }
     // Every counted entry takes at least one character.
-    if (static_cast<std::size_t>(n) > reader_.Remaining()) {
+    if (static_cast<std::size_t>(n) > m_Reader.Remaining()) {
         Fail("count " + std::to_string(n) + " larger than the data left");
         return false;
     }
@@ -345,7 +346,7 @@ bool TextReader::SkipByte()
 {
     if (Failed())
         return false;
-    if (!reader_.Skip(1))
+    if (!m_Reader.Skip(1))
         return Malformed("line end after the version");
     return true;
 }
@@ -353,7 +354,7 @@ bool TextReader::SkipByte()
 bool TextReader::OnlyWhitespaceLeft()
 {
     SkipWhitespace();
-    return reader_.AtEnd();
+    return m_Reader.AtEnd();
 }
 
 } // namespace gui

@@ -24,9 +24,9 @@ class TextReader
 public:
     TextReader(std::span<const std::uint8_t> bytes, LayoutContext& context);
 
-    LayoutContext& Context() { return context_; }
-    float Version() const { return context_.Version(); }
-    bool Failed() const { return context_.Failed(); }
+    LayoutContext& Context() { return m_Context; }
+    float Version() const { return m_Context.Version(); }
+    bool Failed() const { return m_Context.Failed(); }
     // Fails the read at the current line.
     void Fail(std::string reason);
 
@@ -63,8 +63,8 @@ public:
     // Skips one byte as it stands (the line end after a binary header's version).
     bool SkipByte();
 
-    std::size_t Tell() const { return reader_.Tell(); }
-    std::size_t LineNumber() const { return line_; }
+    std::size_t Tell() const { return m_Reader.Tell(); }
+    std::size_t LineNumber() const { return m_Line; }
     // True when nothing but whitespace is left.
     bool OnlyWhitespaceLeft();
 
@@ -78,9 +78,9 @@ private:
     bool Malformed(const char* what);
     bool ReadFloatNamed(float& value, const char* what);
 
-    qw::ByteReader reader_;
-    LayoutContext& context_;
-    std::size_t line_ = 1;
+    qw::ByteReader m_Reader;
+    LayoutContext& m_Context;
+    std::size_t m_Line = 1;
 };
 
 } // namespace gui

@@ -48,26 +48,26 @@ int ReadHeader(TextReader& header)
 class LoadScope
 {
 public:
-    LoadScope(const std::string& fileName, LayoutContext& context) : key_(Key(fileName))
+    LoadScope(const std::string& fileName, LayoutContext& context) : m_Key(Key(fileName))
     {
         if (Active(fileName))
             return;
         std::vector<Entry>& loads = Loads();
         if (!loads.empty())
             context.StartAtDepth(loads.back().context->Depth());
-        loads.push_back({key_, &context});
-        entered_ = true;
+        loads.push_back({m_Key, &context});
+        m_Entered = true;
     }
     ~LoadScope()
     {
-        if (entered_)
+        if (m_Entered)
             Loads().pop_back();
     }
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;
 
     // False when the file is already being loaded (and the read must not start).
-    bool Entered() const { return entered_; }
+    bool Entered() const { return m_Entered; }
     static bool Active(const std::string& fileName)
     {
         const std::string key = Key(fileName);
@@ -95,8 +95,8 @@ private:
         return key;
     }
 
-    std::string key_;
-    bool entered_ = false;
+    std::string m_Key;
+    bool m_Entered = false;
 };
 
 bool Refuse(LayoutContext& context)

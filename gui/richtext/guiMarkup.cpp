@@ -21,23 +21,23 @@ bool IsSpace(char c)
 class TagStream
 {
 public:
-    explicit TagStream(std::string_view tag) : tag_(tag) {}
+    explicit TagStream(std::string_view tag) : m_Tag(tag) {}
 
     bool Word(std::string_view& out)
     {
         SkipSpace();
-        const std::size_t start = pos_;
-        while (pos_ < tag_.size() && !IsSpace(tag_[pos_]))
-            ++pos_;
-        out = tag_.substr(start, pos_ - start);
+        const std::size_t start = m_Pos;
+        while (m_Pos < m_Tag.size() && !IsSpace(m_Tag[m_Pos]))
+            ++m_Pos;
+        out = m_Tag.substr(start, m_Pos - start);
         return !out.empty();
     }
 
     bool Float(float& out)
     {
         SkipSpace();
-        const char* first = tag_.data() + pos_;
-        const char* last = tag_.data() + tag_.size();
+        const char* first = m_Tag.data() + m_Pos;
+        const char* last = m_Tag.data() + m_Tag.size();
         // A stream takes a leading '+' and no "inf" or "nan".
         if (first != last && *first == '+' && first + 1 != last && first[1] != '-' && first[1] != '+')
             ++first;
@@ -47,7 +47,7 @@ public:
         const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
         if (ec != std::errc() || end == first || !std::isfinite(value))
             return false;
-        pos_ = static_cast<std::size_t>(end - tag_.data());
+        m_Pos = static_cast<std::size_t>(end - m_Tag.data());
         out = value;
         return true;
     }
@@ -55,15 +55,15 @@ public:
     bool Int(std::int32_t& out)
     {
         SkipSpace();
-        const char* first = tag_.data() + pos_;
-        const char* last = tag_.data() + tag_.size();
+        const char* first = m_Tag.data() + m_Pos;
+        const char* last = m_Tag.data() + m_Tag.size();
         if (first != last && *first == '+' && first + 1 != last && first[1] != '-' && first[1] != '+')
             ++first;
         std::int32_t value = 0;
         const auto [end, ec] = std::from_chars(first, last, value);
         if (ec != std::errc() || end == first)
             return false;
-        pos_ = static_cast<std::size_t>(end - tag_.data());
+        m_Pos = static_cast<std::size_t>(end - m_Tag.data());
         out = value;
         return true;
     }
@@ -73,27 +73,27 @@ public:
     // False, with the tag used up, when no quote follows.
     bool Quoted(std::string& out)
     {
-        const std::size_t open = tag_.find('"', pos_);
+        const std::size_t open = m_Tag.find('"', m_Pos);
         if (open == std::string_view::npos) {
-            pos_ = tag_.size();
+            m_Pos = m_Tag.size();
             return false;
         }
-        const std::size_t close = tag_.find_first_of("\"\r\n", open + 1);
-        const std::size_t end = close == std::string_view::npos ? tag_.size() : close;
-        out.assign(tag_.substr(open + 1, end - open - 1));
-        pos_ = close == std::string_view::npos ? tag_.size() : close + 1;
+        const std::size_t close = m_Tag.find_first_of("\"\r\n", open + 1);
+        const std::size_t end = close == std::string_view::npos ? m_Tag.size() : close;
+        out.assign(m_Tag.substr(open + 1, end - open - 1));
+        m_Pos = close == std::string_view::npos ? m_Tag.size() : close + 1;
         return true;
     }
 
 private:
     void SkipSpace()
     {
-        while (pos_ < tag_.size() && IsSpace(tag_[pos_]))
-            ++pos_;
+        while (m_Pos < m_Tag.size() && IsSpace(m_Tag[m_Pos]))
+            ++m_Pos;
     }
 
-    std::string_view tag_;
-    std::size_t pos_ = 0;
+    std::string_view m_Tag;
+    std::size_t m_Pos = 0;
 };
 
 void ReadTextAttributes(TagStream& in, guiTextParams& params, std::int32_t& alignment)
