@@ -8,19 +8,19 @@ class IRefCountable
 public:
     IRefCountable() = default;
     // A copy starts with the source's count, as the GUI's copied glyphs expect.
-    IRefCountable(const IRefCountable& other) : m_iRefCount(other.m_iRefCount) {}
+    IRefCountable(const IRefCountable& other) : refCount_(other.refCount_) {}
     // Assignment copies the object's contents, never its count: the count belongs to the object's
     // owners.
     IRefCountable& operator=(const IRefCountable&) { return *this; }
     virtual ~IRefCountable() = default;
 
-    int AddRef() { return ++m_iRefCount; }
+    int AddRef() { return ++refCount_; }
     // Returns the count left, or 0 when the object was deleted.
     int Release();
-    int GetRefCount() const { return m_iRefCount; }
+    int GetRefCount() const { return refCount_; }
 
 protected:
-    int m_iRefCount = 0;
+    int refCount_ = 0;
 };
 
 // Holds one reference to an IRefCountable-derived object (or any type with AddRef/Release).

@@ -48,31 +48,31 @@ qwOutArchive& qwOutArchive::WriteString(std::string_view value)
 
 qwOutArchive& qwOutArchive::WriteBytes(const void* data, std::size_t count)
 {
-    if (count == 0 || m_bFailed)
+    if (count == 0 || failed_)
         return *this;
-    if (!m_pBuffer) {
-        m_bFailed = true;
+    if (!buffer_) {
+        failed_ = true;
         return *this;
     }
     std::streamsize n = static_cast<std::streamsize>(count);
-    if (m_pBuffer->sputn(static_cast<const char*>(data), n) != n)
-        m_bFailed = true;
+    if (buffer_->sputn(static_cast<const char*>(data), n) != n)
+        failed_ = true;
     return *this;
 }
 
 bool qwInArchive::Take(void* data, std::size_t count)
 {
-    if (m_bFailed)
+    if (failed_)
         return false;
     if (count == 0)
         return true;
-    if (!m_pBuffer) {
-        m_bFailed = true;
+    if (!buffer_) {
+        failed_ = true;
         return false;
     }
     std::streamsize n = static_cast<std::streamsize>(count);
-    if (GetBytes(m_pBuffer, static_cast<char*>(data), n) != n) {
-        m_bFailed = true;
+    if (GetBytes(buffer_, static_cast<char*>(data), n) != n) {
+        failed_ = true;
         return false;
     }
     return true;
@@ -134,10 +134,10 @@ qwInArchive& qwInArchive::ReadBytes(void* data, std::size_t count)
 
 std::int64_t qwInArchive::Tell()
 {
-    if (!m_pBuffer)
+    if (!buffer_)
         return -1;
     try {
-        return static_cast<std::int64_t>(m_pBuffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+        return static_cast<std::int64_t>(buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
     } catch (const std::exception&) {
         return -1;
     }
@@ -145,15 +145,15 @@ std::int64_t qwInArchive::Tell()
 
 bool qwInArchive::Seek(std::int64_t position)
 {
-    bool ok = m_pBuffer && position >= 0;
+    bool ok = buffer_ && position >= 0;
     if (ok) {
         try {
-            ok = m_pBuffer->pubseekpos(static_cast<std::streampos>(position), std::ios_base::in) != std::streampos(-1);
+            ok = buffer_->pubseekpos(static_cast<std::streampos>(position), std::ios_base::in) != std::streampos(-1);
         } catch (const std::exception&) {
             ok = false;
         }
     }
     if (!ok)
-        m_bFailed = true;
+        failed_ = true;
     return ok;
 }

@@ -17,7 +17,7 @@
 class qwOutArchive
 {
 public:
-    explicit qwOutArchive(std::streambuf* buffer) : m_pBuffer(buffer) {}
+    explicit qwOutArchive(std::streambuf* buffer) : buffer_(buffer) {}
 
     qwOutArchive& WriteBool(bool value);
     qwOutArchive& WriteInt(std::int32_t value);
@@ -26,17 +26,17 @@ public:
     qwOutArchive& WriteString(std::string_view value);
     qwOutArchive& WriteBytes(const void* data, std::size_t count);
 
-    bool Failed() const { return m_bFailed; }
+    bool Failed() const { return failed_; }
 
 private:
-    std::streambuf* m_pBuffer;
-    bool m_bFailed = false;
+    std::streambuf* buffer_;
+    bool failed_ = false;
 };
 
 class qwInArchive
 {
 public:
-    explicit qwInArchive(std::streambuf* buffer) : m_pBuffer(buffer) {}
+    explicit qwInArchive(std::streambuf* buffer) : buffer_(buffer) {}
 
     // True only when the byte is 1.
     qwInArchive& ReadBool(bool& value);
@@ -54,12 +54,12 @@ public:
     // Sets the read position from the start of the buffer; false (and failure) when it cannot.
     bool Seek(std::int64_t position);
 
-    bool Failed() const { return m_bFailed; }
-    void ClearFailure() { m_bFailed = false; }
+    bool Failed() const { return failed_; }
+    void ClearFailure() { failed_ = false; }
 
 private:
     bool Take(void* data, std::size_t count);
 
-    std::streambuf* m_pBuffer;
-    bool m_bFailed = false;
+    std::streambuf* buffer_;
+    bool failed_ = false;
 };

@@ -8,15 +8,15 @@
 
 int IRefCountable::Release()
 {
-    if (--m_iRefCount <= 0) {
+    if (--refCount_ <= 0) {
         delete this;
         return 0;
     }
-    return m_iRefCount;
+    return refCount_;
 }
 
 qwTypeRecord::qwTypeRecord(std::string_view name, int kind, const qwTypeRecord* parent)
-    : m_Name(name), m_iKind(kind), m_pParent(parent)
+    : name_(name), kind_(kind), parent_(parent)
 {
 }
 
@@ -24,7 +24,7 @@ qwTypeRecord::~qwTypeRecord() = default;
 
 bool qwTypeRecord::IsA(const qwTypeRecord* other) const
 {
-    for (const qwTypeRecord* r = this; r; r = r->m_pParent)
+    for (const qwTypeRecord* r = this; r; r = r->parent_)
         if (r == other)
             return true;
     return false;

@@ -10,17 +10,17 @@ class qwEvent
 {
 public:
     qwEvent() = default;
-    qwEvent(int id, std::string text = {}, int value = 0) : m_iID(id), m_Text(std::move(text)), m_iValue(value) {}
+    qwEvent(int id, std::string text = {}, int value = 0) : id_(id), text_(std::move(text)), value_(value) {}
     virtual ~qwEvent() = default;
 
-    int GetID() const { return m_iID; }
-    const std::string& GetText() const { return m_Text; }
-    int GetValue() const { return m_iValue; }
+    int GetID() const { return id_; }
+    const std::string& GetText() const { return text_; }
+    int GetValue() const { return value_; }
 
 private:
-    int m_iID = 0;
-    std::string m_Text;
-    int m_iValue = 0;
+    int id_ = 0;
+    std::string text_;
+    int value_ = 0;
 };
 
 using qwEventListener = std::function<void(qwEvent)>;

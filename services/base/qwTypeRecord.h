@@ -12,14 +12,14 @@ public:
     qwTypeRecord(std::string_view name, int kind, const qwTypeRecord* parent);
     virtual ~qwTypeRecord();
 
-    const std::string& GetName() const { return m_Name; }
-    int GetKind() const { return m_iKind; }
-    const qwTypeRecord* GetParent() const { return m_pParent; }
+    const std::string& GetName() const { return name_; }
+    int GetKind() const { return kind_; }
+    const qwTypeRecord* GetParent() const { return parent_; }
     // True when this record is the given one or derives from it through its parents.
     bool IsA(const qwTypeRecord* other) const;
 
 private:
-    std::string m_Name;
-    int m_iKind = 0;
-    const qwTypeRecord* m_pParent = nullptr;
+    std::string name_;
+    int kind_ = 0;
+    const qwTypeRecord* parent_ = nullptr;
 };
