@@ -31,30 +31,30 @@ gfx::Device* CurrentDevice()
 qwFont::qwFont()
 {
     // A font for a file stays one when its file does not open: it is never built from a face.
-    m_fromFile = true;
-    m_page = new qwTexture();
-    m_page->Retain();
+    fromFile_ = true;
+    page_ = new qwTexture();
+    page_->Retain();
 }
 
 qwFont::qwFont(const std::string& face, std::uint32_t size, std::uint32_t flags) : qwFont()
 {
-    m_fromFile = false;
-    m_name = face;
-    m_size = size;
-    m_flags = flags;
+    fromFile_ = false;
+    name_ = face;
+    size_ = size;
+    flags_ = flags;
 }
 
 qwFont::~qwFont()
 {
     InvalidateDeviceObjects();
-    if (m_page)
-        qwTextureCache::ReleaseTexture(m_page);
+    if (page_)
+        qwTextureCache::ReleaseTexture(page_);
 }
 
 void qwFont::ClearGlyphs()
 {
-    m_data = {};
-    m_placed.fill(false);
+    data_ = {};
+    placed_.fill(false);
     lineHeight = topOffset = descent = 0;
 }
 
@@ -65,15 +65,15 @@ bool qwFont::GetGlyph(int character, float& uMin, float& vMin, float& uMax, floa
     if (code == 10 || code < qwFontData::FirstChar || code > 126 || character != static_cast<unsigned char>(code))
         return false;
     const int index = code - qwFontData::FirstChar;
-    if (!m_placed[index])
+    if (!placed_[index])
         return false;
-    const qwGlyphRecord& g = m_data.glyphs[index];
+    const qwGlyphRecord& g = data_.glyphs[index];
     uMin = g.uMin;
     vMin = g.vMin;
     uMax = g.uMax;
     vMax = g.vMax;
-    width = static_cast<float>(m_data.pageWidth) / m_data.glyphScale * (g.uMax - g.uMin);
-    height = static_cast<float>(m_data.pageHeight) / m_data.glyphScale * (g.vMax - g.vMin);
+    width = static_cast<float>(data_.pageWidth) / data_.glyphScale * (g.uMax - g.uMin);
+    height = static_cast<float>(data_.pageHeight) / data_.glyphScale * (g.vMax - g.vMin);
     advance = g.advance;
     bearingX = g.bearingX;
     bearingY = g.bearingY;
@@ -83,15 +83,15 @@ bool qwFont::GetGlyph(int character, float& uMin, float& vMin, float& uMax, floa
 bool qwFont::ReadStream(std::istream& stream, int alphaMode)
 {
     ClearGlyphs();
-    m_fromFile = true;
+    fromFile_ = true;
     qwInArchive archive(stream.rdbuf());
     qwFontData data;
-    if (!stream.good() || !ReadFontData(archive, data) || !m_page->LoadTgaFromArchive(archive, alphaMode)) {
+    if (!stream.good() || !ReadFontData(archive, data) || !page_->LoadTgaFromArchive(archive, alphaMode)) {
         qw::DebugOutput("Font file refused: its glyph fields or page are damaged\n");
         return false;
     }
-    m_data = data;
-    m_placed.fill(true);
+    data_ = data;
+    placed_.fill(true);
     lineHeight = data.lineHeight;
     topOffset = data.topOffset;
     descent = data.descent;
@@ -100,7 +100,7 @@ bool qwFont::ReadStream(std::istream& stream, int alphaMode)
 
 bool qwFont::LoadFile(const std::string& path, int alphaMode)
 {
-    if (m_page == nullptr || path.empty())
+    if (page_ == nullptr || path.empty())
         return false;
     qwManagedStream stream = qwFileManager::GetInstance()->Open(path, true);
     if (!stream.OwnsStream()) {
@@ -108,15 +108,15 @@ bool qwFont::LoadFile(const std::string& path, int alphaMode)
         return false;
     }
     const bool ok = ReadStream(stream.GetStream(), alphaMode);
-    m_name = path;
+    name_ = path;
     return ok;
 }
 
 gfx::Result qwFont::Build(gfx::Device* device)
 {
-    if (m_fromFile) {
-        if (!m_name.empty())
-            LoadFile(m_name, 0);
+    if (fromFile_) {
+        if (!name_.empty())
+            LoadFile(name_, 0);
         return gfx::Ok;
     }
     if (device == nullptr)
@@ -125,8 +125,8 @@ gfx::Result qwFont::Build(gfx::Device* device)
     qwFontPage page;
     gfx::Caps caps;
     device->GetDeviceCaps(&caps);
-    if (!FindFontFile(m_name, file) || !RenderFontPage(file, m_size, m_flags, caps.maxTextureWidth, page)) {
-        qw::DebugPrintf("Failed to load font %s\n", m_name.c_str());
+    if (!FindFontFile(name_, file) || !RenderFontPage(file, size_, flags_, caps.maxTextureWidth, page)) {
+        qw::DebugPrintf("Failed to load font %s\n", name_.c_str());
         qw::ShowMessageBox("Failed to load font", "");
         return gfx::Fail;
     }
@@ -135,10 +135,10 @@ gfx::Result qwFont::Build(gfx::Device* device)
                                                  gfx::Pool::Managed, &texture);
     if (gfx::Failed(hr) || texture == nullptr)
         return gfx::Failed(hr) ? hr : gfx::Fail;
-    m_page->AdoptTexture(texture);
-    m_page->RefreshDesc();
+    page_->AdoptTexture(texture);
+    page_->RefreshDesc();
     gfx::LockedRect locked;
-    if (gfx::Failed(m_page->LockRect(0, &locked, nullptr, 0)))
+    if (gfx::Failed(page_->LockRect(0, &locked, nullptr, 0)))
         return gfx::Fail;
     // The copy stays inside the locked level whatever size the device made it.
     gfx::SurfaceDesc desc;
@@ -148,9 +148,9 @@ gfx::Result qwFont::Build(gfx::Device* device)
     for (std::uint32_t y = 0; y < h; ++y)
         std::memcpy(static_cast<std::uint8_t*>(locked.bits) + static_cast<std::size_t>(locked.pitch) * y,
                     page.texels.data() + std::size_t{y} * page.data.pageWidth, std::size_t{w} * 2);
-    m_page->UnlockRect(0);
-    m_data = page.data;
-    m_placed = page.placed;
+    page_->UnlockRect(0);
+    data_ = page.data;
+    placed_ = page.placed;
     lineHeight = page.data.lineHeight;
     topOffset = page.data.topOffset;
     descent = page.data.descent;
@@ -160,17 +160,17 @@ gfx::Result qwFont::Build(gfx::Device* device)
 gfx::Result qwFont::RestoreDeviceObjects()
 {
     gfx::Device* device = CurrentDevice();
-    if (device == nullptr || m_vertexBuffer != nullptr)
+    if (device == nullptr || vertexBuffer_ != nullptr)
         return device ? gfx::Ok : gfx::Fail;
     return device->CreateVertexBuffer(VertexBufferBytes, gfx::usage::WriteOnly | gfx::usage::Dynamic, 0,
-                                      gfx::Pool::Default, &m_vertexBuffer);
+                                      gfx::Pool::Default, &vertexBuffer_);
 }
 
 void qwFont::InvalidateDeviceObjects()
 {
-    if (m_vertexBuffer) {
-        m_vertexBuffer->Release();
-        m_vertexBuffer = nullptr;
+    if (vertexBuffer_) {
+        vertexBuffer_->Release();
+        vertexBuffer_ = nullptr;
     }
 }
 

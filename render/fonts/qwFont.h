@@ -42,12 +42,12 @@ public:
     gfx::Result RestoreDeviceObjects();
     void InvalidateDeviceObjects();
 
-    qwTexture* GetPage() const { return m_page; }
-    float GetGlyphScale() const { return m_data.glyphScale; }
-    std::uint32_t GetPageWidth() const { return m_data.pageWidth; }
-    std::uint32_t GetPageHeight() const { return m_data.pageHeight; }
-    const std::string& GetName() const { return m_name; }
-    bool HasVertexBuffer() const { return m_vertexBuffer != nullptr; }
+    qwTexture* GetPage() const { return page_; }
+    float GetGlyphScale() const { return data_.glyphScale; }
+    std::uint32_t GetPageWidth() const { return data_.pageWidth; }
+    std::uint32_t GetPageHeight() const { return data_.pageHeight; }
+    const std::string& GetName() const { return name_; }
+    bool HasVertexBuffer() const { return vertexBuffer_ != nullptr; }
 
     std::int32_t lineHeight = 0;
     std::int32_t topOffset = 0;
@@ -56,14 +56,14 @@ public:
 private:
     void ClearGlyphs();
 
-    std::string m_name;
-    bool m_fromFile = false;
-    std::uint32_t m_size = 0;
-    std::uint32_t m_flags = 0;
-    qwTexture* m_page = nullptr;                 // one reference
-    gfx::VertexBuffer* m_vertexBuffer = nullptr; // Default pool: released when the device is lost
-    qwFontData m_data;
-    std::array<bool, qwFontData::GlyphCount> m_placed{};
+    std::string name_;
+    bool fromFile_ = false;
+    std::uint32_t size_ = 0;
+    std::uint32_t flags_ = 0;
+    qwTexture* page_ = nullptr;                 // one reference
+    gfx::VertexBuffer* vertexBuffer_ = nullptr; // Default pool: released when the device is lost
+    qwFontData data_;
+    std::array<bool, qwFontData::GlyphCount> placed_{};
 };
 
 // Fonts by registry name; an unregistered name answers from "System".

@@ -17,21 +17,21 @@ constexpr std::uint32_t InfoHeaderBytes = 40;
 
 std::uint32_t qwBmpImage::GetHeight() const
 {
-    return static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(m_info.height)));
+    return static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(info_.height)));
 }
 
 std::uint32_t qwBmpImage::GetWidth() const
 {
-    return m_info.width > 0 ? static_cast<std::uint32_t>(m_info.width) : 0;
+    return info_.width > 0 ? static_cast<std::uint32_t>(info_.width) : 0;
 }
 
 void qwBmpImage::Clear()
 {
     ClearPixels();
-    m_palette.clear();
-    m_info = {};
-    m_bitsPerPixel = 0;
-    m_redMask = m_greenMask = m_blueMask = m_alphaMask = 0;
+    palette_.clear();
+    info_ = {};
+    bitsPerPixel_ = 0;
+    redMask_ = greenMask_ = blueMask_ = alphaMask_ = 0;
 }
 
 bool qwBmpImage::ReadStream(std::istream& stream, int, int, int)
@@ -123,10 +123,10 @@ bool qwBmpImage::Parse(qw::ByteReader& r, bool requireSignature)
     if (r.Failed() || !r.Seek(pixelOffset))
         return false;
 
-    m_pixels.resize(static_cast<std::size_t>(height * rowBytes));
+    pixels_.resize(static_cast<std::size_t>(height * rowBytes));
     for (std::uint64_t row = 0; row < height; ++row) {
         const std::uint64_t target = topDown ? row : height - 1 - row;
-        r.Read(m_pixels.data() + target * rowBytes, static_cast<std::size_t>(rowBytes));
+        r.Read(pixels_.data() + target * rowBytes, static_cast<std::size_t>(rowBytes));
         if (row + 1 < height)
             r.Skip(static_cast<std::size_t>(padding));
     }
@@ -135,41 +135,41 @@ bool qwBmpImage::Parse(qw::ByteReader& r, bool requireSignature)
         return false;
     }
 
-    m_info = h;
-    m_palette = std::move(palette);
-    m_bitsPerPixel = bits;
+    info_ = h;
+    palette_ = std::move(palette);
+    bitsPerPixel_ = bits;
     if (bits == 16 || bits == 24 || bits == 32 || (bits == 8 && h.planes == 1)) {
-        m_redMask = masks[0];
-        m_greenMask = masks[1];
-        m_blueMask = masks[2];
+        redMask_ = masks[0];
+        greenMask_ = masks[1];
+        blueMask_ = masks[2];
     }
     return true;
 }
 
 std::vector<std::uint8_t> qwBmpImage::ExpandPalette() const
 {
-    const std::uint32_t bits = m_bitsPerPixel;
-    if (m_palette.empty() || m_pixels.empty() || (bits != 1 && bits != 4 && bits != 8))
+    const std::uint32_t bits = bitsPerPixel_;
+    if (palette_.empty() || pixels_.empty() || (bits != 1 && bits != 4 && bits != 8))
         return {};
     const std::uint32_t width = GetWidth(), height = GetHeight();
     const auto rowBytes = static_cast<std::size_t>(RowBytes(width, bits));
-    if (rowBytes * height > m_pixels.size())
+    if (rowBytes * height > pixels_.size())
         return {};
     const std::uint32_t perByte = 8 / bits;
     const std::uint32_t indexMask = (1u << bits) - 1;
     std::vector<std::uint8_t> out(std::size_t{width} * height * 3);
     std::uint8_t* o = out.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = m_pixels.data() + rowBytes * y;
+        const std::uint8_t* row = pixels_.data() + rowBytes * y;
         for (std::uint32_t x = 0; x < width; ++x, o += 3) {
             // The leftmost pixel sits in the highest bits of its byte.
             const std::uint32_t shift = bits * (perByte - 1 - x % perByte);
             const std::uint32_t index = (row[x / perByte] >> shift) & indexMask;
-            if (index >= m_palette.size())
+            if (index >= palette_.size())
                 continue;
-            o[0] = m_palette[index][2];
-            o[1] = m_palette[index][1];
-            o[2] = m_palette[index][0];
+            o[0] = palette_[index][2];
+            o[1] = palette_[index][1];
+            o[2] = palette_[index][0];
         }
     }
     return out;

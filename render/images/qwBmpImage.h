@@ -40,16 +40,16 @@ public:
     std::uint32_t GetHeight() const override;
     std::uint32_t GetWidth() const override;
     std::uint32_t GetAlphaBits() const override { return 0; }
-    const std::uint8_t* GetPixels() const override { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+    const std::uint8_t* GetPixels() const override { return pixels_.empty() ? nullptr : pixels_.data(); }
     virtual bool IsBitmap() const { return true; }
 
     // The checked reader behind both entries: the whole file as bytes, offsets from its start.
     bool Parse(qw::ByteReader& reader, bool requireSignature);
 
-    const qwBitmapInfoHeader& GetInfoHeader() const { return m_info; }
-    std::uint32_t GetPaletteCount() const { return static_cast<std::uint32_t>(m_palette.size()); }
+    const qwBitmapInfoHeader& GetInfoHeader() const { return info_; }
+    std::uint32_t GetPaletteCount() const { return static_cast<std::uint32_t>(palette_.size()); }
     // Entries of red, green, blue, reserved.
-    const std::vector<std::array<std::uint8_t, 4>>& GetPalette() const { return m_palette; }
+    const std::vector<std::array<std::uint8_t, 4>>& GetPalette() const { return palette_; }
     // The colours the indices stand for, as 24-bit rows (blue, green, red); an index past the
     // palette is black. Empty for other depths and for images without a palette.
     std::vector<std::uint8_t> ExpandPalette() const;
@@ -57,6 +57,6 @@ public:
 private:
     void Clear();
 
-    qwBitmapInfoHeader m_info;
-    std::vector<std::array<std::uint8_t, 4>> m_palette;
+    qwBitmapInfoHeader info_;
+    std::vector<std::array<std::uint8_t, 4>> palette_;
 };

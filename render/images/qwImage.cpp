@@ -12,7 +12,7 @@ bool qwImage::ReadFileHandle(std::FILE*, int, int, int)
 
 bool qwImage::ReadFile(const std::string& path, int, int, int)
 {
-    m_name = path;
+    name_ = path;
     return true;
 }
 
@@ -24,11 +24,11 @@ bool qwImage::WriteFile(const std::string&, int)
 qwPixelFormat qwImage::GetPixelFormat() const
 {
     qwPixelFormat f;
-    f.bitsPerPixel = m_bitsPerPixel;
-    f.redMask = m_redMask;
-    f.greenMask = m_greenMask;
-    f.blueMask = m_blueMask;
-    f.alphaMask = m_alphaMask;
+    f.bitsPerPixel = bitsPerPixel_;
+    f.redMask = redMask_;
+    f.greenMask = greenMask_;
+    f.blueMask = blueMask_;
+    f.alphaMask = alphaMask_;
     f.alphaBits = GetAlphaBits();
     return f;
 }
@@ -42,5 +42,5 @@ bool qwImage::SizeAllowed(std::uint64_t width, std::uint64_t height, std::uint32
 
 void qwImage::ClearPixels()
 {
-    std::vector<std::uint8_t>().swap(m_pixels);
+    std::vector<std::uint8_t>().swap(pixels_);
 }

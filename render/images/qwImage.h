@@ -22,7 +22,7 @@ public:
     qwImage() = default;
     ~qwImage() override = default;
 
-    std::string GetDescription() const override { return m_name; }
+    std::string GetDescription() const override { return name_; }
     virtual bool ReservedQuery(int) { return false; }
     // The three trailing arguments are passed as (1, 0, 0) by every caller and not used.
     virtual bool ReadStream(std::istream& stream, int a = 1, int b = 0, int c = 0);
@@ -40,11 +40,11 @@ public:
     virtual std::uint32_t GetAlphaBits() const { return 0; }
     virtual const std::uint8_t* GetPixels() const { return nullptr; }
 
-    std::uint32_t GetBitsPerPixel() const { return m_bitsPerPixel; }
+    std::uint32_t GetBitsPerPixel() const { return bitsPerPixel_; }
     // The layout of the held pixels: bits per pixel, the four masks and the alpha bits.
     qwPixelFormat GetPixelFormat() const;
-    const std::string& GetName() const { return m_name; }
-    void SetName(const std::string& name) { m_name = name; }
+    const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
 
     // Whether width x height pixels of this depth stay within the side and byte limits.
     static bool SizeAllowed(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel);
@@ -57,8 +57,8 @@ public:
 protected:
     void ClearPixels();
 
-    std::vector<std::uint8_t> m_pixels;
-    std::string m_name;
-    std::uint32_t m_bitsPerPixel = 0;
-    std::uint32_t m_redMask = 0, m_greenMask = 0, m_blueMask = 0, m_alphaMask = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::string name_;
+    std::uint32_t bitsPerPixel_ = 0;
+    std::uint32_t redMask_ = 0, greenMask_ = 0, blueMask_ = 0, alphaMask_ = 0;
 };

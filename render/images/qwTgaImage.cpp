@@ -113,10 +113,10 @@ private:
 void qwTgaImage::Clear()
 {
     ClearPixels();
-    m_hasHeader = false;
-    m_header = {};
-    m_bitsPerPixel = 0;
-    m_redMask = m_greenMask = m_blueMask = m_alphaMask = 0;
+    hasHeader_ = false;
+    header_ = {};
+    bitsPerPixel_ = 0;
+    redMask_ = greenMask_ = blueMask_ = alphaMask_ = 0;
 }
 
 bool qwTgaImage::Read(Source& src, bool allowCompressed)
@@ -272,31 +272,31 @@ bool qwTgaImage::SetImage(std::uint16_t width, std::uint16_t height, std::uint8_
 
 void qwTgaImage::Hold(const qwTgaHeader& header, std::vector<std::uint8_t> pixels, std::uint32_t bitsPerPixel)
 {
-    m_header = header;
-    m_hasHeader = true;
-    m_pixels = std::move(pixels);
-    m_bitsPerPixel = bitsPerPixel;
+    header_ = header;
+    hasHeader_ = true;
+    pixels_ = std::move(pixels);
+    bitsPerPixel_ = bitsPerPixel;
     if (bitsPerPixel == 16) {
         // 16-bit pixels are 1-5-5-5, or 4-4-4-4 where the descriptor gives four alpha bits (the
         // program's own glyph pages).
         const std::uint32_t alphaBits = header.descriptor & 0x1Fu;
         const bool nibbles = alphaBits == 4;
-        m_redMask = nibbles ? 0x0F00 : 0x7C00;
-        m_greenMask = nibbles ? 0x00F0 : 0x03E0;
-        m_blueMask = nibbles ? 0x000F : 0x001F;
-        m_alphaMask = nibbles ? 0xF000 : alphaBits != 0 ? 0x8000 : 0;
+        redMask_ = nibbles ? 0x0F00 : 0x7C00;
+        greenMask_ = nibbles ? 0x00F0 : 0x03E0;
+        blueMask_ = nibbles ? 0x000F : 0x001F;
+        alphaMask_ = nibbles ? 0xF000 : alphaBits != 0 ? 0x8000 : 0;
         return;
     }
-    m_redMask = 0xFF0000;
-    m_greenMask = 0xFF00;
-    m_blueMask = 0xFF;
-    m_alphaMask = 0xFF000000;
+    redMask_ = 0xFF0000;
+    greenMask_ = 0xFF00;
+    blueMask_ = 0xFF;
+    alphaMask_ = 0xFF000000;
 }
 
 qwTgaHeader qwTgaImage::HeldHeader() const
 {
     // The pixels are held decoded, inflated and top row first, whatever the file they came from.
-    qwTgaHeader h = m_header;
+    qwTgaHeader h = header_;
     h.imageType = 2;
     h.descriptor |= TopDown;
     h.idLength = 0;
@@ -306,31 +306,31 @@ qwTgaHeader qwTgaImage::HeldHeader() const
 
 bool qwTgaImage::Write(std::FILE* file, int)
 {
-    if (file == nullptr || !m_hasHeader)
+    if (file == nullptr || !hasHeader_)
         return false;
     const auto header = EncodeHeader(HeldHeader());
     return std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-           std::fwrite(m_pixels.data(), 1, m_pixels.size(), file) == m_pixels.size() &&
+           std::fwrite(pixels_.data(), 1, pixels_.size(), file) == pixels_.size() &&
            std::fwrite(kFooter, 1, FooterBytes, file) == FooterBytes;
 }
 
 bool qwTgaImage::WriteFile(const std::string& path, int)
 {
-    if (path.empty() || !m_hasHeader)
+    if (path.empty() || !hasHeader_)
         return false;
     qw::SafeFile out;
     if (!out.Open(path))
         return false;
     const auto header = EncodeHeader(HeldHeader());
     out.Write(header.data(), header.size());
-    out.Write(m_pixels.data(), m_pixels.size());
+    out.Write(pixels_.data(), pixels_.size());
     out.Write(kFooter, FooterBytes);
     return out.Commit();
 }
 
 bool qwTgaImage::WriteArchive(qwOutArchive& archive, bool compress)
 {
-    if (!m_hasHeader)
+    if (!hasHeader_)
         return false;
     qwTgaHeader h = HeldHeader();
     if (compress)
@@ -338,12 +338,12 @@ bool qwTgaImage::WriteArchive(qwOutArchive& archive, bool compress)
     const auto header = EncodeHeader(h);
     archive.WriteBytes(header.data(), header.size());
     if (!compress) {
-        archive.WriteBytes(m_pixels.data(), m_pixels.size());
+        archive.WriteBytes(pixels_.data(), pixels_.size());
         return !archive.Failed();
     }
-    uLongf packedLength = compressBound(static_cast<uLong>(m_pixels.size()));
+    uLongf packedLength = compressBound(static_cast<uLong>(pixels_.size()));
     std::vector<std::uint8_t> packed(packedLength);
-    if (::compress(packed.data(), &packedLength, m_pixels.data(), static_cast<uLong>(m_pixels.size())) != Z_OK ||
+    if (::compress(packed.data(), &packedLength, pixels_.data(), static_cast<uLong>(pixels_.size())) != Z_OK ||
         packedLength > std::numeric_limits<std::int32_t>::max())
         return false;
     archive.WriteInt(static_cast<std::int32_t>(packedLength));

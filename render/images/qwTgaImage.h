@@ -44,10 +44,10 @@ public:
     bool ReadFile(const std::string& path, int a = 1, int b = 0, int c = 0) override;
     // Replaces the file atomically.
     bool WriteFile(const std::string& path, int flag = 0) override;
-    std::uint32_t GetHeight() const override { return m_hasHeader ? m_header.height : 0; }
-    std::uint32_t GetWidth() const override { return m_hasHeader ? m_header.width : 0; }
-    std::uint32_t GetAlphaBits() const override { return m_hasHeader ? (m_header.descriptor & 0x1Fu) : 0; }
-    const std::uint8_t* GetPixels() const override { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+    std::uint32_t GetHeight() const override { return hasHeader_ ? header_.height : 0; }
+    std::uint32_t GetWidth() const override { return hasHeader_ ? header_.width : 0; }
+    std::uint32_t GetAlphaBits() const override { return hasHeader_ ? (header_.descriptor & 0x1Fu) : 0; }
+    const std::uint8_t* GetPixels() const override { return pixels_.empty() ? nullptr : pixels_.data(); }
     virtual bool IsTarga() const { return true; }
     virtual bool CanWrite() const { return true; }
 
@@ -66,9 +66,9 @@ public:
     bool SetImage(std::uint16_t width, std::uint16_t height, std::uint8_t bitsPerPixel, std::uint8_t descriptor,
                   std::vector<std::uint8_t> pixels);
 
-    std::uint32_t GetBitsPerPixel() const { return m_hasHeader ? m_header.bitsPerPixel : 0; }
+    std::uint32_t GetBitsPerPixel() const { return hasHeader_ ? header_.bitsPerPixel : 0; }
     // Null until an image was read or set.
-    const qwTgaHeader* GetHeader() const { return m_hasHeader ? &m_header : nullptr; }
+    const qwTgaHeader* GetHeader() const { return hasHeader_ ? &header_ : nullptr; }
 
     // The header's 18 bytes and the 26-byte footer of a written file.
     static std::vector<std::uint8_t> EncodeHeader(const qwTgaHeader& header);
@@ -85,7 +85,7 @@ private:
     // Keeps a read or set image: its header, its pixels and the 8-bit channel masks.
     void Hold(const qwTgaHeader& header, std::vector<std::uint8_t> pixels, std::uint32_t bitsPerPixel);
 
-    [[maybe_unused]] std::uint16_t m_reserved[3] = {8, 8, 8};
-    qwTgaHeader m_header;
-    bool m_hasHeader = false;
+    [[maybe_unused]] std::uint16_t reserved_[3] = {8, 8, 8};
+    qwTgaHeader header_;
+    bool hasHeader_ = false;
 };

@@ -21,18 +21,18 @@ public:
     virtual std::string GetDescription() const { return {}; }
 
     // The count before the increment.
-    std::int32_t Retain() { return m_refCount++; }
+    std::int32_t Retain() { return refCount_++; }
     // The new count, or 0 when this release destroyed the object.
     std::int32_t Release()
     {
-        if (--m_refCount <= 0) {
+        if (--refCount_ <= 0) {
             delete this;
             return 0;
         }
-        return m_refCount;
+        return refCount_;
     }
-    std::int32_t GetRefCount() const { return m_refCount; }
+    std::int32_t GetRefCount() const { return refCount_; }
 
 private:
-    std::int32_t m_refCount = 0;
+    std::int32_t refCount_ = 0;
 };

@@ -92,36 +92,36 @@ qwTexture::qwTexture() = default;
 qwTexture::qwTexture(const std::string& name, gfx::Device* device, std::uint32_t levels, std::uint32_t usage,
                      gfx::Pool pool)
 {
-    m_mipmapped = levels != 1;
+    mipmapped_ = levels != 1;
     Load(name, device, levels, usage, pool);
 }
 
 qwTexture::~qwTexture()
 {
     qwTextureCache::Forget(this);
-    if (m_onPage)
+    if (onPage_)
         RemoveFromTexturePage(this);
     ReleaseDeviceTexture();
 }
 
 void qwTexture::ReleaseDeviceTexture()
 {
-    if (m_texture == nullptr)
+    if (texture_ == nullptr)
         return;
     // A new texture at the same address must be sent to the device again.
     if (qwGraphicsManager* gm = qwGraphicsManager::GetInstance())
-        gm->OnTextureDestroyed(m_texture);
-    if (!m_onPage)
-        m_texture->Release();
-    m_texture = nullptr;
-    m_created = false;
+        gm->OnTextureDestroyed(texture_);
+    if (!onPage_)
+        texture_->Release();
+    texture_ = nullptr;
+    created_ = false;
 }
 
 void qwTexture::AdoptTexture(gfx::Texture* texture)
 {
     ReleaseDeviceTexture();
-    m_texture = texture;
-    m_created = texture != nullptr;
+    texture_ = texture;
+    created_ = texture != nullptr;
 }
 
 bool qwTexture::Load(const std::string& name, gfx::Device* device, std::uint32_t levels, std::uint32_t usage,
@@ -133,15 +133,15 @@ bool qwTexture::Load(const std::string& name, gfx::Device* device, std::uint32_t
     qwImage* image = qwImageList::Acquire(name);
     if (image == nullptr)
         return false;
-    m_width = image->GetWidth();
-    m_height = image->GetHeight();
-    m_levels = levels;
-    m_usage = usage;
-    m_pool = pool;
-    m_format = ChooseFormat(image->GetBitsPerPixel(), image->GetAlphaBits());
-    m_name = name;
-    m_named = true;
-    UploadImage(image, device, m_width, m_height, image->GetBitsPerPixel(), image->GetAlphaBits(), levels, usage, pool);
+    width_ = image->GetWidth();
+    height_ = image->GetHeight();
+    levels_ = levels;
+    usage_ = usage;
+    pool_ = pool;
+    format_ = ChooseFormat(image->GetBitsPerPixel(), image->GetAlphaBits());
+    name_ = name;
+    named_ = true;
+    UploadImage(image, device, width_, height_, image->GetBitsPerPixel(), image->GetAlphaBits(), levels, usage, pool);
     qwImageList::Release(image);
     return true;
 }
@@ -152,13 +152,13 @@ bool qwTexture::Create(std::uint32_t width, std::uint32_t height, gfx::Device* d
     if (device == nullptr)
         return false;
     ReleaseDeviceTexture();
-    m_mipmapped = levels != 1;
-    m_levels = levels;
-    m_usage = usage;
-    m_format = format;
-    m_pool = pool;
-    m_width = width;
-    m_height = height;
+    mipmapped_ = levels != 1;
+    levels_ = levels;
+    usage_ = usage;
+    format_ = format;
+    pool_ = pool;
+    width_ = width;
+    height_ = height;
 
     gfx::Caps caps;
     device->GetDeviceCaps(&caps);
@@ -174,7 +174,7 @@ bool qwTexture::Create(std::uint32_t width, std::uint32_t height, gfx::Device* d
     gfx::Texture* texture = nullptr;
     if (gfx::Failed(device->CreateTexture(w, h, levels, usage, format, pool, &texture)) || texture == nullptr)
         return false;
-    m_texture = texture;
+    texture_ = texture;
     gfx::LockedRect locked;
     if (gfx::Failed(texture->LockRect(0, &locked, nullptr, gfx::lock::NoSysLock))) {
         ReleaseDeviceTexture();
@@ -182,7 +182,7 @@ bool qwTexture::Create(std::uint32_t width, std::uint32_t height, gfx::Device* d
     }
     std::memset(locked.bits, 0xFF, static_cast<std::size_t>(locked.pitch) * h);
     texture->UnlockRect(0);
-    m_created = true;
+    created_ = true;
     return true;
 }
 
@@ -198,10 +198,10 @@ bool qwTexture::LoadTgaFromArchive(qwInArchive& archive, int alphaMode)
     if (!Create(image.GetWidth(), image.GetHeight(), device, format, 1, 0, gfx::Pool::Managed))
         return true; // the image was read; the font keeps a page without texture
     gfx::LockedRect locked;
-    if (gfx::Failed(m_texture->LockRect(0, &locked, nullptr, gfx::lock::NoSysLock)))
+    if (gfx::Failed(texture_->LockRect(0, &locked, nullptr, gfx::lock::NoSysLock)))
         return true;
     gfx::SurfaceDesc desc;
-    m_texture->GetLevelDesc(0, &desc);
+    texture_->GetLevelDesc(0, &desc);
     const std::uint32_t w = std::min(image.GetWidth(), desc.width);
     const std::uint32_t h = std::min(image.GetHeight(), desc.height);
     const std::uint32_t srcBytes = bits / 8;
@@ -233,67 +233,67 @@ bool qwTexture::LoadTgaFromArchive(qwInArchive& archive, int alphaMode)
             }
         }
     }
-    m_texture->UnlockRect(0);
+    texture_->UnlockRect(0);
     return true;
 }
 
 gfx::Result qwTexture::LockRect(std::uint32_t level, gfx::LockedRect* locked, const gfx::Rect* rect,
                                 std::uint32_t flags)
 {
-    return m_texture ? m_texture->LockRect(level, locked, rect, flags) : gfx::Fail;
+    return texture_ ? texture_->LockRect(level, locked, rect, flags) : gfx::Fail;
 }
 
 gfx::Result qwTexture::UnlockRect(std::uint32_t level)
 {
-    return m_texture ? m_texture->UnlockRect(level) : gfx::Fail;
+    return texture_ ? texture_->UnlockRect(level) : gfx::Fail;
 }
 
 void qwTexture::GetTexCoords(float& uMin, float& vMin, float& uMax, float& vMax) const
 {
-    uMin = m_uMin;
-    vMin = m_vMin;
-    uMax = m_uMax;
-    vMax = m_vMax;
+    uMin = uMin_;
+    vMin = vMin_;
+    uMax = uMax_;
+    vMax = vMax_;
 }
 
 void qwTexture::SetPageRect(float uMin, float vMin, float uMax, float vMax)
 {
-    m_uMin = uMin;
-    m_vMin = vMin;
-    m_uMax = uMax;
-    m_vMax = vMax;
-    m_onPage = true;
+    uMin_ = uMin;
+    vMin_ = vMin;
+    uMax_ = uMax;
+    vMax_ = vMax;
+    onPage_ = true;
 }
 
 void qwTexture::SetPagePlacement(gfx::Texture* pageTexture, std::uint32_t x, std::uint32_t y)
 {
-    m_texture = pageTexture;
-    m_pageX = x;
-    m_pageY = y;
+    texture_ = pageTexture;
+    pageX_ = x;
+    pageY_ = y;
 }
 
 void qwTexture::RefreshDesc()
 {
     gfx::SurfaceDesc desc;
-    if (m_texture == nullptr || gfx::Failed(m_texture->GetLevelDesc(0, &desc)))
+    if (texture_ == nullptr || gfx::Failed(texture_->GetLevelDesc(0, &desc)))
         return;
-    m_format = desc.format;
-    m_usage = desc.usage;
-    m_pool = desc.pool;
-    m_width = desc.width;
-    m_height = desc.height;
+    format_ = desc.format;
+    usage_ = desc.usage;
+    pool_ = desc.pool;
+    width_ = desc.width;
+    height_ = desc.height;
 }
 
 qwColor qwTexture::GetPixel(float u, float v)
 {
     qwColor white;
-    if (m_texture == nullptr)
+    if (texture_ == nullptr)
         return white;
     // On a page the texture holds its rectangle there, which may be a halved copy of the image.
-    std::uint32_t width = m_onPage ? m_pageWidth : m_width, height = m_onPage ? m_pageHeight : m_height;
-    if (!m_onPage) {
+    std::uint32_t width = onPage_ ? pageWidth_ : width_, height = onPage_ ? pageHeight_ : height_;
+    if (!onPage_) {
         gfx::SurfaceDesc desc;
-        if (gfx::Succeeded(m_texture->GetLevelDesc(0, &desc))) {
+        if (gfx::Succeeded(texture_->GetLevelDesc(0, &desc))) {
             width = std::min(width, desc.width);
             height = std::min(height, desc.height);
         }
@@ -308,20 +308,20 @@ qwColor qwTexture::GetPixel(float u, float v)
     };
     const std::uint32_t x = clampTo(u, width);
     const std::uint32_t y = clampTo(v, height);
-    gfx::Rect rect{static_cast<std::int32_t>(m_pageX), static_cast<std::int32_t>(m_pageY),
-                   static_cast<std::int32_t>(m_pageX + width), static_cast<std::int32_t>(m_pageY + height)};
+    gfx::Rect rect{static_cast<std::int32_t>(pageX_), static_cast<std::int32_t>(pageY_),
+                   static_cast<std::int32_t>(pageX_ + width), static_cast<std::int32_t>(pageY_ + height)};
     gfx::LockedRect locked;
     if (gfx::Failed(
-            m_texture->LockRect(0, &locked, m_onPage ? &rect : nullptr, gfx::lock::NoSysLock | gfx::lock::ReadOnly)))
+            texture_->LockRect(0, &locked, onPage_ ? &rect : nullptr, gfx::lock::NoSysLock | gfx::lock::ReadOnly)))
         return white;
-    const qwPixelFormat f = DescriptionOf(m_format);
+    const qwPixelFormat f = DescriptionOf(format_);
     const std::uint32_t bytes = std::max(1u, f.bitsPerPixel / 8);
     std::uint32_t word = 0;
     std::memcpy(&word,
                 static_cast<const std::uint8_t*>(locked.bits) + static_cast<std::size_t>(locked.pitch) * y +
                     std::size_t{x} * bytes,
                 std::min<std::uint32_t>(bytes, 4));
-    m_texture->UnlockRect(0);
+    texture_->UnlockRect(0);
     auto channel = [word](std::uint32_t mask) {
         if (mask == 0)
             return 1.0f;
@@ -359,11 +359,11 @@ std::vector<std::uint8_t> qwTexture::BuildMipmaps(const std::uint8_t* pixels, st
         return {};
     const std::uint32_t bytes = bits / 8;
     std::uint32_t levels = 0;
-    const std::uint32_t total = CountMipPixels(m_width, m_height, levels);
+    const std::uint32_t total = CountMipPixels(width_, height_, levels);
     std::vector<std::uint8_t> out(std::size_t{total} * bytes);
     if (out.empty())
         return out;
-    std::uint32_t w = m_width, h = m_height;
+    std::uint32_t w = width_, h = height_;
     std::memcpy(out.data(), pixels, std::size_t{w} * h * bytes);
     std::size_t at = 0;
     for (std::uint32_t level = 1; level < levels; ++level) {
@@ -397,7 +397,7 @@ bool qwTexture::UploadImage(qwImage* image, gfx::Device* device, std::uint32_t w
     const gfx::Format format = ChooseFormat(bits, alphaBits);
     const qwPixelFormat destinationFormat = DescriptionOf(format);
     if (!CanConvertPixels(sourceFormat, destinationFormat)) {
-        m_failure = "no conversion of " + std::to_string(bits) + "-bit pixels into " + gfx::FormatName(format);
+        failure_ = "no conversion of " + std::to_string(bits) + "-bit pixels into " + gfx::FormatName(format);
         return false;
     }
     gfx::Caps caps;
@@ -420,49 +420,49 @@ bool qwTexture::UploadImage(qwImage* image, gfx::Device* device, std::uint32_t w
         return false;
 
     // A page holds one level; 16-bit images have no mip filter.
-    const bool mips = m_mipmapped && !needsPage && bits != 16;
+    const bool mips = mipmapped_ && !needsPage && bits != 16;
     std::uint32_t levelCount = 1;
     if (mips)
         CountMipPixels(w, h, levelCount);
-    m_format = format;
+    format_ = format;
     if (needsPage) {
         if (!PlaceOnTexturePage(this, w, h, format, levels, usage, pool))
             return false;
-        m_pageWidth = w;
-        m_pageHeight = h;
+        pageWidth_ = w;
+        pageHeight_ = h;
     } else {
         gfx::Texture* texture = nullptr;
         if (gfx::Failed(device->CreateTexture(w, h, levelCount, usage, format, pool, &texture)) || !texture)
             return false;
-        m_texture = texture;
+        texture_ = texture;
     }
     std::vector<std::uint8_t> chain;
     if (mips) {
-        const std::uint32_t keepW = m_width, keepH = m_height;
-        m_width = w;
-        m_height = h;
+        const std::uint32_t keepW = width_, keepH = height_;
+        width_ = w;
+        height_ = h;
         chain = BuildMipmaps(source, bits);
-        m_width = keepW;
-        m_height = keepH;
+        width_ = keepW;
+        height_ = keepH;
         if (!chain.empty())
             source = chain.data();
         else
             levelCount = 1;
     }
     for (std::uint32_t level = 0; level < levelCount; ++level) {
-        gfx::Rect rect{static_cast<std::int32_t>(m_pageX), static_cast<std::int32_t>(m_pageY),
-                       static_cast<std::int32_t>(m_pageX + w), static_cast<std::int32_t>(m_pageY + h)};
+        gfx::Rect rect{static_cast<std::int32_t>(pageX_), static_cast<std::int32_t>(pageY_),
+                       static_cast<std::int32_t>(pageX_ + w), static_cast<std::int32_t>(pageY_ + h)};
         gfx::LockedRect locked;
-        if (gfx::Failed(m_texture->LockRect(level, &locked, m_onPage ? &rect : nullptr, gfx::lock::NoSysLock)))
+        if (gfx::Failed(texture_->LockRect(level, &locked, onPage_ ? &rect : nullptr, gfx::lock::NoSysLock)))
             return false;
         ::ConvertPixels(source, locked.bits, w, h, 0, static_cast<std::uint32_t>(locked.pitch), sourceFormat,
                         destinationFormat);
-        m_texture->UnlockRect(level);
+        texture_->UnlockRect(level);
         source += std::size_t{w} * h * (bits / 8);
         w /= 2;
         h /= 2;
     }
-    m_created = true;
+    created_ = true;
     return true;
 }
 
@@ -471,5 +471,5 @@ bool qwTexture::ConvertPixels(const void* source, void* destination, std::uint32
                               const qwPixelFormat& sourceFormat, bool) const
 {
     return ::ConvertPixels(source, destination, width, height, sourceRowLength, destinationPitch, sourceFormat,
-                           DescriptionOf(m_format));
+                           DescriptionOf(format_));
 }

@@ -29,7 +29,7 @@ public:
     qwTexture(const std::string& name, gfx::Device* device, std::uint32_t levels, std::uint32_t usage, gfx::Pool pool);
     ~qwTexture() override;
 
-    std::string GetDescription() const override { return m_name; }
+    std::string GetDescription() const override { return name_; }
 
     bool Load(const std::string& name, gfx::Device* device, std::uint32_t levels, std::uint32_t usage, gfx::Pool pool);
     // A blank texture filled with 0xFF bytes.
@@ -58,21 +58,21 @@ public:
                        std::uint32_t sourceRowLength, std::uint32_t destinationPitch, const qwPixelFormat& sourceFormat,
                        bool flag) const;
 
-    std::uint32_t GetWidth() const { return m_width; }
-    std::uint32_t GetHeight() const { return m_height; }
-    bool IsOnPage() const { return m_onPage; }
-    bool IsCreated() const { return m_created; }
+    std::uint32_t GetWidth() const { return width_; }
+    std::uint32_t GetHeight() const { return height_; }
+    bool IsOnPage() const { return onPage_; }
+    bool IsCreated() const { return created_; }
     // Whether Load found an image for its name.
-    bool IsNamed() const { return m_named; }
+    bool IsNamed() const { return named_; }
     // Why a found image did not become a texture.
-    const std::string& GetUploadFailure() const { return m_failure; }
-    const std::string& GetName() const { return m_name; }
-    gfx::Format GetFormat() const { return m_format; }
-    gfx::Texture* GetD3DTexture() const { return m_texture; }
-    std::int32_t GetCacheNumber() const { return m_cacheNumber; }
-    void SetCacheNumber(std::int32_t number) { m_cacheNumber = number; }
-    std::uint32_t GetPageX() const { return m_pageX; }
-    std::uint32_t GetPageY() const { return m_pageY; }
+    const std::string& GetUploadFailure() const { return failure_; }
+    const std::string& GetName() const { return name_; }
+    gfx::Format GetFormat() const { return format_; }
+    gfx::Texture* GetD3DTexture() const { return texture_; }
+    std::int32_t GetCacheNumber() const { return cacheNumber_; }
+    void SetCacheNumber(std::int32_t number) { cacheNumber_ = number; }
+    std::uint32_t GetPageX() const { return pageX_; }
+    std::uint32_t GetPageY() const { return pageY_; }
     // Called by the texture pages when they place this texture; the page texture is not retained.
     void SetPagePlacement(gfx::Texture* pageTexture, std::uint32_t x, std::uint32_t y);
     // The texture the font builder creates itself (one reference handed over).
@@ -81,20 +81,20 @@ public:
 private:
     void ReleaseDeviceTexture();
 
-    gfx::Texture* m_texture = nullptr; // one reference unless on a page
-    std::string m_name;
-    bool m_named = false;
-    bool m_created = false;
-    std::int32_t m_cacheNumber = 0;
-    std::uint32_t m_height = 0, m_width = 0;
-    std::uint32_t m_levels = 1;
-    std::uint32_t m_usage = 0;
-    gfx::Format m_format = gfx::Format::Unknown;
-    gfx::Pool m_pool = gfx::Pool::Managed;
-    bool m_onPage = false;
-    std::uint32_t m_pageY = 0, m_pageX = 0;
-    std::uint32_t m_pageWidth = 0, m_pageHeight = 0; // the rectangle held on the page
-    float m_uMin = 0, m_vMin = 0, m_uMax = 1, m_vMax = 1;
-    bool m_mipmapped = false;
-    std::string m_failure = "the device did not take the image";
+    gfx::Texture* texture_ = nullptr; // one reference unless on a page
+    std::string name_;
+    bool named_ = false;
+    bool created_ = false;
+    std::int32_t cacheNumber_ = 0;
+    std::uint32_t height_ = 0, width_ = 0;
+    std::uint32_t levels_ = 1;
+    std::uint32_t usage_ = 0;
+    gfx::Format format_ = gfx::Format::Unknown;
+    gfx::Pool pool_ = gfx::Pool::Managed;
+    bool onPage_ = false;
+    std::uint32_t pageY_ = 0, pageX_ = 0;
+    std::uint32_t pageWidth_ = 0, pageHeight_ = 0; // the rectangle held on the page
+    float uMin_ = 0, vMin_ = 0, uMax_ = 1, vMax_ = 1;
+    bool mipmapped_ = false;
+    std::string failure_ = "the device did not take the image";
 };

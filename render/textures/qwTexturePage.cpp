@@ -22,7 +22,7 @@ bool RectsIntersect(const qwTexturePageEntry& a, const qwTexturePageEntry& b)
 
 bool qwRowPlacer::FindSpace(std::uint32_t width, std::uint32_t height, std::uint32_t& x, std::uint32_t& y)
 {
-    qwTexturePage& p = m_page;
+    qwTexturePage& p = page_;
     if (std::uint64_t{p.rowTop} + height > p.height)
         return false;
     if (std::uint64_t{p.cursorX} + width > p.width) {
@@ -71,34 +71,34 @@ bool qwTexturePage::TryAdd(qwTexture* tex, std::uint32_t w, std::uint32_t h, gfx
 
 qwTexturePageManager::~qwTexturePageManager()
 {
-    for (auto& page : m_pages)
+    for (auto& page : pages_)
         if (page->texture)
             page->texture->Release();
 }
 
 qwTexturePage* qwTexturePageManager::NewPage(gfx::Format format, std::uint32_t usage, gfx::Pool pool)
 {
-    if (m_device == nullptr)
+    if (device_ == nullptr)
         return nullptr;
     gfx::Caps caps;
-    m_device->GetDeviceCaps(&caps);
+    device_->GetDeviceCaps(&caps);
     auto page = std::make_unique<qwTexturePage>();
     page->width = std::min(caps.maxTextureWidth, 1024u);
     page->height = std::min(caps.maxTextureHeight, 1024u);
     page->format = format;
     page->usage = usage;
     page->pool = pool;
-    if (gfx::Failed(m_device->CreateTexture(page->width, page->height, 1, usage, format, pool, &page->texture)) ||
+    if (gfx::Failed(device_->CreateTexture(page->width, page->height, 1, usage, format, pool, &page->texture)) ||
         page->texture == nullptr)
         return nullptr;
-    m_pages.push_back(std::move(page));
-    return m_pages.back().get();
+    pages_.push_back(std::move(page));
+    return pages_.back().get();
 }
 
 bool qwTexturePageManager::Place(qwTexture* texture, std::uint32_t width, std::uint32_t height, gfx::Format format,
                                  std::uint32_t, std::uint32_t usage, gfx::Pool pool)
 {
-    for (auto& page : m_pages)
+    for (auto& page : pages_)
         if (page->TryAdd(texture, width, height, format, usage, pool))
             return true;
     qwTexturePage* page = NewPage(format, usage, pool);
@@ -107,7 +107,7 @@ bool qwTexturePageManager::Place(qwTexture* texture, std::uint32_t width, std::u
 
 bool qwTexturePageManager::Remove(qwTexture* texture)
 {
-    for (auto& page : m_pages) {
+    for (auto& page : pages_) {
         auto it = std::find_if(page->entries.begin(), page->entries.end(),
                                [&](const qwTexturePageEntry& e) { return e.name == texture->GetName(); });
         if (it != page->entries.end()) {

@@ -48,11 +48,11 @@ public:
 class qwRowPlacer : public qwTexturePlacer
 {
 public:
-    explicit qwRowPlacer(qwTexturePage& page) : m_page(page) {}
+    explicit qwRowPlacer(qwTexturePage& page) : page_(page) {}
     bool FindSpace(std::uint32_t width, std::uint32_t height, std::uint32_t& x, std::uint32_t& y) override;
 
 private:
-    qwTexturePage& m_page;
+    qwTexturePage& page_;
 };
 
 // Whether two rectangles share area: empty ones never do, ones that only touch do not.
@@ -61,7 +61,7 @@ bool RectsIntersect(const qwTexturePageEntry& a, const qwTexturePageEntry& b);
 class qwTexturePageManager
 {
 public:
-    explicit qwTexturePageManager(gfx::Device* device) : m_device(device) {}
+    explicit qwTexturePageManager(gfx::Device* device) : device_(device) {}
     virtual ~qwTexturePageManager();
 
     bool Place(qwTexture* texture, std::uint32_t width, std::uint32_t height, gfx::Format format, std::uint32_t levels,
@@ -69,12 +69,12 @@ public:
     bool Remove(qwTexture* texture);
     // Null when the page texture cannot be made (nothing is added then).
     qwTexturePage* NewPage(gfx::Format format, std::uint32_t usage, gfx::Pool pool);
-    const std::vector<std::unique_ptr<qwTexturePage>>& GetPages() const { return m_pages; }
-    gfx::Device* GetDevice() const { return m_device; }
+    const std::vector<std::unique_ptr<qwTexturePage>>& GetPages() const { return pages_; }
+    gfx::Device* GetDevice() const { return device_; }
 
 private:
-    gfx::Device* m_device; // not owned
-    std::vector<std::unique_ptr<qwTexturePage>> m_pages;
+    gfx::Device* device_; // not owned
+    std::vector<std::unique_ptr<qwTexturePage>> pages_;
 };
 
 // The page manager of the current device, made on first use.
