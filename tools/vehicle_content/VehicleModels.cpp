@@ -887,7 +887,9 @@ bool WriteExcavator(const std::string& gameFolder, const KindSpec& spec)
     const float top = ChassisCentreZ(spec) + spec.chassisSize[2] * 0.5f;
 
     v.Box("cab_sim", 5000.0f, {3.2f, 2.6f, 1.3f}, {-0.4f, 0.0f, top + 0.7f});
-    v.Hinge("body_hinge", "body_sim", "cab_sim", {0.0f, 0.0f, top}, kUp, -3.1f, 3.1f);
+    // No limits: the cab turns round and round, and a joint limit would hold it a few degrees
+    // short of facing backwards however long its key is held.
+    v.Hinge("body_hinge", "body_sim", "cab_sim", {0.0f, 0.0f, top}, kUp, 0.0f, 0.0f);
 
     const Vec3 shoulder{0.9f, 0.0f, top + 1.0f};
     const Vec3 elbow{3.6f, 0.0f, top + 2.8f};

@@ -520,6 +520,28 @@ TEST_F(TrackedTest, CabLeftTurnsTheCabPastItsHingesLimits)
     EXPECT_EQ(cab->GetDrive(), 100);
 }
 
+// Held either way, the cab swings through facing backwards and on round more than a whole turn:
+// nothing in its joint stops it short of the way the player turns it.
+TEST_F(TrackedTest, TheCabTurnsRoundAndRoundEitherWay)
+{
+    for (int key : {kCabLeft, kCabRight}) {
+        SCOPED_TRACE(key);
+        Excavator* v = MakeExcavator();
+        ASSERT_NE(v, nullptr);
+        Key(*v, key, true);
+        float turned = 0.0f;
+        float last = v->GetCabRotation();
+        for (int frame = 0; frame < 450; ++frame) {
+            Frames(1);
+            const float now = v->GetCabRotation();
+            turned += std::remainder(now - last, 6.2831855f);
+            last = now;
+        }
+        EXPECT_GT(std::fabs(turned) * kDegrees, 400.0f);
+        vehicles.clear();
+    }
+}
+
 TEST_F(TrackedTest, EachCabPressReplacesTheDriveAndEitherReleaseStopsIt)
 {
     for (int released : {kCabLeft, kCabRight}) {
