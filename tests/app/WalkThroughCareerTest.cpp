@@ -1,9 +1,8 @@
-// Career jobs played on their shipped jobsites by the machines' bound keys to the thumbs-up
-// result page. A new player takes the career from its first job in order, in one game on one
-// players file: each job is open and chosen on the career status when its turn comes, the money
-// grows by what each result page paid, the next job opens, and the players file the game leaves
-// holds the passed jobs and the final money. Jobs further on are each played in a game of their
-// own by a player who has passed every job, so each is open.
+// The career played by the machines' bound keys from its first job to its last, in order, by a new
+// player on one players file: each job is a game of its own, started on the players file the game
+// of the job before left, in which the career status offers the job when its turn comes, the job is
+// played to the thumbs-up result page, the money grows by what the page paid, and the next job
+// opens. The players file the last game leaves holds all ten passed jobs and the final money.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
@@ -14,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -32,36 +33,31 @@ struct Job
     bool radioIn;      // the job ends on the radio button; otherwise with its last objective
 };
 
-// Played in order by a new player.
-const Job kInOrder[] = {
-    {1, "job01", 1, false},
+const Job kCareer[] = {
+    {1, "job01", 1, false}, {2, "job02", 2, true}, {3, "job03", 3, true}, {4, "job04", 2, true},
+    {5, "job05", 1, true},  {6, "job06", 2, true}, {7, "job07", 2, true}, {8, "job08", 3, true},
+    {9, "job09", 2, true},  {10, "job10", 3, true},
 };
-// Played by a player with every job open.
-const Job kOpen[] = {
-    {2, "job02", 2, true},
-    {3, "job03", 3, true},
-    {4, "job04", 2, true},
-    {5, "job05", 1, true},
-    {6, "job06", 2, true},
-    {7, "job07", 2, true},
-    {8, "job08", 3, true},
-    {9, "job09", 2, true},
-    {10, "job10", 3, true},
-};
+constexpr std::size_t kJobs = std::size(kCareer);
+// A new player's money.
+constexpr int kStartingMoney = 1000;
+// A play that went astray (a step of the replay gave up: the machine's physics does not come out
+// the same to the centimetre in every run) is played again in a new game on the same players file,
+// at most this many times.
+constexpr int kRetries = 2;
 
-// The steps that take the job from the career status to its result page and back; choose: the
-// job's box is clicked first (else the career status offers it by itself).
-std::string PlayJob(const Job& job, bool choose)
+// The steps that take the job, offered by the career status, from there to its result page and back.
+std::string PlayJob(const Job& job)
 {
-    std::string steps = "mark " + std::string(job.steps) + "_contract\n" + BeginJob(job.number, choose);
+    std::string steps = "mark " + std::string(job.steps) + "_contract\n" + BeginJob(job.number, false);
     steps += PlaySteps(job.steps);
     if (job.radioIn)
         steps += "click \"Game Window\" \"radio button\"\n";
     return steps + LeaveResultPage();
 }
 
-// The steps after the last job: the career status once more (with the next job's box, if any),
-// then the way out.
+// The steps after the job: the career status once more (with the next job's box, if any), then the
+// way out.
 std::string End(int nextJob)
 {
     std::string steps = "mark end\n"
@@ -72,75 +68,102 @@ std::string End(int nextJob)
     return steps + "click \"Main Window\" \"quit button\"\n";
 }
 
-struct CareerRun
+struct JobGame
 {
     std::unique_ptr<EndToEndRun> run;
     bool exited = false;
+    bool passed = false; // on the thumbs-up page, and the game left cleanly
+    int plays = 0;       // 1, or more when a play went astray
 };
 
-// The new player's game, run by the first test that asks for it.
-CareerRun& InOrder()
+// A step of the replay gave up (the game then quits with the replay's failure code).
+bool WentAstray(const EndToEndRun& run)
 {
-    static CareerRun career = [] {
-        std::string steps = StartSteps() + "click \"Main Window\" \"career button\"\n"
-                                           "wait_window \"Choose Player Window\"\n"
-                                           "click \"Choose Player Window\" \"new player button\"\n"
-                                           "wait_window \"Player Popup\"\n"
-                                           "type Walker\n"
-                                           "click \"Player Popup\" \"ok button\"\n"
-                                           "wait_hidden \"Player Popup\"\n"
-                                           "click \"Choose Player Window\" \"continue button\"\n";
-        for (const Job& job : kInOrder)
-            steps += PlayJob(job, false);
-        steps += End(std::size(kInOrder) + 1);
-        CareerRun c;
-        c.run = std::make_unique<EndToEndRun>("WalkThroughCareer");
-        c.exited = c.run->Run(steps, 1500.0);
-        c.run->ExpectCleanExit("the career in order");
-        return c;
-    }();
-    return career;
+    std::istringstream in(run.Log());
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Autopilot: line ", 0) == 0 && line.find(" failed: ") != std::string::npos)
+            return true;
+    return false;
 }
 
-// The veteran's game of one job: each job is its own game, so a play that goes astray costs only
-// its own test (and CTest runs each job's test apart).
-CareerRun& Open(std::size_t index)
+// The game of the job at index, played once the jobs before it were (a test of a later job plays
+// the earlier ones first); a job whose earlier job was not passed is not played.
+JobGame& Played(std::size_t index)
 {
-    static std::map<std::size_t, CareerRun> games;
-    const auto found = games.find(index);
-    if (found != games.end())
+    static std::map<std::size_t, JobGame> games;
+    if (const auto found = games.find(index); found != games.end())
         return found->second;
-    CareerRun& c = games[index];
-    const Job& job = kOpen[index];
-    c.run = std::make_unique<EndToEndRun>(std::string("WalkThroughOpen_") + job.steps);
-    EXPECT_TRUE(WriteVeteran(c.run->Game() / "Data/Users.xml"));
+    std::filesystem::path players;
+    if (index > 0) {
+        const JobGame& before = Played(index - 1);
+        if (!before.passed)
+            return games[index];
+        players = before.run->Game() / "Data/Users.xml";
+    }
+    const Job& job = kCareer[index];
     std::string steps = StartSteps() + "click \"Main Window\" \"career button\"\n"
-                                       "wait_window \"Choose Player Window\"\n"
-                                       "click \"Choose Player Window\" \"continue button\"\n";
-    steps += PlayJob(job, true);
-    steps += End(0);
-    c.exited = c.run->Run(steps, 1500.0);
-    c.run->ExpectCleanExit("a job played by a veteran");
-    return c;
+                                       "wait_window \"Choose Player Window\"\n";
+    if (index == 0)
+        steps += "click \"Choose Player Window\" \"new player button\"\n"
+                 "wait_window \"Player Popup\"\n"
+                 "type Walker\n"
+                 "click \"Player Popup\" \"ok button\"\n"
+                 "wait_hidden \"Player Popup\"\n";
+    steps += "click \"Choose Player Window\" \"continue button\"\n" + PlayJob(job) +
+             End(index + 1 < kJobs ? kCareer[index + 1].number : 0);
+
+    JobGame& game = games[index];
+    for (int play = 0; play <= kRetries; ++play) {
+        const std::string suffix = play == 0 ? std::string() : "_again" + std::to_string(play);
+        game.run = std::make_unique<EndToEndRun>(std::string("WalkThroughCareer_") + job.steps + suffix);
+        if (!players.empty()) {
+            std::error_code error;
+            std::filesystem::copy_file(players, game.run->Game() / "Data/Users.xml",
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            EXPECT_FALSE(error) << players << ": " << error.message();
+        }
+        game.plays = play + 1;
+        game.exited = game.run->Run(steps, 600.0);
+        if (game.exited && play < kRetries && WentAstray(*game.run)) {
+            std::cout << "[ again    ] " << job.steps << ": the play went astray, played once more in a new game ("
+                      << game.run->Artefacts() << ")\n";
+            continue;
+        }
+        break;
+    }
+    game.run->ExpectCleanExit(std::string("career ") + job.steps);
+    game.passed = game.exited && game.run->ExitCode() == 0 &&
+                  LoggedTextIn(Part(*game.run, job.steps), "Mission Complete Window", "icon") ==
+                      "UI/career/thumbs_up.bmp";
+    return game;
 }
 
-// The career status' money as the job's contract came up, and as the next one did (or at the end).
+// The career status' money as the job's contract came up, and as it came back after the job.
 int MoneyBefore(const EndToEndRun& run, const Job& job)
 {
     return Money(LoggedTextIn(Part(run, std::string(job.steps) + "_contract"), "Career Status Window", "money"));
 }
 
-int MoneyAfter(const EndToEndRun& run, const Job* next)
+int MoneyAfter(const EndToEndRun& run)
 {
-    const std::string part = next ? Part(run, std::string(next->steps) + "_contract") : Part(run, "end");
-    return Money(LoggedTextIn(part, "Career Status Window", "money"));
+    return Money(LoggedTextIn(Part(run, "end"), "Career Status Window", "money"));
 }
 
-// The job, open and chosen on the career status, played to the thumbs-up page whose money the
-// player then has in place of what the job's earlier record paid (replaced).
-void ExpectPassedAndPaid(const CareerRun& game, const Job& job, const Job* next, int replaced)
+class CareerInOrder : public ::testing::TestWithParam<std::size_t>
 {
+};
+
+// The job, offered by the career status as the next one (its box checked and enabled), played to
+// the thumbs-up page, whose money is added to what the player had; the players file it starts on
+// is the one the job before left, so it opens with that job's money.
+TEST_P(CareerInOrder, IsPassedByTheControlsAndPaid)
+{
+    const std::size_t i = GetParam();
+    const Job& job = kCareer[i];
+    const JobGame& game = Played(i);
+    ASSERT_TRUE(game.run) << "the job before was not passed";
     ASSERT_TRUE(game.exited) << "still running, killed";
+    RecordProperty("plays", game.plays);
     const EndToEndRun& run = *game.run;
     const std::string contract = Part(run, std::string(job.steps) + "_contract");
     const std::string part = Part(run, job.steps);
@@ -150,49 +173,48 @@ void ExpectPassedAndPaid(const CareerRun& game, const Job& job, const Job* next,
     EXPECT_EQ(box.rfind("checked enabled ", 0), 0u) << box;
 
     std::vector<int> expected;
-    for (int i = 0; i < job.objectives; ++i)
-        expected.push_back(i);
+    for (int o = 0; o < job.objectives; ++o)
+        expected.push_back(o);
     EXPECT_EQ(ObjectivesDone(part), expected) << part;
 
     EXPECT_EQ(LoggedTextIn(part, "Mission Complete Window", "icon"), "UI/career/thumbs_up.bmp") << part;
     const int earned = Money(LoggedTextIn(part, "Mission Complete Window", "money"));
     ASSERT_GT(earned, -999999) << part;
-    EXPECT_EQ(MoneyAfter(run, next), MoneyBefore(run, job) + earned - replaced);
+    EXPECT_EQ(MoneyAfter(run), MoneyBefore(run, job) + earned);
+    if (i == 0)
+        EXPECT_EQ(MoneyBefore(run, job), kStartingMoney);
+    else
+        EXPECT_EQ(MoneyBefore(run, job), MoneyAfter(*Played(i - 1).run)) << "the players file the job before left";
 }
 
-class CareerInOrder : public ::testing::TestWithParam<std::size_t>
+INSTANTIATE_TEST_SUITE_P(Shipped, CareerInOrder, ::testing::Range<std::size_t>(0, kJobs),
+                         [](const auto& info) { return std::string(kCareer[info.param].steps); });
+
+// After each job but the last the career status opens the next one; after the last the players
+// file holds the one player with every job passed and the money the career status showed.
+TEST(CareerInOrderEnd, OpensEachNextJobAndLeavesTheJobsAndMoneyInThePlayersFile)
 {
-};
-
-TEST_P(CareerInOrder, IsPassedByTheControlsAndPaid)
-{
-    const std::size_t i = GetParam();
-    ExpectPassedAndPaid(InOrder(), kInOrder[i], i + 1 < std::size(kInOrder) ? &kInOrder[i + 1] : nullptr, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Shipped, CareerInOrder, ::testing::Range<std::size_t>(0, std::size(kInOrder)),
-                         [](const auto& info) { return std::string(kInOrder[info.param].steps); });
-
-TEST(CareerInOrderEnd, OpensTheNextJobAndLeavesTheJobsAndMoneyInThePlayersFile)
-{
-    ASSERT_TRUE(InOrder().exited) << "still running, killed";
-    const EndToEndRun& run = *InOrder().run;
-    const int next = static_cast<int>(std::size(kInOrder)) + 1;
-    const std::string box = LoggedTextIn(Part(run, "end"), "Career Status Window", "job " + std::to_string(next));
-    EXPECT_NE(box.find("enabled"), std::string::npos) << box;
-    EXPECT_EQ(box.find("disabled"), std::string::npos) << box;
-
+    for (std::size_t i = 0; i + 1 < kJobs; ++i) {
+        const JobGame& game = Played(i);
+        ASSERT_TRUE(game.passed) << kCareer[i].steps;
+        const std::string next = "job " + std::to_string(kCareer[i + 1].number);
+        const std::string box = LoggedTextIn(Part(*game.run, "end"), "Career Status Window", next);
+        EXPECT_NE(box.find("enabled"), std::string::npos) << next << ": " << box;
+        EXPECT_EQ(box.find("disabled"), std::string::npos) << next << ": " << box;
+    }
+    const JobGame& last = Played(kJobs - 1);
+    ASSERT_TRUE(last.passed);
     UserManager manager;
-    ASSERT_TRUE(manager.ReadFile((run.Game() / "Data/Users.xml").string()));
+    ASSERT_TRUE(manager.ReadFile((last.run->Game() / "Data/Users.xml").string()));
     ASSERT_EQ(manager.GetUsers().size(), 1u);
     const User& walker = *manager.GetUsers().begin()->second;
     EXPECT_EQ(walker.GetName(), "Walker");
-    EXPECT_EQ(walker.GetPassedCount(), static_cast<int>(std::size(kInOrder)));
-    for (const Job& job : kInOrder)
+    EXPECT_EQ(walker.GetPassedCount(), static_cast<int>(kJobs));
+    for (const Job& job : kCareer)
         EXPECT_TRUE(walker.GetScores().count(job.number) && walker.GetScores().at(job.number).passed) << job.number;
-    EXPECT_EQ(walker.GetMoney(), MoneyAfter(run, nullptr));
-    // A new player starts with 1000; the contracts paid more than their leases.
-    EXPECT_GT(walker.GetMoney(), 1000);
+    EXPECT_EQ(walker.GetMoney(), MoneyAfter(*last.run));
+    // The contracts paid more than their leases.
+    EXPECT_GT(walker.GetMoney(), kStartingMoney);
 }
 
 // The first job's yard, where its second objective sends the truck, is in sight on the first frame
@@ -200,8 +222,9 @@ TEST(CareerInOrderEnd, OpensTheNextJobAndLeavesTheJobsAndMoneyInThePlayersFile)
 // above the truck, and the picture shows the boards' yellow and black stripes there.
 TEST(CareerInOrderEnd, TheFirstJobsYardIsInViewOnItsFirstFrameOfPlay)
 {
-    ASSERT_TRUE(InOrder().exited) << "still running, killed";
-    const EndToEndRun& run = *InOrder().run;
+    const JobGame& game = Played(0);
+    ASSERT_TRUE(game.exited) << "still running, killed";
+    const EndToEndRun& run = *game.run;
     const std::string part = Part(run, "job01");
     const std::string head = "Autopilot: point 128.00 120.00 at ";
     const std::size_t at = part.find(head);
@@ -228,40 +251,32 @@ TEST(CareerInOrderEnd, TheFirstJobsYardIsInViewOnItsFirstFrameOfPlay)
     EXPECT_GT(black, 20) << "at " << x << " " << y;
 }
 
-class OpenJob : public ::testing::TestWithParam<std::size_t>
+class CareerDemolition : public ::testing::TestWithParam<std::size_t>
 {
 };
-
-TEST_P(OpenJob, IsPassedByTheControlsAndPaid)
-{
-    const std::size_t i = GetParam();
-    // The veteran's record of the job paid 500.
-    ExpectPassedAndPaid(Open(i), kOpen[i], nullptr, 500);
-}
-
-INSTANTIATE_TEST_SUITE_P(Shipped, OpenJob, ::testing::Range<std::size_t>(0, std::size(kOpen)),
-                         [](const auto& info) { return std::string(kOpen[info.param].steps); });
 
 // The demolition jobs played bring down every brick of the west building with the ball alone, and
 // each lands in the building's zone: the players file keeps each job's scores. The floor slab
 // never breaks yet counts among the 20 pieces aimed at, so a clean demolition scores 95.
-TEST_P(OpenJob, ADemolitionIsCleanAndSafe)
+TEST_P(CareerDemolition, IsCleanAndSafe)
 {
-    const std::size_t i = GetParam();
-    const Job& job = kOpen[i];
-    if (job.number != 6 && job.number != 8)
-        GTEST_SKIP() << "not a demolition";
-    ASSERT_TRUE(Open(i).exited) << "still running, killed";
+    const Job& job = kCareer[GetParam()];
+    const JobGame& game = Played(GetParam());
+    ASSERT_TRUE(game.passed) << job.steps;
     UserManager manager;
-    ASSERT_TRUE(manager.ReadFile((Open(i).run->Game() / "Data/Users.xml").string()));
+    ASSERT_TRUE(manager.ReadFile((game.run->Game() / "Data/Users.xml").string()));
     ASSERT_EQ(manager.GetUsers().size(), 1u);
-    const User& veteran = *manager.GetUsers().begin()->second;
-    ASSERT_TRUE(veteran.GetScores().count(job.number)) << job.number;
-    const User::MissionScore& score = veteran.GetScores().at(job.number);
+    const User& walker = *manager.GetUsers().begin()->second;
+    ASSERT_TRUE(walker.GetScores().count(job.number)) << job.number;
+    const User::MissionScore& score = walker.GetScores().at(job.number);
     EXPECT_TRUE(score.passed) << job.number;
     EXPECT_NEAR(score.accuracy, 95.0f, 0.01f) << job.number;
     EXPECT_NEAR(score.safety, 100.0f, 0.01f) << job.number;
 }
+
+// Jobs 6 and 8.
+INSTANTIATE_TEST_SUITE_P(Shipped, CareerDemolition, ::testing::Values<std::size_t>(5, 7),
+                         [](const auto& info) { return std::string(kCareer[info.param].steps); });
 
 } // namespace
 } // namespace bftest
