@@ -352,9 +352,14 @@ void Replay::AdvanceClock()
 
 bool Replay::StartFast(const Step& step)
 {
+    const bool running = frameNanos_ > 0;
     frameNanos_ = std::max<std::int64_t>(1, std::llround(step.value * 1e9));
     drawEvery_ = std::max(1, step.number);
     frames_ = 0;
+    // Already fast: only the step and the drawing change, and the game's clock runs on from where
+    // it stands (a clock that went back would look to the game like a fresh one).
+    if (running)
+        return true;
     // The game's clock starts from zero here: the timer takes it as a fresh clock.
     gameNanos_ = 0;
     view_->SetGameClock([this] { return gameNanos_; });

@@ -14,7 +14,8 @@
 // The machine in use, driven by its bound keys and what it reports (closed loops):
 //   fast <frame seconds> <draw every n frames>
 //       from here on game time runs a fixed step a frame, not the clock's, and only every nth
-//       frame (and each screenshot's) is drawn
+//       frame (and each screenshot's) is drawn; given again, the clock runs on at the new step
+//       and drawing
 //   press <section> <control>             release <section> <control>
 //       a bound key held down across the steps that follow, and let up again
 //   wait_until <condition> [timeout]

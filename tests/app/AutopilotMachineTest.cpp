@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace bftest {
@@ -66,6 +67,11 @@ public:
     bool IsObjectiveComplete(int) override { return false; }
     bool SaveScreenshot(const std::string&) override { return true; }
     void Quit(int) override { quit = true; }
+    void SetGameClock(std::function<std::int64_t()> c) override
+    {
+        clock = std::move(c);
+        ++clocksSet;
+    }
 
     bool ReadMachine(MachineState& state) override
     {
@@ -120,6 +126,8 @@ public:
     }
 
     bool quit = false;
+    std::function<std::int64_t()> clock; // the game clock "fast" gave the game
+    int clocksSet = 0;
 };
 
 // The replay of the text driving the simulated machine, frame by frame, until it is through its
@@ -398,6 +406,26 @@ TEST(MachineSteps, FastGameTimeIsAFixedStepAFrameWithEveryNthFrameDrawn)
     // clock; every fourth of them is drawn.
     EXPECT_EQ(frames, 20);
     EXPECT_EQ(drawn, 5);
+}
+
+// A second "fast" changes the step and the drawing, and the game's clock runs on from where it stood.
+TEST(MachineSteps, FastGivenAgainKeepsTheGameClockRunning)
+{
+    SimulatedMachine* m = nullptr;
+    Drive drive("fast 0.05 1\nwait_until time > 0.475\nfast 0.05 100\nwait_until time > 0.475\n", m);
+    std::int64_t last = -1;
+    bool wentBack = false;
+    for (int f = 0; f < 100 && !drive.replay->Finished(); ++f) {
+        drive.replay->Poll();
+        ASSERT_TRUE(m->clock);
+        const std::int64_t now = m->clock();
+        wentBack = wentBack || now < last;
+        last = now;
+    }
+    ASSERT_TRUE(drive.replay->Finished());
+    EXPECT_FALSE(wentBack);
+    EXPECT_GE(last, 950000000);
+    EXPECT_EQ(m->clocksSet, 1);
 }
 
 } // namespace
