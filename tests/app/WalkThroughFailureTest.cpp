@@ -39,8 +39,9 @@ FailureRun& Failures()
         for (int job = 1; job <= kJobs; ++job) {
             steps += "mark fail" + std::to_string(job) + "\n" + BeginJob(job, true) + "key 1\n";
             if (job == 1) {
-                // Nothing done until the clock says the time is up.
-                steps += LeaveResultPage(600);
+                // Nothing done until the clock says the time is up; the minutes of game time that
+                // takes are hardly drawn, as nothing is looked at before the result page.
+                steps += "fast 0.0333 1000\n" + LeaveResultPage(600) + "fast 0.0333 10\n";
             } else {
                 steps += "key 1\n"
                          "wait_window \"Quit Popup\"\n"
