@@ -77,6 +77,15 @@ bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds, const std
     return exited;
 }
 
+bool EndToEndRun::KeepAndRelease(const fs::path& file)
+{
+    std::error_code error;
+    const bool kept = fs::copy_file(game_ / file, artefacts_ / file.filename(), fs::copy_options::overwrite_existing,
+                                    error);
+    scratch_.reset();
+    return kept && !error;
+}
+
 void EndToEndRun::ExpectCleanExit(const std::string& journey, bool scriptErrorsExpected) const
 {
     EXPECT_EQ(exitCode_, 0) << log_;

@@ -35,6 +35,10 @@ public:
     bool Run(const std::string& steps, double timeoutSeconds = 300.0,
              const std::function<void(GameProcess&)>& during = {});
     int ExitCode() const { return exitCode_; }
+    // Copies a file of the game folder (a path inside it) to the artefacts, then deletes the game
+    // folder: a run kept for its log no longer holds a whole game's copy. False when the file could
+    // not be copied; the folder goes either way.
+    bool KeepAndRelease(const std::filesystem::path& file);
     // What every journey ends with: exit code 0, one "Startup:" line and, unless the journey
     // breaks a script on purpose, no script error in the log. Prints the run's seconds.
     void ExpectCleanExit(const std::string& journey, bool scriptErrorsExpected = false) const;

@@ -98,7 +98,7 @@ JobGame& Played(std::size_t index)
         const JobGame& before = Played(index - 1);
         if (!before.passed)
             return games[index];
-        players = before.run->Game() / "Data/Users.xml";
+        players = before.run->Artefacts() / "Users.xml";
     }
     const Job& job = kCareer[index];
     std::string steps = StartSteps() + "click \"Main Window\" \"career button\"\n"
@@ -132,7 +132,10 @@ JobGame& Played(std::size_t index)
         break;
     }
     game.run->ExpectCleanExit(std::string("career ") + job.steps);
-    game.passed = game.exited && game.run->ExitCode() == 0 &&
+    // The players file the game left stays beside its log for the next job and the checks; the
+    // game's copy goes, so the career does not hold ten games' copies at once.
+    const bool kept = game.run->KeepAndRelease("Data/Users.xml");
+    game.passed = kept && game.exited && game.run->ExitCode() == 0 &&
                   LoggedTextIn(Part(*game.run, job.steps), "Mission Complete Window", "icon") ==
                       "UI/career/thumbs_up.bmp";
     return game;
@@ -205,7 +208,7 @@ TEST(CareerInOrderEnd, OpensEachNextJobAndLeavesTheJobsAndMoneyInThePlayersFile)
     const JobGame& last = Played(kJobs - 1);
     ASSERT_TRUE(last.passed);
     UserManager manager;
-    ASSERT_TRUE(manager.ReadFile((last.run->Game() / "Data/Users.xml").string()));
+    ASSERT_TRUE(manager.ReadFile((last.run->Artefacts() / "Users.xml").string()));
     ASSERT_EQ(manager.GetUsers().size(), 1u);
     const User& walker = *manager.GetUsers().begin()->second;
     EXPECT_EQ(walker.GetName(), "Walker");
@@ -264,7 +267,7 @@ TEST_P(CareerDemolition, IsCleanAndSafe)
     const JobGame& game = Played(GetParam());
     ASSERT_TRUE(game.passed) << job.steps;
     UserManager manager;
-    ASSERT_TRUE(manager.ReadFile((game.run->Game() / "Data/Users.xml").string()));
+    ASSERT_TRUE(manager.ReadFile((game.run->Artefacts() / "Users.xml").string()));
     ASSERT_EQ(manager.GetUsers().size(), 1u);
     const User& walker = *manager.GetUsers().begin()->second;
     ASSERT_TRUE(walker.GetScores().count(job.number)) << job.number;
