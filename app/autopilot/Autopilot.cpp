@@ -342,8 +342,7 @@ void Replay::AdvanceClock()
         // drawn, and any frame a screenshot waits for.
         gameNanos_ += frameNanos_;
         stepGameTime_ += static_cast<double>(frameNanos_) * 1e-9;
-        drawThisFrame_ = drawNext_ || ++frames_ % static_cast<std::uint64_t>(drawEvery_) == 0;
-        drawNext_ = false;
+        drawThisFrame_ = ++frames_ % static_cast<std::uint64_t>(drawEvery_) == 0;
     } else {
         stepGameTime_ += std::chrono::duration<double>(now - lastPoll_).count();
     }
@@ -493,14 +492,14 @@ bool Replay::Screenshot(Step& step)
         lastWhy_ = "a fade or the menu's door is running";
         return false;
     }
-    // While drawing is thinned out, the picture waits for a frame drawn after this poll.
+    // While drawing is thinned out, this poll's frame is drawn (a poll comes before its frame's
+    // drawing) and the picture is read in the next poll: it shows the world as the step found it,
+    // not the last frame drawn, which may be many frames older.
     if (frameNanos_ > 0 && phase_ == 0) {
-        drawNext_ = true;
+        drawThisFrame_ = true;
         phase_ = 1;
         return false;
     }
-    if (phase_ == 1 && drawNext_)
-        return false;
     if (!view_->SaveScreenshot(step.text))
         Fail(step, "the screenshot \"" + step.text + "\" could not be saved");
     return !failed_;

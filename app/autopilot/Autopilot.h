@@ -233,7 +233,6 @@ private:
     int drawEvery_ = 1;
     std::uint64_t frames_ = 0;
     bool drawThisFrame_ = true;
-    bool drawNext_ = false; // a screenshot waits for a drawn frame
     Clock::time_point lastPoll_;
 
     input::KeyboardState held_{};

@@ -65,7 +65,11 @@ public:
         return true;
     }
     bool IsObjectiveComplete(int) override { return false; }
-    bool SaveScreenshot(const std::string&) override { return true; }
+    bool SaveScreenshot(const std::string& name) override
+    {
+        saved.push_back({name, drawnFrames});
+        return true;
+    }
     void Quit(int) override { quit = true; }
     void SetGameClock(std::function<std::int64_t()> c) override
     {
@@ -128,6 +132,8 @@ public:
     bool quit = false;
     std::function<std::int64_t()> clock; // the game clock "fast" gave the game
     int clocksSet = 0;
+    int drawnFrames = 0;                              // frames the drive drew so far
+    std::vector<std::pair<std::string, int>> saved; // each picture, and the frames drawn before it
 };
 
 // The replay of the text driving the simulated machine, frame by frame, until it is through its
@@ -147,8 +153,10 @@ struct Drive
     {
         int f = 0;
         for (; f < frames && !replay->Finished() && !replay->Failed(); ++f) {
+            // A frame: its poll, its step, then its drawing when the replay lets it draw.
             replay->Poll();
             machine->Step(replay->HeldKeys());
+            machine->drawnFrames += replay->DrawsThisFrame();
         }
         return f;
     }
@@ -406,6 +414,21 @@ TEST(MachineSteps, FastGameTimeIsAFixedStepAFrameWithEveryNthFrameDrawn)
     // clock; every fourth of them is drawn.
     EXPECT_EQ(frames, 20);
     EXPECT_EQ(drawn, 5);
+}
+
+// Drawing one frame in a thousand, a screenshot has the frame of the poll that came to it drawn,
+// and is read in the next poll: the picture is of that frame, never of one drawn long before.
+TEST(MachineSteps, AScreenshotWhileDrawingIsThinnedOutIsOfTheFrameItCameTo)
+{
+    SimulatedMachine* m = nullptr;
+    Drive drive("fast 0.05 1000\nwait_until time > 0.5\nscreenshot a\nscreenshot b\n", m);
+    drive.Run(200);
+    ASSERT_TRUE(drive.replay->Finished());
+    ASSERT_EQ(m->saved.size(), 2u);
+    // The frame of the poll that took the fast step is drawn (drawing was not thinned out yet);
+    // then one frame for each picture, before the picture is read.
+    EXPECT_EQ(m->saved[0].second, 2);
+    EXPECT_EQ(m->saved[1].second, 3);
 }
 
 // A second "fast" changes the step and the drawing, and the game's clock runs on from where it stood.
