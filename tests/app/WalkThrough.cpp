@@ -31,9 +31,10 @@ std::string PlaySteps(const std::string& name)
 std::string StartSteps()
 {
     // A frame of game time is a thirtieth of a second, the longest step the game's frame takes,
-    // whatever the frame cost; one frame in ten is drawn.
+    // whatever the frame cost; one frame in a hundred is drawn (and each a screenshot asks for):
+    // the plays read the machines, not the picture, and drawing cost most of their time.
     return "key 1\n"
-           "fast 0.0333 10\n"
+           "fast 0.0333 100\n"
            "wait_window \"Main Window\" 120\n";
 }
 

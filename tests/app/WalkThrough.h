@@ -18,7 +18,7 @@ class EndToEndRun;
 std::string PlaySteps(const std::string& name);
 
 // The steps every run starts with: through the splash, then the game clock in fixed steps with a
-// frame in a few drawn, and the main menu.
+// frame in a hundred drawn, and the main menu.
 std::string StartSteps();
 
 // The steps from the career status to the first frame of the job's play: the job's box clicked

@@ -41,7 +41,7 @@ FailureRun& Failures()
             if (job == 1) {
                 // Nothing done until the clock says the time is up; the minutes of game time that
                 // takes are hardly drawn, as nothing is looked at before the result page.
-                steps += "fast 0.0333 1000\n" + LeaveResultPage(600) + "fast 0.0333 10\n";
+                steps += "fast 0.0333 1000\n" + LeaveResultPage(600) + "fast 0.0333 100\n";
             } else {
                 steps += "key 1\n"
                          "wait_window \"Quit Popup\"\n"
