@@ -27,10 +27,16 @@ std::uint32_t PlacedBytes(std::uint32_t fvf)
     return (fvf & gfx::fvf::Normal) ? 24 : 12;
 }
 
-std::uint32_t PackedColour(const qwMaterial& material)
+bool SameColour(const gfx::ColorValue& a, const gfx::ColorValue& b)
 {
-    const gfx::ColorValue& c = material.GetDeviceMaterial().diffuse;
-    return qwGraphicsManager::PackColor(c.r, c.g, c.b, c.a);
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Pieces that show the same whatever is drawn before or after them: the depth buffer alone
+// decides what covers what.
+bool OrderFree(const qwMaterial& material)
+{
+    return !material.blend && material.depthTest && material.depthWrite;
 }
 
 // The rows of the matrix that turns normals as the world matrix turns positions (rows multiply
@@ -80,7 +86,8 @@ bool qwDrawBatch::MakeStreams()
 void qwDrawBatch::ReleaseBuffers()
 {
     device_ = nullptr;
-    pieces_ = 0;
+    open_ = 0;
+    fixed_ = 0;
     if (vertexStream_)
         vertexStream_->Release();
     if (indexStream_)
@@ -91,6 +98,12 @@ void qwDrawBatch::ReleaseBuffers()
     // allocations.
     ++epoch_;
     ++copyEpoch_;
+}
+
+void qwDrawBatch::EndRoot()
+{
+    if (fixed_ > 0)
+        Flush();
 }
 
 void qwDrawBatch::EndFrame()
@@ -169,50 +182,100 @@ const qwSubsetCopy* qwDrawBatch::CopyOf(qwMeshSubset& subset)
 bool qwDrawBatch::Tintable(const qwMaterial& material, std::uint32_t fvf) const
 {
     const gfx::Material& m = material.GetDeviceMaterial();
-    const gfx::ColorValue& d = m.diffuse;
-    const gfx::ColorValue& a = m.ambient;
-    return material.lighting && !material.ambientFromVertexColor && !(fvf & gfx::fvf::Diffuse) && d.r == a.r &&
-           d.g == a.g && d.b == a.b && d.a == a.a && manager_.GetCachedRenderState(gfx::rs::ColorVertex) != 0 &&
+    return AmbientTintable(material, fvf) && SameColour(m.diffuse, m.ambient) &&
            manager_.GetCachedRenderState(gfx::rs::DiffuseMaterialSource) == gfx::mcs::Color1;
 }
 
-qwDrawBatch::Join qwDrawBatch::Joins(const qwMaterial& material, std::uint32_t fvf, std::uint32_t vertices,
-                                     std::uint32_t indices) const
+bool qwDrawBatch::AmbientTintable(const qwMaterial& material, std::uint32_t fvf) const
 {
-    if (pieces_ == 0 || fvf != fvf_)
-        return Join::No;
+    return material.lighting && !material.ambientFromVertexColor && !(fvf & gfx::fvf::Diffuse) &&
+           manager_.GetCachedRenderState(gfx::rs::ColorVertex) != 0;
+}
+
+std::uint32_t qwDrawBatch::PackedColour(const qwMaterial& material, Tint tint)
+{
+    const gfx::Material& m = material.GetDeviceMaterial();
+    const gfx::ColorValue& c = tint == Tint::Ambient ? m.ambient : m.diffuse;
+    return tint == Tint::None ? 0 : qwGraphicsManager::PackColor(c.r, c.g, c.b, c.a);
+}
+
+bool qwDrawBatch::Joins(const Run& run, const qwMaterial& material, std::uint32_t fvf, std::uint32_t vertices,
+                        std::uint32_t indices, Tint& tint) const
+{
+    if (fvf != run.fvf)
+        return false;
     // One draw's vertices must be reachable by 16-bit indices, and one run must fit the streams.
-    const std::size_t allVertices = std::size_t(vertexCount_) + vertices;
-    if (allVertices > 0xFFFF || allVertices * (stride_ + 4) > StreamBytes || indexCount_ + indices > StreamIndices)
-        return Join::No;
-    if (material.DrawsLike(*material_))
-        return tinted_ ? Join::Tinted : Join::Plain;
-    if (material.DrawsLike(*material_, false) && Tintable(material, fvf) && Tintable(*material_, fvf))
-        return Join::Tinted;
-    return Join::No;
+    const std::size_t allVertices = std::size_t(run.vertexCount) + vertices;
+    if (allVertices > 0xFFFF || allVertices * (run.stride + 4) > StreamBytes || run.indexCount + indices > StreamIndices)
+        return false;
+    const qwMaterial& first = *run.material;
+    tint = run.tint;
+    if (material.DrawsLike(first))
+        return true;
+    if (!material.DrawsLike(first, false))
+        return false;
+    // Each piece so far has the first piece's colours.
+    const bool sameDiffuse = SameColour(material.GetDeviceMaterial().diffuse, first.GetDeviceMaterial().diffuse);
+    switch (run.tint) {
+    case Tint::Both:
+        return Tintable(material, fvf);
+    case Tint::Ambient:
+        return sameDiffuse && AmbientTintable(material, fvf);
+    case Tint::None:
+        break;
+    }
+    if (Tintable(material, fvf) && Tintable(first, fvf)) {
+        tint = Tint::Both;
+        return true;
+    }
+    if (sameDiffuse && AmbientTintable(material, fvf) && AmbientTintable(first, fvf)) {
+        tint = Tint::Ambient;
+        return true;
+    }
+    return false;
 }
 
-void qwDrawBatch::Start(const qwMaterial& material, std::uint32_t fvf, std::uint32_t stride)
+qwDrawBatch::Run* qwDrawBatch::RunFor(const qwMaterial& material, std::uint32_t fvf, std::uint32_t stride,
+                                      std::uint32_t vertices, std::uint32_t indices, bool tintable)
 {
-    material_ = &material;
-    fvf_ = fvf;
-    stride_ = stride;
-    tinted_ = false;
-    pieces_ = 0;
-    vertexCount_ = indexCount_ = 0;
-    firstMesh_ = nullptr;
-    firstSubset_ = nullptr;
-    firstBillboard_ = nullptr;
-    run_.clear();
-    quads_.clear();
-}
-
-void qwDrawBatch::AddPiece(const Piece& piece, std::uint32_t vertices, std::uint32_t indices)
-{
-    run_.push_back(piece);
-    ++pieces_;
-    vertexCount_ += vertices;
-    indexCount_ += indices;
+    const bool orderFree = OrderFree(material);
+    for (std::size_t i = open_; i-- > 0;) {
+        // Joining a run before the last draws the piece ahead of the later runs' pieces.
+        if (i + 1 < open_ && (!orderFree || i < fixed_))
+            break;
+        Run& run = runs_[i];
+        Tint tint = Tint::None;
+        if (run.stride != stride || !Joins(run, material, fvf, vertices, indices, tint) ||
+            (!tintable && tint != Tint::None))
+            continue;
+        if (tint != run.tint) {
+            // The run so far had one colour, its first piece's.
+            run.tint = tint;
+            for (Piece& p : run.pieces)
+                p.colour = PackedColour(*run.material, tint);
+        }
+        return &run;
+    }
+    if (open_ == MaxOpenRuns)
+        Flush();
+    if (runs_.capacity() < MaxOpenRuns)
+        runs_.reserve(MaxOpenRuns);
+    if (runs_.size() <= open_)
+        runs_.emplace_back();
+    Run& run = runs_[open_++];
+    run.material = &material;
+    run.fvf = fvf;
+    run.stride = stride;
+    run.tint = Tint::None;
+    run.vertexCount = run.indexCount = 0;
+    run.firstMesh = nullptr;
+    run.firstSubset = nullptr;
+    run.firstBillboard = nullptr;
+    run.pieces.clear();
+    run.quads.clear();
+    if (!orderFree)
+        fixed_ = open_;
+    return &run;
 }
 
 bool qwDrawBatch::AddSubset(qwMesh& mesh, qwMeshSubset& subset, const math::Matrix& world)
@@ -230,26 +293,20 @@ bool qwDrawBatch::AddSubset(qwMesh& mesh, qwMeshSubset& subset, const math::Matr
     const qwMaterial& material = subset.material;
     const auto vertices = static_cast<std::uint32_t>(subset.vertexSpan);
     const auto indices = static_cast<std::uint32_t>(copy->indices.size());
+    Run& run = *RunFor(material, copy->fvf, copy->stride, vertices, indices, true);
+    if (run.pieces.empty()) {
+        run.firstMesh = &mesh;
+        run.firstSubset = &subset;
+    }
     Piece piece;
     piece.subset = &subset;
     piece.vertexStamp = copy->vertexStamp;
     piece.indexStamp = copy->indexStamp;
+    piece.colour = PackedColour(material, run.tint);
     piece.world = world;
-    const Join join = Joins(material, copy->fvf, vertices, indices);
-    if (join == Join::No) {
-        Flush();
-        Start(material, copy->fvf, copy->stride);
-        firstMesh_ = &mesh;
-        firstSubset_ = &subset;
-    } else if (join == Join::Tinted && !tinted_) {
-        // The run so far had one colour, its first piece's.
-        tinted_ = true;
-        for (Piece& p : run_)
-            p.colour = PackedColour(*material_);
-    }
-    if (tinted_)
-        piece.colour = PackedColour(material);
-    AddPiece(piece, vertices, indices);
+    run.pieces.push_back(piece);
+    run.vertexCount += vertices;
+    run.indexCount += indices;
     manager_.NoteMaterialApplied(material);
     return true;
 }
@@ -259,25 +316,25 @@ bool qwDrawBatch::AddQuad(qwBillboard& billboard, const qwMaterial& material, st
 {
     if (!enabled_ || !inFrame_ || flushing_ || !MakeStreams() || !Placeable(fvf) || stride * 4 != QuadBytes)
         return false;
-    if (Joins(material, fvf, 4, 6) != Join::Plain || stride != stride_) {
-        Flush();
-        Start(material, fvf, stride);
-        firstBillboard_ = &billboard;
-    }
+    Run& run = *RunFor(material, fvf, stride, 4, 6, false);
+    if (run.pieces.empty())
+        run.firstBillboard = &billboard;
     Piece piece;
-    piece.quad = static_cast<std::uint32_t>(quads_.size() / QuadBytes);
+    piece.quad = static_cast<std::uint32_t>(run.quads.size() / QuadBytes);
     const auto* bytes = static_cast<const std::uint8_t*>(vertices);
-    quads_.insert(quads_.end(), bytes, bytes + QuadBytes);
-    AddPiece(piece, 4, 6);
+    run.quads.insert(run.quads.end(), bytes, bytes + QuadBytes);
+    run.pieces.push_back(piece);
+    run.vertexCount += 4;
+    run.indexCount += 6;
     manager_.NoteMaterialApplied(material);
     return true;
 }
 
-void qwDrawBatch::Place(const Piece& piece, std::uint32_t outStride)
+void qwDrawBatch::Place(const Run& run, const Piece& piece, std::uint32_t outStride)
 {
     const auto base = static_cast<std::uint16_t>(vertices_.size() / outStride);
     if (!piece.subset) {
-        const std::uint8_t* quad = quads_.data() + std::size_t(piece.quad) * QuadBytes;
+        const std::uint8_t* quad = run.quads.data() + std::size_t(piece.quad) * QuadBytes;
         vertices_.insert(vertices_.end(), quad, quad + QuadBytes);
         // The strip's two triangles as a list, the second turned as a strip turns it.
         for (const std::uint16_t k : {0, 1, 2, 2, 1, 3})
@@ -287,16 +344,17 @@ void qwDrawBatch::Place(const Piece& piece, std::uint32_t outStride)
     // Taken when the piece came; its stamps said it was current, and nothing draws meanwhile.
     const qwSubsetCopy& copy = *piece.subset->mergeCopy;
     const math::Matrix& w = piece.world;
-    const std::size_t count = copy.vertices.size() / stride_;
-    const bool normal = (fvf_ & gfx::fvf::Normal) != 0;
-    const std::uint32_t placed = PlacedBytes(fvf_);
+    const std::uint32_t stride = run.stride;
+    const std::size_t count = copy.vertices.size() / stride;
+    const bool normal = (run.fvf & gfx::fvf::Normal) != 0;
+    const std::uint32_t placed = PlacedBytes(run.fvf);
     float n[3][3];
     if (normal)
         NormalRows(w, n);
     std::size_t at = vertices_.size();
     vertices_.resize(at + count * outStride);
     for (std::size_t v = 0; v < count; ++v, at += outStride) {
-        const std::uint8_t* from = copy.vertices.data() + v * stride_;
+        const std::uint8_t* from = copy.vertices.data() + v * stride;
         std::uint8_t* out = vertices_.data() + at;
         float p[6];
         std::memcpy(p, from, placed);
@@ -310,11 +368,11 @@ void qwDrawBatch::Place(const Piece& piece, std::uint32_t outStride)
                                      p[3] * n[0][2] + p[4] * n[1][2] + p[5] * n[2][2]};
             std::memcpy(out + 12, turned, sizeof turned);
         }
-        if (tinted_) {
+        if (run.tint != Tint::None) {
             std::memcpy(out + placed, &piece.colour, 4);
-            std::memcpy(out + placed + 4, from + placed, stride_ - placed);
+            std::memcpy(out + placed + 4, from + placed, stride - placed);
         } else {
-            std::memcpy(out + placed, from + placed, stride_ - placed);
+            std::memcpy(out + placed, from + placed, stride - placed);
         }
     }
     const std::size_t indexAt = indices_.size();
@@ -325,46 +383,53 @@ void qwDrawBatch::Place(const Piece& piece, std::uint32_t outStride)
 
 void qwDrawBatch::Flush()
 {
-    if (pieces_ == 0 || flushing_)
+    if (open_ == 0 || flushing_)
         return;
     flushing_ = true;
-    if (pieces_ == 1)
-        DrawFirstAlone();
-    else
-        DrawMerged();
-    pieces_ = 0;
-    material_ = nullptr;
+    // The roots that offered the pieces noted their materials then; the root being drawn now did
+    // not draw with them.
+    const bool recording = manager_.SetGroupRecording(false);
+    for (std::size_t i = 0; i < open_; ++i) {
+        const Run& run = runs_[i];
+        if (run.pieces.size() == 1)
+            DrawFirstAlone(run);
+        else
+            DrawMerged(run);
+    }
+    manager_.SetGroupRecording(recording);
+    open_ = 0;
+    fixed_ = 0;
     flushing_ = false;
 }
 
-void qwDrawBatch::DrawFirstAlone()
+void qwDrawBatch::DrawFirstAlone(const Run& run)
 {
-    const Piece& piece = run_.front();
-    if (piece.subset && firstMesh_ && firstSubset_)
-        firstMesh_->DrawSubsetNow(manager_.GetDevice(), *firstSubset_, piece.world);
-    else if (!piece.subset && firstBillboard_)
-        firstBillboard_->DrawQuadNow(quads_.data());
+    const Piece& piece = run.pieces.front();
+    if (piece.subset && run.firstMesh && run.firstSubset)
+        run.firstMesh->DrawSubsetNow(manager_.GetDevice(), *run.firstSubset, piece.world);
+    else if (!piece.subset && run.firstBillboard)
+        run.firstBillboard->DrawQuadNow(run.quads.data());
 }
 
-void qwDrawBatch::DrawMerged()
+void qwDrawBatch::DrawMerged(const Run& run)
 {
     gfx::Device* device = manager_.GetDevice();
     if (!device)
         return;
-    const std::uint32_t outStride = tinted_ ? stride_ + 4 : stride_;
+    const std::uint32_t outStride = run.tint != Tint::None ? run.stride + 4 : run.stride;
     if (cursor_ >= kept_.size())
         kept_.resize(cursor_ + 1);
     Kept& kept = kept_[cursor_++];
-    const bool same = kept.epoch == epoch_ && kept.fvf == fvf_ && kept.tinted == tinted_ &&
-                      kept.pieces.size() == run_.size() && kept.quads == quads_ &&
-                      std::memcmp(kept.pieces.data(), run_.data(), run_.size() * sizeof(Piece)) == 0;
+    const bool same = kept.epoch == epoch_ && kept.fvf == run.fvf && kept.tint == run.tint &&
+                      kept.pieces.size() == run.pieces.size() && kept.quads == run.quads &&
+                      std::memcmp(kept.pieces.data(), run.pieces.data(), run.pieces.size() * sizeof(Piece)) == 0;
     if (same) {
         ++keptDraws_;
     } else {
         vertices_.clear();
         indices_.clear();
-        for (const Piece& piece : run_)
-            Place(piece, outStride);
+        for (const Piece& piece : run.pieces)
+            Place(run, piece, outStride);
         const auto vertexCount = static_cast<std::uint32_t>(vertices_.size() / outStride);
         const auto indexCount = static_cast<std::uint32_t>(indices_.size());
         // Appended behind what the device may still read (and behind the runs kept from frames
@@ -389,10 +454,10 @@ void qwDrawBatch::DrawMerged()
         indexStream_->Unlock();
         vertexAt_ = vertexAt + static_cast<std::uint32_t>(vertices_.size());
         indexAt_ = indexAt + indexCount;
-        kept.pieces.assign(run_.begin(), run_.end());
-        kept.quads.assign(quads_.begin(), quads_.end());
-        kept.fvf = fvf_;
-        kept.tinted = tinted_;
+        kept.pieces.assign(run.pieces.begin(), run.pieces.end());
+        kept.quads.assign(run.quads.begin(), run.quads.end());
+        kept.fvf = run.fvf;
+        kept.tint = run.tint;
         kept.epoch = epoch_;
         kept.vertexAt = vertexAt;
         kept.indexAt = indexAt;
@@ -401,15 +466,21 @@ void qwDrawBatch::DrawMerged()
         kept.stride = outStride;
     }
 
-    material_->Apply(manager_);
-    if (tinted_)
+    run.material->Apply(manager_);
+    if (run.tint != Tint::None)
         manager_.SetRenderState(gfx::rs::AmbientMaterialSource, gfx::mcs::Color1);
+    // The pieces' one diffuse is the material's; the vertices' colour is their ambient alone.
+    const std::uint32_t diffuseSource = manager_.GetCachedRenderState(gfx::rs::DiffuseMaterialSource);
+    if (run.tint == Tint::Ambient)
+        manager_.SetRenderState(gfx::rs::DiffuseMaterialSource, gfx::mcs::Material);
     device->SetTransform(gfx::ts::World, math::Identity());
-    manager_.SetVertexShader(tinted_ ? fvf_ | gfx::fvf::Diffuse : fvf_);
+    manager_.SetVertexShader(run.tint != Tint::None ? run.fvf | gfx::fvf::Diffuse : run.fvf);
     device->SetStreamSource(0, vertexStream_, kept.stride);
     device->SetIndices(indexStream_, kept.vertexAt / kept.stride);
     device->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, kept.vertexCount, kept.indexAt,
                                  kept.indexCount / 3);
+    if (run.tint == Tint::Ambient)
+        manager_.SetRenderState(gfx::rs::DiffuseMaterialSource, diffuseSource);
     ++mergedDraws_;
-    mergedPieces_ += pieces_;
+    mergedPieces_ += run.pieces.size();
 }

@@ -1,18 +1,24 @@
 #pragma once
-// Draws that follow each other in a frame with one material and vertex format, made as one draw:
-// the small mesh subsets of a machine that share its texture, the bricks of a wall, the segments
-// of a ring, the tree billboards of one kind. Each piece's vertices go into a stream buffer already
-// placed in the world (its normals turned with it), so the merged draw needs no world transform;
-// its triangles become one list of indices. Lit pieces whose materials differ only in their colour
-// (ambient as diffuse: a wall's bricks of many tints) merge too: each vertex then carries its
-// piece's colour, and lighting takes both colours from the vertex, as it would have taken them
-// from each piece's material.
+// Draws of one material and vertex format, made as one draw: the small mesh subsets of a machine
+// that share its texture, the props of one model across the site, the bricks of a wall, the
+// segments of a ring, the tree billboards of one kind. Each piece's vertices go into a stream
+// buffer already placed in the world (its normals turned with it), so the merged draw needs no
+// world transform; its triangles become one list of indices. Lit pieces whose materials differ
+// only in their colour merge too: each vertex then carries its piece's colour, and lighting takes
+// it from the vertex as it would have taken it from the piece's material: both colours where each
+// piece's ambient is its diffuse (a wall's bricks of many tints), the ambient alone where the
+// pieces share their diffuse (props lit white and shaded by their ambient).
 //
-// The first piece of a run waits by reference and draws by itself, as it always would, when
-// nothing joins it. A waiting run is drawn before anything else is: every other draw site flushes
-// it first, and so do the manager's state changes (the state caches' sends, fog, lights, the
-// rotation-only view), the end of each root and the transparent pass. So pieces draw in the order
-// they came, with the states they came with, and the frame's picture stays the same.
+// Several runs wait at once, each drawn when the batch is flushed, in the order it was opened. A
+// piece joins the last run, or an earlier one when its material and the later runs' are opaque,
+// depth-tested and depth-writing: such pieces show the same whichever draws first, so the props of
+// one model join one run across the machines and roots drawn between them. A run holding any other
+// piece is drawn at the end of its root, and no later piece joins a run before it. The first piece
+// of a run waits by reference and draws by itself, as it always would, when nothing joins it.
+// Waiting runs are drawn before anything else is: every other draw site flushes them first, and so
+// do the manager's state changes (the state caches' sends, fog, lights, the rotation-only view),
+// the end of the roots and the transparent pass. So pieces draw with the states they came with,
+// and the frame's picture stays the same.
 //
 // A run made of the same pieces, placed the same and holding the same bytes as the run at its
 // place in the frame before, draws from the stream where that run was placed: geometry that does
@@ -22,6 +28,7 @@
 // buffers are made at the first piece a frame offers (Default pool: gone before a reset, made
 // again after). Single-threaded.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +54,8 @@ public:
     static constexpr std::uint32_t StreamBytes = 1u << 20;
     static constexpr std::uint32_t StreamIndices = 1u << 16;
     static constexpr std::uint32_t QuadBytes = 4 * 24; // a billboard's four vertices
+    // Runs open at once; another opens only after they are drawn.
+    static constexpr std::size_t MaxOpenRuns = 24;
 
     explicit qwDrawBatch(qwGraphicsManager& manager) : manager_(manager) {}
     ~qwDrawBatch();
@@ -79,9 +88,13 @@ public:
     // draw copies nothing; a subset too large to merge is left alone.
     void PrepareSubset(qwMeshSubset& subset);
 
-    bool Pending() const { return pieces_ != 0; }
-    // Draws what waits; nothing when nothing does (or while a flush runs).
+    bool Pending() const { return open_ != 0; }
+    // Draws what waits, each run in the order it was opened; nothing when nothing does (or while
+    // a flush runs).
     void Flush();
+    // A root of the frame is done: its runs wait on for the next roots' pieces when each is free
+    // of the order it is drawn in, and are drawn now otherwise.
+    void EndRoot();
 
     // Off, every piece draws by itself (a frame drawn both ways shows the same picture).
     void SetEnabled(bool on);
@@ -98,11 +111,21 @@ private:
     {
         const qwMeshSubset* subset = nullptr; // null for a quad
         std::uint32_t vertexStamp = 0, indexStamp = 0;
-        std::uint32_t colour = 0; // the piece's colour (tinted runs)
+        std::uint32_t colour = 0; // the piece's colour that varies in its run (tinted runs)
         std::uint32_t quad = 0;   // a quad's index among the run's quads
         math::Matrix world;
     };
     static_assert(sizeof(Piece) == 8 + 4 * 4 + 64, "no padding: pieces compare bytewise");
+
+    // Which of a lit piece's colours its placed vertices carry: none (the run's material has them
+    // all), ambient and diffuse alike (each piece's two are equal), or ambient alone (the pieces'
+    // diffuse is one).
+    enum class Tint : std::uint8_t
+    {
+        None,
+        Both,
+        Ambient,
+    };
 
     // A run as the stream holds it.
     struct Kept
@@ -110,30 +133,47 @@ private:
         std::vector<Piece> pieces;
         std::vector<std::uint8_t> quads;
         std::uint32_t fvf = 0;
-        bool tinted = false;
+        Tint tint = Tint::None;
         std::uint32_t epoch = 0; // the stream's epoch it was placed in; 0 for none
         std::uint32_t vertexAt = 0, indexAt = 0, vertexCount = 0, indexCount = 0, stride = 0;
     };
 
-    // How a piece joins the run: not at all, as it is, or with its colour in its vertices.
-    enum class Join
+    // Pieces that draw as one: the first piece's material (alive until the flush), format and
+    // pieces. Kept with their capacity between frames.
+    struct Run
     {
-        No,
-        Plain,
-        Tinted,
+        const qwMaterial* material = nullptr;
+        std::uint32_t fvf = 0;
+        std::uint32_t stride = 0; // the pieces' vertex size
+        Tint tint = Tint::None;
+        std::uint32_t vertexCount = 0, indexCount = 0;
+        qwMesh* firstMesh = nullptr; // the first piece's drawer, while it may draw alone
+        qwMeshSubset* firstSubset = nullptr;
+        qwBillboard* firstBillboard = nullptr; // likewise for a quad
+        std::vector<Piece> pieces;
+        std::vector<std::uint8_t> quads; // the run's quads' vertices
     };
-    Join Joins(const qwMaterial& material, std::uint32_t fvf, std::uint32_t vertices, std::uint32_t indices) const;
-    // Whether the material's colour can go into the vertices of a merged draw instead.
+
+    // Whether the piece joins the run, and the tint the run then takes.
+    bool Joins(const Run& run, const qwMaterial& material, std::uint32_t fvf, std::uint32_t vertices,
+               std::uint32_t indices, Tint& tint) const;
+    // Whether the material's colour can go into the vertices of a merged draw instead: both of its
+    // colours (they are equal), or its ambient alone.
     bool Tintable(const qwMaterial& material, std::uint32_t fvf) const;
-    void Start(const qwMaterial& material, std::uint32_t fvf, std::uint32_t stride);
-    void AddPiece(const Piece& piece, std::uint32_t vertices, std::uint32_t indices);
+    bool AmbientTintable(const qwMaterial& material, std::uint32_t fvf) const;
+    // The colour of the material a run of that tint places in its vertices; 0 for none.
+    static std::uint32_t PackedColour(const qwMaterial& material, Tint tint);
+    // The open run the piece joins (its tint set; only untinted runs when tintable is false), or
+    // a new one at the end.
+    Run* RunFor(const qwMaterial& material, std::uint32_t fvf, std::uint32_t stride, std::uint32_t vertices,
+                std::uint32_t indices, bool tintable);
     // The subset's copy, up to date; null when its bytes cannot be read.
     const qwSubsetCopy* CopyOf(qwMeshSubset& subset);
     // Makes the stream buffers on the device when there are none; false when it cannot.
     bool MakeStreams();
-    void Place(const Piece& piece, std::uint32_t outStride);
-    void DrawFirstAlone();
-    void DrawMerged();
+    void Place(const Run& run, const Piece& piece, std::uint32_t outStride);
+    void DrawFirstAlone(const Run& run);
+    void DrawMerged(const Run& run);
 
     qwGraphicsManager& manager_;
     gfx::Device* device_ = nullptr;             // between CreateBuffers and ReleaseBuffers
@@ -147,18 +187,12 @@ private:
     bool inFrame_ = false; // between BeginFrame and EndFrame
     bool flushing_ = false;
 
-    // The run: its material (the first piece's, alive until the flush), format and pieces.
-    const qwMaterial* material_ = nullptr;
-    std::uint32_t fvf_ = 0;
-    std::uint32_t stride_ = 0; // the pieces' vertex size
-    bool tinted_ = false;      // the placed vertices carry their colour behind the normal
-    std::uint32_t pieces_ = 0;
-    std::uint32_t vertexCount_ = 0, indexCount_ = 0;
-    qwMesh* firstMesh_ = nullptr; // the first piece's drawer, while it may draw alone
-    qwMeshSubset* firstSubset_ = nullptr;
-    qwBillboard* firstBillboard_ = nullptr; // likewise for a quad
-    std::vector<Piece> run_;
-    std::vector<std::uint8_t> quads_; // the run's quads' vertices
+    // The open runs, in the order they were opened; runs_ beyond open_ keep their capacity.
+    std::vector<Run> runs_;
+    std::size_t open_ = 0;
+    // Pieces may join the runs after this many (the last run is always open to them): the runs up
+    // to here hold a piece that must not be drawn later than what came after it.
+    std::size_t fixed_ = 0;
     // The placed vertices and indices of a run that draws merged; capacity stays between frames.
     std::vector<std::uint8_t> vertices_;
     std::vector<std::uint16_t> indices_;

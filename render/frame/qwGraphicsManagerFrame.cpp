@@ -384,8 +384,9 @@ void qwGraphicsManager::DrawScene()
             rootQueued_ = false;
             rootGroup_ = 0;
             root.object->RenderTree(*renderContext_);
-            // A root's merged draws are made within it: the next root starts from its own states.
-            FlushDrawBatch();
+            // Runs whose pieces may draw in any order wait for the next roots' pieces; any other
+            // run is drawn within its root.
+            drawBatch_->EndRoot();
             recordingGroup_ = false;
             // A root that only queued for the transparent pass drew nothing here; one that applied
             // no material at all may have drawn anything, and keeps its place.
@@ -393,6 +394,8 @@ void qwGraphicsManager::DrawScene()
                 rootGroup_ = QueuedOnlyGroup;
             root.object->SetDrawGroup(rootGroupMovable_ ? rootGroup_ : 0);
         }
+        // While the roots, and so the pieces' subsets, are still held.
+        FlushDrawBatch();
     }
     RenderTransparentTriangles();
     DrawDebugLines();

@@ -361,6 +361,13 @@ public:
     gfx::Result CheckDevice();
     // Materials report here as they are applied, so the frame learns what each root draws with.
     void NoteMaterialApplied(const qwMaterial& material);
+    // Off while the draw batch draws what earlier roots offered it; returns what it was.
+    bool SetGroupRecording(bool on)
+    {
+        const bool was = recordingGroup_;
+        recordingGroup_ = on;
+        return was;
+    }
     // Low detail draws one texture stage per material and no specular highlights.
     void SetLowDetail(bool on) { lowDetail_ = on; }
     bool IsLowDetail() const { return lowDetail_; }
