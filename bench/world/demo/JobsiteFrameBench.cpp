@@ -140,6 +140,10 @@ public:
     }
 
     void SetMerging(bool on) { graphics_->GetDrawBatch().SetEnabled(on); }
+    // Of the last counted frame's draws, those merged from several pieces, and those of them drawn
+    // from where the frame before placed their vertices.
+    std::uint64_t MergedDraws() const { return mergedDraws_; }
+    std::uint64_t KeptDraws() const { return keptDraws_; }
 
     // Draws and primitives of one engine frame, as the device counts them; with BF_FRAME_CALLS its
     // calls written to that file.
@@ -153,9 +157,13 @@ public:
             control_->Log().SetEnabled(true);
         }
         const std::uint64_t d = control_->DrawCalls(), p = control_->Primitives();
+        const qwDrawBatch& batch = graphics_->GetDrawBatch();
+        const std::uint64_t m = batch.MergedDraws(), k = batch.KeptDraws();
         EngineFrame();
         draws = control_->DrawCalls() - d;
         primitives = control_->Primitives() - p;
+        mergedDraws_ = batch.MergedDraws() - m;
+        keptDraws_ = batch.KeptDraws() - k;
         if (callsFile) {
             control_->Log().SetEnabled(false);
             if (std::FILE* out = std::fopen(callsFile, "w")) {
@@ -175,6 +183,7 @@ private:
     gfx::Device* device_ = nullptr;
     gfx::TestControl* control_ = nullptr;
     GLuint list_ = 0;
+    std::uint64_t mergedDraws_ = 0, keptDraws_ = 0;
 };
 
 // A top-down B, G, R read-back as a binary PPM.
@@ -245,8 +254,10 @@ bool FrameAgainstReplay(const Settings& settings)
     stage.EngineFrame();
     stage.CountFrame(draws, triangles);
     const int mergedApart = DifferentPixels(unmerged, stage.ReadBack());
-    std::printf("jobsite frame: %llu draws with draws merged, %llu without; %d pixels apart (at most %d may be)\n",
-                (unsigned long long)draws, (unsigned long long)unmergedDraws, mergedApart, kMergedPixels);
+    std::printf("jobsite frame: %llu draws with draws merged, %llu without; %d pixels apart (at most %d may be); "
+                "%llu merged draws, %llu of them drawn as the frame before placed them\n",
+                (unsigned long long)draws, (unsigned long long)unmergedDraws, mergedApart, kMergedPixels,
+                (unsigned long long)stage.MergedDraws(), (unsigned long long)stage.KeptDraws());
     if (mergedApart > kMergedPixels) {
         std::printf("jobsite frame: merging draws changed the picture\n");
         bfbench::NoteFailedComparison();

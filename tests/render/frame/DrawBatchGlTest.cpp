@@ -2,7 +2,10 @@
 // in several tints, turned and scaled, with a blended pane among them, reads back the same with
 // merging on and off while the device makes far fewer draws; a box whose vertices are rewritten
 // shows its new shape; a second frame of a still scene draws its merged runs from where the first
-// placed them; the models of one mesh merge from one copy of its vertices.
+// placed them; the models of one mesh merge from one copy of its vertices. Props of one model, each
+// a root of its own and shaded by its own ambient, draw as one run per material across the roots and
+// keep their colours; a prop moved or taken away is no longer drawn where it stood; an opaque piece
+// does not draw ahead of a blended pane that came before it.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +70,8 @@ const std::vector<std::uint16_t>& BoxIndices()
     return indices;
 }
 
-class DrawBatchGl : public bftest::HeadlessGlTest
+// A graphics manager on the headless device, and frames drawn with merging on or off.
+class BatchGlBase : public bftest::HeadlessGlTest
 {
 protected:
     void SetUp() override
@@ -78,53 +82,11 @@ protected:
         manager = std::make_unique<qwGraphicsManager>();
         ASSERT_TRUE(manager->Initialize(&host, nullptr, nullptr, false));
         manager->GetDevice()->GetTestControl()->Log().SetEnabled(false);
-        root = new qwScene();
-        root->AddObject(qwScene::MakeDefaultLight());
-        const float tints[4][3] = {{0.8f, 0.3f, 0.2f}, {0.75f, 0.35f, 0.2f}, {0.6f, 0.6f, 0.55f}, {0.3f, 0.5f, 0.8f}};
-        for (int i = 0; i < 24; ++i) {
-            qwMesh* box = AddBox(1.0f);
-            box->SetPosition({float(i % 6) * 2.5f - 6.25f, 58.0f + float(i / 6) * 2.5f - 3.75f, 0.0f});
-            // Some turned about a slanted axis, some stretched: their normals turn and scale too.
-            if (i % 5 == 1)
-                box->SetOrientation(math::Quaternion{0.2f, 0.3f, 0.1f, 0.93f});
-            math::Matrix local = box->GetLocalMatrix();
-            if (i % 7 == 3) {
-                for (int c = 0; c < 3; ++c)
-                    local.m[0][c] *= 1.6f;
-                box->SetLocalMatrix(local);
-            }
-            qwMaterial& m = box->GetSubset(0)->material;
-            m.cull = false;
-            const float* t = tints[i % 4 < 2 ? 0 : i % 4];
-            m.SetDiffuse(t[0], t[1], t[2], 1.0f);
-            m.SetAmbient(t[0], t[1], t[2], 1.0f);
-            if (i == 13) {
-                // A pane blended over what is behind it, in the middle of the run.
-                m.blend = true;
-                m.SetDiffuse(0.2f, 0.9f, 0.2f, 0.5f);
-                m.SetAmbient(0.2f, 0.9f, 0.2f, 0.5f);
-            }
-            boxes.push_back(box);
-        }
-        manager->AddObject(root);
-        manager->SetCameraPosition(0.0f, 60.0f, -40.0f);
-        manager->SetCameraRotation(0.0f, 0.0f, 0.0f);
     }
     void TearDown() override
     {
-        boxes.clear();
         manager.reset();
         HeadlessGlTest::TearDown();
-    }
-
-    qwMesh* AddBox(float half)
-    {
-        auto* box = new qwMesh(kFormat, 12, 24, 1);
-        root->AddObject(box);
-        const std::vector<Vertex> v = Box(half);
-        box->SetSubsetVertices(v.data(), 0);
-        box->SetSubsetIndices(BoxIndices().data(), 0);
-        return box;
     }
 
     struct Drawn
@@ -165,6 +127,64 @@ protected:
     }
 
     std::unique_ptr<qwGraphicsManager> manager;
+};
+
+class DrawBatchGl : public BatchGlBase
+{
+protected:
+    void SetUp() override
+    {
+        BatchGlBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        root = new qwScene();
+        root->AddObject(qwScene::MakeDefaultLight());
+        const float tints[4][3] = {{0.8f, 0.3f, 0.2f}, {0.75f, 0.35f, 0.2f}, {0.6f, 0.6f, 0.55f}, {0.3f, 0.5f, 0.8f}};
+        for (int i = 0; i < 24; ++i) {
+            qwMesh* box = AddBox(1.0f);
+            box->SetPosition({float(i % 6) * 2.5f - 6.25f, 58.0f + float(i / 6) * 2.5f - 3.75f, 0.0f});
+            // Some turned about a slanted axis, some stretched: their normals turn and scale too.
+            if (i % 5 == 1)
+                box->SetOrientation(math::Quaternion{0.2f, 0.3f, 0.1f, 0.93f});
+            math::Matrix local = box->GetLocalMatrix();
+            if (i % 7 == 3) {
+                for (int c = 0; c < 3; ++c)
+                    local.m[0][c] *= 1.6f;
+                box->SetLocalMatrix(local);
+            }
+            qwMaterial& m = box->GetSubset(0)->material;
+            m.cull = false;
+            const float* t = tints[i % 4 < 2 ? 0 : i % 4];
+            m.SetDiffuse(t[0], t[1], t[2], 1.0f);
+            m.SetAmbient(t[0], t[1], t[2], 1.0f);
+            if (i == 13) {
+                // A pane blended over what is behind it, in the middle of the run.
+                m.blend = true;
+                m.SetDiffuse(0.2f, 0.9f, 0.2f, 0.5f);
+                m.SetAmbient(0.2f, 0.9f, 0.2f, 0.5f);
+            }
+            boxes.push_back(box);
+        }
+        manager->AddObject(root);
+        manager->SetCameraPosition(0.0f, 60.0f, -40.0f);
+        manager->SetCameraRotation(0.0f, 0.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        boxes.clear();
+        BatchGlBase::TearDown();
+    }
+
+    qwMesh* AddBox(float half)
+    {
+        auto* box = new qwMesh(kFormat, 12, 24, 1);
+        root->AddObject(box);
+        const std::vector<Vertex> v = Box(half);
+        box->SetSubsetVertices(v.data(), 0);
+        box->SetSubsetIndices(BoxIndices().data(), 0);
+        return box;
+    }
+
     qwScene* root = nullptr;    // the render list's
     std::vector<qwMesh*> boxes; // the root's
 };
@@ -239,6 +259,124 @@ TEST_F(DrawBatchGl, ModelsOfOneMeshMergeFromOneCopy)
     EXPECT_LE(Different(aloneSmall, mergedSmall), 8);
     for (const qwModel* model : models)
         EXPECT_EQ(model->GetSubset(0)->mergeCopy, shared);
+}
+
+// Props as a level places them: models of one mesh, each a root of its own. The mesh has a body lit
+// in one grey and shaded by each prop's own ambient, and a cab of another material on top.
+class PropRootsGl : public BatchGlBase
+{
+protected:
+    static constexpr int kProps = 8;
+
+    void SetUp() override
+    {
+        BatchGlBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto* scene = new qwScene();
+        scene->AddObject(qwScene::MakeDefaultLight());
+        mesh = new qwMesh(kFormat, 12, 24, 2);
+        scene->AddObject(mesh);
+        const std::vector<Vertex> body = Box(1.0f);
+        std::vector<Vertex> cab = Box(0.5f);
+        for (Vertex& v : cab)
+            v.p[1] += 1.4f;
+        mesh->SetSubsetVertices(body.data(), 0);
+        mesh->SetSubsetIndices(BoxIndices().data(), 0);
+        mesh->SetSubsetVertices(cab.data(), 1);
+        mesh->SetSubsetIndices(BoxIndices().data(), 1);
+        // The mesh itself stands behind the camera, out of view.
+        mesh->SetPosition({0.0f, 60.0f, -80.0f});
+        for (int s = 0; s < 2; ++s)
+            mesh->GetSubset(s)->material.cull = false;
+        mesh->GetSubset(0)->material.SetDiffuse(0.5f, 0.5f, 0.5f, 1.0f);
+        mesh->GetSubset(1)->material.SetEmissive(0.1f, 0.1f, 0.3f, 1.0f);
+        manager->AddObject(scene);
+        for (int i = 0; i < kProps; ++i) {
+            auto* prop = new qwModel(mesh);
+            manager->AddObject(prop);
+            prop->SetPosition({float(i) * 2.5f - 8.75f, 60.0f, 0.0f});
+            prop->GetSubset(0)->material.SetAmbient(kTints[i % 4][0], kTints[i % 4][1], kTints[i % 4][2], 1.0f);
+            props.push_back(prop);
+        }
+        manager->SetAmbientLight(0.5f, 0.5f, 0.5f, 1.0f);
+        manager->SetCameraPosition(0.0f, 60.0f, -40.0f);
+        manager->SetCameraRotation(0.0f, 0.0f, 0.0f);
+    }
+
+    static constexpr float kTints[4][3] = {{0.9f, 0.2f, 0.1f}, {0.1f, 0.8f, 0.2f}, {0.2f, 0.3f, 0.9f}, {0.7f, 0.6f, 0.1f}};
+    qwMesh* mesh = nullptr;       // the scene's
+    std::vector<qwModel*> props; // the render list's
+};
+
+TEST_F(PropRootsGl, PropsOfOneModelDrawAsOneRunPerMaterialInTheirOwnColours)
+{
+    const Drawn alone = Frame(false);
+    const Drawn merged = Frame(true);
+    ASSERT_GT(Lit(alone), 8000) << "the props stand in view";
+    EXPECT_EQ(alone.draws, 2u * kProps);
+    // One draw for the bodies across the roots, one for the cabs.
+    EXPECT_LE(merged.draws, 2u);
+    EXPECT_LE(Different(alone, merged), 8);
+
+    // The props' own ambient shows: all in the first prop's colour, the picture is another.
+    for (qwModel* prop : props)
+        prop->GetSubset(0)->material.SetAmbient(kTints[0][0], kTints[0][1], kTints[0][2], 1.0f);
+    EXPECT_GT(Different(alone, Frame(false)), 2000);
+}
+
+TEST_F(PropRootsGl, AMovedOrRemovedPropIsDrawnOnlyWhereItNowStands)
+{
+    const Drawn first = Frame(true);
+    const std::uint64_t kept = manager->GetDrawBatch().KeptDraws();
+    const Drawn still = Frame(true);
+    EXPECT_EQ(Different(first, still), 0);
+    EXPECT_GT(manager->GetDrawBatch().KeptDraws(), kept) << "a still frame draws from where the one before placed";
+
+    props[2]->SetPosition({-3.75f, 64.0f, 0.0f});
+    ASSERT_TRUE(manager->RemoveObject(props[5]));
+    const Drawn merged = Frame(true);
+    const Drawn alone = Frame(false);
+    EXPECT_GT(Different(first, alone), 1000) << "one prop moved up, another went";
+    EXPECT_LE(Different(alone, merged), 8);
+}
+
+// An opaque piece that came after a blended pane is drawn after it, though an earlier run of its
+// material waits: in front of it, the pane hides it from the depth buffer's verdict.
+using DrawOrderGl = BatchGlBase;
+
+TEST_F(DrawOrderGl, AnOpaquePieceDoesNotDrawAheadOfAPaneBeforeIt)
+{
+    auto* scene = new qwScene();
+    scene->AddObject(qwScene::MakeDefaultLight());
+    const auto addBox = [&](float half, const qwVector3& at) {
+        auto* box = new qwMesh(kFormat, 12, 24, 1);
+        scene->AddObject(box);
+        const std::vector<Vertex> v = Box(half);
+        box->SetSubsetVertices(v.data(), 0);
+        box->SetSubsetIndices(BoxIndices().data(), 0);
+        box->SetPosition(at);
+        qwMaterial& m = box->GetSubset(0)->material;
+        m.cull = false;
+        m.SetDiffuse(0.8f, 0.3f, 0.2f, 1.0f);
+        m.SetAmbient(0.8f, 0.3f, 0.2f, 1.0f);
+        return box;
+    };
+    addBox(1.0f, {-3.0f, 60.0f, 0.0f});
+    qwMaterial& pane = addBox(1.5f, {3.0f, 60.0f, -4.0f})->GetSubset(0)->material;
+    pane.blend = true;
+    pane.SetDiffuse(0.2f, 0.9f, 0.2f, 0.5f);
+    pane.SetAmbient(0.2f, 0.9f, 0.2f, 0.5f);
+    addBox(1.0f, {3.0f, 60.0f, 0.0f});
+    manager->AddObject(scene);
+    manager->SetCameraPosition(0.0f, 60.0f, -40.0f);
+    manager->SetCameraRotation(0.0f, 0.0f, 0.0f);
+
+    const Drawn alone = Frame(false);
+    const Drawn merged = Frame(true);
+    ASSERT_GT(Lit(alone), 4000);
+    EXPECT_LE(Different(alone, merged), 8);
+    EXPECT_EQ(merged.draws, 3u);
 }
 
 } // namespace
