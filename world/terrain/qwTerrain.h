@@ -17,9 +17,8 @@
 
 #include "physics/PhysicalObject.h"
 #include "render/math/qwVector3.h"
+#include "world/terrain/qwTerrainZones.h"
 
-class qwDigZone;
-class qwDumpZone;
 class qwMesh;
 class qwScene;
 class qwTerrainRender;
@@ -125,9 +124,6 @@ public:
     // moving vertex actually dropped (for a flat triangle, the mean of the three drops), 0 when
     // nothing moved. y only places the scrape sound that every hundredth call plays.
     float Dig(float x, float y, float z, float amount);
-    // What the dig map still lets vertex (column, row) drop, at most amount; 0 for a vertex in the
-    // last column or row, which never moves.
-    float GetDigAllowance(int column, int row, float amount) const;
     // Adds dy metres to the vertex (never below 0 m, never above the highest sample) and writes
     // its position, normal and sample everywhere they are kept. The last column and row never move.
     void MoveVertex(float dy, int column, int row);
@@ -148,22 +144,17 @@ public:
     static std::uint64_t GetDigCallCount();
     static void ResetDigCallCount();
 
-    // ---- Zones, dig map and measures (world/terrain/qwTerrainZones.cpp) ----
-    // Corners are ordered per axis; a corner or depth that is not finite adds nothing.
-    void AddDigZone(float x0, float z0, float x1, float z1, float depth);
-    void AddDumpZone(float x0, float z0, float x1, float z1);
-    // An 8-bit BMP of exactly the height map's size gives each vertex the lowest sample digging
-    // may reach; anything else leaves the terrain without a dig map.
-    void SetDigMap(const std::string& image);
-    bool HasDigMap() const { return !digFloors_.empty(); }
-    const std::vector<std::unique_ptr<qwDigZone>>& GetDigZones() const { return digZones_; }
-    const std::vector<std::unique_ptr<qwDumpZone>>& GetDumpZones() const { return dumpZones_; }
-    bool IsInDumpZone(int column, int row) const;
-    // Raised ground inside dump zones over all raised ground x 100; 0 without initial heights.
-    float GetDumpAccuracy() const;
-    float GetDigZoneArea() const;
-    // The dig zones' areas weighted by how much of their depth was dug; 0 without initial heights.
-    float GetDigZoneFill() const;
+    // ---- Zones, dig map and measures (world/terrain/qwTerrainZones.h) ----
+    // The dig map's limits, read by Dig, and the zones and measures the scripts and scoring use.
+    qwTerrainZones& Zones() { return zones_; }
+    const qwTerrainZones& Zones() const { return zones_; }
+    void AddDigZone(float x0, float z0, float x1, float z1, float depth) { zones_.AddDigZone(x0, z0, x1, z1, depth); }
+    void AddDumpZone(float x0, float z0, float x1, float z1) { zones_.AddDumpZone(x0, z0, x1, z1); }
+    void SetDigMap(const std::string& image) { zones_.SetDigMap(image); }
+    bool IsInDumpZone(int column, int row) const { return zones_.IsInDumpZone(column, row); }
+    float GetDumpAccuracy() const { return zones_.GetDumpAccuracy(); }
+    float GetDigZoneArea() const { return zones_.GetDigZoneArea(); }
+    float GetDigZoneFill() const { return zones_.GetDigZoneFill(); }
 
     // ---- Accessors ----
     float GetSizeX() const { return sizeX_; }
@@ -258,9 +249,7 @@ private:
     std::shared_ptr<kit::HeightFieldInteger> field_;
     qwTerrainRender* render_ = nullptr; // the model; PhysicalObject holds its reference
     std::array<std::string, 5> scrapeSounds_;
-    std::vector<std::unique_ptr<qwDigZone>> digZones_;
-    std::vector<std::unique_ptr<qwDumpZone>> dumpZones_;
-    std::vector<std::uint16_t> digFloors_; // per vertex, empty without a dig map
+    qwTerrainZones zones_{*this};
     // Per block of kQuadCells x kQuadCells cells (row-major), the highest sample on it or its edge.
     mutable std::vector<std::uint16_t> blockCeilings_;
     mutable bool ceilingsStale_ = true;

@@ -116,19 +116,6 @@ void qwTerrain::MoveVertex(float dy, int column, int row)
     CopyToQuads(column, row, true, true);
 }
 
-float qwTerrain::GetDigAllowance(int column, int row, float amount) const
-{
-    if (!Movable(column, row))
-        return 0.0f;
-    if (digFloors_.empty())
-        return amount;
-    const std::size_t n = std::size_t(row) * std::size_t(columns_) + std::size_t(column);
-    const int allowed = int(heights_[n]) - int(digFloors_[n]);
-    if (allowed <= 0)
-        return 0.0f;
-    return std::min(float(allowed) * metresPerUnit_, amount);
-}
-
 void qwTerrain::PaintVertex(float weight, int column, int row)
 {
     if (!built_ || !Movable(column, row) || !std::isfinite(weight))
@@ -190,7 +177,7 @@ float qwTerrain::Dig(float x, float y, float z, float amount)
         // A flat triangle sinks whole, as far as its most held vertex lets it.
         float allowed = amount;
         for (const Corner& c : t)
-            allowed = std::min(allowed, GetDigAllowance(c.i, c.j, amount));
+            allowed = std::min(allowed, zones_.GetDigAllowance(c.i, c.j, amount));
         if (!(allowed > 0.0f))
             return 0.0f;
         PaintCell(x, z, i, j);
@@ -219,7 +206,7 @@ float qwTerrain::Dig(float x, float y, float z, float amount)
             if (!(c.y < ys))
                 mover = &c;
     }
-    const float allowed = GetDigAllowance(mover->i, mover->j, amount);
+    const float allowed = zones_.GetDigAllowance(mover->i, mover->j, amount);
     if (!(allowed > 0.0f))
         return 0.0f;
     PaintCell(x, z, i, j);

@@ -1,8 +1,4 @@
-// The targets a jobsite's script sets its terrain (dig zones, dump zones, the dig map) and the
-// measures the mission scoring reads from them. The measures compare the live samples with the
-// initial heights, copied when the first zone is added, so ground changed before counts as initial.
-
-#include "world/terrain/qwTerrain.h"
+#include "world/terrain/qwTerrainZones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +6,7 @@
 #include "render/images/qwBmpImage.h"
 #include "services/base/qwDiagnostics.h"
 #include "world/terrain/qwDirtZones.h"
+#include "world/terrain/qwTerrain.h"
 
 namespace {
 
@@ -21,65 +18,89 @@ int ClampedIndex(double v, int lo, int hi)
 
 } // namespace
 
-void qwTerrain::AddDigZone(float x0, float z0, float x1, float z1, float depth)
+qwTerrainZones::qwTerrainZones(qwTerrain& terrain) : terrain_(terrain) {}
+
+qwTerrainZones::~qwTerrainZones() = default;
+
+void qwTerrainZones::AddDigZone(float x0, float z0, float x1, float z1, float depth)
 {
     if (!std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1) || !std::isfinite(depth))
         return;
-    MakeInitialHeights();
+    terrain_.MakeInitialHeights();
     digZones_.push_back(
         std::make_unique<qwDigZone>(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1), depth));
 }
 
-void qwTerrain::AddDumpZone(float x0, float z0, float x1, float z1)
+void qwTerrainZones::AddDumpZone(float x0, float z0, float x1, float z1)
 {
     if (!std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1))
         return;
-    MakeInitialHeights();
+    terrain_.MakeInitialHeights();
     dumpZones_.push_back(
         std::make_unique<qwDumpZone>(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1)));
 }
 
-void qwTerrain::SetDigMap(const std::string& name)
+void qwTerrainZones::SetDigMap(const std::string& name)
 {
     digFloors_.clear();
-    if (!built_)
+    if (!terrain_.IsBuilt())
         return;
+    const int columns = terrain_.GetColumns(), rows = terrain_.GetRows();
     qwBmpImage image;
     if (!image.ReadFile(name) || !image.GetPixels() || image.GetBitsPerPixel() != 8 ||
-        image.GetWidth() != std::uint32_t(columns_) || image.GetHeight() != std::uint32_t(rows_)) {
+        image.GetWidth() != std::uint32_t(columns) || image.GetHeight() != std::uint32_t(rows)) {
         qw::DebugPrintf("[qwTerrain::SetDigMap] : \"%s\" is no 8-bit image of %d x %d pixels: no dig map\n",
-                        name.c_str(), columns_, rows_);
+                        name.c_str(), columns, rows);
         return;
     }
     // The height map's own formula: a pixel gives the lowest sample digging may reach.
-    const float s = 32768.0f * relief_ / (relief_ + 10.0f);
+    const float relief = terrain_.GetRelief();
+    const float s = 32768.0f * relief / (relief + 10.0f);
     const float k = s / 255.0f;
     const int base = int(32768.0f - s);
     const std::uint8_t* pixels = image.GetPixels();
-    digFloors_.resize(heights_.size());
+    digFloors_.resize(terrain_.GetHeights().size());
     for (std::size_t n = 0; n < digFloors_.size(); ++n)
         digFloors_[n] = static_cast<std::uint16_t>(int(float(pixels[n]) * k) + base);
 }
 
-bool qwTerrain::IsInDumpZone(int column, int row) const
+float qwTerrainZones::GetDigAllowance(int column, int row, float amount) const
+{
+    const int columns = terrain_.GetColumns();
+    if (column < 0 || row < 0 || column >= columns - 1 || row >= terrain_.GetRows() - 1)
+        return 0.0f;
+    if (digFloors_.empty())
+        return amount;
+    const std::size_t n = std::size_t(row) * std::size_t(columns) + std::size_t(column);
+    const int allowed = int(terrain_.GetHeights()[n]) - int(digFloors_[n]);
+    if (allowed <= 0)
+        return 0.0f;
+    return std::min(float(allowed) * terrain_.GetMetresPerUnit(), amount);
+}
+
+bool qwTerrainZones::IsInDumpZone(int column, int row) const
 {
     // The measures place vertex (i, j) at i x sizeX / columns, not / (columns - 1).
-    const float x = float(column) * sizeX_ / float(columns_), z = float(row) * sizeZ_ / float(rows_);
+    const float x = float(column) * terrain_.GetSizeX() / float(terrain_.GetColumns());
+    const float z = float(row) * terrain_.GetSizeZ() / float(terrain_.GetRows());
     for (const auto& zone : dumpZones_)
         if (zone->x0 <= x && x <= zone->x1 && zone->z0 <= z && z <= zone->z1)
             return true;
     return false;
 }
 
-float qwTerrain::GetDumpAccuracy() const
+float qwTerrainZones::GetDumpAccuracy() const
 {
-    if (initialHeights_.empty())
+    const std::vector<std::uint16_t>& heights = terrain_.GetHeights();
+    const std::vector<std::uint16_t>& initial = terrain_.GetInitialHeights();
+    if (initial.empty())
         return 0.0f;
+    const int columns = terrain_.GetColumns(), rows = terrain_.GetRows();
     std::int64_t inside = 0, outside = 0;
-    for (int j = 0; j < rows_; ++j)
-        for (int i = 0; i < columns_; ++i) {
-            const std::size_t n = std::size_t(j) * std::size_t(columns_) + std::size_t(i);
-            const int raised = int(heights_[n]) - int(initialHeights_[n]);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const std::size_t n = std::size_t(j) * std::size_t(columns) + std::size_t(i);
+            const int raised = int(heights[n]) - int(initial[n]);
             if (raised > 0)
                 (IsInDumpZone(i, j) ? inside : outside) += raised;
         }
@@ -88,7 +109,7 @@ float qwTerrain::GetDumpAccuracy() const
     return float(double(inside) / double(inside + outside) * 100.0);
 }
 
-float qwTerrain::GetDigZoneArea() const
+float qwTerrainZones::GetDigZoneArea() const
 {
     float area = 0.0f;
     for (const auto& zone : digZones_)
@@ -96,22 +117,27 @@ float qwTerrain::GetDigZoneArea() const
     return area;
 }
 
-float qwTerrain::GetDigZoneFill() const
+float qwTerrainZones::GetDigZoneFill() const
 {
-    if (initialHeights_.empty())
+    const std::vector<std::uint16_t>& heights = terrain_.GetHeights();
+    const std::vector<std::uint16_t>& initial = terrain_.GetInitialHeights();
+    if (initial.empty())
         return 0.0f;
+    const int columns = terrain_.GetColumns(), rows = terrain_.GetRows();
+    const float sizeX = terrain_.GetSizeX(), sizeZ = terrain_.GetSizeZ();
+    const float metresPerUnit = terrain_.GetMetresPerUnit();
     float total = 0.0f;
     for (const auto& zone : digZones_) {
-        const int c0 = ClampedIndex(double(zone->x0) * columns_ / sizeX_, 0, columns_);
-        const int c1 = ClampedIndex(double(zone->x1) * columns_ / sizeX_, 0, columns_);
-        const int r0 = ClampedIndex(double(zone->z0) * rows_ / sizeZ_, 0, rows_);
-        const int r1 = ClampedIndex(double(zone->z1) * rows_ / sizeZ_, 0, rows_);
+        const int c0 = ClampedIndex(double(zone->x0) * columns / sizeX, 0, columns);
+        const int c1 = ClampedIndex(double(zone->x1) * columns / sizeX, 0, columns);
+        const int r0 = ClampedIndex(double(zone->z0) * rows / sizeZ, 0, rows);
+        const int r1 = ClampedIndex(double(zone->z1) * rows / sizeZ, 0, rows);
         float dug = 0.0f;
         for (int j = r0; j < r1; ++j)
             for (int i = c0; i < c1; ++i) {
-                const std::size_t n = std::size_t(j) * std::size_t(columns_) + std::size_t(i);
-                const int lowered = std::max(0, int(initialHeights_[n]) - int(heights_[n]));
-                dug += std::min(float(lowered) * metresPerUnit_, zone->depth);
+                const std::size_t n = std::size_t(j) * std::size_t(columns) + std::size_t(i);
+                const int lowered = std::max(0, int(initial[n]) - int(heights[n]));
+                dug += std::min(float(lowered) * metresPerUnit, zone->depth);
             }
         const int cells = std::max(0, c1 - c0) * std::max(0, r1 - r0);
         const float fill = cells > 0 && zone->depth > 0.0f ? dug / (zone->depth * float(cells)) : 0.0f;

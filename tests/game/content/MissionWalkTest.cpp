@@ -82,8 +82,8 @@ public:
     void DigToDepth()
     {
         qwTerrain& ground = *Level().GetTerrain();
-        ASSERT_FALSE(ground.GetDigZones().empty());
-        for (const auto& zone : ground.GetDigZones())
+        ASSERT_FALSE(ground.Zones().GetDigZones().empty());
+        for (const auto& zone : ground.Zones().GetDigZones())
             ForZoneVertices(zone->x0, zone->z0, zone->x1, zone->z1,
                             [&](int i, int j) { ground.MoveVertex(-zone->depth - 0.1f, i, j); });
         Frames(5);
@@ -91,8 +91,8 @@ public:
     void DumpInDumpZones()
     {
         qwTerrain& ground = *Level().GetTerrain();
-        ASSERT_FALSE(ground.GetDumpZones().empty());
-        for (const auto& zone : ground.GetDumpZones())
+        ASSERT_FALSE(ground.Zones().GetDumpZones().empty());
+        for (const auto& zone : ground.Zones().GetDumpZones())
             ForZoneVertices(zone->x0, zone->z0, zone->x1, zone->z1,
                             [&](int i, int j) { ground.MoveVertex(0.5f, i, j); });
     }

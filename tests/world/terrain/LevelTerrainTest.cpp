@@ -274,10 +274,10 @@ TEST_F(LevelTerrain, DigZoneMeasuresComeFromTheTerrainAndTheRecordKeepsItsValue)
     level->AddDigZone(20, 20, 10, 10, 1.0f);
     level->AddDigZone(30, 30, 40, 40, 1.0f);
     level->AddDumpZone(50, 50, 60, 60);
-    ASSERT_EQ(terrain->GetDigZones().size(), 2u);
-    ASSERT_EQ(terrain->GetDumpZones().size(), 1u);
+    ASSERT_EQ(terrain->Zones().GetDigZones().size(), 2u);
+    ASSERT_EQ(terrain->Zones().GetDumpZones().size(), 1u);
     level->SetDigMap("height.bmp");
-    EXPECT_TRUE(terrain->HasDigMap());
+    EXPECT_TRUE(terrain->Zones().HasDigMap());
     level->RecordDepthAccuracy();
     EXPECT_EQ(level->GetRecordedDepthAccuracy(), 0.0f);
 

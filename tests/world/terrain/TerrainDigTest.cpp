@@ -269,11 +269,11 @@ TEST_F(DigMap, FloorAtTheMoversOwnPixelForbidsTheDig)
     qwTerrain* t = Make(6, 6, [](int, int) { return 100; }, {.sizeX = 5, .relief = 25.5f, .sizeZ = 5});
     WriteDigMap(6, 6, [](int, int) { return 100; });
     t->SetDigMap("dig.bmp");
-    ASSERT_TRUE(t->HasDigMap());
+    ASSERT_TRUE(t->Zones().HasDigMap());
     const std::vector<float> y0 = AllY(*t);
     EXPECT_EQ(t->Dig(1.3f, 0, 1.3f, 0.1f), 0.0f);
     EXPECT_EQ(AllY(*t), y0);
-    EXPECT_EQ(t->GetDigAllowance(1, 1, 0.1f), 0.0f);
+    EXPECT_EQ(t->Zones().GetDigAllowance(1, 1, 0.1f), 0.0f);
 }
 
 TEST_F(DigMap, TheMovingVertexsFloorDecidesNotTheCellCorner)
@@ -312,10 +312,10 @@ TEST_F(DigMap, MapsOfAnotherSizeOrDepthAreDropped)
     auto has = [&](const std::vector<std::uint8_t>& bytes) {
         WriteDigMap(6, 6, [](int, int) { return 100; });
         t->SetDigMap("dig.bmp");
-        EXPECT_TRUE(t->HasDigMap());
+        EXPECT_TRUE(t->Zones().HasDigMap());
         dir.Write("other.bmp", bytes);
         t->SetDigMap("other.bmp");
-        return t->HasDigMap();
+        return t->Zones().HasDigMap();
     };
     EXPECT_FALSE(has(ColourBmp(6, 6, [](int, int) { return 0x646464u; })));
     EXPECT_FALSE(has(HeightMapBmp(7, 6, [](int, int) { return 100; })));
@@ -324,7 +324,7 @@ TEST_F(DigMap, MapsOfAnotherSizeOrDepthAreDropped)
     WriteDigMap(6, 6, [](int, int) { return 100; });
     t->SetDigMap("dig.bmp");
     t->SetDigMap("missing.bmp");
-    EXPECT_FALSE(t->HasDigMap());
+    EXPECT_FALSE(t->Zones().HasDigMap());
     EXPECT_NEAR(t->Dig(1.3f, 0, 1.3f, 0.1f), 0.1f, 1e-5f);
 }
 

@@ -35,19 +35,19 @@ TEST_F(Zones, CornersAreOrderedAndNonFiniteZonesAreNotAdded)
     qwTerrain* t = Flat();
     t->AddDigZone(20, 30, 10, 5, 1.5f);
     t->AddDumpZone(8, 2, 4, 9);
-    ASSERT_EQ(t->GetDigZones().size(), 1u);
-    const qwDigZone& dig = *t->GetDigZones()[0];
+    ASSERT_EQ(t->Zones().GetDigZones().size(), 1u);
+    const qwDigZone& dig = *t->Zones().GetDigZones()[0];
     EXPECT_EQ(std::vector<float>({dig.x0, dig.z0, dig.x1, dig.z1, dig.depth}),
               std::vector<float>({10, 5, 20, 30, 1.5f}));
-    ASSERT_EQ(t->GetDumpZones().size(), 1u);
-    const qwDumpZone& dump = *t->GetDumpZones()[0];
+    ASSERT_EQ(t->Zones().GetDumpZones().size(), 1u);
+    const qwDumpZone& dump = *t->Zones().GetDumpZones()[0];
     EXPECT_EQ(std::vector<float>({dump.x0, dump.z0, dump.x1, dump.z1}), std::vector<float>({4, 2, 8, 9}));
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     t->AddDigZone(nan, 0, 1, 1, 1);
     t->AddDigZone(0, 0, 1, 1, inf);
     t->AddDumpZone(0, -inf, 1, 1);
-    EXPECT_EQ(t->GetDigZones().size(), 1u);
-    EXPECT_EQ(t->GetDumpZones().size(), 1u);
+    EXPECT_EQ(t->Zones().GetDigZones().size(), 1u);
+    EXPECT_EQ(t->Zones().GetDumpZones().size(), 1u);
     EXPECT_FLOAT_EQ(t->GetDigZoneArea(), 250.0f);
 }
 
