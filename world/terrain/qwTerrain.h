@@ -17,6 +17,7 @@
 
 #include "physics/PhysicalObject.h"
 #include "render/math/qwVector3.h"
+#include "world/terrain/qwTerrainDigging.h"
 #include "world/terrain/qwTerrainZones.h"
 
 class qwMesh;
@@ -119,30 +120,17 @@ public:
     // The direction (yL - yR, 2 (cellX + cellZ), yD - yU) in the interior, normalised.
     qwVector3 ComputeVertexNormal(int i, int j) const;
 
-    // ---- Digging and settling (world/terrain/qwTerrainDig.cpp) ----
-    // Lowers the ground at (x, z) by up to amount metres and paints the cell; answers what the
-    // moving vertex actually dropped (for a flat triangle, the mean of the three drops), 0 when
-    // nothing moved. y only places the scrape sound that every hundredth call plays.
-    float Dig(float x, float y, float z, float amount);
-    // Adds dy metres to the vertex (never below 0 m, never above the highest sample) and writes
-    // its position, normal and sample everywhere they are kept. The last column and row never move.
-    void MoveVertex(float dy, int column, int row);
-    // Paints the six triangle corners of cell (column, row) by their nearness to (x, z).
-    void PaintCell(float x, float z, int column, int row);
-    // alpha = min(trunc(alpha + weight x 255), 255) on a movable vertex; its overlay quad is marked
-    // painted and its ground quad forced to full detail.
-    void PaintVertex(float weight, int column, int row);
-    // Raises the vertices of the box from min to max (x and z) that lie outside the polygon,
-    // sharing amount between them, and paints around each. The box is clamped to the grid first.
-    void SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count);
-    // Applies the records in order; stops at a record whose quad cannot be drawn.
-    void ApplyVertexChanges(const std::vector<qwVertexChange>& changes);
-    // Whether (x, z) of the point lies inside the polygon's x and z with its edges' whole-metre
-    // deltas; a polygon of fewer than 3 points contains nothing.
-    static bool IsInsidePolygon(const qwVector3* points, int count, const qwVector3& point);
-    // The process-wide count of Dig calls, which times the scrape sounds.
-    static std::uint64_t GetDigCallCount();
-    static void ResetDigCallCount();
+    // ---- Digging and settling (world/terrain/qwTerrainDigging.h) ----
+    qwTerrainDigging& Digging() { return digging_; }
+    float Dig(float x, float y, float z, float amount) { return digging_.Dig(x, y, z, amount); }
+    void MoveVertex(float dy, int column, int row) { digging_.MoveVertex(dy, column, row); }
+    void PaintCell(float x, float z, int column, int row) { digging_.PaintCell(x, z, column, row); }
+    void PaintVertex(float weight, int column, int row) { digging_.PaintVertex(weight, column, row); }
+    void SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count)
+    {
+        digging_.SettleDirt(amount, min, max, points, count);
+    }
+    void ApplyVertexChanges(const std::vector<qwVertexChange>& changes) { digging_.ApplyVertexChanges(changes); }
 
     // ---- Zones, dig map and measures (world/terrain/qwTerrainZones.h) ----
     // The dig map's limits, read by Dig, and the zones and measures the scripts and scoring use.
@@ -199,6 +187,9 @@ public:
     const std::array<std::string, 5>& GetScrapeSounds() const { return scrapeSounds_; }
 
 private:
+    // The digging writes the samples, masters and block bounds in place, as the terrain would.
+    friend class qwTerrainDigging;
+
     // The height on a sample array at a point inside the rectangle, by the in-triangle rule.
     float HeightOn(const std::vector<std::uint16_t>& samples, float x, float z) const;
     float SampleMetres(const std::vector<std::uint16_t>& samples, int i, int j) const
@@ -209,16 +200,7 @@ private:
     // Raises the bound of every block that holds vertex (i, j) to its sample.
     void RaiseCeiling(int i, int j) const;
     void ComputeCeilings() const;
-    // Calls fn(quad x, quad z, local column, local row) for every quad that holds vertex (i, j).
-    template <class Fn> void ForEachQuadCopy(int i, int j, Fn fn) const;
     bool Movable(int i, int j) const { return i >= 0 && j >= 0 && i < columns_ - 1 && j < rows_ - 1; }
-    float MasterY(int i, int j) const;
-    // Stores y (clamped to the samples' range) in both masters and the sample; with lighting the
-    // vertex normal too. Answers the y stored.
-    float SetVertexY(int i, int j, float y);
-    std::uint8_t AddAlpha(int i, int j, float change);
-    // The vertex's master vertices into every quad that holds it.
-    void CopyToQuads(int i, int j, bool ground, bool overlay);
     // The steps of Build, in order; the first two refuse what cannot be built, touching nothing.
     bool UsableSizes(float sizeX, float H, float sizeZ);
     bool ReadSamples(const std::string& heightMap, float sizeX, float H, float sizeZ, bool lit, int lodFlag);
@@ -250,6 +232,7 @@ private:
     qwTerrainRender* render_ = nullptr; // the model; PhysicalObject holds its reference
     std::array<std::string, 5> scrapeSounds_;
     qwTerrainZones zones_{*this};
+    qwTerrainDigging digging_{*this};
     // Per block of kQuadCells x kQuadCells cells (row-major), the highest sample on it or its edge.
     mutable std::vector<std::uint16_t> blockCeilings_;
     mutable bool ceilingsStale_ = true;

@@ -244,11 +244,11 @@ void DigOverStep(qwLevelMgr& levels, const char* kind, std::size_t points, float
             const float x = 20.0f + 4.4f * float(k % 50), z = 150.0f + 8.0f * float(k / 50 + first);
             scoop->GetRigidBody()->SetTransform({x, ground - depth, z}, tilt);
             scooper->SetDirtAmount(0.0f);
-            const std::uint64_t calls = qwTerrain::GetDigCallCount();
+            const std::uint64_t calls = qwTerrainDigging::GetDigCallCount();
             const double t0 = runs.Now();
             scooper->Dig(kFrame);
             const double t1 = runs.Now();
-            const std::uint64_t dug = qwTerrain::GetDigCallCount() - calls;
+            const std::uint64_t dug = qwTerrainDigging::GetDigCallCount() - calls;
             float lowest = ground;
             int under = 0;
             for (const qwVector3& p : scooper->GetWorldScoopPoints()) {

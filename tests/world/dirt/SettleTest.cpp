@@ -113,7 +113,7 @@ TEST_F(Settling, NoGroundRisesUnderTheMachineAndTheRestGetsTheWholeAmount)
             const std::size_t n = std::size_t(j) * std::size_t(terrain->GetColumns()) + std::size_t(i);
             const float rise = after[n] - before[n];
             const qwVector3 vertex(float(i) * terrain->GetCellX(), 0, float(j) * terrain->GetCellZ());
-            if (qwTerrain::IsInsidePolygon(zone.data(), 4, vertex))
+            if (qwTerrainDigging::IsInsidePolygon(zone.data(), 4, vertex))
                 EXPECT_EQ(rise, 0.0f) << i << ", " << j << " lies under the machine";
             total += rise;
             raised += rise > 0;

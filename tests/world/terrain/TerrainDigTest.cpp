@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         TerrainTest::SetUp();
-        qwTerrain::ResetDigCallCount();
+        qwTerrainDigging::ResetDigCallCount();
     }
 };
 
@@ -349,7 +349,7 @@ TEST_F(Dig, EveryHundredthCallScrapesOnceAtTheDigPoint)
     EXPECT_EQ(recorder.Lines("sound").size(), 1u);
     t->Dig(30.5f, 11.0f, 40.25f, 0.01f);
     EXPECT_EQ(recorder.Lines("sound"), (std::vector<std::string>{line(k1, "-5 12.5 3"), line(k101, "30.5 11 40.25")}));
-    EXPECT_EQ(qwTerrain::GetDigCallCount(), 101u);
+    EXPECT_EQ(qwTerrainDigging::GetDigCallCount(), 101u);
 }
 
 // ---- Painting ----

@@ -168,7 +168,7 @@ class InsidePolygon : public ::testing::TestWithParam<PolygonCase>
 TEST_P(InsidePolygon, UsesWholeMetreEdgeDeltasOnXAndZ)
 {
     const PolygonCase& c = GetParam();
-    EXPECT_EQ(qwTerrain::IsInsidePolygon(c.polygon.data(), int(c.polygon.size()), {c.x, 1000.0f, c.z}), c.inside);
+    EXPECT_EQ(qwTerrainDigging::IsInsidePolygon(c.polygon.data(), int(c.polygon.size()), {c.x, 1000.0f, c.z}), c.inside);
 }
 
 // Counter-clockwise seen from above with x to the right and z up the page.

@@ -1,9 +1,8 @@
-// Everything that changes the ground during play: a scooper's dig lowers one triangle of a cell, a
-// settling clump raises the vertices around it, and both paint the overlay so worked ground shows.
-// A change goes at once into the master vertices, the drawn quads that hold the vertex and the
-// samples the physics height field reads in place.
+// The dig lowers one triangle of a cell by the in-triangle rule; a settle shares its amount among
+// the vertices of its box outside the polygon. Both write through SetVertexY, which keeps the
+// masters, the sample, the block bound and the normal in step.
 
-#include "world/terrain/qwTerrain.h"
+#include "world/terrain/qwTerrainDigging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "services/base/qwRandom.h"
 #include "world/level/WorldHooks.h"
+#include "world/terrain/qwTerrain.h"
 #include "world/terrain/qwTerrainQuad.h"
 #include "world/terrain/qwTerrainRender.h"
 
@@ -35,17 +35,19 @@ void WriteFloat(std::uint8_t* at, float v)
 
 } // namespace
 
-std::uint64_t qwTerrain::GetDigCallCount()
+qwTerrainDigging::qwTerrainDigging(qwTerrain& terrain) : terrain_(terrain) {}
+
+std::uint64_t qwTerrainDigging::GetDigCallCount()
 {
     return digCalls;
 }
 
-void qwTerrain::ResetDigCallCount()
+void qwTerrainDigging::ResetDigCallCount()
 {
     digCalls = 0;
 }
 
-template <class Fn> void qwTerrain::ForEachQuadCopy(int i, int j, Fn fn) const
+template <class Fn> void qwTerrainDigging::ForEachQuadCopy(int i, int j, Fn fn) const
 {
     const int qx = i / kCells, qz = j / kCells, lc = i % kCells, lr = j % kCells;
     fn(qx, qz, lc, lr);
@@ -59,35 +61,36 @@ template <class Fn> void qwTerrain::ForEachQuadCopy(int i, int j, Fn fn) const
         fn(qx - 1, qz - 1, kCells, kCells);
 }
 
-float qwTerrain::MasterY(int i, int j) const
+float qwTerrainDigging::MasterY(int i, int j) const
 {
-    return ReadFloat(GetVertex(i, j, kGround) + 4);
+    return ReadFloat(terrain_.GetVertex(i, j, qwTerrain::kGround) + 4);
 }
 
-float qwTerrain::SetVertexY(int i, int j, float y)
+float qwTerrainDigging::SetVertexY(int i, int j, float y)
 {
     // The highest sample bounds the stored height too, so the drawn ground and the physics agree.
-    const float ceiling = 65535.0f * metresPerUnit_;
+    const float ceiling = 65535.0f * terrain_.metresPerUnit_;
     y = std::clamp(y, 0.0f, ceiling);
-    for (int layer : {kGround, kOverlay})
-        WriteFloat(GetVertex(i, j, layer) + 4, y);
-    const float units = std::clamp(std::trunc(y / (relief_ + 10.0f) * 32768.0f), 0.0f, 65535.0f);
-    heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(i)] = static_cast<std::uint16_t>(units);
-    if (!ceilingsStale_)
-        RaiseCeiling(i, j);
-    if (lit_) {
-        const qwVector3 n = ComputeVertexNormal(i, j);
-        for (int layer : {kGround, kOverlay}) {
-            std::uint8_t* at = GetVertex(i, j, layer) + layouts_[layer].normal;
+    for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay})
+        WriteFloat(terrain_.GetVertex(i, j, layer) + 4, y);
+    const float units = std::clamp(std::trunc(y / (terrain_.relief_ + 10.0f) * 32768.0f), 0.0f, 65535.0f);
+    terrain_.heights_[std::size_t(j) * std::size_t(terrain_.columns_) + std::size_t(i)] =
+        static_cast<std::uint16_t>(units);
+    if (!terrain_.ceilingsStale_)
+        terrain_.RaiseCeiling(i, j);
+    if (terrain_.lit_) {
+        const qwVector3 n = terrain_.ComputeVertexNormal(i, j);
+        for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay}) {
+            std::uint8_t* at = terrain_.GetVertex(i, j, layer) + terrain_.layouts_[layer].normal;
             WriteFloat(at, n.x), WriteFloat(at + 4, n.y), WriteFloat(at + 8, n.z);
         }
     }
     return y;
 }
 
-std::uint8_t qwTerrain::AddAlpha(int i, int j, float change)
+std::uint8_t qwTerrainDigging::AddAlpha(int i, int j, float change)
 {
-    std::uint8_t* at = GetVertex(i, j, kOverlay) + layouts_[kOverlay].colour;
+    std::uint8_t* at = terrain_.GetVertex(i, j, qwTerrain::kOverlay) + terrain_.layouts_[qwTerrain::kOverlay].colour;
     std::uint32_t colour;
     std::memcpy(&colour, at, 4);
     const float alpha = std::clamp(std::trunc(float(colour >> 24) + change * 255.0f), 0.0f, 255.0f);
@@ -96,72 +99,72 @@ std::uint8_t qwTerrain::AddAlpha(int i, int j, float change)
     return std::uint8_t(alpha);
 }
 
-void qwTerrain::CopyToQuads(int i, int j, bool ground, bool overlay)
+void qwTerrainDigging::CopyToQuads(int i, int j, bool ground, bool overlay)
 {
-    if (!render_)
+    if (!terrain_.render_)
         return;
     ForEachQuadCopy(i, j, [&](int qx, int qz, int lc, int lr) {
-        if (qwTerrainQuad* q = ground ? render_->GetGround(qx, qz) : nullptr)
+        if (qwTerrainQuad* q = ground ? terrain_.render_->GetGround(qx, qz) : nullptr)
             q->RefreshVertices(lc, lr, lc, lr);
-        if (qwTerrainQuad* q = overlay ? render_->GetOverlay(qx, qz) : nullptr)
+        if (qwTerrainQuad* q = overlay ? terrain_.render_->GetOverlay(qx, qz) : nullptr)
             q->RefreshVertices(lc, lr, lc, lr);
     });
 }
 
-void qwTerrain::MoveVertex(float dy, int column, int row)
+void qwTerrainDigging::MoveVertex(float dy, int column, int row)
 {
-    if (!built_ || !Movable(column, row) || !std::isfinite(dy))
+    if (!terrain_.built_ || !terrain_.Movable(column, row) || !std::isfinite(dy))
         return;
     SetVertexY(column, row, MasterY(column, row) + dy);
     CopyToQuads(column, row, true, true);
 }
 
-void qwTerrain::PaintVertex(float weight, int column, int row)
+void qwTerrainDigging::PaintVertex(float weight, int column, int row)
 {
-    if (!built_ || !Movable(column, row) || !std::isfinite(weight))
+    if (!terrain_.built_ || !terrain_.Movable(column, row) || !std::isfinite(weight))
         return;
-    if (render_) {
-        if (qwTerrainQuad* q = render_->GetOverlay(column / kCells, row / kCells))
+    if (terrain_.render_) {
+        if (qwTerrainQuad* q = terrain_.render_->GetOverlay(column / kCells, row / kCells))
             q->SetPainted(true);
-        if (qwTerrainQuad* q = render_->GetGround(column / kCells, row / kCells))
+        if (qwTerrainQuad* q = terrain_.render_->GetGround(column / kCells, row / kCells))
             q->SetForced(true);
     }
     AddAlpha(column, row, weight);
     CopyToQuads(column, row, false, true);
 }
 
-void qwTerrain::PaintCell(float x, float z, int column, int row)
+void qwTerrainDigging::PaintCell(float x, float z, int column, int row)
 {
     const int corners[6][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (const auto& c : corners) {
         const int i = column + c[0], j = row + c[1];
-        const float weight =
-            ((1.0f - std::fabs(x - float(i) * cellX_) / cellX_) + (1.0f - std::fabs(z - float(j) * cellZ_) / cellZ_)) /
-            2.0f;
+        const float weight = ((1.0f - std::fabs(x - float(i) * terrain_.cellX_) / terrain_.cellX_) +
+                              (1.0f - std::fabs(z - float(j) * terrain_.cellZ_) / terrain_.cellZ_)) /
+                             2.0f;
         PaintVertex(weight, i, j);
     }
 }
 
-float qwTerrain::Dig(float x, float y, float z, float amount)
+float qwTerrainDigging::Dig(float x, float y, float z, float amount)
 {
     if (digCalls++ % 100 == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
-        WorldHooks::PlayOnce(scrapeSounds_[std::size_t(RandomInt(5))], 0, true, {x, y, z});
-    if (!built_ || !std::isfinite(amount) || !(amount > 0.0f) || !(x >= 0.0f) || !(z >= 0.0f) || !(x < sizeX_) ||
-        !(z < sizeZ_))
+        WorldHooks::PlayOnce(terrain_.scrapeSounds_[std::size_t(RandomInt(5))], 0, true, {x, y, z});
+    if (!terrain_.built_ || !std::isfinite(amount) || !(amount > 0.0f) || !(x >= 0.0f) || !(z >= 0.0f) ||
+        !(x < terrain_.sizeX_) || !(z < terrain_.sizeZ_))
         return 0.0f;
 
     int i, j;
     float dx, dz;
-    LocateCell(x, z, i, j, dx, dz);
+    terrain_.LocateCell(x, z, i, j, dx, dz);
     struct Corner
     {
         int i, j;
         float y;
     };
-    const float u = dx / cellX_, v = dz / cellZ_;
+    const float u = dx / terrain_.cellX_, v = dz / terrain_.cellZ_;
     Corner t[3];
     float ys;
-    if (InTriangleA(dx, dz)) {
+    if (terrain_.InTriangleA(dx, dz)) {
         t[0] = {i, j, MasterY(i, j)}, t[1] = {i, j + 1, MasterY(i, j + 1)}, t[2] = {i + 1, j, MasterY(i + 1, j)};
         ys = t[0].y + u * (t[2].y - t[0].y) + v * (t[1].y - t[0].y);
     } else {
@@ -177,7 +180,7 @@ float qwTerrain::Dig(float x, float y, float z, float amount)
         // A flat triangle sinks whole, as far as its most held vertex lets it.
         float allowed = amount;
         for (const Corner& c : t)
-            allowed = std::min(allowed, zones_.GetDigAllowance(c.i, c.j, amount));
+            allowed = std::min(allowed, terrain_.zones_.GetDigAllowance(c.i, c.j, amount));
         if (!(allowed > 0.0f))
             return 0.0f;
         PaintCell(x, z, i, j);
@@ -206,7 +209,7 @@ float qwTerrain::Dig(float x, float y, float z, float amount)
             if (!(c.y < ys))
                 mover = &c;
     }
-    const float allowed = zones_.GetDigAllowance(mover->i, mover->j, amount);
+    const float allowed = terrain_.zones_.GetDigAllowance(mover->i, mover->j, amount);
     if (!(allowed > 0.0f))
         return 0.0f;
     PaintCell(x, z, i, j);
@@ -218,7 +221,7 @@ float qwTerrain::Dig(float x, float y, float z, float amount)
     return mover->y - MasterY(mover->i, mover->j);
 }
 
-bool qwTerrain::IsInsidePolygon(const qwVector3* points, int count, const qwVector3& point)
+bool qwTerrainDigging::IsInsidePolygon(const qwVector3* points, int count, const qwVector3& point)
 {
     if (!points || count < 3)
         return false;
@@ -233,22 +236,25 @@ bool qwTerrain::IsInsidePolygon(const qwVector3* points, int count, const qwVect
     return true;
 }
 
-void qwTerrain::SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count)
+void qwTerrainDigging::SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points,
+                                  int count)
 {
-    if (!built_ || !std::isfinite(amount) || !std::isfinite(min.x) || !std::isfinite(min.z) || !std::isfinite(max.x) ||
-        !std::isfinite(max.z))
+    if (!terrain_.built_ || !std::isfinite(amount) || !std::isfinite(min.x) || !std::isfinite(min.z) ||
+        !std::isfinite(max.x) || !std::isfinite(max.z))
         return;
     // The index box, clamped to the grid before any loop (in double, so a huge box cannot overflow).
-    const double i0d = std::clamp(std::trunc(double(min.x) / double(cellX_)), 0.0, double(columns_));
-    const double j0d = std::clamp(std::trunc(double(min.z) / double(cellZ_)), 0.0, double(rows_));
-    const double i1d = std::clamp(std::trunc(double(max.x) / double(cellX_)), -1.0, double(columns_ - 1));
-    const double j1d = std::clamp(std::trunc(double(max.z) / double(cellZ_)), -1.0, double(rows_ - 1));
+    const double i0d = std::clamp(std::trunc(double(min.x) / double(terrain_.cellX_)), 0.0, double(terrain_.columns_));
+    const double j0d = std::clamp(std::trunc(double(min.z) / double(terrain_.cellZ_)), 0.0, double(terrain_.rows_));
+    const double i1d =
+        std::clamp(std::trunc(double(max.x) / double(terrain_.cellX_)), -1.0, double(terrain_.columns_ - 1));
+    const double j1d =
+        std::clamp(std::trunc(double(max.z) / double(terrain_.cellZ_)), -1.0, double(terrain_.rows_ - 1));
     if (i1d < i0d || j1d < j0d)
         return;
     const int i0 = int(i0d), j0 = int(j0d), i1 = int(i1d), j1 = int(j1d);
 
     auto outside = [&](int i, int j) {
-        return !IsInsidePolygon(points, count, qwVector3(float(i) * cellX_, 0.0f, float(j) * cellZ_));
+        return !IsInsidePolygon(points, count, qwVector3(float(i) * terrain_.cellX_, 0.0f, float(j) * terrain_.cellZ_));
     };
     int n = 0;
     for (int i = i0; i <= i1; ++i)
@@ -265,22 +271,22 @@ void qwTerrain::SettleDirt(float amount, const qwVector3& min, const qwVector3& 
                 continue;
             for (int c = 0; c < 6; ++c) {
                 const int ci = i + corners[c][0], cj = j + corners[c][1];
-                if (Movable(ci, cj))
+                if (terrain_.Movable(ci, cj))
                     changes.push_back({ci, cj, c == 0 ? each : 0.0f, 0.01f});
             }
         }
     ApplyVertexChanges(changes);
 }
 
-void qwTerrain::ApplyVertexChanges(const std::vector<qwVertexChange>& changes)
+void qwTerrainDigging::ApplyVertexChanges(const std::vector<qwVertexChange>& changes)
 {
-    if (!built_)
+    if (!terrain_.built_)
         return;
     for (const qwVertexChange& c : changes) {
-        if (!Movable(c.column, c.row) || !render_)
+        if (!terrain_.Movable(c.column, c.row) || !terrain_.render_)
             return;
-        qwTerrainQuad* ground = render_->GetGround(c.column / kCells, c.row / kCells);
-        qwTerrainQuad* overlay = render_->GetOverlay(c.column / kCells, c.row / kCells);
+        qwTerrainQuad* ground = terrain_.render_->GetGround(c.column / kCells, c.row / kCells);
+        qwTerrainQuad* overlay = terrain_.render_->GetOverlay(c.column / kCells, c.row / kCells);
         if (!ground || !overlay || ground->GetSubsetCount() == 0)
             return;
         const float dy = std::isfinite(c.dy) ? c.dy : 0.0f;
