@@ -131,6 +131,10 @@ public:
         digging_.SettleDirt(amount, min, max, points, count);
     }
     void ApplyVertexChanges(const std::vector<qwVertexChange>& changes) { digging_.ApplyVertexChanges(changes); }
+    static bool IsInsidePolygon(const qwVector3* points, int count, const qwVector3& point)
+    {
+        return qwTerrainDigging::IsInsidePolygon(points, count, point);
+    }
 
     // ---- Zones, dig map and measures (world/terrain/qwTerrainZones.h) ----
     // The dig map's limits, read by Dig, and the zones and measures the scripts and scoring use.
@@ -138,6 +142,10 @@ public:
     const qwTerrainZones& Zones() const { return zones_; }
     void AddDigZone(float x0, float z0, float x1, float z1, float depth) { zones_.AddDigZone(x0, z0, x1, z1, depth); }
     void AddDumpZone(float x0, float z0, float x1, float z1) { zones_.AddDumpZone(x0, z0, x1, z1); }
+    float GetDigAllowance(int column, int row, float amount) const
+    {
+        return zones_.GetDigAllowance(column, row, amount);
+    }
     void SetDigMap(const std::string& image) { zones_.SetDigMap(image); }
     bool IsInDumpZone(int column, int row) const { return zones_.IsInDumpZone(column, row); }
     float GetDumpAccuracy() const { return zones_.GetDumpAccuracy(); }
