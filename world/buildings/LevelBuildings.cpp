@@ -28,17 +28,29 @@ qwBuilding* LevelBuildings::Create(float x, float z, float angle)
     return building.Get();
 }
 
+namespace {
+
+// What a placed piece and a support share: the model, its name and the points it joins by.
+qwBuilding::PieceArgs Joined(const std::string& modelFile, const std::string& name, const std::string& toPiece,
+                             const std::string& toPoint, const std::string& fromPoint, float angle)
+{
+    qwBuilding::PieceArgs args;
+    args.modelFile = modelFile;
+    args.name = name;
+    args.toPiece = toPiece;
+    args.toPoint = toPoint;
+    args.fromPoint = fromPoint;
+    args.angle = angle;
+    return args;
+}
+
+} // namespace
+
 void LevelBuildings::AddPiece(const std::string& modelFile, const std::string& name, const std::string& toPiece,
                               const std::string& toPoint, const std::string& fromPoint, float angle, float value)
 {
     if (current_) {
-        qwBuilding::PieceArgs args;
-        args.modelFile = modelFile;
-        args.name = name;
-        args.toPiece = toPiece;
-        args.toPoint = toPoint;
-        args.fromPoint = fromPoint;
-        args.angle = angle;
+        qwBuilding::PieceArgs args = Joined(modelFile, name, toPiece, toPoint, fromPoint, angle);
         args.value = value;
         args.altTexture = altTexture_;
         args.edgeDetection = edgeDetection_;
@@ -52,13 +64,7 @@ void LevelBuildings::AddSupport(const std::string& modelFile, const std::string&
                                 const std::string& toPoint, const std::string& fromPoint, float angle)
 {
     if (current_) {
-        qwBuilding::PieceArgs args;
-        args.modelFile = modelFile;
-        args.name = name;
-        args.toPiece = toPiece;
-        args.toPoint = toPoint;
-        args.fromPoint = fromPoint;
-        args.angle = angle;
+        qwBuilding::PieceArgs args = Joined(modelFile, name, toPiece, toPoint, fromPoint, angle);
         args.edgeDetection = false;
         args.isSupport = true;
         current_->AddBuildingPiece(args);
