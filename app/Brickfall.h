@@ -7,7 +7,7 @@
 // the control bindings and the start-up splash sequence.
 
 #include "app/qwApp.h"
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "render/math/qwVector3.h"
 #include "services/control/ControlBindings.h"
 

@@ -1,4 +1,4 @@
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "game/career/ContractWindow.h"
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/career/CareerScreens.h"
 #include "game/career/CareerStatusWindow.h"
 #include "game/menu/MainWindow.h"

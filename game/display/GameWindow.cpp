@@ -1,6 +1,6 @@
 #include "game/display/GameWindow.h"
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/display/DisplayWidgets.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"

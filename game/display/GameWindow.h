@@ -15,7 +15,7 @@
 #include "game/display/GameWindowMessages.h"
 #include "game/display/GameWindowPanels.h"
 #include "game/display/GameWindowTiming.h"
-#include "game/missions/IGameWindow.h"
+#include "game/base/IGameWindow.h"
 #include "gui/windows/guiWindow.h"
 #include "render/math/qwVector3.h"
 

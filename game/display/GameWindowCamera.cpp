@@ -1,6 +1,6 @@
 #include "game/display/GameWindowCamera.h"
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/display/DisplayWidgets.h"
 #include "game/display/GameWindow.h"
 #include "gui/widgets/guiButton.h"

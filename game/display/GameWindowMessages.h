@@ -4,7 +4,7 @@
 // depth text box the depth gauge fills, and the radio-in exchange that ends a job. Held by the
 // GameWindow; showing a message unpauses the window, the radio-in arms its end countdown.
 
-#include "game/missions/IGameWindow.h"
+#include "game/base/IGameWindow.h"
 
 #include <array>
 #include <memory>

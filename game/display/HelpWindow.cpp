@@ -1,6 +1,6 @@
 #include "game/display/HelpWindow.h"
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "gui/core/guiMessages.h"

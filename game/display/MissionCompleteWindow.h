@@ -4,7 +4,7 @@
 // the career status page and saves the players file. Built on first use and found by its lookup
 // name afterwards; any widget may be missing from its layout.
 
-#include "game/missions/IGameWindow.h"
+#include "game/base/IGameWindow.h"
 #include "gui/core/guiCoord.h"
 #include "gui/windows/guiWindow.h"
 

@@ -1,6 +1,6 @@
 #include "game/freeplay/SelectVehicleWindow.h"
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/career/CareerScreens.h"
 #include "game/display/GameWindow.h"
 #include "game/freeplay/SelectJobsiteWindow.h"

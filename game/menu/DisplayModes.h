@@ -1,7 +1,7 @@
 #pragma once
 // The display modes the options offer, and how a device mode is described to compare with them.
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 
 #include <vector>
 

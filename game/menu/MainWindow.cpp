@@ -1,6 +1,6 @@
 #include "game/menu/MainWindow.h"
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "gui/actions/guiAction.h"

@@ -1,6 +1,6 @@
 #include "game/menu/OptionsWindow.h"
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/MenuSound.h"
 #include "gui/manager/guiManager.h"

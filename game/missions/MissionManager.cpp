@@ -1,6 +1,6 @@
 #include "game/missions/MissionManager.h"
 
-#include "game/missions/IGameWindow.h"
+#include "game/base/IGameWindow.h"
 #include "game/missions/IntroCameras.h"
 #include "game/missions/Mission.h"
 #include "game/missions/Scoring.h"

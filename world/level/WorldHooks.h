@@ -5,75 +5,12 @@
 // does nothing and answers its empty value; the camera and sound hooks answer with the renderer's
 // camera and the sound manager until something else is bound. Single-threaded, like the world.
 
-#include "render/math/qwVector3.h"
+#include "world/base/IHudWindow.h"
+#include "world/base/IWorldCamera.h"
+#include "world/base/IWorldSound.h"
 
 #include <functional>
 #include <string>
-
-// A text box of the in-game display, as the world uses it (the depth gauge's readout).
-class IHudTextBox
-{
-public:
-    virtual void Show() = 0;
-    virtual void Hide() = 0;
-    // The box's top-left corner in screen pixels.
-    virtual void SetPosition(int x, int y) = 0;
-    virtual void BringToFront() = 0;
-    virtual void SetText(const std::string& text) = 0;
-
-protected:
-    ~IHudTextBox() = default;
-};
-
-// The in-game display, as the world sees it; the level manager holds it without owning it.
-class IHudWindow
-{
-public:
-    // The index of the vehicle the player drives.
-    virtual int GetCurrentVehicle() = 0;
-    // The display's text box of that name, or null.
-    virtual IHudTextBox* FindTextBox(const std::string& name) = 0;
-
-protected:
-    ~IHudWindow() = default;
-};
-
-// The camera operations the level manager runs. The default one forwards to the renderer's camera
-// and does nothing without a renderer.
-class IWorldCamera
-{
-public:
-    virtual ~IWorldCamera() = default;
-    virtual void SetMode(int mode);
-    virtual void SetMoveSpeed(float x, float y, float z);
-    virtual void SetTurnSpeed(float x, float y, float z);
-    virtual void SetTargetSmoothing(bool on);
-    virtual void SetPositionSmoothing(bool on);
-    virtual void SetTargetDelay(bool on, int frames);
-    // Ends a hold at once: the hold time becomes 0.
-    virtual void CancelHold();
-    // The next camera update jumps to its place without smoothing.
-    virtual void Snap();
-    // False without a camera.
-    virtual bool GetPosition(qwVector3& position);
-    virtual bool GetFrontAndUp(qwVector3& front, qwVector3& up);
-};
-
-// The sound operations of the world. The default one plays through the sound manager and does
-// nothing without one.
-class IWorldSound
-{
-public:
-    virtual ~IWorldSound() = default;
-    // Plays the file once at the volume (hundredths of a decibel, 0 = full), placed at the position
-    // when positional.
-    virtual void PlayOnce(const std::string& file, int volume, bool positional, const qwVector3& position);
-    // Gets the file ready to be played once, placed or not, as the jobsite loads.
-    virtual void Preload(const std::string& file, bool positional);
-    virtual bool Is3DSoundEnabled();
-    virtual void SetListenerPosition(const qwVector3& position);
-    virtual void SetListenerOrientation(const qwVector3& front, const qwVector3& up);
-};
 
 // A point on the screen, in pixels from the top-left corner.
 struct WorldPoint

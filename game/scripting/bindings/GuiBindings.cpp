@@ -9,7 +9,7 @@
 // still held when the scripting engine shuts down have their windows removed then, while the GUI
 // still runs.
 
-#include "game/missions/IGameWindow.h"
+#include "game/base/IGameWindow.h"
 #include "game/missions/MissionManager.h"
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/bindings/Definitions.h"

@@ -2,7 +2,7 @@
 // MissionWrap) and MissionDetail, and the functions that start, describe and end a job, drive the
 // in-game display and act on a job's zones.
 
-#include "game/missions/IGameWindow.h"
+#include "game/base/IGameWindow.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/Scoring.h"
 #include "game/scripting/ScriptModule.h"

@@ -1,6 +1,6 @@
 // The root functions of "plus": the ones that belong to no jobsite, machine or job.
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/missions/IntroCameras.h"
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/bindings/Bindings.h"

@@ -5,7 +5,7 @@
 // records the jobs it was shown. Screen tests take the layout folder as a parameter, so the same
 // tests run against other layout files.
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
 #include "game/menu/MenuSound.h"

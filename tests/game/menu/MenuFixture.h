@@ -4,7 +4,7 @@
 // menu sounds recorded, and page windows that count their showings registered under the screens'
 // lookup names.
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/menu/DisplayModes.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"

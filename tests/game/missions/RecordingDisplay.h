@@ -2,7 +2,7 @@
 // The in-game display as a recording: every call the missions make becomes one line of the log,
 // in call order; the clocks and the current vehicle answer from fields the test sets.
 
-#include "game/missions/IGameWindow.h"
+#include "game/base/IGameWindow.h"
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "tests/game/scripting/ScriptFixture.h"
 
-#include "game/AppHooks.h"
+#include "game/base/AppHooks.h"
 #include "game/missions/IntroCameras.h"
 #include "physics/Physics.h"
 #include "render/manager/qwGraphicsManager.h"
