@@ -3,6 +3,7 @@
 #include "app/Services.h"
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
+#include "game/base/GameEnvironment.h"
 #include "game/freeplay/FreePlayScreens.h"
 #include "game/scripting/bindings/Bindings.h"
 #include "platform/gfx/CallLog.h"
@@ -20,7 +21,6 @@
 #include "services/base/qwTimer.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
-#include "world/level/WorldHooks.h"
 
 #include <cmath>
 #include <filesystem>
@@ -67,8 +67,8 @@ Brickfall::Brickfall() : qwApp("Brickfall", "Brickfall"), controls_(std::make_un
 {
     // Every vehicle wires its commands from the player's bindings.
     qwVehicle::SetControlBindings(controls_.get());
-    // The game flow reaches the application through its hooks.
-    game::SetAppHooks(this);
+    // The game flow reaches the application through its environment.
+    game::Environment::Get().SetApp(this);
 }
 
 Brickfall::~Brickfall()
@@ -78,8 +78,11 @@ Brickfall::~Brickfall()
     qwAudioDevice::SetMessageHandlerRegistrar({});
     SoundWizard::SetGuiSoundSwitch({});
     Physics::SetDebugLineSink({});
-    if (&game::GetAppHooks() == this)
-        game::SetAppHooks(nullptr);
+    game::Environment& environment = game::Environment::Get();
+    if (&environment.App() == this)
+        environment.SetApp(nullptr);
+    if (&environment.World().App() == this)
+        environment.World().SetApp(nullptr);
     // The engine outlives the application object when Shutdown never ran; its text goes back to
     // the debugger output.
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) {
@@ -260,20 +263,8 @@ void Brickfall::InitPhysics()
 {
     physics_ = std::make_unique<Physics>();
     RegisterVehicleKinds();
-    // What the world asks of the application and of the managers that still live here.
-    WorldHooks::BindSpin([] {
-        if (Brickfall* app = Brickfall::GetInstance())
-            app->SpinLoadingTire();
-    });
-    WorldHooks::BindGraphicDetail([] {
-        const Brickfall* app = Brickfall::GetInstance();
-        return app ? app->GetGraphicDetail() : 0;
-    });
-    WorldHooks::BindMousePosition([] {
-        const guiManager* gui = qwSingleton<guiManager>::GetInstance();
-        const gui::Point cursor = gui ? gui->GetCursorPos() : gui::Point{};
-        return WorldPoint{cursor.x, cursor.y};
-    });
+    // The world asks the application from here on.
+    game::Environment::Get().World().SetApp(this);
     Physics::SetDebugLineSink([](std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count) {
         qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
         if (!graphics || !vertices)
@@ -530,6 +521,13 @@ void Brickfall::ShowLoadingTire()
     graphicsManager_->SetCameraPosition(0.0f, 0.0f, -900.0f);
     graphicsManager_->SetCameraRotation(0.0f, 0.0f, 0.0f);
     RenderLoadingFrame();
+}
+
+WorldPoint Brickfall::MousePosition()
+{
+    const guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    const gui::Point cursor = gui ? gui->GetCursorPos() : gui::Point{};
+    return WorldPoint{cursor.x, cursor.y};
 }
 
 void Brickfall::SpinLoadingTire()

@@ -9,6 +9,7 @@
 #include "app/qwApp.h"
 #include "game/base/AppHooks.h"
 #include "render/math/qwVector3.h"
+#include "world/base/IWorldApp.h"
 #include "services/control/ControlBindings.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace gfx {
 class WindowHost;
 }
 
-class Brickfall : public qwApp, public game::AppHooks
+class Brickfall : public qwApp, public game::AppHooks, public IWorldApp
 {
 public:
     // One binding of a vehicle section's control name to a physical input.
@@ -57,6 +58,12 @@ public:
     void ShowLoadingTire() override;
     void SpinLoadingTire() override;
     void HideLoadingTire() override;
+
+    // ---- What the world asks ----
+    void Spin() override { SpinLoadingTire(); }
+    int GraphicDetail() override { return graphicDetail_; }
+    // The GUI's cursor; the top-left corner without a GUI.
+    WorldPoint MousePosition() override;
 
     // Told the name of each start-up phase as Init finishes it, and "Main Window" once ShowIntro
     // has shown the menu (the start-up benchmark times them); nothing by default.

@@ -1,14 +1,10 @@
 #include "game/base/AppHooks.h"
 
+#include "game/base/GameEnvironment.h"
+
 #include <algorithm>
 
 namespace game {
-namespace {
-
-AppHooks g_defaultHooks;
-AppHooks* g_hooks = nullptr; // the application's, while it lives
-
-} // namespace
 
 const qw::ControlBindings::List& AppHooks::GetControls() const
 {
@@ -22,21 +18,11 @@ const std::vector<Resolution>& AppHooks::GetAllowedModes() const
     return none;
 }
 
-void SetAppHooks(AppHooks* hooks)
-{
-    g_hooks = hooks;
-}
-
-AppHooks& GetAppHooks()
-{
-    return g_hooks ? *g_hooks : g_defaultHooks;
-}
-
 std::vector<std::string> ControlCategories()
 {
     static const std::string kHidden = "CraneSpecialCow";
     std::vector<std::string> categories;
-    for (const auto& control : GetAppHooks().GetControls())
+    for (const auto& control : Environment::Get().App().GetControls())
         if (control && control->vehicle != kHidden &&
             std::find(categories.begin(), categories.end(), control->vehicle) == categories.end())
             categories.push_back(control->vehicle);

@@ -18,7 +18,7 @@
 #include "vehicles/cranes/Crane.h"
 #include "vehicles/dirt/IDirtScooper.h"
 #include "vehicles/tracked/TrackedVehicle.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
 #include "world/level/qwLevel.h"
 
 #include <algorithm>

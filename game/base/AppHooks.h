@@ -1,8 +1,7 @@
 #pragma once
 // What the game flow asks of the application object, which lies above it: the application
-// implements this interface and installs itself while it lives. With nothing installed every call
-// does nothing and answers its empty value, so the game code runs the same without an application
-// (tests, tools).
+// implements this interface and puts itself in the game's environment while it lives
+// (game::Environment). Each call of this base does nothing and answers its empty value.
 
 #include "services/control/ControlBindings.h"
 
@@ -83,11 +82,6 @@ public:
     // The window the renderer draws into, which a display-mode change needs; null without one.
     virtual gfx::WindowHost* GetGraphicsWindow() const { return nullptr; }
 };
-
-// The installed hooks (not owned), or null to go back to the do-nothing default.
-void SetAppHooks(AppHooks* hooks);
-// The installed hooks, or the do-nothing default; never null.
-AppHooks& GetAppHooks();
 
 // The vehicles the installed bindings are grouped by, once each in binding order; the special
 // vehicle's group is never offered to the player.

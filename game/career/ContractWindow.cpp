@@ -1,6 +1,6 @@
 #include "game/career/ContractWindow.h"
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/career/CareerScreens.h"
 #include "game/career/CareerStatusWindow.h"
 #include "game/menu/MainWindow.h"
@@ -14,7 +14,7 @@
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiSlider.h"
 #include "gui/widgets/guiTextBox.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
 #include "world/level/qwLevelMgr.h"
 
 #include <cmath>
@@ -264,7 +264,7 @@ bool ContractWindow::Begin()
     }
     gui->CloseWindow(this, 1);
     gui->CloseWindowByName(MainWindow::kName);
-    AppHooks& app = GetAppHooks();
+    AppHooks& app = Environment::Get().App();
     app.ShowLoadingTire();
     guiWindow* display = FindOrCreateScreen(kGameWindowName);
     if (qwLevelMgr* levels = qwLevelMgr::GetInstance())

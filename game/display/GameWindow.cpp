@@ -1,6 +1,6 @@
 #include "game/display/GameWindow.h"
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/display/DisplayWidgets.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
@@ -110,7 +110,7 @@ void GameWindow::PrepareForJob()
     m_Messages.ShowDepth(false);
     EnableSwitchTool(false);
     m_Camera.ForgetFreeCamera();
-    if (!GetAppHooks().IsInterfaceMusicMuted())
+    if (!Environment::Get().App().IsInterfaceMusicMuted())
         GetMenuSound().StopMusic();
     RefreshRadio(false);
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
@@ -131,7 +131,7 @@ void GameWindow::Close()
 {
     MenuSound& sound = GetMenuSound();
     sound.StopMusic();
-    if (!GetAppHooks().IsInterfaceMusicMuted())
+    if (!Environment::Get().App().IsInterfaceMusicMuted())
         sound.PlayMusic(kInterfaceMusic);
     LeaveCamera();
     if (guiManager* gui = Gui()) {

@@ -1,6 +1,6 @@
 #include "game/display/GameWindowCamera.h"
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/display/DisplayWidgets.h"
 #include "game/display/GameWindow.h"
 #include "gui/widgets/guiButton.h"
@@ -65,7 +65,7 @@ GameWindowCamera::GameWindowCamera(GameWindow& window) : m_Window(window)
     bind("watch button", &GameWindowCamera::OnWatchButton);
     bind("interior button", &GameWindowCamera::OnInteriorButton);
     bind("free button", &GameWindowCamera::OnFreeButton);
-    m_LastCameraKey = GetAppHooks().GetDefaultCamera();
+    m_LastCameraKey = Environment::Get().App().GetDefaultCamera();
     std::copy(std::begin(kFirstPresets), std::end(kFirstPresets), m_OrbitPresets.begin());
 }
 
@@ -134,7 +134,7 @@ void GameWindowCamera::SetupVehicle()
     graphics->SetCameraMode(qwCamera::Orbit);
     graphics->SetCameraTargetSmoothing(false);
     graphics->SetCameraPositionSmoothing(false);
-    if (GetAppHooks().GetGraphicDetail() != 0) {
+    if (Environment::Get().App().GetGraphicDetail() != 0) {
         graphics->SetCameraTargetDelay(true, 30);
         graphics->SetCameraPositionDelay(true, 15);
     }
@@ -148,7 +148,7 @@ void GameWindowCamera::SetupVehicle()
     graphics->SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
     graphics->SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
     graphics->SnapCamera();
-    GetAppHooks().SetDefaultCamera(kOrbitKey);
+    Environment::Get().App().SetDefaultCamera(kOrbitKey);
     SetText(m_Text, "Orbit");
     m_LastCameraKey = kOrbitKey;
 }
@@ -158,7 +158,7 @@ void GameWindowCamera::Static()
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     SetText(m_Text, levels ? levels->NextStaticCamera() : std::string());
     m_LastCameraKey = kStaticKey;
-    GetAppHooks().SetDefaultCamera(kStaticKey);
+    Environment::Get().App().SetDefaultCamera(kStaticKey);
 }
 
 void GameWindowCamera::Watch()
@@ -169,7 +169,7 @@ void GameWindowCamera::Watch()
         graphics->HoldCamera(0.0f);
         graphics->SetCameraTarget(followed, -1);
         SetText(m_Text, levels->NextWatchCamera());
-        GetAppHooks().SetDefaultCamera(kWatchKey);
+        Environment::Get().App().SetDefaultCamera(kWatchKey);
     }
     m_LastCameraKey = kWatchKey;
 }
@@ -186,7 +186,7 @@ void GameWindowCamera::Interior()
         graphics->SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
         graphics->SnapCamera();
         // The cab view is remembered as the orbit camera for the next session.
-        GetAppHooks().SetDefaultCamera(kOrbitKey);
+        Environment::Get().App().SetDefaultCamera(kOrbitKey);
         SetText(m_Text, "Interior");
         if (qwLevel* level = CurrentLevel())
             level->AddToScene(vehicle->GetInterior());

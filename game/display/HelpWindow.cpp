@@ -1,6 +1,6 @@
 #include "game/display/HelpWindow.h"
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "gui/core/guiMessages.h"
@@ -210,7 +210,7 @@ void HelpWindow::FillHelpControls()
         }
         return;
     }
-    for (const auto& control : GetAppHooks().GetControls()) {
+    for (const auto& control : Environment::Get().App().GetControls()) {
         if (!control || control->vehicle != category)
             continue;
         const std::int32_t at = m_Controls->AddItem(control->name);

@@ -1,6 +1,6 @@
 #include "game/freeplay/SelectVehicleWindow.h"
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/career/CareerScreens.h"
 #include "game/display/GameWindow.h"
 #include "game/freeplay/SelectJobsiteWindow.h"
@@ -140,7 +140,7 @@ bool SelectVehicleWindow::Begin()
         return false;
     gui->CloseWindow(this, 1);
     gui->CloseWindowByName(MainWindow::kName);
-    GetAppHooks().ShowLoadingTire();
+    Environment::Get().App().ShowLoadingTire();
     auto* display = dynamic_cast<GameWindow*>(
         FindOrCreateScreen(GameWindow::kName, [] { return new GameWindow(GameWindow::kLayout); }));
     if (!display)
@@ -151,7 +151,7 @@ bool SelectVehicleWindow::Begin()
         return FailStart(failure);
     gui->ShowWindow(display);
     gui->BringToFront(display);
-    GetAppHooks().HideLoadingTire();
+    Environment::Get().App().HideLoadingTire();
     return true;
 }
 
@@ -206,14 +206,14 @@ std::string SelectVehicleWindow::StartTraining(GameWindow& display)
     missions->StartIntro();
     if (guiManager* gui = guiManager::GetInstance())
         gui->BlackOut(true);
-    GetAppHooks().RenderLoadingFrame();
+    Environment::Get().App().RenderLoadingFrame();
     return {};
 }
 
 bool SelectVehicleWindow::FailStart(const std::string& message)
 {
     guiManager* gui = guiManager::GetInstance();
-    GetAppHooks().HideLoadingTire();
+    Environment::Get().App().HideLoadingTire();
     gui->MessageBox(message, kCaption, kMessageOk);
     MainWindow::ReturnTo(this);
     return false;

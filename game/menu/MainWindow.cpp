@@ -1,6 +1,6 @@
 #include "game/menu/MainWindow.h"
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "gui/actions/guiAction.h"
@@ -58,7 +58,7 @@ MainWindow::MainWindow(const std::string& layoutFile) : guiWindow(layoutFile)
     SetName(kName);
     guiButton* quit = nullptr;
     if (GetChild("quit button", quit))
-        quit->SetClickHandler([](int) { GetAppHooks().SetQuit(true); });
+        quit->SetClickHandler([](int) { Environment::Get().App().SetQuit(true); });
     if (GetChild("window checkboxes", m_MenuButtons)) {
         m_MenuButtons->SetAlwaysNotify(true);
         m_MenuButtons->AddEventHandler(3, [this](const guiWidgetEvent&) { return MenuChosen(); });
@@ -94,7 +94,7 @@ void MainWindow::OnShow()
     // Without a door there is nothing to put behind the frame.
     if (m_Door)
         m_Door->SetLayer(GetLayer() - 2);
-    if (!GetAppHooks().IsInterfaceMusicMuted())
+    if (!Environment::Get().App().IsInterfaceMusicMuted())
         GetMenuSound().PlayMusic(kInterfaceMusic);
 }
 

@@ -1,6 +1,6 @@
 #include "game/menu/OptionsWindow.h"
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/MenuSound.h"
 #include "gui/manager/guiManager.h"
@@ -118,7 +118,7 @@ OptionsWindow::OptionsWindow(const std::string& layoutFile) : guiWindow(layoutFi
         onChange(m_InterfaceMusic, [this] {
             // The music switch is not consulted: muted music stays silent anyway.
             const bool on = m_InterfaceMusic->IsChecked();
-            GetAppHooks().SetInterfaceMusicMuted(!on);
+            Environment::Get().App().SetInterfaceMusicMuted(!on);
             if (on)
                 GetMenuSound().PlayMusic(kInterfaceMusic);
             else
@@ -169,7 +169,7 @@ void OptionsWindow::OnShow()
     if (m_FullScreen)
         m_FullScreen->SetChecked(graphics && graphics->IsFullscreen(), true);
     if (m_InterfaceMusic)
-        m_InterfaceMusic->SetChecked(!GetAppHooks().IsInterfaceMusicMuted(), false);
+        m_InterfaceMusic->SetChecked(!Environment::Get().App().IsInterfaceMusicMuted(), false);
     if (m_SoundOn)
         m_SoundOn->SetChecked(!sound.IsSoundMuted(), true);
     if (m_MusicOn)
@@ -235,7 +235,7 @@ void OptionsWindow::BuildModeList()
     m_Modes.clear();
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     if (graphics) {
-        const AppHooks& app = GetAppHooks();
+        const AppHooks& app = Environment::Get().App();
         const std::vector<Resolution>& allowed = app.GetAllowedModes();
         const bool withBits = FullScreenChecked();
         const int currentBits = static_cast<int>(graphics->GetBitsPerPixel());
@@ -304,7 +304,8 @@ void OptionsWindow::ApplyDisplayMode()
     if (!m_ModeChangePending || !graphics || m_SelectedMode < 0 || m_SelectedMode >= static_cast<int>(m_Modes.size()))
         return;
     // A mode the device refuses leaves the manager with its old values; the refresh shows them.
-    graphics->SetDisplayMode(GetAppHooks().GetGraphicsWindow(), m_Modes[m_SelectedMode].mode, FullScreenChecked());
+    graphics->SetDisplayMode(Environment::Get().App().GetGraphicsWindow(), m_Modes[m_SelectedMode].mode,
+                             FullScreenChecked());
     if (guiManager* gui = guiManager::GetInstance()) {
         gui->ResetInput();
         gui->OnScreenResize();
@@ -319,13 +320,13 @@ void OptionsWindow::DetailChanged(float value)
     SetSlider(m_DetailSlider, value);
     static const char* const names[] = {"Low", "Medium", "High"};
     const int level = std::clamp(static_cast<int>(value * 3.0003002f), 0, 2);
-    GetAppHooks().SetGraphicDetail(level);
+    Environment::Get().App().SetGraphicDetail(level);
     SetText(m_DetailText, names[level]);
 }
 
 void OptionsWindow::ShowDetail()
 {
-    const int detail = GetAppHooks().GetGraphicDetail();
+    const int detail = Environment::Get().App().GetGraphicDetail();
     DetailChanged(detail == 0 ? 0.0f : detail == 1 ? 0.5f : 1.0f);
 }
 
@@ -334,25 +335,25 @@ void OptionsWindow::ShowDetail()
 void OptionsWindow::EffectsVolumeChanged(float value)
 {
     SetSlider(m_EffectsSlider, value);
-    GetAppHooks().SetSoundVolume(static_cast<int>(value * 4000.0f - 4000.0f));
+    Environment::Get().App().SetSoundVolume(static_cast<int>(value * 4000.0f - 4000.0f));
 }
 
 void OptionsWindow::MusicVolumeChanged(float value)
 {
     SetSlider(m_MusicSlider, value);
-    GetAppHooks().SetMusicVolume(static_cast<int>(value * 2000.0f - 2000.0f));
+    Environment::Get().App().SetMusicVolume(static_cast<int>(value * 2000.0f - 2000.0f));
 }
 
 // Showing only moves the sliders: storing the volume back through the slider's value would lose a
 // hundredth of a decibel to rounding for many volumes, at every showing.
 void OptionsWindow::ShowEffectsVolume()
 {
-    SetSlider(m_EffectsSlider, static_cast<float>(GetAppHooks().GetSoundVolume() + 4000) * 0.00025f);
+    SetSlider(m_EffectsSlider, static_cast<float>(Environment::Get().App().GetSoundVolume() + 4000) * 0.00025f);
 }
 
 void OptionsWindow::ShowMusicVolume()
 {
-    SetSlider(m_MusicSlider, static_cast<float>(GetAppHooks().GetMusicVolume() + 2000) * 0.0005f);
+    SetSlider(m_MusicSlider, static_cast<float>(Environment::Get().App().GetMusicVolume() + 2000) * 0.0005f);
 }
 
 // ---- Controls ----
@@ -373,7 +374,7 @@ void OptionsWindow::FillControlsList()
         return;
     m_Controls->Clear(false);
     const std::string category = m_ControlCategory ? m_ControlCategory->GetText() : std::string();
-    for (const auto& control : GetAppHooks().GetControls()) {
+    for (const auto& control : Environment::Get().App().GetControls()) {
         if (!control || control->vehicle != category)
             continue;
         const std::int32_t row = m_Controls->AddItem(control->name);
@@ -437,8 +438,8 @@ void OptionsWindow::Bind(const qw::Input& input)
     if (m_Controls && m_Controls->HasSelection()) {
         const std::int32_t row = m_Controls->GetSelection().y;
         m_Controls->SetItemText(row, 1, input.ToString());
-        GetAppHooks().SetControl(m_ControlCategory ? m_ControlCategory->GetText() : std::string(),
-                                 m_Controls->GetItemText(row, 0), input);
+        Environment::Get().App().SetControl(m_ControlCategory ? m_ControlCategory->GetText() : std::string(),
+                                            m_Controls->GetItemText(row, 0), input);
     }
     EndCapture();
 }

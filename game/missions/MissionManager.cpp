@@ -10,7 +10,7 @@
 #include "gui/windows/guiWindow.h"
 #include "physics/Physics.h"
 #include "services/base/qwRandom.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
@@ -48,12 +48,13 @@ MissionManager::MissionManager()
     m_VoiceOvers[2] = VoiceOverTable("Screwup4", 9);
     m_VoiceOvers[3] = VoiceOverTable("Screwup7", 7);
     m_VoiceOvers[4] = VoiceOverTable("Screwup10", 6);
-    WorldHooks::BindMission([this] { ClearMission(); }, [this] { ScrewUp(); });
+    WorldEnvironment::Get().SetMission(this);
 }
 
 MissionManager::~MissionManager()
 {
-    WorldHooks::BindMission({}, {});
+    if (&WorldEnvironment::Get().Mission() == this)
+        WorldEnvironment::Get().SetMission(nullptr);
     Release(std::move(m_Running));
 }
 
@@ -231,7 +232,8 @@ void MissionManager::ScrewUp()
 void MissionManager::PlayVoiceOver(int table)
 {
     const std::vector<std::string>& files = m_VoiceOvers[table];
-    WorldHooks::PlayOnce(files[RandomInt(static_cast<int>(files.size()))], 0, false, qwVector3(0.0f, 0.0f, 0.0f));
+    WorldEnvironment::Get().Sound().PlayOnce(files[RandomInt(static_cast<int>(files.size()))], 0, false,
+                                             qwVector3(0.0f, 0.0f, 0.0f));
 }
 
 void MissionManager::MissionComplete(bool success)

@@ -16,6 +16,7 @@
 #include "game/missions/MissionDetail.h"
 #include "game/players/User.h"
 #include "services/base/qwSingleton.h"
+#include "world/base/IWorldMission.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +33,7 @@ class IGameWindow;
 class IMissionResultPage;
 class Mission;
 
-class MissionManager : public qwSingleton<MissionManager>
+class MissionManager : public qwSingleton<MissionManager>, public IWorldMission
 {
 public:
     using MissionDetail = game::MissionDetail;
@@ -45,7 +46,7 @@ public:
     static constexpr int kCareerMode = 3;
 
     MissionManager();
-    virtual ~MissionManager();
+    ~MissionManager() override;
     MissionManager(const MissionManager&) = delete;
     MissionManager& operator=(const MissionManager&) = delete;
 
@@ -82,14 +83,14 @@ public:
     void SwitchedTools(int index);
     void ObjectiveComplete(int index, bool done);
     bool IsObjectiveComplete(int index) const;
-    void ScrewUp();
+    void ScrewUp() override;
     int GetMistakes() const { return m_Mistakes; }
     // Ends the job once per mission: scores it, records a pass for the current player and shows
     // the result page. In training nothing is scored; the display's end countdown is armed with 0 s.
     void MissionComplete(bool success);
     bool HasEnded() const { return m_Ended; }
     // Runs "Missions.clearMission()" and lets the mission go, when one runs.
-    void ClearMission();
+    void ClearMission() override;
     // Lets the mission go without asking the scripts (the interpreter is going).
     void ReleaseMission();
 

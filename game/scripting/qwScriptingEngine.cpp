@@ -4,7 +4,7 @@
 #include "game/scripting/qwScriptModule.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/files/qwFileManager.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 
 #include <pybind11/embed.h>
 
@@ -182,12 +182,19 @@ bool qwScriptingEngine::Startup()
     m_Watchdog.SetReportHandler([this](const std::string& text) { Error(text); });
     RunString(kStartupLines);
     // The jobsite world runs its fixed script lines and calls through this engine.
-    WorldHooks::BindScripts(
-        [this](const std::string& text) { return RunString(text) == 0; },
-        [this](const std::string& module, const std::string& function, const std::string& format, int argument) {
-            return static_cast<bool>(CallFunction(module, function, format.c_str(), argument));
-        });
+    WorldEnvironment::Get().SetScripts(&m_WorldScripts);
     return true;
+}
+
+bool qwScriptingEngine::WorldScripts::RunString(const std::string& text)
+{
+    return m_Engine.RunString(text) == 0;
+}
+
+bool qwScriptingEngine::WorldScripts::CallFunction(const std::string& module, const std::string& function,
+                                                   const std::string& format, int argument)
+{
+    return static_cast<bool>(m_Engine.CallFunction(module, function, format.c_str(), argument));
 }
 
 std::uint64_t qwScriptingEngine::GetGeneration()
@@ -434,7 +441,8 @@ void qwScriptingEngine::Finalize()
     }
     qwPython::ReleaseRegisteredFunction();
     m_Definitions.clear();
-    WorldHooks::BindScripts({}, {});
+    if (&WorldEnvironment::Get().Scripts() == &m_WorldScripts)
+        WorldEnvironment::Get().SetScripts(nullptr);
     ReportError("[ qwScriptingEngine::Shutdown ]");
     m_Watchdog.Shutdown();
     m_Running = false;

@@ -24,6 +24,7 @@
 
 #include "game/scripting/ScriptWatchdog.h"
 #include "services/base/qwSingleton.h"
+#include "world/base/IWorldScripts.h"
 
 #include <cstdint>
 #include <functional>
@@ -160,6 +161,21 @@ private:
     // Whether "from Main import *" ran: only then does Shutdown run the scripts' cleanup().
     bool m_MainImported = false;
     ScriptWatchdog m_Watchdog{kCallBudget};
+
+    // The engine as the world runs its script lines and calls, handed to the world's environment
+    // while the interpreter runs.
+    class WorldScripts final : public IWorldScripts
+    {
+    public:
+        explicit WorldScripts(qwScriptingEngine& engine) : m_Engine(engine) {}
+        bool RunString(const std::string& text) override;
+        bool CallFunction(const std::string& module, const std::string& function, const std::string& format,
+                          int argument) override;
+
+    private:
+        qwScriptingEngine& m_Engine;
+    };
+    WorldScripts m_WorldScripts{*this};
 };
 
 // One call from the game into the scripts, as the running engine's watchdog times it: made around

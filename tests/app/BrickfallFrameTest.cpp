@@ -12,7 +12,7 @@
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/support/menu/ConsoleLines.h"
 #include "tests/support/render/ImageWriters.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "gui/widgets/guiCursor.h"
 #include "render/billboard/qwBillboard.h"
 #include "render/fonts/qwFont.h"
@@ -125,11 +125,11 @@ TEST_F(AppFrame, ClockGoingBackwardsCountsAsNoTime)
     EXPECT_EQ(guiManager::GetGuiTime(), guiTime);
 }
 
-TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsHooks)
+TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsEnvironment)
 {
     InitApp();
     app->SetGraphicDetail(1);
-    EXPECT_EQ(WorldHooks::GraphicDetail(), 1);
+    EXPECT_EQ(WorldEnvironment::Get().App().GraphicDetail(), 1);
     managers->particles.SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
     ASSERT_FALSE(managers->particles.GetRecords().empty());
     auto felled = std::make_shared<qwLevel>();
@@ -139,7 +139,7 @@ TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsHooks)
     EXPECT_TRUE(managers->particles.GetRecords().empty());
     EXPECT_TRUE(managers->trees.GetTrees().empty());
     EXPECT_EQ(app->GetLoadingTire(), nullptr);
-    WorldHooks::Spin();
+    WorldEnvironment::Get().App().Spin();
     EXPECT_NE(app->GetLoadingTire(), nullptr);
     app->HideLoadingTire();
 }

@@ -302,8 +302,8 @@ bool DemoSite::Build(int graphicDetail)
     if (!ready_)
         return false;
     SeedRandom(1);
-    WorldHooks::BindGraphicDetail([graphicDetail] { return graphicDetail; });
-    WorldHooks::BindMousePosition([this] { return mouse_; });
+    app_.detail = graphicDetail;
+    WorldEnvironment::Get().SetApp(&app_);
     level_ = std::make_shared<qwLevel>();
     world_->GetLevels().SetLevel(level_.get(), false);
     level_->SetShown(true);

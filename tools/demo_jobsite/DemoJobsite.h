@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "render/math/qwVector3.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
+#include "world/base/WorldEnvironment.h"
 
 namespace gfx {
 class WindowHost;
@@ -100,6 +101,17 @@ public:
     DemoTextBox depth;
 };
 
+// The application as the demo's world asks it: the detail the site was built with and the cursor.
+class DemoApp final : public IWorldApp
+{
+public:
+    int GraphicDetail() override { return detail; }
+    WorldPoint MousePosition() override { return mouse; }
+
+    int detail = 1;
+    WorldPoint mouse;
+};
+
 // What the timeline counts and measures besides the level's own measures.
 struct DemoCounts
 {
@@ -156,8 +168,8 @@ public:
     // Where the world sees the mouse (the depth gauge follows it), in screen pixels.
     void SetMouse(int x, int y)
     {
-        mouse_.x = x;
-        mouse_.y = y;
+        app_.mouse.x = x;
+        app_.mouse.y = y;
     }
     // Places the demo's fixed camera over the site.
     void LookAtSite();
@@ -186,7 +198,7 @@ private:
     DemoHud hud_;
     DemoCounts counts_;
     int frame_ = 0;
-    WorldPoint mouse_;
+    DemoApp app_;
     std::unique_ptr<gfx::WindowHost> ownWindow_;
     std::unique_ptr<qwGraphicsManager> graphics_;
     std::unique_ptr<WorldManagers> world_;

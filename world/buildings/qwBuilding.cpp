@@ -16,7 +16,7 @@
 #include "vehicles/base/qwVehicle.h"
 #include "world/buildings/qwParts.h"
 #include "world/level/LevelLoading.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/terrain/qwTerrain.h"
 
@@ -100,7 +100,7 @@ qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
     if (!level_ || level_->IsDestroyed() || !kit::IsFinite({args.angle, args.value}))
         return nullptr;
     PhysicalObject::SetLightEffects(true);
-    WorldHooks::Spin();
+    WorldEnvironment::Get().App().Spin();
     qwRefPtr<qwParts> part = LoadPiece(args);
     if (!part->GetModelFile()) {
         Refuse("Could not get QMF: " + args.modelFile);
@@ -307,7 +307,7 @@ void qwBuilding::Crash()
 {
     if (crashCooldown_ > 0.0f)
         return;
-    WorldHooks::PlayOnce(kCrashSounds[RandomInt(6)], 0, false, qwVector3());
+    WorldEnvironment::Get().Sound().PlayOnce(kCrashSounds[RandomInt(6)], 0, false, qwVector3());
     crashCooldown_ = kCrashCooldown;
 }
 

@@ -16,7 +16,7 @@
 #include "render/pools/qwBufferPools.h"
 #include "services/base/qwRandom.h"
 #include "world/level/LevelLoading.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/particles/ParticleManager.h"
 
 namespace {
@@ -487,7 +487,7 @@ bool qwParts::BreakPiece(std::int32_t id, bool unsafe)
     }
     damage += value / static_cast<float>(pieces_.size());
     piece.broken = true;
-    if (WorldHooks::GraphicDetail() > 0)
+    if (WorldEnvironment::Get().App().GraphicDetail() > 0)
         SpawnWood(index);
     return true;
 }

@@ -8,7 +8,7 @@
 #include "services/base/qwRandom.h"
 #include "vehicles/base/qwVehicle.h"
 #include "world/dirt/MagicDirt.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/terrain/qwTerrain.h"

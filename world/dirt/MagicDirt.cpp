@@ -11,7 +11,7 @@
 #include "render/particles/qwParticleEmitter.h"
 #include "services/base/qwRandom.h"
 #include "world/dirt/DirtClump.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/particles/ParticleManager.h"
 
@@ -269,7 +269,7 @@ void MagicDirt::SpawnPickupPuff(const qwVector3& position)
     ParticleManager* particles = ParticleManager::GetInstance();
     qwVector3 front;
     qwVector3 up;
-    if (!particles || !WorldHooks::Camera().GetFrontAndUp(front, up))
+    if (!particles || !WorldEnvironment::Get().Camera().GetFrontAndUp(front, up))
         return;
     qwVector3 right = Cross(up, front).Normalized();
     up = up.Normalized();

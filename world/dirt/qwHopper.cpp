@@ -11,7 +11,8 @@
 #include "platform/physics/Types.h"
 #include "services/base/qwRandom.h"
 #include "vehicles/base/qwVehicle.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
@@ -109,7 +110,7 @@ void qwHopper::Update(float dt)
         } else {
             pouring_ = false;
         }
-        if (WorldHooks::GraphicDetail() > 0)
+        if (WorldEnvironment::Get().App().GraphicDetail() > 0)
             PourStream();
     }
     PhysicalObject::Update(dt);

@@ -2,14 +2,14 @@
 
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwTimer.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 
 #include <sstream>
 
 void StartLoadingStep()
 {
     Timer(6);
-    WorldHooks::Spin();
+    WorldEnvironment::Get().App().Spin();
 }
 
 void WriteLoadingLine(std::string_view step)

@@ -6,7 +6,7 @@
 #include "services/sound/qwAudioDevice.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
 #include "world/props/PottyManager.h"
@@ -46,7 +46,7 @@ WorldManagers::~WorldManagers()
 {
     levels_->DeleteLevel();
     levels_.reset();
-    WorldHooks::UnbindAll();
+    WorldEnvironment::Get().Reset();
     qwVehicle::SetControlBindings(nullptr);
     particles_->Clear();
     trees_->Clear();

@@ -8,7 +8,7 @@
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/cranes/Crane.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/props/TreeManager.h"
 
@@ -315,7 +315,7 @@ void qwLevel::AddBuildingSafeProp(PhysicalObject* prop)
 
 void qwLevel::reset()
 {
-    WorldHooks::RunString("Levels.clearLevels()");
+    WorldEnvironment::Get().Scripts().RunString("Levels.clearLevels()");
 }
 
 bool qwLevel::AddTerrain(const std::string& heightMap, float sizeX, float height, float sizeZ,

@@ -19,7 +19,7 @@
 #include "world/dirt/DirtClump.h"
 #include "world/dirt/DirtLump.h"
 #include "world/dirt/MagicDirt.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/props/TreeManager.h"
 #include "world/sky/qwInterior.h"
 #include "world/level/qwLevel.h"
@@ -111,7 +111,7 @@ public:
         if (ParticleManager* particles = ParticleManager::GetInstance())
             particles->SpawnSmoke(count, position, velocity, spread, unused);
     }
-    int GraphicDetail() override { return WorldHooks::GraphicDetail(); }
+    int GraphicDetail() override { return WorldEnvironment::Get().App().GraphicDetail(); }
     // The vehicle's reference is the interior's only one from its making.
     qw3DObject* CreateInterior(qwVehicle&) override { return new qwInterior(); }
     bool LoadInterior(qwVehicle& vehicle, qw3DObject* interior, const std::string& modelPath) override
@@ -209,7 +209,7 @@ qwLevelMgr::~qwLevelMgr()
 
 bool qwLevelMgr::CreateLevel(const LevelDetail& detail)
 {
-    const bool ran = WorldHooks::CallFunction("Levels", "createLevel", "(i)", detail.id);
+    const bool ran = WorldEnvironment::Get().Scripts().CallFunction("Levels", "createLevel", "(i)", detail.id);
     BindCameraToLevel();
     return ran;
 }
@@ -225,7 +225,7 @@ void qwLevelMgr::FinishLoading()
     // The ground's scrapes sound while a machine digs: loaded now, not at the first dig.
     if (const qwTerrain* terrain = current_ ? current_->GetTerrain() : nullptr)
         for (const std::string& scrape : terrain->GetScrapeSounds())
-            WorldHooks::Sound().Preload(scrape, true);
+            WorldEnvironment::Get().Sound().Preload(scrape, true);
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance(); graphics && current_)
         graphics->PreLoadResources(texturesBefore_);
 }
@@ -270,12 +270,12 @@ void qwLevelMgr::DeleteLevel()
 
 void qwLevelMgr::Reset()
 {
-    WorldHooks::Camera().CancelHold();
+    WorldEnvironment::Get().Camera().CancelHold();
     if (current_)
         current_->reset();
     if (Physics* physics = Physics::GetInstance())
         physics->Reset();
-    WorldHooks::ClearMission();
+    WorldEnvironment::Get().Mission().ClearMission();
     if (ParticleManager* particles = ParticleManager::GetInstance())
         particles->Clear();
     if (TreeManager* trees = TreeManager::GetInstance())
@@ -292,9 +292,9 @@ void qwLevelMgr::Update(float dt)
         level->Update(dt);
     if (TreeManager* trees = TreeManager::GetInstance())
         trees->Update(dt);
-    IWorldSound& sound = WorldHooks::Sound();
+    IWorldSound& sound = WorldEnvironment::Get().Sound();
     if (sound.Is3DSoundEnabled()) {
-        IWorldCamera& camera = WorldHooks::Camera();
+        IWorldCamera& camera = WorldEnvironment::Get().Camera();
         qwVector3 position;
         qwVector3 front;
         qwVector3 up;
@@ -308,7 +308,7 @@ void qwLevelMgr::Update(float dt)
 std::vector<qwLevelMgr::LevelDetail>& qwLevelMgr::EnumAvailable()
 {
     available_.clear();
-    WorldHooks::RunString("Levels.enumAvailable()\n");
+    WorldEnvironment::Get().Scripts().RunString("Levels.enumAvailable()\n");
     return available_;
 }
 
@@ -426,7 +426,7 @@ std::string qwLevelMgr::CycleCamera(std::string (qwLevel::*name)(), bool stopHol
     std::shared_ptr<qwLevel> level = current_;
     if (!level)
         return {};
-    IWorldCamera& camera = WorldHooks::Camera();
+    IWorldCamera& camera = WorldEnvironment::Get().Camera();
     camera.SetMode(4);
     camera.SetMoveSpeed(0.0f, 0.0f, 0.0f);
     camera.SetTurnSpeed(0.0f, 0.0f, 0.0f);

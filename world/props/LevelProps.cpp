@@ -18,9 +18,9 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
 #include "services/base/qwRandom.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/buildings/qwBuilding.h"
 #include "world/level/LevelLoading.h"
-#include "world/level/WorldHooks.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/props/PottyManager.h"
@@ -261,7 +261,7 @@ void LevelProps::PlaceTrees()
     if (level_.IsDestroyed() || !treeImage_ || !terrain)
         return;
     const float width = terrain->GetSizeX(), depth = terrain->GetSizeZ();
-    const int detail = WorldHooks::GraphicDetail();
+    const int detail = WorldEnvironment::Get().App().GraphicDetail();
     ForEachPlacement(*treeImage_, *terrain, treeKinds_, [&](const qwTreePosBatch& kind, float x, float z) {
         qwVector3 position(x, level_.GetHeight(x, z), z);
         const float u = float(qw::RuntimeRand()) * kRuntimeRandToUnit;
@@ -281,7 +281,7 @@ void LevelProps::PlaceTrees()
             trees->AddTree(level_, position, size, breakable, kind.texture, billboard, box, kind.damage);
     });
     WriteLoadingLine("PlaceTrees");
-    WorldHooks::Spin();
+    WorldEnvironment::Get().App().Spin();
 }
 
 void LevelProps::AddPlacementZone(int id, const qwVector3& size, const qwVector3& position)

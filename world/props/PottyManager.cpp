@@ -5,7 +5,7 @@
 #include "physics/CollisionHandler.h"
 #include "physics/PhysicalObject.h"
 #include "services/base/qwRandom.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 
 namespace {
@@ -56,7 +56,7 @@ bool PottyManager::OnPottyHit(const CollisionEvent&)
     int line = RandomInt(kLineCount);
     while (line == g_lastLine)
         line = RandomInt(kLineCount);
-    WorldHooks::PlayOnce(lines_[line], 0, false, qwVector3());
+    WorldEnvironment::Get().Sound().PlayOnce(lines_[line], 0, false, qwVector3());
     g_lastLine = line;
     return true;
 }

@@ -15,7 +15,8 @@
 #include "render/mesh/qwMeshSubset.h"
 #include "services/base/qwRandom.h"
 #include "vehicles/base/qwVehicle.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
@@ -170,7 +171,7 @@ bool TreeManager::OnTreeHit(std::int32_t index, const CollisionEvent& event)
     int sound = RandomInt(kBreakSoundCount);
     while (sound == g_lastBreakSound)
         sound = RandomInt(kBreakSoundCount);
-    WorldHooks::PlayOnce(breakSounds_[sound], 0, false, qwVector3());
+    WorldEnvironment::Get().Sound().PlayOnce(breakSounds_[sound], 0, false, qwVector3());
     g_lastBreakSound = sound;
     return true;
 }
@@ -252,7 +253,7 @@ void TreeManager::Update(float dt)
             DropQuad(tree);
             qwLevelMgr* levels = qwLevelMgr::GetInstance();
             if (levels && levels->GetGameMode() == kCareer)
-                WorldHooks::ScrewUp();
+                WorldEnvironment::Get().Mission().ScrewUp();
         }
     }
 }

@@ -13,7 +13,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
 #include "services/base/qwRandom.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/props/qwModelBatch.h"
@@ -107,8 +107,8 @@ bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     if (event.impactSpeed > 1.0f && levels) {
         const char* sound = kCrashSounds[RandomInt(2)];
-        WorldHooks::PlayOnce(sound, static_cast<int>(levels->GetImpactVolume(event.impactSpeed)), true,
-                             event.contactPoint);
+        WorldEnvironment::Get().Sound().PlayOnce(sound, static_cast<int>(levels->GetImpactVolume(event.impactSpeed)),
+                                                 true, event.contactPoint);
     }
 
     // The prop's side of the contact, and the way the contact pushes it.
@@ -125,7 +125,7 @@ bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
         damage_ += model->looseDamage;
         model->looseDamage = 0.0f;
         if (levels && levels->GetGameMode() == kCareer)
-            WorldHooks::ScrewUp();
+            WorldEnvironment::Get().Mission().ScrewUp();
     } else if (prop->IsPinned() && !other->IsPinned() && !other->IsFixed() && pushedUp > kLiftedFromBelow) {
         // Forks or a bed coming up under a placed load take it up: that is handling it, not a knock.
         if (PhysicalObject* object = LiveObject(*model))

@@ -5,7 +5,8 @@
 
 #include "physics/PhysicalObject.h"
 #include "render/manager/qwGraphicsManager.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/sky/ShownObject.h"
@@ -31,7 +32,7 @@ IHudTextBox* qwDepthGuage::Label(IHudWindow* hud)
 bool qwDepthGuage::Update(qwUpdateContext&)
 {
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
-    const WorldPoint mouse = WorldHooks::MousePosition();
+    const WorldPoint mouse = WorldEnvironment::Get().App().MousePosition();
     qwVector3 origin;
     qwVector3 direction;
     if (!graphics ||

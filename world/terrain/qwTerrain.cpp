@@ -21,7 +21,7 @@
 #include "services/base/qwPath.h"
 #include "services/base/qwTimer.h"
 #include "world/level/LevelLoading.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/terrain/qwDirtZones.h"
 #include "world/terrain/qwTerrainLOD.h"
 #include "world/terrain/qwTerrainQuad.h"
@@ -105,7 +105,7 @@ qwTerrain::~qwTerrain()
 void qwTerrain::LoadingStep(int step)
 {
     WriteLoadingLine(std::to_string(step));
-    WorldHooks::Spin();
+    WorldEnvironment::Get().App().Spin();
 }
 
 bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float sizeZ, const std::string& colourMap,

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "services/base/qwRandom.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/terrain/qwTerrain.h"
 #include "world/terrain/qwTerrainQuad.h"
 #include "world/terrain/qwTerrainRender.h"
@@ -148,7 +148,7 @@ void qwTerrainDigging::PaintCell(float x, float z, int column, int row)
 float qwTerrainDigging::Dig(float x, float y, float z, float amount)
 {
     if (digCalls++ % 100 == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
-        WorldHooks::PlayOnce(terrain_.scrapeSounds_[std::size_t(RandomInt(5))], 0, true, {x, y, z});
+        WorldEnvironment::Get().Sound().PlayOnce(terrain_.scrapeSounds_[std::size_t(RandomInt(5))], 0, true, {x, y, z});
     if (!terrain_.built_ || !std::isfinite(amount) || !(amount > 0.0f) || !(x >= 0.0f) || !(z >= 0.0f) ||
         !(x < terrain_.sizeX_) || !(z < terrain_.sizeZ_))
         return 0.0f;

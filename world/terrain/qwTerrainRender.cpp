@@ -14,7 +14,7 @@
 #include "render/textures/qwTextureCache.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/terrain/qwTerrain.h"
 #include "world/terrain/qwTerrainQuad.h"
 
@@ -242,7 +242,7 @@ bool qwTerrainRender::Render(qwRenderContext& ctx)
     if (!gm || !ctx.device)
         return true;
     Cull(*gm);
-    ChooseLevels(WorldHooks::GraphicDetail());
+    ChooseLevels(WorldEnvironment::Get().App().GraphicDetail());
     Stitch();
     Draw(ctx, *gm);
     return true;

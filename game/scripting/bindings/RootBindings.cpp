@@ -1,6 +1,6 @@
 // The root functions of "plus": the ones that belong to no jobsite, machine or job.
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/missions/IntroCameras.h"
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/bindings/Bindings.h"
@@ -106,7 +106,7 @@ void DefineRootFunctions(game::ScriptModule& module)
 {
     module.Module().attr("API_REVISION") = kApiRevision;
     module.Def(
-        "cls", [] { game::GetAppHooks().ClearConsole(); }, "Empties the debug console's output.");
+        "cls", [] { game::Environment::Get().App().ClearConsole(); }, "Empties the debug console's output.");
     module.Def(
         "test", [] { return 3; }, "Returns 3: a check that the module answers.");
     module.Def(
@@ -129,10 +129,11 @@ void DefineRootFunctions(game::ScriptModule& module)
         },
         py::arg("substeps"), "Sets how many substeps the physics world takes per step.");
     module.Def(
-        "showFPS", [](Flag show) { game::GetAppHooks().SetShowFPS(show); }, py::arg("show"),
+        "showFPS", [](Flag show) { game::Environment::Get().App().SetShowFPS(show); }, py::arg("show"),
         "Shows or hides the frames-per-second readout on the debug console.");
     module.Def(
-        "getFPS", [] { return game::GetAppHooks().GetFPS(); }, "Returns the frames per second last counted.");
+        "getFPS", [] { return game::Environment::Get().App().GetFPS(); },
+        "Returns the frames per second last counted.");
     module.Def(
         "caughtError",
         [](const Text& message, const py::object&, const py::object&) { qw::DebugOutput(message.value + "\n"); },

@@ -3,6 +3,7 @@
 // speed time, the easy form, and Begin's checks and its way back when the job does not start.
 
 #include "game/career/ContractWindow.h"
+#include "game/base/GameEnvironment.h"
 #include "game/missions/MissionManager.h"
 #include "gui/drawing/guiImage.h"
 #include "gui/drawing/guiText.h"
@@ -44,7 +45,7 @@ protected:
     {
         CareerTest::SetUp();
         missions = std::make_unique<MissionManager>();
-        game::SetAppHooks(&tire);
+        game::Environment::Get().SetApp(&tire);
         job.id = 7;
         job.missionNumber = 7;
         job.name = "Trench";
@@ -64,7 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        game::SetAppHooks(&app);
+        game::Environment::Get().SetApp(&app);
         missions.reset();
         CareerTest::TearDown();
     }

@@ -28,7 +28,7 @@
 #include "tests/support/TempDir.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/WorldManagers.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
@@ -71,7 +71,7 @@ public:
         world_ = std::make_unique<WorldManagers>();
         physics = &world_->GetPhysics();
         levels = &world_->GetLevels();
-        WorldHooks::BindGraphicDetail([this] { return graphicDetail; });
+        WorldEnvironment::Get().SetApp(&app_);
         scripts = std::make_unique<qwScriptingEngine>("Scripts");
         scripts->RegisterModule("plus", &RegisterPlusModule);
         scriptsOk = scripts->ImportMain();
@@ -164,6 +164,16 @@ private:
     private:
         int width_, height_;
     };
+    // The application as the jobsite asks it: the stage's detail setting.
+    class StageApp final : public IWorldApp
+    {
+    public:
+        explicit StageApp(const int& detail) : detail_(detail) {}
+        int GraphicDetail() override { return detail_; }
+
+    private:
+        const int& detail_;
+    };
     class NoFonts final : public qwFontHost
     {
     public:
@@ -175,6 +185,7 @@ private:
     Window window_;
     NoFonts fonts_;
     std::unique_ptr<WorldManagers> world_;
+    StageApp app_{graphicDetail};
 };
 
 } // namespace bfjobsite

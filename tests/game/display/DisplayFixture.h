@@ -5,7 +5,7 @@
 // records the jobs it was shown. Screen tests take the layout folder as a parameter, so the same
 // tests run against other layout files.
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
 #include "game/menu/MenuSound.h"
@@ -127,7 +127,7 @@ protected:
         ASSERT_TRUE(scene.StartNull());
         Gui().Initialize();
         WriteLayouts({});
-        game::SetAppHooks(&app);
+        game::Environment::Get().SetApp(&app);
         game::SetMenuSound(&sound);
         game::RegisterDisplayScreens();
         missions.SetResultPage(&page);
@@ -138,7 +138,7 @@ protected:
         levels.SetGameWindow(nullptr);
         game::ClearScreens();
         game::SetMenuSound(nullptr);
-        game::SetAppHooks(nullptr);
+        game::Environment::Get().SetApp(nullptr);
         scene.Stop();
         delete qwFileManager::GetInstance();
     }

@@ -5,6 +5,7 @@
 // as the game compiles them; the real pages, in-game display, players and mission manager; and an
 // application that records the loading tire. The jobs' tests add the generated machines.
 
+#include "game/base/GameEnvironment.h"
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
 #include "game/freeplay/FreePlayScreens.h"
@@ -148,7 +149,7 @@ protected:
         ScriptedCareerTest::SetUp();
         if (HasFatalFailure())
             return;
-        game::SetAppHooks(&tireApp);
+        game::Environment::Get().SetApp(&tireApp);
         ASSERT_TRUE(content::WriteFreePlayLayouts(dir.Str() + "/UI"));
         ASSERT_TRUE(content::WriteHudLayouts(dir.Str() + "/UI"));
         // The display's layout is named from the game folder.

@@ -4,7 +4,7 @@
 // menu sounds recorded, and page windows that count their showings registered under the screens'
 // lookup names.
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/menu/DisplayModes.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
@@ -114,7 +114,7 @@ protected:
         Gui().Initialize();
         ASSERT_TRUE(content::WriteMenuLayouts(dir.Str() + "/UI"));
         qwFileManager::GetInstance()->AddSearchPath(dir.Str() + "/UI");
-        game::SetAppHooks(&app);
+        game::Environment::Get().SetApp(&app);
         game::SetMenuSound(&sound);
         for (const char* name :
              {"Select Vehicle Window", "Select Jobsite Window", "Choose Player Window", "Options Window"})
@@ -124,7 +124,7 @@ protected:
     {
         game::ClearScreens();
         game::SetMenuSound(nullptr);
-        game::SetAppHooks(nullptr);
+        game::Environment::Get().SetApp(nullptr);
         scene.Stop();
         delete qwFileManager::GetInstance();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The stage of the mission tests: the level tests' stage (null graphics, a real physics world, the
-// world's hooks bound to a recorder, a level manager), the players and the mission manager, a
+// world's environment filled with a recorder, a level manager), the players and the mission manager, a
 // recording display as the level manager's game window, a recording result page, and the game's
 // scripts with "plus" defined as the game defines it. A script mission class "Counting" appends
 // its name to the list "ticks" on every Tick and records its zone events in "zoneEvents".

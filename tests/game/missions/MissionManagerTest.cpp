@@ -186,6 +186,25 @@ TEST_F(MissionTest, TheSupervisorSpeaksAtTheFirstFourthSeventhAndTenthMistake)
                                        std::to_string(n) + ".wav 0"});
 }
 
+// A felled tree reaches the manager through the world's environment; a manager that goes takes
+// back only its own place there, so the one that replaced it still hears the world, and with none
+// left the report goes nowhere rather than to a manager gone.
+TEST_F(MissionTest, TheWorldReportsMistakesToTheLivingManager)
+{
+    WorldEnvironment::Get().Mission().ScrewUp();
+    EXPECT_EQ(missions->GetMistakes(), 1);
+
+    auto older = std::move(missions);
+    missions = std::make_unique<MissionManager>();
+    older.reset();
+    WorldEnvironment::Get().Mission().ScrewUp();
+    EXPECT_EQ(missions->GetMistakes(), 1);
+
+    missions.reset();
+    WorldEnvironment::Get().Mission().ScrewUp();
+    EXPECT_EQ(recorder.Count("mission screw up"), 0);
+}
+
 TEST_F(MissionTest, AJobEndsOnceAndIsRecordedForThePlayer)
 {
     levels->SetGameMode(MissionManager::kCareerMode);

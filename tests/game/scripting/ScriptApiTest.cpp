@@ -1,9 +1,9 @@
 // The root functions of the script module "plus", reaching the real renderer camera, physics world
-// and sound manager (OpenAL's null backend), and the application through its hooks.
+// and sound manager (OpenAL's null backend), and the application through the game's environment.
 
 #include "tests/game/scripting/ScriptFixture.h"
 
-#include "game/base/AppHooks.h"
+#include "game/base/GameEnvironment.h"
 #include "game/missions/IntroCameras.h"
 #include "physics/Physics.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -36,13 +36,13 @@ protected:
         ScriptFixture::SetUp();
         ASSERT_TRUE(device.Initialize(nullptr));
         sound.Initialize(&device, false);
-        game::SetAppHooks(&app);
+        game::Environment::Get().SetApp(&app);
         StartLikeTheGame();
     }
     void TearDown() override
     {
         ScriptFixture::TearDown();
-        game::SetAppHooks(nullptr);
+        game::Environment::Get().SetApp(nullptr);
         sound.Shutdown();
         device.Shutdown();
     }

@@ -18,29 +18,34 @@ std::string Text(const qwVector3& v)
 
 WorldRecorder::WorldRecorder()
 {
-    WorldHooks::BindScripts(
-        [this](const std::string& text) {
-            Line("run " + text);
-            if (onRunString)
-                onRunString(text);
-            return true;
-        },
-        [this](const std::string& module, const std::string& function, const std::string& format, int argument) {
-            Line("call " + module + "." + function + " " + format + " " + std::to_string(argument));
-            if (onCallFunction)
-                onCallFunction(module, function, argument);
-            return true;
-        });
-    WorldHooks::BindMission([this] { Line("mission clear"); }, [this] { Line("mission screw up"); });
-    WorldHooks::BindSpin([this] { Line("spin"); });
-    WorldHooks::BindGraphicDetail([this] { return graphicDetail; });
-    WorldHooks::BindCamera(this);
-    WorldHooks::BindSound(this);
+    WorldEnvironment& environment = WorldEnvironment::Get();
+    environment.SetScripts(this);
+    environment.SetMission(this);
+    environment.SetApp(this);
+    environment.SetCamera(this);
+    environment.SetSound(this);
 }
 
 WorldRecorder::~WorldRecorder()
 {
-    WorldHooks::UnbindAll();
+    WorldEnvironment::Get().Reset();
+}
+
+bool WorldRecorder::RunString(const std::string& text)
+{
+    Line("run " + text);
+    if (onRunString)
+        onRunString(text);
+    return true;
+}
+
+bool WorldRecorder::CallFunction(const std::string& module, const std::string& function, const std::string& format,
+                                 int argument)
+{
+    Line("call " + module + "." + function + " " + format + " " + std::to_string(argument));
+    if (onCallFunction)
+        onCallFunction(module, function, argument);
+    return true;
 }
 
 void WorldRecorder::Line(std::string line)

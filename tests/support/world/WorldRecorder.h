@@ -1,24 +1,39 @@
 #pragma once
-// Binds every hook of the world to a recorder for its lifetime: each call the world makes upwards
-// (scripts, missions, loading tire, particles) and to the camera and the sounds becomes one
-// line of one log, in call order; the camera and the sound manager answer from fields the test
-// sets. Destroying the recorder unbinds everything.
+// Fills every part of the world's environment with a recorder for its lifetime: each call the world
+// makes upwards (scripts, missions, loading tire, particles) and to the camera and the sounds
+// becomes one line of one log, in call order; the camera and the sound manager answer from fields
+// the test sets. Destroying the recorder puts every default back.
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 
 namespace bftest {
 
-class WorldRecorder : public IWorldCamera, public IWorldSound
+class WorldRecorder : public IWorldScripts,
+                      public IWorldMission,
+                      public IWorldApp,
+                      public IWorldCamera,
+                      public IWorldSound
 {
 public:
     WorldRecorder();
     ~WorldRecorder() override;
     WorldRecorder(const WorldRecorder&) = delete;
     WorldRecorder& operator=(const WorldRecorder&) = delete;
+
+    bool RunString(const std::string& text) override;
+    bool CallFunction(const std::string& module, const std::string& function, const std::string& format,
+                      int argument) override;
+
+    void ClearMission() override { Line("mission clear"); }
+    void ScrewUp() override { Line("mission screw up"); }
+
+    void Spin() override { Line("spin"); }
+    int GraphicDetail() override { return graphicDetail; }
+    WorldPoint MousePosition() override { return mouse; }
 
     void SetMode(int mode) override;
     void SetMoveSpeed(float x, float y, float z) override;
@@ -48,6 +63,7 @@ public:
     std::function<void(const std::string& module, const std::string& function, int argument)> onCallFunction;
 
     int graphicDetail = 2;
+    WorldPoint mouse;
     bool sound3D = false;
     bool hasCamera = true;
     qwVector3 cameraPosition{1.0f, 2.0f, 3.0f};

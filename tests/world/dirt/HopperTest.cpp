@@ -10,7 +10,7 @@
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/world/dirt/DirtFixture.h"
 #include "world/dirt/qwHopper.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
 
 namespace bftest {
 namespace {

@@ -10,6 +10,7 @@
 #include "services/base/qwRandom.h"
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/world/dirt/DirtFixture.h"
+#include "world/base/IHudWindow.h"
 #include "vehicles/base/qwVehicle.h"
 
 namespace bftest {

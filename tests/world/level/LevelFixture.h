@@ -1,7 +1,7 @@
 #pragma once
 // The stage of the level tests: the physical-object tests' stage (a graphics manager on the null
 // device, a fresh physics world, the mesh cache, a working folder the model files are written
-// into), the world's hooks bound to a recorder and a level manager (which makes the input
+// into), the world's environment filled with a recorder and a level manager (which makes the input
 // manager). Levels are made shared, as the scripts make them.
 
 #include <filesystem>

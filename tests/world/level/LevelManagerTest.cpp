@@ -286,7 +286,7 @@ TEST_F(LevelTest, CameraCyclingSetsTheCameraThenAsksTheLevel)
 
 TEST_F(LevelTest, CameraCyclingMovesTheRenderersCamera)
 {
-    WorldHooks::BindCamera(nullptr);
+    WorldEnvironment::Get().SetCamera(nullptr);
     auto level = std::make_shared<CameraLevel>();
     levels->SetLevel(level.get(), false);
     qwCamera* camera = manager->GetCamera();

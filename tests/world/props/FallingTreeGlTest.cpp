@@ -24,6 +24,7 @@
 #include "tests/support/world/WorldRecorder.h"
 #include "tools/content/ModelBuilder.h"
 #include "tools/content/WorldFixtures.h"
+#include "world/base/IHudWindow.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 #include "world/props/TreeManager.h"

@@ -16,7 +16,7 @@
 #include "render/scene/qwSceneContexts.h"
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/world/props/PropsFixture.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
 
 namespace bftest {
 namespace {

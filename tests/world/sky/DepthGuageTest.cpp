@@ -6,7 +6,8 @@
 
 #include "tests/world/sky/ArrowFixture.h"
 #include "tests/world/terrain/TerrainTestFixture.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/IHudWindow.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/sky/qwDepthGuage.h"
 #include "world/terrain/qwTerrain.h"
 
@@ -69,7 +70,7 @@ protected:
         ASSERT_TRUE(level->AddTerrain("height.bmp", 64, 10, 64, "", "detail.bmp", 1, 3, ""));
         terrain = level->GetBuiltTerrain();
         ASSERT_NE(terrain, nullptr);
-        WorldHooks::BindMousePosition([this] { return mouse; });
+        recorder.mouse = kMouse;
         level->AddDepthGuage();
         gauge = level->GetDepthGuage();
         ASSERT_NE(gauge, nullptr);
@@ -90,7 +91,6 @@ protected:
 
     qwTerrain* terrain = nullptr;
     qwDepthGuage* gauge = nullptr;
-    WorldPoint mouse = kMouse;
     Hud hud;
 };
 
@@ -118,7 +118,7 @@ TEST_F(DepthGauge, TheLabelReadsHowDeepTheGroundUnderTheMouseWasDugBesideTheCurs
     LookDownAt(20, 20);
     UpdateScene(kDt);
     EXPECT_EQ(hud.depth.text, "0.0");
-    mouse = {120, 90};
+    recorder.mouse = {120, 90};
     UpdateScene(kDt);
     EXPECT_EQ(hud.depth.position.x, 145);
     EXPECT_EQ(hud.depth.position.y, 45);

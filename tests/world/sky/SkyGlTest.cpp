@@ -14,7 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gl/GraphicsGlTest.h"
 #include "tools/content/WorldFixtures.h"
-#include "world/level/WorldHooks.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/sky/qwSun.h"
 
@@ -32,7 +32,7 @@ protected:
             return;
         Physics::SetAccumulatorForTest(0.0f);
         physics = std::make_unique<Physics>();
-        WorldHooks::BindGraphicDetail([] { return 2; });
+        WorldEnvironment::Get().SetApp(&app);
         qwGraphicsManager::SetClearColor(0xFF000000u);
         manager->SetCamera(nullptr, false);
         manager->GetDevice()->SetTransform(gfx::ts::Projection,
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         level.reset();
-        WorldHooks::UnbindAll();
+        WorldEnvironment::Get().Reset();
         manager.reset();
         physics.reset();
         cwd.reset();
@@ -73,6 +73,12 @@ protected:
 
     std::unique_ptr<Physics> physics;
     std::shared_ptr<qwLevel> level;
+    // The highest detail: clouds, flares and octagons are built too.
+    class HighDetail final : public IWorldApp
+    {
+    public:
+        int GraphicDetail() override { return 2; }
+    } app;
 };
 
 TEST_F(SkyGl, EachFaceShowsWhereTheCameraLooksWhereverItStands)
