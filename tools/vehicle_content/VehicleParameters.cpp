@@ -43,18 +43,14 @@ double Printed(double value)
     return std::atof(buffer);
 }
 
-} // namespace
-
-std::string ParameterText(const KindSpec& spec)
+// Hardpoints in the chassis frame: above each wheel centre at the rest length. The loaders'
+// front pair rides on the front frame: their hardpoint is the offset from the wheel centre.
+std::vector<Vec3> Hardpoints(const KindSpec& spec)
 {
-    const int n = static_cast<int>(spec.wheels.size());
     const float zc = ChassisCentreZ(spec);
     const float restHeight = RestHardpointHeight(spec);
-
-    // Hardpoints in the chassis frame: above each wheel centre at the rest length. The loaders'
-    // front pair rides on the front frame: their hardpoint is the offset from the wheel centre.
     std::vector<Vec3> hardpoints;
-    for (int w = 0; w < n; ++w) {
+    for (int w = 0; w < static_cast<int>(spec.wheels.size()); ++w) {
         const float up = restHeight - spec.wheelRadius;
         if (spec.externalFrontWheels && w < 2)
             hardpoints.push_back({0.0f, 0.0f, up});
@@ -62,8 +58,11 @@ std::string ParameterText(const KindSpec& spec)
             hardpoints.push_back(
                 {spec.wheels[std::size_t(w)].x - spec.chassisX, spec.wheels[std::size_t(w)].y, restHeight - zc});
     }
+    return hardpoints;
+}
 
-    HkvText t;
+void WriteWheelsAndChassis(HkvText& t, const KindSpec& spec, int n)
+{
     t.Section("General");
     t.Line("NumberOfWheels", n);
     t.Line("NumberOfGears", static_cast<double>(spec.gears.size()));
@@ -81,7 +80,10 @@ std::string ParameterText(const KindSpec& spec)
     t.Section("Chassis");
     t.Line("Mass", spec.chassisMass);
     t.Line("CoordinateSystem", 0);
+}
 
+void WriteSteering(HkvText& t, const KindSpec& spec, const std::vector<Vec3>& hardpoints)
+{
     // The speed up to which the wheels may take their full angle, as the validation suggests it.
     float spanMax = 0.0f;
     for (int axis = 0; axis < 3; ++axis) {
@@ -98,9 +100,12 @@ std::string ParameterText(const KindSpec& spec)
     t.Line("MaxSteeringAngle", spec.maxSteeringAngle);
     t.Line("MaxSpeedFullSteeringAngle", Printed(fullAngleSpeed));
     t.Line("TurningRate", 60);
-    for (int w = 0; w < n; ++w)
+    for (int w = 0; w < static_cast<int>(hardpoints.size()); ++w)
         t.Wheel(w, "DoesSteer", w < spec.steeredWheels ? 1 : 0);
+}
 
+void WriteEngineAndTransmission(HkvText& t, const KindSpec& spec, int n)
+{
     const double optimum = Printed(0.75 * spec.maximumRPM);
     t.Section("Engine");
     t.Line("MinimumRPM", kMinimumRPM);
@@ -132,7 +137,11 @@ std::string ParameterText(const KindSpec& spec)
         const bool driven = std::find(spec.drivenWheels.begin(), spec.drivenWheels.end(), w) != spec.drivenWheels.end();
         t.Wheel(w, "TorqueRatio", driven ? 1.0 / static_cast<double>(spec.drivenWheels.size()) : 0.0);
     }
+}
 
+void WriteBrakesAndSuspension(HkvText& t, const KindSpec& spec, const std::vector<Vec3>& hardpoints)
+{
+    const int n = static_cast<int>(hardpoints.size());
     // Brakes strong enough to lock a wheel at 0.8 of its grip.
     const double grip = spec.wheelRadius * kFriction * spec.chassisMass / n * kGravity;
     t.Section("Brakes");
@@ -158,7 +167,10 @@ std::string ParameterText(const KindSpec& spec)
         t.Wheel(w, "DirectionZ", -1);
     }
     t.Line("MaxSuspCompVel", 14.715);
+}
 
+void WriteBodyDynamics(HkvText& t, const KindSpec& spec, const std::vector<Vec3>& hardpoints)
+{
     t.Section("Aerodynamics");
     t.Line("AirDensity", 1.2);
     t.Line("FrontalArea", spec.frontalArea);
@@ -179,13 +191,13 @@ std::string ParameterText(const KindSpec& spec)
 
     // The inertias the friction solve assumes scale with the mean hardpoint distance.
     double mean = 0.0;
-    for (int w = 0; w < n; ++w) {
+    for (const Vec3& h : hardpoints) {
         double printed[3];
         for (int k = 0; k < 3; ++k)
-            printed[k] = Printed(hardpoints[std::size_t(w)][std::size_t(k)]);
+            printed[k] = Printed(h[std::size_t(k)]);
         mean += std::sqrt(printed[0] * printed[0] + printed[1] * printed[1] + printed[2] * printed[2]);
     }
-    mean /= n;
+    mean /= static_cast<int>(hardpoints.size());
     t.Section("RaycastVehicle");
     t.Line("FrictionEqualiser", 0.3);
     t.Line("RollFactorTorque", 1);
@@ -201,6 +213,20 @@ std::string ParameterText(const KindSpec& spec)
     t.Line("NumberOfSkidPoints", 100);
     t.Line("MinimumSkidmarkEnergy", 0.5);
     t.Line("MaximumSkidmarkEnergy", 2);
+}
+
+} // namespace
+
+std::string ParameterText(const KindSpec& spec)
+{
+    const int n = static_cast<int>(spec.wheels.size());
+    const std::vector<Vec3> hardpoints = Hardpoints(spec);
+    HkvText t;
+    WriteWheelsAndChassis(t, spec, n);
+    WriteSteering(t, spec, hardpoints);
+    WriteEngineAndTransmission(t, spec, n);
+    WriteBrakesAndSuspension(t, spec, hardpoints);
+    WriteBodyDynamics(t, spec, hardpoints);
 
     std::string text = "; " + std::string(spec.file) + ": generated demo parameters\n" + t.Text();
     if (spec.tipVector) {
