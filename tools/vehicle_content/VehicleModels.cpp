@@ -450,30 +450,10 @@ enum class CraneLoad
     Hook,
 };
 
-bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad load)
+// The four outrigger legs, each a beam with its foot pad on its hinge, folded up.
+void CraneOutriggers(VehicleModel& v, float legZ)
 {
-    VehicleModel v(spec);
     ModelBuilder& m = v.Builder();
-    v.Chassis(spec);
-    v.Wheels(spec);
-    const float top = ChassisCentreZ(spec) + spec.chassisSize[2] * 0.5f;
-
-    const Vec3 cabPivot{-1.5f, 0.0f, top};
-    v.Box("crane_cab", 1500.0f, {2.6f, 2.2f, 1.8f}, {-1.5f, 0.0f, top + 0.95f});
-    // "Cab Left" drives it negatively.
-    v.Hinge("Cab_Hinge", "body_sim", "crane_cab", cabPivot, kDown, 0.0f, 0.0f);
-
-    const float boomZ = top + 2.1f;
-    const Vec3 boomPivot{-2.6f, 0.0f, boomZ};
-    const Vec3 tip{4.6f, 0.0f, boomZ};
-    v.Beam("boom_sim", 800.0f, boomPivot, {4.2f, 0.0f, boomZ}, 0.6f, 0.6f, boomPivot);
-    v.Hinge("Arm_Hinge", "crane_cab", "boom_sim", boomPivot, kRightward, 0.0f, 1.2f);
-    v.Beam("boom_extension_sim", 400.0f, {tip[0] - 6.8f, 0.0f, boomZ}, tip, 0.42f, 0.42f, tip);
-    m.AddPrismatic(v.Solver(), "PrismaticLowerArm", "boom_sim", "boom_extension_sim", kAlong, 0.0f, 8.0f);
-
-    // The outrigger legs stand out sideways low on the carrier; each swings down about a
-    // lengthwise axis until its foot pad stands on the ground and lifts the wheels.
-    const float legZ = top - 0.9f;
     const float legX[4] = {2.2f, 2.2f, -4.1f, -4.1f};
     const float legSide[4] = {1.0f, -1.0f, 1.0f, -1.0f};
     for (int i = 0; i < 4; ++i) {
@@ -492,10 +472,12 @@ bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad l
         Put(look, Finish::Steel, Block({0.6f, 0.5f, 0.15f}, Add(foot, {0.0f, 0.0f, -0.2f})));
         v.Dress(name, look);
     }
+}
 
-    // The cable hangs from the extension's origin to the load's.
-    const float hang = 3.0f;
-    const Vec3 loadAt{tip[0], 0.0f, boomZ - hang};
+// The load hanging on the cable "Spring01" at loadAt: the hook with its phantom catch, or a ball.
+void CraneLoadOnCable(VehicleModel& v, CraneLoad load, const Vec3& loadAt, float hang)
+{
+    ModelBuilder& m = v.Builder();
     if (load == CraneLoad::Hook) {
         // The block stands on whatever it is lowered onto; the catch around it, a few centimetres
         // larger, only reports the loads it touches.
@@ -521,51 +503,56 @@ bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad l
         Put(look, Finish::Steel, Tube(0.14f, 0.08f, 0.05f, 0, 10, Add(loadAt, {0, 0, radius + 0.08f})));
         v.Dress("wreckingball", look);
     }
+}
 
-    // The carrier: a frame on the axles, a deck over the wheels, tool boxes between them, the
-    // outriggers' housings, the driver's cab at the front right and the turntable.
-    const bool cow = load == CraneLoad::SpecialBall;
-    const Finish boomFinish = cow ? Finish::Paint : Finish::Accent;
-    {
-        Look look;
-        Put(look, Finish::Frame, Block({9.0f, 1.6f, 0.5f}, {0.0f, 0.0f, 1.05f}));
-        Put(look, Finish::Paint, Block({9.0f, 2.5f, 0.35f}, {0.0f, 0.0f, top - 0.175f}));
-        for (const float y : {1.05f, -1.05f})
-            Put(look, Finish::Accent, Block({3.0f, 0.35f, 0.5f}, {0.0f, y, 1.3f}));
-        for (const float x : {2.2f, -4.1f})
-            Put(look, Finish::Frame, Block({0.5f, 2.5f, 0.42f}, {x, 0.0f, legZ}));
-        Put(look, Finish::Frame, Block({0.25f, 2.5f, 0.4f}, {4.45f, 0.0f, 1.05f}));
-        Put(look, Finish::Frame, Block({0.25f, 2.5f, 0.4f}, {-4.45f, 0.0f, 1.05f}));
-        Cab(look, {3.0f, -1.2f, top}, {4.45f, -0.1f, top + 1.3f}, top + 0.45f);
-        Put(look, Finish::Paint, Wedge({1.45f, 1.05f, 0.45f}, 0.4f, {3.72f, 0.5f, top + 0.22f}));
-        Lamps(look, Finish::Lamp, 4.5f, 1.0f, 0.95f, 1.3f);
-        Lamps(look, Finish::Tail, -4.5f, -1.0f, 1.0f, 1.3f, 0.2f, 0.14f);
-        Put(look, Finish::Frame, Cylinder(1.1f, 0.1f, 2, 24, {-1.5f, 0.0f, top + 0.05f}));
-        if (cow) {
-            // Its own look: a pair of horns over the front bumper and a bell on the hood.
-            for (const float y : {0.9f, -0.9f}) {
-                Put(look, Finish::Steel, Cone(0.1f, 0.02f, 0.7f, 1, 8, {4.2f, y + (y > 0 ? 0.3f : -0.3f), 2.3f}));
-            }
-            Put(look, Finish::Lamp, Cone(0.12f, 0.25f, 0.3f, 2, 12, {3.6f, 0.0f, 2.85f}));
+// The carrier: a frame on the axles, a deck over the wheels, tool boxes between them, the
+// outriggers' housings, the driver's cab at the front right and the turntable.
+void DressCraneCarrier(VehicleModel& v, float top, float legZ, bool cow)
+{
+    Look look;
+    Put(look, Finish::Frame, Block({9.0f, 1.6f, 0.5f}, {0.0f, 0.0f, 1.05f}));
+    Put(look, Finish::Paint, Block({9.0f, 2.5f, 0.35f}, {0.0f, 0.0f, top - 0.175f}));
+    for (const float y : {1.05f, -1.05f})
+        Put(look, Finish::Accent, Block({3.0f, 0.35f, 0.5f}, {0.0f, y, 1.3f}));
+    for (const float x : {2.2f, -4.1f})
+        Put(look, Finish::Frame, Block({0.5f, 2.5f, 0.42f}, {x, 0.0f, legZ}));
+    Put(look, Finish::Frame, Block({0.25f, 2.5f, 0.4f}, {4.45f, 0.0f, 1.05f}));
+    Put(look, Finish::Frame, Block({0.25f, 2.5f, 0.4f}, {-4.45f, 0.0f, 1.05f}));
+    Cab(look, {3.0f, -1.2f, top}, {4.45f, -0.1f, top + 1.3f}, top + 0.45f);
+    Put(look, Finish::Paint, Wedge({1.45f, 1.05f, 0.45f}, 0.4f, {3.72f, 0.5f, top + 0.22f}));
+    Lamps(look, Finish::Lamp, 4.5f, 1.0f, 0.95f, 1.3f);
+    Lamps(look, Finish::Tail, -4.5f, -1.0f, 1.0f, 1.3f, 0.2f, 0.14f);
+    Put(look, Finish::Frame, Cylinder(1.1f, 0.1f, 2, 24, {-1.5f, 0.0f, top + 0.05f}));
+    if (cow) {
+        // Its own look: a pair of horns over the front bumper and a bell on the hood.
+        for (const float y : {0.9f, -0.9f}) {
+            Put(look, Finish::Steel, Cone(0.1f, 0.02f, 0.7f, 1, 8, {4.2f, y + (y > 0 ? 0.3f : -0.3f), 2.3f}));
         }
-        v.Dress("body_sim", look);
+        Put(look, Finish::Lamp, Cone(0.12f, 0.25f, 0.3f, 2, 12, {3.6f, 0.0f, 2.85f}));
     }
-    // The upperworks: the engine house with its counterweight behind, the operator's cab at the
-    // front left (the camera's seat) and the boom's foot between them.
-    {
-        Look look;
-        Put(look, Finish::Frame, Block({2.6f, 2.2f, 0.12f}, {-1.5f, 0.0f, top + 0.11f}));
-        Put(look, Finish::Frame, Block({0.4f, 2.2f, 0.95f}, {-2.6f, 0.0f, top + 0.6f}));
-        Put(look, Finish::Paint, BevelBlock({1.2f, 2.2f, 1.15f}, 0.15f, 2, {-1.8f, 0.0f, top + 0.72f}));
-        Put(look, Finish::Paint, Block({1.1f, 1.3f, 0.85f}, {-0.75f, -0.45f, top + 0.55f}));
-        Cab(look, {-1.3f, 0.34f, top + 0.1f}, {-0.2f, 1.1f, top + 2.0f}, top + 0.75f);
-        for (const float y : {0.42f, -0.42f})
-            Put(look, Finish::Frame, Block({0.6f, 0.1f, 1.0f}, {-2.55f, y, boomZ - 0.45f}));
-        Lamps(look, Finish::Lamp, -0.2f, 1.0f, 0.85f, top + 1.8f, 0.16f, 0.1f);
-        v.Dress("crane_cab", look);
-    }
-    // The boom: a box section with a pin at its foot; the extension slides out of it and carries
-    // the head with its sheave.
+    v.Dress("body_sim", look);
+}
+
+// The upperworks: the engine house with its counterweight behind, the operator's cab at the
+// front left (the camera's seat) and the boom's foot between them.
+void DressCraneUpperworks(VehicleModel& v, float top, float boomZ)
+{
+    Look look;
+    Put(look, Finish::Frame, Block({2.6f, 2.2f, 0.12f}, {-1.5f, 0.0f, top + 0.11f}));
+    Put(look, Finish::Frame, Block({0.4f, 2.2f, 0.95f}, {-2.6f, 0.0f, top + 0.6f}));
+    Put(look, Finish::Paint, BevelBlock({1.2f, 2.2f, 1.15f}, 0.15f, 2, {-1.8f, 0.0f, top + 0.72f}));
+    Put(look, Finish::Paint, Block({1.1f, 1.3f, 0.85f}, {-0.75f, -0.45f, top + 0.55f}));
+    Cab(look, {-1.3f, 0.34f, top + 0.1f}, {-0.2f, 1.1f, top + 2.0f}, top + 0.75f);
+    for (const float y : {0.42f, -0.42f})
+        Put(look, Finish::Frame, Block({0.6f, 0.1f, 1.0f}, {-2.55f, y, boomZ - 0.45f}));
+    Lamps(look, Finish::Lamp, -0.2f, 1.0f, 0.85f, top + 1.8f, 0.16f, 0.1f);
+    v.Dress("crane_cab", look);
+}
+
+// The boom: a box section with a pin at its foot; the extension slides out of it and carries
+// the head with its sheave.
+void DressCraneBoom(VehicleModel& v, const Vec3& boomPivot, const Vec3& tip, float boomZ, Finish boomFinish)
+{
     {
         Look look;
         Put(look, boomFinish, Bar(boomPivot, {4.2f, 0.0f, boomZ}, 0.62f, 0.66f));
@@ -580,6 +567,44 @@ bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad l
         Put(look, Finish::Steel, Cylinder(0.28f, 0.12f, 1, 14, Add(tip, {0.2f, 0.0f, -0.12f})));
         v.Dress("boom_extension_sim", look);
     }
+}
+
+bool WriteCrane(const std::string& gameFolder, const KindSpec& spec, CraneLoad load)
+{
+    VehicleModel v(spec);
+    ModelBuilder& m = v.Builder();
+    v.Chassis(spec);
+    v.Wheels(spec);
+    const float top = ChassisCentreZ(spec) + spec.chassisSize[2] * 0.5f;
+
+    const Vec3 cabPivot{-1.5f, 0.0f, top};
+    v.Box("crane_cab", 1500.0f, {2.6f, 2.2f, 1.8f}, {-1.5f, 0.0f, top + 0.95f});
+    // "Cab Left" drives it negatively.
+    v.Hinge("Cab_Hinge", "body_sim", "crane_cab", cabPivot, kDown, 0.0f, 0.0f);
+
+    const float boomZ = top + 2.1f;
+    const Vec3 boomPivot{-2.6f, 0.0f, boomZ};
+    const Vec3 tip{4.6f, 0.0f, boomZ};
+    v.Beam("boom_sim", 800.0f, boomPivot, {4.2f, 0.0f, boomZ}, 0.6f, 0.6f, boomPivot);
+    v.Hinge("Arm_Hinge", "crane_cab", "boom_sim", boomPivot, kRightward, 0.0f, 1.2f);
+    v.Beam("boom_extension_sim", 400.0f, {tip[0] - 6.8f, 0.0f, boomZ}, tip, 0.42f, 0.42f, tip);
+    m.AddPrismatic(v.Solver(), "PrismaticLowerArm", "boom_sim", "boom_extension_sim", kAlong, 0.0f, 8.0f);
+
+    // The outrigger legs stand out sideways low on the carrier; each swings down about a
+    // lengthwise axis until its foot pad stands on the ground and lifts the wheels.
+    const float legZ = top - 0.9f;
+    CraneOutriggers(v, legZ);
+
+    // The cable hangs from the extension's origin to the load's.
+    const float hang = 3.0f;
+    const Vec3 loadAt{tip[0], 0.0f, boomZ - hang};
+    CraneLoadOnCable(v, load, loadAt, hang);
+
+    const bool cow = load == CraneLoad::SpecialBall;
+    const Finish boomFinish = cow ? Finish::Paint : Finish::Accent;
+    DressCraneCarrier(v, top, legZ, cow);
+    DressCraneUpperworks(v, top, boomZ);
+    DressCraneBoom(v, boomPivot, tip, boomZ, boomFinish);
     v.DressWheels(spec, Finish::Steel);
     return v.Complete(gameFolder, spec, {-1.0f, 0.45f, top + 1.3f}, {-4.3f, 0.9f, top + 0.6f});
 }
@@ -625,62 +650,65 @@ bool WriteSedan(const std::string& gameFolder, const KindSpec& spec)
 // ---- Trucks ----
 // The dump truck's bed tips backwards about "bed_hinge" at its back edge, its tailgate swinging
 // on "tailgate_hinge" along the top; the phantom "scoop_zone" fills the bed.
+// The tipping bed with its tailgate, their joints, the scoop zone and dump points, and their looks.
+void DumpBed(VehicleModel& v, float top)
+{
+    ModelBuilder& m = v.Builder();
+    const float bedBack = -3.4f, bedFront = 1.6f, half = 1.2f, wall = 1.1f;
+    const Vec3 bedCentre{(bedBack + bedFront) * 0.5f, 0.0f, top + 0.1f};
+    QM_HavokRigidBody& bed = v.Box("bed_sim", 1800.0f, {bedFront - bedBack, 2.0f * half, 0.2f}, bedCentre);
+    const float length = bedFront - bedBack;
+    v.Part(bed, m.AddBox("bed_left", {length, 0.12f, wall}, {0.0f, half - 0.06f, wall * 0.5f}));
+    v.Part(bed, m.AddBox("bed_right", {length, 0.12f, wall}, {0.0f, -half + 0.06f, wall * 0.5f}));
+    v.Part(bed, m.AddBox("bed_front", {0.15f, 2.0f * half, wall + 0.3f}, {length * 0.5f, 0.0f, wall * 0.6f}));
+    v.Part(bed,
+           m.AddBox("scoop_zone", {length - 0.4f, 2.0f * half - 0.3f, wall - 0.1f}, {0.0f, 0.0f, wall * 0.5f + 0.05f}),
+           true);
+    // The load as a hopper sees it: a hidden phantom filling the bed.
+    m.AddBox("dirtzone", {length - 0.4f, 2.0f * half - 0.3f, wall - 0.1f}, {0.0f, 0.0f, wall * 0.5f + 0.05f});
+    m.AddPhantom(bed, "dirtzone");
+    // Raising drives it negatively: the front end lifts towards the lower limit.
+    v.Hinge("bed_hinge", "body_sim", "bed_sim", {bedBack, 0.0f, top}, kLeftward, -0.9f, 0.0f);
+    const Vec3 gate{bedBack - 0.1f, 0.0f, top + 0.1f + wall * 0.5f};
+    const Vec3 gatePivot{bedBack - 0.1f, 0.0f, top + 0.1f + wall};
+    v.Box("tailgate_sim", 150.0f, {0.12f, 2.0f * half, wall}, gatePivot, Sub(gate, gatePivot));
+    // Driven negatively while the bed rises, which swings its foot out backwards.
+    v.Hinge("tailgate_hinge", "bed_sim", "tailgate_sim", gatePivot, kLeftward, 0.0f, 1.2f);
+    const float rim = top + 0.1f + wall;
+    v.Edges(bedBack + 0.1f, bedFront - 0.2f, half - 0.15f, rim);
+    // Behind the tailgate, so poured dirt falls clear of the bed's own scoop zone.
+    v.Point("dump 0", {bedBack - 0.7f, half - 0.3f, top + 0.3f});
+    v.Point("dump 1", {bedBack - 0.7f, -half + 0.3f, top + 0.3f});
+
+    // A steel box with ribs down its sides, a rail round its rim and a canopy over the cab.
+    Look look;
+    const float x0 = bedCentre[0];
+    Put(look, Finish::Paint, Block({length, 2.0f * half, 0.2f}, bedCentre));
+    for (const float y : {half - 0.06f, -half + 0.06f}) {
+        Put(look, Finish::Paint, Block({length, 0.12f, wall}, {x0, y, bedCentre[2] + wall * 0.5f}));
+        Put(look, Finish::Accent, Block({length, 0.18f, 0.1f}, {x0, y, bedCentre[2] + wall - 0.02f}));
+        for (const float rx : {-3.0f, -1.8f, -0.6f, 0.6f})
+            Put(look, Finish::Paint,
+                Block({0.1f, 0.08f, wall - 0.1f}, {rx, y + (y > 0 ? 0.09f : -0.09f), bedCentre[2] + wall * 0.5f}));
+    }
+    Put(look, Finish::Paint, Block({0.15f, 2.0f * half, wall + 0.3f}, {bedFront, 0.0f, bedCentre[2] + wall * 0.6f}));
+    Put(look, Finish::Paint, Block({1.95f, 2.0f * half, 0.1f}, {bedFront + 0.95f, 0.0f, 3.3f}));
+    Put(look, Finish::Accent, Block({0.1f, 2.0f * half, 0.14f}, {bedFront + 1.9f, 0.0f, 3.3f}));
+    v.Dress("bed_sim", look);
+    Look gateLook;
+    Put(gateLook, Finish::Paint, Block({0.12f, 2.0f * half, wall}, gate));
+    Put(gateLook, Finish::Accent, Block({0.16f, 2.0f * half, 0.1f}, Add(gate, {0, 0, wall * 0.5f - 0.05f})));
+    v.Dress("tailgate_sim", gateLook);
+}
+
 bool WriteTruck(const std::string& gameFolder, const KindSpec& spec, bool dump)
 {
     VehicleModel v(spec);
-    ModelBuilder& m = v.Builder();
     v.Chassis(spec);
     v.Wheels(spec);
     const float top = ChassisCentreZ(spec) + spec.chassisSize[2] * 0.5f;
-    if (dump) {
-        const float bedBack = -3.4f, bedFront = 1.6f, half = 1.2f, wall = 1.1f;
-        const Vec3 bedCentre{(bedBack + bedFront) * 0.5f, 0.0f, top + 0.1f};
-        QM_HavokRigidBody& bed = v.Box("bed_sim", 1800.0f, {bedFront - bedBack, 2.0f * half, 0.2f}, bedCentre);
-        const float length = bedFront - bedBack;
-        v.Part(bed, m.AddBox("bed_left", {length, 0.12f, wall}, {0.0f, half - 0.06f, wall * 0.5f}));
-        v.Part(bed, m.AddBox("bed_right", {length, 0.12f, wall}, {0.0f, -half + 0.06f, wall * 0.5f}));
-        v.Part(bed, m.AddBox("bed_front", {0.15f, 2.0f * half, wall + 0.3f}, {length * 0.5f, 0.0f, wall * 0.6f}));
-        v.Part(
-            bed,
-            m.AddBox("scoop_zone", {length - 0.4f, 2.0f * half - 0.3f, wall - 0.1f}, {0.0f, 0.0f, wall * 0.5f + 0.05f}),
-            true);
-        // The load as a hopper sees it: a hidden phantom filling the bed.
-        m.AddBox("dirtzone", {length - 0.4f, 2.0f * half - 0.3f, wall - 0.1f}, {0.0f, 0.0f, wall * 0.5f + 0.05f});
-        m.AddPhantom(bed, "dirtzone");
-        // Raising drives it negatively: the front end lifts towards the lower limit.
-        v.Hinge("bed_hinge", "body_sim", "bed_sim", {bedBack, 0.0f, top}, kLeftward, -0.9f, 0.0f);
-        const Vec3 gate{bedBack - 0.1f, 0.0f, top + 0.1f + wall * 0.5f};
-        const Vec3 gatePivot{bedBack - 0.1f, 0.0f, top + 0.1f + wall};
-        v.Box("tailgate_sim", 150.0f, {0.12f, 2.0f * half, wall}, gatePivot, Sub(gate, gatePivot));
-        // Driven negatively while the bed rises, which swings its foot out backwards.
-        v.Hinge("tailgate_hinge", "bed_sim", "tailgate_sim", gatePivot, kLeftward, 0.0f, 1.2f);
-        const float rim = top + 0.1f + wall;
-        v.Edges(bedBack + 0.1f, bedFront - 0.2f, half - 0.15f, rim);
-        // Behind the tailgate, so poured dirt falls clear of the bed's own scoop zone.
-        v.Point("dump 0", {bedBack - 0.7f, half - 0.3f, top + 0.3f});
-        v.Point("dump 1", {bedBack - 0.7f, -half + 0.3f, top + 0.3f});
-
-        // A steel box with ribs down its sides, a rail round its rim and a canopy over the cab.
-        Look look;
-        const float x0 = bedCentre[0];
-        Put(look, Finish::Paint, Block({length, 2.0f * half, 0.2f}, bedCentre));
-        for (const float y : {half - 0.06f, -half + 0.06f}) {
-            Put(look, Finish::Paint, Block({length, 0.12f, wall}, {x0, y, bedCentre[2] + wall * 0.5f}));
-            Put(look, Finish::Accent, Block({length, 0.18f, 0.1f}, {x0, y, bedCentre[2] + wall - 0.02f}));
-            for (const float rx : {-3.0f, -1.8f, -0.6f, 0.6f})
-                Put(look, Finish::Paint,
-                    Block({0.1f, 0.08f, wall - 0.1f}, {rx, y + (y > 0 ? 0.09f : -0.09f), bedCentre[2] + wall * 0.5f}));
-        }
-        Put(look, Finish::Paint,
-            Block({0.15f, 2.0f * half, wall + 0.3f}, {bedFront, 0.0f, bedCentre[2] + wall * 0.6f}));
-        Put(look, Finish::Paint, Block({1.95f, 2.0f * half, 0.1f}, {bedFront + 0.95f, 0.0f, 3.3f}));
-        Put(look, Finish::Accent, Block({0.1f, 2.0f * half, 0.14f}, {bedFront + 1.9f, 0.0f, 3.3f}));
-        v.Dress("bed_sim", look);
-        Look gateLook;
-        Put(gateLook, Finish::Paint, Block({0.12f, 2.0f * half, wall}, gate));
-        Put(gateLook, Finish::Accent, Block({0.16f, 2.0f * half, 0.1f}, Add(gate, {0, 0, wall * 0.5f - 0.05f})));
-        v.Dress("tailgate_sim", gateLook);
-    }
+    if (dump)
+        DumpBed(v, top);
     // The chassis: frame rails on the axles, fuel tanks, the cab over the front axle with its
     // windscreen, grille, lamps, mirrors and an exhaust stack, and a deck or a bed's sub-frame.
     Look look;
@@ -719,98 +747,82 @@ bool WriteTruck(const std::string& gameFolder, const KindSpec& spec, bool dump)
 // Folds in the middle on "front_hinge": the front frame "front_sim" carries wheels 1 and 2 and
 // the lifting arm ("scoop_arm_hinge"), which carries the bucket "scoop" or the fork on
 // "scoop_hinge".
-bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop)
+// The bucket on the arm's tip: its body with the scoop zone, dump points and scoop points, and
+// its look in toolLook.
+void LoaderBucket(VehicleModel& v, const std::string& tool, const Vec3& toolPivot, const Vec3& toolCentre,
+                  Look& toolLook)
 {
-    VehicleModel v(spec);
     ModelBuilder& m = v.Builder();
-    v.Chassis(spec);
-    v.Wheels(spec);
-    const Vec3 frontCentre{1.2f, 0.0f, 1.25f};
-    v.Box("front_sim", 3000.0f, {2.2f, 2.0f, 0.9f}, frontCentre);
-    // Steering left drives it negatively.
-    v.Hinge("front_hinge", "body_sim", "front_sim", {0.0f, 0.0f, 1.25f}, kDown, -0.6f, 0.6f);
+    // The bucket: a floor wedge with a back and two cheeks; its mouth faces forward.
+    QM_GeoObject& floor = m.AddWedge(tool, {1.2f, 2.6f, 0.35f}, 0.0f, toolPivot);
+    Shift(floor, Sub(Add(toolCentre, {0.0f, 0.0f, -0.35f}), toolPivot));
+    QM_HavokRigidBody& body = v.Body(floor, 400.0f, toolPivot);
+    const Vec3 local = Sub(toolCentre, toolPivot);
+    v.Part(body, m.AddBox("scoop_back", {0.12f, 2.6f, 1.0f}, Add(local, {-0.6f, 0.0f, 0.0f})));
+    v.Part(body, m.AddBox("scoop_left", {1.2f, 0.1f, 1.0f}, Add(local, {0.0f, 1.25f, 0.0f})));
+    v.Part(body, m.AddBox("scoop_right", {1.2f, 0.1f, 1.0f}, Add(local, {0.0f, -1.25f, 0.0f})));
+    v.Part(body, m.AddBox("Scoop_Zone", {1.0f, 2.3f, 0.8f}, Add(local, {0.05f, 0.0f, 0.05f})), true);
+    // The load as a hopper sees it: a hidden phantom filling the bucket.
+    m.AddBox("dirtzone", {1.0f, 2.3f, 0.8f}, Add(local, {0.05f, 0.0f, 0.05f}));
+    m.AddPhantom(body, "dirtzone");
+    v.Edges(3.65f, 4.75f, 1.2f, 1.15f);
+    // Half a metre ahead of the lip: the load leaves clear of the bucket's own zone, and from a
+    // raised arm over a truck's side rather than against it.
+    v.Point("dump 0", {5.3f, 0.9f, 0.25f});
+    v.Point("dump 1", {5.3f, -0.9f, 0.25f});
+    v.Points("scooppoint", VehicleModel::Row(13, 4.8f, 1.2f, 0.1f));
+    // A bucket: a sloping floor rising into a back plate, cheek plates, a lip over the back,
+    // a steel cutting edge and a row of teeth.
+    Put(toolLook, Finish::Paint, Wedge({1.2f, 2.6f, 0.35f}, 0.0f, Add(toolCentre, {0.0f, 0.0f, -0.35f})));
+    Put(toolLook, Finish::Paint, Block({0.12f, 2.6f, 1.0f}, Add(toolCentre, {-0.6f, 0.0f, 0.0f})));
+    for (const float y : {1.25f, -1.25f})
+        Put(toolLook, Finish::Paint,
+            Extrude({{0.15f, 3.6f}, {0.15f, 4.8f}, {0.6f, 4.75f}, {1.15f, 3.6f}}, 0.1f, 1, {0.0f, y, 0.0f}));
+    Put(toolLook, Finish::Frame, Block({0.25f, 2.62f, 0.12f}, {3.65f, 0.0f, 1.15f}));
+    Put(toolLook, Finish::Steel, Block({0.16f, 2.6f, 0.05f}, {4.74f, 0.0f, 0.15f}));
+    for (int i = 0; i < 7; ++i)
+        Put(toolLook, Finish::Steel, Wedge({0.18f, 0.1f, 0.06f}, 0.2f, {4.88f, -1.05f + 0.35f * float(i), 0.15f}));
+    Put(toolLook, Finish::Frame, Block({0.3f, 1.5f, 0.3f}, Add(toolPivot, {-0.1f, 0.0f, 0.0f})));
+}
 
-    const Vec3 armPivot{1.6f, 0.0f, 2.1f};
-    const Vec3 armTip{3.7f, 0.0f, 1.1f};
-    v.Beam("scoop_arm_sim", 600.0f, armPivot, armTip, 1.4f, 0.3f, armPivot);
-    // The scoop's arm lifts its pin about 3.9 m up, high enough to reach over a dump truck's side,
-    // and goes on down into the ground to dig; the fork's arm comes down onto a stop where it was
-    // built, with its tines level a few centimetres over the ground, at the height a skid's pallet
-    // takes them in at.
-    v.Hinge("scoop_arm_hinge", "front_sim", "scoop_arm_sim", armPivot, kRightward, scoop ? -0.3f : 0.0f,
-            scoop ? 1.35f : 1.0f);
-
-    const std::string tool = scoop ? "scoop" : "fork_sim";
-    const Vec3 toolPivot = armTip;
-    const Vec3 toolCentre{4.2f, 0.0f, 0.65f};
-    Look toolLook;
-    if (scoop) {
-        // The bucket: a floor wedge with a back and two cheeks; its mouth faces forward.
-        QM_GeoObject& floor = m.AddWedge(tool, {1.2f, 2.6f, 0.35f}, 0.0f, toolPivot);
-        Shift(floor, Sub(Add(toolCentre, {0.0f, 0.0f, -0.35f}), toolPivot));
-        QM_HavokRigidBody& body = v.Body(floor, 400.0f, toolPivot);
-        const Vec3 local = Sub(toolCentre, toolPivot);
-        v.Part(body, m.AddBox("scoop_back", {0.12f, 2.6f, 1.0f}, Add(local, {-0.6f, 0.0f, 0.0f})));
-        v.Part(body, m.AddBox("scoop_left", {1.2f, 0.1f, 1.0f}, Add(local, {0.0f, 1.25f, 0.0f})));
-        v.Part(body, m.AddBox("scoop_right", {1.2f, 0.1f, 1.0f}, Add(local, {0.0f, -1.25f, 0.0f})));
-        v.Part(body, m.AddBox("Scoop_Zone", {1.0f, 2.3f, 0.8f}, Add(local, {0.05f, 0.0f, 0.05f})), true);
-        // The load as a hopper sees it: a hidden phantom filling the bucket.
-        m.AddBox("dirtzone", {1.0f, 2.3f, 0.8f}, Add(local, {0.05f, 0.0f, 0.05f}));
-        m.AddPhantom(body, "dirtzone");
-        v.Edges(3.65f, 4.75f, 1.2f, 1.15f);
-        // Half a metre ahead of the lip: the load leaves clear of the bucket's own zone, and from a
-        // raised arm over a truck's side rather than against it.
-        v.Point("dump 0", {5.3f, 0.9f, 0.25f});
-        v.Point("dump 1", {5.3f, -0.9f, 0.25f});
-        v.Points("scooppoint", VehicleModel::Row(13, 4.8f, 1.2f, 0.1f));
-        // A bucket: a sloping floor rising into a back plate, cheek plates, a lip over the back,
-        // a steel cutting edge and a row of teeth.
-        Put(toolLook, Finish::Paint, Wedge({1.2f, 2.6f, 0.35f}, 0.0f, Add(toolCentre, {0.0f, 0.0f, -0.35f})));
-        Put(toolLook, Finish::Paint, Block({0.12f, 2.6f, 1.0f}, Add(toolCentre, {-0.6f, 0.0f, 0.0f})));
-        for (const float y : {1.25f, -1.25f})
-            Put(toolLook, Finish::Paint,
-                Extrude({{0.15f, 3.6f}, {0.15f, 4.8f}, {0.6f, 4.75f}, {1.15f, 3.6f}}, 0.1f, 1, {0.0f, y, 0.0f}));
-        Put(toolLook, Finish::Frame, Block({0.25f, 2.62f, 0.12f}, {3.65f, 0.0f, 1.15f}));
-        Put(toolLook, Finish::Steel, Block({0.16f, 2.6f, 0.05f}, {4.74f, 0.0f, 0.15f}));
-        for (int i = 0; i < 7; ++i)
-            Put(toolLook, Finish::Steel, Wedge({0.18f, 0.1f, 0.06f}, 0.2f, {4.88f, -1.05f + 0.35f * float(i), 0.15f}));
-        Put(toolLook, Finish::Frame, Block({0.3f, 1.5f, 0.3f}, Add(toolPivot, {-0.1f, 0.0f, 0.0f})));
-    } else {
-        // The tines' middle over the model's ground, a quarter of a metre either side of the
-        // machine's middle as a skid's openings are, their tips lowered by the lean: the machine
-        // settles on its springs, which brings them level 2 to 13 cm over the real ground however
-        // the throttle rocks it.
-        constexpr float tineZ = 0.06f, tineY = 0.25f, lean = -0.009f;
-        // The carriage stands clear of the ground over the tines' heels, so only the tines reach
-        // down that far.
-        QM_GeoObject& plate = m.AddBox(tool, {0.15f, 2.0f, 1.2f}, toolPivot);
-        Shift(plate, Sub({3.8f, 0.0f, tineZ + 0.66f}, toolPivot));
-        QM_HavokRigidBody& body = v.Body(plate, 350.0f, toolPivot);
-        for (const auto& [name, y] : {std::pair{"fork_tine_left", tineY}, {"fork_tine_right", -tineY}}) {
-            const Vec3 local = Sub({4.5f, y, tineZ}, toolPivot);
-            QM_GeoObject& tine = m.AddBox(name, {1.0f, 1.0f, 1.0f}, local);
-            ShapeBeam(tine, Add(local, {-0.7f, 0.0f, -0.7f * lean}), Add(local, {0.7f, 0.0f, 0.7f * lean}), 0.12f,
-                      0.08f, local);
-            v.Part(body, tine);
-        }
-        // A carriage of bars with a backrest, and two steel tines bent up to hang on it.
-        for (const float y : {0.93f, -0.93f})
-            Put(toolLook, Finish::Frame, Block({0.14f, 0.14f, 1.2f}, {3.8f, y, tineZ + 0.66f}));
-        for (const float z : {0.12f, 0.7f, 1.2f})
-            Put(toolLook, Finish::Frame, Block({0.15f, 2.0f, 0.1f}, {3.8f, 0.0f, tineZ + z}));
-        for (const float y : {-0.45f, 0.0f, 0.45f})
-            Put(toolLook, Finish::Frame, Block({0.06f, 0.06f, 1.1f}, {3.78f, y, tineZ + 0.7f}));
-        for (const float y : {tineY, -tineY}) {
-            Put(toolLook, Finish::Steel, Block({0.08f, 0.12f, 0.85f}, {3.92f, y, tineZ + 0.4f}));
-            Put(toolLook, Finish::Steel, Wedge({1.4f, 0.12f, 0.08f}, 0.4f, {4.5f, y, tineZ}));
-        }
-        Put(toolLook, Finish::Paint, Block({0.3f, 1.5f, 0.3f}, Add(toolPivot, {-0.1f, 0.0f, 0.0f})));
+// The fork on the arm's tip: the carriage with its two tines, and its look in toolLook.
+void LoaderFork(VehicleModel& v, const std::string& tool, const Vec3& toolPivot, Look& toolLook)
+{
+    ModelBuilder& m = v.Builder();
+    // The tines' middle over the model's ground, a quarter of a metre either side of the
+    // machine's middle as a skid's openings are, their tips lowered by the lean: the machine
+    // settles on its springs, which brings them level 2 to 13 cm over the real ground however
+    // the throttle rocks it.
+    constexpr float tineZ = 0.06f, tineY = 0.25f, lean = -0.009f;
+    // The carriage stands clear of the ground over the tines' heels, so only the tines reach
+    // down that far.
+    QM_GeoObject& plate = m.AddBox(tool, {0.15f, 2.0f, 1.2f}, toolPivot);
+    Shift(plate, Sub({3.8f, 0.0f, tineZ + 0.66f}, toolPivot));
+    QM_HavokRigidBody& body = v.Body(plate, 350.0f, toolPivot);
+    for (const auto& [name, y] : {std::pair{"fork_tine_left", tineY}, {"fork_tine_right", -tineY}}) {
+        const Vec3 local = Sub({4.5f, y, tineZ}, toolPivot);
+        QM_GeoObject& tine = m.AddBox(name, {1.0f, 1.0f, 1.0f}, local);
+        ShapeBeam(tine, Add(local, {-0.7f, 0.0f, -0.7f * lean}), Add(local, {0.7f, 0.0f, 0.7f * lean}), 0.12f, 0.08f,
+                  local);
+        v.Part(body, tine);
     }
-    // The bucket may tip far enough to pour from the top of the arm; the loader keeps it from
-    // tipping further below level than it could at the arm's rest.
-    v.Hinge("scoop_hinge", "scoop_arm_sim", tool, toolPivot, kRightward, scoop ? -2.15f : -0.8f, 0.9f);
-    v.Dress(tool, toolLook);
+    // A carriage of bars with a backrest, and two steel tines bent up to hang on it.
+    for (const float y : {0.93f, -0.93f})
+        Put(toolLook, Finish::Frame, Block({0.14f, 0.14f, 1.2f}, {3.8f, y, tineZ + 0.66f}));
+    for (const float z : {0.12f, 0.7f, 1.2f})
+        Put(toolLook, Finish::Frame, Block({0.15f, 2.0f, 0.1f}, {3.8f, 0.0f, tineZ + z}));
+    for (const float y : {-0.45f, 0.0f, 0.45f})
+        Put(toolLook, Finish::Frame, Block({0.06f, 0.06f, 1.1f}, {3.78f, y, tineZ + 0.7f}));
+    for (const float y : {tineY, -tineY}) {
+        Put(toolLook, Finish::Steel, Block({0.08f, 0.12f, 0.85f}, {3.92f, y, tineZ + 0.4f}));
+        Put(toolLook, Finish::Steel, Wedge({1.4f, 0.12f, 0.08f}, 0.4f, {4.5f, y, tineZ}));
+    }
+    Put(toolLook, Finish::Paint, Block({0.3f, 1.5f, 0.3f}, Add(toolPivot, {-0.1f, 0.0f, 0.0f})));
+}
 
+// The looks of the rear frame, the front frame and the lifting arm.
+void DressLoaderFrames(VehicleModel& v, const Vec3& frontCentre, const Vec3& armPivot, const Vec3& armTip)
+{
     // The rear frame: the engine under its bonnet and grille, a counterweight, fenders over the
     // wheels, and the cab reaching forward over the joint (the camera's seat).
     {
@@ -850,6 +862,42 @@ bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop
         Put(look, Finish::Steel, Cylinder(0.09f, 1.45f, 1, 10, armTip));
         v.Dress("scoop_arm_sim", look);
     }
+}
+
+bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop)
+{
+    VehicleModel v(spec);
+    v.Chassis(spec);
+    v.Wheels(spec);
+    const Vec3 frontCentre{1.2f, 0.0f, 1.25f};
+    v.Box("front_sim", 3000.0f, {2.2f, 2.0f, 0.9f}, frontCentre);
+    // Steering left drives it negatively.
+    v.Hinge("front_hinge", "body_sim", "front_sim", {0.0f, 0.0f, 1.25f}, kDown, -0.6f, 0.6f);
+
+    const Vec3 armPivot{1.6f, 0.0f, 2.1f};
+    const Vec3 armTip{3.7f, 0.0f, 1.1f};
+    v.Beam("scoop_arm_sim", 600.0f, armPivot, armTip, 1.4f, 0.3f, armPivot);
+    // The scoop's arm lifts its pin about 3.9 m up, high enough to reach over a dump truck's side,
+    // and goes on down into the ground to dig; the fork's arm comes down onto a stop where it was
+    // built, with its tines level a few centimetres over the ground, at the height a skid's pallet
+    // takes them in at.
+    v.Hinge("scoop_arm_hinge", "front_sim", "scoop_arm_sim", armPivot, kRightward, scoop ? -0.3f : 0.0f,
+            scoop ? 1.35f : 1.0f);
+
+    const std::string tool = scoop ? "scoop" : "fork_sim";
+    const Vec3 toolPivot = armTip;
+    const Vec3 toolCentre{4.2f, 0.0f, 0.65f};
+    Look toolLook;
+    if (scoop)
+        LoaderBucket(v, tool, toolPivot, toolCentre, toolLook);
+    else
+        LoaderFork(v, tool, toolPivot, toolLook);
+    // The bucket may tip far enough to pour from the top of the arm; the loader keeps it from
+    // tipping further below level than it could at the arm's rest.
+    v.Hinge("scoop_hinge", "scoop_arm_sim", tool, toolPivot, kRightward, scoop ? -2.15f : -0.8f, 0.9f);
+    v.Dress(tool, toolLook);
+
+    DressLoaderFrames(v, frontCentre, armPivot, armTip);
     v.DressWheels(spec, Finish::Paint);
     return v.Complete(gameFolder, spec, {0.6f, 0.4f, 2.3f}, {-2.8f, 0.7f, 2.4f});
 }
@@ -876,6 +924,42 @@ void Tracks(VehicleModel& v, Look& look, const KindSpec& spec)
         for (int i = 0; i < 4; ++i)
             Put(look, Finish::Frame,
                 Cylinder(0.13f, spec.wheelWidth * 0.75f, 1, 10, {-end * 0.75f + end * 0.5f * float(i), y, 0.23f}));
+    }
+}
+
+// The boom with a ram along its underside, the stick with one along its back, and a bucket with
+// cheeks and teeth.
+void DressExcavatorArm(VehicleModel& v, const Vec3& shoulder, const Vec3& elbow, const Vec3& wrist)
+{
+    {
+        Look look;
+        Put(look, Finish::Paint, Bar(shoulder, elbow, 0.5f, 0.6f));
+        Put(look, Finish::Frame,
+            Pipe(Add(shoulder, {0.3f, 0.0f, -0.45f}), Add(shoulder, {1.5f, 0.0f, 0.45f}), 0.1f, 8));
+        Put(look, Finish::Steel, Cylinder(0.1f, 0.7f, 1, 10, shoulder));
+        v.Dress("upperarm_sim", look);
+    }
+    {
+        Look look;
+        Put(look, Finish::Paint, Bar(elbow, wrist, 0.4f, 0.5f));
+        Put(look, Finish::Frame, Pipe(Add(elbow, {-0.2f, 0.0f, 0.3f}), Add(elbow, {0.5f, 0.0f, -1.1f}), 0.08f, 8));
+        Put(look, Finish::Steel, Cylinder(0.09f, 0.6f, 1, 10, elbow));
+        v.Dress("forearm_sim", look);
+    }
+    {
+        Look look;
+        Put(look, Finish::Paint, Wedge({1.0f, 1.1f, 0.9f}, 0.0f, Add(wrist, {0.3f, 0.0f, -0.5f})));
+        for (const float y : {0.57f, -0.57f})
+            Put(look, Finish::Paint,
+                Extrude({{wrist[2] - 0.95f, wrist[0] - 0.2f},
+                         {wrist[2] - 0.95f, wrist[0] + 0.8f},
+                         {wrist[2] - 0.05f, wrist[0] - 0.2f}},
+                        0.06f, 1, {0.0f, y, 0.0f}));
+        for (int i = 0; i < 4; ++i)
+            Put(look, Finish::Steel,
+                Wedge({0.2f, 0.1f, 0.07f}, 0.2f, {wrist[0] + 0.86f, -0.39f + 0.26f * float(i), wrist[2] - 0.93f}));
+        Put(look, Finish::Frame, Block({0.3f, 0.5f, 0.3f}, wrist));
+        v.Dress("bucket_group", look);
     }
 }
 
@@ -930,38 +1014,7 @@ bool WriteExcavator(const std::string& gameFolder, const KindSpec& spec)
         Lamps(look, Finish::Lamp, 1.2f, 1.0f, 0.75f, top + 1.6f, 0.14f, 0.1f);
         v.Dress("cab_sim", look);
     }
-    // The boom with a ram along its underside, the stick with one along its back, and a bucket with
-    // cheeks and teeth.
-    {
-        Look look;
-        Put(look, Finish::Paint, Bar(shoulder, elbow, 0.5f, 0.6f));
-        Put(look, Finish::Frame,
-            Pipe(Add(shoulder, {0.3f, 0.0f, -0.45f}), Add(shoulder, {1.5f, 0.0f, 0.45f}), 0.1f, 8));
-        Put(look, Finish::Steel, Cylinder(0.1f, 0.7f, 1, 10, shoulder));
-        v.Dress("upperarm_sim", look);
-    }
-    {
-        Look look;
-        Put(look, Finish::Paint, Bar(elbow, wrist, 0.4f, 0.5f));
-        Put(look, Finish::Frame, Pipe(Add(elbow, {-0.2f, 0.0f, 0.3f}), Add(elbow, {0.5f, 0.0f, -1.1f}), 0.08f, 8));
-        Put(look, Finish::Steel, Cylinder(0.09f, 0.6f, 1, 10, elbow));
-        v.Dress("forearm_sim", look);
-    }
-    {
-        Look look;
-        Put(look, Finish::Paint, Wedge({1.0f, 1.1f, 0.9f}, 0.0f, Add(wrist, {0.3f, 0.0f, -0.5f})));
-        for (const float y : {0.57f, -0.57f})
-            Put(look, Finish::Paint,
-                Extrude({{wrist[2] - 0.95f, wrist[0] - 0.2f},
-                         {wrist[2] - 0.95f, wrist[0] + 0.8f},
-                         {wrist[2] - 0.05f, wrist[0] - 0.2f}},
-                        0.06f, 1, {0.0f, y, 0.0f}));
-        for (int i = 0; i < 4; ++i)
-            Put(look, Finish::Steel,
-                Wedge({0.2f, 0.1f, 0.07f}, 0.2f, {wrist[0] + 0.86f, -0.39f + 0.26f * float(i), wrist[2] - 0.93f}));
-        Put(look, Finish::Frame, Block({0.3f, 0.5f, 0.3f}, wrist));
-        v.Dress("bucket_group", look);
-    }
+    DressExcavatorArm(v, shoulder, elbow, wrist);
     v.DressWheels(spec, Finish::Frame, 0.8f);
     return v.Complete(gameFolder, spec, {0.3f, 0.8f, top + 1.0f}, {-1.6f, -0.9f, top + 1.6f});
 }
