@@ -19,6 +19,131 @@ bool Is16BitFormat(Format f)
     return v >= static_cast<std::uint32_t>(Format::R5G6B5) && v <= static_cast<std::uint32_t>(Format::A4R4G4B4);
 }
 
+// The modes an adapter lists from 640 x 400 up: every one into all, each size and format once
+// into modes, sorted by format (the highest first) then size, and each new format into formats.
+void ListWorkModes(gfx::Factory& factory, std::uint32_t ordinal, std::vector<gfx::DisplayMode>& all,
+                   std::vector<gfx::DisplayMode>& modes, std::vector<Format>& formats)
+{
+    const std::uint32_t modeCount = factory.GetAdapterModeCount(ordinal);
+    for (std::uint32_t i = 0; i < modeCount; ++i) {
+        gfx::DisplayMode m;
+        if (gfx::Failed(factory.EnumAdapterModes(ordinal, i, &m)))
+            continue;
+        if (m.width < 640 || m.height < 400)
+            continue;
+        all.push_back(m); // the options screen lists refresh rates and repeats
+        const bool seen = std::any_of(modes.begin(), modes.end(), [&](const gfx::DisplayMode& k) {
+            return k.width == m.width && k.height == m.height && k.format == m.format;
+        });
+        if (seen || modes.size() >= qwGraphicsManager::MaxWorkModes)
+            continue;
+        modes.push_back({m.width, m.height, 0, m.format});
+        if (std::find(formats.begin(), formats.end(), m.format) == formats.end() &&
+            formats.size() < qwGraphicsManager::MaxWorkFormats)
+            formats.push_back(m.format);
+    }
+    std::sort(modes.begin(), modes.end(), [](const gfx::DisplayMode& a, const gfx::DisplayMode& b) {
+        if (a.format != b.format)
+            return static_cast<std::uint32_t>(a.format) > static_cast<std::uint32_t>(b.format);
+        if (a.width != b.width)
+            return a.width < b.width;
+        return a.height < b.height;
+    });
+}
+
+// A display format the device takes, with the vertex processing it runs with and its depth
+// buffer's format.
+struct AcceptedFormat
+{
+    Format format;
+    std::uint32_t behaviour;
+    Format depth;
+};
+
+// The formats the device can render in, each with the first vertex processing the manager
+// confirms (the fastest the caps offer first) and, where a depth buffer is used, a depth format.
+std::vector<AcceptedFormat> AcceptFormats(qwGraphicsManager& manager, gfx::Factory& factory, std::uint32_t ordinal,
+                                          const qwDeviceInfo& device, const std::vector<Format>& formats,
+                                          bool useDepthBuffer)
+{
+    std::vector<AcceptedFormat> accepted;
+    for (Format f : formats) {
+        if (gfx::Failed(factory.CheckDeviceType(ordinal, device.type, f, f, false)))
+            continue;
+        std::vector<std::uint32_t> choices;
+        if (device.caps.devCaps & gfx::caps::DevHwTransformAndLight) {
+            if (device.caps.devCaps & gfx::caps::DevPureDevice)
+                choices.push_back(gfx::create::PureDevice | gfx::create::HardwareVP);
+            choices.insert(choices.end(), {gfx::create::HardwareVP, gfx::create::MixedVP, gfx::create::SoftwareVP});
+        } else {
+            choices.push_back(gfx::create::SoftwareVP);
+        }
+        std::uint32_t behaviour = 0;
+        for (std::uint32_t c : choices) {
+            if (gfx::Succeeded(manager.ConfirmDevice(device.caps, c, f))) {
+                behaviour = c;
+                break;
+            }
+        }
+        if (!behaviour)
+            continue;
+        Format depth = Format::Unknown;
+        if (useDepthBuffer && !manager.FindDepthStencilFormat(ordinal, device.type, f, depth))
+            continue;
+        accepted.push_back({f, behaviour, depth});
+    }
+    return accepted;
+}
+
+// The device's modes: every work mode in each accepted format; the current one is the settings'
+// full-screen size, in the desktop's format where it has one. A window needs the desktop's
+// format accepted.
+void AddDeviceModes(qwDeviceInfo& device, const std::vector<gfx::DisplayMode>& modes,
+                    const std::vector<AcceptedFormat>& accepted, const qwGraphicsManager::Settings& settings,
+                    Format desktopFormat)
+{
+    for (const gfx::DisplayMode& m : modes) {
+        for (const AcceptedFormat& a : accepted) {
+            if (a.format == m.format && device.modes.size() < qwDeviceInfo::MaxModes)
+                device.modes.push_back({m.width, m.height, a.format, a.behaviour, a.depth});
+        }
+    }
+    for (std::uint32_t i = 0; i < device.modes.size(); ++i) {
+        const qwModeInfo& m = device.modes[i];
+        if (m.width == settings.FSDisplayWidth && m.height == settings.FSDisplayHeight) {
+            device.currentMode = i;
+            if (m.format == desktopFormat)
+                break;
+        }
+    }
+    const bool desktopAccepted = std::any_of(accepted.begin(), accepted.end(),
+                                             [&](const AcceptedFormat& a) { return a.format == desktopFormat; });
+    device.canDoWindowed = desktopAccepted && (device.caps.caps2 & gfx::caps::Caps2CanRenderWindowed);
+}
+
+// The start-up device: full screen takes the first one; a window needs one that can render
+// windowed.
+Result ChooseStartDevice(std::vector<qwAdapterInfo>& adapters, std::uint32_t& currentAdapter, bool fullScreen)
+{
+    if (fullScreen) {
+        currentAdapter = 0;
+        adapters[0].currentDevice = 0;
+        adapters[0].devices[0].windowed = false;
+        return gfx::Ok;
+    }
+    for (std::uint32_t a = 0; a < adapters.size(); ++a) {
+        for (std::uint32_t d = 0; d < adapters[a].devices.size(); ++d) {
+            if (adapters[a].devices[d].canDoWindowed) {
+                currentAdapter = a;
+                adapters[a].currentDevice = d;
+                adapters[a].devices[d].windowed = true;
+                return gfx::Ok;
+            }
+        }
+    }
+    return gfx::Fail;
+}
+
 } // namespace
 
 Result qwGraphicsManager::ConfirmDevice(const gfx::Caps& caps, std::uint32_t behaviour, gfx::Format)
@@ -62,30 +187,7 @@ Result qwGraphicsManager::EnumerateDevices()
 
         std::vector<gfx::DisplayMode> modes;
         std::vector<Format> formats{adapter.desktop.format};
-        const std::uint32_t modeCount = factory_->GetAdapterModeCount(ordinal);
-        for (std::uint32_t i = 0; i < modeCount; ++i) {
-            gfx::DisplayMode m;
-            if (gfx::Failed(factory_->EnumAdapterModes(ordinal, i, &m)))
-                continue;
-            if (m.width < 640 || m.height < 400)
-                continue;
-            displayModes_.push_back(m); // the options screen lists refresh rates and repeats
-            const bool seen = std::any_of(modes.begin(), modes.end(), [&](const gfx::DisplayMode& k) {
-                return k.width == m.width && k.height == m.height && k.format == m.format;
-            });
-            if (seen || modes.size() >= MaxWorkModes)
-                continue;
-            modes.push_back({m.width, m.height, 0, m.format});
-            if (std::find(formats.begin(), formats.end(), m.format) == formats.end() && formats.size() < MaxWorkFormats)
-                formats.push_back(m.format);
-        }
-        std::sort(modes.begin(), modes.end(), [](const gfx::DisplayMode& a, const gfx::DisplayMode& b) {
-            if (a.format != b.format)
-                return static_cast<std::uint32_t>(a.format) > static_cast<std::uint32_t>(b.format);
-            if (a.width != b.width)
-                return a.width < b.width;
-            return a.height < b.height;
-        });
+        ListWorkModes(*factory_, ordinal, displayModes_, modes, formats);
 
         // Only the hardware device type is offered.
         qwDeviceInfo device;
@@ -93,56 +195,9 @@ Result qwGraphicsManager::EnumerateDevices()
         if (gfx::Failed(factory_->GetDeviceCaps(ordinal, device.type, &device.caps)))
             continue;
 
-        struct Accepted
-        {
-            Format format;
-            std::uint32_t behaviour;
-            Format depth;
-        };
-        std::vector<Accepted> accepted;
-        for (Format f : formats) {
-            if (gfx::Failed(factory_->CheckDeviceType(ordinal, device.type, f, f, false)))
-                continue;
-            std::vector<std::uint32_t> choices;
-            if (device.caps.devCaps & gfx::caps::DevHwTransformAndLight) {
-                if (device.caps.devCaps & gfx::caps::DevPureDevice)
-                    choices.push_back(gfx::create::PureDevice | gfx::create::HardwareVP);
-                choices.insert(choices.end(), {gfx::create::HardwareVP, gfx::create::MixedVP, gfx::create::SoftwareVP});
-            } else {
-                choices.push_back(gfx::create::SoftwareVP);
-            }
-            std::uint32_t behaviour = 0;
-            for (std::uint32_t c : choices) {
-                if (gfx::Succeeded(ConfirmDevice(device.caps, c, f))) {
-                    behaviour = c;
-                    break;
-                }
-            }
-            if (!behaviour)
-                continue;
-            Format depth = Format::Unknown;
-            if (useDepthBuffer_ && !FindDepthStencilFormat(ordinal, device.type, f, depth))
-                continue;
-            accepted.push_back({f, behaviour, depth});
-        }
-
-        for (const gfx::DisplayMode& m : modes) {
-            for (const Accepted& a : accepted) {
-                if (a.format == m.format && device.modes.size() < qwDeviceInfo::MaxModes)
-                    device.modes.push_back({m.width, m.height, a.format, a.behaviour, a.depth});
-            }
-        }
-        for (std::uint32_t i = 0; i < device.modes.size(); ++i) {
-            const qwModeInfo& m = device.modes[i];
-            if (m.width == settings_.FSDisplayWidth && m.height == settings_.FSDisplayHeight) {
-                device.currentMode = i;
-                if (m.format == adapter.desktop.format)
-                    break;
-            }
-        }
-        const bool desktopAccepted = std::any_of(accepted.begin(), accepted.end(),
-                                                 [&](const Accepted& a) { return a.format == adapter.desktop.format; });
-        device.canDoWindowed = desktopAccepted && (device.caps.caps2 & gfx::caps::Caps2CanRenderWindowed);
+        const std::vector<AcceptedFormat> accepted =
+            AcceptFormats(*this, *factory_, ordinal, device, formats, useDepthBuffer_);
+        AddDeviceModes(device, modes, accepted, settings_, adapter.desktop.format);
 
         if (!device.modes.empty() && adapter.devices.size() < qwAdapterInfo::MaxDevices)
             adapter.devices.push_back(std::move(device));
@@ -152,26 +207,7 @@ Result qwGraphicsManager::EnumerateDevices()
 
     if (adapters_.empty())
         return gfx::Fail;
-
-    // The start-up device: full screen takes the first one; a window needs one that can render
-    // windowed.
-    if (settings_.FullScreen) {
-        currentAdapter_ = 0;
-        adapters_[0].currentDevice = 0;
-        adapters_[0].devices[0].windowed = false;
-        return gfx::Ok;
-    }
-    for (std::uint32_t a = 0; a < adapters_.size(); ++a) {
-        for (std::uint32_t d = 0; d < adapters_[a].devices.size(); ++d) {
-            if (adapters_[a].devices[d].canDoWindowed) {
-                currentAdapter_ = a;
-                adapters_[a].currentDevice = d;
-                adapters_[a].devices[d].windowed = true;
-                return gfx::Ok;
-            }
-        }
-    }
-    return gfx::Fail;
+    return ChooseStartDevice(adapters_, currentAdapter_, settings_.FullScreen);
 }
 
 bool qwGraphicsManager::FindDepthStencilFormat(std::uint32_t adapter, gfx::DevType type, Format format,
