@@ -202,6 +202,85 @@ constexpr std::uint64_t QueuedOnlyGroup = 1;
 std::vector<RootEntry> g_updateRoots;
 std::vector<RootEntry> g_renderRoots;
 
+// A queued subset's data as the transparent pass reads it, locked.
+struct SubsetData
+{
+    const std::uint8_t* indices; // 16-bit
+    const std::uint8_t* vertices;
+    std::uint32_t stride, vertexCount, capacity, triangleCount;
+    bool strip;
+    std::int32_t priority;
+};
+
+// Appends a subset's triangles, each keyed by its priority and its farthest vertex's depth under
+// worldView. depths keeps its size between calls.
+void AppendTriangles(const SubsetData& s, const math::Matrix& worldView, std::uint32_t subset,
+                     std::vector<float>& depths, std::vector<TransparentTriangle>& triangles)
+{
+    const std::uint32_t indexCount = s.strip ? s.triangleCount + 2 : s.triangleCount * 3;
+    auto vertexDepth = [&](std::uint32_t v) {
+        float p[3];
+        std::memcpy(p, s.vertices + std::size_t{v} * s.stride, sizeof p);
+        return ViewDepth(worldView, p);
+    };
+    // Where the triangles name each vertex once or more, every vertex's depth is worked out
+    // once, reading the vertices in order; a few triangles over many vertices read theirs.
+    const bool byVertex = s.vertexCount <= indexCount;
+    if (byVertex) {
+        // Sized for the whole buffer once, so a subset that grows by a vertex (a particle more
+        // than any frame before) does not allocate mid-game.
+        if (depths.size() < s.vertexCount)
+            depths.resize(std::max(s.vertexCount, std::min(s.capacity, 65536u)));
+        for (std::uint32_t v = 0; v < s.vertexCount; ++v)
+            depths[v] = vertexDepth(v);
+    }
+    const auto* idx = reinterpret_cast<const std::uint16_t*>(s.indices);
+    bool reported = false;
+    for (std::uint32_t t = 0; t < s.triangleCount; ++t) {
+        const std::uint32_t at = s.strip ? t : t * 3;
+        TransparentTriangle tri{{idx[at], idx[at + 1], idx[at + 2]}, subset, 0};
+        bool inside = true;
+        float depth = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            if (tri.index[k] >= s.vertexCount) {
+                inside = false;
+                break;
+            }
+            const float z = byVertex ? depths[tri.index[k]] : vertexDepth(tri.index[k]);
+            depth = k == 0 ? z : std::max(depth, z);
+        }
+        if (!inside) {
+            if (!reported)
+                qw::DebugOutput("[ qwGraphicsManager::RenderTransparentTriangles ] : A transparent triangle "
+                                "points outside its vertices and is skipped\n");
+            reported = true;
+            continue;
+        }
+        // A vertex that is not a number would leave the order without a rule.
+        tri.key = SortKey(s.priority, std::isnan(depth) ? 0.0f : depth);
+        triangles.push_back(tri);
+    }
+}
+
+// The end of the run of one subset's triangles that starts at at, at most limit long.
+std::size_t RunEnd(const std::vector<TransparentTriangle>& triangles, std::size_t at, std::size_t limit)
+{
+    const std::uint32_t subset = triangles[at].subset;
+    std::size_t end = at + 1;
+    while (end < triangles.size() && triangles[end].subset == subset && end - at < limit)
+        ++end;
+    return end;
+}
+
+void CopyIndices(const std::vector<TransparentTriangle>& triangles, std::size_t at, std::size_t end, std::uint16_t* out)
+{
+    for (std::size_t k = at; k < end; ++k, out += 3) {
+        out[0] = triangles[k].index[0];
+        out[1] = triangles[k].index[1];
+        out[2] = triangles[k].index[2];
+    }
+}
+
 } // namespace
 
 void qwGraphicsManager::ContextDeleter::operator()(qwUpdateContext* context) const
@@ -554,49 +633,9 @@ void qwGraphicsManager::RenderTransparentTriangles()
             ib->Unlock();
             continue;
         }
-        const math::Matrix worldView = math::Multiply(s.world, view);
-        auto vertexDepth = [&](std::uint32_t v) {
-            float p[3];
-            std::memcpy(p, vertexData + std::size_t{v} * stride, sizeof p);
-            return ViewDepth(worldView, p);
-        };
-        // Where the triangles name each vertex once or more, every vertex's depth is worked out
-        // once, reading the vertices in order; a few triangles over many vertices read theirs.
-        const bool byVertex = s.vertexCount <= indexCount;
-        if (byVertex) {
-            // Sized for the whole buffer once, so a subset that grows by a vertex (a particle more
-            // than any frame before) does not allocate mid-game.
-            if (depths.size() < s.vertexCount)
-                depths.resize(std::max(s.vertexCount, std::min(s.vertices->GetCapacity(), 65536u)));
-            for (std::uint32_t v = 0; v < s.vertexCount; ++v)
-                depths[v] = vertexDepth(v);
-        }
-        const auto* idx = reinterpret_cast<const std::uint16_t*>(indexData);
-        bool reported = false;
-        for (std::uint32_t t = 0; t < s.triangleCount; ++t) {
-            const std::uint32_t at = s.strip ? t : t * 3;
-            TransparentTriangle tri{{idx[at], idx[at + 1], idx[at + 2]}, r, 0};
-            bool inside = true;
-            float depth = 0.0f;
-            for (int k = 0; k < 3; ++k) {
-                if (tri.index[k] >= s.vertexCount) {
-                    inside = false;
-                    break;
-                }
-                const float z = byVertex ? depths[tri.index[k]] : vertexDepth(tri.index[k]);
-                depth = k == 0 ? z : std::max(depth, z);
-            }
-            if (!inside) {
-                if (!reported)
-                    qw::DebugOutput("[ qwGraphicsManager::RenderTransparentTriangles ] : A transparent triangle "
-                                    "points outside its vertices and is skipped\n");
-                reported = true;
-                continue;
-            }
-            // A vertex that is not a number would leave the order without a rule.
-            tri.key = SortKey(s.priority, std::isnan(depth) ? 0.0f : depth);
-            triangles.push_back(tri);
-        }
+        const SubsetData data{indexData,       vertexData, stride,    s.vertexCount, s.vertices->GetCapacity(),
+                              s.triangleCount, s.strip,    s.priority};
+        AppendTriangles(data, math::Multiply(s.world, view), r, depths, triangles);
         vb->Unlock();
         ib->Unlock();
     }
@@ -617,18 +656,12 @@ void qwGraphicsManager::RenderTransparentTriangles()
         return;
     for (std::size_t at = 0; at < triangles.size();) {
         const std::uint32_t current = triangles[at].subset;
-        std::size_t end = at + 1;
-        while (end < triangles.size() && triangles[end].subset == current && end - at < runLimit)
-            ++end;
+        const std::size_t end = RunEnd(triangles, at, runLimit);
         std::uint32_t count = static_cast<std::uint32_t>(end - at) * 3;
         std::uint32_t first = 0;
         auto* out = reinterpret_cast<std::uint16_t*>(batchBuffer->Lock(count, first, 0));
         if (out) {
-            for (std::size_t k = at; k < end; ++k, out += 3) {
-                out[0] = triangles[k].index[0];
-                out[1] = triangles[k].index[1];
-                out[2] = triangles[k].index[2];
-            }
+            CopyIndices(triangles, at, end, out);
             batchBuffer->Unlock();
             TransparentSubset& s = subsets[current];
             s.material->chosenStage = static_cast<std::int32_t>(s.textureFrame);
