@@ -37,6 +37,99 @@ void ShiftFirstSet(qwGraphicsManager& m, gfx::Device* device, std::uint32_t stag
     m.SetTextureStageState(stage, gfx::tss::TextureTransformFlags, gfx::ttff::Count2);
 }
 
+// The blend functions and alpha test of a blended material, or neither for an opaque one; the
+// first stage's alpha follows.
+void ApplyBlending(qwGraphicsManager& m, const qwMaterial& material)
+{
+    using namespace gfx;
+    const std::uint32_t alphaOp = tss::AlphaOp;
+    if (material.blend) {
+        if (material.blendMode == 0) {
+            m.SetRenderState(rs::SrcBlend, gfx::blend::SrcAlpha);
+            m.SetRenderState(rs::DestBlend, gfx::blend::InvSrcAlpha);
+        } else if (material.blendMode == 1) {
+            m.SetRenderState(rs::SrcBlend, gfx::blend::One);
+            m.SetRenderState(rs::DestBlend, gfx::blend::One);
+        }
+        m.SetRenderState(rs::AlphaBlendEnable, 1);
+        m.SetTextureStageState(0, alphaOp, gfx::top::Modulate);
+        if (material.sorted) {
+            m.SetRenderState(rs::AlphaTestEnable, 0);
+        } else {
+            m.SetRenderState(rs::AlphaTestEnable, 1);
+            m.SetRenderState(rs::AlphaFunc, cmp::GreaterEqual);
+            m.SetRenderState(rs::AlphaRef, 16);
+        }
+    } else {
+        m.SetRenderState(rs::AlphaTestEnable, 0);
+        m.SetRenderState(rs::AlphaBlendEnable, 0);
+        m.SetTextureStageState(0, alphaOp, gfx::top::SelectArg1);
+    }
+}
+
+// Binds one texture stage at stage s and returns the next free stage: s itself for a kind that
+// binds nothing.
+std::uint32_t ApplyStage(qwGraphicsManager& m, gfx::Device* device, const qwTextureStage& st, std::uint32_t s,
+                         const qwMaterial& material)
+{
+    using namespace gfx;
+    const std::uint32_t colorOp = tss::ColorOp;
+    m.SetTextureStageState(s, tss::AddressU, st.clampU ? gfx::address::Clamp : gfx::address::Wrap);
+    m.SetTextureStageState(s, tss::AddressV, st.clampV ? gfx::address::Clamp : gfx::address::Wrap);
+    if (st.filter == 0 || st.filter == 1) {
+        const std::uint32_t f = st.filter == 0 ? gfx::texf::Point : gfx::texf::Linear;
+        gfx::Texture* dt = DeviceTexture(st.texture);
+        m.SetTextureStageState(s, tss::MinFilter, f);
+        m.SetTextureStageState(s, tss::MagFilter, f);
+        m.SetTextureStageState(s, tss::MipFilter, dt && dt->GetLevelCount() > 1 ? f : gfx::texf::None);
+    }
+    const auto set = static_cast<std::uint32_t>(st.texCoordSet);
+    switch (st.kind) {
+    case qwTextureStage::Modulate:
+    case qwTextureStage::DoubleModulate:
+        m.SetTexture(s, DeviceTexture(st.texture));
+        m.SetTextureStageState(s, colorOp,
+                               st.kind == qwTextureStage::Modulate ? gfx::top::Modulate : gfx::top::Modulate2x);
+        ShiftFirstSet(m, device, s, set, material);
+        m.SetTextureStageState(s, tss::TexCoordIndex, set);
+        return s + 1;
+    case qwTextureStage::LightMap:
+        m.SetTexture(s, DeviceTexture(st.texture));
+        m.SetTextureStageState(s, tss::TexCoordIndex, set);
+        m.SetTextureStageState(s, tss::MinFilter, gfx::texf::Linear);
+        m.SetTextureStageState(s, tss::MagFilter, gfx::texf::Linear);
+        m.SetTextureStageState(s, colorOp, gfx::top::Modulate);
+        m.SetTextureStageState(s, tss::ColorArg1, gfx::ta::Texture);
+        m.SetTextureStageState(s, tss::ColorArg2, gfx::ta::Current);
+        m.SetRenderState(rs::Lighting, 0);
+        ShiftFirstSet(m, device, s, set, material);
+        return s + 1;
+    case qwTextureStage::Reflection: {
+        m.SetTexture(s, DeviceTexture(st.texture));
+        m.SetTextureStageState(s, colorOp, gfx::top::Add);
+        m.SetTextureStageState(s, tss::ColorArg1, gfx::ta::Texture);
+        m.SetTextureStageState(s, tss::ColorArg2, gfx::ta::Current);
+        math::Matrix sphere;
+        sphere.m[0][0] = 0.5f;
+        sphere.m[1][1] = -0.5f;
+        sphere.m[2][2] = 1.0f;
+        sphere.m[3][3] = 1.0f;
+        sphere.m[3][0] = 0.5f;
+        sphere.m[3][1] = 0.5f;
+        if (device)
+            device->SetTransform(ts::Texture0 + s, sphere);
+        m.SetTextureStageState(s, tss::TextureTransformFlags, gfx::ttff::Count2);
+        m.SetTextureStageState(s, tss::TexCoordIndex, gfx::tci::CameraSpaceNormal);
+        m.SetTextureStageState(s, tss::MinFilter, gfx::texf::Linear);
+        m.SetTextureStageState(s, tss::MagFilter, gfx::texf::Linear);
+        return s + 1;
+    }
+    default:
+        break; // an unknown kind binds nothing and takes no stage
+    }
+    return s;
+}
+
 std::uint64_t NewDrawGroupKey()
 {
     static std::atomic<std::uint64_t> next{2};
@@ -201,28 +294,7 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
     const std::uint32_t colorOp = tss::ColorOp, alphaOp = tss::AlphaOp;
     m.NoteMaterialApplied(*this);
     m.SetRenderState(rs::ZWriteEnable, depthWrite ? 1 : 0);
-    if (blend) {
-        if (blendMode == 0) {
-            m.SetRenderState(rs::SrcBlend, gfx::blend::SrcAlpha);
-            m.SetRenderState(rs::DestBlend, gfx::blend::InvSrcAlpha);
-        } else if (blendMode == 1) {
-            m.SetRenderState(rs::SrcBlend, gfx::blend::One);
-            m.SetRenderState(rs::DestBlend, gfx::blend::One);
-        }
-        m.SetRenderState(rs::AlphaBlendEnable, 1);
-        m.SetTextureStageState(0, alphaOp, gfx::top::Modulate);
-        if (sorted) {
-            m.SetRenderState(rs::AlphaTestEnable, 0);
-        } else {
-            m.SetRenderState(rs::AlphaTestEnable, 1);
-            m.SetRenderState(rs::AlphaFunc, cmp::GreaterEqual);
-            m.SetRenderState(rs::AlphaRef, 16);
-        }
-    } else {
-        m.SetRenderState(rs::AlphaTestEnable, 0);
-        m.SetRenderState(rs::AlphaBlendEnable, 0);
-        m.SetTextureStageState(0, alphaOp, gfx::top::SelectArg1);
-    }
+    ApplyBlending(m, *this);
     m.SetRenderState(rs::Lighting, lighting ? 1 : 0);
     m.SetZEnable(depthTest);
     m.SetRenderState(rs::AmbientMaterialSource, ambientFromVertexColor ? mcs::Color1 : mcs::Color2);
@@ -245,63 +317,7 @@ void qwMaterial::Apply(qwGraphicsManager& m) const
         else if (used > 2)
             used = 2;
         for (std::size_t i = 0; i < used; ++i) {
-            const qwTextureStage& st = stages_[i];
-            m.SetTextureStageState(s, tss::AddressU, st.clampU ? gfx::address::Clamp : gfx::address::Wrap);
-            m.SetTextureStageState(s, tss::AddressV, st.clampV ? gfx::address::Clamp : gfx::address::Wrap);
-            if (st.filter == 0 || st.filter == 1) {
-                const std::uint32_t f = st.filter == 0 ? gfx::texf::Point : gfx::texf::Linear;
-                gfx::Texture* dt = DeviceTexture(st.texture);
-                m.SetTextureStageState(s, tss::MinFilter, f);
-                m.SetTextureStageState(s, tss::MagFilter, f);
-                m.SetTextureStageState(s, tss::MipFilter, dt && dt->GetLevelCount() > 1 ? f : gfx::texf::None);
-            }
-            const auto set = static_cast<std::uint32_t>(st.texCoordSet);
-            switch (st.kind) {
-            case qwTextureStage::Modulate:
-            case qwTextureStage::DoubleModulate:
-                m.SetTexture(s, DeviceTexture(st.texture));
-                m.SetTextureStageState(s, colorOp,
-                                       st.kind == qwTextureStage::Modulate ? gfx::top::Modulate : gfx::top::Modulate2x);
-                ShiftFirstSet(m, device, s, set, *this);
-                m.SetTextureStageState(s, tss::TexCoordIndex, set);
-                ++s;
-                break;
-            case qwTextureStage::LightMap:
-                m.SetTexture(s, DeviceTexture(st.texture));
-                m.SetTextureStageState(s, tss::TexCoordIndex, set);
-                m.SetTextureStageState(s, tss::MinFilter, gfx::texf::Linear);
-                m.SetTextureStageState(s, tss::MagFilter, gfx::texf::Linear);
-                m.SetTextureStageState(s, colorOp, gfx::top::Modulate);
-                m.SetTextureStageState(s, tss::ColorArg1, gfx::ta::Texture);
-                m.SetTextureStageState(s, tss::ColorArg2, gfx::ta::Current);
-                m.SetRenderState(rs::Lighting, 0);
-                ShiftFirstSet(m, device, s, set, *this);
-                ++s;
-                break;
-            case qwTextureStage::Reflection: {
-                m.SetTexture(s, DeviceTexture(st.texture));
-                m.SetTextureStageState(s, colorOp, gfx::top::Add);
-                m.SetTextureStageState(s, tss::ColorArg1, gfx::ta::Texture);
-                m.SetTextureStageState(s, tss::ColorArg2, gfx::ta::Current);
-                math::Matrix sphere;
-                sphere.m[0][0] = 0.5f;
-                sphere.m[1][1] = -0.5f;
-                sphere.m[2][2] = 1.0f;
-                sphere.m[3][3] = 1.0f;
-                sphere.m[3][0] = 0.5f;
-                sphere.m[3][1] = 0.5f;
-                if (device)
-                    device->SetTransform(ts::Texture0 + s, sphere);
-                m.SetTextureStageState(s, tss::TextureTransformFlags, gfx::ttff::Count2);
-                m.SetTextureStageState(s, tss::TexCoordIndex, gfx::tci::CameraSpaceNormal);
-                m.SetTextureStageState(s, tss::MinFilter, gfx::texf::Linear);
-                m.SetTextureStageState(s, tss::MagFilter, gfx::texf::Linear);
-                ++s;
-                break;
-            }
-            default:
-                break; // an unknown kind binds nothing and takes no stage
-            }
+            s = ApplyStage(m, device, stages_[i], s, *this);
         }
     } else {
         m.SetTexture(0, nullptr);
