@@ -13,6 +13,23 @@ namespace {
 constexpr std::uint32_t FileHeaderBytes = 14;
 constexpr std::uint32_t InfoHeaderBytes = 40;
 
+qwBitmapInfoHeader ReadInfoHeader(qw::ByteReader& r)
+{
+    qwBitmapInfoHeader h;
+    h.size = r.U32();
+    h.width = r.I32();
+    h.height = r.I32();
+    h.planes = r.U16();
+    h.bitCount = r.U16();
+    h.compression = r.U32();
+    h.imageSize = r.U32();
+    h.xPelsPerMeter = r.I32();
+    h.yPelsPerMeter = r.I32();
+    h.colorsUsed = r.U32();
+    h.colorsImportant = r.U32();
+    return h;
+}
+
 } // namespace
 
 std::uint32_t qwBmpImage::GetHeight() const
@@ -66,18 +83,7 @@ bool qwBmpImage::Parse(qw::ByteReader& r, bool requireSignature)
     const std::uint16_t signature = r.U16();
     r.Skip(8); // file size and the two reserved words
     const std::uint32_t pixelOffset = r.U32();
-    qwBitmapInfoHeader h;
-    h.size = r.U32();
-    h.width = r.I32();
-    h.height = r.I32();
-    h.planes = r.U16();
-    h.bitCount = r.U16();
-    h.compression = r.U32();
-    h.imageSize = r.U32();
-    h.xPelsPerMeter = r.I32();
-    h.yPelsPerMeter = r.I32();
-    h.colorsUsed = r.U32();
-    h.colorsImportant = r.U32();
+    const qwBitmapInfoHeader h = ReadInfoHeader(r);
     if (r.Failed() || (requireSignature && signature != 0x4D42))
         return false;
 

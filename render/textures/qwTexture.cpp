@@ -85,6 +85,21 @@ std::vector<std::uint8_t> Halve(const std::uint8_t* src, std::uint32_t width, st
 constexpr qwPixelFormat GlyphPageTexels{16, 0x0F00, 0x00F0, 0x000F, 0xF000, 4, 0};
 constexpr qwPixelFormat Bgr24{24, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0};
 
+// An image larger than the device takes is halved until it fits (or cannot be halved further):
+// the pixels to upload, in held where they are new, with w and h their size.
+const std::uint8_t* ShrinkToFit(const std::uint8_t* source, std::uint32_t& w, std::uint32_t& h, std::uint32_t bits,
+                                const gfx::Caps& caps, std::vector<std::uint8_t>& held)
+{
+    while ((w > caps.maxTextureWidth || h > caps.maxTextureHeight) && w > 1 && h > 1 && bits >= 8) {
+        std::uint32_t nw = 0, nh = 0;
+        held = Halve(source, w, h, bits, nw, nh);
+        source = held.data();
+        w = nw;
+        h = nh;
+    }
+    return source;
+}
+
 } // namespace
 
 qwTexture::qwTexture() = default;
@@ -405,17 +420,10 @@ bool qwTexture::UploadImage(qwImage* image, gfx::Device* device, std::uint32_t w
     const bool needsPage = ((caps.textureCaps & gfx::caps::TexPow2) && (!IsPow2(width) || !IsPow2(height))) ||
                            ((caps.textureCaps & gfx::caps::TexSquareOnly) && width != height);
 
-    // An image larger than the device takes is halved until it fits.
     std::vector<std::uint8_t> shrunk;
-    const std::uint8_t* source = expanded.empty() ? image->GetPixels() : expanded.data();
     std::uint32_t w = width, h = height;
-    while ((w > caps.maxTextureWidth || h > caps.maxTextureHeight) && w > 1 && h > 1 && bits >= 8) {
-        std::uint32_t nw = 0, nh = 0;
-        shrunk = Halve(source, w, h, bits, nw, nh);
-        source = shrunk.data();
-        w = nw;
-        h = nh;
-    }
+    const std::uint8_t* source =
+        ShrinkToFit(expanded.empty() ? image->GetPixels() : expanded.data(), w, h, bits, caps, shrunk);
     if (w > caps.maxTextureWidth || h > caps.maxTextureHeight)
         return false;
 
