@@ -51,6 +51,32 @@ struct ParticleVertex
 };
 static_assert(sizeof(ParticleVertex) == qwParticleEmitter::VertexSize);
 
+// A particle's quad facing along right and up (turned by its spin where it spins); a shaded
+// spinning particle is as bright as its face points up or down.
+void WriteQuad(ParticleVertex* quad, const qwParticle& p, qwVector3 r, qwVector3 u, bool spinning, bool shaded)
+{
+    float brightness = 1.0f;
+    if (spinning) {
+        const math::Quaternion q =
+            math::QuaternionMultiply(math::QuaternionRotationAxis(p.spinAxis, p.spinAngle), p.baseOrientation);
+        const math::Matrix m = math::RotationQuaternion(q);
+        r = math::TransformNormal(r, m);
+        u = math::TransformNormal(u, m);
+        if (shaded)
+            brightness = std::fabs(Cross(r, u).y);
+    }
+    const qwVector3 rs = r * p.size;
+    const qwVector3 us = u * p.size;
+    const std::uint32_t color =
+        qwColorRGBA{p.color.r * brightness, p.color.g * brightness, p.color.b * brightness, p.color.a * brightness}
+            .ToARGB();
+    const qwVector3 corners[4] = {p.position + rs + us, p.position + rs - us, p.position - rs - us,
+                                  p.position - rs + us};
+    const float uv[4][2] = {{1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
+    for (int k = 0; k < 4; ++k)
+        quad[k] = {corners[k].x, corners[k].y, corners[k].z, color, uv[k][0], uv[k][1]};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- parameters
@@ -415,38 +441,8 @@ bool qwParticleEmitter::Update(float frameTime)
             gm->QueueRemoval(this);
     }
 
-    if (emitting_) {
-        if (params_.emissionTime > 0.0f) {
-            params_.emissionTime -= t;
-            if (params_.emissionTime < 0.0f) {
-                emitting_ = false;
-                if (params_.removeWhenDone)
-                    state_ = Stopping;
-            }
-        }
-        if (params_.burst > 0 && liveCount_ < params_.maxParticles) {
-            liveCount_ += Spawn(params_.burst);
-            params_.burst = 0;
-        }
-        if (liveCount_ < params_.maxParticles) {
-            accumulator_ += params_.emissionRate * t;
-            if (accumulator_ > 0.0f) {
-                // Halves go to the even neighbour: 1.5 spawns 2 and leaves -0.5, 0.5 spawns none.
-                const float rounded = std::nearbyint(accumulator_);
-                const std::int32_t n = rounded >= static_cast<float>(params_.maxParticles)
-                                           ? params_.maxParticles
-                                           : static_cast<std::int32_t>(rounded);
-                if (n > 0) {
-                    liveCount_ += Spawn(n);
-                    accumulator_ -= rounded;
-                }
-            }
-            // A rate that is not a number, or infinite, would leave the sum stuck for good, even
-            // after a later record sets a usable rate.
-            if (!std::isfinite(accumulator_))
-                accumulator_ = 0.0f;
-        }
-    }
+    if (emitting_)
+        Emit(t);
 
     const qwVector3 origin = math::GetTranslation(world_);
     const qwVector3& a = params_.acceleration;
@@ -487,6 +483,40 @@ bool qwParticleEmitter::Update(float frameTime)
         p = next;
     }
     return true;
+}
+
+void qwParticleEmitter::Emit(float t)
+{
+    if (params_.emissionTime > 0.0f) {
+        params_.emissionTime -= t;
+        if (params_.emissionTime < 0.0f) {
+            emitting_ = false;
+            if (params_.removeWhenDone)
+                state_ = Stopping;
+        }
+    }
+    if (params_.burst > 0 && liveCount_ < params_.maxParticles) {
+        liveCount_ += Spawn(params_.burst);
+        params_.burst = 0;
+    }
+    if (liveCount_ < params_.maxParticles) {
+        accumulator_ += params_.emissionRate * t;
+        if (accumulator_ > 0.0f) {
+            // Halves go to the even neighbour: 1.5 spawns 2 and leaves -0.5, 0.5 spawns none.
+            const float rounded = std::nearbyint(accumulator_);
+            const std::int32_t n = rounded >= static_cast<float>(params_.maxParticles)
+                                       ? params_.maxParticles
+                                       : static_cast<std::int32_t>(rounded);
+            if (n > 0) {
+                liveCount_ += Spawn(n);
+                accumulator_ -= rounded;
+            }
+        }
+        // A rate that is not a number, or infinite, would leave the sum stuck for good, even
+        // after a later record sets a usable rate.
+        if (!std::isfinite(accumulator_))
+            accumulator_ = 0.0f;
+    }
 }
 
 void qwParticleEmitter::Age(qwParticle& p, float t)
@@ -621,29 +651,7 @@ bool qwParticleEmitter::Render(qwRenderContext& ctx)
         for (const qwParticle* p = liveHead_; p && written < quads; p = p->next) {
             if (perFrame && p->frame != pass)
                 continue;
-            qwVector3 r = right;
-            qwVector3 u = up;
-            float brightness = 1.0f;
-            if (spinning) {
-                const math::Quaternion q = math::QuaternionMultiply(
-                    math::QuaternionRotationAxis(p->spinAxis, p->spinAngle), p->baseOrientation);
-                const math::Matrix m = math::RotationQuaternion(q);
-                r = math::TransformNormal(r, m);
-                u = math::TransformNormal(u, m);
-                if (params_.shaded)
-                    brightness = std::fabs(Cross(r, u).y);
-            }
-            const qwVector3 rs = r * p->size;
-            const qwVector3 us = u * p->size;
-            const std::uint32_t color = qwColorRGBA{p->color.r * brightness, p->color.g * brightness,
-                                                    p->color.b * brightness, p->color.a * brightness}
-                                            .ToARGB();
-            const qwVector3 corners[4] = {p->position + rs + us, p->position + rs - us, p->position - rs - us,
-                                          p->position - rs + us};
-            const float uv[4][2] = {{1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
-            ParticleVertex* quad = out + std::size_t{written} * 4;
-            for (int k = 0; k < 4; ++k)
-                quad[k] = {corners[k].x, corners[k].y, corners[k].z, color, uv[k][0], uv[k][1]};
+            WriteQuad(out + std::size_t{written} * 4, *p, right, up, spinning, params_.shaded);
             ++written;
         }
         const std::uint32_t q = written - passStart;

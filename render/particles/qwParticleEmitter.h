@@ -201,6 +201,9 @@ private:
     void SetupTextures();
     void AddStage(qwTexture* texture);
     void InitOrientations();
+    // New particles while emitting: the emission time runs out, a burst spawns at once and the
+    // rate's share of the step spawns, rounded.
+    void Emit(float t);
     void Age(qwParticle& p, float t);
 
     qwParticleEmitterParams params_;
