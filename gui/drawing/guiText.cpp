@@ -37,6 +37,48 @@ bool IsBreakChar(char c)
     return c == '\n' || c == '\r';
 }
 
+// The smallest rectangle round both; an empty one adds nothing.
+gui::Rect Union(const gui::Rect& extent, const gui::Rect& box)
+{
+    return extent.IsEmpty() ? box
+                            : gui::Rect{std::min(extent.left, box.left), std::min(extent.top, box.top),
+                                        std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)};
+}
+
+// A drawn glyph's screen rectangle and texture range.
+struct GlyphQuad
+{
+    float left, top, right, bottom;
+    float u0, v0, u1, v1;
+};
+
+// Cuts the quad to the clip, the texture range shrinking in proportion on each axis: false when
+// none of it shows; whole says whether all of it does.
+bool ClipQuad(GlyphQuad& q, const gui::Rect& clip, bool& whole)
+{
+    const float l = q.left, t = q.top, rr = q.right, b = q.bottom;
+    const float cl = static_cast<float>(clip.left), ct = static_cast<float>(clip.top);
+    const float cr = static_cast<float>(clip.right), cb = static_cast<float>(clip.bottom);
+    if (rr <= cl || l >= cr || b <= ct || t >= cb)
+        return false;
+    whole = l >= cl && rr <= cr && t >= ct && b <= cb;
+    if (whole)
+        return true;
+    const float w = rr - l, h = b - t;
+    const float nl = std::max(l, cl), nr = std::min(rr, cr);
+    const float nt = std::max(t, ct), nb = std::min(b, cb);
+    const float uMin = q.u0, vMin = q.v0, du = q.u1 - q.u0, dv = q.v1 - q.v0;
+    q = {nl,
+         nt,
+         nr,
+         nb,
+         uMin + du * (nl - l) / w,
+         vMin + dv * (nt - t) / h,
+         uMin + du * (nr - l) / w,
+         vMin + dv * (nb - t) / h};
+    return true;
+}
+
 } // namespace
 
 guiText::guiText(const guiTextParams& params)
@@ -271,11 +313,7 @@ void guiText::Layout(const gui::Rect& clip, gui::Point origin)
         if (r.width > 0.0f) {
             const gui::Rect box{r.left, r.top, gui::ToPixelInt(r.left + static_cast<double>(r.width)),
                                 gui::ToPixelInt(r.top + static_cast<double>(r.height))};
-            m_LaidOutExtent = m_LaidOutExtent.IsEmpty() ? box
-                                                        : gui::Rect{std::min(m_LaidOutExtent.left, box.left),
-                                                                    std::min(m_LaidOutExtent.top, box.top),
-                                                                    std::max(m_LaidOutExtent.right, box.right),
-                                                                    std::max(m_LaidOutExtent.bottom, box.bottom)};
+            m_LaidOutExtent = Union(m_LaidOutExtent, box);
         }
         if (m_QuadCount >= m_Capacity) {
             m_CutCount += r.width > 0.0f;
@@ -291,47 +329,27 @@ void guiText::Layout(const gui::Rect& clip, gui::Point origin)
             m_CutCount += !fits;
         }
         m_CharLayout.push_back({r.penX, r.penY, r.blank});
-        float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
-        float rr = l + r.width, b = t + r.height;
-        float u0 = r.uMin, v0 = r.vMin, u1 = r.uMax, v1 = r.vMax;
+        const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
+        GlyphQuad q{l, t, l + r.width, t + r.height, r.uMin, r.vMin, r.uMax, r.vMax};
         bool whole = false;
         if (r.width == 0.0f) {
             const gui::Point probe{gui::AddPixels(gui::AddPixels(origin.x, r.penX), r.advance - 1), r.top};
             if (!clip.Contains(probe))
                 continue;
             whole = true;
-        } else {
-            const float cl = static_cast<float>(clip.left), ct = static_cast<float>(clip.top);
-            const float cr = static_cast<float>(clip.right), cb = static_cast<float>(clip.bottom);
-            if (rr <= cl || l >= cr || b <= ct || t >= cb)
-                continue;
-            whole = l >= cl && rr <= cr && t >= ct && b <= cb;
-            if (!whole) {
-                // Cut to the clip; the texture range shrinks in proportion on each axis.
-                const float w = rr - l, h = b - t;
-                const float nl = std::max(l, cl), nr = std::min(rr, cr);
-                const float nt = std::max(t, ct), nb = std::min(b, cb);
-                const float du = r.uMax - r.uMin, dv = r.vMax - r.vMin;
-                u0 = r.uMin + du * (nl - l) / w;
-                u1 = r.uMin + du * (nr - l) / w;
-                v0 = r.vMin + dv * (nt - t) / h;
-                v1 = r.vMin + dv * (nb - t) / h;
-                l = nl;
-                rr = nr;
-                t = nt;
-                b = nb;
-            }
+        } else if (!ClipQuad(q, clip, whole)) {
+            continue;
         }
         if (whole) {
             if (m_FirstVisible < 0 || r.index < m_FirstVisible)
                 m_FirstVisible = r.index;
             m_LastVisible = std::max(m_LastVisible, r.index);
         }
-        m_Quads.push_back({l, t, rr, b});
-        const gui::QuadVertex quad[4] = {{l + 0.5f, t + 0.5f, u0, v0},
-                                         {rr + 0.5f, b + 0.5f, u1, v1},
-                                         {l + 0.5f, b + 0.5f, u0, v1},
-                                         {rr + 0.5f, t + 0.5f, u1, v0}};
+        m_Quads.push_back({q.left, q.top, q.right, q.bottom});
+        const gui::QuadVertex quad[4] = {{q.left + 0.5f, q.top + 0.5f, q.u0, q.v0},
+                                         {q.right + 0.5f, q.bottom + 0.5f, q.u1, q.v1},
+                                         {q.left + 0.5f, q.bottom + 0.5f, q.u0, q.v1},
+                                         {q.right + 0.5f, q.top + 0.5f, q.u1, q.v0}};
         if (vertices && indices && m_QuadCount < m_Allocated)
             gui::WriteQuad(*vertices, *indices, static_cast<std::uint32_t>(m_QuadCount), quad, argb);
         ++m_QuadCount;
