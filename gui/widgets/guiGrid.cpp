@@ -44,6 +44,27 @@ guiRectangle* MakeBar(const char* name, std::int32_t id, const qwColor& color)
     return bar;
 }
 
+// Whether the columns lay cells out alike: the same widths and alignments.
+bool SameColumns(const std::vector<guiGridColumn>& a, const std::vector<guiGridColumn>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return x.Width == y.Width && x.Align == y.Align;
+           });
+}
+
+// The scroll steps from the row tops at offset: forward to the first row whose bottom is below
+// the top, back to the last whose top is above it; each is left as it is where there is none.
+void ScrollSteps(const std::vector<std::int64_t>& tops, std::size_t rows, std::int64_t offset, std::int32_t& forward,
+                 std::int32_t& back)
+{
+    const auto below = std::upper_bound(tops.begin() + 1, tops.end(), offset);
+    if (below != tops.end())
+        forward = Pixels(*below - offset);
+    const auto above = std::lower_bound(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(rows), offset);
+    if (above != tops.begin())
+        back = Pixels(offset - *(above - 1));
+}
+
 } // namespace
 
 guiGrid::guiGrid(const guiCoord& position, const guiCoord& size)
@@ -978,11 +999,7 @@ void guiGrid::BeginUpdate(gui::UpdateContext& context)
     const std::int64_t offset = m_ScrollOffset.y;
     const bool sameFrame = frame.view == m_LaidFrame.view && frame.inset == m_LaidFrame.inset &&
                            frame.margin == m_LaidFrame.margin && left == m_LaidFrame.left &&
-                           m_ColumnList.size() == m_LaidFrame.columns.size() &&
-                           std::equal(m_ColumnList.begin(), m_ColumnList.end(), m_LaidFrame.columns.begin(),
-                                      [](const guiGridColumn& a, const guiGridColumn& b) {
-                                          return a.Width == b.Width && a.Align == b.Align;
-                                      });
+                           SameColumns(m_ColumnList, m_LaidFrame.columns);
     std::size_t first = 0, end = rows;
     if (m_LayoutAll || !sameFrame || !m_TopsRise) {
         // Every row, as the rows moved, the cells changed size or a row runs backwards.
@@ -1027,13 +1044,7 @@ void guiGrid::BeginUpdate(gui::UpdateContext& context)
                 LayoutRow(r, Pixels(tops[r] - offset), left, frame);
                 m_LaidAway.push_back(r);
             }
-        // The first row whose bottom is below the top, and the last whose top is above it.
-        const auto below = std::upper_bound(tops.begin() + 1, tops.end(), offset);
-        if (below != tops.end())
-            m_ScrollStepForward.y = Pixels(*below - offset);
-        const auto above = std::lower_bound(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(rows), offset);
-        if (above != tops.begin())
-            m_ScrollStepBack.y = Pixels(offset - *(above - 1));
+        ScrollSteps(tops, rows, offset, m_ScrollStepForward.y, m_ScrollStepBack.y);
     }
     m_LayoutAll = false;
     m_ChangedRows.clear();

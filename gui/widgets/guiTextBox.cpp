@@ -44,6 +44,29 @@ void MoveCursorBy(std::int32_t dx, std::int32_t dy)
         manager->MoveCursorBy(dx, dy);
 }
 
+// The caret's place a line up or down in the laid-out text: the last character above at or left
+// of it, or the first below at or right of it (the end where there is none below); it stays
+// where no line lies above.
+int CaretOnNextLine(const guiText& text, int caret, int length, bool up)
+{
+    const guiText::CharEntry at = text.GetCharPosition(caret);
+    if (up && caret > 0) {
+        for (int i = caret - 1; i >= 0; --i) {
+            const guiText::CharEntry e = text.GetCharPosition(i);
+            if (e.y < at.y && e.x <= at.x)
+                return i;
+        }
+    } else if (!up && caret < length) {
+        for (int i = caret + 1; i < length; ++i) {
+            const guiText::CharEntry e = text.GetCharPosition(i);
+            if (e.y > at.y && e.x >= at.x)
+                return i;
+        }
+        return length;
+    }
+    return caret;
+}
+
 } // namespace
 
 guiTextBox::guiTextBox(const guiTextBoxParams& params)
@@ -581,26 +604,7 @@ bool guiTextBox::EditKey(const guiMsgKey& key, bool& taken)
         taken = false;
         if (!m_InnerText)
             break;
-        const guiText::CharEntry at = m_InnerText->GetCharPosition(m_CaretIndex);
-        if (key.code == kUp && m_CaretIndex > 0) {
-            for (int i = m_CaretIndex - 1; i >= 0; --i) {
-                const guiText::CharEntry e = m_InnerText->GetCharPosition(i);
-                if (e.y < at.y && e.x <= at.x) {
-                    m_CaretIndex = i;
-                    break;
-                }
-            }
-        } else if (key.code == kDown && m_CaretIndex < length) {
-            int to = length;
-            for (int i = m_CaretIndex + 1; i < length; ++i) {
-                const guiText::CharEntry e = m_InnerText->GetCharPosition(i);
-                if (e.y > at.y && e.x >= at.x) {
-                    to = i;
-                    break;
-                }
-            }
-            m_CaretIndex = to;
-        }
+        m_CaretIndex = CaretOnNextLine(*m_InnerText, m_CaretIndex, length, key.code == kUp);
         ClearSelection();
         break;
     }
