@@ -53,6 +53,56 @@ void AddToWorld(kit::Action* action)
         physics->AddAction(action);
 }
 
+// ---- The joints as the records set them up, not yet finished ----
+
+std::unique_ptr<kit::LimitedPointConstraint> LimitedPointJoint(const QM_HavokLimitedPtToPt& r, kit::RigidBody& a,
+                                                               kit::RigidBody* b)
+{
+    // The ends move into their bodies' frames by the bodies' positions only.
+    kit::Transform end1, end2;
+    physics_build::DecomposeRows(r.endTransform1, end1.rotation, end1.position, r.GetName());
+    physics_build::DecomposeRows(r.endTransform2, end2.rotation, end2.position, r.GetName());
+    end1.position = end1.position - a.GetPosition();
+    if (b)
+        end2.position = end2.position - b->GetPosition();
+    auto joint = std::make_unique<kit::LimitedPointConstraint>(a, b);
+    joint->SetFrames(end1, end2);
+    joint->SetLimits(kit::LimitedPointConstraint::Twist, -r.twistLimits[1], -r.twistLimits[0]);
+    joint->SetLimits(kit::LimitedPointConstraint::Perpendicular, -r.perpendicularLimits[1], -r.perpendicularLimits[0]);
+    joint->SetLimits(kit::LimitedPointConstraint::Parallel, -r.parallelLimits[1], -r.parallelLimits[0]);
+    return joint;
+}
+
+std::unique_ptr<kit::WheelConstraint> WheelJoint(const QM_HavokWheelConstraint& r, kit::RigidBody& a, kit::RigidBody* b)
+{
+    auto joint = std::make_unique<kit::WheelConstraint>(a, b);
+    joint->SetPivotAndAxesWorld(Vec(r.point), Vec(r.spinAxis), Vec(r.suspensionAxis));
+    joint->SetSuspensionLimits(r.suspensionLimits[0], r.suspensionLimits[1]);
+    joint->SetMotor(0.0f, 0.0f);
+    return joint;
+}
+
+std::unique_ptr<kit::HingeConstraint> HingeJoint(const QM_HavokHingeConstraint& r, kit::RigidBody& a, kit::RigidBody* b)
+{
+    auto joint = std::make_unique<kit::HingeConstraint>(a, b);
+    joint->SetPivotAndAxisWorld(Vec(r.point), Vec(r.spinAxis));
+    if (r.isLimited)
+        joint->SetLimits(-r.angleLimits[1], -r.angleLimits[0]);
+    return joint;
+}
+
+// Without body 1, body 2 hangs from the world.
+std::unique_ptr<kit::RagdollConstraint> RagdollJoint(const QM_HavokRagdoll& r, kit::RigidBody* a, kit::RigidBody& b)
+{
+    auto joint =
+        a ? std::make_unique<kit::RagdollConstraint>(*a, &b) : std::make_unique<kit::RagdollConstraint>(b, nullptr);
+    joint->SetPivotAndAxesWorld(Vec(r.point), Vec(r.twistAxis), Vec(r.planeAxis));
+    joint->SetTwistLimits(r.twistLimits[0], r.twistLimits[1]);
+    joint->SetConeLimits(r.coneLimits[0], r.coneLimits[1]);
+    joint->SetPlaneLimits(r.planeLimits[0], r.planeLimits[1]);
+    return joint;
+}
+
 } // namespace
 
 void PhysicalObject::SetLightEffects(bool raised)
@@ -236,42 +286,21 @@ void PhysicalObject::AddConstraint(const QM_HavokConstraint& record, kit::Constr
     case QM_HavokLimitedPtToPt::kTypeCode: {
         if (!a)
             break;
-        const auto& r = static_cast<const QM_HavokLimitedPtToPt&>(record);
-        // The ends move into their bodies' frames by the bodies' positions only.
-        kit::Transform end1, end2;
-        physics_build::DecomposeRows(r.endTransform1, end1.rotation, end1.position, record.GetName());
-        physics_build::DecomposeRows(r.endTransform2, end2.rotation, end2.position, record.GetName());
-        end1.position = end1.position - a->GetPosition();
-        if (b)
-            end2.position = end2.position - b->GetPosition();
-        auto joint = std::make_unique<kit::LimitedPointConstraint>(*a, b);
-        joint->SetFrames(end1, end2);
-        joint->SetLimits(kit::LimitedPointConstraint::Twist, -r.twistLimits[1], -r.twistLimits[0]);
-        joint->SetLimits(kit::LimitedPointConstraint::Perpendicular, -r.perpendicularLimits[1],
-                         -r.perpendicularLimits[0]);
-        joint->SetLimits(kit::LimitedPointConstraint::Parallel, -r.parallelLimits[1], -r.parallelLimits[0]);
+        auto joint = LimitedPointJoint(static_cast<const QM_HavokLimitedPtToPt&>(record), *a, b);
         AddController(new LimitedPointController(name, add(std::move(joint)), body1, body2, group));
         break;
     }
     case QM_HavokWheelConstraint::kTypeCode: {
         if (!a)
             break;
-        const auto& r = static_cast<const QM_HavokWheelConstraint&>(record);
-        auto joint = std::make_unique<kit::WheelConstraint>(*a, b);
-        joint->SetPivotAndAxesWorld(Vec(r.point), Vec(r.spinAxis), Vec(r.suspensionAxis));
-        joint->SetSuspensionLimits(r.suspensionLimits[0], r.suspensionLimits[1]);
-        joint->SetMotor(0.0f, 0.0f);
+        auto joint = WheelJoint(static_cast<const QM_HavokWheelConstraint&>(record), *a, b);
         AddController(new WheelController(name, add(std::move(joint)), body1, body2, group));
         break;
     }
     case QM_HavokHingeConstraint::kTypeCode: {
         if (!a)
             break;
-        const auto& r = static_cast<const QM_HavokHingeConstraint&>(record);
-        auto joint = std::make_unique<kit::HingeConstraint>(*a, b);
-        joint->SetPivotAndAxisWorld(Vec(r.point), Vec(r.spinAxis));
-        if (r.isLimited)
-            joint->SetLimits(-r.angleLimits[1], -r.angleLimits[0]);
+        auto joint = HingeJoint(static_cast<const QM_HavokHingeConstraint&>(record), *a, b);
         AddController(new HingeController(name, add(std::move(joint)), body1, body2, group));
         break;
     }
@@ -287,14 +316,7 @@ void PhysicalObject::AddConstraint(const QM_HavokConstraint& record, kit::Constr
     case QM_HavokRagdoll::kTypeCode: {
         if (!b)
             break;
-        const auto& r = static_cast<const QM_HavokRagdoll&>(record);
-        // Without body 1, body 2 hangs from the world.
-        auto joint =
-            a ? std::make_unique<kit::RagdollConstraint>(*a, b) : std::make_unique<kit::RagdollConstraint>(*b, nullptr);
-        joint->SetPivotAndAxesWorld(Vec(r.point), Vec(r.twistAxis), Vec(r.planeAxis));
-        joint->SetTwistLimits(r.twistLimits[0], r.twistLimits[1]);
-        joint->SetConeLimits(r.coneLimits[0], r.coneLimits[1]);
-        joint->SetPlaneLimits(r.planeLimits[0], r.planeLimits[1]);
+        auto joint = RagdollJoint(static_cast<const QM_HavokRagdoll&>(record), a, *b);
         AddController(new RagdollController(name, add(std::move(joint)), body1, body2, group));
         break;
     }
