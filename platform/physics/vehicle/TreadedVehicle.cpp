@@ -7,6 +7,35 @@
 
 namespace kit {
 
+namespace {
+
+// The ground directions: side along the wheel's axle laid into the contact plane, forward across
+// it.
+void SetGroundDirections(WheelInfo& w, const qwVector3& axleWS)
+{
+    qwVector3 side = Cross(Cross(w.contactNormal, axleWS), w.contactNormal);
+    if (side.Normalize() == 0.0f)
+        side = axleWS;
+    w.sideWS = side;
+    w.forwardWS = Cross(side, w.contactNormal);
+}
+
+// Adds one of the axle's k wheels to its sums.
+void AddToAxle(RaycastVehicle::AxleSums& a, const WheelInfo& w, const WheelBP& wb, float k)
+{
+    a.point += w.contactPoint * (1.0f / k);
+    a.forward += w.forwardWS;
+    a.side += w.sideWS;
+    a.maxImpulse += wb.friction * w.frictionFactor / k; // the axle's friction, times its load below
+    a.resist += wb.viscosityFriction / k;               // per unit of load, times the load below
+    a.drive += w.driveTorque / wb.radius;
+    a.locked |= w.locked;
+    if (!a.ground)
+        a.ground = w.groundBody;
+}
+
+} // namespace
+
 qwVector3 TreadedVehicle::FacingNormal(const qwVector3& m, const qwVector3& u)
 {
     return Dot(m, u) < 0.0f ? m : -m;
@@ -128,26 +157,8 @@ void TreadedVehicle::ApplyForces(float h)
         if (w.inContact)
             chassisBody_->ApplyImpulseAtPoint(w.contactNormal * (w.suspensionForce * h), w.hardpointWS);
 
-        // The ground directions: side along the wheel's axle laid into the contact plane, forward
-        // across it.
-        const qwVector3 axleWS = ToWorldDirection(Rotate(steer, cs.side));
-        qwVector3 side = Cross(Cross(w.contactNormal, axleWS), w.contactNormal);
-        if (side.Normalize() == 0.0f)
-            side = axleWS;
-        w.sideWS = side;
-        w.forwardWS = Cross(side, w.contactNormal);
-
-        AxleSums& a = axles[wb.axle];
-        const float k = float(counts[wb.axle]);
-        a.point += w.contactPoint * (1.0f / k);
-        a.forward += w.forwardWS;
-        a.side += w.sideWS;
-        a.maxImpulse += wb.friction * w.frictionFactor / k; // the axle's friction, times its load below
-        a.resist += wb.viscosityFriction / k;               // per unit of load, times the load below
-        a.drive += w.driveTorque / wb.radius;
-        a.locked |= w.locked;
-        if (!a.ground)
-            a.ground = w.groundBody;
+        SetGroundDirections(w, ToWorldDirection(Rotate(steer, cs.side)));
+        AddToAxle(axles[wb.axle], w, wb, float(counts[wb.axle]));
         load[wb.axle] += w.suspensionForce;
         // Brakes hold against the motion rather than push, so they add to the resistance.
         braking[wb.axle] += w.brakeTorque / wb.radius;
