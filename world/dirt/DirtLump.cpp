@@ -58,6 +58,27 @@ void Put(std::uint8_t* at, const void* from, std::size_t bytes)
     std::memcpy(at, from, bytes);
 }
 
+// Each cell's two triangles add their plane's normal to their corners; the sums are made unit.
+void SmoothNormals(DirtLump::Layer& layer)
+{
+    const int rows = layer.rows, columns = layer.columns;
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int k = 0; k + 1 < columns; ++k) {
+            const int v = r * columns + k;
+            for (const auto& tri : CellTriangles(columns)) {
+                DirtLump::Vertex& a = layer.vertices[size_t(v + tri[0])];
+                DirtLump::Vertex& b = layer.vertices[size_t(v + tri[1])];
+                DirtLump::Vertex& d = layer.vertices[size_t(v + tri[2])];
+                const qwVector3 normal = Cross(b.position - a.position, d.position - a.position).Normalized();
+                a.normal += normal;
+                b.normal += normal;
+                d.normal += normal;
+            }
+        }
+    for (int i = 0; i < rows * columns; ++i)
+        layer.vertices[size_t(i)].normal.Normalize();
+}
+
 } // namespace
 
 DirtLump::DirtLump(const LoadOutline& outline, const ScooperSettings& settings)
@@ -169,23 +190,7 @@ void DirtLump::Generate(float f, Layer& layer) const
             }
         }
     }
-
-    // Each cell's two triangles add their plane's normal to their corners.
-    for (int r = 0; r + 1 < rows; ++r)
-        for (int k = 0; k + 1 < columns; ++k) {
-            const int v = r * columns + k;
-            for (const auto& tri : CellTriangles(columns)) {
-                Vertex& a = layer.vertices[size_t(v + tri[0])];
-                Vertex& b = layer.vertices[size_t(v + tri[1])];
-                Vertex& d = layer.vertices[size_t(v + tri[2])];
-                const qwVector3 normal = Cross(b.position - a.position, d.position - a.position).Normalized();
-                a.normal += normal;
-                b.normal += normal;
-                d.normal += normal;
-            }
-        }
-    for (int i = 0; i < rows * columns; ++i)
-        layer.vertices[size_t(i)].normal.Normalize();
+    SmoothNormals(layer);
 }
 
 void DirtLump::Resample(const Layer& from, Layer& to)
