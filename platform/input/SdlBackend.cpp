@@ -449,21 +449,9 @@ private:
     {
         switch (e.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            // The manager makes its own repeats.
-            if (e.key.repeat != 0)
-                return;
-            // Read as a plain number: a pushed event may carry any value in the enum's place.
-            std::underlying_type_t<SDL_Scancode> scancode = 0;
-            std::memcpy(&scancode, &e.key.keysym.scancode, sizeof scancode);
-            int key = KeyForScancode(static_cast<int>(scancode));
-            if (key == 0)
-                return;
-            std::lock_guard lock(mutex_);
-            if (keys_.size() < kKeyQueueCapacity)
-                keys_.push_back({key, e.type == SDL_KEYDOWN});
+        case SDL_KEYUP:
+            OnKey(e.key, e.type == SDL_KEYDOWN);
             return;
-        }
         case SDL_MOUSEMOTION: {
             std::lock_guard lock(mutex_);
             movedX_ = movedX_ || e.motion.xrel != 0;
@@ -491,6 +479,46 @@ private:
                 mouse_.PushButton(DeviceButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             return;
         }
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYHATMOTION:
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            OnJoystickEvent(e);
+            return;
+        case SDL_WINDOWEVENT:
+            // Foreground devices lose what they buffered with the focus.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                std::lock_guard lock(mutex_);
+                mouse_.Clear();
+                for (auto& js : joysticks_)
+                    js->records.Clear();
+            }
+            return;
+        default:
+            return;
+        }
+    }
+
+    // A key's press or release, once: the manager makes its own repeats.
+    void OnKey(const SDL_KeyboardEvent& e, bool down)
+    {
+        if (e.repeat != 0)
+            return;
+        // Read as a plain number: a pushed event may carry any value in the enum's place.
+        std::underlying_type_t<SDL_Scancode> scancode = 0;
+        std::memcpy(&scancode, &e.keysym.scancode, sizeof scancode);
+        int key = KeyForScancode(static_cast<int>(scancode));
+        if (key == 0)
+            return;
+        std::lock_guard lock(mutex_);
+        if (keys_.size() < kKeyQueueCapacity)
+            keys_.push_back({key, down});
+    }
+
+    // An axis, hat or button of a known joystick, recorded where it changed.
+    void OnJoystickEvent(const SDL_Event& e)
+    {
+        switch (e.type) {
         case SDL_JOYAXISMOTION: {
             std::lock_guard lock(mutex_);
             Joystick* js = FindById(e.jaxis.which);
@@ -524,15 +552,6 @@ private:
             js->records.Push({JoystickRecord::Kind::Button, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN ? 0x80 : 0});
             return;
         }
-        case SDL_WINDOWEVENT:
-            // Foreground devices lose what they buffered with the focus.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                std::lock_guard lock(mutex_);
-                mouse_.Clear();
-                for (auto& js : joysticks_)
-                    js->records.Clear();
-            }
-            return;
         default:
             return;
         }
