@@ -236,7 +236,7 @@ struct Stage
         levels = std::make_unique<qwLevelMgr>();
         users = std::make_unique<UserManager>();
         missions = std::make_unique<MissionManager>();
-        missions->SetResultPage(&page);
+        missions->Pages().SetResultPage(&page);
         levels->SetGameWindow(&display);
 
         engine = std::make_unique<qwScriptingEngine>("Scripts");

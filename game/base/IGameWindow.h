@@ -2,7 +2,7 @@
 // The in-game display as the missions drive it, and the two other pages a finished job reaches:
 // the result page and the help window's objective list. The display itself is a GUI window of the
 // game's screens; it is handed to the level manager as that manager's game window, so the world
-// sees its IHudWindow part and the missions find the rest here (MissionManager::GetGameWindow).
+// sees its IHudWindow part and the missions find the rest here (MissionPages::Display).
 // Nothing is owned through these interfaces; unfilled, each call does nothing and answers its empty
 // value. Single-threaded.
 

@@ -17,9 +17,9 @@ void RegisterDisplayScreens()
     // The result page lives as long as the process; the manager only points at it.
     static ResultPage resultPage;
     if (MissionManager* missions = MissionManager::GetInstance()) {
-        missions->SetResultPage(&resultPage);
+        missions->Pages().SetResultPage(&resultPage);
         // A done objective greys in the help window's list, open or not.
-        missions->SetHelpRefresh([] {
+        missions->Pages().SetHelpRefresh([] {
             if (HelpWindow* help = HelpWindow::Find())
                 help->FillObjectives();
         });

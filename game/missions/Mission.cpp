@@ -87,8 +87,8 @@ void Mission::SetObjectiveComplete(int index, bool done)
     // A script may name any index; the last int has no next one.
     m_CurrentObjective = index < std::numeric_limits<int>::max() ? index + 1 : index;
     if (MissionManager* missions = MissionManager::GetInstance()) {
-        missions->ShowObjectiveOnDisplay(m_CurrentObjective);
-        missions->RefreshHelp();
+        MissionPages::ShowObjective(m_CurrentObjective);
+        missions->Pages().RefreshHelp();
         if (AllObjectivesComplete() && missionEndsWithRadioIn == 0)
             missions->MissionComplete(true);
     }

@@ -9,7 +9,6 @@
 #include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
 #include "physics/Physics.h"
-#include "services/base/qwRandom.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
@@ -18,20 +17,8 @@ namespace game {
 
 namespace {
 
-constexpr int kPraise = 0;
-// The tables of the 1st, 4th, 7th and 10th mistake.
-constexpr int kFirstMistake = 1;
 // How long the screen takes to come back from black after an intro that failed.
 constexpr float kRecoveryFade = 1.0f;
-
-std::vector<std::string> VoiceOverTable(const std::string& folder, int count)
-{
-    std::vector<std::string> files;
-    for (int n = 1; n <= count; ++n)
-        files.push_back("Sounds/Voiceovers/SupervisorComments/" + folder + "/" + folder + "-" + std::to_string(n) +
-                        ".wav");
-    return files;
-}
 
 qwScriptingEngine* Scripts()
 {
@@ -43,11 +30,6 @@ qwScriptingEngine* Scripts()
 
 MissionManager::MissionManager()
 {
-    m_VoiceOvers[kPraise] = VoiceOverTable("Praise1", 11);
-    m_VoiceOvers[1] = VoiceOverTable("Screwup1", 11);
-    m_VoiceOvers[2] = VoiceOverTable("Screwup4", 9);
-    m_VoiceOvers[3] = VoiceOverTable("Screwup7", 7);
-    m_VoiceOvers[4] = VoiceOverTable("Screwup10", 6);
     WorldEnvironment::Get().SetMission(this);
 }
 
@@ -56,12 +38,6 @@ MissionManager::~MissionManager()
     if (&WorldEnvironment::Get().Mission() == this)
         WorldEnvironment::Get().SetMission(nullptr);
     Release(std::move(m_Running));
-}
-
-IGameWindow* MissionManager::GetGameWindow()
-{
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels ? dynamic_cast<IGameWindow*>(levels->GetGameWindow()) : nullptr;
 }
 
 // ---- The missions on offer ----
@@ -130,9 +106,9 @@ bool MissionManager::CreateMission(const MissionDetail& detail)
     }
     levels->FinishLoading();
     m_Detail = detail;
-    if (IGameWindow* hud = GetGameWindow())
+    if (IGameWindow* hud = MissionPages::Display())
         hud->SetMissionDetail(m_Detail);
-    m_Mistakes = 0;
+    m_Supervisor.ResetMistakes();
     return true;
 }
 
@@ -140,7 +116,7 @@ void MissionManager::StartIntro()
 {
     if (std::shared_ptr<Mission> mission = m_Running)
         mission->DoIntro(1);
-    if (IGameWindow* hud = GetGameWindow()) {
+    if (IGameWindow* hud = MissionPages::Display()) {
         hud->SetIntroPlaying(true);
         hud->SetPaused(true, false);
     }
@@ -148,7 +124,7 @@ void MissionManager::StartIntro()
 
 void MissionManager::IntroComplete()
 {
-    IGameWindow* hud = GetGameWindow();
+    IGameWindow* hud = MissionPages::Display();
     if (!hud)
         return;
     hud->SetIntroPlaying(false);
@@ -163,7 +139,7 @@ void MissionManager::SetPaused(bool paused)
     if (Physics* physics = Physics::GetInstance())
         physics->SetEnabled(!paused);
     m_Paused = paused;
-    if (IGameWindow* hud = GetGameWindow())
+    if (IGameWindow* hud = MissionPages::Display())
         hud->SetPaused(paused, true);
 }
 
@@ -214,7 +190,7 @@ void MissionManager::ObjectiveComplete(int index, bool done)
 {
     if (std::shared_ptr<Mission> mission = m_Running)
         mission->SetObjectiveComplete(index, done);
-    PlayVoiceOver(kPraise);
+    m_Supervisor.Praise();
 }
 
 bool MissionManager::IsObjectiveComplete(int index) const
@@ -224,16 +200,7 @@ bool MissionManager::IsObjectiveComplete(int index) const
 
 void MissionManager::ScrewUp()
 {
-    const int before = m_Mistakes++;
-    if (before == 0 || before == 3 || before == 6 || before == 9)
-        PlayVoiceOver(kFirstMistake + before / 3);
-}
-
-void MissionManager::PlayVoiceOver(int table)
-{
-    const std::vector<std::string>& files = m_VoiceOvers[table];
-    WorldEnvironment::Get().Sound().PlayOnce(files[RandomInt(static_cast<int>(files.size()))], 0, false,
-                                             qwVector3(0.0f, 0.0f, 0.0f));
+    m_Supervisor.CountMistake();
 }
 
 void MissionManager::MissionComplete(bool success)
@@ -244,7 +211,7 @@ void MissionManager::MissionComplete(bool success)
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     if (levels && levels->GetGameMode() == kTrainingMode) {
         // Training is never scored: the display closes at its next update.
-        if (IGameWindow* hud = GetGameWindow())
+        if (IGameWindow* hud = MissionPages::Display())
             hud->ArmEndCountdown(0.0f);
         return;
     }
@@ -259,13 +226,12 @@ void MissionManager::MissionComplete(bool success)
             if (UserManager* users = UserManager::GetInstance())
                 users->RecordScore(record);
     }
-    if (m_ResultPage)
-        m_ResultPage->ShowResult(record, comments, damages);
+    m_Pages.ShowResult(record, comments, damages);
 }
 
 float MissionManager::ComputeScore(std::string& comments, User::MissionScore& record)
 {
-    IGameWindow* hud = GetGameWindow();
+    IGameWindow* hud = MissionPages::Display();
     if (!hud || !m_Running)
         return 0.0f;
     ScoreInputs inputs;
@@ -311,19 +277,7 @@ void MissionManager::ReleaseMission()
     Release(std::move(m_Running));
 }
 
-// ---- Pages and hooks ----
-
-void MissionManager::RefreshHelp()
-{
-    if (m_HelpRefresh)
-        m_HelpRefresh();
-}
-
-void MissionManager::ShowObjectiveOnDisplay(int index)
-{
-    if (IGameWindow* hud = GetGameWindow())
-        hud->ShowObjective(index);
-}
+// ---- Zone watches ----
 
 void MissionManager::DispatchZoneEvent(std::uint64_t serial, PhysicalObject* object, int zoneId, int direction)
 {

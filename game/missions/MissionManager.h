@@ -9,18 +9,19 @@
 // the current player and hands it to the result page. Leaving the jobsite clears the mission.
 //
 // Built as a static manager after the user manager; while it lives it answers the world's mission
-// hooks (ClearMission, ScrewUp). The in-game display is the level manager's game window. A mission
-// replaced or cleared from inside one of its own script calls stays alive until that call returns.
-// Single-threaded.
+// hooks (ClearMission, ScrewUp). It holds the supervisor's voice with the job's mistake count
+// (SupervisorVoice) and the pages a job reaches: the display, the result page and the help window
+// (MissionPages). A mission replaced or cleared from inside one of its own script calls stays alive
+// until that call returns. Single-threaded.
 
 #include "game/missions/MissionDetail.h"
+#include "game/missions/MissionPages.h"
+#include "game/missions/SupervisorVoice.h"
 #include "game/players/User.h"
 #include "services/base/qwSingleton.h"
 #include "world/base/IWorldMission.h"
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,6 @@ class PhysicalObject;
 
 namespace game {
 
-class IGameWindow;
-class IMissionResultPage;
 class Mission;
 
 class MissionManager : public qwSingleton<MissionManager>, public IWorldMission
@@ -83,8 +82,8 @@ public:
     void SwitchedTools(int index);
     void ObjectiveComplete(int index, bool done);
     bool IsObjectiveComplete(int index) const;
+    // Counts a mistake of the job; the supervisor comments on some.
     void ScrewUp() override;
-    int GetMistakes() const { return m_Mistakes; }
     // Ends the job once per mission: scores it, records a pass for the current player and shows
     // the result page. In training nothing is scored; the display's end countdown is armed with 0 s.
     void MissionComplete(bool success);
@@ -103,22 +102,14 @@ public:
     // charged. Nothing without the display or a running mission.
     float ComputeScore(std::string& comments, User::MissionScore& record);
 
-    // ---- The pages and hooks a job reaches ----
-    // The display: the level manager's game window, when it is a game display.
-    static IGameWindow* GetGameWindow();
-    void SetResultPage(IMissionResultPage* page) { m_ResultPage = page; }
-    // Refreshes the help window's objectives while it exists.
-    void SetHelpRefresh(std::function<void()> refresh) { m_HelpRefresh = std::move(refresh); }
-    void RefreshHelp();
-    void ShowObjectiveOnDisplay(int index);
     // A zone watch's event for the mission with that serial (nothing once it stopped running).
     void DispatchZoneEvent(std::uint64_t serial, PhysicalObject* object, int zoneId, int direction);
 
-    // The supervisor's voice-over tables: praise, then the 1st, 4th, 7th and 10th mistake.
-    const std::vector<std::string>& GetVoiceOvers(int table) const { return m_VoiceOvers[table]; }
+    // ---- The parts ----
+    MissionPages& Pages() { return m_Pages; }
+    const SupervisorVoice& Supervisor() const { return m_Supervisor; }
 
 private:
-    void PlayVoiceOver(int table);
     // The running mission's script was stopped: the job fails, and the player is told why.
     void EndStoppedJob(Mission& mission);
     void Release(std::shared_ptr<Mission> mission);
@@ -127,16 +118,14 @@ private:
     std::string m_StartFailure;
     std::shared_ptr<Mission> m_Running;
     MissionDetail m_Detail;
-    std::array<std::vector<std::string>, 5> m_VoiceOvers;
-    int m_Mistakes = 0;
+    SupervisorVoice m_Supervisor;
     int m_ReputationBonus = 0;
     int m_ContractBonus = 0;
     bool m_Paused = false;
     bool m_Ended = false;
     bool m_IntroFailed = false;
     int m_MissionsSet = 0; // counts SetMission calls, so CreateMission sees whether the script set one
-    IMissionResultPage* m_ResultPage = nullptr; // not owned
-    std::function<void()> m_HelpRefresh;
+    MissionPages m_Pages;
 };
 
 } // namespace game

@@ -222,7 +222,7 @@ void DefineIntroFunction(game::ScriptModule& module)
     module.Def(
         "setIntroPlaying",
         [](Flag playing) {
-            if (game::IGameWindow* display = game::MissionManager::GetGameWindow())
+            if (game::IGameWindow* display = game::MissionPages::Display())
                 display->SetIntroPlaying(playing);
         },
         py::arg("playing"), "Tells the in-game display whether the job's intro plays (its panels stay hidden).");

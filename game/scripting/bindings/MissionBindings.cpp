@@ -47,7 +47,7 @@ game::Mission* Running()
 
 game::IGameWindow* Hud()
 {
-    return game::MissionManager::GetGameWindow();
+    return game::MissionPages::Display();
 }
 
 // Calls the script's override of the method, if any, with the arguments. Gives its truth value,

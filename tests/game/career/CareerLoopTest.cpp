@@ -49,7 +49,7 @@ protected:
         game::SetShowGameDisplay([this](guiWindow& display, bool show) {
             shows.push_back(display.GetName() + (show ? " true" : " false"));
         });
-        missions->SetResultPage(&result);
+        missions->Pages().SetResultPage(&result);
         levels.SetGameMode(MissionManager::kCareerMode);
         ASSERT_TRUE(scripts->Run("import Missions\n"
                                  "class Job(plus.Mission):\n"
@@ -238,7 +238,7 @@ protected:
             if (auto* display = dynamic_cast<game::GameWindow*>(&window))
                 display->Show(show);
         });
-        missions->SetResultPage(&page);
+        missions->Pages().SetResultPage(&page);
         game::GameWindow::RefreshAccumulator() = 0.0f;
     }
 

@@ -108,7 +108,7 @@ TEST_F(DataFiles, EveryFixedNameOfTheGamesFlowIsInTheGameFolder)
     MissionManager missions;
     int voiceOvers = 0;
     for (int table = 0; table < 5; ++table)
-        for (const std::string& file : missions.GetVoiceOvers(table)) {
+        for (const std::string& file : missions.Supervisor().GetVoiceOvers(table)) {
             names.push_back(file);
             ++voiceOvers;
         }

@@ -63,7 +63,7 @@ protected:
                       return 0x20A040u + std::uint32_t((x + y) % 32);
                   }));
         game::RegisterDisplayScreens();
-        missions.SetResultPage(&results);
+        missions.Pages().SetResultPage(&results);
         game::GameWindow::RefreshAccumulator() = 0.0f;
         fs::create_directories(kOutput);
     }

@@ -130,7 +130,7 @@ protected:
         game::Environment::Get().SetApp(&app);
         game::SetMenuSound(&sound);
         game::RegisterDisplayScreens();
-        missions.SetResultPage(&page);
+        missions.Pages().SetResultPage(&page);
         game::GameWindow::RefreshAccumulator() = 0.0f;
     }
     void TearDown() override

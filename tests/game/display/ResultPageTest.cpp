@@ -44,7 +44,7 @@ protected:
     {
         DisplayTest::SetUp();
         // The real result page, as the game installs it.
-        missions.SetResultPage(&results);
+        missions.Pages().SetResultPage(&results);
         levels.SetLevel(level.get(), false);
         detail.pay = 2000;
         detail.equipcost = 400;

@@ -158,7 +158,7 @@ protected:
         meshes = std::make_unique<MeshManager>();
         game::RegisterDisplayScreens();
         game::RegisterFreePlayScreens();
-        missions->SetResultPage(&result);
+        missions->Pages().SetResultPage(&result);
         ASSERT_TRUE(scripts->Run("built = []\n"));
         for (const auto& [name, id, x, z, yaw] : kJobsites)
             ASSERT_TRUE(AddScript("Levels", std::string(name), LevelScript(name, id, x, z, yaw)));

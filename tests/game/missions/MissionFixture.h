@@ -28,7 +28,7 @@ protected:
         LevelTest::SetUp();
         users = std::make_unique<UserManager>();
         missions = std::make_unique<MissionManager>();
-        missions->SetResultPage(&page);
+        missions->Pages().SetResultPage(&page);
         levels->SetGameWindow(&display);
         scripts = std::make_unique<ScriptSession>();
         ASSERT_TRUE(scripts->StartLikeTheGame(dir)) << scripts->AllErrors();

@@ -60,10 +60,10 @@ TEST_F(MissionTest, CreatingAJobTakesItsContractAndClearsTheMistakes)
     EXPECT_NE(missions->GetMission(), nullptr);
     EXPECT_EQ(missions->GetCurrentDetail().pay, 1500);
     EXPECT_EQ(display.Count("SetMissionDetail 10"), 1);
-    EXPECT_EQ(missions->GetMistakes(), 0);
+    EXPECT_EQ(missions->Supervisor().GetMistakes(), 0);
     missions->ScrewUp();
     ASSERT_TRUE(missions->CreateMission(detail)) << Errors();
-    EXPECT_EQ(missions->GetMistakes(), 0);
+    EXPECT_EQ(missions->Supervisor().GetMistakes(), 0);
 }
 
 struct BrokenJob
@@ -192,13 +192,13 @@ TEST_F(MissionTest, TheSupervisorSpeaksAtTheFirstFourthSeventhAndTenthMistake)
 TEST_F(MissionTest, TheWorldReportsMistakesToTheLivingManager)
 {
     WorldEnvironment::Get().Mission().ScrewUp();
-    EXPECT_EQ(missions->GetMistakes(), 1);
+    EXPECT_EQ(missions->Supervisor().GetMistakes(), 1);
 
     auto older = std::move(missions);
     missions = std::make_unique<MissionManager>();
     older.reset();
     WorldEnvironment::Get().Mission().ScrewUp();
-    EXPECT_EQ(missions->GetMistakes(), 1);
+    EXPECT_EQ(missions->Supervisor().GetMistakes(), 1);
 
     missions.reset();
     WorldEnvironment::Get().Mission().ScrewUp();

@@ -1,0 +1,32 @@
+#include "game/missions/MissionPages.h"
+
+#include "game/base/IGameWindow.h"
+#include "world/level/qwLevelMgr.h"
+
+namespace game {
+
+IGameWindow* MissionPages::Display()
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? dynamic_cast<IGameWindow*>(levels->GetGameWindow()) : nullptr;
+}
+
+void MissionPages::ShowResult(const User::MissionScore& record, const std::string& comments, float damages)
+{
+    if (m_ResultPage)
+        m_ResultPage->ShowResult(record, comments, damages);
+}
+
+void MissionPages::RefreshHelp()
+{
+    if (m_HelpRefresh)
+        m_HelpRefresh();
+}
+
+void MissionPages::ShowObjective(int index)
+{
+    if (IGameWindow* hud = Display())
+        hud->ShowObjective(index);
+}
+
+} // namespace game
