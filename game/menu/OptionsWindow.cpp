@@ -19,7 +19,6 @@
 namespace game {
 namespace {
 
-// The controls of the crane's special mode are not the player's to change.
 // The Delete key in the raw key numbering: it ends a capture without a change.
 constexpr int kCancelCaptureKey = 211;
 
@@ -54,6 +53,17 @@ std::string ModeText(int width, int height, int bits, bool withBits)
 OptionsWindow::OptionsWindow(const std::string& layoutFile) : guiWindow(layoutFile)
 {
     SetName(kName);
+    BindButtons();
+    BindVideoPage();
+    BindAudioPage();
+    BindControlsPage();
+    if (m_Category)
+        m_Category->SetSelection("video tab", true);
+    ShowSubPage("video tab");
+}
+
+void OptionsWindow::BindButtons()
+{
     guiButton* button = nullptr;
     if (GetChild("ok button", button))
         button->SetClickHandler([this](int) { ApplyDisplayMode(); });
@@ -65,88 +75,97 @@ OptionsWindow::OptionsWindow(const std::string& layoutFile) : guiWindow(layoutFi
             return true;
         });
     GetChild("options content group", m_Content);
+}
 
-    // Each sub-page hangs into the content group (into the window when the layout lacks the group,
-    // so the tree still owns it).
+guiGlyph* OptionsWindow::LoadSubPage(const char* file)
+{
     guiManager* gui = guiManager::GetInstance();
-    const auto load = [&](const char* file) -> guiGlyph* {
-        guiGlyph* page = gui ? gui->LoadLayout(file) : nullptr;
-        if (page) {
-            if (m_Content)
-                m_Content->AddChild(page, this);
-            else
-                AddChild(page, this);
-        }
-        return page;
-    };
+    guiGlyph* page = gui ? gui->LoadLayout(file) : nullptr;
+    if (page) {
+        if (m_Content)
+            m_Content->AddChild(page, this);
+        else
+            AddChild(page, this);
+    }
+    return page;
+}
 
-    m_VideoPage = load("common\\video_options.qwb");
-    if (GetChild("resolution slider", m_ResolutionSlider))
-        m_ResolutionSlider->SetOnChange([this](float v) { ResolutionChanged(v); });
-    GetChild("resolution text", m_ResolutionText);
-    if (GetChild("fullscreen checkbox", m_FullScreen))
-        m_FullScreen->SetClickHandler([this](int) { FullScreenClicked(); });
-    if (GetChild("detail slider", m_DetailSlider))
-        m_DetailSlider->SetOnChange([this](float v) { DetailChanged(v); });
-    GetChild("detail text", m_DetailText);
+void OptionsWindow::BindVideoPage()
+{
+    m_Video.page = LoadSubPage("common\\video_options.qwb");
+    if (GetChild("resolution slider", m_Video.resolutionSlider))
+        m_Video.resolutionSlider->SetOnChange([this](float v) { ResolutionChanged(v); });
+    GetChild("resolution text", m_Video.resolutionText);
+    if (GetChild("fullscreen checkbox", m_Video.fullScreen))
+        m_Video.fullScreen->SetClickHandler([this](int) { FullScreenClicked(); });
+    if (GetChild("detail slider", m_Video.detailSlider))
+        m_Video.detailSlider->SetOnChange([this](float v) { DetailChanged(v); });
+    GetChild("detail text", m_Video.detailText);
+}
 
-    m_AudioPage = load("common\\audio_options.qwb");
-    if (GetChild("effects volume slider", m_EffectsSlider))
-        m_EffectsSlider->SetOnChange([this](float v) { EffectsVolumeChanged(v); });
-    if (GetChild("music volume slider", m_MusicSlider))
-        m_MusicSlider->SetOnChange([this](float v) { MusicVolumeChanged(v); });
+void OptionsWindow::BindAudioPage()
+{
+    m_Audio.page = LoadSubPage("common\\audio_options.qwb");
+    if (GetChild("effects volume slider", m_Audio.effectsSlider))
+        m_Audio.effectsSlider->SetOnChange([this](float v) { EffectsVolumeChanged(v); });
+    if (GetChild("music volume slider", m_Audio.musicSlider))
+        m_Audio.musicSlider->SetOnChange([this](float v) { MusicVolumeChanged(v); });
     const auto onChange = [](guiCheckBox* box, auto handler) {
         box->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED, [handler](const guiWidgetEvent&) {
             handler();
             return true;
         });
     };
-    if (GetChild("sound on checkbox", m_SoundOn))
-        onChange(m_SoundOn, [this] { GetMenuSound().SetSoundMuted(!m_SoundOn->IsChecked()); });
-    if (GetChild("music on checkbox", m_MusicOn))
-        onChange(m_MusicOn, [this] {
-            if (m_MusicOn->IsChecked()) {
+    if (GetChild("sound on checkbox", m_Audio.soundOn))
+        onChange(m_Audio.soundOn, [this] { GetMenuSound().SetSoundMuted(!m_Audio.soundOn->IsChecked()); });
+    if (GetChild("music on checkbox", m_Audio.musicOn))
+        onChange(m_Audio.musicOn, [this] {
+            if (m_Audio.musicOn->IsChecked()) {
                 GetMenuSound().SetMusicMuted(false);
-                if (m_InterfaceMusic && m_InterfaceMusic->IsChecked())
+                if (m_Audio.interfaceMusic && m_Audio.interfaceMusic->IsChecked())
                     GetMenuSound().PlayMusic(kInterfaceMusic);
             } else {
                 GetMenuSound().SetMusicMuted(true);
                 GetMenuSound().StopMusic();
             }
         });
-    if (GetChild("interface music checkbox", m_InterfaceMusic))
-        onChange(m_InterfaceMusic, [this] {
+    if (GetChild("interface music checkbox", m_Audio.interfaceMusic))
+        onChange(m_Audio.interfaceMusic, [this] {
             // The music switch is not consulted: muted music stays silent anyway.
-            const bool on = m_InterfaceMusic->IsChecked();
+            const bool on = m_Audio.interfaceMusic->IsChecked();
             Environment::Get().App().SetInterfaceMusicMuted(!on);
             if (on)
                 GetMenuSound().PlayMusic(kInterfaceMusic);
             else
                 GetMenuSound().StopMusic();
         });
+}
 
-    m_ControlsPage = load("common\\controls_options.qwb");
-    if (GetChild("control category dropdown", m_ControlCategory))
-        m_ControlCategory->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED, [this](const guiWidgetEvent&) {
+void OptionsWindow::BindControlsPage()
+{
+    m_Controls.page = LoadSubPage("common\\controls_options.qwb");
+    if (GetChild("control category dropdown", m_Controls.category))
+        m_Controls.category->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED, [this](const guiWidgetEvent&) {
             FillControlsList();
             return true;
         });
-    GetChild("controls list", m_Controls);
+    GetChild("controls list", m_Controls.list);
+}
 
-    if (m_Category)
-        m_Category->SetSelection("video tab", true);
-    Show(m_VideoPage, true);
-    Show(m_AudioPage, false);
-    Show(m_ControlsPage, false);
+void OptionsWindow::ShowSubPage(const std::string& tab)
+{
+    Show(m_Video.page, tab == "video tab");
+    Show(m_Audio.page, tab == "audio tab");
+    Show(m_Controls.page, tab == "controls tab");
 }
 
 OptionsWindow::~OptionsWindow()
 {
     // The installed callbacks point at this page.
-    if (m_Capturing)
+    if (m_Capture.running)
         if (qwInputManager* input = qwInputManager::GetInstance()) {
-            input->SetKeyCallback(std::move(m_SavedKeyCallback));
-            input->SetDeviceCallback(std::move(m_SavedDeviceCallback));
+            input->SetKeyCallback(std::move(m_Capture.savedKeyCallback));
+            input->SetDeviceCallback(std::move(m_Capture.savedDeviceCallback));
         }
 }
 
@@ -157,31 +176,29 @@ void OptionsWindow::CategoryChanged()
         return;
     if (choice != "controls tab")
         EndCapture();
-    Show(m_VideoPage, choice == "video tab");
-    Show(m_AudioPage, choice == "audio tab");
-    Show(m_ControlsPage, choice == "controls tab");
+    ShowSubPage(choice);
 }
 
 void OptionsWindow::OnShow()
 {
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     MenuSound& sound = GetMenuSound();
-    if (m_FullScreen)
-        m_FullScreen->SetChecked(graphics && graphics->IsFullscreen(), true);
-    if (m_InterfaceMusic)
-        m_InterfaceMusic->SetChecked(!Environment::Get().App().IsInterfaceMusicMuted(), false);
-    if (m_SoundOn)
-        m_SoundOn->SetChecked(!sound.IsSoundMuted(), true);
-    if (m_MusicOn)
-        m_MusicOn->SetChecked(!sound.IsMusicMuted(), true);
+    if (m_Video.fullScreen)
+        m_Video.fullScreen->SetChecked(graphics && graphics->IsFullscreen(), true);
+    if (m_Audio.interfaceMusic)
+        m_Audio.interfaceMusic->SetChecked(!Environment::Get().App().IsInterfaceMusicMuted(), false);
+    if (m_Audio.soundOn)
+        m_Audio.soundOn->SetChecked(!sound.IsSoundMuted(), true);
+    if (m_Audio.musicOn)
+        m_Audio.musicOn->SetChecked(!sound.IsMusicMuted(), true);
     BuildModeList();
     ShowResolution();
     ShowDetail();
     ShowEffectsVolume();
     ShowMusicVolume();
     FillControlCategories();
-    if (m_ControlCategory)
-        m_ControlCategory->Select("Common");
+    if (m_Controls.category)
+        m_Controls.category->Select("Common");
     FillControlsList();
 }
 
@@ -196,10 +213,10 @@ void OptionsWindow::EndUpdate(gui::UpdateContext& context)
 {
     // The list gets its width only once its sub-page shows, which does not make the window dirty:
     // the columns follow the width whenever it differs from theirs.
-    if (m_Controls && m_Controls->GetColumnCount() >= 2) {
-        const int width = m_Controls->GetPixelSize().x;
-        m_Controls->SetColumnWidth(0, static_cast<int>(0.65 * width));
-        m_Controls->SetColumnWidth(1, static_cast<int>(0.35 * width));
+    if (m_Controls.list && m_Controls.list->GetColumnCount() >= 2) {
+        const int width = m_Controls.list->GetPixelSize().x;
+        m_Controls.list->SetColumnWidth(0, static_cast<int>(0.65 * width));
+        m_Controls.list->SetColumnWidth(1, static_cast<int>(0.35 * width));
     }
     if (IsDirty()) {
         if (m_RefreshAfterChange) {
@@ -215,7 +232,8 @@ void OptionsWindow::EndUpdate(gui::UpdateContext& context)
 bool OptionsWindow::OnMouseButton(int button, const gui::MouseData& data)
 {
     const bool taken = guiWindow::OnMouseButton(button, data);
-    if (m_Category && m_Category->GetSelection() == "controls tab" && m_Controls && m_Controls->HasSelection())
+    if (m_Category && m_Category->GetSelection() == "controls tab" && m_Controls.list &&
+        m_Controls.list->HasSelection())
         StartCapture();
     return taken;
 }
@@ -224,8 +242,8 @@ bool OptionsWindow::OnMouseButton(int button, const gui::MouseData& data)
 
 bool OptionsWindow::FullScreenChecked() const
 {
-    if (m_FullScreen)
-        return m_FullScreen->IsChecked();
+    if (m_Video.fullScreen)
+        return m_Video.fullScreen->IsChecked();
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     return graphics && graphics->IsFullscreen();
 }
@@ -271,9 +289,9 @@ void OptionsWindow::SelectModeByText(const std::string& text)
         std::find_if(m_Modes.begin(), m_Modes.end(), [&](const ModeEntry& entry) { return entry.text == text; });
     if (it == m_Modes.end())
         return;
-    SetText(m_ResolutionText, text);
+    SetText(m_Video.resolutionText, text);
     m_SelectedMode = static_cast<int>(it - m_Modes.begin());
-    SetSlider(m_ResolutionSlider, static_cast<float>(m_SelectedMode) * m_SliderStep);
+    SetSlider(m_Video.resolutionSlider, static_cast<float>(m_SelectedMode) * m_SliderStep);
 }
 
 void OptionsWindow::ResolutionChanged(float value)
@@ -283,10 +301,10 @@ void OptionsWindow::ResolutionChanged(float value)
         return;
     const int last = static_cast<int>(m_Modes.size()) - 1;
     const int index = std::clamp(static_cast<int>(value * static_cast<float>(last)), 0, last);
-    SetSlider(m_ResolutionSlider, value);
+    SetSlider(m_Video.resolutionSlider, value);
     if (index == m_SelectedMode)
         return;
-    SetText(m_ResolutionText, m_Modes[index].text);
+    SetText(m_Video.resolutionText, m_Modes[index].text);
     m_ModeChangePending = true;
     m_SelectedMode = index;
 }
@@ -317,11 +335,11 @@ void OptionsWindow::ApplyDisplayMode()
 
 void OptionsWindow::DetailChanged(float value)
 {
-    SetSlider(m_DetailSlider, value);
+    SetSlider(m_Video.detailSlider, value);
     static const char* const names[] = {"Low", "Medium", "High"};
     const int level = std::clamp(static_cast<int>(value * 3.0003002f), 0, 2);
     Environment::Get().App().SetGraphicDetail(level);
-    SetText(m_DetailText, names[level]);
+    SetText(m_Video.detailText, names[level]);
 }
 
 void OptionsWindow::ShowDetail()
@@ -334,13 +352,13 @@ void OptionsWindow::ShowDetail()
 
 void OptionsWindow::EffectsVolumeChanged(float value)
 {
-    SetSlider(m_EffectsSlider, value);
+    SetSlider(m_Audio.effectsSlider, value);
     Environment::Get().App().SetSoundVolume(static_cast<int>(value * 4000.0f - 4000.0f));
 }
 
 void OptionsWindow::MusicVolumeChanged(float value)
 {
-    SetSlider(m_MusicSlider, value);
+    SetSlider(m_Audio.musicSlider, value);
     Environment::Get().App().SetMusicVolume(static_cast<int>(value * 2000.0f - 2000.0f));
 }
 
@@ -348,70 +366,70 @@ void OptionsWindow::MusicVolumeChanged(float value)
 // hundredth of a decibel to rounding for many volumes, at every showing.
 void OptionsWindow::ShowEffectsVolume()
 {
-    SetSlider(m_EffectsSlider, static_cast<float>(Environment::Get().App().GetSoundVolume() + 4000) * 0.00025f);
+    SetSlider(m_Audio.effectsSlider, static_cast<float>(Environment::Get().App().GetSoundVolume() + 4000) * 0.00025f);
 }
 
 void OptionsWindow::ShowMusicVolume()
 {
-    SetSlider(m_MusicSlider, static_cast<float>(Environment::Get().App().GetMusicVolume() + 2000) * 0.0005f);
+    SetSlider(m_Audio.musicSlider, static_cast<float>(Environment::Get().App().GetMusicVolume() + 2000) * 0.0005f);
 }
 
 // ---- Controls ----
 
 void OptionsWindow::FillControlCategories()
 {
-    if (!m_ControlCategory)
+    if (!m_Controls.category)
         return;
-    m_ControlCategory->Clear(false);
+    m_Controls.category->Clear(false);
     for (const std::string& category : ControlCategories())
-        m_ControlCategory->AddItem(category);
+        m_Controls.category->AddItem(category);
 }
 
 void OptionsWindow::FillControlsList()
 {
     EndCapture();
-    if (!m_Controls)
+    if (!m_Controls.list)
         return;
-    m_Controls->Clear(false);
-    const std::string category = m_ControlCategory ? m_ControlCategory->GetText() : std::string();
+    m_Controls.list->Clear(false);
+    const std::string category = m_Controls.category ? m_Controls.category->GetText() : std::string();
     for (const auto& control : Environment::Get().App().GetControls()) {
         if (!control || control->vehicle != category)
             continue;
-        const std::int32_t row = m_Controls->AddItem(control->name);
+        const std::int32_t row = m_Controls.list->AddItem(control->name);
         if (row >= 0)
-            m_Controls->SetItemText(row, 1, control->input.ToString());
+            m_Controls.list->SetItemText(row, 1, control->input.ToString());
     }
     // Only the input cell can be chosen.
-    m_Controls->SetColumnSelectable(0, false);
-    m_Controls->SelectCell(-1, -1, true);
+    m_Controls.list->SetColumnSelectable(0, false);
+    m_Controls.list->SelectCell(-1, -1, true);
 }
 
 void OptionsWindow::StartCapture()
 {
     qwInputManager* input = qwInputManager::GetInstance();
-    if (m_Capturing || !input)
+    if (m_Capture.running || !input)
         return;
-    m_SavedKeyCallback = input->GetKeyCallback();
-    m_SavedDeviceCallback = input->GetDeviceCallback();
+    m_Capture.savedKeyCallback = input->GetKeyCallback();
+    m_Capture.savedDeviceCallback = input->GetDeviceCallback();
     input->SetKeyCallback([this](int code, bool pressed) { return KeyCaptured(code, pressed); });
     input->SetDeviceCallback(qwInputManager::DeviceCallback(
         [this](int device, int object, int value, bool) { return DeviceCaptured(device, object, value); }));
-    m_Capturing = true;
+    m_Capture.running = true;
 }
 
 void OptionsWindow::EndCapture()
 {
-    if (!m_Capturing)
+    if (!m_Capture.running)
         return;
-    m_Capturing = false;
+    m_Capture.running = false;
     if (qwInputManager* input = qwInputManager::GetInstance()) {
-        input->SetKeyCallback(std::move(m_SavedKeyCallback));
-        input->SetDeviceCallback(std::move(m_SavedDeviceCallback));
+        input->SetKeyCallback(std::move(m_Capture.savedKeyCallback));
+        input->SetDeviceCallback(std::move(m_Capture.savedDeviceCallback));
     }
-    m_SavedKeyCallback = {};
-    m_SavedDeviceCallback = {};
-    if (m_Controls)
-        m_Controls->SelectCell(-1, -1, true);
+    m_Capture.savedKeyCallback = {};
+    m_Capture.savedDeviceCallback = {};
+    if (m_Controls.list)
+        m_Controls.list->SelectCell(-1, -1, true);
 }
 
 bool OptionsWindow::KeyCaptured(int code, bool pressed)
@@ -435,11 +453,11 @@ bool OptionsWindow::DeviceCaptured(int number, int code, int value)
 
 void OptionsWindow::Bind(const qw::Input& input)
 {
-    if (m_Controls && m_Controls->HasSelection()) {
-        const std::int32_t row = m_Controls->GetSelection().y;
-        m_Controls->SetItemText(row, 1, input.ToString());
-        Environment::Get().App().SetControl(m_ControlCategory ? m_ControlCategory->GetText() : std::string(),
-                                            m_Controls->GetItemText(row, 0), input);
+    if (m_Controls.list && m_Controls.list->HasSelection()) {
+        const std::int32_t row = m_Controls.list->GetSelection().y;
+        m_Controls.list->SetItemText(row, 1, input.ToString());
+        Environment::Get().App().SetControl(m_Controls.category ? m_Controls.category->GetText() : std::string(),
+                                            m_Controls.list->GetItemText(row, 0), input);
     }
     EndCapture();
 }

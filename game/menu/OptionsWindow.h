@@ -69,7 +69,7 @@ public:
     void EndCapture();
     bool KeyCaptured(int code, bool pressed);
     bool DeviceCaptured(int number, int code, int value);
-    bool IsCapturing() const { return m_Capturing; }
+    bool IsCapturing() const { return m_Capture.running; }
 
     const std::vector<ModeEntry>& GetModes() const { return m_Modes; }
     float GetSliderStep() const { return m_SliderStep; }
@@ -77,6 +77,49 @@ public:
     bool IsModeChangePending() const { return m_ModeChangePending; }
 
 private:
+    // The widgets of each sub-page, bound by name from the sub-page's layout; the pages are in the tree.
+    struct VideoWidgets
+    {
+        guiGlyph* page = nullptr;
+        guiSlider* resolutionSlider = nullptr;
+        guiTextBox* resolutionText = nullptr;
+        guiCheckBox* fullScreen = nullptr;
+        guiSlider* detailSlider = nullptr;
+        guiTextBox* detailText = nullptr;
+    };
+    struct AudioWidgets
+    {
+        guiGlyph* page = nullptr;
+        guiSlider* effectsSlider = nullptr;
+        guiCheckBox* soundOn = nullptr;
+        guiSlider* musicSlider = nullptr;
+        guiCheckBox* musicOn = nullptr;
+        guiCheckBox* interfaceMusic = nullptr;
+    };
+    struct ControlsWidgets
+    {
+        guiGlyph* page = nullptr;
+        guiDropDown* category = nullptr;
+        guiListBox* list = nullptr;
+    };
+    // A running capture holds the input manager's callbacks it replaced, to put them back.
+    struct Capture
+    {
+        qwInputManager::KeyCallback savedKeyCallback;
+        qwInputManager::DeviceCallback savedDeviceCallback;
+        bool running = false;
+    };
+
+    // The construction's steps: the page's own buttons and tabs, then each sub-page's widgets.
+    void BindButtons();
+    // The sub-page hangs into the content group (into the window when the layout lacks the group,
+    // so the tree still owns it).
+    guiGlyph* LoadSubPage(const char* file);
+    void BindVideoPage();
+    void BindAudioPage();
+    void BindControlsPage();
+    void ShowSubPage(const std::string& tab);
+
     void CategoryChanged();
     void ReturnToIntro();
     void StartCapture();
@@ -86,25 +129,10 @@ private:
 
     guiGroup* m_Content = nullptr;
     guiOptionGroup* m_Category = nullptr;
-    guiGlyph* m_VideoPage = nullptr;    // in the tree
-    guiGlyph* m_AudioPage = nullptr;    // in the tree
-    guiGlyph* m_ControlsPage = nullptr; // in the tree
-    guiSlider* m_ResolutionSlider = nullptr;
-    guiTextBox* m_ResolutionText = nullptr;
-    guiCheckBox* m_FullScreen = nullptr;
-    guiSlider* m_DetailSlider = nullptr;
-    guiTextBox* m_DetailText = nullptr;
-    guiSlider* m_EffectsSlider = nullptr;
-    guiCheckBox* m_SoundOn = nullptr;
-    guiSlider* m_MusicSlider = nullptr;
-    guiCheckBox* m_MusicOn = nullptr;
-    guiCheckBox* m_InterfaceMusic = nullptr;
-    guiDropDown* m_ControlCategory = nullptr;
-    guiListBox* m_Controls = nullptr;
-
-    qwInputManager::KeyCallback m_SavedKeyCallback;
-    qwInputManager::DeviceCallback m_SavedDeviceCallback;
-    bool m_Capturing = false;
+    VideoWidgets m_Video;
+    AudioWidgets m_Audio;
+    ControlsWidgets m_Controls;
+    Capture m_Capture;
     std::vector<ModeEntry> m_Modes;
     float m_SliderStep = 0.0f;
     int m_SelectedMode = 0;
