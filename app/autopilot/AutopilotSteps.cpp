@@ -314,6 +314,59 @@ bool ReadCondition(LineReader& in, Step& step)
     return true;
 }
 
+// hold_control <section> <control> until <condition> [timeout]
+bool ReadHoldControl(LineReader& in, Step& step)
+{
+    std::string until;
+    if (!in.Next(step.window, "control section") || !in.Next(step.child, "control name") || !in.Next(until, "until"))
+        return false;
+    if (until != "until")
+        return in.Fail("expected \"until\", found \"" + until + "\"");
+    return ReadCondition(in, step) && in.Timeout(step.timeout);
+}
+
+bool ReadTyped(LineReader& in, Step& step)
+{
+    if (!in.Next(step.text, "text") || !in.End())
+        return false;
+    if (step.text.empty() || !IsTypeable(step.text))
+        return in.Fail("the text to type must be printable ASCII");
+    return true;
+}
+
+// A screenshot's or a widget log's name, and the widget log's window before it.
+bool ReadNamed(LineReader& in, Step& step)
+{
+    if ((step.kind == StepKind::LogWidgets && !in.Next(step.window, "window")) || !in.Next(step.text, "name") ||
+        !in.End())
+        return false;
+    if (!IsPlainName(step.text))
+        return in.Fail(std::string(step.kind == StepKind::Screenshot ? "a screenshot name" : "a widget log name") +
+                       " is letters, digits, '_', '-' and '.', not starting with '.'");
+    return true;
+}
+
+// wait_until's condition and timeout, or loop_until's condition and rounds.
+bool ReadUntil(LineReader& in, Step& step)
+{
+    if (!ReadCondition(in, step))
+        return false;
+    if (step.kind == StepKind::LoopUntil)
+        return in.NextInt(step.number, "rounds", 1, MAX_ROUNDS) && in.End();
+    return in.Timeout(step.timeout);
+}
+
+// drive_along's and reverse_along's line, metres and timeout.
+bool ReadLine(LineReader& in, Step& step)
+{
+    if (!in.NextPoint(step.x0, step.z0) || !in.NextPoint(step.x, step.z) ||
+        !in.NextDouble(step.metres, "metres", 0.01, MAX_METRES) || !in.Timeout(step.timeout))
+        return false;
+    if (std::hypot(step.x - step.x0, step.z - step.z0) < 1.0)
+        return in.Fail("the line's two points lie less than a metre apart");
+    return true;
+}
+
 bool ReadStep(LineReader& in, Step& step)
 {
     switch (step.kind) {
@@ -324,21 +377,10 @@ bool ReadStep(LineReader& in, Step& step)
         return in.Next(step.window, "window") && in.Next(step.child, "child") && in.End();
     case StepKind::Key:
         return in.NextInt(step.number, "key number", 1, MAX_KEY) && in.End();
-    case StepKind::HoldControl: {
-        std::string until;
-        if (!in.Next(step.window, "control section") || !in.Next(step.child, "control name") ||
-            !in.Next(until, "until"))
-            return false;
-        if (until != "until")
-            return in.Fail("expected \"until\", found \"" + until + "\"");
-        return ReadCondition(in, step) && in.Timeout(step.timeout);
-    }
+    case StepKind::HoldControl:
+        return ReadHoldControl(in, step);
     case StepKind::Type:
-        if (!in.Next(step.text, "text") || !in.End())
-            return false;
-        if (step.text.empty() || !IsTypeable(step.text))
-            return in.Fail("the text to type must be printable ASCII");
-        return true;
+        return ReadTyped(in, step);
     case StepKind::WaitObjective:
         return in.NextInt(step.number, "objective", 0, MAX_OBJECTIVE) && in.Timeout(step.timeout);
     case StepKind::ExpectText:
@@ -348,13 +390,7 @@ bool ReadStep(LineReader& in, Step& step)
         return in.Next(step.window, "window") && in.Next(step.child, "child") && in.End();
     case StepKind::Screenshot:
     case StepKind::LogWidgets:
-        if ((step.kind == StepKind::LogWidgets && !in.Next(step.window, "window")) || !in.Next(step.text, "name") ||
-            !in.End())
-            return false;
-        if (!IsPlainName(step.text))
-            return in.Fail(std::string(step.kind == StepKind::Screenshot ? "a screenshot name" : "a widget log name") +
-                           " is letters, digits, '_', '-' and '.', not starting with '.'");
-        return true;
+        return ReadNamed(in, step);
     case StepKind::Fast:
         return in.NextDouble(step.value, "frame seconds", 0.001, MAX_FRAME_SECONDS) &&
                in.NextInt(step.number, "draw interval", 1, MAX_DRAW_INTERVAL) && in.End();
@@ -365,23 +401,14 @@ bool ReadStep(LineReader& in, Step& step)
         return ReadCondition(in, step) && in.End();
     case StepKind::WaitUntil:
     case StepKind::LoopUntil:
-        if (!ReadCondition(in, step))
-            return false;
-        if (step.kind == StepKind::LoopUntil)
-            return in.NextInt(step.number, "rounds", 1, MAX_ROUNDS) && in.End();
-        return in.Timeout(step.timeout);
+        return ReadUntil(in, step);
     case StepKind::DriveTo:
     case StepKind::ReverseTo:
         return in.NextPoint(step.x, step.z) && in.NextDouble(step.metres, "metres", 0.01, MAX_METRES) &&
                in.Timeout(step.timeout);
     case StepKind::DriveAlong:
     case StepKind::ReverseAlong:
-        if (!in.NextPoint(step.x0, step.z0) || !in.NextPoint(step.x, step.z) ||
-            !in.NextDouble(step.metres, "metres", 0.01, MAX_METRES) || !in.Timeout(step.timeout))
-            return false;
-        if (std::hypot(step.x - step.x0, step.z - step.z0) < 1.0)
-            return in.Fail("the line's two points lie less than a metre apart");
-        return true;
+        return ReadLine(in, step);
     case StepKind::AimCab:
         return in.Next(step.window, "control section") && in.NextPoint(step.x, step.z) &&
                in.NextDouble(step.metres, "degrees", 0.01, 180.0) && in.Timeout(step.timeout);
