@@ -98,6 +98,66 @@ bool KeyForCharacter(char c, int& key, bool& shift)
     return false;
 }
 
+bool ObjectiveDone(GameView& view, const Step& step, std::string& why)
+{
+    why = "objective " + std::to_string(step.number) + " is not done";
+    return view.IsObjectiveComplete(step.number);
+}
+
+bool ExpectText(const Step& step, std::string& why)
+{
+    guiGlyph* glyph = FindChild(step.window, step.child, why);
+    if (!glyph)
+        return false;
+    const std::string text = Replay::TextOf(glyph);
+    why = "expected \"" + step.text + "\", found \"" + text + "\"";
+    return text == step.text;
+}
+
+bool LogText(const Step& step, std::string& why)
+{
+    guiGlyph* glyph = FindChild(step.window, step.child, why);
+    if (!glyph)
+        return false;
+    qw::DebugPrintf("Autopilot: text \"%s\" \"%s\"%s: \"%s\"\n", step.window.c_str(), step.child.c_str(),
+                    IsShownGlyph(glyph) ? "" : " hidden", Replay::TextOf(glyph).c_str());
+    return true;
+}
+
+bool LogWidgetsOf(const Step& step, std::string& why)
+{
+    guiWindow* window = VisibleWindow(step.window);
+    why = "\"" + step.window + "\" is not shown";
+    if (!window)
+        return false;
+    LogWidgets(*window, step.text);
+    return true;
+}
+
+bool LogCursor()
+{
+    guiManager* gui = qwSingleton<guiManager>::GetInstance();
+    const gui::Point cursor = gui ? gui->GetCursorPos() : gui::Point{};
+    qw::DebugPrintf("Autopilot: cursor %d %d\n", cursor.x, cursor.y);
+    return true;
+}
+
+bool LogMark(const Step& step)
+{
+    qw::DebugPrintf("Autopilot: mark %s\n", step.text.c_str());
+    return true;
+}
+
+bool LogPoint(GameView& view, const Step& step)
+{
+    double screenX = 0.0, screenY = 0.0;
+    if (view.ScreenPoint(step.x, step.z, step.metres, screenX, screenY))
+        qw::DebugPrintf("Autopilot: point %.2f %.2f at %.1f %.1f\n", step.x, step.z, screenX, screenY);
+    else
+        qw::DebugPrintf("Autopilot: point %.2f %.2f not in front of the camera\n", step.x, step.z);
+    return true;
+}
+
 // Adds the replay's input to what the devices report, and runs the replay at every poll.
 class ReplayBackend final : public input::ForwardingBackend
 {
@@ -385,104 +445,66 @@ void Replay::Press(int key, bool down)
 
 bool Replay::Run(Step& step)
 {
-    switch (step.kind) {
-    case StepKind::WaitWindow:
-        return WindowIs(step.window, true, lastWhy_);
-    case StepKind::WaitHidden:
-        return WindowIs(step.window, false, lastWhy_);
-    case StepKind::Click:
-        return Click(step);
-    case StepKind::Key:
-        // Down in one poll, up in the next: the game sees the key held over a frame.
-        Press(step.number, phase_ == 0);
-        return ++phase_ == 2;
-    case StepKind::HoldControl:
-        return HoldControl(step);
-    case StepKind::Type:
-        return TypeText(step);
-    case StepKind::WaitObjective:
-        lastWhy_ = "objective " + std::to_string(step.number) + " is not done";
-        return view_->IsObjectiveComplete(step.number);
-    case StepKind::ExpectText:
-    case StepKind::LogText: {
-        guiGlyph* glyph = FindChild(step.window, step.child, lastWhy_);
-        if (!glyph)
-            return false;
-        const std::string text = TextOf(glyph);
-        if (step.kind == StepKind::LogText) {
-            qw::DebugPrintf("Autopilot: text \"%s\" \"%s\"%s: \"%s\"\n", step.window.c_str(), step.child.c_str(),
-                            IsShownGlyph(glyph) ? "" : " hidden", text.c_str());
-            return true;
-        }
-        lastWhy_ = "expected \"" + step.text + "\", found \"" + text + "\"";
-        return text == step.text;
-    }
-    case StepKind::LogWidgets: {
-        guiWindow* window = VisibleWindow(step.window);
-        lastWhy_ = "\"" + step.window + "\" is not shown";
-        if (!window)
-            return false;
-        LogWidgets(*window, step.text);
-        return true;
-    }
-    case StepKind::Choose:
-        return Choose(step);
-    case StepKind::LogCursor: {
-        guiManager* gui = qwSingleton<guiManager>::GetInstance();
-        const gui::Point cursor = gui ? gui->GetCursorPos() : gui::Point{};
-        qw::DebugPrintf("Autopilot: cursor %d %d\n", cursor.x, cursor.y);
-        return true;
-    }
-    case StepKind::WaitCursorMoved:
-        return WaitCursorMoved(step);
-    case StepKind::Screenshot:
-        return Screenshot(step);
-    case StepKind::Fast:
-        return StartFast(step);
-    case StepKind::Press:
-        return PressControl(step, true);
-    case StepKind::Release:
-        return PressControl(step, false);
-    case StepKind::WaitUntil:
-        return Condition(step, lastWhy_);
-    case StepKind::DriveTo:
-    case StepKind::DriveAlong:
-        return DriveTo(step, false);
-    case StepKind::ReverseTo:
-    case StepKind::ReverseAlong:
-        return DriveTo(step, true);
-    case StepKind::AimCab:
-        return AimCab(step);
-    case StepKind::Reach:
-        return Reach(step);
-    case StepKind::Loop:
-        return true;
-    case StepKind::LoopUntil:
-        return LoopUntil(step);
-    case StepKind::BreakIf: {
-        std::string why;
-        if (Condition(step, why)) {
-            // On past the loop's end; its rounds start afresh if it comes round again.
-            rounds_[step.partner] = 0;
-            current_ = step.partner + 1;
-        }
-        return true;
-    }
-    case StepKind::LogState:
-        return LogState();
-    case StepKind::Mark:
-        qw::DebugPrintf("Autopilot: mark %s\n", step.text.c_str());
-        return true;
-    case StepKind::LogPoint: {
-        double screenX = 0.0, screenY = 0.0;
-        if (view_->ScreenPoint(step.x, step.z, step.metres, screenX, screenY))
-            qw::DebugPrintf("Autopilot: point %.2f %.2f at %.1f %.1f\n", step.x, step.z, screenX, screenY);
-        else
-            qw::DebugPrintf("Autopilot: point %.2f %.2f not in front of the camera\n", step.x, step.z);
-        return true;
-    }
-    }
+    using Handler = bool (*)(Replay&, Step&);
+    struct Entry
+    {
+        StepKind kind;
+        Handler run;
+    };
+    static const Entry kHandlers[] = {
+        {StepKind::WaitWindow, [](Replay& r, Step& s) { return WindowIs(s.window, true, r.lastWhy_); }},
+        {StepKind::WaitHidden, [](Replay& r, Step& s) { return WindowIs(s.window, false, r.lastWhy_); }},
+        {StepKind::Click, [](Replay& r, Step& s) { return r.Click(s); }},
+        {StepKind::Key, [](Replay& r, Step& s) { return r.TapKey(s); }},
+        {StepKind::HoldControl, [](Replay& r, Step& s) { return r.HoldControl(s); }},
+        {StepKind::Type, [](Replay& r, Step& s) { return r.TypeText(s); }},
+        {StepKind::WaitObjective, [](Replay& r, Step& s) { return ObjectiveDone(*r.view_, s, r.lastWhy_); }},
+        {StepKind::ExpectText, [](Replay& r, Step& s) { return ExpectText(s, r.lastWhy_); }},
+        {StepKind::LogText, [](Replay& r, Step& s) { return LogText(s, r.lastWhy_); }},
+        {StepKind::LogWidgets, [](Replay& r, Step& s) { return LogWidgetsOf(s, r.lastWhy_); }},
+        {StepKind::Choose, [](Replay& r, Step& s) { return r.Choose(s); }},
+        {StepKind::LogCursor, [](Replay&, Step&) { return LogCursor(); }},
+        {StepKind::WaitCursorMoved, [](Replay& r, Step& s) { return r.WaitCursorMoved(s); }},
+        {StepKind::Screenshot, [](Replay& r, Step& s) { return r.Screenshot(s); }},
+        {StepKind::Fast, [](Replay& r, Step& s) { return r.StartFast(s); }},
+        {StepKind::Press, [](Replay& r, Step& s) { return r.PressControl(s, true); }},
+        {StepKind::Release, [](Replay& r, Step& s) { return r.PressControl(s, false); }},
+        {StepKind::WaitUntil, [](Replay& r, Step& s) { return r.Condition(s, r.lastWhy_); }},
+        {StepKind::DriveTo, [](Replay& r, Step& s) { return r.DriveTo(s, false); }},
+        {StepKind::DriveAlong, [](Replay& r, Step& s) { return r.DriveTo(s, false); }},
+        {StepKind::ReverseTo, [](Replay& r, Step& s) { return r.DriveTo(s, true); }},
+        {StepKind::ReverseAlong, [](Replay& r, Step& s) { return r.DriveTo(s, true); }},
+        {StepKind::AimCab, [](Replay& r, Step& s) { return r.AimCab(s); }},
+        {StepKind::Reach, [](Replay& r, Step& s) { return r.Reach(s); }},
+        {StepKind::Loop, [](Replay&, Step&) { return true; }},
+        {StepKind::LoopUntil, [](Replay& r, Step& s) { return r.LoopUntil(s); }},
+        {StepKind::BreakIf, [](Replay& r, Step& s) { return r.BreakIf(s); }},
+        {StepKind::LogState, [](Replay& r, Step&) { return r.LogState(); }},
+        {StepKind::Mark, [](Replay&, Step& s) { return LogMark(s); }},
+        {StepKind::LogPoint, [](Replay& r, Step& s) { return LogPoint(*r.view_, s); }},
+    };
+    for (const Entry& entry : kHandlers)
+        if (entry.kind == step.kind)
+            return entry.run(*this, step);
     return false;
+}
+
+bool Replay::TapKey(const Step& step)
+{
+    // Down in one poll, up in the next: the game sees the key held over a frame.
+    Press(step.number, phase_ == 0);
+    return ++phase_ == 2;
+}
+
+bool Replay::BreakIf(const Step& step)
+{
+    std::string why;
+    if (Condition(step, why)) {
+        // On past the loop's end; its rounds start afresh if it comes round again.
+        rounds_[step.partner] = 0;
+        current_ = step.partner + 1;
+    }
+    return true;
 }
 
 bool Replay::Screenshot(Step& step)

@@ -160,7 +160,11 @@ public:
 
 private:
     // True when the step is done; false to go on at the next poll. Fail ends the replay.
+    // Dispatches to the handler of the step's kind.
     bool Run(Step& step);
+    bool TapKey(const Step& step);
+    // Inside a loop: on past its loop_until when the condition holds.
+    bool BreakIf(const Step& step);
     bool Click(Step& step);
     // Picks the drop-down's item as a player does: a click on its arrow, then on the item's row.
     bool Choose(Step& step);
@@ -178,7 +182,17 @@ private:
     bool PressControl(Step& step, bool down);
     bool LoopUntil(Step& step);
     // The machine steps (AutopilotMachine.cpp).
+    struct DrivePoll;
+    // Steers and throttles towards the point or along the line; once there, brakes to a stop.
     bool DriveTo(Step& step, bool reverse);
+    // Learns from how the steering turned the machine since the last poll; notes the turn.
+    void LearnSteering(DrivePoll& poll);
+    // There: brakes to a stop, then lets every key up; true once stopped.
+    bool StopDriving(const DrivePoll& poll);
+    // The steering keys for a point angle degrees off the machine's way.
+    void Steer(const DrivePoll& poll, double angle);
+    // The throttle and brake for the wanted speed (m/s); speed is along the way driven.
+    void Throttle(const DrivePoll& poll, double speed, double angle, double wanted);
     // The steering key (1 left, -1 right, 0 none) that folds a folding machine the way it should go:
     // perDegree degrees of fold for each degree the way lies off, let be within deadband degrees.
     // first: the step's first poll.

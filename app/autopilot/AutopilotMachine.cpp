@@ -116,104 +116,162 @@ void TurnSense::Ask(int way, double rate)
     polls = 0;
 }
 
+// What a drive step knows in one poll: the keys it presses and the machine as it stands.
+struct Replay::DrivePoll
+{
+    int go = 0;
+    int brake = 0;
+    int left = 0;
+    int right = 0;
+    MachineState machine;
+    bool reverse = false;
+    bool line = false;   // held on a line (drive_along, reverse_along)
+    bool first = false;  // the step's first poll
+    double turned = 0.0; // degrees the machine turned since the last poll, to the left when positive
+};
+
+namespace {
+
+// Where a drive step steers for, and how far the machine has to go: the point itself, or a point
+// on the line and what is left of the line.
+struct DriveTarget
+{
+    double dx = 0.0, dz = 0.0;
+    double distance = 0.0;
+};
+
+DriveTarget FindTarget(const Step& step, const MachineState& m, bool line, double way)
+{
+    DriveTarget target;
+    target.dx = step.x - m.position.x;
+    target.dz = step.z - m.position.z;
+    target.distance = std::hypot(target.dx, target.dz);
+    if (!line)
+        return target;
+    const double length = std::hypot(step.x - step.x0, step.z - step.z0);
+    const double ax = (step.x - step.x0) / length, az = (step.z - step.z0) / length;
+    const double along = (m.position.x - step.x0) * ax + (m.position.z - step.z0) * az;
+    target.distance = length - along;
+    // Steered from a point ahead of the machine, where its tool works, so that point comes onto the
+    // line and not only the machine's middle.
+    const double px = m.position.x + way * m.forward.x * kLineReference;
+    const double pz = m.position.z + way * m.forward.z * kLineReference;
+    const double ahead = (px - step.x0) * ax + (pz - step.z0) * az;
+    target.dx = step.x0 + ax * (ahead + kLookAhead) - px;
+    target.dz = step.z0 + az * (ahead + kLookAhead) - pz;
+    return target;
+}
+
+// The speed (m/s) to drive at with distance metres to go to within metres of the point, the point
+// lying angle degrees off the machine's way.
+double WantedSpeed(double distance, double metres, double angle, bool line)
+{
+    double wanted = std::clamp(0.6 * (distance - metres) + kLeastSpeed, kLeastSpeed, kTopSpeed);
+    if (std::fabs(angle) > 45.0)
+        wanted = std::min(wanted, kTurningSpeed);
+    if (line)
+        wanted = std::min(wanted, kLineTopSpeed);
+    return wanted;
+}
+
+} // namespace
+
 bool Replay::DriveTo(Step& step, bool reverse)
 {
-    const int go = ControlKey(step, "Common", reverse ? "Throttle Down" : "Throttle Up");
-    const int brake = ControlKey(step, "Common", "Brake");
-    const int left = ControlKey(step, "Common", "Steer Left");
-    const int right = ControlKey(step, "Common", "Steer Right");
-    if (!go || !brake || !left || !right)
+    DrivePoll poll;
+    poll.go = ControlKey(step, "Common", reverse ? "Throttle Down" : "Throttle Up");
+    poll.brake = ControlKey(step, "Common", "Brake");
+    poll.left = ControlKey(step, "Common", "Steer Left");
+    poll.right = ControlKey(step, "Common", "Steer Right");
+    if (!poll.go || !poll.brake || !poll.left || !poll.right)
         return false;
-    MachineState m;
+    MachineState& m = poll.machine;
     if (!view_->ReadMachine(m)) {
         ReleaseMachineKeys();
         lastWhy_ = "no vehicle in use";
         return false;
     }
-    // Where it steers for, and how far it has to go: the point itself, or a point on the line,
-    // and what is left of the line.
-    double dx = step.x - m.position.x;
-    double dz = step.z - m.position.z;
-    double distance = std::hypot(dx, dz);
-    const bool line = step.kind == StepKind::DriveAlong || step.kind == StepKind::ReverseAlong;
+    poll.reverse = reverse;
+    poll.line = step.kind == StepKind::DriveAlong || step.kind == StepKind::ReverseAlong;
+    poll.first = phase_ == 0;
     const double way = reverse ? -1.0 : 1.0;
-    if (line) {
-        const double length = std::hypot(step.x - step.x0, step.z - step.z0);
-        const double ax = (step.x - step.x0) / length, az = (step.z - step.z0) / length;
-        const double along = (m.position.x - step.x0) * ax + (m.position.z - step.z0) * az;
-        distance = length - along;
-        // Steered from a point ahead of the machine, where its tool works, so that point comes
-        // onto the line and not only the machine's middle.
-        const double px = m.position.x + way * m.forward.x * kLineReference;
-        const double pz = m.position.z + way * m.forward.z * kLineReference;
-        const double ahead = (px - step.x0) * ax + (pz - step.z0) * az;
-        dx = step.x0 + ax * (ahead + kLookAhead) - px;
-        dz = step.z0 + az * (ahead + kLookAhead) - pz;
-    }
+    const DriveTarget target = FindTarget(step, m, poll.line, way);
     const double speed = way * m.speed;
-    lastWhy_ = Describe("at x", m.position.x) + Describe(" z", m.position.z) + Describe(", metres to go", distance) +
-               Describe(", speed", m.speed);
+    lastWhy_ = Describe("at x", m.position.x) + Describe(" z", m.position.z) +
+               Describe(", metres to go", target.distance) + Describe(", speed", m.speed);
+    LearnSteering(poll);
 
-    // Learn from how the steering turned the machine.
-    const bool first = phase_ == 0;
+    if (phase_ < 2 && target.distance <= step.metres)
+        phase_ = 2;
+    if (phase_ == 2)
+        return StopDriving(poll);
+    phase_ = 1;
+
+    const double angle = TurnTo(way * m.forward.x, way * m.forward.z, target.dx, target.dz);
+    lastWhy_ += Describe(", degrees off", angle);
+    Steer(poll, angle);
+    Throttle(poll, speed, angle, WantedSpeed(target.distance, step.metres, angle, poll.line));
+    return false;
+}
+
+void Replay::LearnSteering(DrivePoll& poll)
+{
+    const MachineState& m = poll.machine;
     const double heading = Bearing(m.forward);
-    TurnSense& steering = steering_[reverse ? 1 : 0];
-    const double turned = first ? 0.0 : Wrapped(heading - lastTurn_);
+    poll.turned = poll.first ? 0.0 : Wrapped(heading - lastTurn_);
     lastTurn_ = heading;
     // A folding machine's turn answers its fold, not its keys.
     if (!m.folds && (m.tracked || std::fabs(m.speed) > 0.5))
-        steering.Observe(turned);
+        steering_[poll.reverse ? 1 : 0].Observe(poll.turned);
+}
 
-    // Phase 2: there; brake to a stop and let every key up.
-    if (phase_ < 2 && distance <= step.metres)
-        phase_ = 2;
-    if (phase_ == 2) {
-        SetKey(go, false);
-        SetKey(left, false);
-        SetKey(right, false);
-        SetKey(brake, true);
-        if (std::fabs(m.speed) > kStopped)
-            return false;
-        ReleaseMachineKeys();
-        return true;
-    }
-    phase_ = 1;
+bool Replay::StopDriving(const DrivePoll& poll)
+{
+    SetKey(poll.go, false);
+    SetKey(poll.left, false);
+    SetKey(poll.right, false);
+    SetKey(poll.brake, true);
+    if (std::fabs(poll.machine.speed) > kStopped)
+        return false;
+    ReleaseMachineKeys();
+    return true;
+}
 
-    // The way the machine moves, and how far the point lies off it. A point nearly behind keeps
-    // the way the machine already turns, rather than asking left and right by turns.
-    const double angle = TurnTo(way * m.forward.x, way * m.forward.z, dx, dz);
-    lastWhy_ += Describe(", degrees off", angle);
-    const double deadband = line ? kLineSteerDeadband : kSteerDeadband;
+void Replay::Steer(const DrivePoll& poll, double angle)
+{
+    const MachineState& m = poll.machine;
+    TurnSense& steering = steering_[poll.reverse ? 1 : 0];
+    // A point nearly behind keeps the way the machine already turns, rather than asking left and
+    // right by turns.
+    const double deadband = poll.line ? kLineSteerDeadband : kSteerDeadband;
     int turn = angle > deadband ? 1 : angle < -deadband ? -1 : 0;
     if (std::fabs(angle) > 150.0 && steering.asked != 0)
         turn = steering.asked;
-    steering.Ask(turn, turned);
+    steering.Ask(turn, poll.turned);
     // Wheels steered one way turn a machine backing up the other way; tracks turn it alike.
-    int press = steering.Key(turn) * (reverse && !m.tracked ? -1 : 1);
+    int press = steering.Key(turn) * (poll.reverse && !m.tracked ? -1 : 1);
     if (m.folds)
-        press = line ? FoldKey(m, angle, turn, reverse, first, kLineFoldPerDegree, kLineFoldDeadband)
-                     : FoldKey(m, angle, turn, reverse, first, kFoldPerDegree, kFoldDeadband);
-    SetKey(left, press > 0);
-    SetKey(right, press < 0);
+        press = poll.line ? FoldKey(m, angle, turn, poll.reverse, poll.first, kLineFoldPerDegree, kLineFoldDeadband)
+                          : FoldKey(m, angle, turn, poll.reverse, poll.first, kFoldPerDegree, kFoldDeadband);
+    SetKey(poll.left, press > 0);
+    SetKey(poll.right, press < 0);
+}
 
-    if (m.tracked && std::fabs(angle) > kTurnOnTheSpot) {
-        SetKey(go, false);
-        SetKey(brake, speed > kLeastSpeed);
-        return false;
+void Replay::Throttle(const DrivePoll& poll, double speed, double angle, double wanted)
+{
+    // A tracked machine turns on the spot towards a point well off its nose.
+    if (poll.machine.tracked && std::fabs(angle) > kTurnOnTheSpot) {
+        SetKey(poll.go, false);
+        SetKey(poll.brake, speed > kLeastSpeed);
+        return;
     }
-    double wanted = std::clamp(0.6 * (distance - step.metres) + kLeastSpeed, kLeastSpeed, kTopSpeed);
-    if (std::fabs(angle) > 45.0)
-        wanted = std::min(wanted, kTurningSpeed);
-    if (line)
-        wanted = std::min(wanted, kLineTopSpeed);
     if (speed < wanted) {
-        SetKey(brake, false);
-        SetKey(go, true);
+        SetKey(poll.brake, false);
+        SetKey(poll.go, true);
     } else {
-        SetKey(go, false);
-        SetKey(brake, speed > wanted + 1.5);
+        SetKey(poll.go, false);
+        SetKey(poll.brake, speed > wanted + 1.5);
     }
-    return false;
 }
 
 int Replay::FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first, double perDegree,
