@@ -297,19 +297,15 @@ DemoSite::~DemoSite()
 
 // ---- The layout ----
 
-bool DemoSite::Build(int graphicDetail)
-{
-    if (!ready_)
-        return false;
-    SeedRandom(1);
-    app_.detail = graphicDetail;
-    WorldEnvironment::Get().SetApp(&app_);
-    level_ = std::make_shared<qwLevel>();
-    world_->GetLevels().SetLevel(level_.get(), false);
-    level_->SetShown(true);
-    qwLevel& level = *level_;
+namespace {
 
-    const std::string demo = "Resources\\Levels\\Demo\\";
+const std::string kDemoFolder = "Resources\\Levels\\Demo\\";
+
+// The terrain with its maps, panels and edge, and the dig and dump zones; false when the terrain
+// cannot be built.
+bool BuildGround(qwLevel& level, const content::DemoLayout& site)
+{
+    const std::string& demo = kDemoFolder;
     const float relief = static_cast<float>(content::kDemoRelief);
     if (!level.AddTerrain(demo + "height.bmp", kExtent, relief, kExtent, demo + "colour.bmp", demo + "detail.tga", 1, 3,
                           demo + "dirt_overlay.tga")) {
@@ -320,14 +316,18 @@ bool DemoSite::Build(int graphicDetail)
     level.SetDigMap(demo + "dig.bmp");
     level.AddTerrainPanels(demo + "panel.tga");
     level.AddTerrainEdgeOverlay(demo + "edge.tga", {0.0f, 0.0f, 0.0f}, {kExtent, 0.0f, 0.0f}, 4.0f);
-    const content::DemoLayout& site = content::GetDemoLayout();
     level.AddDigZone(float(site.digZone.x0), float(site.digZone.z0), float(site.digZone.x1), float(site.digZone.z1),
                      1.5f);
     level.AddDumpZone(float(site.dumpZone.x0), float(site.dumpZone.z0), float(site.dumpZone.x1),
                       float(site.dumpZone.z1));
+    return true;
+}
 
-    // The sky: a box, a cloud layer, a morning sun with three flares, and an octagon whose ring
-    // takes in the dump zone (it stands around the terrain's centre).
+// A box, a cloud layer, a morning sun with three flares, and an octagon whose ring takes in the
+// dump zone (it stands around the terrain's centre).
+void BuildSky(qwLevel& level)
+{
+    const std::string& demo = kDemoFolder;
     level.AddSkybox(demo + "sky_west.tga", demo + "sky_north.tga", demo + "sky_east.tga", demo + "sky_south.tga",
                     demo + "sky_top.tga");
     level.AddCloudPlane(demo + "clouds.tga", 180.0f, 0.01f);
@@ -339,8 +339,13 @@ bool DemoSite::Build(int graphicDetail)
     level.AddOctagon(kOctagonSegments, 75.0f, 2.0f);
     for (int segment = 0; segment < kOctagonSegments; ++segment)
         level.SetOctagonTexture(segment, demo + "octagon.tga");
+}
 
-    // Trees: both kinds break, the oak costs more.
+// Trees, where both kinds break and the oak costs more, and the props, where the skids count for
+// placement inside their zone, which holds the plywood pair.
+void PlaceTreesAndProps(qwLevel& level)
+{
+    const std::string& demo = kDemoFolder;
     level.SetTreePlacementBitmap(demo + "trees.bmp");
     const std::vector<content::PlacedKind>& treeKinds = content::DemoTreeKinds();
     for (std::size_t i = 0; i < treeKinds.size(); ++i) {
@@ -349,7 +354,6 @@ bool DemoSite::Build(int graphicDetail)
     }
     level.PlaceTrees();
 
-    // Props: the skids count for placement inside their zone, which holds the plywood pair.
     level.SetQMFPlacementBitmap(demo + "props.bmp");
     for (const content::PlacedKind& kind : content::DemoPropKinds()) {
         const std::string file = kind.file;
@@ -359,8 +363,11 @@ bool DemoSite::Build(int graphicDetail)
     }
     level.PlaceQMFs();
     level.AddPlacementZone(1, {6.0f, 4.0f, 14.0f}, {100.0f, level.GetHeight(100.0f, 53.0f) + 1.0f, 53.0f});
+}
 
-    // The building: a floor, a wall on its south and north edges, a post by the east edge.
+// A floor, a wall on its south and north edges, a post by the east edge.
+void BuildBuilding(qwLevel& level)
+{
     const std::string pieces = "Resources\\Levels\\Buildings\\";
     level.CreateNewBuilding(kBuildingX, kBuildingZ, 0.0f);
     level.AddBuildingPiece(pieces + "floor.qmf", "floor", "", "", "center", 0.0f, 1.0f);
@@ -369,14 +376,40 @@ bool DemoSite::Build(int graphicDetail)
     level.AddBuildingSupport(pieces + "support.qmf", "post", "floor", "east", "bottom", 0.0f);
     level.AttachSupports();
     level.AddBuildingZone(1, {14.0f, 8.0f, 14.0f}, {kBuildingX, level.GetHeight(kBuildingX, kBuildingZ), kBuildingZ});
+}
 
+// The hopper and the depth gauge; the HUD arrow points at the hopper's chute, and a help arrow
+// hangs over the dig zone for good.
+void PlaceHopperAndArrows(qwLevel& level, const content::DemoLayout& site)
+{
     qwHopper::AddToLevel(level, kHopperX, kHopperZ, 0.0f);
     level.AddDepthGuage();
-    // The HUD arrow points at the hopper's chute; a help arrow hangs over the dig zone for good.
     level.SetHUDArrowTarget(kHopperX + 1.0f, level.GetHeight(kHopperX, kHopperZ) + 5.0f, kHopperZ);
     const float digX = float(site.digZone.x0 + site.digZone.x1) * 0.5f;
     const float digZ = float(site.digZone.z0 + site.digZone.z1) * 0.5f;
     level.SetHelpArrowPosition(1, digX, level.GetHeight(digX, digZ) + 4.0f, digZ, 0.0f);
+}
+
+} // namespace
+
+bool DemoSite::Build(int graphicDetail)
+{
+    if (!ready_)
+        return false;
+    SeedRandom(1);
+    app_.detail = graphicDetail;
+    WorldEnvironment::Get().SetApp(&app_);
+    level_ = std::make_shared<qwLevel>();
+    world_->GetLevels().SetLevel(level_.get(), false);
+    level_->SetShown(true);
+    qwLevel& level = *level_;
+    const content::DemoLayout& site = content::GetDemoLayout();
+    if (!BuildGround(level, site))
+        return false;
+    BuildSky(level);
+    PlaceTreesAndProps(level);
+    BuildBuilding(level);
+    PlaceHopperAndArrows(level, site);
     AddVehicles();
     for (int i = 0; i < int(kKinds.size()); ++i)
         if (!GetVehicle(i)) {

@@ -123,6 +123,121 @@ void Follow(DemoSite& site, bool cab, qw3DObject*& shownInterior)
     graphics->SetCameraRotation(kChasePitch, 0.0f, 0.0f);
 }
 
+// What the player asked for at the keyboard, and what the window shows of it.
+struct PlayerChoice
+{
+    bool running = true;
+    bool cab = false;
+    int next = 0; // the machine to drive
+    bool shownCab = false;
+    qw3DObject* shownInterior = nullptr; // the interior in the scene for the cab view
+};
+
+// Tab and Shift+Tab pick the next or previous machine, C toggles the cab view, Esc ends the play.
+void ListenToPlayer(qwInputManager& input, DemoSite& site, PlayerChoice& choice)
+{
+    input.SetKeyEventCallback([&site, &choice](std::uint8_t code, bool, bool shift, bool, bool) {
+        const int count = site.GetLevel()->GetVehicleCount();
+        if (code == '\t' && count > 0)
+            choice.next = (site.GetCurrentVehicle() + (shift ? count - 1 : 1)) % count;
+        else if (code == 'c' || code == 'C')
+            choice.cab = !choice.cab, choice.next = site.GetCurrentVehicle();
+        else if (code == 27)
+            choice.running = false;
+    });
+}
+
+// The machines come to rest before the player takes over; only the driven one lets go of its
+// brakes.
+void SettleAndPark(DemoSite& site)
+{
+    site.Settle();
+    for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
+        if (i != site.GetCurrentVehicle())
+            DemoSite::Park(*site.GetVehicle(i));
+}
+
+std::vector<qwVector3> ChassisPositions(DemoSite& site)
+{
+    std::vector<qwVector3> positions;
+    for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
+        positions.push_back(DemoSite::ChassisPosition(*site.GetVehicle(i)));
+    return positions;
+}
+
+// A change of machine or view the player asked for: the machine left is parked, the one taken
+// lets go of its brakes, and the camera follows.
+void TakeChoice(DemoSite& site, PlayerChoice& choice, int frame)
+{
+    if (choice.next == site.GetCurrentVehicle() && choice.cab == choice.shownCab)
+        return;
+    if (choice.next != site.GetCurrentVehicle()) {
+        DemoSite::Park(*site.GetVehicle(site.GetCurrentVehicle()));
+        DemoSite::Unpark(*site.GetVehicle(choice.next));
+        site.SelectVehicle(choice.next);
+        std::printf("current %d %d\n", frame, choice.next);
+    }
+    Follow(site, choice.cab, choice.shownInterior);
+    choice.shownCab = choice.cab;
+}
+
+// The screenshot asked for, and how far each machine moved from where it stood.
+void Report(DemoSite& site, gfx::WindowHost& host, const DemoOptions& options, const std::vector<qwVector3>& start)
+{
+    if (!options.screenshot.empty() && !site.GetGraphics()->SaveScreenshot(&host, options.screenshot))
+        std::fprintf(stderr, "demo_jobsite: no screenshot written to %s\n", options.screenshot.c_str());
+    for (std::size_t i = 0; i < start.size(); ++i)
+        std::printf("moved %zu %.3f\n", i, (DemoSite::ChassisPosition(*site.GetVehicle(int(i))) - start[i]).Length());
+}
+
+// The site built in the window and played frame by frame, the scripted keys pressed on their
+// frames; the process's exit code.
+int PlaySite(window::Window& win, gfx::WindowHost& host, const DemoOptions& options,
+             const std::vector<ScriptedKey>& script)
+{
+    DemoSite site(&host);
+    qwInputManager* input = qwInputManager::GetInstance();
+    if (!site.IsReady() || !input || !site.Build()) {
+        std::fprintf(stderr, "demo_jobsite: the site could not be built\n");
+        return 1;
+    }
+    input->SetBackend(std::make_unique<PlayKeyboard>(input::CreateSdlBackend()));
+    input->Initialize("Brickfall.cfg");
+    input->SetupJoysticks(&win);
+    PlayerChoice choice;
+    choice.next = site.GetCurrentVehicle();
+    ListenToPlayer(*input, site, choice);
+    SettleAndPark(site);
+    choice.shownCab = choice.cab;
+    Follow(site, choice.cab, choice.shownInterior);
+    const std::vector<qwVector3> start = ChassisPositions(site);
+    std::printf("current 0 %d\n", site.GetCurrentVehicle());
+    const auto pushScripted = [&](int frame) {
+        for (const ScriptedKey& key : script) {
+            if (frame == key.first)
+                PushKey(key.key, true, win.Id());
+            if (frame == key.last + 1)
+                PushKey(key.key, false, win.Id());
+        }
+    };
+    const auto play = [&](int frame, float dt) {
+        int mouseX = 0;
+        int mouseY = 0;
+        if (window::GetCursorPosition(win, mouseX, mouseY))
+            site.SetMouse(mouseX, mouseY);
+        TakeChoice(site, choice, frame);
+        site.Frame(dt);
+        return choice.running && (options.frames < 0 || frame + 1 < options.frames);
+    };
+    if (options.frames != 0)
+        tools::RunFrames(*input, pushScripted, play);
+    Report(site, host, options, start);
+    if (choice.shownInterior)
+        site.GetLevel()->RemoveFromScene(choice.shownInterior);
+    input->SetKeyEventCallback(nullptr);
+    return 0;
+}
+
 } // namespace
 
 int RunPlay(const DemoOptions& options)
@@ -131,81 +246,11 @@ int RunPlay(const DemoOptions& options)
     std::string error;
     ParseKeyScript(options.keys, script, error);
     bool opened = false;
-    const int result = tools::RunInGlWindow(
-        "Brickfall demo jobsite", kWidth, kHeight, [&](window::Window& win, gfx::WindowHost& host) {
-            opened = true;
-            DemoSite site(&host);
-            qwInputManager* input = qwInputManager::GetInstance();
-            if (!site.IsReady() || !input || !site.Build()) {
-                std::fprintf(stderr, "demo_jobsite: the site could not be built\n");
-                return 1;
-            }
-            input->SetBackend(std::make_unique<PlayKeyboard>(input::CreateSdlBackend()));
-            input->Initialize("Brickfall.cfg");
-            input->SetupJoysticks(&win);
-            bool running = true;
-            bool cab = false;
-            int next = site.GetCurrentVehicle();
-            input->SetKeyEventCallback([&](std::uint8_t code, bool, bool shift, bool, bool) {
-                const int count = site.GetLevel()->GetVehicleCount();
-                if (code == '\t' && count > 0)
-                    next = (site.GetCurrentVehicle() + (shift ? count - 1 : 1)) % count;
-                else if (code == 'c' || code == 'C')
-                    cab = !cab, next = site.GetCurrentVehicle();
-                else if (code == 27)
-                    running = false;
-            });
-            // The machines come to rest before the player takes over; only the driven one lets go
-            // of its brakes.
-            site.Settle();
-            for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
-                if (i != site.GetCurrentVehicle())
-                    DemoSite::Park(*site.GetVehicle(i));
-            qw3DObject* shownInterior = nullptr;
-            bool shownCab = cab;
-            Follow(site, cab, shownInterior);
-            std::vector<qwVector3> start;
-            for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
-                start.push_back(DemoSite::ChassisPosition(*site.GetVehicle(i)));
-            std::printf("current 0 %d\n", site.GetCurrentVehicle());
-            const auto pushScripted = [&](int frame) {
-                for (const ScriptedKey& key : script) {
-                    if (frame == key.first)
-                        PushKey(key.key, true, win.Id());
-                    if (frame == key.last + 1)
-                        PushKey(key.key, false, win.Id());
-                }
-            };
-            const auto play = [&](int frame, float dt) {
-                int mouseX = 0;
-                int mouseY = 0;
-                if (window::GetCursorPosition(win, mouseX, mouseY))
-                    site.SetMouse(mouseX, mouseY);
-                if (next != site.GetCurrentVehicle() || cab != shownCab) {
-                    if (next != site.GetCurrentVehicle()) {
-                        DemoSite::Park(*site.GetVehicle(site.GetCurrentVehicle()));
-                        DemoSite::Unpark(*site.GetVehicle(next));
-                        site.SelectVehicle(next);
-                        std::printf("current %d %d\n", frame, next);
-                    }
-                    Follow(site, cab, shownInterior);
-                    shownCab = cab;
-                }
-                site.Frame(dt);
-                return running && (options.frames < 0 || frame + 1 < options.frames);
-            };
-            if (options.frames != 0)
-                tools::RunFrames(*input, pushScripted, play);
-            if (!options.screenshot.empty() && !site.GetGraphics()->SaveScreenshot(&host, options.screenshot))
-                std::fprintf(stderr, "demo_jobsite: no screenshot written to %s\n", options.screenshot.c_str());
-            for (std::size_t i = 0; i < start.size(); ++i)
-                std::printf("moved %zu %.3f\n", i,
-                            (DemoSite::ChassisPosition(*site.GetVehicle(int(i))) - start[i]).Length());
-            if (shownInterior)
-                site.GetLevel()->RemoveFromScene(shownInterior);
-            input->SetKeyEventCallback(nullptr);
-            return 0;
-        });
+    const int result = tools::RunInGlWindow("Brickfall demo jobsite", kWidth, kHeight,
+                                            [&](window::Window& win, gfx::WindowHost& host) {
+                                                opened = true;
+                                                return PlaySite(win, host, options, script);
+                                            });
     if (!opened)
         std::fprintf(stderr, "demo_jobsite: no video or window\n");
     return result;
