@@ -206,17 +206,102 @@ bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& opt
     return true;
 }
 
-int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std::FILE* out, std::FILE* err)
+namespace {
+
+// The script's items, each a control held over a time; false (with a line on err) at a word that
+// is not an item.
+bool ReadScript(const std::vector<std::string>& script, std::vector<HeldControl>& held, std::FILE* err)
 {
-    std::vector<HeldControl> held;
-    for (const std::string& text : options.script) {
+    for (const std::string& text : script) {
         HeldControl h;
         if (!ParseScriptItem(text, h.item)) {
             std::fprintf(err, "drive_check: not a script item: %s\n", text.c_str());
-            return kExitUnknown;
+            return false;
         }
         held.push_back(h);
     }
+    return true;
+}
+
+// The input bound to each scripted control on this kind; false (with a line on err) at the first
+// control that has none.
+bool BindControls(const qw::ControlBindings& bindings, const qwVehicle& vehicle, const std::string& kind,
+                  std::vector<HeldControl>& held, std::FILE* err)
+{
+    for (HeldControl& h : held) {
+        std::string reason;
+        if (!FindBinding(bindings, vehicle, kind, h.item.control, h.input, reason)) {
+            std::fprintf(err, "drive_check: %s\n", reason.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Presses each scripted control while its time runs and lets it go after, once each way.
+void PressHeld(qwVehicle& vehicle, std::vector<HeldControl>& held, float time)
+{
+    for (HeldControl& h : held) {
+        const bool down = time >= h.item.start && time < h.item.end;
+        if (down != h.down) {
+            h.down = down;
+            Press(vehicle, h.input, down);
+        }
+    }
+}
+
+// The drive frame by frame, a line every kFramesPerLine frames; kExitBroke as soon as a value is
+// not a number or the chassis has fallen through the ground.
+int DriveFrames(qwVehicle& vehicle, const DriveOptions& options, std::vector<HeldControl>& held, Physics& physics,
+                std::FILE* out, std::FILE* err)
+{
+    const int frames = int(std::lround(options.seconds / kFrame));
+    for (int f = 0;; ++f) {
+        const float time = float(f) * kFrame;
+        if (f % kFramesPerLine == 0 && !PrintLine(out, time, vehicle)) {
+            std::fprintf(err, "drive_check: a value is not a number at %.2f s\n", time);
+            return kExitBroke;
+        }
+        const qwVector3 p = ChassisPosition(vehicle);
+        if (p.y < GroundHeight(options.slopeDegrees, p.x) - kBelowGround) {
+            std::fprintf(err, "drive_check: the chassis fell below the ground at %.2f s\n", time);
+            return kExitBroke;
+        }
+        if (f >= frames)
+            return kExitDone;
+        PressHeld(vehicle, held, time);
+        physics.StepOnce(kFrame, physics.GetSubsteps());
+        vehicle.Update(kFrame);
+    }
+}
+
+// A machine of the kind, its scripted controls bound, set on the ground and driven; it is gone
+// when this returns.
+int DriveVehicle(const DriveOptions& options, const qw::ControlBindings& bindings, std::vector<HeldControl>& held,
+                 Physics& physics, std::FILE* out, std::FILE* err)
+{
+    qwVehicleFactory::Holder holder = qwVehicleFactory::GetInstance().Create(options.kind);
+    qwRefPtr<qwVehicle> vehicle(dynamic_cast<qwVehicle*>(holder.Get()));
+    holder.Reset();
+    if (!vehicle) {
+        std::fprintf(err, "drive_check: %s is not a vehicle\n", options.kind.c_str());
+        return kExitUnknown;
+    }
+    if (!BindControls(bindings, *vehicle, options.kind, held, err))
+        return kExitUnknown;
+    vehicle->OnLoaded();
+    vehicle->SetName(options.kind);
+    PlaceVehicle(*vehicle, 0.0f, 0.0f, 0.0f, options.slopeDegrees);
+    return DriveFrames(*vehicle, options, held, physics, out, err);
+}
+
+} // namespace
+
+int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std::FILE* out, std::FILE* err)
+{
+    std::vector<HeldControl> held;
+    if (!ReadScript(options.script, held, err))
+        return kExitUnknown;
     if (!qwVehicleFactory::GetInstance().IsRegistered(options.kind)) {
         std::fprintf(err, "drive_check: unknown kind: %s\n", options.kind.c_str());
         return kExitUnknown;
@@ -231,7 +316,6 @@ int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std:
         std::fprintf(err, "drive_check: no scratch folder could be made in the temporary folder\n");
         return kExitUnknown;
     }
-
     std::unique_ptr<PhysicalObject> ground =
         MakeGround((scratch.Path() / "Ground" / "Ground.qmf").string(), options.slopeDegrees);
     if (!ground) {
@@ -241,56 +325,7 @@ int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std:
     DriveServices services(ground.get());
     VehicleWorldServices* previous = &GetVehicleWorldServices();
     SetVehicleWorldServices(&services);
-
-    int result = kExitDone;
-    {
-        qwVehicleFactory::Holder holder = qwVehicleFactory::GetInstance().Create(options.kind);
-        qwRefPtr<qwVehicle> vehicle(dynamic_cast<qwVehicle*>(holder.Get()));
-        holder.Reset();
-        if (!vehicle) {
-            std::fprintf(err, "drive_check: %s is not a vehicle\n", options.kind.c_str());
-            result = kExitUnknown;
-        }
-        for (HeldControl& h : held) {
-            std::string reason;
-            if (result == kExitDone &&
-                !FindBinding(bindings, *vehicle, options.kind, h.item.control, h.input, reason)) {
-                std::fprintf(err, "drive_check: %s\n", reason.c_str());
-                result = kExitUnknown;
-            }
-        }
-        if (result == kExitDone) {
-            vehicle->OnLoaded();
-            vehicle->SetName(options.kind);
-            PlaceVehicle(*vehicle, 0.0f, 0.0f, 0.0f, options.slopeDegrees);
-            const int frames = int(std::lround(options.seconds / kFrame));
-            for (int f = 0; result == kExitDone; ++f) {
-                const float time = float(f) * kFrame;
-                if (f % kFramesPerLine == 0 && !PrintLine(out, time, *vehicle)) {
-                    std::fprintf(err, "drive_check: a value is not a number at %.2f s\n", time);
-                    result = kExitBroke;
-                    break;
-                }
-                const qwVector3 p = ChassisPosition(*vehicle);
-                if (p.y < GroundHeight(options.slopeDegrees, p.x) - kBelowGround) {
-                    std::fprintf(err, "drive_check: the chassis fell below the ground at %.2f s\n", time);
-                    result = kExitBroke;
-                    break;
-                }
-                if (f >= frames)
-                    break;
-                for (HeldControl& h : held) {
-                    const bool down = time >= h.item.start && time < h.item.end;
-                    if (down != h.down) {
-                        h.down = down;
-                        Press(*vehicle, h.input, down);
-                    }
-                }
-                physics->StepOnce(kFrame, physics->GetSubsteps());
-                vehicle->Update(kFrame);
-            }
-        }
-    }
+    const int result = DriveVehicle(options, bindings, held, *physics, out, err);
     SetVehicleWorldServices(previous);
     std::fflush(out);
     return result;
