@@ -451,7 +451,7 @@ bool Replay::Run(Step& step)
         StepKind kind;
         Handler run;
     };
-    static const Entry kHandlers[] = {
+    static constexpr Entry kHandlers[] = {
         {StepKind::WaitWindow, [](Replay& r, Step& s) { return WindowIs(s.window, true, r.lastWhy_); }},
         {StepKind::WaitHidden, [](Replay& r, Step& s) { return WindowIs(s.window, false, r.lastWhy_); }},
         {StepKind::Click, [](Replay& r, Step& s) { return r.Click(s); }},
@@ -483,6 +483,19 @@ bool Replay::Run(Step& step)
         {StepKind::Mark, [](Replay&, Step& s) { return LogMark(s); }},
         {StepKind::LogPoint, [](Replay& r, Step& s) { return LogPoint(*r.view_, s); }},
     };
+    // A kind added without a handler would only wait out its timeout in a play: refuse to build.
+    static_assert(
+        [] {
+            for (int kind = 0; kind <= static_cast<int>(StepKind::LogPoint); ++kind) {
+                bool found = false;
+                for (const Entry& entry : kHandlers)
+                    found = found || static_cast<int>(entry.kind) == kind;
+                if (!found)
+                    return false;
+            }
+            return true;
+        }(),
+        "every step kind has a handler");
     for (const Entry& entry : kHandlers)
         if (entry.kind == step.kind)
             return entry.run(*this, step);

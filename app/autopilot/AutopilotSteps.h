@@ -100,7 +100,7 @@ enum class StepKind
     Choose,
     LogCursor,
     WaitCursorMoved,
-    LogPoint,
+    LogPoint, // the last: the replay checks every kind up to it has a handler
 };
 
 enum class ConditionKind
