@@ -86,9 +86,9 @@ bool DirtClump::Settle()
     IHudWindow* hud = levels ? levels->GetGameWindow() : nullptr;
     qwTerrain* terrain = level ? level->GetBuiltTerrain() : nullptr;
     const qwVehicle* vehicle = hud && level ? level->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
-    if (!vehicle || !terrain || !body_ || terrain->GetColumns() < 2)
+    if (!vehicle || !terrain || !body_ || terrain->Grid().columns < 2)
         return false;
-    const float cell = terrain->GetSizeX() / static_cast<float>(terrain->GetColumns() - 1);
+    const float cell = terrain->Grid().sizeX / static_cast<float>(terrain->Grid().columns - 1);
     const float r = RandomFloat(cell * 0.5f) + cell * 1.5f;
     const float ox = RandomCentered(0.6f);
     const float oz = RandomCentered(0.6f);

@@ -107,14 +107,14 @@ void ForEachPlacement(const qwImage& image, const qwTerrain& terrain, const std:
 {
     const std::uint8_t* pixels = image.GetPixels();
     const std::int64_t w = image.GetWidth(), h = image.GetHeight();
-    const std::int64_t mw = terrain.GetColumns(), mh = terrain.GetRows();
+    const std::int64_t mw = terrain.Grid().columns, mh = terrain.Grid().rows;
     const std::size_t stride = image.GetBitsPerPixel() / 8;
     if (!pixels || mw <= 0 || mh <= 0 || stride < 3)
         return;
     const auto offsetX = static_cast<std::int64_t>(double(w - mw) * 0.5);
     const auto offsetZ = static_cast<std::int64_t>(double(h - mh) * 0.5);
-    const float scaleX = terrain.GetSizeX() / float(mw);
-    const float scaleZ = terrain.GetSizeZ() / float(mh);
+    const float scaleX = terrain.Grid().sizeX / float(mw);
+    const float scaleZ = terrain.Grid().sizeZ / float(mh);
     for (std::int64_t j = 0; j < h; ++j)
         for (std::int64_t i = 0; i < w; ++i) {
             const std::uint8_t* pixel = pixels + std::size_t(j * w + i) * stride;
@@ -260,7 +260,7 @@ void LevelProps::PlaceTrees()
     const qwTerrain* terrain = level_.GetBuiltTerrain();
     if (level_.IsDestroyed() || !treeImage_ || !terrain)
         return;
-    const float width = terrain->GetSizeX(), depth = terrain->GetSizeZ();
+    const float width = terrain->Grid().sizeX, depth = terrain->Grid().sizeZ;
     const int detail = WorldEnvironment::Get().App().GraphicDetail();
     ForEachPlacement(*treeImage_, *terrain, treeKinds_, [&](const qwTreePosBatch& kind, float x, float z) {
         qwVector3 position(x, level_.GetHeight(x, z), z);

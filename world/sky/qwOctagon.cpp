@@ -39,7 +39,7 @@ bool qwOctagon::Setup(int segments, float radius, float height, const qwLevel& l
     }
     mesh->SetName("Octagon");
     const float g = terrain->GetHeight(-1.0f, -1.0f);
-    const float cx = terrain->GetSizeX() * 0.5f, cz = terrain->GetSizeZ() * 0.5f;
+    const float cx = terrain->Grid().sizeX * 0.5f, cz = terrain->Grid().sizeZ * 0.5f;
     // Pair i: the lower vertex then the upper one; pair n repeats pair 0 with u = n, so the texture
     // runs on round the ring without a seam.
     struct Pair

@@ -80,8 +80,8 @@ bool LevelTerrain::Size(float& width, float& depth) const
     const qwTerrain* terrain = Built();
     if (!terrain)
         return false;
-    width = terrain->GetSizeX();
-    depth = terrain->GetSizeZ();
+    width = terrain->Grid().sizeX;
+    depth = terrain->Grid().sizeZ;
     return true;
 }
 
@@ -122,7 +122,7 @@ bool LevelTerrain::Add(const std::string& heightMap, float sizeX, float height, 
 
 void LevelTerrain::AddBarriers(qwTerrain& terrain)
 {
-    const float w = terrain.GetSizeX(), d = terrain.GetSizeZ(), h = terrain.GetDefaultHeight();
+    const float w = terrain.Grid().sizeX, d = terrain.Grid().sizeZ, h = terrain.GetDefaultHeight();
     if (!(w > 0.0f) || !(d > 0.0f) || !std::isfinite(w) || !std::isfinite(d) || !std::isfinite(h))
         return;
     // The highest ground there is, for the walls to stand well above.

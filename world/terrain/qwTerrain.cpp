@@ -159,13 +159,13 @@ bool qwTerrain::ReadSamples(const std::string& heightMap, float sizeX, float H, 
     if (columns < 2 || rows < 2 || columns > kMaxSide || rows > kMaxSide)
         return refuse("it is " + std::to_string(columns) + " x " + std::to_string(rows) +
                       " pixels; a height map is 2 to " + std::to_string(kMaxSide) + " pixels a side");
-    columns_ = int(columns);
-    rows_ = int(rows);
-    sizeX_ = sizeX;
-    sizeZ_ = sizeZ;
-    relief_ = H;
-    lit_ = lit;
-    lodFlag_ = lodFlag;
+    grid_.columns = int(columns);
+    grid_.rows = int(rows);
+    grid_.sizeX = sizeX;
+    grid_.sizeZ = sizeZ;
+    grid_.relief = H;
+    grid_.lit = lit;
+    grid_.lodFlag = lodFlag;
     // Single precision as written: the same samples on every machine.
     const float s = 32768.0f * H / (H + 10.0f);
     const float k = s / 255.0f;
@@ -181,7 +181,7 @@ void qwTerrain::BuildGroundBody()
 {
     // The field reads the samples in place.
     field_ = std::make_shared<kit::HeightFieldInteger>(
-        heights_.data(), qwVector3(sizeX_, 2.0f * (relief_ + 10.0f), sizeZ_), columns_, rows_);
+        heights_.data(), qwVector3(grid_.sizeX, 2.0f * (grid_.relief + 10.0f), grid_.sizeZ), grid_.columns, grid_.rows);
     auto body = std::make_unique<kit::RigidBody>();
     kit::PrimitiveDesc desc;
     desc.kind = kit::KindHeightField;
@@ -191,22 +191,22 @@ void qwTerrain::BuildGroundBody()
     if (Physics* physics = Physics::GetInstance())
         physics->AddRigidBody(body.get(), qwVector3(0, 0, 0), qwQuaternion());
     bodies_.push_back(std::make_shared<PhysicsBody>(std::move(body), "Terrain"));
-    cellX_ = sizeX_ / float(columns_ - 1);
-    cellZ_ = sizeZ_ / float(rows_ - 1);
-    metresPerUnit_ = (relief_ + 10.0f) / 32768.0f;
-    blockColumns_ = (columns_ - 2) / kQuadCells + 1;
-    blockRows_ = (rows_ - 2) / kQuadCells + 1;
+    grid_.cellX = grid_.sizeX / float(grid_.columns - 1);
+    grid_.cellZ = grid_.sizeZ / float(grid_.rows - 1);
+    grid_.metresPerUnit = (grid_.relief + 10.0f) / 32768.0f;
+    blockColumns_ = (grid_.columns - 2) / kQuadCells + 1;
+    blockRows_ = (grid_.rows - 2) / kQuadCells + 1;
     ceilingsStale_ = true;
 }
 
 void qwTerrain::BuildMasterVertices()
 {
     // Both layers; an unlit ground has no normals and skips their step's number.
-    layouts_[kGround] = qwTerrainVertexLayout::Ground(lit_);
-    layouts_[kOverlay] = qwTerrainVertexLayout::Overlay(lit_);
+    layouts_[kGround] = qwTerrainVertexLayout::Ground(grid_.lit);
+    layouts_[kOverlay] = qwTerrainVertexLayout::Overlay(grid_.lit);
     FillVertices();
-    LoadingStep(lit_ ? 3 : 5);
-    if (lit_) {
+    LoadingStep(grid_.lit ? 3 : 5);
+    if (grid_.lit) {
         ComputeNormals();
         LoadingStep(4);
     }
@@ -215,7 +215,7 @@ void qwTerrain::BuildMasterVertices()
 void qwTerrain::BuildRenderSide(const std::string& colourMap, const std::string& detailTexture,
                                 const std::string& overlayTexture)
 {
-    const int levels = lodFlag_ == 0 ? 1 : terrain_lod::kLevels;
+    const int levels = grid_.lodFlag == 0 ? 1 : terrain_lod::kLevels;
     terrain_lod::Build(levels);
     LoadingStep(6);
     render_ = new qwTerrainRender(*this);
@@ -226,7 +226,7 @@ void qwTerrain::BuildRenderSide(const std::string& colourMap, const std::string&
     LoadingStep(7);
     render_->BuildQuads(levels);
     LoadingStep(8);
-    render_->BuildMaterials(colourMap, detailTexture, overlayTexture, lit_);
+    render_->BuildMaterials(colourMap, detailTexture, overlayTexture, grid_.lit);
     LoadingStep(11);
 }
 
@@ -234,22 +234,21 @@ void qwTerrain::FillVertices()
 {
     for (int layer : {kGround, kOverlay}) {
         const qwTerrainVertexLayout& l = layouts_[layer];
-        masters_[layer].assign(std::size_t(columns_) * std::size_t(rows_) * l.stride, 0);
-        for (int j = 0; j < rows_; ++j)
-            for (int i = 0; i < columns_; ++i) {
+        masters_[layer].assign(std::size_t(grid_.columns) * std::size_t(grid_.rows) * l.stride, 0);
+        for (int j = 0; j < grid_.rows; ++j)
+            for (int i = 0; i < grid_.columns; ++i) {
                 std::uint8_t* v = GetVertex(i, j, layer);
-                const float y =
-                    float(heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(i)]) * metresPerUnit_;
-                PutFloats(v, {float(i) * cellX_, y, float(j) * cellZ_});
+                const float y = float(heights_[grid_.Index(i, j)]) * grid_.metresPerUnit;
+                PutFloats(v, {float(i) * grid_.cellX, y, float(j) * grid_.cellZ});
                 if (layer == kGround) {
                     PutFloats(v + l.uv0, {float(i % kQuadCells) / 32.0f, float(j % kQuadCells) / 32.0f});
-                    PutFloats(v + l.uv1, lit_ ? std::initializer_list<float>{float(i) / 12.0f, float(j) / 12.0f}
-                                              : std::initializer_list<float>{float(i), float(j)});
+                    PutFloats(v + l.uv1, grid_.lit ? std::initializer_list<float>{float(i) / 12.0f, float(j) / 12.0f}
+                                                   : std::initializer_list<float>{float(i), float(j)});
                 } else {
                     const std::uint32_t invisibleWhite = 0x00FFFFFFu;
                     std::memcpy(v + l.colour, &invisibleWhite, 4);
-                    PutFloats(v + l.uv0, lit_ ? std::initializer_list<float>{float(i) / 16.0f, float(j) / 16.0f}
-                                              : std::initializer_list<float>{float(i), float(j)});
+                    PutFloats(v + l.uv0, grid_.lit ? std::initializer_list<float>{float(i) / 16.0f, float(j) / 16.0f}
+                                                   : std::initializer_list<float>{float(i), float(j)});
                 }
             }
     }
@@ -257,8 +256,8 @@ void qwTerrain::FillVertices()
 
 void qwTerrain::ComputeNormals()
 {
-    for (int j = 0; j < rows_; ++j)
-        for (int i = 0; i < columns_; ++i) {
+    for (int j = 0; j < grid_.rows; ++j)
+        for (int i = 0; i < grid_.columns; ++i) {
             const qwVector3 n = ComputeVertexNormal(i, j);
             for (int layer : {kGround, kOverlay})
                 PutFloats(GetVertex(i, j, layer) + layouts_[layer].normal, {n.x, n.y, n.z});
@@ -267,20 +266,20 @@ void qwTerrain::ComputeNormals()
 
 qwVector3 qwTerrain::GetVertexPosition(int i, int j, int layer) const
 {
-    const int ci = std::clamp(i, 0, std::max(columns_ - 1, 0)), cj = std::clamp(j, 0, std::max(rows_ - 1, 0));
+    const int ci = std::clamp(i, 0, std::max(grid_.columns - 1, 0)), cj = std::clamp(j, 0, std::max(grid_.rows - 1, 0));
     qwVector3 p;
     if (layer >= 0 && layer <= 1 && !masters_[layer].empty())
         p = ReadPosition(GetVertex(ci, cj, layer));
     else if (!heights_.empty())
-        p = {float(ci) * cellX_, SampleMetres(heights_, ci, cj), float(cj) * cellZ_};
+        p = {float(ci) * grid_.cellX, SampleMetres(heights_, ci, cj), float(cj) * grid_.cellZ};
     if (i < 0)
-        p.x = -sizeX_ / float(columns_);
-    else if (i >= columns_)
-        p.x = sizeX_ + sizeX_ / float(columns_ - 1);
+        p.x = -grid_.sizeX / float(grid_.columns);
+    else if (i >= grid_.columns)
+        p.x = grid_.sizeX + grid_.sizeX / float(grid_.columns - 1);
     if (j < 0)
-        p.z = -sizeZ_ / float(rows_);
-    else if (j >= rows_)
-        p.z = sizeZ_ + sizeZ_ / float(rows_ - 1);
+        p.z = -grid_.sizeZ / float(grid_.rows);
+    else if (j >= grid_.rows)
+        p.z = grid_.sizeZ + grid_.sizeZ / float(grid_.rows - 1);
     return p;
 }
 
@@ -301,20 +300,12 @@ qwVector3 qwTerrain::ComputeVertexNormal(int i, int j) const
 
 // ---- Heights ----
 
-void qwTerrain::LocateCell(float x, float z, int& i, int& j, float& dx, float& dz) const
-{
-    i = std::clamp(int(x / cellX_), 0, columns_ - 2);
-    j = std::clamp(int(z / cellZ_), 0, rows_ - 2);
-    dx = x - float(i) * cellX_;
-    dz = z - float(j) * cellZ_;
-}
-
 float qwTerrain::HeightOn(const std::vector<std::uint16_t>& samples, float x, float z) const
 {
     int i, j;
     float dx, dz;
-    LocateCell(x, z, i, j, dx, dz);
-    const float u = dx / cellX_, v = dz / cellZ_;
+    grid_.LocateCell(x, z, i, j, dx, dz);
+    const float u = dx / grid_.cellX, v = dz / grid_.cellZ;
     const float h00 = SampleMetres(samples, i, j), h10 = SampleMetres(samples, i + 1, j);
     const float h01 = SampleMetres(samples, i, j + 1), h11 = SampleMetres(samples, i + 1, j + 1);
     if (u + v < 1.0f)
@@ -324,17 +315,17 @@ float qwTerrain::HeightOn(const std::vector<std::uint16_t>& samples, float x, fl
 
 float qwTerrain::GetHeight(float x, float z) const
 {
-    if (!built_ || !Inside(x, z))
+    if (!built_ || !grid_.Inside(x, z))
         return defaultHeight_;
     return HeightOn(heights_, x, z);
 }
 
 void qwTerrain::RaiseCeiling(int i, int j) const
 {
-    const std::uint16_t sample = heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(i)];
+    const std::uint16_t sample = heights_[grid_.Index(i, j)];
     // A vertex on a block's edge is a corner of the cells on both sides.
-    const int bi0 = std::max(i - 1, 0) / kQuadCells, bi1 = std::min(i, columns_ - 2) / kQuadCells;
-    const int bj0 = std::max(j - 1, 0) / kQuadCells, bj1 = std::min(j, rows_ - 2) / kQuadCells;
+    const int bi0 = std::max(i - 1, 0) / kQuadCells, bi1 = std::min(i, grid_.columns - 2) / kQuadCells;
+    const int bj0 = std::max(j - 1, 0) / kQuadCells, bj1 = std::min(j, grid_.rows - 2) / kQuadCells;
     for (int bj = bj0; bj <= bj1; ++bj)
         for (int bi = bi0; bi <= bi1; ++bi) {
             std::uint16_t& bound = blockCeilings_[std::size_t(bj) * std::size_t(blockColumns_) + std::size_t(bi)];
@@ -345,8 +336,8 @@ void qwTerrain::RaiseCeiling(int i, int j) const
 void qwTerrain::ComputeCeilings() const
 {
     blockCeilings_.assign(std::size_t(blockColumns_) * std::size_t(blockRows_), 0);
-    for (int j = 0; j < rows_; ++j)
-        for (int i = 0; i < columns_; ++i)
+    for (int j = 0; j < grid_.rows; ++j)
+        for (int i = 0; i < grid_.columns; ++i)
             RaiseCeiling(i, j);
     ceilingsStale_ = false;
 }
@@ -359,18 +350,18 @@ float qwTerrain::GetCeiling(float minX, float minZ, float maxX, float maxZ) cons
         return defaultHeight_;
     if (ceilingsStale_)
         ComputeCeilings();
-    float ceiling = Inside(minX, minZ) && Inside(maxX, maxZ) ? 0.0f : defaultHeight_;
+    float ceiling = grid_.Inside(minX, minZ) && grid_.Inside(maxX, maxZ) ? 0.0f : defaultHeight_;
     // The blocks of the cells GetHeight reads for the rectangle's corners, and those between.
     const auto block = [](float at, float cell, int vertices) {
         return std::clamp(int(std::clamp(at / cell, 0.0f, float(vertices))), 0, vertices - 2) / kQuadCells;
     };
-    const int bi0 = block(minX, cellX_, columns_), bi1 = block(maxX, cellX_, columns_);
-    const int bj0 = block(minZ, cellZ_, rows_), bj1 = block(maxZ, cellZ_, rows_);
+    const int bi0 = block(minX, grid_.cellX, grid_.columns), bi1 = block(maxX, grid_.cellX, grid_.columns);
+    const int bj0 = block(minZ, grid_.cellZ, grid_.rows), bj1 = block(maxZ, grid_.cellZ, grid_.rows);
     std::uint16_t highest = 0;
     for (int bj = bj0; bj <= bj1; ++bj)
         for (int bi = bi0; bi <= bi1; ++bi)
             highest = std::max(highest, blockCeilings_[std::size_t(bj) * std::size_t(blockColumns_) + std::size_t(bi)]);
-    return std::max(ceiling, float(highest) * metresPerUnit_);
+    return std::max(ceiling, float(highest) * grid_.metresPerUnit);
 }
 
 float qwTerrain::ComputeDefaultHeight()
@@ -378,13 +369,13 @@ float qwTerrain::ComputeDefaultHeight()
     if (heights_.empty())
         return defaultHeight_;
     std::uint16_t lowest = 32768;
-    for (int i = 0; i < columns_; ++i)
+    for (int i = 0; i < grid_.columns; ++i)
         lowest = std::min({lowest, heights_[std::size_t(i)],
-                           heights_[std::size_t(rows_ - 1) * std::size_t(columns_) + std::size_t(i)]});
-    for (int j = 0; j < rows_; ++j)
-        lowest = std::min({lowest, heights_[std::size_t(j) * std::size_t(columns_)],
-                           heights_[std::size_t(j) * std::size_t(columns_) + std::size_t(columns_ - 1)]});
-    defaultHeight_ = (relief_ + 10.0f) * float(lowest) / 32768.0f;
+                           heights_[std::size_t(grid_.rows - 1) * std::size_t(grid_.columns) + std::size_t(i)]});
+    for (int j = 0; j < grid_.rows; ++j)
+        lowest = std::min({lowest, heights_[std::size_t(j) * std::size_t(grid_.columns)],
+                           heights_[std::size_t(j) * std::size_t(grid_.columns) + std::size_t(grid_.columns - 1)]});
+    defaultHeight_ = (grid_.relief + 10.0f) * float(lowest) / 32768.0f;
     return defaultHeight_;
 }
 
@@ -396,7 +387,7 @@ void qwTerrain::MakeInitialHeights()
 
 float qwTerrain::GetInitialHeight(float x, float z)
 {
-    if (!built_ || !Inside(x, z))
+    if (!built_ || !grid_.Inside(x, z))
         return defaultHeight_;
     MakeInitialHeights();
     return HeightOn(initialHeights_, x, z);
@@ -407,16 +398,17 @@ bool qwTerrain::IntersectSegment(const qwVector3& start, const qwVector3& end, q
 {
     if (!built_ || !kit::IsFinite(start) || !kit::IsFinite(end))
         return false;
-    if (!(start.x >= 0.0f && start.z >= 0.0f && start.x < sizeX_ && start.z < sizeZ_))
+    if (!(start.x >= 0.0f && start.z >= 0.0f && start.x < grid_.sizeX && start.z < grid_.sizeZ))
         return false;
     const qwVector3 d = end - start;
+    const float cellX = grid_.cellX, cellZ = grid_.cellZ;
     int i, j;
     float dx, dz;
-    LocateCell(start.x, start.z, i, j, dx, dz);
+    grid_.LocateCell(start.x, start.z, i, j, dx, dz);
     const int stepI = d.x > 0.0f ? 1 : (d.x < 0.0f ? -1 : 0);
     const int stepJ = d.z > 0.0f ? 1 : (d.z < 0.0f ? -1 : 0);
     constexpr float kNever = std::numeric_limits<float>::infinity();
-    const float eps = 1e-4f * std::max(cellX_, cellZ_);
+    const float eps = 1e-4f * std::max(cellX, cellZ);
 
     // The crossing of the segment with one triangle's plane inside the cell and on the triangle's
     // side of the diagonal, as a segment parameter; kNever for none.
@@ -429,28 +421,28 @@ bool qwTerrain::IntersectSegment(const qwVector3& start, const qwVector3& end, q
         if (!(t >= 0.0f && t <= 1.0f))
             return kNever;
         const qwVector3 hit = start + d * t;
-        const float lx = hit.x - float(i) * cellX_, lz = hit.z - float(j) * cellZ_;
-        if (lx < -eps || lz < -eps || lx > cellX_ + eps || lz > cellZ_ + eps)
+        const float lx = hit.x - float(i) * cellX, lz = hit.z - float(j) * cellZ;
+        if (lx < -eps || lz < -eps || lx > cellX + eps || lz > cellZ + eps)
             return kNever;
-        const float diagonal = lx / cellX_ + lz / cellZ_;
+        const float diagonal = lx / cellX + lz / cellZ;
         if (triangleA ? diagonal > 1.0f + 1e-4f : diagonal < 1.0f - 1e-4f)
             return kNever;
         return t;
     };
 
     float t0 = 0.0f;
-    for (int guard = 0; guard < columns_ + rows_ + 4; ++guard) {
+    for (int guard = 0; guard < grid_.columns + grid_.rows + 4; ++guard) {
         // Where the segment leaves this cell; a boundary parallel to it is never its exit.
         float tx = kNever, tz = kNever;
         if (stepI != 0)
-            tx = (float(stepI > 0 ? i + 1 : i) * cellX_ - start.x) / d.x;
+            tx = (float(stepI > 0 ? i + 1 : i) * cellX - start.x) / d.x;
         if (stepJ != 0)
-            tz = (float(stepJ > 0 ? j + 1 : j) * cellZ_ - start.z) / d.z;
+            tz = (float(stepJ > 0 ? j + 1 : j) * cellZ - start.z) / d.z;
         const float t1 = std::max(t0, std::min({1.0f, tx, tz}));
-        const qwVector3 p00(float(i) * cellX_, SampleMetres(heights_, i, j), float(j) * cellZ_);
-        const qwVector3 p10(float(i + 1) * cellX_, SampleMetres(heights_, i + 1, j), float(j) * cellZ_);
-        const qwVector3 p01(float(i) * cellX_, SampleMetres(heights_, i, j + 1), float(j + 1) * cellZ_);
-        const qwVector3 p11(float(i + 1) * cellX_, SampleMetres(heights_, i + 1, j + 1), float(j + 1) * cellZ_);
+        const qwVector3 p00(float(i) * cellX, SampleMetres(heights_, i, j), float(j) * cellZ);
+        const qwVector3 p10(float(i + 1) * cellX, SampleMetres(heights_, i + 1, j), float(j) * cellZ);
+        const qwVector3 p01(float(i) * cellX, SampleMetres(heights_, i, j + 1), float(j + 1) * cellZ);
+        const qwVector3 p11(float(i + 1) * cellX, SampleMetres(heights_, i + 1, j + 1), float(j + 1) * cellZ);
         const float lower = std::min(start.y + d.y * t0, start.y + d.y * t1);
         if (lower < std::max({p00.y, p10.y, p01.y, p11.y})) {
             qwVector3 nA, nB;
@@ -470,7 +462,7 @@ bool qwTerrain::IntersectSegment(const qwVector3& start, const qwVector3& end, q
             i += stepI;
         else
             j += stepJ;
-        if (i < 0 || j < 0 || i >= columns_ - 1 || j >= rows_ - 1)
+        if (i < 0 || j < 0 || i >= grid_.columns - 1 || j >= grid_.rows - 1)
             return false;
         t0 = t1;
     }
@@ -514,8 +506,8 @@ qwMesh* qwTerrain::AddPanels(const std::string& texture, qwScene& scene)
 
     const float y = defaultHeight_;
     const float d = (colourMapWidth_ > 0.0f ? colourMapWidth_ : 1024.0f) / float(panel->GetWidth());
-    const float o = d * 1000.0f / sizeX_;
-    const float w = sizeX_, D = sizeZ_;
+    const float o = d * 1000.0f / grid_.sizeX;
+    const float w = grid_.sizeX, D = grid_.sizeZ;
     // Inner corners 0..3, then the outer corners 1000 m beyond them on both axes.
     const qwVector3 corners[8] = {{0, y, 0},
                                   {w, y, 0},
@@ -529,7 +521,7 @@ qwMesh* qwTerrain::AddPanels(const std::string& texture, qwScene& scene)
     std::uint8_t vertices[8 * 40];
     for (int v = 0; v < 8; ++v)
         PutFloats(vertices + v * 40, {corners[v].x, corners[v].y, corners[v].z, 0.0f, 1.0f, 0.0f, uv[v][0], uv[v][1],
-                                      uv[v][0] * sizeX_, uv[v][1] * sizeX_});
+                                      uv[v][0] * grid_.sizeX, uv[v][1] * grid_.sizeX});
     // Two triangles per side: near z = 0, far x, far z, near x.
     const int sides[8][3] = {{4, 0, 1}, {4, 1, 5}, {1, 5, 7}, {1, 7, 3}, {3, 7, 6}, {3, 6, 2}, {2, 6, 4}, {2, 4, 0}};
     std::uint16_t indices[24];

@@ -5,9 +5,8 @@
 // height query reads. The level owns it (named "Terrain"); it owns its samples, the master vertex
 // arrays the patches copy from, the height-field body and the render object.
 //
-// Heights: a sample h stands h x (H + 10) / 32768 metres high. Vertex (i, j) lies at
-// x = i x cellX, z = j x cellZ; each cell splits along (i + 1, j)-(i, j + 1) into triangle
-// A = (i, j), (i, j + 1), (i + 1, j) and triangle B = (i + 1, j), (i, j + 1), (i + 1, j + 1).
+// Its shape (sizes, vertex grid, metres per sample unit) is one value, Grid(); the cells and the
+// in-triangle rule are described there.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "physics/PhysicalObject.h"
 #include "render/math/qwVector3.h"
 #include "world/terrain/qwTerrainDigging.h"
+#include "world/terrain/qwTerrainGrid.h"
 #include "world/terrain/qwTerrainZones.h"
 
 class qwMesh;
@@ -92,13 +92,6 @@ public:
     // hit. False for a start outside the rectangle or a segment that never reaches the ground.
     bool IntersectSegment(const qwVector3& start, const qwVector3& end, qwVector3& point, qwVector3& normal) const;
 
-    // The cell holding (x, z), clamped to the last cell at x = sizeX or z = sizeZ, and the offsets
-    // inside it. The point must lie inside the rectangle.
-    void LocateCell(float x, float z, int& i, int& j, float& dx, float& dz) const;
-    // The one in-triangle rule: offsets (dx, dz) inside a cell lie in triangle A when
-    // dx / cellX + dz / cellZ < 1.
-    bool InTriangleA(float dx, float dz) const { return dx / cellX_ + dz / cellZ_ < 1.0f; }
-
     // ---- Render side and decoration ----
     // Every non-zero pixel of the 8-bit map forces ground quad (px / 32, py / 32) to full detail;
     // pixels beyond the quad grid are ignored, as is a map that cannot be loaded.
@@ -153,16 +146,7 @@ public:
     float GetDigZoneFill() const { return zones_.GetDigZoneFill(); }
 
     // ---- Accessors ----
-    float GetSizeX() const { return sizeX_; }
-    float GetSizeZ() const { return sizeZ_; }
-    float GetRelief() const { return relief_; }
-    int GetColumns() const { return columns_; }
-    int GetRows() const { return rows_; }
-    float GetCellX() const { return cellX_; }
-    float GetCellZ() const { return cellZ_; }
-    float GetMetresPerUnit() const { return metresPerUnit_; }
-    bool IsLit() const { return lit_; }
-    int GetLODFlag() const { return lodFlag_; }
+    const qwTerrainGrid& Grid() const { return grid_; }
     // The samples, row-major; digging writes them in place. Whoever takes them may write them:
     // the block bounds are worked out again at the next GetCeiling.
     std::uint16_t* GetSamples()
@@ -177,13 +161,11 @@ public:
     const qwTerrainVertexLayout& GetLayout(int layer) const { return layouts_[layer]; }
     std::uint8_t* GetVertex(int i, int j, int layer)
     {
-        return masters_[layer].data() +
-               (std::size_t(j) * std::size_t(columns_) + std::size_t(i)) * layouts_[layer].stride;
+        return masters_[layer].data() + grid_.Index(i, j) * layouts_[layer].stride;
     }
     const std::uint8_t* GetVertex(int i, int j, int layer) const
     {
-        return masters_[layer].data() +
-               (std::size_t(j) * std::size_t(columns_) + std::size_t(i)) * layouts_[layer].stride;
+        return masters_[layer].data() + grid_.Index(i, j) * layouts_[layer].stride;
     }
     qwTerrainRender* GetRender() const { return render_; }
     const kit::HeightFieldInteger* GetHeightField() const { return field_.get(); }
@@ -202,13 +184,11 @@ private:
     float HeightOn(const std::vector<std::uint16_t>& samples, float x, float z) const;
     float SampleMetres(const std::vector<std::uint16_t>& samples, int i, int j) const
     {
-        return float(samples[std::size_t(j) * std::size_t(columns_) + std::size_t(i)]) * metresPerUnit_;
+        return float(samples[grid_.Index(i, j)]) * grid_.metresPerUnit;
     }
-    bool Inside(float x, float z) const { return x >= 0.0f && z >= 0.0f && x <= sizeX_ && z <= sizeZ_; }
     // Raises the bound of every block that holds vertex (i, j) to its sample.
     void RaiseCeiling(int i, int j) const;
     void ComputeCeilings() const;
-    bool Movable(int i, int j) const { return i >= 0 && j >= 0 && i < columns_ - 1 && j < rows_ - 1; }
     // The steps of Build, in order; the first two refuse what cannot be built, touching nothing.
     bool UsableSizes(float sizeX, float H, float sizeZ);
     bool ReadSamples(const std::string& heightMap, float sizeX, float H, float sizeZ, bool lit, int lodFlag);
@@ -221,12 +201,7 @@ private:
     // Writes the loading line of one build step and spins the loading tire.
     static void LoadingStep(int step);
 
-    float sizeX_ = 0.0f, sizeZ_ = 0.0f, relief_ = 0.0f;
-    int columns_ = 0, rows_ = 0;
-    float cellX_ = 1.0f, cellZ_ = 1.0f;
-    bool lit_ = true;
-    int lodFlag_ = 3;
-    float metresPerUnit_ = 10.0f / 32768.0f;
+    qwTerrainGrid grid_;
     float defaultHeight_ = -1.0f;
     bool built_ = false;
     std::string buildFault_;

@@ -35,7 +35,7 @@ void WriteFloat(std::uint8_t* at, float v)
 
 } // namespace
 
-qwTerrainDigging::qwTerrainDigging(qwTerrain& terrain) : terrain_(terrain) {}
+qwTerrainDigging::qwTerrainDigging(qwTerrain& terrain) : terrain_(terrain), grid_(terrain.Grid()) {}
 
 std::uint64_t qwTerrainDigging::GetDigCallCount()
 {
@@ -69,16 +69,15 @@ float qwTerrainDigging::MasterY(int i, int j) const
 float qwTerrainDigging::SetVertexY(int i, int j, float y)
 {
     // The highest sample bounds the stored height too, so the drawn ground and the physics agree.
-    const float ceiling = 65535.0f * terrain_.metresPerUnit_;
+    const float ceiling = 65535.0f * grid_.metresPerUnit;
     y = std::clamp(y, 0.0f, ceiling);
     for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay})
         WriteFloat(terrain_.GetVertex(i, j, layer) + 4, y);
-    const float units = std::clamp(std::trunc(y / (terrain_.relief_ + 10.0f) * 32768.0f), 0.0f, 65535.0f);
-    terrain_.heights_[std::size_t(j) * std::size_t(terrain_.columns_) + std::size_t(i)] =
-        static_cast<std::uint16_t>(units);
+    const float units = std::clamp(std::trunc(y / (grid_.relief + 10.0f) * 32768.0f), 0.0f, 65535.0f);
+    terrain_.heights_[grid_.Index(i, j)] = static_cast<std::uint16_t>(units);
     if (!terrain_.ceilingsStale_)
         terrain_.RaiseCeiling(i, j);
-    if (terrain_.lit_) {
+    if (grid_.lit) {
         const qwVector3 n = terrain_.ComputeVertexNormal(i, j);
         for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay}) {
             std::uint8_t* at = terrain_.GetVertex(i, j, layer) + terrain_.layouts_[layer].normal;
@@ -113,7 +112,7 @@ void qwTerrainDigging::CopyToQuads(int i, int j, bool ground, bool overlay)
 
 void qwTerrainDigging::MoveVertex(float dy, int column, int row)
 {
-    if (!terrain_.built_ || !terrain_.Movable(column, row) || !std::isfinite(dy))
+    if (!terrain_.built_ || !grid_.Movable(column, row) || !std::isfinite(dy))
         return;
     SetVertexY(column, row, MasterY(column, row) + dy);
     CopyToQuads(column, row, true, true);
@@ -121,7 +120,7 @@ void qwTerrainDigging::MoveVertex(float dy, int column, int row)
 
 void qwTerrainDigging::PaintVertex(float weight, int column, int row)
 {
-    if (!terrain_.built_ || !terrain_.Movable(column, row) || !std::isfinite(weight))
+    if (!terrain_.built_ || !grid_.Movable(column, row) || !std::isfinite(weight))
         return;
     if (terrain_.render_) {
         if (qwTerrainQuad* q = terrain_.render_->GetOverlay(column / kCells, row / kCells))
@@ -138,8 +137,8 @@ void qwTerrainDigging::PaintCell(float x, float z, int column, int row)
     const int corners[6][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (const auto& c : corners) {
         const int i = column + c[0], j = row + c[1];
-        const float weight = ((1.0f - std::fabs(x - float(i) * terrain_.cellX_) / terrain_.cellX_) +
-                              (1.0f - std::fabs(z - float(j) * terrain_.cellZ_) / terrain_.cellZ_)) /
+        const float weight = ((1.0f - std::fabs(x - float(i) * grid_.cellX) / grid_.cellX) +
+                              (1.0f - std::fabs(z - float(j) * grid_.cellZ) / grid_.cellZ)) /
                              2.0f;
         PaintVertex(weight, i, j);
     }
@@ -150,21 +149,21 @@ float qwTerrainDigging::Dig(float x, float y, float z, float amount)
     if (digCalls++ % 100 == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
         WorldEnvironment::Get().Sound().PlayOnce(terrain_.scrapeSounds_[std::size_t(RandomInt(5))], 0, true, {x, y, z});
     if (!terrain_.built_ || !std::isfinite(amount) || !(amount > 0.0f) || !(x >= 0.0f) || !(z >= 0.0f) ||
-        !(x < terrain_.sizeX_) || !(z < terrain_.sizeZ_))
+        !(x < grid_.sizeX) || !(z < grid_.sizeZ))
         return 0.0f;
 
     int i, j;
     float dx, dz;
-    terrain_.LocateCell(x, z, i, j, dx, dz);
+    grid_.LocateCell(x, z, i, j, dx, dz);
     struct Corner
     {
         int i, j;
         float y;
     };
-    const float u = dx / terrain_.cellX_, v = dz / terrain_.cellZ_;
+    const float u = dx / grid_.cellX, v = dz / grid_.cellZ;
     Corner t[3];
     float ys;
-    if (terrain_.InTriangleA(dx, dz)) {
+    if (grid_.InTriangleA(dx, dz)) {
         t[0] = {i, j, MasterY(i, j)}, t[1] = {i, j + 1, MasterY(i, j + 1)}, t[2] = {i + 1, j, MasterY(i + 1, j)};
         ys = t[0].y + u * (t[2].y - t[0].y) + v * (t[1].y - t[0].y);
     } else {
@@ -243,18 +242,16 @@ void qwTerrainDigging::SettleDirt(float amount, const qwVector3& min, const qwVe
         !std::isfinite(max.x) || !std::isfinite(max.z))
         return;
     // The index box, clamped to the grid before any loop (in double, so a huge box cannot overflow).
-    const double i0d = std::clamp(std::trunc(double(min.x) / double(terrain_.cellX_)), 0.0, double(terrain_.columns_));
-    const double j0d = std::clamp(std::trunc(double(min.z) / double(terrain_.cellZ_)), 0.0, double(terrain_.rows_));
-    const double i1d =
-        std::clamp(std::trunc(double(max.x) / double(terrain_.cellX_)), -1.0, double(terrain_.columns_ - 1));
-    const double j1d =
-        std::clamp(std::trunc(double(max.z) / double(terrain_.cellZ_)), -1.0, double(terrain_.rows_ - 1));
+    const double i0d = std::clamp(std::trunc(double(min.x) / double(grid_.cellX)), 0.0, double(grid_.columns));
+    const double j0d = std::clamp(std::trunc(double(min.z) / double(grid_.cellZ)), 0.0, double(grid_.rows));
+    const double i1d = std::clamp(std::trunc(double(max.x) / double(grid_.cellX)), -1.0, double(grid_.columns - 1));
+    const double j1d = std::clamp(std::trunc(double(max.z) / double(grid_.cellZ)), -1.0, double(grid_.rows - 1));
     if (i1d < i0d || j1d < j0d)
         return;
     const int i0 = int(i0d), j0 = int(j0d), i1 = int(i1d), j1 = int(j1d);
 
     auto outside = [&](int i, int j) {
-        return !IsInsidePolygon(points, count, qwVector3(float(i) * terrain_.cellX_, 0.0f, float(j) * terrain_.cellZ_));
+        return !IsInsidePolygon(points, count, qwVector3(float(i) * grid_.cellX, 0.0f, float(j) * grid_.cellZ));
     };
     int n = 0;
     for (int i = i0; i <= i1; ++i)
@@ -271,7 +268,7 @@ void qwTerrainDigging::SettleDirt(float amount, const qwVector3& min, const qwVe
                 continue;
             for (int c = 0; c < 6; ++c) {
                 const int ci = i + corners[c][0], cj = j + corners[c][1];
-                if (terrain_.Movable(ci, cj))
+                if (grid_.Movable(ci, cj))
                     changes.push_back({ci, cj, c == 0 ? each : 0.0f, 0.01f});
             }
         }
@@ -283,7 +280,7 @@ void qwTerrainDigging::ApplyVertexChanges(const std::vector<qwVertexChange>& cha
     if (!terrain_.built_)
         return;
     for (const qwVertexChange& c : changes) {
-        if (!terrain_.Movable(c.column, c.row) || !terrain_.render_)
+        if (!grid_.Movable(c.column, c.row) || !terrain_.render_)
             return;
         qwTerrainQuad* ground = terrain_.render_->GetGround(c.column / kCells, c.row / kCells);
         qwTerrainQuad* overlay = terrain_.render_->GetOverlay(c.column / kCells, c.row / kCells);

@@ -11,6 +11,7 @@
 #include "render/math/qwVector3.h"
 
 class qwTerrain;
+struct qwTerrainGrid;
 struct qwVertexChange;
 
 class qwTerrainDigging
@@ -57,4 +58,5 @@ private:
     void CopyToQuads(int i, int j, bool ground, bool overlay);
 
     qwTerrain& terrain_;
+    const qwTerrainGrid& grid_;
 };

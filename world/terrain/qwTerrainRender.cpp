@@ -121,7 +121,7 @@ void qwTerrainRender::AddExtraMesh(qwMesh* mesh)
 
 bool qwTerrainRender::BuildQuads(int levels)
 {
-    const int cellsX = owner_.GetColumns() - 1, cellsZ = owner_.GetRows() - 1;
+    const int cellsX = owner_.Grid().columns - 1, cellsZ = owner_.Grid().rows - 1;
     constexpr int kCells = qwTerrain::kQuadCells;
     quadsX_ = (cellsX + kCells - 1) / kCells;
     quadsZ_ = (cellsZ + kCells - 1) / kCells;

@@ -45,7 +45,7 @@ void qwTerrainZones::SetDigMap(const std::string& name)
     digFloors_.clear();
     if (!terrain_.IsBuilt())
         return;
-    const int columns = terrain_.GetColumns(), rows = terrain_.GetRows();
+    const int columns = terrain_.Grid().columns, rows = terrain_.Grid().rows;
     qwBmpImage image;
     if (!image.ReadFile(name) || !image.GetPixels() || image.GetBitsPerPixel() != 8 ||
         image.GetWidth() != std::uint32_t(columns) || image.GetHeight() != std::uint32_t(rows)) {
@@ -54,7 +54,7 @@ void qwTerrainZones::SetDigMap(const std::string& name)
         return;
     }
     // The height map's own formula: a pixel gives the lowest sample digging may reach.
-    const float relief = terrain_.GetRelief();
+    const float relief = terrain_.Grid().relief;
     const float s = 32768.0f * relief / (relief + 10.0f);
     const float k = s / 255.0f;
     const int base = int(32768.0f - s);
@@ -66,8 +66,8 @@ void qwTerrainZones::SetDigMap(const std::string& name)
 
 float qwTerrainZones::GetDigAllowance(int column, int row, float amount) const
 {
-    const int columns = terrain_.GetColumns();
-    if (column < 0 || row < 0 || column >= columns - 1 || row >= terrain_.GetRows() - 1)
+    const int columns = terrain_.Grid().columns;
+    if (column < 0 || row < 0 || column >= columns - 1 || row >= terrain_.Grid().rows - 1)
         return 0.0f;
     if (digFloors_.empty())
         return amount;
@@ -75,14 +75,14 @@ float qwTerrainZones::GetDigAllowance(int column, int row, float amount) const
     const int allowed = int(terrain_.GetHeights()[n]) - int(digFloors_[n]);
     if (allowed <= 0)
         return 0.0f;
-    return std::min(float(allowed) * terrain_.GetMetresPerUnit(), amount);
+    return std::min(float(allowed) * terrain_.Grid().metresPerUnit, amount);
 }
 
 bool qwTerrainZones::IsInDumpZone(int column, int row) const
 {
     // The measures place vertex (i, j) at i x sizeX / columns, not / (columns - 1).
-    const float x = float(column) * terrain_.GetSizeX() / float(terrain_.GetColumns());
-    const float z = float(row) * terrain_.GetSizeZ() / float(terrain_.GetRows());
+    const float x = float(column) * terrain_.Grid().sizeX / float(terrain_.Grid().columns);
+    const float z = float(row) * terrain_.Grid().sizeZ / float(terrain_.Grid().rows);
     for (const auto& zone : dumpZones_)
         if (zone->x0 <= x && x <= zone->x1 && zone->z0 <= z && z <= zone->z1)
             return true;
@@ -95,7 +95,7 @@ float qwTerrainZones::GetDumpAccuracy() const
     const std::vector<std::uint16_t>& initial = terrain_.GetInitialHeights();
     if (initial.empty())
         return 0.0f;
-    const int columns = terrain_.GetColumns(), rows = terrain_.GetRows();
+    const int columns = terrain_.Grid().columns, rows = terrain_.Grid().rows;
     std::int64_t inside = 0, outside = 0;
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i) {
@@ -123,9 +123,9 @@ float qwTerrainZones::GetDigZoneFill() const
     const std::vector<std::uint16_t>& initial = terrain_.GetInitialHeights();
     if (initial.empty())
         return 0.0f;
-    const int columns = terrain_.GetColumns(), rows = terrain_.GetRows();
-    const float sizeX = terrain_.GetSizeX(), sizeZ = terrain_.GetSizeZ();
-    const float metresPerUnit = terrain_.GetMetresPerUnit();
+    const int columns = terrain_.Grid().columns, rows = terrain_.Grid().rows;
+    const float sizeX = terrain_.Grid().sizeX, sizeZ = terrain_.Grid().sizeZ;
+    const float metresPerUnit = terrain_.Grid().metresPerUnit;
     float total = 0.0f;
     for (const auto& zone : digZones_) {
         const int c0 = ClampedIndex(double(zone->x0) * columns / sizeX, 0, columns);

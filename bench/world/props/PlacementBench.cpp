@@ -132,10 +132,10 @@ std::vector<Point> PointsOf(const qwImage& image, const qwTerrain& terrain,
     const std::uint8_t* pixels = image.GetPixels();
     const int w = int(image.GetWidth()), h = int(image.GetHeight());
     const int stride = int(image.GetBitsPerPixel() / 8);
-    const int mw = terrain.GetColumns(), mh = terrain.GetRows();
+    const int mw = terrain.Grid().columns, mh = terrain.Grid().rows;
     const auto offsetX = static_cast<int>(double(w - mw) * 0.5);
     const auto offsetZ = static_cast<int>(double(h - mh) * 0.5);
-    const float scaleX = terrain.GetSizeX() / float(mw), scaleZ = terrain.GetSizeZ() / float(mh);
+    const float scaleX = terrain.Grid().sizeX / float(mw), scaleZ = terrain.Grid().sizeZ / float(mh);
     std::vector<Point> points;
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {

@@ -157,7 +157,7 @@ Memory MemoryOf(qwTerrain& terrain)
 {
     terrain.MakeInitialHeights();
     Memory m;
-    const double samples = double(terrain.GetColumns()) * terrain.GetRows();
+    const double samples = double(terrain.Grid().columns) * terrain.Grid().rows;
     for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay})
         m.masters += samples * terrain.GetLayout(layer).stride;
     m.heights = double(terrain.GetHeights().size() + terrain.GetInitialHeights().size()) * 2;

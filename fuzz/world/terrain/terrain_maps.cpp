@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     terrain->Build(height, in.sizeX, in.relief, in.sizeZ, colour, "", in.lit, in.lodFlag, "");
     terrain->SetForceLODMap(force);
     terrain->SetDigMap(dig);
-    const float w = terrain->GetSizeX(), d = terrain->GetSizeZ();
+    const float w = terrain->Grid().sizeX, d = terrain->Grid().sizeZ;
     volatile float sink = 0.0f;
     for (const terrain_fuzz::Operation& o : in.operations) {
         const std::vector<float>& v = o.values;

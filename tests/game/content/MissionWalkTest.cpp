@@ -73,10 +73,10 @@ public:
         const auto index = [](double at, int count, float size) {
             return std::clamp(static_cast<int>(at * count / size), 0, count);
         };
-        for (int j = index(z0, ground.GetRows(), ground.GetSizeZ()); j < index(z1, ground.GetRows(), ground.GetSizeZ());
-             ++j)
-            for (int i = index(x0, ground.GetColumns(), ground.GetSizeX());
-                 i < index(x1, ground.GetColumns(), ground.GetSizeX()); ++i)
+        for (int j = index(z0, ground.Grid().rows, ground.Grid().sizeZ);
+             j < index(z1, ground.Grid().rows, ground.Grid().sizeZ); ++j)
+            for (int i = index(x0, ground.Grid().columns, ground.Grid().sizeX);
+                 i < index(x1, ground.Grid().columns, ground.Grid().sizeX); ++i)
                 each(i, j);
     }
     void DigToDepth()

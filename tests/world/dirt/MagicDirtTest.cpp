@@ -175,7 +175,7 @@ TEST_F(LooseDirt, RestTimeAddsUpOverSpellsOfRest)
 TEST_F(LooseDirt, AClumpInADeepPitRests)
 {
     std::uint16_t* samples = terrain->GetSamples();
-    const int columns = terrain->GetColumns();
+    const int columns = terrain->Grid().columns;
     // 0.2 m: a sample of 0.2 / (relief + 10) * 32768.
     const auto pit = static_cast<std::uint16_t>(std::lround(0.2 / 20.0 * 32768.0));
     for (int j = 12; j <= 20; ++j)

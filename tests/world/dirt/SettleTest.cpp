@@ -69,8 +69,8 @@ protected:
     std::vector<float> Heights() const
     {
         std::vector<float> out;
-        for (int j = 0; j < terrain->GetRows(); ++j)
-            for (int i = 0; i < terrain->GetColumns(); ++i)
+        for (int j = 0; j < terrain->Grid().rows; ++j)
+            for (int i = 0; i < terrain->Grid().columns; ++i)
                 out.push_back(VertexY(i, j));
         return out;
     }
@@ -109,11 +109,11 @@ TEST_F(Settling, NoGroundRisesUnderTheMachineAndTheRestGetsTheWholeAmount)
     const std::vector<float> after = Heights();
     float total = 0;
     int raised = 0;
-    for (int j = 0; j < terrain->GetRows(); ++j)
-        for (int i = 0; i < terrain->GetColumns(); ++i) {
-            const std::size_t n = std::size_t(j) * std::size_t(terrain->GetColumns()) + std::size_t(i);
+    for (int j = 0; j < terrain->Grid().rows; ++j)
+        for (int i = 0; i < terrain->Grid().columns; ++i) {
+            const std::size_t n = std::size_t(j) * std::size_t(terrain->Grid().columns) + std::size_t(i);
             const float rise = after[n] - before[n];
-            const qwVector3 vertex(float(i) * terrain->GetCellX(), 0, float(j) * terrain->GetCellZ());
+            const qwVector3 vertex(float(i) * terrain->Grid().cellX, 0, float(j) * terrain->Grid().cellZ);
             if (qwTerrainDigging::IsInsidePolygon(zone.data(), 4, vertex))
                 EXPECT_EQ(rise, 0.0f) << i << ", " << j << " lies under the machine";
             total += rise;
@@ -122,10 +122,10 @@ TEST_F(Settling, NoGroundRisesUnderTheMachineAndTheRestGetsTheWholeAmount)
     EXPECT_NEAR(total, DirtClump::kSettleAmount, 1e-4f);
     EXPECT_GT(raised, 0);
     // The vertex under the machine's centre is in the box and stayed.
-    const int ci = int(std::lround(centre.x / terrain->GetCellX()));
-    const int cj = int(std::lround(centre.z / terrain->GetCellZ()));
-    EXPECT_EQ(after[std::size_t(cj * terrain->GetColumns() + ci)],
-              before[std::size_t(cj * terrain->GetColumns() + ci)]);
+    const int ci = int(std::lround(centre.x / terrain->Grid().cellX));
+    const int cj = int(std::lround(centre.z / terrain->Grid().cellZ));
+    EXPECT_EQ(after[std::size_t(cj * terrain->Grid().columns + ci)],
+              before[std::size_t(cj * terrain->Grid().columns + ci)]);
     physics->StepOnce(1.0f / 30.0f, physics->GetSubsteps());
     EXPECT_TRUE(Dirt().GetClumps().empty()) << "gone in the next step";
 }

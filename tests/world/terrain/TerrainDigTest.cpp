@@ -36,8 +36,8 @@ std::uint8_t Alpha(const qwTerrain& t, int i, int j)
 std::vector<float> AllY(const qwTerrain& t)
 {
     std::vector<float> out;
-    for (int j = 0; j < t.GetRows(); ++j)
-        for (int i = 0; i < t.GetColumns(); ++i)
+    for (int j = 0; j < t.Grid().rows; ++j)
+        for (int i = 0; i < t.Grid().columns; ++i)
             out.push_back(Y(t, i, j));
     return out;
 }
@@ -45,20 +45,20 @@ std::vector<float> AllY(const qwTerrain& t)
 std::vector<int> AllAlpha(const qwTerrain& t)
 {
     std::vector<int> out;
-    for (int j = 0; j < t.GetRows(); ++j)
-        for (int i = 0; i < t.GetColumns(); ++i)
+    for (int j = 0; j < t.Grid().rows; ++j)
+        for (int i = 0; i < t.Grid().columns; ++i)
             out.push_back(Alpha(t, i, j));
     return out;
 }
 
 std::uint16_t Sample(const qwTerrain& t, int i, int j)
 {
-    return t.GetHeights()[std::size_t(j) * std::size_t(t.GetColumns()) + std::size_t(i)];
+    return t.GetHeights()[std::size_t(j) * std::size_t(t.Grid().columns) + std::size_t(i)];
 }
 
 std::uint16_t SampleOf(const qwTerrain& t, float y)
 {
-    return std::uint16_t(std::trunc(y / (t.GetRelief() + 10.0f) * 32768.0f));
+    return std::uint16_t(std::trunc(y / (t.Grid().relief + 10.0f) * 32768.0f));
 }
 
 class Dig : public TerrainTest
@@ -302,7 +302,7 @@ TEST_F(DigMap, TheMovingVertexsFloorDecidesNotTheCellCorner)
     const float got = t->Dig(1.3f, 0, 1.3f, 1.0f);
     EXPECT_NEAR(got, floor, 0.01f);
     EXPECT_NEAR(Y(*t, 2, 1), y21 - 0.1f - got, 1e-5f);
-    EXPECT_NEAR(Y(*t, 2, 1), y21 - 0.3f, t->GetMetresPerUnit() + 0.01f);
+    EXPECT_NEAR(Y(*t, 2, 1), y21 - 0.3f, t->Grid().metresPerUnit + 0.01f);
     EXPECT_EQ(t->Dig(1.3f, 0, 1.3f, 1.0f), 0.0f);
 }
 

@@ -133,7 +133,7 @@ TEST_F(SampleFormula, BorderIsInclusiveAndOutsideIsTheLowestBorderSample)
     EXPECT_FLOAT_EQ(t->GetHeight(-0.001f, 16), metres3);
     EXPECT_FLOAT_EQ(t->GetHeight(16, 64.001f), metres3);
     EXPECT_FLOAT_EQ(t->GetHeight(NAN, 16), metres3);
-    const float metres100 = float(t->GetHeights()[4]) * t->GetMetresPerUnit();
+    const float metres100 = float(t->GetHeights()[4]) * t->Grid().metresPerUnit;
     EXPECT_FLOAT_EQ(t->GetHeight(64, 16), metres100);
     EXPECT_FLOAT_EQ(t->GetHeight(64, 64), metres100);
 }
@@ -170,7 +170,7 @@ TEST_F(SampleFormula, CeilingBoundsEveryHeightUnderARectangle)
     for (int j = 0; j <= 32; ++j)
         for (int i = 0; i <= 32; ++i)
             highest = std::max(highest, t->GetHeights()[std::size_t(j) * 97 + std::size_t(i)]);
-    EXPECT_FLOAT_EQ(t->GetCeiling(2, 3, 5, 7), float(highest) * t->GetMetresPerUnit());
+    EXPECT_FLOAT_EQ(t->GetCeiling(2, 3, 5, 7), float(highest) * t->Grid().metresPerUnit);
 
     t->MoveVertex(5.0f, 10, 10);
     expectBound(9.5f, 9.5f, 10.5f, 10.5f);
@@ -179,7 +179,7 @@ TEST_F(SampleFormula, CeilingBoundsEveryHeightUnderARectangle)
     expectBound(9.5f, 9.5f, 10.5f, 10.5f);
     t->GetSamples()[std::size_t(50) * 97 + 50] = 65000;
     expectBound(49.5f, 49.5f, 50.5f, 50.5f);
-    EXPECT_FLOAT_EQ(t->GetCeiling(40, 40, 60, 60), 65000.0f * t->GetMetresPerUnit());
+    EXPECT_FLOAT_EQ(t->GetCeiling(40, 40, 60, 60), 65000.0f * t->Grid().metresPerUnit);
 
     EXPECT_GE(t->GetCeiling(-5, -5, -1, -1), t->GetDefaultHeight());
     EXPECT_EQ(t->GetCeiling(NAN, 0, 1, 1), std::numeric_limits<float>::infinity());
@@ -302,12 +302,13 @@ qwVector3 TriangleNormal(const qwTerrain& t, float x, float z)
 {
     int i, j;
     float dx, dz;
-    t.LocateCell(x, z, i, j, dx, dz);
+    t.Grid().LocateCell(x, z, i, j, dx, dz);
     auto corner = [&](int ci, int cj) {
-        return qwVector3(float(ci) * t.GetCellX(), t.GetHeight(float(ci) * t.GetCellX(), float(cj) * t.GetCellZ()),
-                         float(cj) * t.GetCellZ());
+        return qwVector3(float(ci) * t.Grid().cellX,
+                         t.GetHeight(float(ci) * t.Grid().cellX, float(cj) * t.Grid().cellZ),
+                         float(cj) * t.Grid().cellZ);
     };
-    const qwVector3 n = t.InTriangleA(dx, dz)
+    const qwVector3 n = t.Grid().InTriangleA(dx, dz)
                             ? Cross(corner(i, j + 1) - corner(i, j), corner(i + 1, j) - corner(i, j))
                             : Cross(corner(i, j + 1) - corner(i + 1, j), corner(i + 1, j + 1) - corner(i + 1, j));
     return n.Normalized();
@@ -379,8 +380,8 @@ TEST_F(SampleFormula, VertexNormalsAreFlatterThanCentralDifferences)
 {
     // A ramp of one pixel per column over 9 x 5 samples, 8 x 8 m: cellX 1, cellZ 2.
     qwTerrain* t = Make(9, 5, [](int c, int) { return std::uint8_t(c * 3); }, {.sizeX = 8, .relief = 8.5f, .sizeZ = 8});
-    ASSERT_FLOAT_EQ(t->GetCellX(), 1.0f);
-    ASSERT_FLOAT_EQ(t->GetCellZ(), 2.0f);
+    ASSERT_FLOAT_EQ(t->Grid().cellX, 1.0f);
+    ASSERT_FLOAT_EQ(t->Grid().cellZ, 2.0f);
     auto y = [&](int i, int j) { return t->GetVertexPosition(i, j, qwTerrain::kGround).y; };
     for (auto [i, j] : {std::pair{3, 2}, std::pair{5, 1}}) {
         const qwVector3 n = t->ComputeVertexNormal(i, j);
@@ -488,8 +489,8 @@ TEST_F(SampleFormula, ScrapeSoundsAreNamedForTheDiggingCode)
     EXPECT_EQ(t.GetScrapeSounds()[0], "Sounds\\dirt_scrape0.wav");
     EXPECT_EQ(t.GetScrapeSounds()[4], "Sounds\\dirt_scrape4.wav");
     EXPECT_EQ(t.GetDefaultHeight(), -1.0f);
-    EXPECT_TRUE(t.IsLit());
-    EXPECT_EQ(t.GetLODFlag(), 3);
+    EXPECT_TRUE(t.Grid().lit);
+    EXPECT_EQ(t.Grid().lodFlag, 3);
 }
 
 } // namespace

@@ -41,8 +41,8 @@ protected:
     std::vector<float> Heights(const qwTerrain& t)
     {
         std::vector<float> out;
-        for (int j = 0; j < t.GetRows(); ++j)
-            for (int i = 0; i < t.GetColumns(); ++i)
+        for (int j = 0; j < t.Grid().rows; ++j)
+            for (int i = 0; i < t.Grid().columns; ++i)
                 out.push_back(Y(t, i, j));
         return out;
     }
@@ -129,7 +129,7 @@ TEST_F(Settle, GroundRaisedBeyondTheSamplesStaysAtTheTopOfTheField)
     t->SettleDirt(500.0f, {5, 0, 5}, {5, 0, 5}, nullptr, 0);
     const std::uint16_t sample = t->GetHeights()[5 * 33 + 5];
     EXPECT_EQ(sample, 65535);
-    const float top = 65535.0f * t->GetMetresPerUnit();
+    const float top = 65535.0f * t->Grid().metresPerUnit;
     EXPECT_NEAR(Y(*t, 5, 5), top, 1e-3f);
     EXPECT_NEAR(t->GetHeight(5, 5), top, 1e-3f);
     EXPECT_NEAR(t->GetHeightField()->GetHeight(5, 5), top, 1e-3f);
