@@ -27,18 +27,6 @@
 #include "world/terrain/qwTerrainQuad.h"
 #include "world/terrain/qwTerrainRender.h"
 
-qwTerrainVertexLayout qwTerrainVertexLayout::Ground(bool lit)
-{
-    // position, [normal], texture set 0, texture set 1
-    return lit ? qwTerrainVertexLayout{0x212, 40, 12, -1, 24, 32} : qwTerrainVertexLayout{0x202, 28, -1, -1, 12, 20};
-}
-
-qwTerrainVertexLayout qwTerrainVertexLayout::Overlay(bool lit)
-{
-    // position, [normal], diffuse, texture set 0
-    return lit ? qwTerrainVertexLayout{0x152, 36, 12, 24, 28, -1} : qwTerrainVertexLayout{0x142, 24, -1, 12, 16, -1};
-}
-
 namespace {
 
 void PutFloats(std::uint8_t* at, std::initializer_list<float> values)
@@ -47,13 +35,6 @@ void PutFloats(std::uint8_t* at, std::initializer_list<float> values)
         std::memcpy(at, &v, sizeof v);
         at += sizeof v;
     }
-}
-
-qwVector3 ReadPosition(const std::uint8_t* vertex)
-{
-    float p[3];
-    std::memcpy(p, vertex, sizeof p);
-    return {p[0], p[1], p[2]};
 }
 
 // The y of the normal of a triangle in the x-z plane.
@@ -118,7 +99,13 @@ bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float 
     LoadingStep(1);
     BuildGroundBody();
     LoadingStep(2);
-    BuildMasterVertices();
+    // An unlit ground has no normals and skips their step's number.
+    vertices_.Fill();
+    LoadingStep(grid_.lit ? 3 : 5);
+    if (grid_.lit) {
+        vertices_.ComputeNormals();
+        LoadingStep(4);
+    }
     BuildRenderSide(colourMap, detailTexture, overlayTexture);
     heightMapName_ = heightMap;
     colourMap_ = colourMap;
@@ -166,14 +153,7 @@ bool qwTerrain::ReadSamples(const std::string& heightMap, float sizeX, float H, 
     grid_.relief = H;
     grid_.lit = lit;
     grid_.lodFlag = lodFlag;
-    // Single precision as written: the same samples on every machine.
-    const float s = 32768.0f * H / (H + 10.0f);
-    const float k = s / 255.0f;
-    const int base = int(32768.0f - s);
-    heights_.resize(std::size_t(columns) * rows);
-    const std::uint8_t* pixels = image.GetPixels();
-    for (std::size_t n = 0; n < heights_.size(); ++n)
-        heights_[n] = static_cast<std::uint16_t>(int(float(pixels[n]) * k) + base);
+    heights_.Read(image.GetPixels());
     return true;
 }
 
@@ -181,7 +161,8 @@ void qwTerrain::BuildGroundBody()
 {
     // The field reads the samples in place.
     field_ = std::make_shared<kit::HeightFieldInteger>(
-        heights_.data(), qwVector3(grid_.sizeX, 2.0f * (grid_.relief + 10.0f), grid_.sizeZ), grid_.columns, grid_.rows);
+        heights_.GetSamples(), qwVector3(grid_.sizeX, 2.0f * (grid_.relief + 10.0f), grid_.sizeZ), grid_.columns,
+        grid_.rows);
     auto body = std::make_unique<kit::RigidBody>();
     kit::PrimitiveDesc desc;
     desc.kind = kit::KindHeightField;
@@ -194,22 +175,6 @@ void qwTerrain::BuildGroundBody()
     grid_.cellX = grid_.sizeX / float(grid_.columns - 1);
     grid_.cellZ = grid_.sizeZ / float(grid_.rows - 1);
     grid_.metresPerUnit = (grid_.relief + 10.0f) / 32768.0f;
-    blockColumns_ = (grid_.columns - 2) / kQuadCells + 1;
-    blockRows_ = (grid_.rows - 2) / kQuadCells + 1;
-    ceilingsStale_ = true;
-}
-
-void qwTerrain::BuildMasterVertices()
-{
-    // Both layers; an unlit ground has no normals and skips their step's number.
-    layouts_[kGround] = qwTerrainVertexLayout::Ground(grid_.lit);
-    layouts_[kOverlay] = qwTerrainVertexLayout::Overlay(grid_.lit);
-    FillVertices();
-    LoadingStep(grid_.lit ? 3 : 5);
-    if (grid_.lit) {
-        ComputeNormals();
-        LoadingStep(4);
-    }
 }
 
 void qwTerrain::BuildRenderSide(const std::string& colourMap, const std::string& detailTexture,
@@ -230,116 +195,13 @@ void qwTerrain::BuildRenderSide(const std::string& colourMap, const std::string&
     LoadingStep(11);
 }
 
-void qwTerrain::FillVertices()
-{
-    for (int layer : {kGround, kOverlay}) {
-        const qwTerrainVertexLayout& l = layouts_[layer];
-        masters_[layer].assign(std::size_t(grid_.columns) * std::size_t(grid_.rows) * l.stride, 0);
-        for (int j = 0; j < grid_.rows; ++j)
-            for (int i = 0; i < grid_.columns; ++i) {
-                std::uint8_t* v = GetVertex(i, j, layer);
-                const float y = float(heights_[grid_.Index(i, j)]) * grid_.metresPerUnit;
-                PutFloats(v, {float(i) * grid_.cellX, y, float(j) * grid_.cellZ});
-                if (layer == kGround) {
-                    PutFloats(v + l.uv0, {float(i % kQuadCells) / 32.0f, float(j % kQuadCells) / 32.0f});
-                    PutFloats(v + l.uv1, grid_.lit ? std::initializer_list<float>{float(i) / 12.0f, float(j) / 12.0f}
-                                                   : std::initializer_list<float>{float(i), float(j)});
-                } else {
-                    const std::uint32_t invisibleWhite = 0x00FFFFFFu;
-                    std::memcpy(v + l.colour, &invisibleWhite, 4);
-                    PutFloats(v + l.uv0, grid_.lit ? std::initializer_list<float>{float(i) / 16.0f, float(j) / 16.0f}
-                                                   : std::initializer_list<float>{float(i), float(j)});
-                }
-            }
-    }
-}
-
-void qwTerrain::ComputeNormals()
-{
-    for (int j = 0; j < grid_.rows; ++j)
-        for (int i = 0; i < grid_.columns; ++i) {
-            const qwVector3 n = ComputeVertexNormal(i, j);
-            for (int layer : {kGround, kOverlay})
-                PutFloats(GetVertex(i, j, layer) + layouts_[layer].normal, {n.x, n.y, n.z});
-        }
-}
-
-qwVector3 qwTerrain::GetVertexPosition(int i, int j, int layer) const
-{
-    const int ci = std::clamp(i, 0, std::max(grid_.columns - 1, 0)), cj = std::clamp(j, 0, std::max(grid_.rows - 1, 0));
-    qwVector3 p;
-    if (layer >= 0 && layer <= 1 && !masters_[layer].empty())
-        p = ReadPosition(GetVertex(ci, cj, layer));
-    else if (!heights_.empty())
-        p = {float(ci) * grid_.cellX, SampleMetres(heights_, ci, cj), float(cj) * grid_.cellZ};
-    if (i < 0)
-        p.x = -grid_.sizeX / float(grid_.columns);
-    else if (i >= grid_.columns)
-        p.x = grid_.sizeX + grid_.sizeX / float(grid_.columns - 1);
-    if (j < 0)
-        p.z = -grid_.sizeZ / float(grid_.rows);
-    else if (j >= grid_.rows)
-        p.z = grid_.sizeZ + grid_.sizeZ / float(grid_.rows - 1);
-    return p;
-}
-
-qwVector3 qwTerrain::ComputeVertexNormal(int i, int j) const
-{
-    const qwVector3 p = GetVertexPosition(i, j, kGround);
-    const qwVector3 eL = GetVertexPosition(i - 1, j, kGround) - p;
-    const qwVector3 eR = GetVertexPosition(i + 1, j, kGround) - p;
-    const qwVector3 eU = GetVertexPosition(i, j + 1, kGround) - p;
-    const qwVector3 eD = GetVertexPosition(i, j - 1, kGround) - p;
-    // Each edge turned a quarter turn to point upward; their average, normalised.
-    qwVector3 n = qwVector3(eL.y, -eL.x, eL.z) + qwVector3(-eR.y, eR.x, eR.z) + qwVector3(eU.x, eU.z, -eU.y) +
-                  qwVector3(eD.x, -eD.z, eD.y);
-    n = n * 0.25f;
-    n.Normalize();
-    return n;
-}
-
 // ---- Heights ----
-
-float qwTerrain::HeightOn(const std::vector<std::uint16_t>& samples, float x, float z) const
-{
-    int i, j;
-    float dx, dz;
-    grid_.LocateCell(x, z, i, j, dx, dz);
-    const float u = dx / grid_.cellX, v = dz / grid_.cellZ;
-    const float h00 = SampleMetres(samples, i, j), h10 = SampleMetres(samples, i + 1, j);
-    const float h01 = SampleMetres(samples, i, j + 1), h11 = SampleMetres(samples, i + 1, j + 1);
-    if (u + v < 1.0f)
-        return h00 + u * (h10 - h00) + v * (h01 - h00);
-    return h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11);
-}
 
 float qwTerrain::GetHeight(float x, float z) const
 {
     if (!built_ || !grid_.Inside(x, z))
         return defaultHeight_;
-    return HeightOn(heights_, x, z);
-}
-
-void qwTerrain::RaiseCeiling(int i, int j) const
-{
-    const std::uint16_t sample = heights_[grid_.Index(i, j)];
-    // A vertex on a block's edge is a corner of the cells on both sides.
-    const int bi0 = std::max(i - 1, 0) / kQuadCells, bi1 = std::min(i, grid_.columns - 2) / kQuadCells;
-    const int bj0 = std::max(j - 1, 0) / kQuadCells, bj1 = std::min(j, grid_.rows - 2) / kQuadCells;
-    for (int bj = bj0; bj <= bj1; ++bj)
-        for (int bi = bi0; bi <= bi1; ++bi) {
-            std::uint16_t& bound = blockCeilings_[std::size_t(bj) * std::size_t(blockColumns_) + std::size_t(bi)];
-            bound = std::max(bound, sample);
-        }
-}
-
-void qwTerrain::ComputeCeilings() const
-{
-    blockCeilings_.assign(std::size_t(blockColumns_) * std::size_t(blockRows_), 0);
-    for (int j = 0; j < grid_.rows; ++j)
-        for (int i = 0; i < grid_.columns; ++i)
-            RaiseCeiling(i, j);
-    ceilingsStale_ = false;
+    return heights_.HeightAt(x, z);
 }
 
 float qwTerrain::GetCeiling(float minX, float minZ, float maxX, float maxZ) const
@@ -348,49 +210,24 @@ float qwTerrain::GetCeiling(float minX, float minZ, float maxX, float maxZ) cons
         return std::numeric_limits<float>::infinity();
     if (!built_)
         return defaultHeight_;
-    if (ceilingsStale_)
-        ComputeCeilings();
-    float ceiling = grid_.Inside(minX, minZ) && grid_.Inside(maxX, maxZ) ? 0.0f : defaultHeight_;
-    // The blocks of the cells GetHeight reads for the rectangle's corners, and those between.
-    const auto block = [](float at, float cell, int vertices) {
-        return std::clamp(int(std::clamp(at / cell, 0.0f, float(vertices))), 0, vertices - 2) / kQuadCells;
-    };
-    const int bi0 = block(minX, grid_.cellX, grid_.columns), bi1 = block(maxX, grid_.cellX, grid_.columns);
-    const int bj0 = block(minZ, grid_.cellZ, grid_.rows), bj1 = block(maxZ, grid_.cellZ, grid_.rows);
-    std::uint16_t highest = 0;
-    for (int bj = bj0; bj <= bj1; ++bj)
-        for (int bi = bi0; bi <= bi1; ++bi)
-            highest = std::max(highest, blockCeilings_[std::size_t(bj) * std::size_t(blockColumns_) + std::size_t(bi)]);
-    return std::max(ceiling, float(highest) * grid_.metresPerUnit);
+    const float ceiling = grid_.Inside(minX, minZ) && grid_.Inside(maxX, maxZ) ? 0.0f : defaultHeight_;
+    return std::max(ceiling, heights_.GetCeiling(minX, minZ, maxX, maxZ));
 }
 
 float qwTerrain::ComputeDefaultHeight()
 {
-    if (heights_.empty())
+    if (heights_.GetHeights().empty())
         return defaultHeight_;
-    std::uint16_t lowest = 32768;
-    for (int i = 0; i < grid_.columns; ++i)
-        lowest = std::min({lowest, heights_[std::size_t(i)],
-                           heights_[std::size_t(grid_.rows - 1) * std::size_t(grid_.columns) + std::size_t(i)]});
-    for (int j = 0; j < grid_.rows; ++j)
-        lowest = std::min({lowest, heights_[std::size_t(j) * std::size_t(grid_.columns)],
-                           heights_[std::size_t(j) * std::size_t(grid_.columns) + std::size_t(grid_.columns - 1)]});
-    defaultHeight_ = (grid_.relief + 10.0f) * float(lowest) / 32768.0f;
+    defaultHeight_ = (grid_.relief + 10.0f) * float(heights_.LowestBorderSample()) / 32768.0f;
     return defaultHeight_;
-}
-
-void qwTerrain::MakeInitialHeights()
-{
-    if (initialHeights_.empty())
-        initialHeights_ = heights_;
 }
 
 float qwTerrain::GetInitialHeight(float x, float z)
 {
     if (!built_ || !grid_.Inside(x, z))
         return defaultHeight_;
-    MakeInitialHeights();
-    return HeightOn(initialHeights_, x, z);
+    heights_.MakeInitialHeights();
+    return heights_.InitialHeightAt(x, z);
 }
 
 bool qwTerrain::IntersectSegment(const qwVector3& start, const qwVector3& end, qwVector3& point,
@@ -439,10 +276,10 @@ bool qwTerrain::IntersectSegment(const qwVector3& start, const qwVector3& end, q
         if (stepJ != 0)
             tz = (float(stepJ > 0 ? j + 1 : j) * cellZ - start.z) / d.z;
         const float t1 = std::max(t0, std::min({1.0f, tx, tz}));
-        const qwVector3 p00(float(i) * cellX, SampleMetres(heights_, i, j), float(j) * cellZ);
-        const qwVector3 p10(float(i + 1) * cellX, SampleMetres(heights_, i + 1, j), float(j) * cellZ);
-        const qwVector3 p01(float(i) * cellX, SampleMetres(heights_, i, j + 1), float(j + 1) * cellZ);
-        const qwVector3 p11(float(i + 1) * cellX, SampleMetres(heights_, i + 1, j + 1), float(j + 1) * cellZ);
+        const qwVector3 p00(float(i) * cellX, heights_.SampleMetres(i, j), float(j) * cellZ);
+        const qwVector3 p10(float(i + 1) * cellX, heights_.SampleMetres(i + 1, j), float(j) * cellZ);
+        const qwVector3 p01(float(i) * cellX, heights_.SampleMetres(i, j + 1), float(j + 1) * cellZ);
+        const qwVector3 p11(float(i + 1) * cellX, heights_.SampleMetres(i + 1, j + 1), float(j + 1) * cellZ);
         const float lower = std::min(start.y + d.y * t0, start.y + d.y * t1);
         if (lower < std::max({p00.y, p10.y, p01.y, p11.y})) {
             qwVector3 nA, nB;

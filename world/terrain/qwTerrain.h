@@ -18,6 +18,8 @@
 #include "render/math/qwVector3.h"
 #include "world/terrain/qwTerrainDigging.h"
 #include "world/terrain/qwTerrainGrid.h"
+#include "world/terrain/qwTerrainHeights.h"
+#include "world/terrain/qwTerrainVertices.h"
 #include "world/terrain/qwTerrainZones.h"
 
 class qwMesh;
@@ -27,20 +29,6 @@ class qwTerrainRender;
 namespace kit {
 class HeightFieldInteger;
 }
-
-// Byte offsets of one vertex layout of the terrain; -1 for a part the layout lacks.
-struct qwTerrainVertexLayout
-{
-    std::uint32_t fvf = 0;
-    std::uint32_t stride = 0;
-    int normal = -1;
-    int colour = -1;
-    int uv0 = -1;
-    int uv1 = -1;
-
-    static qwTerrainVertexLayout Ground(bool lit);
-    static qwTerrainVertexLayout Overlay(bool lit);
-};
 
 // One change of a vertex made by settling dirt: metres added to the height and the fraction of 255
 // added to the overlay alpha.
@@ -59,8 +47,8 @@ public:
     static constexpr int kMaxSide = 2049;
     // Beyond this the physics field leaves the range single precision handles.
     static constexpr float kMaxExtent = 100000.0f;
-    static constexpr int kQuadCells = 32;
-    static constexpr int kGround = 0, kOverlay = 1;
+    static constexpr int kQuadCells = qwTerrainGrid::kQuadCells;
+    static constexpr int kGround = qwTerrainVertices::kGround, kOverlay = qwTerrainVertices::kOverlay;
 
     qwTerrain();
     ~qwTerrain() override;
@@ -106,12 +94,11 @@ public:
     // Appends every collision primitive of the ground body.
     void GetPrimitives(std::vector<kit::Primitive*>& out) const;
 
-    // ---- Vertices ----
-    // The position of vertex (i, j) of a layer; outside the grid the border vertex moved one step
-    // outward.
-    qwVector3 GetVertexPosition(int i, int j, int layer) const;
-    // The direction (yL - yR, 2 (cellX + cellZ), yD - yU) in the interior, normalised.
-    qwVector3 ComputeVertexNormal(int i, int j) const;
+    // ---- Vertices (world/terrain/qwTerrainVertices.h) ----
+    qwTerrainVertices& Vertices() { return vertices_; }
+    const qwTerrainVertices& Vertices() const { return vertices_; }
+    qwVector3 GetVertexPosition(int i, int j, int layer) const { return vertices_.GetVertexPosition(i, j, layer); }
+    qwVector3 ComputeVertexNormal(int i, int j) const { return vertices_.ComputeVertexNormal(i, j); }
 
     // ---- Digging and settling (world/terrain/qwTerrainDigging.h) ----
     qwTerrainDigging& Digging() { return digging_; }
@@ -147,26 +134,9 @@ public:
 
     // ---- Accessors ----
     const qwTerrainGrid& Grid() const { return grid_; }
-    // The samples, row-major; digging writes them in place. Whoever takes them may write them:
-    // the block bounds are worked out again at the next GetCeiling.
-    std::uint16_t* GetSamples()
-    {
-        ceilingsStale_ = true;
-        return heights_.data();
-    }
-    const std::vector<std::uint16_t>& GetHeights() const { return heights_; }
-    // Absent (empty) until first needed.
-    const std::vector<std::uint16_t>& GetInitialHeights() const { return initialHeights_; }
-    void MakeInitialHeights();
-    const qwTerrainVertexLayout& GetLayout(int layer) const { return layouts_[layer]; }
-    std::uint8_t* GetVertex(int i, int j, int layer)
-    {
-        return masters_[layer].data() + grid_.Index(i, j) * layouts_[layer].stride;
-    }
-    const std::uint8_t* GetVertex(int i, int j, int layer) const
-    {
-        return masters_[layer].data() + grid_.Index(i, j) * layouts_[layer].stride;
-    }
+    // The samples and their copy before digging (world/terrain/qwTerrainHeights.h).
+    qwTerrainHeights& Heights() { return heights_; }
+    const qwTerrainHeights& Heights() const { return heights_; }
     qwTerrainRender* GetRender() const { return render_; }
     const kit::HeightFieldInteger* GetHeightField() const { return field_.get(); }
     const std::string& GetDetailTexture() const { return detailTexture_; }
@@ -177,27 +147,15 @@ public:
     const std::array<std::string, 5>& GetScrapeSounds() const { return scrapeSounds_; }
 
 private:
-    // The digging writes the samples, masters and block bounds in place, as the terrain would.
+    // The digging reads whether the ground is built, its render object, zones and scrape sounds.
     friend class qwTerrainDigging;
 
-    // The height on a sample array at a point inside the rectangle, by the in-triangle rule.
-    float HeightOn(const std::vector<std::uint16_t>& samples, float x, float z) const;
-    float SampleMetres(const std::vector<std::uint16_t>& samples, int i, int j) const
-    {
-        return float(samples[grid_.Index(i, j)]) * grid_.metresPerUnit;
-    }
-    // Raises the bound of every block that holds vertex (i, j) to its sample.
-    void RaiseCeiling(int i, int j) const;
-    void ComputeCeilings() const;
     // The steps of Build, in order; the first two refuse what cannot be built, touching nothing.
     bool UsableSizes(float sizeX, float H, float sizeZ);
     bool ReadSamples(const std::string& heightMap, float sizeX, float H, float sizeZ, bool lit, int lodFlag);
     void BuildGroundBody();
-    void BuildMasterVertices();
     void BuildRenderSide(const std::string& colourMap, const std::string& detailTexture,
                          const std::string& overlayTexture);
-    void FillVertices();
-    void ComputeNormals();
     // Writes the loading line of one build step and spins the loading tire.
     static void LoadingStep(int step);
 
@@ -205,19 +163,13 @@ private:
     float defaultHeight_ = -1.0f;
     bool built_ = false;
     std::string buildFault_;
-    std::vector<std::uint16_t> heights_;
-    std::vector<std::uint16_t> initialHeights_;
-    qwTerrainVertexLayout layouts_[2];
-    std::vector<std::uint8_t> masters_[2];
+    qwTerrainHeights heights_{grid_};
     std::string heightMapName_, colourMap_, detailTexture_, overlayTexture_;
     float colourMapWidth_ = 0.0f;
     std::shared_ptr<kit::HeightFieldInteger> field_;
     qwTerrainRender* render_ = nullptr; // the model; PhysicalObject holds its reference
     std::array<std::string, 5> scrapeSounds_;
+    qwTerrainVertices vertices_{grid_, heights_.GetHeights()};
     qwTerrainZones zones_{*this};
     qwTerrainDigging digging_{*this};
-    // Per block of kQuadCells x kQuadCells cells (row-major), the highest sample on it or its edge.
-    mutable std::vector<std::uint16_t> blockCeilings_;
-    mutable bool ceilingsStale_ = true;
-    int blockColumns_ = 0, blockRows_ = 0;
 };

@@ -35,7 +35,10 @@ void WriteFloat(std::uint8_t* at, float v)
 
 } // namespace
 
-qwTerrainDigging::qwTerrainDigging(qwTerrain& terrain) : terrain_(terrain), grid_(terrain.Grid()) {}
+qwTerrainDigging::qwTerrainDigging(qwTerrain& terrain)
+    : terrain_(terrain), grid_(terrain.Grid()), vertices_(terrain.Vertices())
+{
+}
 
 std::uint64_t qwTerrainDigging::GetDigCallCount()
 {
@@ -63,7 +66,7 @@ template <class Fn> void qwTerrainDigging::ForEachQuadCopy(int i, int j, Fn fn) 
 
 float qwTerrainDigging::MasterY(int i, int j) const
 {
-    return ReadFloat(terrain_.GetVertex(i, j, qwTerrain::kGround) + 4);
+    return ReadFloat(vertices_.GetVertex(i, j, qwTerrain::kGround) + 4);
 }
 
 float qwTerrainDigging::SetVertexY(int i, int j, float y)
@@ -72,15 +75,13 @@ float qwTerrainDigging::SetVertexY(int i, int j, float y)
     const float ceiling = 65535.0f * grid_.metresPerUnit;
     y = std::clamp(y, 0.0f, ceiling);
     for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay})
-        WriteFloat(terrain_.GetVertex(i, j, layer) + 4, y);
+        WriteFloat(vertices_.GetVertex(i, j, layer) + 4, y);
     const float units = std::clamp(std::trunc(y / (grid_.relief + 10.0f) * 32768.0f), 0.0f, 65535.0f);
-    terrain_.heights_[grid_.Index(i, j)] = static_cast<std::uint16_t>(units);
-    if (!terrain_.ceilingsStale_)
-        terrain_.RaiseCeiling(i, j);
+    terrain_.Heights().SetSample(i, j, static_cast<std::uint16_t>(units));
     if (grid_.lit) {
-        const qwVector3 n = terrain_.ComputeVertexNormal(i, j);
+        const qwVector3 n = vertices_.ComputeVertexNormal(i, j);
         for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay}) {
-            std::uint8_t* at = terrain_.GetVertex(i, j, layer) + terrain_.layouts_[layer].normal;
+            std::uint8_t* at = vertices_.GetVertex(i, j, layer) + vertices_.GetLayout(layer).normal;
             WriteFloat(at, n.x), WriteFloat(at + 4, n.y), WriteFloat(at + 8, n.z);
         }
     }
@@ -89,7 +90,7 @@ float qwTerrainDigging::SetVertexY(int i, int j, float y)
 
 std::uint8_t qwTerrainDigging::AddAlpha(int i, int j, float change)
 {
-    std::uint8_t* at = terrain_.GetVertex(i, j, qwTerrain::kOverlay) + terrain_.layouts_[qwTerrain::kOverlay].colour;
+    std::uint8_t* at = vertices_.GetVertex(i, j, qwTerrain::kOverlay) + vertices_.GetLayout(qwTerrain::kOverlay).colour;
     std::uint32_t colour;
     std::memcpy(&colour, at, 4);
     const float alpha = std::clamp(std::trunc(float(colour >> 24) + change * 255.0f), 0.0f, 255.0f);

@@ -11,6 +11,7 @@
 #include "render/math/qwVector3.h"
 
 class qwTerrain;
+class qwTerrainVertices;
 struct qwTerrainGrid;
 struct qwVertexChange;
 
@@ -59,4 +60,5 @@ private:
 
     qwTerrain& terrain_;
     const qwTerrainGrid& grid_;
+    qwTerrainVertices& vertices_;
 };

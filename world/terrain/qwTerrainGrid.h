@@ -12,6 +12,9 @@
 
 struct qwTerrainGrid
 {
+    // Cells a side of one drawn quad, and of one block of the height bounds.
+    static constexpr int kQuadCells = 32;
+
     float sizeX = 0.0f, sizeZ = 0.0f; // metres along x and z
     float relief = 0.0f;              // H: untouched ground lies between 10 m and H + 10 m
     int columns = 0, rows = 0;        // vertices along x and z, one per height-map pixel

@@ -30,7 +30,7 @@ qwTerrainQuad::qwTerrainQuad(qwTerrain& terrain, int layer, int column0, int row
     : terrain_(terrain), layer_(layer), column0_(column0), row0_(row0), columns_(columns), rows_(rows)
 {
     name_ = layer == qwTerrain::kGround ? "TerrainQuad" : "TerrainOverlayQuad";
-    fvf_ = terrain.GetLayout(layer).fvf;
+    fvf_ = terrain.Vertices().GetLayout(layer).fvf;
     vertexCount_ = (columns + 1) * (rows + 1);
     full_ = columns == qwTerrain::kQuadCells && rows == qwTerrain::kQuadCells;
 }
@@ -51,7 +51,7 @@ bool qwTerrainQuad::BuildGeometry(int levels)
     if (!gm)
         return false;
     qwBufferPools& pools = gm->GetBufferPools();
-    const qwTerrainVertexLayout& layout = terrain_.GetLayout(layer_);
+    const qwTerrainVertexLayout& layout = terrain_.Vertices().GetLayout(layer_);
     vertexHandle_ =
         pools.AllocVertices(gm->GetDevice(), static_cast<std::uint32_t>(vertexCount_), fvf_, gfx::Pool::Managed);
     if (!vertexHandle_)
@@ -63,7 +63,7 @@ bool qwTerrainQuad::BuildGeometry(int levels)
     for (int r = 0; r <= rows_; ++r)
         for (int c = 0; c <= columns_; ++c)
             std::memcpy(positions.data() + (std::size_t(r) * std::size_t(RowLength()) + std::size_t(c)) * 12,
-                        terrain_.GetVertex(column0_ + c, row0_ + r, layer_), 12);
+                        terrain_.Vertices().GetVertex(column0_ + c, row0_ + r, layer_), 12);
     qwMeshSubset bounds;
     bounds.ComputeBounds(positions.data(), static_cast<std::uint32_t>(vertexCount_), 12);
     centre_ = bounds.boundCentre;
@@ -157,13 +157,13 @@ void qwTerrainQuad::RefreshLevelVertices(int level, int c0, int r0, int c1, int 
     std::uint8_t* to = pools.LockVertices(levelVertices_[level]);
     if (!to)
         return;
-    const qwTerrainVertexLayout& layout = terrain_.GetLayout(layer_);
+    const qwTerrainVertexLayout& layout = terrain_.Vertices().GetLayout(layer_);
     const int step = 1 << level;
     const int side = qwTerrain::kQuadCells / step + 1;
     for (int r = (std::max(r0, 0) + step - 1) / step * step; r <= std::min(r1, rows_); r += step) {
         for (int c = (std::max(c0, 0) + step - 1) / step * step; c <= std::min(c1, columns_); c += step) {
             std::uint8_t* v = to + (std::size_t(r / step) * std::size_t(side) + std::size_t(c / step)) * layout.stride;
-            std::memcpy(v, terrain_.GetVertex(column0_ + c, row0_ + r, layer_), layout.stride);
+            std::memcpy(v, terrain_.Vertices().GetVertex(column0_ + c, row0_ + r, layer_), layout.stride);
             const float uv[2] = {float(c) / 32.0f, float(r) / 32.0f};
             std::memcpy(v + layout.uv0, uv, sizeof uv);
         }
@@ -190,13 +190,13 @@ void qwTerrainQuad::RefreshVertices(int c0, int r0, int c1, int r1)
     std::uint8_t* to = pools.LockVertices(vertexHandle_);
     if (!to)
         return;
-    const qwTerrainVertexLayout& layout = terrain_.GetLayout(layer_);
+    const qwTerrainVertexLayout& layout = terrain_.Vertices().GetLayout(layer_);
     c0 = std::max(c0, 0), r0 = std::max(r0, 0);
     c1 = std::min(c1, columns_), r1 = std::min(r1, rows_);
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
             std::uint8_t* v = to + (std::size_t(r) * std::size_t(RowLength()) + std::size_t(c)) * layout.stride;
-            std::memcpy(v, terrain_.GetVertex(column0_ + c, row0_ + r, layer_), layout.stride);
+            std::memcpy(v, terrain_.Vertices().GetVertex(column0_ + c, row0_ + r, layer_), layout.stride);
             // The quad's own colour tile spans it.
             if (layer_ == qwTerrain::kGround) {
                 const float uv[2] = {float(c) / 32.0f, float(r) / 32.0f};
@@ -255,12 +255,12 @@ void qwTerrainQuad::FitOverlayToLOD(const qwTerrainQuad& ground)
     std::uint8_t* to = pools.LockVertices(vertexHandle_);
     if (!to)
         return;
-    const std::uint32_t stride = terrain_.GetLayout(layer_).stride;
+    const std::uint32_t stride = terrain_.Vertices().GetLayout(layer_).stride;
     auto overlay = [&](int c, int r) {
         return to + (std::size_t(r) * std::size_t(RowLength()) + std::size_t(c)) * stride;
     };
     auto groundY = [&](int c, int r) {
-        return ReadY(terrain_.GetVertex(ground.column0_ + c, ground.row0_ + r, qwTerrain::kGround));
+        return ReadY(terrain_.Vertices().GetVertex(ground.column0_ + c, ground.row0_ + r, qwTerrain::kGround));
     };
     const int step = full_ ? 1 << lod_ : 1;
     if (step == 1) {
@@ -313,7 +313,7 @@ float qwTerrainQuad::ReadVertexY(int column, int row) const
     float y = 0.0f;
     if (const std::uint8_t* from = pools.LockVertices(vertexHandle_)) {
         y = ReadY(from + (std::size_t(row) * std::size_t(RowLength()) + std::size_t(column)) *
-                             terrain_.GetLayout(layer_).stride);
+                             terrain_.Vertices().GetLayout(layer_).stride);
         pools.UnlockVertices(vertexHandle_);
     }
     return y;
@@ -326,7 +326,7 @@ std::vector<std::uint8_t> qwTerrainQuad::ReadVertex(int column, int row) const
     if (!gm || column < 0 || row < 0 || column > columns_ || row > rows_)
         return out;
     qwBufferPools& pools = gm->GetBufferPools();
-    const std::uint32_t stride = terrain_.GetLayout(layer_).stride;
+    const std::uint32_t stride = terrain_.Vertices().GetLayout(layer_).stride;
     if (const std::uint8_t* from = pools.LockVertices(vertexHandle_)) {
         const std::uint8_t* v = from + (std::size_t(row) * std::size_t(RowLength()) + std::size_t(column)) * stride;
         out.assign(v, v + stride);

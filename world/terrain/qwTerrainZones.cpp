@@ -26,7 +26,7 @@ void qwTerrainZones::AddDigZone(float x0, float z0, float x1, float z1, float de
 {
     if (!std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1) || !std::isfinite(depth))
         return;
-    terrain_.MakeInitialHeights();
+    terrain_.Heights().MakeInitialHeights();
     digZones_.push_back(
         std::make_unique<qwDigZone>(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1), depth));
 }
@@ -35,7 +35,7 @@ void qwTerrainZones::AddDumpZone(float x0, float z0, float x1, float z1)
 {
     if (!std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1))
         return;
-    terrain_.MakeInitialHeights();
+    terrain_.Heights().MakeInitialHeights();
     dumpZones_.push_back(
         std::make_unique<qwDumpZone>(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1)));
 }
@@ -59,7 +59,7 @@ void qwTerrainZones::SetDigMap(const std::string& name)
     const float k = s / 255.0f;
     const int base = int(32768.0f - s);
     const std::uint8_t* pixels = image.GetPixels();
-    digFloors_.resize(terrain_.GetHeights().size());
+    digFloors_.resize(terrain_.Heights().GetHeights().size());
     for (std::size_t n = 0; n < digFloors_.size(); ++n)
         digFloors_[n] = static_cast<std::uint16_t>(int(float(pixels[n]) * k) + base);
 }
@@ -72,7 +72,7 @@ float qwTerrainZones::GetDigAllowance(int column, int row, float amount) const
     if (digFloors_.empty())
         return amount;
     const std::size_t n = std::size_t(row) * std::size_t(columns) + std::size_t(column);
-    const int allowed = int(terrain_.GetHeights()[n]) - int(digFloors_[n]);
+    const int allowed = int(terrain_.Heights().GetHeights()[n]) - int(digFloors_[n]);
     if (allowed <= 0)
         return 0.0f;
     return std::min(float(allowed) * terrain_.Grid().metresPerUnit, amount);
@@ -91,8 +91,8 @@ bool qwTerrainZones::IsInDumpZone(int column, int row) const
 
 float qwTerrainZones::GetDumpAccuracy() const
 {
-    const std::vector<std::uint16_t>& heights = terrain_.GetHeights();
-    const std::vector<std::uint16_t>& initial = terrain_.GetInitialHeights();
+    const std::vector<std::uint16_t>& heights = terrain_.Heights().GetHeights();
+    const std::vector<std::uint16_t>& initial = terrain_.Heights().GetInitialHeights();
     if (initial.empty())
         return 0.0f;
     const int columns = terrain_.Grid().columns, rows = terrain_.Grid().rows;
@@ -119,8 +119,8 @@ float qwTerrainZones::GetDigZoneArea() const
 
 float qwTerrainZones::GetDigZoneFill() const
 {
-    const std::vector<std::uint16_t>& heights = terrain_.GetHeights();
-    const std::vector<std::uint16_t>& initial = terrain_.GetInitialHeights();
+    const std::vector<std::uint16_t>& heights = terrain_.Heights().GetHeights();
+    const std::vector<std::uint16_t>& initial = terrain_.Heights().GetInitialHeights();
     if (initial.empty())
         return 0.0f;
     const int columns = terrain_.Grid().columns, rows = terrain_.Grid().rows;

@@ -62,7 +62,7 @@ void BM_Build(benchmark::State& state)
     bfbench::TerrainBenchMap(side);
     for (auto _ : state) {
         TerrainHolder holder(side);
-        benchmark::DoNotOptimize(holder.terrain->GetHeights().data());
+        benchmark::DoNotOptimize(holder.terrain->Heights().GetHeights().data());
     }
     state.counters["samples"] = double(side) * side;
 }
@@ -155,12 +155,12 @@ struct Memory
 
 Memory MemoryOf(qwTerrain& terrain)
 {
-    terrain.MakeInitialHeights();
+    terrain.Heights().MakeInitialHeights();
     Memory m;
     const double samples = double(terrain.Grid().columns) * terrain.Grid().rows;
     for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay})
-        m.masters += samples * terrain.GetLayout(layer).stride;
-    m.heights = double(terrain.GetHeights().size() + terrain.GetInitialHeights().size()) * 2;
+        m.masters += samples * terrain.Vertices().GetLayout(layer).stride;
+    m.heights = double(terrain.Heights().GetHeights().size() + terrain.Heights().GetInitialHeights().size()) * 2;
     qwTerrainRender& r = *terrain.GetRender();
     for (int qz = 0; qz < r.GetQuadsZ(); ++qz)
         for (int qx = 0; qx < r.GetQuadsX(); ++qx)

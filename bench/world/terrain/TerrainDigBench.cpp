@@ -58,7 +58,8 @@ std::uint32_t QuadBytes(int quads)
 {
     const std::uint32_t vertices = 33 * 33;
     return std::uint32_t(quads) * vertices *
-           (g_site->GetLayout(qwTerrain::kGround).stride + g_site->GetLayout(qwTerrain::kOverlay).stride);
+           (g_site->Vertices().GetLayout(qwTerrain::kGround).stride +
+            g_site->Vertices().GetLayout(qwTerrain::kOverlay).stride);
 }
 
 // Frames of the given digs, each drawn; the counters give the bytes sent per frame against the

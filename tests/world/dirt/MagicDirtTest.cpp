@@ -174,7 +174,7 @@ TEST_F(LooseDirt, RestTimeAddsUpOverSpellsOfRest)
 // bottom rests there too.
 TEST_F(LooseDirt, AClumpInADeepPitRests)
 {
-    std::uint16_t* samples = terrain->GetSamples();
+    std::uint16_t* samples = terrain->Heights().GetSamples();
     const int columns = terrain->Grid().columns;
     // 0.2 m: a sample of 0.2 / (relief + 10) * 32768.
     const auto pit = static_cast<std::uint16_t>(std::lround(0.2 / 20.0 * 32768.0));

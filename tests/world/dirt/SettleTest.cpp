@@ -63,7 +63,7 @@ protected:
     float VertexY(int i, int j) const
     {
         float y;
-        std::memcpy(&y, terrain->GetVertex(i, j, qwTerrain::kGround) + 4, 4);
+        std::memcpy(&y, terrain->Vertices().GetVertex(i, j, qwTerrain::kGround) + 4, 4);
         return y;
     }
     std::vector<float> Heights() const

@@ -22,14 +22,16 @@ namespace {
 float Y(const qwTerrain& t, int i, int j)
 {
     float y;
-    std::memcpy(&y, t.GetVertex(i, j, qwTerrain::kGround) + 4, 4);
+    std::memcpy(&y, t.Vertices().GetVertex(i, j, qwTerrain::kGround) + 4, 4);
     return y;
 }
 
 std::uint8_t Alpha(const qwTerrain& t, int i, int j)
 {
     std::uint32_t colour;
-    std::memcpy(&colour, t.GetVertex(i, j, qwTerrain::kOverlay) + t.GetLayout(qwTerrain::kOverlay).colour, 4);
+    std::memcpy(&colour,
+                t.Vertices().GetVertex(i, j, qwTerrain::kOverlay) + t.Vertices().GetLayout(qwTerrain::kOverlay).colour,
+                4);
     return std::uint8_t(colour >> 24);
 }
 
@@ -53,7 +55,7 @@ std::vector<int> AllAlpha(const qwTerrain& t)
 
 std::uint16_t Sample(const qwTerrain& t, int i, int j)
 {
-    return t.GetHeights()[std::size_t(j) * std::size_t(t.Grid().columns) + std::size_t(i)];
+    return t.Heights().GetHeights()[std::size_t(j) * std::size_t(t.Grid().columns) + std::size_t(i)];
 }
 
 std::uint16_t SampleOf(const qwTerrain& t, float y)
@@ -197,12 +199,12 @@ TEST_F(Dig, MoveVertexStopsAtZeroAndNeverMovesTheLastColumnOrRow)
     EXPECT_EQ(Y(*t, 2, 2), 0.0f);
     EXPECT_EQ(Sample(*t, 2, 2), 0);
     const std::vector<float> y0 = AllY(*t);
-    const std::vector<std::uint16_t> s0 = t->GetHeights();
+    const std::vector<std::uint16_t> s0 = t->Heights().GetHeights();
     for (auto [i, j] : {std::pair{5, 2}, std::pair{2, 5}, std::pair{5, 5}, std::pair{-1, 2}, std::pair{2, 6}})
         t->MoveVertex(-1.0f, i, j);
     t->MoveVertex(std::numeric_limits<float>::quiet_NaN(), 3, 3);
     EXPECT_EQ(AllY(*t), y0);
-    EXPECT_EQ(t->GetHeights(), s0);
+    EXPECT_EQ(t->Heights().GetHeights(), s0);
 }
 
 // ---- Refused digs ----
@@ -223,11 +225,11 @@ TEST_P(DigRefused, AnswersZeroAndChangesNothing)
     qwTerrain* t = Make(9, 9, [](int i, int j) { return std::uint8_t(90 + i * 5 + j * 3); });
     const std::vector<float> y0 = AllY(*t);
     const std::vector<int> a0 = AllAlpha(*t);
-    const std::vector<std::uint16_t> s0 = t->GetHeights();
+    const std::vector<std::uint16_t> s0 = t->Heights().GetHeights();
     EXPECT_EQ(t->Dig(c.x, 5.0f, c.z, c.amount), 0.0f);
     EXPECT_EQ(AllY(*t), y0);
     EXPECT_EQ(AllAlpha(*t), a0);
-    EXPECT_EQ(t->GetHeights(), s0);
+    EXPECT_EQ(t->Heights().GetHeights(), s0);
 }
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -249,7 +251,7 @@ TEST_F(Dig, UnbuiltTerrainDigsNothing)
     t->MoveVertex(1.0f, 1, 1);
     t->PaintVertex(1.0f, 1, 1);
     t->SettleDirt(1.0f, {0, 0, 0}, {5, 0, 5}, nullptr, 0);
-    EXPECT_TRUE(t->GetHeights().empty());
+    EXPECT_TRUE(t->Heights().GetHeights().empty());
 }
 
 // ---- The dig map ----
@@ -372,7 +374,7 @@ TEST_F(Dig, PaintingSaturatesAtFullAlphaAndMarksTheQuads)
     const std::vector<std::uint8_t> v = render->GetOverlay(1, 0)->ReadVertex(8, 20);
     ASSERT_FALSE(v.empty());
     std::uint32_t colour;
-    std::memcpy(&colour, v.data() + t->GetLayout(qwTerrain::kOverlay).colour, 4);
+    std::memcpy(&colour, v.data() + t->Vertices().GetLayout(qwTerrain::kOverlay).colour, 4);
     EXPECT_EQ(colour, 0xFFFFFFFFu);
 }
 
@@ -420,10 +422,10 @@ TEST_P(DigCopies, EveryQuadHoldingTheVertexGetsItsPositionNormalAndColour)
             for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay}) {
                 qwTerrainQuad* q = layer == qwTerrain::kGround ? render->GetGround(qx, qz) : render->GetOverlay(qx, qz);
                 const std::vector<std::uint8_t> v = q->ReadVertex(lc, lr);
-                const std::uint8_t* master = t->GetVertex(c.i, c.j, layer);
+                const std::uint8_t* master = t->Vertices().GetVertex(c.i, c.j, layer);
                 // Position and normal, and the overlay's colour.
                 const std::size_t bytes = layer == qwTerrain::kGround ? 24 : 28;
-                ASSERT_EQ(v.size(), t->GetLayout(layer).stride);
+                ASSERT_EQ(v.size(), t->Vertices().GetLayout(layer).stride);
                 EXPECT_EQ(std::memcmp(v.data(), master, bytes), 0) << qx << ", " << qz << " layer " << layer;
             }
         }

@@ -49,7 +49,7 @@ TEST_P(SampleFormula, PixelBecomesSampleMetresAndPhysicsHeight)
     const SampleCase& c = GetParam();
     qwTerrain* t = Make(3, 3, [&](int, int) { return c.pixel; }, {.relief = c.relief});
     ASSERT_TRUE(t->IsBuilt());
-    EXPECT_EQ(t->GetHeights()[4], c.sample);
+    EXPECT_EQ(t->Heights().GetHeights()[4], c.sample);
     EXPECT_NEAR(t->GetHeight(20, 40), c.metres, 1e-3);
     EXPECT_NEAR(t->GetHeightField()->GetHeight(20, 40), c.metres, 1e-3);
 }
@@ -78,8 +78,8 @@ TEST_F(SampleFormula, SamplesRaisedInPlaceAreFeltAtTheNextSteps)
     qwTerrain* t = Make(9, 9, [](int, int) { return 255; }, {.relief = 10});
     const kit::HeightFieldInteger* field = t->GetHeightField();
     Frames(5);
-    std::uint16_t* samples = t->GetSamples();
-    for (std::size_t n = 0; n < t->GetHeights().size(); ++n)
+    std::uint16_t* samples = t->Heights().GetSamples();
+    for (std::size_t n = 0; n < t->Heights().GetHeights().size(); ++n)
         samples[n] = 40000;
     EXPECT_EQ(t->GetHeightField(), field);
     EXPECT_NEAR(t->GetHeight(30, 30), 24.414f, 0.001f);
@@ -133,7 +133,7 @@ TEST_F(SampleFormula, BorderIsInclusiveAndOutsideIsTheLowestBorderSample)
     EXPECT_FLOAT_EQ(t->GetHeight(-0.001f, 16), metres3);
     EXPECT_FLOAT_EQ(t->GetHeight(16, 64.001f), metres3);
     EXPECT_FLOAT_EQ(t->GetHeight(NAN, 16), metres3);
-    const float metres100 = float(t->GetHeights()[4]) * t->Grid().metresPerUnit;
+    const float metres100 = float(t->Heights().GetHeights()[4]) * t->Grid().metresPerUnit;
     EXPECT_FLOAT_EQ(t->GetHeight(64, 16), metres100);
     EXPECT_FLOAT_EQ(t->GetHeight(64, 64), metres100);
 }
@@ -169,7 +169,7 @@ TEST_F(SampleFormula, CeilingBoundsEveryHeightUnderARectangle)
     std::uint16_t highest = 0;
     for (int j = 0; j <= 32; ++j)
         for (int i = 0; i <= 32; ++i)
-            highest = std::max(highest, t->GetHeights()[std::size_t(j) * 97 + std::size_t(i)]);
+            highest = std::max(highest, t->Heights().GetHeights()[std::size_t(j) * 97 + std::size_t(i)]);
     EXPECT_FLOAT_EQ(t->GetCeiling(2, 3, 5, 7), float(highest) * t->Grid().metresPerUnit);
 
     t->MoveVertex(5.0f, 10, 10);
@@ -177,7 +177,7 @@ TEST_F(SampleFormula, CeilingBoundsEveryHeightUnderARectangle)
     EXPECT_GE(t->GetCeiling(2, 3, 5, 7), t->GetHeight(10, 10));
     t->MoveVertex(-8.0f, 10, 10);
     expectBound(9.5f, 9.5f, 10.5f, 10.5f);
-    t->GetSamples()[std::size_t(50) * 97 + 50] = 65000;
+    t->Heights().GetSamples()[std::size_t(50) * 97 + 50] = 65000;
     expectBound(49.5f, 49.5f, 50.5f, 50.5f);
     EXPECT_FLOAT_EQ(t->GetCeiling(40, 40, 60, 60), 65000.0f * t->Grid().metresPerUnit);
 
@@ -189,7 +189,7 @@ TEST_F(SampleFormula, CeilingBoundsEveryHeightUnderARectangle)
 TEST_F(SampleFormula, DefaultHeightIsCappedAt32768Units)
 {
     qwTerrain* t = Make(3, 3, [](int, int) { return 255; }, {.relief = 10});
-    std::uint16_t* samples = t->GetSamples();
+    std::uint16_t* samples = t->Heights().GetSamples();
     for (std::size_t n = 0; n < 9; ++n)
         samples[n] = 50000;
     EXPECT_FLOAT_EQ(t->ComputeDefaultHeight(), 20.0f);
@@ -273,7 +273,7 @@ TEST_F(SampleFormula, InitialHeightsFollowTheGroundOnNonSquareCellsAndIgnoreDigg
     // 65 x 33 samples over 64 x 64 m: cells of 1 x 2 m.
     qwTerrain* t = Make(65, 33, Bumpy, {.sizeX = 64, .relief = 20, .sizeZ = 64});
     ASSERT_TRUE(t->IsBuilt());
-    EXPECT_TRUE(t->GetInitialHeights().empty());
+    EXPECT_TRUE(t->Heights().GetInitialHeights().empty());
     std::mt19937 random(7);
     std::uniform_real_distribution<float> along(0.0f, 64.0f);
     std::vector<std::pair<float, float>> points{{64, 64}, {64, 0}, {0, 64}, {63.999f, 63.999f}};
@@ -287,10 +287,10 @@ TEST_F(SampleFormula, InitialHeightsFollowTheGroundOnNonSquareCellsAndIgnoreDigg
             EXPECT_NEAR(point.y, t->GetHeight(x, z), 1e-3) << x << ", " << z;
         }
     }
-    EXPECT_EQ(t->GetInitialHeights().size(), t->GetHeights().size());
+    EXPECT_EQ(t->Heights().GetInitialHeights().size(), t->Heights().GetHeights().size());
     const float before = t->GetHeight(10.5f, 20.5f);
     for (int n = 0; n < 65 * 33; ++n)
-        t->GetSamples()[n] -= 1000;
+        t->Heights().GetSamples()[n] -= 1000;
     EXPECT_LT(t->GetHeight(10.5f, 20.5f), before - 0.5f);
     EXPECT_FLOAT_EQ(t->GetInitialHeight(10.5f, 20.5f), before);
 }
@@ -405,7 +405,7 @@ TEST_F(SampleFormula, VertexNormalsAreFlatterThanCentralDifferences)
     EXPECT_NEAR(n0.y, want0.y, 1e-5);
     // The lit masters carry the normals in both layers.
     float stored[3];
-    std::memcpy(stored, t->GetVertex(3, 2, qwTerrain::kOverlay) + 12, sizeof stored);
+    std::memcpy(stored, t->Vertices().GetVertex(3, 2, qwTerrain::kOverlay) + 12, sizeof stored);
     EXPECT_FLOAT_EQ(stored[1], t->ComputeVertexNormal(3, 2).y);
 }
 
@@ -424,8 +424,8 @@ TEST_P(VertexLayouts, MastersHoldTheirFormatsAndTextureCoordinates)
 {
     const LayoutCase& c = GetParam();
     qwTerrain* t = Make(40, 40, Bumpy, {.lit = c.lit});
-    const qwTerrainVertexLayout& g = t->GetLayout(qwTerrain::kGround);
-    const qwTerrainVertexLayout& o = t->GetLayout(qwTerrain::kOverlay);
+    const qwTerrainVertexLayout& g = t->Vertices().GetLayout(qwTerrain::kGround);
+    const qwTerrainVertexLayout& o = t->Vertices().GetLayout(qwTerrain::kOverlay);
     EXPECT_EQ(g.fvf, c.groundFvf);
     EXPECT_EQ(g.stride, c.groundSize);
     EXPECT_EQ(o.fvf, c.overlayFvf);
@@ -434,17 +434,17 @@ TEST_P(VertexLayouts, MastersHoldTheirFormatsAndTextureCoordinates)
     EXPECT_EQ(qwMesh::VertexSize(o.fvf), o.stride);
     for (auto [i, j] : {std::pair{0, 0}, std::pair{35, 7}, std::pair{39, 39}}) {
         float uv[2];
-        std::memcpy(uv, t->GetVertex(i, j, qwTerrain::kGround) + g.uv1, sizeof uv);
+        std::memcpy(uv, t->Vertices().GetVertex(i, j, qwTerrain::kGround) + g.uv1, sizeof uv);
         EXPECT_FLOAT_EQ(uv[0], float(i) * c.set1Scale);
         EXPECT_FLOAT_EQ(uv[1], float(j) * c.set1Scale);
-        std::memcpy(uv, t->GetVertex(i, j, qwTerrain::kOverlay) + o.uv0, sizeof uv);
+        std::memcpy(uv, t->Vertices().GetVertex(i, j, qwTerrain::kOverlay) + o.uv0, sizeof uv);
         EXPECT_FLOAT_EQ(uv[0], float(i) * c.overlayScale);
         EXPECT_FLOAT_EQ(uv[1], float(j) * c.overlayScale);
         std::uint32_t colour;
-        std::memcpy(&colour, t->GetVertex(i, j, qwTerrain::kOverlay) + o.colour, 4);
+        std::memcpy(&colour, t->Vertices().GetVertex(i, j, qwTerrain::kOverlay) + o.colour, 4);
         EXPECT_EQ(colour, 0x00FFFFFFu);
         float p[3];
-        std::memcpy(p, t->GetVertex(i, j, qwTerrain::kGround), sizeof p);
+        std::memcpy(p, t->Vertices().GetVertex(i, j, qwTerrain::kGround), sizeof p);
         EXPECT_FLOAT_EQ(p[1], t->GetHeight(p[0], p[2]));
     }
     // Quads draw set 0 of the ground as the local coordinates over 32.

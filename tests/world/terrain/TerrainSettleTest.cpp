@@ -18,14 +18,16 @@ namespace {
 float Y(const qwTerrain& t, int i, int j)
 {
     float y;
-    std::memcpy(&y, t.GetVertex(i, j, qwTerrain::kGround) + 4, 4);
+    std::memcpy(&y, t.Vertices().GetVertex(i, j, qwTerrain::kGround) + 4, 4);
     return y;
 }
 
 int Alpha(const qwTerrain& t, int i, int j)
 {
     std::uint32_t colour;
-    std::memcpy(&colour, t.GetVertex(i, j, qwTerrain::kOverlay) + t.GetLayout(qwTerrain::kOverlay).colour, 4);
+    std::memcpy(&colour,
+                t.Vertices().GetVertex(i, j, qwTerrain::kOverlay) + t.Vertices().GetLayout(qwTerrain::kOverlay).colour,
+                4);
     return int(colour >> 24);
 }
 
@@ -127,7 +129,7 @@ TEST_F(Settle, GroundRaisedBeyondTheSamplesStaysAtTheTopOfTheField)
     qwTerrain* t = Flat();
     // 2 x (H + 10) = 40 m is the field's top; ask for far more.
     t->SettleDirt(500.0f, {5, 0, 5}, {5, 0, 5}, nullptr, 0);
-    const std::uint16_t sample = t->GetHeights()[5 * 33 + 5];
+    const std::uint16_t sample = t->Heights().GetHeights()[5 * 33 + 5];
     EXPECT_EQ(sample, 65535);
     const float top = 65535.0f * t->Grid().metresPerUnit;
     EXPECT_NEAR(Y(*t, 5, 5), top, 1e-3f);

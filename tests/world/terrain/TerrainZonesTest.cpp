@@ -58,9 +58,9 @@ TEST_F(Zones, TheFirstZoneTakesTheInitialHeights)
     EXPECT_EQ(t->GetDumpAccuracy(), 0.0f);
     // Dug before any zone: counts as the initial ground.
     Lower(*t, 10, 19, 10, 19, 2.0f);
-    EXPECT_TRUE(t->GetInitialHeights().empty());
+    EXPECT_TRUE(t->Heights().GetInitialHeights().empty());
     t->AddDigZone(10, 10, 20, 20, 1.0f);
-    EXPECT_EQ(t->GetInitialHeights(), t->GetHeights());
+    EXPECT_EQ(t->Heights().GetInitialHeights(), t->Heights().GetHeights());
     EXPECT_EQ(t->GetDigZoneFill(), 0.0f);
     Lower(*t, 10, 19, 10, 19, 0.5f);
     EXPECT_NEAR(t->GetDigZoneFill(), 50.0f, 0.2f);
