@@ -324,7 +324,7 @@ ScooperLoadMesh* CreateDirtLump(qwLevel& level, qw3DObject* node, const LoadOutl
     lump->Retain();
     lump->CreateTree();
     const qwTerrain* terrain = level.GetBuiltTerrain();
-    lump->Initialise(terrain ? terrain->GetOverlayTexture() : std::string());
+    lump->Initialise(terrain ? terrain->Drawing().GetOverlayTexture() : std::string());
     if (node)
         node->AddChild(lump);
     return lump;

@@ -224,7 +224,7 @@ void qwLevelMgr::FinishLoading()
         particles->Prepare();
     // The ground's scrapes sound while a machine digs: loaded now, not at the first dig.
     if (const qwTerrain* terrain = current_ ? current_->GetTerrain() : nullptr)
-        for (const std::string& scrape : terrain->GetScrapeSounds())
+        for (const std::string& scrape : qwTerrainDigging::GetScrapeSounds())
             WorldEnvironment::Get().Sound().Preload(scrape, true);
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance(); graphics && current_)
         graphics->PreLoadResources(texturesBefore_);

@@ -2,13 +2,15 @@
 // The ground of a jobsite, built once per level from an 8-bit height map. One array of unsigned
 // 16-bit samples is at once the physics height field (read in place, so a dug cell is felt at the
 // next step), the source of the drawn patches (qwTerrainRender, the object's model) and what every
-// height query reads. The level owns it (named "Terrain"); it owns its samples, the master vertex
-// arrays the patches copy from, the height-field body and the render object.
+// height query reads. The level owns it (named "Terrain").
 //
-// Its shape (sizes, vertex grid, metres per sample unit) is one value, Grid(); the cells and the
-// in-triangle rule are described there.
+// The terrain keeps the ground's named operations and holds one part per topic, each in its own
+// file: its shape (Grid(): sizes, cells, the in-triangle rule), the samples and their copy before
+// digging (Heights()), the master vertices the patches copy from (Vertices()), the render object
+// with its textures and decoration (Drawing()), the zones and the scoring measures (Zones()) and
+// the digging and settling that change the ground (qwTerrainDigging). It owns the height-field
+// body itself.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "physics/PhysicalObject.h"
 #include "render/math/qwVector3.h"
 #include "world/terrain/qwTerrainDigging.h"
+#include "world/terrain/qwTerrainDrawing.h"
 #include "world/terrain/qwTerrainGrid.h"
 #include "world/terrain/qwTerrainHeights.h"
 #include "world/terrain/qwTerrainVertices.h"
@@ -80,17 +83,19 @@ public:
     // hit. False for a start outside the rectangle or a segment that never reaches the ground.
     bool IntersectSegment(const qwVector3& start, const qwVector3& end, qwVector3& point, qwVector3& normal) const;
 
-    // ---- Render side and decoration ----
-    // Every non-zero pixel of the 8-bit map forces ground quad (px / 32, py / 32) to full detail;
-    // pixels beyond the quad grid are ignored, as is a map that cannot be loaded.
-    void SetForceLODMap(const std::string& image);
-    // A flat ring of eight triangles around the rectangle at the default height, added to the
-    // scene; null (nothing added) before the terrain is built or when the texture cannot be loaded.
-    qwMesh* AddPanels(const std::string& texture, qwScene& scene);
-    // A strip of two triangles from a to b, width wide, just above the default height; null for
-    // a = b, a width that is not positive or a point that is not finite.
+    // ---- Drawing side and decoration (world/terrain/qwTerrainDrawing.h) ----
+    qwTerrainDrawing& Drawing() { return drawing_; }
+    const qwTerrainDrawing& Drawing() const { return drawing_; }
+    void SetForceLODMap(const std::string& image) { drawing_.SetForceLODMap(image); }
+    qwMesh* AddPanels(const std::string& texture, qwScene& scene) { return drawing_.AddPanels(texture, scene); }
     qwMesh* AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width,
-                           qwScene& scene);
+                           qwScene& scene)
+    {
+        return drawing_.AddEdgeOverlay(texture, a, b, width, scene);
+    }
+    // The render object, which is the terrain's model; null until built.
+    qwTerrainRender* GetRender() const { return drawing_.GetRender(); }
+
     // Appends every collision primitive of the ground body.
     void GetPrimitives(std::vector<kit::Primitive*>& out) const;
 
@@ -101,7 +106,6 @@ public:
     qwVector3 ComputeVertexNormal(int i, int j) const { return vertices_.ComputeVertexNormal(i, j); }
 
     // ---- Digging and settling (world/terrain/qwTerrainDigging.h) ----
-    qwTerrainDigging& Digging() { return digging_; }
     float Dig(float x, float y, float z, float amount) { return digging_.Dig(x, y, z, amount); }
     void MoveVertex(float dy, int column, int row) { digging_.MoveVertex(dy, column, row); }
     void PaintCell(float x, float z, int column, int row) { digging_.PaintCell(x, z, column, row); }
@@ -118,7 +122,6 @@ public:
 
     // ---- Zones, dig map and measures (world/terrain/qwTerrainZones.h) ----
     // The dig map's limits, read by Dig, and the zones and measures the scripts and scoring use.
-    qwTerrainZones& Zones() { return zones_; }
     const qwTerrainZones& Zones() const { return zones_; }
     void AddDigZone(float x0, float z0, float x1, float z1, float depth) { zones_.AddDigZone(x0, z0, x1, z1, depth); }
     void AddDumpZone(float x0, float z0, float x1, float z1) { zones_.AddDumpZone(x0, z0, x1, z1); }
@@ -137,39 +140,20 @@ public:
     // The samples and their copy before digging (world/terrain/qwTerrainHeights.h).
     qwTerrainHeights& Heights() { return heights_; }
     const qwTerrainHeights& Heights() const { return heights_; }
-    qwTerrainRender* GetRender() const { return render_; }
     const kit::HeightFieldInteger* GetHeightField() const { return field_.get(); }
-    const std::string& GetDetailTexture() const { return detailTexture_; }
-    const std::string& GetOverlayTexture() const { return overlayTexture_; }
-    float GetColourMapWidth() const { return colourMapWidth_; }
-    void SetColourMapWidth(float width) { colourMapWidth_ = width; }
-    // "Sounds\dirt_scrape0.wav" .. "4": the scraping sounds of the digging code.
-    const std::array<std::string, 5>& GetScrapeSounds() const { return scrapeSounds_; }
 
 private:
-    // The digging reads whether the ground is built, its render object, zones and scrape sounds.
-    friend class qwTerrainDigging;
-
-    // The steps of Build, in order; the first two refuse what cannot be built, touching nothing.
-    bool UsableSizes(float sizeX, float H, float sizeZ);
-    bool ReadSamples(const std::string& heightMap, float sizeX, float H, float sizeZ, bool lit, int lodFlag);
+    // The height-field body over the samples, added to the physics world.
     void BuildGroundBody();
-    void BuildRenderSide(const std::string& colourMap, const std::string& detailTexture,
-                         const std::string& overlayTexture);
-    // Writes the loading line of one build step and spins the loading tire.
-    static void LoadingStep(int step);
 
     qwTerrainGrid grid_;
     float defaultHeight_ = -1.0f;
     bool built_ = false;
     std::string buildFault_;
     qwTerrainHeights heights_{grid_};
-    std::string heightMapName_, colourMap_, detailTexture_, overlayTexture_;
-    float colourMapWidth_ = 0.0f;
     std::shared_ptr<kit::HeightFieldInteger> field_;
-    qwTerrainRender* render_ = nullptr; // the model; PhysicalObject holds its reference
-    std::array<std::string, 5> scrapeSounds_;
     qwTerrainVertices vertices_{grid_, heights_.GetHeights()};
+    qwTerrainDrawing drawing_{*this};
     qwTerrainZones zones_{*this};
     qwTerrainDigging digging_{*this};
 };

@@ -5,8 +5,10 @@
 #include "world/terrain/qwTerrainDigging.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "services/base/qwRandom.h"
 #include "world/base/WorldEnvironment.h"
@@ -48,6 +50,17 @@ std::uint64_t qwTerrainDigging::GetDigCallCount()
 void qwTerrainDigging::ResetDigCallCount()
 {
     digCalls = 0;
+}
+
+const std::array<std::string, 5>& qwTerrainDigging::GetScrapeSounds()
+{
+    static const std::array<std::string, 5> sounds = [] {
+        std::array<std::string, 5> names;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = "Sounds\\dirt_scrape" + std::to_string(i) + ".wav";
+        return names;
+    }();
+    return sounds;
 }
 
 template <class Fn> void qwTerrainDigging::ForEachQuadCopy(int i, int j, Fn fn) const
@@ -101,19 +114,19 @@ std::uint8_t qwTerrainDigging::AddAlpha(int i, int j, float change)
 
 void qwTerrainDigging::CopyToQuads(int i, int j, bool ground, bool overlay)
 {
-    if (!terrain_.render_)
+    if (!terrain_.GetRender())
         return;
     ForEachQuadCopy(i, j, [&](int qx, int qz, int lc, int lr) {
-        if (qwTerrainQuad* q = ground ? terrain_.render_->GetGround(qx, qz) : nullptr)
+        if (qwTerrainQuad* q = ground ? terrain_.GetRender()->GetGround(qx, qz) : nullptr)
             q->RefreshVertices(lc, lr, lc, lr);
-        if (qwTerrainQuad* q = overlay ? terrain_.render_->GetOverlay(qx, qz) : nullptr)
+        if (qwTerrainQuad* q = overlay ? terrain_.GetRender()->GetOverlay(qx, qz) : nullptr)
             q->RefreshVertices(lc, lr, lc, lr);
     });
 }
 
 void qwTerrainDigging::MoveVertex(float dy, int column, int row)
 {
-    if (!terrain_.built_ || !grid_.Movable(column, row) || !std::isfinite(dy))
+    if (!terrain_.IsBuilt() || !grid_.Movable(column, row) || !std::isfinite(dy))
         return;
     SetVertexY(column, row, MasterY(column, row) + dy);
     CopyToQuads(column, row, true, true);
@@ -121,12 +134,12 @@ void qwTerrainDigging::MoveVertex(float dy, int column, int row)
 
 void qwTerrainDigging::PaintVertex(float weight, int column, int row)
 {
-    if (!terrain_.built_ || !grid_.Movable(column, row) || !std::isfinite(weight))
+    if (!terrain_.IsBuilt() || !grid_.Movable(column, row) || !std::isfinite(weight))
         return;
-    if (terrain_.render_) {
-        if (qwTerrainQuad* q = terrain_.render_->GetOverlay(column / kCells, row / kCells))
+    if (terrain_.GetRender()) {
+        if (qwTerrainQuad* q = terrain_.GetRender()->GetOverlay(column / kCells, row / kCells))
             q->SetPainted(true);
-        if (qwTerrainQuad* q = terrain_.render_->GetGround(column / kCells, row / kCells))
+        if (qwTerrainQuad* q = terrain_.GetRender()->GetGround(column / kCells, row / kCells))
             q->SetForced(true);
     }
     AddAlpha(column, row, weight);
@@ -148,8 +161,8 @@ void qwTerrainDigging::PaintCell(float x, float z, int column, int row)
 float qwTerrainDigging::Dig(float x, float y, float z, float amount)
 {
     if (digCalls++ % 100 == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
-        WorldEnvironment::Get().Sound().PlayOnce(terrain_.scrapeSounds_[std::size_t(RandomInt(5))], 0, true, {x, y, z});
-    if (!terrain_.built_ || !std::isfinite(amount) || !(amount > 0.0f) || !(x >= 0.0f) || !(z >= 0.0f) ||
+        WorldEnvironment::Get().Sound().PlayOnce(GetScrapeSounds()[std::size_t(RandomInt(5))], 0, true, {x, y, z});
+    if (!terrain_.IsBuilt() || !std::isfinite(amount) || !(amount > 0.0f) || !(x >= 0.0f) || !(z >= 0.0f) ||
         !(x < grid_.sizeX) || !(z < grid_.sizeZ))
         return 0.0f;
 
@@ -180,7 +193,7 @@ float qwTerrainDigging::Dig(float x, float y, float z, float amount)
         // A flat triangle sinks whole, as far as its most held vertex lets it.
         float allowed = amount;
         for (const Corner& c : t)
-            allowed = std::min(allowed, terrain_.zones_.GetDigAllowance(c.i, c.j, amount));
+            allowed = std::min(allowed, terrain_.Zones().GetDigAllowance(c.i, c.j, amount));
         if (!(allowed > 0.0f))
             return 0.0f;
         PaintCell(x, z, i, j);
@@ -209,7 +222,7 @@ float qwTerrainDigging::Dig(float x, float y, float z, float amount)
             if (!(c.y < ys))
                 mover = &c;
     }
-    const float allowed = terrain_.zones_.GetDigAllowance(mover->i, mover->j, amount);
+    const float allowed = terrain_.Zones().GetDigAllowance(mover->i, mover->j, amount);
     if (!(allowed > 0.0f))
         return 0.0f;
     PaintCell(x, z, i, j);
@@ -239,7 +252,7 @@ bool qwTerrainDigging::IsInsidePolygon(const qwVector3* points, int count, const
 void qwTerrainDigging::SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points,
                                   int count)
 {
-    if (!terrain_.built_ || !std::isfinite(amount) || !std::isfinite(min.x) || !std::isfinite(min.z) ||
+    if (!terrain_.IsBuilt() || !std::isfinite(amount) || !std::isfinite(min.x) || !std::isfinite(min.z) ||
         !std::isfinite(max.x) || !std::isfinite(max.z))
         return;
     // The index box, clamped to the grid before any loop (in double, so a huge box cannot overflow).
@@ -278,13 +291,13 @@ void qwTerrainDigging::SettleDirt(float amount, const qwVector3& min, const qwVe
 
 void qwTerrainDigging::ApplyVertexChanges(const std::vector<qwVertexChange>& changes)
 {
-    if (!terrain_.built_)
+    if (!terrain_.IsBuilt())
         return;
     for (const qwVertexChange& c : changes) {
-        if (!grid_.Movable(c.column, c.row) || !terrain_.render_)
+        if (!grid_.Movable(c.column, c.row) || !terrain_.GetRender())
             return;
-        qwTerrainQuad* ground = terrain_.render_->GetGround(c.column / kCells, c.row / kCells);
-        qwTerrainQuad* overlay = terrain_.render_->GetOverlay(c.column / kCells, c.row / kCells);
+        qwTerrainQuad* ground = terrain_.GetRender()->GetGround(c.column / kCells, c.row / kCells);
+        qwTerrainQuad* overlay = terrain_.GetRender()->GetOverlay(c.column / kCells, c.row / kCells);
         if (!ground || !overlay || ground->GetSubsetCount() == 0)
             return;
         const float dy = std::isfinite(c.dy) ? c.dy : 0.0f;

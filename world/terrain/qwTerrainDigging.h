@@ -2,10 +2,12 @@
 // Everything that changes the ground during play: a scooper's dig lowers one triangle of a cell, a
 // settling clump raises the vertices around it, and both paint the overlay so worked ground shows.
 // A change goes at once into the master vertices, the drawn quads that hold the vertex and the
-// samples the physics height field reads in place. The terrain holds one (qwTerrain::Digging())
-// and forwards its digging operations to it; it reads and writes the terrain's own arrays.
+// samples the physics height field reads in place. The terrain holds one and forwards its digging
+// operations to it; it writes the terrain's samples and master vertices through their parts.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "render/math/qwVector3.h"
@@ -46,6 +48,8 @@ public:
     // The process-wide count of Dig calls, which times the scrape sounds.
     static std::uint64_t GetDigCallCount();
     static void ResetDigCallCount();
+    // "Sounds\dirt_scrape0.wav" .. "4": a dig plays one of them now and then.
+    static const std::array<std::string, 5>& GetScrapeSounds();
 
 private:
     // Calls fn(quad x, quad z, local column, local row) for every quad that holds vertex (i, j).

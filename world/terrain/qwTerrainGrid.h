@@ -24,6 +24,23 @@ struct qwTerrainGrid
     bool lit = true; // the vertex layouts carry normals
     int lodFlag = 3; // 0 builds the full-detail index set alone
 
+    // The grid of a height map of columns x rows pixels laid over sizeX x sizeZ metres with relief H.
+    static qwTerrainGrid Of(int columns, int rows, float sizeX, float H, float sizeZ, bool lit, int lodFlag)
+    {
+        qwTerrainGrid grid;
+        grid.sizeX = sizeX;
+        grid.sizeZ = sizeZ;
+        grid.relief = H;
+        grid.columns = columns;
+        grid.rows = rows;
+        grid.cellX = sizeX / float(columns - 1);
+        grid.cellZ = sizeZ / float(rows - 1);
+        grid.metresPerUnit = (H + 10.0f) / 32768.0f;
+        grid.lit = lit;
+        grid.lodFlag = lodFlag;
+        return grid;
+    }
+
     // The offset of vertex (i, j) in the row-major sample and vertex arrays.
     std::size_t Index(int i, int j) const { return std::size_t(j) * std::size_t(columns) + std::size_t(i); }
     bool Inside(float x, float z) const { return x >= 0.0f && z >= 0.0f && x <= sizeX && z <= sizeZ; }

@@ -486,8 +486,8 @@ INSTANTIATE_TEST_SUITE_P(Terrain, LoadingLines, ::testing::Bool());
 TEST_F(SampleFormula, ScrapeSoundsAreNamedForTheDiggingCode)
 {
     qwTerrain t;
-    EXPECT_EQ(t.GetScrapeSounds()[0], "Sounds\\dirt_scrape0.wav");
-    EXPECT_EQ(t.GetScrapeSounds()[4], "Sounds\\dirt_scrape4.wav");
+    EXPECT_EQ(qwTerrainDigging::GetScrapeSounds()[0], "Sounds\\dirt_scrape0.wav");
+    EXPECT_EQ(qwTerrainDigging::GetScrapeSounds()[4], "Sounds\\dirt_scrape4.wav");
     EXPECT_EQ(t.GetDefaultHeight(), -1.0f);
     EXPECT_TRUE(t.Grid().lit);
     EXPECT_EQ(t.Grid().lodFlag, 3);

@@ -1,0 +1,53 @@
+#pragma once
+// The drawing side of the terrain: the render object with its quads (built once, at the end of
+// qwTerrain::Build), the three texture names the ground was built with and the colour map's width,
+// and the flat decoration laid around the ground (the panels to the horizon, the edge strips).
+// The terrain holds one (qwTerrain::Drawing()); the render object itself is the terrain's model,
+// which holds its reference.
+
+#include <string>
+
+class qwMesh;
+class qwScene;
+class qwTerrain;
+class qwTerrainRender;
+struct qwVector3;
+
+class qwTerrainDrawing
+{
+public:
+    explicit qwTerrainDrawing(qwTerrain& terrain);
+    qwTerrainDrawing(const qwTerrainDrawing&) = delete;
+    qwTerrainDrawing& operator=(const qwTerrainDrawing&) = delete;
+
+    // The level-of-detail index sets, the render object, its quads and their materials, writing
+    // the loading line of each step through loadingStep. Answers the render object, with one
+    // reference for the terrain's model.
+    qwTerrainRender* Build(const std::string& colourMap, const std::string& detailTexture,
+                           const std::string& overlayTexture, void (*loadingStep)(int));
+
+    // Every non-zero pixel of the 8-bit map forces ground quad (px / 32, py / 32) to full detail;
+    // pixels beyond the quad grid are ignored, as is a map that cannot be loaded.
+    void SetForceLODMap(const std::string& image);
+    // A flat ring of eight triangles around the rectangle at the default height, added to the
+    // scene; null (nothing added) before the terrain is built or when the texture cannot be loaded.
+    qwMesh* AddPanels(const std::string& texture, qwScene& scene);
+    // A strip of two triangles from a to b, width wide, just above the default height; null for
+    // a = b, a width that is not positive or a point that is not finite.
+    qwMesh* AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width,
+                           qwScene& scene);
+
+    // Null until built.
+    qwTerrainRender* GetRender() const { return render_; }
+    const std::string& GetDetailTexture() const { return detailTexture_; }
+    const std::string& GetOverlayTexture() const { return overlayTexture_; }
+    // The colour map's width in pixels, 0 until it is loaded; the panels scale their texture by it.
+    float GetColourMapWidth() const { return colourMapWidth_; }
+    void SetColourMapWidth(float width) { colourMapWidth_ = width; }
+
+private:
+    qwTerrain& terrain_;
+    qwTerrainRender* render_ = nullptr; // the terrain's model holds its reference
+    std::string colourMap_, detailTexture_, overlayTexture_;
+    float colourMapWidth_ = 0.0f;
+};
