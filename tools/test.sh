@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (clang, AddressSanitizer and UBSan, fuzz targets,
-# benchmarks built but not run), compiles the libraries with gcc as well, and runs the whole test
-# suite headless. clang treats a warning in the project's own code as an error; gcc's show in the log.
+# benchmarks built but not run), compiles the project's code with gcc as well, and runs the whole
+# test suite headless. A warning in the project's own code is an error under both compilers.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/tools/deps.sh"
@@ -15,18 +15,18 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DBF_TESTS=ON -DBF_SANITIZE=ON -DBF_FUZZ=ON -DBF_WERROR=ON
 cmake --build "$build" -j "$jobs"
-# gcc only compiles the libraries (app and everything under it): their objects are neither linked
-# nor run, and the tests and tools stay with clang. About 310 compiles, some 8 minutes on 2 cores
-# with a cold compiler cache and seconds with a warm one. Its warnings do not fail the run until a
-# whole gcc build has been seen to give none.
+# gcc only compiles the project's own code (the libraries, their tests and the tools): the objects
+# are neither linked nor run, which stays with clang. About 740 compiles, some 20 minutes on 2
+# cores with a cold compiler cache and seconds with a warm one. A warning fails the run, as under
+# clang.
 gcc_build="$root/build/gcc"
 cmake -S "$root" -B "$gcc_build" -G Ninja \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g0" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0" \
-    -DBF_TESTS=OFF -DBF_WERROR=OFF
+    -DBF_TESTS=ON -DBF_WERROR=ON
 mapfile -t objects < <(ninja -C "$gcc_build" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p' |
-    grep -E '^(app|services|model|render|physics|vehicles|world|gui|game|platform)/')
+    grep -E '^(app|services|model|render|physics|vehicles|world|gui|game|platform|tests|tools)/')
 cmake --build "$gcc_build" -j "$jobs" -- "${objects[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

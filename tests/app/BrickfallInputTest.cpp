@@ -51,9 +51,10 @@ TEST_P(AppKeys, ActsAndPassesOn)
     EXPECT_EQ(std::filesystem::exists(dir.Path() / "ScreenShots/screenshot.bmp"), c.screenshot);
     EXPECT_EQ(std::filesystem::is_directory(dir.Path() / "ScreenShots"), c.screenshot);
     EXPECT_EQ(app->GetDebugConsole()->GetSizeState(), c.consoleSize);
-    if (c.consoleSize != 2)
+    if (c.consoleSize != 2) {
         EXPECT_GT(app->GetDebugConsole()->GetRenderObject()->GetSortKey(),
                   recorderWindow->GetRenderObject()->GetSortKey());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppKeys,

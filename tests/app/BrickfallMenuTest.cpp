@@ -144,8 +144,9 @@ TEST_F(AppMenus, TheOpenConsoleStaysOverTheDisplayAJobStartBringsToTheFront)
     FrameAfter(0.02);
     const std::int32_t console = Console().GetRenderObject()->GetSortKey();
     for (guiWindow* window : gui.GetWindows())
-        if (window != &Console() && window->IsVisible())
+        if (window != &Console() && window->IsVisible()) {
             EXPECT_GT(console, window->GetRenderObject()->GetSortKey()) << window->GetName();
+        }
 
     app->OnKey(96, false, false, false, false);
     ASSERT_FALSE(Console().IsVisible());

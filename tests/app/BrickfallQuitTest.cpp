@@ -168,8 +168,9 @@ TEST_P(WaitingGame, EndsInOrderAndSavesWhenAskedToQuit)
 
     EXPECT_NE(ReadFileText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos);
     EXPECT_NE(ReadFileText(game / "Data/controls.xml").find("<Control"), std::string::npos);
-    if (w.player)
+    if (w.player) {
         EXPECT_NE(ReadFileText(game / "Data/Users.xml").find("<name>Anna</name>"), std::string::npos);
+    }
     EXPECT_EQ(process.Output().find("Traceback"), std::string::npos) << process.Output();
 }
 

@@ -117,10 +117,12 @@ TEST_P(ReadOnlyFiles, AreKeptByteForByteAndTheSaveSaysSoOnce)
     const fs::path settingsPath = dir.Write("Brickfall.cfg", settings);
     const fs::path controlsPath = dir.Write("Data/controls.xml", controls);
     struct stat settingsBefore = {}, controlsBefore = {};
-    if (c.settings)
+    if (c.settings) {
         ASSERT_EQ(::chmod(settingsPath.c_str(), 0444), 0);
-    if (c.controls)
+    }
+    if (c.controls) {
         ASSERT_EQ(::chmod(controlsPath.c_str(), 0444), 0);
+    }
     ASSERT_EQ(::stat(settingsPath.c_str(), &settingsBefore), 0);
     ASSERT_EQ(::stat(controlsPath.c_str(), &controlsBefore), 0);
     qw::DiagnosticsCapture capture;

@@ -58,8 +58,9 @@ template <typename T> std::unique_ptr<T> RoundTrip(T& original, bool readsOwnCod
     if (first.size() >= 12) {
         std::uint32_t stored;
         std::memcpy(&stored, first.data() + 8, 4);
-        if (stored != 0)
+        if (stored != 0) {
             EXPECT_EQ(stored, first.size() - 12);
+        }
         EXPECT_EQ(original.BodyBytes(), first.size() - 12);
     }
     auto back = bftest::ReadRecord<T>(readsOwnCode ? first : bftest::WithoutTypeCode(first));

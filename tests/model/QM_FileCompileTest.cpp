@@ -273,11 +273,12 @@ TEST(QM_FileCompileOnLoad, MatchesACompileAfterTheRead)
         EXPECT_EQ(a.compiledCount, b.compiledCount) << i;
         EXPECT_EQ(a.compiledIndices, b.compiledIndices) << i;
         ASSERT_EQ(a.compiledVertices.size(), b.compiledVertices.size()) << i;
-        if (!a.compiledVertices.empty())
+        if (!a.compiledVertices.empty()) {
             EXPECT_EQ(std::memcmp(a.compiledVertices.data(), b.compiledVertices.data(),
                                   a.compiledVertices.size() * sizeof(QM_CompiledVertex)),
                       0)
                 << i;
+        }
     }
     EXPECT_FALSE(loaded.GetCompileError(1).empty());
     EXPECT_GT(loaded.GeoObjects()[0]->mesh.compiledCount, 0);

@@ -135,8 +135,9 @@ TEST_F(QmfDump, TextEqualsTheExportGolden)
     for (const char* args : {"Golden.qmf", "--text Golden.qmf"}) {
         ToolResult r = RunTool(dir_.Path(), args);
         EXPECT_EQ(r.status, 0) << args;
-        if (!Updating())
+        if (!Updating()) {
             EXPECT_EQ(r.out, bftest::ReadFileText(GoldenPath("golden_model.txt"))) << args;
+        }
     }
 }
 
@@ -148,8 +149,9 @@ TEST_F(QmfDump, IndexSummaryEqualsItsGolden)
 
     ToolResult both = RunTool(dir_.Path(), "--index --text Golden.qmf");
     EXPECT_EQ(both.status, 0);
-    if (!Updating())
+    if (!Updating()) {
         EXPECT_EQ(both.out, bftest::ReadFileText(GoldenPath("golden_model.txt")) + r.out);
+    }
 }
 
 TEST_F(QmfDump, FailuresAndUsage)

@@ -57,8 +57,9 @@ TEST(QM_Texts, AbsentAndEmptyAreDifferentAndBothRoundTrip)
         QM_Text text = "junk";
         ASSERT_TRUE(QM_ReadText(&s, text));
         EXPECT_EQ(text.has_value(), length == 1);
-        if (text)
+        if (text) {
             EXPECT_EQ(*text, "");
+        }
         QM_Stream w;
         w.OpenMemoryWrite(QM_Stream::kModeBinary);
         ASSERT_TRUE(QM_WriteText(&w, text));

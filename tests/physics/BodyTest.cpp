@@ -345,8 +345,9 @@ TEST_P(MotionSerialTest, RisesWhenABodyMayHaveMoved)
     const std::uint64_t serial = kit::RigidBody::GetMotionSerial();
     GetParam().change(*this, *box);
     EXPECT_EQ(kit::RigidBody::GetMotionSerial() != serial, GetParam().moves);
-    if (!GetParam().moves)
+    if (!GetParam().moves) {
         EXPECT_EQ(std::memcmp(&before, &box->GetMatrix(), sizeof before), 0) << "moved without the serial rising";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -182,8 +182,9 @@ TEST_P(HingeLimitTest, DrivenIntoTheNearLimitLocksAtOnce)
     Frames(1);
     EXPECT_EQ(hinge->IsLocked(), GetParam().locks);
     EXPECT_EQ(hinge->GetHinge()->IsMotorOn(), !GetParam().locks);
-    if (GetParam().locks)
+    if (GetParam().locks) {
         EXPECT_EQ(hinge->GetHinge()->GetMin(), hinge->GetHinge()->GetMax());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, HingeLimitTest,
@@ -922,8 +923,9 @@ TEST_P(ReplaceBodyTest, ReplacedBodyTakesOverTheJointWhereItStands)
             EXPECT_EQ(h->GetAxis(), h->GetHinge()->GetAxisA());
             EXPECT_EQ(h->GetReference2(), h->GetHinge()->GetReferenceB());
         }
-        if (c->GetType() == 5)
+        if (c->GetType() == 5) {
             EXPECT_NEAR(static_cast<PrismaticController*>(c)->GetPosition(), slide, 1e-4f);
+        }
     }
 }
 

@@ -198,8 +198,9 @@ TEST_P(LayoutFiles, LoadsUnderTheGamesSpellingWithEveryWidgetOfItsKind)
     ASSERT_NE(loaded.root.Get(), nullptr) << c.file;
     EXPECT_TRUE(loaded.ok) << c.file;
     EXPECT_EQ(&loaded.root->GetTypeRecord(), &c.rootKind()) << c.file << " root " << loaded.root->GetTypeName();
-    if (c.rootName)
+    if (c.rootName) {
         EXPECT_EQ(loaded.root->GetName(), c.rootName) << c.file;
+    }
     for (const Wanted& wanted : c.children) {
         std::string path = wanted.path;
         const guiGlyph* scope = loaded.root.Get();
@@ -217,8 +218,9 @@ TEST_P(LayoutFiles, LoadsUnderTheGamesSpellingWithEveryWidgetOfItsKind)
         ASSERT_NE(found, nullptr) << c.file << ": " << wanted.path;
         EXPECT_EQ(&found->GetTypeRecord(), &wanted.kind())
             << c.file << ": " << wanted.path << " is a " << found->GetTypeName();
-        if (direct)
+        if (direct) {
             EXPECT_EQ(found->GetParent(), loaded.root.Get()) << c.file << ": " << wanted.path;
+        }
     }
     // Every display box keeps its compositor and its layout strategy through the file.
     ForEach(*loaded.root, [&](const guiGlyph& glyph) {

@@ -228,8 +228,9 @@ TEST_P(RestoreCamera, ReturnsToTheRememberedCamera)
     EXPECT_EQ(Text(*hud, "camera text"), c.text);
     EXPECT_EQ(level->calls, c.levelCalls);
     EXPECT_EQ(hud->GetLastCameraKey(), c.key);
-    if (c.key == 't')
+    if (c.key == 't') {
         EXPECT_EQ(Camera().GetTarget(0), BodySim(crane));
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Display, RestoreCamera,
                          ::testing::Values(RestoreCase{'r', qwCamera::Orbit, "Orbit", {}},

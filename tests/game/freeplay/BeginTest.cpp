@@ -328,8 +328,9 @@ TEST_P(FailedStarts, SayWhyAndBringTheVehiclePageBack)
     EXPECT_TRUE(main->IsVisible());
     EXPECT_EQ(main->GetPage(), page);
     EXPECT_TRUE(page->IsVisible());
-    if (guiWindow* display = Gui().FindWindow(game::GameWindow::kName))
+    if (guiWindow* display = Gui().FindWindow(game::GameWindow::kName)) {
         EXPECT_FALSE(display->IsVisible());
+    }
     EXPECT_EQ(levels.GetCurrentLevel(), nullptr);
     EXPECT_EQ(missions->GetMission(), nullptr);
     EXPECT_EQ(static_cast<int>(result.shown.size()), missionsBefore);

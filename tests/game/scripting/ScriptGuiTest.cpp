@@ -163,9 +163,10 @@ TEST_P(GoneWindow, KeptHandlesDoNothing)
     Frame();
     EXPECT_EQ(Hosted("note"), 0);
     EXPECT_TRUE(Run("t.setText('y')\n"));
-    if (GetParam().destroyedByGui)
+    if (GetParam().destroyedByGui) {
         EXPECT_TRUE(Run("w.setPosition(1, 2)\nw.show()\nw.hide()\nu = w.addText(0, 0, 5, 5)\nu.setText('z')\n"
                         "del w\ndel keep\n"));
+    }
     EXPECT_TRUE(Run("del t\n"));
     Frame();
     EXPECT_EQ(Note(), nullptr);

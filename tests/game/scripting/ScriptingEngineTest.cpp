@@ -94,8 +94,9 @@ TEST_P(Routing, TextReachesItsPlace)
         break;
     }
     EXPECT_NE(found.find(c.text), std::string::npos) << found;
-    if (c.where != Where::DebuggerOutput)
+    if (c.where != Where::DebuggerOutput) {
         EXPECT_EQ(capture->output.find(c.text), std::string::npos) << "one place only";
+    }
     EXPECT_FALSE(PyErr_Occurred());
 }
 

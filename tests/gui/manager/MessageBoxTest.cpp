@@ -165,8 +165,9 @@ TEST_P(MessageBoxRow, ShowsTheChosenButtonsCentredAndTheFirstClickAnswers)
                     continue;
                 }
                 EXPECT_EQ(button->IsVisible(), shown != c.row.end()) << flag;
-                if (shown != c.row.end())
+                if (shown != c.row.end()) {
                     EXPECT_EQ(At(button), (gui::Point{shown->second, 110})) << flag;
+                }
             }
             ClickButton(box->GetButton(c.row.front().first));
         }
@@ -271,8 +272,9 @@ TEST_F(MessageBoxRun, ANewBoxReplacesTheOldOneWhichGoesAtTheNextUpdate)
     EXPECT_NE(second, first);
     EXPECT_FALSE(died);
     script = [&](int call) {
-        if (call == 2)
+        if (call == 2) {
             EXPECT_TRUE(died);
+        }
         if (call == 3) {
             EXPECT_TRUE(second->IsVisible());
             ClickButton(second->GetButton(guiMessageBox::kOk));

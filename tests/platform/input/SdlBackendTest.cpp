@@ -28,12 +28,14 @@ TEST(ScancodeTable, EveryEntryIsANamedKeyAndEveryNamedKeyHasAnEntry)
         bool plainName =
             (sdlName.size() == 1 && std::isalnum(static_cast<unsigned char>(sdlName[0]))) ||
             (sdlName.size() >= 2 && sdlName[0] == 'F' && std::isdigit(static_cast<unsigned char>(sdlName[1])));
-        if (plainName)
+        if (plainName) {
             EXPECT_EQ(GetKeyName(s.key), sdlName);
+        }
     }
     for (int key = 0; key < 256; ++key)
-        if (!GetKeyName(key).empty())
+        if (!GetKeyName(key).empty()) {
             EXPECT_TRUE(keys.count(key)) << "no scancode for key " << key << " " << GetKeyName(key);
+        }
 }
 
 TEST(ScancodeTable, KeysArePositions)
@@ -237,8 +239,9 @@ TEST_F(SdlBackendTest, RelativeMouseModeFailureIsReportedOnce)
     backend->SetMouseWindow(nullptr);
     std::string needle = "[input::SetMouseWindow]";
     std::size_t first = capture.output.find(needle);
-    if (first != std::string::npos)
+    if (first != std::string::npos) {
         EXPECT_EQ(capture.output.find(needle, first + 1), std::string::npos);
+    }
     SDL_SetRelativeMouseMode(SDL_FALSE);
 }
 

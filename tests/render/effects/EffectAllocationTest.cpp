@@ -4,36 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "render/effects/qwEffectBolt.h"
 #include "tests/render/effects/EffectTestHelpers.h"
-
-namespace {
-
-std::atomic<std::size_t> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "tests/support/heap/HeapCounter.h"
 
 namespace {
 
@@ -64,13 +37,14 @@ TEST_F(EffectTest, FramesAfterTheWarmUpAllocateNothing)
         trail->Render(render);
         bolt->Render(render);
     };
+    bftest::HeapCounter::Start();
     for (int i = 0; i < 30; ++i)
         frame(i);
-    const std::size_t before = g_allocations.load();
-    ASSERT_GT(before, 0u); // the counter sees the program's allocations
+    ASSERT_GT(bftest::HeapCounter::Stop(), 0u); // the counter sees the warm-up's allocations
+    bftest::HeapCounter::Start();
     for (int i = 30; i < 130; ++i)
         frame(i);
-    EXPECT_EQ(g_allocations.load() - before, 0u);
+    EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
     EXPECT_GT(trail->GetPointCount(), 2u);
     EXPECT_EQ(bolt->GetPointCount(), 6u);
 }

@@ -316,8 +316,9 @@ TEST_F(EffectTest, ADeviceResetDropsTheBufferAndKeepsThePoints)
     // The reset only succeeds once every default-pool buffer is gone.
     EXPECT_EQ(Log().Count(gfx::Op::Reset), 1u);
     for (const gfx::CallRecord& r : Log().Records())
-        if (r.op == gfx::Op::Reset)
+        if (r.op == gfx::Op::Reset) {
             EXPECT_EQ(r.result, gfx::Ok);
+        }
     EXPECT_FALSE(manager->IsDeviceLost());
     ASSERT_NE(batch->GetVertexBuffer(), nullptr);
     EXPECT_EQ(batch->GetPointCount(), 3u);
@@ -554,8 +555,9 @@ TEST_F(EffectTest, MaximumPointsZeroAndOneKeepNothingToDraw)
         EXPECT_TRUE(batch->AddPoint({0, 0, 0}));
         EXPECT_TRUE(batch->AddPoint({0, 5, 0}));
         EXPECT_EQ(batch->GetPointCount(), static_cast<std::uint32_t>(max));
-        if (max == 1)
+        if (max == 1) {
             EXPECT_EQ(batch->GetPoint(0).position.y, 5.0f);
+        }
         EXPECT_TRUE(Draw(*batch).empty());
     }
 }

@@ -173,8 +173,9 @@ TEST(GeneratedFonts, EveryStartUpFontIsWholeAndItsRectanglesApart)
         EXPECT_EQ(page.GetAlphaBits(), 4u);
         EXPECT_EQ(page.GetWidth(), data.pageWidth);
         EXPECT_GT(data.lineHeight, 0);
-        if (lastFamily == g.family)
+        if (lastFamily == g.family) {
             EXPECT_GT(data.lineHeight, lastHeight);
+        }
         lastFamily = g.family;
         lastHeight = data.lineHeight;
         for (int c = 33; c <= 126; ++c) {

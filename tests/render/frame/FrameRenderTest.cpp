@@ -207,8 +207,9 @@ TEST_P(RootGatheringTest, RootsOfOneKeyGatherByMaterialFromTheSecondFrameOn)
     }
     manager->UpdateScene(0.01f);
     manager->Render();
-    if (keys.empty())
+    if (keys.empty()) {
         EXPECT_EQ(Only(log, "render"), idOrder) << "the first frame knows nothing yet";
+    }
     for (int frame = 0; frame < 2; ++frame) {
         log.clear();
         manager->Render();
@@ -359,8 +360,9 @@ TEST_F(FrameTest, LostDeviceDrawsNothingThenResetsAndRestores)
     EXPECT_FALSE(manager->IsDeviceLost());
     ASSERT_EQ(Log().Count(gfx::Op::Reset), 1u);
     for (const auto& r : Log().Records())
-        if (r.op == gfx::Op::Reset)
+        if (r.op == gfx::Op::Reset) {
             EXPECT_EQ(r.result, gfx::Ok);
+        }
     EXPECT_EQ(Only(log, "invalidate"), (CallLines{"invalidate root"}));
     EXPECT_EQ(Only(log, "restore"), (CallLines{"restore root"}));
     EXPECT_EQ(Only(log, "render"), (CallLines{"render root"}));

@@ -297,8 +297,9 @@ TEST_P(KeptControls, TheSaveMovesItAsideAndWritesTheDefaults)
 {
     const KeptCase& c = GetParam();
     WriteControls(c.content);
-    if (c.locked)
+    if (c.locked) {
         ASSERT_EQ(::chmod(ControlsPath().c_str(), 0200), 0);
+    }
     {
         bftest::PermissionsBind bind;
         qw::DiagnosticsCapture capture;

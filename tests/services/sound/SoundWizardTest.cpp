@@ -309,8 +309,9 @@ TEST_F(SoundWizardTest, AOneShotThatEndedServesTheNextPlayOfItsFile)
     EXPECT_EQ(wizard.GetSound(second), sound);
     EXPECT_EQ(wizard.GetSoundCount(), 1u);
     EXPECT_EQ(wizard.GetTaskCount(), 1u);
-    if (wizard.Is3DSoundEnabled())
+    if (wizard.Is3DSoundEnabled()) {
         EXPECT_EQ(sound->Position(), (qwVector3{4, 5, 6}));
+    }
     // Made another way (without 3-D), or of other samples, a play makes a sound of its own.
     const SWHandle flat = wizard.PlaySoundOnce(click, 0, false, kOrigin, true);
     const SWHandle other = wizard.PlaySoundOnce(Tone("other.wav", 0.05), 0, true, kOrigin, true);

@@ -138,8 +138,9 @@ TEST_F(MakeContentTest, TheMenuTitleSitsOnTheFramesBlueAndTheTickShows)
     int letters = 0;
     for (std::uint32_t y = 0; y < 100; ++y)
         for (std::uint32_t x = 0; x < 420; ++x) {
-            if (x == 0 || y == 0 || x == 419 || y == 99)
+            if (x == 0 || y == 0 || x == 419 || y == 99) {
                 ASSERT_EQ(Pixel(title, x, y), blue) << x << "," << y;
+            }
             letters += Pixel(title, x, y) != blue;
         }
     EXPECT_GT(letters, 3000);

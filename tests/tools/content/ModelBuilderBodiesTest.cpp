@@ -67,9 +67,10 @@ TEST(ModelBuilderFacetedBox, FourVerticesPerFaceEachWithItsOutwardAxisNormal)
         // The face lies on the box's surface: every corner on the plane of its normal.
         const float centre[3] = {0, 0.125f, 0}, half[3] = {0.25f, 0.125f, 0.125f};
         for (int k = 0; k < 3; ++k)
-            if (const float s = (&n.face.x)[k]; s != 0.0f)
+            if (const float s = (&n.face.x)[k]; s != 0.0f) {
                 for (const QM_Point3* p : {&a, &b, &c})
                     EXPECT_FLOAT_EQ((&p->x)[k], centre[k] + s * half[k]) << f;
+            }
         volume += Dot(a, Cross(c, b)) / 6.0;
     }
     EXPECT_NEAR(volume, 0.5 * 0.25 * 0.25, 1e-6);

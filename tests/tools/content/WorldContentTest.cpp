@@ -223,8 +223,9 @@ TEST_F(WorldContentTest, DemoMapsHaveTheirDepthsSizesAndLevels)
     for (int row = 0; row < s; ++row)
         for (int column = 0; column < s; ++column) {
             const int h = at(height, column, row);
-            if (pad.Contains(column, row) || parking.Contains(column, row))
+            if (pad.Contains(column, row) || parking.Contains(column, row)) {
                 ASSERT_EQ(h, layout.flatLevel) << column << "," << row;
+            }
             if (zone.Contains(column, row)) {
                 ++zonePixels;
                 ASSERT_EQ(at(dig, column, row), h - content::kDigDepthLevels) << column << "," << row;
@@ -455,8 +456,9 @@ TEST_P(WorldModelTest, BuildsWithItsBodiesPrimitivesAndPoints)
 
     ASSERT_EQ(object.GetBodyCount(), static_cast<int>(c.bodies.size()));
     EXPECT_EQ(physics_->GetActiveSubspace()->GetBodies().size(), before + c.bodies.size());
-    if (c.bodies.empty())
+    if (c.bodies.empty()) {
         EXPECT_EQ(file->GetRBCollection(), nullptr);
+    }
     for (std::size_t i = 0; i < c.bodies.size(); ++i) {
         const BodyCase& expected = c.bodies[i];
         SCOPED_TRACE(expected.name);
@@ -464,8 +466,9 @@ TEST_P(WorldModelTest, BuildsWithItsBodiesPrimitivesAndPoints)
         ASSERT_EQ(body->GetName(), expected.name);
         const kit::RigidBody& rigid = *body->GetRigidBody();
         EXPECT_EQ(rigid.IsFixed(), expected.mass == 0.0f);
-        if (expected.mass > 0.0f)
+        if (expected.mass > 0.0f) {
             EXPECT_NEAR(rigid.GetMass(), expected.mass, 1e-3f);
+        }
         // Its own primitive is solid and shown.
         ASSERT_FALSE(body->GetPrimitives().empty());
         EXPECT_EQ(body->GetPrimitives()[0]->GetName(), expected.name);
@@ -585,8 +588,9 @@ TEST_F(WorldContentTest, TheHopperPoursFromAChuteOffItsAxisAboveATruck)
     // The dirt zone is shown nowhere.
     const PhysicsBody* body = hopper.GetBody(0);
     for (const auto& prim : body->GetPrimitives())
-        if (prim->GetName() == "dirtzone")
+        if (prim->GetName() == "dirtzone") {
             EXPECT_EQ(prim->GetDisplayObject(), nullptr);
+        }
 }
 
 // Nine clumps, each its own lump and weight.
@@ -708,8 +712,9 @@ TEST_F(WorldContentTest, NoTwoSoundsAreTheSame)
 {
     std::set<std::string> seen;
     for (const std::string& file : content::WorldManifest())
-        if (fs::path(file).extension() == ".wav")
+        if (fs::path(file).extension() == ".wav") {
             EXPECT_TRUE(seen.insert(ReadBytes(file).substr(44)).second) << file;
+        }
     EXPECT_EQ(seen.size(), 25u);
 }
 

@@ -89,10 +89,12 @@ TEST(WorldFixtureNoise, IsSmoothBoundedAndFollowsItsSeed)
             lowest = std::min(lowest, level);
             highest = std::max(highest, level);
             // Neighbours differ by little: no cliffs in the ground.
-            if (column + 1 < 64)
+            if (column + 1 < 64) {
                 EXPECT_LE(std::abs(level - a[std::size_t(row * 64 + column + 1)]), 5) << column << "," << row;
-            if (row + 1 < 48)
+            }
+            if (row + 1 < 48) {
                 EXPECT_LE(std::abs(level - a[std::size_t((row + 1) * 64 + column)]), 5) << column << "," << row;
+            }
         }
     EXPECT_GE(lowest, 128 - 24);
     EXPECT_LE(highest, 128 + 24);

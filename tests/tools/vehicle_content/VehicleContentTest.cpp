@@ -588,8 +588,9 @@ TEST_F(VehicleContentTest, EverySoundIsAShortSixteenBitWave)
         EXPECT_GT(pcm.Frames(), 0u);
         EXPECT_LE(pcm.Frames(), static_cast<std::size_t>(pcm.rate) * 2);
         // The engine pitch is scaled from the loop's own rate.
-        if (std::string(name).find("_loop.wav") != std::string::npos)
+        if (std::string(name).find("_loop.wav") != std::string::npos) {
             EXPECT_EQ(pcm.rate, 22050);
+        }
     }
 }
 
@@ -814,8 +815,9 @@ TEST_P(KindDriveTest, RestsLevelAndDrivesForward)
     machine.input.brake = 1.0f;
     machine.Frames(4.0f);
     EXPECT_GT(machine.Up(), 0.99f);
-    if (c.holdsOnBrakes)
+    if (c.holdsOnBrakes) {
         EXPECT_LT(machine.SpeedKmh(), 0.5f);
+    }
     for (int i = 0; i < c.wheels; ++i)
         EXPECT_TRUE(machine.Vehicle()->GetWheelInfo(i).inContact) << i;
     const qwVector3 start = machine.Chassis()->GetPosition();

@@ -101,8 +101,9 @@ protected:
         s.modelFile = v.GetModelFile();
         EXPECT_NE(s.renderObject, nullptr) << scoop;
         EXPECT_NE(s.scoopBody, nullptr) << scoop;
-        if (*zone)
+        if (*zone) {
             EXPECT_NE(s.scoopZone, nullptr) << zone;
+        }
         return s;
     }
 

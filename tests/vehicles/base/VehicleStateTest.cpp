@@ -297,8 +297,9 @@ TEST_F(VehicleTest, DestroyingAVehicleLeavesNothingOfItInTheWorld)
     kit::Action* group = v->GetHoldGroup();
     ASSERT_NE(std::find(actions.begin(), actions.end(), kit), actions.end());
     ASSERT_NE(std::find(actions.begin(), actions.end(), group), actions.end());
-    if (audioOk)
+    if (audioOk) {
         ASSERT_EQ(Sounds().GetSoundCount(), 4u);
+    }
 
     vehicles.clear();
     EXPECT_EQ(std::find(actions.begin(), actions.end(), kit), actions.end());

@@ -100,8 +100,9 @@ TEST_F(HookTest, LoweredOntoALoadTheHookCatchesItCarriesItAndLetsItGoOnDisengage
     EXPECT_EQ(v->GetHookedLoad()->GetBody(), body);
     EXPECT_EQ(body->GetMass(), mass * 10.0f);
     EXPECT_EQ(v->GetHookConstraint()->GetRestLength(), 0.5f);
-    if (audioOk)
+    if (audioOk) {
         EXPECT_TRUE(Sounds().IsPlaying(v->GetAttachSound()));
+    }
 
     Run(30);
     const float lifted = body->GetPosition().y;
@@ -117,8 +118,9 @@ TEST_F(HookTest, LoweredOntoALoadTheHookCatchesItCarriesItAndLetsItGoOnDisengage
     EXPECT_EQ(v->GetHookStatus(), -1);
     EXPECT_TRUE(SameBits(body->GetMass(), mass));
     EXPECT_EQ(v->GetHookConstraint(), nullptr);
-    if (audioOk)
+    if (audioOk) {
         EXPECT_TRUE(Sounds().IsPlaying(v->GetReleaseSound()));
+    }
     Run(30);
     EXPECT_LT(body->GetPosition().y, 0.6f);
 }
@@ -347,8 +349,9 @@ TEST_F(HookTest, UnhookWithNothingOnTheHookIsFalseAndSilent)
     CraneHook* v = Hook();
     ASSERT_NE(v, nullptr);
     EXPECT_FALSE(v->Unhook(1, 0));
-    if (audioOk)
+    if (audioOk) {
         EXPECT_FALSE(Sounds().IsPlaying(v->GetReleaseSound()));
+    }
     // The script's way in: the vehicle slot.
     qwVehicle& vehicle = *v;
     EXPECT_FALSE(vehicle.Unhook(1, 0));

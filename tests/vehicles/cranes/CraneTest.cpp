@@ -74,11 +74,12 @@ TEST_P(CraneKindTest, IsMadeByNameWithItsRecordCableAndInterior)
     EXPECT_EQ(services.loadedInteriors[0], "resources\\levels\\models\\crane_interior.qmf");
     // The cab carries the camera.
     EXPECT_EQ(v->GetCabBody(), v->FindBody("crane_cab"));
-    if (audioOk)
+    if (audioOk) {
         for (const auto* sound : {&v->GetEngineSound(), &v->GetBrakeEngageSound(), &v->GetBrakeReleaseSound(),
                                   &v->GetHornSound(), &v->GetCabSound(), &v->GetArmExtendSound(), &v->GetArmSound(),
                                   &v->GetOutriggerSound(), &v->GetOutriggerStopSound(), &v->GetCableSound()})
             EXPECT_TRUE(sound->IsValid());
+    }
 }
 
 TEST_P(CraneKindTest, OutputsAreInTheirOrderAndWiredFromCommonThenTheKindsSection)
@@ -784,8 +785,9 @@ TEST_P(CableSwingTest, TheNodeCarriesTheTubeFromTipToBallSquareToTheCable)
     EXPECT_TRUE(near(math::TransformCoord({0, 0, 1}, node), b->GetPosition()));
     for (int i = 0; i < Cable::kVertexCount; ++i) {
         const qwVector3 d = Placed(cable, i) - (AtFarEnd(i) ? b : a)->GetPosition();
-        if (length > 0.0f)
+        if (length > 0.0f) {
             EXPECT_NEAR(Dot(d, along), 0.0f, 1e-5f * (1.0f + length)) << i;
+        }
         EXPECT_NEAR(d.Length(), 0.0375f, 1e-5f) << i;
     }
     // The rings' facing: the same turn as x, y and the cable's direction in the tip's own frame
@@ -793,8 +795,9 @@ TEST_P(CableSwingTest, TheNodeCarriesTheTubeFromTipToBallSquareToTheCable)
     const float det = node.m[0][0] * (node.m[1][1] * node.m[2][2] - node.m[1][2] * node.m[2][1]) -
                       node.m[0][1] * (node.m[1][0] * node.m[2][2] - node.m[1][2] * node.m[2][0]) +
                       node.m[0][2] * (node.m[1][0] * node.m[2][1] - node.m[1][1] * node.m[2][0]);
-    if (length > 0.0f)
+    if (length > 0.0f) {
         EXPECT_NEAR(det, -length, 1e-5f * (1.0f + length));
+    }
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k)
             EXPECT_TRUE(std::isfinite(node.m[r][k])) << r << k;

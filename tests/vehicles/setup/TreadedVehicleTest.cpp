@@ -177,8 +177,9 @@ TEST_P(ContactVelocityTest, SlidesTheVelocityIntoTheContactPlane)
     EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
     EXPECT_NEAR(got.y, c.expected.y, 1e-5f);
     EXPECT_NEAR(got.z, c.expected.z, 1e-5f);
-    if (std::fabs(Dot(c.u, c.n)) > kit::TreadedVehicle::kGrazing)
+    if (std::fabs(Dot(c.u, c.n)) > kit::TreadedVehicle::kGrazing) {
         EXPECT_NEAR(Dot(got, c.n), 0.0f, 1e-5f) << "lies in the contact plane";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -204,8 +204,9 @@ TEST_P(TrackedKindTest, TheScriptsArmAndScoopSlotsDoNothing)
     EXPECT_FALSE(v->RaiseArm(true, 100));
     EXPECT_FALSE(v->TiltScoop(true, 100));
     for (const char* name : {"upperarm_hinge", "bucket_hinge", "blade_hinge"})
-        if (HingeController* h = Hinge(*v, name))
+        if (HingeController* h = Hinge(*v, name)) {
             EXPECT_EQ(h->GetDrive(), 0) << name;
+        }
 }
 
 TEST_P(TrackedKindTest, DestroyingItLeavesNoSoundsOrActionsBehind)
@@ -219,8 +220,9 @@ TEST_P(TrackedKindTest, DestroyingItLeavesNoSoundsOrActionsBehind)
     ASSERT_NE(v, nullptr);
     Key(*v, kW, true);
     Frames(10);
-    if (audioOk)
+    if (audioOk) {
         EXPECT_GT(Sounds().GetSoundCount(), sounds);
+    }
     EXPECT_GT(space->GetActions().size(), actions);
     vehicles.clear();
     Frames(2);
@@ -448,12 +450,14 @@ TEST_P(PartHandlerTest, DrivesItsHingeWithTheMotorTableAndLoopsItsSoundWhileHeld
     const float start = h->GetAngle();
     Frames(10);
     EXPECT_GT((h->GetAngle() - start) * float(c.drive), 0.0f) << "the part moves the way the drive says";
-    if (audioOk)
+    if (audioOk) {
         EXPECT_TRUE(Sounds().IsPlaying(*SoundOf(*v, c.hinge)));
+    }
     Key(*v, c.key, false);
     EXPECT_EQ(h->GetDrive(), 0);
-    if (audioOk)
+    if (audioOk) {
         EXPECT_FALSE(Sounds().IsPlaying(*SoundOf(*v, c.hinge)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, PartHandlerTest,
@@ -475,8 +479,9 @@ TEST_F(TrackedTest, WithTheSoundOffAPartMovesSilently)
     v->SetSoundOn(false);
     Key(*v, kRaiseArm, true);
     EXPECT_EQ(Hinge(*v, "upperarm_hinge")->GetDrive(), 100);
-    if (audioOk)
+    if (audioOk) {
         EXPECT_FALSE(Sounds().IsPlaying(v->GetUpperArmSound()));
+    }
 }
 
 TEST_F(TrackedTest, StopSoundsStopsThePartSoundsToo)

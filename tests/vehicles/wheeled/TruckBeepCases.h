@@ -57,8 +57,9 @@ void ExpectBeeps(Truck& truck, const BeepCase& c, const std::function<void(int)>
         c.steps[i](truck);
         frames(2);
         EXPECT_EQ(truck.IsBeeping(), c.beeping[i]) << "step " << i;
-        if (sounds)
+        if (sounds) {
             EXPECT_EQ(sounds->IsPlaying(truck.GetBeepSound()), c.beeping[i]) << "step " << i;
+        }
     }
 }
 

@@ -114,8 +114,9 @@ TEST_F(Settling, NoGroundRisesUnderTheMachineAndTheRestGetsTheWholeAmount)
             const std::size_t n = std::size_t(j) * std::size_t(terrain->Grid().columns) + std::size_t(i);
             const float rise = after[n] - before[n];
             const qwVector3 vertex(float(i) * terrain->Grid().cellX, 0, float(j) * terrain->Grid().cellZ);
-            if (qwTerrainDigging::IsInsidePolygon(zone.data(), 4, vertex))
+            if (qwTerrainDigging::IsInsidePolygon(zone.data(), 4, vertex)) {
                 EXPECT_EQ(rise, 0.0f) << i << ", " << j << " lies under the machine";
+            }
             total += rise;
             raised += rise > 0;
         }

@@ -118,9 +118,10 @@ TEST(BodyOwnerIndexTest, GrowsAndShrinksThroughThousandsOfBodies)
     std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
     for (std::size_t i = 0; i < keys.size(); ++i) {
         index.Remove(Body(keys[i]), Owner(keys[i] / 752));
-        if (i % 500 == 0)
+        if (i % 500 == 0) {
             for (std::size_t j = i + 1; j < keys.size(); ++j)
                 ASSERT_EQ(index.Find(Body(keys[j])), Owner(keys[j] / 752)) << "after removing " << i + 1;
+        }
     }
     EXPECT_EQ(index.Size(), 0u);
 }

@@ -63,8 +63,9 @@ TEST_P(SetLevelTable, CurrentListedAndDestroyedLevels)
             destroyed += n;
     EXPECT_EQ(destroyed, c.destroyed);
     // The manager holds the current level: the test's hold is not the only one.
-    if (current)
+    if (current) {
         EXPECT_GE(made[names[current]].use_count(), 2);
+    }
 }
 
 const SetLevelCase kSetLevelCases[] = {

@@ -355,8 +355,9 @@ TEST_P(ParticleEffects, CopyTheirSettingsIntoTheEmitter)
     EXPECT_EQ(p.acceleration, c.acceleration);
     EXPECT_EQ(p.burst, c.burst);
     EXPECT_EQ(p.spin, c.spin);
-    if (c.spin)
+    if (c.spin) {
         EXPECT_EQ(p.spinSpeed, 100.0f);
+    }
     EXPECT_EQ(p.velocity, c.velocity);
     EXPECT_EQ(p.velocitySpread, c.velocitySpread);
     EXPECT_EQ(p.spawnBox, c.positionSpread);

@@ -274,8 +274,9 @@ TEST_F(PropsTest, PlacementNeedsItsImageAndABuiltTerrain)
     }
     for (bool unbuilt : {false, true}) {
         auto level = MakeLevel();
-        if (unbuilt)
+        if (unbuilt) {
             EXPECT_FALSE(level->AddTerrain("nothing.bmp", 64, 10, 64, "", "detail.bmp", 1, 3, ""));
+        }
         ASSERT_TRUE(level->SetQMFPlacementBitmap("props.bmp"));
         ASSERT_TRUE(level->SetTreePlacementBitmap("props.bmp"));
         level->AssignQMFToColor(kBox, kRed.r, kRed.g, kRed.b, 0, 0, 0, 0, 0, 0, -1, 0);

@@ -234,8 +234,9 @@ TEST_F(TreeTest, BreakSoundsNeverRepeatThePreviousNumber)
         std::smatch m;
         ASSERT_TRUE(std::regex_match(sounds[n], m, line)) << sounds[n];
         ++used[std::stoi(m[1]) - 1];
-        if (n > 0)
+        if (n > 0) {
             EXPECT_NE(sounds[n], sounds[n - 1]) << n;
+        }
     }
     for (int count : used)
         EXPECT_GT(count, 0);

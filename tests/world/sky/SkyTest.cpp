@@ -85,8 +85,9 @@ TEST_F(SkyTest, SkyBoxFacesHoldTheirCornersTextureCoordinatesAndIndices)
         EXPECT_FALSE(m.depthWrite);
         // The missing top texture leaves its face untextured; the others have their one stage.
         EXPECT_EQ(m.GetStageCount(), f == 4 ? 0u : 1u);
-        if (f < 4)
+        if (f < 4) {
             EXPECT_NE(m.GetTexture(0), nullptr);
+        }
     }
 }
 

@@ -210,8 +210,9 @@ TEST_P(Rings, RingMeetsItsNeighboursWithoutGaps)
                                              : tri.r[k] == 0;
                 const int along = e < 2 ? tri.r[k] : tri.c[k];
                 // On the edge only the vertices the coarser neighbour also has.
-                if (onEdge)
+                if (onEdge) {
                     EXPECT_EQ(along % (coarse * step), 0) << "edge " << e;
+                }
                 EXPECT_EQ(tri.c[k] % step, 0);
                 EXPECT_EQ(tri.r[k] % step, 0);
             }

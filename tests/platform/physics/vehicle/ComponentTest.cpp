@@ -187,8 +187,9 @@ TEST_P(BrakeLockTest, LocksAfterHoldingOrOnTheHandbrake)
     Frames(int(std::lround(c.seconds / vehicle_test::kFrame)));
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(v.GetWheelInfo(i).locked, i < 2 ? c.frontLocked : c.rearLocked) << i;
-        if (v.GetWheelInfo(i).locked)
+        if (v.GetWheelInfo(i).locked) {
             EXPECT_EQ(v.GetWheelInfo(i).spin, 0.0f) << i;
+        }
     }
 }
 

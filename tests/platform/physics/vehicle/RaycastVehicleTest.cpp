@@ -204,8 +204,9 @@ TEST_F(VehicleKitTest, ThrottleDownBrakesBeforeReversing)
         Frames(1);
         if (ForwardSpeed() < 0.5f)
             slowed = true;
-        if (!slowed)
+        if (!slowed) {
             ASSERT_FALSE(kit->transmission->IsReversing()) << i;
+        }
         ASSERT_GT(ForwardSpeed(), slowed ? -100.0f : 0.0f) << "moved backwards before stopping, frame " << i;
     }
     EXPECT_TRUE(slowed);
