@@ -2,7 +2,8 @@
 // below it, never one above. A lower library that must reach a higher one declares an interface
 // the higher one fills, so a stray include here is a design fault, not a style matter. Within the
 // game, the script bridge stays in the scripting folder, and only the application reaches the
-// script bindings from outside them.
+// script bindings from outside them. Within the world, only the level folder reaches the level
+// manager: the other topics ask the jobsite the world's environment hands them.
 
 #include "tests/support/TempDir.h"
 
@@ -98,12 +99,13 @@ std::vector<std::string> UpwardIncludes(const fs::path& root)
 struct Confinement
 {
     std::string_view include; // a path prefix
-    std::string_view allowed[2];
+    std::string_view allowed[3];
 };
 constexpr Confinement kConfined[] = {
-    {"pybind11/", {"game/scripting/", ""}},
-    {"Python.h", {"game/scripting/", ""}},
-    {"game/scripting/bindings/", {"game/scripting/bindings/", "app/"}},
+    {"pybind11/", {"game/scripting/", "", ""}},
+    {"Python.h", {"game/scripting/", "", ""}},
+    {"game/scripting/bindings/", {"game/scripting/bindings/", "app/", ""}},
+    {"world/level/qwLevelMgr.h", {"world/level/", "game/", "app/"}},
 };
 
 // One line per include of a confined header from a folder it is not allowed in.
@@ -187,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"ScriptingIncludesTheBridge", "game/scripting/A.cpp", "#include <Python.h>\n", false},
         IncludeCase{"MissionsIncludeABinding", "game/missions/A.cpp",
                     "#include \"game/scripting/bindings/MissionWrap.h\"\n", true},
-        IncludeCase{"AppIncludesTheBindings", "app/A.cpp", "#include \"game/scripting/bindings/Bindings.h\"\n",
+        IncludeCase{"AppIncludesTheBindings", "app/A.cpp", "#include \"game/scripting/bindings/Bindings.h\"\n", false},
+        IncludeCase{"PropsIncludeTheLevelManager", "world/props/A.cpp", "#include \"world/level/qwLevelMgr.h\"\n",
+                    true},
+        IncludeCase{"LevelIncludesTheLevelManager", "world/level/A.cpp", "#include \"world/level/qwLevelMgr.h\"\n",
+                    false},
+        IncludeCase{"GameIncludesTheLevelManager", "game/menu/A.cpp", "#include \"world/level/qwLevelMgr.h\"\n",
                     false}),
     [](const testing::TestParamInfo<IncludeCase>& info) { return std::string(info.param.name); });
 
@@ -200,12 +207,14 @@ TEST(Layering, NoLibraryIncludesAHigherOne)
     EXPECT_TRUE(found.empty()) << "includes that reach a higher library:\n" << Lines(found);
 }
 
-TEST(Layering, TheScriptBridgeAndBindingsStayInTheirFolders)
+TEST(Layering, TheScriptBridgeBindingsAndLevelManagerStayInTheirFolders)
 {
     const char* source = std::getenv("BF_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::vector<std::string> found = ConfinedIncludes(source);
-    EXPECT_TRUE(found.empty()) << "includes of the script bridge or bindings outside their folders:\n" << Lines(found);
+    EXPECT_TRUE(found.empty())
+        << "includes of the script bridge, the bindings or the level manager outside their folders:\n"
+        << Lines(found);
 }
 
 } // namespace

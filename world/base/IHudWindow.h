@@ -1,7 +1,8 @@
 #pragma once
 // The in-game display as the world uses it: the vehicle the player drives and the text boxes the
 // world writes (the depth gauge's readout). The game's display fills it; the level manager holds it
-// without owning it (qwLevelMgr::SetGameWindow). Unfilled, it answers no vehicle and no box.
+// without owning it, and the world finds it through the jobsite (IWorldJobsite::Hud). Unfilled, it
+// answers no vehicle and no box.
 
 #include <string>
 

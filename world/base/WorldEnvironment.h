@@ -1,15 +1,17 @@
 #pragma once
 // The one object through which the world reaches what lies above it (the scripting engine, the
-// mission manager, the application) and the services tests replace (the camera, the sounds); the
-// world includes nothing of the higher libraries. The application fills it at start-up
-// (Brickfall::Init); the scripting engine and the mission manager hand themselves over as they start
-// and take themselves back as they stop, so a test that builds only those gets the same wiring.
+// mission manager, the application), the jobsite its managers and props ask about, and the services
+// tests replace (the camera, the sounds); the world includes nothing of the higher libraries. The
+// application fills it at start-up (Brickfall::Init); the scripting engine, the mission manager and
+// the level manager hand themselves over as they start and take themselves back as they stop, so a
+// test that builds only those gets the same wiring.
 // Nothing filled in is owned: each filler outlives its filling. An unfilled part is its interface's
 // do-nothing base, except the camera and the sounds, which are the renderer's camera and the sound
 // manager until something else is put in. Single-threaded, like the world.
 
 #include "world/base/IWorldApp.h"
 #include "world/base/IWorldCamera.h"
+#include "world/base/IWorldJobsite.h"
 #include "world/base/IWorldMission.h"
 #include "world/base/IWorldScripts.h"
 #include "world/base/IWorldSound.h"
@@ -25,6 +27,7 @@ public:
     IWorldApp& App() const;
     IWorldCamera& Camera() const;
     IWorldSound& Sound() const;
+    IWorldJobsite& Jobsite() const;
 
     // Each puts its part in (null puts the default back).
     void SetScripts(IWorldScripts* scripts) { scripts_ = scripts; }
@@ -32,6 +35,7 @@ public:
     void SetApp(IWorldApp* app) { app_ = app; }
     void SetCamera(IWorldCamera* camera) { camera_ = camera; }
     void SetSound(IWorldSound* sound) { sound_ = sound; }
+    void SetJobsite(IWorldJobsite* jobsite) { jobsite_ = jobsite; }
     // Puts every default back.
     void Reset() { *this = WorldEnvironment{}; }
 
@@ -41,4 +45,5 @@ private:
     IWorldApp* app_ = nullptr;
     IWorldCamera* camera_ = nullptr;
     IWorldSound* sound_ = nullptr;
+    IWorldJobsite* jobsite_ = nullptr;
 };

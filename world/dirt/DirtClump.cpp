@@ -7,10 +7,10 @@
 #include "render/particles/qwParticleEmitter.h"
 #include "services/base/qwRandom.h"
 #include "vehicles/base/qwVehicle.h"
-#include "world/dirt/MagicDirt.h"
 #include "world/base/IHudWindow.h"
+#include "world/base/WorldEnvironment.h"
+#include "world/dirt/MagicDirt.h"
 #include "world/level/qwLevel.h"
-#include "world/level/qwLevelMgr.h"
 #include "world/terrain/qwTerrain.h"
 
 DirtClump::DirtClump(MagicDirt* owner, PhysicalObject* object, kit::RigidBody* body, qwParticleEmitter* dust,
@@ -82,8 +82,7 @@ void DirtClump::Update(float dt)
 bool DirtClump::Settle()
 {
     qwLevel* level = owner_ ? owner_->GetLevel() : nullptr;
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    IHudWindow* hud = levels ? levels->GetGameWindow() : nullptr;
+    IHudWindow* hud = WorldEnvironment::Get().Jobsite().Hud();
     qwTerrain* terrain = level ? level->GetBuiltTerrain() : nullptr;
     const qwVehicle* vehicle = hud && level ? level->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
     if (!vehicle || !terrain || !body_ || terrain->Grid().columns < 2)

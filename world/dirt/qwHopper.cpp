@@ -14,7 +14,6 @@
 #include "world/base/IHudWindow.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
-#include "world/level/qwLevelMgr.h"
 #include "world/particles/ParticleManager.h"
 
 qwHopper::qwHopper(const std::string& modelPath) : PhysicalObject(modelPath) {}
@@ -72,11 +71,10 @@ void qwHopper::Setup(float x, float y, float z)
 
 void qwHopper::OnZoneEvent(int direction, const kit::Primitive* primitive1, const kit::Primitive* primitive2)
 {
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    IHudWindow* hud = levels ? levels->GetGameWindow() : nullptr;
-    if (!hud)
+    IHudWindow* hud = WorldEnvironment::Get().Jobsite().Hud();
+    if (!hud || !level_)
         return;
-    const qwVehicle* vehicle = levels->GetVehicle(hud->GetCurrentVehicle());
+    const qwVehicle* vehicle = level_->GetVehicle(hud->GetCurrentVehicle());
     const kit::Primitive* zone = vehicle ? vehicle->FindPrimitive("dirtzone") : nullptr;
     if (!zone || (zone != primitive1 && zone != primitive2))
         return;

@@ -40,3 +40,9 @@ IWorldSound& WorldEnvironment::Sound() const
     static ManagerSound manager;
     return sound_ ? *sound_ : manager;
 }
+
+IWorldJobsite& WorldEnvironment::Jobsite() const
+{
+    static IWorldJobsite none;
+    return jobsite_ ? *jobsite_ : none;
+}

@@ -184,6 +184,7 @@ qwLevelMgr::qwLevelMgr()
     Physics::SetObjectFinder([this](kit::RigidBody* body) { return FindObjectByBody(body); });
     vehicleServices_ = std::make_unique<LevelVehicleServices>(*this);
     SetVehicleWorldServices(vehicleServices_.get());
+    WorldEnvironment::Get().SetJobsite(&jobsite_);
 }
 
 qwLevelMgr::~qwLevelMgr()
@@ -203,6 +204,9 @@ qwLevelMgr::~qwLevelMgr()
     std::shared_ptr<void> script = std::move(currentScript_);
     script.reset();
     level.reset();
+    // Last, so what a level does as it goes still finds the display and the mode.
+    if (&WorldEnvironment::Get().Jobsite() == &jobsite_)
+        WorldEnvironment::Get().SetJobsite(nullptr);
 }
 
 // ---- Levels ----
@@ -516,18 +520,6 @@ bool qwLevelMgr::OnDeviceInput(int device, int control, int value)
 {
     std::shared_ptr<qwLevel> level = current_;
     return level ? level->OnDeviceInput(device, control, value) : true;
-}
-
-// ---- Settings ----
-
-float qwLevelMgr::GetImpactVolume(float strength) const
-{
-    // Truncated to an integer first; the map is a step at the high end in integer arithmetic.
-    const float clamped = Finite(strength) ? std::clamp(strength, -1e9f, 1e9f) : 0.0f;
-    const int n = static_cast<int>(clamped);
-    int t = (n - impactVolume_.low) / (impactVolume_.high - impactVolume_.low);
-    t = std::clamp(t, 0, 1);
-    return impactVolume_.quiet + (impactVolume_.loud - impactVolume_.quiet) * static_cast<float>(t);
 }
 
 // ---- Level destruction ----

@@ -1,15 +1,17 @@
 #pragma once
 // The level manager: the one place where the application frame, the input manager, the camera,
 // the physics world and the scripts reach the jobsite. It owns its hold on the current level (and
-// on that level's script object), the jobsites the scripts offer, the game mode, the impact volume
-// map and the list of loaded levels that scoring reads (not owning: a level leaves it when it is
-// destroyed); the in-game display is held, not owned.
+// on that level's script object), the jobsites the scripts offer, the list of loaded levels that
+// scoring reads (not owning: a level leaves it when it is destroyed), and the jobsite the world's
+// managers and props ask about (the game mode, the impact volume map and the in-game display, held,
+// not owned).
 //
 // Built as a static manager after the mesh cache; its constructor takes the input manager
 // (creating it) and installs the raw-key and device callbacks there, installs the physics object
-// finder and the vehicle world services; its destructor takes the two back. The frame calls
-// Update once a frame with the clamped time; the scripts make and switch levels through
-// CreateLevel and SetLevel; leaving a jobsite runs Reset; shutdown runs DeleteLevel.
+// finder and the vehicle world services, and hands its jobsite to the world's environment; its
+// destructor takes the three back. The frame calls Update once a frame with the clamped time; the
+// scripts make and switch levels through CreateLevel and SetLevel; leaving a jobsite runs Reset;
+// shutdown runs DeleteLevel.
 // Single-threaded: the input callbacks run inside the frame's input poll.
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "render/math/qwQuaternion.h"
 #include "render/math/qwVector3.h"
 #include "services/base/qwSingleton.h"
+#include "world/level/LevelJobsite.h"
 
 class IHudWindow;
 class PhysicalObject;
@@ -49,14 +52,6 @@ public:
         {
             return id == other.id && name == other.name && description == other.description && preview == other.preview;
         }
-    };
-    // Turns an impact's strength into a volume in hundredths of a decibel.
-    struct ImpactVolumeMap
-    {
-        std::int32_t low = 1;
-        std::int32_t high = 5;
-        float quiet = -3000.0f;
-        float loud = 0.0f;
     };
     // Told whenever a level is destroyed, wherever that happens.
     using LevelListener = std::function<void(qwLevel& level)>;
@@ -143,13 +138,12 @@ public:
     bool OnKey(int keyCode, bool keyState);
     bool OnDeviceInput(int device, int control, int value);
 
-    // ---- Settings ----
-    float GetImpactVolume(float strength) const;
-    const ImpactVolumeMap& GetImpactVolumeMap() const { return impactVolume_; }
-    int GetGameMode() const { return gameMode_; }
-    void SetGameMode(int mode) { gameMode_ = mode; }
-    IHudWindow* GetGameWindow() const { return gameWindow_; }
-    void SetGameWindow(IHudWindow* window) { gameWindow_ = window; }
+    // ---- Settings (the jobsite's) ----
+    float GetImpactVolume(float strength) const { return jobsite_.ImpactVolume(strength); }
+    int GetGameMode() const { return jobsite_.GameMode(); }
+    void SetGameMode(int mode) { jobsite_.SetGameMode(mode); }
+    IHudWindow* GetGameWindow() const { return jobsite_.Hud(); }
+    void SetGameWindow(IHudWindow* window) { jobsite_.SetHud(window); }
 
     // ---- Level destruction ----
     // The id to remove the listener with.
@@ -171,10 +165,8 @@ private:
     std::shared_ptr<qwLevel> current_;
     std::shared_ptr<void> currentScript_;
     std::vector<LevelDetail> available_;
-    IHudWindow* gameWindow_ = nullptr; // not owned
-    int gameMode_ = 0;
-    ImpactVolumeMap impactVolume_;
     std::vector<qwLevel*> loaded_; // not owning
+    LevelJobsite jobsite_{*this};
     std::unique_ptr<VehicleWorldServices> vehicleServices_;
     std::vector<std::pair<int, LevelListener>> listeners_;
     int nextListenerId_ = 1;

@@ -8,8 +8,8 @@
 #include "render/particles/qwParticleEmitter.h"
 #include "render/textures/qwTexture.h"
 #include "render/textures/qwTextureCache.h"
+#include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
-#include "world/level/qwLevelMgr.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ qwParticleEmitterParams& Effect(qwParticleEmitterParams& p, int count, const qwV
 
 qwLevel* CurrentLevel()
 {
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels ? levels->GetCurrentLevel() : nullptr;
+    return WorldEnvironment::Get().Jobsite().CurrentLevel();
 }
 
 } // namespace

@@ -22,7 +22,6 @@
 #include "world/buildings/qwBuilding.h"
 #include "world/level/LevelLoading.h"
 #include "world/level/qwLevel.h"
-#include "world/level/qwLevelMgr.h"
 #include "world/props/PottyManager.h"
 #include "world/props/TreeManager.h"
 #include "world/props/qwModelBatch.h"
@@ -36,7 +35,6 @@ constexpr float kDegreesToRadians = 0.017453289f;
 constexpr float kRaise = 0.1f;
 constexpr float kRuntimeRandToUnit = 0.00003051851f;
 constexpr float kTreeSizeUnit = 0.01f;
-constexpr int kFreePlay = 2;
 constexpr const char* kBrickSkid = "Resources/Levels/Models/brick_skid_v2.qmf";
 constexpr const char* kPortaPotty = "Resources/Levels/Models/porta_potty.qmf";
 constexpr const char* kWoodCrate = "Resources/Levels/Models/wood_crate.qmf";
@@ -215,8 +213,7 @@ void LevelProps::PlaceProps()
     const qwTerrain* terrain = level_.GetBuiltTerrain();
     if (level_.IsDestroyed() || !propImage_ || !terrain)
         return;
-    const qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    const bool freePlay = levels && levels->GetGameMode() == kFreePlay;
+    const bool freePlay = WorldEnvironment::Get().Jobsite().GameMode() == IWorldJobsite::kFreePlay;
     qwModelHandler* handler = modelHandler_.get();
     ForEachPlacement(*propImage_, *terrain, propKinds_, [&](qwModelBatch& kind, float x, float z) {
         if (freePlay && kind.modelFile == kBrickSkid)

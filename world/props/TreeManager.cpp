@@ -18,11 +18,9 @@
 #include "world/base/IHudWindow.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
-#include "world/level/qwLevelMgr.h"
 
 namespace {
 
-constexpr int kCareer = 3;
 // Position, colour and one texture coordinate.
 constexpr std::uint32_t kQuadFormat = 0x142;
 constexpr std::uint16_t kQuadIndices[6] = {0, 1, 3, 0, 3, 2};
@@ -32,8 +30,7 @@ int g_lastBreakSound = -1;
 
 qwLevel* CurrentLevel()
 {
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels ? levels->GetCurrentLevel() : nullptr;
+    return WorldEnvironment::Get().Jobsite().CurrentLevel();
 }
 
 void PutVertex(std::uint8_t* at, const qwVector3& p, std::uint32_t colour, const float (&uv)[2])
@@ -121,7 +118,6 @@ bool TreeManager::IsVehicleBody(const kit::RigidBody* body) const
 
 bool TreeManager::OnTreeHit(std::int32_t index, const CollisionEvent& event)
 {
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
     qwLevel* level = CurrentLevel();
     if (!level)
         return false;
@@ -143,7 +139,7 @@ bool TreeManager::OnTreeHit(std::int32_t index, const CollisionEvent& event)
     tree.broken = true;
     tree.box->SetPhantom(true);
 
-    IHudWindow* hud = levels->GetGameWindow();
+    IHudWindow* hud = WorldEnvironment::Get().Jobsite().Hud();
     qwVehicle* vehicle = hud ? level->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
     if (!vehicle)
         return false;
@@ -251,8 +247,7 @@ void TreeManager::Update(float dt)
             tree.fallTime += dt;
         } else {
             DropQuad(tree);
-            qwLevelMgr* levels = qwLevelMgr::GetInstance();
-            if (levels && levels->GetGameMode() == kCareer)
+            if (WorldEnvironment::Get().Jobsite().GameMode() == IWorldJobsite::kCareer)
                 WorldEnvironment::Get().Mission().ScrewUp();
         }
     }

@@ -15,12 +15,10 @@
 #include "services/base/qwRandom.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
-#include "world/level/qwLevelMgr.h"
 #include "world/props/qwModelBatch.h"
 
 namespace {
 
-constexpr int kCareer = 3;
 // A contact whose normal points this steeply up into the prop holds it from below.
 constexpr float kLiftedFromBelow = 0.7f;
 
@@ -104,11 +102,11 @@ bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
     if (!a || !b || (!a->IsPinned() && !b->IsPinned()))
         return false;
 
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    if (event.impactSpeed > 1.0f && levels) {
+    const IWorldJobsite& jobsite = WorldEnvironment::Get().Jobsite();
+    const float volume = jobsite.ImpactVolume(event.impactSpeed);
+    if (event.impactSpeed > 1.0f && volume > IWorldJobsite::kSilent) {
         const char* sound = kCrashSounds[RandomInt(2)];
-        WorldEnvironment::Get().Sound().PlayOnce(sound, static_cast<int>(levels->GetImpactVolume(event.impactSpeed)),
-                                                 true, event.contactPoint);
+        WorldEnvironment::Get().Sound().PlayOnce(sound, static_cast<int>(volume), true, event.contactPoint);
     }
 
     // The prop's side of the contact, and the way the contact pushes it.
@@ -124,7 +122,7 @@ bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
             object->SetPinned(false);
         damage_ += model->looseDamage;
         model->looseDamage = 0.0f;
-        if (levels && levels->GetGameMode() == kCareer)
+        if (jobsite.GameMode() == IWorldJobsite::kCareer)
             WorldEnvironment::Get().Mission().ScrewUp();
     } else if (prop->IsPinned() && !other->IsPinned() && !other->IsFixed() && pushedUp > kLiftedFromBelow) {
         // Forks or a bed coming up under a placed load take it up: that is handling it, not a knock.

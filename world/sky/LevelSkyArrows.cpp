@@ -68,7 +68,7 @@ void LevelSky::AddDepthGuage()
 {
     if (level_.IsDestroyed() || !level_.GetSceneRoot() || depthGauge_)
         return;
-    depthGauge_ = new qwDepthGuage();
+    depthGauge_ = new qwDepthGuage(level_);
     level_.AddToScene(depthGauge_);
 }
 

@@ -8,11 +8,10 @@
 #include "world/base/IHudWindow.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
-#include "world/level/qwLevelMgr.h"
 #include "world/sky/ShownObject.h"
 #include "world/terrain/qwTerrain.h"
 
-qwDepthGuage::qwDepthGuage()
+qwDepthGuage::qwDepthGuage(const qwLevel& level) : level_(level)
 {
     object_ = BuildShownObject(kModel);
     stick_ = HangShownModel(*this, *object_, "Stick", false);
@@ -38,15 +37,13 @@ bool qwDepthGuage::Update(qwUpdateContext&)
     if (!graphics ||
         !graphics->ScreenToWorldRay(static_cast<float>(mouse.x), static_cast<float>(mouse.y), origin, direction))
         return true;
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
-    qwTerrain* terrain = level ? level->GetBuiltTerrain() : nullptr;
+    qwTerrain* terrain = level_.GetBuiltTerrain();
     if (!terrain)
         return true;
 
     qwVector3 hit;
     qwVector3 normal;
-    IHudWindow* hud = levels->GetGameWindow();
+    IHudWindow* hud = WorldEnvironment::Get().Jobsite().Hud();
     if (!terrain->IntersectSegment(origin, origin + direction.Scale(kReach), hit, normal)) {
         if (stick_)
             stick_->SetVisible(false);
@@ -77,8 +74,7 @@ void qwDepthGuage::Hide()
 {
     if (stick_)
         stick_->SetVisible(false);
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    if (IHudWindow* hud = levels ? levels->GetGameWindow() : nullptr)
+    if (IHudWindow* hud = WorldEnvironment::Get().Jobsite().Hud())
         if (IHudTextBox* label = Label(hud))
             label->Hide();
 }

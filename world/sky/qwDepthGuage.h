@@ -1,8 +1,9 @@
 #pragma once
 // The depth gauge: a stick that follows the mouse over the ground, with the in-game display's
 // "depth" label beside the cursor showing how far the ground under it lies below where it began.
-// The excavator's display shows it. A level makes at most one, held by its scene root; the gauge
-// owns the object its stick was built from and never owns the label (the display does).
+// The excavator's display shows it. A level makes at most one, held by its scene root, so the
+// level outlives it; the gauge owns the object its stick was built from and never owns the label
+// (the display does).
 
 #include <memory>
 
@@ -11,6 +12,7 @@
 class IHudTextBox;
 class IHudWindow;
 class PhysicalObject;
+class qwLevel;
 
 class qwDepthGuage : public qw3DObject
 {
@@ -22,11 +24,11 @@ public:
     static constexpr int kLabelDx = 25;
     static constexpr int kLabelDy = -45;
 
-    qwDepthGuage();
+    explicit qwDepthGuage(const qwLevel& level);
     ~qwDepthGuage() override;
 
-    // Follows the mouse over the current level's built terrain, looked up each time so a replaced
-    // terrain is never read after it went.
+    // Follows the mouse over its level's built terrain, looked up each time so a replaced terrain
+    // is never read after it went.
     bool Update(qwUpdateContext& ctx) override;
     // Hides the stick and the label.
     void Hide();
@@ -38,6 +40,7 @@ private:
     // The display's "depth" box, asked again whenever the display changes; null without one.
     IHudTextBox* Label(IHudWindow* hud);
 
+    const qwLevel& level_;
     std::unique_ptr<PhysicalObject> object_; // what the stick was built from
     qw3DObject* stick_ = nullptr;            // held by the child list
     IHudWindow* labelWindow_ = nullptr;      // the display the label was found in; not owned

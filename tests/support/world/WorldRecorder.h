@@ -1,8 +1,9 @@
 #pragma once
-// Fills every part of the world's environment with a recorder for its lifetime: each call the world
-// makes upwards (scripts, missions, loading tire, particles) and to the camera and the sounds
-// becomes one line of one log, in call order; the camera and the sound manager answer from fields
-// the test sets. Destroying the recorder puts every default back.
+// Fills every part of the world's environment but the jobsite (a real level manager's) with a
+// recorder for its lifetime: each call the world makes upwards (scripts, missions, loading tire,
+// particles) and to the camera and the sounds becomes one line of one log, in call order; the camera
+// and the sound manager answer from fields the test sets. Destroying the recorder puts every
+// default back.
 
 #include <functional>
 #include <string>

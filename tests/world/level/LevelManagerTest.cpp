@@ -11,6 +11,7 @@
 #include "tests/world/level/LevelFixture.h"
 #include "world/props/TreeManager.h"
 #include "vehicles/base/VehicleWorldServices.h"
+#include "world/base/IHudWindow.h"
 #include "world/particles/ParticleManager.h"
 
 namespace bftest {
@@ -382,6 +383,44 @@ TEST_F(LevelTest, HooksGoBackToTheirDefaultsWithTheManager)
     VehicleWorldServices& base = GetVehicleWorldServices();
     EXPECT_EQ(typeid(base), typeid(VehicleWorldServices));
     EXPECT_FALSE(level->IsDestroyed()) << "the test still holds it";
+}
+
+// A display that is only an address: the jobsite hands it on and nothing calls it.
+class AddressOnlyDisplay : public IHudWindow
+{
+};
+
+TEST_F(LevelTest, TheWorldAsksTheManagersJobsiteWhileItLivesAndNothingAfter)
+{
+    auto level = MakeLevel();
+    levels->SetLevel(level.get(), false);
+    AddressOnlyDisplay display;
+    levels->SetGameWindow(&display);
+    levels->SetGameMode(IWorldJobsite::kCareer);
+    const IWorldJobsite& jobsite = WorldEnvironment::Get().Jobsite();
+    EXPECT_EQ(jobsite.CurrentLevel(), level.get());
+    EXPECT_EQ(jobsite.Hud(), &display);
+    EXPECT_EQ(jobsite.GameMode(), IWorldJobsite::kCareer);
+    EXPECT_EQ(jobsite.ImpactVolume(4.9f), -3000.0f);
+    EXPECT_EQ(jobsite.ImpactVolume(5.0f), 0.0f);
+    levels->DeleteLevel();
+    EXPECT_EQ(jobsite.CurrentLevel(), nullptr);
+
+    levels.reset();
+    const IWorldJobsite& none = WorldEnvironment::Get().Jobsite();
+    EXPECT_EQ(none.CurrentLevel(), nullptr);
+    EXPECT_EQ(none.Hud(), nullptr);
+    EXPECT_EQ(none.GameMode(), 0);
+    EXPECT_EQ(none.ImpactVolume(5.0f), IWorldJobsite::kSilent);
+}
+
+TEST_F(LevelTest, AJobsitePutInOverTheManagersStaysWhenTheManagerGoes)
+{
+    IWorldJobsite other;
+    WorldEnvironment::Get().SetJobsite(&other);
+    levels.reset();
+    EXPECT_EQ(&WorldEnvironment::Get().Jobsite(), &other);
+    WorldEnvironment::Get().SetJobsite(nullptr);
 }
 
 TEST_F(LevelTest, AZoneWatcherGetsTheLevelsObjects)

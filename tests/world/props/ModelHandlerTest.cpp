@@ -138,6 +138,23 @@ INSTANTIATE_TEST_SUITE_P(Table, Impacts,
                                            ImpactCase{"One", 1.9f, 1.0f, 3, 2, false, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ModelHandlerTest, WithoutAJobsiteACrashPaysItsDamageSilentlyAndCountsAgainstNobody)
+{
+    levels->SetGameMode(3);
+    PhysicalObject* prop = PlacePair();
+    PhysicalObject* other = Mover(2.5f);
+    IWorldJobsite& managers = WorldEnvironment::Get().Jobsite();
+    IWorldJobsite none;
+    WorldEnvironment::Get().SetJobsite(&none);
+    recorder.log.clear();
+    EXPECT_TRUE(Handler().OnImpact(400, Impact(FirstPrimitive(prop), FirstPrimitive(other), 12, {1, 2, 3})));
+    WorldEnvironment::Get().SetJobsite(&managers);
+    EXPECT_FLOAT_EQ(Handler().GetDamage(), 5);
+    EXPECT_FALSE(Pinned(prop));
+    EXPECT_TRUE(recorder.Lines("sound ").empty());
+    EXPECT_EQ(recorder.Count("mission screw up"), 0);
+}
+
 TEST_F(ModelHandlerTest, UnknownIdsAndMissingBodiesDoNothing)
 {
     PhysicalObject* prop = PlacePair();
