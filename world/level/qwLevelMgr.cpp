@@ -13,15 +13,12 @@
 #include "render/scene/qwCamera.h"
 #include "render/textures/qwTextureCache.h"
 #include "services/input/qwInputManager.h"
-#include "vehicles/base/VehicleWorldServices.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
-#include "world/dirt/DirtClump.h"
-#include "world/dirt/DirtLump.h"
 #include "world/dirt/MagicDirt.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/props/TreeManager.h"
-#include "world/sky/qwInterior.h"
+#include "world/level/LevelVehicleServices.h"
 #include "world/level/qwLevel.h"
 #include "world/particles/ParticleManager.h"
 #include "world/terrain/qwTerrain.h"
@@ -36,23 +33,6 @@ bool Finite(float f)
 bool IsZero(const qwQuaternion& q)
 {
     return q.w == 0.0f && q.v.x == 0.0f && q.v.y == 0.0f && q.v.z == 0.0f;
-}
-
-// The level the vehicle stands in: the current level, then the loaded ones; a vehicle being built
-// belongs to none yet and gets the current level.
-qwLevel* LevelOf(qwLevelMgr& levels, qwVehicle& vehicle)
-{
-    qwLevel* current = levels.GetCurrentLevel();
-    PhysicsBody* first = vehicle.GetFirstBody();
-    const kit::RigidBody* body = first ? first->GetRigidBody() : nullptr;
-    if (!body)
-        return current;
-    if (current && current->FindObjectByBody(body) == &vehicle)
-        return current;
-    for (qwLevel* level : levels.GetLoadedLevels())
-        if (level->FindObjectByBody(body) == &vehicle)
-            return level;
-    return current;
 }
 
 // Sets the vehicle down with the lowest point of its bodies' boxes at height h and "body_sim" over
@@ -74,106 +54,7 @@ void PlaceByLowestPoint(qwVehicle& vehicle, float x, float h, float z)
     vehicle.Translate(x - at.x, h - lowest, z - at.z);
 }
 
-// A clump a scoop took waits for the next world step to go: no second scoop takes it again.
-bool IsLiveClump(const MagicDirt& dirt, const kit::Primitive* primitive)
-{
-    if (!dirt.IsClumpPrimitive(primitive))
-        return false;
-    for (const DirtClump* clump : dirt.GetRemovals()) {
-        const kit::RigidBody* body = clump->GetBody();
-        if (body && !body->GetPrimitives().empty() && body->GetPrimitives().front().get() == primitive)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
-
-// The vehicles' view of the jobsite: each question is answered from the asking vehicle's level.
-class LevelVehicleServices final : public VehicleWorldServices
-{
-public:
-    explicit LevelVehicleServices(qwLevelMgr& levels) : levels_(levels) {}
-
-    PhysicalObject* FindTerrain(qwVehicle& vehicle) override
-    {
-        qwLevel* level = LevelOf(levels_, vehicle);
-        return level ? dynamic_cast<PhysicalObject*>(level->FindObject("Terrain")) : nullptr;
-    }
-    bool AddObject(qwVehicle& vehicle, GameObject* object, bool intoScene) override
-    {
-        qwLevel* level = LevelOf(levels_, vehicle);
-        return level && level->AddObject(object, intoScene);
-    }
-    void SpawnSmoke(int count, const qwVector3& position, const qwVector3& velocity, const qwVector3& spread,
-                    const qwVector3& unused) override
-    {
-        if (ParticleManager* particles = ParticleManager::GetInstance())
-            particles->SpawnSmoke(count, position, velocity, spread, unused);
-    }
-    int GraphicDetail() override { return WorldEnvironment::Get().App().GraphicDetail(); }
-    // The vehicle's reference is the interior's only one from its making.
-    qw3DObject* CreateInterior(qwVehicle&) override { return new qwInterior(); }
-    bool LoadInterior(qwVehicle& vehicle, qw3DObject* interior, const std::string& modelPath) override
-    {
-        auto* cab = dynamic_cast<qwInterior*>(interior);
-        return cab && cab->Load(modelPath, &vehicle);
-    }
-
-    bool HasBuiltTerrain(qwVehicle& vehicle) override { return BuiltTerrain(vehicle) != nullptr; }
-    float TerrainHeight(qwVehicle& vehicle, float x, float z) override
-    {
-        const qwTerrain* terrain = BuiltTerrain(vehicle);
-        return terrain ? terrain->GetHeight(x, z) : 0.0f;
-    }
-    float TerrainCeiling(qwVehicle& vehicle, float minX, float minZ, float maxX, float maxZ) override
-    {
-        const qwTerrain* terrain = BuiltTerrain(vehicle);
-        return terrain ? terrain->GetCeiling(minX, minZ, maxX, maxZ) : 0.0f;
-    }
-    float DigTerrain(qwVehicle& vehicle, const qwVector3& point, float depth) override
-    {
-        qwTerrain* terrain = BuiltTerrain(vehicle);
-        return terrain ? terrain->Dig(point.x, point.y, point.z, depth) : 0.0f;
-    }
-    void QueueDirt(qwVehicle& vehicle, const qwVector3& point) override
-    {
-        if (qwLevel* level = LevelOf(levels_, vehicle))
-            level->QueueDirt(point.x, point.y, point.z);
-    }
-    bool IsClumpPrimitive(qwVehicle& vehicle, const kit::Primitive* primitive) override
-    {
-        qwLevel* level = LevelOf(levels_, vehicle);
-        return level && level->GetDirtValidator() && IsLiveClump(*level->GetDirtValidator(), primitive);
-    }
-    void PickUpClump(qwVehicle& vehicle, const kit::Primitive* primitive) override
-    {
-        qwLevel* level = LevelOf(levels_, vehicle);
-        if (MagicDirt* dirt = level ? level->GetDirtValidator() : nullptr)
-            dirt->PickUpByPrimitive(primitive);
-    }
-    void SpawnFallingDirt(const std::string& texture, int effect, int count, const qwVector3& position,
-                          const qwVector3& velocity, const qwVector3& velocitySpread) override
-    {
-        if (ParticleManager* particles = ParticleManager::GetInstance())
-            particles->SpawnFallingDirt(texture, effect, count, position, velocity, velocitySpread);
-    }
-    ScooperLoadMesh* CreateLoadMesh(qwVehicle& vehicle, qw3DObject* node, const LoadOutline& outline,
-                                    const ScooperSettings& settings) override
-    {
-        qwLevel* level = LevelOf(levels_, vehicle);
-        return level ? CreateDirtLump(*level, node, outline, settings) : nullptr;
-    }
-
-private:
-    qwTerrain* BuiltTerrain(qwVehicle& vehicle)
-    {
-        qwLevel* level = LevelOf(levels_, vehicle);
-        return level ? level->GetBuiltTerrain() : nullptr;
-    }
-
-    qwLevelMgr& levels_;
-};
 
 qwLevelMgr::qwLevelMgr()
 {
