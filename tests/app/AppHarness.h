@@ -108,12 +108,12 @@ public:
         level_->AddObject(new UpdateRecorder(), false);
         levels.SetLevel(level_.get(), false);
         listener_ =
-            levels.AddLevelDestroyedListener([](qwLevel&) { standin::CallLog::Record("qwLevelMgr::DeleteLevel"); });
+            levels.GetDestroyedListeners().Add([](qwLevel&) { standin::CallLog::Record("qwLevelMgr::DeleteLevel"); });
     }
     ~LevelCallRecorder()
     {
         if (qwLevelMgr::GetInstance() == &levels_)
-            levels_.RemoveLevelDestroyedListener(listener_);
+            levels_.GetDestroyedListeners().Remove(listener_);
     }
 
 private:

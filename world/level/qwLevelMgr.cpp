@@ -54,14 +54,36 @@ void PlaceByLowestPoint(qwVehicle& vehicle, float x, float h, float z)
     vehicle.Translate(x - at.x, h - lowest, z - at.z);
 }
 
+// Holds the camera still for a fixed view and moves the level to its next or last one; that view's
+// name, empty without a level.
+std::string CycleCamera(std::shared_ptr<qwLevel> level, std::string (qwLevel::*name)(), bool stopHold)
+{
+    if (!level)
+        return {};
+    IWorldCamera& camera = WorldEnvironment::Get().Camera();
+    camera.SetMode(4);
+    camera.SetMoveSpeed(0.0f, 0.0f, 0.0f);
+    camera.SetTurnSpeed(0.0f, 0.0f, 0.0f);
+    camera.SetTargetSmoothing(false);
+    camera.SetPositionSmoothing(false);
+    camera.SetTargetDelay(false, 30);
+    if (stopHold)
+        camera.CancelHold();
+    camera.Snap();
+    return ((*level).*name)();
+}
+
 } // namespace
 
 qwLevelMgr::qwLevelMgr()
 {
     qwInputManager* input = qwInputManager::GetInstance();
     input->SetKeyCallback([this](int code, bool down) { return OnKey(code, down); });
-    input->SetDeviceCallback(
-        [this](int device, int control, int value) { return OnDeviceInput(device, control, value); });
+    // Without a level the device's input goes on to the others that read it.
+    input->SetDeviceCallback([this](int device, int control, int value) {
+        std::shared_ptr<qwLevel> level = current_;
+        return level ? level->OnDeviceInput(device, control, value) : true;
+    });
     Physics::SetObjectFinder([this](kit::RigidBody* body) { return FindObjectByBody(body); });
     vehicleServices_ = std::make_unique<LevelVehicleServices>(*this);
     SetVehicleWorldServices(vehicleServices_.get());
@@ -126,7 +148,7 @@ void qwLevelMgr::SetLevel(qwLevel* level, bool deletePrevious)
     if (current_.get() != level)
         texturesBefore_ = qwTextureCache::LastNumber();
     if (current_ && current_.get() != level && deletePrevious) {
-        DestroyCurrent();
+        DeleteLevel();
     } else if (std::find(loaded_.begin(), loaded_.end(), level) == loaded_.end()) {
         loaded_.push_back(level);
     }
@@ -138,7 +160,7 @@ void qwLevelMgr::SetLevel(qwLevel* level, bool deletePrevious)
     BindCameraToLevel();
 }
 
-void qwLevelMgr::DestroyCurrent()
+void qwLevelMgr::DeleteLevel()
 {
     std::shared_ptr<qwLevel> level = std::move(current_);
     std::shared_ptr<void> script = std::move(currentScript_);
@@ -146,11 +168,6 @@ void qwLevelMgr::DestroyCurrent()
         level->Destroy();
     script.reset();
     level.reset();
-}
-
-void qwLevelMgr::DeleteLevel()
-{
-    DestroyCurrent();
 }
 
 void qwLevelMgr::Reset()
@@ -166,13 +183,13 @@ void qwLevelMgr::Reset()
     if (TreeManager* trees = TreeManager::GetInstance())
         trees->Clear();
     loaded_.clear();
-    DestroyCurrent();
+    DeleteLevel();
 }
 
 void qwLevelMgr::Update(float dt)
 {
-    ++updateCount_;
-    lastUpdateTime_ = dt;
+    ++frames_.count;
+    frames_.lastTime = dt;
     if (std::shared_ptr<qwLevel> level = current_)
         level->Update(dt);
     if (TreeManager* trees = TreeManager::GetInstance())
@@ -306,42 +323,24 @@ PhysicalObject* qwLevelMgr::FindObjectByBody(const kit::Primitive* primitive) co
 
 // ---- Cameras ----
 
-std::string qwLevelMgr::CycleCamera(std::string (qwLevel::*name)(), bool stopHold)
-{
-    std::shared_ptr<qwLevel> level = current_;
-    if (!level)
-        return {};
-    IWorldCamera& camera = WorldEnvironment::Get().Camera();
-    camera.SetMode(4);
-    camera.SetMoveSpeed(0.0f, 0.0f, 0.0f);
-    camera.SetTurnSpeed(0.0f, 0.0f, 0.0f);
-    camera.SetTargetSmoothing(false);
-    camera.SetPositionSmoothing(false);
-    camera.SetTargetDelay(false, 30);
-    if (stopHold)
-        camera.CancelHold();
-    camera.Snap();
-    return ((*level).*name)();
-}
-
 std::string qwLevelMgr::NextStaticCamera()
 {
-    return CycleCamera(&qwLevel::NextStaticCamera, true);
+    return CycleCamera(current_, &qwLevel::NextStaticCamera, true);
 }
 
 std::string qwLevelMgr::LastStaticCamera()
 {
-    return CycleCamera(&qwLevel::LastStaticCamera, true);
+    return CycleCamera(current_, &qwLevel::LastStaticCamera, true);
 }
 
 std::string qwLevelMgr::NextWatchCamera()
 {
-    return CycleCamera(&qwLevel::NextWatchCamera, false);
+    return CycleCamera(current_, &qwLevel::NextWatchCamera, false);
 }
 
 std::string qwLevelMgr::LastWatchCamera()
 {
-    return CycleCamera(&qwLevel::LastWatchCamera, false);
+    return CycleCamera(current_, &qwLevel::LastWatchCamera, false);
 }
 
 void qwLevelMgr::BindCameraToLevel()
@@ -397,25 +396,7 @@ bool qwLevelMgr::OnKey(int keyCode, bool keyState)
     return level ? level->OnKey(keyCode, keyState) : false;
 }
 
-bool qwLevelMgr::OnDeviceInput(int device, int control, int value)
-{
-    std::shared_ptr<qwLevel> level = current_;
-    return level ? level->OnDeviceInput(device, control, value) : true;
-}
-
 // ---- Level destruction ----
-
-int qwLevelMgr::AddLevelDestroyedListener(LevelListener listener)
-{
-    const int id = nextListenerId_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void qwLevelMgr::RemoveLevelDestroyedListener(int id)
-{
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
 
 void qwLevelMgr::OnLevelDestroyed(qwLevel& level)
 {
@@ -425,9 +406,5 @@ void qwLevelMgr::OnLevelDestroyed(qwLevel& level)
         current_.reset();
         currentScript_.reset();
     }
-    // A listener may add or remove listeners.
-    const auto listeners = listeners_;
-    for (const auto& [id, listener] : listeners)
-        if (listener)
-            listener(level);
+    destroyedListeners_.Tell(level);
 }

@@ -2,9 +2,9 @@
 // The level manager: the one place where the application frame, the input manager, the camera,
 // the physics world and the scripts reach the jobsite. It owns its hold on the current level (and
 // on that level's script object), the jobsites the scripts offer, the list of loaded levels that
-// scoring reads (not owning: a level leaves it when it is destroyed), and the jobsite the world's
-// managers and props ask about (the game mode, the impact volume map and the in-game display, held,
-// not owned).
+// scoring reads (not owning: a level leaves it when it is destroyed), the listeners told of a
+// level's end, and the jobsite the world's managers and props ask about (the game mode, the impact
+// volume map and the in-game display, held, not owned).
 //
 // Built as a static manager after the mesh cache; its constructor takes the input manager
 // (creating it) and installs the raw-key and device callbacks there, installs the physics object
@@ -15,7 +15,6 @@
 // Single-threaded: the input callbacks run inside the frame's input poll.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "render/math/qwVector3.h"
 #include "services/base/qwSingleton.h"
 #include "world/level/LevelJobsite.h"
+#include "world/level/LevelListeners.h"
 
 class IHudWindow;
 class PhysicalObject;
@@ -53,9 +53,6 @@ public:
             return id == other.id && name == other.name && description == other.description && preview == other.preview;
         }
     };
-    // Told whenever a level is destroyed, wherever that happens.
-    using LevelListener = std::function<void(qwLevel& level)>;
-
     // Camera height kept above the ground by the hooks, and the ceiling above the border.
     static constexpr float kCameraClearance = 0.25f;
     static constexpr float kCameraBoundsClearance = 0.5f;
@@ -65,8 +62,6 @@ public:
 
     qwLevelMgr();
     virtual ~qwLevelMgr();
-    qwLevelMgr(const qwLevelMgr&) = delete;
-    qwLevelMgr& operator=(const qwLevelMgr&) = delete;
 
     // ---- Levels ----
     // Asks the scripts to build the jobsite ("Levels.createLevel" with its id), then prepares the
@@ -110,11 +105,7 @@ public:
     // it to the current level at the index (-1 appends; 0 or more also turns it by a quarter turn
     // about x). Null without a level, for an unknown class, non-finite numbers, a zero rotation or
     // an index below -1.
-    qwVehicle* AddVehicle(const std::string& className, float x, float z, const qwQuaternion& rotation, int index);
-    qwVehicle* AddVehicle(const std::string& className, float x, float z, const qwQuaternion& rotation)
-    {
-        return AddVehicle(className, x, z, rotation, -1);
-    }
+    qwVehicle* AddVehicle(const std::string& className, float x, float z, const qwQuaternion& rotation, int index = -1);
     PhysicalObject* AddPhysicalObject(const std::string& modelFile, const qwVector3& position,
                                       const qwQuaternion& rotation, int activation);
     PhysicalObject* FindObjectByBody(const kit::RigidBody* body) const;
@@ -134,9 +125,9 @@ public:
     // terrain.
     bool CameraBoundsHook(qwVector3& position);
 
-    // ---- Input (the input manager's callbacks) ----
+    // ---- Input ----
+    // The input manager's key callback: the current level's answer, false without one.
     bool OnKey(int keyCode, bool keyState);
-    bool OnDeviceInput(int device, int control, int value);
 
     // ---- Settings (the jobsite's) ----
     float GetImpactVolume(float strength) const { return jobsite_.ImpactVolume(strength); }
@@ -146,21 +137,20 @@ public:
     void SetGameWindow(IHudWindow* window) { jobsite_.SetHud(window); }
 
     // ---- Level destruction ----
-    // The id to remove the listener with.
-    int AddLevelDestroyedListener(LevelListener listener);
-    void RemoveLevelDestroyedListener(int id);
+    // Those told whenever a level is destroyed.
+    LevelListeners& GetDestroyedListeners() { return destroyedListeners_; }
     // Run by a level's Destroy: the level leaves every list and the listeners hear of it.
     void OnLevelDestroyed(qwLevel& level);
 
     // ---- Frame bookkeeping ----
-    int GetUpdateCount() const { return updateCount_; }
-    float GetLastUpdateTime() const { return lastUpdateTime_; }
+    struct Frames
+    {
+        int count = 0;         // Update calls so far
+        float lastTime = 0.0f; // the time the last one was given
+    };
+    const Frames& GetFrames() const { return frames_; }
 
 private:
-    std::string CycleCamera(std::string (qwLevel::*name)(), bool stopHold);
-    // Destroys the current level and drops the manager's hold.
-    void DestroyCurrent();
-
     // The current level with the script object that made it, held together.
     std::shared_ptr<qwLevel> current_;
     std::shared_ptr<void> currentScript_;
@@ -168,9 +158,7 @@ private:
     std::vector<qwLevel*> loaded_; // not owning
     LevelJobsite jobsite_{*this};
     std::unique_ptr<VehicleWorldServices> vehicleServices_;
-    std::vector<std::pair<int, LevelListener>> listeners_;
-    int nextListenerId_ = 1;
-    int updateCount_ = 0;
-    float lastUpdateTime_ = 0.0f;
+    LevelListeners destroyedListeners_;
+    Frames frames_;
     std::int32_t texturesBefore_ = 0; // the texture cache's last number when the level was set
 };

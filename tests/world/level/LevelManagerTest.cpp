@@ -115,7 +115,7 @@ TEST_F(LevelTest, TheScriptObjectIsHeldWhileTheLevelIsCurrent)
 TEST_F(LevelTest, DestroyedListenersHearEveryLevelOnce)
 {
     std::vector<qwLevel*> heard;
-    const int id = levels->AddLevelDestroyedListener([&](qwLevel& level) { heard.push_back(&level); });
+    const int id = levels->GetDestroyedListeners().Add([&](qwLevel& level) { heard.push_back(&level); });
     auto a = MakeLevel();
     auto b = MakeLevel();
     qwLevel* bAt = b.get();
@@ -127,7 +127,7 @@ TEST_F(LevelTest, DestroyedListenersHearEveryLevelOnce)
     a->Destroy();
     levels->DeleteLevel();
     EXPECT_EQ(heard, (std::vector<qwLevel*>{a.get(), bAt}));
-    levels->RemoveLevelDestroyedListener(id);
+    levels->GetDestroyedListeners().Remove(id);
     auto c = MakeLevel();
     c->Destroy();
     EXPECT_EQ(heard.size(), 2u);

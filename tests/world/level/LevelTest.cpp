@@ -260,8 +260,8 @@ TEST_F(LevelTest, TheListenerFollowsTheCameraOnlyWith3DSound)
     levels->Update(0.02f);
     EXPECT_EQ(recorder.Lines("listener"),
               (std::vector<std::string>{"listener position 4 5 6", "listener orientation 0 0 1 / 0 1 0"}));
-    EXPECT_EQ(levels->GetUpdateCount(), 2);
-    EXPECT_FLOAT_EQ(levels->GetLastUpdateTime(), 0.02f);
+    EXPECT_EQ(levels->GetFrames().count, 2);
+    EXPECT_FLOAT_EQ(levels->GetFrames().lastTime, 0.02f);
 }
 
 // ---- Roadway debris ----
