@@ -130,7 +130,7 @@ void qwLevelMgr::FinishLoading()
     if (ParticleManager* particles = ParticleManager::GetInstance(); particles && current_)
         particles->Prepare();
     // The ground's scrapes sound while a machine digs: loaded now, not at the first dig.
-    if (const qwTerrain* terrain = current_ ? current_->GetTerrain() : nullptr)
+    if (current_ && current_->GetTerrain())
         for (const std::string& scrape : qwTerrainDigging::GetScrapeSounds())
             WorldEnvironment::Get().Sound().Preload(scrape, true);
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance(); graphics && current_)
