@@ -17,6 +17,7 @@
 #include "game/display/GameWindowTiming.h"
 #include "game/base/IGameWindow.h"
 #include "gui/windows/guiWindow.h"
+#include "world/base/IWorldJobsite.h"
 #include "render/math/qwVector3.h"
 
 #include <array>
@@ -40,9 +41,9 @@ public:
     static constexpr int kMaxTipLines = GameWindowMessages::kMaxTipLines;
     static constexpr float kRadioInSeconds = GameWindowMessages::kRadioInSeconds;
     // Game modes of the level manager.
-    static constexpr int kTraining = 1;
-    static constexpr int kFreePlay = 2;
-    static constexpr int kCareer = 3;
+    static constexpr int kTraining = IWorldJobsite::kTraining;
+    static constexpr int kFreePlay = IWorldJobsite::kFreePlay;
+    static constexpr int kCareer = IWorldJobsite::kCareer;
     static constexpr char kOrbitKey = GameWindowCamera::kOrbitKey;
     static constexpr char kStaticKey = GameWindowCamera::kStaticKey;
     static constexpr char kWatchKey = GameWindowCamera::kWatchKey;

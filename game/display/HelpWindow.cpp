@@ -11,6 +11,7 @@
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiTextBox.h"
+#include "world/base/IWorldJobsite.h"
 #include "world/level/qwLevelMgr.h"
 
 #include <algorithm>
@@ -21,14 +22,13 @@ namespace {
 
 constexpr int kEsc = 27;
 constexpr int kF1 = 112;
-constexpr int kCareer = 3;
 const qwColor kDone(0.3f, 0.3f, 0.3f, 1.0f);
 const qwColor kOpen(1.0f, 1.0f, 1.0f, 1.0f);
 
 bool InCareer()
 {
     const qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels && levels->GetGameMode() == kCareer;
+    return levels && levels->GetGameMode() == IWorldJobsite::kCareer;
 }
 
 void SetShown(guiGlyph* glyph, bool visible)
