@@ -93,9 +93,6 @@ public:
     {
         return drawing_.AddEdgeOverlay(texture, a, b, width, scene);
     }
-    // The render object, which is the terrain's model; null until built.
-    qwTerrainRender* GetRender() const { return drawing_.GetRender(); }
-
     // Appends every collision primitive of the ground body.
     void GetPrimitives(std::vector<kit::Primitive*>& out) const;
 

@@ -114,12 +114,13 @@ std::uint8_t qwTerrainDigging::AddAlpha(int i, int j, float change)
 
 void qwTerrainDigging::CopyToQuads(int i, int j, bool ground, bool overlay)
 {
-    if (!terrain_.GetRender())
+    qwTerrainRender* render = terrain_.Drawing().GetRender();
+    if (!render)
         return;
     ForEachQuadCopy(i, j, [&](int qx, int qz, int lc, int lr) {
-        if (qwTerrainQuad* q = ground ? terrain_.GetRender()->GetGround(qx, qz) : nullptr)
+        if (qwTerrainQuad* q = ground ? render->GetGround(qx, qz) : nullptr)
             q->RefreshVertices(lc, lr, lc, lr);
-        if (qwTerrainQuad* q = overlay ? terrain_.GetRender()->GetOverlay(qx, qz) : nullptr)
+        if (qwTerrainQuad* q = overlay ? render->GetOverlay(qx, qz) : nullptr)
             q->RefreshVertices(lc, lr, lc, lr);
     });
 }
@@ -136,10 +137,10 @@ void qwTerrainDigging::PaintVertex(float weight, int column, int row)
 {
     if (!terrain_.IsBuilt() || !grid_.Movable(column, row) || !std::isfinite(weight))
         return;
-    if (terrain_.GetRender()) {
-        if (qwTerrainQuad* q = terrain_.GetRender()->GetOverlay(column / kCells, row / kCells))
+    if (qwTerrainRender* render = terrain_.Drawing().GetRender()) {
+        if (qwTerrainQuad* q = render->GetOverlay(column / kCells, row / kCells))
             q->SetPainted(true);
-        if (qwTerrainQuad* q = terrain_.GetRender()->GetGround(column / kCells, row / kCells))
+        if (qwTerrainQuad* q = render->GetGround(column / kCells, row / kCells))
             q->SetForced(true);
     }
     AddAlpha(column, row, weight);
@@ -293,11 +294,12 @@ void qwTerrainDigging::ApplyVertexChanges(const std::vector<qwVertexChange>& cha
 {
     if (!terrain_.IsBuilt())
         return;
+    qwTerrainRender* render = terrain_.Drawing().GetRender();
     for (const qwVertexChange& c : changes) {
-        if (!grid_.Movable(c.column, c.row) || !terrain_.GetRender())
+        if (!grid_.Movable(c.column, c.row) || !render)
             return;
-        qwTerrainQuad* ground = terrain_.GetRender()->GetGround(c.column / kCells, c.row / kCells);
-        qwTerrainQuad* overlay = terrain_.GetRender()->GetOverlay(c.column / kCells, c.row / kCells);
+        qwTerrainQuad* ground = render->GetGround(c.column / kCells, c.row / kCells);
+        qwTerrainQuad* overlay = render->GetOverlay(c.column / kCells, c.row / kCells);
         if (!ground || !overlay || ground->GetSubsetCount() == 0)
             return;
         const float dy = std::isfinite(c.dy) ? c.dy : 0.0f;

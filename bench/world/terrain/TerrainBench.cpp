@@ -95,7 +95,7 @@ double Median(std::vector<double> v)
 // and neighbours' levels had not changed.
 bool Fly(qwTerrain& terrain, int detail, int frames, PhaseTimes& times)
 {
-    qwTerrainRender& r = *terrain.GetRender();
+    qwTerrainRender& r = *terrain.Drawing().GetRender();
     const bfbench::PairedRuns clock;
     const int quadsX = r.GetQuadsX(), quadsZ = r.GetQuadsZ();
     std::vector<int> before(std::size_t(quadsX * quadsZ));
@@ -142,7 +142,7 @@ std::uint32_t DrawnTriangles(qwTerrain& terrain)
     ctx.device = gm->GetDevice();
     ctx.manager = gm;
     const std::uint32_t before = qwGraphicsManager::GetTrianglesDrawn();
-    terrain.GetRender()->Draw(ctx, *gm);
+    terrain.Drawing().GetRender()->Draw(ctx, *gm);
     return qwGraphicsManager::GetTrianglesDrawn() - before;
 }
 
@@ -161,7 +161,7 @@ Memory MemoryOf(qwTerrain& terrain)
     for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay})
         m.masters += samples * terrain.Vertices().GetLayout(layer).stride;
     m.heights = double(terrain.Heights().GetHeights().size() + terrain.Heights().GetInitialHeights().size()) * 2;
-    qwTerrainRender& r = *terrain.GetRender();
+    qwTerrainRender& r = *terrain.Drawing().GetRender();
     for (int qz = 0; qz < r.GetQuadsZ(); ++qz)
         for (int qx = 0; qx < r.GetQuadsX(); ++qx)
             for (qwTerrainQuad* q : {r.GetGround(qx, qz), r.GetOverlay(qx, qz)}) {
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     }
     // Triangles of a driver's view at each detail against every visible quad at full detail.
     Look(300, 300, 0.8f, 35.0f);
-    qwTerrainRender& r = *terrain.GetRender();
+    qwTerrainRender& r = *terrain.Drawing().GetRender();
     r.Cull(*bftest::NullGraphicsManager());
     for (int qz = 0; qz < r.GetQuadsZ(); ++qz)
         for (int qx = 0; qx < r.GetQuadsX(); ++qx)

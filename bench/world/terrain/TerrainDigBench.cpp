@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     Control()->Log().SetEnabled(false);
     g_site = MakeTerrain(257);
     auto* root = new qwScene();
-    root->AddObject(g_site->GetRender());
+    root->AddObject(g_site->Drawing().GetRender());
     g_manager->AddObject(root);
     g_manager->SetCamera(nullptr, false);
     gfx::Device* device = g_manager->GetDevice();

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         terrain->IntersectSegment({x * 0.99f, 1000.0f, z * 0.99f}, {w - x, -10.0f, d - z}, point, normal);
         terrain->IntersectSegment({x * 0.5f, 500.0f, z * 0.5f}, {x * 0.5f, -10.0f, z * 0.7f}, point, normal);
     }
-    if (qwTerrainRender* render = terrain->GetRender()) {
+    if (qwTerrainRender* render = terrain->Drawing().GetRender()) {
         device->SetTransform(gfx::ts::View,
                              math::LookAtLH({w * 0.5f, 60.0f, -10.0f}, {w * 0.5f, 0.0f, d * 0.5f}, {0.0f, 1.0f, 0.0f}));
         device->SetTransform(gfx::ts::Projection, math::PerspectiveFovLH(0.785398f, 1.333f, 0.25f, 2000.0f));

@@ -95,7 +95,7 @@ protected:
         terrain->AddRef();
         ASSERT_TRUE(terrain->Build("height.bmp", 64, 10, 64, "colour.bmp", "detail.bmp", true, 3, "overlay.bmp"));
         auto* root = new qwScene();
-        root->AddObject(terrain->GetRender());
+        root->AddObject(terrain->Drawing().GetRender());
         root->AddObject(new qwLight(3, {0, 0, 0}, {0, -1, 0}));
         qwGraphicsManager& graphics = scene.Graphics();
         graphics.AddObject(root);

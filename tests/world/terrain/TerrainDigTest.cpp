@@ -365,7 +365,7 @@ TEST_F(Dig, PaintingSaturatesAtFullAlphaAndMarksTheQuads)
         EXPECT_EQ(Alpha(*t, i, j), 255) << i << ", " << j;
     EXPECT_EQ(Alpha(*t, 39, 20), 0);
     EXPECT_EQ(Alpha(*t, 42, 20), 0);
-    qwTerrainRender* render = t->GetRender();
+    qwTerrainRender* render = t->Drawing().GetRender();
     EXPECT_TRUE(render->GetOverlay(1, 0)->IsPainted());
     EXPECT_TRUE(render->GetGround(1, 0)->IsForced());
     EXPECT_FALSE(render->GetOverlay(0, 0)->IsPainted());
@@ -411,7 +411,7 @@ TEST_P(DigCopies, EveryQuadHoldingTheVertexGetsItsPositionNormalAndColour)
     qwTerrain* t = Make(65, 65, [](int i, int j) { return std::uint8_t(100 + (i * 3 + j * 5) % 50); });
     t->MoveVertex(-0.7f, c.i, c.j);
     t->PaintVertex(0.6f, c.i, c.j);
-    qwTerrainRender* render = t->GetRender();
+    qwTerrainRender* render = t->Drawing().GetRender();
     int copies = 0;
     for (int qz = 0; qz < 2; ++qz)
         for (int qx = 0; qx < 2; ++qx) {

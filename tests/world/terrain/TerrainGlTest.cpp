@@ -52,7 +52,7 @@ TEST_F(TerrainGl, ColourMapShowsUnderALightFromAbove)
     ASSERT_TRUE(terrain->Build("height.bmp", 64, 10, 64, "colour.bmp", "detail.bmp", true, 3, "overlay.bmp"));
 
     auto* root = new qwScene();
-    root->AddObject(terrain->GetRender());
+    root->AddObject(terrain->Drawing().GetRender());
     root->AddObject(new qwLight(3, {0, 0, 0}, {0, -1, 0}));
     manager->AddObject(root);
     manager->SetAmbientLight(0, 0, 0, 1);
@@ -96,7 +96,7 @@ TEST_F(TerrainGl, DugGroundShowsTheOverlayAndNothingElseChanges)
     ASSERT_TRUE(terrain->Build("height.bmp", 64, 10, 64, "colour.bmp", "detail.bmp", true, 3, "overlay.bmp"));
 
     auto* root = new qwScene();
-    root->AddObject(terrain->GetRender());
+    root->AddObject(terrain->Drawing().GetRender());
     root->AddObject(new qwLight(3, {0, 0, 0}, {0, -1, 0}));
     manager->AddObject(root);
     manager->SetAmbientLight(0, 0, 0, 1);

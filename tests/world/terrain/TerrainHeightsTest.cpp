@@ -238,7 +238,7 @@ TEST_P(BadBuild, LeavesTheTerrainUnbuiltAndAnsweringNothing)
     std::vector<kit::Primitive*> primitives;
     t->GetPrimitives(primitives);
     EXPECT_TRUE(primitives.empty());
-    EXPECT_EQ(t->GetRender(), nullptr);
+    EXPECT_EQ(t->Drawing().GetRender(), nullptr);
     EXPECT_EQ(t->GetBodyCount(), 0);
     qwScene scene;
     EXPECT_EQ(t->AddPanels("detail.bmp", scene), nullptr);
@@ -262,8 +262,8 @@ TEST_F(SampleFormula, LargestMapSideIsTaken)
 {
     qwTerrain* t = Make(2049, 2, [](int c, int) { return std::uint8_t(c); }, {.sizeX = 2048, .sizeZ = 1});
     ASSERT_TRUE(t->IsBuilt());
-    EXPECT_EQ(t->GetRender()->GetQuadsX(), 64);
-    EXPECT_EQ(t->GetRender()->GetQuadsZ(), 1);
+    EXPECT_EQ(t->Drawing().GetRender()->GetQuadsX(), 64);
+    EXPECT_EQ(t->Drawing().GetRender()->GetQuadsZ(), 1);
 }
 
 // ---- Initial heights ----
@@ -448,7 +448,7 @@ TEST_P(VertexLayouts, MastersHoldTheirFormatsAndTextureCoordinates)
         EXPECT_FLOAT_EQ(p[1], t->GetHeight(p[0], p[2]));
     }
     // Quads draw set 0 of the ground as the local coordinates over 32.
-    qwTerrainQuad* quad = t->GetRender()->GetGround(1, 0);
+    qwTerrainQuad* quad = t->Drawing().GetRender()->GetGround(1, 0);
     ASSERT_NE(quad, nullptr);
     EXPECT_EQ(quad->GetCellColumns(), 7);
     EXPECT_EQ(quad->GetVertexFormat(), g.fvf);

@@ -76,7 +76,7 @@ TEST_P(QuadGrid, QuadsAreCutAndDrawn)
     const float sizeX = float(c.columns - 1), sizeZ = float(c.rows - 1);
     qwTerrain* t = Make(c.columns, c.rows, Bumpy, {.sizeX = sizeX, .sizeZ = sizeZ, .lodFlag = 0});
     ASSERT_TRUE(t->IsBuilt());
-    qwTerrainRender* r = t->GetRender();
+    qwTerrainRender* r = t->Drawing().GetRender();
     EXPECT_EQ(r->GetQuadsX(), c.quadsX);
     EXPECT_EQ(r->GetQuadsZ(), c.quadsZ);
     int full = 0;
@@ -175,7 +175,7 @@ TEST_P(Rings, RingMeetsItsNeighboursWithoutGaps)
 {
     const RingCase& c = GetParam();
     qwTerrain* t = Make(129, 129, Bumpy, {.sizeX = 128, .sizeZ = 128});
-    qwTerrainRender* r = t->GetRender();
+    qwTerrainRender* r = t->Drawing().GetRender();
     qwTerrainQuad* q = r->GetGround(c.qx, c.qz);
     const int levels[4] = {c.left, c.right, c.next, c.previous};
     for (int s = 0; s < 4; ++s) {
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Terrain, Rings,
 TEST_F(TerrainRender, FineQuadBesideACoarserOneUsesOnlyItsEvenEdgeRows)
 {
     qwTerrain* t = Make(129, 129, Bumpy, {.sizeX = 128, .sizeZ = 128});
-    qwTerrainQuad* q = t->GetRender()->GetGround(1, 1);
+    qwTerrainQuad* q = t->Drawing().GetRender()->GetGround(1, 1);
     q->GetNeighbour(qwTerrainQuad::Left)->SetLOD(1);
     q->Restitch();
     const std::vector<std::uint16_t> indices = q->ReadIndices(0);
@@ -255,7 +255,7 @@ TEST_F(TerrainRender, FineQuadBesideACoarserOneUsesOnlyItsEvenEdgeRows)
 TEST_F(TerrainRender, CoarsestLevelIsEightTrianglesAroundTheCentre)
 {
     qwTerrain* t = Make(129, 129, Bumpy, {.sizeX = 128, .sizeZ = 128});
-    qwTerrainQuad* q = t->GetRender()->GetGround(1, 1);
+    qwTerrainQuad* q = t->Drawing().GetRender()->GetGround(1, 1);
     q->SetLOD(4);
     q->Restitch();
     const std::vector<std::uint16_t> indices = q->ReadIndices(4);
@@ -269,7 +269,7 @@ TEST_F(TerrainRender, CoarsestLevelIsEightTrianglesAroundTheCentre)
 TEST_F(TerrainRender, ChangedLevelRestitchesTheQuadAndItsNeighboursInOneFrame)
 {
     qwTerrain* t = Make(257, 257, Bumpy, {.sizeX = 256, .sizeZ = 256});
-    qwTerrainRender* r = t->GetRender();
+    qwTerrainRender* r = t->Drawing().GetRender();
     // From far away every quad draws its coarsest level.
     Look({128, 3000, -200}, {128, 0, 128}, 10000);
     RenderTerrain(*t);
@@ -316,7 +316,7 @@ TEST_P(LevelByDetail, QuadFiftyMetresAwayTakesItsLevel)
     bftest::WorldRecorder recorder;
     recorder.graphicDetail = GetParam().detail;
     qwTerrain* t = Make(129, 129, [](int, int) { return 100; }, {.sizeX = 128, .sizeZ = 128});
-    qwTerrainQuad* q = t->GetRender()->GetGround(1, 1);
+    qwTerrainQuad* q = t->Drawing().GetRender()->GetGround(1, 1);
     const qwVector3 centre = q->GetCentre();
     Look({centre.x, centre.y, centre.z - 50.0f}, centre);
     RenderTerrain(*t);
@@ -338,7 +338,7 @@ TEST_F(TerrainRender, WithoutLevelsOfDetailEveryQuadStaysAtFullDetail)
     RenderTerrain(*t);
     for (int qz = 0; qz < 4; ++qz)
         for (int qx = 0; qx < 4; ++qx) {
-            qwTerrainQuad* q = t->GetRender()->GetGround(qx, qz);
+            qwTerrainQuad* q = t->Drawing().GetRender()->GetGround(qx, qz);
             EXPECT_EQ(q->GetLOD(), 0);
             EXPECT_EQ(q->GetLevelCount(), 1);
             EXPECT_EQ(q->GetSubsetCount(), 1);
@@ -357,7 +357,7 @@ TEST_F(TerrainRender, QuadsOutOfViewAreNotDrawn)
     ClearLog();
     RenderTerrain(*t);
     EXPECT_TRUE(Draws().empty());
-    EXPECT_FALSE(t->GetRender()->GetGround(0, 0)->IsVisibleNow());
+    EXPECT_FALSE(t->Drawing().GetRender()->GetGround(0, 0)->IsVisibleNow());
 }
 
 // ---- The overlay ----
@@ -365,7 +365,7 @@ TEST_F(TerrainRender, QuadsOutOfViewAreNotDrawn)
 TEST_F(TerrainRender, OverlayFitsOverTheCoarseGroundAndDrawsOnlyOncePainted)
 {
     qwTerrain* t = Make(129, 129, Bumpy, {.sizeX = 128, .sizeZ = 128});
-    qwTerrainRender* r = t->GetRender();
+    qwTerrainRender* r = t->Drawing().GetRender();
     qwTerrainQuad* ground = r->GetGround(2, 1);
     qwTerrainQuad* overlay = r->GetOverlay(2, 1);
     overlay->SetLOD(2);
@@ -412,7 +412,7 @@ TEST_F(TerrainRender, GroundAndOverlayQuadsSetTheirStages)
 {
     dir.Write("colour.bmp", ColourBmp(32, 32, [](int, int) { return 0x336699u; }));
     qwTerrain* t = Make(33, 33, Bumpy, {.sizeX = 32, .sizeZ = 32, .colourMap = "colour.bmp"});
-    ASSERT_EQ(t->GetRender()->GetTiles().size(), 1u);
+    ASSERT_EQ(t->Drawing().GetRender()->GetTiles().size(), 1u);
     Look({16, 40, -20}, {16, 10, 16});
     auto stage = [&](std::uint32_t s, std::uint32_t type) {
         std::uint32_t v = 0;
@@ -428,7 +428,7 @@ TEST_F(TerrainRender, GroundAndOverlayQuadsSetTheirStages)
     ASSERT_EQ(Lines(gfx::Op::DrawIndexedPrimitive).size(), 1u);
     gfx::Texture* bound = nullptr;
     Device()->GetTexture(0, &bound);
-    EXPECT_EQ(bound, t->GetRender()->GetTiles()[0]->GetD3DTexture());
+    EXPECT_EQ(bound, t->Drawing().GetRender()->GetTiles()[0]->GetD3DTexture());
     if (bound)
         bound->Release();
     EXPECT_EQ(stage(0, gfx::tss::ColorOp), gfx::top::Modulate);
@@ -451,7 +451,7 @@ TEST_F(TerrainRender, GroundAndOverlayQuadsSetTheirStages)
     EXPECT_EQ(material.ambient.g, 1.0f);
     EXPECT_EQ(material.ambient.b, 1.0f);
 
-    t->GetRender()->GetOverlay(0, 0)->SetPainted(true);
+    t->Drawing().GetRender()->GetOverlay(0, 0)->SetPainted(true);
     ClearLog();
     RenderTerrain(*t);
     ASSERT_EQ(Lines(gfx::Op::DrawIndexedPrimitive).size(), 2u);
@@ -489,7 +489,7 @@ TEST_P(ColourTiles, ColourMapIsCutIntoOneTilePerQuad)
     else
         dir.Write("colour.bmp", ColourBmp(c.width, c.height, where, c.bits));
     qwTerrain* t = Make(257, 257, Bumpy, {.sizeX = 256, .sizeZ = 256, .colourMap = "colour.bmp"});
-    qwTerrainRender* r = t->GetRender();
+    qwTerrainRender* r = t->Drawing().GetRender();
     EXPECT_EQ(t->Drawing().GetColourMapWidth(), float(c.width));
     if (!c.tiles) {
         EXPECT_TRUE(r->GetTiles().empty());
@@ -529,10 +529,10 @@ TEST_F(TerrainRender, OneTileHasEightMipLevelsOfTheRightSize)
 {
     dir.Write("colour.bmp", ColourBmp(1024, 1024, [](int, int) { return 0x102030u; }));
     qwTerrain* t = Make(257, 257, Bumpy, {.sizeX = 256, .sizeZ = 256, .colourMap = "colour.bmp"});
-    ASSERT_EQ(t->GetRender()->GetTiles().size(), 64u);
-    EXPECT_EQ(t->GetRender()->GetTileWidth(), 128);
-    EXPECT_EQ(t->GetRender()->GetTileHeight(), 128);
-    EXPECT_EQ(t->GetRender()->GetTiles()[0]->GetD3DTexture()->GetLevelCount(), 8u);
+    ASSERT_EQ(t->Drawing().GetRender()->GetTiles().size(), 64u);
+    EXPECT_EQ(t->Drawing().GetRender()->GetTileWidth(), 128);
+    EXPECT_EQ(t->Drawing().GetRender()->GetTileHeight(), 128);
+    EXPECT_EQ(t->Drawing().GetRender()->GetTiles()[0]->GetD3DTexture()->GetLevelCount(), 8u);
 }
 
 // ---- Forced detail ----
@@ -543,7 +543,7 @@ TEST_F(TerrainRender, ForceMapPixelsForceTheirQuadAndIgnoreTheGridEdge)
     dir.Write("force.bmp",
               HeightMapBmp(257, 257, [](int c, int r) { return (c == 40 && r == 70) || c == 256 || r == 256; }));
     t->SetForceLODMap("force.bmp");
-    qwTerrainRender* r = t->GetRender();
+    qwTerrainRender* r = t->Drawing().GetRender();
     for (int qz = 0; qz < 8; ++qz)
         for (int qx = 0; qx < 8; ++qx)
             EXPECT_EQ(r->GetGround(qx, qz)->IsForced(), qx == 1 && qz == 2) << qx << "," << qz;

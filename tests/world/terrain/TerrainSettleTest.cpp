@@ -77,8 +77,8 @@ TEST_F(Settle, VerticesOutsideThePolygonShareTheAmountAndPaintAroundThem)
     EXPECT_EQ(Alpha(*t, 12, 12), 12);
     EXPECT_EQ(Alpha(*t, 14, 14), 2);
     EXPECT_EQ(Alpha(*t, 15, 14), 0);
-    EXPECT_TRUE(t->GetRender()->GetOverlay(0, 0)->IsPainted());
-    EXPECT_TRUE(t->GetRender()->GetGround(0, 0)->IsForced());
+    EXPECT_TRUE(t->Drawing().GetRender()->GetOverlay(0, 0)->IsPainted());
+    EXPECT_TRUE(t->Drawing().GetRender()->GetGround(0, 0)->IsForced());
 }
 
 TEST_F(Settle, PolygonOfFewerThanThreePointsExcludesNothing)
@@ -150,7 +150,7 @@ TEST_F(Settle, ChangeRecordsStopAtAVertexNoQuadHolds)
     EXPECT_EQ(Alpha(*t, 4, 4), 127);
     EXPECT_EQ(Y(*t, 4, 4), y0[4 * 33 + 4]);
     EXPECT_EQ(Y(*t, 5, 5), y0[5 * 33 + 5]);
-    EXPECT_NEAR(t->GetRender()->GetGround(0, 0)->ReadVertexY(3, 3), Y(*t, 3, 3), 1e-6f);
+    EXPECT_NEAR(t->Drawing().GetRender()->GetGround(0, 0)->ReadVertexY(3, 3), Y(*t, 3, 3), 1e-6f);
 }
 
 // ---- The polygon test ----
@@ -170,7 +170,8 @@ class InsidePolygon : public ::testing::TestWithParam<PolygonCase>
 TEST_P(InsidePolygon, UsesWholeMetreEdgeDeltasOnXAndZ)
 {
     const PolygonCase& c = GetParam();
-    EXPECT_EQ(qwTerrainDigging::IsInsidePolygon(c.polygon.data(), int(c.polygon.size()), {c.x, 1000.0f, c.z}), c.inside);
+    EXPECT_EQ(qwTerrainDigging::IsInsidePolygon(c.polygon.data(), int(c.polygon.size()), {c.x, 1000.0f, c.z}),
+              c.inside);
 }
 
 // Counter-clockwise seen from above with x to the right and z up the page.

@@ -93,7 +93,7 @@ void TerrainTest::RenderTerrain(qwTerrain& terrain)
     qwRenderContext ctx;
     ctx.device = Device();
     ctx.manager = manager.get();
-    terrain.GetRender()->Render(ctx);
+    terrain.Drawing().GetRender()->Render(ctx);
 }
 
 } // namespace terrain_test
