@@ -137,7 +137,6 @@ public:
     // The samples and their copy before digging (world/terrain/qwTerrainHeights.h).
     qwTerrainHeights& Heights() { return heights_; }
     const qwTerrainHeights& Heights() const { return heights_; }
-    const kit::HeightFieldInteger* GetHeightField() const { return field_.get(); }
 
 private:
     // The height-field body over the samples, added to the physics world.

@@ -80,7 +80,8 @@ TEST_F(Dig, FlatTriangleSinksWholeAndTheGroundFollowsAtOnce)
     qwTerrain* t = Make(65, 65, [](int, int) { return 128; });
     ASSERT_TRUE(t->IsBuilt());
     const float cx = 10.0f + 1.0f / 3.0f, cz = 10.0f + 1.0f / 3.0f; // centroid of triangle A
-    const kit::HeightFieldInteger* field = t->GetHeightField();
+    const kit::HeightFieldInteger* field = HeightField(*t);
+    ASSERT_NE(field, nullptr);
     auto ball = physics_test::MakeBody(physics_test::BallGeometry(0.1f), 1.0f);
     const float before = t->GetHeight(cx, cz);
     physics->AddRigidBody(ball.get(), {cx, before + 0.15f, cz}, qwQuaternion());
@@ -109,7 +110,7 @@ TEST_F(Dig, FlatTriangleSinksWholeAndTheGroundFollowsAtOnce)
 
     Frames(60);
     EXPECT_NEAR(ball->GetPosition().y, restBefore - 0.1f, 0.01f);
-    EXPECT_EQ(t->GetHeightField(), field);
+    EXPECT_EQ(HeightField(*t), field);
 }
 
 // ---- Which vertex moves ----

@@ -51,7 +51,7 @@ TEST_P(SampleFormula, PixelBecomesSampleMetresAndPhysicsHeight)
     ASSERT_TRUE(t->IsBuilt());
     EXPECT_EQ(t->Heights().GetHeights()[4], c.sample);
     EXPECT_NEAR(t->GetHeight(20, 40), c.metres, 1e-3);
-    EXPECT_NEAR(t->GetHeightField()->GetHeight(20, 40), c.metres, 1e-3);
+    EXPECT_NEAR(HeightField(*t)->GetHeight(20, 40), c.metres, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terrain, SampleFormula,
@@ -76,12 +76,13 @@ TEST_F(SampleFormula, HighestGroundHoldsABallWithoutWrapping)
 TEST_F(SampleFormula, SamplesRaisedInPlaceAreFeltAtTheNextSteps)
 {
     qwTerrain* t = Make(9, 9, [](int, int) { return 255; }, {.relief = 10});
-    const kit::HeightFieldInteger* field = t->GetHeightField();
+    const kit::HeightFieldInteger* field = HeightField(*t);
+    ASSERT_NE(field, nullptr);
     Frames(5);
     std::uint16_t* samples = t->Heights().GetSamples();
     for (std::size_t n = 0; n < t->Heights().GetHeights().size(); ++n)
         samples[n] = 40000;
-    EXPECT_EQ(t->GetHeightField(), field);
+    EXPECT_EQ(HeightField(*t), field);
     EXPECT_NEAR(t->GetHeight(30, 30), 24.414f, 0.001f);
     auto body = physics_test::MakeBody(physics_test::BallGeometry(0.5f), 1.0f);
     physics->AddRigidBody(body.get(), {30, 26, 30}, qwQuaternion());

@@ -134,7 +134,7 @@ TEST_F(Settle, GroundRaisedBeyondTheSamplesStaysAtTheTopOfTheField)
     const float top = 65535.0f * t->Grid().metresPerUnit;
     EXPECT_NEAR(Y(*t, 5, 5), top, 1e-3f);
     EXPECT_NEAR(t->GetHeight(5, 5), top, 1e-3f);
-    EXPECT_NEAR(t->GetHeightField()->GetHeight(5, 5), top, 1e-3f);
+    EXPECT_NEAR(HeightField(*t)->GetHeight(5, 5), top, 1e-3f);
     // A dig there takes it down again by what it asks.
     t->MoveVertex(-1.0f, 5, 5);
     EXPECT_NEAR(Y(*t, 5, 5), top - 1.0f, 1e-3f);

@@ -1,5 +1,7 @@
 #include "tests/world/terrain/TerrainTestFixture.h"
 
+#include "platform/physics/Geometry.h"
+#include "platform/physics/RigidBody.h"
 #include "render/math/Matrix.h"
 #include "render/scene/qwSceneContexts.h"
 #include "tests/support/render/ImageWriters.h"
@@ -94,6 +96,15 @@ void TerrainTest::RenderTerrain(qwTerrain& terrain)
     ctx.device = Device();
     ctx.manager = manager.get();
     terrain.Drawing().GetRender()->Render(ctx);
+}
+
+const kit::HeightFieldInteger* TerrainTest::HeightField(const qwTerrain& terrain)
+{
+    std::vector<kit::Primitive*> primitives;
+    terrain.GetPrimitives(primitives);
+    if (primitives.size() != 1)
+        return nullptr;
+    return dynamic_cast<const kit::HeightFieldInteger*>(primitives[0]->GetGeometry());
 }
 
 } // namespace terrain_test

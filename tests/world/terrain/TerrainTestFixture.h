@@ -56,6 +56,9 @@ protected:
     void Look(const qwVector3& eye, const qwVector3& at, float farDistance = 2000.0f);
     // One draw of the terrain's render object.
     void RenderTerrain(qwTerrain& terrain);
+    // The height field the ground body collides with, its one primitive; null when the body has
+    // any other number of primitives or a primitive of another kind.
+    static const kit::HeightFieldInteger* HeightField(const qwTerrain& terrain);
 
     bftest::TempDir dir;
     std::unique_ptr<bftest::ScopedCurrentDir> cwd;
