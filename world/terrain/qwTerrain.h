@@ -84,7 +84,6 @@ public:
     bool IntersectSegment(const qwVector3& start, const qwVector3& end, qwVector3& point, qwVector3& normal) const;
 
     // ---- Drawing side and decoration (world/terrain/qwTerrainDrawing.h) ----
-    qwTerrainDrawing& Drawing() { return drawing_; }
     const qwTerrainDrawing& Drawing() const { return drawing_; }
     void SetForceLODMap(const std::string& image) { drawing_.SetForceLODMap(image); }
     qwMesh* AddPanels(const std::string& texture, qwScene& scene) { return drawing_.AddPanels(texture, scene); }

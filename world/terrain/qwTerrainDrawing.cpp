@@ -117,7 +117,8 @@ qwMesh* qwTerrainDrawing::AddPanels(const std::string& texture, qwScene& scene)
 
     const qwTerrainGrid& grid = terrain_.Grid();
     const float y = terrain_.GetDefaultHeight();
-    const float d = (colourMapWidth_ > 0.0f ? colourMapWidth_ : 1024.0f) / float(panel->GetWidth());
+    const float mapWidth = render_ ? render_->GetColourMapWidth() : 0.0f;
+    const float d = (mapWidth > 0.0f ? mapWidth : 1024.0f) / float(panel->GetWidth());
     const float o = d * 1000.0f / grid.sizeX;
     const float w = grid.sizeX, D = grid.sizeZ;
     // Inner corners 0..3, then the outer corners 1000 m beyond them on both axes.

@@ -1,9 +1,9 @@
 #pragma once
 // The drawing side of the terrain: the render object with its quads (built once, at the end of
-// qwTerrain::Build), the three texture names the ground was built with and the colour map's width,
-// and the flat decoration laid around the ground (the panels to the horizon, the edge strips).
-// The terrain holds one (qwTerrain::Drawing()); the render object itself is the terrain's model,
-// which holds its reference.
+// qwTerrain::Build), the three texture names the ground was built with, and the flat decoration
+// laid around the ground (the panels to the horizon, the edge strips). The terrain holds one
+// (qwTerrain::Drawing()); the render object itself is the terrain's model, which holds its
+// reference.
 
 #include <string>
 
@@ -41,13 +41,9 @@ public:
     qwTerrainRender* GetRender() const { return render_; }
     const std::string& GetDetailTexture() const { return detailTexture_; }
     const std::string& GetOverlayTexture() const { return overlayTexture_; }
-    // The colour map's width in pixels, 0 until it is loaded; the panels scale their texture by it.
-    float GetColourMapWidth() const { return colourMapWidth_; }
-    void SetColourMapWidth(float width) { colourMapWidth_ = width; }
 
 private:
     qwTerrain& terrain_;
     qwTerrainRender* render_ = nullptr; // the terrain's model holds its reference
     std::string colourMap_, detailTexture_, overlayTexture_;
-    float colourMapWidth_ = 0.0f;
 };

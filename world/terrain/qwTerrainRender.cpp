@@ -173,7 +173,7 @@ void qwTerrainRender::MakeTiles(const std::string& colourMap)
     const std::uint32_t width = image->GetWidth(), height = image->GetHeight();
     const std::uint32_t bits = image->GetBitsPerPixel();
     const std::uint8_t* pixels = image->GetPixels();
-    owner_.Drawing().SetColourMapWidth(float(width));
+    colourMapWidth_ = float(width);
     const int tw = int(width) / std::max(quadsX_, 1), th = int(height) / std::max(quadsZ_, 1);
     if (bits != 24 && bits != 32)
         refuse("it is a " + std::to_string(bits) + "-bit image; a colour map is 24- or 32-bit");

@@ -59,6 +59,8 @@ public:
     const std::vector<qwTexture*>& GetTiles() const { return tiles_; }
     int GetTileWidth() const { return tileWidth_; }
     int GetTileHeight() const { return tileHeight_; }
+    // The colour map's width in pixels, 0 until one is loaded; the panels scale their texture by it.
+    float GetColourMapWidth() const { return colourMapWidth_; }
     // Takes one reference; drawn after the quads.
     void AddExtraMesh(qwMesh* mesh);
     // The terrain is going away: the quads, which read its vertices, go with it, and nothing more
@@ -74,6 +76,7 @@ private:
     std::vector<qwTerrainQuad*> overlay_; // one reference each
     std::vector<qwTexture*> tiles_;       // row-major, one cache reference each; empty without a map
     int tileWidth_ = 0, tileHeight_ = 0;
+    float colourMapWidth_ = 0.0f;
     std::vector<qwMesh*> extras_; // one reference each
     std::vector<int> visible_;    // this frame's visible full quads
     FrameStats stats_;

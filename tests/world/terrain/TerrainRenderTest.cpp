@@ -490,7 +490,7 @@ TEST_P(ColourTiles, ColourMapIsCutIntoOneTilePerQuad)
         dir.Write("colour.bmp", ColourBmp(c.width, c.height, where, c.bits));
     qwTerrain* t = Make(257, 257, Bumpy, {.sizeX = 256, .sizeZ = 256, .colourMap = "colour.bmp"});
     qwTerrainRender* r = t->Drawing().GetRender();
-    EXPECT_EQ(t->Drawing().GetColourMapWidth(), float(c.width));
+    EXPECT_EQ(r->GetColourMapWidth(), float(c.width));
     if (!c.tiles) {
         EXPECT_TRUE(r->GetTiles().empty());
     } else {
