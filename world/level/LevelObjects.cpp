@@ -10,7 +10,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Subspace.h"
 #include "platform/physics/Types.h"
-#include "vehicles/base/qwVehicle.h"
 
 namespace {
 
@@ -123,7 +122,7 @@ bool LevelObjects::ForgetPhysical(PhysicalObject& object)
         return false;
     UnindexBodies(&object);
     Erase(staticParts_, &object);
-    Erase(vehicles_, &object);
+    vehicles_.Erase(&object);
     Erase(buildingSafeProps_, &object);
     return true;
 }
@@ -208,37 +207,6 @@ PhysicalObject* LevelObjects::FindOwner(const kit::RigidBody* body) const
 PhysicalObject* LevelObjects::FindOwner(const kit::Primitive* primitive) const
 {
     return primitive ? FindOwner(primitive->GetRigidBody()) : nullptr;
-}
-
-// ---- Vehicles ----
-
-void LevelObjects::InsertVehicle(qwVehicle* vehicle, int index)
-{
-    if (index == -1 || index >= static_cast<int>(vehicles_.size()))
-        vehicles_.push_back(vehicle);
-    else
-        vehicles_.insert(vehicles_.begin() + index, vehicle);
-}
-
-void LevelObjects::EraseVehicle(qwVehicle* vehicle)
-{
-    Erase(vehicles_, vehicle);
-}
-
-bool LevelObjects::OfferKey(int keyCode, bool keyState) const
-{
-    for (std::size_t i = 0; i < vehicles_.size(); ++i)
-        if (vehicles_[i]->OnKey(keyCode, keyState))
-            return true;
-    return false;
-}
-
-bool LevelObjects::OfferDeviceInput(int device, int control, int value) const
-{
-    for (std::size_t i = 0; i < vehicles_.size(); ++i)
-        if (vehicles_[i]->OnJoystick(device, control, value))
-            return true;
-    return false;
 }
 
 // ---- Zones ----
@@ -390,7 +358,7 @@ void LevelObjects::Reset()
         UnindexBodies(object);
     std::vector<GameObject*> objects = std::move(objects_);
     objects_.clear();
-    vehicles_.clear();
+    vehicles_.Clear();
     physical_.clear();
     staticParts_.clear();
     bodyOwners_.Clear();

@@ -18,11 +18,10 @@
 #include "physics/PhantomHandler.h"
 #include "render/math/qwVector3.h"
 #include "world/level/BodyOwnerIndex.h"
+#include "world/level/LevelVehicleList.h"
 
 class GameObject;
 class PhysicalObject;
-
-class qwVehicle;
 
 namespace kit {
 class Primitive;
@@ -61,13 +60,9 @@ public:
     PhysicalObject* FindOwner(const kit::RigidBody* body) const;
     PhysicalObject* FindOwner(const kit::Primitive* primitive) const;
 
-    // An index of -1, or at or beyond the count, appends.
-    void InsertVehicle(qwVehicle* vehicle, int index);
-    void EraseVehicle(qwVehicle* vehicle);
-    void ClearVehicles() { vehicles_.clear(); }
-    const std::vector<qwVehicle*>& Vehicles() const { return vehicles_; }
-    bool OfferKey(int keyCode, bool keyState) const;
-    bool OfferDeviceInput(int device, int control, int value) const;
+    // The vehicles among the physical objects, in their order (world/level/LevelVehicleList.h).
+    LevelVehicleList& Vehicles() { return vehicles_; }
+    const LevelVehicleList& Vehicles() const { return vehicles_; }
 
     void PinTypeInZone(bool pinned, int type, kit::RigidBody* zone);
     void PhantomTypeInZone(bool phantom, int type, kit::RigidBody* zone);
@@ -109,7 +104,7 @@ private:
     std::vector<GameObject*> objects_; // one reference each
     std::vector<PhysicalObject*> physical_;
     std::vector<PhysicalObject*> staticParts_;
-    std::vector<qwVehicle*> vehicles_;
+    LevelVehicleList vehicles_;
     std::vector<PhysicalObject*> buildingSafeProps_;
     std::vector<kit::RigidBody*> zoneBodies_; // kept by the physics world they were made in
     std::vector<Registration> registrations_;

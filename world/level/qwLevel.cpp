@@ -196,7 +196,7 @@ bool qwLevel::AddVehicle(qwVehicle* vehicle, int index)
 {
     if (index < -1 || !AddPhysicalObject(vehicle, true))
         return false;
-    objects_.InsertVehicle(vehicle, index);
+    objects_.Vehicles().Insert(vehicle, index);
     return true;
 }
 
@@ -211,21 +211,21 @@ void qwLevel::RemoveVehicle(qwVehicle* vehicle)
                 RemoveObject(cable);
             }
     RemovePhysicalObject(vehicle);
-    objects_.EraseVehicle(vehicle);
+    objects_.Vehicles().Erase(vehicle);
 }
 
 void qwLevel::RemoveVehicles()
 {
     // Removing one erases it from the list being walked.
-    const std::vector<qwVehicle*> vehicles = objects_.Vehicles();
+    const std::vector<qwVehicle*> vehicles = objects_.Vehicles().List();
     for (qwVehicle* vehicle : vehicles)
         RemoveVehicle(vehicle);
-    objects_.ClearVehicles();
+    objects_.Vehicles().Clear();
 }
 
 qwVehicle* qwLevel::GetVehicle(int index) const
 {
-    return index >= 0 && index < GetVehicleCount() ? objects_.Vehicles()[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < GetVehicleCount() ? GetVehicles()[static_cast<std::size_t>(index)] : nullptr;
 }
 
 // ---- Frame and input ----

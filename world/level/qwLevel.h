@@ -156,8 +156,8 @@ public:
     void RemoveVehicle(qwVehicle* vehicle);
     void RemoveVehicles();
     qwVehicle* GetVehicle(int index) const;
-    int GetVehicleCount() const { return static_cast<int>(objects_.Vehicles().size()); }
-    const std::vector<qwVehicle*>& GetVehicles() const { return objects_.Vehicles(); }
+    int GetVehicleCount() const { return static_cast<int>(objects_.Vehicles().List().size()); }
+    const std::vector<qwVehicle*>& GetVehicles() const { return objects_.Vehicles().List(); }
 
     // ---- Frame and input ----
     // Objects in list order, then the queued dirt, then the roadway debris.
@@ -165,8 +165,11 @@ public:
     void QueueDirt(float x, float y, float z);
     const std::vector<qwVector3>& GetQueuedDirt() const { return dirt_.Queued(); }
     // Offered to each vehicle in list order until one takes it.
-    bool OnKey(int keyCode, bool keyState) { return objects_.OfferKey(keyCode, keyState); }
-    bool OnDeviceInput(int device, int control, int value) { return objects_.OfferDeviceInput(device, control, value); }
+    bool OnKey(int keyCode, bool keyState) { return objects_.Vehicles().OfferKey(keyCode, keyState); }
+    bool OnDeviceInput(int device, int control, int value)
+    {
+        return objects_.Vehicles().OfferDeviceInput(device, control, value);
+    }
 
     // ---- Start point ----
     void GetStartPoint(float& x, float& z) const
