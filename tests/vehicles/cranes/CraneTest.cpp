@@ -1208,5 +1208,40 @@ TEST_F(CraneTest, DestroyingACraneLeavesNoOutriggerCallbackBehind)
     Run(10);
 }
 
+// A body's heading in degrees, its forward being its local +x, counted as the machine's heading is.
+float BodyHeading(PhysicsBody& body)
+{
+    const qwVector3 f = kit::Rotate(body.GetRigidBody()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f));
+    return std::atan2(-f.z, f.x) * 57.29578f;
+}
+
+// The keys turn the cab as the player sees them: "Cab Left" the way "Steer Left" turns the crane.
+TEST_F(CraneTest, CabLeftTurnsTheCabTheWaySteerLeftTurnsTheCrane)
+{
+    Crane* v = Make("CraneWreckingBall");
+    ASSERT_NE(v, nullptr);
+    PhysicsBody* chassis = v->FindBody("body_sim");
+    PhysicsBody* cab = v->FindBody("crane_cab");
+    ASSERT_NE(chassis, nullptr);
+    ASSERT_NE(cab, nullptr);
+    auto turnedBy = [&](PhysicsBody& body, std::initializer_list<int> keys, int frames) {
+        float last = BodyHeading(body), turned = 0.0f;
+        for (int key : keys)
+            Key(*v, key, true);
+        for (int f = 0; f < frames; ++f) {
+            Run(1);
+            turned += std::remainder(BodyHeading(body) - last, 360.0f);
+            last = BodyHeading(body);
+        }
+        for (int key : keys)
+            Key(*v, key, false);
+        return turned;
+    };
+    const float cabLeft = turnedBy(*cab, {kCabLeftKey}, 60);
+    const float steerLeft = turnedBy(*chassis, {kW, kA}, 240);
+    EXPECT_GT(std::fabs(steerLeft), 5.0f);
+    EXPECT_GT(cabLeft * steerLeft, 0.0f);
+}
+
 } // namespace
 } // namespace vehicle_test

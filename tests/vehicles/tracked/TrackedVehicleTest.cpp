@@ -663,4 +663,37 @@ TEST_F(TrackedTest, EachKindAnswersOnlyItsOwnStatuses)
 }
 
 } // namespace
+// A body's heading in degrees, its forward being its local +x, counted as the machine's heading is.
+float BodyHeading(PhysicsBody& body)
+{
+    const qwVector3 f = kit::Rotate(body.GetRigidBody()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f));
+    return std::atan2(-f.z, f.x) * kDegrees;
+}
+
+// The keys turn the cab as the player sees them: "Cab Left" the way "Steer Left" turns the machine.
+TEST_F(TrackedTest, CabLeftTurnsTheCabTheWaySteerLeftTurnsTheMachine)
+{
+    Excavator* v = MakeExcavator();
+    ASSERT_NE(v, nullptr);
+    PhysicsBody* chassis = v->FindBody("body_sim");
+    PhysicsBody* cab = v->FindBody("cab_sim");
+    ASSERT_NE(chassis, nullptr);
+    ASSERT_NE(cab, nullptr);
+    auto turnedBy = [&](PhysicsBody& body, int key) {
+        float last = BodyHeading(body), turned = 0.0f;
+        Key(*v, key, true);
+        for (int f = 0; f < 60; ++f) {
+            Frames(1);
+            turned += std::remainder(BodyHeading(body) - last, 360.0f);
+            last = BodyHeading(body);
+        }
+        Key(*v, key, false);
+        return turned;
+    };
+    const float cabLeft = turnedBy(*cab, kCabLeft);
+    Frames(60);
+    const float steerLeft = turnedBy(*chassis, kA);
+    EXPECT_GT(cabLeft * steerLeft, 0.0f);
+}
+
 } // namespace vehicle_test
