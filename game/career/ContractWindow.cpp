@@ -3,6 +3,7 @@
 #include "game/base/GameEnvironment.h"
 #include "game/career/CareerScreens.h"
 #include "game/career/CareerStatusWindow.h"
+#include "game/display/DisplayWidgets.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/ScreenRegistry.h"
 #include "game/missions/MissionManager.h"
@@ -52,12 +53,6 @@ Thresholds ThresholdsOf(const MissionDetail& job, int difficulty)
     default:
         return {{job.hard_speedfail, job.hard_safetyfail, job.hard_accuracyfail}, job.hard_default, job.hard_bonus};
     }
-}
-
-void SetText(guiTextBox* box, const std::string& text)
-{
-    if (box)
-        box->SetText(text);
 }
 
 User* CurrentUser()

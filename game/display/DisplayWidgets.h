@@ -1,6 +1,6 @@
 #pragma once
-// Null-safe steps on the in-game display's widgets: a layout may lack any of them, and a missing
-// widget only loses what it shows.
+// Null-safe steps on a screen's widgets (the in-game display's and the menus'): a layout may lack any
+// of them, and a missing widget only loses what it shows.
 
 #include "gui/core/guiGlyph.h"
 #include "gui/widgets/guiTextBox.h"

@@ -1,6 +1,7 @@
 #include "game/display/HelpWindow.h"
 
 #include "game/base/GameEnvironment.h"
+#include "game/display/DisplayWidgets.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "gui/core/guiMessages.h"
@@ -29,12 +30,6 @@ bool InCareer()
 {
     const qwLevelMgr* levels = qwLevelMgr::GetInstance();
     return levels && levels->GetGameMode() == IWorldJobsite::kCareer;
-}
-
-void SetShown(guiGlyph* glyph, bool visible)
-{
-    if (glyph)
-        glyph->SetVisible(visible);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/display/MissionCompleteWindow.h"
 
+#include "game/display/DisplayWidgets.h"
 #include "game/display/GameWindow.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/ScreenRegistry.h"
@@ -24,12 +25,6 @@ constexpr int kOk = 1;
 
 const char* const kScoreNames[4] = {"speed score", "accuracy score", "safety score", "total score"};
 const char* const kBarNames[4] = {"speed bar", "accuracy bar", "safety bar", "total bar"};
-
-void SetText(guiTextBox* box, const std::string& text)
-{
-    if (box)
-        box->SetText(text);
-}
 
 } // namespace
 

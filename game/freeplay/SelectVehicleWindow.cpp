@@ -2,6 +2,7 @@
 
 #include "game/base/GameEnvironment.h"
 #include "game/career/CareerScreens.h"
+#include "game/display/DisplayWidgets.h"
 #include "game/display/GameWindow.h"
 #include "game/freeplay/SelectJobsiteWindow.h"
 #include "game/menu/MainWindow.h"
@@ -40,12 +41,6 @@ void AddDepthGauge()
 std::string Selection(const guiOptionGroup* group)
 {
     return group ? group->GetSelection() : std::string();
-}
-
-void SetShown(guiGlyph* glyph, bool shown)
-{
-    if (glyph)
-        glyph->SetVisible(shown);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiOptionGroup.h"
+#include "world/base/IWorldJobsite.h"
 #include "world/level/qwLevelMgr.h"
 
 #include <memory>
@@ -145,14 +146,14 @@ bool MainWindow::MenuChosen()
     guiWindow* page = nullptr;
     bool force = false;
     if (choice == "training button") {
-        force = GameMode() != 1;
-        SetGameMode(1);
+        force = GameMode() != IWorldJobsite::kTraining;
+        SetGameMode(IWorldJobsite::kTraining);
         page = FindOrCreateScreen("Select Vehicle Window");
     } else if (choice == "free play button") {
-        SetGameMode(2);
+        SetGameMode(IWorldJobsite::kFreePlay);
         page = FindOrCreateScreen("Select Jobsite Window");
     } else if (choice == "career button") {
-        SetGameMode(3);
+        SetGameMode(IWorldJobsite::kCareer);
         page = FindOrCreateScreen("Choose Player Window");
     } else if (choice == "options button") {
         page = FindOrCreateScreen("Options Window");

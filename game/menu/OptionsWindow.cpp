@@ -1,6 +1,7 @@
 #include "game/menu/OptionsWindow.h"
 
 #include "game/base/GameEnvironment.h"
+#include "game/display/DisplayWidgets.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/MenuSound.h"
 #include "gui/manager/guiManager.h"
@@ -21,18 +22,6 @@ namespace {
 
 // The Delete key in the raw key numbering: it ends a capture without a change.
 constexpr int kCancelCaptureKey = 211;
-
-void Show(guiGlyph* page, bool visible)
-{
-    if (page)
-        page->SetVisible(visible);
-}
-
-void SetText(guiTextBox* box, const std::string& text)
-{
-    if (box)
-        box->SetText(text);
-}
 
 void SetSlider(guiSlider* slider, float value)
 {
@@ -154,9 +143,9 @@ void OptionsWindow::BindControlsPage()
 
 void OptionsWindow::ShowSubPage(const std::string& tab)
 {
-    Show(m_Video.page, tab == "video tab");
-    Show(m_Audio.page, tab == "audio tab");
-    Show(m_Controls.page, tab == "controls tab");
+    SetShown(m_Video.page, tab == "video tab");
+    SetShown(m_Audio.page, tab == "audio tab");
+    SetShown(m_Controls.page, tab == "controls tab");
 }
 
 OptionsWindow::~OptionsWindow()

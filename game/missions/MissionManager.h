@@ -19,6 +19,7 @@
 #include "game/missions/SupervisorVoice.h"
 #include "game/players/User.h"
 #include "services/base/qwSingleton.h"
+#include "world/base/IWorldJobsite.h"
 #include "world/base/IWorldMission.h"
 
 #include <cstdint>
@@ -41,8 +42,8 @@ public:
     // Said when a script call of the running mission had to be stopped.
     static constexpr const char* kNotContinued = "The job could not be continued.";
     // Game modes of the level manager.
-    static constexpr int kTrainingMode = 1;
-    static constexpr int kCareerMode = 3;
+    static constexpr int kTrainingMode = IWorldJobsite::kTraining;
+    static constexpr int kCareerMode = IWorldJobsite::kCareer;
 
     MissionManager();
     ~MissionManager() override;

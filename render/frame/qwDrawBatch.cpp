@@ -341,7 +341,8 @@ void qwDrawBatch::Place(const Run& run, const Piece& piece, std::uint32_t outStr
             indices_.push_back(static_cast<std::uint16_t>(base + k));
         return;
     }
-    // Taken when the piece came; its stamps said it was current, and nothing draws meanwhile.
+    // Taken when the piece came, its stamps saying it was current; a run may wait across later
+    // roots, which draw nothing merged and write no vertices while they render, so it still is.
     const qwSubsetCopy& copy = *piece.subset->mergeCopy;
     const math::Matrix& w = piece.world;
     const std::uint32_t stride = run.stride;

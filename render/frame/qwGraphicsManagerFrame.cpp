@@ -207,7 +207,7 @@ struct SubsetData
 {
     const std::uint8_t* indices; // 16-bit
     const std::uint8_t* vertices;
-    std::uint32_t stride, vertexCount, capacity, triangleCount;
+    std::uint32_t stride, vertexCount, capacity, triangleCount, indexCount;
     bool strip;
     std::int32_t priority;
 };
@@ -217,7 +217,6 @@ struct SubsetData
 void AppendTriangles(const SubsetData& s, const math::Matrix& worldView, std::uint32_t subset,
                      std::vector<float>& depths, std::vector<TransparentTriangle>& triangles)
 {
-    const std::uint32_t indexCount = s.strip ? s.triangleCount + 2 : s.triangleCount * 3;
     auto vertexDepth = [&](std::uint32_t v) {
         float p[3];
         std::memcpy(p, s.vertices + std::size_t{v} * s.stride, sizeof p);
@@ -225,7 +224,7 @@ void AppendTriangles(const SubsetData& s, const math::Matrix& worldView, std::ui
     };
     // Where the triangles name each vertex once or more, every vertex's depth is worked out
     // once, reading the vertices in order; a few triangles over many vertices read theirs.
-    const bool byVertex = s.vertexCount <= indexCount;
+    const bool byVertex = s.vertexCount <= s.indexCount;
     if (byVertex) {
         // Sized for the whole buffer once, so a subset that grows by a vertex (a particle more
         // than any frame before) does not allocate mid-game.
@@ -633,8 +632,8 @@ void qwGraphicsManager::RenderTransparentTriangles()
             ib->Unlock();
             continue;
         }
-        const SubsetData data{indexData,       vertexData, stride,    s.vertexCount, s.vertices->GetCapacity(),
-                              s.triangleCount, s.strip,    s.priority};
+        const SubsetData data{indexData,       vertexData, stride,     s.vertexCount, s.vertices->GetCapacity(),
+                              s.triangleCount, indexCount, s.strip, s.priority};
         AppendTriangles(data, math::Multiply(s.world, view), r, depths, triangles);
         vb->Unlock();
         ib->Unlock();

@@ -648,8 +648,6 @@ bool WriteSedan(const std::string& gameFolder, const KindSpec& spec)
 }
 
 // ---- Trucks ----
-// The dump truck's bed tips backwards about "bed_hinge" at its back edge, its tailgate swinging
-// on "tailgate_hinge" along the top; the phantom "scoop_zone" fills the bed.
 // The tipping bed with its tailgate, their joints, the scoop zone and dump points, and their looks.
 void DumpBed(VehicleModel& v, float top)
 {
@@ -701,6 +699,8 @@ void DumpBed(VehicleModel& v, float top)
     v.Dress("tailgate_sim", gateLook);
 }
 
+// The dump truck's bed tips backwards about "bed_hinge" at its back edge, its tailgate swinging
+// on "tailgate_hinge" along the top; the phantom "scoop_zone" fills the bed.
 bool WriteTruck(const std::string& gameFolder, const KindSpec& spec, bool dump)
 {
     VehicleModel v(spec);
@@ -744,9 +744,6 @@ bool WriteTruck(const std::string& gameFolder, const KindSpec& spec, bool dump)
 }
 
 // ---- Front-end loaders ----
-// Folds in the middle on "front_hinge": the front frame "front_sim" carries wheels 1 and 2 and
-// the lifting arm ("scoop_arm_hinge"), which carries the bucket "scoop" or the fork on
-// "scoop_hinge".
 // The bucket on the arm's tip: its body with the scoop zone, dump points and scoop points, and
 // its look in toolLook.
 void LoaderBucket(VehicleModel& v, const std::string& tool, const Vec3& toolPivot, const Vec3& toolCentre,
@@ -864,6 +861,9 @@ void DressLoaderFrames(VehicleModel& v, const Vec3& frontCentre, const Vec3& arm
     }
 }
 
+// Folds in the middle on "front_hinge": the front frame "front_sim" carries wheels 1 and 2 and
+// the lifting arm ("scoop_arm_hinge"), which carries the bucket "scoop" or the fork on
+// "scoop_hinge".
 bool WriteLoader(const std::string& gameFolder, const KindSpec& spec, bool scoop)
 {
     VehicleModel v(spec);

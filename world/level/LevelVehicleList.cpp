@@ -22,16 +22,17 @@ void LevelVehicleList::Erase(const PhysicalObject* object)
 
 bool LevelVehicleList::OfferKey(int keyCode, bool keyState) const
 {
-    for (qwVehicle* vehicle : vehicles_)
-        if (vehicle->OnKey(keyCode, keyState))
+    // By index: a vehicle's handler may change the list.
+    for (std::size_t i = 0; i < vehicles_.size(); ++i)
+        if (vehicles_[i]->OnKey(keyCode, keyState))
             return true;
     return false;
 }
 
 bool LevelVehicleList::OfferDeviceInput(int device, int control, int value) const
 {
-    for (qwVehicle* vehicle : vehicles_)
-        if (vehicle->OnJoystick(device, control, value))
+    for (std::size_t i = 0; i < vehicles_.size(); ++i)
+        if (vehicles_[i]->OnJoystick(device, control, value))
             return true;
     return false;
 }

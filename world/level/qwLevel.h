@@ -66,11 +66,6 @@ class qwLevel : public std::enable_shared_from_this<qwLevel>
 public:
     // The cone the roadway debris drops behind the dump truck.
     static constexpr const char* kConeModel = LevelProps::kConeModel;
-    // Cones drop this often while the roadway debris runs, until its clock passes kDebrisEnd.
-    static constexpr float kConeInterval = LevelProps::kConeInterval;
-    static constexpr float kDebrisEnd = LevelProps::kDebrisEnd;
-    // The ground height where there is no terrain.
-    static constexpr float kNoTerrainHeight = LevelTerrain::kNoTerrainHeight;
 
     qwLevel();
     virtual ~qwLevel();
@@ -214,7 +209,7 @@ public:
     // ---- Level operations of the scripts ----
     // Runs "Levels.clearLevels()".
     void reset();
-    // The ground height at (x, z): the terrain's, or kNoTerrainHeight without one.
+    // The ground height at (x, z): the terrain's, or LevelTerrain::kNoTerrainHeight without one.
     float GetHeight(float x, float z) const { return terrain_.Height(x, z); }
     // The terrain's size in x and z; false without a terrain.
     bool GetTerrainSize(float& width, float& depth) const { return terrain_.Size(width, depth); }
@@ -231,7 +226,6 @@ public:
     static constexpr const char* kBarrierModel = LevelTerrain::kBarrierModel;
     static constexpr float kLowestGround = LevelTerrain::kLowestGround;
     static constexpr float kBarrierClearance = LevelTerrain::kBarrierClearance;
-    static constexpr int kMaxBarrierRun = LevelTerrain::kMaxBarrierRun;
     // Replaces any terrain with one built from the arguments, named "Terrain", with its render
     // object under the scene root, and stands fixed, undrawn barriers on its four edges. False when
     // the terrain could not be built (it is still added, unbuilt).

@@ -23,18 +23,6 @@ std::uint64_t digCalls = 0;
 
 constexpr int kCells = qwTerrain::kQuadCells;
 
-float ReadFloat(const std::uint8_t* at)
-{
-    float v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-void WriteFloat(std::uint8_t* at, float v)
-{
-    std::memcpy(at, &v, sizeof v);
-}
-
 } // namespace
 
 qwTerrainDigging::qwTerrainDigging(qwTerrain& terrain)
@@ -79,7 +67,7 @@ template <class Fn> void qwTerrainDigging::ForEachQuadCopy(int i, int j, Fn fn) 
 
 float qwTerrainDigging::MasterY(int i, int j) const
 {
-    return ReadFloat(vertices_.GetVertex(i, j, qwTerrain::kGround) + 4);
+    return vertices_.GetY(i, j);
 }
 
 float qwTerrainDigging::SetVertexY(int i, int j, float y)
@@ -87,17 +75,11 @@ float qwTerrainDigging::SetVertexY(int i, int j, float y)
     // The highest sample bounds the stored height too, so the drawn ground and the physics agree.
     const float ceiling = 65535.0f * grid_.metresPerUnit;
     y = std::clamp(y, 0.0f, ceiling);
-    for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay})
-        WriteFloat(vertices_.GetVertex(i, j, layer) + 4, y);
+    vertices_.SetY(i, j, y);
     const float units = std::clamp(std::trunc(y / (grid_.relief + 10.0f) * 32768.0f), 0.0f, 65535.0f);
     terrain_.Heights().SetSample(i, j, static_cast<std::uint16_t>(units));
-    if (grid_.lit) {
-        const qwVector3 n = vertices_.ComputeVertexNormal(i, j);
-        for (int layer : {qwTerrain::kGround, qwTerrain::kOverlay}) {
-            std::uint8_t* at = vertices_.GetVertex(i, j, layer) + vertices_.GetLayout(layer).normal;
-            WriteFloat(at, n.x), WriteFloat(at + 4, n.y), WriteFloat(at + 8, n.z);
-        }
-    }
+    if (grid_.lit)
+        vertices_.UpdateNormal(i, j);
     return y;
 }
 

@@ -75,7 +75,6 @@ qwTerrainRender* qwTerrainDrawing::Build(const std::string& colourMap, const std
     loadingStep(8);
     render_->BuildMaterials(colourMap, detailTexture, overlayTexture, lit);
     loadingStep(11);
-    colourMap_ = colourMap;
     detailTexture_ = detailTexture;
     overlayTexture_ = overlayTexture;
     return render_;

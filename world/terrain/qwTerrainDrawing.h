@@ -1,6 +1,6 @@
 #pragma once
 // The drawing side of the terrain: the render object with its quads (built once, at the end of
-// qwTerrain::Build), the three texture names the ground was built with, and the flat decoration
+// qwTerrain::Build), the detail and overlay texture names the ground was built with, and the flat decoration
 // laid around the ground (the panels to the horizon, the edge strips). The terrain holds one
 // (qwTerrain::Drawing()); the render object itself is the terrain's model, which holds its
 // reference.
@@ -39,11 +39,10 @@ public:
 
     // Null until built.
     qwTerrainRender* GetRender() const { return render_; }
-    const std::string& GetDetailTexture() const { return detailTexture_; }
     const std::string& GetOverlayTexture() const { return overlayTexture_; }
 
 private:
     qwTerrain& terrain_;
     qwTerrainRender* render_ = nullptr; // the terrain's model holds its reference
-    std::string colourMap_, detailTexture_, overlayTexture_;
+    std::string detailTexture_, overlayTexture_;
 };

@@ -71,11 +71,29 @@ void qwTerrainVertices::Fill()
 void qwTerrainVertices::ComputeNormals()
 {
     for (int j = 0; j < grid_.rows; ++j)
-        for (int i = 0; i < grid_.columns; ++i) {
-            const qwVector3 n = ComputeVertexNormal(i, j);
-            for (int layer : {kGround, kOverlay})
-                PutFloats(GetVertex(i, j, layer) + layouts_[layer].normal, {n.x, n.y, n.z});
-        }
+        for (int i = 0; i < grid_.columns; ++i)
+            UpdateNormal(i, j);
+}
+
+void qwTerrainVertices::UpdateNormal(int i, int j)
+{
+    const qwVector3 n = ComputeVertexNormal(i, j);
+    for (int layer : {kGround, kOverlay})
+        PutFloats(GetVertex(i, j, layer) + layouts_[layer].normal, {n.x, n.y, n.z});
+}
+
+// The height is the position's second float in both layouts.
+float qwTerrainVertices::GetY(int i, int j) const
+{
+    float y;
+    std::memcpy(&y, GetVertex(i, j, kGround) + 4, sizeof y);
+    return y;
+}
+
+void qwTerrainVertices::SetY(int i, int j, float y)
+{
+    for (int layer : {kGround, kOverlay})
+        PutFloats(GetVertex(i, j, layer) + 4, {y});
 }
 
 qwVector3 qwTerrainVertices::GetVertexPosition(int i, int j, int layer) const

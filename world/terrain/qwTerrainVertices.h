@@ -38,6 +38,11 @@ public:
     void Fill();
     // Every vertex normal (ComputeVertexNormal) into both layers; lit layouts only.
     void ComputeNormals();
+    // One vertex's normal computed again into both layers; lit layouts only.
+    void UpdateNormal(int i, int j);
+    // The height of vertex (i, j) as the ground layer holds it, and set in both layers.
+    float GetY(int i, int j) const;
+    void SetY(int i, int j, float y);
 
     const qwTerrainVertexLayout& GetLayout(int layer) const { return layouts_[layer]; }
     std::uint8_t* GetVertex(int i, int j, int layer)

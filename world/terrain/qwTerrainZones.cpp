@@ -66,12 +66,12 @@ void qwTerrainZones::SetDigMap(const std::string& name)
 
 float qwTerrainZones::GetDigAllowance(int column, int row, float amount) const
 {
-    const int columns = terrain_.Grid().columns;
-    if (column < 0 || row < 0 || column >= columns - 1 || row >= terrain_.Grid().rows - 1)
+    const qwTerrainGrid& grid = terrain_.Grid();
+    if (!grid.Movable(column, row))
         return 0.0f;
     if (digFloors_.empty())
         return amount;
-    const std::size_t n = std::size_t(row) * std::size_t(columns) + std::size_t(column);
+    const std::size_t n = grid.Index(column, row);
     const int allowed = int(terrain_.Heights().GetHeights()[n]) - int(digFloors_[n]);
     if (allowed <= 0)
         return 0.0f;
@@ -99,7 +99,7 @@ float qwTerrainZones::GetDumpAccuracy() const
     std::int64_t inside = 0, outside = 0;
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i) {
-            const std::size_t n = std::size_t(j) * std::size_t(columns) + std::size_t(i);
+            const std::size_t n = terrain_.Grid().Index(i, j);
             const int raised = int(heights[n]) - int(initial[n]);
             if (raised > 0)
                 (IsInDumpZone(i, j) ? inside : outside) += raised;
@@ -135,7 +135,7 @@ float qwTerrainZones::GetDigZoneFill() const
         float dug = 0.0f;
         for (int j = r0; j < r1; ++j)
             for (int i = c0; i < c1; ++i) {
-                const std::size_t n = std::size_t(j) * std::size_t(columns) + std::size_t(i);
+                const std::size_t n = terrain_.Grid().Index(i, j);
                 const int lowered = std::max(0, int(initial[n]) - int(heights[n]));
                 dug += std::min(float(lowered) * metresPerUnit, zone->depth);
             }

@@ -12,6 +12,7 @@
 #include "game/scripting/qwScriptingEngine.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "vehicles/base/qwVehicle.h"
+#include "world/base/IWorldJobsite.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
@@ -26,7 +27,6 @@ namespace qwPython {
 namespace {
 
 constexpr float kAnimationFov = 0.7853982f;
-constexpr int kFreePlayMode = 2;
 
 game::qwScriptingEngine* Engine()
 {
@@ -88,7 +88,7 @@ qwVehicle* VehicleInUse()
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     if (!levels)
         return nullptr;
-    if (levels->GetGameMode() == kFreePlayMode)
+    if (levels->GetGameMode() == IWorldJobsite::kFreePlay)
         return levels->GetVehicle(0);
     game::IGameWindow* hud = Hud();
     return hud ? levels->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
