@@ -6,14 +6,15 @@
 // Nothing is owned through these interfaces; unfilled, each call does nothing and answers its empty
 // value. Single-threaded.
 
-#include "game/missions/MissionDetail.h"
-#include "game/players/User.h"
+#include "game/base/MissionScore.h"
 #include "world/base/IHudWindow.h"
 
 #include <map>
 #include <string>
 
 namespace game {
+
+struct MissionDetail;
 
 class IGameWindow : public IHudWindow
 {
@@ -73,7 +74,7 @@ class IMissionResultPage
 {
 public:
     // Shows the record with the comments and the damages charged.
-    virtual void ShowResult(const User::MissionScore& record, const std::string& comments, float damages) {}
+    virtual void ShowResult(const MissionScore& record, const std::string& comments, float damages) {}
 
 protected:
     ~IMissionResultPage() = default;

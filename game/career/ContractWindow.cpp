@@ -3,7 +3,7 @@
 #include "game/base/GameEnvironment.h"
 #include "game/career/CareerScreens.h"
 #include "game/career/CareerStatusWindow.h"
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/ScreenRegistry.h"
 #include "game/missions/MissionManager.h"

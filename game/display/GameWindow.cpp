@@ -1,7 +1,7 @@
 #include "game/display/GameWindow.h"
 
 #include "game/base/GameEnvironment.h"
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "game/missions/Mission.h"

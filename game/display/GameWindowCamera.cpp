@@ -1,7 +1,7 @@
 #include "game/display/GameWindowCamera.h"
 
 #include "game/base/GameEnvironment.h"
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiGroup.h"

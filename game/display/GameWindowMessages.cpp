@@ -1,6 +1,6 @@
 #include "game/display/GameWindowMessages.h"
 
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
 #include "game/menu/MenuSound.h"
 #include "game/missions/Mission.h"

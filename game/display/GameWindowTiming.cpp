@@ -1,6 +1,6 @@
 #include "game/display/GameWindowTiming.h"
 
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
 #include "game/display/GameWindowMessages.h"
 #include "game/missions/Mission.h"

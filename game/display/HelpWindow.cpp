@@ -1,7 +1,7 @@
 #include "game/display/HelpWindow.h"
 
 #include "game/base/GameEnvironment.h"
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "gui/core/guiMessages.h"

@@ -1,6 +1,6 @@
 #include "game/display/MissionCompleteWindow.h"
 
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/ScreenRegistry.h"
@@ -59,7 +59,7 @@ void MissionCompleteWindow::SetBar(int index, float score)
                               m_BarSize[index].yRelative));
 }
 
-void MissionCompleteWindow::Fill(const MissionDetail& detail, const User::MissionScore& record,
+void MissionCompleteWindow::Fill(const MissionDetail& detail, const MissionScore& record,
                                  const std::string& comments, float damages)
 {
     const qwLevelMgr* levels = qwLevelMgr::GetInstance();
@@ -109,7 +109,7 @@ bool MissionCompleteWindow::OnContinue()
     return true;
 }
 
-void ResultPage::ShowResult(const User::MissionScore& record, const std::string& comments, float damages)
+void ResultPage::ShowResult(const MissionScore& record, const std::string& comments, float damages)
 {
     guiManager* gui = guiManager::GetInstance();
     if (!gui)

@@ -32,7 +32,7 @@ public:
 
     // The job's contract, record, comments markup and the damages its money was charged. Nothing
     // when no level is current.
-    void Fill(const MissionDetail& detail, const User::MissionScore& record, const std::string& comments,
+    void Fill(const MissionDetail& detail, const MissionScore& record, const std::string& comments,
               float damages);
     // Back to the career status page, the display closed, the players file written; a failed write
     // says so in a message box.
@@ -62,7 +62,7 @@ private:
 class ResultPage : public IMissionResultPage
 {
 public:
-    void ShowResult(const User::MissionScore& record, const std::string& comments, float damages) override;
+    void ShowResult(const MissionScore& record, const std::string& comments, float damages) override;
 };
 
 } // namespace game

@@ -2,7 +2,7 @@
 
 #include "game/base/GameEnvironment.h"
 #include "game/career/CareerScreens.h"
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
 #include "game/freeplay/SelectJobsiteWindow.h"
 #include "game/menu/MainWindow.h"

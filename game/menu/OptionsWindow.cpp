@@ -1,7 +1,7 @@
 #include "game/menu/OptionsWindow.h"
 
 #include "game/base/GameEnvironment.h"
-#include "game/display/DisplayWidgets.h"
+#include "game/base/WidgetSteps.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/MenuSound.h"
 #include "gui/manager/guiManager.h"

@@ -3,6 +3,8 @@
 // stored score per mission. The user manager owns the players (shared); the career screens and
 // the mission manager reach the current one through it. Single-threaded.
 
+#include "game/base/MissionScore.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,19 +20,7 @@ class User
 {
 public:
     // One finished job (all fields 0 when cleared).
-    struct MissionScore
-    {
-        int id = 0; // the mission's id
-        bool passed = false;
-        float speed = 0.0f;
-        float safety = 0.0f;
-        float accuracy = 0.0f;
-        float total = 0.0f; // (speed + safety + accuracy) x 0.33333334
-        int bonus = 0;
-        int money = 0;
-
-        bool operator==(const MissionScore&) const = default;
-    };
+    using MissionScore = game::MissionScore;
 
     static constexpr int kEasy = 0;
     static constexpr int kMedium = 1;
