@@ -47,7 +47,6 @@ public:
     kit::Constraint* GetOwnedConstraint() const { return constraint_; }
     const qwVector3& GetLastOffset1() const { return lastOffset1_; }
     const qwVector3& GetLastOffset2() const { return lastOffset2_; }
-    bool GetFlag() const { return flag_; }
 
 protected:
     // The end of every concrete constructor: the kit calls the controller from now on.
@@ -69,7 +68,6 @@ protected:
     qwVector3 lastOffset1_;
     qwVector3 lastOffset2_;
     std::string name_;
-    bool flag_ = true;
     kit::Constraint* constraint_; // held by the group; taken out (and deleted) by the destructor
     PhysicsBody* body2_;          // not owned; null for a joint to the world
     PhysicsBody* body1_;          // not owned

@@ -85,7 +85,6 @@ private:
     // Keeps a read or set image: its header, its pixels and the 8-bit channel masks.
     void Hold(const qwTgaHeader& header, std::vector<std::uint8_t> pixels, std::uint32_t bitsPerPixel);
 
-    [[maybe_unused]] std::uint16_t reserved_[3] = {8, 8, 8};
     qwTgaHeader header_;
     bool hasHeader_ = false;
 };

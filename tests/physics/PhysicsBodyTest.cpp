@@ -340,7 +340,6 @@ TEST_F(ConstraintRecordTest, HingeControllerStartsWithItsDefaults)
     EXPECT_EQ(hinge->GetMotorGain(), 40.0f);
     EXPECT_EQ(hinge->GetSpeed(), 5.0f);
     EXPECT_EQ(hinge->GetTolerance(), 0.01f);
-    EXPECT_TRUE(hinge->GetFlag());
     // Unlimited as created.
     float min = 1, max = 1;
     hinge->GetLimits(min, max);

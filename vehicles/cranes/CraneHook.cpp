@@ -159,31 +159,19 @@ bool CraneHook::MayCatch(kit::RigidBody& load, qwVector3& loadPoint) const
     if (!loadFile || IsHookCrane(*object))
         return false;
 
-    // Where the load hangs from: its "HookPoint", or else its origin once any numbered point is
-    // found, the nearest deciding.
+    // Where the load hangs from: its "HookPoint"; else a numbered point only tells that the load
+    // may be hooked, and it hangs from its origin whichever point is nearest.
     if (const QM_AttachmentPt* point = FindPoint(*loadFile, "HookPoint")) {
         loadPoint = PositionOf(*point);
         return true;
     }
-    const kit::RigidBody* hook = HookBody();
-    const qwVector3 hookWorld = kit::TransformPoint(hook->GetTransform(), hookPoint_);
-    const kit::Transform loadFrame = load.GetTransform();
-    float best = 999999.0f;
-    bool found = false;
+    loadPoint = qwVector3();
     for (int i = 0; i < kNumberedHookPoints; ++i) {
         const std::string name = "HookPoint" + std::to_string(i);
-        const QM_AttachmentPt* point = FindPoint(*loadFile, name.c_str());
-        if (!point)
-            continue;
-        const qwVector3 d = kit::TransformPoint(loadFrame, PositionOf(*point)) - hookWorld;
-        const float distance = Dot(d, d);
-        if (distance < best) {
-            best = distance;
-            found = true;
-        }
+        if (FindPoint(*loadFile, name.c_str()))
+            return true;
     }
-    loadPoint = qwVector3();
-    return found;
+    return false;
 }
 
 void CraneHook::OnHookContact(int, std::int32_t, PhysicalObject*, PhysicalObject*)
