@@ -185,7 +185,7 @@ public:
     // How many world steps were run (or skipped while disabled) since construction.
     uint64_t GetStepCount() const { return stepCount_; }
 
-    // The process-wide step accumulator, for tests.
+    // The process-wide step accumulator, for tests and the input replay (which starts it afresh).
     static float GetAccumulatorForTest();
     static void SetAccumulatorForTest(float value);
 

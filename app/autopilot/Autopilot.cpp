@@ -349,6 +349,12 @@ void Replay::NoteObjectives()
 void Replay::Poll()
 {
     AdvanceClock();
+    if (startSameGame_) {
+        // The first poll on the game's clock: its frame measured no time, so nothing of the real
+        // clock reaches the world after this.
+        view_->StartSameGame();
+        startSameGame_ = false;
+    }
     releasedThisPoll_ = false;
     // Every window the run showed is named once, so a test can tell one was never shown; every
     // objective of a job once it is done.
@@ -384,7 +390,9 @@ void Replay::Poll()
         return;
     const double timeout =
         step.kind == StepKind::ExpectText && step.timeout == DEFAULT_TIMEOUT ? EXPECT_TIMEOUT : step.timeout;
-    if (Elapsed() > timeout) {
+    // On the game's clock: a loaded machine that draws its frames slowly must not time out a step
+    // that the same frames finish in another run.
+    if (stepGameTime_ > timeout) {
         // Held keys go up before the game ends.
         if (heldKey_ != 0)
             Press(heldKey_, false);
@@ -419,10 +427,13 @@ bool Replay::StartFast(const Step& step)
     // it stands (a clock that went back would look to the game like a fresh one).
     if (running)
         return true;
-    // The game's clock starts from zero here: the timer takes it as a fresh clock.
+    // The game's clock starts from zero here: the timer takes it as a fresh clock. What follows is
+    // the same game in every run, from the next poll on (this frame still steps the world by the
+    // real time it measured before its poll).
     gameNanos_ = 0;
     view_->SetGameClock([this] { return gameNanos_; });
     view_->SetDrawGate([this] { return drawThisFrame_; });
+    startSameGame_ = true;
     return true;
 }
 

@@ -12,7 +12,11 @@
 //
 // Under "fast" the replay keeps the game's clock itself: every frame lasts the same game time
 // however long it took, and only some frames are drawn, so a test plays as fast as the machine
-// runs it.
+// runs it. The game then plays the same way in every run of a step file, however loaded the
+// machine: the frames, the physics' steps and the polls line up on the game's clock, the steps'
+// timeouts count that clock too, and the physics' time not yet stepped and the random generators
+// start from fixed states (the frames before, on the real clock, and the generator's seed from the
+// start-up's tick count leave them different in every run).
 
 #include "app/autopilot/AutopilotSteps.h"
 #include "gui/core/guiCoord.h"
@@ -82,6 +86,10 @@ public:
     virtual void SetGameClock(std::function<std::int64_t()> clock) {}
     // Asked before each frame is drawn: false leaves the frame undrawn. Empty: every frame is.
     virtual void SetDrawGate(std::function<bool()> gate) {}
+    // From now on the game plays the same way in every run: what earlier frames leave behind for
+    // the simulation (the physics' time not yet stepped, the random generators' states) is put in
+    // one fixed state.
+    virtual void StartSameGame() {}
     // Where the camera draws the point, that high above the ground at (x, z), in window pixels
     // from the top left; false when it is not in front of the camera.
     virtual bool ScreenPoint(double x, double z, double above, double& screenX, double& screenY) { return false; }
@@ -211,6 +219,7 @@ private:
     void Fail(const Step& step, const std::string& why);
     void NoteShownWindows();
     void NoteObjectives();
+    // Real seconds since the current step began, for the log.
     double Elapsed() const;
     void AdvanceClock();
 
@@ -232,7 +241,7 @@ private:
     std::vector<int> machineKeys_;  // the keys the machine step now running holds down
     bool releasedThisPoll_ = false; // a machine step let a key up in this poll
     std::vector<int> rounds_;       // rounds done, by loop_until step
-    double stepGameTime_ = 0.0;     // game seconds since the current step began
+    double stepGameTime_ = 0.0;     // game seconds since the current step began; its timeout counts them
     double lastTurn_ = 0.0;         // the heading, cab angle or reach a machine step read last poll
     int settled_ = 0;               // polls a machine step has found its target held
     TurnSense steering_[2];         // driving forwards, backwards
@@ -247,6 +256,7 @@ private:
     int drawEvery_ = 1;
     std::uint64_t frames_ = 0;
     bool drawThisFrame_ = true;
+    bool startSameGame_ = false; // the next poll asks the game to start the same in every run
     Clock::time_point lastPoll_;
 
     input::KeyboardState held_{};

@@ -6,12 +6,14 @@
 #include "app/Brickfall.h"
 #include "app/Services.h"
 #include "physics/Controller.h"
+#include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/math/Matrix.h"
 #include "render/scene/qwCamera.h"
+#include "services/base/qwRandom.h"
 #include "services/base/qwTimer.h"
 #include "vehicles/base/MachineParts.h"
 #include "vehicles/base/qwVehicle.h"
@@ -32,6 +34,8 @@ namespace autopilot {
 namespace {
 
 const qwVector3 kAhead{1.0f, 0.0f, 0.0f};
+// The program generator's state when a replay takes the game's clock.
+constexpr std::uint32_t kReplaySeed = 1;
 
 qwLevel* CurrentLevel()
 {
@@ -217,6 +221,16 @@ public:
     }
 
     void SetGameClock(std::function<std::int64_t()> clock) override { qw::SetTimerClock(std::move(clock)); }
+
+    void StartSameGame() override
+    {
+        // The frames of real time before leave the physics a part of a step that differs in every
+        // run, and with it the frames that step the world once more or once less. Any fixed seed
+        // does for the generator; the game's own comes from the start-up's tick count.
+        Physics::SetAccumulatorForTest(0.0f);
+        SeedRandom(kReplaySeed);
+        qw::ResetRuntimeRand();
+    }
 
     void SetDrawGate(std::function<bool()> gate) override
     {

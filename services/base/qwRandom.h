@@ -23,7 +23,7 @@ inline constexpr int RUNTIME_RAND_MAX = 32767;
 
 // state := state * 214013 + 2531011 (32-bit); value := (state >> 16) & 0x7FFF. Starts at state 1.
 int RuntimeRand();
-// Back to the starting state (tests only; the program never seeds it).
+// Back to the starting state (tests and the input replay; the game never seeds it).
 void ResetRuntimeRand();
 
 } // namespace qw

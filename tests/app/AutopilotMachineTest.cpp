@@ -3,16 +3,18 @@
 // and folding in the middle, with steering keys that turn the way their names say and the other
 // way round; the cab turned onto a point with inertia and with its keys the other way round;
 // conditions on what the machine reports, its fold among them; a loop run until its condition
-// holds; and the game clock of "fast".
+// holds; and the game clock of "fast", which times the steps out too.
 
 #include "app/autopilot/Autopilot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace bftest {
 namespace {
@@ -76,6 +78,7 @@ public:
         clock = std::move(c);
         ++clocksSet;
     }
+    void StartSameGame() override { ++sameGames; }
 
     bool ReadMachine(MachineState& state) override
     {
@@ -132,7 +135,8 @@ public:
     bool quit = false;
     std::function<std::int64_t()> clock; // the game clock "fast" gave the game
     int clocksSet = 0;
-    int drawnFrames = 0;                              // frames the drive drew so far
+    int sameGames = 0;   // times the game's carried-over state was made the same as in every run
+    int drawnFrames = 0; // frames the drive drew so far
     std::vector<std::pair<std::string, int>> saved; // each picture, and the frames drawn before it
 };
 
@@ -449,6 +453,31 @@ TEST(MachineSteps, FastGivenAgainKeepsTheGameClockRunning)
     EXPECT_FALSE(wentBack);
     EXPECT_GE(last, 950000000);
     EXPECT_EQ(m->clocksSet, 1);
+    // The game starts from the same state with the game's clock, and only then.
+    EXPECT_EQ(m->sameGames, 1);
+}
+
+// Under "fast" a step's timeout counts the game's clock: frames that take long in real time (a
+// loaded machine) do not time it out, and frames that take no time at all do.
+TEST(MachineSteps, UnderFastAStepTimesOutOnTheGameClock)
+{
+    SimulatedMachine* m = nullptr;
+    Drive slow("fast 0.01 1\nwait_until time > 0.5 1\n", m);
+    slow.replay->Poll();
+    int polls = 0;
+    for (; polls < 100 && !slow.replay->Finished() && !slow.replay->Failed(); ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        slow.replay->Poll();
+    }
+    // Over a second of real time for half a second of game time, within the first step's timeout.
+    EXPECT_FALSE(slow.replay->Failed());
+    EXPECT_TRUE(slow.replay->Finished());
+    EXPECT_FALSE(m->quit);
+
+    Drive quick("fast 1 1\nwait_until time > 100 5\n", m);
+    EXPECT_LT(quick.Run(), 10);
+    EXPECT_TRUE(quick.replay->Failed());
+    EXPECT_TRUE(m->quit);
 }
 
 } // namespace
