@@ -31,22 +31,4 @@ cmake --build "$gcc_build" -j "$jobs" -- "${objects[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 cd "$build"
-if ctest --output-on-failure -j "$jobs" "$@"; then
-    exit 0
-fi
-# The walk-throughs play the real game by its controls, and a machine's physics does not come out
-# the same to the centimetre in every run: a play that went astray is played again, up to twice.
-# The career's chain of games plays each job again by itself, so its failure stands, as does any
-# other failure or a walk-through failing three times.
-for attempt in 1 2; do
-    failed=$(sed -n 's/^[0-9]*://p' Testing/Temporary/LastTestsFailed.log)
-    if [ -z "$failed" ] || grep -qv '^test_walk_through_' <<<"$failed" ||
-        grep -qx 'test_walk_through_career' <<<"$failed"; then
-        exit 1
-    fi
-    echo "test.sh: playing the walk-throughs that went astray again: $(tr '\n' ' ' <<<"$failed")"
-    if ctest --output-on-failure -j "$jobs" --rerun-failed "$@"; then
-        exit 0
-    fi
-done
-exit 1
+exec ctest --output-on-failure -j "$jobs" "$@"

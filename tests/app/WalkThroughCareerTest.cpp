@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -41,10 +40,6 @@ const Job kCareer[] = {
 constexpr std::size_t kJobs = std::size(kCareer);
 // A new player's money.
 constexpr int kStartingMoney = 1000;
-// A play that went astray (a step of the replay gave up: the machine's physics does not come out
-// the same to the centimetre in every run) is played again in a new game on the same players file,
-// at most this many times.
-constexpr int kRetries = 2;
 
 // The steps that take the job, offered by the career status, from there to its result page and back.
 std::string PlayJob(const Job& job)
@@ -73,18 +68,7 @@ struct JobGame
     std::unique_ptr<EndToEndRun> run;
     bool exited = false;
     bool passed = false; // on the thumbs-up page, and the game left cleanly
-    int plays = 0;       // 1, or more when a play went astray
 };
-
-// A step of the replay gave up (the game then quits with the replay's failure code).
-bool WentAstray(const EndToEndRun& run)
-{
-    std::istringstream in(run.Log());
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("Autopilot: line ", 0) == 0 && line.find(" failed: ") != std::string::npos)
-            return true;
-    return false;
-}
 
 // The game of the job at index, played once the jobs before it were (a test of a later job plays
 // the earlier ones first); a job whose earlier job was not passed is not played.
@@ -112,32 +96,24 @@ JobGame& Played(std::size_t index)
     steps += "click \"Choose Player Window\" \"continue button\"\n" + PlayJob(job) +
              End(index + 1 < kJobs ? kCareer[index + 1].number : 0);
 
+    // One play: the same steps play the same game in every run, so a play that went astray would
+    // only go astray again.
     JobGame& game = games[index];
-    for (int play = 0; play <= kRetries; ++play) {
-        const std::string suffix = play == 0 ? std::string() : "_again" + std::to_string(play);
-        game.run = std::make_unique<EndToEndRun>(std::string("WalkThroughCareer_") + job.steps + suffix);
-        if (!players.empty()) {
-            std::error_code error;
-            std::filesystem::copy_file(players, game.run->Game() / "Data/Users.xml",
-                                       std::filesystem::copy_options::overwrite_existing, error);
-            EXPECT_FALSE(error) << players << ": " << error.message();
-        }
-        game.plays = play + 1;
-        game.exited = game.run->Run(steps, 600.0);
-        if (game.exited && play < kRetries && WentAstray(*game.run)) {
-            std::cout << "[ again    ] " << job.steps << ": the play went astray, played once more in a new game ("
-                      << game.run->Artefacts() << ")\n";
-            continue;
-        }
-        break;
+    game.run = std::make_unique<EndToEndRun>(std::string("WalkThroughCareer_") + job.steps);
+    if (!players.empty()) {
+        std::error_code error;
+        std::filesystem::copy_file(players, game.run->Game() / "Data/Users.xml",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << players << ": " << error.message();
     }
+    game.exited = game.run->Run(steps, 600.0);
     game.run->ExpectCleanExit(std::string("career ") + job.steps);
     // The players file the game left stays beside its log for the next job and the checks; the
     // game's copy goes, so the career does not hold ten games' copies at once.
     const bool kept = game.run->KeepAndRelease("Data/Users.xml");
-    game.passed = kept && game.exited && game.run->ExitCode() == 0 &&
-                  LoggedTextIn(Part(*game.run, job.steps), "Mission Complete Window", "icon") ==
-                      "UI/career/thumbs_up.bmp";
+    game.passed =
+        kept && game.exited && game.run->ExitCode() == 0 &&
+        LoggedTextIn(Part(*game.run, job.steps), "Mission Complete Window", "icon") == "UI/career/thumbs_up.bmp";
     return game;
 }
 
@@ -166,7 +142,6 @@ TEST_P(CareerInOrder, IsPassedByTheControlsAndPaid)
     const JobGame& game = Played(i);
     ASSERT_TRUE(game.run) << "the job before was not passed";
     ASSERT_TRUE(game.exited) << "still running, killed";
-    RecordProperty("plays", game.plays);
     const EndToEndRun& run = *game.run;
     const std::string contract = Part(run, std::string(job.steps) + "_contract");
     const std::string part = Part(run, job.steps);
