@@ -95,8 +95,9 @@ TEST_P(SameGame, ThreePlaysOfTheStepsEndWithTheMachineInOnePlace)
     std::vector<std::vector<std::vector<double>>> plays;
     for (int n = 0; n < kPlays; ++n) {
         EndToEndRun run(std::string("WalkThroughSameGame_") + play.steps + "_" + std::to_string(n + 1));
-        if (!play.vehicle)
+        if (!play.vehicle) {
             ASSERT_TRUE(WriteVeteran(run.Game() / "Data/Users.xml"));
+        }
         ASSERT_TRUE(run.Run(steps, 900.0)) << "still running, killed";
         run.ExpectCleanExit(std::string(play.steps) + " play " + std::to_string(n + 1));
         const std::string part = Part(run, play.steps);
