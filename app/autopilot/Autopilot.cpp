@@ -437,9 +437,32 @@ bool Replay::StartFast(const Step& step)
     return true;
 }
 
+bool Replay::LogPointAhead(Step& step)
+{
+    if (step.text == "ahead") {
+        MachineState m;
+        if (!view_->ReadMachine(m)) {
+            Fail(step, "no vehicle in use to look ahead of");
+            return false;
+        }
+        aheadPinned_ = true;
+        aheadX_ = m.position.x + m.forward.x * step.value;
+        aheadZ_ = m.position.z + m.forward.z * step.value;
+    } else if (step.text == "pinned" && !aheadPinned_) {
+        Fail(step, "no point pinned ahead yet");
+        return false;
+    }
+    if (!step.text.empty()) {
+        step.x = aheadX_;
+        step.z = aheadZ_;
+    }
+    return true;
+}
+
 void Replay::Fail(const Step& step, const std::string& why)
 {
     failed_ = true;
+    failure_ = why;
     qw::DebugPrintf("Autopilot: line %d %s failed: %s\n", step.line, StepName(step.kind), why.c_str());
     view_->Quit(FAILURE_EXIT_CODE);
 }
@@ -492,7 +515,7 @@ bool Replay::Run(Step& step)
         {StepKind::BreakIf, [](Replay& r, Step& s) { return r.BreakIf(s); }},
         {StepKind::LogState, [](Replay& r, Step&) { return r.LogState(); }},
         {StepKind::Mark, [](Replay&, Step& s) { return LogMark(s); }},
-        {StepKind::LogPoint, [](Replay& r, Step& s) { return LogPoint(*r.view_, s); }},
+        {StepKind::LogPoint, [](Replay& r, Step& s) { return r.LogPointAhead(s) && LogPoint(*r.view_, s); }},
     };
     // A kind added without a handler would only wait out its timeout in a play: refuse to build.
     static_assert(

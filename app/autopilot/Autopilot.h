@@ -48,6 +48,7 @@ inline constexpr int FAILURE_EXIT_CODE = 2;
 // The machine in use as the machine steps read it, in the world's frame.
 struct MachineState
 {
+    std::string name;        // its kind ("DumpTruck"), for the lines the replay writes
     qwVector3 position;      // the chassis
     qwVector3 forward;       // the way it drives
     float speed = 0.0f;      // m/s along forward, negative backwards
@@ -98,9 +99,11 @@ public:
 // The game's own view: the application object's bindings, screenshots and shut-down.
 std::unique_ptr<GameView> MakeGameView(qwApp& app);
 
-// Which way a pair of turning keys (steering, a fold or the cab's) turns the machine, learnt from
-// how it answers, as a player learns a strange machine: once one way has been asked for a few
-// polls, a turn that keeps going the other way, and has grown that way, turns the sense round.
+// Whether a pair of turning keys (steering, a fold or the cab's) turns the machine the way their
+// names say, as the player sees it on screen: once one way has been asked for a few polls, a turn
+// that keeps going the other way, and has grown that way, is a key that turns the machine against
+// its name. The replay presses "Steer Left" to turn left and never learns a machine the other way
+// round: such a machine fails the step.
 struct TurnSense
 {
     // slow: the machine answers the keys only after a while (a steering that swings over, wheels
@@ -109,21 +112,20 @@ struct TurnSense
     explicit TurnSense(bool slow = true) : slow(slow) {}
 
     bool slow;
-    int sense = 1;          // 1: the keys turn as their names say; -1: the other way round
     int asked = 0;          // the way asked for: 1 left, -1 right, 0 none
+    int key = 0;            // the key pressed for it: 1 the left key, -1 the right key
     double startRate = 0.0; // the turn rate (degrees a poll) when it was asked for
     double lateRate = 0.0;  // the sum of the rates over the second half of the polls since
     int polls = 0;
     int wrongJudgements = 0; // judgements running that found the machine turning the wrong way
+    int against = 0;         // the key found turning the machine against its name (1 left, -1 right)
 
     // The machine turned by rate degrees in the last poll, to the left when positive.
     void Observe(double rate);
-    // The way this poll asks for, the machine turning at rate.
-    void Ask(int way, double rate);
-    // A new step: nothing asked yet (the sense stays learnt).
+    // The way this poll asks for and the key pressed for it, the machine turning at rate.
+    void Ask(int way, int pressed, double rate);
+    // A new step: nothing asked yet.
     void Forget() { asked = 0; }
-    // The key to press for the way: 1 the left key, -1 the right key, 0 none.
-    int Key(int way) const { return way * sense; }
 };
 
 class Replay
@@ -151,6 +153,8 @@ public:
     // Whether this frame is drawn: always, unless a "fast" step thins the drawing out.
     bool DrawsThisFrame() const { return drawThisFrame_; }
     bool Failed() const { return failed_; }
+    // Why the failed step failed, as its line says; empty until one has.
+    const std::string& FailureReason() const { return failure_; }
     std::size_t CurrentStep() const { return current_; }
 
     // What the replay adds to the devices' reports.
@@ -194,7 +198,11 @@ private:
     // Steers and throttles towards the point or along the line; once there, brakes to a stop.
     bool DriveTo(Step& step, bool reverse);
     // Learns from how the steering turned the machine since the last poll; notes the turn.
-    void LearnSteering(DrivePoll& poll);
+    void ObserveSteering(DrivePoll& poll);
+    // Fails the step when the sense found a key turning the machine against its name: the line
+    // names the machine, what turned and the key.
+    bool TurnsAgainstItsKey(const Step& step, const TurnSense& sense, const MachineState& m, const char* what,
+                            const char* leftKey, const char* rightKey);
     // There: brakes to a stop, then lets every key up; true once stopped.
     bool StopDriving(const DrivePoll& poll);
     // The steering keys for a point angle degrees off the machine's way.
@@ -217,6 +225,9 @@ private:
     void ReleaseMachineKeys();
     void Press(int key, bool down);
     void Fail(const Step& step, const std::string& why);
+    // log_point's "ahead" point pinned where the machine looks, and "pinned" point: the step's x
+    // and z. False (the step failed) without a machine to look ahead of or a point pinned.
+    bool LogPointAhead(Step& step);
     void NoteShownWindows();
     void NoteObjectives();
     // Real seconds since the current step began, for the log.
@@ -229,6 +240,9 @@ private:
     int phase_ = 0; // how far the current step is
     Clock::time_point started_;
     bool failed_ = false;
+    std::string failure_;
+    bool aheadPinned_ = false; // log_point's "ahead" point, once pinned
+    double aheadX_ = 0.0, aheadZ_ = 0.0;
     bool polled_ = false;
     int heldKey_ = 0;
     qwVector3 holdStart_;
@@ -246,7 +260,7 @@ private:
     int settled_ = 0;               // polls a machine step has found its target held
     TurnSense steering_[2];         // driving forwards, backwards
     TurnSense cab_;
-    TurnSense fold_{false}; // which way the steering keys fold a folding machine
+    TurnSense fold_{false}; // whether the steering keys fold a folding machine the way they say
     double lastFold_ = 0.0;
     int cabWay_ = 0; // the way aim_cab turns the cab: 1 left, -1 right
 

@@ -4,6 +4,7 @@
 
 #include "app/autopilot/Autopilot.h"
 
+#include "render/math/WorldFrame.h"
 #include "services/base/qwDiagnostics.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ double Wrapped(double degrees)
 // The way a direction across the ground points, in degrees growing as it turns to the left.
 double Bearing(const qwVector3& direction)
 {
-    return std::atan2(-direction.x, direction.z) * kDegrees;
+    return math::Heading(direction) * kDegrees;
 }
 
 std::string Describe(const char* what, double value)
@@ -96,20 +97,19 @@ void TurnSense::Observe(double rate)
     const bool wrongWay = late * asked < -kSenseRate;
     const bool grown = (late - startRate) * asked < -kSenseRate;
     wrongJudgements = wrongWay && (!slow || wrongJudgements > 0 || grown) ? wrongJudgements + 1 : 0;
-    if (wrongJudgements >= (slow ? 2 : 1)) {
-        sense = -sense;
-        wrongJudgements = 0;
-    }
+    if (wrongJudgements >= (slow ? 2 : 1))
+        against = key;
     startRate = rate;
     lateRate = 0.0;
     polls = 0;
 }
 
-void TurnSense::Ask(int way, double rate)
+void TurnSense::Ask(int way, int pressed, double rate)
 {
     if (way == asked)
         return;
     asked = way;
+    key = pressed;
     wrongJudgements = 0;
     startRate = rate;
     lateRate = 0.0;
@@ -199,7 +199,12 @@ bool Replay::DriveTo(Step& step, bool reverse)
     const double speed = way * m.speed;
     lastWhy_ = Describe("at x", m.position.x) + Describe(" z", m.position.z) +
                Describe(", metres to go", target.distance) + Describe(", speed", m.speed);
-    LearnSteering(poll);
+    ObserveSteering(poll);
+    if (TurnsAgainstItsKey(step, steering_[reverse ? 1 : 0], m, "turns", "Steer Left", "Steer Right") ||
+        TurnsAgainstItsKey(step, fold_, m, "folds", "Steer Left", "Steer Right")) {
+        ReleaseMachineKeys();
+        return false;
+    }
 
     if (phase_ < 2 && target.distance <= step.metres)
         phase_ = 2;
@@ -214,7 +219,21 @@ bool Replay::DriveTo(Step& step, bool reverse)
     return false;
 }
 
-void Replay::LearnSteering(DrivePoll& poll)
+bool Replay::TurnsAgainstItsKey(const Step& step, const TurnSense& sense, const MachineState& m, const char* what,
+                                const char* leftKey, const char* rightKey)
+{
+    if (sense.against == 0)
+        return false;
+    // The key turned it the other way from the way it was pressed for.
+    Fail(step, "the " + (m.name.empty() ? std::string("machine") : m.name) + " " + what + " " +
+                   (sense.asked > 0 ? "right" : "left") + " under \"" + (sense.against > 0 ? leftKey : rightKey) +
+                   "\"" +
+                   (step.kind == StepKind::ReverseTo || step.kind == StepKind::ReverseAlong ? " backing up" : "") +
+                   ", against the key's name");
+    return true;
+}
+
+void Replay::ObserveSteering(DrivePoll& poll)
 {
     const MachineState& m = poll.machine;
     const double heading = Bearing(m.forward);
@@ -247,9 +266,9 @@ void Replay::Steer(const DrivePoll& poll, double angle)
     int turn = angle > deadband ? 1 : angle < -deadband ? -1 : 0;
     if (std::fabs(angle) > 150.0 && steering.asked != 0)
         turn = steering.asked;
-    steering.Ask(turn, poll.turned);
     // Wheels steered one way turn a machine backing up the other way; tracks turn it alike.
-    int press = steering.Key(turn) * (poll.reverse && !m.tracked ? -1 : 1);
+    int press = turn * (poll.reverse && !m.tracked ? -1 : 1);
+    steering.Ask(turn, press, poll.turned);
     if (m.folds)
         press = poll.line ? FoldKey(m, angle, turn, poll.reverse, poll.first, kLineFoldPerDegree, kLineFoldDeadband)
                           : FoldKey(m, angle, turn, poll.reverse, poll.first, kFoldPerDegree, kFoldDeadband);
@@ -287,9 +306,9 @@ int Replay::FoldKey(const MachineState& m, double angle, int turn, bool reverse,
     const double wanted = std::clamp(aim * perDegree, -kMostFold, kMostFold) * (reverse ? -1.0 : 1.0);
     const double off = wanted - m.fold;
     const int way = off > deadband ? 1 : off < -deadband ? -1 : 0;
-    fold_.Ask(way, folded);
+    fold_.Ask(way, way, folded);
     lastWhy_ += Describe(", folded", m.fold);
-    return fold_.Key(way);
+    return way;
 }
 
 bool Replay::AimCab(Step& step)
@@ -310,12 +329,15 @@ bool Replay::AimCab(Step& step)
         cabWay_ = 0;
     const double turned = phase_ == 0 ? 0.0 : Wrapped(bearing - lastTurn_);
     cab_.Observe(turned);
+    if (TurnsAgainstItsKey(step, cab_, m, "cab turns", "Cab Left", "Cab Right")) {
+        ReleaseMachineKeys();
+        return false;
+    }
     lastTurn_ = bearing;
     phase_ = 1;
-    lastWhy_ = Describe("the cab is degrees off", angle) + Describe(", turned", turned) +
-               Describe(", keys the other way round", cab_.sense < 0);
+    lastWhy_ = Describe("the cab is degrees off", angle) + Describe(", turned", turned);
     if (std::fabs(angle) <= step.metres) {
-        cab_.Ask(0, turned);
+        cab_.Ask(0, 0, turned);
         SetKey(left, false);
         SetKey(right, false);
         settled_ = std::fabs(turned) < kStillDegrees ? settled_ + 1 : 0;
@@ -334,10 +356,10 @@ bool Replay::AimCab(Step& step)
     cabWay_ = way;
     const double wantedTurn = std::clamp(std::fabs(angle) * kCabGain, kCabLeastTurn, kCabMostTurn);
     const bool push = turned * way < wantedTurn || std::fabs(angle) > 150.0;
-    // The sense is learnt over the polls a key is held, not while the cab coasts.
-    cab_.Ask(push ? way : 0, turned);
-    SetKey(left, push && cab_.Key(way) > 0);
-    SetKey(right, push && cab_.Key(way) < 0);
+    // The sense is judged over the polls a key is held, not while the cab coasts.
+    cab_.Ask(push ? way : 0, way, turned);
+    SetKey(left, push && way > 0);
+    SetKey(right, push && way < 0);
     return false;
 }
 

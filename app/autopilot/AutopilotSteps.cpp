@@ -428,6 +428,15 @@ bool ReadStep(LineReader& in, Step& step)
     case StepKind::WaitCursorMoved:
         return in.NextInt(step.number, "pixels", 1, MAX_PIXELS) && in.Timeout(step.timeout);
     case StepKind::LogPoint:
+        if (in.Skip("ahead")) {
+            step.text = "ahead";
+            return in.NextDouble(step.value, "metres ahead", 0.0, MAX_METRES) &&
+                   in.NextDouble(step.metres, "metres", -MAX_METRES, MAX_METRES) && in.End();
+        }
+        if (in.Skip("pinned")) {
+            step.text = "pinned";
+            return in.NextDouble(step.metres, "metres", -MAX_METRES, MAX_METRES) && in.End();
+        }
         return in.NextPoint(step.x, step.z) && in.NextDouble(step.metres, "metres", -MAX_METRES, MAX_METRES) &&
                in.End();
     }

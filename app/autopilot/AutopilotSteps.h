@@ -38,6 +38,9 @@
 //   log_point <x> <z> <metres>
 //       where on the screen the point that high above the ground at (x, z) is drawn, written to
 //       the log (window pixels from the top left), or that it is not in front of the camera
+//   log_point ahead <metres ahead> <metres>      log_point pinned <metres>
+//       the same for the point that far straight ahead of the machine, which stays pinned there:
+//       "pinned" logs where that one point is drawn now, whichever way the machine has turned
 //
 //   condition: one or more, joined by "or": any of them ends the step
 //              objective <n> | shown <window> | hidden <window> | moved <metres>
@@ -166,15 +169,15 @@ inline constexpr std::size_t MAX_CONDITIONS = 4;
 struct Step
 {
     StepKind kind = StepKind::WaitWindow;
-    int line = 0;        // in the file, from 1
-    std::string window;  // window, or the control's section
-    std::string child;   // child, or the control's name
-    std::string text;    // typed, expected or chosen text, screenshot or widget log name, or mark
-    int number = 0;      // key number, objective, drawing interval, the loop's rounds, or cursor pixels
-    double metres = 0.0; // how near drive_to and reach come; aim_cab's degrees
-    double value = 0.0;  // fast's frame seconds
-    double x = 0.0, z = 0.0; // the point on the ground a machine step works towards
-    double x0 = 0.0, z0 = 0.0; // where the line of drive_along and reverse_along starts
+    int line = 0;                      // in the file, from 1
+    std::string window;                // window, or the control's section
+    std::string child;                 // child, or the control's name
+    std::string text;                  // typed, expected or chosen text, screenshot or widget log name, or mark
+    int number = 0;                    // key number, objective, drawing interval, the loop's rounds, or cursor pixels
+    double metres = 0.0;               // how near drive_to and reach come; aim_cab's degrees
+    double value = 0.0;                // fast's frame seconds; how far ahead log_point's "ahead" point lies
+    double x = 0.0, z = 0.0;           // the point on the ground a machine step works towards
+    double x0 = 0.0, z0 = 0.0;         // where the line of drive_along and reverse_along starts
     std::vector<Condition> conditions; // any of them ends the step
     std::size_t partner = 0;           // a loop's loop_until; a loop_until's loop; a break_if's loop_until
     double timeout = DEFAULT_TIMEOUT;

@@ -145,6 +145,7 @@ public:
         if (!chassis || !level)
             return false;
         state = MachineState{};
+        state.name = vehicle->GetTypeName();
         state.position = chassis->GetPosition();
         state.forward = kit::Rotate(chassis->GetRotation(), kAhead);
         state.speed = Dot(chassis->GetLinearVelocity(), state.forward);

@@ -1,7 +1,8 @@
 // The replay's machine steps against a small simulated machine that answers the keys the replay
 // holds: driving to a point ahead, beside and behind, forwards and backwards, on wheels, on tracks
-// and folding in the middle, with steering keys that turn the way their names say and the other
-// way round; the cab turned onto a point with inertia and with its keys the other way round;
+// and folding in the middle, with steering keys that turn the way their names say; the cab turned
+// onto a point with inertia; a machine whose key turns it against its name failing the step with
+// a line that names the machine and the key;
 // conditions on what the machine reports, its fold among them; a loop run until its condition
 // holds; and the game clock of "fast", which times the steps out too.
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <thread>
 
 namespace bftest {
@@ -83,6 +85,7 @@ public:
     bool ReadMachine(MachineState& state) override
     {
         state = MachineState{};
+        state.name = "TestMachine";
         state.position = {float(x), 1.0f, float(z)};
         state.forward = {float(-std::sin(bearing)), 0.0f, float(std::cos(bearing))};
         state.speed = float(speed);
@@ -205,13 +208,13 @@ TEST_P(MachineDrive, StopsAtThePoint)
 INSTANTIATE_TEST_SUITE_P(Machines, MachineDrive,
                          ::testing::Values(DriveCase{"Ahead", false, 1, "drive_to", 0.0, 40.0},
                                            DriveCase{"Left", false, 1, "drive_to", -30.0, 30.0},
-                                           DriveCase{"RightWithMirroredSteering", false, -1, "drive_to", 30.0, 30.0},
+                                           DriveCase{"Right", false, 1, "drive_to", 30.0, 30.0},
                                            DriveCase{"BehindOnTracks", true, 1, "drive_to", 5.0, -30.0},
-                                           DriveCase{"TracksMirrored", true, -1, "drive_to", -25.0, 10.0},
+                                           DriveCase{"LeftOnTracks", true, 1, "drive_to", -25.0, 10.0},
                                            DriveCase{"BackingUp", false, 1, "reverse_to", 3.0, -20.0},
-                                           DriveCase{"BackingUpMirrored", false, -1, "reverse_to", -4.0, -20.0},
+                                           DriveCase{"BackingUpRight", false, 1, "reverse_to", -4.0, -20.0},
                                            DriveCase{"FoldingLeft", false, 1, "drive_to", -30.0, 30.0, true},
-                                           DriveCase{"FoldingMirroredBehind", false, -1, "drive_to", 20.0, -30.0, true},
+                                           DriveCase{"FoldingBehind", false, 1, "drive_to", 20.0, -30.0, true},
                                            DriveCase{"FoldingBackingUp", false, 1, "reverse_to", 4.0, -25.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -251,7 +254,7 @@ TEST_P(MachineLine, ArrivesOnTheLineFacingAlongIt)
 
 INSTANTIATE_TEST_SUITE_P(Machines, MachineLine,
                          ::testing::Values(LineCase{"FromTheLeft", "drive_along", -2.0, 0.0, 1},
-                                           LineCase{"TurnedAwayMirrored", "drive_along", 1.0, -10.0, -1},
+                                           LineCase{"TurnedAway", "drive_along", 1.0, -10.0, 1},
                                            LineCase{"BackingUp", "reverse_along", 1.5, 10.0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -281,9 +284,56 @@ TEST_P(MachineCab, FacesThePointAndHoldsStill)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cabs, MachineCab,
-                         ::testing::Values(CabCase{"Left", 1, -10.0, 2.0}, CabCase{"RightMirrored", -1, 10.0, 3.0},
-                                           CabCase{"BehindMirrored", -1, 1.0, -10.0}),
+                         ::testing::Values(CabCase{"Left", 1, -10.0, 2.0}, CabCase{"Right", 1, 10.0, 3.0},
+                                           CabCase{"Behind", 1, 1.0, -10.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A machine whose key turns it against the key's name (mirrored on purpose) is not learnt the
+// other way round: the step fails, and its line names the machine, what turned and the key.
+struct MirroredCase
+{
+    const char* name;
+    const char* text;
+    bool tracked, folds, mirroredCab;
+    const char* expected; // within the failure's line
+};
+
+void PrintTo(const MirroredCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MachineMirrored : public ::testing::TestWithParam<MirroredCase>
+{
+};
+
+TEST_P(MachineMirrored, FailsTheStepNamingTheMachineAndTheKey)
+{
+    const MirroredCase& c = GetParam();
+    SimulatedMachine* m = nullptr;
+    Drive drive(c.text, m);
+    m->tracked = c.tracked;
+    m->folds = c.folds;
+    (c.mirroredCab ? m->cabSense : m->steerSense) = -1;
+    drive.Run();
+    EXPECT_FALSE(drive.replay->Finished());
+    ASSERT_TRUE(drive.replay->Failed());
+    EXPECT_NE(drive.replay->FailureReason().find(std::string("the TestMachine ") + c.expected), std::string::npos)
+        << drive.replay->FailureReason();
+    for (int key = SimulatedMachine::Throttle; key <= SimulatedMachine::CabRight; ++key)
+        EXPECT_EQ(drive.replay->HeldKeys()[static_cast<std::size_t>(key)], 0) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MachineMirrored,
+    ::testing::Values(
+        MirroredCase{"Wheels", "drive_to 30 30 2 60\n", false, false, false, "turns left under \"Steer Right\""},
+        MirroredCase{"Tracks", "drive_to -25 10 2 60\n", true, false, false, "turns right under \"Steer Left\""},
+        MirroredCase{"BackingUp", "reverse_to -4 -20 2 60\n", false, false, false,
+                     "turns left under \"Steer Left\" backing up"},
+        MirroredCase{"Folding", "drive_to -30 30 2 60\n", false, true, false, "folds right under \"Steer Left\""},
+        MirroredCase{"Cab", "aim_cab Excavator 10 3 2 60\n", false, false, true, "cab turns left under \"Cab Right\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MachineSteps, AConditionOnTheMachineEndsAHold)
 {

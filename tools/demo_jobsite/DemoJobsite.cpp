@@ -10,6 +10,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/physics/RigidBody.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "render/math/WorldFrame.h"
 #include "render/scene/qwCamera.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwRandom.h"
@@ -42,8 +43,9 @@ constexpr float kPi = 3.14159265f;
 
 // ---- The layout, in metres on the 256 m demo terrain ----
 constexpr float kExtent = 256.0f;
-// Every machine of the parking row faces the site, towards -z: a quarter turn to the left.
-constexpr float kFacingSite = 90.0f;
+// Every machine of the parking row faces the site, towards -z: from +x, where a machine faces
+// before it is turned, a quarter turn to the right as the world is drawn.
+constexpr float kFacingSite = -90.0f;
 constexpr float kParkingZ = 190.0f;
 constexpr float kParkingFirstX = 48.0f;
 constexpr float kParkingStep = 8.0f;
@@ -135,10 +137,11 @@ float ParkingX(int index)
     return kParkingFirstX + kParkingStep * float(index < kScoopLoader ? index : index - 1);
 }
 
+// The turn about up by the degrees, to the left as the world is drawn.
 qwQuaternion Heading(float degrees)
 {
     const float half = degrees * kPi / 360.0f;
-    return qwQuaternion(std::cos(half), 0.0f, std::sin(half), 0.0f);
+    return qwQuaternion(std::cos(half), 0.0f, math::kLeftTurn * std::sin(half), 0.0f);
 }
 
 float Distance(const qwVector3& a, const qwVector3& b)

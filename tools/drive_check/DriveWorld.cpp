@@ -9,6 +9,7 @@
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
+#include "render/math/WorldFrame.h"
 #include "tools/content/ModelBuilder.h"
 #include "vehicles/base/qwVehicle.h"
 
@@ -84,7 +85,7 @@ void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, fl
     const qwVector3 up(0.0f, 1.0f, 0.0f);
     const qwVector3 normal = GroundNormal(slopeDegrees);
     const qwVector3 axis = Cross(up, normal);
-    qwQuaternion turn = AxisAngle(up, Radians(headingDegrees));
+    qwQuaternion turn = AxisAngle(up, math::kLeftTurn * Radians(headingDegrees));
     if (axis.Length() > 1e-6f)
         turn = kit::Multiply(AxisAngle(axis * (1.0f / axis.Length()), std::asin(std::min(axis.Length(), 1.0f))), turn);
     const qwQuaternion q = kit::Multiply(turn, body->GetRotation());
@@ -108,8 +109,8 @@ qwVector3 Forward(qwVehicle& vehicle)
 
 float HeadingDegrees(qwVehicle& vehicle)
 {
-    const qwVector3 f = Forward(vehicle);
-    return std::atan2(-f.z, f.x) * 180.0f / kPi;
+    const float turned = math::Heading(Forward(vehicle)) - math::Heading(qwVector3(1.0f, 0.0f, 0.0f));
+    return std::remainder(turned, 2.0f * kPi) * 180.0f / kPi;
 }
 
 } // namespace drive

@@ -19,13 +19,15 @@ std::unique_ptr<PhysicalObject> MakeGround(const std::string& path, float slopeD
 float GroundHeight(float slopeDegrees, float x);
 qwVector3 GroundNormal(float slopeDegrees);
 
-// Turns the vehicle about world up by headingDegrees (positive to its left), tilts it onto the
+// Turns the vehicle about world up by headingDegrees (positive to its left as the world is drawn: see
+// render/math/WorldFrame.h), tilts it onto the
 // ground and sets its wheels just above the ground at (x, z), the ground raised by baseHeight.
 // Needs "body_sim"; OnLoaded first.
 void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, float slopeDegrees,
                   float baseHeight = 0.0f);
 
-// The chassis's position, forward direction and heading (degrees, positive left of +x).
+// The chassis's position, forward direction and heading (degrees from +x, the way a machine stands
+// before it is turned, positive to its left as the world is drawn).
 qwVector3 ChassisPosition(qwVehicle& vehicle);
 qwVector3 Forward(qwVehicle& vehicle);
 float HeadingDegrees(qwVehicle& vehicle);

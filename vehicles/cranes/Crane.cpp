@@ -159,8 +159,8 @@ void Crane::WireCraneControls(std::string_view section, bool hook)
         {"Retract Arm", &Crane::ExtendArm, -1},
         {"Raise Arm", &Crane::LiftArm, 1},
         {"Lower Arm", &Crane::LiftArm, -1},
-        {"Cab Left", &Crane::RotateCab, -3},
-        {"Cab Right", &Crane::RotateCab, 3},
+        {"Cab Left", &Crane::RotateCab, 3},
+        {"Cab Right", &Crane::RotateCab, -3},
         {"Honk Horn", nullptr, 0},
         {"Raise Outrigger", &Crane::MoveOutriggers, 1},
         {"Lower Outrigger", &Crane::MoveOutriggers, -1},
@@ -233,6 +233,9 @@ bool Crane::LiftArm(bool on, int amount)
     return true;
 }
 
+// The cab's hinge points down and its motor turns the cab about the axis for a positive drive at
+// this negative speed, which as the world is drawn is to the left (render/math/WorldFrame.h): so
+// "Cab Left" drives it by +3.
 bool Crane::RotateCab(bool on, int amount)
 {
     if (HingeController* cab = FindHinge("Cab_Hinge")) {

@@ -74,7 +74,7 @@ void Excavator::WireControls()
     } own[] = {{"Tilt Scoop Up", &Excavator::TiltBucket, 1}, {"Tilt Scoop Down", &Excavator::TiltBucket, -1},
                {"Raise Scoop", &Excavator::MoveForearm, 1},  {"Lower Scoop", &Excavator::MoveForearm, -1},
                {"Raise Arm", &Excavator::MoveUpperArm, 1},   {"Lower Arm", &Excavator::MoveUpperArm, -1},
-               {"Cab Left", &Excavator::RotateCab, 1},       {"Cab Right", &Excavator::RotateCab, -1}};
+               {"Cab Left", &Excavator::RotateCab, -1},      {"Cab Right", &Excavator::RotateCab, 1}};
     for (const auto& output : own)
         RegisterCommand(qw::Output::ANALOG, output.name, std::make_unique<Command>(this, output.handler, output.scale));
     RegisterHornOutput();
@@ -101,6 +101,9 @@ bool Excavator::MoveUpperArm(bool on, int amount)
     return true;
 }
 
+// The cab's hinge points up and its motor turns the cab about the axis for a positive drive at
+// this negative speed, which as the world is drawn is to the right (render/math/WorldFrame.h): so
+// "Cab Left" drives it by -1.
 bool Excavator::RotateCab(bool on, int amount)
 {
     DriveHinge("body_hinge", on, amount, -2.0f, 500.0f, cabSound_, true);

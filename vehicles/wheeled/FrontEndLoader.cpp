@@ -96,7 +96,7 @@ void FrontEndLoader::WireControls(const char* section, const char* tiltUp, const
 void FrontEndLoader::Update(float dt)
 {
     if (proxy_ && frontHinge_)
-        proxy_->SetAngle(-frontHinge_->GetAngle());
+        proxy_->SetAngle(frontHinge_->GetAngle());
     KeepToolInReach();
     UpdateTool(dt);
     qwVehicle::Update(dt);
@@ -118,13 +118,16 @@ void FrontEndLoader::ResetControls()
             hinge->SetDrive(0);
 }
 
+// The fold's hinge points down, so its angle grows as the front turns to the left as the world is
+// drawn (render/math/WorldFrame.h); a positive drive at the fold's negative speed folds it that way,
+// and the front wheels' steering, positive to the left, follows the angle as it stands.
 bool FrontEndLoader::Steer(bool on, int amount)
 {
     steeringTotal_ += on ? amount : -amount;
     if (!frontHinge_)
         return true;
     if (steeringTotal_ != 0)
-        DriveHinge(frontHinge_, kFoldSpeed, kFoldGain, -steeringTotal_);
+        DriveHinge(frontHinge_, kFoldSpeed, kFoldGain, steeringTotal_);
     else
         frontHinge_->SetDrive(0);
     return true;

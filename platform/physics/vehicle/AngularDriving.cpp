@@ -5,6 +5,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Tuning.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
+#include "render/math/WorldFrame.h"
 
 namespace kit {
 
@@ -40,7 +41,7 @@ void AngularDriving::Apply(RaycastVehicle& vehicle, float h)
     if (!std::isfinite(torque))
         return;
     lastTorque_ = torque;
-    chassis->ApplyAngularImpulse(Rotate(chassis->GetRotation(), qwVector3(0.0f, 0.0f, torque)) * h);
+    chassis->ApplyAngularImpulse(vehicle.GetUpWS() * (math::kLeftTurn * torque * h));
 }
 
 } // namespace kit

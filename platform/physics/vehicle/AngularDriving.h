@@ -24,10 +24,11 @@ public:
     void SetInput(float value);
     float GetInput() const { return input_; }
 
-    // Factor = (wheels on the ground / wheels) x power, 0 without wheels; the torque
-    // (0, 0, input x factor) in the chassis frame while |yaw rate| < the maximum velocity.
+    // Factor = (wheels on the ground / wheels) x power, 0 without wheels; the torque input x factor
+    // about the chassis' up axis, a positive input turning it to the left as the world is drawn,
+    // while |yaw rate| < the maximum velocity.
     void Apply(RaycastVehicle& vehicle, float h) override;
-    // The chassis-frame z torque of the last substep (0 when held off).
+    // The torque of the last substep, positive to the left (0 when held off).
     float GetLastTorque() const { return lastTorque_; }
 
 private:

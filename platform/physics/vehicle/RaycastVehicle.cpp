@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/Tuning.h"
+#include "render/math/WorldFrame.h"
 
 namespace kit {
 
@@ -34,6 +35,11 @@ qwQuaternion AxisAngle(float angle, const qwVector3& axis)
     qwQuaternion q;
     q.SetAxisAngle(angle, axis);
     return q;
+}
+
+qwQuaternion SteeringTurn(float angle, const qwVector3& suspensionDirection)
+{
+    return AxisAngle(math::kLeftTurn * angle, -suspensionDirection);
 }
 
 RaycastVehicle::RaycastVehicle(const RaycastVehicleBP& bp) : bp_(bp), chassisBody_(bp.chassisBody)
@@ -275,9 +281,9 @@ void RaycastVehicle::UpdateDrivetrain(float h)
     // Ground directions and wheel spin.
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelInfo& w = wheels_[i];
-        const qwVector3 steerAxis = -bp_.suspension->Get(int(i)).direction;
         w.steeringAngle = bp_.steering->GetWheelAngle(int(i));
-        const qwVector3 axleWS = ToWorldDirection(Rotate(AxisAngle(w.steeringAngle, steerAxis), cs.side));
+        const qwQuaternion steer = SteeringTurn(w.steeringAngle, bp_.suspension->Get(int(i)).direction);
+        const qwVector3 axleWS = ToWorldDirection(Rotate(steer, cs.side));
         const qwVector3 normal = w.inContact ? w.contactNormal : upWS;
         qwVector3 side = axleWS - normal * Dot(normal, axleWS);
         if (side.Normalize() == 0.0f)
@@ -492,9 +498,8 @@ void RaycastVehicle::PoseWheels(float h)
         RigidBody* body = wheelBodies_[i];
         if (!body)
             continue;
-        // Steering about the suspension axis turned upwards, so a positive angle points the wheel
-        // to the left; rolling about the side axis, so a positive angle rolls it forward.
-        const qwQuaternion steer = AxisAngle(w.steeringAngle, -bp_.suspension->Get(int(i)).direction);
+        // Rolling about the side axis, so a positive angle rolls it forward.
+        const qwQuaternion steer = SteeringTurn(w.steeringAngle, bp_.suspension->Get(int(i)).direction);
         const qwQuaternion roll = AxisAngle(w.rotationAngle, cs.side);
         body->SetTransform(w.wheelCenter, Multiply(chassisPose_.rotation, Multiply(steer, roll)));
     }

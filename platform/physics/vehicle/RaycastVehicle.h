@@ -23,6 +23,9 @@ namespace kit {
 float WrapWheelAngle(float a);
 // The rotation by angle (radians) about a unit axis.
 qwQuaternion AxisAngle(float angle, const qwVector3& axis);
+// A wheel's turn on its steering by angle (radians) about its suspension axis (pointing down the
+// strut): a positive angle points it to the left as the world is drawn.
+qwQuaternion SteeringTurn(float angle, const qwVector3& suspensionDirection);
 
 struct RaycastVehicleBP
 {

@@ -148,9 +148,8 @@ void TreadedVehicle::ApplyForces(float h)
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelInfo& w = wheels_[i];
         const WheelBP& wb = bp_.wheels->Get(int(i));
-        const qwVector3& d = bp_.suspension->Get(int(i)).direction;
         w.steeringAngle = bp_.steering->GetWheelAngle(int(i));
-        const qwQuaternion steer = AxisAngle(w.steeringAngle, d);
+        const qwQuaternion steer = SteeringTurn(w.steeringAngle, bp_.suspension->Get(int(i)).direction);
         if (RigidBody* body = wheelBodies_[i])
             body->SetTransform(w.wheelCenter,
                                Multiply(chassisPose_.rotation, Multiply(steer, AxisAngle(-w.rotationAngle, cs.side))));

@@ -22,8 +22,9 @@ public:
 };
 
 // ---- Chassis coordinate systems ----
-// The chassis body's own axes: forward, side (the vehicle's left) and up. System 0 is forward +x,
-// side +y, up +z; the other eleven are the remaining (forward axis, up axis, sign) combinations.
+// The chassis body's own axes: forward, side (up x forward, the vehicle's right as the world is
+// drawn: see render/math/WorldFrame.h) and up. System 0 is forward +x, side +y, up +z; the other eleven are the
+// remaining (forward axis, up axis, sign) combinations.
 struct CoordinateSystem
 {
     qwVector3 forward;

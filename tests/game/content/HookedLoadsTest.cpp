@@ -14,6 +14,7 @@
 #include "physics/PhysicalObject.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
+#include "render/math/WorldFrame.h"
 #include "tests/game/content/SharedStage.h"
 #include "vehicles/base/qwVehicle.h"
 
@@ -39,10 +40,10 @@ qwVector3 Horizontal(const qwVector3& v)
     return {v.x, 0.0f, v.z};
 }
 
-// The signed turn from a to b about y, both horizontal.
+// The signed turn from a to b about y, both horizontal: positive to the left as the world is drawn.
 float TurnBetween(const qwVector3& a, const qwVector3& b)
 {
-    return std::atan2(a.z * b.x - a.x * b.z, a.x * b.x + a.z * b.z);
+    return std::remainder(math::Heading(b) - math::Heading(a), 2.0f * kPi);
 }
 
 class HookedLoads : public ::testing::TestWithParam<LoadCase>
@@ -122,11 +123,11 @@ protected:
     // key at a time while it is off by more than the tolerance.
     bool AimAt(const qwVector3& target, float tolerance, int frames)
     {
-        // Which way "Cab Left" turns the boom, seen from above.
+        // "Cab Left" turns the boom to the left as the world is drawn; the keys are taken as named.
         const float before = Heading();
         Press("Cab Left", 6);
         Frames(6);
-        const float leftTurn = std::remainder(Heading() - before, 2.0f * kPi) > 0.0f ? 1.0f : -1.0f;
+        EXPECT_GT(std::remainder(Heading() - before, 2.0f * kPi), 0.0f) << "\"Cab Left\" turned the boom right";
         int settled = 0;
         for (int f = 0; f < frames; ++f) {
             const qwVector3 axis = Horizontal(Body("crane_cab")->GetPosition());
@@ -137,7 +138,7 @@ protected:
             const float outwards = toTarget.Length() - toHook.Length();
             const char* key = nullptr;
             if (std::fabs(sideways) > tolerance * 0.5f)
-                key = turn * leftTurn > 0.0f ? "Cab Left" : "Cab Right";
+                key = turn > 0.0f ? "Cab Left" : "Cab Right";
             else if (std::fabs(outwards) > tolerance * 0.5f)
                 key = outwards > 0.0f ? "Extend Arm" : "Retract Arm";
             if (key) {
@@ -156,8 +157,7 @@ protected:
     }
     float Heading() const
     {
-        const qwVector3 d = Horizontal(Body("hook")->GetPosition() - Body("crane_cab")->GetPosition());
-        return std::atan2(d.x, d.z);
+        return math::Heading(Horizontal(Body("hook")->GetPosition() - Body("crane_cab")->GetPosition()));
     }
 
     static constexpr const char* kControls[] = {"Cab Left",        "Cab Right",       "Extend Arm",    "Retract Arm",

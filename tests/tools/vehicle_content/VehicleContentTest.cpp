@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "render/math/WorldFrame.h"
 #include "model/QM_AttachmentPt.h"
 #include "model/QM_File.h"
 #include "model/QM_GeoObject.h"
@@ -711,12 +712,10 @@ public:
     kit::RaycastVehicle* Vehicle() const { return vehicle_; }
     PhysicalObject& Object() const { return *object_; }
     kit::RigidBody* Chassis() const { return object_->FindBody("body_sim")->GetRigidBody(); }
-    // Along the chassis's forward axis, on the ground.
-    float Heading() const
-    {
-        const qwVector3 f = kit::Rotate(Chassis()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f));
-        return std::atan2(-f.z, f.x);
-    }
+    // The chassis's forward axis in the world.
+    qwVector3 Forward() const { return kit::Rotate(Chassis()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f)); }
+    // Along the forward axis, on the ground, growing to the left as the world is drawn.
+    float Heading() const { return math::Heading(Forward()); }
     float Up() const { return kit::Rotate(Chassis()->GetRotation(), qwVector3(0.0f, 0.0f, 1.0f)).y; }
     float SpeedKmh() const { return Chassis()->GetLinearVelocity().Length() * 3.6f; }
 
@@ -747,14 +746,14 @@ TEST_F(VehicleContentTest, SedanDrivesTurnsAndBrakesOnItsOwnModelAndParameters)
     ASSERT_NE(sedan.Vehicle(), nullptr);
     sedan.Frames(1.0f); // settles on its springs
     const qwVector3 start = sedan.Chassis()->GetPosition();
-    const float heading = sedan.Heading();
+    const qwVector3 forward = sedan.Forward();
     EXPECT_NEAR(sedan.SpeedKmh(), 0.0f, 0.5f);
 
     // The forward key's analog scale is negative.
     sedan.input.acceleration = -1.0f;
     sedan.Frames(10.0f);
     const qwVector3 moved = sedan.Chassis()->GetPosition() - start;
-    EXPECT_GE(moved.x * std::cos(heading) - moved.z * std::sin(heading), 10.0f);
+    EXPECT_GE(Dot(moved, forward), 10.0f);
     EXPECT_GT(sedan.Up(), 0.95f);
 
     // Full left at speed.
@@ -821,12 +820,12 @@ TEST_P(KindDriveTest, RestsLevelAndDrivesForward)
     for (int i = 0; i < c.wheels; ++i)
         EXPECT_TRUE(machine.Vehicle()->GetWheelInfo(i).inContact) << i;
     const qwVector3 start = machine.Chassis()->GetPosition();
-    const float heading = machine.Heading();
+    const qwVector3 forward = machine.Forward();
     machine.input.brake = 0.0f;
     machine.input.acceleration = -1.0f;
     machine.Frames(10.0f);
     const qwVector3 moved = machine.Chassis()->GetPosition() - start;
-    EXPECT_GE(moved.x * std::cos(heading) - moved.z * std::sin(heading), 10.0f);
+    EXPECT_GE(Dot(moved, forward), 10.0f);
     EXPECT_GT(machine.Up(), 0.95f);
 }
 
@@ -846,7 +845,8 @@ struct JointCase
     float speed, gain; // as the kind's handler sets them
     int drive;         // what the handler drives for the named control
     Vec3f tip;         // a point of the hinge's second body, from its origin along the model's axes
-    Vec3f way;         // where that point must go: the model's x forward, y left, z up
+    Vec3f way;         // where that point must go: the model's x forward, y right as the world is drawn
+                       // (render/math/WorldFrame.h), z up
     // The cabs turn round and the tailgate swings open past the stops their drive checks.
     bool stopAtLimits = true;
 };
@@ -863,11 +863,11 @@ const JointCase kJoints[] = {
     {"RaiseCraneArm", kCrane, 4, 1, 0, 0, "Arm_Hinge", -0.3f, 12000.0f, 100, {6.0f, 0, 0}, {0, 0, 1}},
     {"LowerLeftOutrigger", kCrane, 4, 1, 0, 0, "Outrigger1_Hinge", -2.875f, 7000.0f, -100, {0, 1.4f, 0}, {0, 0, -1}},
     {"LowerRightOutrigger", kCrane, 4, 1, 0, 0, "Outrigger4_Hinge", -2.875f, 7000.0f, -100, {0, -1.4f, 0}, {0, 0, -1}},
-    {"CraneCabLeft", kCrane, 4, 1, 0, 0, "Cab_Hinge", -0.5f, 1800.0f, -300, {1.3f, 0, 0}, {0, 1, 0}, false},
+    {"CraneCabLeft", kCrane, 4, 1, 0, 0, "Cab_Hinge", -0.5f, 1800.0f, 300, {1.3f, 0, 0}, {0, -1, 0}, false},
     {"RaiseLoaderArm", kLoader, 4, 2, 1, 0, "scoop_arm_hinge", -0.25f, 8000.0f, 100, {2.1f, 0, -1.0f}, {0, 0, 1}},
     {"TiltScoopUp", kLoader, 4, 2, 1, 0, "scoop_hinge", -0.75f, 2000.0f, 100, {1.1f, 0, -0.8f}, {0, 0, 1}},
-    {"FoldLoaderLeft", kLoader, 4, 2, 1, 0, "front_hinge", -0.5f, 2000.0f, -100, {1.1f, 0, 0}, {0, 1, 0}},
-    {"ExcavatorCabLeft", kExcavator, 4, 0, 0, 1, "body_hinge", -2.0f, 500.0f, 100, {1.5f, 0, 0}, {0, 1, 0}, false},
+    {"FoldLoaderLeft", kLoader, 4, 2, 1, 0, "front_hinge", -0.5f, 2000.0f, 100, {1.1f, 0, 0}, {0, -1, 0}},
+    {"ExcavatorCabLeft", kExcavator, 4, 0, 0, 1, "body_hinge", -2.0f, 500.0f, -100, {1.5f, 0, 0}, {0, -1, 0}, false},
     {"RaiseUpperArm", kExcavator, 4, 0, 0, 1, "upperarm_hinge", -0.56f, 3000.0f, 100, {2.7f, 0, 1.8f}, {0, 0, 1}},
     {"RaiseForearm", kExcavator, 4, 0, 0, 1, "forearm_hinge", -1.1f, 4000.0f, 100, {1.3f, 0, -2.4f}, {0, 0, 1}},
     {"TiltBucketUp", kExcavator, 4, 0, 0, 1, "bucket_hinge", -1.1f, 2000.0f, 100, {0.8f, 0, -0.95f}, {0, 0, 1}},
@@ -908,7 +908,8 @@ TEST_P(JointTest, MovesItsPartTheWayTheControlSays)
     HingeController* hinge = Settle(machine, c.hinge);
     ASSERT_NE(hinge, nullptr);
     kit::RigidBody* part = hinge->GetBody2()->GetRigidBody();
-    // The model's axes in the world: x stays, y (left) is -z, z (up) is y.
+    // The model's axes in the world: x stays, y is -z (on the right of a machine facing +x as the
+    // world is drawn), z (up) is y.
     const qwVector3 tip(c.tip.x, c.tip.y, c.tip.z);
     auto where = [&] { return part->GetPosition() + kit::Rotate(part->GetRotation(), tip); };
     const qwVector3 before = where();

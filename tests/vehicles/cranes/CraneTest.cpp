@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "render/math/WorldFrame.h"
 #include "physics/CollisionHandler.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
@@ -1208,11 +1209,11 @@ TEST_F(CraneTest, DestroyingACraneLeavesNoOutriggerCallbackBehind)
     Run(10);
 }
 
-// A body's heading in degrees, its forward being its local +x, counted as the machine's heading is.
+// A body's heading in degrees, its forward being its local +x, growing to the left as the world is
+// drawn.
 float BodyHeading(PhysicsBody& body)
 {
-    const qwVector3 f = kit::Rotate(body.GetRigidBody()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f));
-    return std::atan2(-f.z, f.x) * 57.29578f;
+    return math::Heading(kit::Rotate(body.GetRigidBody()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f))) * 57.29578f;
 }
 
 // The keys turn the cab as the player sees them: "Cab Left" the way "Steer Left" turns the crane.
@@ -1239,8 +1240,9 @@ TEST_F(CraneTest, CabLeftTurnsTheCabTheWaySteerLeftTurnsTheCrane)
     };
     const float cabLeft = turnedBy(*cab, {kCabLeftKey}, 60);
     const float steerLeft = turnedBy(*chassis, {kW, kA}, 240);
-    EXPECT_GT(std::fabs(steerLeft), 5.0f);
-    EXPECT_GT(cabLeft * steerLeft, 0.0f);
+    // Both to the left as the world is drawn.
+    EXPECT_GT(steerLeft, 5.0f);
+    EXPECT_GT(cabLeft, 0.0f);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/math/WorldFrame.h"
 #include "physics/Physics.h"
 #include "platform/physics/vehicle/TreadedVehicle.h"
 #include "tests/support/vehicles/FileVehicle.h"
@@ -34,19 +35,18 @@ public:
 
     kit::TreadedVehicle& V() const { return *static_cast<kit::TreadedVehicle*>(vehicle); }
     kit::RigidBody& Chassis() const { return *rig->Chassis(); }
-    // About world up, increasing as the machine turns to its left.
-    float Heading() const
-    {
-        const qwVector3 f = vehicle->GetForwardWS();
-        return std::atan2(-f.z, f.x);
-    }
-    float YawRate() const { return Dot(Chassis().GetAngularVelocity(), vehicle->GetUpWS()); }
+    // About world up, increasing as the machine turns to its left as the world is drawn.
+    float Heading() const { return math::Heading(vehicle->GetForwardWS()); }
+    // Positive to the left as the world is drawn.
+    float YawRate() const { return math::kLeftTurn * Dot(Chassis().GetAngularVelocity(), vehicle->GetUpWS()); }
 };
 
-// Left wheels are 0 and 2 (hardpoint y above 0), right wheels 1 and 3.
+// Wheels 1 and 3 (hardpoint y below 0) are on the machine's left as the world is drawn (the
+// chassis' side axis, +y, is its right: platform/physics/vehicle/VehicleComponents.h), 0 and 2 on
+// its right.
 bool IsLeft(int wheel)
 {
-    return wheel % 2 == 0;
+    return wheel % 2 == 1;
 }
 
 TEST(TreadedVehicle, BuildsTheTreadedKindWithAngularDrivingAsSecondDriverComponent)

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "render/math/WorldFrame.h"
 #include "physics/Controller.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
@@ -467,8 +468,8 @@ INSTANTIATE_TEST_SUITE_P(Handlers, PartHandlerTest,
                                            PartCase{"Excavator", kLowerScoop, "forearm_hinge", -100, -1.1f, 4000.0f},
                                            PartCase{"Excavator", kRaiseArm, "upperarm_hinge", 100, -0.56f, 3000.0f},
                                            PartCase{"Excavator", kLowerArm, "upperarm_hinge", -100, -0.56f, 3000.0f},
-                                           PartCase{"Excavator", kCabLeft, "body_hinge", 100, -2.0f, 500.0f},
-                                           PartCase{"Excavator", kCabRight, "body_hinge", -100, -2.0f, 500.0f},
+                                           PartCase{"Excavator", kCabLeft, "body_hinge", -100, -2.0f, 500.0f},
+                                           PartCase{"Excavator", kCabRight, "body_hinge", 100, -2.0f, 500.0f},
                                            PartCase{"Bulldozer", kBladeUp, "blade_hinge", 100, -0.5f, 2000.0f},
                                            PartCase{"Bulldozer", kBladeDown, "blade_hinge", -100, -0.5f, 2000.0f}));
 
@@ -522,7 +523,7 @@ TEST_F(TrackedTest, CabLeftTurnsTheCabPastItsHingesLimits)
     // Held on: the drive law never locks it at a limit.
     Frames(300);
     EXPECT_FALSE(cab->IsLocked());
-    EXPECT_EQ(cab->GetDrive(), 100);
+    EXPECT_EQ(cab->GetDrive(), -100);
 }
 
 // Held either way, the cab swings through facing backwards and on round more than a whole turn:
@@ -556,9 +557,9 @@ TEST_F(TrackedTest, EachCabPressReplacesTheDriveAndEitherReleaseStopsIt)
         HingeController* cab = Hinge(*v, "body_hinge");
         ASSERT_NE(cab, nullptr);
         Key(*v, kCabLeft, true);
-        EXPECT_EQ(cab->GetDrive(), 100);
-        Key(*v, kCabRight, true);
         EXPECT_EQ(cab->GetDrive(), -100);
+        Key(*v, kCabRight, true);
+        EXPECT_EQ(cab->GetDrive(), 100);
         Key(*v, released, false);
         EXPECT_EQ(cab->GetDrive(), 0);
         vehicles.clear();
@@ -663,11 +664,11 @@ TEST_F(TrackedTest, EachKindAnswersOnlyItsOwnStatuses)
 }
 
 } // namespace
-// A body's heading in degrees, its forward being its local +x, counted as the machine's heading is.
+// A body's heading in degrees, its forward being its local +x, growing to the left as the world is
+// drawn.
 float BodyHeading(PhysicsBody& body)
 {
-    const qwVector3 f = kit::Rotate(body.GetRigidBody()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f));
-    return std::atan2(-f.z, f.x) * kDegrees;
+    return math::Heading(kit::Rotate(body.GetRigidBody()->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f))) * kDegrees;
 }
 
 // The keys turn the cab as the player sees them: "Cab Left" the way "Steer Left" turns the machine.
@@ -693,7 +694,9 @@ TEST_F(TrackedTest, CabLeftTurnsTheCabTheWaySteerLeftTurnsTheMachine)
     const float cabLeft = turnedBy(*cab, kCabLeft);
     Frames(60);
     const float steerLeft = turnedBy(*chassis, kA);
-    EXPECT_GT(cabLeft * steerLeft, 0.0f);
+    // Both to the left as the world is drawn.
+    EXPECT_GT(steerLeft, 0.0f);
+    EXPECT_GT(cabLeft, 0.0f);
 }
 
 } // namespace vehicle_test

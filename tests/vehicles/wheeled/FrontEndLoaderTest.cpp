@@ -123,11 +123,11 @@ TEST_P(LoaderTest, SteerLeftFoldsTheFrontHingeAndTheWheelsFollowThroughTheProxy)
     HingeController* front = v->GetFrontHinge();
     ASSERT_NE(front, nullptr);
     const auto expectProxy = [&] {
-        EXPECT_FLOAT_EQ(v->GetProxySteering()->GetAngle(), -front->GetAngle());
+        EXPECT_FLOAT_EQ(v->GetProxySteering()->GetAngle(), front->GetAngle());
         EXPECT_EQ(v->GetDriverInput()->steering, 0.0f);
     };
     Key(*v, kKeyA, true);
-    EXPECT_EQ(front->GetDrive(), -100);
+    EXPECT_EQ(front->GetDrive(), 100);
     EXPECT_FLOAT_EQ(front->GetBaseSpeed(), -0.5f);
     EXPECT_FLOAT_EQ(front->GetGainFactor(), 2000.0f);
     for (int i = 0; i < 30; ++i) {
@@ -135,11 +135,12 @@ TEST_P(LoaderTest, SteerLeftFoldsTheFrontHingeAndTheWheelsFollowThroughTheProxy)
         // The proxy takes the fold as it stood before the frame's step.
         const float before = front->GetAngle();
         v->Update(0.0f);
-        EXPECT_FLOAT_EQ(v->GetProxySteering()->GetAngle(), -before);
+        EXPECT_FLOAT_EQ(v->GetProxySteering()->GetAngle(), before);
         EXPECT_EQ(v->GetDriverInput()->steering, 0.0f);
     }
+    // Folded to the left as the world is drawn: the hinge points down, so its angle grows that way.
     const float folded = front->GetAngle();
-    EXPECT_GT(std::fabs(folded) * kRadToDeg, 5.0f);
+    EXPECT_GT(folded * kRadToDeg, 5.0f);
 
     Key(*v, kKeyA, false);
     EXPECT_EQ(front->GetDrive(), 0);
@@ -153,7 +154,7 @@ TEST_P(LoaderTest, SteerLeftFoldsTheFrontHingeAndTheWheelsFollowThroughTheProxy)
     v->Steer(true, 100);
     v->Steer(true, 100);
     EXPECT_EQ(v->GetSteeringTotal(), 200);
-    EXPECT_EQ(front->GetDrive(), -200);
+    EXPECT_EQ(front->GetDrive(), 200);
     v->ResetControls();
     EXPECT_EQ(front->GetDrive(), 0);
     EXPECT_EQ(v->GetSteeringTotal(), 0);
@@ -169,7 +170,7 @@ TEST_P(LoaderTest, DrivingWithSteerLeftTurnsTheHeadingThirtyDegreesWithinSixSeco
     float turned = 0.0f;
     for (int i = 0; i < 180 && turned < 30.0f; ++i) {
         Frames(1);
-        turned = std::fabs(std::remainder(bftest::HeadingDegrees(*v) - start, 360.0f));
+        turned = std::remainder(bftest::HeadingDegrees(*v) - start, 360.0f);
     }
     EXPECT_GE(turned, 30.0f);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/math/WorldFrame.h"
 #include "physics/Physics.h"
 #include "tests/support/physics/PhysicsScene.h"
 #include "tests/support/vehicles/VehicleRig.h"
@@ -46,12 +47,8 @@ protected:
     kit::RigidBody& Chassis() const { return *rig->Chassis(); }
     kit::BrakingAnalogDriverInput& Input() const { return *kit->input; }
     float ForwardSpeed() const { return kit->vehicle->GetForwardSpeed(); }
-    // Heading about world up, increasing as the vehicle turns to its left.
-    float Heading() const
-    {
-        const qwVector3 f = kit->vehicle->GetForwardWS();
-        return std::atan2(-f.z, f.x);
-    }
+    // Heading about world up, increasing as the vehicle turns to its left as the world is drawn.
+    float Heading() const { return math::Heading(kit->vehicle->GetForwardWS()); }
     // Starts the chassis rolling along its forward axis.
     void Launch(float speed)
     {
