@@ -197,7 +197,7 @@ private:
     struct DrivePoll;
     // Steers and throttles towards the point or along the line; once there, brakes to a stop.
     bool DriveTo(Step& step, bool reverse);
-    // Learns from how the steering turned the machine since the last poll; notes the turn.
+    // Judges how the steering turned the machine since the last poll; notes the turn.
     void ObserveSteering(DrivePoll& poll);
     // Fails the step when the sense found a key turning the machine against its name: the line
     // names the machine, what turned and the key.
