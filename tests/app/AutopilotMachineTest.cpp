@@ -45,7 +45,7 @@ public:
     bool tracked = false;
     bool folds = false; // it steers by folding: the keys move the fold, which stays where they leave it
     int steerSense = 1; // -1: the steering keys turn the other way
-    int cabSense = 1;
+    int cabSense = 1;   // -1: the cab's keys turn it the other way
     double x = 0.0, z = 0.0;
     double bearing = 0.0;    // radians, growing to the left; 0 faces +z
     double speed = 0.0;      // m/s along the bearing
@@ -175,7 +175,6 @@ struct DriveCase
 {
     const char* name;
     bool tracked;
-    int steerSense;
     const char* step; // drive_to or reverse_to
     double x, z;      // the point, from a machine at the origin facing +z
     bool folds = false;
@@ -193,7 +192,6 @@ TEST_P(MachineDrive, StopsAtThePoint)
     std::snprintf(text, sizeof text, "%s %.1f %.1f 2 60\n", c.step, c.x, c.z);
     Drive drive(text, m);
     m->tracked = c.tracked;
-    m->steerSense = c.steerSense;
     m->folds = c.folds;
     drive.Run();
     EXPECT_TRUE(drive.replay->Finished()) << "stopped at " << m->x << ", " << m->z;
@@ -206,16 +204,16 @@ TEST_P(MachineDrive, StopsAtThePoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MachineDrive,
-                         ::testing::Values(DriveCase{"Ahead", false, 1, "drive_to", 0.0, 40.0},
-                                           DriveCase{"Left", false, 1, "drive_to", -30.0, 30.0},
-                                           DriveCase{"Right", false, 1, "drive_to", 30.0, 30.0},
-                                           DriveCase{"BehindOnTracks", true, 1, "drive_to", 5.0, -30.0},
-                                           DriveCase{"LeftOnTracks", true, 1, "drive_to", -25.0, 10.0},
-                                           DriveCase{"BackingUp", false, 1, "reverse_to", 3.0, -20.0},
-                                           DriveCase{"BackingUpRight", false, 1, "reverse_to", -4.0, -20.0},
-                                           DriveCase{"FoldingLeft", false, 1, "drive_to", -30.0, 30.0, true},
-                                           DriveCase{"FoldingBehind", false, 1, "drive_to", 20.0, -30.0, true},
-                                           DriveCase{"FoldingBackingUp", false, 1, "reverse_to", 4.0, -25.0, true}),
+                         ::testing::Values(DriveCase{"Ahead", false, "drive_to", 0.0, 40.0},
+                                           DriveCase{"Left", false, "drive_to", -30.0, 30.0},
+                                           DriveCase{"Right", false, "drive_to", 30.0, 30.0},
+                                           DriveCase{"BehindOnTracks", true, "drive_to", 5.0, -30.0},
+                                           DriveCase{"LeftOnTracks", true, "drive_to", -25.0, 10.0},
+                                           DriveCase{"BackingUp", false, "reverse_to", 3.0, -20.0},
+                                           DriveCase{"BackingUpRight", false, "reverse_to", -4.0, -20.0},
+                                           DriveCase{"FoldingLeft", false, "drive_to", -30.0, 30.0, true},
+                                           DriveCase{"FoldingBehind", false, "drive_to", 20.0, -30.0, true},
+                                           DriveCase{"FoldingBackingUp", false, "reverse_to", 4.0, -25.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Held on a line from off it and turned away from it, a machine meets the line and arrives at its
@@ -227,7 +225,6 @@ struct LineCase
     const char* step;  // drive_along or reverse_along
     double x, bearing; // where the machine starts across the line (which runs up x = 0 from z = 0
                        // to z = 45, or back down it), and the way it faces (degrees, left of +z)
-    int steerSense;
 };
 
 class MachineLine : public ::testing::TestWithParam<LineCase>
@@ -241,7 +238,6 @@ TEST_P(MachineLine, ArrivesOnTheLineFacingAlongIt)
     SimulatedMachine* m = nullptr;
     Drive drive(std::string(c.step) + (reverse ? " 0 0 0 -45 0.3 60\n" : " 0 0 0 45 0.3 60\n"), m);
     m->folds = true;
-    m->steerSense = c.steerSense;
     m->x = c.x;
     m->bearing = c.bearing * kPi / 180.0;
     drive.Run();
@@ -253,15 +249,14 @@ TEST_P(MachineLine, ArrivesOnTheLineFacingAlongIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MachineLine,
-                         ::testing::Values(LineCase{"FromTheLeft", "drive_along", -2.0, 0.0, 1},
-                                           LineCase{"TurnedAway", "drive_along", 1.0, -10.0, 1},
-                                           LineCase{"BackingUp", "reverse_along", 1.5, 10.0, 1}),
+                         ::testing::Values(LineCase{"FromTheLeft", "drive_along", -2.0, 0.0},
+                                           LineCase{"TurnedAway", "drive_along", 1.0, -10.0},
+                                           LineCase{"BackingUp", "reverse_along", 1.5, 10.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct CabCase
 {
     const char* name;
-    int cabSense;
     double x, z;
 };
 
@@ -274,7 +269,6 @@ TEST_P(MachineCab, FacesThePointAndHoldsStill)
     const CabCase& c = GetParam();
     SimulatedMachine* m = nullptr;
     Drive drive("aim_cab Excavator " + std::to_string(c.x) + " " + std::to_string(c.z) + " 2 60\n", m);
-    m->cabSense = c.cabSense;
     drive.Run();
     EXPECT_TRUE(drive.replay->Finished());
     const double wanted = std::atan2(-c.x, c.z);
@@ -284,8 +278,8 @@ TEST_P(MachineCab, FacesThePointAndHoldsStill)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cabs, MachineCab,
-                         ::testing::Values(CabCase{"Left", 1, -10.0, 2.0}, CabCase{"Right", 1, 10.0, 3.0},
-                                           CabCase{"Behind", 1, 1.0, -10.0}),
+                         ::testing::Values(CabCase{"Left", -10.0, 2.0}, CabCase{"Right", 10.0, 3.0},
+                                           CabCase{"Behind", 1.0, -10.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A machine whose key turns it against the key's name (mirrored on purpose) is not learnt the
