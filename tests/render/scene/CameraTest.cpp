@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/math/WorldFrame.h"
 #include "render/math/qwMath.h"
 #include "render/scene/qwCamera.h"
 #include "render/scene/qwSceneContexts.h"
@@ -203,6 +204,28 @@ TEST_F(Camera, CabViewTurnsAgainstTheCabHeading)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(camera.GetView().m[r][c], expected.m[r][c], 1e-5f);
 }
+
+// Dragged to the right with the turning button, the free and the cab camera look further to the
+// right as the world is drawn (render/math/WorldFrame.h): the heading of the way they look falls.
+class CameraMouseTurn : public Camera, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CameraMouseTurn, DraggingRightTurnsTheViewRight)
+{
+    camera.SetMode(GetParam());
+    camera.SetAngleSpring(false);
+    camera.SetAngleAveraging(false, 1);
+    Step(0.016f);
+    const float before = math::Heading(Column(camera.GetView(), 2));
+    camera.MoveInput(20.0f, 0.0f, 0.0f, true, false);
+    for (int i = 0; i < 10; ++i)
+        Step(0.016f);
+    const float turned = std::remainder(math::Heading(Column(camera.GetView(), 2)) - before, 2.0f * qwPi);
+    EXPECT_LT(turned, -0.05f) << "turned " << turned << " rad, positive to the left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Camera, CameraMouseTurn, ::testing::Values(qwCamera::Free, qwCamera::Cab));
 
 TEST_F(Camera, TargetSlots)
 {
