@@ -133,9 +133,10 @@ TEST_P(CabViewTurns, APointAheadMovesAgainstTheTurnOnScreen)
         EXPECT_LT(x[2] - x[1], -kLeastPixels) << "\"Steer Right\" moved the point ahead " << x[2] - x[1] << " px";
         at = 3;
     }
-    if (v.cab)
+    if (v.cab) {
         EXPECT_GT(x[at + 1] - x[at], kLeastPixels)
             << "\"Cab Left\" moved the point ahead " << x[at + 1] - x[at] << " px";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Trainings, CabViewTurns, ::testing::ValuesIn(kViews),

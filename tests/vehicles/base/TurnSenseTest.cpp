@@ -94,8 +94,9 @@ TEST_P(SteerSenseTest, TheMachineTurnsAsTheKeysSayOnScreen)
     } else {
         EXPECT_GT(turned * float(c.turn), 5.0f) << "turned " << turned << " degrees, positive to the left";
     }
-    if (c.side != 0)
+    if (c.side != 0) {
         EXPECT_GT(across * float(c.side), 0.3f) << "moved " << across << " m along x";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
