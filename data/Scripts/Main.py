@@ -45,7 +45,33 @@ sys.stderr = _Channel(qwScript.debug_stderr)
 
 # The interpreter starts without its site module, which is what gives help(): the console gets the
 # interactive interpreter's own, writing through the channel above.
-builtins.help = _sitebuiltins._Helper()
+_BRIDGE = 'inherited from pybind11'
+
+
+class _Helper(_sitebuiltins._Helper):
+    """help() as the interpreter gives it, but a class of plus is shown without what every bound
+    class inherits from the script bridge (its __new__ and __init__'s refusal), which pydoc lists
+    last: the console's few lines show the tail, which is then the class's own methods."""
+
+    def __call__(self, *args, **kwds):
+        if len(args) == 1 and not kwds and isinstance(args[0], type) and args[0].__module__ == 'plus':
+            import pydoc
+            text = pydoc.render_doc(args[0], renderer=pydoc.plaintext)
+            sys.stdout.write(_withoutBridge(text))
+            sys.stdout.flush()
+            return None
+        return _sitebuiltins._Helper.__call__(self, *args, **kwds)
+
+
+def _withoutBridge(text):
+    """pydoc's text of a class less its sections about what the script bridge's base class gives."""
+    separator = ' |  ' + '-' * 70
+    sections = text.split(separator + '\n')
+    kept = [section for section in sections if _BRIDGE not in section.split('\n', 1)[0]]
+    return (separator + '\n').join(kept)
+
+
+builtins.help = _Helper()
 
 
 def _showwarning(message, category, filename, lineno, file=None, line=None):

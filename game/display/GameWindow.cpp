@@ -206,10 +206,15 @@ void GameWindow::SetPaused(bool paused, bool refresh)
 
 bool GameWindow::OnKey(const guiMsgKey& key)
 {
-    if (key.special && key.code == kEsc && !IsEscapeDisabled()) {
+    // Esc always leaves an intro, whatever its script does: one that never ends it, or turns Esc
+    // off, would keep the player there with no way out.
+    if (key.special && key.code == kEsc && (m_IntroPlaying || !IsEscapeDisabled())) {
         if (m_IntroPlaying) {
-            if (Mission* mission = RunningMission())
+            if (Mission* mission = RunningMission()) {
                 mission->DoIntro(0);
+                if (m_IntroPlaying)
+                    MissionManager::GetInstance()->EndIntroNow();
+            }
         } else {
             OpenQuitPopup();
         }

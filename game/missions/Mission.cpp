@@ -94,6 +94,15 @@ void Mission::SetObjectiveComplete(int index, bool done)
     }
 }
 
+void Mission::ReportRepeatedScriptErrors()
+{
+    for (const auto& [callback, count] : m_ScriptErrors)
+        if (count > 1)
+            ReportScriptError("[ Mission ] Mission." + callback + " raised " + std::to_string(count - 1) +
+                              " more time" + (count > 2 ? "s" : "") + " in this job after the error shown first\n");
+    m_ScriptErrors.clear();
+}
+
 bool Mission::AllObjectivesComplete() const
 {
     for (auto it = m_Objectives.begin(); it != m_Objectives.end(); ++it) {

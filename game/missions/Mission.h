@@ -69,9 +69,19 @@ public:
     // else null.
     kit::RigidBody* GetZone(int zoneId) const;
     std::size_t GetZoneCount() const { return m_Zones.size(); }
+    // Whether a zone was registered under the id (alive or not).
+    bool HasZone(int zoneId) const { return m_Zones.count(zoneId) != 0; }
     // Takes this mission's watches out of the physics world (if it is still the one they were made
     // in) and empties the zone map: the mission is being let go, or its level was reset.
     void ClearZones();
+
+    // ---- Script errors ----
+    // Counts an error raised by the script's override of the callback; true for its first in this
+    // job, which alone is reported with its traceback (a broken Tick would repeat it every tick).
+    bool NoteScriptError(const std::string& callback) { return ++m_ScriptErrors[callback] == 1; }
+    // One line per callback that raised again after its first report, with how often; the counts
+    // start again. The mission manager calls it when it lets the mission go.
+    void ReportRepeatedScriptErrors();
 
     float GetAccumulator() const { return m_Accumulator; }
     // Set by the mission manager when the mission stops running; its clock stops at once.
@@ -112,6 +122,7 @@ private:
 
     std::map<int, Zone> m_Zones;
     ObjectiveMap m_Objectives;
+    std::map<std::string, int> m_ScriptErrors; // callback -> errors it raised in this job
     std::uint64_t m_Serial = 0;
     bool m_Released = false;
     bool m_Stopped = false;

@@ -83,6 +83,7 @@ void MissionManager::Release(std::shared_ptr<Mission> mission)
         return;
     mission->SetReleased();
     mission->ClearZones();
+    mission->ReportRepeatedScriptErrors();
     // The last reference may be the script object's: it goes here, or when the script call that
     // let it go returns.
     mission.reset();
@@ -92,13 +93,16 @@ bool MissionManager::CreateMission(const MissionDetail& detail)
 {
     const int before = m_MissionsSet;
     m_StartFailure.clear();
+    // A build that raised, even after it set its level and mission, left a job half made: its
+    // objectives, zones or machines may be missing, and nobody could win it.
+    bool built = false;
     if (qwScriptingEngine* engine = Scripts())
-        engine->CallFunction("Missions", "createMission", "(i)", detail.id);
+        built = static_cast<bool>(engine->CallFunction("Missions", "createMission", "(i)", detail.id));
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     const bool levelMade = levels && levels->GetCurrentLevel();
     if (levelMade)
         m_StartFailure = levels->GetCurrentLevel()->GetBuildFaultMessage();
-    if (!levelMade || !m_Running || m_MissionsSet == before || !m_StartFailure.empty()) {
+    if (!built || !levelMade || !m_Running || m_MissionsSet == before || !m_StartFailure.empty()) {
         ClearMission();
         if (levelMade)
             levels->Reset();
@@ -134,6 +138,14 @@ void MissionManager::IntroComplete()
         hud->ShowMessage(true, kGetToWork);
 }
 
+void MissionManager::EndIntroNow()
+{
+    m_IntroFailed = false;
+    game::EndIntro();
+    if (guiManager* gui = guiManager::GetInstance())
+        gui->FadeFromBlack(kRecoveryFade, 0.0f);
+}
+
 void MissionManager::SetPaused(bool paused)
 {
     if (Physics* physics = Physics::GetInstance())
@@ -145,14 +157,9 @@ void MissionManager::SetPaused(bool paused)
 
 void MissionManager::Update(float seconds)
 {
-    if (m_IntroFailed) {
-        // The job start has blacked the screen out by now: end the intro the script could not and
-        // bring the picture back.
-        m_IntroFailed = false;
-        game::EndIntro();
-        if (guiManager* gui = guiManager::GetInstance())
-            gui->FadeFromBlack(kRecoveryFade, 0.0f);
-    }
+    // The job start has blacked the screen out by now: end the intro the script could not.
+    if (m_IntroFailed)
+        EndIntroNow();
     if (m_Paused)
         return;
     // Held for the update: the mission may be replaced from inside its own tick.
@@ -242,6 +249,7 @@ float MissionManager::ComputeScore(std::string& comments, User::MissionScore& re
     inputs.reputationBonus = m_ReputationBonus;
     inputs.contractBonus = m_ContractBonus;
     inputs.success = record.passed;
+    inputs.objectivesDone = m_Running->AllObjectivesComplete();
     if (qwLevelMgr* levels = qwLevelMgr::GetInstance()) {
         for (qwLevel* level : levels->GetLoadedLevels())
             if (level && !level->IsDestroyed())

@@ -62,9 +62,9 @@ public:
     // The mission becomes the running one; the one before is let go (its zones unwatched).
     void SetMission(std::shared_ptr<Mission> mission);
     Mission* GetMission() const { return m_Running.get(); }
-    // Runs "Missions.createMission(id)" and takes the contract. True when a level is current, it
-    // could be built (its ground and machines) and the script set a mission; otherwise what the
-    // script left is cleared.
+    // Runs "Missions.createMission(id)" and takes the contract. True when the call returned without
+    // raising, a level is current, it could be built (its ground and machines) and the script set a
+    // mission; otherwise what the script left is cleared.
     bool CreateMission(const MissionDetail& detail);
     // Why the last CreateMission failed when a file of its jobsite could not be built ("The jobsite
     // could not be built: <file>: <cause>."); empty otherwise.
@@ -76,6 +76,9 @@ public:
     void IntroComplete();
     // A DoIntro that raised: the intro is ended at the next update, from black.
     void OnIntroFailed() { m_IntroFailed = true; }
+    // Ends the intro now, whatever its script does, and brings the picture back from black: the
+    // player pressed Esc and the script's DoIntro(0) left the intro playing.
+    void EndIntroNow();
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
     void Update(float seconds);

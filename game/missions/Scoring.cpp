@@ -186,7 +186,8 @@ ScoreResult ScoreJob(const ScoreInputs& in)
             out.payShare = Trunc(out.speed / t.average * static_cast<float>(in.detail.pay));
     } else {
         out.bonus = 0;
-        out.comments += std::string(kRed) + kNotComplete + kEnd;
+        if (!in.objectivesDone)
+            out.comments += std::string(kRed) + kNotComplete + kEnd;
     }
     out.money = qw::Saturate(std::int64_t(out.bonus) + out.payShare - in.detail.equipcost - Trunc(out.damages));
     return out;

@@ -51,6 +51,9 @@ struct ScoreInputs
     int reputationBonus = 0; // R
     int contractBonus = 0;   // W
     bool success = true;     // false when the job was failed before scoring
+    // Whether every objective was done (a radio-in's last one may be open): only a job that missed
+    // one is told so on its failure page, beside the measures that failed it.
+    bool objectivesDone = true;
 };
 
 struct ScoreResult

@@ -3,7 +3,8 @@
 // object inside), and the argument types every binding shares:
 // - Text: a script str, handed on as UTF-8; bytes and numbers are refused.
 // - Flag: a bool or an int (a float is refused), as the program's flags were ints.
-// - ReadFloats: a script sequence read item by item with indexing; a short one raises IndexError.
+// - ReadFloats: a script sequence of exactly N numbers, read item by item; a wrong one raises an
+//   error naming the argument.
 // - RequireFinite: non-finite numbers raise ValueError before anything changes.
 // A wrong count or type of arguments raises TypeError and the bound function is not called; integer
 // parameters refuse floats.
@@ -51,16 +52,27 @@ struct Flag
     operator bool() const { return value; }
 };
 
-// The first N items of a sequence as floats. Throws the script error of a failed item access or
-// conversion (IndexError, TypeError), so the caller changes nothing.
-template <std::size_t N> std::array<float, N> ReadFloats(const pybind11::handle& sequence)
+// The N items of a sequence as floats; the argument's name goes into the error of a wrong one. A
+// sequence of another length raises IndexError, anything else TypeError, so the caller changes
+// nothing (a point given three numbers where (x, z) is wanted is a mistake, not two numbers).
+template <std::size_t N> std::array<float, N> ReadFloats(const pybind11::handle& sequence, const char* name)
 {
+    const std::string what = std::string(name) + " must be a sequence of " + std::to_string(N) + " numbers";
+    if (!PySequence_Check(sequence.ptr()) || PyUnicode_Check(sequence.ptr()) || PyBytes_Check(sequence.ptr()))
+        throw pybind11::type_error(what + ", not " + Py_TYPE(sequence.ptr())->tp_name);
+    const Py_ssize_t count = PySequence_Size(sequence.ptr());
+    if (count < 0)
+        throw pybind11::error_already_set();
+    if (static_cast<std::size_t>(count) != N)
+        throw pybind11::index_error(what + ", not " + std::to_string(count));
     std::array<float, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         pybind11::object item = sequence[pybind11::int_(i)];
         const double value = PyFloat_AsDouble(item.ptr());
-        if (value == -1.0 && PyErr_Occurred())
-            throw pybind11::error_already_set();
+        if (value == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            throw pybind11::type_error(what + ": item " + std::to_string(i) + " is " + Py_TYPE(item.ptr())->tp_name);
+        }
         out[i] = static_cast<float>(value);
     }
     return out;

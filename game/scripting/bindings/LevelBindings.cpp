@@ -33,7 +33,7 @@ template <std::size_t N> std::array<int, N> ReadInts(const py::handle& sequence)
 
 void AddBillboard(const Text& texture, float size, const py::object& position, qwLevel* level, Flag solid)
 {
-    const auto p = ReadFloats<3>(position);
+    const auto p = ReadFloats<3>(position, "position");
     qwLevel* target = level ? level : CurrentLevel();
     if (!target)
         return;
@@ -84,8 +84,8 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
     level.def(
         "AddTerrainEdgeOverlay",
         [](qwLevel& self, const Text& texture, const py::object& a, const py::object& b, float width) {
-            const auto from = ReadFloats<3>(a);
-            const auto to = ReadFloats<3>(b);
+            const auto from = ReadFloats<3>(a, "start");
+            const auto to = ReadFloats<3>(b, "end");
             self.AddTerrainEdgeOverlay(texture, {from[0], from[1], from[2]}, {to[0], to[1], to[2]}, width);
         },
         py::arg("texture"), py::arg("start"), py::arg("end"), py::arg("width"),
@@ -103,8 +103,8 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
     level.def(
         "AddBuildingZone",
         [](qwLevel& self, int id, const py::object& size, const py::object& position) {
-            const auto s = ReadFloats<3>(size);
-            const auto p = ReadFloats<3>(position);
+            const auto s = ReadFloats<3>(size, "size");
+            const auto p = ReadFloats<3>(position, "position");
             self.AddBuildingZone(id, {s[0], s[1], s[2]}, {p[0], p[1], p[2]});
         },
         py::arg("id"), py::arg("size"), py::arg("position"),
@@ -112,8 +112,8 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
     level.def(
         "AddPlacementZone",
         [](qwLevel& self, int id, const py::object& size, const py::object& position) {
-            const auto s = ReadFloats<3>(size);
-            const auto p = ReadFloats<3>(position);
+            const auto s = ReadFloats<3>(size, "size");
+            const auto p = ReadFloats<3>(position, "position");
             self.AddPlacementZone(id, {s[0], s[1], s[2]}, {p[0], p[1], p[2]});
         },
         py::arg("id"), py::arg("size"), py::arg("position"),
@@ -193,7 +193,7 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
         [](qwLevel& self, const Text& modelFile, const py::object& colour, const py::object& rotation, float breakSpeed,
            float lightDamage, float heightOffset, int zoneId, float looseDamage) {
             const auto c = ReadInts<3>(colour);
-            const auto r = ReadFloats<3>(rotation);
+            const auto r = ReadFloats<3>(rotation, "rotation");
             self.AssignQMFToColor(modelFile, c[0], c[1], c[2], r[0], r[1], r[2], breakSpeed, lightDamage, heightOffset,
                                   zoneId, looseDamage);
         },
@@ -395,7 +395,7 @@ void DefineLevelFunctions(game::ScriptModule& module)
     module.Def(
         "addPhysicalObject",
         [](const Text& modelFile, const py::object& position) {
-            const auto p = ReadFloats<3>(position);
+            const auto p = ReadFloats<3>(position, "position");
             if (qwLevelMgr* levels = Levels())
                 levels->AddPhysicalObject(modelFile, qwVector3(p[0], p[1], p[2]), qwQuaternion(), 1);
         },
@@ -404,8 +404,8 @@ void DefineLevelFunctions(game::ScriptModule& module)
     module.Def(
         "addPhysicalObjectWithEulerRotation",
         [](const Text& modelFile, const py::object& position, const py::object& rotation) {
-            const auto p = ReadFloats<3>(position);
-            auto degrees = ReadFloats<3>(rotation);
+            const auto p = ReadFloats<3>(position, "position");
+            auto degrees = ReadFloats<3>(rotation, "rotation");
             for (float& angle : degrees)
                 angle *= kDegreesToRadians;
             if (qwLevelMgr* levels = Levels())
@@ -416,7 +416,7 @@ void DefineLevelFunctions(game::ScriptModule& module)
     module.Def(
         "setStartPoint",
         [](const py::object& point) {
-            const auto p = ReadFloats<2>(point);
+            const auto p = ReadFloats<2>(point, "point");
             if (qwLevelMgr* levels = Levels())
                 levels->SetStartPoint(p[0], p[1]);
         },
@@ -424,7 +424,7 @@ void DefineLevelFunctions(game::ScriptModule& module)
     module.Def(
         "setStartRotation",
         [](const py::object& rotation) {
-            const auto radians = ReadFloats<3>(rotation);
+            const auto radians = ReadFloats<3>(rotation, "rotation");
             if (qwLevelMgr* levels = Levels())
                 levels->SetStartRotation(YawPitchRoll(radians));
         },

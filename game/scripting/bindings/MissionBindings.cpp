@@ -74,8 +74,14 @@ bool CallOverride(game::Mission* self, const char* method, bool fallback, bool* 
     } catch (const std::exception& e) {
         PyErr_SetString(PyExc_RuntimeError, e.what());
     }
-    engine->ReportError(std::string("[ qwPython::MissionWrap::") + method + " ]");
-    if (const game::ScriptWatchdog::Reason stop = call.StopReason(); stop != game::ScriptWatchdog::Reason::None)
+    const game::ScriptWatchdog::Reason stop = call.StopReason();
+    // A callback that raises once mostly raises on every call: its traceback is shown the first
+    // time, the repeats are counted for the job's end.
+    if (self->NoteScriptError(method) || stop != game::ScriptWatchdog::Reason::None)
+        engine->ReportError(std::string("[ qwPython::MissionWrap::") + method + " ]");
+    else
+        PyErr_Clear();
+    if (stop != game::ScriptWatchdog::Reason::None)
         self->SetStopped(stop == game::ScriptWatchdog::Reason::Closing);
     if (raised)
         *raised = true;
@@ -108,24 +114,31 @@ void AnimationCamera()
     }
 }
 
-// The current level and the running mission's zone body of that id, or nothing.
-bool ZoneOfRunning(int zoneId, qwLevel*& level, kit::RigidBody*& zone)
+// The current level and the running mission's zone body of that id, or nothing. A zone id the
+// running mission never added is the script's mistake: it raises ValueError naming the function.
+bool ZoneOfRunning(const char* function, int zoneId, qwLevel*& level, kit::RigidBody*& zone)
 {
     game::Mission* mission = Running();
     level = CurrentLevel();
+    if (mission && level && !mission->HasZone(zoneId))
+        throw py::value_error(std::string(function) + "(): zoneId " + std::to_string(zoneId) +
+                              " is not a zone the running mission added with addZone");
     zone = mission ? mission->GetZone(zoneId) : nullptr;
     return level && zone;
 }
 
 void AddZone(int zoneId, const py::object& size, const py::object& position, const py::object& mission)
 {
-    const auto s = ReadFloats<3>(size);
-    const auto p = ReadFloats<3>(position);
+    const auto s = ReadFloats<3>(size, "size");
+    const auto p = ReadFloats<3>(position, "position");
     RequireFinite("addZone", {s[0], s[1], s[2], p[0], p[1], p[2]});
     if (mission.is_none())
         return;
     if (!py::isinstance<game::Mission>(mission))
         throw py::type_error("addZone() needs a Mission or None");
+    // The first zone of an id would hear every event and the second none.
+    if (mission.cast<game::Mission*>()->HasZone(zoneId))
+        throw py::value_error("addZone(): zoneId " + std::to_string(zoneId) + " is already a zone of this mission");
     qwLevel* level = CurrentLevel();
     if (!level)
         return;
@@ -270,18 +283,26 @@ void DefineMissionFunctions(game::ScriptModule& module)
     module.Def(
         "setObjectives",
         [](const py::object& texts) {
-            const std::size_t count = py::len(texts); // a non-sequence raises here
+            // One text is not a list of one objective: a str would give one objective per letter.
+            if (!py::isinstance<py::list>(texts) && !py::isinstance<py::tuple>(texts))
+                throw py::type_error(std::string("setObjectives(): texts must be a list of objective texts, not ") +
+                                     Py_TYPE(texts.ptr())->tp_name);
+            const std::size_t count = py::len(texts);
             game::Mission::ObjectiveMap objectives;
             for (std::size_t i = 0; i < count; ++i) {
+                py::object text = texts[py::int_(i)];
+                if (!py::isinstance<py::str>(text))
+                    throw py::type_error("setObjectives(): texts[" + std::to_string(i) + "] must be a str, not " +
+                                         Py_TYPE(text.ptr())->tp_name);
                 auto objective = std::make_shared<game::Mission::Objective>();
                 objective->index = static_cast<int>(i);
-                objective->text = py::str(texts[py::int_(i)]).cast<std::string>();
+                objective->text = py::cast<Text>(text).value;
                 objectives.emplace(objective->index, std::move(objective));
             }
             if (game::Mission* mission = Running())
                 mission->SetObjectives(std::move(objectives));
         },
-        py::arg("texts"), "Gives the running job its objectives, one per text, none of them done.");
+        py::arg("texts"), "Gives the running job its objectives from a list of texts, none of them done.");
     module.Def(
         "showObjective",
         [] {
@@ -418,7 +439,7 @@ void DefineJobsiteFunctions(game::ScriptModule& module)
         [](Flag pinned, int type, int zoneId) {
             qwLevel* level;
             kit::RigidBody* zone;
-            if (ZoneOfRunning(zoneId, level, zone))
+            if (ZoneOfRunning("pinTypeInZone", zoneId, level, zone))
                 level->PinTypeInZone(pinned, type, zone);
         },
         py::arg("pinned"), py::arg("type"), py::arg("zoneId"),
@@ -428,7 +449,7 @@ void DefineJobsiteFunctions(game::ScriptModule& module)
         [](Flag phantom, int type, int zoneId) {
             qwLevel* level;
             kit::RigidBody* zone;
-            if (ZoneOfRunning(zoneId, level, zone))
+            if (ZoneOfRunning("phantomTypeInZone", zoneId, level, zone))
                 level->PhantomTypeInZone(phantom, type, zone);
         },
         py::arg("phantom"), py::arg("type"), py::arg("zoneId"),
@@ -439,7 +460,7 @@ void DefineJobsiteFunctions(game::ScriptModule& module)
             RequireFinite("lockdownTypeInZone", {angle, x, y, z});
             qwLevel* level;
             kit::RigidBody* zone;
-            if (ZoneOfRunning(zoneId, level, zone))
+            if (ZoneOfRunning("lockdownTypeInZone", zoneId, level, zone))
                 level->LockdownTypeInZone(angle, x, y, z, type, zone);
         },
         py::arg("angle"), py::arg("axisX"), py::arg("axisY"), py::arg("axisZ"), py::arg("type"), py::arg("zoneId"),

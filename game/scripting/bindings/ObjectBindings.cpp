@@ -7,12 +7,14 @@
 #include "game/scripting/bindings/Definitions.h"
 #include "game/scripting/bindings/Handles.h"
 #include "vehicles/base/qwVehicle.h"
+#include "vehicles/base/qwVehicleFactory.h"
 #include "vehicles/dirt/IDirtScooper.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace py = pybind11;
 
@@ -91,6 +93,20 @@ auto TwoValues(const char* name, TwoValueOperation operation)
     };
 }
 
+// A misspelt machine class would give no machine and no word of why: ValueError naming the class and
+// the ones there are.
+void RequireVehicleClass(const char* function, const std::string& className)
+{
+    const qwVehicleFactory& factory = qwVehicleFactory::GetInstance();
+    if (factory.IsRegistered(className))
+        return;
+    std::string known;
+    for (const auto& [name, creator] : factory.GetCreators())
+        known += (known.empty() ? "" : ", ") + name;
+    throw py::value_error(std::string(function) + "(): className '" + className + "' is not a machine class (" + known +
+                          ")");
+}
+
 } // namespace
 
 qwVehicle* Live(const VehicleHandle* handle)
@@ -130,7 +146,8 @@ void DefineVehicleFunctions(game::ScriptModule& module)
     module.Def(
         "addVehicle",
         [](const Text& className, const py::object& position) {
-            const auto p = ReadFloats<2>(position);
+            RequireVehicleClass("addVehicle", className);
+            const auto p = ReadFloats<2>(position, "position");
             qwLevelMgr* levels = Levels();
             return ToScript(levels ? levels->AddVehicle(className, p[0], p[1], qwQuaternion(), -1) : nullptr);
         },
@@ -139,8 +156,9 @@ void DefineVehicleFunctions(game::ScriptModule& module)
     module.Def(
         "addVehicleWithRotation",
         [](const Text& className, const py::object& position, const py::object& rotation) {
-            const auto p = ReadFloats<2>(position);
-            const auto radians = ReadFloats<3>(rotation);
+            RequireVehicleClass("addVehicleWithRotation", className);
+            const auto p = ReadFloats<2>(position, "position");
+            const auto radians = ReadFloats<3>(rotation, "rotation");
             qwLevelMgr* levels = Levels();
             return ToScript(levels ? levels->AddVehicle(className, p[0], p[1], YawPitchRoll(radians), -1) : nullptr);
         },

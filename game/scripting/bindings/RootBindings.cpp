@@ -72,10 +72,10 @@ void AnimateCamera(const py::object& startPosition, const py::object& startRotat
                    const py::object& endPosition, const py::object& endRotation, float endFov, float startTime,
                    float endTime, Flag shortestTurn)
 {
-    const auto from = ReadFloats<3>(startPosition);
-    auto fromAngles = ReadFloats<2>(startRotation);
-    const auto to = ReadFloats<3>(endPosition);
-    auto toAngles = ReadFloats<2>(endRotation);
+    const auto from = ReadFloats<3>(startPosition, "startPosition");
+    auto fromAngles = ReadFloats<2>(startRotation, "startRotation");
+    const auto to = ReadFloats<3>(endPosition, "endPosition");
+    auto toAngles = ReadFloats<2>(endRotation, "endRotation");
     RequireFinite("animateCamera", {from[0], from[1], from[2], fromAngles[0], fromAngles[1], startFov, to[0], to[1],
                                     to[2], toAngles[0], toAngles[1], endFov, startTime, endTime});
     qw3DObject* root = SceneRoot();
@@ -206,7 +206,7 @@ void DefinePhysicsFunctions(game::ScriptModule& module)
     module.Def(
         "addPlane",
         [](float offset, const py::object& normal) {
-            const auto n = ReadFloats<3>(normal);
+            const auto n = ReadFloats<3>(normal, "normal");
             if (Physics* physics = Physics::GetInstance())
                 physics->AddPlane(offset, qwVector3(n[0], n[1], n[2]));
         },

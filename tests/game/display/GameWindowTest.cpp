@@ -311,19 +311,25 @@ TEST_F(DisplayTest, EscSkipsTheIntroOrIsPassedOnWhileDisabled)
     // No mission: taken, nothing happens.
     hud->SetIntroPlaying(true);
     EXPECT_TRUE(hud->OnKey(Special(27)));
-    auto mission = RunMission();
-    EXPECT_TRUE(hud->OnKey(Special(27)));
-    EXPECT_EQ(mission->intros, std::vector<int>{0});
-    EXPECT_EQ(Gui().FindWindow(game::QuitPopup::kName), nullptr);
+    EXPECT_TRUE(hud->IsIntroPlaying());
     // Other keys only reach the window's own handling during the intro.
     hud->OnKey(Special(113));
     EXPECT_EQ(hud->GetHudMode(), 2);
+    // The mission's DoIntro(0) never ends its intro: Esc ends it all the same.
+    auto mission = RunMission();
+    EXPECT_TRUE(hud->OnKey(Special(27)));
+    EXPECT_EQ(mission->intros, std::vector<int>{0});
+    EXPECT_FALSE(hud->IsIntroPlaying());
+    EXPECT_EQ(Gui().FindWindow(game::QuitPopup::kName), nullptr);
 
+    // Nor does a script that turned Esc off keep the player in its intro.
+    hud->SetIntroPlaying(true);
     hud->DisableEscape(true, 0.0f);
     EXPECT_TRUE(hud->IsEscapeDisabled());
     hud->OnKey(Special(27));
-    EXPECT_EQ(mission->intros.size(), 1u);
-    hud->SetIntroPlaying(false);
+    EXPECT_EQ(mission->intros.size(), 2u);
+    EXPECT_FALSE(hud->IsIntroPlaying());
+    // Outside the intro Esc stays off while the script says so.
     hud->OnKey(Special(27));
     EXPECT_EQ(Gui().FindWindow(game::QuitPopup::kName), nullptr);
 

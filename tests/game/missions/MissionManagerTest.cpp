@@ -6,6 +6,7 @@
 #include "services/base/qwRandom.h"
 
 #include <chrono>
+#include <functional>
 
 using game::MissionDetail;
 using game::MissionManager;
@@ -70,6 +71,7 @@ struct BrokenJob
 {
     const char* name;
     const char* build;
+    const char* error; // what the report of the script's error says; null when nothing raised
 };
 
 class ABrokenJob : public MissionTest, public ::testing::WithParamInterface<BrokenJob>
@@ -85,13 +87,28 @@ TEST_P(ABrokenJob, LeavesNothingRunning)
     EXPECT_EQ(missions->GetMission(), nullptr);
     EXPECT_EQ(levels->GetCurrentLevel(), nullptr);
     EXPECT_EQ(display.Count("SetMissionDetail 4"), 0);
+    if (GetParam().error)
+        EXPECT_NE(Errors().find(GetParam().error), std::string::npos) << Errors();
+    // What the build made is let go with it: nothing of it ticks.
+    missions->Update(1.0f);
+    EXPECT_EQ(Ticks(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Missions, ABrokenJob,
-    ::testing::Values(BrokenJob{"NoLevel", "    global m\n    m = Counting()\n    plus.setMission(m)\n"},
-                      BrokenJob{"NoMission", "    global lvl\n    lvl = plus.Level()\n    plus.setLevel(lvl, 1)\n"},
-                      BrokenJob{"Raises", "    raise RuntimeError('broken')\n"}),
+    ::testing::Values(BrokenJob{"NoLevel", "    global m\n    m = Counting()\n    plus.setMission(m)\n", nullptr},
+                      BrokenJob{"NoMission", "    global lvl\n    lvl = plus.Level()\n    plus.setLevel(lvl, 1)\n",
+                                nullptr},
+                      BrokenJob{"Raises", "    raise RuntimeError('broken')\n", "RuntimeError: broken"},
+                      // Its level and mission set, the job's own start fails: a half-made job.
+                      BrokenJob{"RaisesAfterSetMission",
+                                "    global lvl, m\n"
+                                "    lvl = plus.Level()\n"
+                                "    plus.setLevel(lvl, 1)\n"
+                                "    m = Counting('job')\n"
+                                "    plus.setMission(m)\n"
+                                "    raise RuntimeError('no objectives')\n",
+                                "RuntimeError: no objectives"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MissionTest, TheIntroStartsPausedAndEndsWithGetToWork)
@@ -131,15 +148,60 @@ TEST_F(MissionTest, AnIntroThatRaisesIsEndedAtTheNextUpdate)
     EXPECT_EQ(display.Count("SetIntroPlaying 0"), 1);
 }
 
-TEST_F(MissionTest, ScriptErrorsInTheOverridesAreReportedAndTheGameGoesOn)
+// A callback that raises is reported with its traceback the first time in a job; its repeats are
+// counted in one line when the job is let go, and the game goes on calling it.
+struct BrokenCallback
 {
-    StartMission("def bad(self, *a):\n    raise KeyError('oops')\n"
-                 "Counting.SwitchedVehicles = bad\nCounting.SwitchedTools = bad\nCounting.Tick = bad\n");
-    missions->SwitchedVehicles(1);
-    missions->SwitchedTools(2);
-    missions->Update(0.3f);
-    EXPECT_EQ(scripts->errors.size(), 3u) << Errors();
+    const char* method;
+    std::function<void(MissionManager&)> call; // calls the callback once
+};
+
+class ABrokenCallback : public MissionTest, public ::testing::WithParamInterface<BrokenCallback>
+{
+};
+
+TEST_P(ABrokenCallback, ShowsItsTracebackOnceAndCountsTheRepeatsAtTheJobsEnd)
+{
+    const BrokenCallback& c = GetParam();
+    StartMission(std::string("calls = []\n"
+                             "def bad(self, *a):\n"
+                             "    calls.append(1)\n"
+                             "    raise KeyError('oops')\n"
+                             "Counting.") +
+                 c.method + " = bad\n");
+    for (int i = 0; i < 4; ++i)
+        c.call(*missions);
+    EXPECT_EQ(Eval("len(calls)").cast<int>(), 4);
+    int tracebacks = 0;
+    for (const std::string& error : scripts->errors)
+        tracebacks += error.find("Traceback") != std::string::npos;
+    EXPECT_EQ(tracebacks, 1) << Errors();
+    EXPECT_NE(Errors().find("KeyError: 'oops'"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find(std::string("MissionWrap::") + c.method), std::string::npos) << Errors();
+
+    scripts->errors.clear();
+    missions->ReleaseMission();
+    ASSERT_EQ(scripts->errors.size(), 1u) << Errors();
+    EXPECT_NE(scripts->errors[0].find(std::string("Mission.") + c.method + " raised 3 more times"), std::string::npos)
+        << Errors();
+
+    // The next job shows its own first error again.
+    scripts->errors.clear();
+    StartMission();
+    c.call(*missions);
+    EXPECT_NE(Errors().find("Traceback"), std::string::npos) << Errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, ABrokenCallback,
+    ::testing::Values(BrokenCallback{"Tick", [](MissionManager& m) { m.Update(0.3f); }},
+                      BrokenCallback{
+                          "ZoneEvent",
+                          [](MissionManager& m) { m.DispatchZoneEvent(m.GetMission()->GetSerial(), nullptr, 1, 1); }},
+                      BrokenCallback{"DoIntro", [](MissionManager& m) { m.StartIntro(); }},
+                      BrokenCallback{"SwitchedVehicles", [](MissionManager& m) { m.SwitchedVehicles(1); }},
+                      BrokenCallback{"SwitchedTools", [](MissionManager& m) { m.SwitchedTools(2); }}),
+    [](const auto& info) { return std::string(info.param.method); });
 
 TEST_F(MissionTest, PausingStopsTheWorldAndTheClockWhereItIs)
 {
@@ -231,6 +293,47 @@ TEST_F(MissionTest, AJobEndsOnceAndIsRecordedForThePlayer)
     EXPECT_EQ(page.shown[1].record, User::MissionScore{});
     EXPECT_EQ(player->GetScores().size(), 1u);
 }
+
+// A failed job's page names the objectives only when one was missed: the radio-in a job ends
+// with may stay open, the others may not.
+struct FailedJobCase
+{
+    const char* name;
+    int radioIn;
+    const char* done; // the objectives closed before the job failed
+    bool objectivesLine;
+};
+
+class FailedJobPage : public MissionTest, public ::testing::WithParamInterface<FailedJobCase>
+{
+};
+
+TEST_P(FailedJobPage, NamesTheObjectivesOnlyWhenOneWasMissed)
+{
+    const FailedJobCase& c = GetParam();
+    levels->SetGameMode(MissionManager::kCareerMode);
+    MakeLevelCurrent();
+    StartMission("m.missionEndsWithRadioIn = " + std::to_string(c.radioIn) + "\n");
+    ASSERT_TRUE(Run(std::string("plus.setObjectives(['dig', 'haul', 'radio in'])\n"
+                                "for i in ") +
+                    c.done + ":\n    plus.objectiveComplete(i, 1)\n"))
+        << Errors();
+    ASSERT_TRUE(page.shown.empty()) << "the objectives alone ended the job";
+    missions->MissionComplete(false);
+    ASSERT_EQ(page.shown.size(), 1u);
+    EXPECT_FALSE(page.shown[0].record.passed);
+    const bool named =
+        page.shown[0].comments.find("You did not successfully complete all of the objectives for this job.") !=
+        std::string::npos;
+    EXPECT_EQ(named, c.objectivesLine) << page.shown[0].comments;
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, FailedJobPage,
+                         ::testing::Values(FailedJobCase{"NoneDone", 1, "[]", true},
+                                           FailedJobCase{"OneMissed", 1, "[0]", true},
+                                           FailedJobCase{"AllButTheRadioIn", 1, "[0, 1]", false},
+                                           FailedJobCase{"OneMissedWithoutRadioIn", 0, "[0, 1]", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MissionTest, TrainingIsNeverScored)
 {

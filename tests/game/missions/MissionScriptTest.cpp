@@ -355,6 +355,60 @@ TEST_F(MissionTest, ScriptsChangeNothingOddLengthPairs)
     EXPECT_TRUE(Raises("plus.setAvailableTools(['Fork'])", "IndexError"));
 }
 
+// A mission script's wrong input raises an error that names the argument, and changes nothing: no
+// objective from the letters of one text, no machine of a misspelt class, no second zone under an
+// id, no zone event asked of an id never added, no point cut down from three numbers to two.
+struct BadArgument
+{
+    const char* name;
+    const char* statement;
+    const char* exception;
+    const char* names; // what the error's text names
+};
+
+class ABadArgument : public MissionTest, public ::testing::WithParamInterface<BadArgument>
+{
+};
+
+TEST_P(ABadArgument, RaisesANamedErrorAndChangesNothing)
+{
+    const BadArgument& c = GetParam();
+    RegisterMachine(dir, "BadArgumentMachine");
+    MakeLevelCurrent();
+    StartMission();
+    ASSERT_TRUE(Run("plus.setObjectives(['Arrive'])\nplus.addZone(1, (4, 2, 4), (0, 5, 0), m)\n")) << Errors();
+    ASSERT_TRUE(Run(std::string("message = ''\ntry:\n    ") + c.statement + "\nexcept " + c.exception +
+                    " as e:\n    message = str(e)\n"))
+        << Errors();
+    const std::string message = Eval("message").cast<std::string>();
+    EXPECT_NE(message.find(c.names), std::string::npos) << c.statement << ": \"" << message << "\"";
+    EXPECT_EQ(missions->GetMission()->GetObjectives().size(), 1u);
+    EXPECT_EQ(missions->GetMission()->GetZoneCount(), 1u);
+    EXPECT_EQ(levels->GetCurrentLevel()->GetVehicleCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissionApi, ABadArgument,
+    ::testing::Values(
+        BadArgument{"ObjectivesAsOneText", "plus.setObjectives('Dig the trench')", "TypeError", "texts must be a list"},
+        BadArgument{"AnObjectiveThatIsNoText", "plus.setObjectives(['Dig', 3])", "TypeError", "texts[1]"},
+        BadArgument{"AMisspeltMachine", "plus.addVehicle('BadArgumentMachin', (0.0, 0.0))", "ValueError",
+                    "className 'BadArgumentMachin'"},
+        BadArgument{"AMisspeltTurnedMachine", "plus.addVehicleWithRotation('Bulldozr', (0.0, 0.0), (0.0, 0.0, 0.0))",
+                    "ValueError", "className 'Bulldozr'"},
+        BadArgument{"AZoneAddedTwice", "plus.addZone(1, (4, 2, 4), (0, 5, 0), m)", "ValueError", "zoneId 1"},
+        BadArgument{"AZoneNeverAdded", "plus.pinTypeInZone(1, 4, 2)", "ValueError", "zoneId 2"},
+        BadArgument{"APhantomZoneNeverAdded", "plus.phantomTypeInZone(1, 4, 7)", "ValueError", "zoneId 7"},
+        BadArgument{"ALockdownZoneNeverAdded", "plus.lockdownTypeInZone(0.5, 0, 1, 0, 4, 7)", "ValueError", "zoneId 7"},
+        BadArgument{"APointOfThreeNumbers", "plus.addVehicle('BadArgumentMachine', (1.0, 2.0, 3.0))", "IndexError",
+                    "position must be a sequence of 2 numbers"},
+        BadArgument{"APointOfOneNumber", "plus.addVehicle('BadArgumentMachine', (1.0,))", "IndexError",
+                    "position must be a sequence of 2 numbers"},
+        BadArgument{"APointThatIsNoSequence", "plus.addVehicle('BadArgumentMachine', 5)", "TypeError", "position"},
+        BadArgument{"AZoneOfTwoNumbers", "plus.addZone(2, (4, 2), (0, 5, 0), m)", "IndexError",
+                    "size must be a sequence of 3 numbers"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Every function of the mission part with nothing to act on: no display, no mission, no zone, no
 // or a dead vehicle. Each one does nothing and answers its empty value.
 struct EmptyCall

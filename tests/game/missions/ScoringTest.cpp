@@ -100,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkedCase{"Bonus", [] { return Contract(180, 90, 80); }, 87.5f, true, 512, 2000, 2075,
                                  Grey(kSafetyGood) + Grey(kSpeedGood) + Grey(kAccuracyGood)},
                       WorkedCase{"FailOnAccuracy", [] { return Contract(360, 90, 39); }, 50.0f, false, 0, 0, -437,
-                                 Grey(kSafetyGood) + Grey(kSpeedSlow) + Red(kAccuracyFail) + Red(kNotComplete)},
+                                 Grey(kSafetyGood) + Grey(kSpeedSlow) + Red(kAccuracyFail)},
                       WorkedCase{"SpeedEqualsTheDefault", [] { return Contract(312, 90, 70); }, 60.0f, true, 250, 2000,
                                  1813, Grey(kSafetyGood) + Grey(kSpeedGood) + Grey(kAccuracyGood)},
                       WorkedCase{"AtPerfectSpeed", [] { return Contract(100, 90, 70); }, 100.0f, true, 250, 2000, 1813,
                                  Grey(kSafetyGood) + Grey(kSpeedPerfect) + Grey(kAccuracyGood)},
                       WorkedCase{"AtWorstSpeed", [] { return Contract(600, 90, 70); }, 0.0f, false, 0, 0, -437,
-                                 Grey(kSafetyGood) + Red(kSpeedFail) + Grey(kAccuracyGood) + Red(kNotComplete)},
+                                 Grey(kSafetyGood) + Red(kSpeedFail) + Grey(kAccuracyGood)},
                       WorkedCase{"FullMarks",
                                  [] {
                                      ScoreInputs in = Contract(100, 100, 100);
@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] {
                                      ScoreInputs in = Contract(180, 90, 80);
                                      in.success = false;
+                                     in.objectivesDone = false;
                                      return in;
                                  },
                                  87.5f, false, 0, 0, -437, Red(kNotComplete)},
@@ -129,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] {
                                      ScoreInputs in = Contract(10, 100, 100);
                                      in.success = false;
+                                     in.objectivesDone = false;
                                      return in;
                                  },
                                  100.0f, false, 0, 0, -437, Red(kNotComplete)},
@@ -138,9 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] {
                                      ScoreInputs in = Contract(600, 55, 39);
                                      in.success = false;
+                                     in.objectivesDone = false;
                                      return in;
                                  },
-                                 0.0f, false, 0, 0, -437, Red(kSpeedFail) + Red(kAccuracyFail) + Red(kNotComplete)}),
+                                 0.0f, false, 0, 0, -437, Red(kSpeedFail) + Red(kAccuracyFail) + Red(kNotComplete)},
+                      // Failed by the script after every objective was done: no objective to name.
+                      WorkedCase{"FailedWithTheObjectivesDone",
+                                 [] {
+                                     ScoreInputs in = Contract(180, 90, 80);
+                                     in.success = false;
+                                     return in;
+                                 },
+                                 87.5f, false, 0, 0, -437, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scoring, OnEasyAnyThreePositiveScoresEarnTheContractBonus)

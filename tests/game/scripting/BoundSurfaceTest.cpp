@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 namespace bftest {
 namespace {
@@ -119,6 +120,45 @@ TEST_F(ScriptFixture, HelpInTheConsoleShowsTheArgumentsAndTheDocstring)
     EXPECT_NE(shown.find("Builds the ground from an 8-bit height map"), std::string::npos) << shown;
     EXPECT_TRUE(errors().empty()) << AllErrors();
 }
+
+// help() of a class in the console lists the class's own methods with their arguments, and ends
+// with them: the console shows the last few lines, which must not be what every bound class
+// inherits from the script bridge (its __new__).
+struct ClassHelp
+{
+    const char* name;
+    const char* method; // one of its methods, as help shows its signature
+};
+
+void PrintTo(const ClassHelp& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HelpOfAClass : public ScriptFixture, public ::testing::WithParamInterface<ClassHelp>
+{
+};
+
+TEST_P(HelpOfAClass, ListsItsMethods)
+{
+    StartLikeTheGame();
+    const std::size_t before = outputs().size();
+    ASSERT_TRUE(Run(std::string("help(plus.") + GetParam().name + ")\n")) << AllErrors();
+    std::string shown;
+    for (std::size_t i = before; i < outputs().size(); ++i)
+        shown += outputs()[i];
+    EXPECT_NE(shown.find(GetParam().method), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("__new__"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("pybind11_object:"), std::string::npos) << shown;
+    EXPECT_TRUE(errors().empty()) << AllErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plus, HelpOfAClass,
+    ::testing::Values(ClassHelp{"Level", "AddTerrain(self: plus.Level, heightMap: str"},
+                      ClassHelp{"Mission", "ZoneEvent(self: plus.Mission, object: object, zoneId: int, direction: int)"},
+                      ClassHelp{"MissionDetail", "hard_accuracyfail"}, ClassHelp{"Vehicle", "Vehicle"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace bftest

@@ -269,11 +269,13 @@ TEST_F(LevelApi, VehicleHandlesActLikeNoneOnceTheirVehicleIsGone)
                     "', (0.0, 0.0))\n"
                     "same = plus.getVehicle(0)\n"
                     "equal = (v == same, hash(v) == hash(same))\n"
-                    "missing = (plus.getVehicle(5), plus.addVehicle('NoSuchKind', (0.0, 0.0)))\n"
+                    "missing = plus.getVehicle(5)\n"
                     "plus.removeVehicle(7)\n"))
         << Errors();
     EXPECT_TRUE(Eval("equal == (True, True)").cast<bool>());
-    EXPECT_TRUE(Eval("missing == (None, None)").cast<bool>());
+    EXPECT_TRUE(Eval("missing is None").cast<bool>());
+    // A class the factory does not know is the script's mistake, said by name.
+    EXPECT_TRUE(scripts->Raises("plus.addVehicle('NoSuchKind', (0.0, 0.0))", "ValueError"));
     qwVehicle* vehicle = levels->GetVehicle(0);
     ASSERT_NE(vehicle, nullptr);
     EXPECT_EQ(levels->GetCurrentLevel()->GetVehicleCount(), 1);
