@@ -103,6 +103,43 @@ def careerDetail(number, name, description, levelName, accuracyType, safetyType,
     return d
 
 
+class ZoneTally:
+    """The zones' events folded into one per object. The game reports a zone event for every rigid
+    body of an object that crosses the zone's side, each with the handle of the object the body
+    belongs to: a dump truck's wheels, frame and bed enter one by one, and its raised bed may leave
+    while the truck stands in the zone. The tally counts an object's bodies in each zone, so an
+    object is in a zone from its first body in to its last body out.
+
+    In a mission's ZoneEvent(obj, zone, direction) call tally.event(obj, zone, direction): it
+    returns 1 when the object came in, -1 when it went out and 0 for a body of an object that
+    stays where it was."""
+
+    def __init__(self):
+        self.bodies = {}  # zone id -> {object: how many of its bodies are in the zone}
+
+    def event(self, obj, zone, direction):
+        inside = self.bodies.setdefault(zone, {})
+        count = inside.get(obj, 0)
+        if direction > 0:
+            inside[obj] = count + 1
+            return 1 if count == 0 else 0
+        if count == 0:
+            return 0  # a body that was in before the zone was watched
+        if count == 1:
+            del inside[obj]
+            return -1
+        inside[obj] = count - 1
+        return 0
+
+    def holds(self, zone, obj):
+        """Whether the object is in the zone now."""
+        return obj in self.bodies.get(zone, {})
+
+    def objects(self, zone):
+        """The objects in the zone now, each once, in the order they came in."""
+        return list(self.bodies.get(zone, {}))
+
+
 class Job(plus.Mission):
     """A mission whose objectives are checks run in order on every tick. The intro flies the camera
     and fades in; it ends by itself or on Esc. A job that ends with a radio-in gets the objective
@@ -124,7 +161,7 @@ class Job(plus.Mission):
         self.timeLimit = 0.0
         self.timerRunning = 0
         self.failed = 0
-        self.inside = {}     # zone id -> objects in it now (one entry per body that entered)
+        self.zones = ZoneTally()
         self.visited = {}    # zone id -> the set of objects that ever entered it
         self.carried = {}    # zone id -> the set of loads that entered it hanging from a hook
         self.vehicles = []   # what addVehicle returned, by vehicle number
@@ -289,15 +326,11 @@ class Job(plus.Mission):
     # ---- Zones ----
 
     def ZoneEvent(self, obj, zone, direction):
-        inside = self.inside.setdefault(zone, [])
-        if direction > 0:
-            inside.append(obj)
+        change = self.zones.event(obj, zone, direction)
+        if change > 0:
             self.visited.setdefault(zone, set()).add(obj)
             if not self.isVehicle(obj) and self.hooking():
                 self.carried.setdefault(zone, set()).add(obj)
-        else:
-            if obj in inside:
-                inside.remove(obj)
         return 1
 
     def isVehicle(self, obj):
@@ -308,11 +341,11 @@ class Job(plus.Mission):
         return self.vehicles[number] in self.visited.get(zone, ())
 
     def isIn(self, zone, number):
-        return self.vehicles[number] in self.inside.get(zone, [])
+        return self.zones.holds(zone, self.vehicles[number])
 
     def loadsIn(self, zone):
         """What is in the zone now that is not one of the job's machines."""
-        return [obj for obj in self.inside.get(zone, []) if not self.isVehicle(obj)]
+        return [obj for obj in self.zones.objects(zone) if not self.isVehicle(obj)]
 
     # ---- Common checks ----
 
@@ -327,6 +360,11 @@ class Job(plus.Mission):
             return 0
         carried = self.carried.get(zone, ())
         return any(obj in carried for obj in self.loadsIn(zone))
+
+    def restsIn(self, zone):
+        """A load is in the zone and no hook of the job's machines holds one: set down from the
+        hook, or carried in on the forks."""
+        return not self.hooking() and len(self.loadsIn(zone)) > 0
 
     def dirt(self, number):
         return plus.getDirtAmount(self.vehicles[number])

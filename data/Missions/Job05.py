@@ -25,9 +25,11 @@ def build():
     job.instructions = Common.instructions('Stack the Skids', [
         'Lower the forks all the way and drive them in under a skid, between its blocks, then raise '
         'the arm to lift it; or lift it with the crane hook.',
-        'Get one skid inside the marked area: the accuracy counts how much of it is in.',
+        'Set one skid down inside the marked area; one on the crane counts once the hook lets it go. '
+        'The accuracy counts how much of it is in.',
         'Radio in when the skid is in.'])
-    job.objective('Set a load down in the marked area', lambda: len(job.loadsIn(PLACE)) > 0,
+    # A skid hanging from the hook over the area is not set down: it counts once the hook lets go.
+    job.objective('Set a load down in the marked area', lambda: job.restsIn(PLACE),
                   'Carry a skid into the marked area on the forks, or lift one in with the crane.',
                   (placeX, placeZ))
     Common.startJob(job, level)

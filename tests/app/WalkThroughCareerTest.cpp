@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,13 +34,35 @@ struct Job
 };
 
 const Job kCareer[] = {
-    {1, "job01", 1, false}, {2, "job02", 2, true}, {3, "job03", 3, true}, {4, "job04", 2, true},
-    {5, "job05", 1, true},  {6, "job06", 2, true}, {7, "job07", 2, true}, {8, "job08", 3, true},
-    {9, "job09", 2, true},  {10, "job10", 3, true},
+    {1, "job01", 1, false}, {2, "job02", 2, true}, {3, "job03", 3, true}, {4, "job04", 2, true}, {5, "job05", 1, true},
+    {6, "job06", 2, true},  {7, "job07", 2, true}, {8, "job08", 3, true}, {9, "job09", 2, true}, {10, "job10", 3, true},
 };
 constexpr std::size_t kJobs = std::size(kCareer);
 // A new player's money.
 constexpr int kStartingMoney = 1000;
+
+// The lowest passing speed, safety and accuracy scores of the contracts: the career's jobs come in
+// groups of three (the tenth joins the third group), each stricter than the one before.
+struct FailMarks
+{
+    int speed;
+    int safety;
+    int accuracy;
+};
+constexpr const char* kDifficulties[] = {"easy", "medium", "hard"};
+
+FailMarks MarksOf(int job, int difficulty)
+{
+    const int group = (job - 1) / 3;
+    switch (difficulty) {
+    case 0:
+        return {10 + 2 * group, 20 + 2 * group, 15 + 2 * group};
+    case 1:
+        return {20 + 3 * group, 30 + 3 * group, 25 + 3 * group};
+    default:
+        return {30 + 3 * group, 40 + 3 * group, 35 + 3 * group};
+    }
+}
 
 // The steps that take the job, offered by the career status, from there to its result page and back.
 std::string PlayJob(const Job& job)
@@ -255,6 +278,63 @@ TEST_P(CareerDemolition, IsCleanAndSafe)
 // Jobs 6 and 8.
 INSTANTIATE_TEST_SUITE_P(Shipped, CareerDemolition, ::testing::Values<std::size_t>(5, 7),
                          [](const auto& info) { return std::string(kCareer[info.param].steps); });
+
+class CareerScores : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+// Each job played as its instructions say scores, on speed, safety and accuracy, at least what every
+// difficulty asks: the players file keeps the three scores, and they clear the fail marks of easy,
+// medium and hard alike (the scores do not depend on the difficulty, only the marks do).
+TEST_P(CareerScores, ClearTheFailMarksOfEveryDifficulty)
+{
+    const Job& job = kCareer[GetParam()];
+    const JobGame& game = Played(GetParam());
+    ASSERT_TRUE(game.passed) << job.steps;
+    UserManager manager;
+    ASSERT_TRUE(manager.ReadFile((game.run->Artefacts() / "Users.xml").string()));
+    ASSERT_EQ(manager.GetUsers().size(), 1u);
+    const User& walker = *manager.GetUsers().begin()->second;
+    ASSERT_TRUE(walker.GetScores().count(job.number)) << job.number;
+    const User::MissionScore& score = walker.GetScores().at(job.number);
+    RecordProperty("speed", std::to_string(score.speed));
+    RecordProperty("safety", std::to_string(score.safety));
+    RecordProperty("accuracy", std::to_string(score.accuracy));
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+        const FailMarks marks = MarksOf(job.number, difficulty);
+        const std::string where = std::string(job.steps) + " on " + kDifficulties[difficulty];
+        EXPECT_GE(score.speed, marks.speed) << where;
+        EXPECT_GE(score.safety, marks.safety) << where;
+        EXPECT_GE(score.accuracy, marks.accuracy) << where;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CareerScores, ::testing::Range<std::size_t>(0, kJobs),
+                         [](const auto& info) { return std::string(kCareer[info.param].steps); });
+
+// Job 5's skid, let down into the marked area on the hook, is not yet set down: its objective is
+// still open while the crane holds it there, and done once the hook has let it go.
+TEST(CareerInOrderEnd, TheFifthJobsSkidCountsOnlyOnceTheHookLetsItGo)
+{
+    const JobGame& game = Played(4);
+    ASSERT_TRUE(game.exited) << "still running, killed";
+    const std::string part = Part(*game.run, "job05");
+    // The last state logged, as the skid hangs in the area (the first is the crane's as it is chosen).
+    const std::size_t state = part.rfind("Autopilot: state:");
+    ASSERT_NE(state, std::string::npos) << part;
+    const std::string line = part.substr(state, part.find('\n', state) - state);
+    auto value = [&line](const std::string& name) {
+        const std::size_t at = line.find(" " + name + " ");
+        return at == std::string::npos ? -1000.0 : std::atof(line.c_str() + at + name.size() + 2);
+    };
+    EXPECT_EQ(value("hook"), 1.0) << line;
+    // Over the marked area, 10 m square around (80, 100).
+    EXPECT_NEAR(value("tool_x"), 80.0, 5.0) << line;
+    EXPECT_NEAR(value("tool_z"), 100.0, 5.0) << line;
+    const std::size_t done = part.find("Autopilot: objective 0 done");
+    ASSERT_NE(done, std::string::npos) << part;
+    EXPECT_GT(done, state) << "the skid counted while it hung from the hook\n" << part;
+}
 
 } // namespace
 } // namespace bftest

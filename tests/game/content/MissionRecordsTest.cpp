@@ -122,7 +122,7 @@ TEST_F(MissionRecords, TheCareerGrowsStricterAndBetterPaid)
     // Each job is scored on the accuracy of its own work: the dig zone's or the dug floor's depth
     // for digs, the dump zone for hauls, placement for lifts, the building zone for demolitions;
     // the first drive on the hits it avoided.
-    const std::map<int, int> workMeasure = {{1, 4}, {2, 0}, {3, 2}, {4, 8}, {5, 1},
+    const std::map<int, int> workMeasure = {{1, 4}, {2, 0}, {3, 2}, {4, 0}, {5, 1},
                                             {6, 3}, {7, 1}, {8, 3}, {9, 5}, {10, 0}};
     for (const auto& [number, d] : career)
         EXPECT_EQ(d.accuracy_type, workMeasure.at(number)) << "job " << number;
