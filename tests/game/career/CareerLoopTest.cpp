@@ -80,7 +80,14 @@ protected:
                                  "e = plus.MissionDetail()\n"
                                  "e.id = 2\n"
                                  "e.missionNumber = 2\n"
-                                 "Missions.register(e, broken)\n"))
+                                 "Missions.register(e, broken)\n"
+                                 "def halfBuilt():\n"
+                                 "    build()\n"
+                                 "    raise RuntimeError('the machine is missing')\n"
+                                 "f = plus.MissionDetail()\n"
+                                 "f.id = 3\n"
+                                 "f.missionNumber = 3\n"
+                                 "Missions.register(f, halfBuilt)\n"))
             << scripts->AllErrors();
         Gui().SetModalFrame([this] { return ModalFrame(); });
     }
@@ -193,7 +200,13 @@ TEST_F(CareerLoop, ANewPlayersFirstJobRunsAndTheStatusShowsItsPay)
     ExpectNextJob(status, money);
 }
 
-TEST_F(CareerLoop, AMissionScriptThatRaisesBringsThePlayerBackToTheContract)
+// A build that raises, at once or after its level and mission were set (the jobsite and the job
+// half made), starts nothing: the player is back on the contract with the message.
+class ABrokenMissionScript : public CareerLoop, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ABrokenMissionScript, BringsThePlayerBackToTheContract)
 {
     AddUser(0, "Tester");
     users->SelectUser(0);
@@ -202,8 +215,8 @@ TEST_F(CareerLoop, AMissionScriptThatRaisesBringsThePlayerBackToTheContract)
     Gui().ShowWindow(main);
     Switch(contract);
     MissionDetail broken;
-    broken.id = 2;
-    broken.missionNumber = 2;
+    broken.id = GetParam();
+    broken.missionNumber = GetParam();
     contract->SetDetail(broken);
     scripts->errors.clear();
     AnswerMessage();
@@ -215,8 +228,13 @@ TEST_F(CareerLoop, AMissionScriptThatRaisesBringsThePlayerBackToTheContract)
     EXPECT_TRUE(main->IsVisible());
     EXPECT_TRUE(contract->IsVisible());
     EXPECT_EQ(main->GetPage(), contract);
-    EXPECT_FALSE(scripts->errors.empty());
+    EXPECT_EQ(levels.GetCurrentLevel(), nullptr);
+    EXPECT_NE(scripts->AllErrors().find("RuntimeError"), std::string::npos) << scripts->AllErrors();
 }
+
+// Job 2 raises at once, job 3 once its level, mission and objectives are set.
+INSTANTIATE_TEST_SUITE_P(Career, ABrokenMissionScript, ::testing::Values(2, 3),
+                         [](const auto& info) { return info.param == 2 ? "AtOnce" : "AfterSetMission"; });
 
 // The same career on the real display and result page: the job ends once its objectives are done,
 // and the result page's Continue brings the player back to the career status.
