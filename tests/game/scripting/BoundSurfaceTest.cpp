@@ -156,7 +156,8 @@ TEST_P(HelpOfAClass, ListsItsMethods)
 INSTANTIATE_TEST_SUITE_P(
     Plus, HelpOfAClass,
     ::testing::Values(ClassHelp{"Level", "AddTerrain(self: plus.Level, heightMap: str"},
-                      ClassHelp{"Mission", "ZoneEvent(self: plus.Mission, object: object, zoneId: int, direction: int)"},
+                      ClassHelp{"Mission",
+                                "ZoneEvent(self: plus.Mission, object: object, zoneId: int, direction: int)"},
                       ClassHelp{"MissionDetail", "hard_accuracyfail"}, ClassHelp{"Vehicle", "Vehicle"}),
     [](const auto& info) { return std::string(info.param.name); });
 
