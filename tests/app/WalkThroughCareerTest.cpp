@@ -252,6 +252,20 @@ TEST(CareerInOrderEnd, TheFirstJobsYardIsInViewOnItsFirstFrameOfPlay)
     EXPECT_GT(black, 20) << "at " << x << " " << y;
 }
 
+// The scores of the job at index as the players file its passed game left keeps them.
+void ReadKeptScore(std::size_t index, User::MissionScore& score)
+{
+    const Job& job = kCareer[index];
+    const JobGame& game = Played(index);
+    ASSERT_TRUE(game.passed) << job.steps;
+    UserManager manager;
+    ASSERT_TRUE(manager.ReadFile((game.run->Artefacts() / "Users.xml").string()));
+    ASSERT_EQ(manager.GetUsers().size(), 1u);
+    const User& walker = *manager.GetUsers().begin()->second;
+    ASSERT_TRUE(walker.GetScores().count(job.number)) << job.number;
+    score = walker.GetScores().at(job.number);
+}
+
 class CareerDemolition : public ::testing::TestWithParam<std::size_t>
 {
 };
@@ -262,14 +276,8 @@ class CareerDemolition : public ::testing::TestWithParam<std::size_t>
 TEST_P(CareerDemolition, IsCleanAndSafe)
 {
     const Job& job = kCareer[GetParam()];
-    const JobGame& game = Played(GetParam());
-    ASSERT_TRUE(game.passed) << job.steps;
-    UserManager manager;
-    ASSERT_TRUE(manager.ReadFile((game.run->Artefacts() / "Users.xml").string()));
-    ASSERT_EQ(manager.GetUsers().size(), 1u);
-    const User& walker = *manager.GetUsers().begin()->second;
-    ASSERT_TRUE(walker.GetScores().count(job.number)) << job.number;
-    const User::MissionScore& score = walker.GetScores().at(job.number);
+    User::MissionScore score;
+    ASSERT_NO_FATAL_FAILURE(ReadKeptScore(GetParam(), score));
     EXPECT_TRUE(score.passed) << job.number;
     EXPECT_NEAR(score.accuracy, 95.0f, 0.01f) << job.number;
     EXPECT_NEAR(score.safety, 100.0f, 0.01f) << job.number;
@@ -289,14 +297,8 @@ class CareerScores : public ::testing::TestWithParam<std::size_t>
 TEST_P(CareerScores, ClearTheFailMarksOfEveryDifficulty)
 {
     const Job& job = kCareer[GetParam()];
-    const JobGame& game = Played(GetParam());
-    ASSERT_TRUE(game.passed) << job.steps;
-    UserManager manager;
-    ASSERT_TRUE(manager.ReadFile((game.run->Artefacts() / "Users.xml").string()));
-    ASSERT_EQ(manager.GetUsers().size(), 1u);
-    const User& walker = *manager.GetUsers().begin()->second;
-    ASSERT_TRUE(walker.GetScores().count(job.number)) << job.number;
-    const User::MissionScore& score = walker.GetScores().at(job.number);
+    User::MissionScore score;
+    ASSERT_NO_FATAL_FAILURE(ReadKeptScore(GetParam(), score));
     RecordProperty("speed", std::to_string(score.speed));
     RecordProperty("safety", std::to_string(score.safety));
     RecordProperty("accuracy", std::to_string(score.accuracy));
