@@ -298,6 +298,13 @@ TEST_P(FailedStarts, SayWhyAndBringTheVehiclePageBack)
                                          "    half = plus.Level()\n"
                                          "    plus.setLevel(half, 1)\n"
                                          "    raise RuntimeError('broken halfway')\n"
+                                         "def halfJob():\n"
+                                         "    global halfSite, halfMission\n"
+                                         "    halfSite = plus.Level()\n"
+                                         "    plus.setLevel(halfSite, 1)\n"
+                                         "    halfMission = plus.Mission()\n"
+                                         "    plus.setMission(halfMission)\n"
+                                         "    raise RuntimeError('broken after its mission')\n"
                                          "def nothing():\n"
                                          "    return None\n"
                                          "def noGround():\n"
@@ -356,6 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "del Missions._available[102]\n", game::SelectVehicleWindow::kNoTraining},
                       FailedStart{"TrainingScriptRaises", game::GameWindow::kTraining, "excavator",
                                   "Missions._available[101] = (Missions._available[101][0], raises)\n",
+                                  game::SelectVehicleWindow::kNotStarted},
+                      FailedStart{"TrainingScriptRaisesAfterItsMission", game::GameWindow::kTraining, "excavator",
+                                  "Missions._available[101] = (Missions._available[101][0], halfJob)\n",
                                   game::SelectVehicleWindow::kNotStarted},
                       FailedStart{"TrainingScriptBuildsNothing", game::GameWindow::kTraining, "dump truck",
                                   "Missions._available[100] = (Missions._available[100][0], nothing)\n",
