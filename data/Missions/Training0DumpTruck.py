@@ -25,11 +25,11 @@ def build():
         'Raise Bed tips the bed to dump a load; Lower Bed brings it down.',
         'Press the radio button when you are done.'])
     job.objective('Drive into the marked zone', lambda: job.entered(MARK, 0),
-                  'Throttle up and drive into the marked zone ahead.', (x, MARK_Z))
+                  'Throttle Up [{Common/Throttle Up}] and drive into the marked zone ahead.', (x, MARK_Z))
     job.objective('Raise the bed', lambda: plus.getBedStatus(truck) == 1,
-                  'Hold Raise Bed until the bed stands all the way up.')
+                  'Hold Raise Bed [{DumpTruck/Raise Bed}] until the bed stands all the way up.')
     job.objective('Lower the bed', lambda: plus.getBedStatus(truck) == -1,
-                  'Hold Lower Bed until the bed rests on the frame again.')
+                  'Hold Lower Bed [{DumpTruck/Lower Bed}] until the bed rests on the frame again.')
     Common.startJob(job, level)
     job.addZone(MARK, x, MARK_Z, 14.0, 14.0)
     job.setFlight((x - 25.0, 20.0, MARK_Z + 25.0), (x, MARK_Z))

@@ -17,7 +17,10 @@ def build():
             'Lower the boom, curl the bucket into the ground and lift it out to dig.',
             'The depth gauge shows how deep the bucket is. Radio in when you are done.'],
         'Dig a tenth of the trench', lambda job: plus.getTerrainScore() >= 10.0,
-        'Lower the bucket onto the trench, pull it in and curl it, then swing clear and empty it.',
+        'Lower Arm [{Excavator/Lower Arm}] puts the bucket on the trench, Lower Scoop [{Excavator/Lower Scoop}] '
+        'pulls it in and Tilt Scoop Up [{Excavator/Tilt Scoop Up}] curls it; then Raise Arm '
+        '[{Excavator/Raise Arm}], swing clear with Cab Left [{Excavator/Cab Left}] and empty it with Tilt Scoop '
+        'Down [{Excavator/Tilt Scoop Down}].',
         digZone=Common.QUARRY_TRENCH, digDepth=Common.TRENCH_DEPTH)
 
 

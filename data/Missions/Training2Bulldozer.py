@@ -27,7 +27,7 @@ def build():
     job.objective('Drive to the dig zone', lambda: job.entered(Common.DIG_ZONE, 0),
                   'Drive west to the dig zone marked by the arrow.', (digX, digZ))
     job.objective('Lower the blade', lambda: plus.getBladeStatus(dozer) == -1,
-                  'Hold Lower Scoop until the blade rests on the ground.')
+                  'Hold Lower Scoop [{Bulldozer/Lower Scoop}] until the blade rests on the ground.')
     job.objective('Push the blade across the zone',
                   lambda: job.isIn(FAR_SIDE, 0) and plus.getBladeStatus(dozer) == -1,
                   'Keep the blade down and push it across to the far side of the zone.', (farX, digZ))

@@ -26,12 +26,15 @@ def build():
     job.objective('Drive to the dig zone', lambda: job.entered(DIG, 0),
                   'Drive west to the dig zone marked by the arrow.', (digX, digZ))
     job.objective('Fill the scoop', lambda: job.dirt(0) >= Common.FULL_LOAD,
-                  'Lower the scoop and drive into the dirt until it is full.', (digX, digZ))
+                  'Hold Lower Arm [{FrontEndLoaderScoop/Lower Arm}] to lower the scoop and drive into the dirt until '
+                  'it is full.', (digX, digZ))
     job.objective('Drive to the hopper', lambda: job.entered(HOPPER, 0),
-                  'Lift the scoop and carry the load to the hopper.', (hopperX, hopperZ))
+                  'Hold Raise Arm [{FrontEndLoaderScoop/Raise Arm}] to lift the scoop and carry the load to the '
+                  'hopper.', (hopperX, hopperZ))
     job.objective('Empty the scoop at the hopper',
                   lambda: job.isIn(HOPPER, 0) and job.dirt(0) <= Common.EMPTY_LOAD,
-                  'Drive up to the hopper and tip the scoop down to empty it.', (hopperX, hopperZ))
+                  'Drive up to the hopper and hold Tilt Scoop Down [{FrontEndLoaderScoop/Tilt Scoop Down}] to '
+                  'empty it.', (hopperX, hopperZ))
     Common.startJob(job, level)
     Common.addAreaZone(job, DIG, Common.QUARRY_DIG, 6.0)
     job.addZone(HOPPER, hopperX, hopperZ, 16.0, 16.0)

@@ -28,9 +28,11 @@ def build():
         'Touch the load with the hook to catch it; Disengage Hook lets it go.',
         'Radio in when the load rests on the pad.'])
     job.objective('Hook the AC unit', lambda: plus.getHookStatus(crane) == 1,
-                  'Bring the hook down onto the AC unit to catch it.', (x, LOAD_Z))
+                  'Lower Cable [{CraneHook/Lower Cable}] brings the hook down: touch the AC unit with it to '
+                  'catch it.', (x, LOAD_Z))
     job.objective('Set it down on the pad', lambda: job.setDown(PAD, 0),
-                  'Lift the unit over the pad, lower it and let go of it.', (PAD_X, PAD_Z))
+                  'Lift the unit over the pad, lower it and let go of it with Disengage Hook '
+                  '[{CraneHook/Disengage Hook}].', (PAD_X, PAD_Z))
     Common.startJob(job, level)
     job.addZone(PAD, PAD_X, PAD_Z, 8.0, 8.0, 6.0)
     job.setFlight((PAD_X + 15.0, 15.0, PAD_Z + 15.0), (PAD_X, PAD_Z))

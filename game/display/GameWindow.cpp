@@ -190,6 +190,7 @@ void GameWindow::SetHudMode(int mode)
 void GameWindow::SetIntroPlaying(bool playing)
 {
     m_IntroPlaying = playing;
+    m_Messages.SetIntroPlaying(playing);
     SetHudMode(playing ? 2 : 0);
     SetShown(m_PressEsc, playing);
 }

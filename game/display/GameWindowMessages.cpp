@@ -1,5 +1,6 @@
 #include "game/display/GameWindowMessages.h"
 
+#include "game/base/GameEnvironment.h"
 #include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
 #include "game/menu/MenuSound.h"
@@ -16,6 +17,36 @@
 #include <algorithm>
 
 namespace game {
+
+std::string WithBoundKeys(const std::string& text, const qw::ControlBindings::List& controls)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string::npos ? open : text.find('}', open);
+        if (close == std::string::npos)
+            break;
+        out.append(text, at, open - at);
+        const std::string_view name(text.data() + open + 1, close - open - 1);
+        const std::size_t slash = name.find('/');
+        const qw::Control* bound = nullptr;
+        if (slash != std::string_view::npos)
+            for (const auto& control : controls)
+                if (control && control->vehicle == name.substr(0, slash) && control->name == name.substr(slash + 1)) {
+                    bound = control.get();
+                    break;
+                }
+        const std::string key = bound ? bound->input.ToString() : std::string();
+        if (key.empty())
+            out.append(text, open, close + 1 - open);
+        else
+            out += key;
+        at = close + 1;
+    }
+    out.append(text, std::min(at, text.size()), std::string::npos);
+    return out;
+}
 
 // The "depth" text box as the depth gauge moves and fills it.
 class GameWindowMessages::HudTextBox final : public IHudTextBox
@@ -115,9 +146,21 @@ void GameWindowMessages::ShowTipBox(bool show)
 
 void GameWindowMessages::ShowTip(const std::string& text)
 {
-    SetText(m_Tips, text);
+    std::string shown = WithBoundKeys(text, Environment::Get().App().GetControls());
+    if (m_HelpKeyToTell && !m_IntroPlaying) {
+        m_HelpKeyToTell = false;
+        shown = std::string(kHelpKeyLine) + "\n" + shown;
+    }
+    SetText(m_Tips, shown);
     FitTipBox();
     ShowTipBox(true);
+}
+
+void GameWindowMessages::SetIntroPlaying(bool playing)
+{
+    m_IntroPlaying = playing;
+    if (playing)
+        m_HelpKeyToTell = true;
 }
 
 void GameWindowMessages::FitTipBox()

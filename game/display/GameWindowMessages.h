@@ -5,6 +5,7 @@
 // GameWindow; showing a message unpauses the window, the radio-in arms its end countdown.
 
 #include "game/base/IGameWindow.h"
+#include "services/control/ControlBindings.h"
 
 #include <array>
 #include <memory>
@@ -17,6 +18,11 @@ namespace game {
 
 class GameWindow;
 
+// A tip names a control's key as {section/control} ("{DumpTruck/Raise Bed}"): it reads as the key
+// bound to that control now, so a key the player rebound reads as rebound. A name no binding holds
+// stays as written, braces and all, where a modder sees it.
+std::string WithBoundKeys(const std::string& text, const qw::ControlBindings::List& controls);
+
 class GameWindowMessages
 {
 public:
@@ -26,6 +32,8 @@ public:
     static constexpr float kTipSeconds = 5.0f;
     static constexpr int kMaxTipLines = 8;
     static constexpr float kRadioInSeconds = 4.0f;
+    // The first tip of a job opens with it: nothing else tells a newcomer where the keys are.
+    static constexpr const char* kHelpKeyLine = "F1: help and keys.";
 
     // Binds the boxes of the window's layout and hides them; the window outlives its parts.
     explicit GameWindowMessages(GameWindow& window);
@@ -40,7 +48,11 @@ public:
     // "Times up!", once, and the job fails when the message closes.
     void ShowTimesUp();
     void ShowTipBox(bool show);
+    // The text with its keys filled in from the bindings; the first tip after an intro has ended
+    // opens with the help key's line.
     void ShowTip(const std::string& text);
+    // An intro is playing: the tip that follows it is a job's first.
+    void SetIntroPlaying(bool playing);
     // Makes the tip box as tall as its wrapped text, at most kMaxTipLines lines.
     void FitTipBox();
     void ShowObjective(int index);
@@ -63,6 +75,8 @@ private:
     float m_MessageTime = 0.0f;
     float m_TipTime = 0.0f;
     bool m_FailAtMessageEnd = false;
+    bool m_IntroPlaying = false;
+    bool m_HelpKeyToTell = false;
     std::array<std::string, 3> m_PlayerRadioIn;
     std::array<std::string, 3> m_SupervisorRadioIn;
 };

@@ -120,5 +120,33 @@ TEST_F(MissionPlay, EscEndsEveryIntroAtOnceAndTheCareerOffersChoices)
     EXPECT_EQ(scripts->AllErrors(), "");
 }
 
+// The first tip of every job and training tells the help key, and a training's tip names the key
+// bound to its control now: the throttle, rebound before the job, reads rebound.
+TEST_F(MissionPlay, TheFirstTipTellsTheHelpKeyAndTheBoundKeys)
+{
+    constexpr int kDumpTruckTraining = 11;
+    app.bindings.SetControl("Common", "Throttle Up", qw::Input(0, 0, 18, 0)); // the E key
+    for (int id : kAllMissions) {
+        SCOPED_TRACE("mission " + std::to_string(id));
+        game::GameWindow* hud = Begin(Detail(id));
+        ASSERT_NE(hud, nullptr) << scripts->AllErrors();
+        Frame();
+        hud->OnKey(Special(kEsc));
+        Frames(2);
+        const std::string tip = Text(*hud, "tips");
+        EXPECT_TRUE(Visible(*hud, "tips group"));
+        EXPECT_EQ(tip.rfind("F1: help and keys", 0), 0u) << tip;
+        EXPECT_EQ(tip.find('{'), std::string::npos) << tip;
+        if (id == kDumpTruckTraining) {
+            EXPECT_NE(tip.find("Throttle Up [E]"), std::string::npos) << tip;
+            EXPECT_EQ(tip.find("[W]"), std::string::npos) << tip;
+        }
+        hud->Show(false);
+        missions.ClearMission();
+        levels.Reset();
+    }
+    EXPECT_EQ(scripts->AllErrors(), "");
+}
+
 } // namespace
 } // namespace contenttest

@@ -484,6 +484,29 @@ TEST_F(DisplayTest, MessagesTipsAndObjectivesShowForTheirTime)
     EXPECT_TRUE(Visible(*hud, "tips group"));
 }
 
+// A tip names its controls' keys from the bindings as they stand: a rebound key reads rebound, a
+// name no binding holds stays as written. The first tip after an intro tells the help key, once.
+TEST_F(DisplayTest, TipsShowTheBoundKeysAndTheFirstTipAfterAnIntroTheHelpKey)
+{
+    GameWindow* hud = Start(kTraining);
+    ASSERT_NE(hud, nullptr);
+    const std::string tip = "Hold Raise Bed [{DumpTruck/Raise Bed}], then {Nowhere/Raise Bed} and {broken";
+    hud->ShowTip(tip);
+    EXPECT_EQ(Text(*hud, "tips"), "Hold Raise Bed [9 (numpad)], then {Nowhere/Raise Bed} and {broken");
+    app.bindings.SetControl("DumpTruck", "Raise Bed", qw::Input(0, 0, 18, 0)); // the E key
+    hud->ShowTip(tip);
+    EXPECT_EQ(Text(*hud, "tips"), "Hold Raise Bed [E], then {Nowhere/Raise Bed} and {broken");
+
+    hud->SetIntroPlaying(true);
+    hud->ShowTip("During the flight");
+    EXPECT_EQ(Text(*hud, "tips"), "During the flight");
+    hud->SetIntroPlaying(false);
+    hud->ShowTip("Throttle Up [{Common/Throttle Up}] to drive.");
+    EXPECT_EQ(Text(*hud, "tips"), "F1: help and keys.\nThrottle Up [W] to drive.");
+    hud->ShowTip("Brake to stop.");
+    EXPECT_EQ(Text(*hud, "tips"), "Brake to stop.");
+}
+
 // Every sentence the shipped mission scripts hold (their tips, objectives and descriptions): the
 // string literals of the files, adjacent ones joined as Python joins them.
 std::vector<std::string> ShippedSentences()
@@ -549,7 +572,8 @@ TEST_F(DisplayTest, EveryShippedTipWrapsWhollyInsideTheTipBox)
         hud->ShowTip(sentence);
         Update(*hud, 0.25f);
         const guiText& text = *tips->GetInnerText();
-        EXPECT_EQ(text.GetText(), sentence);
+        EXPECT_EQ(text.GetText(), game::WithBoundKeys(sentence, app.bindings.GetControls()));
+        EXPECT_EQ(text.GetText().find('{'), std::string::npos) << sentence;
         EXPECT_GT(text.GetQuadCount(), 0) << sentence;
         EXPECT_EQ(text.GetCutCount(), 0) << sentence;
         const std::int32_t height = group->GetPixelSize().y;
