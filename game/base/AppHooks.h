@@ -83,8 +83,14 @@ public:
     virtual gfx::WindowHost* GetGraphicsWindow() const { return nullptr; }
 };
 
-// The vehicles the installed bindings are grouped by, once each in binding order; the special
-// vehicle's group is never offered to the player.
+// The vehicles the installed bindings are grouped by, once each in binding order, under their
+// machine names; the special vehicle's group is never offered to the player.
 std::vector<std::string> ControlCategories();
+// The bindings' section of a category ControlCategories names ("DumpTruck" for "Dump Truck"); a
+// name no section shows as is the section itself.
+std::string ControlSection(const std::string& category);
+// The name the menus give a machine of the vehicle class ("Dump Truck" for "DumpTruck", the loader
+// and the crane with their tools); a class the game does not ship (a modder's) keeps its own name.
+std::string MachineName(const std::string& className);
 
 } // namespace game

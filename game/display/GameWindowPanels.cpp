@@ -1,5 +1,6 @@
 #include "game/display/GameWindowPanels.h"
 
+#include "game/base/AppHooks.h"
 #include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
 
@@ -132,7 +133,7 @@ void GameWindowPanels::ShowVehicleLabel()
 {
     // Looked up, not inserted: an empty label would become a switch target.
     const auto found = m_VehicleLabels.find(m_VehicleIndex);
-    SetText(m_VehicleText, found != m_VehicleLabels.end() ? found->second : std::string());
+    SetText(m_VehicleText, found != m_VehicleLabels.end() ? MachineName(found->second) : std::string());
 }
 
 void GameWindowPanels::SetAvailableVehicles(const std::map<int, std::string>& vehicles)
@@ -143,6 +144,7 @@ void GameWindowPanels::SetAvailableVehicles(const std::map<int, std::string>& ve
 
 void GameWindowPanels::EnableSwitchTool(bool enabled)
 {
+    m_ToolSwitchEnabled = enabled;
     SetText(m_ToolText, "");
     Enable(m_ToolUp, enabled);
     Enable(m_ToolDown, enabled);
@@ -157,9 +159,12 @@ void GameWindowPanels::ShowToolLabel()
     const qwVehicle* vehicle = levels ? levels->GetVehicle(m_VehicleIndex) : nullptr;
     if (!vehicle)
         return;
+    // A machine without tools shows none, and its arrows would swap another machine's.
     const auto found = m_ToolLabels.find(vehicle->GetName());
-    if (found != m_ToolLabels.end())
-        SetText(m_ToolText, found->second);
+    const bool hasTools = found != m_ToolLabels.end();
+    SetText(m_ToolText, hasTools ? found->second : std::string());
+    Enable(m_ToolUp, m_ToolSwitchEnabled && hasTools);
+    Enable(m_ToolDown, m_ToolSwitchEnabled && hasTools);
 }
 
 void GameWindowPanels::SetAvailableTools(const std::map<std::string, std::string>& tools)
@@ -179,8 +184,8 @@ bool GameWindowPanels::OnVehicleDown()
             at = m_VehicleLabels.begin();
         if (at->second == "Sedan" || at->second == "Cow")
             at = m_VehicleLabels.begin();
-        if (at->second != old) {
-            SetText(m_VehicleText, at->second);
+        if (MachineName(at->second) != old) {
+            SetText(m_VehicleText, MachineName(at->second));
             SwitchVehicle(at->first);
             // A refused switch leaves the label of the vehicle still in use.
             if (m_VehicleIndex != at->first)
@@ -205,8 +210,8 @@ bool GameWindowPanels::OnVehicleUp()
             at = back(at);
         if (at->second == "Sedan")
             at = back(at);
-        if (at->second != old) {
-            SetText(m_VehicleText, at->second);
+        if (MachineName(at->second) != old) {
+            SetText(m_VehicleText, MachineName(at->second));
             SwitchVehicle(at->first);
             // A refused switch leaves the label of the vehicle still in use.
             if (m_VehicleIndex != at->first)
@@ -257,9 +262,8 @@ void GameWindowPanels::SwitchVehicle(int number)
         vehicle->SetControlsEnabled(true);
         vehicle->SetParkingBrake(false, 0);
         const std::string& className = vehicle->GetName();
-        if (className == "FrontEndLoaderScoop" || className == "FrontEndLoaderFork" || className == "CraneHook" ||
-            className == "CraneWreckingBall")
-            ShowToolLabel();
+        // The tool label follows the machine in use, emptied for a machine without tools.
+        ShowToolLabel();
         FollowDepthGauge(*level, className);
         if (InCabView()) {
             level->AddToScene(vehicle->GetInterior());

@@ -92,6 +92,7 @@ private:
     guiTextBox* m_Frequency = nullptr;
     int m_VehicleIndex = 0;
     int m_StationPreset = 1;
+    bool m_ToolSwitchEnabled = false; // the job lets the player swap tools
     std::map<int, std::string> m_VehicleLabels;
     std::map<std::string, std::string> m_ToolLabels;
 };

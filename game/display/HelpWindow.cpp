@@ -143,14 +143,14 @@ void HelpWindow::OnFocusLost()
 
 void HelpWindow::EndUpdate(gui::UpdateContext& context)
 {
+    // The columns follow the list's width both ways, so a larger screen's list has no empty band.
     if (m_Controls && m_Controls->GetColumnCount() >= 2) {
         const std::int32_t width = m_Controls->GetPixelSize().x;
-        std::int64_t total = 0;
-        for (const guiGridColumn& column : m_Controls->GetColumns())
-            total += column.Width;
-        if (width > 0 && total > width) {
-            m_Controls->SetColumnWidth(0, static_cast<std::int32_t>(0.65 * width));
-            m_Controls->SetColumnWidth(1, static_cast<std::int32_t>(0.35 * width));
+        const auto names = static_cast<std::int32_t>(0.65 * width), keys = static_cast<std::int32_t>(0.35 * width);
+        const std::vector<guiGridColumn>& columns = m_Controls->GetColumns();
+        if (width > 0 && (columns[0].Width != names || columns[1].Width != keys)) {
+            m_Controls->SetColumnWidth(0, names);
+            m_Controls->SetColumnWidth(1, keys);
         }
     }
     guiWindow::EndUpdate(context);
@@ -205,8 +205,9 @@ void HelpWindow::FillHelpControls()
         }
         return;
     }
+    const std::string section = ControlSection(category);
     for (const auto& control : Environment::Get().App().GetControls()) {
-        if (!control || control->vehicle != category)
+        if (!control || control->vehicle != section)
             continue;
         const std::int32_t at = m_Controls->AddItem(control->name);
         if (at >= 0)

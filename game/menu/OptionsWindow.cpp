@@ -381,8 +381,9 @@ void OptionsWindow::FillControlsList()
         return;
     m_Controls.list->Clear(false);
     const std::string category = m_Controls.category ? m_Controls.category->GetText() : std::string();
+    const std::string section = ControlSection(category);
     for (const auto& control : Environment::Get().App().GetControls()) {
-        if (!control || control->vehicle != category)
+        if (!control || control->vehicle != section)
             continue;
         const std::int32_t row = m_Controls.list->AddItem(control->name);
         if (row >= 0)
@@ -445,8 +446,9 @@ void OptionsWindow::Bind(const qw::Input& input)
     if (m_Controls.list && m_Controls.list->HasSelection()) {
         const std::int32_t row = m_Controls.list->GetSelection().y;
         m_Controls.list->SetItemText(row, 1, input.ToString());
-        Environment::Get().App().SetControl(m_Controls.category ? m_Controls.category->GetText() : std::string(),
-                                            m_Controls.list->GetItemText(row, 0), input);
+        Environment::Get().App().SetControl(
+            ControlSection(m_Controls.category ? m_Controls.category->GetText() : std::string()),
+            m_Controls.list->GetItemText(row, 0), input);
     }
     EndCapture();
 }

@@ -171,6 +171,13 @@ bool qwGraphicsManager::Initialize(gfx::WindowHost* window, const char* configPa
         return false;
     }
     windowStyle_ = WindowedStyle;
+    // A window shows in the desktop's depth whatever the file asked for, as a mode change finds:
+    // the options list the sizes of the depth in use.
+    if (const qwDeviceInfo* device = CurrentDeviceInfo(); device && device->windowed) {
+        qwFormatDescription description;
+        GetFormatDescription(adapters_[currentAdapter_].desktop.format, description);
+        settings_.BitsPerPixel = description.bitsPerPixel;
+    }
     ChooseFormats();
     if (const gfx::Result r = CreateDevice(window); gfx::Failed(r) || !device_) {
         qw::DebugPrintf("[ qwGraphicsManager::Initialize ] : Unable to create the graphics device (%s)\n",

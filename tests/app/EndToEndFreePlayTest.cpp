@@ -6,7 +6,6 @@
 
 #include "tests/app/EndToEnd.h"
 
-#include "game/display/GameWindow.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +79,11 @@ TEST(EndToEnd, FreePlayDrivesEveryMachineAndNamesEveryCamera)
     EXPECT_FALSE(shown) << "sedan";
 
     // The free-play labels 0 to 6 in turn, and the eighth press back at the first.
-    const auto& labels = game::GameWindow::FreePlayVehicles();
+    const char* const labels[] = {"Dump Truck",           "Excavator",      "Bulldozer",
+                                  "Loader (Scoop)",       "Loader (Forks)", "Crane (Hook)",
+                                  "Crane (Wrecking Ball)"};
     for (int i = 0; i <= kMachines; ++i)
-        EXPECT_EQ(text("Game Window", "vehicle text", i), labels.at(i % kMachines)) << "after " << i << " presses";
+        EXPECT_EQ(text("Game Window", "vehicle text", i), labels[i % kMachines]) << "after " << i << " presses";
 
     // F4 the jobsite's static view, F5 its watch view, then the fixed ones.
     EXPECT_FALSE(text("Game Window", "camera text", 0).empty());

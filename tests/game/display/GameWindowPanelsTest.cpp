@@ -38,17 +38,22 @@ protected:
     static float Distance(const qwVector3& a, const qwVector3& b) { return (a - b).Length(); }
 };
 
+// The free-play machines as the panel names them: as the menus do, whole.
+const char* const kMachineNames[] = {"Dump Truck",           "Excavator",      "Bulldozer",
+                                     "Loader (Scoop)",       "Loader (Forks)", "Crane (Hook)",
+                                     "Crane (Wrecking Ball)"};
+
 TEST_F(PanelTest, FreePlayPutsTheNextKindOnTheStartPoint)
 {
     GameWindow* hud = StartFreePlay(3);
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(Text(*hud, "vehicle text"), "FrontEndLoaderScoop");
+    EXPECT_EQ(Text(*hud, "vehicle text"), "Loader (Scoop)");
     EXPECT_EQ(hud->GetVehicleLabels(), GameWindow::FreePlayVehicles());
     hud->OnKey(Special(114));
     EXPECT_TRUE(hud->OnVehicleDown());
     EXPECT_EQ(OnlyVehicle(), "FrontEndLoaderFork");
     EXPECT_EQ(hud->GetVehicleIndex(), 4);
-    EXPECT_EQ(Text(*hud, "vehicle text"), "FrontEndLoaderFork");
+    EXPECT_EQ(Text(*hud, "vehicle text"), "Loader (Forks)");
     const qwVector3 at = level->GetVehicle(0)->GetPosition();
     EXPECT_NEAR(at.x, kStartX, 0.5f);
     EXPECT_NEAR(at.z, kStartZ, 0.5f);
@@ -73,7 +78,7 @@ TEST_F(PanelTest, TheFreePlayButtonsNeverReachTheSedanOrTheSpecialVehicle)
     for (int i = 0; i < 7; ++i) {
         ClickButton(*hud, "vehicle up");
         up.push_back(hud->GetVehicleIndex());
-        EXPECT_EQ(Text(*hud, "vehicle text"), GameWindow::FreePlayVehicles().at(up.back()));
+        EXPECT_EQ(Text(*hud, "vehicle text"), kMachineNames[up.back()]);
     }
     EXPECT_EQ(down, (std::vector<int>{1, 2, 3, 4, 5, 6, 0}));
     EXPECT_EQ(up, (std::vector<int>{6, 5, 4, 3, 2, 1, 0}));
@@ -147,7 +152,7 @@ TEST_F(PanelTest, AClassTheFactoryDoesNotKnowLeavesTheVehicleInPlace)
     EXPECT_EQ(level->GetVehicle(0), before);
     EXPECT_EQ(OnlyVehicle(), "DumpTruck");
     EXPECT_EQ(hud->GetVehicleIndex(), 0);
-    EXPECT_EQ(Text(*hud, "vehicle text"), "DumpTruck");
+    EXPECT_EQ(Text(*hud, "vehicle text"), "Dump Truck");
 }
 
 TEST_F(PanelTest, ASwitchReturnsToTheFreeCamera)
@@ -236,6 +241,34 @@ TEST_F(CareerPanelTest, VehicleUpHandsTheControlsAndTheBrakeOver)
     EXPECT_FALSE(InScene(truck->GetInterior()));
     EXPECT_EQ(Camera().GetMode(), qwCamera::Cab);
     EXPECT_EQ(mission->switchedVehicles, (std::vector<int>{1, 0}));
+}
+
+// The tool label and its arrows follow the machine in use: the loader's tools, none on the truck.
+TEST_F(CareerPanelTest, TheToolLabelFollowsTheMachineInUse)
+{
+    GameWindow* hud = StartWithTwo();
+    ASSERT_NE(hud, nullptr);
+    hud->EnableSwitchTool(true);
+    hud->SetAvailableTools({{"FrontEndLoaderScoop", "Scoop"}, {"FrontEndLoaderFork", "Forks"}});
+    const auto arrows = [&] {
+        return Child<guiButton>(*hud, "tool up")->GetState() != guiButton::kDisabled &&
+               Child<guiButton>(*hud, "tool down")->GetState() != guiButton::kDisabled;
+    };
+    EXPECT_EQ(Text(*hud, "tool text"), "Scoop");
+    EXPECT_TRUE(arrows());
+    hud->OnVehicleUp();
+    ASSERT_EQ(hud->GetVehicleIndex(), 1);
+    EXPECT_EQ(Text(*hud, "tool text"), "");
+    EXPECT_FALSE(arrows());
+    hud->OnVehicleUp();
+    ASSERT_EQ(hud->GetVehicleIndex(), 0);
+    EXPECT_EQ(Text(*hud, "tool text"), "Scoop");
+    EXPECT_TRUE(arrows());
+    // A job that offers no tool swap keeps the arrows off on the loader too.
+    hud->EnableSwitchTool(false);
+    hud->OnVehicleUp();
+    hud->OnVehicleUp();
+    EXPECT_FALSE(arrows());
 }
 
 TEST_F(CareerPanelTest, SwitchingToTheExcavatorBringsTheDepthGauge)

@@ -119,9 +119,14 @@ TEST_F(HelpTest, InFreePlayOnlyTheControlsPageWithTheFunctionKeysIsOffered)
 }
 
 // A controls page whose columns are each as wide as a large screen (as layouts made before the
-// list knew its width had them) would put the keys beyond the list's right edge: the help sizes
-// them from the list's width instead, as the options page does. Columns that fit stay as given.
-TEST_F(HelpTest, ColumnsWiderThanTheListTakeTheListsWidthSoTheKeysShow)
+// list knew its width had them) would put the keys beyond the list's right edge, and columns made
+// for a smaller screen would leave a band of the list empty: the help sizes them from the list's
+// width instead, as the options page does.
+class HelpColumns : public HelpTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(HelpColumns, TakeTheListsWidthBothWays)
 {
     const std::filesystem::path page = dir.Path() / "UI/Hud/help_controls.qwb";
     std::ifstream in(page);
@@ -130,7 +135,7 @@ TEST_F(HelpTest, ColumnsWiderThanTheListTakeTheListsWidthSoTheKeysShow)
     const std::size_t at = text.rfind("ColWidths ");
     ASSERT_NE(at, std::string::npos);
     const std::string given = text.substr(at, text.find('\n', at) - at);
-    text.replace(at, given.size(), "ColWidths 768 17 768 17");
+    text.replace(at, given.size(), GetParam());
     std::ofstream(page) << text;
 
     GameWindow* hud = Start(GameWindow::kFreePlay);
@@ -152,7 +157,9 @@ TEST_F(HelpTest, ColumnsWiderThanTheListTakeTheListsWidthSoTheKeysShow)
     EXPECT_LE(widths[0] + widths[1], listWidth);
 }
 
-TEST_F(HelpTest, ColumnsThatFitTheListStayAsTheLayoutGivesThem)
+INSTANTIATE_TEST_SUITE_P(Layouts, HelpColumns, ::testing::Values("ColWidths 768 17 768 17", "ColWidths 120 17 60 17"));
+
+TEST_F(HelpTest, TheGeneratedColumnsShareTheListAtTheDesignSize)
 {
     GameWindow* hud = Start(GameWindow::kFreePlay);
     ASSERT_NE(hud, nullptr);
@@ -207,14 +214,16 @@ TEST_F(HelpTest, AVehicleCategoryListsItsBindingsAndTheHiddenCategoryIsNeverOffe
     OpenHelp(*hud, {[&](HelpWindow& help) {
         auto* dropDown = Child<guiDropDown>(help, "control category dropdown");
         categories = Rows(dropDown->GetList(), 0);
-        ASSERT_TRUE(dropDown->Select("DumpTruck"));
+        ASSERT_TRUE(dropDown->Select("Dump Truck"));
         help.FillHelpControls();
         names = Rows(Child<guiListBox>(help, "controls list"), 0);
         keys = Rows(Child<guiListBox>(help, "controls list"), 1);
     }});
     EXPECT_EQ(categories.front(), "Function Keys");
-    EXPECT_EQ(std::count(categories.begin(), categories.end(), "DumpTruck"), 1);
-    EXPECT_EQ(std::count(categories.begin(), categories.end(), "CraneSpecialCow"), 0);
+    // The machines under the names the menus give them, never a class name.
+    EXPECT_EQ(categories,
+              (std::vector<std::string>{"Function Keys", "Common", "Dump Truck", "Loader (Scoop)", "Loader (Forks)",
+                                        "Excavator", "Bulldozer", "Crane (Wrecking Ball)", "Crane (Hook)"}));
     std::vector<std::string> expectedNames, expectedKeys;
     for (const auto& control : app.GetControls())
         if (control->vehicle == "DumpTruck") {

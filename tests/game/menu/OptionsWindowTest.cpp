@@ -2,6 +2,7 @@
 // chooses: the mode list and the resolution slider, applying a mode with OK, detail and volumes,
 // the sound switches, the control bindings with their key and joystick capture, and cancel.
 
+#include "game/base/AppHooks.h"
 #include "game/menu/MainWindow.h"
 #include "game/menu/OptionsWindow.h"
 #include "gui/drawing/guiImage.h"
@@ -15,6 +16,8 @@
 #include "platform/gfx/null/NullFactory.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "tests/game/menu/MenuFixture.h"
+
+#include <algorithm>
 
 namespace menutest {
 namespace {
@@ -56,17 +59,21 @@ protected:
         MenuTest::TearDown();
         gfx::InstallBackend({});
     }
-    // The device offers modes; the page is built, listed, shown and laid out.
-    void Begin(std::vector<gfx::DisplayMode> modes)
+    // The device offers modes; the page is built, listed, shown and laid out. A first start leaves
+    // the window as the graphics start it; otherwise it is set to 800 x 600 on the 32-bit desktop.
+    void Begin(std::vector<gfx::DisplayMode> modes, bool firstStart = false, Format desktop = Format::X8R8G8B8)
     {
         gfx::null::Profile profile = gfx::null::DefaultProfile();
         profile.adapters[0].modes = std::move(modes);
+        profile.adapters[0].desktop.format = desktop;
         gfx::null::Install(profile);
         MenuTest::Begin([this] { return scene.StartOn(host); });
         app.window = &host;
-        // The window at 800 x 600 on the 32-bit desktop.
-        ASSERT_TRUE(gfx::Succeeded(scene.Graphics().SetDisplayMode(&host, {800, 600, 60, Format::X8R8G8B8}, false)));
-        ASSERT_EQ(scene.Graphics().GetBitsPerPixel(), 32u);
+        if (!firstStart) {
+            ASSERT_TRUE(
+                gfx::Succeeded(scene.Graphics().SetDisplayMode(&host, {800, 600, 60, Format::X8R8G8B8}, false)));
+            ASSERT_EQ(scene.Graphics().GetBitsPerPixel(), 32u);
+        }
         game::RegisterScreen(game::OptionsWindow::kName, [] { return new game::OptionsWindow(); });
         page = static_cast<game::OptionsWindow*>(game::FindOrCreateScreen(game::OptionsWindow::kName));
         ASSERT_NE(page, nullptr);
@@ -156,6 +163,22 @@ TEST_F(Options, WindowedTheSixSizesAtTheDesktopsBitsAndOkAppliesTheChosenOne)
     Click("ok button");
     EXPECT_EQ(scene.Log().Count(gfx::Op::Reset), 1u);
     EXPECT_EQ(Text("resolution text"), "1600x1200");
+}
+
+// A first start, before any mode was chosen, windowed on a 24-bit desktop: the window's depth is the
+// desktop's, so the page lists the six sizes at it and shows the window's size.
+TEST_F(Options, AFirstStartOnATwentyFourBitDesktopShowsTheWindowsSize)
+{
+    std::vector<gfx::DisplayMode> modes;
+    for (Format format : {Format::R5G6B5, Format::R8G8B8})
+        for (auto [w, h] : kSizes)
+            modes.push_back({w, h, 60, format});
+    Begin(modes, true, Format::R8G8B8);
+    EXPECT_EQ(scene.Graphics().GetBitsPerPixel(), 24u);
+    EXPECT_EQ(ModeTexts(),
+              (std::vector<std::string>{"640x480", "800x600", "1024x768", "1280x1024", "1600x1024", "1600x1200"}));
+    EXPECT_EQ(Text("resolution text"), "800x600");
+    EXPECT_NEAR(SliderValue("resolution slider"), 0.2f, 0.01f);
 }
 
 TEST_F(Options, FullScreenListsEverySizeAndDepthOnceInDeviceOrder)
@@ -379,13 +402,23 @@ protected:
     std::vector<int> gameKeys;
 };
 
+// The machines under the names the menus give them, in binding order.
+const std::vector<std::string> kMachineCategories = {
+    "Common",    "Dump Truck", "Loader (Scoop)", "Loader (Forks)",
+    "Excavator", "Bulldozer",  "Crane (Hook)",   "Crane (Wrecking Ball)",
+};
+
 TEST_F(Controls, CategoriesInBindingOrderWithCommonChosenAndItsRows)
 {
     std::vector<std::string> expected;
     for (const auto& control : app.bindings.GetControls())
         if (control->vehicle != "CraneSpecialCow" &&
-            std::find(expected.begin(), expected.end(), control->vehicle) == expected.end())
-            expected.push_back(control->vehicle);
+            std::find(expected.begin(), expected.end(), game::MachineName(control->vehicle)) == expected.end())
+            expected.push_back(game::MachineName(control->vehicle));
+    std::vector<std::string> sorted = expected, names = kMachineCategories;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(sorted, names);
     guiDropDown* categories = Child<guiDropDown>("control category dropdown");
     ASSERT_EQ(categories->GetList()->GetItemCount(), static_cast<std::int32_t>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -426,6 +459,21 @@ TEST_F(Controls, AKeyPressBindsTheClickedControl)
     // The game has its keys again.
     Key(31, true);
     EXPECT_EQ(gameKeys, std::vector<int>{31});
+}
+
+// A machine's category binds in the machine's own section of the bindings.
+TEST_F(Controls, AKeyPressInAMachinesCategoryBindsItsSection)
+{
+    guiDropDown* categories = Child<guiDropDown>("control category dropdown");
+    ASSERT_TRUE(categories->Select("Dump Truck"));
+    page->FillControlsList();
+    input.Frame();
+    const int row = Row("Raise Bed");
+    ASSERT_GE(row, 0);
+    ClickInput(row);
+    ASSERT_TRUE(page->IsCapturing());
+    EXPECT_TRUE(Key(30, true));
+    EXPECT_EQ(app.controlsSet, std::vector<std::string>{"DumpTruck/Raise Bed=0:0:30"});
 }
 
 TEST_F(Controls, DeleteEndsTheCaptureWithoutAChange)

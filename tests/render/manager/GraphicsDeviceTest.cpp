@@ -297,7 +297,7 @@ TEST_F(GraphicsLifecycle, FailedDisplayModeChangeRestoresEverything)
     EXPECT_TRUE(gfx::Failed(manager->SetDisplayMode(&window, {1024, 768, 60, Format::X8R8G8B8}, false)));
     EXPECT_EQ(manager->GetCurrentWidth(), 800u);
     EXPECT_EQ(manager->GetSettings().FSDisplayWidth, 800u);
-    EXPECT_EQ(manager->GetBitsPerPixel(), 16u);
+    EXPECT_EQ(manager->GetBitsPerPixel(), 32u); // the window's, the desktop's depth
     EXPECT_EQ(manager->GetPresentParams().backBufferWidth, before.backBufferWidth);
     EXPECT_EQ(manager->GetPresentParams().backBufferFormat, before.backBufferFormat);
     // The second reset with the old parameters brought the device back.
