@@ -209,6 +209,10 @@ void ContractWindow::ShowBonus(bool show)
             bar->SetVisible(show);
     if (m_Slider)
         m_Slider->SetVisible(show);
+    // A caption left without its slider names nothing.
+    guiTextBox* caption = nullptr;
+    if (GetChild("bonus caption", caption))
+        caption->SetVisible(show);
     for (guiTextBox* value : m_Values)
         if (value)
             value->SetColor(show ? kValueShown : kValueHidden);

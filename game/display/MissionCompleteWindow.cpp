@@ -19,7 +19,8 @@ namespace game {
 namespace {
 
 const qwColor kGold(0.925f, 0.6666f, 0.1333f, 1.0f);
-const qwColor kLoss(0.7f, 0.0f, 0.0f, 1.0f);
+// A light red, which reads on the dark money panel where a dark one cannot.
+const qwColor kLoss(1.0f, 0.45f, 0.4f, 1.0f);
 const qwColor kNegativeBonus(1.0f, 0.0f, 0.0f, 1.0f);
 constexpr int kOk = 1;
 

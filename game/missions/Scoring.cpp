@@ -12,7 +12,8 @@ namespace game {
 
 namespace {
 
-constexpr const char* kRed = "<text color .8 0 0 1>\n";
+// A light red: the dark red of old read at barely 2:1 against the result page's dark panel.
+constexpr const char* kRed = "<text color 1 .45 .4 1>\n";
 constexpr const char* kGrey = "<text color .8 .8 .8 1>\n";
 constexpr const char* kEnd = "</text>";
 

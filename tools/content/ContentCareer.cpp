@@ -151,6 +151,12 @@ std::unique_ptr<guiWindow> CareerStatus()
     for (int n = 1; n <= kCareerJobs; ++n) {
         auto* box = new guiCheckBox(Scaled(static_cast<float>(n - 1) * 56.0f, 0, 560, 40), Scaled(50, 40, 560, 40));
         box->SetName("job " + std::to_string(n));
+        // The number stands on a dark plate of its own: the box's tints run from dark grey to
+        // white and red, and no one colour of number reads on all of them. The tint shows round it.
+        auto* plate = new guiImage(Rel(0.22f, 0.2f), Rel(0.56f, 0.6f));
+        plate->SetName("number plate");
+        plate->SetColor(qwColor(0.08f, 0.08f, 0.1f, 1.0f));
+        box->AddChild(plate);
         AddLabel(*box, std::to_string(n), qwColor(0.95f, 0.95f, 0.95f, 1.0f));
         jobs->AddChild(box);
     }
@@ -209,7 +215,8 @@ std::unique_ptr<guiWindow> Contract()
         window->AddChild(Text(values[i], OnPage(370, y), OnPage(80, 24), false));
     }
     // The thumb and its track scale with the slider.
-    Caption(*window, "Bonus", OnPage(20, 308), OnPage(84, 24), 4 | 16);
+    // The contract hides the caption with its slider where a job pays no bonus.
+    Caption(*window, "Bonus", OnPage(20, 308), OnPage(84, 24), 4 | 16)->SetName("bonus caption");
     auto inSlider = [](float x, float y) { return Scaled(x, y, kContractGroupWidth, 20); };
     guiImageParams thumb;
     thumb._Size = inSlider(16, 20);

@@ -221,6 +221,7 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
         Image(w, bar.c_str(), OnScreen(540, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20), kResultBarColour, omit);
     }
     Image(w, "icon", OnScreen(620, 300), OnScreen(128, 128), qwColor(1.0f, 1.0f, 1.0f, 1.0f), omit);
+    Image(w, "comments panel", OnScreen(30, 290), OnScreen(560, 220), kResultPanelColour, omit);
     Add(w, new guiDisplayBox(OnScreen(40, 300), OnScreen(540, 200)), "comments", omit);
     Button(w, "continue button", Rel(kContinueX - 0.075f, kContinueY - 0.04f), Rel(0.15f, 0.08f), omit, "Continue",
            qwColor(0.45f, 0.75f, 0.45f, 1.0f));

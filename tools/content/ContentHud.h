@@ -68,7 +68,9 @@ inline const qwColor kResultPageColour{0.15f, 0.2f, 0.3f, 1.0f};
 // The grey picture the page's colour tints (the content tool writes it beside the thumbs).
 inline constexpr const char* kResultBackground = "UI/career/result_page.bmp";
 // The panels behind the money column and the scores, and the frames the bars fill.
-inline const qwColor kResultPanelColour{0.22f, 0.29f, 0.42f, 1.0f};
+// Dark enough that the gold numbers, the red of a negative bonus and the comments' light red
+// all read at 4.5:1 or better on them.
+inline const qwColor kResultPanelColour{0.04f, 0.05f, 0.09f, 1.0f};
 inline const qwColor kResultFrameColour{0.08f, 0.1f, 0.15f, 1.0f};
 inline const qwColor kResultBarColour{0.925f, 0.6666f, 0.1333f, 1.0f};
 

@@ -224,6 +224,9 @@ TEST_F(ContractPage, TheBarsAreLaidOutInPixelsAgainstTheSpeedGroup)
         EXPECT_TRUE(Bar(g, ContractWindow::kBonusBar)->IsVisible());
     }
     EXPECT_TRUE(page->GetSlider()->IsVisible());
+    guiTextBox* caption = nullptr;
+    ASSERT_TRUE(page->GetChild("bonus caption", caption));
+    EXPECT_TRUE(caption->IsVisible());
     EXPECT_EQ(TextColour("speed value"), qwColor(0.925f, 0.6666f, 0.1333f, 1.0f));
 }
 
@@ -261,6 +264,10 @@ TEST_F(ContractPage, AnEasyContractHidesTheBonusAndPaysNoContractBonus)
     for (int g = 0; g < ContractWindow::kGroups; ++g)
         EXPECT_FALSE(Bar(g, ContractWindow::kBonusBar)->IsVisible());
     EXPECT_FALSE(page->GetSlider()->IsVisible());
+    // No caption stands alone where the slider was.
+    guiTextBox* caption = nullptr;
+    ASSERT_TRUE(page->GetChild("bonus caption", caption));
+    EXPECT_FALSE(caption->IsVisible());
     for (const char* value : {"speed value", "safety value", "accuracy value"})
         EXPECT_EQ(TextColour(value), qwColor(0.8f, 0.8f, 0.8f, 1.0f)) << value;
     // The easy fields: fail 20, default 50 of 250 pixels.

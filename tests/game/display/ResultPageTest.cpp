@@ -124,7 +124,7 @@ TEST_F(ResultPageTest, AFailedJobShowsThumbsDownAGoldZeroBonusAndRedLoss)
     EXPECT_EQ(Text("bonus"), "$ 0");
     ExpectColour(Colour("bonus"), 0.925f, 0.6666f, 0.1333f);
     EXPECT_EQ(Text("money"), "$ -437");
-    ExpectColour(Colour("money"), 0.7f, 0.0f, 0.0f);
+    ExpectColour(Colour("money"), 1.0f, 0.45f, 0.4f);
     page->Fill(detail, Record(false, 0, 0, 0, -5, 0), "", 0.0f);
     ExpectColour(Colour("bonus"), 1.0f, 0.0f, 0.0f);
 }

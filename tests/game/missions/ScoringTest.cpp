@@ -36,7 +36,7 @@ std::string Grey(const std::string& line)
 
 std::string Red(const std::string& line)
 {
-    return "<text color .8 0 0 1>\n" + line + "</text>";
+    return "<text color 1 .45 .4 1>\n" + line + "</text>";
 }
 
 // The common contract: medium, hit safety (type 0), dig accuracy (type 0), one level with damages
