@@ -2,11 +2,20 @@
 
 #include "game/scripting/qwScriptingEngine.h"
 #include "gui/core/guiCreateParams.h"
+#include "gui/core/guiMessages.h"
+#include "gui/richtext/guiCompositor.h"
 #include "gui/manager/guiManager.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiTextBox.h"
 
+#include <algorithm>
+
 namespace game {
+namespace {
+
+constexpr int kPageUp = 33, kPageDown = 34;
+
+} // namespace
 
 DebugWindow::DebugWindow() : DebugWindow(kLayout) {}
 
@@ -46,6 +55,7 @@ void DebugWindow::Clear()
 
 void DebugWindow::CycleSize()
 {
+    KeepOutputPlace();
     m_SizeState = m_SizeState >= 2 ? 0 : m_SizeState + 1;
     guiManager* gui = guiManager::GetInstance();
     switch (m_SizeState) {
@@ -66,6 +76,73 @@ void DebugWindow::CycleSize()
             SetVisible(false);
         break;
     }
+}
+
+bool DebugWindow::IsOutputAtEnd() const
+{
+    const guiCompositor* text = m_Output ? m_Output->GetCompositor() : nullptr;
+    if (!text || text->GetScrollHeight() <= 0)
+        return true;
+    const std::int32_t shown = m_Output->GetPixelSize().y;
+    const float scrolled = text->GetScrollFraction() * static_cast<float>(text->GetScrollHeight());
+    return scrolled + static_cast<float>(shown) >= static_cast<float>(text->GetScrollHeight()) - 1.0f;
+}
+
+void DebugWindow::ScrollOutput(int pixels)
+{
+    guiCompositor* text = m_Output ? m_Output->GetCompositor() : nullptr;
+    if (!text || text->GetScrollHeight() <= 0)
+        return;
+    const float height = static_cast<float>(text->GetScrollHeight());
+    // The farthest forward keeps the box full: the last line at its bottom, not alone at its top.
+    const float last = std::max(0.0f, (height - static_cast<float>(m_Output->GetPixelSize().y)) / height);
+    const float fraction = std::clamp(text->GetScrollFraction() + static_cast<float>(pixels) / height, 0.0f, last);
+    m_Output->ApplyVerticalPosition(fraction);
+    text->Layout();
+}
+
+void DebugWindow::KeepOutputPlace()
+{
+    const guiCompositor* text = m_Output ? m_Output->GetCompositor() : nullptr;
+    m_PlaceAtEnd = IsOutputAtEnd();
+    m_PlaceFraction = text ? text->GetScrollFraction() : 0.0f;
+    m_RestorePlace = true;
+}
+
+bool DebugWindow::OnKey(const guiMsgKey& key)
+{
+    if (key.special && (key.code == kPageUp || key.code == kPageDown) && m_Output) {
+        // A line of the page before stays in view, so the reader keeps the thread.
+        const int page = std::max(1, m_Output->GetPixelSize().y - 16);
+        ScrollOutput(key.code == kPageUp ? -page : page);
+        return true;
+    }
+    return guiWindow::OnKey(key);
+}
+
+bool DebugWindow::OnMouseMove(const gui::MouseData& data)
+{
+    if (data.motion[2] != 0.0f && m_Output && m_Output->GetHitRect().Contains(data.position)) {
+        const int notch = std::max(1, m_Output->GetPixelSize().y / 4);
+        ScrollOutput(data.motion[2] > 0.0f ? -notch : notch);
+    }
+    return guiWindow::OnMouseMove(data);
+}
+
+bool DebugWindow::Update(gui::UpdateContext& context)
+{
+    const bool result = guiWindow::Update(context);
+    guiCompositor* text = m_Output ? m_Output->GetCompositor() : nullptr;
+    if (m_RestorePlace && text && !m_Output->IsDirty()) {
+        m_RestorePlace = false;
+        if (m_PlaceAtEnd) {
+            ScrollOutput(text->GetScrollHeight());
+        } else {
+            m_Output->ApplyVerticalPosition(m_PlaceFraction);
+            text->Layout();
+        }
+    }
+    return result;
 }
 
 bool DebugWindow::RunInputLine()

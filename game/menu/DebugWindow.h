@@ -35,13 +35,31 @@ public:
     guiDisplayBox* GetOutputBox() const { return m_Output; }
     guiTextBox* GetInputBox() const { return m_Input; }
 
+    // Page Up and Page Down scroll the output back and forth by a box less a line; other keys go
+    // to the line being typed.
+    bool OnKey(const guiMsgKey& key) override;
+    // The wheel over the console scrolls its output, a quarter box a notch.
+    bool OnMouseMove(const gui::MouseData& data) override;
+    // After a size change, once the output has flowed to the new width, it stands where it stood:
+    // at its end when it was there, else at the same share of its length.
+    bool Update(gui::UpdateContext& context) override;
+    // Scrolls the output by pixels, back when negative, within its length.
+    void ScrollOutput(int pixels);
+    // Whether the output's last line is in view.
+    bool IsOutputAtEnd() const;
+
 private:
     // The typed line, committed.
     bool RunInputLine();
+    // Notes the output's place before a size change.
+    void KeepOutputPlace();
 
     guiDisplayBox* m_Output = nullptr;
     guiTextBox* m_Input = nullptr;
     int m_SizeState = 2;
+    bool m_RestorePlace = false;
+    bool m_PlaceAtEnd = true;
+    float m_PlaceFraction = 0.0f;
 };
 
 } // namespace game

@@ -208,6 +208,78 @@ TEST_F(AppMenus, ATypedLineRunsAsPythonAndStaysSelected)
     EXPECT_EQ(output->ToPixels(output->GetPosition()).y, -(output->GetScrollHeight() - shown));
 }
 
+// A long output is read back with Page Up and Page Down and the wheel, and a size change keeps the
+// place it is read at: its end when it was there, the same share of it otherwise.
+TEST_F(AppMenus, TheOutputScrollsBackAndKeepsItsPlaceAcrossSizes)
+{
+    InstallRecordingScripts(dir, managers->scripting);
+    InitApp();
+    FinishSplash();
+    app->OnKey(96, false, false, false, false);
+    FrameAfter(0.02);
+    Console().SetFocus(Console().GetInputBox());
+    Type("for i in range(300): print(i)");
+    Enter();
+    FrameAfter(0.02);
+    FrameAfter(0.02);
+    guiDisplayBox* box = Console().GetOutputBox();
+    const guiCompositor* output = box->GetCompositor();
+    const int shown = box->GetPixelSize().y;
+    const auto scrolled = [&] { return -output->ToPixels(output->GetPosition()).y; };
+    const int end = output->GetScrollHeight() - shown;
+    ASSERT_GT(end, 4 * shown);
+    ASSERT_EQ(scrolled(), end);
+    ASSERT_TRUE(Console().IsOutputAtEnd());
+
+    const auto key = [&](int code) {
+        app->OnKey(code, true, false, false, false);
+        FrameAfter(0.02);
+    };
+    constexpr int kPageUp = 33, kPageDown = 34;
+    key(kPageUp);
+    const int page = end - scrolled();
+    EXPECT_GT(page, shown / 2);
+    EXPECT_LT(page, shown);
+    EXPECT_FALSE(Console().IsOutputAtEnd());
+    key(kPageDown);
+    EXPECT_EQ(scrolled(), end);
+    for (int i = 0; i < 400 && scrolled() > 0; ++i)
+        key(kPageUp);
+    EXPECT_EQ(scrolled(), 0) << "the first lines are reached";
+
+    // The wheel over the output: forward, then back.
+    gui::MouseData wheel;
+    const gui::Rect over = box->GetHitRect();
+    wheel.position = {(over.left + over.right) / 2, (over.top + over.bottom) / 2};
+    wheel.motion[2] = -1.0f;
+    Console().OnMouseMove(wheel);
+    const int forward = scrolled();
+    EXPECT_GT(forward, 0);
+    wheel.motion[2] = 1.0f;
+    Console().OnMouseMove(wheel);
+    EXPECT_EQ(scrolled(), 0);
+
+    // Half way down, the size changes: the same share of the output is in view.
+    for (int i = 0; i < 400 && scrolled() < end / 2; ++i)
+        key(kPageDown);
+    const float share = output->GetScrollFraction();
+    app->OnKey(96, false, false, false, false);
+    FrameAfter(0.02);
+    FrameAfter(0.02);
+    ASSERT_EQ(Console().GetSizeState(), 1);
+    EXPECT_NEAR(output->GetScrollFraction(), share, 0.02f);
+    EXPECT_FALSE(Console().IsOutputAtEnd());
+    // At the end, hidden and shown again: still at the end.
+    for (int i = 0; i < 400 && !Console().IsOutputAtEnd(); ++i)
+        key(kPageDown);
+    app->OnKey(96, false, false, false, false);
+    app->OnKey(96, false, false, false, false);
+    FrameAfter(0.02);
+    FrameAfter(0.02);
+    ASSERT_EQ(Console().GetSizeState(), 0);
+    EXPECT_TRUE(Console().IsOutputAtEnd());
+}
+
 TEST_F(AppMenus, WithoutTheConsoleSwitchTheKeyGoesToTheGuiAndOutputIsDropped)
 {
     InitApp();
