@@ -45,9 +45,9 @@ std::string MachineName(const std::string& className)
     static const std::pair<const char*, const char*> kNames[] = {
         {"DumpTruck", "Dump Truck"},
         {"FrontEndLoaderScoop", "Loader (Scoop)"},
-        {"FrontEndLoaderFork", "Loader (Forks)"},
+        {"FrontEndLoaderFork", "Loader (Fork)"},
         {"CraneHook", "Crane (Hook)"},
-        {"CraneWreckingBall", "Crane (Wrecking Ball)"},
+        {"CraneWreckingBall", "Crane (Ball)"},
     };
     for (const auto& [kind, name] : kNames)
         if (className == kind)

@@ -55,8 +55,28 @@ public:
     HudTextBox(GameWindow& window, guiTextBox& box) : m_Window(window), m_Box(box) {}
     void Show() override { m_Box.SetVisible(true); }
     void Hide() override { m_Box.SetVisible(false); }
+    // Beside the pointer, but never over the clocks: a label that would cover one stands above it.
     void SetPosition(int x, int y) override
     {
+        // The box's own size: its pixel size is known only once it has been laid out.
+        const gui::Point size = m_Box.ToPixels(m_Box.GetSize());
+        for (const char* name : {"time group", "time remaining group"}) {
+            const guiGlyph* clock = m_Window.FindByName(name);
+            if (!clock || !clock->IsVisible())
+                continue;
+            // A panel stands at its anchor and hangs its parts on a corner: what shows is theirs.
+            for (std::size_t i = 0; i < clock->GetChildCount(); ++i) {
+                const guiGlyph* part = clock->GetChild(i);
+                if (!part)
+                    continue;
+                const gui::Point at = part->GetDrawOrigin() + part->GetPixelPosition();
+                const gui::Point extent = part->GetPixelSize();
+                const bool across = x < at.x + extent.x && x + size.x > at.x;
+                const bool down = y < at.y + extent.y && y + size.y > at.y;
+                if (across && down)
+                    y = at.y - size.y - 2;
+            }
+        }
         m_Box.SetPosition(guiCoord(static_cast<float>(x), static_cast<float>(y)));
     }
     void BringToFront() override

@@ -2,6 +2,7 @@
 
 #include "gui/core/guiProperties.h"
 #include "gui/core/guiUpdateContext.h"
+#include "gui/drawing/guiText.h"
 #include "gui/drawing/guiImage.h"
 #include "gui/layout/BinaryReader.h"
 #include "gui/layout/LayoutWriters.h"
@@ -174,8 +175,52 @@ void guiButton::Click(int value) const
         handler(value);
 }
 
+namespace {
+
+// The button's caption: its one text, hung from it or from one of its own children (a face's
+// rectangle); null when it has none or several.
+guiText* FindCaption(guiGlyph& button)
+{
+    guiText* found = nullptr;
+    int count = 0;
+    const auto look = [&](guiGlyph& glyph) {
+        if (auto* text = dynamic_cast<guiText*>(&glyph)) {
+            found = text;
+            ++count;
+        }
+    };
+    for (std::size_t i = 0; i < button.GetChildCount(); ++i)
+        if (guiGlyph* child = button.GetChild(i)) {
+            look(*child);
+            for (std::size_t k = 0; k < child->GetChildCount(); ++k)
+                if (guiGlyph* inner = child->GetChild(k))
+                    look(*inner);
+        }
+    return count == 1 ? found : nullptr;
+}
+
+} // namespace
+
+void guiButton::CentreCaption()
+{
+    guiText* caption = FindCaption(*this);
+    if (!caption)
+        return;
+    const std::int32_t width = GetPixelSize().x;
+    const gui::Rect text = caption->GetLocalRect();
+    const std::int32_t textWidth = text.right - text.left;
+    if (width <= 0 || textWidth <= 0)
+        return;
+    const auto left = static_cast<float>(std::max<std::int32_t>(2, (width - textWidth) / 2) - text.left);
+    const guiCoord at = caption->GetPosition();
+    if (!at.xRelative && at.x == left)
+        return;
+    caption->SetPosition(guiCoord(left, 0, at.y, at.yRelative));
+}
+
 bool guiButton::Update(gui::UpdateContext& context)
 {
+    CentreCaption();
     if (m_Focused && m_Pressed && m_MouseOver && m_RepeatRate > 0.0f) {
         m_RepeatTimer += context.elapsed;
         bool due = true;

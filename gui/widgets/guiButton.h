@@ -50,8 +50,13 @@ public:
     bool GetProperties(gui::PropertyList& list) const override;
     bool SetProperties(const gui::PropertyList& list) override;
 
-    // Auto-repeat, before the widget's own update.
+    // Keeps the caption in the middle of the face, then auto-repeat, before the widget's own update.
     bool Update(gui::UpdateContext& context) override;
+    // A caption is placed for the screen size its layout was made at, and a text keeps its pixel
+    // width while the face scales with the screen: the caption is moved back to the middle across
+    // the face whenever either changed (its height stays as laid out). A button with no text or
+    // several has no one caption and is left alone.
+    void CentreCaption();
 
     bool OnMouseButton(int button, const gui::MouseData& data) override;
     bool OnMouseRelease(int button, const gui::MouseData& data) override;

@@ -47,6 +47,15 @@ EndToEndRun::EndToEndRun(const std::string& name) : scratch_(std::make_unique<Te
 
 EndToEndRun::~EndToEndRun() = default;
 
+void EndToEndRun::SetWindowSize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
+    std::ofstream(game_ / "Brickfall.cfg")
+        << "[Begin Graphics Config]\nFSDisplayWidth=" << width << "\nFSDisplayHeight=" << height
+        << "\nFS3DDisplayWidth=" << width << "\nFS3DDisplayHeight=" << height << "\n[End Graphics Config]\n";
+}
+
 bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds, const std::function<void(GameProcess&)>& during)
 {
     const fs::path stepFile = artefacts_ / "steps.txt";
@@ -80,8 +89,8 @@ bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds, const std
 bool EndToEndRun::KeepAndRelease(const fs::path& file)
 {
     std::error_code error;
-    const bool kept = fs::copy_file(game_ / file, artefacts_ / file.filename(), fs::copy_options::overwrite_existing,
-                                    error);
+    const bool kept =
+        fs::copy_file(game_ / file, artefacts_ / file.filename(), fs::copy_options::overwrite_existing, error);
     scratch_.reset();
     return kept && !error;
 }
@@ -139,7 +148,7 @@ void EndToEndRun::CheckScreenshots(const std::vector<std::string>& names, std::v
             continue;
         }
         const bool isFlat = std::find(flat.begin(), flat.end(), names[i]) != flat.end();
-        const std::string problem = CheckPicture(pictures[i], 800, 600, !isFlat);
+        const std::string problem = CheckPicture(pictures[i], width_, height_, !isFlat);
         EXPECT_TRUE(problem.empty()) << names[i] << ": " << problem;
         const int previous = i < compareWith.size() ? compareWith[i] : static_cast<int>(i) - 1;
         if (previous >= 0 && !pictures[static_cast<std::size_t>(previous)].rgb.empty()) {

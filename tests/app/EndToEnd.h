@@ -28,6 +28,9 @@ public:
 
     const std::filesystem::path& Game() const { return game_; }
     const std::filesystem::path& Artefacts() const { return artefacts_; }
+    // A first start at a window size other than 800 x 600: a settings file that names only it, as
+    // the options write one; the screenshots are checked at that size.
+    void SetWindowSize(int width, int height);
 
     // Runs the game on the steps until it exits (at most timeoutSeconds); false when it had to be
     // killed. The exit code, the log and the run's seconds are kept. during, when given, runs
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<TempDir> scratch_;
     std::filesystem::path game_;
     std::filesystem::path artefacts_;
+    int width_ = 800, height_ = 600;
     int exitCode_ = -1;
     std::string log_;
     double seconds_ = 0.0;

@@ -79,9 +79,8 @@ TEST(EndToEnd, FreePlayDrivesEveryMachineAndNamesEveryCamera)
     EXPECT_FALSE(shown) << "sedan";
 
     // The free-play labels 0 to 6 in turn, and the eighth press back at the first.
-    const char* const labels[] = {"Dump Truck",           "Excavator",      "Bulldozer",
-                                  "Loader (Scoop)",       "Loader (Forks)", "Crane (Hook)",
-                                  "Crane (Wrecking Ball)"};
+    const char* const labels[] = {"Dump Truck",    "Excavator",    "Bulldozer",   "Loader (Scoop)",
+                                  "Loader (Fork)", "Crane (Hook)", "Crane (Ball)"};
     for (int i = 0; i <= kMachines; ++i)
         EXPECT_EQ(text("Game Window", "vehicle text", i), labels[i % kMachines]) << "after " << i << " presses";
 

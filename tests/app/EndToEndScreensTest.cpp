@@ -11,11 +11,11 @@
 #include "tests/app/ScreenCheck.h"
 #include "tests/support/GameProcess.h"
 
-#include "services/control/ControlBindings.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -34,17 +34,11 @@ constexpr int kEsc = 1, kF1 = 59, kConsole = 41;
 constexpr const char* kConsoleLine = "2 + 2 == 4";
 
 // The help's categories as a first start has them: the function keys, then each section of the
-// default bindings but the hidden one.
+// default bindings but the hidden one, under the names the menus give the machines.
 std::vector<std::string> HelpCategories()
 {
-    qw::ControlBindings bindings;
-    bindings.AddDefaultControls();
-    std::vector<std::string> categories = {"Function Keys"};
-    for (const auto& control : bindings.GetControls())
-        if (control->vehicle != "CraneSpecialCow" &&
-            std::find(categories.begin(), categories.end(), control->vehicle) == categories.end())
-            categories.push_back(control->vehicle);
-    return categories;
+    return {"Function Keys", "Common",    "Dump Truck",   "Loader (Scoop)", "Loader (Fork)",
+            "Excavator",     "Bulldozer", "Crane (Ball)", "Crane (Hook)"};
 }
 
 // One screen: its picture and what its window shows, under one name.
@@ -59,12 +53,15 @@ class ScreenJourney
 public:
     std::string steps;
     std::vector<Shot> shots;
+    std::vector<std::string> pictures; // the labels with a picture of their own, in order
 
     void Line(const std::string& line) { steps += line + "\n"; }
     void Show(const std::string& window, const std::string& label)
     {
         Line("screenshot " + label);
         Read(window, label);
+        if (std::find(pictures.begin(), pictures.end(), label) == pictures.end())
+            pictures.push_back(label);
     }
     // What a window shows, without a picture of its own (it shares the screen's).
     void Read(const std::string& window, const std::string& label)
@@ -79,8 +76,55 @@ std::string Quote(const std::string& text)
     return "\"" + text + "\"";
 }
 
-TEST(EndToEnd, EveryScreenReadsWellToANewPlayer)
+// sRGB to linear light, and the contrast of two colours as the accessibility guidelines weigh them.
+double Luminance(const std::array<int, 3>& c)
 {
+    double l = 0.0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+        const double v = c[i] / 255.0;
+        l += weights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return l;
+}
+
+double Contrast(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A text's contrast as a reader meets it: the colour most of its box shows is what it stands on,
+// its letters are the pixels that differ from that most.
+double TextContrast(const Picture& picture, const ScreenRect& at)
+{
+    std::map<std::array<int, 3>, int> counts;
+    for (int y = std::max(0, at.top); y < std::min(picture.height, at.bottom); ++y)
+        for (int x = std::max(0, at.left); x < std::min(picture.width, at.right); ++x)
+            ++counts[picture.At(x, y)];
+    if (counts.empty())
+        return 0.0;
+    const auto back = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    double most = 1.0;
+    for (const auto& [colour, n] : counts)
+        most = std::max(most, Contrast(colour, back->first));
+    return most;
+}
+
+// The window sizes the options offer.
+struct WindowSize
+{
+    int width, height;
+};
+
+class ScreensAtSize : public ::testing::TestWithParam<WindowSize>
+{
+};
+
+TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
+{
+    const int width = GetParam().width, height = GetParam().height;
     const std::vector<std::string> categories = HelpCategories();
     ScreenJourney j;
     j.Line("key " + std::to_string(kEsc));
@@ -95,7 +139,7 @@ TEST(EndToEnd, EveryScreenReadsWellToANewPlayer)
     j.Show("Options Window", "options_audio");
     j.Line("click \"Options Window\" \"controls tab\"");
     j.Show("Options Window", "options_controls");
-    j.Line("choose \"Options Window\" \"control category dropdown\" DumpTruck");
+    j.Line("choose \"Options Window\" \"control category dropdown\" \"Dump Truck\"");
     j.Show("Options Window", "options_controls_truck");
 
     j.Line("click \"Main Window\" \"credits button\"");
@@ -163,6 +207,7 @@ TEST(EndToEnd, EveryScreenReadsWellToANewPlayer)
     j.Line("key " + std::to_string(kEsc));
     j.Line("wait_window \"Quit Popup\"");
     j.Show("Quit Popup", "quit_popup");
+    j.Read("Game Window", "quit_popup_display");
     j.Line("click \"Quit Popup\" yes");
     j.Line("wait_window \"Mission Complete Window\" 60");
     j.Show("Mission Complete Window", "result_failed");
@@ -181,7 +226,9 @@ TEST(EndToEnd, EveryScreenReadsWellToANewPlayer)
     j.Line("wait_window \"Career Status Window\" 60");
     j.Line("click \"Main Window\" \"quit button\"");
 
-    EndToEndRun run("Screens");
+    EndToEndRun run("Screens" + std::to_string(width) + "x" + std::to_string(height));
+    if (width != 800 || height != 600)
+        run.SetWindowSize(width, height);
     ASSERT_TRUE(run.Run(j.steps, 900.0)) << "still running, killed\n" << run.Log();
     run.ExpectCleanExit("every screen");
 
@@ -204,8 +251,38 @@ TEST(EndToEnd, EveryScreenReadsWellToANewPlayer)
             if (g.kind != "[Text]" || !owner || (owner->kind != "[Button]" && owner->kind != "[CheckBox]"))
                 continue;
             const int left = g.extent.left - owner->box.left, right = owner->box.right - g.extent.right;
-            EXPECT_LE(std::abs(left - right), 4) << label << ": \"" << g.text << "\" on " << owner->name;
+            EXPECT_LE(std::abs(left - right), 3) << label << ": \"" << g.text << "\" on " << owner->name;
         }
+
+    // On a desktop of the window's size and depth, the options show the window's size.
+    const ShownGlyph* resolution = shown["options_video"].Named("resolution text");
+    ASSERT_NE(resolution, nullptr);
+    EXPECT_EQ(resolution->text, std::to_string(width) + "x" + std::to_string(height));
+
+    // The quit popup leaves the display's "Paused" in view.
+    const ShownGlyph* paused = shown["quit_popup_display"].Named("paused text");
+    ASSERT_NE(paused, nullptr);
+    for (const ShownGlyph* text : shown["quit_popup_display"].TextsIn(*paused)) {
+        const ScreenRect& a = text->extent;
+        const ScreenRect& popup = shown["quit_popup"].box;
+        EXPECT_TRUE(a.right <= popup.left || a.left >= popup.right || a.bottom <= popup.top || a.top >= popup.bottom)
+            << "\"" << text->text << "\" under the quit popup";
+    }
+
+    // Every number and comment of the result pages and the career status stands out from what is
+    // drawn behind it.
+    for (const char* label : {"career_status", "result_failed", "result_passed"}) {
+        Picture picture;
+        ASSERT_TRUE(LoadBmp(run.Artefacts() / (std::string(label) + ".bmp"), picture)) << label;
+        const ShownWindow& window = shown[label];
+        for (const ShownGlyph& g : window.glyphs) {
+            const ShownGlyph* owner = window.Find(g.owner);
+            if (g.kind != "[Text]" || g.cut > 0 || g.text.find_first_not_of(" \n") == std::string::npos ||
+                (owner && owner->disabled))
+                continue;
+            EXPECT_GE(TextContrast(picture, g.extent), 4.5) << label << ": \"" << g.text << "\"";
+        }
+    }
 
     // Every category of the help lists its controls with a key beside each, shown in the list.
     for (std::size_t i = 0; i < categories.size(); ++i) {
@@ -233,7 +310,8 @@ TEST(EndToEnd, EveryScreenReadsWellToANewPlayer)
     const std::vector<const ShownGlyph*> lines = shown["contract"].TextsIn(*description);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->cut, 0);
-    EXPECT_GT(lines[0]->extent.bottom - lines[0]->extent.top, 40) << "one line";
+    // Wrapped over more than one line at every size (two lines of the 16-pixel face are over 30).
+    EXPECT_GT(lines[0]->extent.bottom - lines[0]->extent.top, 30) << "one line";
 
     // The line typed into the console shows over the display's panels: its characters are drawn
     // white, not behind the radio panel's tint.
@@ -253,13 +331,16 @@ TEST(EndToEnd, EveryScreenReadsWellToANewPlayer)
         }
     EXPECT_GT(bright, 30) << "the typed line is hidden";
 
-    std::vector<std::string> pictures;
-    for (const Shot& shot : j.shots)
-        if (std::find(pictures.begin(), pictures.end(), shot.label) == pictures.end() && shot.label != "main_intro")
-            pictures.push_back(shot.label);
-    std::vector<int> none(pictures.size(), -1);
-    run.CheckScreenshots(pictures, none);
+    std::vector<int> none(j.pictures.size(), -1);
+    run.CheckScreenshots(j.pictures, none);
 }
+
+INSTANTIATE_TEST_SUITE_P(Offered, ScreensAtSize,
+                         ::testing::Values(WindowSize{800, 600}, WindowSize{1024, 768}, WindowSize{1280, 1024},
+                                           WindowSize{1600, 1024}, WindowSize{1600, 1200}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // The "Autopilot: cursor" lines of the log, in order.
 std::vector<std::pair<int, int>> CursorLines(const std::string& log)

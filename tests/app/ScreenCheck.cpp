@@ -12,6 +12,8 @@ namespace {
 // A caption stands this close beside its control: on its row left or right of it, or above it.
 constexpr int kCaptionGapAcross = 60;
 constexpr int kCaptionGapAbove = 40;
+// Texts that share no more than this many pixels each way only touch.
+constexpr int kTouching = 2;
 
 // The words of a line: blanks part them, a quoted text is one word with \", \\ and \n read back.
 std::vector<std::string> Words(const std::string& line)
@@ -240,6 +242,21 @@ std::vector<std::string> ScreenFaults(const ShownWindow& window, const std::vect
         if (owner && (owner->kind == "[Button]" || owner->kind == "[CheckBox]") && !g.extent.Inside(owner->box))
             fault("the text \"" + g.text + "\" reaches out of " + Describe(*owner));
     }
+    // Two texts drawn over each other: each reads through the other. A pixel or two of touching
+    // letters is no overlap a player sees.
+    std::vector<const ShownGlyph*> shownTexts;
+    for (const ShownGlyph& g : window.glyphs)
+        if (g.kind == "[Text]" && !Blank(g.text) && !scrolls(g) && !g.extent.Empty() && g.cut == 0)
+            shownTexts.push_back(&g);
+    for (std::size_t i = 0; i < shownTexts.size(); ++i)
+        for (std::size_t k = i + 1; k < shownTexts.size(); ++k) {
+            const ScreenRect& a = shownTexts[i]->extent;
+            const ScreenRect& b = shownTexts[k]->extent;
+            if (Gap(a.left, a.right, b.left, b.right) < -kTouching &&
+                Gap(a.top, a.bottom, b.top, b.bottom) < -kTouching)
+                fault("the texts \"" + shownTexts[i]->text + "\" and \"" + shownTexts[k]->text + "\" overlap");
+        }
+
     const auto captionBeside = [&](const ShownGlyph& control) {
         return std::any_of(freeTexts.begin(), freeTexts.end(), [&](const ShownGlyph* t) {
             const ScreenRect& a = control.hit;

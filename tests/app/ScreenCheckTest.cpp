@@ -123,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "Autopilot: glyph page #8 in #7 [Text] \"\" box 200 250 230 280 text \"Narrow\" cut 0 extent 205 "
                      "255 260 271\n",
              "reaches out of [Button] \"narrow\""},
+        Case{"OverlappingTexts",
+             kGood + "Autopilot: glyph page #7 in #0 [Text] \"\" box 0 0 1 1 text \"Paused\" cut 0 extent 20 70 80 "
+                     "86\n",
+             "the texts \"Volume\" and \"Paused\" overlap"},
+        Case{"TextsThatTouch",
+             kGood + "Autopilot: glyph page #7 in #0 [Text] \"\" box 0 0 1 1 text \"Paused\" cut 0 extent 68 76 120 "
+                     "92\n",
+             ""},
         Case{"SizelessControl", kGood + "Autopilot: glyph page #7 in #0 [Slider] \"gone\" box 10 10 10 10\n",
              "has no size"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -110,7 +110,13 @@ std::unique_ptr<guiWindow> PlayerPopup()
     auto in = [](float x, float y) { return Scaled(x, y, 300, 120); };
     window->AddChild(Backdrop(kPopupColour));
     window->AddChild(Text("caption", in(10, 10), in(280, 24), false));
+    // The field a name is typed into shows as a light box with dark letters, as the drop-downs'.
+    auto* field = new guiImage(in(10, 44), in(280, 24));
+    field->SetName("player name field");
+    field->SetColor(qwColor(0.92f, 0.92f, 0.88f, 1.0f));
+    window->AddChild(field);
     guiTextBox* name = Text("player name", in(10, 44), in(280, 24), true);
+    name->SetColor(qwColor(0.08f, 0.08f, 0.12f, 1.0f));
     // A name fits the box and the player list's row.
     name->SetMaxCharacters(kPlayerNameLimit);
     window->AddChild(name);

@@ -160,7 +160,8 @@ std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
     Text(w, "depth", Px(10, 10), Px(80, 20), omit);
     guiGlyph& pressEsc = Into(Panel(w, "press esc", Rel(0.5f, 0.88f), Px(200, 30), 2 | 32, omit), w);
     Text(pressEsc, "press esc text", Px(5, 5), Px(190, 20), {}, "Press Esc to skip");
-    guiGlyph& paused = Into(Panel(w, "paused", Rel(0.5f, 0.4f), Px(100, 30), 2 | 16, omit), w);
+    // Above the quit popup, which opens in the middle of the screen while the job is paused.
+    guiGlyph& paused = Into(Panel(w, "paused", Rel(0.5f, 0.3f), Px(100, 30), 2 | 16, omit), w);
     Text(paused, "paused text", Px(5, 5), Px(90, 20), {}, "Paused");
     return window;
 }

@@ -17,6 +17,7 @@
 #include "platform/gfx/gl/GlBackend.h"
 #include "tests/app/Pictures.h"
 #include "tests/support/gl/HeadlessGlTest.h"
+#include "tools/content/LayoutFiles.h"
 
 #include <algorithm>
 #include <functional>
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LayoutScreens, ::testing::Values(Mode{800, 600},
                          });
 
 // Laid out at 800 x 600 in fractions of their owners, the screens look the same at 1600 x 1200, twice
-// as large: every named widget stands at twice its place with twice its size (a few pixels off
+// as large: every named widget but a caption stands at twice its place with twice its size (a few pixels off
 // where fractions round and a message box keeps its 10 pixel gaps), so a page laid out in pixels, crowded into the
 // top-left quarter of a large screen, fails.
 using LayoutScreensScale = LayoutScreensBase;
@@ -293,6 +294,9 @@ TEST_F(LayoutScreensScale, EveryWidgetScalesFrom800x600To1600x1200)
         Draw(screen, large, {1600, 1200}, &at1600);
         EXPECT_FALSE(at800.empty());
         for (const auto& [name, rect] : at800) {
+            // A button's caption keeps its pixel width and stands in the middle of its face instead.
+            if (name == content::kLabelName)
+                continue;
             const auto big = at1600.find(name);
             ASSERT_NE(big, at1600.end()) << name;
             const gui::Rect& r = big->second;

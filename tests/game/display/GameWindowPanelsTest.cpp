@@ -39,9 +39,8 @@ protected:
 };
 
 // The free-play machines as the panel names them: as the menus do, whole.
-const char* const kMachineNames[] = {"Dump Truck",           "Excavator",      "Bulldozer",
-                                     "Loader (Scoop)",       "Loader (Forks)", "Crane (Hook)",
-                                     "Crane (Wrecking Ball)"};
+const char* const kMachineNames[] = {"Dump Truck",    "Excavator",    "Bulldozer",   "Loader (Scoop)",
+                                     "Loader (Fork)", "Crane (Hook)", "Crane (Ball)"};
 
 TEST_F(PanelTest, FreePlayPutsTheNextKindOnTheStartPoint)
 {
@@ -53,7 +52,7 @@ TEST_F(PanelTest, FreePlayPutsTheNextKindOnTheStartPoint)
     EXPECT_TRUE(hud->OnVehicleDown());
     EXPECT_EQ(OnlyVehicle(), "FrontEndLoaderFork");
     EXPECT_EQ(hud->GetVehicleIndex(), 4);
-    EXPECT_EQ(Text(*hud, "vehicle text"), "Loader (Forks)");
+    EXPECT_EQ(Text(*hud, "vehicle text"), "Loader (Fork)");
     const qwVector3 at = level->GetVehicle(0)->GetPosition();
     EXPECT_NEAR(at.x, kStartX, 0.5f);
     EXPECT_NEAR(at.z, kStartZ, 0.5f);

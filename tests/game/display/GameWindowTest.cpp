@@ -403,6 +403,38 @@ TEST_F(QuitPopupTest, YesFailsACareerJobAndClosesTheDisplayElsewhere)
     EXPECT_EQ(page.shown.size(), 1u);
 }
 
+// The depth gauge's label follows the pointer, but a place over the career clock puts it above it.
+TEST_F(DisplayTest, TheDepthLabelStaysClearOfTheClock)
+{
+    GameWindow* hud = Start(kCareer);
+    ASSERT_NE(hud, nullptr);
+    // The job begins: the career clock shows.
+    hud->SetIntroPlaying(true);
+    hud->SetIntroPlaying(false);
+    Update(*hud, 0.25f);
+    const auto rect = [&](const char* name) {
+        const guiGlyph* glyph = hud->FindByName(name);
+        const gui::Point at = glyph->GetDrawOrigin() + glyph->GetPixelPosition();
+        const gui::Point size = glyph->GetPixelSize();
+        return gui::Rect{at.x, at.y, at.x + size.x, at.y + size.y};
+    };
+    ASSERT_TRUE(Visible(*hud, "time group"));
+    // The clock as drawn: its time's box.
+    const gui::Rect clock = rect("time");
+    IHudTextBox* depth = hud->FindTextBox("depth");
+    ASSERT_NE(depth, nullptr);
+    depth->Show();
+    depth->SetPosition(clock.left + 10, clock.top + 5);
+    Update(*hud, 0.25f);
+    const gui::Rect label = rect("depth");
+    EXPECT_EQ(label.left, clock.left + 10);
+    EXPECT_LE(label.bottom, clock.top);
+    // Away from the clocks it stands where it is put.
+    depth->SetPosition(100, 100);
+    Update(*hud, 0.25f);
+    EXPECT_EQ(rect("depth").top, 100);
+}
+
 struct ModeCase
 {
     int gameMode;

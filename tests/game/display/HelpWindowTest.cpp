@@ -222,8 +222,8 @@ TEST_F(HelpTest, AVehicleCategoryListsItsBindingsAndTheHiddenCategoryIsNeverOffe
     EXPECT_EQ(categories.front(), "Function Keys");
     // The machines under the names the menus give them, never a class name.
     EXPECT_EQ(categories,
-              (std::vector<std::string>{"Function Keys", "Common", "Dump Truck", "Loader (Scoop)", "Loader (Forks)",
-                                        "Excavator", "Bulldozer", "Crane (Wrecking Ball)", "Crane (Hook)"}));
+              (std::vector<std::string>{"Function Keys", "Common", "Dump Truck", "Loader (Scoop)", "Loader (Fork)",
+                                        "Excavator", "Bulldozer", "Crane (Ball)", "Crane (Hook)"}));
     std::vector<std::string> expectedNames, expectedKeys;
     for (const auto& control : app.GetControls())
         if (control->vehicle == "DumpTruck") {

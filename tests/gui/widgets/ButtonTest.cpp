@@ -2,6 +2,8 @@
 // buttons on, the state pictures and their fallbacks, auto-repeat, alpha hit tests, click sounds.
 
 #include "gui/drawing/guiImage.h"
+#include "gui/drawing/guiRectangle.h"
+#include "gui/drawing/guiText.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
 #include "services/sound/SoundWizard.h"
@@ -326,6 +328,38 @@ TEST_F(Button, ACheckBoxTogglesOnEachPressAndADisabledOnePassesThePressOn)
     EXPECT_EQ(outer->presses, std::vector<int>{0});
     box->SetChecked(true, false);
     EXPECT_TRUE(box->IsChecked());
+}
+
+} // namespace
+
+namespace {
+
+// A caption placed for one size of its button is moved back to the middle of the face when the
+// face is resized, hung from the button or from its face's rectangle; a button with two texts has
+// no one caption and keeps them where they are.
+TEST_F(Button, TheCaptionStaysInTheMiddleOfTheFaceAsItsSizeChanges)
+{
+    guiButton* button = AddPlain();
+    auto* face = new guiRectangle(guiCoord(0, 0, 1), guiCoord(1, 1, 1));
+    button->AddChild(face);
+    auto* caption = new guiText(guiCoord(5, 0, 0.7f, 1), guiCoord(1, 1, 1));
+    caption->SetText("Continue");
+    face->AddChild(caption);
+    scene.RunFrames(1);
+    const std::int32_t width = caption->GetLocalRect().right - caption->GetLocalRect().left;
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(caption->GetPosition(), guiCoord(static_cast<float>((100 - width) / 2), 0, 0.7f, 1));
+    button->SetSize(guiCoord(300, 50));
+    scene.RunFrames(1);
+    EXPECT_EQ(caption->GetPosition(), guiCoord(static_cast<float>((300 - width) / 2), 0, 0.7f, 1));
+
+    auto* second = new guiText(guiCoord(5, 0, 0.2f, 1), guiCoord(1, 1, 1));
+    second->SetText("2");
+    button->AddChild(second);
+    button->SetSize(guiCoord(200, 50));
+    scene.RunFrames(1);
+    EXPECT_EQ(caption->GetPosition(), guiCoord(static_cast<float>((300 - width) / 2), 0, 0.7f, 1));
+    EXPECT_EQ(second->GetPosition(), guiCoord(5, 0, 0.2f, 1));
 }
 
 } // namespace
