@@ -269,6 +269,27 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
             << "\"" << text->text << "\" under the quit popup";
     }
 
+    // The new player's name is typed into a box that shows as one: light against the dark popup,
+    // its letters dark on it.
+    {
+        Picture prompt;
+        ASSERT_TRUE(LoadBmp(run.Artefacts() / "player_prompt.bmp", prompt));
+        const ShownGlyph* name = shown["player_prompt"].Named("player name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text, "Tester");
+        std::map<std::array<int, 3>, int> inside;
+        for (int y = name->box.top + 2; y < name->box.bottom - 2; ++y)
+            for (int x = name->box.left + 2; x < name->box.right - 2; ++x)
+                ++inside[prompt.At(x, y)];
+        ASSERT_FALSE(inside.empty());
+        const auto field = std::max_element(inside.begin(), inside.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+        const ScreenRect& popup = shown["player_prompt"].box;
+        EXPECT_GE(Contrast(field->first, prompt.At(popup.left + 3, popup.top + 3)), 3.0) << "no field to be seen";
+        for (const ShownGlyph* typed : shown["player_prompt"].TextsIn(*name))
+            EXPECT_GE(TextContrast(prompt, typed->extent), 4.5) << "the typed name";
+    }
+
     // Every number and comment of the result pages and the career status stands out from what is
     // drawn behind it.
     for (const char* label : {"career_status", "result_failed", "result_passed"}) {
