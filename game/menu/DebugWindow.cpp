@@ -3,8 +3,8 @@
 #include "game/scripting/qwScriptingEngine.h"
 #include "gui/core/guiCreateParams.h"
 #include "gui/core/guiMessages.h"
-#include "gui/richtext/guiCompositor.h"
 #include "gui/manager/guiManager.h"
+#include "gui/richtext/guiCompositor.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiTextBox.h"
 

@@ -218,6 +218,20 @@ TEST(CareerInOrderEnd, OpensEachNextJobAndLeavesTheJobsAndMoneyInThePlayersFile)
     EXPECT_GT(walker.GetMoney(), kStartingMoney);
 }
 
+// Job 9 offers the loader's tools; switched back to the dump truck, the tool label is the truck's:
+// none.
+TEST(CareerInOrderEnd, TheToolLabelFollowsTheMachineBackToTheTruck)
+{
+    constexpr std::size_t kJob9 = 8;
+    const JobGame& game = Played(kJob9);
+    ASSERT_TRUE(game.run) << "the job before was not passed";
+    bool logged = false;
+    const std::string label =
+        LoggedTextIn(Part(*game.run, kCareer[kJob9].steps), "Game Window", "tool text", &logged);
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(label, "");
+}
+
 // The first job's yard, where its second objective sends the truck, is in sight on the first frame
 // of play: the near side of the ring of striped boards that marks it falls inside the picture,
 // above the truck, and the picture shows the boards' yellow and black stripes there.
