@@ -9,6 +9,9 @@ FOLDER = 'Quarry'
 DIG_ZONE = (60.0, 90.0, 90.0, 120.0)
 DUMP_ZONE = (166.0, 90.0, 196.0, 120.0)
 HOPPER = (181.0, 150.0)
+# A corner of the ring stands this far south of the centre (128, 128), on the strip's line: past
+# the strip's south end (z 40), with its sides clear of the strip's corners.
+OCTAGON_RADIUS = 104.0
 
 STATIC_VIEWS = [
     ('Pit Edge', (75.0, 12.0, 146.0), (75.0, 105.0)),
@@ -47,10 +50,11 @@ def build(digZone=DIG_ZONE, digDepth=1.5):
     level.AddDumpZone(x0, z0, x1, z1)
     hx, hz = HOPPER
     level.AddHopper(hx, hz, 0.0)
-    # Eight markers in a ring around the terrain's centre take in both zones and the hopper. The
+    # Eight markers in a ring around the terrain's centre take in both zones and the hopper. It
+    # crosses the strip's line behind the start point, so the first view ahead is clear of it. The
     # ring stands on the terrain's outside height, about 3 m under the ground it crosses: 5 m
     # high, it shows about 2 m over the ground.
-    level.AddOctagon(8, 80.0, 5.0)
+    level.AddOctagon(8, OCTAGON_RADIUS, 5.0)
     for segment in range(8):
         level.SetOctagonTexture(segment, Levels.DEMO + 'octagon.tga')
     # The HUD arrow points at the hopper's chute; a help arrow hangs over the dig zone.

@@ -16,6 +16,16 @@ constexpr int kColourSide = 512;
 constexpr double kEasing = 24.0;
 // Around the strip the ground is flat a little wider, so nothing rolls right at its edge.
 constexpr SiteRect kApron = {100, 28, 156, 182};
+// The jobsite's edge band is painted in yellow and black stripes this wide (along the edge),
+// running diagonally, so a driver sees where the ground ends before the machine stops against the
+// undrawn barrier.
+constexpr double kEdgeStripe = 2.0;
+constexpr Rgb kEdgeYellow = {236, 188, 30}, kEdgeBlack = {36, 34, 32};
+
+Rgb EdgeStripe(double x, double z)
+{
+    return static_cast<long>(std::floor((x + z) / kEdgeStripe)) % 2 == 0 ? kEdgeYellow : kEdgeBlack;
+}
 
 double Smooth(double t)
 {
@@ -177,7 +187,9 @@ bool WriteColour(const std::string& path, const JobsiteMaps& site, const std::ve
             const double x = u * kSiteUnits / (kColourSide - 1), z = v * kSiteUnits / (kColourSide - 1);
             const int c = static_cast<int>(u * perPixel), r = static_cast<int>(v * perPixel);
             Rgb base;
-            if (InsideAny(site.dirt, x, z))
+            if (const double edge = std::min({x, z, kSiteUnits - x, kSiteUnits - z}); edge < kJobsiteEdgeBand)
+                base = EdgeStripe(x, z);
+            else if (InsideAny(site.dirt, x, z))
                 base = {125, 88, 52};
             else if (InsideAny(site.paved, x, z))
                 base = {150, 146, 138};

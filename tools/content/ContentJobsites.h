@@ -24,6 +24,9 @@ inline constexpr double kJobsiteRelief = 16.0;
 inline constexpr int kJobsiteFlatLevel = 96;
 inline constexpr SiteRect kJobsiteStrip = {112, 40, 144, 170};
 inline constexpr double kJobsiteStartX = 128.0, kJobsiteStartZ = 48.0;
+// Every jobsite's colour map paints a band this many metres wide along all four edges in yellow and
+// black stripes: the edge a machine stops at, which the barriers there do not show.
+inline constexpr double kJobsiteEdgeBand = 6.0;
 
 // The placement maps' colours, as the scripts assign them.
 inline constexpr Rgb kPlywoodSkidColour = {255, 0, 0};

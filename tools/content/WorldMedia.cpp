@@ -308,6 +308,14 @@ Rgba PaintedMetal(int x, int y)
         Byte(228 * (1.0 + 0.05 * ValueNoise(91, x / 8.0, y / 8.0, 8) + 0.03 * ValueNoise(92, x / 2.0, y / 2.0, 32)));
     return {v, v, v, 255};
 }
+// The hopper's yellow paint in the texture itself: a tint in the material alone washes out to
+// white on the faces the sun lights.
+Rgba HopperPaint(int x, int y)
+{
+    const Rgba grey = PaintedMetal(x, y);
+    const auto tint = [&grey](double k) { return Byte(grey.r * k); };
+    return {tint(0.9), tint(0.74), tint(0.2), 255};
+}
 Rgba Plastic(int x, int y)
 {
     const std::uint8_t v = Byte(232 * (1.0 + 0.03 * ValueNoise(93, x / 10.0, y / 10.0, 6)));
@@ -350,6 +358,7 @@ std::vector<TextureFile> MaterialTextures()
         {models + "bark.bmp", 64, 64, Bark},
         {models + "log_end.bmp", 64, 64, LogEnd},
         {models + "painted_metal.bmp", 64, 64, PaintedMetal},
+        {models + "hopper_paint.bmp", 64, 64, HopperPaint},
         {models + "plastic.bmp", 64, 64, Plastic},
         {models + "rubber.bmp", 64, 64, Rubber},
         {"Resources/Dirt/Maps/soil.bmp", 64, 64, ClumpSoil},

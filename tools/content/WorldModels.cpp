@@ -223,7 +223,9 @@ void Hopper(ModelBuilder& m, const WorldOptions&)
         m.AddBoxPrimitive(body, "leg" + std::to_string(i + 1), {0.3f, rim, 0.3f}, {x, rim * 0.5f, z});
     }
     // Each wall is the slab between the mouth's edge and the rim's edge on one side, thickened
-    // outwards; its vertices are relative to the wall's own node.
+    // outwards and as much longer at both ends, so neighbouring walls meet on the corner's
+    // diagonal and the funnel is closed all round; its vertices are relative to the wall's own
+    // node.
     const struct
     {
         const char* name;
@@ -235,8 +237,8 @@ void Hopper(ModelBuilder& m, const WorldOptions&)
         for (const float thick : {0.0f, wall})
             for (const auto& [reach, y] : {std::pair{inner, mouth}, {outer, rim}})
                 for (const float end : {-1.0f, 1.0f})
-                    slab.vertices.push_back({side.dx * (reach + thick) + ax * end * reach, y,
-                                             side.dz * (reach + thick) + az * end * reach});
+                    slab.vertices.push_back({side.dx * (reach + thick) + ax * end * (reach + thick), y,
+                                             side.dz * (reach + thick) + az * end * (reach + thick)});
         // Corners: 0..3 the inner face (mouth -, mouth +, rim -, rim +), 4..7 the outer face.
         slab.faces = {{0, 1, 3}, {0, 3, 2}, {4, 7, 5}, {4, 6, 7}, {0, 4, 5}, {0, 5, 1},
                       {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
@@ -248,8 +250,8 @@ void Hopper(ModelBuilder& m, const WorldOptions&)
         m.AddConvexPrimitive(body, side.name, slab.vertices, slab.faces, centre);
     }
     m.AddBoxPrimitive(body, "dirtzone", {2.4f, 3.6f, 2.4f}, {cx, 2.6f, 0.0f}, true);
-    // Painted steel throughout.
-    const std::int32_t paint = m.AddTexturedMaterial("painted_metal.bmp", steel);
+    // Painted steel throughout, its yellow in the texture.
+    const std::int32_t paint = m.AddTexturedMaterial("hopper_paint.bmp", Colour(235, 235, 235));
     for (const char* part :
          {"large_hopper", "leg1", "leg2", "leg3", "leg4", "wall_north", "wall_south", "wall_west", "wall_east"})
         if (QM_GeoObject* geo = m.FindGeo(part))

@@ -498,8 +498,9 @@ void CraneLoadOnCable(VehicleModel& v, CraneLoad load, const Vec3& loadAt, float
         const float radius = load == CraneLoad::WreckingBall ? 0.55f : 0.65f;
         v.Body(AddBall(m, "wreckingball", radius, loadAt), 500.0f, loadAt);
         m.AddSpring("Spring01", "boom_extension_sim", "wreckingball", {0, 0, 0}, {0, 0, 0}, hang, 25000.0f, 400.0f, 1);
+        // Painted in the crane's accent, so it stands out against the dark carrier and boom.
         Look look;
-        Put(look, Finish::Frame, Ball(radius, 10, 16, loadAt));
+        Put(look, Finish::Accent, Ball(radius, 10, 16, loadAt));
         Put(look, Finish::Steel, Tube(0.14f, 0.08f, 0.05f, 0, 10, Add(loadAt, {0, 0, radius + 0.08f})));
         v.Dress("wreckingball", look);
     }
@@ -644,7 +645,9 @@ bool WriteSedan(const std::string& gameFolder, const KindSpec& spec)
     Lamps(look, Finish::Tail, -2.24f, -1.0f, 0.62f, 0.78f, 0.28f, 0.1f);
     v.Dress("body_sim", look);
     v.DressWheels(spec, Finish::Steel);
-    return v.Complete(gameFolder, spec, {0.0f, 0.35f, top + 0.55f}, {-2.25f, 0.45f, 0.4f});
+    // The driver's eye sits under the middle of the roof, 1.22 m over the ground and 0.38 m under
+    // the roof's lining, so the windscreen's header stands high in the view ahead.
+    return v.Complete(gameFolder, spec, {-0.45f, 0.35f, top + 0.37f}, {-2.25f, 0.45f, 0.4f});
 }
 
 // ---- Trucks ----
@@ -1197,7 +1200,7 @@ bool WriteInteriors(const std::string& gameFolder)
         {"frontendloader_interior", {2.3f, 0.4f, 0.9f}, 2.62f, 0.88f, -0.88f, 1.15f, true},
         {"excavator_interior", {0.7f, 0.8f, 0.3f}, 1.58f, 1.28f, 0.22f, 0.65f, false},
         {"bulldozer_interior", {-1.1f, 0.3f, 1.5f}, -0.47f, 0.78f, -0.78f, 0.65f, false},
-        {"ventura_interior", {0.0f, 0.35f, 0.825f}, 0.7f, 0.74f, -0.74f, 0.25f, true},
+        {"ventura_interior", {-0.45f, 0.35f, 0.645f}, 0.1f, 0.74f, -0.74f, 0.53f, true},
     };
     bool ok = true;
     for (const InteriorSpec& spec : interiors)

@@ -8,7 +8,12 @@
 // - Old Town's west building before and after a hit: a storey tall, and broken pieces on the ground;
 // - the Quarry's hopper pouring with a heap of fresh clumps beside it: no block of the picture
 //   burnt to white;
-// - the Quarry's octagon from a static camera: it marks the ground inside its ring, never the sky.
+// - the Quarry's octagon from a static camera: it marks the ground inside its ring, never the sky;
+//   from the start its ring stays out of the lower half of the view ahead;
+// - each jobsite's four edges from a little inside: the striped band that marks the edge in view;
+// - the hopper from all round, above and below: no face of it left white and untextured;
+// - the sedan's cab: the roof over the driver's eye, not a bar across the windscreen;
+// - the wrecking ball against its crane: a colour of its own.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +109,21 @@ bool IsSunlit(const Rgb& c)
     return c.r >= 240 && c.g >= 232;
 }
 
+// The painted edge band's two colours, as lit ground shows them.
+bool IsStripeYellow(const Rgb& c)
+{
+    return c.r > 120 && c.g > 90 && c.r - c.b > 90 && c.g - c.b > 60;
+}
+bool IsStripeDark(const Rgb& c)
+{
+    return std::max({c.r, c.g, c.b}) < 64;
+}
+// A face drawn without its texture or paint: white, or the pale grey light makes of it.
+bool IsBare(const Rgb& c)
+{
+    return std::min({c.r, c.g, c.b}) >= 215 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 24;
+}
+
 double Hue(double r, double g, double b)
 {
     const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
@@ -139,6 +159,7 @@ struct Difference
     long count = 0;
     double cx = 0, cy = 0; // centroid
     int top = kHeight, bottom = -1;
+    double r = 0, g = 0, b = 0; // the mean colour of those pixels in the first picture
 };
 Difference Compare(const Frame& a, const Frame& b, const std::function<bool(int, int)>& also = {})
 {
@@ -152,11 +173,13 @@ Difference Compare(const Frame& a, const Frame& b, const std::function<bool(int,
                 continue;
             ++d.count;
             d.cx += x, d.cy += y;
+            d.r += p.r, d.g += p.g, d.b += p.b;
             d.top = std::min(d.top, y), d.bottom = std::max(d.bottom, y);
         }
     if (d.count) {
         d.cx /= double(d.count);
         d.cy /= double(d.count);
+        d.r /= double(d.count), d.g /= double(d.count), d.b /= double(d.count);
     }
     return d;
 }
@@ -309,6 +332,31 @@ TEST_P(EachSite, FacingTheSunItIsASmallDiscOverTheHorizon)
     EXPECT_LT(f.Share(0, kHeight, IsSunlit), 0.02) << "the sun covers too much of the view";
 }
 
+// From 14 m inside each edge's middle, 3 m up, looking out over it: the band's yellow and black
+// stripes lie across the view's lower half, where the ground ends, and none in the sky.
+TEST_P(EachSite, EveryEdgeShowsItsStripedBand)
+{
+    ASSERT_NO_FATAL_FAILURE(Build(GetParam()));
+    const struct
+    {
+        const char* name;
+        float x, z, yaw;
+    } edges[] = {{"west", 14.0f, 128.0f, -kPi * 0.5f},
+                 {"east", 242.0f, 128.0f, kPi * 0.5f},
+                 {"south", 128.0f, 14.0f, kPi},
+                 {"north", 128.0f, 242.0f, 0.0f}};
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        PlaceCamera(Ground(edge.x, edge.z, 3.0f), 0.25f, edge.yaw);
+        Frames(1);
+        const Frame f = Draw(Name("edge_") + edge.name);
+        ASSERT_TRUE(f.Valid());
+        EXPECT_GT(f.Share(kHeight / 2, kHeight, IsStripeYellow), 0.03) << "no yellow stripes at the edge";
+        EXPECT_GT(f.Share(kHeight / 2, kHeight, IsStripeDark), 0.03) << "no black stripes at the edge";
+        EXPECT_LT(f.Share(0, kHeight / 4, IsStripeYellow), 0.01) << "the band is not on the ground";
+    }
+}
+
 const char* const kSites[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
 INSTANTIATE_TEST_SUITE_P(Shipped, EachSite, ::testing::ValuesIn(kSites), [](const auto& info) {
     std::string name = info.param;
@@ -457,6 +505,77 @@ const MachineView kMachines[] = {
 INSTANTIATE_TEST_SUITE_P(Shipped, EachMachine, ::testing::ValuesIn(kMachines),
                          [](const auto& info) { return std::string(info.param.className); });
 
+// A car's eye sits under its roof, well back from the windscreen's header: the roof and header
+// darken at most the top 15 % of the view ahead, measured over its middle third.
+class CarCab : public EachMachine
+{
+};
+
+TEST_P(CarCab, TheRoofCoversLittleOfTheView)
+{
+    const std::string name = std::string("cab_roof_") + GetParam().className;
+    Cab();
+    Frames(2);
+    const Frame f = Draw(name);
+    ASSERT_TRUE(f.Valid());
+    long roof = 0, all = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = kWidth / 3; x < kWidth * 2 / 3; x += 2, ++all)
+            roof += y < kHeight / 2 && !IsSky(f.At(x, y)) && !IsGround(f.At(x, y)) ? 1 : 0;
+    EXPECT_LE(double(roof) / double(all), 0.15) << name << ": the roof covers too much of the view";
+    EXPECT_GT(f.Share(0, kHeight / 3, IsSky), 0.5) << name << ": little sky over the bonnet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CarCab, ::testing::Values(MachineView{"Sedan", 5}),
+                         [](const auto& info) { return std::string(info.param.className); });
+
+// The wrecking ball stands out from its crane: seen from ahead and to the side of the machine, the
+// ball's disc differs from what its crane shows behind it, and its mean colour lies well apart from
+// the mean colour of the rest of the machine.
+class CraneLoad : public EachMachine
+{
+};
+
+TEST_P(CraneLoad, TheBallStandsOutFromItsCrane)
+{
+    const std::string name = std::string("load_") + GetParam().className;
+    PhysicsBody* ball = vehicle->FindBody("wreckingball");
+    ASSERT_TRUE(ball && ball->GetRenderObject() && ball->GetRigidBody());
+    const qwVector3 at = ball->GetRigidBody()->GetPosition();
+    const qwVector3 ahead = Heading();
+    LookAt({at.x + ahead.x * 9.0f + ahead.z * 4.0f, at.y + 1.0f, at.z + ahead.z * 9.0f - ahead.x * 4.0f}, at);
+    Frames(1);
+    const Frame shown = Draw(name);
+    ball->GetRenderObject()->SetVisible(false);
+    const Frame noBall = Draw("");
+    vehicle->GetModel()->SetVisible(false);
+    const Frame none = Draw("");
+    vehicle->GetModel()->SetVisible(true);
+    ball->GetRenderObject()->SetVisible(true);
+    ASSERT_TRUE(shown.Valid() && noBall.Valid() && none.Valid());
+    qwVector3 centre, rim;
+    ASSERT_TRUE(Graphics().ProjectPoint(centre, at, false));
+    ASSERT_TRUE(Graphics().ProjectPoint(rim, {at.x, at.y + 0.5f, at.z}, false));
+    const float radius = std::fabs(rim.y - centre.y);
+    ASSERT_GT(radius, 10.0f) << name << ": the ball is too far to see";
+    const auto inDisc = [&](int x, int y) { return std::hypot(x - centre.x, y - centre.y) < radius; };
+    long disc = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            disc += inDisc(x, y) ? 1 : 0;
+    const Difference onBall = Compare(shown, noBall, inDisc);
+    const Difference onCrane = Compare(noBall, none);
+    EXPECT_GT(double(onBall.count) / double(disc), 0.6) << name << ": the ball melts into what is behind it";
+    const double apart =
+        std::sqrt((onBall.r - onCrane.r) * (onBall.r - onCrane.r) + (onBall.g - onCrane.g) * (onBall.g - onCrane.g) +
+                  (onBall.b - onCrane.b) * (onBall.b - onCrane.b));
+    EXPECT_GT(apart, 80.0) << name << ": the ball (" << onBall.r << ", " << onBall.g << ", " << onBall.b
+                           << ") looks like its crane (" << onCrane.r << ", " << onCrane.g << ", " << onCrane.b << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CraneLoad, ::testing::Values(MachineView{"CraneWreckingBall", 4}),
+                         [](const auto& info) { return std::string(info.param.className); });
+
 // ---- A building before and after a hit ----
 
 TEST_F(JobsitePictures, OldTownsBuildingStandsAStoreyHighAndFallsToTheGround)
@@ -569,6 +688,73 @@ TEST_F(JobsitePictures, TheQuarrysOctagonMarksTheGroundNotTheSky)
     const Difference onSky = Compare(with, without, [&without](int x, int y) { return IsSky(without.At(x, y)); });
     EXPECT_GT(all.count, 500) << "the octagon marks nothing";
     EXPECT_LT(onSky.count, all.count / 50 + 10) << "the octagon is drawn over the sky";
+}
+
+// From the start, behind the machine as the orbit view stands and from its cab's height, the view
+// ahead along the strip has no part of the ring in its lower half: the ring lies behind the start.
+TEST_F(JobsitePictures, TheQuarrysRingStaysOutOfTheStartView)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("Quarry"));
+    auto* octagon = dynamic_cast<qwOctagon*>(Level().FindObject("Octagon"));
+    ASSERT_TRUE(octagon && octagon->GetModel());
+    float x = 0, z = 0;
+    Stage().levels->GetStartPoint(x, z);
+    const struct
+    {
+        const char* name;
+        float back, above;
+    } eyes[] = {{"octagon_start_behind", 12.0f, 4.0f}, {"octagon_start_cab", 0.0f, 2.5f}};
+    for (const auto& eye : eyes) {
+        SCOPED_TRACE(eye.name);
+        PlaceCamera(Ground(x, z - eye.back, eye.above), 0.12f, 0.0f);
+        Frames(1);
+        const Frame with = Draw(eye.name);
+        octagon->GetModel()->SetVisible(false);
+        const Frame without = Draw("");
+        octagon->GetModel()->SetVisible(true);
+        ASSERT_TRUE(with.Valid() && without.Valid());
+        const Difference low = Compare(with, without, [](int, int y) { return y >= kHeight / 2; });
+        EXPECT_LT(low.count, kWidth * kHeight / 400) << "the ring crosses the lower half of the start view";
+    }
+}
+
+// ---- The hopper's faces ----
+
+// The hopper from four sides, from above its rim and from under its chute: none of what it draws is
+// a bare white face.
+TEST_F(JobsitePictures, TheHopperHasNoBareFace)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("Quarry"));
+    auto* hopper = dynamic_cast<qwHopper*>(Level().FindObject("Hopper"));
+    ASSERT_TRUE(hopper && hopper->GetModel());
+    const qwVector3 point = hopper->GetDirtPoint();
+    const qwVector3 base = Ground(point.x, point.z, 0.0f);
+    const struct
+    {
+        const char* name;
+        qwVector3 eye, at;
+    } views[] = {
+        {"hopper_north", {point.x, base.y + 6.0f, point.z - 14.0f}, {point.x, base.y + 5.0f, point.z}},
+        {"hopper_east", {point.x + 14.0f, base.y + 6.0f, point.z}, {point.x, base.y + 5.0f, point.z}},
+        {"hopper_south", {point.x, base.y + 9.0f, point.z + 14.0f}, {point.x, base.y + 5.0f, point.z}},
+        {"hopper_west", {point.x - 14.0f, base.y + 3.0f, point.z + 3.0f}, {point.x, base.y + 5.0f, point.z}},
+        {"hopper_above", {point.x - 6.0f, base.y + 16.0f, point.z + 6.0f}, {point.x, base.y + 6.0f, point.z}},
+        {"hopper_below", {point.x + 4.0f, base.y + 1.5f, point.z + 4.0f}, {point.x, base.y + 6.0f, point.z}},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        LookAt(view.eye, view.at);
+        Frames(1);
+        const Frame with = Draw(view.name);
+        hopper->GetModel()->SetVisible(false);
+        const Frame without = Draw("");
+        hopper->GetModel()->SetVisible(true);
+        ASSERT_TRUE(with.Valid() && without.Valid());
+        const Difference drawn = Compare(with, without);
+        const Difference bare = Compare(with, without, [&with](int x, int y) { return IsBare(with.At(x, y)); });
+        EXPECT_GT(drawn.count, 2000) << "the hopper is hardly seen";
+        EXPECT_LT(bare.count, drawn.count / 200 + 20) << "the hopper shows a bare white face";
+    }
 }
 
 } // namespace

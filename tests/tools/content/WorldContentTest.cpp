@@ -141,7 +141,7 @@ bool WrittenBefore(const std::string& file)
 TEST_F(WorldContentTest, WritesExactlyTheWorldManifestBesideTheEarlierFiles)
 {
     const std::vector<std::string>& manifest = content::WorldManifest();
-    EXPECT_EQ(manifest.size(), 109u);
+    EXPECT_EQ(manifest.size(), 110u);
     const std::set<std::string> expected(manifest.begin(), manifest.end());
     EXPECT_EQ(expected.size(), manifest.size()); // no name twice
     std::set<std::string> world;
