@@ -179,10 +179,14 @@ def startOnStrip():
 
 def addBuilding(level, x, z):
     """A small brick building a storey high standing on a 6 m floor at (x, z): a south wall with
-    its door and a window, a north wall with two windows, and a post at the east side."""
+    its door and a window, a north wall with two windows, a solid end wall at the east and west
+    between their ends, and a post at the east side. Each end wall breaks as one piece, so a ball
+    run through either corner of a long wall brings it down with the wall."""
     level.CreateNewBuilding(x, z, 0.0)
     level.AddBuildingPiece(BUILDINGS + 'floor.qmf', 'floor', '', '', 'center', 0.0, 1.0)
     level.AddBuildingPiece(BUILDINGS + 'wall_4x3_door.qmf', 'south_wall', 'floor', 'south', 'bottom', 0.0, 0.0)
     level.AddBuildingPiece(BUILDINGS + 'wall_4x3.qmf', 'north_wall', 'floor', 'north', 'bottom', 0.0, 0.0)
+    level.AddBuildingPiece(BUILDINGS + 'end_wall.qmf', 'east_wall', 'floor', 'east_end', 'bottom', 90.0, 0.0)
+    level.AddBuildingPiece(BUILDINGS + 'end_wall.qmf', 'west_wall', 'floor', 'west_end', 'bottom', 90.0, 0.0)
     level.AddBuildingSupport(BUILDINGS + 'support.qmf', 'post', 'floor', 'east', 'bottom', 0.0)
     level.AttachSupports()

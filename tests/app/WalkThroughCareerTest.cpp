@@ -284,16 +284,17 @@ class CareerDemolition : public ::testing::TestWithParam<std::size_t>
 {
 };
 
-// The demolition jobs played bring down every brick of the west building with the ball alone, and
+// The demolition jobs played bring down every piece of the west building with the ball alone, and
 // each lands in the building's zone: the players file keeps each job's scores. The floor slab
-// never breaks yet counts among the 20 pieces aimed at, so a clean demolition scores 95.
+// never breaks yet counts among the 22 pieces aimed at (19 brick panels, two end walls and the
+// floor), so a clean demolition scores 21 in 22.
 TEST_P(CareerDemolition, IsCleanAndSafe)
 {
     const Job& job = kCareer[GetParam()];
     User::MissionScore score;
     ASSERT_NO_FATAL_FAILURE(ReadKeptScore(GetParam(), score));
     EXPECT_TRUE(score.passed) << job.number;
-    EXPECT_NEAR(score.accuracy, 95.0f, 0.01f) << job.number;
+    EXPECT_NEAR(score.accuracy, 100.0f * 21.0f / 22.0f, 0.01f) << job.number;
     EXPECT_NEAR(score.safety, 100.0f, 0.01f) << job.number;
 }
 

@@ -281,6 +281,10 @@ void DirtClump(ModelBuilder& m, int number)
 
 // ---- Building pieces (the walls and supports are content::BrickWall and content::SupportPost) ----
 
+// A 4 m wall's ends are 2 m either side of the floor's middle; an end wall a quarter thick stands
+// just inside them.
+constexpr float kEndWallX = 2.0f - 0.125f;
+
 void Floor(ModelBuilder& m, const WorldOptions&)
 {
     constexpr float half = 3.0f, thick = 0.2f;
@@ -293,6 +297,10 @@ void Floor(ModelBuilder& m, const WorldOptions&)
     m.AddAttachmentPoint("south", {0, thick, half});
     m.AddAttachmentPoint("east", {half, thick, 0});
     m.AddAttachmentPoint("west", {-half, thick, 0});
+    // Where an end wall stands between the ends of 4 m walls on the north and south points,
+    // flush with their ends.
+    m.AddAttachmentPoint("east_end", {kEndWallX, thick, 0});
+    m.AddAttachmentPoint("west_end", {-kEndWallX, thick, 0});
 }
 
 // ---- What the props look like ----
@@ -543,6 +551,11 @@ const std::vector<ModelFile>& Models()
                         }});
         list.push_back({buildings + "wall_4x3_door.qmf", [](ModelBuilder& m, const WorldOptions&) {
                             BrickWall(m, 4, 3, BrickPanels({{1, 0}, {1, 1}, {3, 1}}));
+                        }});
+        // A house's end wall: one slab of brick the storey's height, as long as the inside of a
+        // 6 m floor between two walls a quarter thick, breaking as one piece.
+        list.push_back({buildings + "end_wall.qmf", [](ModelBuilder& m, const WorldOptions&) {
+                            BrickWall(m, 1, 1, {5.75f, 3.0f, 0.25f, 2000.0f, "brick.bmp", {}});
                         }});
         list.push_back({buildings + "wall_2x1.qmf",
                         [](ModelBuilder& m, const WorldOptions&) { BrickWall(m, 2, 1, BrickPanels()); }});

@@ -11,6 +11,7 @@
 // - the Quarry's octagon from a static camera: it marks the ground inside its ring, never the sky;
 //   from the start its ring stays out of the lower half of the view ahead;
 // - each jobsite's four edges from a little inside: the striped band that marks the edge in view;
+// - each Old Town building from its four sides: a building's breadth of wall, not a few posts;
 // - the hopper from all round, above and below: no face of it left white and untextured;
 // - the sedan's cab: the roof over the driver's eye, not a bar across the windscreen;
 // - the wrecking ball against its crane: a colour of its own.
@@ -633,6 +634,59 @@ TEST_F(JobsitePictures, OldTownsBuildingStandsAStoreyHighAndFallsToTheGround)
                 const qwVector3 at = part->GetPiece(i)->primitive->GetRigidBody()->GetPosition();
                 EXPECT_LT(at.y, Level().GetHeight(at.x, at.z) + 1.5f) << "a broken piece hangs in the air";
             }
+}
+
+// Each of Old Town's buildings from 14 m off each side, 2 m up: what the building draws covers
+// most of the face a 4 m wide, storey-high building shows there, from every side alike.
+TEST_F(JobsitePictures, OldTownsBuildingsReadAsBuildingsFromEverySide)
+{
+    // Built afresh: another test may have broken a wall.
+    std::string problem;
+    ASSERT_TRUE(Stage().Build("Old Town", problem, true)) << problem;
+    ASSERT_EQ(Level().GetBuildings().size(), 2u);
+    int index = 0;
+    for (qwBuilding* building : Level().GetBuildings()) {
+        const auto show = [building](bool on) {
+            for (qwParts* part : building->GetParts())
+                part->GetModel()->SetVisible(on);
+            for (qwParts* part : building->GetSupports())
+                part->GetModel()->SetVisible(on);
+        };
+        const qwVector3 base = Ground(building->GetPosition().x, building->GetPosition().z, 0.0f);
+        const struct
+        {
+            const char* name;
+            float dx, dz;
+        } sides[] = {{"north", 0, -1}, {"east", 1, 0}, {"south", 0, 1}, {"west", -1, 0}};
+        for (const auto& side : sides) {
+            const std::string name = "building_" + std::to_string(index) + "_" + side.name;
+            SCOPED_TRACE(name);
+            LookAt({base.x + side.dx * 14.0f, base.y + 2.0f, base.z + side.dz * 14.0f},
+                   {base.x, base.y + 1.5f, base.z});
+            Frames(1);
+            const Frame with = Draw(name);
+            show(false);
+            const Frame without = Draw("");
+            show(true);
+            ASSERT_TRUE(with.Valid() && without.Valid());
+            // The face: 2 m either side of the middle across the view, from 0.3 m to 2.7 m up.
+            float left = kWidth, right = 0, top = kHeight, bottom = 0;
+            for (const float across : {-2.0f, 2.0f})
+                for (const float up : {0.3f, 2.7f}) {
+                    qwVector3 at;
+                    ASSERT_TRUE(Graphics().ProjectPoint(
+                        at, {base.x - side.dz * across, base.y + up, base.z + side.dx * across}, false));
+                    left = std::min(left, at.x), right = std::max(right, at.x);
+                    top = std::min(top, at.y), bottom = std::max(bottom, at.y);
+                }
+            const Difference face = Compare(
+                with, without, [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; });
+            const double area = double(right - left) * double(bottom - top);
+            ASSERT_GT(area, 1000.0);
+            EXPECT_GT(double(face.count) / area, 0.6) << "the building shows too little of itself from there";
+        }
+        ++index;
+    }
 }
 
 // ---- Dirt pouring at the hopper ----

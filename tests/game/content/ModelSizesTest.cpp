@@ -76,9 +76,10 @@ const SizeRow kRows[] = {
     {"Resources/Levels/Models/arrow.qmf", false, {0.2f, 0.6f}, {0.8f, 1.5f}, {0.2f, 0.6f}},
     {"Resources/Levels/Models/dig_stick.qmf", false, {0.02f, 0.2f}, {0.02f, 0.2f}, {1.5f, 3.0f}},
     {"Resources/Levels/Models/world_barrier.qmf", false, {2.0f, 6.0f}, {256.0f, 1000.0f}, {30.0f, 60.0f}},
-    // Building pieces: a storey of wall, a garden wall, a floor and a post.
+    // Building pieces: a storey of wall, an end wall, a garden wall, a floor and a post.
     {"Resources/Levels/Buildings/wall_4x3.qmf", false, {3.5f, 4.5f}, {0.15f, 0.4f}, {2.5f, 4.0f}},
     {"Resources/Levels/Buildings/wall_4x3_door.qmf", false, {3.5f, 4.5f}, {0.15f, 0.4f}, {2.5f, 4.0f}},
+    {"Resources/Levels/Buildings/end_wall.qmf", false, {5.0f, 6.5f}, {0.15f, 0.4f}, {2.5f, 4.0f}},
     {"Resources/Levels/Buildings/wall_2x1.qmf", false, {1.5f, 2.5f}, {0.15f, 0.4f}, {0.8f, 1.5f}},
     {"Resources/Levels/Buildings/floor.qmf", false, {5.0f, 8.0f}, {5.0f, 8.0f}, {0.1f, 0.4f}},
     {"Resources/Levels/Buildings/support.qmf", false, {0.2f, 0.6f}, {0.2f, 0.6f}, {2.5f, 4.0f}},

@@ -141,7 +141,7 @@ bool WrittenBefore(const std::string& file)
 TEST_F(WorldContentTest, WritesExactlyTheWorldManifestBesideTheEarlierFiles)
 {
     const std::vector<std::string>& manifest = content::WorldManifest();
-    EXPECT_EQ(manifest.size(), 110u);
+    EXPECT_EQ(manifest.size(), 111u);
     const std::set<std::string> expected(manifest.begin(), manifest.end());
     EXPECT_EQ(expected.size(), manifest.size()); // no name twice
     std::set<std::string> world;
@@ -403,10 +403,14 @@ const std::vector<ModelCase>& ModelCases()
             {"Resources/Levels/Buildings/floor.qmf",
              {Boxed("floor_slab", 800.0f, 6.0f, 0.2f, 6.0f)},
              {},
-             {"center", "north", "south", "east", "west"}},
+             {"center", "north", "south", "east", "west", "east_end", "west_end"}},
             {"Resources/Levels/Buildings/wall_4x3.qmf", Bricks(4, 3, {{0, 1}, {3, 1}}), {}, {"bottom", "top"}},
             {"Resources/Levels/Buildings/wall_4x3_door.qmf",
              Bricks(4, 3, {{1, 0}, {1, 1}, {3, 1}}),
+             {},
+             {"bottom", "top"}},
+            {"Resources/Levels/Buildings/end_wall.qmf",
+             {{"brick_0_0", 2000.0f, {-2.875f, 0.0f, -0.125f}, {2.875f, 3.0f, 0.125f}}},
              {},
              {"bottom", "top"}},
             {"Resources/Levels/Buildings/wall_2x1.qmf", Bricks(2, 1), {}, {"bottom", "top"}},
