@@ -241,6 +241,37 @@ protected:
         return frame;
     }
 
+    // The view drawn (and kept under the name) with something shown, then drawn again with it
+    // hidden; show(true) puts it back.
+    struct Pair
+    {
+        Frame with, without;
+        bool Valid() const { return with.Valid() && without.Valid(); }
+    };
+    static Pair DrawWithAndWithout(const std::string& name, const std::function<void(bool)>& show)
+    {
+        Pair pair;
+        pair.with = Draw(name);
+        show(false);
+        pair.without = Draw("");
+        show(true);
+        return pair;
+    }
+    static std::function<void(bool)> Shows(qw3DObject* model)
+    {
+        return [model](bool on) { model->SetVisible(on); };
+    }
+    // Every part and support of the building.
+    static std::function<void(bool)> Shows(const qwBuilding& building)
+    {
+        return [&building](bool on) {
+            for (qwParts* part : building.GetParts())
+                part->GetModel()->SetVisible(on);
+            for (qwParts* part : building.GetSupports())
+                part->GetModel()->SetVisible(on);
+        };
+    }
+
     // A camera standing at the point and looking along yaw (0 is +z, turning towards +x) and
     // pitch (positive looks down), as a level script places its static views.
     static void PlaceCamera(const qwVector3& eye, float pitch, float yaw)
@@ -588,16 +619,7 @@ TEST_F(JobsitePictures, OldTownsBuildingStandsAStoreyHighAndFallsToTheGround)
     const qwVector3 eye{base.x + 9.0f, base.y + 2.0f, base.z + 14.0f};
     LookAt(eye, {base.x, base.y + 1.5f, base.z});
     Frames(2);
-    const auto show = [&building](bool on) {
-        for (qwParts* part : building.GetParts())
-            part->GetModel()->SetVisible(on);
-        for (qwParts* part : building.GetSupports())
-            part->GetModel()->SetVisible(on);
-    };
-    const Frame before = Draw("building_before");
-    show(false);
-    const Frame empty = Draw("");
-    show(true);
+    const auto [before, empty] = DrawWithAndWithout("building_before", Shows(building));
     ASSERT_TRUE(before.Valid() && empty.Valid());
     const Difference standing = Compare(before, empty);
     ASSERT_GT(standing.count, 0);
@@ -646,12 +668,6 @@ TEST_F(JobsitePictures, OldTownsBuildingsReadAsBuildingsFromEverySide)
     ASSERT_EQ(Level().GetBuildings().size(), 2u);
     int index = 0;
     for (qwBuilding* building : Level().GetBuildings()) {
-        const auto show = [building](bool on) {
-            for (qwParts* part : building->GetParts())
-                part->GetModel()->SetVisible(on);
-            for (qwParts* part : building->GetSupports())
-                part->GetModel()->SetVisible(on);
-        };
         const qwVector3 base = Ground(building->GetPosition().x, building->GetPosition().z, 0.0f);
         const struct
         {
@@ -664,10 +680,7 @@ TEST_F(JobsitePictures, OldTownsBuildingsReadAsBuildingsFromEverySide)
             LookAt({base.x + side.dx * 14.0f, base.y + 2.0f, base.z + side.dz * 14.0f},
                    {base.x, base.y + 1.5f, base.z});
             Frames(1);
-            const Frame with = Draw(name);
-            show(false);
-            const Frame without = Draw("");
-            show(true);
+            const auto [with, without] = DrawWithAndWithout(name, Shows(*building));
             ASSERT_TRUE(with.Valid() && without.Valid());
             // The face: 2 m either side of the middle across the view, from 0.3 m to 2.7 m up.
             float left = kWidth, right = 0, top = kHeight, bottom = 0;
@@ -733,13 +746,11 @@ TEST_F(JobsitePictures, TheQuarrysOctagonMarksTheGroundNotTheSky)
         Stage().levels->NextStaticCamera();
     Graphics().SnapCamera();
     Frames(2);
-    const Frame with = Draw("octagon_quarry");
-    octagon->GetModel()->SetVisible(false);
-    const Frame without = Draw("");
-    octagon->GetModel()->SetVisible(true);
-    ASSERT_TRUE(with.Valid() && without.Valid());
-    const Difference all = Compare(with, without);
-    const Difference onSky = Compare(with, without, [&without](int x, int y) { return IsSky(without.At(x, y)); });
+    const Pair view = DrawWithAndWithout("octagon_quarry", Shows(octagon->GetModel()));
+    ASSERT_TRUE(view.Valid());
+    const Difference all = Compare(view.with, view.without);
+    const Difference onSky =
+        Compare(view.with, view.without, [&view](int x, int y) { return IsSky(view.without.At(x, y)); });
     EXPECT_GT(all.count, 500) << "the octagon marks nothing";
     EXPECT_LT(onSky.count, all.count / 50 + 10) << "the octagon is drawn over the sky";
 }
@@ -762,12 +773,9 @@ TEST_F(JobsitePictures, TheQuarrysRingStaysOutOfTheStartView)
         SCOPED_TRACE(eye.name);
         PlaceCamera(Ground(x, z - eye.back, eye.above), 0.12f, 0.0f);
         Frames(1);
-        const Frame with = Draw(eye.name);
-        octagon->GetModel()->SetVisible(false);
-        const Frame without = Draw("");
-        octagon->GetModel()->SetVisible(true);
-        ASSERT_TRUE(with.Valid() && without.Valid());
-        const Difference low = Compare(with, without, [](int, int y) { return y >= kHeight / 2; });
+        const Pair view = DrawWithAndWithout(eye.name, Shows(octagon->GetModel()));
+        ASSERT_TRUE(view.Valid());
+        const Difference low = Compare(view.with, view.without, [](int, int y) { return y >= kHeight / 2; });
         EXPECT_LT(low.count, kWidth * kHeight / 400) << "the ring crosses the lower half of the start view";
     }
 }
@@ -799,13 +807,11 @@ TEST_F(JobsitePictures, TheHopperHasNoBareFace)
         SCOPED_TRACE(view.name);
         LookAt(view.eye, view.at);
         Frames(1);
-        const Frame with = Draw(view.name);
-        hopper->GetModel()->SetVisible(false);
-        const Frame without = Draw("");
-        hopper->GetModel()->SetVisible(true);
-        ASSERT_TRUE(with.Valid() && without.Valid());
-        const Difference drawn = Compare(with, without);
-        const Difference bare = Compare(with, without, [&with](int x, int y) { return IsBare(with.At(x, y)); });
+        const Pair pair = DrawWithAndWithout(view.name, Shows(hopper->GetModel()));
+        ASSERT_TRUE(pair.Valid());
+        const Difference drawn = Compare(pair.with, pair.without);
+        const Difference bare =
+            Compare(pair.with, pair.without, [&pair](int x, int y) { return IsBare(pair.with.At(x, y)); });
         EXPECT_GT(drawn.count, 2000) << "the hopper is hardly seen";
         EXPECT_LT(bare.count, drawn.count / 200 + 20) << "the hopper shows a bare white face";
     }
