@@ -180,8 +180,8 @@ def startOnStrip():
 def addBuilding(level, x, z):
     """A small brick building a storey high standing on a 6 m floor at (x, z): a south wall with
     its door and a window, a north wall with two windows, a solid end wall at the east and west
-    between their ends, and a post at the east side. Each end wall breaks as one piece, so a ball
-    run through either corner of a long wall brings it down with the wall."""
+    between them (half a metre in from their ends), and a post at the east side. Each end wall
+    breaks as one piece, so a ball run through a long wall's end panel brings it down too."""
     level.CreateNewBuilding(x, z, 0.0)
     level.AddBuildingPiece(BUILDINGS + 'floor.qmf', 'floor', '', '', 'center', 0.0, 1.0)
     level.AddBuildingPiece(BUILDINGS + 'wall_4x3_door.qmf', 'south_wall', 'floor', 'south', 'bottom', 0.0, 0.0)

@@ -281,9 +281,10 @@ void DirtClump(ModelBuilder& m, int number)
 
 // ---- Building pieces (the walls and supports are content::BrickWall and content::SupportPost) ----
 
-// A 4 m wall's ends are 2 m either side of the floor's middle; an end wall a quarter thick stands
-// just inside them.
-constexpr float kEndWallX = 2.0f - 0.125f;
+// A 4 m wall's ends are 2 m either side of the floor's middle; an end wall stands on the middle of
+// its end panels, the long walls running on half a metre past it like piers, so a ball run through
+// a long wall's end panel runs into the end wall too.
+constexpr float kEndWallX = 1.5f;
 
 void Floor(ModelBuilder& m, const WorldOptions&)
 {
@@ -297,8 +298,8 @@ void Floor(ModelBuilder& m, const WorldOptions&)
     m.AddAttachmentPoint("south", {0, thick, half});
     m.AddAttachmentPoint("east", {half, thick, 0});
     m.AddAttachmentPoint("west", {-half, thick, 0});
-    // Where an end wall stands between the ends of 4 m walls on the north and south points,
-    // flush with their ends.
+    // Where an end wall stands between 4 m walls on the north and south points, half a metre in
+    // from their ends.
     m.AddAttachmentPoint("east_end", {kEndWallX, thick, 0});
     m.AddAttachmentPoint("west_end", {-kEndWallX, thick, 0});
 }
