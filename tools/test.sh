@@ -15,18 +15,19 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DBF_TESTS=ON -DBF_SANITIZE=ON -DBF_FUZZ=ON -DBF_WERROR=ON
 cmake --build "$build" -j "$jobs"
-# gcc only compiles the project's own code (the libraries, their tests and the tools): the objects
-# are neither linked nor run, which stays with clang. About 740 compiles, some 20 minutes on 2
-# cores with a cold compiler cache and seconds with a warm one. A warning fails the run, as under
-# clang.
+# gcc only compiles the project's own code (the libraries, their tests, the benchmarks and the
+# tools): the objects are neither linked nor run, which stays with clang. It compiles at -O2, where
+# its flow analysis finds what -O1 does not (array bounds, a mismatched free). About 800 compiles,
+# some 25 minutes on 2 cores with a cold compiler cache and seconds with a warm one. A warning
+# fails the run, as under clang.
 gcc_build="$root/build/gcc"
 cmake -S "$root" -B "$gcc_build" -G Ninja \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g0" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g0" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g0" \
     -DBF_TESTS=ON -DBF_WERROR=ON
 mapfile -t objects < <(ninja -C "$gcc_build" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p' |
-    grep -E '^(app|services|model|render|physics|vehicles|world|gui|game|platform|tests|tools)/')
+    grep -E '^(app|services|model|render|physics|vehicles|world|gui|game|platform|tests|bench|tools)/')
 cmake --build "$gcc_build" -j "$jobs" -- "${objects[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

@@ -8,11 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/support/HeapInUse.h"
 #include "bench/support/PairedRuns.h"
 
 #include "model/QM_File.h"
@@ -28,46 +27,6 @@
 #include "services/base/qwDiagnostics.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/model/ModelFileFixtures.h"
-
-// Live heap bytes of plain new and delete, for the memory counter.
-namespace {
-std::atomic<std::size_t> g_liveBytes{0};
-constexpr std::size_t kHeader = 16;
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
-    if (!p)
-        throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(p) = n;
-    g_liveBytes += n;
-    return p + kHeader;
-}
-void* operator new[](std::size_t n)
-{
-    return operator new(n);
-}
-void operator delete(void* p) noexcept
-{
-    if (!p)
-        return;
-    auto* base = static_cast<unsigned char*>(p) - kHeader;
-    g_liveBytes -= *reinterpret_cast<std::size_t*>(base);
-    std::free(base);
-}
-void operator delete[](void* p) noexcept
-{
-    operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace {
 
@@ -146,10 +105,12 @@ void BM_LoadVsRawRead(benchmark::State& state)
     if (!ok)
         state.SkipWithError("load failed");
 
-    const std::size_t before = g_liveBytes;
+    // The heap's own count: a counting operator new of ours would tax every allocation of the load
+    // side, and only that side, while it is timed.
+    const std::size_t before = bfbench::HeapInUse();
     auto held = std::make_unique<QM_File>();
     held->Load(m.path.c_str());
-    state.counters["heap_per_file_byte"] = double(g_liveBytes - before) / double(m.bytes);
+    state.counters["heap_per_file_byte"] = (double(bfbench::HeapInUse()) - double(before)) / double(m.bytes);
 }
 BENCHMARK(BM_LoadVsRawRead)->Arg(10)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
