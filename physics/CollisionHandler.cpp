@@ -100,6 +100,10 @@ CollisionEvent CollisionHandler::BuildEvent(const kit::Event& event)
         record.impactSpeed = std::fabs(Dot(event.velocity2 - event.velocity1, event.normal));
     record.contactPoint = event.point;
     record.contactNormal = event.normal;
+    if (bodyA && bodyB) {
+        record.velocityA = event.velocity1;
+        record.velocityB = event.velocity2;
+    }
     record.primitiveA = a;
     record.primitiveB = b;
     record.massA = bodyA ? bodyA->GetMass() : 0.0f;

@@ -25,6 +25,11 @@ struct CollisionEvent
     qwVector3 contactPoint;
     // Points from B's surface towards A.
     qwVector3 contactNormal;
+    // Each body's velocity at the contact point as they met, before the solve pushed them apart
+    // (zero for a body that cannot move): by the time the callbacks run, a machine that struck
+    // something pinned has already been stopped by it.
+    qwVector3 velocityA;
+    qwVector3 velocityB;
     kit::Primitive* primitiveA = nullptr;
     kit::Primitive* primitiveB = nullptr;
     // The bodies' total masses; 0 for a fixed body.

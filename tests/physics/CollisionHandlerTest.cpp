@@ -73,6 +73,10 @@ TEST_F(CollisionHandlerTest, ADropReportsTheImpactOnceToEachSideInOrder)
     EXPECT_EQ(a.primitiveB, First(box));
     // sqrt(2 g h) for 5 m: the speed before the contact pushed back.
     EXPECT_NEAR(a.impactSpeed, 9.9f, 9.9f * 0.05f);
+    // The ball's own velocity as it struck, though the box has stopped it by the callbacks; the
+    // fixed box has none.
+    EXPECT_NEAR(a.velocityA.y, -9.9f, 9.9f * 0.05f);
+    EXPECT_EQ(a.velocityB, qwVector3());
     EXPECT_NEAR(a.contactNormal.x, 0.0f, 0.05f);
     EXPECT_NEAR(a.contactNormal.y, 1.0f, 0.05f);
     EXPECT_NEAR(a.contactNormal.z, 0.0f, 0.05f);
@@ -287,6 +291,7 @@ TEST_F(CollisionHandlerTest, EventsOfTheWrongTypeOrWithoutBodiesAreHandledAsSuch
     Handler().HandleEvent(event);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].event.impactSpeed, 0.0f);
+    EXPECT_EQ(calls[0].event.velocityA, qwVector3());
     EXPECT_EQ(calls[0].event.massA, 100.0f);
     EXPECT_EQ(calls[0].event.massB, 0.0f);
     EXPECT_TRUE(calls[0].event.isA);

@@ -515,6 +515,17 @@ bool qwVehicle::ActivateSettleGuides()
     return true;
 }
 
+bool qwVehicle::IsDriven() const
+{
+    if (!driverInput_)
+        return false;
+    if (driverInput_->acceleration != 0.0f)
+        return true;
+    // A tracked machine turns on the spot through its second driver component.
+    return kitVehicle_ && kitVehicle_->GetDriverComponents().size() > 1 && turnDriver_ &&
+           turnDriver_->GetInput() != 0.0f;
+}
+
 int qwVehicle::CountWheelsInContact() const
 {
     if (!kitVehicle_)
@@ -560,13 +571,9 @@ void qwVehicle::UpdateHold()
     }
     // Moving outriggers count as driving on every kind: an idle crane lowering its legs must be let
     // go, or the hold pins its wheels to the ground and it can never stand up on them.
-    bool idle = !outrigger || outrigger->GetDrive() == 0;
-    const auto& components = kitVehicle_->GetDriverComponents();
-    if (components.size() > 1) {
-        idle = idle && (!turnDriver_ || turnDriver_->GetInput() == 0.0f) && driverInput_->acceleration == 0.0f;
-    } else {
-        idle = idle && driverInput_->steering == 0.0f && driverInput_->acceleration == 0.0f;
-    }
+    bool idle = (!outrigger || outrigger->GetDrive() == 0) && !IsDriven();
+    if (kitVehicle_->GetDriverComponents().size() <= 1)
+        idle = idle && driverInput_->steering == 0.0f;
     // Pinned before the springs have settled, a parked vehicle would hover above its rest and drop
     // when first driven; until then it stands on its handbrake, so that it cannot roll away.
     if (controlsEnabled_ && idle) {

@@ -178,6 +178,8 @@ public:
 
     // ---- State ----
     int GetMoving() const { return moving_; }
+    // Whether the driver holds the throttle (or a tracked machine's turn), asking it to move.
+    bool IsDriven() const;
     bool IsParkingBrakeEngaged() const { return parkingBrake_; }
     bool IsSoundOn() const { return soundOn_; }
     int GetOutriggerContactCount() const { return outriggerContacts_; }

@@ -13,6 +13,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Types.h"
 #include "services/base/qwRandom.h"
+#include "vehicles/base/qwVehicle.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/level/qwLevel.h"
 #include "world/props/qwModelBatch.h"
@@ -111,19 +112,17 @@ bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
 
     // The prop's side of the contact, and the way the contact pushes it.
     const kit::RigidBody* prop = event.isA ? a : b;
-    const kit::RigidBody* other = event.isA ? b : a;
+    kit::RigidBody* other = event.isA ? b : a;
     const float pushedUp = event.isA ? event.contactNormal.y : -event.contactNormal.y;
 
-    if (LengthSquared(a->GetLinearVelocity()) > model->breakSpeed ||
-        LengthSquared(b->GetLinearVelocity()) > model->breakSpeed) {
-        // Only the prop comes loose: the other body may be another prop, a pinned load or a
-        // building piece, each with its own accounting.
-        if (PhysicalObject* object = LiveObject(*model))
-            object->SetPinned(false);
-        damage_ += model->looseDamage;
-        model->looseDamage = 0.0f;
-        if (jobsite.GameMode() == IWorldJobsite::kCareer)
-            WorldEnvironment::Get().Mission().ScrewUp();
+    // Each body's speed as they met, or as it moves now if faster: a machine that struck the
+    // pinned prop has been stopped by it before this runs.
+    const float speedA = std::max(LengthSquared(a->GetLinearVelocity()), LengthSquared(event.velocityA));
+    const float speedB = std::max(LengthSquared(b->GetLinearVelocity()), LengthSquared(event.velocityB));
+    if (speedA > model->breakSpeed || speedB > model->breakSpeed) {
+        KnockLoose(*model);
+    } else if (prop->IsPinned() && PushedLongEnough(*model, *other, pushedUp)) {
+        KnockLoose(*model);
     } else if (prop->IsPinned() && !other->IsPinned() && !other->IsFixed() && pushedUp > kLiftedFromBelow) {
         // Forks or a bed coming up under a placed load take it up: that is handling it, not a knock.
         if (PhysicalObject* object = LiveObject(*model))
@@ -133,6 +132,36 @@ bool qwModelHandler::OnImpact(std::int32_t id, const CollisionEvent& event)
         model->lightDamage = 0.0f;
     }
     return true;
+}
+
+void qwModelHandler::KnockLoose(qwHandledModel& model)
+{
+    // Only the prop comes loose: the other body may be another prop, a pinned load or a building
+    // piece, each with its own accounting.
+    if (PhysicalObject* object = LiveObject(model))
+        object->SetPinned(false);
+    model.pushStart = model.lastPush = -1.0f;
+    damage_ += model.looseDamage;
+    model.looseDamage = 0.0f;
+    if (WorldEnvironment::Get().Jobsite().GameMode() == IWorldJobsite::kCareer)
+        WorldEnvironment::Get().Mission().ScrewUp();
+}
+
+bool qwModelHandler::PushedLongEnough(qwHandledModel& model, kit::RigidBody& other, float pushedUp)
+{
+    // Resting on top of the prop is not pushing it, and coming up under it is lifting it.
+    if (other.IsPinned() || other.IsFixed() || std::fabs(pushedUp) > kLiftedFromBelow)
+        return false;
+    const Physics* physics = Physics::GetInstance();
+    const auto* machine = dynamic_cast<const qwVehicle*>(Physics::FindObject(&other));
+    if (!physics || !machine || !machine->IsDriven())
+        return false;
+    // The step's time, so a push lasts as long however the frames fall.
+    const float now = physics->GetSimulatedTime();
+    if (model.pushStart < 0.0f || !(now - model.lastPush <= kPushGap) || now < model.pushStart)
+        model.pushStart = now;
+    model.lastPush = now;
+    return now - model.pushStart >= kPushLooseTime;
 }
 
 void qwModelHandler::AddPlacementZone(std::int32_t id, const qwVector3& size, const qwVector3& position)

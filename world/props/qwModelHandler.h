@@ -34,6 +34,10 @@ public:
     std::int32_t accuracyPointCount = 0;
     // In the frame of the object's first body.
     std::unique_ptr<qwVector3[]> accuracyPoints;
+    // The world's simulated time when a driven machine began pushing the pinned prop, and when it
+    // last touched it; negative while nothing pushes.
+    float pushStart = -1.0f;
+    float lastPush = -1.0f;
 };
 
 // A box the player sets props down in, a fixed phantom of the level.
@@ -66,9 +70,16 @@ public:
     // ("accuracypoint1", "accuracypoint2", ... up to the first missing name) and keeps them in its
     // first body's frame. A prop without bodies has none. Returns the prop's id.
     std::int32_t AddHandledModel(const qwModelBatch& kind);
+    // A pinned prop that a driven machine keeps pushing this long (seconds of simulated time)
+    // comes loose, as if struck: a machine creeping into a cone is never held by it for good. The
+    // contacts of one push may miss this long between them.
+    static constexpr float kPushLooseTime = 1.5f;
+    static constexpr float kPushGap = 0.3f;
+
     // The collision callback of a prop: crash sound, damage, knocking it loose. A pinned prop that
     // a free body pushes up from below, slower than its break speed, comes loose without damage:
-    // it is being lifted (forks under a skid).
+    // it is being lifted (forks under a skid). One that a machine under throttle keeps pushing
+    // from the side comes loose after kPushLooseTime, paying its loose damage.
     bool OnImpact(std::int32_t id, const CollisionEvent& event);
     // A zone of the full size at the position; nothing for a negative id.
     void AddPlacementZone(std::int32_t id, const qwVector3& size, const qwVector3& position);
@@ -95,6 +106,11 @@ private:
     // The prop's object while the level still holds it.
     PhysicalObject* LiveObject(const qwHandledModel& model) const;
     std::int32_t PointsInZones(const qwHandledModel& model) const;
+    // The prop comes loose and pays its loose damage, once; a career job counts it as a mistake.
+    void KnockLoose(qwHandledModel& model);
+    // Whether the contact is part of a push long enough to knock the pinned prop loose: the other
+    // body is a machine whose driver holds its throttle, pressing on the prop from the side.
+    bool PushedLongEnough(qwHandledModel& model, kit::RigidBody& other, float pushedUp);
 
     qwLevel* level_; // the owner
     std::vector<std::unique_ptr<qwHandledModel>> models_;
