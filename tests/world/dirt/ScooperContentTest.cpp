@@ -1,14 +1,16 @@
 // The generated scooping machines in a level on a flat terrain: what each one's scooper is set up
 // with, a scoop loader digging a dig zone with its own arm and tilt, a scoop loader tipping its load
 // over a dump truck's side into its bed, a bulldozer cutting the ground with its blade lowered, a
-// dump truck pouring its load out behind itself, and a machine that is gone leaving nothing in its
-// level's scene.
+// dump truck pouring its load out behind itself, a loaded dump truck tipping its load across a 10 %
+// slope without rolling over, and a machine that is gone leaving nothing in its level's scene.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/vehicle/RaycastVehicle.h"
 #include "render/mesh/qwScene.h"
 #include "tools/drive_check/DriveWorld.h"
 #include "tests/vehicles/base/MachineContentFixture.h"
@@ -16,6 +18,7 @@
 #include "vehicles/dirt/IDirtScooper.h"
 #include "vehicles/tracked/Bulldozer.h"
 #include "vehicles/wheeled/DumpTruck.h"
+#include "world/base/IHudWindow.h"
 #include "world/dirt/DirtLump.h"
 
 namespace bftest {
@@ -251,6 +254,86 @@ TEST_F(ScooperContent, ADumpTruckWithItsBedRaisedPoursItsLoadBehindItself)
     for (const auto& clump : Dirt().GetClumps())
         EXPECT_LT(Dot(clump->GetBody()->GetPosition() - chassis, forward), -2.0f);
 }
+
+// The display as the world asks it: the vehicle at the index is the player's machine.
+class PlayerHud : public IHudWindow
+{
+public:
+    int GetCurrentVehicle() override { return index; }
+    int index = 0;
+};
+
+// Which way the truck stands on a ground that rises 10 % towards +z: across the slope, with its
+// left or its right side uphill.
+struct SlopeCase
+{
+    const char* name;
+    float facingX;
+};
+
+class ScooperOnASlope : public ScooperContent, public ::testing::WithParamInterface<SlopeCase>
+{
+protected:
+    void TearDown() override
+    {
+        levels->SetGameWindow(nullptr);
+        ScooperContent::TearDown();
+    }
+    PlayerHud hud;
+};
+
+TEST_P(ScooperOnASlope, ALoadedTruckRaisingItsBedAcrossTheSlopeStaysUpright)
+{
+    // 256 m of 129 x 129 samples, the jobsites' two-metre cells, each row a level (0.2 m) above
+    // the one before: a 10 % slope along z.
+    dir.Write("slope.bmp", terrain_test::HeightMapBmp(129, 129, [](int, int row) { return row; }));
+    ASSERT_TRUE(level->AddTerrain("slope.bmp", 256, 51, 256, "", "detail.bmp", 1, 3, ""));
+    terrain = level->GetBuiltTerrain();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NEAR(std::fabs(level->GetHeight(128, 140) - level->GetHeight(128, 120)), 2.0f, 0.05f) << "not a 10 % slope";
+    const float yaw = GetParam().facingX > 0 ? 0.0f : 3.14159265f;
+    const qwQuaternion turn(std::cos(yaw * 0.5f), 0.0f, std::sin(yaw * 0.5f), 0.0f);
+    auto* truck = dynamic_cast<DumpTruck*>(levels->AddVehicle("DumpTruck", 128.0f, 128.0f, turn));
+    ASSERT_NE(truck, nullptr);
+    truck->SetControlsEnabled(true);
+    hud.index = 0;
+    levels->SetGameWindow(&hud);
+    kit::RaycastVehicle* kit = truck->GetKitVehicle();
+    ASSERT_NE(kit, nullptr);
+    for (int i = 0; i < 60; ++i)
+        Frame(kFrame);
+    const float settledUp = kit->GetUpWS().y;
+    EXPECT_NEAR(settledUp, std::cos(std::atan(0.1f)), 0.01f) << "not standing across the slope";
+
+    IDirtScooper* bed = DirtScooperOf(truck);
+    bed->SetDirtAmount(50.0f);
+    float lowestUp = 1.0f;
+    truck->MoveBed(true, -100);
+    int frames = 0;
+    for (; frames < 450 && (truck->GetBedStatus() != 1 || bed->GetDirtAmount() >= IDirtScooper::kClumpLoad); ++frames) {
+        Frame(kFrame);
+        lowestUp = std::min(lowestUp, kit->GetUpWS().y);
+    }
+    truck->MoveBed(false, -100);
+    EXPECT_LT(bed->GetDirtAmount(), IDirtScooper::kClumpLoad) << "after " << frames << " frames";
+    for (int i = 0; i < 180; ++i) {
+        Frame(kFrame);
+        lowestUp = std::min(lowestUp, kit->GetUpWS().y);
+    }
+    truck->MoveBed(true, 100);
+    for (frames = 0; frames < 180 && truck->GetBedStatus() != -1; ++frames) {
+        Frame(kFrame);
+        lowestUp = std::min(lowestUp, kit->GetUpWS().y);
+    }
+    truck->MoveBed(false, 100);
+    EXPECT_EQ(truck->GetBedStatus(), -1) << "the bed stayed up";
+    // Upright: tilted no further than the slope and a few degrees more.
+    EXPECT_GT(lowestUp, std::cos(std::atan(0.1f) + 5.0f * 3.14159265f / 180.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Across, ScooperOnASlope,
+                         ::testing::Values(SlopeCase{"FacingEast", 1.0f}, SlopeCase{"FacingWest", -1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace bftest
