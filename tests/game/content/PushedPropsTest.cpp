@@ -156,6 +156,11 @@ TEST_P(PushedProps, TheMachineGetsPastAndThePropIsLoose)
     const float damage = Level().GetModelHandler()->GetDamage();
 
     ASSERT_NO_FATAL_FAILURE(SetDown());
+    // Standing against the prop without the throttle is not pushing it.
+    if (c.runUp == 0.0f) {
+        Frames(3 * kFramesPerSecond);
+        ASSERT_TRUE(Rigid(prop)->IsPinned()) << "a machine standing idle against the prop knocked it loose";
+    }
 
     // Full throttle for up to ten seconds, until the machine's chassis is past where the prop stood.
     ASSERT_TRUE(bfjobsite::HoldControl(Level(), *machine, "Throttle Up", true));
