@@ -40,12 +40,14 @@ struct DumpCase
 };
 
 // The Quarry's dump zone is (166, 90) to (196, 120); the Training Yard's strip runs north from the
-// start between the two rows of cones.
+// start between the two rows of cones. On the jobsites' two-metre grid, a truck standing on even
+// metres has its rear wheels in a cell whose far corner lies just behind its dead zone: the corner
+// the tipped dirt lands on.
 const DumpCase kCases[] = {
-    {"QuarryDumpZoneFacingEast", "Quarry", 181.0f, 105.0f, 1.0f, 0.0f},
-    {"QuarryDumpZoneFacingWest", "Quarry", 181.0f, 105.0f, -1.0f, 0.0f},
-    {"QuarryDumpZoneFacingNorth", "Quarry", 181.0f, 105.0f, 0.0f, 1.0f},
-    {"QuarryDumpZoneFacingSouth", "Quarry", 181.0f, 105.0f, 0.0f, -1.0f},
+    {"QuarryDumpZoneFacingEast", "Quarry", 182.0f, 106.0f, 1.0f, 0.0f},
+    {"QuarryDumpZoneFacingWest", "Quarry", 182.0f, 106.0f, -1.0f, 0.0f},
+    {"QuarryDumpZoneFacingNorth", "Quarry", 182.0f, 106.0f, 0.0f, 1.0f},
+    {"QuarryDumpZoneFacingSouth", "Quarry", 182.0f, 106.0f, 0.0f, -1.0f},
     {"TrainingYardFlatStrip", "Training Yard", 128.0f, 110.0f, 0.0f, 1.0f},
 };
 
