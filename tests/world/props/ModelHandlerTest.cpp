@@ -1,9 +1,13 @@
 // The model handler: what impacts do to a placed prop (crash sounds, light and loose damage,
-// knocking it loose, screw-ups), placement zones and the accuracy points that score how well the
-// player set props down in them.
+// knocking it loose, screw-ups), what a machine's long push under throttle does to it, placement
+// zones and the accuracy points that score how well the player set props down in them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/world/props/PropsFixture.h"
 
 namespace bftest {
@@ -209,6 +213,67 @@ TEST_F(ModelHandlerTest, ImpactsFromThePhysicsStepReachTheProp)
     EXPECT_GT(Handler().GetDamage(), 0.0f);
     EXPECT_FALSE(recorder.Lines("sound Sounds\\p").empty());
 }
+
+// A machine pressing on the pinned prop a step at a time, as the physics step reports it, without
+// ever reaching the break speed: held under throttle against its side long enough, the prop comes
+// loose and pays its loose damage; standing idle against it, resting on top of it, or pushing for
+// too short a time, or in two spells broken by a gap, leaves it pinned with its light damage paid.
+struct PushRuleCase
+{
+    const char* name;
+    bool throttle;
+    float normalY;  // the contact normal's up component, from the machine into the prop
+    float seconds;  // of contact
+    float gapAfter; // seconds into the push when the contact breaks off for half a second; < 0: never
+    bool loose;
+};
+
+class PushRule : public ModelHandlerTest, public ::testing::WithParamInterface<PushRuleCase>
+{
+};
+
+TEST_P(PushRule, KnocksThePropLooseOnlyAfterALongPushUnderThrottle)
+{
+    const PushRuleCase& c = GetParam();
+    levels->SetGameMode(3);
+    PhysicalObject* prop = PlacePair();
+    WriteVehicleModel("Test/Sedan.qmf");
+    RegisterTestKind("PushRuleMachine", TestKindConfig{});
+    qwVehicle* machine = levels->AddVehicle("PushRuleMachine", 50, 50, {});
+    ASSERT_NE(machine, nullptr);
+    machine->SetControlsEnabled(true);
+    if (c.throttle)
+        machine->Throttle(true, -100);
+    ASSERT_EQ(machine->IsDriven(), c.throttle);
+    const float horizontal = std::sqrt(std::max(0.0f, 1.0f - c.normalY * c.normalY));
+    // The prop is A: the normal points from the machine's surface into it.
+    CollisionEvent event = Impact(FirstPrimitive(prop), FirstPrimitive(machine), 0.1f);
+    event.contactNormal = {horizontal, c.normalY, 0.0f};
+    const float step = 1.0f / 30.0f;
+    float t = 100.0f;
+    physics->SetSimulatedTime(t);
+    for (float pushed = 0.0f; pushed < c.seconds; pushed += step) {
+        if (c.gapAfter >= 0.0f && pushed >= c.gapAfter && pushed < c.gapAfter + step)
+            t += 0.5f;
+        t += step;
+        physics->SetSimulatedTime(t);
+        Handler().OnImpact(400, event);
+    }
+    EXPECT_EQ(Pinned(prop), !c.loose);
+    EXPECT_FLOAT_EQ(Handler().GetDamage(), c.loose ? 2 + 5 : 2);
+    EXPECT_EQ(recorder.Count("mission screw up"), c.loose ? 1 : 0);
+    if (c.throttle)
+        machine->Throttle(false, -100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PushRule,
+                         ::testing::Values(PushRuleCase{"UnderThrottleFromTheSide", true, 0.0f, 2.0f, -1.0f, true},
+                                           PushRuleCase{"UnderThrottleAtAnAngle", true, 0.5f, 2.0f, -1.0f, true},
+                                           PushRuleCase{"UnderThrottleForASecond", true, 0.0f, 1.0f, -1.0f, false},
+                                           PushRuleCase{"IdleAgainstIt", false, 0.0f, 5.0f, -1.0f, false},
+                                           PushRuleCase{"OnTopUnderThrottle", true, -1.0f, 5.0f, -1.0f, false},
+                                           PushRuleCase{"InTwoSpellsUnderThrottle", true, 0.0f, 2.0f, 1.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A pinned prop that a free body pushes up from below, slower than its break speed, is being lifted
 // (forks under a skid): it comes loose and pays nothing. Pressed from above, pushed from the side,
