@@ -139,8 +139,9 @@ protected:
         machine = Place(c.way * (propBack - nose - 0.05f - c.runUp));
         ASSERT_NE(machine, nullptr);
         Frames(kFramesPerSecond);
-        if (c.runUp == 0.0f)
+        if (c.runUp == 0.0f) {
             ASSERT_LT(Gap(), 0.15f) << "the machine was not set down against the prop";
+        }
         ASSERT_TRUE(Rigid(prop)->IsPinned()) << "setting the machine down knocked the prop";
     }
 
