@@ -32,6 +32,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class guiGlyph;
@@ -48,7 +49,9 @@ inline constexpr int FAILURE_EXIT_CODE = 2;
 // The machine in use as the machine steps read it, in the world's frame.
 struct MachineState
 {
-    std::string name;        // its kind ("DumpTruck"), for the lines the replay writes
+    // Its kind ("DumpTruck"), for the lines the replay writes: a view of the kind's own name, so
+    // reading the machine every poll copies no text.
+    std::string_view name;
     qwVector3 position;      // the chassis
     qwVector3 forward;       // the way it drives
     float speed = 0.0f;      // m/s along forward, negative backwards

@@ -225,7 +225,7 @@ bool Replay::TurnsAgainstItsKey(const Step& step, const TurnSense& sense, const 
     if (sense.against == 0)
         return false;
     // The key turned it the other way from the way it was pressed for.
-    Fail(step, "the " + (m.name.empty() ? std::string("machine") : m.name) + " " + what + " " +
+    Fail(step, "the " + (m.name.empty() ? std::string("machine") : std::string(m.name)) + " " + what + " " +
                    (sense.asked > 0 ? "right" : "left") + " under \"" + (sense.against > 0 ? leftKey : rightKey) +
                    "\"" +
                    (step.kind == StepKind::ReverseTo || step.kind == StepKind::ReverseAlong ? " backing up" : "") +
