@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "services/base/qwDiagnostics.h"
@@ -41,9 +40,6 @@ int main(int argc, char** argv)
     if (!read)
         return 2;
 
-    std::istringstream lines(report.output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("ERROR: ", 0) == 0 || line.rfind("Key[", 0) == 0 || line.rfind("File[", 0) == 0)
-            return 1;
-    return 0;
+    // The game refuses a machine by the same rule.
+    return setup.GetFirstFinding().empty() ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -153,7 +154,15 @@ void qwVehicle::BuildVehicle(int wheelCount, int steeringKind, int suspensionKin
         if (parameterProblem_.empty())
             parameterProblem_ = "it cannot be read";
     }
+    // Validate() stores the counts it copies, so what the file held is looked at before.
+    const bool noParameters = setup_->GetStore().empty();
     setup_->Validate();
+    // A file that fails its own check builds a machine that cannot be driven (a missing key reads
+    // 0): the machine is refused with the first thing the check found. The kit vehicle is still
+    // built, so the scripts that hold the machine go on.
+    if (parameterProblem_.empty() && !setup_->GetFirstFinding().empty())
+        parameterProblem_ = noParameters ? "it holds no parameters (it is empty or not a parameter file)"
+                                         : "it fails its check (" + setup_->GetFirstFinding() + ")";
     kitVehicle_ =
         setup_->Build(driverInput_.get(), chassisBody, rigid, steeringKind, suspensionKind, treaded == 1 ? 1 : 0);
     if (kitVehicle_ && physics)
@@ -174,7 +183,14 @@ bool qwVehicle::GetLoadFault(std::string& file, std::string& cause) const
     }
     if (!FindBody("body_sim")) {
         file = GetModelFileName();
-        cause = "it has no chassis body \"body_sim\"";
+        // A file that did not read whole is named for that rather than for the part it lacks.
+        std::error_code error;
+        if (GetModelFile()->ReadOk())
+            cause = "it has no chassis body \"body_sim\"";
+        else if (std::string path; qw::FindPath(file, path) && std::filesystem::file_size(path, error) == 0 && !error)
+            cause = "it is empty";
+        else
+            cause = "it is damaged or cut short";
         return true;
     }
     if (!parameterProblem_.empty() || !kitVehicle_) {

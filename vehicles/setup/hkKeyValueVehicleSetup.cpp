@@ -53,6 +53,9 @@ float LargerOf(float a, float b)
 void hkKeyValueVehicleSetup::Message(std::string_view text) const
 {
     std::string line(text);
+    if (firstFinding_.empty() &&
+        (line.rfind("ERROR: ", 0) == 0 || line.rfind("Key[", 0) == 0 || line.rfind("File[", 0) == 0))
+        firstFinding_ = line;
     line += '\n';
     qw::DebugOutput(line);
 }

@@ -77,6 +77,10 @@ public:
     void ForEachGear(const std::function<void(int)>& f);
 
     const Store& GetStore() const { return store_; }
+    // The first report line that asks for a fix: a file line (unreadable, a skipped line), a key
+    // that is missing or no number, or an ERROR of the validation. Empty while there is none; a
+    // vehicle reads it after Validate() and refuses a file that has one.
+    const std::string& GetFirstFinding() const { return firstFinding_; }
 
     // Builds the vehicle's physics from the store: the wheels (as many as the file asks for and
     // bodies are given, at most 16), chassis, steering by kind (1 smooth, 2 proxy, else the
@@ -123,6 +127,8 @@ private:
 
     Store store_;
     std::string currentSection_;
+    // Kept by the const reporting calls as they write.
+    mutable std::string firstFinding_;
 };
 
 } // namespace kit

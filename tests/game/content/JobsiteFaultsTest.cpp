@@ -1,10 +1,12 @@
 // The shipped dump-truck training on a damaged copy of its jobsite's files. A height map the terrain
 // refuses, or a machine whose files are missing, leaves no jobsite: the job is not started, the
 // player is told the file and the cause, the file is named once in the log, and once the file is
-// back the same job starts. Files the jobsite goes on without (its colour map, the props' models,
-// a tree or prop map that cannot be used) are each named once in the log, and the job starts.
+// back the same job starts; a machine parameter file that fails its check is such a fault. Files the jobsite goes on
+// without (its colour map, the props' models, a tree or prop map that cannot be used) are each named once in the log,
+// and the job starts.
 
 #include "tests/game/content/MissionPlayFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/render/ImageWriters.h"
 
 #include "services/base/qwDiagnostics.h"
@@ -107,6 +109,8 @@ TEST_P(JobsiteFaults, LeaveNoJobsiteSayWhyAndTheJobStartsOnceTheFileIsBack)
 }
 
 const std::string kHeight = std::string(kMaps) + "height.bmp";
+constexpr const char* kTruckParameters = "Resources/DumpTruck/DumpTruck.hkv";
+constexpr const char* kTruckModel = "Resources/DumpTruck/DumpTruck.qmf";
 
 Fault Faults[] = {
     {"HeightMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kHeight, Bmp(129, 129, 24)); },
@@ -136,9 +140,72 @@ Fault Faults[] = {
      "Resources\\Levels\\TrainingYard\\height.bmp", "it is not a BMP image the game reads (damaged or cut short)"},
     {"MachineFilesMissing", [](const fs::path& g) { fs::remove_all(g / "Resources/DumpTruck"); },
      "Resources/DumpTruck/DumpTruck.qmf", "the file is missing"},
+    // A parameter file the machine's own check fails: the first finding is the cause.
+    {"ParametersEmpty", [](const fs::path& g) { WriteBytes(g / kTruckParameters, {}); }, kTruckParameters,
+     "it holds no parameters (it is empty or not a parameter file)"},
+    {"ParametersOfRandomBytes",
+     [](const fs::path& g) {
+         // Bytes above 0x7F: no line break, section or key among them.
+         std::vector<std::uint8_t> bytes(4096);
+         std::uint32_t x = 12345;
+         for (std::uint8_t& b : bytes) {
+             x = x * 1664525u + 1013904223u;
+             b = std::uint8_t(0x80 | (x >> 24));
+         }
+         WriteBytes(g / kTruckParameters, bytes);
+     },
+     kTruckParameters, "it holds no parameters (it is empty or not a parameter file)"},
+    {"ParametersWithoutASteeringAngle",
+     [](const fs::path& g) {
+         std::string text = bftest::ReadFileText(g / kTruckParameters), kept;
+         std::istringstream lines(text);
+         for (std::string line; std::getline(lines, line);)
+             if (line.rfind("MaxSteeringAngle=", 0) != 0)
+                 kept += line + "\n";
+         ASSERT_NE(kept.size(), text.size());
+         std::ofstream(g / kTruckParameters, std::ios::binary | std::ios::trunc) << kept;
+     },
+     kTruckParameters, "it fails its check (Key[Steering:MaxSteeringAngle] - not defined)"},
+    // A later line wins: the angle is 120 degrees, past the hard limit of 90.
+    {"ParametersWithASteeringAngleOutOfRange",
+     [](const fs::path& g) {
+         std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Steering]\nMaxSteeringAngle=120\n";
+     },
+     kTruckParameters,
+     "it fails its check (ERROR: Steering.MaxSteeringAngle(120.000000) outside range(0.000,90.000). Suggest 30.000)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, JobsiteFaults, ::testing::ValuesIn(Faults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A machine model that holds nothing, or stops inside its objects, is refused for that and not for
+// the chassis it lacks; the reader names the file once more with what it found. (A model read once
+// is kept for the run, so the job is not begun again here.)
+class MachineModelFaults : public MissionPlay, public ::testing::WithParamInterface<Fault>
+{
+};
+
+TEST_P(MachineModelFaults, LeaveNoJobsiteAndSayWhy)
+{
+    const Fault& f = GetParam();
+    f.damage(dir.Path());
+    qw::DiagnosticsCapture capture;
+    EXPECT_EQ(Begin(Detail(kTraining)), nullptr);
+    EXPECT_EQ(missions.GetStartFailure(),
+              std::string("The jobsite could not be built: ") + f.file + ": " + f.cause + ".");
+    EXPECT_LE(LinesNaming(capture.output, f.file), 2) << capture.output;
+    EXPECT_EQ(levels.GetCurrentLevel(), nullptr);
+    EXPECT_EQ(missions.GetMission(), nullptr);
+}
+
+Fault ModelFaults[] = {
+    {"MachineModelEmpty", [](const fs::path& g) { WriteBytes(g / kTruckModel, {}); }, kTruckModel, "it is empty"},
+    {"MachineModelCutShort",
+     [](const fs::path& g) { fs::resize_file(g / kTruckModel, fs::file_size(g / kTruckModel) / 2); }, kTruckModel,
+     "it is damaged or cut short"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, MachineModelFaults, ::testing::ValuesIn(ModelFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct MissingAsset
