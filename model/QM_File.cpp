@@ -118,7 +118,19 @@ bool QM_File::ReadBlocks(QM_Stream* s)
 {
     if (!s)
         return false;
+    // Unknown words are counted and named in one line when the blocks end, however many there are.
+    UnknownWords unknown;
+    const bool ok = ReadBlockList(s, unknown);
+    if (unknown.count > 0)
+        qw::DebugPrintf("Model file %s: %zu words of unknown data from offset %zu skipped\n", s->GetName().c_str(),
+                        unknown.count, unknown.firstOffset);
+    return ok;
+}
+
+bool QM_File::ReadBlockList(QM_Stream* s, UnknownWords& unknown)
+{
     for (;;) {
+        const std::size_t offset = s->Tell();
         std::int32_t code = 0;
         if (!s->Read(&code, 4, 1))
             return false;
@@ -139,7 +151,8 @@ bool QM_File::ReadBlocks(QM_Stream* s)
             break;
         default:
             // No size follows a block code, so there is nothing to skip by: the next word is tried.
-            qw::DebugOutput("\n*********ERRONEOUS DATA IN MODEL FILE********\n");
+            if (unknown.count++ == 0)
+                unknown.firstOffset = offset;
             break;
         }
     }

@@ -67,6 +67,8 @@ public:
     // Reads the blocks; when that succeeds and no index is built yet, builds them. The caller has
     // read the header.
     bool Read(QM_Stream* s) override;
+    // Reads the top-level blocks to the end of the data. A word that starts no block is skipped;
+    // the skipped words are named in one line with the file and the offset of the first.
     virtual bool ReadBlocks(QM_Stream* s);
     // Turns the exporter's z-up axes into the renderer's y-up ones, once. Nothing calls it while
     // loading; the callers that want it do.
@@ -144,6 +146,13 @@ protected:
     void ParseUserData();
 
 private:
+    // The words ReadBlocks skipped: how many, and where the first stood.
+    struct UnknownWords
+    {
+        std::size_t count = 0;
+        std::size_t firstOffset = 0;
+    };
+    bool ReadBlockList(QM_Stream* s, UnknownWords& unknown);
     void ClearIndex();
     // Read, with each geometry object's mesh compiled as soon as it is read.
     bool ReadCompiling(QM_Stream* s);

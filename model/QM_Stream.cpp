@@ -93,6 +93,7 @@ bool QM_Stream::OpenInput(std::size_t size)
 bool QM_Stream::OpenMemory(std::span<const std::uint8_t> bytes, int mode)
 {
     Close();
+    path_.clear();
     mode_ = mode;
     memory_.assign(bytes.begin(), bytes.end());
     return OpenInput(memory_.size());
@@ -138,8 +139,9 @@ bool QM_Stream::ReadBinaryHeader()
     if (kind_ != Kind::Reader)
         return false;
     headerCutShort_ = false;
-    auto fail = [] {
-        qw::DebugOutput("Error Reading Binary Header");
+    // One line naming the file and what is wrong with its header; the empty file says so.
+    auto fail = [this](const char* why) {
+        qw::DebugPrintf("Model file %s: %s\n", GetName().c_str(), inputSize_ == 0 ? "it is empty" : why);
         return false;
     };
     // A read the file cannot satisfy consumes the rest of it, as a read of the file itself would:
@@ -148,23 +150,23 @@ bool QM_Stream::ReadBinaryHeader()
         EmptyWindowAt(inputSize_);
         eof_ = true;
         headerCutShort_ = true;
-        return fail();
+        return fail("its header is cut short");
     };
     char magic[2];
     if (!ReadExact(magic, 2))
         return cutShort();
     if (magic[0] != 'Q' || magic[1] != 'M')
-        return fail();
+        return fail("it is not a model file (no model header)");
     char form;
     if (!ReadExact(&form, 1))
         return cutShort();
     if (form != 'I')
-        return fail();
+        return fail("its header names a form the game does not read");
     std::uint32_t version;
     if (!ReadU32(version))
         return cutShort();
     if (version > 3)
-        return fail();
+        return fail("its header names a version the game does not read");
     if ((version == 2 || version == 3) && !ReadU32(extraWord))
         return cutShort();
     std::uint32_t length;
@@ -272,7 +274,7 @@ bool QM_Stream::Fetch(std::size_t offset, std::uint8_t* dst, std::size_t n)
     if (source_.ReadAt(offset, dst, n))
         return true;
     const int error = source_.Error();
-    qw::DebugPrintf("Model file %s: %s\n", path_.c_str(),
+    qw::DebugPrintf("Model file %s: %s\n", GetName().c_str(),
                     error != 0 ? std::strerror(error) : "shorter than when it was opened");
     // Nothing after the failed read can be trusted: the data ends where the reader stands.
     inputSize_ = Tell();

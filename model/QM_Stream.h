@@ -98,6 +98,8 @@ public:
     bool IsOpen() const { return kind_ != Kind::None; }
     int GetMode() const { return mode_; }
     const std::string& GetPath() const { return path_; }
+    // How the stream's lines name their data: the path opened, or "(in memory)" for a caller's bytes.
+    std::string GetName() const { return path_.empty() ? std::string("(in memory)") : path_; }
     int GetLevel() const { return level_; }
 
     const std::vector<std::uint8_t>& UserData() const { return userData_; }

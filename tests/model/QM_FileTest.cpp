@@ -145,11 +145,13 @@ TEST(QM_FileBlocks, FirstSceneStaysWhenASecondArrives)
 
 TEST(QM_FileBlocks, UnknownBlockCodeReportsAndTriesTheNextWord)
 {
-    auto bytes = Header().I32(9).Bytes(GeoListBlock(1)).Data();
+    auto header = Header().Data();
+    auto bytes = Header().I32(9).I32(0x7777).Bytes(GeoListBlock(1)).Data();
     QM_File file;
     qw::DiagnosticsCapture cap;
     EXPECT_TRUE(ReadBytes(file, bytes));
-    EXPECT_EQ(cap.output, "\n*********ERRONEOUS DATA IN MODEL FILE********\n");
+    EXPECT_EQ(cap.output, "Model file (in memory): 2 words of unknown data from offset " +
+                              std::to_string(header.size()) + " skipped\n");
     EXPECT_EQ(file.GeoObjects().size(), 1u);
 }
 
@@ -173,8 +175,9 @@ TEST(QM_FileLoad, DamagedHeaderIsReportedAndBlocksReadFromWhereItStopped)
     bftest::TempDir dir;
     QM_File file;
     qw::DiagnosticsCapture cap;
-    EXPECT_TRUE(file.Load(dir.Write("v4.qmf", bytes).c_str()));
-    EXPECT_EQ(cap.output, "Error Reading Binary Header");
+    const std::string path = dir.Write("v4.qmf", bytes).string();
+    EXPECT_TRUE(file.Load(path.c_str()));
+    EXPECT_EQ(cap.output, "Model file " + path + ": its header names a version the game does not read\n");
     EXPECT_FALSE(file.ReadOk());
     EXPECT_EQ(file.GeoObjects().size(), 2u);
     EXPECT_GT(file.GeoObjects()[0]->mesh.compiledCount, 0);
@@ -192,7 +195,7 @@ TEST(QM_FileLoad, HeaderCutShortLoadsNothing)
     EXPECT_EQ(read.GetObjectList(), nullptr);
     EXPECT_TRUE(read.GeoObjects().empty());
     EXPECT_EQ(read.GetFirstMesh(), nullptr);
-    EXPECT_EQ(cap.output, "Error Reading Binary Header");
+    EXPECT_EQ(cap.output, "Model file (in memory): its header is cut short\n");
 
     bftest::TempDir dir;
     QM_File loaded;
@@ -638,15 +641,30 @@ TEST(QM_FileHostile, EveryPrefixOfTheFixtureLoadsWithoutFault)
     }
 }
 
-TEST(QM_FileHostile, NonModelBytesGiveOneMessagePerWord)
+// Bytes of no model at all: one line for the header and one naming the file, the offset and the
+// count of the words that start no block, however many there are; the empty file says it is empty.
+TEST(QM_FileHostile, NonModelBytesAreNamedInAFewLines)
 {
-    auto bytes = ByteBuilder().Str("BM").U32(0x7777).U32(0x7777).Data();
+    bftest::TempDir dir;
+    ByteBuilder garbage;
+    garbage.Str("BM");
+    for (int i = 0; i < 20000; ++i)
+        garbage.U32(0x77777777u + std::uint32_t(i));
+    const std::string path = dir.Write("garbage.qmf", garbage.Data()).string();
     QM_File file;
     qw::DiagnosticsCapture cap;
-    EXPECT_TRUE(ReadBytes(file, bytes)); // the header failed; the words are unknown blocks
-    const std::string message = "\n*********ERRONEOUS DATA IN MODEL FILE********\n";
-    // The header reading stopped after "BM" failed its magic; 8 bytes remain as two words.
-    EXPECT_NE(cap.output.find(message + message), std::string::npos);
+    EXPECT_TRUE(file.Load(path.c_str())); // the header failed; the words are unknown blocks
+    EXPECT_FALSE(file.ReadOk());
+    // The header reading stopped after "BM" failed its magic; the rest are the words.
+    EXPECT_EQ(cap.output, "Model file " + path + ": it is not a model file (no model header)\nModel file " + path +
+                              ": 20000 words of unknown data from offset 2 skipped\n");
+
+    const std::string empty = dir.Write("empty.qmf", std::string()).string();
+    QM_File none;
+    qw::DiagnosticsCapture emptyCap;
+    EXPECT_TRUE(none.Load(empty.c_str()));
+    EXPECT_FALSE(none.ReadOk());
+    EXPECT_EQ(emptyCap.output, "Model file " + empty + ": it is empty\n");
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST_P(BinaryHeader, ReadsTheUserDataLengthWhereTheVersionPutsIt)
         EXPECT_EQ(s.extraWord, (c.version == 2 || c.version == 3) ? 0x77u : 1u);
         EXPECT_TRUE(cap.output.empty());
     } else {
-        EXPECT_EQ(cap.output, "Error Reading Binary Header");
+        EXPECT_EQ(cap.output, "Model file (in memory): its header names a version the game does not read\n");
     }
 }
 
@@ -59,6 +59,7 @@ struct BadHeaderCase
     std::vector<std::uint8_t> bytes;
     bool cutShort;         // the header ran out of data
     std::size_t remaining; // bytes left after the failed header
+    const char* cause;     // the one line's cause
 };
 
 class DamagedHeader : public ::testing::TestWithParam<BadHeaderCase>
@@ -74,7 +75,7 @@ TEST_P(DamagedHeader, FailsAndStandsWhereTheReadLeftIt)
     QM_Stream s;
     s.OpenMemory(c.bytes, QM_Stream::kModeBinary);
     EXPECT_FALSE(s.ReadBinaryHeader());
-    EXPECT_EQ(cap.output, "Error Reading Binary Header");
+    EXPECT_EQ(cap.output, std::string("Model file (in memory): ") + c.cause + "\n");
     EXPECT_EQ(s.HeaderCutShort(), c.cutShort);
     EXPECT_EQ(s.Remaining(), c.remaining);
     EXPECT_EQ(s.IsEof(), c.cutShort);
@@ -83,14 +84,21 @@ TEST_P(DamagedHeader, FailsAndStandsWhereTheReadLeftIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedHeader,
-    ::testing::Values(BadHeaderCase{"oneByte", {'Q'}, true, 0},
-                      BadHeaderCase{"wrongForm", ByteBuilder().Str("QMX").U32(1).U32(0).U32(0).Data(), false, 12},
-                      BadHeaderCase{"version4", ByteBuilder().Str("QMI").U32(4).U32(0).U32(0).Data(), false, 8},
-                      BadHeaderCase{"noExtraWord", ByteBuilder().Str("QMI").U32(3).Str("ab").Data(), true, 0},
+    ::testing::Values(BadHeaderCase{"empty", {}, true, 0, "it is empty"},
+                      BadHeaderCase{"oneByte", {'Q'}, true, 0, "its header is cut short"},
+                      BadHeaderCase{"notAModel", ByteBuilder().Str("BM").U32(0).Data(), false, 4,
+                                    "it is not a model file (no model header)"},
+                      BadHeaderCase{"wrongForm", ByteBuilder().Str("QMX").U32(1).U32(0).U32(0).Data(), false, 12,
+                                    "its header names a form the game does not read"},
+                      BadHeaderCase{"version4", ByteBuilder().Str("QMI").U32(4).U32(0).U32(0).Data(), false, 8,
+                                    "its header names a version the game does not read"},
+                      BadHeaderCase{"noExtraWord", ByteBuilder().Str("QMI").U32(3).Str("ab").Data(), true, 0,
+                                    "its header is cut short"},
                       BadHeaderCase{"userDataPastTheEnd",
                                     ByteBuilder().Str("QMI").U32(1).U32(1000).Str("abcdefghijklmnopqrst").Data(), true,
-                                    0},
-                      BadHeaderCase{"noTrailingWord", ByteBuilder().Str("QMI").U32(1).U32(0).Data(), true, 0}),
+                                    0, "its header is cut short"},
+                      BadHeaderCase{"noTrailingWord", ByteBuilder().Str("QMI").U32(1).U32(0).Data(), true, 0,
+                                    "its header is cut short"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(QM_StreamHeader, EmptyUserDataHasNoBufferAndTheTrailingWordFollows)
