@@ -104,6 +104,7 @@ void qwAudioDevice::Shutdown()
     if (device_)
         device_->GetMusic().Close();
     wavCache_.clear();
+    failedLoads_.clear();
     if (device_) {
         device_->Close();
         shutdownErrors_ = device_->CloseErrors();
@@ -142,6 +143,9 @@ std::int32_t qwAudioDevice::CreateSound(std::unique_ptr<audio::Sound>& sound, co
     std::shared_ptr<audio::Buffer> buffer;
     if (auto it = wavCache_.find(file); it != wavCache_.end()) {
         buffer = it->second;
+    } else if (failedLoads_.count(file) != 0) {
+        // Named once when it failed: a button clicked again and again must not fill the log.
+        return qwAudioResult::E_FAIL;
     } else {
         std::string path;
         std::string error;
@@ -154,6 +158,7 @@ std::int32_t qwAudioDevice::CreateSound(std::unique_ptr<audio::Sound>& sound, co
             buffer = device_->CreateBuffer(pcm, error);
         if (!buffer) {
             qw::DebugPrintf("Audio: cannot load \"%s\": %s\n", file.c_str(), error.c_str());
+            failedLoads_.insert(file);
             return qwAudioResult::E_FAIL;
         }
         wavCache_.emplace(file, buffer);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace audio {
@@ -84,7 +85,8 @@ public:
     std::int32_t SetPrimaryBufferFormat(int channels, int samplesPerSecond, int bits);
 
     // Loads (or takes from the cache) the WAV file and makes one sound of it. algorithm is kept
-    // for the callers' sake; one sound serves any bufferCount.
+    // for the callers' sake; one sound serves any bufferCount. A file that failed to load is named
+    // once; later calls for it fail at once, until Shutdown.
     std::int32_t CreateSound(std::unique_ptr<audio::Sound>& sound, const std::string& file, std::uint32_t flags,
                              int algorithm, int bufferCount);
 
@@ -125,6 +127,8 @@ private:
     std::function<void()> endOfTrack_;
     window::Window* window_ = nullptr; // owned by the entry point
     std::map<std::string, std::shared_ptr<audio::Buffer>> wavCache_;
+    // The files whose load failed in this run: tried and named once, then refused at once.
+    std::set<std::string> failedLoads_;
     OpenOptions options_;
     int shutdownErrors_ = 0;
 };

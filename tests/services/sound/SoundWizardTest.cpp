@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 using soundtest::SoundFixture;
@@ -475,6 +476,35 @@ TEST_F(SoundWizardTest, BadWavFilesFailWithOneDiagnosticEach)
         EXPECT_EQ(std::count(capture.output.begin(), capture.output.end(), '\n'), 1) << capture.output;
     }
     EXPECT_EQ(device.GetCacheSize(), 0u);
+}
+
+// A button's sound that is missing or empty, played at each of ten clicks: the file is named once
+// and no sound is made of it; the file is tried again after a shutdown.
+TEST_F(SoundWizardTest, AFileThatFailedToLoadIsNamedOncePerRun)
+{
+    const std::string missing = dir.Str() + "/missing_click.wav";
+    const std::string empty = dir.Write("empty_click.wav", std::string()).string();
+    for (const std::string& file : {missing, empty}) {
+        qw::DiagnosticsCapture capture;
+        for (int click = 0; click < 10; ++click)
+            EXPECT_FALSE(wizard.PlaySoundOnce(file, 0, false, {0.0f, 0.0f, 0.0f}, true).IsValid()) << click;
+        const std::string name = std::filesystem::path(file).filename().string();
+        std::size_t named = 0;
+        for (std::size_t at = capture.output.find(name); at != std::string::npos;
+             at = capture.output.find(name, at + 1))
+            ++named;
+        EXPECT_EQ(named, 1u) << capture.output;
+        EXPECT_EQ(std::count(capture.output.begin(), capture.output.end(), '\n'), 1) << capture.output;
+    }
+    EXPECT_EQ(wizard.GetSoundCount(), 0u);
+
+    wizard.Shutdown();
+    device.Shutdown();
+    ASSERT_TRUE(device.Initialize(nullptr));
+    wizard.Initialize(&device, true);
+    qw::DiagnosticsCapture again;
+    EXPECT_FALSE(wizard.PlaySoundOnce(missing, 0, false, {0.0f, 0.0f, 0.0f}, true).IsValid());
+    EXPECT_NE(again.output.find("missing_click.wav"), std::string::npos) << again.output;
 }
 
 TEST_F(SoundWizardTest, ShutdownReleasesEverySoundAndTask)
