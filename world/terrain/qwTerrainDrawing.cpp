@@ -10,10 +10,13 @@
 
 #include "platform/physics/Types.h"
 #include "render/images/qwBmpImage.h"
+#include "render/images/qwImageBytes.h"
 #include "render/mesh/qwMesh.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/mesh/qwScene.h"
 #include "render/textures/qwTexture.h"
+#include "services/base/qwDiagnostics.h"
+#include "services/base/qwPath.h"
 #include "world/terrain/qwTerrain.h"
 #include "world/terrain/qwTerrainLOD.h"
 #include "world/terrain/qwTerrainQuad.h"
@@ -85,8 +88,17 @@ void qwTerrainDrawing::SetForceLODMap(const std::string& name)
     if (!terrain_.IsBuilt() || !render_)
         return;
     qwBmpImage image;
-    if (!image.ReadFile(name) || image.GetBitsPerPixel() != 8 || !image.GetPixels())
+    const bool read = image.ReadFile(name);
+    if (!read || image.GetBitsPerPixel() != 8 || !image.GetPixels()) {
+        // The map only keeps patches at full detail: the jobsite goes on without it, named once.
+        std::string cause = qw::DescribeFileProblem(name, qw::kMaxImageFileBytes);
+        if (cause.empty())
+            cause = read ? "it is a " + std::to_string(image.GetBitsPerPixel()) + "-bit image; the map is 8-bit"
+                         : "it is not a BMP image the game reads (damaged or cut short)";
+        qw::DebugPrintf("[qwTerrain::SetForceLODMap] : \"%s\": %s; no patch is held at full detail\n", name.c_str(),
+                        cause.c_str());
         return;
+    }
     const std::uint32_t width = image.GetWidth(), height = image.GetHeight();
     const std::uint8_t* pixels = image.GetPixels();
     for (std::uint32_t py = 0; py < height; ++py)

@@ -15,6 +15,7 @@
 #include "render/mesh/qwMeshSubset.h"
 #include "render/pools/qwBufferPools.h"
 #include "render/textures/qwTexture.h"
+#include "services/base/qwDiagnostics.h"
 #include "tests/support/world/WorldRecorder.h"
 #include "tests/world/terrain/TerrainTestFixture.h"
 #include "world/terrain/qwTerrainLOD.h"
@@ -547,10 +548,19 @@ TEST_F(TerrainRender, ForceMapPixelsForceTheirQuadAndIgnoreTheGridEdge)
     for (int qz = 0; qz < 8; ++qz)
         for (int qx = 0; qx < 8; ++qx)
             EXPECT_EQ(r->GetGround(qx, qz)->IsForced(), qx == 1 && qz == 2) << qx << "," << qz;
-    // A map that is not 8-bit, or missing, forces nothing.
+    // A map that is not 8-bit, is no image or is missing forces nothing, and is named with why.
     dir.Write("rgb.bmp", ColourBmp(64, 64, [](int, int) { return 0xFFFFFFu; }));
-    t->SetForceLODMap("rgb.bmp");
-    t->SetForceLODMap("missing.bmp");
+    dir.Write("garbage.bmp", std::string(300, 'x'));
+    const std::pair<const char*, const char*> refused[] = {
+        {"rgb.bmp", "it is a 24-bit image; the map is 8-bit"},
+        {"garbage.bmp", "it is not a BMP image the game reads (damaged or cut short)"},
+        {"missing.bmp", "the file is missing"}};
+    for (const auto& [file, cause] : refused) {
+        qw::DiagnosticsCapture capture;
+        t->SetForceLODMap(file);
+        EXPECT_EQ(capture.output, std::string("[qwTerrain::SetForceLODMap] : \"") + file + "\": " + cause +
+                                      "; no patch is held at full detail\n");
+    }
     EXPECT_FALSE(r->GetGround(0, 0)->IsForced());
     // A forced quad stays at full detail far away.
     Look({128, 3000, -200}, {128, 0, 128}, 10000);
