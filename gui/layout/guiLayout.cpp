@@ -19,10 +19,15 @@ namespace gui {
 
 namespace {
 
+// The file, the failure and where it stood: "common\\main.qwb: <reason> at byte 0".
+std::string Describe(const LayoutContext& context)
+{
+    return context.FileName() + ": " + context.Reason() + " at " + context.Where();
+}
+
 void Report(const LayoutContext& context)
 {
-    qw::DebugOutput("[ guiManager::LoadLayout ] : " + context.FileName() + ": " + context.Reason() + " at " +
-                    context.Where() + "\n");
+    qw::DebugOutput("[ guiManager::LoadLayout ] : " + Describe(context) + "\n");
 }
 
 // Reads the form letter and the version; 0 when the header is unusable (and the read failed).
@@ -165,12 +170,17 @@ LayoutResult ReadLayout(std::span<const std::uint8_t> bytes, const std::string& 
     return result;
 }
 
-bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, const std::string& fileName)
+bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, const std::string& fileName,
+                    std::string* failure)
 {
     LayoutContext context(fileName);
     const LoadScope scope(fileName, context);
-    if (!scope.Entered())
-        return Refuse(context);
+    if (!scope.Entered()) {
+        Refuse(context);
+        if (failure)
+            *failure = Describe(context);
+        return false;
+    }
     TextReader text(bytes, context);
     const int form = ReadHeader(text);
     if (form != 0 && !context.EnterRecord())
@@ -185,8 +195,11 @@ bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, cons
         if (binary.Int(kind))
             window.ReadBinary(binary);
     }
-    if (context.Failed())
+    if (context.Failed()) {
         Report(context);
+        if (failure)
+            *failure = Describe(context);
+    }
     return form != 0 && !context.Failed();
 }
 
@@ -227,10 +240,16 @@ LayoutResult LoadLayout(const std::string& path)
     return ReadLayout(bytes, path);
 }
 
-bool LoadLayoutInto(guiWindow& window, const std::string& path)
+bool LoadLayoutInto(guiWindow& window, const std::string& path, std::string* failure)
 {
     std::vector<std::uint8_t> bytes;
-    return ReadOrReport(path, bytes) && ReadLayoutInto(window, bytes, path);
+    std::string reason;
+    if (!ReadOrReport(path, bytes, &reason)) {
+        if (failure)
+            *failure = path + ": " + reason;
+        return false;
+    }
+    return ReadLayoutInto(window, bytes, path, failure);
 }
 
 std::string WriteLayout(const guiGlyph& root, LayoutForm form)

@@ -51,12 +51,14 @@ std::string LayoutFileFailure(bool tooLarge);
 // differ from the writer's and the files records refer to, for a validating tool.
 LayoutResult ReadLayout(std::span<const std::uint8_t> bytes, const std::string& fileName, bool collect = false);
 // Fills an existing window from the file's root record (its section word or kind number is not
-// checked); an unknown form letter leaves the window as it was. False after any failure.
-bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, const std::string& fileName);
+// checked); an unknown form letter leaves the window as it was. False after any failure, with the
+// file, the failure and where it stood in failure when given.
+bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, const std::string& fileName,
+                    std::string* failure = nullptr);
 
 // The file through the file manager.
 LayoutResult LoadLayout(const std::string& path);
-bool LoadLayoutInto(guiWindow& window, const std::string& path);
+bool LoadLayoutInto(guiWindow& window, const std::string& path, std::string* failure = nullptr);
 
 // The whole file: header, the root's kind tag and its record.
 std::string WriteLayout(const guiGlyph& root, LayoutForm form);

@@ -324,6 +324,7 @@ void guiManager::Unlist(guiWindow* window, bool dying)
         m_TopmostWindow = nullptr;
     if (static_cast<guiWindow*>(m_MessageBox) == window)
         m_MessageBox = nullptr;
+    m_ToldLayouts.erase(std::remove(m_ToldLayouts.begin(), m_ToldLayouts.end(), window), m_ToldLayouts.end());
     // Its modal runs end unanswered.
     bool modal = false;
     for (const std::shared_ptr<ModalRun>& run : m_ModalRuns) {
@@ -411,6 +412,11 @@ void guiManager::ShowWindow(guiWindow* window)
     window->SetVisible(true);
     window->OnShow();
     SetActiveWindow(window);
+    if (m_LayoutFailureHandler && !window->GetLayoutFailure().empty() &&
+        std::find(m_ToldLayouts.begin(), m_ToldLayouts.end(), window) == m_ToldLayouts.end()) {
+        m_ToldLayouts.push_back(window);
+        m_FailedLayouts.emplace_back(window->GetName(), window->GetLayoutFailure());
+    }
 }
 
 void guiManager::ShowWindowByName(std::string_view name)
@@ -622,6 +628,15 @@ void guiManager::OpenDueMessages()
     // While the box is up, due messages stay due: they open after it closes.
     if (m_OpeningMessages || HasOpenRun(m_MessageBox))
         return;
+    // A screen that could not be read is told first: what follows may not matter any more.
+    if (!m_FailedLayouts.empty() && m_LayoutFailureHandler) {
+        m_OpeningMessages = true;
+        const auto failed = std::move(m_FailedLayouts);
+        m_FailedLayouts.clear();
+        for (const auto& [window, failure] : failed)
+            m_LayoutFailureHandler(window, failure);
+        m_OpeningMessages = false;
+    }
     std::vector<guiWindow*> due;
     for (guiWindow* window : m_Windows)
         if (window->IsMessageDue())

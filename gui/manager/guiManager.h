@@ -48,6 +48,11 @@ public:
     void SetFrameCallback(FrameCallback callback) { m_FrameCallback = std::move(callback); }
     const FrameCallback& GetFrameCallback() const { return m_FrameCallback; }
     void SetModalFrame(FrameCallback callback) { SetFrameCallback(std::move(callback)); }
+    // Told of a shown window whose layout could not be read (its name and guiWindow's
+    // GetLayoutFailure), once per window, at the start of the next Update, outside every window's
+    // pass, where it may run a message box. Unset, such a window is shown as it is.
+    using LayoutFailureHandler = std::function<void(const std::string& window, const std::string& failure)>;
+    void SetLayoutFailureHandler(LayoutFailureHandler handler) { m_LayoutFailureHandler = std::move(handler); }
     void ShowCursor(bool show);
     void SetCursorVisible(bool visible) { ShowCursor(visible); }
     // The cursor is clamped to (0, 0) .. (screen width, screen height), both ends included.
@@ -235,6 +240,10 @@ private:
     std::vector<std::shared_ptr<guiActionBase>> m_Actions; // null: dropped while the list was run
     guiMessageBox* m_MessageBox = nullptr; // the last one made (from a layout or built in); its host owns it
     bool m_OpeningMessages = false;
+    LayoutFailureHandler m_LayoutFailureHandler;
+    // Shown windows whose layout failed, by name and failure, not yet told; and the windows told.
+    std::vector<std::pair<std::string, std::string>> m_FailedLayouts;
+    std::vector<const guiWindow*> m_ToldLayouts; // not counted; only compared
     bool m_SoundOn = true;
     SoundSink m_SoundSink;
 

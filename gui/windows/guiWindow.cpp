@@ -45,7 +45,7 @@ template <typename T> void EraseAll(std::vector<T*>& list, const guiGlyph* glyph
 guiWindow::guiWindow(const std::string& layoutPath)
 {
     BeginWindow();
-    gui::LoadLayoutInto(*this, layoutPath);
+    gui::LoadLayoutInto(*this, layoutPath, &m_LayoutFailure);
     m_AnchorPos = m_ReportedPos = m_Position;
 }
 

@@ -71,6 +71,10 @@ public:
 
     // Screens refresh their contents here; called when the manager shows the window.
     virtual void OnShow() {}
+    // Why the layout file given to the constructor could not be read whole ("<file>: <reason> at
+    // <where>"); empty when it was, or when the window was made otherwise. The manager tells its
+    // layout-failure handler when such a window is shown.
+    const std::string& GetLayoutFailure() const { return m_LayoutFailure; }
     // Kept until the window's next update pass, which marks the message due; the manager opens due
     // messages at the start of its own update, outside every window's pass.
     virtual void PostMessageBox(const std::string& text, const std::string& caption);
@@ -156,6 +160,7 @@ protected:
     std::string m_PostedText;
     std::uint64_t m_PostedSerial = 0;
     static inline std::uint64_t s_PostSerial = 0;
+    std::string m_LayoutFailure;
 
 private:
     // Widgets of the draw list, front-most first, for one dispatch.

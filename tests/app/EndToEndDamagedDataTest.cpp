@@ -1,6 +1,8 @@
 // The real game on a damaged game folder: a truncated players file, a mission script with a syntax
 // error and no credits layout. It still reaches the main menu, says what is wrong in its log, shows
 // no players, ignores the credits entry, quits with 0 and keeps the damaged players file's bytes.
+// A machine parameter file that fails its check is refused on the vehicle page, and a menu layout
+// that cannot be read is named in a message box whose OK ends the game.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/support/TempDir.h"
@@ -93,6 +95,91 @@ TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
     // art; the options page has text.
     run.CheckScreenshots({"menu", "players", "options"}, {}, {"menu", "players"});
 }
+
+// A machine whose parameter file is empty is refused when its job is begun: the player is told the
+// file and why, stays on the vehicle page and can leave the game from the menu.
+TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
+{
+    EndToEndRun run("RefusedParameters");
+    const fs::path parameters = FindNoCase(run.Game(), "Resources/DumpTruck/DumpTruck.hkv");
+    ASSERT_FALSE(parameters.empty()) << "the game folder has no dump truck parameters";
+    std::ofstream(parameters, std::ios::binary | std::ios::trunc).flush();
+
+    const bool exited = run.Run("key 1\n"
+                                "wait_window \"Main Window\" 120\n"
+                                "click \"Main Window\" \"training button\"\n"
+                                "wait_window \"Select Vehicle Window\"\n"
+                                "click \"Select Vehicle Window\" \"dump truck\"\n"
+                                "click \"Select Vehicle Window\" \"begin button\"\n"
+                                "wait_window \"message box\" 300\n"
+                                "log_text \"message box\" \"text box\"\n"
+                                "click \"message box\" \"ok button\"\n"
+                                "wait_hidden \"message box\"\n"
+                                "log_text \"Select Vehicle Window\" \"begin button\"\n"
+                                "click \"Main Window\" \"quit button\"\n");
+    ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
+    run.ExpectCleanExit("refused parameters");
+    // The box's text is its markup around the message.
+    const std::string told = run.LoggedText("message box", "text box");
+    EXPECT_NE(told.find("The jobsite could not be built: Resources/DumpTruck/DumpTruck.hkv: it holds no parameters "
+                        "(it is empty or not a parameter file)."),
+              std::string::npos)
+        << told;
+    bool logged = false, shown = false;
+    run.LoggedText("Select Vehicle Window", "begin button", &logged, &shown);
+    EXPECT_TRUE(logged && shown) << run.Log();
+    EXPECT_EQ(run.Log().find("Autopilot: shown \"Game Window\""), std::string::npos) << run.Log();
+}
+
+struct BrokenLayout
+{
+    const char* name;
+    const char* file;    // below the game folder
+    const char* content; // what the file holds instead
+    const char* steps;   // the steps that show its screen
+    const char* named;   // how the message box names it
+};
+
+void PrintTo(const BrokenLayout& b, std::ostream* out)
+{
+    *out << b.name;
+}
+
+class BrokenLayouts : public ::testing::TestWithParam<BrokenLayout>
+{
+};
+
+// A screen whose layout cannot be read has no buttons, and so no way out: the game says which file
+// in its message box, and the box's OK ends the game in order.
+TEST_P(BrokenLayouts, AreNamedAndTheGameCanBeQuit)
+{
+    const BrokenLayout& b = GetParam();
+    EndToEndRun run(std::string("BrokenLayout") + b.name);
+    const fs::path layout = FindNoCase(run.Game(), b.file);
+    ASSERT_FALSE(layout.empty()) << b.file;
+    std::ofstream(layout, std::ios::binary | std::ios::trunc) << b.content;
+
+    const bool exited = run.Run(std::string(b.steps) + "wait_window \"message box\" 120\n"
+                                                       "log_text \"message box\" \"text box\"\n"
+                                                       "click \"message box\" \"ok button\"\n",
+                                180.0);
+    ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
+    run.ExpectCleanExit(b.name);
+    const std::string text = run.LoggedText("message box", "text box");
+    EXPECT_NE(text.find("This screen could not be built: "), std::string::npos) << text;
+    EXPECT_NE(text.find(b.named), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, BrokenLayouts,
+                         ::testing::Values(BrokenLayout{"GarbageMainMenu", "UI/common/main.qwb",
+                                                        "\x93\x07garbage\xff\x01 no layout at all", "key 1\n",
+                                                        "main.qwb"},
+                                           BrokenLayout{"EmptyVehiclePage", "UI/common/select_vehicle.qwb", "",
+                                                        "key 1\n"
+                                                        "wait_window \"Main Window\" 120\n"
+                                                        "click \"Main Window\" \"training button\"\n",
+                                                        "select_vehicle.qwb"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A step file with a fault stops the game before its window opens: the file, the line and the
 // cause in one line, and exit code 2.

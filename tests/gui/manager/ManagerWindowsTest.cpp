@@ -125,6 +125,36 @@ TEST_F(ManagerTest, FindShowAndCloseByName)
     EXPECT_EQ(Gui().GetActiveWindow(), a);
 }
 
+// A screen whose layout file could not be read is told to the handler with the file and the cause,
+// once, at the start of the next update rather than inside the show; a window that read its layout,
+// or was made in code, is not.
+TEST_F(ManagerTest, AShownWindowWhoseLayoutFailedIsToldOnceAtTheNextUpdate)
+{
+    std::vector<std::pair<std::string, std::string>> told;
+    Gui().SetLayoutFailureHandler(
+        [&](const std::string& window, const std::string& failure) { told.emplace_back(window, failure); });
+    auto* broken = new guiWindow(std::string("common\\no_such_layout.qwb"));
+    broken->SetName("Broken Window");
+    scene.AddWindow(broken);
+    EXPECT_EQ(broken->GetLayoutFailure().rfind("common\\no_such_layout.qwb: ", 0), 0u) << broken->GetLayoutFailure();
+    ShowCounter* good = AddProbeWindow("Good Window", 0, 0, 10, 10);
+    EXPECT_TRUE(good->GetLayoutFailure().empty());
+
+    Gui().ShowWindow(good);
+    Gui().ShowWindow(broken);
+    EXPECT_TRUE(told.empty());
+    Gui().Update(0.01f);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, "Broken Window");
+    EXPECT_EQ(told[0].second, broken->GetLayoutFailure());
+
+    Gui().CloseWindow(broken, 1);
+    Gui().ShowWindow(broken);
+    Gui().Update(0.01f);
+    Gui().Update(0.01f);
+    EXPECT_EQ(told.size(), 1u);
+}
+
 TEST_F(ManagerTest, AnUnlistedWindowIsDrawnButNeitherFoundNorOfferedInput)
 {
     auto* window = new ShowCounter("quiet", 0, 0, 100, 100);
