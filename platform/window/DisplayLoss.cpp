@@ -22,6 +22,24 @@ int OnDisplayLost(Display*)
     std::_Exit(1);
 }
 
+// The handler Xlib had before ours (SDL's, which ends in Xlib's own): errors that are not ours to
+// judge go on to it.
+XErrorHandler g_previousErrorHandler = nullptr;
+
+// A window or drawable that no longer exists is the game's window destroyed under it by another X
+// client: every later image upload fails the same way, and Xlib's default handler would exit from
+// inside the GL driver. The game ends here as on a lost connection, with its line.
+int OnXError(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        qw::DebugPrintf("The display connection is lost: the game's window is gone (%s on 0x%lx); the game ends "
+                        "without saving its settings\n",
+                        error->error_code == BadWindow ? "BadWindow" : "BadDrawable", error->resourceid);
+        std::_Exit(1);
+    }
+    return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
+}
+
 } // namespace
 
 void window::InstallDisplayLossHandler()
@@ -41,4 +59,8 @@ void window::InstallDisplayLossHandler()
         sigaction(SIGPIPE, &ignore, nullptr);
     }
     XSetIOErrorHandler(OnDisplayLost);
+    // Installed once: a second call must not make ours its own previous handler.
+    const XErrorHandler previous = XSetErrorHandler(OnXError);
+    if (previous != OnXError)
+        g_previousErrorHandler = previous;
 }

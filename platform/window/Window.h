@@ -61,8 +61,10 @@ private:
 // Starts SDL's video and events subsystems (the application, once). False when there is no
 // display.
 bool StartVideo();
-// Makes a broken X display connection end the program at once, without running the static
-// objects' destructors in the middle of a frame (StartVideo does it on X11).
+// Makes a broken X display connection, or the game's window destroyed by another X client (a
+// BadWindow or BadDrawable error), end the program at once with one line and exit code 1, without
+// running the static objects' destructors in the middle of a frame (StartVideo does it on X11).
+// Other X errors go to the handler installed before.
 void InstallDisplayLossHandler();
 // Where the system's pointer stands on the screen, asked of the display server (X11) each time;
 // false on another video system or without an answer. SDL's own answer in its relative mouse mode
