@@ -205,12 +205,16 @@ bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, cons
 
 namespace {
 
-// The file's bytes, or one diagnostic line when it cannot be read, with why in reason.
-bool ReadOrReport(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* reason = nullptr)
+// The file's bytes, or one diagnostic line when it cannot be read, with why in reason and whether
+// it was found but larger than the cap in tooLarge.
+bool ReadOrReport(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* reason = nullptr,
+                  bool* tooLargeOut = nullptr)
 {
     bool tooLarge = false;
     if (ReadLayoutFile(path, bytes, &tooLarge))
         return true;
+    if (tooLargeOut)
+        *tooLargeOut = tooLarge;
     LayoutContext context(path);
     context.Fail(LayoutFileFailure(tooLarge), "byte 0");
     Report(context);
@@ -244,8 +248,11 @@ bool LoadLayoutInto(guiWindow& window, const std::string& path, std::string* fai
 {
     std::vector<std::uint8_t> bytes;
     std::string reason;
-    if (!ReadOrReport(path, bytes, &reason)) {
-        if (failure)
+    bool tooLarge = false;
+    if (!ReadOrReport(path, bytes, &reason, &tooLarge)) {
+        // A file that is not there is a screen left out of the data (a trimmed tree, a test's);
+        // only one that is there and cannot be used is a failure of its layout.
+        if (failure && tooLarge)
             *failure = path + ": " + reason;
         return false;
     }

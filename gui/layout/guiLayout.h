@@ -58,6 +58,8 @@ bool ReadLayoutInto(guiWindow& window, std::span<const std::uint8_t> bytes, cons
 
 // The file through the file manager.
 LayoutResult LoadLayout(const std::string& path);
+// failure, when given, is set as ReadLayoutInto sets it, and for a file larger than the cap; a file
+// that is not found or cannot be opened leaves it empty (a screen left out of the data).
 bool LoadLayoutInto(guiWindow& window, const std::string& path, std::string* failure = nullptr);
 
 // The whole file: header, the root's kind tag and its record.

@@ -71,9 +71,9 @@ public:
 
     // Screens refresh their contents here; called when the manager shows the window.
     virtual void OnShow() {}
-    // Why the layout file given to the constructor could not be read whole ("<file>: <reason> at
-    // <where>"); empty when it was, or when the window was made otherwise. The manager tells its
-    // layout-failure handler when such a window is shown.
+    // Why the layout file given to the constructor is there but could not be read whole ("<file>:
+    // <reason> at <where>"); empty when it was read, is not there, or the window was made otherwise.
+    // The manager tells its layout-failure handler when such a window is shown.
     const std::string& GetLayoutFailure() const { return m_LayoutFailure; }
     // Kept until the window's next update pass, which marks the message due; the manager opens due
     // messages at the start of its own update, outside every window's pass.

@@ -4,6 +4,7 @@
 #include "gui/drawing/guiImage.h"
 #include "gui/widgets/guiCursor.h"
 #include "tests/gui/manager/ManagerTestUtil.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -125,20 +126,29 @@ TEST_F(ManagerTest, FindShowAndCloseByName)
     EXPECT_EQ(Gui().GetActiveWindow(), a);
 }
 
-// A screen whose layout file could not be read is told to the handler with the file and the cause,
-// once, at the start of the next update rather than inside the show; a window that read its layout,
-// or was made in code, is not.
+// A screen whose layout file is there but could not be read is told to the handler with the file and
+// the cause, once, at the start of the next update rather than inside the show; a window that read
+// its layout, has none on disk or was made in code is not.
 TEST_F(ManagerTest, AShownWindowWhoseLayoutFailedIsToldOnceAtTheNextUpdate)
 {
     std::vector<std::pair<std::string, std::string>> told;
     Gui().SetLayoutFailureHandler(
         [&](const std::string& window, const std::string& failure) { told.emplace_back(window, failure); });
-    auto* broken = new guiWindow(std::string("common\\no_such_layout.qwb"));
+    bftest::TempDir dir;
+    const std::string garbage = dir.Write("garbage.qwb", std::string("\x93no layout")).string();
+    auto* broken = new guiWindow(garbage);
     broken->SetName("Broken Window");
     scene.AddWindow(broken);
-    EXPECT_EQ(broken->GetLayoutFailure().rfind("common\\no_such_layout.qwb: ", 0), 0u) << broken->GetLayoutFailure();
+    EXPECT_EQ(broken->GetLayoutFailure().rfind(garbage + ": ", 0), 0u) << broken->GetLayoutFailure();
+    // A layout that is not there is a screen left out, not a failure.
+    auto* missing = new guiWindow(dir.Str() + "/missing.qwb");
+    missing->SetName("Missing Window");
+    scene.AddWindow(missing);
+    EXPECT_TRUE(missing->GetLayoutFailure().empty());
     ShowCounter* good = AddProbeWindow("Good Window", 0, 0, 10, 10);
     EXPECT_TRUE(good->GetLayoutFailure().empty());
+
+    Gui().ShowWindow(missing);
 
     Gui().ShowWindow(good);
     Gui().ShowWindow(broken);
