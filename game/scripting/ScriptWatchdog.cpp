@@ -1,8 +1,13 @@
 #include "game/scripting/ScriptWatchdog.h"
 
+#include "services/base/qwDiagnostics.h"
+
 #include <Python.h>
 #include <frameobject.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -13,10 +18,71 @@ namespace {
 // The one watchdog the interpreter's pending call and trace reach (one engine runs at a time).
 ScriptWatchdog* g_watchdog = nullptr;
 
+// Counts the requests to close from outside the game thread; lock-free, so a signal handler may add.
+std::atomic<std::uint64_t> g_closeRequests{0};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+std::atomic<ScriptWatchdog::ClosePoll> g_closePoll{nullptr};
+
 // The signal the watchdog's thread sends the game thread.
 constexpr int kSignal = SIGUSR2;
 
 PyMethodDef g_handlerDefinition = {"_script_stopped", nullptr, METH_VARARGS, nullptr};
+
+// The interpreter's own signal.signal, while the guarded one stands in for it.
+PyObject* g_setSignal = nullptr;
+
+// signal.signal as the scripts see it: the watchdog's signal is not theirs to ignore or take over.
+PyObject* GuardedSignal(PyObject*, PyObject* const* arguments, Py_ssize_t count)
+{
+    if (count >= 1 && PyLong_Check(arguments[0]) && PyLong_AsLong(arguments[0]) == kSignal) {
+        PyErr_SetString(PyExc_ValueError, "SIGUSR2 belongs to the game's script watchdog");
+        return nullptr;
+    }
+    if (PyErr_Occurred())
+        return nullptr;
+    return g_setSignal ? PyObject_Vectorcall(g_setSignal, arguments, static_cast<std::size_t>(count), nullptr)
+                       : nullptr;
+}
+
+PyMethodDef g_guardDefinition = {"signal", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&GuardedSignal)),
+                                 METH_FASTCALL, "Sets the handler of a signal; SIGUSR2 is the game's own."};
+
+// Puts the guard in place of _signal.signal (which signal.signal calls), or takes it away.
+void GuardSignal(bool guard)
+{
+    PyObject* module = PyImport_ImportModule("_signal");
+    if (!module) {
+        PyErr_Clear();
+        return;
+    }
+    if (guard && !g_setSignal) {
+        g_setSignal = PyObject_GetAttrString(module, "signal");
+        PyObject* guarded = g_setSignal ? PyCFunction_New(&g_guardDefinition, nullptr) : nullptr;
+        if (!guarded || PyObject_SetAttrString(module, "signal", guarded) != 0)
+            Py_CLEAR(g_setSignal);
+        Py_XDECREF(guarded);
+    } else if (!guard && g_setSignal) {
+        PyObject_SetAttrString(module, "signal", g_setSignal);
+        Py_CLEAR(g_setSignal);
+    }
+    PyErr_Clear();
+    Py_DECREF(module);
+}
+
+std::int64_t Ticks(ScriptWatchdog::Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+std::int64_t Now()
+{
+    return Ticks(ScriptWatchdog::Clock::now());
+}
+
+std::int64_t Ticks(ScriptWatchdog::Clock::duration d)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+}
 
 // "Missions/Job01.py, function Tick, line 12" for the frame, without running any script code.
 std::string Where(PyFrameObject* frame)
@@ -44,18 +110,52 @@ std::string Seconds(ScriptWatchdog::Clock::duration d)
     return text;
 }
 
+// Whether the signal still reaches a handler: a script may have set it to its default, which would
+// end the process, or to be ignored.
+bool SignalIsCaught()
+{
+    struct sigaction action;
+    if (sigaction(kSignal, nullptr, &action) != 0)
+        return false;
+    if (action.sa_flags & SA_SIGINFO)
+        return action.sa_sigaction != nullptr;
+    return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+}
+
+// The watchdog's thread ends the process: its line goes out first.
+[[noreturn]] void EndProcess(const std::string& line, int status)
+{
+    qw::DebugOutput(line);
+    std::fflush(nullptr);
+    _exit(status);
+}
+
 } // namespace
 
-ScriptWatchdog::ScriptWatchdog(Clock::duration budget) : m_Budget(budget) {}
+ScriptWatchdog::ScriptWatchdog(Clock::duration budget) : m_Budget(Ticks(budget)) {}
 
 ScriptWatchdog::~ScriptWatchdog()
 {
     Shutdown();
+    Join();
+}
+
+ScriptWatchdog::Clock::duration ScriptWatchdog::GetBudget() const
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(m_Budget.load()));
+}
+
+void ScriptWatchdog::SetBudget(Clock::duration budget)
+{
+    m_Budget.store(Ticks(budget));
 }
 
 void ScriptWatchdog::Start()
 {
     g_watchdog = this;
+    m_Finalising.store(false);
+    m_FinaliseDeadline.store(0);
+    m_ClosesHandled.store(g_closeRequests.load());
     if (!m_ExceptionType) {
         m_ExceptionType = PyErr_NewExceptionWithDoc(
             "qwScript.ScriptStopped",
@@ -64,8 +164,8 @@ void ScriptWatchdog::Start()
         if (!m_ExceptionType)
             PyErr_Clear();
     }
-    // A signal landing on the game thread is the one interruption the interpreter notices at once:
-    // it calls the signal's handler there at the script's next instruction.
+    // A signal landing on the game thread breaks the system call the script waits in, and the
+    // interpreter calls the signal's handler there at once.
     m_GameThread = pthread_self();
     if (!m_Handler) {
         g_handlerDefinition.ml_meth = &ScriptWatchdog::Interrupted;
@@ -85,35 +185,33 @@ void ScriptWatchdog::Start()
             sigaction(kSignal, &action, nullptr);
         }
     }
+    if (m_Handler)
+        GuardSignal(true);
+    m_Signalled.store(m_Handler != nullptr);
 }
 
 void ScriptWatchdog::Shutdown()
 {
-    {
-        std::lock_guard lock(m_Mutex);
-        m_StopThread = true;
-        m_Armed = false;
-    }
-    m_Changed.notify_all();
-    if (m_Thread.joinable())
-        m_Thread.join();
-    {
-        std::lock_guard lock(m_Mutex);
-        m_StopThread = false;
-    }
+    // The thread fires at nothing from here on; what it was doing with the running call is done.
+    m_Finalising.store(true);
+    while (m_Busy.load())
+        std::this_thread::yield();
     if (m_Interrupting)
         End();
     m_Depth = 0;
+    m_Since.store(0);
     if (m_ExceptionType) {
         PyObject* type = m_ExceptionType;
         m_ExceptionType = nullptr;
         if (Py_IsInitialized())
             Py_DECREF(type);
     }
+    m_Signalled.store(false);
     if (m_Handler) {
         PyObject* handler = m_Handler;
         m_Handler = nullptr;
         if (Py_IsInitialized()) {
+            GuardSignal(false);
             // The signal goes back to its default before the handler does.
             if (PyObject* module = PyImport_ImportModule("signal")) {
                 if (PyObject* fallback = PyObject_GetAttrString(module, "SIG_DFL")) {
@@ -130,42 +228,59 @@ void ScriptWatchdog::Shutdown()
         g_watchdog = nullptr;
 }
 
-void ScriptWatchdog::Enter(const std::string& call)
+void ScriptWatchdog::FinaliseWithin(Clock::duration limit, int exitStatus)
+{
+    m_Finalising.store(true);
+    m_ExitStatus.store(exitStatus);
+    m_FinaliseLimit.store(Ticks(limit));
+    m_FinaliseDeadline.store(Now() + Ticks(limit));
+    if (!m_Thread.joinable())
+        m_Thread = std::thread([this] { Watch(); });
+}
+
+void ScriptWatchdog::Join()
+{
+    m_StopThread.store(true);
+    if (m_Thread.joinable())
+        m_Thread.join();
+    m_StopThread.store(false);
+    m_FinaliseDeadline.store(0);
+}
+
+void ScriptWatchdog::ShutdownBegins()
+{
+    m_ClosesHandled.store(g_closeRequests.load());
+}
+
+void ScriptWatchdog::Enter(const char* name, const char* second, const char* third)
 {
     if (m_Depth++ > 0)
         return;
-    m_Call = call;
-    {
-        std::lock_guard lock(m_Mutex);
-        ++m_Serial;
-        m_Armed = true;
-        m_Fired = false;
-        m_Deadline = Clock::now() + m_Budget;
-        if (!m_Thread.joinable())
-            m_Thread = std::thread([this] { Watch(); });
-    }
-    m_Changed.notify_all();
+    m_Name[0].store(name, std::memory_order_relaxed);
+    m_Name[1].store(second, std::memory_order_relaxed);
+    m_Name[2].store(third, std::memory_order_relaxed);
+    m_Serial.store(m_Serial.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    m_Since.store(Now(), std::memory_order_release);
+    if (!m_Thread.joinable())
+        m_Thread = std::thread([this] { Watch(); });
 }
 
 void ScriptWatchdog::Leave()
 {
     if (m_Depth <= 0 || --m_Depth > 0)
         return;
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Armed = false;
-    }
-    // The thread goes on sleeping until the next call; nothing to tell it.
+    m_Since.store(0);
+    // The thread may be firing at this call or reading its name: the call's text stays until it is done.
+    while (m_Busy.load())
+        std::this_thread::yield();
     if (m_Interrupting)
         End();
 }
 
 void ScriptWatchdog::NoteProgress()
 {
-    if (m_Depth <= 0)
-        return;
-    std::lock_guard lock(m_Mutex);
-    m_Deadline = Clock::now() + m_Budget;
+    if (m_Depth > 0)
+        m_Since.store(Now(), std::memory_order_release);
 }
 
 void ScriptWatchdog::Stop()
@@ -175,41 +290,139 @@ void ScriptWatchdog::Stop()
         Begin(Reason::Closing);
 }
 
+void ScriptWatchdog::RequestClose() noexcept
+{
+    g_closeRequests.fetch_add(1);
+}
+
+void ScriptWatchdog::SetClosePoll(ClosePoll poll) noexcept
+{
+    g_closePoll.store(poll);
+}
+
 void ScriptWatchdog::Watch()
 {
-    std::unique_lock lock(m_Mutex);
-    while (!m_StopThread) {
-        if (!m_Armed || m_Fired) {
-            m_Changed.wait(lock);
-            continue;
-        }
-        if (Clock::now() < m_Deadline) {
-            m_Changed.wait_until(lock, m_Deadline);
-            continue;
-        }
-        m_Fired = true;
-        m_FiredSerial = m_Serial;
-        if (m_Handler)
-            pthread_kill(m_GameThread, kSignal);
+    while (!m_StopThread.load()) {
+        std::this_thread::sleep_for(kPollPace);
+        Look(Now());
     }
+}
+
+void ScriptWatchdog::Look(std::int64_t now)
+{
+    if (m_Finalising.load()) {
+        const std::int64_t deadline = m_FinaliseDeadline.load();
+        if (deadline != 0 && now >= deadline)
+            EndProcess("[ qwScriptingEngine::Shutdown ] : the interpreter could not be finalised within " +
+                           Seconds(std::chrono::nanoseconds(m_FinaliseLimit.load())) +
+                           " s (a script thread or a call into C still runs); the game ends without waiting for it\n",
+                       m_ExitStatus.load());
+        return;
+    }
+    const std::int64_t since = m_Since.load(std::memory_order_acquire);
+    const std::uint64_t serial = m_Serial.load(std::memory_order_acquire);
+    if (since == 0 || m_Since.load(std::memory_order_acquire) != since)
+        return;
+    if (serial != m_Watched) {
+        m_Watched = serial;
+        m_FiredAt = 0;
+        m_Named = false;
+        m_CloseAt = 0;
+        m_PollTurn = 0;
+    }
+
+    if (m_CloseAt == 0) {
+        const std::uint64_t closes = g_closeRequests.load();
+        bool closing = closes > std::max(m_ClosesSeen, m_ClosesHandled.load());
+        // The window's close waits in the game thread's queue, which nobody reads while the call
+        // runs: looked for a few times a second once the call has held the thread a while.
+        const ClosePoll poll = g_closePoll.load();
+        if (!closing && poll && now - since >= Ticks(kClosePollAfter) && ++m_PollTurn % 5 == 0 && poll())
+            closing = true;
+        if (closing) {
+            m_ClosesSeen = g_closeRequests.fetch_add(1) + 1;
+            m_CloseAt = now;
+            Fire(serial, Reason::Closing);
+            return;
+        }
+    } else {
+        // A frame drawn since the request: the game thread is alive and closes in its own time.
+        if (since > m_CloseAt)
+            m_CloseAt = since;
+        else if (now - m_CloseAt >= Ticks(kCloseGrace)) {
+            const std::string name = NameOfRunningCall(serial);
+            if (!name.empty())
+                EndProcess("[ qwScriptingEngine ] : the script call " + name +
+                               " did not stop when the game was asked to close; the game ends without it\n",
+                           0);
+        }
+        return;
+    }
+
+    const std::int64_t budget = m_Budget.load();
+    if (m_FiredAt == 0 && now - since >= budget) {
+        m_FiredAt = now;
+        Fire(serial, Reason::Budget);
+    } else if (m_FiredAt != 0 && !m_Named && m_TakenSerial.load() != serial && now - m_FiredAt >= Ticks(kStuckAfter)) {
+        // The interpreter has not come back to run the stop: the script waits in one call into C.
+        m_Named = true;
+        const std::string name = NameOfRunningCall(serial);
+        if (!name.empty())
+            qw::DebugOutput("[ qwScriptingEngine ] : the script call " + name + " runs on past its time budget of " +
+                            Seconds(std::chrono::nanoseconds(budget)) +
+                            " s in a call into C that cannot be stopped; the game waits for it\n");
+    }
+}
+
+std::string ScriptWatchdog::NameOfRunningCall(std::uint64_t serial)
+{
+    std::string name;
+    m_Busy.store(true);
+    if (m_Since.load() != 0 && m_Serial.load() == serial)
+        name = CallName();
+    m_Busy.store(false);
+    return name;
+}
+
+void ScriptWatchdog::Fire(std::uint64_t serial, Reason reason)
+{
+    m_Busy.store(true);
+    if (!m_Finalising.load() && m_Since.load() != 0 && m_Serial.load() == serial) {
+        m_FiredReason.store(reason, std::memory_order_relaxed);
+        m_FiredSerial.store(serial, std::memory_order_release);
+        if (m_Signalled.load()) {
+            // The interpreter runs the handler at the script's next instruction however the
+            // signal fares; the signal itself breaks a system call the script waits in.
+            PyErr_SetInterruptEx(kSignal);
+            if (SignalIsCaught())
+                pthread_kill(m_GameThread, kSignal);
+        }
+    }
+    m_Busy.store(false);
+}
+
+bool ScriptWatchdog::TakeStop()
+{
+    if (m_Depth <= 0)
+        return false;
+    // A stop fired at a call that has ended since is not this call's.
+    const std::uint64_t serial = m_Serial.load(std::memory_order_relaxed);
+    if (m_FiredSerial.load(std::memory_order_acquire) != serial)
+        return false;
+    m_TakenSerial.store(serial);
+    const Reason reason = m_FiredReason.load(std::memory_order_relaxed);
+    if (reason == Reason::Closing)
+        m_Closing = true;
+    if (!m_Interrupting)
+        Begin(reason);
+    return Raise(PyEval_GetFrame());
 }
 
 PyObject* ScriptWatchdog::Interrupted(PyObject*, PyObject*)
 {
-    ScriptWatchdog* self = g_watchdog;
-    bool overran = false;
-    if (self && self->m_Depth > 0) {
-        std::lock_guard lock(self->m_Mutex);
-        // A call that ended before the interpreter got here is not the one that overran.
-        overran = self->m_Fired && self->m_FiredSerial == self->m_Serial && self->m_Armed;
-    }
-    if (!overran)
-        Py_RETURN_NONE;
-    if (!self->m_Interrupting)
-        self->Begin(Reason::Budget);
-    if (!self->Raise(PyEval_GetFrame()))
-        Py_RETURN_NONE;
-    return nullptr;
+    if (g_watchdog && g_watchdog->TakeStop())
+        return nullptr;
+    Py_RETURN_NONE;
 }
 
 int ScriptWatchdog::Trace(PyObject*, PyFrameObject* frame, int what, PyObject*)
@@ -228,17 +441,26 @@ void ScriptWatchdog::Begin(Reason reason)
     PyEval_SetTrace(&ScriptWatchdog::Trace, nullptr);
 }
 
+std::string ScriptWatchdog::CallName() const
+{
+    std::string name;
+    for (const auto& part : m_Name)
+        if (const char* text = part.load(std::memory_order_relaxed))
+            name += text;
+    return name;
+}
+
 bool ScriptWatchdog::Raise(PyFrameObject* frame)
 {
     if (m_Paused > 0)
         return false;
-    const std::string what =
-        m_Reason == Reason::Closing ? "the game is closing" : "ran past its time budget of " + Seconds(m_Budget) + " s";
+    const std::string what = m_Reason == Reason::Closing ? "the game is closing"
+                                                         : "ran past its time budget of " + Seconds(GetBudget()) + " s";
     if (!m_Reported) {
         m_Reported = true;
         if (m_Report)
-            m_Report("[ qwScriptingEngine ] : the script call " + m_Call + " was stopped in " + Where(frame) + ": " +
-                     what + "\n");
+            m_Report("[ qwScriptingEngine ] : the script call " + CallName() + " was stopped in " + Where(frame) +
+                     ": " + what + "\n");
     }
     if (!PyErr_Occurred())
         PyErr_SetString(m_ExceptionType ? m_ExceptionType : PyExc_SystemError, what.c_str());

@@ -2,26 +2,40 @@
 // The time budget of the game's calls into the scripts, owned by the scripting engine. A call from
 // the game into a script that runs longer than the budget without the game drawing a frame (the
 // loading tire, a modal window: both say so through NoteProgress) is stopped: a thread of the
-// watchdog's own notices the deadline and interrupts the interpreter with a signal: it sends SIGUSR2
-// (nothing else of the game uses that signal) to the game thread, and the handler the watchdog
-// registered with the interpreter for it raises ScriptStopped in the script at its next
-// instruction; system calls the signal lands in are restarted. From then on every line the script
-// runs raises again until the call has returned to the game, so a script that catches everything
-// cannot carry on. A quit request stops the running call the same way (Stop), at once.
+// watchdog's own looks at the running call at its own pace and, past the deadline, interrupts the
+// interpreter with SIGUSR2 (nothing else of the game uses that signal): it marks the signal for the
+// interpreter, which runs the watchdog's handler on the game thread at the script's next
+// instruction, and sends it to the game thread, which breaks a sleep or a blocking read the script
+// waits in. The handler raises ScriptStopped in the script; system calls of the game's own the
+// signal lands in are restarted. The signal is the watchdog's: signal.signal refuses to ignore it or
+// hand it to a script. From then on every line the script runs raises again until the call has returned to
+// the game, so a script that catches everything cannot carry on.
+//
+// A quit request stops the running call the same way, at once: from the game thread (Stop), or from
+// outside it (RequestClose, which a signal handler may call), and the watchdog's thread also looks
+// for the window's close (the close poll) while a call holds the game thread. A call that does not
+// stop because it sits in one long call into C is named in the log once it is past its budget; if
+// the game was asked to close and such a call makes no progress for kCloseGrace, the watchdog ends
+// the process (what the game saved before stays saved): nothing else can end a call that never
+// returns.
 //
 // Calls nest (a script calls the game, which calls a script): only the outermost one is timed, and
 // the stop holds until it returns. Each stop is reported once, naming the call and where the script
 // was, through the report handler.
 //
+// A call costs the game thread a few atomic stores (its start time, its serial, its name's parts);
+// no lock, allocation or wake. The watchdog's thread polls every kPollPace.
+//
 // Threads: everything here runs on the game thread, which owns the interpreter, except the
-// watchdog's own thread, which only reads the clock and sends the signal. The thread starts with the first call and
-// Shutdown joins it; the engine calls Shutdown before the interpreter finalises.
+// watchdog's own thread and RequestClose. The thread starts with the first call and keeps watching
+// through the interpreter's finalising (FinaliseWithin), which it cuts short when it overruns;
+// Join ends it after the interpreter is gone. The thread writes its own few lines (a call stuck in
+// C, the process ended) straight to the debugger output: the game thread is stuck then.
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,6 +51,18 @@ class ScriptWatchdog
 public:
     using Clock = std::chrono::steady_clock;
     using ReportHandler = std::function<void(const std::string& text)>;
+    // Whether the window was asked to close; called from the watchdog's thread, so it must not
+    // block or touch the game's state.
+    using ClosePoll = bool (*)();
+
+    // How often the watchdog's thread looks.
+    static constexpr std::chrono::milliseconds kPollPace{10};
+    // How long a call may hold the game thread before the close poll is asked.
+    static constexpr std::chrono::milliseconds kClosePollAfter{200};
+    // How long a call stuck in C past its budget runs before it is named.
+    static constexpr std::chrono::seconds kStuckAfter{1};
+    // How long a call may go without progress after the game was asked to close.
+    static constexpr std::chrono::seconds kCloseGrace{3};
 
     // Why a call was stopped.
     enum class Reason
@@ -53,16 +79,26 @@ public:
 
     // The interpreter runs: the exception type is made (once per interpreter).
     void Start();
-    // Joins the thread and lets go of the exception type; the interpreter is about to go.
+    // Lets go of the exception type and the signal; the interpreter is about to go. The thread
+    // goes on (FinaliseWithin) until Join.
     void Shutdown();
+    // The interpreter finalises from now on: if it has not finished within the limit (a script
+    // thread that never ends, a call into C), the watchdog says so and ends the process with the
+    // exit status. Join ends the watch.
+    void FinaliseWithin(Clock::duration limit, int exitStatus);
+    void Join();
+    // The game's ordered shut-down begins: the requests to close made so far are being carried out,
+    // and the shut-down's own calls into the scripts run.
+    void ShutdownBegins();
 
-    Clock::duration GetBudget() const { return m_Budget; }
-    // Takes effect from the next call (tests use a short one).
-    void SetBudget(Clock::duration budget) { m_Budget = budget; }
+    Clock::duration GetBudget() const;
+    // Takes effect from the next look (tests use a short one).
+    void SetBudget(Clock::duration budget);
     void SetReportHandler(ReportHandler report) { m_Report = std::move(report); }
 
-    // A call into the scripts begins and ends; the name says which ("Mission.Tick").
-    void Enter(const std::string& call);
+    // A call into the scripts begins and ends; its name is the parts in a row ("Mission.", "Tick"),
+    // each left in place by the caller until Leave.
+    void Enter(const char* name, const char* second = nullptr, const char* third = nullptr);
     void Leave();
     // Whether a call is running (a game call made from inside a script sees one).
     bool InCall() const { return m_Depth > 0; }
@@ -71,6 +107,11 @@ public:
     void NoteProgress();
     // Stops the running call, if any, at its next line: the game is closing.
     void Stop();
+    // Any thread, a signal handler included: the game is asked to close. The watchdog's thread
+    // stops the call running then, as Stop does.
+    static void RequestClose() noexcept;
+    // Where the watchdog's thread looks for the window's close (the window layer fills it in).
+    static void SetClosePoll(ClosePoll poll) noexcept;
     // Why the running call is being stopped (None while it runs freely, and outside calls).
     Reason GetStopReason() const { return m_Interrupting ? m_Reason : Reason::None; }
     // Whether Stop was ever asked for: the game is closing.
@@ -96,13 +137,21 @@ public:
 private:
     static _object* Interrupted(_object* self, _object* arguments);
     static int Trace(_object* object, struct _frame* frame, int what, _object* argument);
+    // The signal's handler: true when the script is to raise now.
+    bool TakeStop();
     void Watch();
+    // One look at the running call from the watchdog's thread.
+    void Look(std::int64_t now);
+    // The running call's name, read from the watchdog's thread while the call cannot end.
+    std::string NameOfRunningCall(std::uint64_t serial);
+    void Fire(std::uint64_t serial, Reason reason);
     void Begin(Reason reason);
     // Raises in the script (and reports the stop the first time); false while paused.
     bool Raise(struct _frame* frame);
     void End();
+    std::string CallName() const;
 
-    Clock::duration m_Budget;
+    std::atomic<std::int64_t> m_Budget; // nanoseconds
     ReportHandler m_Report;
     _object* m_ExceptionType = nullptr;
     _object* m_Handler = nullptr; // the signal handler the interpreter calls
@@ -115,18 +164,34 @@ private:
     bool m_Reported = false;
     bool m_Closing = false;
     Reason m_Reason = Reason::None;
-    std::string m_Call;
 
-    // Shared with the watchdog's thread, under m_Mutex.
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
+    // Written by the game thread, read by the watchdog's.
+    std::atomic<std::uint64_t> m_Serial{0};  // counts the outermost calls
+    std::atomic<std::int64_t> m_Since{0};    // the running call's start or last progress; 0 outside
+    std::atomic<const char*> m_Name[3] = {}; // the running call's name
+    std::atomic<bool> m_Finalising{false};
+    std::atomic<std::int64_t> m_FinaliseDeadline{0};
+    std::atomic<std::int64_t> m_FinaliseLimit{0};
+    std::atomic<std::uint64_t> m_ClosesHandled{0};
+    std::atomic<bool> m_Signalled{false}; // the signal's handler is installed
+    std::atomic<int> m_ExitStatus{0};
+    // Written by the watchdog's thread, read by the game thread.
+    std::atomic<std::uint64_t> m_FiredSerial{0};
+    std::atomic<Reason> m_FiredReason{Reason::None};
+    std::atomic<std::uint64_t> m_TakenSerial{0}; // the last call the game thread saw stopping
+    // Set while the watchdog's thread fires at or reads the name of the running call: Leave waits
+    // for it, so neither outlasts the call.
+    std::atomic<bool> m_Busy{false};
+    std::atomic<bool> m_StopThread{false};
     std::thread m_Thread;
-    bool m_StopThread = false;
-    bool m_Armed = false;
-    bool m_Fired = false;
-    std::uint64_t m_Serial = 0;
-    std::uint64_t m_FiredSerial = 0;
-    Clock::time_point m_Deadline;
+
+    // The watchdog's thread only.
+    std::uint64_t m_Watched = 0;
+    std::int64_t m_FiredAt = 0;
+    bool m_Named = false;
+    std::uint64_t m_ClosesSeen = 0;
+    std::int64_t m_CloseAt = 0;
+    int m_PollTurn = 0;
 };
 
 } // namespace game

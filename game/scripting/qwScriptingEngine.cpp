@@ -280,7 +280,8 @@ int qwScriptingEngine::RunString(const std::string& text)
         return -1;
     }
     PyObject* globals = PyModule_GetDict(main);
-    ScriptCall call("\"" + text.substr(0, text.find('\n')) + "\"");
+    const std::string name = "\"" + text.substr(0, text.find('\n')) + "\"";
+    ScriptCall call(name.c_str());
     PyObject* result = PyRun_String(text.c_str(), Py_file_input, globals, globals);
     if (!result) {
         // Reported here, SystemExit included: a script must not end the game.
@@ -324,7 +325,7 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
     std::string slashed = path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     // Compiling runs Main's code, and importing runs the script's own top level.
-    ScriptCall call(slashed);
+    ScriptCall call(slashed.c_str());
     try {
         py::object main = FindModule("Main");
         if (main.is_none()) {
@@ -338,7 +339,7 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
         return false;
     }
 
-    ScriptResult code = Call("Main", "Compile", DecodeText(source), context);
+    ScriptResult code = Call("Main", "Compile", DecodeText(source), nullptr, &context);
     if (!code)
         return false;
     if (step == CompileStep::CompileOnly)
@@ -361,48 +362,66 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
 ScriptResult qwScriptingEngine::CallFunction(const std::string& module, const std::string& function, const char* format,
                                              int value)
 {
-    const std::string context = "[ qwScriptingEngine::CallFunction ] : " + module + "." + function;
+    const char* const caller = "CallFunction";
     if (!m_Running)
         return {};
     if (!format || std::strcmp(format, "(i)") != 0) {
-        Error(context + ": the argument format must be \"(i)\"\n");
+        Error(CallContext(caller, module, function) + ": the argument format must be \"(i)\"\n");
         return {};
     }
-    return Call(module, function, PyLong_FromLong(value), context);
+    return Call(module, function, PyLong_FromLong(value), caller);
 }
 
 ScriptResult qwScriptingEngine::CallModuleFunction(const std::string& module, const std::string& function,
                                                    const char* format, const std::string& value)
 {
-    const std::string context = "[ qwScriptingEngine::CallModuleFunction ] : " + module + "." + function;
+    const char* const caller = "CallModuleFunction";
     if (!m_Running)
         return {};
     if (!format || std::strcmp(format, "(s)") != 0) {
-        Error(context + ": the argument format must be \"(s)\"\n");
+        Error(CallContext(caller, module, function) + ": the argument format must be \"(s)\"\n");
         return {};
     }
-    return Call(module, function, DecodeText(value), context);
+    return Call(module, function, DecodeText(value), caller);
+}
+
+std::string qwScriptingEngine::CallContext(const char* caller, const std::string& module, const std::string& function)
+{
+    return std::string("[ qwScriptingEngine::") + caller + " ] : " + module + "." + function;
 }
 
 ScriptResult qwScriptingEngine::Call(const std::string& module, const std::string& function, _object* argument,
-                                     const std::string& context)
+                                     const char* caller, const std::string* context)
 {
+    // Made only for a failure: a call that works builds no text.
+    const auto failure = [&] { return context ? *context : CallContext(caller, module, function); };
     auto held = py::reinterpret_steal<py::object>(argument);
-    try {
-        if (!held)
-            throw py::error_already_set();
-        py::object found = FindModule(module);
-        if (found.is_none()) {
-            Error(context + ": the module " + module + " is not loaded\n");
-            return {};
-        }
-        ScriptCall call(module + "." + function);
-        return ScriptResult(found.attr(function.c_str())(held).release().ptr());
-    } catch (py::error_already_set& e) {
-        e.restore();
-        ReportError(context);
+    if (!held) {
+        ReportError(failure());
+        return {};
     }
-    return {};
+    PyObject* name = PyUnicode_FromStringAndSize(module.data(), static_cast<Py_ssize_t>(module.size()));
+    PyObject* found = name ? PyImport_GetModule(name) : nullptr; // new reference, or null
+    Py_XDECREF(name);
+    if (!found) {
+        if (PyErr_Occurred())
+            ReportError(failure());
+        else
+            Error(failure() + ": the module " + module + " is not loaded\n");
+        return {};
+    }
+    PyObject* result = nullptr;
+    {
+        ScriptCall call(module.c_str(), ".", function.c_str());
+        if (PyObject* callable = PyObject_GetAttrString(found, function.c_str())) {
+            result = PyObject_CallOneArg(callable, held.ptr());
+            Py_DECREF(callable);
+        }
+    }
+    Py_DECREF(found);
+    if (!result)
+        ReportError(failure());
+    return ScriptResult(result);
 }
 
 int qwScriptingEngine::AddReleaseHook(std::function<void()> release)
@@ -417,10 +436,12 @@ void qwScriptingEngine::RemoveReleaseHook(int id)
     std::erase_if(m_ReleaseHooks, [id](const auto& hook) { return hook.first == id; });
 }
 
-void qwScriptingEngine::Shutdown()
+void qwScriptingEngine::Shutdown(int exitStatus)
 {
     if (!m_Running)
         return;
+    m_Watchdog.ShutdownBegins();
+    m_ExitStatus = exitStatus;
     // The scripts let go of their objects first, while the program's bindings still work; only
     // when Main was loaded is there a cleanup() to run.
     if (m_MainImported)
@@ -446,16 +467,20 @@ void qwScriptingEngine::Finalize()
     ReportError("[ qwScriptingEngine::Shutdown ]");
     m_Watchdog.Shutdown();
     m_Running = false;
+    // A script thread that never ends, or a call into C one left running, would hold the
+    // finalising for good: the watchdog ends the process past the limit, after the game's saves.
+    m_Watchdog.FinaliseWithin(kFinaliseLimit, m_ExitStatus);
     py::finalize_interpreter();
+    m_Watchdog.Join();
 }
 
-ScriptCall::ScriptCall(const std::string& name)
+ScriptCall::ScriptCall(const char* name, const char* second, const char* third)
 {
     qwScriptingEngine* engine = qwScriptingEngine::GetInstance();
     if (!engine || !engine->IsRunning())
         return;
     m_Watchdog = &engine->GetWatchdog();
-    m_Watchdog->Enter(name);
+    m_Watchdog->Enter(name, second, third);
 }
 
 ScriptCall::~ScriptCall()

@@ -66,6 +66,9 @@ class qwScriptingEngine : public qwSingleton<qwScriptingEngine>
 public:
     // How long one call from the game into a script may run without the game drawing a frame.
     static constexpr std::chrono::seconds kCallBudget{5};
+    // How long the interpreter may take to finalise after the game's saves before the process ends
+    // without it.
+    static constexpr std::chrono::seconds kFinaliseLimit{2};
 
     using TextHandler = std::function<bool(const std::string&)>;
     using ModuleDefinition = std::function<void(ScriptModule&)>;
@@ -131,7 +134,8 @@ public:
     int AddReleaseHook(std::function<void()> release);
     void RemoveReleaseHook(int id);
 
-    void Shutdown();
+    // The exit status is the process's if the finalising overruns its limit.
+    void Shutdown(int exitStatus = 0);
 
     // The budget of the running call starts again (the game drew a frame inside it).
     void NoteProgress() { m_Watchdog.NoteProgress(); }
@@ -144,9 +148,11 @@ public:
 private:
     bool Startup();
     // module.function(argument), taking the new reference to the argument (null: its making
-    // failed and the error is pending); failures are reported under the context.
-    ScriptResult Call(const std::string& module, const std::string& function, _object* argument,
-                      const std::string& context);
+    // failed and the error is pending); failures are reported under the context, or under the
+    // caller's name and the call's when none is given.
+    ScriptResult Call(const std::string& module, const std::string& function, _object* argument, const char* caller,
+                      const std::string* context = nullptr);
+    static std::string CallContext(const char* caller, const std::string& module, const std::string& function);
     void Finalize();
 
     std::string m_Home;
@@ -160,6 +166,7 @@ private:
     bool m_Running = false;
     // Whether "from Main import *" ran: only then does Shutdown run the scripts' cleanup().
     bool m_MainImported = false;
+    int m_ExitStatus = 0;
     ScriptWatchdog m_Watchdog{kCallBudget};
 
     // The engine as the world runs its script lines and calls, handed to the world's environment
@@ -179,12 +186,13 @@ private:
 };
 
 // One call from the game into the scripts, as the running engine's watchdog times it: made around
-// every such call, named as a player would look for it ("Mission.Tick", "Missions.createMission").
-// Nothing without a running engine.
+// every such call, named as a player would look for it ("Mission.Tick", "Missions.createMission")
+// by up to three parts in a row, each left in place by the caller while the call runs. Nothing
+// without a running engine.
 class ScriptCall
 {
 public:
-    explicit ScriptCall(const std::string& name);
+    explicit ScriptCall(const char* name, const char* second = nullptr, const char* third = nullptr);
     ~ScriptCall();
     ScriptCall(const ScriptCall&) = delete;
     ScriptCall& operator=(const ScriptCall&) = delete;

@@ -441,7 +441,7 @@ std::string LevelWrap::CameraName(const char* method)
     game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
     if (!engine || !engine->IsRunning())
         return {};
-    game::ScriptCall call(std::string("Level.") + method);
+    game::ScriptCall call("Level.", method);
     try {
         py::function override = py::get_override(static_cast<const qwLevel*>(this), method);
         if (!override)

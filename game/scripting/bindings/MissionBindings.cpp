@@ -59,7 +59,7 @@ bool CallOverride(game::Mission* self, const char* method, bool fallback, bool* 
     game::qwScriptingEngine* engine = Engine();
     if (!engine || self->IsStopped())
         return fallback;
-    game::ScriptCall call(std::string("Mission.") + method);
+    game::ScriptCall call("Mission.", method);
     try {
         py::function override = py::get_override(self, method);
         if (!override)

@@ -1,10 +1,15 @@
 // The time budget of the game's calls into the scripts: a call that never returns is stopped with
 // an exception, reported once with the call's name and where the script was, even when the script
 // catches everything; a call that draws frames (the loading tire, a modal window) goes on; a quit
-// request stops the running call at once, in one line; and the engine is as good as new after.
+// request stops the running call at once, in one line, whether it comes from the game thread, from
+// another thread (a signal handler) or from the window's close seen by the watchdog; a script
+// cannot turn the stop off through the watchdog's signal; a call stuck in C is named, and ends the
+// process when the game is asked to close; an interpreter that cannot finalise (a script thread
+// that never ends) ends the process with its exit status; and the engine is as good as new after.
 
 #include "tests/game/scripting/ScriptFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -37,6 +42,12 @@ protected:
             });
             module.Def("close", [this] { engine().StopRunningCall(); });
             module.Def("nested", [this] { nestedResult = engine().RunString("while True:\n    pass\n"); });
+            // A call into C that no signal breaks and no pending call reaches.
+            module.Def("block", [](double seconds) {
+                const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+                while (Clock::now() < until)
+                    std::this_thread::sleep_for(5ms);
+            });
         });
         RecordText();
         ASSERT_TRUE(Run("import probe\n"));
@@ -111,10 +122,34 @@ Runaway RunawayCases[] = {
      "<string>, function <module>"},
     // Stopped inside the game's call back into the scripts; the outer script stops too.
     {"NestedCall", "while True:\n    probe.nested()\n", "<string>, function <module>"},
+    // Asleep in a system call: the signal breaks the sleep.
+    {"Sleeps", "import time\ntime.sleep(600)\n", "<string>, function <module>"},
+    // The watchdog's signal ignored, taken over, or set to end the process: refused, and the loop
+    // after the refusal is stopped.
+    {"IgnoresTheSignal",
+     "import signal\ntry:\n    signal.signal(signal.SIGUSR2, signal.SIG_IGN)\nexcept ValueError:\n    pass\n"
+     "while True:\n    pass\n",
+     "<string>, function <module>"},
+    {"TakesTheSignalOver",
+     "import _signal\ntry:\n    _signal.signal(12, lambda *a: None)\nexcept ValueError:\n    pass\n"
+     "while True:\n    pass\n",
+     "<string>, function <module>"},
+    {"SetsTheSignalToItsDefault",
+     "import signal\ntry:\n    signal.signal(signal.SIGUSR2, signal.SIG_DFL)\nexcept ValueError:\n    pass\n"
+     "while True:\n    pass\n",
+     "<string>, function <module>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Runaways, ::testing::ValuesIn(RunawayCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Watchdog, TheSignalIsNotTheScriptsToTakeButOthersAre)
+{
+    EXPECT_TRUE(Raises("__import__('signal').signal(12, __import__('signal').SIG_IGN)", "ValueError")) << AllErrors();
+    EXPECT_TRUE(Run("import signal\nprevious = signal.signal(signal.SIGUSR1, signal.SIG_IGN)\n"
+                    "signal.signal(signal.SIGUSR1, previous)\n"))
+        << AllErrors();
+}
 
 TEST_F(Watchdog, ACallThatDrawsFramesGoesOnPastTheBudget)
 {
@@ -143,6 +178,113 @@ TEST_F(Watchdog, AQuitRequestStopsTheRunningCallAtOnceInOneLine)
     engine().StopRunningCall();
     EXPECT_TRUE(Run("after = 1\n"));
     EXPECT_EQ(Eval("after").cast<int>(), 1);
+}
+
+// A close asked from outside the game thread: by a signal handler, or seen by the watchdog's own
+// look at the window while the call holds the game thread.
+std::atomic<bool> g_windowClosed{false};
+
+bool WindowClosed()
+{
+    return g_windowClosed.load();
+}
+
+enum class Outside
+{
+    Request,
+    WindowClose,
+};
+
+class CloseFromOutside : public Watchdog, public ::testing::WithParamInterface<Outside>
+{
+protected:
+    void TearDown() override
+    {
+        game::ScriptWatchdog::SetClosePoll(nullptr);
+        g_windowClosed = false;
+        Watchdog::TearDown();
+    }
+};
+
+TEST_P(CloseFromOutside, StopsTheRunningCallAtOnceInOneLine)
+{
+    engine().SetCallBudget(60s);
+    game::ScriptWatchdog::SetClosePoll(&WindowClosed);
+    std::thread asker([] {
+        std::this_thread::sleep_for(300ms);
+        if (GetParam() == Outside::Request)
+            game::ScriptWatchdog::RequestClose();
+        else
+            g_windowClosed = true;
+    });
+    int result = 0;
+    const double seconds = Timed("while True:\n    pass\n", result);
+    asker.join();
+    EXPECT_EQ(result, -1);
+    EXPECT_LT(seconds, 2.0) << "stopped at once, long before the budget";
+    ASSERT_EQ(errors().size(), 1u) << AllErrors();
+    EXPECT_NE(errors()[0].find("was stopped in <string>, function <module>"), std::string::npos) << errors()[0];
+    EXPECT_NE(errors()[0].find("the game is closing"), std::string::npos) << errors()[0];
+
+    // The game's own shut-down calls run to their end.
+    g_windowClosed = false;
+    engine().GetWatchdog().ShutdownBegins();
+    EXPECT_TRUE(Run("import time\ntime.sleep(0.3)\nafter = 1\n")) << AllErrors();
+    EXPECT_EQ(Eval("after").cast<int>(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseFromOutside, ::testing::Values(Outside::Request, Outside::WindowClose),
+                         [](const auto& info) {
+                             return std::string(info.param == Outside::Request ? "Request" : "WindowClose");
+                         });
+
+TEST_F(Watchdog, ACallStuckInCPastItsBudgetIsNamedWhileItRuns)
+{
+    int result = 0;
+    const double seconds = Timed("probe.block(2.5)\nreached = True\n", result);
+    EXPECT_GE(seconds, 2.5);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(Eval("'reached' in globals()").cast<bool>());
+    // Named by the watchdog while the call still ran, then stopped as soon as it came back.
+    const std::string log = capture->output;
+    EXPECT_NE(log.find("the script call \"probe.block(2.5)\" runs on past its time budget of 0.3 s in a call into C"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(StopLines(), 1) << AllErrors();
+}
+
+using WatchdogDeathTest = Watchdog;
+
+TEST_F(WatchdogDeathTest, ACloseDuringACallStuckInCEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine().SetCallBudget(60s);
+    EXPECT_EXIT(
+        {
+            std::thread asker([] {
+                std::this_thread::sleep_for(200ms);
+                game::ScriptWatchdog::RequestClose();
+            });
+            asker.detach();
+            engine().RunString("probe.block(60)\n");
+        },
+        ::testing::ExitedWithCode(0), "probe.block\\(60\\)\" did not stop when the game was asked to close");
+}
+
+TEST_F(WatchdogDeathTest, AnInterpreterThatCannotFinaliseEndsTheProcessWithItsStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The thread is started in the process that is to end.
+    EXPECT_EXIT(
+        {
+            Run("import threading\n"
+                "def _spin():\n"
+                "    while True:\n"
+                "        pass\n"
+                "threading.Thread(target=_spin).start()\n");
+            engine().Shutdown(7);
+        },
+        ::testing::ExitedWithCode(7), "could not be finalised within 2 s");
 }
 
 TEST_F(Watchdog, ACallWithinItsBudgetIsLeftAlone)
