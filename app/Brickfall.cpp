@@ -372,7 +372,7 @@ bool Brickfall::ModalFrame()
 {
     // The window's messages are read here too: a close or a request to end the process leaves
     // the modal loop, and the main loop shuts down in order.
-    if (!PumpMessages())
+    if (!PumpMessages() || IsQuitPosted())
         return false;
     // A modal window opened from a script waits on the player, not on the script.
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.NoteProgress(); });
@@ -602,6 +602,8 @@ bool Brickfall::Shutdown()
     if (shutDown_)
         return true;
     shutDown_ = true;
+    // The shut-down's own calls into the scripts run to their end, a close asked for or not.
+    With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.GetWatchdog().ShutdownBegins(); });
 
     if (settingsRead_)
         SaveSettings();
@@ -617,7 +619,9 @@ bool Brickfall::Shutdown()
     With<MeshManager>([](MeshManager& meshes) { meshes.Clear(); });
     With<TreeManager>([](TreeManager& trees) { trees.Clear(); });
 
-    With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.Shutdown(); });
+    // A quit posted with its code (a failed replay) keeps it should the interpreter not finalise.
+    const int exitStatus = IsQuitPosted() ? GetExitCode() : 0;
+    With<qwScriptingEngine>([exitStatus](qwScriptingEngine& scripts) { scripts.Shutdown(exitStatus); });
     With<guiManager>([](guiManager& gui) { gui.Shutdown(); });
 
     ReleaseSingletons();

@@ -5,9 +5,11 @@
 #include "app/autopilot/Autopilot.h"
 #include "app/Brickfall.h"
 #include "app/qwWindowPump.h"
+#include "game/scripting/ScriptWatchdog.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "platform/input/InputBackend.h"
 #include "platform/window/MessageBox.h"
+#include "platform/window/QuitRequests.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPump.h"
 #include "services/base/qwDiagnostics.h"
@@ -47,6 +49,10 @@ int main(int argc, char** argv)
     // the start failed.
     if (!window::StartVideo())
         return kStartFailed;
+    // SIGTERM and the window's close reach a script that holds the game thread at once: the
+    // watchdog stops it, and the game thread then ends the game in order.
+    window::WatchQuitSignals(&game::ScriptWatchdog::RequestClose);
+    game::ScriptWatchdog::SetClosePoll(&window::CloseRequestWaiting);
     if (replay)
         replay->Install(*qwInputManager::GetInstance(), input::CreateSdlBackend());
 
@@ -67,6 +73,7 @@ int main(int argc, char** argv)
         // The renderer finds its device through the window; BRICKFALL_GFX=null still picks the
         // null device.
         gfx::gl::InstallWindow(mainWindow.GetSdlWindow());
+        window::WatchCloseRequests(&mainWindow);
         auto graphicsWindow = gfx::gl::MakeWindowHost(mainWindow.GetSdlWindow());
         app->SetWindow(&mainWindow);
         app->SetGraphicsWindow(graphicsWindow.get());
@@ -83,6 +90,7 @@ int main(int argc, char** argv)
         app->SetCursorReader({});
         app->SetGraphicsWindow(nullptr);
         app->SetWindow(nullptr);
+        window::WatchCloseRequests(nullptr);
     }
     window::ShutdownSdl();
     return exitCode;

@@ -29,6 +29,7 @@ bool qwApp::OnMouse(int actionId, bool pressed, int value, int userIndex)
 
 bool qwApp::Shutdown()
 {
+    shutDown_ = true;
     PostQuit(0);
     return true;
 }
@@ -121,7 +122,8 @@ int RunApplication(qwApp& app, qwMessagePump& pump, const char* commandLine)
         qwApp& app;
         ~PumpScope() { app.SetMessagePump(nullptr); }
     } scope{app};
-    if (!app.Init(commandLine)) {
+    const bool started = app.Init(commandLine);
+    if (!started) {
         qw::ShowMessageBox("[qwStartup::WinMain] : Initialization Failure.\n\nPress OK to terminate application.",
                            "Application Error");
         app.PostQuit(1);
@@ -141,6 +143,10 @@ int RunApplication(qwApp& app, qwMessagePump& pump, const char* commandLine)
         // The quit message comes out of the queue only once nothing else waits, and no frame
         // runs after it.
         if (app.IsQuitPosted()) {
+            // Whoever posted the quit, and from whatever loop, the shut-down runs in order here,
+            // while the window and the graphics still exist.
+            if (started && !app.HasShutDown())
+                app.Shutdown();
             pump.ShowCursor(true);
             return app.GetExitCode();
         }

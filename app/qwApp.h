@@ -61,8 +61,10 @@ public:
     virtual bool Render();
     virtual bool OnKey(int code, bool special, bool shift, bool alt, bool ctrl);
     virtual bool OnMouse(int actionId, bool pressed, int value, int userIndex);
-    // Posts the quit message with code 0.
+    // Posts the quit message with code 0. An override ends by calling it.
     virtual bool Shutdown();
+    // Whether the shut-down has run (the base's Shutdown was reached).
+    bool HasShutDown() const { return shutDown_; }
     virtual void PrintLine(const std::string& text);
     virtual void Notify(int value);
 
@@ -128,6 +130,7 @@ private:
     qwMessagePump* pump_ = nullptr;
     int nestedPumps_ = 0;
     bool shutdownRequested_ = false;
+    bool shutDown_ = false;
 };
 
 // Where the entry point's loop takes its window messages from.

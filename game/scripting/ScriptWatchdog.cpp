@@ -47,6 +47,30 @@ PyObject* GuardedSignal(PyObject*, PyObject* const* arguments, Py_ssize_t count)
 PyMethodDef g_guardDefinition = {"signal", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&GuardedSignal)),
                                  METH_FASTCALL, "Sets the handler of a signal; SIGUSR2 is the game's own."};
 
+// sys.unraisablehook while the watchdog runs: a stop that lands where the interpreter cannot raise
+// (a weak reference's callback) was reported once already; anything else goes to the default hook.
+PyObject* UnraisableHook(PyObject*, PyObject* unraisable)
+{
+    if (g_watchdog && g_watchdog->ExceptionType()) {
+        PyObject* type = PyObject_GetAttrString(unraisable, "exc_type");
+        const bool stopped = type && PyType_Check(type) &&
+                             PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(type),
+                                              reinterpret_cast<PyTypeObject*>(g_watchdog->ExceptionType()));
+        Py_XDECREF(type);
+        PyErr_Clear();
+        if (stopped)
+            Py_RETURN_NONE;
+    }
+    PyObject* sys = PyImport_ImportModule("sys");
+    PyObject* fallback = sys ? PyObject_GetAttrString(sys, "__unraisablehook__") : nullptr;
+    PyObject* result = fallback ? PyObject_CallOneArg(fallback, unraisable) : nullptr;
+    Py_XDECREF(fallback);
+    Py_XDECREF(sys);
+    return result;
+}
+
+PyMethodDef g_unraisableDefinition = {"_unraisable", &UnraisableHook, METH_O, nullptr};
+
 // Puts the guard in place of _signal.signal (which signal.signal calls), or takes it away.
 void GuardSignal(bool guard)
 {
@@ -185,8 +209,13 @@ void ScriptWatchdog::Start()
             sigaction(kSignal, &action, nullptr);
         }
     }
-    if (m_Handler)
+    if (m_Handler) {
         GuardSignal(true);
+        PyObject* hook = PyCFunction_New(&g_unraisableDefinition, nullptr);
+        if (!hook || PySys_SetObject("unraisablehook", hook) != 0)
+            PyErr_Clear();
+        Py_XDECREF(hook);
+    }
     m_Signalled.store(m_Handler != nullptr);
 }
 
@@ -339,7 +368,8 @@ void ScriptWatchdog::Look(std::int64_t now)
         const ClosePoll poll = g_closePoll.load();
         if (!closing && poll && now - since >= Ticks(kClosePollAfter) && ++m_PollTurn % 5 == 0 && poll())
             closing = true;
-        if (closing) {
+        // A short call is left to end: the game thread then closes the game itself.
+        if (closing && now - since >= Ticks(kClosePollAfter)) {
             m_ClosesSeen = g_closeRequests.fetch_add(1) + 1;
             m_CloseAt = now;
             Fire(serial, Reason::Closing);

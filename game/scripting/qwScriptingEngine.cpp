@@ -222,9 +222,10 @@ void qwScriptingEngine::ReportError(const std::string& context)
 {
     if (!m_Running || !PyErr_Occurred())
         return;
-    // A call stopped because the game is closing was reported in one line; its traceback would
-    // only repeat where it was.
-    if (m_Watchdog.IsClosing() && m_Watchdog.ExceptionType() && PyErr_ExceptionMatches(m_Watchdog.ExceptionType())) {
+    // A call stopped because the game is closing was reported in one line; its traceback, and
+    // whatever else the stopped call raised on its way out, would only repeat where it was.
+    if (m_Watchdog.IsClosing() && ((m_Watchdog.ExceptionType() && PyErr_ExceptionMatches(m_Watchdog.ExceptionType())) ||
+                                   m_Watchdog.GetStopReason() == ScriptWatchdog::Reason::Closing)) {
         PyErr_Clear();
         return;
     }

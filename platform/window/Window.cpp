@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/window/AppEvents.h"
+#include "platform/window/QuitRequests.h"
 #include "services/base/qwDiagnostics.h"
 
 #include <SDL.h>
@@ -117,6 +118,8 @@ Window* Window::GetMain()
 
 bool StartVideo()
 {
+    // The watchdog looks at the window's events while a script holds the game thread.
+    PrepareDisplayForThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         qw::DebugPrintf("[window::StartVideo] : %s\n", SDL_GetError());
         return false;

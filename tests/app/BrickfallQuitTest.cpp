@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 using game::qwScriptingEngine;
@@ -237,6 +238,186 @@ TEST(RunawayScript, TickIsStoppedNamedAndTheGameGoesOn)
     EXPECT_GE(stoppedAfter, static_cast<double>(qwScriptingEngine::kCallBudget.count()) - 1.0);
     EXPECT_NE(log.find("Autopilot: text \"message box\" \"text box\""), std::string::npos) << log;
     EXPECT_NE(log.find("The job could not be continued."), std::string::npos) << log;
+}
+
+// A script holding the game thread when the game is asked to close: the request reaches it at
+// once (the stop says "the game is closing", not its budget), and the game ends in order, saving;
+// a call into C, which nothing can stop, or a script thread that never ends, is left behind: the
+// process ends within seconds with what it had saved.
+enum class Holds
+{
+    Stops,     // the script is stopped and the game ends in order
+    LeftBehind // the process ends without waiting for the script
+};
+
+struct Holding
+{
+    const char* name;
+    const char* file;    // the script the lines go at the end of
+    std::string steps;   // the replay up to where it runs
+    const char* waitFor; // the line that says the script now holds the game
+    Road road;
+    Holds holds;
+};
+
+constexpr const char* kTraining = "Missions/Training0DumpTruck.py";
+constexpr const char* kTrainingSteps = "key 1\n"
+                                       "wait_window \"Main Window\" 120\n"
+                                       "click \"Main Window\" \"training button\"\n"
+                                       "wait_window \"Select Vehicle Window\"\n"
+                                       "click \"Select Vehicle Window\" \"dump truck\"\n"
+                                       "click \"Select Vehicle Window\" \"begin button\"\n";
+constexpr const char* kJobRuns = "wait_window \"Game Window\" 300\n";
+constexpr const char* kHolds = "script holds the game";
+constexpr const char* kLoop = "    while True:\n        pass\n";
+constexpr const char* kCCall = "    sum(range(10**11))\n";
+// The watchdog's signal refused; the script carries on into its loop.
+constexpr const char* kIgnoresSignal = "    import signal\n"
+                                       "    try:\n"
+                                       "        signal.signal(signal.SIGUSR2, signal.SIG_IGN)\n"
+                                       "    except ValueError:\n"
+                                       "        pass\n"
+                                       "    while True:\n"
+                                       "        pass\n";
+// A jobsite whose import never ends: the game imports it while it starts.
+constexpr const char* kImportLoop =
+    "\nimport sys\nsys.stderr.write('script holds the game\\n')\nwhile True:\n    pass\n";
+// A thread of the mission's own that never ends; the job runs on.
+constexpr const char* kLiveThread = "\n\nimport sys, threading, time\n"
+                                    "def _forever():\n"
+                                    "    while True:\n"
+                                    "        time.sleep(0.05)\n"
+                                    "_build = build\n"
+                                    "def build():\n"
+                                    "    threading.Thread(target=_forever).start()\n"
+                                    "    return _build()\n"
+                                    "Missions.register(detail, build)\n";
+
+std::string Tick(const char* body)
+{
+    return std::string("\n\nimport sys\n"
+                       "def _held(self):\n"
+                       "    sys.stderr.write('script holds the game\\n')\n") +
+           body +
+           "_build = build\n"
+           "def build():\n"
+           "    job = _build()\n"
+           "    type(job).Tick = _held\n"
+           "    return job\n"
+           "Missions.register(detail, build)\n";
+}
+
+struct HoldingCase
+{
+    Holding holding;
+    std::string lines;
+};
+
+std::vector<HoldingCase> HoldingCases()
+{
+    return {
+        {{"TickLoopSigterm", kTraining, kTrainingSteps, kHolds, Road::Sigterm, Holds::Stops}, Tick(kLoop)},
+        {{"TickLoopClose", kTraining, kTrainingSteps, kHolds, Road::Close, Holds::Stops}, Tick(kLoop)},
+        {{"IgnoresTheSignalSigterm", kTraining, kTrainingSteps, kHolds, Road::Sigterm, Holds::Stops},
+         Tick(kIgnoresSignal)},
+        {{"ImportLoopSigterm", "Levels/TrainingYard.py", "", kHolds, Road::Sigterm, Holds::Stops}, kImportLoop},
+        {{"ImportLoopClose", "Levels/TrainingYard.py", "", kHolds, Road::Close, Holds::Stops}, kImportLoop},
+        {{"CCallSigterm", kTraining, kTrainingSteps, kHolds, Road::Sigterm, Holds::LeftBehind}, Tick(kCCall)},
+        {{"CCallClose", kTraining, kTrainingSteps, kHolds, Road::Close, Holds::LeftBehind}, Tick(kCCall)},
+        {{"LiveThreadSigterm", kTraining, std::string(kTrainingSteps) + kJobRuns, "Autopilot: line 7 wait_window done",
+          Road::Sigterm, Holds::Stops},
+         kLiveThread},
+    };
+}
+
+class HeldGame : public ::testing::TestWithParam<HoldingCase>
+{
+};
+
+void PrintTo(const HoldingCase& h, std::ostream* out)
+{
+    *out << h.holding.name;
+}
+
+TEST_P(HeldGame, EndsSoonWhenAskedToQuit)
+{
+    const Holding& h = GetParam().holding;
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    std::ofstream(game / h.file, std::ios::app) << GetParam().lines;
+    const fs::path steps = dir.Path() / "steps.txt";
+    std::ofstream(steps) << h.steps;
+    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
+    GameProcess process(BRICKFALL_EXE, game);
+    unsetenv("BRICKFALL_AUTOPILOT");
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForOutput(h.waitFor, kWaitSeconds)) << process.Output();
+
+    const auto asked = Clock::now();
+    int status = 0;
+    bool ended = false;
+    if (h.road == Road::Sigterm) {
+        ended = process.TerminateWithin(kQuitSeconds, status);
+    } else {
+        ASSERT_TRUE(CloseWindowOf(process)) << "no window to close";
+        ended = process.WaitForExit(kQuitSeconds, status);
+    }
+    const double took = std::chrono::duration<double>(Clock::now() - asked).count();
+    ASSERT_TRUE(ended) << "still running " << kQuitSeconds << " s after the request\n" << process.Output();
+    std::cout << "[ duration ] " << h.name << ": ended " << took << " s after the request\n";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
+    const std::string log = process.Output();
+    // One left behind waits out the watchdog's grace and ends at once. A stopped script leaves the
+    // ordered shut-down its time, which on a loaded machine with a sanitized build takes longer
+    // than the game's own second: the stop line below says the request, not the clock, ended it.
+    if (h.holds == Holds::LeftBehind)
+        EXPECT_LT(took, 5.0) << log;
+    EXPECT_EQ(log.find("ran past its time budget"), std::string::npos) << "the request, not the budget, stops it\n"
+                                                                       << log;
+    if (h.holds == Holds::Stops) {
+        if (std::string(h.name).rfind("LiveThread", 0) == 0)
+            EXPECT_NE(log.find("could not be finalised within 2 s"), std::string::npos) << log;
+        else
+            EXPECT_NE(log.find("the game is closing"), std::string::npos) << log;
+        // Ended in order: the settings and controls saved.
+        EXPECT_NE(ReadFileText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos) << log;
+        EXPECT_NE(ReadFileText(game / "Data/controls.xml").find("<Control"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Traceback"), std::string::npos) << log;
+    } else {
+        EXPECT_NE(log.find("did not stop when the game was asked to close; the game ends without it"),
+                  std::string::npos)
+            << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HeldGame, ::testing::ValuesIn(HoldingCases()),
+                         [](const auto& info) { return std::string(info.param.holding.name); });
+
+// A quit posted while a message box's modal loop runs, with a job on: the replay fails there (its
+// own exit status), and the game still shuts down in order while its graphics exist: the settings
+// are saved, and the sanitizer has nothing to say.
+TEST(ModalQuit, AQuitPostedInsideAModalLoopShutsDownInOrderWithItsStatus)
+{
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    // The runaway Tick's stop shows the job's message box.
+    std::ofstream(game / kTraining, std::ios::app) << Tick(kLoop);
+    const fs::path steps = dir.Path() / "steps.txt";
+    std::ofstream(steps) << kTrainingSteps << "wait_window \"Game Window\" 300\n"
+                         << "wait_window \"message box\" 120\n"
+                         << "wait_window \"No Such Window\" 1\n";
+    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
+    GameProcess process(BRICKFALL_EXE, game);
+    unsetenv("BRICKFALL_AUTOPILOT");
+    ASSERT_TRUE(process.Started());
+    int status = 0;
+    ASSERT_TRUE(process.WaitForExit(kWaitSeconds * 3, status)) << process.Output();
+    const std::string log = process.Output();
+    EXPECT_NE(log.find("Autopilot: line 9 wait_window failed"), std::string::npos) << log;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << log;
+    EXPECT_NE(ReadFileText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos) << log;
+    for (const char* bad : {"AddressSanitizer", "runtime error", "LeakSanitizer", "corrupted"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
 }
 
 // Without a display there is no game: the start fails, says why once, exits non-zero, runs none of
