@@ -3,7 +3,10 @@
 //   compiled) over a bare start of the same interpreter;
 // - one camera name from a script subclass through the level's virtual call, over the same call on
 //   a level written in C++;
-// - one CallFunction round trip into a script module, over that override call.
+// - one CallFunction round trip into a script module, over that override call;
+// - the same CallFunction round trip over the same call made through the raw CPython C API by name
+//   (the module looked up by its name, the function by its name, called with one int): what the
+//   engine's bookkeeping (the watchdog's timing, the error path) adds to a call.
 // The two sides of each pair must give the same result (the interpreter's version, the camera
 // name) or no ratio is printed.
 
@@ -200,6 +203,33 @@ int main()
                 [&] { return a == b && a == "Gate"; });
         }
         call.Print("100 CallFunction round trips / 100 script override calls", -1, bfbench::PairedRuns::Unit::Micro);
+
+        bfbench::PairedRuns raw;
+        for (int r = 0; r < kRepetitions; ++r) {
+            std::string a, b;
+            raw.Repetition(
+                kRounds,
+                [&] {
+                    for (int i = 0; i < kBatch; ++i) {
+                        ScriptResult result = engine.CallFunction("Levels.site0", "camera", "(i)", 1);
+                        a = result ? PyUnicode_AsUTF8(result.Get()) : "";
+                    }
+                },
+                [&] {
+                    for (int i = 0; i < kBatch; ++i) {
+                        PyObject* name = PyUnicode_FromString("Levels.site0");
+                        PyObject* module = PyImport_GetModule(name);
+                        Py_DECREF(name);
+                        PyObject* result = module ? PyObject_CallMethod(module, "camera", "(i)", 1) : nullptr;
+                        Py_XDECREF(module);
+                        b = result ? PyUnicode_AsUTF8(result) : "";
+                        Py_XDECREF(result);
+                    }
+                },
+                [&] { return a == b && a == "Gate"; });
+        }
+        raw.Print("100 CallFunction calls by name / 100 raw CPython calls by name", 1.5,
+                  bfbench::PairedRuns::Unit::Micro);
         engine.RunString("del bench_level\n");
     }
     levels.reset();

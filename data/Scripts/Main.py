@@ -19,7 +19,11 @@ globals().update((name, getattr(plus, name)) for name in dir(plus) if not name.s
 
 
 class _Channel:
-    """A text stream that hands whole lines to the game."""
+    """A text stream that hands whole lines to the game, in pieces of at most _PIECE characters:
+    text without a line end goes out once it fills a piece, so no script grows the game's memory
+    through its output."""
+
+    _PIECE = 4096
 
     def __init__(self, send):
         self._send = send
@@ -27,11 +31,13 @@ class _Channel:
 
     def write(self, text):
         text = str(text)
-        self._pending += text
-        end = self._pending.rfind('\n')
-        if end >= 0:
-            lines, self._pending = self._pending[:end + 1], self._pending[end + 1:]
-            self._send(lines)
+        pending = self._pending + text
+        ready = pending.rfind('\n') + 1
+        if len(pending) - ready >= self._PIECE:
+            ready = len(pending) - (len(pending) - ready) % self._PIECE
+        for start in range(0, ready, self._PIECE):
+            self._send(pending[start:min(start + self._PIECE, ready)])
+        self._pending = pending[ready:]
         return len(text)
 
     def flush(self):

@@ -295,8 +295,20 @@ int qwScriptingEngine::RunString(const std::string& text)
 
 bool qwScriptingEngine::ImportMain()
 {
-    m_MainImported = RunString("from Main import *\n") == 0;
-    return m_MainImported;
+    const bool imported = RunString("from Main import *\n") == 0;
+    // Main's few functions are what compiling and shutting down need: a Main without them is
+    // named here once, and nothing later asks for them again.
+    std::string missing;
+    py::object main = imported ? FindModule("Main") : py::none();
+    for (const char* name : {"SetCompileFilename", "Compile", "cleanup"})
+        if (!main.is_none() && !py::hasattr(main, name))
+            missing += std::string(missing.empty() ? "" : ", ") + name;
+    if (!missing.empty())
+        Error("[ qwScriptingEngine::ImportMain ] : Scripts/Main.py is empty or broken: it defines no " + missing +
+              "; the jobsite and mission scripts are not compiled\n");
+    m_MainFault = !imported || !missing.empty();
+    m_MainImported = imported && (main.is_none() || py::hasattr(main, "cleanup"));
+    return imported && missing.empty();
 }
 
 std::string qwScriptingEngine::ModuleNameFromPath(std::string_view path)
@@ -322,6 +334,10 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
         Error(context + " " + cause + "\n");
         return false;
     }
+
+    // A Main that failed its import or lacks its functions was named once already.
+    if (m_MainFault)
+        return false;
 
     std::string slashed = path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');

@@ -107,7 +107,8 @@ public:
     // the console's typed line come here: program data never goes into source text.
     int RunString(const std::string& text);
     int RunSimpleString(const char* text) { return RunString(text ? text : ""); }
-    // "from Main import *".
+    // "from Main import *"; false, named once, when Main fails or lacks the functions the engine
+    // calls (SetCompileFilename, Compile, cleanup): scripts are then not compiled.
     bool ImportMain();
 
     // Reads one script through the file manager, compiles it with Main.Compile under its name with
@@ -166,6 +167,8 @@ private:
     bool m_Running = false;
     // Whether "from Main import *" ran: only then does Shutdown run the scripts' cleanup().
     bool m_MainImported = false;
+    // Whether ImportMain found Main unusable (its import failed, or its functions are missing).
+    bool m_MainFault = false;
     int m_ExitStatus = 0;
     ScriptWatchdog m_Watchdog{kCallBudget};
 

@@ -257,6 +257,80 @@ TEST_F(Engine, BrokenScriptsAreReportedWithTheirNameAndSkipped)
     EXPECT_FALSE(PyErr_Occurred());
 }
 
+// A Main that cannot serve the engine: named once, no script compiled, and the shut-down raises
+// nothing (there is no cleanup() to call).
+struct BrokenMain
+{
+    const char* name;
+    const char* source;
+    const char* named; // what the one error says
+};
+
+void PrintTo(const BrokenMain& b, std::ostream* out)
+{
+    *out << b.name;
+}
+
+class BrokenMains : public ScriptFixture, public ::testing::WithParamInterface<BrokenMain>
+{
+};
+
+TEST_P(BrokenMains, AreNamedOnceAndShutDownQuietly)
+{
+    const BrokenMain& b = GetParam();
+    InstallShippedScripts();
+    dir.Write("Scripts/Main.py", b.source);
+    DefinePlus();
+    RecordText();
+    EXPECT_FALSE(engine().ImportMain());
+    for (const char* name : {"a", "b", "c"})
+        dir.Write(std::string("Levels/") + name + ".py", "fine = True\n");
+    CompileFolder(engine(), dir.Path(), "Levels");
+    EXPECT_FALSE(HasModule("Levels.a"));
+    engine().Shutdown();
+    ASSERT_EQ(errors().size(), 1u) << AllErrors();
+    EXPECT_NE(errors()[0].find(b.named), std::string::npos) << errors()[0];
+    EXPECT_EQ(AllErrors().find("NameError"), std::string::npos) << AllErrors();
+}
+
+BrokenMain BrokenMainCases[] = {
+    {"Empty", "", "Scripts/Main.py is empty or broken: it defines no SetCompileFilename, Compile, cleanup"},
+    {"WithoutCleanup", "def SetCompileFilename(name):\n    pass\ndef Compile(source):\n    return None\n",
+     "Scripts/Main.py is empty or broken: it defines no cleanup"},
+    {"Garbage", "\x01\x02 not python (\n", "Main.py"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BrokenMains, ::testing::ValuesIn(BrokenMainCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Script output without a line end goes to the game in pieces of at most 4 KiB, and nothing of it
+// is lost or reordered.
+TEST_F(Engine, OutputWithoutALineEndGoesOutInBoundedPieces)
+{
+    StartLikeTheGame();
+    ASSERT_TRUE(Run("import sys\n"
+                    "for i in range(1000):\n"
+                    "    sys.stdout.write('%09d' % i)\n"
+                    "sys.stdout.write('x' * 20000)\n"
+                    "sys.stdout.write('tail\\nrest')\n"
+                    "sys.stdout.flush()\n"))
+        << AllErrors();
+    std::string all;
+    for (const std::string& piece : outputs()) {
+        EXPECT_LE(piece.size(), 4096u);
+        all += piece;
+    }
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%09d", i);
+        expected += number;
+    }
+    expected += std::string(20000, 'x') + "tail\nrest";
+    EXPECT_EQ(all, expected);
+    EXPECT_GE(outputs().size(), 7u);
+}
+
 TEST_F(Engine, CompileWarningsAreOutputNotErrors)
 {
     StartLikeTheGame();
