@@ -420,6 +420,53 @@ TEST(ModalQuit, AQuitPostedInsideAModalLoopShutsDownInOrderWithItsStatus)
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
 }
 
+// The game's peak resident memory, in MB, from the kernel's count for the process.
+double PeakMegabytes(const GameProcess& process)
+{
+    std::ifstream status("/proc/" + std::to_string(process.Pid()) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return -1.0;
+}
+
+// The game's peak memory once a jobsite script has run at start-up, writing the text or not.
+double PeakAfterStartup(const std::string& writes)
+{
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    std::ofstream(game / "Levels/TrainingYard.py", std::ios::app)
+        << "\nimport sys\n"
+        << writes << "sys.stderr.write('output written\\n')\n";
+    // The sanitizer holds freed blocks back for a while; the measure is the game's own holding.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string kept = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+    GameProcess process(BRICKFALL_EXE, game);
+    if (asan)
+        setenv("ASAN_OPTIONS", kept.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    EXPECT_TRUE(process.Started());
+    EXPECT_TRUE(process.WaitForOutput("output written", kWaitSeconds)) << process.Output();
+    const double peak = PeakMegabytes(process);
+    int status = 0;
+    EXPECT_TRUE(process.TerminateWithin(kQuitSeconds, status)) << process.Output();
+    return peak;
+}
+
+TEST(ScriptOutput, TwoHundredMegabytesWithoutALineEndKeepTheGamesMemoryFlat)
+{
+    const double clean = PeakAfterStartup("");
+    const double written = PeakAfterStartup("_piece = 'x' * 4000\n"
+                                            "for _ in range(50000):\n"
+                                            "    sys.stdout.write(_piece)\n");
+    std::cout << "[ memory ] peak " << clean << " MB clean, " << written << " MB after 200 MB of output\n";
+    ASSERT_GT(clean, 0.0);
+    EXPECT_LT(written - clean, 50.0);
+}
+
 // Without a display there is no game: the start fails, says why once, exits non-zero, runs none of
 // the scripts' shut-down (Main was never loaded, so there is nothing to clean up) and writes no
 // settings, controls or players file, none of which it read.
