@@ -9,7 +9,8 @@
 // constructor starts the interpreter and runs the start-up lines, so Python runs before the
 // application's Init. Shutdown runs "cleanup()", releases every Python object the program holds
 // (the release hooks, newest first) and finalises; the destructor does the same when Shutdown never
-// ran. One engine runs at a time: an engine built while another runs stays inert and says so.
+// ran. A finalising that does not end within kFinaliseLimit (a script thread that never ends) ends
+// the process with the exit status Shutdown was given: the game's saves come before it. One engine runs at a time: an engine built while another runs stays inert and says so.
 //
 // Threads: Python runs on the game thread only. The engine holds the interpreter's lock from start
 // to finalise and never lets go of it; no other thread may call anything here.
