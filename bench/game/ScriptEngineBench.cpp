@@ -185,17 +185,20 @@ int main()
         }
         override.Print("100 script override calls / 100 C++ override calls", -1, bfbench::PairedRuns::Unit::Micro);
 
+        // A batch of calls by name through the engine, as the game makes them.
+        const auto callFunctions = [&engine](std::string& name) {
+            for (int i = 0; i < kBatch; ++i) {
+                ScriptResult result = engine.CallFunction("Levels.site0", "camera", "(i)", 1);
+                const char* text = result ? PyUnicode_AsUTF8(result.Get()) : nullptr;
+                name = text ? text : "";
+            }
+        };
+
         bfbench::PairedRuns call;
         for (int r = 0; r < kRepetitions; ++r) {
             std::string a, b;
             call.Repetition(
-                kRounds,
-                [&] {
-                    for (int i = 0; i < kBatch; ++i) {
-                        ScriptResult result = engine.CallFunction("Levels.site0", "camera", "(i)", 1);
-                        a = result ? py::str(result.Get()).cast<std::string>() : std::string();
-                    }
-                },
+                kRounds, [&] { callFunctions(a); },
                 [&] {
                     for (int i = 0; i < kBatch; ++i)
                         b = scripted->NextStaticCamera();
@@ -205,16 +208,11 @@ int main()
         call.Print("100 CallFunction round trips / 100 script override calls", -1, bfbench::PairedRuns::Unit::Micro);
 
         bfbench::PairedRuns raw;
+        raw.SetCheck("both calls give the camera name \"Gate\"");
         for (int r = 0; r < kRepetitions; ++r) {
             std::string a, b;
             raw.Repetition(
-                kRounds,
-                [&] {
-                    for (int i = 0; i < kBatch; ++i) {
-                        ScriptResult result = engine.CallFunction("Levels.site0", "camera", "(i)", 1);
-                        a = result ? PyUnicode_AsUTF8(result.Get()) : "";
-                    }
-                },
+                kRounds, [&] { callFunctions(a); },
                 [&] {
                     for (int i = 0; i < kBatch; ++i) {
                         PyObject* name = PyUnicode_FromString("Levels.site0");
@@ -222,7 +220,8 @@ int main()
                         Py_DECREF(name);
                         PyObject* result = module ? PyObject_CallMethod(module, "camera", "(i)", 1) : nullptr;
                         Py_XDECREF(module);
-                        b = result ? PyUnicode_AsUTF8(result) : "";
+                        const char* text = result ? PyUnicode_AsUTF8(result) : nullptr;
+                        b = text ? text : "";
                         Py_XDECREF(result);
                     }
                 },
