@@ -364,11 +364,10 @@ void ScriptWatchdog::Look(std::int64_t now)
         const std::uint64_t closes = g_closeRequests.load();
         bool closing = closes > std::max(m_ClosesSeen, m_ClosesHandled.load());
         // The window's close waits in the game thread's queue, which nobody reads while the call
-        // runs: looked for a few times a second once the call has held the thread a while.
+        // runs: looked for every fifth look once the call has held the thread a while.
         const ClosePoll poll = g_closePoll.load();
         if (!closing && poll && now - since >= Ticks(kClosePollAfter) && ++m_PollTurn % 5 == 0 && poll())
             closing = true;
-        // A short call is left to end: the game thread then closes the game itself.
         if (closing && now - since >= Ticks(kClosePollAfter)) {
             m_ClosesSeen = g_closeRequests.fetch_add(1) + 1;
             m_CloseAt = now;

@@ -57,7 +57,8 @@ public:
 
     // How often the watchdog's thread looks.
     static constexpr std::chrono::milliseconds kPollPace{10};
-    // How long a call may hold the game thread before the close poll is asked.
+    // How long a call may hold the game thread before a request to close stops it (a shorter one
+    // ends, and the game thread closes the game itself) and before the close poll is asked.
     static constexpr std::chrono::milliseconds kClosePollAfter{200};
     // How long a call stuck in C past its budget runs before it is named.
     static constexpr std::chrono::seconds kStuckAfter{1};
