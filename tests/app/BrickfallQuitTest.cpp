@@ -80,6 +80,22 @@ enum class Road
     Close,
 };
 
+// Asks the game to end by the road: whether it ended within the seconds, and how long it took.
+bool AskToQuit(GameProcess& process, Road road, double seconds, int& status, double& took)
+{
+    const auto asked = Clock::now();
+    bool ended = false;
+    if (road == Road::Sigterm) {
+        ended = process.TerminateWithin(seconds, status);
+    } else {
+        const bool closed = CloseWindowOf(process);
+        EXPECT_TRUE(closed) << "no window to close";
+        ended = closed && process.WaitForExit(seconds, status);
+    }
+    took = std::chrono::duration<double>(Clock::now() - asked).count();
+    return ended;
+}
+
 struct Waiting
 {
     const char* name;
@@ -153,16 +169,9 @@ TEST_P(WaitingGame, EndsInOrderAndSavesWhenAskedToQuit)
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForOutput(w.waitFor, kWaitSeconds)) << process.Output();
 
-    const auto asked = Clock::now();
     int status = 0;
-    bool ended = false;
-    if (w.road == Road::Sigterm) {
-        ended = process.TerminateWithin(w.seconds, status);
-    } else {
-        ASSERT_TRUE(CloseWindowOf(process)) << "no window to close";
-        ended = process.WaitForExit(w.seconds, status);
-    }
-    const double took = std::chrono::duration<double>(Clock::now() - asked).count();
+    double took = 0.0;
+    const bool ended = AskToQuit(process, w.road, w.seconds, status, took);
     ASSERT_TRUE(ended) << "still running " << w.seconds << " s after the request\n" << process.Output();
     std::cout << "[ duration ] " << w.name << ": ended " << took << " s after the request\n";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
@@ -353,16 +362,9 @@ TEST_P(HeldGame, EndsSoonWhenAskedToQuit)
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForOutput(h.waitFor, kWaitSeconds)) << process.Output();
 
-    const auto asked = Clock::now();
     int status = 0;
-    bool ended = false;
-    if (h.road == Road::Sigterm) {
-        ended = process.TerminateWithin(kQuitSeconds, status);
-    } else {
-        ASSERT_TRUE(CloseWindowOf(process)) << "no window to close";
-        ended = process.WaitForExit(kQuitSeconds, status);
-    }
-    const double took = std::chrono::duration<double>(Clock::now() - asked).count();
+    double took = 0.0;
+    const bool ended = AskToQuit(process, h.road, kQuitSeconds, status, took);
     ASSERT_TRUE(ended) << "still running " << kQuitSeconds << " s after the request\n" << process.Output();
     std::cout << "[ duration ] " << h.name << ": ended " << took << " s after the request\n";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << process.Output();
