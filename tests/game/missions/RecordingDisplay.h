@@ -3,6 +3,8 @@
 // in call order; the clocks and the current vehicle answer from fields the test sets.
 
 #include "game/base/IGameWindow.h"
+#include "game/missions/MissionDetail.h"
+#include "game/players/User.h"
 
 #include <algorithm>
 #include <string>
