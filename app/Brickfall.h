@@ -98,7 +98,7 @@ public:
     void SetShowFPS(bool show) override { showFps_ = show; }
     float GetFPS() const override;
 
-    // The fifteen offered modes: each size from 800 x 600 to 1600 x 1200 at 16, 24 and 32 bits.
+    // The eighteen offered modes: each size from 640 x 480 to 1600 x 1200 at 16, 24 and 32 bits.
     const std::vector<Resolution>& GetAllowedModes() const override { return resolutions_; }
     Resolution DescribeDisplayMode(const DisplayMode& mode) const override;
 

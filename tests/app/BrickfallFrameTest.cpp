@@ -514,7 +514,8 @@ TEST_F(AppFrame, AllowedModesAreEachSizeAtThreeDepthsInOfferedOrder)
 {
     InitApp();
     std::vector<Brickfall::Resolution> expected;
-    for (auto [width, height] : {std::pair{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}})
+    for (auto [width, height] :
+         {std::pair{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}})
         for (int bits : {16, 24, 32})
             expected.push_back({.height = height, .width = width, .bitsPerPixel = bits});
     EXPECT_EQ(app->GetAllowedModes(), expected);

@@ -134,17 +134,17 @@ protected:
     game::OptionsWindow* page = nullptr;
 };
 
-// The device offers 640 x 480 too; the game does not, as the console cannot fit that screen.
-TEST_F(Options, WindowedTheFiveSizesAtTheDesktopsBitsAndOkAppliesTheChosenOne)
+TEST_F(Options, WindowedTheSixSizesAtTheDesktopsBitsAndOkAppliesTheChosenOne)
 {
     Begin(ManyModes());
-    EXPECT_EQ(ModeTexts(), (std::vector<std::string>{"800x600", "1024x768", "1280x1024", "1600x1024", "1600x1200"}));
-    EXPECT_FLOAT_EQ(page->GetSliderStep(), 0.25f);
+    EXPECT_EQ(ModeTexts(),
+              (std::vector<std::string>{"640x480", "800x600", "1024x768", "1280x1024", "1600x1024", "1600x1200"}));
+    EXPECT_FLOAT_EQ(page->GetSliderStep(), 0.2f);
     EXPECT_EQ(Text("resolution text"), "800x600");
-    EXPECT_NEAR(SliderValue("resolution slider"), 0.0f, 0.01f);
+    EXPECT_NEAR(SliderValue("resolution slider"), 0.2f, 0.01f);
 
     Slide("resolution slider", 1.0f);
-    EXPECT_EQ(page->GetSelectedMode(), 4);
+    EXPECT_EQ(page->GetSelectedMode(), 5);
     EXPECT_EQ(Text("resolution text"), "1600x1200");
     EXPECT_TRUE(page->IsModeChangePending());
 
@@ -175,9 +175,10 @@ TEST_F(Options, AFirstStartOnATwentyFourBitDesktopShowsTheWindowsSize)
             modes.push_back({w, h, 60, format});
     Begin(modes, true, Format::R8G8B8);
     EXPECT_EQ(scene.Graphics().GetBitsPerPixel(), 24u);
-    EXPECT_EQ(ModeTexts(), (std::vector<std::string>{"800x600", "1024x768", "1280x1024", "1600x1024", "1600x1200"}));
+    EXPECT_EQ(ModeTexts(),
+              (std::vector<std::string>{"640x480", "800x600", "1024x768", "1280x1024", "1600x1024", "1600x1200"}));
     EXPECT_EQ(Text("resolution text"), "800x600");
-    EXPECT_NEAR(SliderValue("resolution slider"), 0.0f, 0.01f);
+    EXPECT_NEAR(SliderValue("resolution slider"), 0.2f, 0.01f);
 }
 
 TEST_F(Options, FullScreenListsEverySizeAndDepthOnceInDeviceOrder)
@@ -188,14 +189,14 @@ TEST_F(Options, FullScreenListsEverySizeAndDepthOnceInDeviceOrder)
     Click("fullscreen checkbox");
     EXPECT_TRUE(page->IsModeChangePending());
     const std::vector<std::string> texts = ModeTexts();
-    ASSERT_EQ(texts.size(), 11u);
+    ASSERT_EQ(texts.size(), 13u);
     EXPECT_EQ(texts[0], "1024x768x24");
-    EXPECT_EQ(texts[1], "800x600x16");
-    EXPECT_EQ(texts[5], "1600x1200x16");
-    EXPECT_EQ(texts[10], "1600x1200x32");
+    EXPECT_EQ(texts[1], "640x480x16");
+    EXPECT_EQ(texts[6], "1600x1200x16");
+    EXPECT_EQ(texts[12], "1600x1200x32");
     // The first of the refresh-rate twins stands for both.
     EXPECT_EQ(page->GetModes()[1].mode.refreshRate, 60u);
-    EXPECT_FLOAT_EQ(page->GetSliderStep(), 1.0f / 10.0f);
+    EXPECT_FLOAT_EQ(page->GetSliderStep(), 1.0f / 12.0f);
 }
 
 TEST_F(Options, ACurrentModeOutsideTheListLeavesTheTextAndTheSlider)
