@@ -98,7 +98,10 @@ std::unique_ptr<guiWindow> ChoosePlayer()
 
     window->AddChild(Button("new player button", OnPage(20, 190), OnPage(140, 30)));
     window->AddChild(Button("delete player button", OnPage(180, 190), OnPage(140, 30)));
-    Caption(*window, "A new player starts on Medium: $ 1000 to lease machines with.", OnPage(20, 240), OnPage(561, 24));
+    // Two lines where the screen is too narrow for one.
+    guiTextBox* start = Caption(*window, "A new player starts on Medium: $ 1000 to lease machines with.",
+                                OnPage(20, 240), OnPage(561, 48), 1 | 8);
+    start->SetMultiLine(true);
     window->AddChild(Button("continue button", OnPage(440, 360), OnPage(140, 30)));
     return window;
 }
@@ -147,9 +150,11 @@ guiImage* Bar(const char* name, const guiCoord& size, const qwColor& colour)
 std::unique_ptr<guiWindow> CareerStatus()
 {
     auto window = CareerPage("Career Status Window");
-    Caption(*window, "Player", OnPage(20, 10), OnPage(64, 24), 4 | 16);
+    // The captions end where they did at 800 x 600, with room to their left for 640 x 480, where a
+    // text keeps its pixels and the page shrinks.
+    Caption(*window, "Player", OnPage(4, 10), OnPage(80, 24), 4 | 16);
     window->AddChild(Text("user name", OnPage(90, 10), OnPage(200, 24), false));
-    Caption(*window, "Money", OnPage(320, 10), OnPage(64, 24), 4 | 16);
+    Caption(*window, "Money", OnPage(300, 10), OnPage(84, 24), 4 | 16);
     window->AddChild(Text("money", OnPage(390, 10), OnPage(150, 24), false));
     Caption(*window, "Jobs: the ones open to you are lit; those passed turn red.", OnPage(20, 42), OnPage(561, 22));
     auto* jobs = new guiOptionGroup(OnPage(20, 68), OnPage(560, 40));
@@ -173,7 +178,7 @@ std::unique_ptr<guiWindow> CareerStatus()
     const char* const names[] = {"Speed", "Safety", "Accuracy", "Total"};
     for (int i = 0; i < 4; ++i) {
         const float y = 152.0f + 36.0f * static_cast<float>(i);
-        Caption(*window, names[i], OnPage(20, y), OnPage(92, 24), 4 | 16);
+        Caption(*window, names[i], OnPage(4, y), OnPage(108, 24), 4 | 16);
         auto* frame = new guiGroup(OnPage(120.0f, y), OnPage(kCareerBarWidth, 24));
         frame->AddChild(Backdrop(qwColor(0.12f, 0.12f, 0.15f, 1.0f)));
         frame->AddChild(Bar(bars[i], Rel(0, 1), qwColor(0.8f, 0.6f, 0.1f, 1.0f)));
@@ -188,17 +193,19 @@ std::unique_ptr<guiWindow> Contract()
 {
     auto window = CareerPage("Contract Window");
     window->AddChild(Text("title", OnPage(20, 8), OnPage(310, 26), false));
-    // The job's description wraps over several lines; every shipped one fits.
-    guiTextBox* description = Text("description", OnPage(20, 36), OnPage(310, 112), false);
+    // The job's description wraps over several lines; every shipped one fits, at 640 x 480 too,
+    // in the narrow face beside a smaller preview.
+    guiTextBox* description = Text("description", OnPage(20, 36), OnPage(370, 114), false);
+    description->SetFont("fg_mcn14");
     description->SetMultiLine(true);
     description->SetScrollable(false);
     description->SetAlignment(1 | 8);
     window->AddChild(description);
-    auto* preview = new guiImage(OnPage(340, 10), OnPage(240, 120));
+    auto* preview = new guiImage(OnPage(400, 10), OnPage(180, 90));
     preview->SetName("preview");
     window->AddChild(preview);
 
-    Caption(*window, "Lease cost", OnPage(10, 152), OnPage(94, 24), 4 | 16);
+    Caption(*window, "Lease cost", OnPage(0, 152), OnPage(108, 24), 4 | 16);
     window->AddChild(Text("lease cost", OnPage(110, 152), OnPage(120, 24), false));
     Caption(*window, "Pay", OnPage(340, 152), OnPage(54, 24), 4 | 16);
     window->AddChild(Text("mission pay", OnPage(400, 152), OnPage(150, 24), false));
@@ -210,7 +217,7 @@ std::unique_ptr<guiWindow> Contract()
     const char* const names[] = {"Speed", "Safety", "Accuracy"};
     for (int i = 0; i < 3; ++i) {
         const float y = 212.0f + 32.0f * static_cast<float>(i);
-        Caption(*window, names[i], OnPage(20, y), OnPage(84, 24), 4 | 16);
+        Caption(*window, names[i], OnPage(4, y), OnPage(100, 24), 4 | 16);
         // The page sizes the bars in the group's pixels.
         auto* group = new guiGroup(OnPage(110, y), OnPage(kContractGroupWidth, 24));
         group->SetName(groups[i]);
@@ -222,7 +229,7 @@ std::unique_ptr<guiWindow> Contract()
     }
     // The thumb and its track scale with the slider.
     // The contract hides the caption with its slider where a job pays no bonus.
-    Caption(*window, "Bonus", OnPage(20, 308), OnPage(84, 24), 4 | 16)->SetName("bonus caption");
+    Caption(*window, "Bonus", OnPage(4, 308), OnPage(100, 24), 4 | 16)->SetName("bonus caption");
     auto inSlider = [](float x, float y) { return Scaled(x, y, kContractGroupWidth, 20); };
     guiImageParams thumb;
     thumb._Size = inSlider(16, 20);

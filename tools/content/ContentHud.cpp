@@ -116,8 +116,9 @@ std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
     Button(vehicles, "tool down", Px(7, 45), Px(20, 30), omit, "<");
     Button(vehicles, "tool up", Px(197, 45), Px(20, 30), omit, ">");
 
-    // Near the bottom edge at every screen size; the display leaves it where the layout puts it.
-    guiGlyph& radio = Into(Panel(w, "music radio group", guiCoord(0.3f, 1, 0.985f, 1), Px(300, 50), 1 | 32, omit), w);
+    // Near the bottom edge at every screen size; the display leaves it where the layout puts it:
+    // right of the machine panel and left of the radio-in button, at 640 x 480 too.
+    guiGlyph& radio = Into(Panel(w, "music radio group", guiCoord(0.36f, 1, 0.985f, 1), Px(300, 50), 1 | 32, omit), w);
     guiGlyph& stations = Into(Add(radio, new guiOptionGroup(Px(64, 5), Px(146, 20)), "music stations", omit), radio);
     for (int i = 0; i < 5; ++i)
         Switch(stations, "station " + std::to_string(i + 1), Px(30.0f * i, 0), Px(26, 20), {}, std::to_string(i + 1));
@@ -148,8 +149,9 @@ std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
     guiGlyph& radioGroup = Into(Panel(w, "radio group", Px(800, 600), Px(90, 60), 4 | 32, omit), w);
     Button(radioGroup, "radio button", Px(5, 5), Px(80, 50), omit, "Radio in", qwColor(0.85f, 0.3f, 0.25f, 1.0f));
 
-    // The tip box wraps its text; the display makes it as tall as the tip needs.
-    guiGlyph& tips = Into(Panel(w, "tips group", Rel(0.5f, 0.1f), Px(kTipBoxWidth, 60), 2 | 8, omit), w);
+    // The tip box wraps its text; the display makes it as tall as the tip needs. It stands just
+    // below the camera panel, which keeps its pixel height at every size.
+    guiGlyph& tips = Into(Panel(w, "tips group", guiCoord(0.5f, 1, 62.0f, 0), Px(kTipBoxWidth, 60), 2 | 8, omit), w);
     if (guiTextBox* tip = Text(tips, "tips", Px(10, 10), Px(kTipBoxWidth - 20, 40), omit)) {
         tip->SetMultiLine(true);
         tip->SetScrollable(false);
@@ -214,12 +216,13 @@ std::unique_ptr<guiWindow> MissionCompleteLayout(std::string_view omit)
     for (int i = 0; i < 4; ++i) {
         const std::string score = std::string(scores[i]) + " score";
         const std::string bar = std::string(scores[i]) + " bar";
-        Text(w, (std::string(scores[i]) + " label").c_str(), OnScreen(400, 60.0f + 50.0f * i), OnScreen(90, 30), {},
+        // Wide enough for "Accuracy" and "100" at 640 x 480, where a text keeps its pixels.
+        Text(w, (std::string(scores[i]) + " label").c_str(), OnScreen(400, 60.0f + 50.0f * i), OnScreen(100, 30), {},
              scoreCaptions[i]);
-        Text(w, score.c_str(), OnScreen(490, 60.0f + 50.0f * i), OnScreen(44, 30), omit);
-        Image(w, (bar + " frame").c_str(), OnScreen(540, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20),
+        Text(w, score.c_str(), OnScreen(500, 60.0f + 50.0f * i), OnScreen(52, 30), omit);
+        Image(w, (bar + " frame").c_str(), OnScreen(556, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20),
               kResultFrameColour, omit);
-        Image(w, bar.c_str(), OnScreen(540, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20), kResultBarColour, omit);
+        Image(w, bar.c_str(), OnScreen(556, 65.0f + 50.0f * i), OnScreen(kResultBarWidth, 20), kResultBarColour, omit);
     }
     Image(w, "icon", OnScreen(620, 300), OnScreen(128, 128), qwColor(1.0f, 1.0f, 1.0f, 1.0f), omit);
     Image(w, "comments panel", OnScreen(30, 290), OnScreen(560, 220), kResultPanelColour, omit);

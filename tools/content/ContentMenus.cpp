@@ -141,6 +141,9 @@ guiCoord OnSub(float x, float y)
 
 // The columns of a sub-page's rows: the caption, the control, the value it shows.
 constexpr float kCaptionX = 12.0f, kCaptionWidth = 140.0f, kControlX = 160.0f, kValueX = 472.0f;
+// A row's caption ends where kCaptionX + kCaptionWidth does, its box reaching to the page's edge:
+// a text keeps its pixels at every size, and at 640 x 480 the widest needs the room.
+constexpr float kRowCaptionX = 2.0f, kRowCaptionWidth = kCaptionX + kCaptionWidth - kRowCaptionX;
 constexpr float kRowHeight = 24.0f;
 constexpr float kControlsDropWidth = 240.0f;
 
@@ -149,7 +152,7 @@ constexpr float kControlsDropWidth = 240.0f;
 guiSlider* Slider(guiGroup& page, const char* name, const char* caption, float y)
 {
     auto inSlider = [](float px, float py) { return Scaled(px, py, kSliderWidth, 20); };
-    Caption(page, caption, OnSub(kCaptionX, y - 2), OnSub(kCaptionWidth, kRowHeight), 4 | 16);
+    Caption(page, caption, OnSub(kRowCaptionX, y - 2), OnSub(kRowCaptionWidth, kRowHeight), 4 | 16);
     guiImageParams thumb;
     thumb._Size = inSlider(16, 20);
     thumb._ForeColor = kButtonColour;
@@ -166,7 +169,7 @@ guiSlider* Slider(guiGroup& page, const char* name, const char* caption, float y
 // A tick box on a sub-page with its caption on its left.
 void TickBox(guiGroup& page, const char* name, const char* caption, float y)
 {
-    Caption(page, caption, OnSub(kCaptionX, y - 2), OnSub(kCaptionWidth, kRowHeight), 4 | 16);
+    Caption(page, caption, OnSub(kRowCaptionX, y - 2), OnSub(kRowCaptionWidth, kRowHeight), 4 | 16);
     auto* box = new guiCheckBox(OnSub(kControlX, y), OnSub(20, 20));
     box->SetName(name);
     FaceTickBox(*box);

@@ -162,7 +162,9 @@ void LayOutDropDown(guiDropDown& drop, float width, float height, float popupHei
     }
     if (guiWidget* popup = drop.GetDecoratedList()) {
         popup->SetPosition(Rel(0, 1));
-        popup->SetSize(Rel(1, popupHeight / height));
+        // The list's rows keep their pixels at every size, so its height does too: every choice
+        // stays in view on a small screen.
+        popup->SetSize(guiCoord(1, 1, popupHeight, 0));
     }
 }
 

@@ -85,7 +85,7 @@ inline constexpr std::int32_t kListRowHeight = 22;
 
 // Lays a drop-down's parts out as the drop-down would at its first update, in fractions of the
 // drop-down so they follow it at every mode: the field the drop-down's height, a square arrow at
-// its right end, and below it the list, popupHeight pixels high at 800 x 600. width x height is
+// its right end, and below it the list, popupHeight pixels high at every mode. width x height is
 // the drop-down's size there. The field gets a light box behind it and dark text.
 void LayOutDropDown(guiDropDown& drop, float width, float height, float popupHeight);
 
