@@ -169,7 +169,8 @@ void GameWindowMessages::ShowTip(const std::string& text)
     std::string shown = WithBoundKeys(text, Environment::Get().App().GetControls());
     if (m_HelpKeyToTell && !m_IntroPlaying) {
         m_HelpKeyToTell = false;
-        shown = std::string(kHelpKeyLine) + "\n" + shown;
+        // The tip box wraps words and shows no line break, so the help key leads the tip's text.
+        shown = std::string(kHelpKeyLine) + " " + shown;
     }
     SetText(m_Tips, shown);
     FitTipBox();

@@ -534,7 +534,7 @@ TEST_F(DisplayTest, TipsShowTheBoundKeysAndTheFirstTipAfterAnIntroTheHelpKey)
     EXPECT_EQ(Text(*hud, "tips"), "During the flight");
     hud->SetIntroPlaying(false);
     hud->ShowTip("Throttle Up [{Common/Throttle Up}] to drive.");
-    EXPECT_EQ(Text(*hud, "tips"), "F1: help and keys.\nThrottle Up [W] to drive.");
+    EXPECT_EQ(Text(*hud, "tips"), "F1: help and keys. Throttle Up [W] to drive.");
     hud->ShowTip("Brake to stop.");
     EXPECT_EQ(Text(*hud, "tips"), "Brake to stop.");
 }
