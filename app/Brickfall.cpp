@@ -1,5 +1,6 @@
 #include "app/Brickfall.h"
 
+#include "app/AppEnvironments.h"
 #include "app/Services.h"
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
@@ -75,9 +76,7 @@ Brickfall::~Brickfall()
 {
     // After a failed start-up nothing else releases what Init created.
     ReleaseSingletons();
-    qwAudioDevice::SetMessageHandlerRegistrar({});
-    SoundWizard::SetGuiSoundSwitch({});
-    Physics::SetDebugLineSink({});
+    app::EmptyEnvironments();
     game::Environment& environment = game::Environment::Get();
     if (&environment.App() == this)
         environment.SetApp(nullptr);
@@ -168,9 +167,7 @@ void Brickfall::InitSplashAndFonts()
 void Brickfall::InitSoundDevice()
 {
     // The device's end-of-track message goes through this window's handler list.
-    qwAudioDevice::SetMessageHandlerRegistrar([this](std::uint32_t messageId, qwAudioDevice::MessageHandler handler) {
-        AddMessageHandler(messageId, std::move(handler));
-    });
+    app::FillServicesMessages(*this);
     audioDevice_ = qwAudioDevice::GetInstance();
     if (!audioDevice_->Initialize(GetWindow()))
         qw::ShowMessageBox("Unable to Initialize Sound Engine - Continuing Application", GetTitle());
@@ -212,7 +209,7 @@ void Brickfall::InitManagers()
 // after the GUI's click-sound switch is in place, so "SoundMuted" reaches the GUI too).
 void Brickfall::InitSettings()
 {
-    SoundWizard::SetGuiSoundSwitch([](bool on) { With<guiManager>([on](guiManager& gui) { gui.SetSoundOn(on); }); });
+    app::FillServicesGuiSound();
     ReadConfig(kConfigFile);
     settingsRead_ = true;
     LoadControls(kControlsFile);
@@ -265,16 +262,7 @@ void Brickfall::InitPhysics()
     RegisterVehicleKinds();
     // The world asks the application from here on.
     game::Environment::Get().World().SetApp(this);
-    Physics::SetDebugLineSink([](std::unique_ptr<DebugLineVertex[]> vertices, std::uint32_t count) {
-        qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
-        if (!graphics || !vertices)
-            return;
-        static_assert(sizeof(DebugLineVertex) == sizeof(qwDebugLineVertex));
-        std::vector<qwDebugLineVertex> lines(count);
-        for (std::uint32_t i = 0; i < count; ++i)
-            lines[i] = {vertices[i].x, vertices[i].y, vertices[i].z, vertices[i].color};
-        graphics->AddDebugLines(std::move(lines));
-    });
+    app::FillPhysicsDebugLines();
     With<ParticleManager>([](ParticleManager& p) { p.Initialize(); });
     EndPhase("physics and particles");
 }

@@ -1,5 +1,7 @@
 #include "game/base/GameEnvironment.h"
 
+#include "world/level/qwLevelMgr.h"
+
 namespace game {
 
 Environment& Environment::Get()
@@ -12,6 +14,33 @@ AppHooks& Environment::App() const
 {
     static AppHooks none;
     return app_ ? *app_ : none;
+}
+
+IGameWindow& Environment::Display() const
+{
+    // The interface keeps its destructor from callers; this one is never destroyed through it.
+    struct NoDisplay final : IGameWindow
+    {
+    };
+    static NoDisplay none;
+    return display_ ? *display_ : none;
+}
+
+void SetGameDisplay(qwLevelMgr* levels, IGameWindow* display)
+{
+    if (levels)
+        levels->SetGameWindow(display);
+    Environment::Get().SetDisplay(display);
+}
+
+void ForgetGameDisplay(const IGameWindow* display)
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    if (levels && levels->GetGameWindow() == display)
+        levels->SetGameWindow(nullptr);
+    Environment& environment = Environment::Get();
+    if (environment.HasDisplay() && &environment.Display() == display)
+        environment.SetDisplay(nullptr);
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 
 #include "physics/CollisionHandler.h"
 #include "physics/PhantomHandler.h"
+#include "physics/base/PhysicsEnvironment.h"
 #include "platform/physics/Action.h"
 #include "platform/physics/Events.h"
 #include "platform/physics/Geometry.h"
@@ -26,17 +27,6 @@ uint64_t g_lastGeneration = 0;
 // The last collision group handed out; groups of a world that is gone are never handed out again.
 uint32_t g_lastCollisionGroup = 0;
 
-Physics::DebugLineSink& DebugSink()
-{
-    static auto& sink = *new Physics::DebugLineSink(); // never destroyed: ~Brickfall clears it at exit
-    return sink;
-}
-
-Physics::ObjectFinder& Finder()
-{
-    static Physics::ObjectFinder finder;
-    return finder;
-}
 
 void Refused(const char* where)
 {
@@ -69,19 +59,9 @@ Physics::~Physics()
 
 void Physics::SetPrecision(int) {}
 
-void Physics::SetDebugLineSink(DebugLineSink sink)
-{
-    DebugSink() = std::move(sink);
-}
-
-void Physics::SetObjectFinder(ObjectFinder finder)
-{
-    Finder() = std::move(finder);
-}
-
 PhysicalObject* Physics::FindObject(kit::RigidBody* body)
 {
-    return body && Finder() ? Finder()(body) : nullptr;
+    return body ? PhysicsEnvironment::Get().Objects().FindObject(body) : nullptr;
 }
 
 // ---- Stepping ----
@@ -505,8 +485,7 @@ void Physics::DrawDebugLines()
             }
         }
     }
-    if (DebugSink())
-        DebugSink()(std::move(vertices), uint32_t(count));
+    PhysicsEnvironment::Get().DebugLines().DrawLines(std::move(vertices), uint32_t(count));
 }
 
 // ---- Settings ----

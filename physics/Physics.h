@@ -124,10 +124,8 @@ public:
     // last world step (touching solids, then phantom overlaps), in a fixed order.
     PrimitivePairs& GetIntersectingPairs(PrimitivePairs& out) const;
 
-    // Finds the physical object that owns a body, for the phantom events' objects. The world above
-    // installs its lookup; without one every object is null. Kept across Reset.
-    using ObjectFinder = std::function<PhysicalObject*(kit::RigidBody*)>;
-    static void SetObjectFinder(ObjectFinder finder);
+    // Finds the physical object that owns a body, for the phantom events' objects, through the
+    // environment's objects slot (physics/base/PhysicsEnvironment.h); unfilled, every object is null.
     static PhysicalObject* FindObject(kit::RigidBody* body);
 
     void ClearCastBodies();
@@ -145,9 +143,7 @@ public:
                      HitRecord* hitRecord = nullptr);
 
     void DrawDebugLines();
-    // Hands every debug wireframe to its drawer; with none the wireframe is dropped.
-    using DebugLineSink = std::function<void(std::unique_ptr<DebugLineVertex[]> vertices, uint32_t count)>;
-    static void SetDebugLineSink(DebugLineSink sink);
+    // Hands the wireframe to the environment's debug lines slot; unfilled, it is dropped.
 
     void Reset();
     void SetEnabled(bool enabled) { enabled_ = enabled; }

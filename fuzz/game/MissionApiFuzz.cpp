@@ -7,6 +7,7 @@
 // call either runs or raises and is reported once, no script error is left pending, and the level
 // manager holds a live level.
 
+#include "game/base/GameEnvironment.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "game/players/UserManager.h"
@@ -237,7 +238,7 @@ struct Stage
         users = std::make_unique<UserManager>();
         missions = std::make_unique<MissionManager>();
         missions->Pages().SetResultPage(&page);
-        levels->SetGameWindow(&display);
+        game::SetGameDisplay(&*levels, &display);
 
         engine = std::make_unique<qwScriptingEngine>("Scripts");
         engine->RegisterModule("plus", &RegisterPlusModule);

@@ -266,8 +266,7 @@ bool ContractWindow::Begin()
     AppHooks& app = Environment::Get().App();
     app.ShowLoadingTire();
     guiWindow* display = FindOrCreateScreen(kGameWindowName);
-    if (qwLevelMgr* levels = qwLevelMgr::GetInstance())
-        levels->SetGameWindow(dynamic_cast<IHudWindow*>(display));
+    SetGameDisplay(qwLevelMgr::GetInstance(), dynamic_cast<IGameWindow*>(display));
     app.SpinLoadingTire();
     MissionManager* missions = MissionManager::GetInstance();
     const bool created = missions && display && missions->CreateMission(m_Job);

@@ -56,9 +56,7 @@ GameWindow::GameWindow(const std::string& layoutFile) : guiWindow(layoutFile)
 
 GameWindow::~GameWindow()
 {
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    if (levels && levels->GetGameWindow() == this)
-        levels->SetGameWindow(nullptr);
+    ForgetGameDisplay(this);
 }
 
 GameWindow* GameWindow::Find()

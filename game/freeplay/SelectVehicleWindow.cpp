@@ -141,7 +141,7 @@ bool SelectVehicleWindow::Begin()
     if (!display)
         return FailStart(kNotStarted);
     display->SetReturnWindow(this);
-    levels->SetGameWindow(display);
+    SetGameDisplay(levels, display);
     if (const std::string failure = freePlay ? StartFreePlay(*display) : StartTraining(*display); !failure.empty())
         return FailStart(failure);
     gui->ShowWindow(display);

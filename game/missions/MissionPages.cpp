@@ -1,14 +1,14 @@
 #include "game/missions/MissionPages.h"
 
+#include "game/base/GameEnvironment.h"
 #include "game/base/IGameWindow.h"
-#include "world/level/qwLevelMgr.h"
 
 namespace game {
 
 IGameWindow* MissionPages::Display()
 {
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels ? dynamic_cast<IGameWindow*>(levels->GetGameWindow()) : nullptr;
+    Environment& environment = Environment::Get();
+    return environment.HasDisplay() ? &environment.Display() : nullptr;
 }
 
 void MissionPages::ShowResult(const User::MissionScore& record, const std::string& comments, float damages)

@@ -5,17 +5,11 @@
 
 #include "platform/audio/Device.h"
 #include "services/base/FileIterator.h"
+#include "services/base/ServicesEnvironment.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/sound/qwAudioDevice.h"
 
 namespace {
-
-SoundWizard::GuiSoundSwitch& GuiSwitch()
-{
-    // Never destroyed: ~Brickfall clears it at exit, after this function's statics would be gone.
-    static auto& guiSwitch = *new SoundWizard::GuiSoundSwitch();
-    return guiSwitch;
-}
 
 // Removes a sound once it has stopped playing, whether it ran to its end or was paused. It is
 // added only when the sound was started, so a click too short to be seen playing between two
@@ -90,11 +84,6 @@ private:
 SoundWizard::SoundWizard() = default;
 
 SoundWizard::~SoundWizard() = default;
-
-void SoundWizard::SetGuiSoundSwitch(GuiSoundSwitch guiSwitch)
-{
-    GuiSwitch() = std::move(guiSwitch);
-}
 
 void SoundWizard::Initialize(qwAudioDevice* audioDevice, bool use3D)
 {
@@ -418,8 +407,7 @@ void SoundWizard::SetMusicVolume(int level)
 void SoundWizard::SetSoundMuted(bool muted)
 {
     soundMuted_ = muted;
-    if (GuiSwitch())
-        GuiSwitch()(!muted);
+    ServicesEnvironment::Get().GuiSound().SetGuiSoundOn(!muted);
     if (muted)
         for (auto& [number, sound] : sounds_)
             sound->Stop();

@@ -33,15 +33,10 @@ public:
         bool operator==(const SWHandle&) const = default;
     };
 
-    // Switches the GUI's click sounds on or off.
-    using GuiSoundSwitch = std::function<void(bool on)>;
-
     SoundWizard();
     virtual ~SoundWizard();
 
     static SoundWizard* GetInstance() { return qwSingleton<SoundWizard>::GetInstance(); }
-    // Does nothing until the application connects it to the GUI manager.
-    static void SetGuiSoundSwitch(GuiSoundSwitch guiSwitch);
 
     void Initialize(qwAudioDevice* audioDevice, bool use3D);
     void Update(float dt);

@@ -2,26 +2,13 @@
 
 #include "platform/audio/Device.h"
 #include "platform/window/AppEvents.h"
+#include "services/base/ServicesEnvironment.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwPath.h"
-
-#include <mutex>
 
 static_assert(qwAudioDevice::kMusicMessage == window::MSG_MUSIC_END);
 
 namespace {
-
-struct Hooks
-{
-    std::mutex mutex;
-    qwAudioDevice::MessageHandlerRegistrar registrar;
-};
-
-Hooks& GetHooks()
-{
-    static Hooks& hooks = *new Hooks(); // never destroyed: ~Brickfall clears it at exit
-    return hooks;
-}
 
 // Runs on the music feeder thread.
 void PostMusicMessage()
@@ -43,12 +30,6 @@ qwAudioDevice* qwAudioDevice::GetInstance()
     if (!qwSingleton<qwAudioDevice>::GetInstance())
         new qwAudioDevice; // deleted by the application's Shutdown
     return qwSingleton<qwAudioDevice>::GetInstance();
-}
-
-void qwAudioDevice::SetMessageHandlerRegistrar(MessageHandlerRegistrar registrar)
-{
-    std::lock_guard lock(GetHooks().mutex);
-    GetHooks().registrar = std::move(registrar);
 }
 
 bool qwAudioDevice::Initialize(window::Window* window)
@@ -74,15 +55,11 @@ bool qwAudioDevice::Initialize(window::Window* window)
     window::RegisterAppMessages();
     device_->GetMusic().SetEventNotifier(PostMusicMessage);
 
-    MessageHandlerRegistrar registrar;
-    {
-        std::lock_guard lock(GetHooks().mutex);
-        registrar = GetHooks().registrar;
-    }
-    // The handler outlives this object in the application's list, so it finds the live device
+    // The end-of-track message goes through the application's handler list (the services'
+    // environment). The handler outlives this object in that list, so it finds the live device
     // each time instead of keeping a pointer.
-    if (registrar)
-        registrar(kMusicMessage, [](std::uint32_t wParam, std::int32_t lParam) {
+    ServicesEnvironment::Get().Messages().AddMessageHandler(
+        kMusicMessage, [](std::uint32_t wParam, std::int32_t lParam) {
             if (qwAudioDevice* device = qwSingleton<qwAudioDevice>::GetInstance())
                 device->OnMusicMessage(wParam, lParam);
         });

@@ -53,8 +53,6 @@ public:
     static constexpr int EC_USERABORT = 2;
 
     using MessageHandler = std::function<void(std::uint32_t wParam, std::int32_t lParam)>;
-    // Adds a handler for a message id to the application's handler list.
-    using MessageHandlerRegistrar = std::function<void(std::uint32_t messageId, MessageHandler handler)>;
 
     // Which output Initialize opens: the default device, a named one, or a loopback device that
     // mixes only when asked (exact output for tests).
@@ -69,9 +67,6 @@ public:
 
     // The device; created on the first call.
     static qwAudioDevice* GetInstance();
-
-    // Does nothing until the application connects it to its handler list.
-    static void SetMessageHandlerRegistrar(MessageHandlerRegistrar registrar);
 
     void SetOpenOptions(const OpenOptions& options) { options_ = options; }
 

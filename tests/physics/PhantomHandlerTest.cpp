@@ -8,6 +8,7 @@
 
 #include "physics/PhantomHandler.h"
 #include "physics/PhysicalObject.h"
+#include "physics/base/PhysicsEnvironment.h"
 #include "platform/physics/Constraints.h"
 #include "platform/physics/Events.h"
 
@@ -27,24 +28,27 @@ struct Heard
     kit::Primitive* primitive2;
 };
 
-class PhantomHandlerTest : public PhysicsTest
+class PhantomHandlerTest : public PhysicsTest, public IPhysicsObjects
 {
 protected:
     void SetUp() override
     {
         PhysicsTest::SetUp();
-        // The objects of this test own the bodies they are listed with.
-        Physics::SetObjectFinder([this](kit::RigidBody* body) -> PhysicalObject* {
-            for (const auto& [b, object] : owners)
-                if (b == body)
-                    return object;
-            return nullptr;
-        });
+        PhysicsEnvironment::Get().SetObjects(this);
     }
     void TearDown() override
     {
-        Physics::SetObjectFinder(nullptr);
+        PhysicsEnvironment::Get().SetObjects(nullptr);
         PhysicsTest::TearDown();
+    }
+
+    // The objects of this test own the bodies they are listed with.
+    PhysicalObject* FindObject(kit::RigidBody* body) override
+    {
+        for (const auto& [b, object] : owners)
+            if (b == body)
+                return object;
+        return nullptr;
     }
 
     PhantomHandler& Handler() { return *physics->GetPhantomHandler(); }
@@ -134,7 +138,7 @@ TEST_P(PhantomTypeTest, TheOtherObjectsTypeIsTheNonZonesType)
     PhysicalObject* o1 = c.type1 >= 0 ? &Own(one, c.type1) : nullptr;
     PhysicalObject* o2 = c.type2 >= 0 ? &Own(two, c.type2) : nullptr;
     if (!c.finder)
-        Physics::SetObjectFinder(nullptr);
+        PhysicsEnvironment::Get().SetObjects(nullptr);
     std::vector<Heard> heard;
     Handler().AddWatcher(First(one), Listener(heard), 0);
     Handler().HandleEvent(PhantomEvent(First(one), First(two), true));

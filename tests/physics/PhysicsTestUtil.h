@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/Physics.h"
+#include "physics/base/PhysicsEnvironment.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/support/physics/PhysicsScene.h"
 
@@ -21,7 +22,7 @@ protected:
     void TearDown() override
     {
         physics.reset();
-        Physics::SetDebugLineSink(nullptr);
+        PhysicsEnvironment::Get().Reset();
     }
 
     // Whole world steps at the default rate, whatever the accumulator holds.

@@ -354,12 +354,19 @@ TEST_F(PhysicsTest, BadPlaneNormalBecomesUp)
 
 TEST_F(PhysicsTest, DebugLinesOfAZoneBox)
 {
-    std::vector<DebugLineVertex> got;
-    int calls = 0;
-    Physics::SetDebugLineSink([&](std::unique_ptr<DebugLineVertex[]> v, uint32_t n) {
-        ++calls;
-        got.assign(v.get(), v.get() + n);
-    });
+    struct Lines : IPhysicsDebugLines
+    {
+        std::vector<DebugLineVertex> got;
+        int calls = 0;
+        void DrawLines(std::unique_ptr<DebugLineVertex[]> v, uint32_t n) override
+        {
+            ++calls;
+            got.assign(v.get(), v.get() + n);
+        }
+    } lines;
+    PhysicsEnvironment::Get().SetDebugLines(&lines);
+    std::vector<DebugLineVertex>& got = lines.got;
+    int& calls = lines.calls;
     kit::RigidBody* box = physics->CreateBox(2, 4, 6);
     box->SetPosition({10, 0, 0});
     physics->AddPlane(0, {0, 1, 0});

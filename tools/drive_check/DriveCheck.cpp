@@ -15,7 +15,7 @@
 #include "services/control/qwOutput.h"
 #include "services/control/qwWiring.h"
 #include "tools/drive_check/DriveWorld.h"
-#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/VehicleEnvironment.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
 
@@ -323,10 +323,10 @@ int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std:
         return kExitUnknown;
     }
     DriveServices services(ground.get());
-    VehicleWorldServices* previous = &GetVehicleWorldServices();
-    SetVehicleWorldServices(&services);
+    VehicleWorldServices* previous = &VehicleEnvironment::Get().World();
+    VehicleEnvironment::Get().SetWorld(&services);
     const int result = DriveVehicle(options, bindings, held, *physics, out, err);
-    SetVehicleWorldServices(previous);
+    VehicleEnvironment::Get().SetWorld(previous);
     std::fflush(out);
     return result;
 }

@@ -2,7 +2,8 @@
 // What a vehicle needs of the jobsite it drives on: the terrain its hold pins it to, a place for the
 // objects it makes (a crane's cable), its cab interior, exhaust smoke, the graphic detail, and the
 // ground, loose dirt and load mound of the machines that scoop. The
-// world fills one in and installs it; this base answers as if there were no jobsite at all. Each
+// world fills one in and puts it in the vehicles' environment (vehicles/base/VehicleEnvironment.h);
+// this base answers as if there were no jobsite at all. Each
 // operation takes the calling vehicle, so the world can answer from that vehicle's level.
 
 #include "render/math/qwVector3.h"
@@ -74,9 +75,3 @@ public:
         return nullptr;
     }
 };
-
-// Installs the world's services (not owned; it must outlive its installation); null puts back the
-// base, which answers null, false or 0.
-void SetVehicleWorldServices(VehicleWorldServices* services);
-// The installed services, or the base.
-VehicleWorldServices& GetVehicleWorldServices();

@@ -23,7 +23,7 @@
 #include "services/control/qwInput.h"
 #include "services/control/qwOutput.h"
 #include "services/control/qwWiring.h"
-#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/VehicleEnvironment.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ qwVehicle::qwVehicle(const std::string& modelPath)
         holdGroup_ = physics->CreateConstraintGroup();
         holdGeneration_ = physics->GetGeneration();
     }
-    if ((interior_ = GetVehicleWorldServices().CreateInterior(*this)))
+    if ((interior_ = VehicleEnvironment::Get().World().CreateInterior(*this)))
         interior_->Retain();
 }
 
@@ -271,7 +271,7 @@ SoundWizard::SWHandle qwVehicle::CreateVehicleSound(const char* file, bool frequ
 
 bool qwVehicle::LoadInterior(const std::string& modelPath)
 {
-    return interior_ && GetVehicleWorldServices().LoadInterior(*this, interior_, modelPath);
+    return interior_ && VehicleEnvironment::Get().World().LoadInterior(*this, interior_, modelPath);
 }
 
 // ---- Commands and wirings ----
@@ -427,7 +427,7 @@ kit::ConstraintGroup* qwVehicle::GetHoldGroup() const
 
 kit::RigidBody* qwVehicle::GroundBody()
 {
-    PhysicalObject* terrain = GetVehicleWorldServices().FindTerrain(*this);
+    PhysicalObject* terrain = VehicleEnvironment::Get().World().FindTerrain(*this);
     PhysicsBody* ground = terrain ? terrain->GetFirstBody() : nullptr;
     return ground ? ground->GetRigidBody() : nullptr;
 }
@@ -653,7 +653,7 @@ void qwVehicle::SpawnExhaust()
     if (!body)
         return;
     const qwVector3 at = kit::TransformPoint(body->GetMatrix(), smokePoint_);
-    GetVehicleWorldServices().SpawnSmoke(count, at, body->GetLinearVelocity() * 0.9f, qwVector3(0.0f, -0.5f, 0.0f),
+    VehicleEnvironment::Get().World().SpawnSmoke(count, at, body->GetLinearVelocity() * 0.9f, qwVector3(0.0f, -0.5f, 0.0f),
                                          qwVector3(0.0f, 1.0f, 0.0f));
 }
 
@@ -689,7 +689,7 @@ void qwVehicle::OnLoaded()
     AttachPointInBody("vehicle_attachpoint", chassis, vehiclePoint_);
 
     // 2. Exhaust smoke only where the player wants the detail.
-    if (GetVehicleWorldServices().GraphicDetail() > 0 && AttachPointInBody("smokepoint", chassis, smokePoint_))
+    if (VehicleEnvironment::Get().World().GraphicDetail() > 0 && AttachPointInBody("smokepoint", chassis, smokePoint_))
         hasSmokePoint_ = true;
 
     // 3. Stand the model up: its z axis becomes the world's up.

@@ -13,7 +13,7 @@
 #include "services/control/qwOutput.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/base/MachineParts.h"
-#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/VehicleEnvironment.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ Crane::Crane(const std::string& modelPath) : qwVehicle(modelPath)
     // Without a level to take it the cable goes again at once.
     qwRefPtr<Cable> cable(new Cable(this));
     cable->Build();
-    if (GetVehicleWorldServices().AddObject(*this, cable.Get(), true))
+    if (VehicleEnvironment::Get().World().AddObject(*this, cable.Get(), true))
         cable_ = cable.Get();
     else
         cable->ClearCrane();

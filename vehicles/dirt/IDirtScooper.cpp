@@ -13,7 +13,7 @@
 #include "render/math/Matrix.h"
 #include "render/scene/qw3DObject.h"
 #include "services/base/qwRandom.h"
-#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/VehicleEnvironment.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/dirt/ParamSegment.h"
 
@@ -127,7 +127,7 @@ void IDirtScooper::Setup(const ScooperSetup& setup)
         if (setup_.vehicle && setup_.renderObject) {
             LoadOutline outline;
             std::copy(edgePoints_.begin(), edgePoints_.end(), outline.begin());
-            loadMesh_ = GetVehicleWorldServices().CreateLoadMesh(*setup_.vehicle, setup_.renderObject, outline,
+            loadMesh_ = VehicleEnvironment::Get().World().CreateLoadMesh(*setup_.vehicle, setup_.renderObject, outline,
                                                                  *setup_.settings);
         }
     }
@@ -206,7 +206,7 @@ qwVehicle* IDirtScooper::GroundedVehicle() const
 {
     qwVehicle* vehicle = setup_.vehicle;
     // Asked each time: a level's terrain may be replaced while the machine stands in it.
-    return vehicle && RigidOf(setup_.scoopBody) && GetVehicleWorldServices().HasBuiltTerrain(*vehicle) ? vehicle
+    return vehicle && RigidOf(setup_.scoopBody) && VehicleEnvironment::Get().World().HasBuiltTerrain(*vehicle) ? vehicle
                                                                                                        : nullptr;
 }
 
@@ -229,7 +229,7 @@ void IDirtScooper::Dig()
         return;
     if (ClearOfGround(*vehicle, frame))
         return;
-    VehicleWorldServices& world = GetVehicleWorldServices();
+    VehicleWorldServices& world = VehicleEnvironment::Get().World();
     float removed = 0.0f;
     for (const qwVector3& p : GetWorldScoopPoints()) {
         const float depth = world.TerrainHeight(*vehicle, p.x, p.z) - p.y;
@@ -263,7 +263,7 @@ bool IDirtScooper::ClearOfGround(qwVehicle& vehicle, const math::Matrix& frame) 
     const float ey = std::fabs(m[0][1]) * e.x + std::fabs(m[1][1]) * e.y + std::fabs(m[2][1]) * e.z + kMargin;
     const float ez = std::fabs(m[0][2]) * e.x + std::fabs(m[1][2]) * e.y + std::fabs(m[2][2]) * e.z + kMargin;
     // NaN anywhere fails the comparison: the points are then asked one by one.
-    const float ceiling = GetVehicleWorldServices().TerrainCeiling(vehicle, c.x - ex, c.z - ez, c.x + ex, c.z + ez);
+    const float ceiling = VehicleEnvironment::Get().World().TerrainCeiling(vehicle, c.x - ex, c.z - ez, c.x + ex, c.z + ez);
     return c.y - ey > ceiling + kMargin;
 }
 
@@ -276,7 +276,7 @@ void IDirtScooper::Dump(float dt)
     qwVehicle* vehicle = GroundedVehicle();
     if (!vehicle)
         return;
-    VehicleWorldServices& world = GetVehicleWorldServices();
+    VehicleWorldServices& world = VehicleEnvironment::Get().World();
     for (const qwVector3& p : GetWorldScoopPoints())
         if (!(p.y > world.TerrainHeight(*vehicle, p.x, p.z) + kDumpClearance))
             return;
@@ -309,7 +309,7 @@ void IDirtScooper::Pour(float rate, float dt)
         a = ToWorld(frame, dumpPoints_[0]);
         b = ToWorld(frame, dumpPoints_[1]);
     }
-    VehicleWorldServices& world = GetVehicleWorldServices();
+    VehicleWorldServices& world = VehicleEnvironment::Get().World();
     if (setup_.vehicle && segment)
         for (int i = 0; i < clumps; ++i)
             world.QueueDirt(*setup_.vehicle, Lerp(a, b, RandomFloat(1.0f)));
@@ -348,7 +348,7 @@ void IDirtScooper::OnScoopZoneEvent(int direction)
     if (!physics)
         return;
     physics->GetIntersectingPairs(zonePairs_);
-    VehicleWorldServices& world = GetVehicleWorldServices();
+    VehicleWorldServices& world = VehicleEnvironment::Get().World();
     for (const auto& [a, b] : zonePairs_) {
         kit::Primitive* other = a == watchedZone_ ? b : b == watchedZone_ ? a : nullptr;
         if (other && !other->IsPhantom() && world.IsClumpPrimitive(*setup_.vehicle, other))
@@ -362,7 +362,7 @@ void IDirtScooper::PickUpClump(kit::Primitive* clump)
     if (!setup_.vehicle || !(setup_.capacity > load_ + kClumpLoad))
         return;
     AddLoad(kClumpLoad);
-    GetVehicleWorldServices().PickUpClump(*setup_.vehicle, clump);
+    VehicleEnvironment::Get().World().PickUpClump(*setup_.vehicle, clump);
 }
 
 std::vector<qwVector3> IDirtScooper::GetWorldDumpPoints() const

@@ -138,3 +138,8 @@ ScooperLoadMesh* LevelVehicleServices::CreateLoadMesh(qwVehicle& vehicle, qw3DOb
     qwLevel* level = LevelOf(vehicle);
     return level ? CreateDirtLump(*level, node, outline, settings) : nullptr;
 }
+
+PhysicalObject* LevelPhysicsObjects::FindObject(kit::RigidBody* body)
+{
+    return levels_.FindObjectByBody(body);
+}

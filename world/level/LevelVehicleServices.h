@@ -1,8 +1,10 @@
 #pragma once
-// The vehicles' view of the jobsite: each question is answered from the asking vehicle's level (the
-// current level, then the loaded ones; a vehicle being built belongs to none yet and gets the
-// current level). The level manager makes one and installs it for its lifetime.
+// The vehicles' and the physics world's view of the jobsite: each question is answered from the
+// asking vehicle's level (the current level, then the loaded ones; a vehicle being built belongs to
+// none yet and gets the current level). The level manager makes one of each and puts it in the
+// vehicles' and the physics environment for its lifetime.
 
+#include "physics/base/PhysicsEnvironment.h"
 #include "vehicles/base/VehicleWorldServices.h"
 
 class qwLevel;
@@ -39,5 +41,17 @@ private:
     qwLevel* LevelOf(qwVehicle& vehicle) const;
     qwTerrain* BuiltTerrain(qwVehicle& vehicle) const;
 
+    qwLevelMgr& levels_;
+};
+
+// The owners of the physics world's bodies are the level manager's objects.
+class LevelPhysicsObjects final : public IPhysicsObjects
+{
+public:
+    explicit LevelPhysicsObjects(qwLevelMgr& levels) : levels_(levels) {}
+
+    PhysicalObject* FindObject(kit::RigidBody* body) override;
+
+private:
     qwLevelMgr& levels_;
 };

@@ -13,6 +13,8 @@
 #include "render/scene/qwCamera.h"
 #include "render/textures/qwTextureCache.h"
 #include "services/input/qwInputManager.h"
+#include "physics/base/PhysicsEnvironment.h"
+#include "vehicles/base/VehicleEnvironment.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
 #include "world/dirt/MagicDirt.h"
@@ -84,17 +86,19 @@ qwLevelMgr::qwLevelMgr()
         std::shared_ptr<qwLevel> level = current_;
         return level ? level->OnDeviceInput(device, control, value) : true;
     });
-    Physics::SetObjectFinder([this](kit::RigidBody* body) { return FindObjectByBody(body); });
+    physicsObjects_ = std::make_unique<LevelPhysicsObjects>(*this);
+    PhysicsEnvironment::Get().SetObjects(physicsObjects_.get());
     vehicleServices_ = std::make_unique<LevelVehicleServices>(*this);
-    SetVehicleWorldServices(vehicleServices_.get());
+    VehicleEnvironment::Get().SetWorld(vehicleServices_.get());
     WorldEnvironment::Get().SetJobsite(&jobsite_);
 }
 
 qwLevelMgr::~qwLevelMgr()
 {
-    Physics::SetObjectFinder({});
-    if (&GetVehicleWorldServices() == vehicleServices_.get())
-        SetVehicleWorldServices(nullptr);
+    if (&PhysicsEnvironment::Get().Objects() == physicsObjects_.get())
+        PhysicsEnvironment::Get().SetObjects(nullptr);
+    if (&VehicleEnvironment::Get().World() == vehicleServices_.get())
+        VehicleEnvironment::Get().SetWorld(nullptr);
     if (qwInputManager* input = qwSingleton<qwInputManager>::GetInstance()) {
         input->SetKeyCallback([](int, bool) { return false; });
         input->SetDeviceCallback([](int, int, int) { return true; });

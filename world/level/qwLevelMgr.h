@@ -27,6 +27,7 @@
 
 class IHudWindow;
 class PhysicalObject;
+class LevelPhysicsObjects;
 class VehicleWorldServices;
 class qwLevel;
 class qwScene;
@@ -158,6 +159,7 @@ private:
     std::vector<qwLevel*> loaded_; // not owning
     LevelJobsite jobsite_{*this};
     std::unique_ptr<VehicleWorldServices> vehicleServices_;
+    std::unique_ptr<LevelPhysicsObjects> physicsObjects_;
     LevelListeners destroyedListeners_;
     Frames frames_;
     std::int32_t texturesBefore_ = 0; // the texture cache's last number when the level was set

@@ -5,6 +5,7 @@
 // Continue leads back and writes the players file; and a mission script that fails, which brings
 // the player back to the contract.
 
+#include "game/base/GameEnvironment.h"
 #include "game/career/CareerStatusWindow.h"
 #include "game/career/ChoosePlayerWindow.h"
 #include "game/career/ContractWindow.h"
@@ -95,7 +96,7 @@ protected:
     {
         game::SetShowGameDisplay(nullptr);
         missions->ReleaseMission();
-        levels.SetGameWindow(nullptr);
+        game::SetGameDisplay(&levels, nullptr);
         levels.Reset();
         ScriptedCareerTest::TearDown();
         meshes->Clear();

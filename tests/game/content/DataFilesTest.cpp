@@ -6,6 +6,7 @@
 #include "tests/app/AppHarness.h"
 #include "tests/game/content/GameFolder.h"
 
+#include "game/base/GameEnvironment.h"
 #include "game/career/CareerStatusWindow.h"
 #include "game/career/ChoosePlayerWindow.h"
 #include "game/career/ContractWindow.h"
@@ -257,7 +258,7 @@ TEST_F(DataStartUp, EveryFileTheJobsitesAndMissionsOpenIsInTheGameFolder)
     ASSERT_NE(display, nullptr);
     qwLevelMgr& levels = managers->levels;
     MissionManager& missions = managers->missions;
-    levels.SetGameWindow(display);
+    game::SetGameDisplay(&levels, display);
     const std::vector<qwLevelMgr::LevelDetail> jobsites = levels.EnumAvailable();
     const std::vector<MissionDetail> jobs = missions.EnumAvailable();
     EXPECT_GE(jobsites.size(), 4u);
@@ -272,7 +273,7 @@ TEST_F(DataStartUp, EveryFileTheJobsitesAndMissionsOpenIsInTheGameFolder)
     }
     for (const MissionDetail& job : jobs) {
         levels.SetGameMode(job.training >= 0 ? game::GameWindow::kTraining : game::GameWindow::kCareer);
-        levels.SetGameWindow(display);
+        game::SetGameDisplay(&levels, display);
         const std::size_t before = opened.size();
         EXPECT_TRUE(missions.CreateMission(job)) << job.name;
         display->Show(true);

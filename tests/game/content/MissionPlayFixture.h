@@ -8,6 +8,7 @@
 #include "tests/game/content/MissionScriptsFixture.h"
 #include "tests/game/display/JobsiteFixture.h"
 
+#include "game/base/GameEnvironment.h"
 #include "game/missions/Mission.h"
 #include "gui/drawing/guiImage.h"
 
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         missions.ReleaseMission();
-        levels.SetGameWindow(nullptr);
+        game::SetGameDisplay(&levels, nullptr);
         levels.Reset();
         scripts.reset();
         JobsiteTest::TearDown();
@@ -65,7 +66,7 @@ protected:
         if (!hud)
             return nullptr;
         hud->SetReturnWindow(nullptr);
-        levels.SetGameWindow(hud);
+        game::SetGameDisplay(&levels, hud);
         if (!missions.CreateMission(detail))
             return nullptr;
         hud->Show(true);

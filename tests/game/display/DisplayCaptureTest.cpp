@@ -3,6 +3,7 @@
 // rasteriser) and saved as screenshots in the build tree, where a developer can look at them. They are not compared
 // with reference pictures; a cheap check on the saved files catches a blank, single-colour or unchanged frame.
 
+#include "game/base/GameEnvironment.h"
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
 #include "game/display/MissionCompleteWindow.h"
@@ -71,7 +72,7 @@ protected:
     {
         if (terrain)
             terrain->Release();
-        levels.SetGameWindow(nullptr);
+        game::SetGameDisplay(&levels, nullptr);
         levels.DeleteLevel();
         game::ClearScreens();
         GuiGlTest::TearDown();
@@ -143,7 +144,7 @@ TEST_F(DisplayCapture, TheCareerDisplayAndTheResultPageDrawDistinctFullPictures)
     levels.SetLevel(level.get(), false);
     auto* display = dynamic_cast<game::GameWindow*>(game::FindOrCreateScreen(game::GameWindow::kName));
     ASSERT_NE(display, nullptr);
-    levels.SetGameWindow(display);
+    game::SetGameDisplay(&levels, display);
     MissionDetail detail;
     detail.id = 1;
     detail.pay = 2000;

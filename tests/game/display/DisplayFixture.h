@@ -135,7 +135,7 @@ protected:
     }
     void TearDown() override
     {
-        levels.SetGameWindow(nullptr);
+        game::SetGameDisplay(&levels, nullptr);
         game::ClearScreens();
         game::SetMenuSound(nullptr);
         game::Environment::Get().SetApp(nullptr);
@@ -159,7 +159,7 @@ protected:
         auto* window = static_cast<game::GameWindow*>(game::FindOrCreateScreen(game::GameWindow::kName));
         if (!window)
             return nullptr;
-        levels.SetGameWindow(window);
+        game::SetGameDisplay(&levels, window);
         window->Show(true);
         Gui().ShowWindow(window);
         sound.calls.clear();

@@ -4,6 +4,7 @@
 // current level on a flat 128 m terrain whose static and watch cameras answer with numbered names.
 // Vehicles are made through the level manager, as the job starts and the scripts make them.
 
+#include "game/base/GameEnvironment.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
@@ -75,7 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        levels.SetGameWindow(nullptr);
+        game::SetGameDisplay(&levels, nullptr);
         levels.DeleteLevel();
         qwVehicle::SetControlBindings(nullptr);
         level.reset();

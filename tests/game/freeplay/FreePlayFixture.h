@@ -168,7 +168,7 @@ protected:
     void TearDown() override
     {
         missions->ReleaseMission();
-        levels.SetGameWindow(nullptr);
+        game::SetGameDisplay(&levels, nullptr);
         levels.Reset();
         ScriptedCareerTest::TearDown();
         meshes->Clear();

@@ -5,6 +5,7 @@
 // scripts with "plus" defined as the game defines it. A script mission class "Counting" appends
 // its name to the list "ticks" on every Tick and records its zone events in "zoneEvents".
 
+#include "game/base/GameEnvironment.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "game/players/UserManager.h"
@@ -29,7 +30,7 @@ protected:
         users = std::make_unique<UserManager>();
         missions = std::make_unique<MissionManager>();
         missions->Pages().SetResultPage(&page);
-        levels->SetGameWindow(&display);
+        game::SetGameDisplay(&*levels, &display);
         scripts = std::make_unique<ScriptSession>();
         ASSERT_TRUE(scripts->StartLikeTheGame(dir)) << scripts->AllErrors();
         ASSERT_TRUE(Run("import Missions\n"
@@ -51,7 +52,7 @@ protected:
     void TearDown() override
     {
         scripts.reset();
-        levels->SetGameWindow(nullptr);
+        game::SetGameDisplay(&*levels, nullptr);
         missions.reset();
         users.reset();
         delete qwSingleton<qwFileManager>::GetInstance();

@@ -423,7 +423,7 @@ class WithoutTheirObjects : public MissionTest, public ::testing::WithParamInter
 
 TEST_P(WithoutTheirObjects, DoNothingAndAnswerEmpty)
 {
-    levels->SetGameWindow(nullptr);
+    game::SetGameDisplay(&*levels, nullptr);
     const EmptyCall& c = GetParam();
     ASSERT_TRUE(Run(std::string("result = repr(") + c.call + ")\n")) << Errors();
     EXPECT_EQ(Eval("result").cast<std::string>(), c.expected) << c.call;

@@ -3,6 +3,7 @@
 // destroyed them first, and at the engine's shut-down), closing by name, the fades, and the
 // display's intro switch.
 
+#include "game/base/GameEnvironment.h"
 #include "tests/game/scripting/ScriptFixture.h"
 
 #include "gui/core/guiUpdateContext.h"
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        levels.SetGameWindow(nullptr);
+        game::SetGameDisplay(&levels, nullptr);
         // The engine goes first, as in the game: its shut-down takes the scripts' windows out.
         session.reset();
         scene.Stop();
@@ -242,7 +243,7 @@ TEST_F(ScriptGui, SetIntroPlayingReachesTheDisplayWhenThereIsOne)
 {
     EXPECT_TRUE(Run("plus.setIntroPlaying(1)\n")) << "without a display nothing happens";
     RecordingDisplay display;
-    levels.SetGameWindow(&display);
+    game::SetGameDisplay(&levels, &display);
     EXPECT_TRUE(Run("plus.setIntroPlaying(1)\nplus.setIntroPlaying(False)\n"));
     EXPECT_EQ(display.log, (std::vector<std::string>{"SetIntroPlaying 1", "SetIntroPlaying 0"}));
     EXPECT_TRUE(errors().empty()) << AllErrors();

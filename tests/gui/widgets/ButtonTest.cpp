@@ -10,6 +10,7 @@
 #include "tests/gui/manager/ManagerTestUtil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/render/ImageWriters.h"
+#include "services/base/ServicesEnvironment.h"
 
 #include <algorithm>
 
@@ -278,7 +279,13 @@ TEST_F(Button, EachPressPlaysTheClickSoundWhileSoundsAreOn)
     guiButton* button = AddPlain();
     auto* box = Add(new guiCheckBox(guiCoord(300, 100), guiCoord(20, 20)));
     SoundWizard sound;
-    SoundWizard::SetGuiSoundSwitch([this](bool on) { Gui().SetSoundOn(on); });
+    struct GuiSound : IServicesGuiSound
+    {
+        guiManager& gui;
+        explicit GuiSound(guiManager& g) : gui(g) {}
+        void SetGuiSoundOn(bool on) override { gui.SetSoundOn(on); }
+    } guiSound(Gui());
+    ServicesEnvironment::Get().SetGuiSound(&guiSound);
     input.Click(150, 125);
     input.Click(310, 110);
     EXPECT_EQ(sounds, (std::vector<std::string>{"Sounds\\button_click.wav", "Sounds\\button_click.wav"}));
@@ -296,7 +303,7 @@ TEST_F(Button, EachPressPlaysTheClickSoundWhileSoundsAreOn)
     input.MoveTo(150, 125);
     input.Press();
     EXPECT_EQ(sounds.size(), 2u);
-    SoundWizard::SetGuiSoundSwitch({});
+    ServicesEnvironment::Get().SetGuiSound(nullptr);
 }
 
 TEST_F(Button, ACheckBoxTogglesOnEachPressAndADisabledOnePassesThePressOn)

@@ -2,6 +2,7 @@
 
 #include "platform/window/AppEvents.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/base/ServicesEnvironment.h"
 
 #include <thread>
 
@@ -18,14 +19,12 @@ bool EndsWith(const std::string& s, const std::string& tail)
 // A sound manager whose music messages travel the real road: the feeder posts the window layer's
 // message, the test's loop takes it from the queue and calls the handler that the device
 // registered, as the application's pump does.
-class MusicTest : public SoundFixture
+class MusicTest : public SoundFixture, public IServicesMessages
 {
 protected:
     void SetUp() override
     {
-        qwAudioDevice::SetMessageHandlerRegistrar([this](std::uint32_t id, qwAudioDevice::MessageHandler handler) {
-            handlers.emplace_back(id, std::move(handler));
-        });
+        ServicesEnvironment::Get().SetMessages(this);
         SoundFixture::SetUp();
         ASSERT_EQ(handlers.size(), 1u);
         EXPECT_EQ(handlers[0].first, 0x8001u);
@@ -37,7 +36,12 @@ protected:
     void TearDown() override
     {
         SoundFixture::TearDown();
-        qwAudioDevice::SetMessageHandlerRegistrar(nullptr);
+        ServicesEnvironment::Get().SetMessages(nullptr);
+    }
+
+    void AddMessageHandler(std::uint32_t id, MessageHandler handler) override
+    {
+        handlers.emplace_back(id, std::move(handler));
     }
 
     // Takes every waiting event and dispatches the music messages; returns how many it dispatched.

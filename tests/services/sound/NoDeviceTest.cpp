@@ -7,6 +7,7 @@
 #include "services/sound/qwAudioDevice.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/audio/AudioWriter.h"
+#include "services/base/ServicesEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,20 @@ TEST(NoDeviceTest, EveryCallIsAHarmlessNoOp)
     spec.format = bftest::AudioFormat::Ogg;
     ASSERT_TRUE(bftest::WriteTone(dir.Path() / "music/1.ogg", spec));
 
-    int registered = 0;
-    qwAudioDevice::SetMessageHandlerRegistrar([&](std::uint32_t, qwAudioDevice::MessageHandler) { ++registered; });
+    struct Messages : IServicesMessages
+    {
+        int registered = 0;
+        void AddMessageHandler(std::uint32_t, MessageHandler) override { ++registered; }
+    } messages;
+    const int& registered = messages.registered;
+    ServicesEnvironment::Get().SetMessages(&messages);
     qwAudioDevice device;
     qw::DiagnosticsCapture capture;
     EXPECT_FALSE(device.Initialize(nullptr));
     EXPECT_FALSE(capture.output.empty());
     EXPECT_FALSE(device.IsInitialized());
     EXPECT_EQ(registered, 0);
-    qwAudioDevice::SetMessageHandlerRegistrar(nullptr);
+    ServicesEnvironment::Get().SetMessages(nullptr);
 
     std::unique_ptr<audio::Sound> sound;
     EXPECT_EQ(device.CreateSound(sound, dir.Str() + "/a.wav", 0x80, 0, 1), qwAudioResult::CO_E_NOTINITIALIZED);

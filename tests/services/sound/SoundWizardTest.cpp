@@ -1,6 +1,7 @@
 #include "tests/services/sound/SoundTestSupport.h"
 
 #include "services/base/qwDiagnostics.h"
+#include "services/base/ServicesEnvironment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,8 +243,13 @@ INSTANTIATE_TEST_SUITE_P(Distances, MaxDistanceTest,
 
 TEST_F(SoundWizardTest, MutingStopsALoopAndUnmutingDoesNotRestartIt)
 {
-    std::vector<bool> guiClicks;
-    SoundWizard::SetGuiSoundSwitch([&](bool on) { guiClicks.push_back(on); });
+    struct GuiSound : IServicesGuiSound
+    {
+        std::vector<bool> clicks;
+        void SetGuiSoundOn(bool on) override { clicks.push_back(on); }
+    } guiSound;
+    const std::vector<bool>& guiClicks = guiSound.clicks;
+    ServicesEnvironment::Get().SetGuiSound(&guiSound);
     const SWHandle engine = Make(Tone("engine.wav", 0.5));
     wizard.LoopSound(engine, 0);
     ASSERT_TRUE(wizard.IsPlaying(engine));
@@ -254,7 +260,7 @@ TEST_F(SoundWizardTest, MutingStopsALoopAndUnmutingDoesNotRestartIt)
     wizard.SetSoundMuted(false);
     EXPECT_FALSE(wizard.IsPlaying(engine));
     EXPECT_EQ(guiClicks, (std::vector<bool>{false, true}));
-    SoundWizard::SetGuiSoundSwitch(nullptr);
+    ServicesEnvironment::Get().SetGuiSound(nullptr);
 }
 
 TEST_F(SoundWizardTest, PlaySoundResumesAndNeverRestartsButLoopSoundRewinds)

@@ -17,6 +17,7 @@
 #include "tools/content/ModelBuilder.h"
 #include "tools/drive_check/DriveWorld.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "vehicles/base/VehicleEnvironment.h"
 
 namespace bftest {
 
@@ -44,12 +45,12 @@ VehicleStage::VehicleStage(const std::filesystem::path& folder, VehicleWorldServ
         sounds.Initialize(&device, true);
     bindings.AddDefaultControls();
     qwVehicle::SetControlBindings(&bindings);
-    SetVehicleWorldServices(&services);
+    VehicleEnvironment::Get().SetWorld(&services);
 }
 
 VehicleStage::~VehicleStage()
 {
-    SetVehicleWorldServices(nullptr);
+    VehicleEnvironment::Get().SetWorld(nullptr);
     qwVehicle::SetControlBindings(nullptr);
     if (audio) {
         sounds.Shutdown();

@@ -17,6 +17,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/vehicles/base/MachineContentFixture.h"
 #include "tools/drive_check/DriveCheck.h"
+#include "vehicles/base/VehicleEnvironment.h"
 
 namespace vehicle_test {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(DriveTest, ThrottleForTenSecondsPrintsTwentyOneLinesAndGoesTenMetres)
     EXPECT_GE(std::hypot(x, z), 10.0f);
     EXPECT_GT(std::stof(rows[10][5]), 5.0f); // km/h at 5 s
     // The services the test installed are back.
-    EXPECT_EQ(&GetVehicleWorldServices(), &services);
+    EXPECT_EQ(&VehicleEnvironment::Get().World(), &services);
 }
 
 TEST_F(DriveTest, JointsAreListedByName)

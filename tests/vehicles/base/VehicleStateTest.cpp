@@ -20,6 +20,7 @@
 #include "tests/support/physics/PhysicsScene.h"
 #include "tests/vehicles/base/VehicleTestFixture.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "vehicles/base/VehicleEnvironment.h"
 
 namespace vehicle_test {
 namespace {
@@ -387,7 +388,7 @@ TEST_F(VehicleTest, AModelWithoutAChassisGivesAnInertVehicle)
 
 TEST_F(VehicleTest, NoServicesNoSmokeNoInteriorNoHold)
 {
-    SetVehicleWorldServices(nullptr);
+    VehicleEnvironment::Get().SetWorld(nullptr);
     bftest::TerrainFixture ground;
     qwVehicle* v = Spawn("TestSedan", {}, {}, 0.0f, 0.0f);
     ASSERT_TRUE(v && v->GetKitVehicle());

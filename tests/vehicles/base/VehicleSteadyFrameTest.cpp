@@ -4,6 +4,7 @@
 #include "platform/physics/Constraints.h"
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/vehicles/base/VehicleTestFixture.h"
+#include "vehicles/base/VehicleEnvironment.h"
 
 namespace vehicle_test {
 namespace {
@@ -28,12 +29,12 @@ protected:
     {
         VehicleTest::SetUp();
         counting.terrain = nullptr;
-        SetVehicleWorldServices(&counting);
+        VehicleEnvironment::Get().SetWorld(&counting);
     }
     void TearDown() override
     {
         VehicleTest::TearDown();
-        SetVehicleWorldServices(nullptr);
+        VehicleEnvironment::Get().SetWorld(nullptr);
     }
 
     qwVehicle* Make()

@@ -17,6 +17,7 @@
 #include "physics/Controller.h"
 #include "physics/PhysicalObject.h"
 #include "physics/PhysicsBody.h"
+#include "physics/base/PhysicsEnvironment.h"
 #include "platform/physics/RigidBody.h"
 #include "services/base/qwRandom.h"
 #include "tests/vehicles/base/MachineContentFixture.h"
@@ -36,7 +37,7 @@ constexpr int kExtendKey = 72, kRetractKey = 80, kRaiseArmKey = 71, kLowerArmKey
 
 inline const char* const kWreckingBallModel = "Resources/CraneWreckingBall/CraneWreckingBall.qmf";
 
-class CraneTest : public MachineContentTest
+class CraneTest : public MachineContentTest, public IPhysicsObjects
 {
 protected:
     void SetUp() override
@@ -48,23 +49,27 @@ protected:
         CraneSpecialCow::SetSoundTimer(0.0f);
         SeedRandom(12345);
         MakeGround();
-        Physics::SetObjectFinder([this](kit::RigidBody* body) -> PhysicalObject* {
-            for (auto& v : vehicles)
-                if (v && v->OwnsRigidBody(body))
-                    return v.Get();
-            for (auto& load : loads)
-                if (load && load->OwnsRigidBody(body))
-                    return load.get();
-            return nullptr;
-        });
+        PhysicsEnvironment::Get().SetObjects(this);
     }
 
     void TearDown() override
     {
-        Physics::SetObjectFinder(nullptr);
+        PhysicsEnvironment::Get().SetObjects(nullptr);
         services.ReleaseObjects();
         loads.clear();
         MachineContentTest::TearDown();
+    }
+
+    // The cranes and loads of this test own their bodies.
+    PhysicalObject* FindObject(kit::RigidBody* body) override
+    {
+        for (auto& v : vehicles)
+            if (v && v->OwnsRigidBody(body))
+                return v.Get();
+        for (auto& load : loads)
+            if (load && load->OwnsRigidBody(body))
+                return load.get();
+        return nullptr;
     }
 
     // A kind by its factory name at (x, z), settled for a second; null when the factory made

@@ -10,7 +10,7 @@
 #include "render/scene/qwCamera.h"
 #include "tests/world/level/LevelFixture.h"
 #include "world/props/TreeManager.h"
-#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/VehicleEnvironment.h"
 #include "world/base/IHudWindow.h"
 #include "world/particles/ParticleManager.h"
 
@@ -376,11 +376,11 @@ TEST_F(LevelTest, HooksGoBackToTheirDefaultsWithTheManager)
     levels->SetLevel(level.get(), false);
     PhysicalObject* box = AddBox(*level, {0, 5, 0});
     EXPECT_EQ(Physics::FindObject(Body(box)), box);
-    VehicleWorldServices& installed = GetVehicleWorldServices();
+    VehicleWorldServices& installed = VehicleEnvironment::Get().World();
     EXPECT_NE(typeid(installed), typeid(VehicleWorldServices));
     levels.reset();
     EXPECT_EQ(Physics::FindObject(Body(box)), nullptr);
-    VehicleWorldServices& base = GetVehicleWorldServices();
+    VehicleWorldServices& base = VehicleEnvironment::Get().World();
     EXPECT_EQ(typeid(base), typeid(VehicleWorldServices));
     EXPECT_FALSE(level->IsDestroyed()) << "the test still holds it";
 }

@@ -12,7 +12,7 @@
 #include "tests/support/heap/HeapCounter.h"
 #include "tests/support/render/ImageWriters.h"
 #include "tests/world/level/LevelFixture.h"
-#include "vehicles/base/VehicleWorldServices.h"
+#include "vehicles/base/VehicleEnvironment.h"
 #include "world/particles/ParticleManager.h"
 
 namespace bftest {
@@ -407,7 +407,7 @@ TEST_F(Particles, WithoutACurrentLevelEmittersHangNowhere)
 TEST_F(Particles, VehicleSmokeBecomesASmokeEffect)
 {
     auto level = MakeCurrent();
-    GetVehicleWorldServices().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
+    VehicleEnvironment::Get().World().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
     ASSERT_EQ(particles->GetRecords().size(), 1u);
     const ParticleManager::Record& record = particles->GetRecords()[0];
     EXPECT_EQ(record.effect, 1);
@@ -434,7 +434,7 @@ TEST_F(Particles, ASteadyStreamOfEffectsAllocatesNothing)
     SeedRandom(1);
     static const std::string hopper[3] = {"hopper1.tga", "hopper2.tga", "hopper3.tga"};
     const auto frame = [&] {
-        GetVehicleWorldServices().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
+        VehicleEnvironment::Get().World().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
         for (int i = 0; i < 3; ++i)
             particles->SpawnHopperDirt(hopper[i], 6 + i, 5, {0, 5, 0}, {1, 1, 1}, {0, -3, 0}, {0.2f, 0.2f, 0.2f}, 0.3f,
                                        0.3f, 0.0f, 0.0f);
@@ -456,7 +456,7 @@ TEST_F(Particles, ASteadyStreamOfEffectsAllocatesNothing)
             particles->SpawnHopperDirt(hopper[0], 6, 5, {0, 5, 0}, {1, 1, 1}, {0, -3, 0}, {0.2f, 0.2f, 0.2f}, 0.3f,
                                        0.3f, 0.0f, 0.0f);
         else
-            GetVehicleWorldServices().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
+            VehicleEnvironment::Get().World().SpawnSmoke(2, {1, 2, 3}, {0, 1, 0}, {0, -0.5f, 0}, {0, 1, 0});
     };
     const int otherEffect = firstIsSmoke ? 6 : 1;
     std::size_t wornBefore = records.size();
@@ -505,7 +505,7 @@ TEST_F(Particles, APreparedPoolStartsEveryEffectWithoutAllocating)
         const qwVector3 at{1, 2, 3}, up{0, 1, 0}, none{0, 0, 0};
         switch (f++ % 5) {
         case 0:
-            GetVehicleWorldServices().SpawnSmoke(2, at, up, {0, -0.5f, 0}, up);
+            VehicleEnvironment::Get().World().SpawnSmoke(2, at, up, {0, -0.5f, 0}, up);
             break;
         case 1:
             particles->SpawnWoodDust(2, at, up, none, none);
