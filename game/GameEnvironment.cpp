@@ -26,6 +26,12 @@ IGameWindow& Environment::Display() const
     return display_ ? *display_ : none;
 }
 
+MenuSound& Environment::Sound() const
+{
+    static MenuSound soundManager;
+    return sound_ ? *sound_ : soundManager;
+}
+
 void SetGameDisplay(qwLevelMgr* levels, IGameWindow* display)
 {
     if (levels)

@@ -8,6 +8,7 @@
 
 #include "game/base/AppHooks.h"
 #include "game/base/IGameWindow.h"
+#include "game/base/MenuSound.h"
 #include "world/base/WorldEnvironment.h"
 
 class qwLevelMgr;
@@ -30,14 +31,18 @@ public:
     IGameWindow& Display() const;
     // Whether a display is in (the missions skip their display work without one).
     bool HasDisplay() const { return display_ != nullptr; }
+    // The sounds and music of the screens; unfilled, the sound manager's (MenuSound's base).
+    MenuSound& Sound() const;
 
     // Each puts its slot in (null puts the do-nothing base back).
     void SetApp(AppHooks* app) { app_ = app; }
     void SetDisplay(IGameWindow* display) { display_ = display; }
+    void SetSound(MenuSound* sound) { sound_ = sound; }
 
 private:
     AppHooks* app_ = nullptr;
     IGameWindow* display_ = nullptr;
+    MenuSound* sound_ = nullptr;
 };
 
 // Hands the display to the level manager (when there is one) as its game window, so the world sees

@@ -2,7 +2,6 @@
 
 #include "game/base/GameEnvironment.h"
 #include "game/base/WidgetSteps.h"
-#include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
@@ -109,7 +108,7 @@ void GameWindow::PrepareForJob()
     EnableSwitchTool(false);
     m_Camera.ForgetFreeCamera();
     if (!Environment::Get().App().IsInterfaceMusicMuted())
-        GetMenuSound().StopMusic();
+        Environment::Get().Sound().StopMusic();
     RefreshRadio(false);
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     const float w = graphics ? static_cast<float>(graphics->GetScreenWidth()) : 800.0f;
@@ -127,7 +126,7 @@ void GameWindow::PrepareForJob()
 
 void GameWindow::Close()
 {
-    MenuSound& sound = GetMenuSound();
+    MenuSound& sound = Environment::Get().Sound();
     sound.StopMusic();
     if (!Environment::Get().App().IsInterfaceMusicMuted())
         sound.PlayMusic(kInterfaceMusic);

@@ -3,7 +3,6 @@
 #include "game/base/GameEnvironment.h"
 #include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
-#include "game/menu/MenuSound.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
 #include "gui/drawing/guiText.h"
@@ -229,7 +228,7 @@ bool GameWindowMessages::RadioIn()
 {
     const int player = RandomInt(3);
     const int supervisor = RandomInt(3);
-    GetMenuSound().PlaySequenceOnce(m_PlayerRadioIn[player], "", m_SupervisorRadioIn[supervisor]);
+    Environment::Get().Sound().PlaySequenceOnce(m_PlayerRadioIn[player], "", m_SupervisorRadioIn[supervisor]);
     m_Window.ArmEndCountdown(kRadioInSeconds);
     return true;
 }

@@ -4,7 +4,7 @@
 #include "game/base/WidgetSteps.h"
 #include "game/display/GameWindow.h"
 
-#include "game/menu/MenuSound.h"
+#include "game/base/GameEnvironment.h"
 #include "game/missions/MissionManager.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
@@ -301,7 +301,7 @@ void GameWindowPanels::ReplaceFreePlayVehicle(qwLevel& level, int number)
 void GameWindowPanels::SpecialVehicle()
 {
     SwitchVehicle(kSpecialVehicle);
-    GetMenuSound().PlayOnce(kSpecialSound);
+    Environment::Get().Sound().PlayOnce(kSpecialSound);
     SetText(m_VehicleText, "Cow");
 }
 
@@ -373,9 +373,9 @@ void GameWindowPanels::PauseMusic(bool paused)
     if (!IsMusicOn())
         return;
     if (paused)
-        GetMenuSound().StopMusic();
+        Environment::Get().Sound().StopMusic();
     else
-        GetMenuSound().ResumeMusic();
+        Environment::Get().Sound().ResumeMusic();
 }
 
 bool GameWindowPanels::OnRadioSwitch()
@@ -396,7 +396,7 @@ bool GameWindowPanels::OnRadioSwitch()
             }
         return true;
     }
-    GetMenuSound().StopMusic();
+    Environment::Get().Sound().StopMusic();
     SetText(m_Frequency, "");
     m_StationPreset = 0;
     for (int i = 1; i <= kStationBoxes; ++i)
@@ -432,7 +432,7 @@ bool GameWindowPanels::RefreshRadio(bool changed)
     // Without stations the radio stays silent rather than playing an empty folder.
     auto playCurrent = [stations] {
         if (stations && !stations->GetCurrentDirectory().empty())
-            GetMenuSound().PlayMusic(stations->GetCurrentDirectory());
+            Environment::Get().Sound().PlayMusic(stations->GetCurrentDirectory());
     };
     if (changed) {
         const std::string chosen = m_MusicStations ? m_MusicStations->GetSelection() : std::string();

@@ -1,7 +1,6 @@
 #include "game/menu/MainWindow.h"
 
 #include "game/base/GameEnvironment.h"
-#include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "gui/actions/guiAction.h"
 #include "gui/actions/guiWindowAction.h"
@@ -96,7 +95,7 @@ void MainWindow::OnShow()
     if (m_Door)
         m_Door->SetLayer(GetLayer() - 2);
     if (!Environment::Get().App().IsInterfaceMusicMuted())
-        GetMenuSound().PlayMusic(kInterfaceMusic);
+        Environment::Get().Sound().PlayMusic(kInterfaceMusic);
 }
 
 void MainWindow::ShowPage(guiWindow* page, bool force)
@@ -114,7 +113,7 @@ void MainWindow::ShowPage(guiWindow* page, bool force)
     if (m_CurrentPage)
         m_PreviousPage = m_CurrentPage;
     m_CurrentPage = page;
-    GetMenuSound().PlayOnce("Sounds\\garage.wav");
+    Environment::Get().Sound().PlayOnce("Sounds\\garage.wav");
 
     if (m_Door) {
         auto close = std::make_shared<guiAction>(m_Door);

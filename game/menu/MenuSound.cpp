@@ -1,14 +1,8 @@
-#include "game/menu/MenuSound.h"
+#include "game/base/MenuSound.h"
 
 #include "services/sound/SoundWizard.h"
 
 namespace game {
-namespace {
-
-MenuSound g_soundManager;
-MenuSound* g_sound = nullptr;
-
-} // namespace
 
 void MenuSound::PlayOnce(const std::string& file)
 {
@@ -64,16 +58,6 @@ bool MenuSound::IsMusicMuted() const
 {
     const SoundWizard* sound = SoundWizard::GetInstance();
     return sound && sound->IsMusicMuted();
-}
-
-void SetMenuSound(MenuSound* sound)
-{
-    g_sound = sound;
-}
-
-MenuSound& GetMenuSound()
-{
-    return g_sound ? *g_sound : g_soundManager;
 }
 
 } // namespace game

@@ -3,7 +3,6 @@
 #include "game/base/GameEnvironment.h"
 #include "game/base/WidgetSteps.h"
 #include "game/menu/MainWindow.h"
-#include "game/menu/MenuSound.h"
 #include "gui/manager/guiManager.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
@@ -106,16 +105,16 @@ void OptionsWindow::BindAudioPage()
         });
     };
     if (GetChild("sound on checkbox", m_Audio.soundOn))
-        onChange(m_Audio.soundOn, [this] { GetMenuSound().SetSoundMuted(!m_Audio.soundOn->IsChecked()); });
+        onChange(m_Audio.soundOn, [this] { Environment::Get().Sound().SetSoundMuted(!m_Audio.soundOn->IsChecked()); });
     if (GetChild("music on checkbox", m_Audio.musicOn))
         onChange(m_Audio.musicOn, [this] {
             if (m_Audio.musicOn->IsChecked()) {
-                GetMenuSound().SetMusicMuted(false);
+                Environment::Get().Sound().SetMusicMuted(false);
                 if (m_Audio.interfaceMusic && m_Audio.interfaceMusic->IsChecked())
-                    GetMenuSound().PlayMusic(kInterfaceMusic);
+                    Environment::Get().Sound().PlayMusic(kInterfaceMusic);
             } else {
-                GetMenuSound().SetMusicMuted(true);
-                GetMenuSound().StopMusic();
+                Environment::Get().Sound().SetMusicMuted(true);
+                Environment::Get().Sound().StopMusic();
             }
         });
     if (GetChild("interface music checkbox", m_Audio.interfaceMusic))
@@ -124,9 +123,9 @@ void OptionsWindow::BindAudioPage()
             const bool on = m_Audio.interfaceMusic->IsChecked();
             Environment::Get().App().SetInterfaceMusicMuted(!on);
             if (on)
-                GetMenuSound().PlayMusic(kInterfaceMusic);
+                Environment::Get().Sound().PlayMusic(kInterfaceMusic);
             else
-                GetMenuSound().StopMusic();
+                Environment::Get().Sound().StopMusic();
         });
 }
 
@@ -171,7 +170,7 @@ void OptionsWindow::CategoryChanged()
 void OptionsWindow::OnShow()
 {
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
-    MenuSound& sound = GetMenuSound();
+    MenuSound& sound = Environment::Get().Sound();
     if (m_Video.fullScreen)
         m_Video.fullScreen->SetChecked(graphics && graphics->IsFullscreen(), true);
     if (m_Audio.interfaceMusic)

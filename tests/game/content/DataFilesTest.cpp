@@ -20,7 +20,6 @@
 #include "game/menu/CreditsWindow.h"
 #include "game/menu/DebugWindow.h"
 #include "game/menu/MainWindow.h"
-#include "game/menu/MenuSound.h"
 #include "game/menu/OptionsWindow.h"
 #include "game/menu/ScreenRegistry.h"
 #include "game/missions/MissionManager.h"

@@ -8,7 +8,6 @@
 #include "game/base/GameEnvironment.h"
 #include "game/display/DisplayScreens.h"
 #include "game/display/GameWindow.h"
-#include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
@@ -128,7 +127,7 @@ protected:
         Gui().Initialize();
         WriteLayouts({});
         game::Environment::Get().SetApp(&app);
-        game::SetMenuSound(&sound);
+        game::Environment::Get().SetSound(&sound);
         game::RegisterDisplayScreens();
         missions.Pages().SetResultPage(&page);
         game::GameWindow::RefreshAccumulator() = 0.0f;
@@ -137,7 +136,7 @@ protected:
     {
         game::SetGameDisplay(&levels, nullptr);
         game::ClearScreens();
-        game::SetMenuSound(nullptr);
+        game::Environment::Get().SetSound(nullptr);
         game::Environment::Get().SetApp(nullptr);
         scene.Stop();
         delete qwFileManager::GetInstance();

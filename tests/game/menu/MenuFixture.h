@@ -6,7 +6,6 @@
 
 #include "game/base/GameEnvironment.h"
 #include "game/menu/DisplayModes.h"
-#include "game/menu/MenuSound.h"
 #include "game/menu/ScreenRegistry.h"
 #include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
@@ -115,7 +114,7 @@ protected:
         ASSERT_TRUE(content::WriteMenuLayouts(dir.Str() + "/UI"));
         qwFileManager::GetInstance()->AddSearchPath(dir.Str() + "/UI");
         game::Environment::Get().SetApp(&app);
-        game::SetMenuSound(&sound);
+        game::Environment::Get().SetSound(&sound);
         for (const char* name :
              {"Select Vehicle Window", "Select Jobsite Window", "Choose Player Window", "Options Window"})
             game::RegisterScreen(name, [name] { return new FixturePage(name); });
@@ -123,7 +122,7 @@ protected:
     void TearDown() override
     {
         game::ClearScreens();
-        game::SetMenuSound(nullptr);
+        game::Environment::Get().SetSound(nullptr);
         game::Environment::Get().SetApp(nullptr);
         scene.Stop();
         delete qwFileManager::GetInstance();

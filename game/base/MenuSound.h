@@ -1,6 +1,7 @@
 #pragma once
-// The sounds and music of the menu screens. By default they go to the sound manager; a test puts a
-// recorder in its place to hear what the screens play.
+// The sounds and music of the menu screens and the in-game display. This base sends them to the
+// sound manager (game/menu/MenuSound.cpp); a test puts a recorder in the game's environment
+// (game/base/GameEnvironment.h) to hear what the screens play.
 
 #include <string>
 
@@ -25,10 +26,6 @@ public:
     virtual void SetMusicMuted(bool muted);
     virtual bool IsMusicMuted() const;
 };
-
-// The installed sounds (not owned), or null for the sound manager.
-void SetMenuSound(MenuSound* sound);
-MenuSound& GetMenuSound();
 
 // The menus' own music folder.
 inline constexpr const char* kInterfaceMusic = "Sounds\\Music\\Interface";
