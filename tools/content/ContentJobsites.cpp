@@ -27,23 +27,6 @@ Rgb EdgeStripe(double x, double z)
     return static_cast<long>(std::floor((x + z) / kEdgeStripe)) % 2 == 0 ? kEdgeYellow : kEdgeBlack;
 }
 
-double Smooth(double t)
-{
-    return t * t * (3.0 - 2.0 * t);
-}
-
-double DistanceTo(const SiteRect& r, double x, double z)
-{
-    const double dx = std::max({r.x0 - x, 0.0, x - r.x1});
-    const double dz = std::max({r.z0 - z, 0.0, z - r.z1});
-    return std::hypot(dx, dz);
-}
-
-bool Inside(const SiteRect& r, double x, double z)
-{
-    return x >= r.x0 && x <= r.x1 && z >= r.z0 && z <= r.z1;
-}
-
 bool InsideAny(const std::vector<SiteRect>& rects, double x, double z)
 {
     return std::any_of(rects.begin(), rects.end(), [&](const SiteRect& r) { return Inside(r, x, z); });

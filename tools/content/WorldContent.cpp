@@ -13,11 +13,6 @@ namespace content {
 
 namespace {
 
-double Smooth(double t)
-{
-    return t * t * (3.0 - 2.0 * t);
-}
-
 // Every 64-bit seed to a 32-bit one, the high half mixed in rather than dropped.
 std::uint32_t Seed32(std::int64_t seed)
 {
@@ -29,18 +24,6 @@ std::uint32_t Seed32(std::int64_t seed)
 double UnitsPerPixel(int mapSize)
 {
     return kSiteUnits / (mapSize - 1);
-}
-
-double DistanceTo(const SiteRect& r, double x, double z)
-{
-    const double dx = std::max({r.x0 - x, 0.0, x - r.x1});
-    const double dz = std::max({r.z0 - z, 0.0, z - r.z1});
-    return std::hypot(dx, dz);
-}
-
-bool Inside(const SiteRect& r, double x, double z)
-{
-    return x >= r.x0 && x <= r.x1 && z >= r.z0 && z <= r.z1;
 }
 
 PlacementDot At(double x, double z, int mapSize, Rgb colour, int shift = 0)
@@ -82,6 +65,18 @@ Rgb GroundColour(const DemoLayout& layout, double x, double z, double level, dou
 }
 
 } // namespace
+
+double DistanceTo(const SiteRect& r, double x, double z)
+{
+    const double dx = std::max({r.x0 - x, 0.0, x - r.x1});
+    const double dz = std::max({r.z0 - z, 0.0, z - r.z1});
+    return std::hypot(dx, dz);
+}
+
+bool Inside(const SiteRect& r, double x, double z)
+{
+    return x >= r.x0 && x <= r.x1 && z >= r.z0 && z <= r.z1;
+}
 
 PixelRect ToPixels(const SiteRect& rect, int mapSize)
 {

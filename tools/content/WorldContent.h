@@ -42,6 +42,10 @@ struct SiteRect
 {
     double x0, z0, x1, z1; // site units
 };
+// How far a point lies outside a rectangle (0 on or inside it), in site units.
+double DistanceTo(const SiteRect& r, double x, double z);
+// Whether a point lies in a rectangle, its edges included.
+bool Inside(const SiteRect& r, double x, double z);
 // The pixels whose positions lie inside a rectangle, both ends included; empty when last < first.
 struct PixelRect
 {

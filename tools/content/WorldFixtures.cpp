@@ -40,11 +40,6 @@ double Lattice(std::uint32_t seed, std::int32_t x, std::int32_t y)
     return static_cast<double>(ContentHash(seed, x, y)) / 2147483647.5 - 1.0;
 }
 
-double Smooth(double t)
-{
-    return t * t * (3.0 - 2.0 * t);
-}
-
 bool EndsWithBmp(const std::string& path)
 {
     if (path.size() < 4)
@@ -85,6 +80,11 @@ Shape Pit(Shape under, int centreColumn, int centreRow, int radius, int depth)
         const int base = under(column, row);
         return dc * dc + dr * dr <= long{radius} * radius ? base - depth : base;
     };
+}
+
+double Smooth(double t)
+{
+    return t * t * (3.0 - 2.0 * t);
 }
 
 double ValueNoise(std::uint32_t seed, double x, double y, int period)

@@ -35,6 +35,9 @@ Shape Noise(std::uint32_t seed, int level = 128, int amplitude = 24, int cell = 
 
 // A well-mixed 32-bit value of a seed and two integers: the content's one source of randomness.
 std::uint32_t ContentHash(std::uint32_t seed, std::int32_t x, std::int32_t y);
+// The smooth step 3t^2 - 2t^3 from 0 at t = 0 to 1 at t = 1, flat at both ends: the ease of
+// value noise and of ground blending into a flat place.
+double Smooth(double t);
 // Smooth value noise, -1 to 1, with its lattice points at whole x and y; a period above 0 repeats
 // it every period lattice cells in both directions (tileable textures). Integer hashing only, so
 // every run gives the same values.
