@@ -91,11 +91,33 @@ template <class DeviceBuffer> struct qwBufferCore
     }
 };
 
-// What vertex and index buffer objects answer alike: the counters of their core and the release
-// of the device buffer before a reset.
+// What vertex and index buffer objects answer alike: the counters of their core, the release of
+// the device buffer before a reset, and the write cursor over the lock each kind makes its own way.
 template <class DeviceBuffer> class qwBufferObject : public qwVertexWriter
 {
 public:
+    // Locks count elements; first receives the first element locked. Null when nothing was locked.
+    virtual std::uint8_t* Lock(std::uint32_t& count, std::uint32_t& first, std::uint32_t flags) = 0;
+    virtual void Unlock() { core_.Unlock(); }
+    virtual void SetPosition(std::uint32_t element) { core_.position = element; }
+    // Locks count elements at the fill position and points the writer at them.
+    virtual std::uint8_t* BeginWrite(std::uint32_t count)
+    {
+        std::uint32_t first = 0;
+        std::uint8_t* data = Lock(count, first, 0);
+        StartWriter(data, count);
+        return data;
+    }
+    // Positions, locks count elements and points the writer at them.
+    virtual std::uint8_t* BeginWriteAt(std::uint32_t element, std::uint32_t count)
+    {
+        SetPosition(element);
+        return BeginWrite(count);
+    }
+    virtual void EndWrite() { Unlock(); }
+    virtual DeviceBuffer* GetD3DBuffer() const { return core_.buffer; }
+    virtual std::uint8_t* GetLockedPointer() const { return core_.lastLocked; }
+
     std::uint32_t GetUsedCount() const { return core_.usedCount; }
     void AddUsed(std::uint32_t count) { core_.usedCount += count; }
     // Freed elements no longer count as used, so the pool takes allocations again.
@@ -110,7 +132,7 @@ public:
 
 protected:
     qwBufferObject() = default;
-    ~qwBufferObject() = default;
+    virtual ~qwBufferObject() = default;
 
     qwBufferCore<DeviceBuffer> core_;
 };

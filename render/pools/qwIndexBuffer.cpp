@@ -22,40 +22,6 @@ qwIndexBuffer::qwIndexBuffer(gfx::Device* device, std::uint32_t capacity, gfx::P
 
 qwIndexBuffer::~qwIndexBuffer() = default;
 
-void qwIndexBuffer::Unlock()
-{
-    core_.Unlock();
-}
-
-void qwIndexBuffer::SetPosition(std::uint32_t element)
-{
-    core_.position = element;
-}
-
-std::uint8_t* qwIndexBuffer::BeginWriteAt(std::uint32_t element, std::uint32_t count)
-{
-    SetPosition(element);
-    return BeginWrite(count);
-}
-
-void qwIndexBuffer::EndWrite()
-{
-    Unlock();
-}
-
-gfx::IndexBuffer* qwIndexBuffer::GetD3DBuffer() const
-{
-    return core_.buffer;
-}
-
-std::uint8_t* qwIndexBuffer::BeginWrite(std::uint32_t count)
-{
-    std::uint32_t first = 0;
-    std::uint8_t* data = Lock(count, first, 0);
-    StartWriter(data, count);
-    return data;
-}
-
 qwPoolIndexBuffer::qwPoolIndexBuffer(gfx::Device* device, std::uint32_t capacity, gfx::Pool pool)
     : qwIndexBuffer(device, capacity, pool, gfx::usage::WriteOnly)
 {

@@ -20,16 +20,8 @@ public:
 
     virtual ~qwIndexBuffer();
     virtual std::uint32_t GetStride() const { return ElementSize; }
-    virtual std::uint8_t* Lock(std::uint32_t& count, std::uint32_t& first, std::uint32_t flags) = 0;
-    virtual void Unlock();
-    virtual void SetPosition(std::uint32_t element);
-    virtual std::uint8_t* BeginWriteAt(std::uint32_t element, std::uint32_t count);
-    virtual void EndWrite();
     virtual std::uint32_t GetCapacity() const { return core_.capacity; }
-    virtual gfx::IndexBuffer* GetD3DBuffer() const;
-    virtual std::uint8_t* GetLockedPointer() const { return core_.lastLocked; }
 
-    std::uint8_t* BeginWrite(std::uint32_t count);
     const gfx::IndexBufferDesc& GetDesc() const { return desc_; }
 
 protected:

@@ -38,46 +38,7 @@ std::uint32_t qwVertexBuffer::GetStride() const
     return layout_.stride;
 }
 
-void qwVertexBuffer::Unlock()
-{
-    core_.Unlock();
-}
-
-void qwVertexBuffer::SetPosition(std::uint32_t element)
-{
-    core_.position = element;
-}
-
-std::uint8_t* qwVertexBuffer::BeginWriteAt(std::uint32_t element, std::uint32_t count)
-{
-    SetPosition(element);
-    return BeginWrite(count);
-}
-
-void qwVertexBuffer::EndWrite()
-{
-    Unlock();
-}
-
-gfx::VertexBuffer* qwVertexBuffer::GetD3DBuffer() const
-{
-    return core_.buffer;
-}
-
-std::uint8_t* qwVertexBuffer::GetLockedPointer() const
-{
-    return core_.lastLocked;
-}
-
 void qwVertexBuffer::ForceDiscard() {}
-
-std::uint8_t* qwVertexBuffer::BeginWrite(std::uint32_t count)
-{
-    std::uint32_t first = 0;
-    std::uint8_t* data = Lock(count, first, 0);
-    StartWriter(data, count);
-    return data;
-}
 
 qwPoolVertexBuffer::qwPoolVertexBuffer(gfx::Device* device, std::uint32_t fvf, std::uint32_t capacity, gfx::Pool pool)
     : qwVertexBuffer(device, fvf, capacity, pool, gfx::usage::WriteOnly)

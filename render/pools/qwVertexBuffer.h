@@ -19,18 +19,7 @@ class qwVertexBuffer : public qwBufferObject<gfx::VertexBuffer>
 public:
     virtual ~qwVertexBuffer();
     virtual std::uint32_t GetStride() const;
-    // Locks count vertices; first receives the first vertex locked. Null when nothing was locked.
-    virtual std::uint8_t* Lock(std::uint32_t& count, std::uint32_t& first, std::uint32_t flags) = 0;
-    virtual void Unlock();
-    virtual void SetPosition(std::uint32_t element);
-    // Positions, locks count vertices and points the writer at them.
-    virtual std::uint8_t* BeginWriteAt(std::uint32_t element, std::uint32_t count);
-    virtual void EndWrite();
-    virtual gfx::VertexBuffer* GetD3DBuffer() const;
-    virtual std::uint8_t* GetLockedPointer() const;
     virtual void ForceDiscard();
-    // Locks count vertices at the fill position and points the writer at them.
-    virtual std::uint8_t* BeginWrite(std::uint32_t count);
 
     std::uint32_t GetCapacity() const { return core_.capacity; }
     std::uint32_t GetVertexFormat() const { return fvf_; }
