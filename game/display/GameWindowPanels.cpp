@@ -177,49 +177,48 @@ void GameWindowPanels::SetAvailableTools(const std::map<std::string, std::string
 
 bool GameWindowPanels::OnVehicleDown()
 {
-    const std::string old = TextOf(m_VehicleText);
-    auto at = m_VehicleLabels.find(m_VehicleIndex);
-    if (at != m_VehicleLabels.end()) {
-        if (++at == m_VehicleLabels.end())
-            at = m_VehicleLabels.begin();
-        if (at->second == "Sedan" || at->second == "Cow")
-            at = m_VehicleLabels.begin();
-        if (MachineName(at->second) != old) {
-            SetText(m_VehicleText, MachineName(at->second));
-            SwitchVehicle(at->first);
-            // A refused switch leaves the label of the vehicle still in use.
-            if (m_VehicleIndex != at->first)
-                ShowVehicleLabel();
-        }
-    }
-    ReportSwitchedVehicles(m_VehicleIndex);
+    StepVehicle(true);
     return true;
 }
 
 bool GameWindowPanels::OnVehicleUp()
 {
+    StepVehicle(false);
+    return true;
+}
+
+void GameWindowPanels::StepVehicle(bool down)
+{
     const std::string old = TextOf(m_VehicleText);
     auto at = m_VehicleLabels.find(m_VehicleIndex);
     if (at != m_VehicleLabels.end()) {
-        // Every backward step wraps from the first entry to the last, so none leaves the labels.
-        auto back = [this](std::map<int, std::string>::iterator it) {
-            return it == m_VehicleLabels.begin() ? std::prev(m_VehicleLabels.end()) : std::prev(it);
-        };
-        at = back(at);
-        if (at->second == "Cow")
+        if (down) {
+            if (++at == m_VehicleLabels.end())
+                at = m_VehicleLabels.begin();
+            if (at->second == "Sedan" || at->second == "Cow")
+                at = m_VehicleLabels.begin();
+        } else {
+            // Every backward step wraps from the first entry to the last, so none leaves the labels.
+            auto back = [this](std::map<int, std::string>::iterator it) {
+                return it == m_VehicleLabels.begin() ? std::prev(m_VehicleLabels.end()) : std::prev(it);
+            };
             at = back(at);
-        if (at->second == "Sedan")
-            at = back(at);
-        if (MachineName(at->second) != old) {
-            SetText(m_VehicleText, MachineName(at->second));
-            SwitchVehicle(at->first);
+            if (at->second == "Cow")
+                at = back(at);
+            if (at->second == "Sedan")
+                at = back(at);
+        }
+        const int number = at->first;
+        const std::string name = MachineName(at->second);
+        if (name != old) {
+            SetText(m_VehicleText, name);
+            SwitchVehicle(number);
             // A refused switch leaves the label of the vehicle still in use.
-            if (m_VehicleIndex != at->first)
+            if (m_VehicleIndex != number)
                 ShowVehicleLabel();
         }
     }
     ReportSwitchedVehicles(m_VehicleIndex);
-    return true;
 }
 
 void GameWindowPanels::HandControlsTo(qwVehicle* inUse)

@@ -76,6 +76,10 @@ private:
     static void FollowDepthGauge(qwLevel& level, const std::string& className);
     // The free-play switch: the jobsite's one vehicle is replaced by a machine of the new kind.
     void ReplaceFreePlayVehicle(qwLevel& level, int number);
+    // One step through the vehicle labels, down forward and up back, both wrapping: down wraps to
+    // the first entry on the sedan or the cow, up steps past them. The label changes only when
+    // the machine does.
+    void StepVehicle(bool down);
     bool IsMusicOn() const;
 
     GameWindow& m_Window;
