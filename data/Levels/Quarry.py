@@ -6,9 +6,6 @@ import plus
 import Levels
 
 FOLDER = 'Quarry'
-DIG_ZONE = (60.0, 90.0, 90.0, 120.0)
-DUMP_ZONE = (166.0, 90.0, 196.0, 120.0)
-HOPPER = (181.0, 150.0)
 # A corner of the ring stands this far south of the centre (128, 128), on the strip's line: past
 # the strip's south end (z 40), with its sides clear of the strip's corners.
 OCTAGON_RADIUS = 104.0
@@ -29,7 +26,7 @@ class Quarry(Levels.SiteLevel):
         Levels.SiteLevel.__init__(self, STATIC_VIEWS, WATCH_VIEWS)
 
 
-def build(digZone=DIG_ZONE, digDepth=1.5):
+def build(digZone=Levels.QUARRY_DIG, digDepth=1.5):
     """The Quarry; a mission may mark a smaller part of the pit as the dig zone it scores (the dig
     map lets the whole pit be dug either way)."""
     level = Quarry()
@@ -46,9 +43,9 @@ def build(digZone=DIG_ZONE, digDepth=1.5):
     ])
     x0, z0, x1, z1 = digZone
     level.AddDigZone(x0, z0, x1, z1, digDepth)
-    x0, z0, x1, z1 = DUMP_ZONE
+    x0, z0, x1, z1 = Levels.QUARRY_DUMP
     level.AddDumpZone(x0, z0, x1, z1)
-    hx, hz = HOPPER
+    hx, hz = Levels.QUARRY_HOPPER
     level.AddHopper(hx, hz, 0.0)
     # Eight markers in a ring around the terrain's centre take in both zones and the hopper. It
     # crosses the strip's line behind the start point, so the first view ahead is clear of it. The
@@ -59,7 +56,8 @@ def build(digZone=DIG_ZONE, digDepth=1.5):
         level.SetOctagonTexture(segment, Levels.DEMO + 'octagon.tga')
     # The HUD arrow points at the hopper's chute; a help arrow hangs over the dig zone.
     level.SetHUDArrowTarget(hx + 1.0, level.GetHeight(hx, hz) + 5.0, hz)
-    dx, dz = (DIG_ZONE[0] + DIG_ZONE[2]) / 2, (DIG_ZONE[1] + DIG_ZONE[3]) / 2
+    dig = Levels.QUARRY_DIG
+    dx, dz = (dig[0] + dig[2]) / 2, (dig[1] + dig[3]) / 2
     level.SetHelpArrowPosition(1, dx, level.GetHeight(dx, dz) + 4.0, dz, 0.0)
     Levels.startOnStrip()
     return level

@@ -63,6 +63,13 @@ BUILDINGS = 'Resources\\Levels\\Buildings\\'
 PINE = (TREES + 'pine.tga', (0, 128, 0))
 OAK = (TREES + 'oak.tga', (128, 64, 0))
 
+# The Quarry's dig zone and dump zone (x0, z0, x1, z1) and its hopper: kept here, beside what every
+# jobsite shares, so the Quarry's script that builds them and the missions that work at them read
+# the same numbers whichever of them the game compiles first.
+QUARRY_DIG = (60.0, 90.0, 90.0, 120.0)
+QUARRY_DUMP = (166.0, 90.0, 196.0, 120.0)
+QUARRY_HOPPER = (181.0, 150.0)
+
 
 def detail(levelId, name, description):
     """The LevelDetail of a shipped jobsite; its preview is named by its id."""

@@ -385,8 +385,6 @@ QUARRY = 2
 OLD_TOWN = 3
 LUMBER_YARD = 4
 
-# The Quarry's dig zone and dump zone (x0, z0, x1, z1) and its hopper.
-QUARRY_DIG = (60.0, 90.0, 90.0, 120.0)
 # The trench the excavator jobs dig: the strip of the pit that an excavator standing at its east
 # edge sweeps with its bucket, and how deep it is dug.
 QUARRY_TRENCH = (84.0, 100.0, 92.0, 108.0)
@@ -394,8 +392,6 @@ TRENCH_DEPTH = 0.5
 # The career's trench: the part of that strip an excavator standing east of it reaches over from
 # one place, its bucket swung clear to the north to empty.
 QUARRY_JOB_TRENCH = (88.0, 101.5, 92.0, 107.5)
-QUARRY_DUMP = (166.0, 90.0, 196.0, 120.0)
-QUARRY_HOPPER = (181.0, 150.0)
 # Old Town's building with a building zone, and the one without.
 OLD_TOWN_BUILDING = (70.0, 120.0)
 OLD_TOWN_SHED = (190.0, 120.0)
@@ -418,8 +414,8 @@ def addAreaZone(job, zoneId, rect, margin):
 DIG_ZONE = 1
 
 
-def quarryDigJob(detail, machine, title, lines, digText, digCheck, digTip, jobClass=Job, digZone=QUARRY_DIG,
-                 digDepth=1.5):
+def quarryDigJob(detail, machine, title, lines, digText, digCheck, digTip, jobClass=Job,
+                 digZone=Levels.QUARRY_DIG, digDepth=1.5):
     """A Quarry job for one machine beside the pit: drive into the pit, dig until digCheck(job)
     holds, radio in; digZone is the part of the pit the job scores. Returns the job, timer and
     extras still to set."""
@@ -434,6 +430,6 @@ def quarryDigJob(detail, machine, title, lines, digText, digCheck, digTip, jobCl
                   'Drive west to the dig zone marked by the arrow.', (digX, digZ))
     job.objective(digText, lambda: digCheck(job), digTip, (digX, digZ))
     startJob(job, level)
-    addAreaZone(job, DIG_ZONE, QUARRY_DIG, 6.0)
+    addAreaZone(job, DIG_ZONE, Levels.QUARRY_DIG, 6.0)
     job.setFlight((digX - 20.0, 25.0, digZ - 30.0), (digX, digZ))
     return job

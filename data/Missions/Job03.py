@@ -19,8 +19,8 @@ def build():
     job = Common.Job(detail, 1)
     job.addVehicle(Common.SCOOP_LOADER, 118.0, 105.0, Common.FACE_WEST)
     job.addVehicle(Common.DUMP_TRUCK, 136.0, 100.0)
-    dumpX, dumpZ = Common.middle(Common.QUARRY_DUMP)
-    digX, digZ = Common.middle(Common.QUARRY_DIG)
+    dumpX, dumpZ = Common.middle(Levels.QUARRY_DUMP)
+    digX, digZ = Common.middle(Levels.QUARRY_DIG)
     job.instructions = Common.instructions('Clear the Spoil', [
         'Fill the loader in the dig zone and tip its scoop over the truck bed.',
         'Switch to the dump truck, drive it to the dump zone and raise the bed there.',
@@ -35,7 +35,7 @@ def build():
     Common.startJob(job, level)
     job.offerVehicles([0, 'Loader', 1, 'Dump Truck'])
     job.offerTools(Common.LOADER_TOOLS)
-    Common.addAreaZone(job, DUMP, Common.QUARRY_DUMP, 2.0)
+    Common.addAreaZone(job, DUMP, Levels.QUARRY_DUMP, 2.0)
     job.setFlight((dumpX, 25.0, dumpZ + 30.0), (dumpX, dumpZ))
     return job
 

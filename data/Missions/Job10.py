@@ -32,7 +32,7 @@ def build():
     job.addVehicle(Common.BULLDOZER, 118.0, 90.0, Common.FACE_WEST)
     level.AddDepthGuage()
     digX, digZ = Common.middle(Common.QUARRY_JOB_TRENCH)
-    dumpX, dumpZ = Common.middle(Common.QUARRY_DUMP)
+    dumpX, dumpZ = Common.middle(Levels.QUARRY_DUMP)
     job.instructions = Common.instructions('The Big Dig', [
         'Dig the trench at the east edge of the pit, 4 m wide and 6 m long, three quarters of the '
         'way down to its half metre with the excavator, the loader or the bulldozer.',
@@ -49,7 +49,7 @@ def build():
     Common.startJob(job, level)
     job.offerVehicles([0, 'Excavator', 1, 'Dump Truck', 2, 'Loader', 3, 'Bulldozer'])
     job.offerTools(Common.LOADER_TOOLS)
-    Common.addAreaZone(job, DUMP, Common.QUARRY_DUMP, 2.0)
+    Common.addAreaZone(job, DUMP, Levels.QUARRY_DUMP, 2.0)
     job.setFlight((digX, 30.0, digZ + 40.0), (digX, digZ))
     return job
 

@@ -17,8 +17,8 @@ def build():
     level = Levels.createLevel(Common.QUARRY)
     job = Common.Job(detail, 1)
     dozer = job.addVehicle(Common.BULLDOZER, 118.0, 105.0, Common.FACE_WEST)
-    x0, z0, x1, z1 = Common.QUARRY_DIG
-    digX, digZ = Common.middle(Common.QUARRY_DIG)
+    x0, z0, x1, z1 = Levels.QUARRY_DIG
+    digX, digZ = Common.middle(Levels.QUARRY_DIG)
     farX = x0 + 4.0
     job.instructions = Common.instructions('Bulldozer Training', [
         'Each track has its own drive: both forward to drive, one against the other to turn.',
@@ -32,7 +32,7 @@ def build():
                   lambda: job.isIn(FAR_SIDE, 0) and plus.getBladeStatus(dozer) == -1,
                   'Keep the blade down and push it across to the far side of the zone.', (farX, digZ))
     Common.startJob(job, level)
-    Common.addAreaZone(job, Common.DIG_ZONE, Common.QUARRY_DIG, 6.0)
+    Common.addAreaZone(job, Common.DIG_ZONE, Levels.QUARRY_DIG, 6.0)
     job.addZone(FAR_SIDE, farX, digZ, 8.0, z1 - z0)
     job.setFlight((digX - 20.0, 25.0, digZ - 30.0), (digX, digZ))
     return job

@@ -17,8 +17,8 @@ def build():
     level = Levels.createLevel(Common.QUARRY)
     job = Common.Job(detail, 1)
     job.addVehicle(Common.SCOOP_LOADER, 118.0, 105.0, Common.FACE_WEST)
-    digX, digZ = Common.middle(Common.QUARRY_DIG)
-    hopperX, hopperZ = Common.QUARRY_HOPPER
+    digX, digZ = Common.middle(Levels.QUARRY_DIG)
+    hopperX, hopperZ = Levels.QUARRY_HOPPER
     job.instructions = Common.instructions('Loader Training', [
         'Lower the arm, tilt the scoop flat and drive into the dirt to fill it.',
         'Lift the load, drive to the hopper and tip the scoop down to empty it there.',
@@ -36,7 +36,7 @@ def build():
                   'Drive up to the hopper and hold Tilt Scoop Down [{FrontEndLoaderScoop/Tilt Scoop Down}] to '
                   'empty it.', (hopperX, hopperZ))
     Common.startJob(job, level)
-    Common.addAreaZone(job, DIG, Common.QUARRY_DIG, 6.0)
+    Common.addAreaZone(job, DIG, Levels.QUARRY_DIG, 6.0)
     job.addZone(HOPPER, hopperX, hopperZ, 16.0, 16.0)
     job.setFlight((hopperX, 25.0, hopperZ + 25.0), (hopperX, hopperZ))
     return job
