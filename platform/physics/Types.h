@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <cstdint>
 
+#include "render/math/Finite.h"
 #include "render/math/qwQuaternion.h"
 #include "render/math/qwVector3.h"
 
@@ -79,25 +80,7 @@ inline void TransformPoints(const math::Matrix& frame, const qwVector3* local, q
         out[i] = TransformPoint(frame, local[i]);
 }
 
-// Inline: every impulse, force and pose set checks its values.
-inline bool IsFinite(float f)
-{
-    return std::isfinite(f);
-}
-inline bool IsFinite(const qwVector3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-inline bool IsFinite(const qwQuaternion& q)
-{
-    return std::isfinite(q.w) && IsFinite(q.v);
-}
-inline bool IsFinite(std::initializer_list<float> values)
-{
-    for (float f : values)
-        if (!std::isfinite(f))
-            return false;
-    return true;
-}
+// Every impulse, force and pose set checks its values with the math's one finiteness test.
+using math::IsFinite;
 
 } // namespace kit

@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "render/math/Finite.h"
+
 namespace kit {
 
 namespace {
@@ -30,14 +32,6 @@ std::string RangeMessage(float low, float high, float suggested)
         return ec == std::errc() ? std::string(buf, end) : std::string();
     };
     return "outside range(" + fixed3(low) + "," + fixed3(high) + "). Suggest " + fixed3(suggested);
-}
-
-bool AllFinite(std::initializer_list<float> values)
-{
-    for (float v : values)
-        if (!std::isfinite(v))
-            return false;
-    return true;
 }
 
 std::string GearFigureKey(int gear, const char* name)
@@ -61,7 +55,7 @@ bool hkKeyValueVehicleSetup::CheckRange(std::string_view section, std::string_vi
     if (read)
         value = GetFloat(section, key);
     // A bound derived from an unusable figure (a zero divisor, a negative root) checks nothing.
-    if (!AllFinite({value, hardLow, softLow, suggested, softHigh, hardHigh}))
+    if (!math::IsFinite({value, hardLow, softLow, suggested, softHigh, hardHigh}))
         return false;
     if (value < hardLow || value > hardHigh) {
         Report("ERROR", section, key, value, RangeMessage(hardLow, hardHigh, suggested));

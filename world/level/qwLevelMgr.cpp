@@ -27,11 +27,6 @@
 
 namespace {
 
-bool Finite(float f)
-{
-    return std::isfinite(f);
-}
-
 bool IsZero(const qwQuaternion& q)
 {
     return q.w == 0.0f && q.v.x == 0.0f && q.v.y == 0.0f && q.v.z == 0.0f;
@@ -50,7 +45,7 @@ void PlaceByLowestPoint(qwVehicle& vehicle, float x, float h, float z)
             if (!anchor)
                 anchor = rigid;
         }
-    if (!anchor || !Finite(lowest))
+    if (!anchor || !kit::IsFinite(lowest))
         return;
     const qwVector3 at = anchor->GetPosition();
     vehicle.Translate(x - at.x, h - lowest, z - at.z);
@@ -274,7 +269,7 @@ qwVehicle* qwLevelMgr::AddVehicle(const std::string& className, float x, float z
                                   int index)
 {
     std::shared_ptr<qwLevel> level = current_;
-    if (!level || index < -1 || !Finite(x) || !Finite(z) || !kit::IsFinite(rotation) || IsZero(rotation))
+    if (!level || index < -1 || !kit::IsFinite({x, z}) || !kit::IsFinite(rotation) || IsZero(rotation))
         return nullptr;
     qwVehicleFactory::Holder holder = qwVehicleFactory::GetInstance().Create(className);
     auto* vehicle = dynamic_cast<qwVehicle*>(holder.Get());

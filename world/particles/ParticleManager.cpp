@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "render/math/Finite.h"
 #include "render/mesh/qwScene.h"
 #include "render/particles/qwParticleEmitter.h"
 #include "render/textures/qwTexture.h"
@@ -12,11 +13,6 @@
 #include "world/level/qwLevel.h"
 
 namespace {
-
-bool Finite(const qwVector3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // How the particles look over their life: life and its spread, sizes and size spread, colours from
 // start to end, and their acceleration.
@@ -216,7 +212,7 @@ void ParticleManager::Update(float& dt)
 qwParticleEmitter* ParticleManager::Spawn(std::int32_t effect, const qwParticleEmitterParams& params,
                                           const qwVector3& position, float emissionTime)
 {
-    if (!Finite(position) || !Finite(params.velocity) || !Finite(params.velocitySpread))
+    if (!math::IsFinite(position) || !math::IsFinite(params.velocity) || !math::IsFinite(params.velocitySpread))
         return nullptr;
     qwLevel* level = CurrentLevel();
     Record* record = nullptr;
