@@ -35,7 +35,6 @@ bool qwApp::Shutdown()
 }
 
 void qwApp::PrintLine(const std::string& text) {}
-void qwApp::Notify(int value) {}
 
 void qwApp::AddMessageHandler(std::uint32_t messageId, MessageHandler handler)
 {

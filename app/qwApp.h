@@ -66,7 +66,6 @@ public:
     // Whether the shut-down has run (the base's Shutdown was reached).
     bool HasShutDown() const { return shutDown_; }
     virtual void PrintLine(const std::string& text);
-    virtual void Notify(int value);
 
     static qwApp* GetInstance() { return qwSingleton<qwApp>::GetInstance(); }
 
