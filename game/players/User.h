@@ -58,7 +58,6 @@ public:
     const std::string& GetName() const { return m_Name; }
     void SetName(const std::string& name) { m_Name = name; }
     int GetPassedCount() const { return m_PassedCount; }
-    int GetStartMoney() const { return m_StartMoney; }
     const std::map<int, MissionScore>& GetScores() const { return m_Scores; }
 
     static float Total(const MissionScore& score);

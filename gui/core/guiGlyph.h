@@ -146,9 +146,7 @@ public:
     gui::Point GetPixelPosition() const { return m_PixelPosition; }
     gui::Point GetPixelSize() const { return m_PixelSize; }
     bool IsListed() const { return m_Listed; }
-    void SetListed(bool listed) { m_Listed = listed; }
     bool IsCulled() const { return m_Culled; }
-    void SetCulled(bool culled) { m_Culled = culled; }
     // For an owner that places its children itself (the grid): a child laid out wholly outside the
     // owner's view is Culled and the update pass skips its whole subtree, so a long list costs
     // little for the rows out of view. Placed back in view, the subtree is made dirty: its first
@@ -158,7 +156,6 @@ public:
     bool IsSaved() const { return m_Saved; }
     void SetSaved(bool saved) { m_Saved = saved; }
     bool IsDeviceReady() const { return m_DeviceReady; }
-    bool PlacesChildren() const { return m_PlacesChildren; }
     void SetPlacesChildren(bool places) { m_PlacesChildren = places; }
 
     // The screen width and height relative coordinates resolve against without an owner: the

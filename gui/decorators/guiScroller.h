@@ -74,8 +74,6 @@ public:
     std::int32_t GetOrientations() const { return m_Orientations; }
     guiScrollBar* GetVertical() const { return m_Vertical; }
     guiScrollBar* GetHorizontal() const { return m_Horizontal; }
-    bool IsVerticalShown() const { return m_VerticalShown; }
-    bool IsHorizontalShown() const { return m_HorizontalShown; }
 
 private:
     void RefreshScrollable();

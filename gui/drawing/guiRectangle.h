@@ -55,7 +55,6 @@ public:
     void SetBorderWidth(float width);
     void SetFilled(bool filled);
 
-    bool IsFilled() const { return m_Filled; }
     const qwColor& GetFillColor() const { return m_FillColor; }
     const qwColor& GetBorderColor() const { return m_BorderColor; }
     float GetBorderWidth() const { return m_BorderWidth; }

@@ -71,7 +71,6 @@ public:
     void SetColor(const qwColor& color);
     const qwColor& GetColor() const { return m_Color; }
     void SetMultiLine(bool on) { m_MultiLine = on; }
-    bool GetMultiLine() const { return m_MultiLine; }
     // Clamped to 0..kMaxCapacity. The allocations are made by the layout and hold as many quads as
     // the text has characters (up to Capacity), not Capacity itself; a text never laid out (a list
     // item never in view) holds none.

@@ -179,8 +179,6 @@ public:
     // ---- Module state ----
     // Seconds of every frame time given to Update, summed in single precision.
     static float GetGuiTime() { return s_GuiTime; }
-    // The layer counter starts again (tests that build several managers).
-    static void ResetLayerCounter() { s_LayerCounter = 0; }
     // Clock, layer counter and last cursor position start again.
     static void ResetModuleState();
 

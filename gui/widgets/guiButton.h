@@ -83,7 +83,6 @@ public:
     int GetShownState() const { return m_Shown; }
     guiImage* GetStateImageGlyph(int index) const;
     bool IsPressed() const { return m_Pressed; }
-    bool IsMouseOver() const { return m_MouseOver; }
     bool GetOnClick() const { return m_OnClick; }
     void SetOnClick(bool onPress) { m_OnClick = onPress; }
     bool GetAlphaHitTesting() const { return m_AlphaHitTesting; }

@@ -51,7 +51,6 @@ public:
     const guiCoord& GetAnchorPos() const { return m_AnchorPos; }
     const guiCoord& GetReportedPos() const { return m_ReportedPos; }
     std::int32_t GetAspectSetting() const { return m_AspectSetting; }
-    float GetAspectRatio() const { return m_AspectRatio; }
     void SetAspectSetting(std::int32_t setting) { m_AspectSetting = setting; }
     void SetAspectRatio(float ratio) { m_AspectRatio = ratio; }
 

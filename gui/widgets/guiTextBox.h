@@ -86,7 +86,6 @@ public:
     guiImage* GetCaret() const { return m_Caret; }
     guiImage* GetHighlight() const { return m_Highlight; }
     int GetCaretIndex() const { return m_CaretIndex; }
-    bool IsCaretOn() const { return m_CaretOn; }
     float GetBlinkPeriod() const { return m_BlinkPeriod; }
     std::uint32_t GetMaxCharacters() const { return m_MaxCharacters; }
     std::int32_t GetAlignment() const { return m_Alignment; }

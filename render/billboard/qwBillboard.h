@@ -66,7 +66,6 @@ public:
     std::int32_t GetPixelHeight() const { return pixelHeight_; }
     bool IsFacingCamera() const { return faceCamera_ != 0; }
     bool IsFixedPixelSize() const { return fixedPixelSize_ != 0; }
-    bool IsBottomAnchored() const { return bottomAnchored_ != 0; }
     const math::Matrix& GetOrientationMatrix() const { return orientationMatrix_; }
     qwBillboardVertexBuffer* GetVertexBuffer() const { return vertexBuffer_.get(); }
     void GetTexCoords(float& uMin, float& vMin, float& uMax, float& vMax) const

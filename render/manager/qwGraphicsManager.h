@@ -179,9 +179,7 @@ public:
     // Replaces the camera; an owned one is deleted with the manager. Null leaves none.
     void SetCamera(qwCamera* camera, bool owned);
     gfx::Device* GetDevice() const { return device_; }
-    gfx::Factory* GetFactory() const { return factory_; }
     gfx::Format GetDisplayFormat() const { return displayFormat_; }
-    gfx::Format GetBackBufferFormat() const { return backBufferFormat_; }
     const std::vector<gfx::DisplayMode>& GetDisplayModes() const { return displayModes_; }
     std::uint32_t GetBitsPerPixel() const { return settings_.BitsPerPixel; }
     bool IsFullscreen() const { return settings_.FullScreen; }

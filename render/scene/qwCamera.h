@@ -112,7 +112,6 @@ public:
     const math::Matrix& GetProjection() const { return projection_; }
     bool ProjectionChanged() const { return projectionChanged_; }
     void ClearProjectionChanged() { projectionChanged_ = false; }
-    float GetDepthTerm() const { return depthTerm_; }
 
     // ---- Fields (the graphics manager's camera operations read and write them) ----
     std::int32_t mode = Follow;

@@ -88,8 +88,6 @@ public:
     PhysicsBody* FindBall() const;
     bool IsExtendActive() const { return extendActive_; }
     int GetExtendAmount() const { return extendAmount_; }
-    bool IsCableActive() const { return cableActive_; }
-    int GetCableAmount() const { return cableAmount_; }
     const SoundWizard::SWHandle& GetCabSound() const { return cabSound_; }
     const SoundWizard::SWHandle& GetArmExtendSound() const { return armExtendSound_; }
     const SoundWizard::SWHandle& GetArmSound() const { return armSound_; }

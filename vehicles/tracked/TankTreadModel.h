@@ -19,7 +19,6 @@ public:
     // Every textured subset draws its v moved by the offset; u stays. Once per frame, touching
     // only the subsets' materials.
     void SetTreadOffset(float offset);
-    float GetTreadOffset() const { return offset_; }
 
 private:
     // The subsets with a first texture set.

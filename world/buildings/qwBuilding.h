@@ -110,7 +110,6 @@ public:
     const qwVector3& GetPosition() const { return position_; }
     float GetYaw() const { return yaw_; }
     qwLevel* GetLevel() const { return level_; }
-    float GetCrashCooldown() const { return crashCooldown_; }
     bool HasBuildingZone() const { return hasBuildingZone_; }
 
 private:

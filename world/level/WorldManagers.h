@@ -34,8 +34,6 @@ public:
     TreeManager& GetTrees() const { return *trees_; }
     PottyManager& GetPotties() const { return *potty_; }
     qw::ControlBindings& GetBindings() { return bindings_; }
-    // Whether the audio device came up (sound plays on it).
-    bool HasSound() const { return audioOk_; }
     // The audio device's and the sounds' frame; nothing without sound.
     void UpdateSound(float dt);
 

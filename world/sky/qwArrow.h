@@ -47,7 +47,6 @@ public:
     const qwVector3& GetTarget() const { return target_; }
     // Restarts the turn with the seconds to show; 0 or less keeps the arrow for good from then on.
     void SetLifetime(float seconds);
-    float GetTimeLeft() const { return timeLeft_; }
     bool Stays() const { return stays_; }
     float GetSpin() const { return spin_; }
     void SetId(int id) { id_ = id; }

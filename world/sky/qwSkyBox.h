@@ -35,7 +35,6 @@ public:
 
     explicit qwCloudPlane(float scrollSpeed);
 
-    float GetScrollSpeed() const { return scrollSpeed_; }
     float GetTextureOffset() const { return textureOffset_; }
     // Writes the v coordinates of the offset, wraps it by 2 once above 2, then advances it.
     void Scroll(float dt);

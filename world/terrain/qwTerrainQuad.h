@@ -64,8 +64,6 @@ public:
     float GetBoundRadius() const { return boundRadius_; }
     float GetViewDistance() const { return viewDistance_; }
     void SetViewDistance(float distance) { viewDistance_ = distance; }
-    int GetColumn0() const { return column0_; }
-    int GetRow0() const { return row0_; }
     int GetCellColumns() const { return columns_; }
     int GetCellRows() const { return rows_; }
     // Vertices of a row of the quad's buffer.
