@@ -23,9 +23,7 @@
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
 
-#include <cmath>
 #include <filesystem>
-#include <sstream>
 
 using game::MissionManager;
 using game::qwScriptingEngine;
@@ -37,11 +35,6 @@ namespace {
 // a stall (loading, a dragged window) must not throw bodies through each other.
 constexpr float kMaxSimulationStep = 1.0f / 30.0f;
 
-// Each splash image stays this long before the next one.
-constexpr float kSplashSeconds = 3.0f;
-
-const char* const kConfigFile = "Brickfall.cfg";
-const char* const kControlsFile = "Data/controls.xml";
 const char* const kScreenshotBase = "ScreenShots\\screenshot";
 
 // The action map's identity: the program's own fixed GUID and the tank-driving genre.
@@ -55,19 +48,12 @@ std::uint32_t TickCount()
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(Timer(4) * 1000.0));
 }
 
-// Runs f on a static manager when it exists.
-template <class T, class F> void With(F&& f)
-{
-    if (T* manager = qwSingleton<T>::GetInstance())
-        f(*manager);
-}
-
 } // namespace
 
-Brickfall::Brickfall() : qwApp("Brickfall", "Brickfall"), controls_(std::make_unique<ControlBindings>())
+Brickfall::Brickfall() : qwApp("Brickfall", "Brickfall")
 {
     // Every vehicle wires its commands from the player's bindings.
-    qwVehicle::SetControlBindings(controls_.get());
+    qwVehicle::SetControlBindings(&settings_.Controls());
     // The game flow reaches the application through its environment.
     game::Environment::Get().SetApp(this);
 }
@@ -88,7 +74,7 @@ Brickfall::~Brickfall()
         scripts.SetOutputCallback({});
         scripts.SetErrorCallback({});
     });
-    if (qwVehicle::GetControlBindings() == controls_.get())
+    if (qwVehicle::GetControlBindings() == &settings_.Controls())
         qwVehicle::SetControlBindings(nullptr);
 }
 
@@ -115,7 +101,7 @@ bool Brickfall::Init(const char* commandLine)
     // the splash's, not the start-up's: the start-up figure leaves it out.
     const double waitStart = Timer(4);
     WaitForSplash();
-    startupSeconds_ = waitStart - initStart;
+    splash_.SetStartupSeconds(waitStart - initStart);
     return true;
 }
 
@@ -149,8 +135,7 @@ void Brickfall::InitSplashAndFonts()
     graphicsManager_->SetNearFar(0.25f, 2000.0f);
     qwGraphicsManager::SetClearColor(0xFF000000u);
 
-    ShowSplashImage("UI\\Penmark_splash.bmp", 512, 512);
-    EnterSplashStage(0);
+    splash_.Start();
     Timer(0);
     Timer(6);
     // The fonts: nothing on the splash uses them, so the player sees it before they are read. The
@@ -171,7 +156,7 @@ void Brickfall::InitSoundDevice()
     audioDevice_ = qwAudioDevice::GetInstance();
     if (!audioDevice_->Initialize(GetWindow()))
         qw::ShowMessageBox("Unable to Initialize Sound Engine - Continuing Application", GetTitle());
-    SplashStep();
+    splash_.Step();
     EndPhase("sound device");
 }
 
@@ -190,7 +175,7 @@ void Brickfall::InitInput()
     inputManager_->AddCursorActions();
     inputManager_->CreateActionMap(GetTitle(), GetWindow(), 1, kActionMapGuid, kActionMapGenre);
     inputManager_->SetupJoysticks(GetWindow());
-    SplashStep();
+    splash_.Step();
     inputManager_->SetMouseWindow(GetWindow());
     EndPhase("input");
 }
@@ -201,7 +186,7 @@ void Brickfall::InitManagers()
     With<SoundWizard>([&](SoundWizard& s) { s.Initialize(audioDevice_, true); });
     With<UserManager>([](UserManager& u) { u.Load(); });
     With<StationManager>([](StationManager& s) { s.Load("Data/Stations.xml"); });
-    SplashStep();
+    splash_.Step();
     EndPhase("sound manager, players and stations files");
 }
 
@@ -211,7 +196,7 @@ void Brickfall::InitSettings()
 {
     app::FillServicesGuiSound();
     ReadConfig(kConfigFile);
-    settingsRead_ = true;
+    settings_.MarkRead();
     LoadControls(kControlsFile);
     AddDefaultControls();
     ApplyVolumes();
@@ -225,7 +210,7 @@ void Brickfall::InitGui()
         gui.SetModalFrame([this] { return ModalFrame(); });
         gui.SetCursorVisible(false);
     });
-    SplashStep();
+    splash_.Step();
     EndPhase("GUI");
 }
 
@@ -238,7 +223,7 @@ void Brickfall::InitInterpreter()
         scripts.SetErrorCallback([this](const std::string& text) { return PrintScriptError(text); });
     });
     With<guiManager>([](guiManager& gui) { gui.UpdateScreenBounds(); });
-    SplashStep();
+    splash_.Step();
     EndPhase("interpreter and Main");
 }
 
@@ -275,14 +260,9 @@ void Brickfall::InitWindows()
         auto* main = new MainWindow();
         gui.AddWindow(main, true);
         gui.CloseWindow(main, 1);
-        debugConsole_ = new DebugWindow();
-        gui.AddWindow(debugConsole_, true);
-        // While open, the console stays over every window, the in-game display's panels too.
-        gui.SetTopmostWindow(debugConsole_);
-        if (qw3DObject* host = debugConsole_->GetRenderObject())
-            host->SetSortKey(75);
+        console_.Create(gui);
     });
-    SplashStep();
+    splash_.Step();
     EndPhase("message box, Main Window and console");
 }
 
@@ -296,7 +276,7 @@ void Brickfall::InitPreload()
     Timer(0);
     SeedRandom(TickCount());
     SeedRandom(TickCount());
-    SplashStep();
+    splash_.Step();
     PreloadWindows();
     EndPhase("the six preloaded screens");
 }
@@ -304,20 +284,15 @@ void Brickfall::InitPreload()
 // A close during the wait ends it: the main loop then shuts down in order.
 void Brickfall::WaitForSplash()
 {
-    while (splashStage_ < 1 && !IsShutdownRequested())
-        SplashStep();
-}
-
-void Brickfall::SplashStep()
-{
-    AdvanceSplash(qw::SafeFrameTime(static_cast<float>(Timer(6))));
+    while (splash_.GetStage() < 1 && !IsShutdownRequested())
+        splash_.Step();
 }
 
 bool Brickfall::Frame()
 {
     float dt = qw::SafeFrameTime(static_cast<float>(Timer(6)));
-    if (splashStage_ != 3)
-        AdvanceSplash(dt);
+    if (splash_.GetStage() != 3)
+        splash_.Advance(dt);
     if (!graphicsManager_)
         return true;
     // A lost device or an inactive window skips the frame; its time is not caught up later.
@@ -344,13 +319,7 @@ bool Brickfall::Frame()
     With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
     graphicsManager_->UpdateScene(dt);
 
-    UpdateFps(mainRate_, dt);
-    if (mainRate_.frames == 0 && showFps_ && debugConsole_) {
-        ClearConsole();
-        std::ostringstream text;
-        text << fps_ << "\n" << graphicsManager_->GetTrianglesDrawn() << "\n";
-        debugConsole_->Print(text.str(), 1.0f, 1.0f, 1.0f, 1.0f);
-    }
+    console_.CountMainFrame(dt);
 
     Render();
     return true;
@@ -383,24 +352,9 @@ bool Brickfall::ModalFrame()
     With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
     graphicsManager_->UpdateScene(dt);
 
-    UpdateFps(modalRate_, dt);
+    console_.CountModalFrame(dt);
     Render();
     return true;
-}
-
-void Brickfall::UpdateFps(FrameRate& rate, float dt)
-{
-    rate.seconds += dt;
-    rate.frames += 1;
-    if (rate.seconds > 1.0f) {
-        fps_ = static_cast<float>(rate.frames) / rate.seconds;
-        rate = FrameRate{};
-    }
-}
-
-float Brickfall::GetFPS() const
-{
-    return fps_;
 }
 
 bool Brickfall::Render()
@@ -426,121 +380,11 @@ bool Brickfall::RenderLoadingFrame()
     return true;
 }
 
-void Brickfall::AdvanceSplash(float dt)
-{
-    splashClock_ += dt;
-    if (splashClock_ > kSplashSeconds && splashStage_ < 3) {
-        splashClock_ = 0.0f;
-        switch (splashStage_) {
-        case 0:
-            ShowSplashImage("UI\\BFlogo.bmp", 512, 512);
-            EnterSplashStage(1);
-            break;
-        case 1:
-            ShowSplashImage("UI\\splash.bmp", 512, 256);
-            EnterSplashStage(2);
-            break;
-        default:
-            ShowIntro();
-            break;
-        }
-        return;
-    }
-    RenderLoadingFrame();
-}
-
-void Brickfall::ShowSplashImage(const std::string& image, int width, int height)
-{
-    if (!graphicsManager_)
-        return;
-    RemoveFromScene(splashBillboard_);
-    splashBillboard_ = new qwBillboard();
-    splashBillboard_->SetTexture(image, true);
-    splashBillboard_->SetPixelSize(width, height);
-    splashBillboard_->SetPosition({0.0f, 0.0f, 0.0f});
-    graphicsManager_->AddObject(splashBillboard_);
-    graphicsManager_->SetCameraPosition(0.0f, 0.0f, -100.0f);
-    RenderLoadingFrame();
-}
-
-void Brickfall::EnterSplashStage(int stage)
-{
-    splashStage_ = stage;
-    // One line per stage, written once the stage's first frame is on the screen: whoever watches
-    // the debugger output follows the start-up without guessing at the clock.
-    qw::DebugPrintf("Brickfall: splash stage %d\n", stage);
-}
-
-void Brickfall::ShowIntro()
-{
-    const double introStart = Timer(4);
-    EnterSplashStage(3);
-    RemoveFromScene(splashBillboard_);
-    With<guiManager>([](guiManager& gui) {
-        auto* intro = new guiWindow("UI/common/intro.qwb");
-        // The options' cancel finds the intro page by this name, whatever the layout calls it.
-        intro->SetName("Intro Window");
-        gui.AddWindow(intro, true);
-        if (MainWindow* main = MainWindow::Find())
-            main->SetPage(intro);
-        gui.ShowWindowByName("Main Window");
-    });
-    // Once, when the main menu first shows: how long the player waited for it, splash waits aside.
-    if (!startupReported_) {
-        startupReported_ = true;
-        const double ms = (startupSeconds_ + (Timer(4) - introStart)) * 1000.0;
-        qw::DebugPrintf("Startup: %lld ms\n", static_cast<long long>(std::llround(ms)));
-    }
-    EndPhase("Main Window");
-}
-
-void Brickfall::ShowLoadingTire()
-{
-    if (!graphicsManager_)
-        return;
-    RemoveFromScene(loadingTire_);
-    graphicsManager_->ResetCamera();
-    tireAngles_ = qwVector3(0.0f, 0.0f, 0.0f);
-    loadingTire_ = new qwBillboard();
-    loadingTire_->SetTexture("UI/common/Loading_Tire.tga", true);
-    loadingTire_->SetPosition({0.0f, 0.0f, 0.0f});
-    loadingTire_->SetOrientation(tireAngles_);
-    graphicsManager_->AddObject(loadingTire_);
-    graphicsManager_->SetCameraPosition(0.0f, 0.0f, -900.0f);
-    graphicsManager_->SetCameraRotation(0.0f, 0.0f, 0.0f);
-    RenderLoadingFrame();
-}
-
 WorldPoint Brickfall::MousePosition()
 {
     const guiManager* gui = qwSingleton<guiManager>::GetInstance();
     const gui::Point cursor = gui ? gui->GetCursorPos() : gui::Point{};
     return WorldPoint{cursor.x, cursor.y};
-}
-
-void Brickfall::SpinLoadingTire()
-{
-    if (!loadingTire_)
-        ShowLoadingTire();
-    if (!loadingTire_)
-        return;
-    // A twentieth of a turn per step.
-    tireAngles_.z += 2.0f * 3.14159265f * 0.05f;
-    loadingTire_->SetOrientation(tireAngles_);
-    RenderLoadingFrame();
-}
-
-void Brickfall::HideLoadingTire()
-{
-    RemoveFromScene(loadingTire_);
-}
-
-void Brickfall::RemoveFromScene(qwBillboard*& billboard)
-{
-    // The render list holds the only reference: taking the object out releases it.
-    if (billboard && graphicsManager_)
-        graphicsManager_->RemoveObject(billboard);
-    billboard = nullptr;
 }
 
 bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
@@ -549,13 +393,10 @@ bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
     bool passOn = true;
     if (code == 19 && special) {
         With<MissionManager>([this](MissionManager& missions) { SetMissionPaused(!missions.IsPaused()); });
-    } else if (code == 27 && (splashStage_ == 1 || splashStage_ == 2)) {
+    } else if (code == 27 && (splash_.GetStage() == 1 || splash_.GetStage() == 2)) {
         ShowIntro();
-    } else if (code == 96 && console_) {
-        if (debugConsole_) {
-            debugConsole_->CycleSize();
-            With<guiManager>([this](guiManager& gui) { gui.BringToFront(debugConsole_); });
-        }
+    } else if (code == 96 && GetConsole()) {
+        console_.CycleSize();
         passOn = false;
     } else if (code == 122 && special) {
         std::error_code ignored;
@@ -593,9 +434,9 @@ bool Brickfall::Shutdown()
     // The shut-down's own calls into the scripts run to their end, a close asked for or not.
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.GetWatchdog().ShutdownBegins(); });
 
-    if (settingsRead_)
+    if (settings_.WereRead())
         SaveSettings();
-    controls_->Clear();
+    settings_.Controls().Clear();
 
     With<SoundWizard>([](SoundWizard& sound) { sound.Shutdown(); });
     if (audioDevice_)
@@ -634,8 +475,7 @@ void Brickfall::OnShutdownRequested()
 void Brickfall::ReleaseSingletons()
 {
     // The graphics manager's render list releases them.
-    splashBillboard_ = nullptr;
-    loadingTire_ = nullptr;
+    splash_.Forget();
     delete fileManager_;
     fileManager_ = nullptr;
     delete audioDevice_;
@@ -648,40 +488,7 @@ void Brickfall::ReleaseSingletons()
 
 void Brickfall::PrintLine(const std::string& text)
 {
-    if (debugConsole_)
-        debugConsole_->ClearAndPrint(text);
-}
-
-void Brickfall::SetSoundVolume(int volume)
-{
-    soundVolume_ = volume;
-    With<SoundWizard>([volume](SoundWizard& sound) { sound.SetVolume(volume); });
-}
-
-void Brickfall::SetMusicVolume(int volume)
-{
-    musicVolume_ = volume;
-    With<SoundWizard>([volume](SoundWizard& sound) { sound.SetMusicVolume(volume); });
-}
-
-void Brickfall::ApplyVolumes()
-{
-    With<SoundWizard>([this](SoundWizard& sound) {
-        sound.SetVolume(soundVolume_);
-        sound.SetMusicVolume(musicVolume_);
-    });
-}
-
-void Brickfall::SetGraphicDetail(int detail)
-{
-    graphicDetail_ = detail;
-    if (graphicsManager_)
-        graphicsManager_->SetLowDetail(detail == 0);
-}
-
-Brickfall::Resolution Brickfall::DescribeDisplayMode(const DisplayMode& mode) const
-{
-    return game::DescribeDisplayMode(mode);
+    console_.PrintLine(text);
 }
 
 bool Brickfall::SetMissionPaused(bool paused)
@@ -690,133 +497,10 @@ bool Brickfall::SetMissionPaused(bool paused)
     return true;
 }
 
-void Brickfall::ClearConsole()
-{
-    if (debugConsole_)
-        debugConsole_->Clear();
-}
-
-bool Brickfall::PrintScriptOutput(const std::string& text)
-{
-    if (console_ && debugConsole_)
-        debugConsole_->Print(text, 1.0f, 1.0f, 1.0f, 1.0f);
-    return true;
-}
-
-bool Brickfall::PrintScriptError(const std::string& text)
-{
-    // A script error also reaches the debugger output, so the game's log names the broken script
-    // whether or not the console is on.
-    qw::DebugOutput(text);
-    if (console_ && debugConsole_)
-        debugConsole_->Print(text, 1.0f, 0.0f, 0.0f, 1.0f);
-    return true;
-}
-
-qw::BrickfallSettings Brickfall::CurrentSettings() const
-{
-    qw::BrickfallSettings settings;
-    settings.graphicDetail = graphicDetail_;
-    settings.soundVolume = soundVolume_;
-    settings.musicVolume = musicVolume_;
-    settings.interfaceMusicMuted = interfaceMusicMuted_;
-    settings.defaultCam = defaultCam_;
-    settings.console = console_;
-    With<SoundWizard>([&](SoundWizard& sound) {
-        settings.musicMuted = sound.IsMusicMuted();
-        settings.soundMuted = sound.IsSoundMuted();
-    });
-    return settings;
-}
-
-bool Brickfall::ReadConfig(const std::string& path)
-{
-    qw::BrickfallSettings settings = CurrentSettings();
-    if (!qw::ReadBrickfallConfig(path, settings))
-        return false;
-    // The detail is stored as read; the renderer's flag follows only SetGraphicDetail.
-    graphicDetail_ = settings.graphicDetail;
-    soundVolume_ = settings.soundVolume;
-    musicVolume_ = settings.musicVolume;
-    With<SoundWizard>([&](SoundWizard& sound) { sound.SetMusicMuted(settings.musicMuted); });
-    SetInterfaceMusicMuted(settings.interfaceMusicMuted);
-    defaultCam_ = settings.defaultCam;
-    With<SoundWizard>([&](SoundWizard& sound) { sound.SetSoundMuted(settings.soundMuted); });
-    console_ = settings.console;
-    return true;
-}
-
-bool Brickfall::WriteConfig(const std::string& path)
-{
-    return qw::WriteBrickfallConfig(path, CurrentSettings());
-}
-
-void Brickfall::SaveSettings()
-{
-    // A writer that fails leaves its file as it was; the player hears of it once per file.
-    bool settingsSaved = WriteConfig(kConfigFile);
-    if (inputManager_)
-        settingsSaved = inputManager_->WriteConfig(kConfigFile) && settingsSaved;
-    if (graphicsManager_)
-        settingsSaved = graphicsManager_->WriteConfig(kConfigFile) && settingsSaved;
-    if (!settingsSaved)
-        qw::DebugPrintf("Settings not saved to %s; the file there is unchanged\n", kConfigFile);
-    std::string why;
-    if (!controls_->SaveControls(kControlsFile, &why))
-        qw::DebugPrintf("Controls not saved to %s (%s); the file there is unchanged\n", kControlsFile, why.c_str());
-}
-
-void Brickfall::LoadControls(const std::string& path)
-{
-    controls_->LoadControls(path);
-}
-bool Brickfall::SaveControls(const std::string& path)
-{
-    return controls_->SaveControls(path);
-}
-void Brickfall::AddDefaultControls()
-{
-    controls_->AddDefaultControls();
-}
-
-void Brickfall::AddDefaultControl(const std::string& vehicle, const std::string& name, const qw::Input& input)
-{
-    controls_->AddDefaultControl(vehicle, name, input);
-}
-
-void Brickfall::SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input)
-{
-    controls_->SetControl(vehicle, name, input);
-}
-
-qw::Input Brickfall::GetControl(const std::string& vehicle, const std::string& name) const
-{
-    return controls_->GetControl(vehicle, name);
-}
-
-const qw::ControlBindings::List& Brickfall::GetControls() const
-{
-    return controls_->GetControls();
-}
-
 void Brickfall::MountArchives()
 {
     for (FileIterator it("*.cfz"), end; it != end; ++it)
         fileManager_->MountArchive(*it);
-}
-
-void Brickfall::ListResolutions()
-{
-    resolutions_ = game::OfferedResolutions();
-}
-
-void Brickfall::CompileLevelScripts()
-{
-    CompileScripts("Levels", "Levels");
-}
-void Brickfall::CompileMissionScripts()
-{
-    CompileScripts("Missions", "Missions");
 }
 
 void Brickfall::CompileScripts(const char* folder, const char* package)

@@ -3,12 +3,17 @@
 // Init on), so that they can find it while they are built; the entry point runs its Init once and
 // its Frame whenever no window message waits. It owns the heap singletons
 // (graphics manager, input manager, audio device, file manager, physics world) between Init and
-// Shutdown, holds the settings of its section of "Brickfall.cfg", the offered display resolutions,
-// the control bindings and the start-up splash sequence.
+// Shutdown. Its topics are parts it holds, each in its own file: the settings and bindings
+// (AppSettings), the splash, start-up report and loading tire (AppSplash), and the debug console
+// with its frames-per-second readout (AppConsole); the operations the game names stay here as
+// one-line forwarders.
 
+#include "app/AppConsole.h"
+#include "app/AppSettings.h"
+#include "app/AppSplash.h"
 #include "app/qwApp.h"
 #include "game/base/AppHooks.h"
-#include "render/math/qwVector3.h"
+#include "game/menu/DisplayModes.h"
 #include "world/base/IWorldApp.h"
 #include "services/control/ControlBindings.h"
 
@@ -18,9 +23,6 @@
 #include <string>
 #include <vector>
 
-namespace qw {
-struct BrickfallSettings;
-}
 namespace gfx {
 class WindowHost;
 }
@@ -55,71 +57,82 @@ public:
     bool ModalFrame();
     // One frame outside the main loop, to show progress: GUI, scene, render.
     bool RenderLoadingFrame() override;
-    void ShowLoadingTire() override;
-    void SpinLoadingTire() override;
-    void HideLoadingTire() override;
+    void ShowLoadingTire() override { splash_.ShowLoadingTire(); }
+    void SpinLoadingTire() override { splash_.SpinLoadingTire(); }
+    void HideLoadingTire() override { splash_.HideLoadingTire(); }
 
     // ---- What the world asks ----
-    void Spin() override { SpinLoadingTire(); }
-    int GraphicDetail() override { return graphicDetail_; }
+    void Spin() override { splash_.SpinLoadingTire(); }
+    int GraphicDetail() override { return settings_.GetGraphicDetail(); }
     // The GUI's cursor; the top-left corner without a GUI.
     WorldPoint MousePosition() override;
 
     // Told the name of each start-up phase as Init finishes it, and "Main Window" once ShowIntro
     // has shown the menu (the start-up benchmark times them); nothing by default.
-    using PhaseHook = std::function<void(const char* phase)>;
-    void SetPhaseHook(PhaseHook hook) { phaseHook_ = std::move(hook); }
+    void SetPhaseHook(AppSplash::PhaseHook hook) { splash_.SetPhaseHook(std::move(hook)); }
     // Asked before a frame is drawn: false leaves it undrawn (the input replay thins drawing out to
     // play faster); every frame is drawn without one.
     using DrawGate = std::function<bool()>;
     void SetDrawGate(DrawGate gate) { drawGate_ = std::move(gate); }
 
-    void AdvanceSplash(float dt);
-    void ShowSplashImage(const std::string& image, int width, int height);
-    void ShowIntro();
-    int GetSplashStage() const { return splashStage_; }
+    // The parts the application is built from, by topic.
+    AppSettings& Settings() { return settings_; }
+    const AppSplash& Splash() const { return splash_; }
+    const AppConsole& Console() const { return console_; }
 
-    void SetSoundVolume(int volume) override;
-    int GetSoundVolume() const override { return soundVolume_; }
-    void SetMusicVolume(int volume) override;
-    int GetMusicVolume() const override { return musicVolume_; }
-    void ApplyVolumes();
-    void SetGraphicDetail(int detail) override;
-    int GetGraphicDetail() const override { return graphicDetail_; }
-    void SetInterfaceMusicMuted(bool muted) override { interfaceMusicMuted_ = muted; }
-    bool IsInterfaceMusicMuted() const override { return interfaceMusicMuted_; }
+    void AdvanceSplash(float dt) { splash_.Advance(dt); }
+    void ShowSplashImage(const std::string& image, int width, int height) { splash_.ShowImage(image, width, height); }
+    void ShowIntro() { splash_.ShowIntro(); }
+
+    void SetSoundVolume(int volume) override { settings_.SetSoundVolume(volume); }
+    int GetSoundVolume() const override { return settings_.GetSoundVolume(); }
+    void SetMusicVolume(int volume) override { settings_.SetMusicVolume(volume); }
+    int GetMusicVolume() const override { return settings_.GetMusicVolume(); }
+    void ApplyVolumes() { settings_.ApplyVolumes(); }
+    void SetGraphicDetail(int detail) override { settings_.SetGraphicDetail(detail, graphicsManager_.get()); }
+    int GetGraphicDetail() const override { return settings_.GetGraphicDetail(); }
+    void SetInterfaceMusicMuted(bool muted) override { settings_.SetInterfaceMusicMuted(muted); }
+    bool IsInterfaceMusicMuted() const override { return settings_.IsInterfaceMusicMuted(); }
     // The camera letter the in-game display starts with ("DefaultCam"); 'q' until the settings say
     // otherwise.
-    char GetDefaultCamera() const override { return defaultCam_; }
-    void SetDefaultCamera(char camera) override { defaultCam_ = camera; }
-    bool GetConsole() const override { return console_; }
-    void SetConsole(bool console) { console_ = console; }
+    char GetDefaultCamera() const override { return settings_.GetDefaultCamera(); }
+    void SetDefaultCamera(char camera) override { settings_.SetDefaultCamera(camera); }
+    bool GetConsole() const override { return settings_.GetConsole(); }
     void SetQuit(bool quit) override { quit_ = quit; }
-    void SetShowFPS(bool show) override { showFps_ = show; }
-    float GetFPS() const override;
+    void SetShowFPS(bool show) override { console_.SetShowFPS(show); }
+    float GetFPS() const override { return console_.GetFPS(); }
 
     // The eighteen offered modes: each size from 640 x 480 to 1600 x 1200 at 16, 24 and 32 bits.
-    const std::vector<Resolution>& GetAllowedModes() const override { return resolutions_; }
-    Resolution DescribeDisplayMode(const DisplayMode& mode) const override;
+    const std::vector<Resolution>& GetAllowedModes() const override { return settings_.GetAllowedModes(); }
+    Resolution DescribeDisplayMode(const DisplayMode& mode) const override { return game::DescribeDisplayMode(mode); }
 
     bool SetMissionPaused(bool paused);
-    void ClearConsole() override;
-    bool PrintScriptOutput(const std::string& text);
-    bool PrintScriptError(const std::string& text);
+    void ClearConsole() override { console_.Clear(); }
+    bool PrintScriptOutput(const std::string& text) { return console_.PrintScriptOutput(text, GetConsole()); }
+    bool PrintScriptError(const std::string& text) { return console_.PrintScriptError(text, GetConsole()); }
 
-    bool ReadConfig(const std::string& path);
-    bool WriteConfig(const std::string& path);
-    void SaveSettings();
+    bool ReadConfig(const std::string& path) { return settings_.ReadConfig(path); }
+    bool WriteConfig(const std::string& path) { return settings_.WriteConfig(path); }
+    void SaveSettings() { settings_.SaveSettings(inputManager_, graphicsManager_.get()); }
 
     // The control bindings (they live in their own object; these forward to it).
-    void LoadControls(const std::string& path);
-    bool SaveControls(const std::string& path);
-    void AddDefaultControl(const std::string& vehicle, const std::string& name, const qw::Input& input);
-    void AddDefaultControls();
-    void SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input) override;
-    qw::Input GetControl(const std::string& vehicle, const std::string& name) const;
+    void LoadControls(const std::string& path) { settings_.Controls().LoadControls(path); }
+    bool SaveControls(const std::string& path) { return settings_.Controls().SaveControls(path); }
+    void AddDefaultControl(const std::string& vehicle, const std::string& name, const qw::Input& input)
+    {
+        settings_.Controls().AddDefaultControl(vehicle, name, input);
+    }
+    void AddDefaultControls() { settings_.Controls().AddDefaultControls(); }
+    void SetControl(const std::string& vehicle, const std::string& name, const qw::Input& input) override
+    {
+        settings_.Controls().SetControl(vehicle, name, input);
+    }
+    qw::Input GetControl(const std::string& vehicle, const std::string& name) const
+    {
+        return settings_.Controls().GetControl(vehicle, name);
+    }
     // Every binding, in stored order.
-    const qw::ControlBindings::List& GetControls() const override;
+    const qw::ControlBindings::List& GetControls() const override { return settings_.Controls().GetControls(); }
 
     window::Window* GetWindowHandle() const { return GetWindow(); }
     // The device layer's view of the window the renderer draws into (not owned; it must outlive
@@ -129,10 +142,6 @@ public:
     // Whether the graphics device keeps its record of every call (on by default, for the tests
     // that read it). The game switches it off: the record would grow with every frame drawn.
     void SetDeviceCallLog(bool on) { deviceCallLog_ = on; }
-    // The splash image and the loading tire while they are shown, else null.
-    qwBillboard* GetSplashBillboard() const { return splashBillboard_; }
-    qwBillboard* GetLoadingTire() const { return loadingTire_; }
-    DebugWindow* GetDebugConsole() const { return debugConsole_; }
 
     // Deletes the heap singletons in order: file manager, audio device, input manager, graphics
     // manager, physics world. Shutdown does it; after a failed start-up the entry point does, before
@@ -145,15 +154,11 @@ public:
 
 private:
     void MountArchives();
-    void ListResolutions();
-    void CompileLevelScripts();
-    void CompileMissionScripts();
+    void ListResolutions() { settings_.ListResolutions(); }
+    void CompileLevelScripts() { CompileScripts("Levels", "Levels"); }
+    void CompileMissionScripts() { CompileScripts("Missions", "Missions"); }
     void CompileScripts(const char* folder, const char* package);
     void PreloadWindows();
-    void SplashStep();
-    void EnterSplashStage(int stage);
-    void RemoveFromScene(qwBillboard*& billboard);
-    qw::BrickfallSettings CurrentSettings() const;
 
     // The start-up's phases in their order; each ends with EndPhase under its name.
     bool InitRenderer();
@@ -169,55 +174,19 @@ private:
     void InitWindows();
     void InitPreload();
     void WaitForSplash();
+    void EndPhase(const char* phase) const { splash_.EndPhase(phase); }
 
-    // Frames per second over the last second or so, counted apart for the main and the modal
-    // loop so a modal window's frames do not mix into the game's.
-    struct FrameRate
-    {
-        int frames = 0;
-        float seconds = 0.0f;
-    };
-    void UpdateFps(FrameRate& rate, float dt);
-
-    char defaultCam_ = 'q';
-    int soundVolume_ = 0;
-    int musicVolume_ = 0;
-    bool interfaceMusicMuted_ = false;
     std::unique_ptr<qwGraphicsManager> graphicsManager_;
     gfx::WindowHost* graphicsWindow_ = nullptr;
     bool deviceCallLog_ = true;
     qwInputManager* inputManager_ = nullptr; // the input singleton, deleted by Shutdown
     qwAudioDevice* audioDevice_ = nullptr;   // the audio singleton, deleted by Shutdown
     qwFileManager* fileManager_ = nullptr;   // the file singleton, deleted by Shutdown
-    int splashStage_ = 0;
-    float splashClock_ = 0.0f;
-    qwBillboard* splashBillboard_ = nullptr; // held by the render list while shown
-    int graphicDetail_ = 2;
-    bool quit_ = false;
-    DebugWindow* debugConsole_ = nullptr; // owned by the GUI manager
-    qwBillboard* loadingTire_ = nullptr;  // held by the render list while shown
-    qwVector3 tireAngles_;                // yaw, pitch, roll in radians
     std::unique_ptr<Physics> physics_;
-    bool showFps_ = false;
-    float fps_ = 0.0f;
-    FrameRate mainRate_;
-    FrameRate modalRate_;
-    bool console_ = true;
-    std::vector<Resolution> resolutions_;
-    std::unique_ptr<ControlBindings> controls_;
-
-    // Settings are written at shut-down only when start-up got as far as reading them, so a
-    // failed start-up never overwrites the player's files with defaults.
-    bool settingsRead_ = false;
+    bool quit_ = false;
     bool shutDown_ = false;
-    // Init's time without its final splash wait, and whether the "Startup:" line was written.
-    double startupSeconds_ = 0.0;
-    bool startupReported_ = false;
-    PhaseHook phaseHook_;
     DrawGate drawGate_;
-    void EndPhase(const char* phase)
-    {
-        if (phaseHook_)
-            phaseHook_(phase);
-    }
+    AppSettings settings_;
+    AppSplash splash_{*this, graphicsManager_};
+    AppConsole console_;
 };

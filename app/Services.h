@@ -30,3 +30,10 @@
 #include "world/particles/ParticleManager.h"
 #include "world/props/PottyManager.h"
 #include "world/props/TreeManager.h"
+
+// Runs f on a static manager when it exists.
+template <class T, class F> void With(F&& f)
+{
+    if (T* manager = qwSingleton<T>::GetInstance())
+        f(*manager);
+}

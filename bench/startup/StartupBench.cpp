@@ -284,12 +284,12 @@ int main(int argc, char** argv)
     // The splash frames as the main loop runs them, until the intro page.
     FrameAllocations firstSecond, later, stageChanges;
     const Clock::time_point framesStart = Clock::now();
-    while (app->GetSplashStage() != 3 && Since(framesStart) < 30.0) {
-        const int stage = app->GetSplashStage();
+    while (app->Splash().GetStage() != 3 && Since(framesStart) < 30.0) {
+        const int stage = app->Splash().GetStage();
         bftest::HeapCounter::Start();
         app->Frame();
         const std::size_t count = bftest::HeapCounter::Stop();
-        if (app->GetSplashStage() != stage)
+        if (app->Splash().GetStage() != stage)
             stageChanges.Add(count);
         else if (Since(framesStart) < 1.0)
             firstSecond.Add(count);

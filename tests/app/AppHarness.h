@@ -234,7 +234,7 @@ protected:
     // Moves the splash on to the intro page.
     void FinishSplash()
     {
-        while (app->GetSplashStage() != 3)
+        while (app->Splash().GetStage() != 3)
             FrameAfter(3.5);
     }
 

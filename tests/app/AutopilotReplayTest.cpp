@@ -79,7 +79,7 @@ TEST_F(AutopilotReplay, TypesCapitalsIntoTheConsole)
     RunFrames();
     EXPECT_FALSE(replay->Failed());
     ASSERT_TRUE(replay->Finished()) << "stopped at step " << replay->CurrentStep();
-    auto* box = dynamic_cast<guiTextBox*>(app->GetDebugConsole()->FindByName("InputBox"));
+    auto* box = dynamic_cast<guiTextBox*>(app->Console().GetWindow()->FindByName("InputBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetText(), "Tester (1+1)");
 }

@@ -57,7 +57,7 @@ TEST_P(AppBadData, StartsAndRunsWithOneLineAboutTheProblem)
     InitApp();
     FinishSplash();
     FrameAfter(0.1);
-    EXPECT_EQ(app->GetSplashStage(), 3);
+    EXPECT_EQ(app->Splash().GetStage(), 3);
     EXPECT_TRUE(app->Shutdown());
 
     const std::vector<std::string> lines = LinesNaming(capture.output, c.named);

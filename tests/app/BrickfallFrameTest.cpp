@@ -138,9 +138,9 @@ TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsEnvironment)
     managers->levels.Reset();
     EXPECT_TRUE(managers->particles.GetRecords().empty());
     EXPECT_TRUE(managers->trees.GetTrees().empty());
-    EXPECT_EQ(app->GetLoadingTire(), nullptr);
+    EXPECT_EQ(app->Splash().GetLoadingTire(), nullptr);
     WorldEnvironment::Get().App().Spin();
-    EXPECT_NE(app->GetLoadingTire(), nullptr);
+    EXPECT_NE(app->Splash().GetLoadingTire(), nullptr);
     app->HideLoadingTire();
 }
 
@@ -201,7 +201,7 @@ TEST_F(AppFrame, BrokenSettingsFilesLeaveTheDefaults)
     InitApp();
     EXPECT_EQ(app->GetGraphicDetail(), 2);
     EXPECT_EQ(app->GetDefaultCamera(), 'q');
-    EXPECT_EQ(app->GetSplashStage(), 1);
+    EXPECT_EQ(app->Splash().GetStage(), 1);
 }
 
 TEST_F(AppFrame, SettingsFileReachesTheApplicationAndTheSoundManager)
@@ -288,17 +288,17 @@ TEST_F(AppFrame, InitWaitsForThePublisherSplashHoweverFastStartUpIs)
     ASSERT_TRUE(app->Init(""));
     clock.SetStep(0.0);
     EXPECT_GT(clock.Seconds() - start, 3.0);
-    EXPECT_EQ(app->GetSplashStage(), 1);
+    EXPECT_EQ(app->Splash().GetStage(), 1);
 
     // The logo and the title splash each stay for more than 3.0 s, then the intro page follows.
     FrameAfter(3.0);
-    EXPECT_EQ(app->GetSplashStage(), 1);
+    EXPECT_EQ(app->Splash().GetStage(), 1);
     FrameAfter(0.1);
-    EXPECT_EQ(app->GetSplashStage(), 2);
+    EXPECT_EQ(app->Splash().GetStage(), 2);
     FrameAfter(3.0);
-    EXPECT_EQ(app->GetSplashStage(), 2);
+    EXPECT_EQ(app->Splash().GetStage(), 2);
     FrameAfter(0.1);
-    EXPECT_EQ(app->GetSplashStage(), 3);
+    EXPECT_EQ(app->Splash().GetStage(), 3);
     auto* main = dynamic_cast<MainWindow*>(managers->gui.FindWindow("Main Window"));
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->IsVisible());
@@ -323,23 +323,23 @@ TEST_F(AppFrame, SplashImagesFollowEachOtherInTheRenderList)
     auto shown = [&] {
         const auto& list = qwGraphicsManager::GetInstance()->GetRenderList();
         return std::count_if(list.begin(), list.end(), [&](const auto& entry) {
-            return entry.second == static_cast<qw3DObject*>(app->GetSplashBillboard());
+            return entry.second == static_cast<qw3DObject*>(app->Splash().GetSplashBillboard());
         });
     };
     clock.SetStep(0.01);
     ASSERT_TRUE(app->Init(""));
     clock.SetStep(0.0);
-    EXPECT_EQ(TextureName(app->GetSplashBillboard()), "UI\\BFlogo.bmp");
-    EXPECT_EQ(app->GetSplashBillboard()->GetPixelWidth(), 512);
+    EXPECT_EQ(TextureName(app->Splash().GetSplashBillboard()), "UI\\BFlogo.bmp");
+    EXPECT_EQ(app->Splash().GetSplashBillboard()->GetPixelWidth(), 512);
     EXPECT_EQ(shown(), 1);
     const std::size_t listed = qwGraphicsManager::GetInstance()->GetRenderList().size();
     FrameAfter(3.5);
-    EXPECT_EQ(TextureName(app->GetSplashBillboard()), "UI\\splash.bmp");
-    EXPECT_EQ(app->GetSplashBillboard()->GetPixelHeight(), 256);
+    EXPECT_EQ(TextureName(app->Splash().GetSplashBillboard()), "UI\\splash.bmp");
+    EXPECT_EQ(app->Splash().GetSplashBillboard()->GetPixelHeight(), 256);
     EXPECT_EQ(shown(), 1);
     EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed) << "the logo left the list";
     FrameAfter(3.5);
-    EXPECT_EQ(app->GetSplashBillboard(), nullptr);
+    EXPECT_EQ(app->Splash().GetSplashBillboard(), nullptr);
     EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed)
         << "the title splash left the list and the intro page's window came";
 }
@@ -412,7 +412,7 @@ TEST_F(AppFrame, SplashFramesAllocateNothing)
     FrameAfter(0.1);
     FrameAfter(0.1);
     EXPECT_EQ(HeapCounter::Stop(), 0u);
-    EXPECT_EQ(app->GetSplashStage(), 1);
+    EXPECT_EQ(app->Splash().GetStage(), 1);
 }
 
 TEST_F(AppFrame, InitOrderOfTheServices)
@@ -463,7 +463,7 @@ TEST_F(AppFrame, InitOrderOfTheServices)
         names.push_back(window->GetName() + (window->IsVisible() ? "+" : "-"));
     EXPECT_EQ(names, (std::vector<std::string>{"-", "Main Window-", "-", "Options Window-", "Select Vehicle Window-",
                                                "Choose Player Window-", "Contract Window-", "Select Jobsite Window-"}));
-    EXPECT_EQ(app->GetDebugConsole()->GetRenderObject()->GetSortKey(), 75);
+    EXPECT_EQ(app->Console().GetWindow()->GetRenderObject()->GetSortKey(), 75);
 }
 
 TEST_F(AppFrame, MouseActionsAndTheirSemantics)
@@ -545,8 +545,8 @@ TEST_F(AppFrame, ScriptModulePlus)
     }
     // Main's import-time output went to the debugger output: the handlers came after the import.
     EXPECT_NE(importOutput.find("printed while Main is imported\n"), std::string::npos) << importOutput;
-    ASSERT_NE(app->GetDebugConsole(), nullptr);
-    EXPECT_TRUE(ConsoleLines(*app->GetDebugConsole()).empty());
+    ASSERT_NE(app->Console().GetWindow(), nullptr);
+    EXPECT_TRUE(ConsoleLines(*app->Console().GetWindow()).empty());
 
     namespace py = pybind11;
     py::module_ plus = py::module_::import("plus");
@@ -555,19 +555,19 @@ TEST_F(AppFrame, ScriptModulePlus)
     // A script's print after Init reaches the console in white, an uncaught error in red.
     managers->scripting.RunString("print('hello')\n");
     managers->scripting.RunString("raise RuntimeError('oops')\n");
-    std::vector<ConsoleLine> lines = ConsoleLines(*app->GetDebugConsole());
+    std::vector<ConsoleLine> lines = ConsoleLines(*app->Console().GetWindow());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "hello\n");
     EXPECT_EQ(lines[0].argb, 0xFFFFFFFFu);
     EXPECT_NE(lines[1].text.find("RuntimeError: oops"), std::string::npos);
     EXPECT_EQ(lines[1].argb, 0xFFFF0000u);
     plus.attr("cls")();
-    EXPECT_TRUE(ConsoleLines(*app->GetDebugConsole()).empty());
+    EXPECT_TRUE(ConsoleLines(*app->Console().GetWindow()).empty());
 
     // Without Console nothing is printed.
-    app->SetConsole(false);
+    app->Settings().SetConsole(false);
     managers->scripting.RunString("print('quiet')\n");
-    EXPECT_TRUE(ConsoleLines(*app->GetDebugConsole()).empty());
+    EXPECT_TRUE(ConsoleLines(*app->Console().GetWindow()).empty());
 }
 
 TEST_F(AppFrame, LoadingTireSpinsATwentiethOfATurnPerStep)
@@ -577,7 +577,7 @@ TEST_F(AppFrame, LoadingTireSpinsATwentiethOfATurnPerStep)
     FinishSplash();
     app->SpinLoadingTire();
     app->SpinLoadingTire();
-    qwBillboard* tire = app->GetLoadingTire();
+    qwBillboard* tire = app->Splash().GetLoadingTire();
     ASSERT_NE(tire, nullptr);
     EXPECT_EQ(TextureName(tire), "UI/common/Loading_Tire.tga");
     EXPECT_FALSE(tire->IsFacingCamera());
@@ -590,7 +590,7 @@ TEST_F(AppFrame, LoadingTireSpinsATwentiethOfATurnPerStep)
     EXPECT_EQ(camera->z, -900.0f);
     const std::size_t listed = qwGraphicsManager::GetInstance()->GetRenderList().size();
     app->HideLoadingTire();
-    EXPECT_EQ(app->GetLoadingTire(), nullptr);
+    EXPECT_EQ(app->Splash().GetLoadingTire(), nullptr);
     EXPECT_EQ(qwGraphicsManager::GetInstance()->GetRenderList().size(), listed - 1);
 }
 
@@ -645,11 +645,11 @@ TEST_F(AppFrame, FramesPerSecondPrintOnceASecondWhenAsked)
     InitApp();
     FinishSplash();
     app->SetShowFPS(true);
-    app->GetDebugConsole()->Print("old", 1, 1, 1, 1);
+    app->Console().GetWindow()->Print("old", 1, 1, 1, 1);
     for (int i = 0; i < 30; ++i)
         FrameAfter(0.05);
     EXPECT_FLOAT_EQ(app->GetFPS(), 20.0f);
-    const std::vector<ConsoleLine> lines = ConsoleLines(*app->GetDebugConsole());
+    const std::vector<ConsoleLine> lines = ConsoleLines(*app->Console().GetWindow());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "20\n0\n");
 }

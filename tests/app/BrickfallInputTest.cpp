@@ -35,7 +35,7 @@ TEST_P(AppKeys, ActsAndPassesOn)
     const KeyCase& c = GetParam();
     InitApp();
     FinishSplash();
-    app->SetConsole(c.console);
+    app->Settings().SetConsole(c.console);
     Recorder* recorder = AddRecorder();
     guiWindow* recorderWindow = recorder->GetWindow();
     CallLog::Start();
@@ -50,9 +50,9 @@ TEST_P(AppKeys, ActsAndPassesOn)
     EXPECT_EQ(managers->missions.IsPaused(), c.pauses);
     EXPECT_EQ(std::filesystem::exists(dir.Path() / "ScreenShots/screenshot.bmp"), c.screenshot);
     EXPECT_EQ(std::filesystem::is_directory(dir.Path() / "ScreenShots"), c.screenshot);
-    EXPECT_EQ(app->GetDebugConsole()->GetSizeState(), c.consoleSize);
+    EXPECT_EQ(app->Console().GetWindow()->GetSizeState(), c.consoleSize);
     if (c.consoleSize != 2) {
-        EXPECT_GT(app->GetDebugConsole()->GetRenderObject()->GetSortKey(),
+        EXPECT_GT(app->Console().GetWindow()->GetRenderObject()->GetSortKey(),
                   recorderWindow->GetRenderObject()->GetSortKey());
     }
 }
@@ -84,7 +84,7 @@ TEST_F(AppHarness, GraveCyclesTheConsoleSizes)
     InitApp();
     for (int expected : {0, 1, 2, 0}) {
         app->OnKey(96, false, false, false, false);
-        EXPECT_EQ(app->GetDebugConsole()->GetSizeState(), expected);
+        EXPECT_EQ(app->Console().GetWindow()->GetSizeState(), expected);
     }
 }
 
@@ -103,15 +103,15 @@ TEST_P(AppEsc, SkipsOnlyTheLogoAndTitleSplash)
     const EscCase& c = GetParam();
     if (c.stage > 0) {
         InitApp();
-        while (app->GetSplashStage() < c.stage)
+        while (app->Splash().GetStage() < c.stage)
             FrameAfter(3.5);
     }
-    ASSERT_EQ(app->GetSplashStage(), c.stage);
+    ASSERT_EQ(app->Splash().GetStage(), c.stage);
     Recorder* recorder = AddRecorder();
     const std::size_t windows = managers->gui.GetWindows().size();
     app->OnKey(27, false, false, false, false);
     EXPECT_EQ(managers->gui.GetWindows().size(), windows + (c.showsIntro ? 1 : 0)) << "the intro page";
-    EXPECT_EQ(app->GetSplashStage(), c.showsIntro ? 3 : c.stage);
+    EXPECT_EQ(app->Splash().GetStage(), c.showsIntro ? 3 : c.stage);
     // Showing the main menu makes it the active window; before that the recorder is.
     if (!c.showsIntro) {
         ASSERT_EQ(recorder->keys.size(), 1u) << "Esc always reaches the GUI";

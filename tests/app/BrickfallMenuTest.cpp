@@ -46,7 +46,7 @@ protected:
             app->OnKey(static_cast<unsigned char>(c), false, false, false, false);
     }
     void Enter() { app->OnKey(13, true, false, false, false); }
-    DebugWindow& Console() { return *app->GetDebugConsole(); }
+    DebugWindow& Console() { return *app->Console().GetWindow(); }
 };
 
 TEST_F(AppMenus, StartUpListsTheMenusAndPreloadsTheRegisteredScreensInOrder)
@@ -67,7 +67,7 @@ TEST_F(AppMenus, StartUpListsTheMenusAndPreloadsTheRegisteredScreensInOrder)
     EXPECT_EQ(Console().GetRenderObject()->GetSortKey(), 75);
 
     // Esc on the logo ends the splash: the main menu with the intro as its page.
-    while (app->GetSplashStage() < 1)
+    while (app->Splash().GetStage() < 1)
         FrameAfter(0.5);
     app->OnKey(27, true, false, false, false);
     FrameAfter(0.02);
@@ -284,7 +284,7 @@ TEST_F(AppMenus, WithoutTheConsoleSwitchTheKeyGoesToTheGuiAndOutputIsDropped)
 {
     InitApp();
     FinishSplash();
-    app->SetConsole(false);
+    app->Settings().SetConsole(false);
     Recorder* recorder = AddRecorder();
     app->OnKey(96, false, false, false, false);
     EXPECT_EQ(Console().GetSizeState(), 2);

@@ -218,7 +218,7 @@ TEST_F(AppHarness, FailedSoundGoesOn)
     EXPECT_EQ(soundBoxes, 1);
     EXPECT_FALSE(qwAudioDevice::GetInstance()->IsInitialized());
     EXPECT_TRUE(managers->sound.Is3DSoundEnabled()) << "the sound manager starts all the same";
-    EXPECT_EQ(app->GetSplashStage(), 1);
+    EXPECT_EQ(app->Splash().GetStage(), 1);
 }
 
 qwAppMessage Activation(bool active, bool minimised)
@@ -267,7 +267,7 @@ TEST_F(AppHarness, InactiveSplashStillAdvances)
     InitApp();
     app->WindowProc(Activation(false, false));
     FrameAfter(3.5);
-    EXPECT_EQ(app->GetSplashStage(), 2);
+    EXPECT_EQ(app->Splash().GetStage(), 2);
 }
 
 TEST_F(AppHarness, RenderBeforeInitDrawsNothing)

@@ -40,7 +40,7 @@ TEST_F(AppSoundStart, SoundEngineStartsOrStartUpGoesOnWithout)
     EXPECT_EQ(click.IsValid(), sound);
 
     // The rest of the start-up and the frame loop run either way.
-    EXPECT_EQ(app->GetSplashStage(), 1);
+    EXPECT_EQ(app->Splash().GetStage(), 1);
     EXPECT_EQ(app->GetControls().size(), 58u);
     FinishSplash();
     FrameAfter(0.1);
