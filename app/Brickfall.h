@@ -14,7 +14,6 @@
 #include "app/qwApp.h"
 #include "game/base/AppHooks.h"
 #include "game/menu/DisplayModes.h"
-#include "world/base/IWorldApp.h"
 #include "services/control/ControlBindings.h"
 
 #include <cstdint>
@@ -27,7 +26,7 @@ namespace gfx {
 class WindowHost;
 }
 
-class Brickfall : public qwApp, public game::AppHooks, public IWorldApp
+class Brickfall : public qwApp, public game::AppHooks
 {
 public:
     // One binding of a vehicle section's control name to a physical input.
@@ -62,8 +61,6 @@ public:
     void HideLoadingTire() override { splash_.HideLoadingTire(); }
 
     // ---- What the world asks ----
-    void Spin() override { splash_.SpinLoadingTire(); }
-    int GraphicDetail() override { return settings_.GetGraphicDetail(); }
     // The GUI's cursor; the top-left corner without a GUI.
     WorldPoint MousePosition() override;
 

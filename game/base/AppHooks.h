@@ -1,9 +1,12 @@
 #pragma once
 // What the game flow asks of the application object, which lies above it: the application
 // implements this interface and puts itself in the game's environment while it lives
-// (game::Environment). Each call of this base does nothing and answers its empty value.
+// (game::Environment). It extends what the world asks (the loading tire's turn, the graphic detail,
+// the cursor), so those keep their one declaration and default there. Each call of this base does
+// nothing and answers its empty value.
 
 #include "services/control/ControlBindings.h"
+#include "world/base/IWorldApp.h"
 
 #include <cstdint>
 #include <string>
@@ -34,10 +37,10 @@ struct DisplayMode
     std::int32_t format = 0;
 };
 
-class AppHooks
+class AppHooks : public IWorldApp
 {
 public:
-    virtual ~AppHooks() = default;
+    ~AppHooks() override = default;
 
     // The frames-per-second readout on the debug console.
     virtual void SetShowFPS(bool show) {}
@@ -57,9 +60,8 @@ public:
     // Music volume, -2000 .. 0.
     virtual void SetMusicVolume(int volume) {}
     virtual int GetMusicVolume() const { return 0; }
-    // 0 low, 1 medium, 2 high.
+    // 0 low, 1 medium, 2 high; the world's interface answers the setting.
     virtual void SetGraphicDetail(int detail) {}
-    virtual int GetGraphicDetail() const { return 2; }
     // The menus' own music.
     virtual void SetInterfaceMusicMuted(bool muted) {}
     virtual bool IsInterfaceMusicMuted() const { return false; }
@@ -76,8 +78,8 @@ public:
     // ---- The loading tire a job start shows ----
     // One frame outside the main loop (GUI, scene, render), to show progress.
     virtual bool RenderLoadingFrame() { return true; }
+    // SpinLoadingTire, the step between these two, is the world's.
     virtual void ShowLoadingTire() {}
-    virtual void SpinLoadingTire() {}
     virtual void HideLoadingTire() {}
     // The window the renderer draws into, which a display-mode change needs; null without one.
     virtual gfx::WindowHost* GetGraphicsWindow() const { return nullptr; }

@@ -129,7 +129,7 @@ TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsEnvironment)
 {
     InitApp();
     app->SetGraphicDetail(1);
-    EXPECT_EQ(WorldEnvironment::Get().App().GraphicDetail(), 1);
+    EXPECT_EQ(WorldEnvironment::Get().App().GetGraphicDetail(), 1);
     managers->particles.SpawnSmoke(1, {0, 1, 0}, {}, {}, {});
     ASSERT_FALSE(managers->particles.GetRecords().empty());
     auto felled = std::make_shared<qwLevel>();
@@ -139,7 +139,7 @@ TEST_F(AppFrame, TheWorldReachesTheApplicationThroughItsEnvironment)
     EXPECT_TRUE(managers->particles.GetRecords().empty());
     EXPECT_TRUE(managers->trees.GetTrees().empty());
     EXPECT_EQ(app->Splash().GetLoadingTire(), nullptr);
-    WorldEnvironment::Get().App().Spin();
+    WorldEnvironment::Get().App().SpinLoadingTire();
     EXPECT_NE(app->Splash().GetLoadingTire(), nullptr);
     app->HideLoadingTire();
 }

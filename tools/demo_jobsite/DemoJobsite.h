@@ -105,7 +105,7 @@ public:
 class DemoApp final : public IWorldApp
 {
 public:
-    int GraphicDetail() override { return detail; }
+    int GetGraphicDetail() const override { return detail; }
     WorldPoint MousePosition() override { return mouse; }
 
     int detail = 1;

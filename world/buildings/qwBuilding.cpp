@@ -100,7 +100,7 @@ qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
     if (!level_ || level_->IsDestroyed() || !kit::IsFinite({args.angle, args.value}))
         return nullptr;
     PhysicalObject::SetLightEffects(true);
-    WorldEnvironment::Get().App().Spin();
+    WorldEnvironment::Get().App().SpinLoadingTire();
     qwRefPtr<qwParts> part = LoadPiece(args);
     if (!part->GetModelFile()) {
         Refuse("Could not get QMF: " + args.modelFile);

@@ -487,7 +487,7 @@ bool qwParts::BreakPiece(std::int32_t id, bool unsafe)
     }
     damage += value / static_cast<float>(pieces_.size());
     piece.broken = true;
-    if (WorldEnvironment::Get().App().GraphicDetail() > 0)
+    if (WorldEnvironment::Get().App().GetGraphicDetail() > 0)
         SpawnWood(index);
     return true;
 }

@@ -108,7 +108,7 @@ void qwHopper::Update(float dt)
         } else {
             pouring_ = false;
         }
-        if (WorldEnvironment::Get().App().GraphicDetail() > 0)
+        if (WorldEnvironment::Get().App().GetGraphicDetail() > 0)
             PourStream();
     }
     PhysicalObject::Update(dt);

@@ -9,7 +9,7 @@
 void StartLoadingStep()
 {
     Timer(6);
-    WorldEnvironment::Get().App().Spin();
+    WorldEnvironment::Get().App().SpinLoadingTire();
 }
 
 void WriteLoadingLine(std::string_view step)

@@ -73,7 +73,7 @@ void LevelVehicleServices::SpawnSmoke(int count, const qwVector3& position, cons
 
 int LevelVehicleServices::GraphicDetail()
 {
-    return WorldEnvironment::Get().App().GraphicDetail();
+    return WorldEnvironment::Get().App().GetGraphicDetail();
 }
 
 qw3DObject* LevelVehicleServices::CreateInterior(qwVehicle&)

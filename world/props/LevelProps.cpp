@@ -258,7 +258,7 @@ void LevelProps::PlaceTrees()
     if (level_.IsDestroyed() || !treeImage_ || !terrain)
         return;
     const float width = terrain->Grid().sizeX, depth = terrain->Grid().sizeZ;
-    const int detail = WorldEnvironment::Get().App().GraphicDetail();
+    const int detail = WorldEnvironment::Get().App().GetGraphicDetail();
     ForEachPlacement(*treeImage_, *terrain, treeKinds_, [&](const qwTreePosBatch& kind, float x, float z) {
         qwVector3 position(x, level_.GetHeight(x, z), z);
         const float u = float(qw::RuntimeRand()) * kRuntimeRandToUnit;
@@ -278,7 +278,7 @@ void LevelProps::PlaceTrees()
             trees->AddTree(level_, position, size, breakable, kind.texture, billboard, box, kind.damage);
     });
     WriteLoadingLine("PlaceTrees");
-    WorldEnvironment::Get().App().Spin();
+    WorldEnvironment::Get().App().SpinLoadingTire();
 }
 
 void LevelProps::AddPlacementZone(int id, const qwVector3& size, const qwVector3& position)

@@ -29,7 +29,7 @@ void LevelSky::AddSkybox(const std::string& west, const std::string& north, cons
 
 void LevelSky::AddCloudPlane(const std::string& texture, float height, float scrollSpeed)
 {
-    if (level_.IsDestroyed() || WorldEnvironment::Get().App().GraphicDetail() <= 0 || !std::isfinite(height) ||
+    if (level_.IsDestroyed() || WorldEnvironment::Get().App().GetGraphicDetail() <= 0 || !std::isfinite(height) ||
         !std::isfinite(scrollSpeed))
         return;
     StartLoadingStep();
@@ -58,7 +58,7 @@ void LevelSky::AddSun(float timeOfDay, const std::string& texture, float size, f
 
 void LevelSky::AddLensFlareLayer(const std::string& texture, float position, float size)
 {
-    if (level_.IsDestroyed() || WorldEnvironment::Get().App().GraphicDetail() <= 0)
+    if (level_.IsDestroyed() || WorldEnvironment::Get().App().GetGraphicDetail() <= 0)
         return;
     if (auto* sun = dynamic_cast<qwSun*>(level_.FindObject("Sun")))
         sun->AddFlareLayer(level_, texture, position, size);
@@ -66,7 +66,7 @@ void LevelSky::AddLensFlareLayer(const std::string& texture, float position, flo
 
 void LevelSky::AddOctagon(int segments, float radius, float height)
 {
-    if (level_.IsDestroyed() || WorldEnvironment::Get().App().GraphicDetail() <= 0)
+    if (level_.IsDestroyed() || WorldEnvironment::Get().App().GetGraphicDetail() <= 0)
         return;
     qwRefPtr<qwOctagon> octagon(new qwOctagon());
     if (!octagon->Setup(segments, radius, height, level_))

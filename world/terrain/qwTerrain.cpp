@@ -24,7 +24,7 @@ namespace {
 void LoadingStep(int step)
 {
     WriteLoadingLine(std::to_string(step));
-    WorldEnvironment::Get().App().Spin();
+    WorldEnvironment::Get().App().SpinLoadingTire();
 }
 
 // Why the sizes cannot be built (numbers the sample formula and the physics field cannot take);

@@ -242,7 +242,7 @@ bool qwTerrainRender::Render(qwRenderContext& ctx)
     if (!gm || !ctx.device)
         return true;
     Cull(*gm);
-    ChooseLevels(WorldEnvironment::Get().App().GraphicDetail());
+    ChooseLevels(WorldEnvironment::Get().App().GetGraphicDetail());
     Stitch();
     Draw(ctx, *gm);
     return true;

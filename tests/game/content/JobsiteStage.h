@@ -169,7 +169,7 @@ private:
     {
     public:
         explicit StageApp(const int& detail) : detail_(detail) {}
-        int GraphicDetail() override { return detail_; }
+        int GetGraphicDetail() const override { return detail_; }
 
     private:
         const int& detail_;

@@ -32,8 +32,8 @@ public:
     void ClearMission() override { Line("mission clear"); }
     void ScrewUp() override { Line("mission screw up"); }
 
-    void Spin() override { Line("spin"); }
-    int GraphicDetail() override { return graphicDetail; }
+    void SpinLoadingTire() override { Line("spin"); }
+    int GetGraphicDetail() const override { return graphicDetail; }
     WorldPoint MousePosition() override { return mouse; }
 
     void SetMode(int mode) override;

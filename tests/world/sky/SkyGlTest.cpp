@@ -77,7 +77,7 @@ protected:
     class HighDetail final : public IWorldApp
     {
     public:
-        int GraphicDetail() override { return 2; }
+        int GetGraphicDetail() const override { return 2; }
     } app;
 };
 
