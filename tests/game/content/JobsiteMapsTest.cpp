@@ -42,7 +42,7 @@ void Read(const JobsiteMaps& site, const char* file, Map& map, std::uint32_t sid
     ASSERT_EQ(map.image.GetBitsPerPixel(), bits) << file;
 }
 
-bool Inside(const content::SiteRect& r, double x, double z)
+bool InRect(const content::SiteRect& r, double x, double z)
 {
     return x >= r.x0 && x <= r.x1 && z >= r.z0 && z <= r.z1;
 }
@@ -69,7 +69,7 @@ TEST_P(JobsiteMapsTest, TheStripIsFlatAndEmptyAndDiggingOnlyWhereMeant)
             const double x = column * kStep, z = row * kStep;
             const int ground = height.At(column, row);
             rolling += ground != kJobsiteFlatLevel;
-            if (Inside(content::kJobsiteStrip, x, z)) {
+            if (InRect(content::kJobsiteStrip, x, z)) {
                 ++strip;
                 EXPECT_EQ(ground, kJobsiteFlatLevel) << x << ", " << z;
                 EXPECT_FALSE(props.Marked(column, row)) << "a prop in the strip at " << x << ", " << z;
@@ -77,7 +77,7 @@ TEST_P(JobsiteMapsTest, TheStripIsFlatAndEmptyAndDiggingOnlyWhereMeant)
             }
             bool digArea = false;
             for (const content::SiteRect& r : site.digs)
-                digArea = digArea || Inside(r, x, z);
+                digArea = digArea || InRect(r, x, z);
             dug += digArea;
             EXPECT_EQ(dig.At(column, row), digArea ? ground - content::kDigDepthLevels : ground) << x << ", " << z;
             placed += props.Marked(column, row) + trees.Marked(column, row);
