@@ -7,7 +7,8 @@
 // Then every kind of the generated demo content (a second sedan among them) drives circles beside the
 // generated sedan, four of each: its Update and what it made (a crane's cable) against the sedan's Update in the
 // same frames, each side's four timed as one batch, as paired medians over nine repetitions; the aim is 2.0 or
-// less. BF_KIND=<kind> pairs that kind alone; the two sides' updates
+// less. The bulldozer circles with its blade raised, and once more digging as a case of its own; the
+// dirt it digs is counted, not kept. BF_KIND=<kind> pairs that kind alone; the two sides' updates
 // stay out of line, so that a profiler can collect either side by itself.
 
 #include <algorithm>
@@ -92,8 +93,9 @@ private:
     std::vector<std::uint16_t> samples_, blocks_;
 };
 
-// Smoke is counted, never kept, as the particle system would take it; the ground's heights come
-// from samples, as on a jobsite.
+// Smoke and dirt are counted, never kept, at a constant cost a call: the recording test double's
+// lists would grow with every frame a machine digs and bill their growth to the machine. The
+// ground's heights come from samples, as on a jobsite.
 class CountingServices : public bftest::RecordingWorldServices
 {
 public:
@@ -101,12 +103,26 @@ public:
     {
         puffs += count;
     }
+    float DigTerrain(qwVehicle&, const qwVector3&, float depth) override
+    {
+        ++digs;
+        return depth * digFraction;
+    }
+    void QueueDirt(qwVehicle&, const qwVector3&) override { ++queuedDirt; }
+    void SpawnFallingDirt(const std::string&, int, int count, const qwVector3&, const qwVector3&,
+                          const qwVector3&) override
+    {
+        fallingDirt += count;
+    }
     float TerrainHeight(qwVehicle&, float x, float z) override { return terrain ? ground.Height(x, z) : 0.0f; }
     float TerrainCeiling(qwVehicle&, float minX, float minZ, float maxX, float maxZ) override
     {
         return terrain ? ground.Ceiling(minX, minZ, maxX, maxZ) : 0.0f;
     }
     long puffs = 0;
+    long digs = 0;
+    long queuedDirt = 0;
+    long fallingDirt = 0;
     SampledGround ground;
 };
 
@@ -203,7 +219,8 @@ constexpr int kBatch = 4;
 
 struct PairScene
 {
-    explicit PairScene(const char* kind)
+    // holdKey: a key the kind's machines hold besides the throttle and the steering (0 for none).
+    PairScene(const char* kind, int holdKey)
     {
         if (qwGraphicsManager* graphics = bftest::NullGraphicsManager())
             // The null device's record of every buffer lock is the test double's, not the game's.
@@ -224,6 +241,8 @@ struct PairScene
                 v->OnKey(kW, true);
                 v->OnKey(kA, true);
             }
+            if (holdKey != 0)
+                vehicles.back()->OnKey(holdKey, true);
         }
         for (int f = 0; f < 90; ++f) {
             Step();
@@ -288,14 +307,26 @@ struct Travel
     double metres = 0;
 };
 
-// Each repetition: kPairFrames frames, the world step untimed, each side's batch of updates timed
-// in turn. Every vehicle of both sides must be driving for a ratio to be printed.
-void PairKind(const char* kind)
+// One pairing: the kind, the key its machines hold, and whether they dig into the ground while
+// they circle (a bulldozer with its blade down does; with it raised it only drives).
+struct PairCase
 {
+    const char* kind;
+    const char* label;
+    int holdKey = 0;
+    bool digs = false;
+};
+
+// Each repetition: kPairFrames frames, the world step untimed, each side's batch of updates timed
+// in turn. Every vehicle of both sides must be driving, and the kind digging exactly when its case
+// says so, for a ratio to be printed.
+void PairKind(const PairCase& pair)
+{
+    const char* kind = pair.kind;
     // Real time: the thread's processor clock is a system call, slower than a sedan's update.
     bfbench::PairedRuns runs(bfbench::PairedRuns::Clock::Real);
-    PairScene scene(kind);
-    const std::string label = std::string(kind) + "'s Update with what it made / the sedan's";
+    PairScene scene(kind, pair.holdKey);
+    const std::string label = std::string(pair.label) + "'s Update with what it made / the sedan's";
     if (!scene.ok) {
         std::printf("%s: not run (the generated content did not make it)\n", label.c_str());
         bfbench::NoteFailedComparison();
@@ -309,6 +340,7 @@ void PairKind(const char* kind)
             travels.emplace_back(*scene.vehicles[std::size_t(i)]);
         }
         double tSedans = 0, tKinds = 0;
+        const long digsBefore = scene.services.digs;
         for (int i = 0; i < kPairFrames; ++i) {
             scene.Step();
             // The novelty sound starts on a random timer every 7 to 10 s, loading its file; held
@@ -329,10 +361,13 @@ void PairKind(const char* kind)
         }
         const bool driving =
             std::all_of(travels.begin(), travels.end(), [](const Travel& t) { return t.metres > 1.0; });
-        runs.Record(tKinds / (kPairFrames * kBatch), tSedans / (kPairFrames * kBatch), driving);
+        const bool dug = scene.services.digs > digsBefore;
+        runs.Record(tKinds / (kPairFrames * kBatch), tSedans / (kPairFrames * kBatch), driving && dug == pair.digs);
     }
-    runs.SetCheck("every vehicle of both batches drove more than 1 m in every repetition (a relative cost of two "
-                  "vehicles' updates, not equal work)");
+    runs.SetCheck(pair.digs ? "every vehicle of both batches drove more than 1 m and the kind dug in every repetition "
+                              "(a relative cost of two vehicles' updates, not equal work)"
+                            : "every vehicle of both batches drove more than 1 m and none dug in every repetition "
+                              "(a relative cost of two vehicles' updates, not equal work)");
     runs.Print(label.c_str(), 2.0, bfbench::PairedRuns::Unit::Micro);
     if (novelty) {
         // The frames on which a novelty sound starts, next to an ordinary frame's update above.
@@ -350,9 +385,24 @@ void PairKind(const char* kind)
     }
 }
 
-// All ten kinds of the generated content; a second sedan against the first shows what the pairing itself reads.
-const char* const kKinds[] = {"CraneWreckingBall",   "Cow",       "CraneHook",          "DumpTruck", "FlatbedTruck",
-                              "FrontEndLoaderScoop", "Excavator", "FrontEndLoaderFork", "Bulldozer", "Sedan"};
+// The bulldozer's "Raise Scoop" key: held, its blade clears the ground.
+constexpr int kRaiseBlade = 78;
+
+// All ten kinds of the generated content; a second sedan against the first shows what the pairing
+// itself reads. The bulldozer drives with its blade raised, and digging is a case of its own.
+const PairCase kPairs[] = {
+    {"CraneWreckingBall", "CraneWreckingBall"},
+    {"Cow", "Cow"},
+    {"CraneHook", "CraneHook"},
+    {"DumpTruck", "DumpTruck"},
+    {"FlatbedTruck", "FlatbedTruck"},
+    {"FrontEndLoaderScoop", "FrontEndLoaderScoop"},
+    {"Excavator", "Excavator"},
+    {"FrontEndLoaderFork", "FrontEndLoaderFork"},
+    {"Bulldozer", "Bulldozer", kRaiseBlade, false},
+    {"Bulldozer", "Bulldozer digging", 0, true},
+    {"Sedan", "Sedan"},
+};
 
 BENCHMARK(BM_VehicleUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
 BENCHMARK(BM_WorldStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5);
@@ -370,9 +420,9 @@ int main(int argc, char** argv)
     reporter.PrintRatio("ten vehicles' Update per frame / one world step of the same scene",
                         "BM_VehicleUpdate/iterations:600/repeats:5/manual_time",
                         "BM_WorldStep/iterations:600/repeats:5/manual_time", 0.2);
-    for (const char* kind : kKinds)
-        if (const char* only = std::getenv("BF_KIND"); !only || std::string(only) == kind)
-            PairKind(kind);
+    for (const PairCase& pair : kPairs)
+        if (const char* only = std::getenv("BF_KIND"); !only || std::string(only) == pair.kind)
+            PairKind(pair);
     benchmark::Shutdown();
     return bfbench::ExitStatus();
 }
