@@ -57,10 +57,12 @@ TEST_F(AppHarness, TheApplicationsSlotsAreEmptyOnceItGoes)
     app->Shutdown();
     app.reset();
     const std::vector<std::pair<std::string, bool>> slots = SlotsAtTheirBase();
-    for (const auto& [slot, atBase] : slots)
+    for (const auto& [slot, atBase] : slots) {
         if (slot == "physics debug lines" || slot == "services GUI sound" || slot == "services messages" ||
-            slot == "game app" || slot == "world app")
+            slot == "game app" || slot == "world app") {
             EXPECT_TRUE(atBase) << slot << " outlived the application";
+        }
+    }
 }
 
 } // namespace

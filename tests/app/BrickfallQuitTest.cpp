@@ -372,8 +372,9 @@ TEST_P(HeldGame, EndsSoonWhenAskedToQuit)
     // One left behind waits out the watchdog's grace and ends at once. A stopped script leaves the
     // ordered shut-down its time, which on a loaded machine with a sanitized build takes longer
     // than the game's own second: the stop line below says the request, not the clock, ended it.
-    if (h.holds == Holds::LeftBehind)
+    if (h.holds == Holds::LeftBehind) {
         EXPECT_LT(took, 5.0) << log;
+    }
     EXPECT_EQ(log.find("ran past its time budget"), std::string::npos) << "the request, not the budget, stops it\n"
                                                                        << log;
     if (h.holds == Holds::Stops) {

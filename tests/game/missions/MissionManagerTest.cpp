@@ -87,8 +87,9 @@ TEST_P(ABrokenJob, LeavesNothingRunning)
     EXPECT_EQ(missions->GetMission(), nullptr);
     EXPECT_EQ(levels->GetCurrentLevel(), nullptr);
     EXPECT_EQ(display.Count("SetMissionDetail 4"), 0);
-    if (GetParam().error)
+    if (GetParam().error) {
         EXPECT_NE(Errors().find(GetParam().error), std::string::npos) << Errors();
+    }
     // What the build made is let go with it: nothing of it ticks.
     missions->Update(1.0f);
     EXPECT_EQ(Ticks(), 0);
