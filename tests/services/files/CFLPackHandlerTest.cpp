@@ -325,7 +325,7 @@ TEST(CFLPackHandler, ShortDirectoryReadFailsTheMount)
 // The name of entry i of a large directory: short and distinct.
 std::string ShortName(std::size_t i)
 {
-    char name[16];
+    char name[24]; // room for any size_t, which gcc at -O2 asks for
     std::snprintf(name, sizeof name, "e%07zu", i);
     return name;
 }
