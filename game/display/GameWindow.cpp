@@ -282,6 +282,9 @@ void GameWindow::OpenQuitPopup()
     MissionManager* missions = MissionManager::GetInstance();
     if (missions)
         missions->SetPaused(true);
+    // A long tip on a small screen reaches down to the "Paused" label; the question is what the
+    // player reads now, and the tip has had its time.
+    ShowTipBox(false);
     const int result = gui->RunModal(popup, true);
     if (missions)
         missions->SetPaused(false);
