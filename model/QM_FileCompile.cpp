@@ -280,12 +280,12 @@ bool QM_MeshCompiler::Compile(QM_Mesh& m, std::string& reason)
     }
     m.compiledCount = static_cast<std::int32_t>(out_.size());
     // The renderer's texture rows run the other way; the keys compared above were the stored ones.
-    // Turned as they are copied out, in one pass.
-    m.compiledVertices.reserve(out_.size());
-    for (const QM_CompiledVertex& v : out_) {
-        QM_CompiledVertex& kept = m.compiledVertices.emplace_back(v);
-        kept.uv0[1] = 1.0f - v.uv0[1];
-        kept.uv1[1] = 1.0f - v.uv1[1];
+    // Copied out whole, then turned in place: a copy per element checks the capacity each time and
+    // keeps the loop from running wide.
+    m.compiledVertices.assign(out_.begin(), out_.end());
+    for (QM_CompiledVertex& kept : m.compiledVertices) {
+        kept.uv0[1] = 1.0f - kept.uv0[1];
+        kept.uv1[1] = 1.0f - kept.uv1[1];
     }
     m.compiledIndices = std::move(indices);
     return true;
