@@ -37,6 +37,9 @@ FrontEndLoader::FrontEndLoader(const std::string& modelPath, const char* section
     BuildVehicle(4, kSteeringProxy, kSuspensionExternalBody, 0);
     if (Articulate())
         frontHinge_ = FindHinge(*this, "front_hinge");
+    // The tip limit reads both every frame: looked up by name once.
+    armHinge_ = FindHinge(*this, "scoop_arm_hinge");
+    toolHinge_ = FindHinge(*this, "scoop_hinge");
     WireControls(section, tiltUp, tiltDown);
     LoadInterior(kInterior);
 }
@@ -113,7 +116,7 @@ void FrontEndLoader::ResetControls()
     qwVehicle::ResetControls();
     steeringTotal_ = 0;
     toolLevelling_ = false;
-    for (HingeController* hinge : {frontHinge_, FindHinge(*this, "scoop_arm_hinge"), FindHinge(*this, "scoop_hinge")})
+    for (HingeController* hinge : {frontHinge_, armHinge_, toolHinge_})
         if (hinge)
             hinge->SetDrive(0);
 }
@@ -135,12 +138,12 @@ bool FrontEndLoader::Steer(bool on, int amount)
 
 float FrontEndLoader::GetLowestToolAngle() const
 {
-    const HingeController* tool = FindHinge(*this, "scoop_hinge");
+    const HingeController* tool = toolHinge_;
     if (!tool)
         return 0.0f;
     float lower, upper;
     tool->GetLimits(lower, upper);
-    const HingeController* arm = FindHinge(*this, "scoop_arm_hinge");
+    const HingeController* arm = armHinge_;
     if (mostToolTip_ < 0.0f || !arm)
         return lower;
     // Below its rest line the arm leaves the hinge's own limit alone.
@@ -149,7 +152,7 @@ float FrontEndLoader::GetLowestToolAngle() const
 
 void FrontEndLoader::KeepToolInReach()
 {
-    HingeController* tool = FindHinge(*this, "scoop_hinge");
+    HingeController* tool = toolHinge_;
     if (mostToolTip_ < 0.0f || !tool)
         return;
     const float lowest = GetLowestToolAngle();

@@ -69,6 +69,8 @@ private:
     void KeepToolInReach();
 
     HingeController* frontHinge_ = nullptr; // the object's
+    HingeController* armHinge_ = nullptr;   // the object's
+    HingeController* toolHinge_ = nullptr;  // the object's
     kit::ProxySteering* proxy_ = nullptr;   // the kit vehicle's
     SoundWizard::SWHandle armSound_;
     SoundWizard::SWHandle toolSound_;
