@@ -52,7 +52,7 @@ Model& TheModel()
     return model;
 }
 
-// Open, read every byte into the caller's buffer (kept from one call to the next), close.
+// Open, read every byte into the caller's buffer, close.
 void RawRead(const std::string& path, std::vector<unsigned char>& buffer)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -78,14 +78,15 @@ std::size_t Hash(const std::vector<std::uint8_t>& bytes)
 
 bfbench::PairedRuns g_load;
 
-// Each repetition loads the model and reads its bytes raw, in alternation. Both sides run on
-// memory the previous round let go of: the loaded file is destroyed at the end of its round, the
-// raw buffer is kept. The loaded file written back must give the raw bytes.
+// Each repetition loads the model and reads its bytes raw, in alternation. Both sides put what they
+// read in memory of their own, taken from the heap in their round and given back at its end: the
+// loaded file is destroyed, the raw buffer released. A buffer kept from round to round would read
+// into memory already touched, which no load of a file the game has not seen gets. The loaded file
+// written back must give the raw bytes.
 void BM_LoadVsRawRead(benchmark::State& state)
 {
     const Model& m = TheModel();
     std::vector<unsigned char> raw;
-    raw.reserve(m.bytes);
     std::unique_ptr<QM_File> last;
     bool ok = true;
     auto load = [&] {
@@ -94,10 +95,14 @@ void BM_LoadVsRawRead(benchmark::State& state)
         ok &= file->Load(m.path.c_str()) && file->ReadOk();
         last = std::move(file);
     };
-    auto read = [&] { RawRead(m.path, raw); };
+    auto read = [&] {
+        std::vector<unsigned char>().swap(raw);
+        RawRead(m.path, raw);
+    };
     auto same = [&] {
         const bool equal = ok && Hash(bftest::SaveToBytes(*last)) == Hash(raw);
         last.reset();
+        std::vector<unsigned char>().swap(raw);
         return equal;
     };
     for (auto _ : state)
