@@ -121,12 +121,6 @@ bool Mission::IsObjectiveComplete(int index) const
     return found != m_Objectives.end() && found->second->done;
 }
 
-std::string Mission::GetCurrentObjectiveText() const
-{
-    auto found = m_Objectives.find(m_CurrentObjective);
-    return found != m_Objectives.end() ? found->second->text : std::string();
-}
-
 namespace {
 
 // The level of the level manager that made the zone body.

@@ -58,8 +58,6 @@ public:
     void SetObjectives(ObjectiveMap objectives) { m_Objectives = std::move(objectives); }
     const ObjectiveMap& GetObjectives() const { return m_Objectives; }
     int GetCurrentObjective() const { return m_CurrentObjective; }
-    // The text of the current objective ("" when the map has none).
-    std::string GetCurrentObjectiveText() const;
 
     // ---- Zones ----
     // Watches the primitives of a zone body that a level of the level manager made (any other body
