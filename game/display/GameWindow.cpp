@@ -42,7 +42,49 @@ Mission* RunningMission()
     return missions ? missions->GetMission() : nullptr;
 }
 
+void OpenQuitPopup(GameWindow& window)
+{
+    guiManager* gui = Gui();
+    if (!gui)
+        return;
+    guiWindow* popup = FindOrCreateScreen(QuitPopup::kName, [] { return new QuitPopup(); });
+    if (!popup)
+        return;
+    MissionManager* missions = MissionManager::GetInstance();
+    if (missions)
+        missions->SetPaused(true);
+    // A long tip on a small screen reaches down to the "Paused" label; the question is what the
+    // player reads now, and the tip has had its time.
+    window.ShowTipBox(false);
+    const int result = gui->RunModal(popup, true);
+    if (missions)
+        missions->SetPaused(false);
+    if (result != QuitPopup::kYes)
+        return;
+    if (CurrentGameMode() == GameWindow::kCareer) {
+        if (missions)
+            missions->MissionComplete(false);
+    } else {
+        window.Show(false);
+    }
+}
+
+void OpenHelp()
+{
+    guiManager* gui = Gui();
+    if (!gui)
+        return;
+    if (guiWindow* help = FindOrCreateScreen("Help Window"))
+        gui->RunModal(help, true);
+}
+
 } // namespace
+
+int CurrentGameMode()
+{
+    const qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? levels->GetGameMode() : 0;
+}
 
 GameWindow::GameWindow(const std::string& layoutFile) : guiWindow(layoutFile)
 {
@@ -62,12 +104,6 @@ GameWindow* GameWindow::Find()
 {
     guiManager* gui = Gui();
     return gui ? dynamic_cast<GameWindow*>(gui->FindWindow(kName)) : nullptr;
-}
-
-int GameWindow::GameMode()
-{
-    const qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels ? levels->GetGameMode() : 0;
 }
 
 std::array<guiCoord, 4> GameWindow::PanelPositions(float width, float height)
@@ -92,7 +128,7 @@ bool GameWindow::Show(bool show)
 
 void GameWindow::PrepareForJob()
 {
-    if (GameMode() == kFreePlay) {
+    if (CurrentGameMode() == kFreePlay) {
         if (guiManager* gui = Gui())
             gui->FadeFromBlack(0.25f, 0.0f);
         EnableSwitchVehicle(true);
@@ -100,10 +136,10 @@ void GameWindow::PrepareForJob()
         SetVehicleIndex(0);
         // Every machine of a job is made ready to drive; until the first switch only the
         // first may take the player's keys, or the others drive along with it.
-        GameWindowPanels::HandControlsTo(VehicleInUse());
+        GameWindowPanels::HandControlsTo(m_Panels.VehicleInUse());
         EnableSwitchVehicle(false);
     }
-    m_Timing.Restart(GameMode() != kFreePlay);
+    m_Timing.Restart(CurrentGameMode() != kFreePlay);
     m_Messages.ShowDepth(false);
     EnableSwitchTool(false);
     m_Camera.ForgetFreeCamera();
@@ -132,7 +168,7 @@ void GameWindow::Close()
         sound.PlayMusic(kInterfaceMusic);
     LeaveCamera();
     if (guiManager* gui = Gui()) {
-        if (m_ReturnWindow && GameMode() != kCareer)
+        if (m_ReturnWindow && CurrentGameMode() != kCareer)
             gui->SwitchWindows(m_ReturnWindow, nullptr, 1, true);
         gui->SwitchToWindow("Main Window", this, 1, true);
         gui->CloseWindow(this, 1);
@@ -154,20 +190,14 @@ bool GameWindow::Update(gui::UpdateContext& context)
 
 int GameWindow::GetCurrentVehicle()
 {
-    return GameMode() == kFreePlay ? 0 : GetVehicleIndex();
-}
-
-qwVehicle* GameWindow::VehicleInUse()
-{
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels ? levels->GetVehicle(GetCurrentVehicle()) : nullptr;
+    return m_Panels.CurrentVehicle();
 }
 
 void GameWindow::SetHudMode(int mode)
 {
     if (mode == m_HudMode)
         return;
-    const int gameMode = GameMode();
+    const int gameMode = CurrentGameMode();
     if (mode == 3) {
         if (gameMode == kFreePlay)
             mode = m_HudMode == 0 ? 2 : m_HudMode == 2 ? 0 : m_HudMode;
@@ -206,7 +236,7 @@ bool GameWindow::OnKey(const guiMsgKey& key)
 {
     // Esc always leaves an intro, whatever its script does: one that never ends it, or turns Esc
     // off, would keep the player there with no way out.
-    if (key.special && key.code == kEsc && (m_IntroPlaying || !IsEscapeDisabled())) {
+    if (key.special && key.code == kEsc && (m_IntroPlaying || !m_Timing.IsEscapeDisabled())) {
         if (m_IntroPlaying) {
             if (Mission* mission = RunningMission()) {
                 mission->DoIntro(0);
@@ -214,7 +244,7 @@ bool GameWindow::OnKey(const guiMsgKey& key)
                     MissionManager::GetInstance()->EndIntroNow();
             }
         } else {
-            OpenQuitPopup();
+            OpenQuitPopup(*this);
         }
         return true;
     }
@@ -256,8 +286,8 @@ bool GameWindow::OnKey(const guiMsgKey& key)
             graphics->MoveCamera(0.0f, 0.0f, key.code == kCloseBracket ? 12.0f : -12.0f, false, true);
         return true;
     }
-    if (key.code == kUpperC && key.shift && key.alt && GameMode() == kFreePlay) {
-        SpecialVehicle();
+    if (key.code == kUpperC && key.shift && key.alt && CurrentGameMode() == kFreePlay) {
+        m_Panels.SpecialVehicle();
         return true;
     }
     return guiWindow::OnKey(key);
@@ -269,42 +299,6 @@ bool GameWindow::OnMouseMove(const gui::MouseData& data)
         // A move reaches the windows with the buttons the GUI manager polls: left first, right third.
         graphics->MoveCamera(data.motion[0], data.motion[1], data.motion[2], data.GetButton(0), data.GetButton(2));
     return guiWindow::OnMouseMove(data);
-}
-
-void GameWindow::OpenQuitPopup()
-{
-    guiManager* gui = Gui();
-    if (!gui)
-        return;
-    guiWindow* popup = FindOrCreateScreen(QuitPopup::kName, [] { return new QuitPopup(); });
-    if (!popup)
-        return;
-    MissionManager* missions = MissionManager::GetInstance();
-    if (missions)
-        missions->SetPaused(true);
-    // A long tip on a small screen reaches down to the "Paused" label; the question is what the
-    // player reads now, and the tip has had its time.
-    ShowTipBox(false);
-    const int result = gui->RunModal(popup, true);
-    if (missions)
-        missions->SetPaused(false);
-    if (result != QuitPopup::kYes)
-        return;
-    if (GameMode() == kCareer) {
-        if (missions)
-            missions->MissionComplete(false);
-    } else {
-        Show(false);
-    }
-}
-
-void GameWindow::OpenHelp()
-{
-    guiManager* gui = Gui();
-    if (!gui)
-        return;
-    if (guiWindow* help = FindOrCreateScreen("Help Window"))
-        gui->RunModal(help, true);
 }
 
 // ---- Quit popup ----

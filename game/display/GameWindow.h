@@ -9,7 +9,9 @@
 // only what that widget serves. Each topic is a part the window holds and forwards to: the cameras
 // (GameWindowCamera), the vehicle, tool and radio panels (GameWindowPanels), the message and tip
 // boxes (GameWindowMessages) and the clocks (GameWindowTiming); the window keeps the display modes,
-// the pause and intro states and the keys. Single-threaded.
+// the pause and intro states and the keys. The operations the missions, scripts and job starts call
+// stay here, a line each; what a topic only shows (its state, its helpers) is read from its part.
+// Single-threaded.
 
 #include "game/display/GameWindowCamera.h"
 #include "game/display/GameWindowMessages.h"
@@ -18,7 +20,6 @@
 #include "game/base/IGameWindow.h"
 #include "gui/windows/guiWindow.h"
 #include "world/base/IWorldJobsite.h"
-#include "render/math/qwVector3.h"
 
 #include <array>
 #include <map>
@@ -26,7 +27,6 @@
 
 class guiGroup;
 class guiTextBox;
-class qwVehicle;
 
 namespace game {
 
@@ -35,24 +35,10 @@ class GameWindow : public guiWindow, public IGameWindow
 public:
     static constexpr const char* kName = "Game Window";
     static constexpr const char* kLayout = "Hud/gamewindow.qwb";
-    static constexpr const char* kTimesUp = GameWindowMessages::kTimesUp;
-    static constexpr float kMessageSeconds = GameWindowMessages::kMessageSeconds;
-    static constexpr float kTipSeconds = GameWindowMessages::kTipSeconds;
-    static constexpr int kMaxTipLines = GameWindowMessages::kMaxTipLines;
-    static constexpr float kRadioInSeconds = GameWindowMessages::kRadioInSeconds;
     // Game modes of the level manager.
     static constexpr int kTraining = IWorldJobsite::kTraining;
     static constexpr int kFreePlay = IWorldJobsite::kFreePlay;
     static constexpr int kCareer = IWorldJobsite::kCareer;
-    static constexpr char kOrbitKey = GameWindowCamera::kOrbitKey;
-    static constexpr char kStaticKey = GameWindowCamera::kStaticKey;
-    static constexpr char kWatchKey = GameWindowCamera::kWatchKey;
-    static constexpr char kInteriorKey = GameWindowCamera::kInteriorKey;
-    static constexpr char kFreeKey = GameWindowCamera::kFreeKey;
-    static constexpr int kOrbitPresets = GameWindowCamera::kOrbitPresets;
-    static constexpr int kSpecialVehicle = GameWindowPanels::kSpecialVehicle;
-    static constexpr const char* kSpecialSound = GameWindowPanels::kSpecialSound;
-    using OrbitPreset = GameWindowCamera::OrbitPreset;
 
     explicit GameWindow(const std::string& layoutFile = kLayout);
     ~GameWindow() override;
@@ -94,18 +80,12 @@ public:
 
     // ---- The display's own operations ----
     void ShowTipBox(bool show) { m_Messages.ShowTipBox(show); }
-    void FitTipBox() { m_Messages.FitTipBox(); }
     // 0 full display, 1 and 2 reduced; 3 the next mode for the game mode.
     void SetHudMode(int mode);
     int GetHudMode() const { return m_HudMode; }
     bool RadioIn() { return m_Messages.RadioIn(); }
     void SetReturnWindow(guiWindow* window) { m_ReturnWindow = window; }
     void SetVehicleIndex(int index) { m_Panels.SetVehicleIndex(index); }
-    int GetVehicleIndex() const { return m_Panels.GetVehicleIndex(); }
-    // The vehicle the player drives (the level's vehicle at GetCurrentVehicle), or null.
-    qwVehicle* VehicleInUse();
-    // The level manager's game mode, 0 without one.
-    static int GameMode();
 
     // ---- Cameras ----
     void LeaveCamera() { m_Camera.Leave(); }
@@ -120,12 +100,6 @@ public:
     bool OnWatchButton() { return m_Camera.OnWatchButton(); }
     bool OnInteriorButton() { return m_Camera.OnInteriorButton(); }
     bool OnFreeButton() { return m_Camera.OnFreeButton(); }
-    const OrbitPreset& GetOrbitPreset(int index) const { return m_Camera.GetOrbitPreset(index); }
-    int GetOrbitPresetIndex() const { return m_Camera.GetOrbitPresetIndex(); }
-    const qwVector3& GetFreeCameraPosition() const { return m_Camera.GetFreeCameraPosition(); }
-    const qwVector3& GetFreeCameraRotation() const { return m_Camera.GetFreeCameraRotation(); }
-    bool IsFreeCameraActive() const { return m_Camera.IsFreeCameraActive(); }
-    static int OrbitPresetOf(const std::string& className) { return GameWindowCamera::OrbitPresetOf(className); }
 
     // ---- Vehicle, tool and music radio panels ----
     void ShowVehicleLabel() { m_Panels.ShowVehicleLabel(); }
@@ -136,33 +110,24 @@ public:
     bool OnToolUp() { return m_Panels.OnToolUp(); }
     void SwitchVehicle(int number) { m_Panels.SwitchVehicle(number); }
     void SwitchTool(const std::string& className) { m_Panels.SwitchTool(className); }
-    // Shift+Alt+C in free play.
-    void SpecialVehicle() { m_Panels.SpecialVehicle(); }
     bool OnRadioSwitch() { return m_Panels.OnRadioSwitch(); }
     bool OnMusicDown() { return m_Panels.OnMusicDown(); }
     bool OnMusicUp() { return m_Panels.OnMusicUp(); }
     // changed: a preset box was chosen.
     bool RefreshRadio(bool changed) { return m_Panels.RefreshRadio(changed); }
-    const std::map<int, std::string>& GetVehicleLabels() const { return m_Panels.GetVehicleLabels(); }
-    const std::map<std::string, std::string>& GetToolLabels() const { return m_Panels.GetToolLabels(); }
-    int GetStationPreset() const { return m_Panels.GetStationPreset(); }
-    static const std::map<int, std::string>& FreePlayVehicles() { return GameWindowPanels::FreePlayVehicles(); }
 
     bool IsPaused() const { return m_Paused; }
     bool IsIntroPlaying() const { return m_IntroPlaying; }
-    bool IsEscapeDisabled() const { return m_Timing.IsEscapeDisabled(); }
-    char GetLastCameraKey() const { return m_Camera.GetLastCameraKey(); }
-    std::array<float, 3> GetClockThresholds() const { return m_Timing.GetClockThresholds(); }
-    const std::string& GetRadioInFile(bool supervisor, int index) const
-    {
-        return m_Messages.GetRadioInFile(supervisor, index);
-    }
-
-    static std::string ClockText(float seconds) { return GameWindowTiming::ClockText(seconds); }
     // Where Show(true) puts the four panels on a W x H screen, in pixels: "switch vehicle group",
     // "camera group", "time remaining group", "time group".
     static std::array<guiCoord, 4> PanelPositions(float width, float height);
-    static float& RefreshAccumulator() { return GameWindowTiming::RefreshAccumulator(); }
+
+    // Each topic's state is read from its part: the cameras' keys and views, the vehicle and tool
+    // labels and the radio, the clocks and their thresholds, the radio-in's voices.
+    const GameWindowCamera& Camera() const { return m_Camera; }
+    const GameWindowPanels& Panels() const { return m_Panels; }
+    const GameWindowTiming& Timing() const { return m_Timing; }
+    const GameWindowMessages& Messages() const { return m_Messages; }
 
     // "Game Window" when it is listed.
     static GameWindow* Find();
@@ -172,8 +137,6 @@ private:
     void PrepareForJob();
     // Show(false): back to the menus, the jobsite left.
     void Close();
-    void OpenQuitPopup();
-    void OpenHelp();
 
     // The parts keep references to the window: they are built after its layout and never move.
     GameWindowMessages m_Messages{*this};
@@ -204,5 +167,8 @@ public:
 private:
     guiTextBox* m_Question = nullptr;
 };
+
+// The level manager's game mode, 0 without one.
+int CurrentGameMode();
 
 } // namespace game

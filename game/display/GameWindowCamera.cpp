@@ -96,7 +96,7 @@ qw3DObject* GameWindowCamera::FollowedObject(qwVehicle* vehicle)
 
 void GameWindowCamera::Leave()
 {
-    if (qwVehicle* vehicle = m_Window.VehicleInUse())
+    if (qwVehicle* vehicle = m_Window.Panels().VehicleInUse())
         if (qwLevel* level = CurrentLevel())
             level->RemoveFromScene(vehicle->GetInterior());
     qwGraphicsManager* graphics = Graphics();
@@ -118,7 +118,7 @@ void GameWindowCamera::Leave()
 
 void GameWindowCamera::SetupVehicle()
 {
-    qwVehicle* vehicle = m_Window.VehicleInUse();
+    qwVehicle* vehicle = m_Window.Panels().VehicleInUse();
     qw3DObject* followed = FollowedObject(vehicle);
     qwGraphicsManager* graphics = Graphics();
     if (!followed || !graphics) {
@@ -165,7 +165,7 @@ void GameWindowCamera::Watch()
 {
     qwGraphicsManager* graphics = Graphics();
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    if (qw3DObject* followed = FollowedObject(m_Window.VehicleInUse()); followed && graphics && levels) {
+    if (qw3DObject* followed = FollowedObject(m_Window.Panels().VehicleInUse()); followed && graphics && levels) {
         graphics->HoldCamera(0.0f);
         graphics->SetCameraTarget(followed, -1);
         SetText(m_Text, levels->NextWatchCamera());
@@ -177,7 +177,7 @@ void GameWindowCamera::Watch()
 void GameWindowCamera::Interior()
 {
     qwGraphicsManager* graphics = Graphics();
-    if (qwVehicle* vehicle = m_Window.VehicleInUse(); vehicle && graphics) {
+    if (qwVehicle* vehicle = m_Window.Panels().VehicleInUse(); vehicle && graphics) {
         graphics->HoldCamera(0.0f);
         graphics->SetCameraMode(qwCamera::Cab);
         graphics->SetCameraTargetSmoothing(false);
@@ -222,7 +222,7 @@ void GameWindowCamera::RestoreStatic()
 void GameWindowCamera::RestoreWatch()
 {
     qwGraphicsManager* graphics = Graphics();
-    if (qw3DObject* followed = FollowedObject(m_Window.VehicleInUse()); followed && graphics) {
+    if (qw3DObject* followed = FollowedObject(m_Window.Panels().VehicleInUse()); followed && graphics) {
         graphics->HoldCamera(0.0f);
         graphics->SetCameraTarget(followed, -1);
     }

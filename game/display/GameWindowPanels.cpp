@@ -118,9 +118,20 @@ void GameWindowPanels::PlaceVehiclePanel(const guiCoord& at)
 
 // ---- Labels ----
 
+int GameWindowPanels::CurrentVehicle() const
+{
+    return CurrentGameMode() == GameWindow::kFreePlay ? 0 : m_VehicleIndex;
+}
+
+qwVehicle* GameWindowPanels::VehicleInUse() const
+{
+    qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? levels->GetVehicle(CurrentVehicle()) : nullptr;
+}
+
 void GameWindowPanels::EnableSwitchVehicle(bool enabled)
 {
-    if (enabled && GameWindow::GameMode() == GameWindow::kFreePlay)
+    if (enabled && CurrentGameMode() == GameWindow::kFreePlay)
         m_VehicleLabels = FreePlayVehicles();
     SetText(m_VehicleText, "");
     Enable(m_VehicleUp, enabled);
@@ -248,7 +259,7 @@ void GameWindowPanels::SwitchVehicle(int number)
     qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
     if (number == m_VehicleIndex || !level)
         return;
-    if (GameWindow::GameMode() == GameWindow::kFreePlay) {
+    if (CurrentGameMode() == GameWindow::kFreePlay) {
         ReplaceFreePlayVehicle(*level, number);
         return;
     }

@@ -62,6 +62,11 @@ public:
 
     int GetVehicleIndex() const { return m_VehicleIndex; }
     void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    // The index of the vehicle in use in the level's list: free play's jobsite holds its one
+    // machine at 0, a job's the one at the vehicle index.
+    int CurrentVehicle() const;
+    // The vehicle the player drives (the level's vehicle at CurrentVehicle), or null.
+    qwVehicle* VehicleInUse() const;
     const std::map<int, std::string>& GetVehicleLabels() const { return m_VehicleLabels; }
     const std::map<std::string, std::string>& GetToolLabels() const { return m_ToolLabels; }
     int GetStationPreset() const { return m_StationPreset; }

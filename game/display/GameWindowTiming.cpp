@@ -79,7 +79,7 @@ void GameWindowTiming::Update(float dt, bool paused)
 
 void GameWindowTiming::EndJob()
 {
-    if (GameWindow::GameMode() == GameWindow::kTraining) {
+    if (CurrentGameMode() == GameWindow::kTraining) {
         m_Window.Show(false);
         return;
     }
@@ -102,7 +102,7 @@ void GameWindowTiming::Restart(bool gold)
 void GameWindowTiming::UpdateClockText()
 {
     SetText(m_Time, ClockText(m_Clock));
-    if (GameWindow::GameMode() != GameWindow::kCareer)
+    if (CurrentGameMode() != GameWindow::kCareer)
         return;
     if (!m_GreyShown && m_Clock > m_GreyTime) {
         if (m_Time)

@@ -258,7 +258,7 @@ protected:
                 display->Show(show);
         });
         missions->Pages().SetResultPage(&page);
-        game::GameWindow::RefreshAccumulator() = 0.0f;
+        game::GameWindowTiming::RefreshAccumulator() = 0.0f;
     }
 
     game::ResultPage page;

@@ -103,7 +103,7 @@ TEST_F(DataFiles, EveryFixedNameOfTheGamesFlowIsInTheGameFolder)
         names.push_back(std::string(font) + ".qwff");
     names.insert(names.end(),
                  {"UI\\common\\Loading_Tire.tga", "Cursor.tga", "Sounds/button_click.wav", "Sounds\\garage.wav",
-                  game::GameWindow::kSpecialSound, game::MissionCompleteWindow::kThumbsUp,
+                  game::GameWindowPanels::kSpecialSound, game::MissionCompleteWindow::kThumbsUp,
                   game::MissionCompleteWindow::kThumbsDown, "Data/Stations.xml"});
     MissionManager missions;
     int voiceOvers = 0;

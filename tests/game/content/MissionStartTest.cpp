@@ -106,8 +106,8 @@ TEST_F(MissionPlay, EscEndsEveryIntroAtOnceAndTheCareerOffersChoices)
         EXPECT_FALSE(hud->IsIntroPlaying());
         Frames(2);
         if (detail.training < 0) {
-            severalMachines += hud->GetVehicleLabels().size() > 1;
-            severalTools += hud->GetToolLabels().size() > 1;
+            severalMachines += hud->Panels().GetVehicleLabels().size() > 1;
+            severalTools += hud->Panels().GetToolLabels().size() > 1;
             countdowns += Visible(*hud, "time remaining group") && hud->GetTimeRemaining() > 0.0f;
         }
         hud->Show(false);

@@ -65,7 +65,7 @@ protected:
                   }));
         game::RegisterDisplayScreens();
         missions.Pages().SetResultPage(&results);
-        game::GameWindow::RefreshAccumulator() = 0.0f;
+        game::GameWindowTiming::RefreshAccumulator() = 0.0f;
         fs::create_directories(kOutput);
     }
     void TearDown() override

@@ -130,7 +130,7 @@ protected:
         game::Environment::Get().SetSound(&sound);
         game::RegisterDisplayScreens();
         missions.Pages().SetResultPage(&page);
-        game::GameWindow::RefreshAccumulator() = 0.0f;
+        game::GameWindowTiming::RefreshAccumulator() = 0.0f;
     }
     void TearDown() override
     {

@@ -64,8 +64,8 @@ TEST_F(CameraTest, F3SetsTheOrbitCameraOnTheVehicleWithItsKindsView)
     EXPECT_TRUE(camera.snap);
     EXPECT_EQ(Text(*hud, "camera text"), "Orbit");
     EXPECT_EQ(app.cameraWrites, "r");
-    EXPECT_EQ(hud->GetLastCameraKey(), 'r');
-    EXPECT_EQ(hud->GetOrbitPresetIndex(), 4);
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 'r');
+    EXPECT_EQ(hud->Camera().GetOrbitPresetIndex(), 4);
 }
 
 TEST_F(CameraTest, AtTheLowestDetailTheOrbitCameraFollowsWithoutDelays)
@@ -92,16 +92,16 @@ TEST_F(CameraTest, TheViewThePlayerTurnedComesBackAfterAnotherCamera)
     scene.Graphics().SetCameraOffset(0.0f, 1.5f, 26.0f);
     EXPECT_TRUE(hud->OnKey(Special(kF4)));
     EXPECT_EQ(Text(*hud, "camera text"), "Static 1");
-    EXPECT_EQ(hud->GetLastCameraKey(), 's');
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 's');
     EXPECT_EQ(app.cameraWrites, "rs");
-    ExpectVector(hud->GetOrbitPreset(4).offset, 0, 1.5f, 26);
+    ExpectVector(hud->Camera().GetOrbitPreset(4).offset, 0, 1.5f, 26);
 
     hud->OnKey(Special(kF3));
     ExpectVector(Camera().offset, 0, 1.5f, 26, "offset");
     ExpectVector(Camera().angles, -0.5f, 0.3f, 0, "rotation");
     // The other kinds keep the views they were built with.
-    ExpectVector(hud->GetOrbitPreset(2).offset, 0, 1, 17);
-    ExpectVector(hud->GetOrbitPreset(5).offset, 0, 1, 7);
+    ExpectVector(hud->Camera().GetOrbitPreset(2).offset, 0, 1, 17);
+    ExpectVector(hud->Camera().GetOrbitPreset(5).offset, 0, 1, 7);
 }
 
 TEST_F(CameraTest, F5WatchesTheVehicleFromTheLevelsWatchCamera)
@@ -112,7 +112,7 @@ TEST_F(CameraTest, F5WatchesTheVehicleFromTheLevelsWatchCamera)
     EXPECT_EQ(Text(*hud, "camera text"), "Watch 1");
     EXPECT_EQ(Camera().GetTarget(0), BodySim(crane));
     EXPECT_EQ(app.cameraWrites, "t");
-    EXPECT_EQ(hud->GetLastCameraKey(), 't');
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 't');
 }
 
 TEST_F(CameraTest, TheCabViewIsRememberedAsTheOrbitCamera)
@@ -131,7 +131,7 @@ TEST_F(CameraTest, TheCabViewIsRememberedAsTheOrbitCamera)
     level->AddToScene(cab);
     EXPECT_EQ(Camera().GetMode(), qwCamera::Cab);
     EXPECT_EQ(Text(*hud, "camera text"), "Interior");
-    EXPECT_EQ(hud->GetLastCameraKey(), 'u');
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 'u');
     ExpectVector(Camera().moveSpeeds, 0, 0, 0.01f, "move speed");
     ExpectVector(Camera().turnSpeeds, 1, -1, 1, "turn speed");
     EXPECT_EQ(app.cameraWrites, "rr");
@@ -140,7 +140,7 @@ TEST_F(CameraTest, TheCabViewIsRememberedAsTheOrbitCamera)
     EXPECT_EQ(Camera().GetMode(), qwCamera::Orbit);
     EXPECT_EQ(app.cameraWrites, "rrr");
     // Leaving the cab view kept no orbit view of it.
-    ExpectVector(hud->GetOrbitPreset(4).offset, 0, 1.5f, 23);
+    ExpectVector(hud->Camera().GetOrbitPreset(4).offset, 0, 1.5f, 23);
 }
 
 TEST_F(CameraTest, TheFreeCameraStartsWhereItWasLeft)
@@ -159,20 +159,20 @@ TEST_F(CameraTest, TheFreeCameraStartsWhereItWasLeft)
     EXPECT_TRUE(Camera().angleSpring);
     EXPECT_TRUE(Camera().positionSpring);
     EXPECT_EQ(Text(*hud, "camera text"), "Free");
-    EXPECT_EQ(hud->GetLastCameraKey(), 'w');
-    EXPECT_TRUE(hud->IsFreeCameraActive());
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 'w');
+    EXPECT_TRUE(hud->Camera().IsFreeCameraActive());
 
     scene.Graphics().SetCameraPosition(10, 20, 30);
     scene.Graphics().SetCameraRotation(0.1f, 0.2f, 0.3f);
     hud->OnKey(Special(kF8));
-    ExpectVector(hud->GetFreeCameraPosition(), 10, 20, 30, "saved by the second F8");
+    ExpectVector(hud->Camera().GetFreeCameraPosition(), 10, 20, 30, "saved by the second F8");
     expectFreeAt(10, 20, 30, "second");
     ExpectVector(Camera().angles, 0.1f, 0.2f, 0.3f, "second rotation");
 
     scene.Graphics().SetCameraPosition(5, 6, 7);
     hud->OnKey(Special(kF3));
-    EXPECT_FALSE(hud->IsFreeCameraActive());
-    ExpectVector(hud->GetFreeCameraPosition(), 5, 6, 7, "saved by F3");
+    EXPECT_FALSE(hud->Camera().IsFreeCameraActive());
+    ExpectVector(hud->Camera().GetFreeCameraPosition(), 5, 6, 7, "saved by F3");
     hud->OnKey(Special(kF8));
     expectFreeAt(5, 6, 7, "after F3");
     // Only the orbit camera wrote the setting.
@@ -197,7 +197,7 @@ TEST_F(CameraTest, TheButtonsChooseTheCamerasAsTheKeysDo)
     PanelsInView(*hud);
     for (const Case& c : cases) {
         ClickButton(*hud, c.button);
-        EXPECT_EQ(hud->GetLastCameraKey(), c.key) << c.button;
+        EXPECT_EQ(hud->Camera().GetLastCameraKey(), c.key) << c.button;
         EXPECT_EQ(Camera().GetMode(), c.mode) << c.button;
     }
     EXPECT_EQ(Text(*hud, "camera text"), "Static 1");
@@ -227,7 +227,7 @@ TEST_P(RestoreCamera, ReturnsToTheRememberedCamera)
     EXPECT_EQ(Camera().GetMode(), mode);
     EXPECT_EQ(Text(*hud, "camera text"), c.text);
     EXPECT_EQ(level->calls, c.levelCalls);
-    EXPECT_EQ(hud->GetLastCameraKey(), c.key);
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), c.key);
     if (c.key == 't') {
         EXPECT_EQ(Camera().GetTarget(0), BodySim(crane));
     }
@@ -287,7 +287,7 @@ TEST_F(CameraTest, YesInTheQuitPopupLeavesTheJobsiteForTheMenus)
     EXPECT_GE(main->shows, 1);
     EXPECT_GE(back->shows, 1);
     // The cab view is still the player's choice for the next job.
-    EXPECT_EQ(hud->GetLastCameraKey(), 'u');
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 'u');
 }
 
 TEST_F(CameraTest, WithoutAVehicleTheCamerasOnlyRememberTheChoice)
@@ -300,7 +300,7 @@ TEST_F(CameraTest, WithoutAVehicleTheCamerasOnlyRememberTheChoice)
     const qwVector3 offset = Camera().offset;
     for (auto [code, key] : {std::pair{kF3, 'r'}, {kF5, 't'}, {kF6, 'u'}}) {
         hud->OnKey(Special(code));
-        EXPECT_EQ(hud->GetLastCameraKey(), key);
+        EXPECT_EQ(hud->Camera().GetLastCameraKey(), key);
         EXPECT_EQ(Camera().GetMode(), mode) << key;
         ExpectVector(Camera().offset, offset.x, offset.y, offset.z, "offset");
         EXPECT_EQ(Text(*hud, "camera text"), "before") << key;
@@ -311,7 +311,7 @@ TEST_F(CameraTest, WithoutAVehicleTheCamerasOnlyRememberTheChoice)
     hud->OnKey(Special(kF5));
     hud->RestoreCamera();
     EXPECT_EQ(level->calls, std::vector<std::string>{"last watch"});
-    EXPECT_EQ(hud->GetLastCameraKey(), 't');
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 't');
 }
 
 TEST_F(CameraTest, TheBracketsStepTheOrbitDistanceWithinItsLimits)

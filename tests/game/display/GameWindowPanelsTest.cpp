@@ -10,6 +10,7 @@ namespace displaytest {
 namespace {
 
 using game::GameWindow;
+using game::GameWindowPanels;
 
 constexpr int kKeyW = 17; // the default throttle key
 
@@ -19,7 +20,7 @@ protected:
     // A free-play job with the kind on the start point, as the vehicle page begins it.
     GameWindow* StartFreePlay(int kind)
     {
-        AddVehicle(GameWindow::FreePlayVehicles().at(kind));
+        AddVehicle(GameWindowPanels::FreePlayVehicles().at(kind));
         GameWindow* hud = Start(GameWindow::kFreePlay);
         if (hud) {
             hud->SetVehicleIndex(kind);
@@ -47,11 +48,11 @@ TEST_F(PanelTest, FreePlayPutsTheNextKindOnTheStartPoint)
     GameWindow* hud = StartFreePlay(3);
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(Text(*hud, "vehicle text"), "Loader (Scoop)");
-    EXPECT_EQ(hud->GetVehicleLabels(), GameWindow::FreePlayVehicles());
+    EXPECT_EQ(hud->Panels().GetVehicleLabels(), GameWindowPanels::FreePlayVehicles());
     hud->OnKey(Special(114));
     EXPECT_TRUE(hud->OnVehicleDown());
     EXPECT_EQ(OnlyVehicle(), "FrontEndLoaderFork");
-    EXPECT_EQ(hud->GetVehicleIndex(), 4);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 4);
     EXPECT_EQ(Text(*hud, "vehicle text"), "Loader (Fork)");
     const qwVector3 at = level->GetVehicle(0)->GetPosition();
     EXPECT_NEAR(at.x, kStartX, 0.5f);
@@ -71,12 +72,12 @@ TEST_F(PanelTest, TheFreePlayButtonsNeverReachTheSedanOrTheSpecialVehicle)
     std::vector<int> down, up;
     for (int i = 0; i < 7; ++i) {
         ClickButton(*hud, "vehicle down");
-        down.push_back(hud->GetVehicleIndex());
-        EXPECT_EQ(OnlyVehicle(), GameWindow::FreePlayVehicles().at(down.back()));
+        down.push_back(hud->Panels().GetVehicleIndex());
+        EXPECT_EQ(OnlyVehicle(), GameWindowPanels::FreePlayVehicles().at(down.back()));
     }
     for (int i = 0; i < 7; ++i) {
         ClickButton(*hud, "vehicle up");
-        up.push_back(hud->GetVehicleIndex());
+        up.push_back(hud->Panels().GetVehicleIndex());
         EXPECT_EQ(Text(*hud, "vehicle text"), kMachineNames[up.back()]);
     }
     EXPECT_EQ(down, (std::vector<int>{1, 2, 3, 4, 5, 6, 0}));
@@ -90,7 +91,7 @@ TEST_F(PanelTest, ShiftAltCBringsOutTheSpecialVehicleOnlyInFreePlay)
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->OnKey(Typed('C', true, true)));
     EXPECT_EQ(OnlyVehicle(), "Cow");
-    EXPECT_EQ(hud->GetVehicleIndex(), 8);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 8);
     EXPECT_EQ(Text(*hud, "vehicle text"), "Cow");
     EXPECT_EQ(sound.calls, std::vector<std::string>{"once Sounds/Special/special_start.wav"});
     // The buttons leave the special vehicle for the first kind.
@@ -102,7 +103,7 @@ TEST_F(PanelTest, ShiftAltCBringsOutTheSpecialVehicleOnlyInFreePlay)
     hud->SetVehicleIndex(0);
     hud->OnKey(Typed('C', true, true));
     EXPECT_EQ(OnlyVehicle(), "DumpTruck");
-    EXPECT_EQ(hud->GetVehicleIndex(), 0);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 0);
     EXPECT_TRUE(sound.calls.empty());
 }
 
@@ -135,7 +136,7 @@ TEST_F(PanelTest, ASwitchInTheCabViewChangesCabs)
     ASSERT_NE(cab, nullptr);
     EXPECT_TRUE(InScene(cab));
     EXPECT_EQ(Camera().GetMode(), qwCamera::Cab);
-    EXPECT_EQ(hud->GetLastCameraKey(), 'u');
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 'u');
     // The cab goes with the view.
     hud->OnKey(Special(114));
     EXPECT_FALSE(InScene(cab));
@@ -150,7 +151,7 @@ TEST_F(PanelTest, AClassTheFactoryDoesNotKnowLeavesTheVehicleInPlace)
     hud->OnVehicleDown();
     EXPECT_EQ(level->GetVehicle(0), before);
     EXPECT_EQ(OnlyVehicle(), "DumpTruck");
-    EXPECT_EQ(hud->GetVehicleIndex(), 0);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 0);
     EXPECT_EQ(Text(*hud, "vehicle text"), "Dump Truck");
 }
 
@@ -163,9 +164,9 @@ TEST_F(PanelTest, ASwitchReturnsToTheFreeCamera)
     hud->OnVehicleUp();
     EXPECT_EQ(OnlyVehicle(), "Excavator");
     EXPECT_EQ(Camera().GetMode(), qwCamera::Free);
-    EXPECT_TRUE(hud->IsFreeCameraActive());
+    EXPECT_TRUE(hud->Camera().IsFreeCameraActive());
     EXPECT_NEAR(Camera().GetPosition().y, 40.0f, 1e-4f);
-    EXPECT_EQ(hud->GetLastCameraKey(), 'w');
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 'w');
 }
 
 TEST_F(PanelTest, ALabelIsLookedUpWithoutBecomingASwitchTarget)
@@ -176,17 +177,17 @@ TEST_F(PanelTest, ALabelIsLookedUpWithoutBecomingASwitchTarget)
     hud->SetVehicleIndex(4);
     hud->SetAvailableVehicles({{0, "Loader"}, {1, "Truck"}});
     EXPECT_EQ(Text(*hud, "vehicle text"), "");
-    EXPECT_EQ(hud->GetVehicleLabels().size(), 2u);
+    EXPECT_EQ(hud->Panels().GetVehicleLabels().size(), 2u);
     auto mission = RunMission();
     hud->OnVehicleUp();
     hud->OnVehicleDown();
-    EXPECT_EQ(hud->GetVehicleIndex(), 4);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 4);
     EXPECT_EQ(mission->switchedVehicles, (std::vector<int>{4, 4}));
     // A list of the special vehicle alone has nowhere to go.
     hud->SetVehicleIndex(0);
     hud->SetAvailableVehicles({{0, "Cow"}});
     hud->OnVehicleUp();
-    EXPECT_EQ(hud->GetVehicleIndex(), 0);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 0);
     EXPECT_EQ(mission->switchedVehicles.back(), 0);
 }
 
@@ -220,7 +221,7 @@ TEST_F(CareerPanelTest, VehicleUpHandsTheControlsAndTheBrakeOver)
     EXPECT_EQ(Text(*hud, "vehicle text"), "Loader");
     PanelsInView(*hud);
     ClickButton(*hud, "vehicle up");
-    EXPECT_EQ(hud->GetVehicleIndex(), 1);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 1);
     EXPECT_EQ(Text(*hud, "vehicle text"), "Truck");
     EXPECT_TRUE(loader->IsParkingBrakeEngaged());
     EXPECT_FALSE(loader->GetControlsEnabled());
@@ -235,7 +236,7 @@ TEST_F(CareerPanelTest, VehicleUpHandsTheControlsAndTheBrakeOver)
     hud->OnKey(Special(117));
     ASSERT_TRUE(InScene(truck->GetInterior()));
     hud->OnVehicleDown();
-    EXPECT_EQ(hud->GetVehicleIndex(), 0);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 0);
     EXPECT_TRUE(InScene(loader->GetInterior()));
     EXPECT_FALSE(InScene(truck->GetInterior()));
     EXPECT_EQ(Camera().GetMode(), qwCamera::Cab);
@@ -256,11 +257,11 @@ TEST_F(CareerPanelTest, TheToolLabelFollowsTheMachineInUse)
     EXPECT_EQ(Text(*hud, "tool text"), "Scoop");
     EXPECT_TRUE(arrows());
     hud->OnVehicleUp();
-    ASSERT_EQ(hud->GetVehicleIndex(), 1);
+    ASSERT_EQ(hud->Panels().GetVehicleIndex(), 1);
     EXPECT_EQ(Text(*hud, "tool text"), "");
     EXPECT_FALSE(arrows());
     hud->OnVehicleUp();
-    ASSERT_EQ(hud->GetVehicleIndex(), 0);
+    ASSERT_EQ(hud->Panels().GetVehicleIndex(), 0);
     EXPECT_EQ(Text(*hud, "tool text"), "Scoop");
     EXPECT_TRUE(arrows());
     // A job that offers no tool swap keeps the arrows off on the loader too.
@@ -278,10 +279,10 @@ TEST_F(CareerPanelTest, SwitchingToTheExcavatorBringsTheDepthGauge)
     ASSERT_NE(hud, nullptr);
     hud->SetAvailableVehicles({{0, "Truck"}, {1, "Digger"}});
     hud->OnVehicleUp();
-    EXPECT_EQ(hud->GetVehicleIndex(), 1);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 1);
     EXPECT_NE(level->GetDepthGuage(), nullptr);
     hud->OnVehicleUp();
-    EXPECT_EQ(hud->GetVehicleIndex(), 0);
+    EXPECT_EQ(hud->Panels().GetVehicleIndex(), 0);
     EXPECT_EQ(level->GetDepthGuage(), nullptr);
 }
 

@@ -78,7 +78,7 @@ TEST_F(RadioTest, TheDisplayIsBuiltWithTheLayoutsRadioOff)
     EXPECT_TRUE(Enabled(*hud).empty());
     EXPECT_EQ(Text(*hud, "frequency"), "");
     // The layout's chosen box is the one the radio comes back to.
-    EXPECT_EQ(hud->GetStationPreset(), 1);
+    EXPECT_EQ(hud->Panels().GetStationPreset(), 1);
     EXPECT_TRUE(sound.calls.empty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(RadioTest, TheRadioComesBackOnTheLastCheckedPreset)
     ClickButton(*hud, "music on/off");
     EXPECT_EQ(sound.calls, std::vector<std::string>{"stop music"});
     EXPECT_EQ(Text(*hud, "frequency"), "");
-    EXPECT_EQ(hud->GetStationPreset(), 3);
+    EXPECT_EQ(hud->Panels().GetStationPreset(), 3);
     EXPECT_TRUE(Enabled(*hud).empty());
 
     sound.calls.clear();

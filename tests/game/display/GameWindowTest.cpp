@@ -20,6 +20,7 @@ namespace displaytest {
 namespace {
 
 using game::GameWindow;
+using game::GameWindowTiming;
 
 constexpr int kTraining = GameWindow::kTraining;
 constexpr int kFreePlay = GameWindow::kFreePlay;
@@ -43,14 +44,14 @@ TEST_F(DisplayTest, BuildingFindsTheWidgetsHidesTheStartupGroupsAndTakesTheDefau
         EXPECT_NE(hud->FindByName(name), nullptr) << name;
     for (const char* name : {"get started group", "press esc", "paused", "tips group"})
         EXPECT_FALSE(Visible(*hud, name)) << name;
-    EXPECT_EQ(hud->GetLastCameraKey(), 't');
+    EXPECT_EQ(hud->Camera().GetLastCameraKey(), 't');
     EXPECT_TRUE(hud->IsPaused());
     ASSERT_NE(hud->FindTextBox("depth"), nullptr);
     EXPECT_EQ(hud->FindTextBox("time"), nullptr);
     hud->FindTextBox("depth")->SetText("3.5 m");
     EXPECT_EQ(Text(*hud, "depth"), "3.5 m");
-    EXPECT_EQ(hud->GetRadioInFile(false, 2), "Sounds\\Voiceovers\\RadioInPlayer\\RadioInPlayer2.wav");
-    EXPECT_EQ(hud->GetRadioInFile(true, 0), "Sounds\\Voiceovers\\RadioInSupervisor\\RadioInSupervisor0.wav");
+    EXPECT_EQ(hud->Messages().GetRadioInFile(false, 2), "Sounds\\Voiceovers\\RadioInPlayer\\RadioInPlayer2.wav");
+    EXPECT_EQ(hud->Messages().GetRadioInFile(true, 0), "Sounds\\Voiceovers\\RadioInSupervisor\\RadioInSupervisor0.wav");
 }
 
 TEST_F(DisplayTest, ShowingPlacesThePanelsAgainstTheScreenAndStopsTheMenuMusic)
@@ -130,7 +131,7 @@ class ClockText : public ::testing::TestWithParam<ClockCase>
 };
 TEST_P(ClockText, ReadsHoursMinutesAndSeconds)
 {
-    EXPECT_EQ(GameWindow::ClockText(GetParam().seconds), GetParam().text);
+    EXPECT_EQ(GameWindowTiming::ClockText(GetParam().seconds), GetParam().text);
 }
 INSTANTIATE_TEST_SUITE_P(Display, ClockText,
                          ::testing::Values(ClockCase{3725.9f, "01:02:05"}, ClockCase{0.0f, "00:00:00"},
@@ -179,7 +180,7 @@ TEST_F(DisplayTest, TheCareerClockTurnsGreyThenRedThenTimesUpAndFailsTheJobOnce)
     detail.med_bonus = 75;
     detail.med_speedfail = 30;
     hud->SetMissionDetail(detail);
-    const std::array<float, 3> thresholds = hud->GetClockThresholds();
+    const std::array<float, 3> thresholds = hud->Timing().GetClockThresholds();
     EXPECT_FLOAT_EQ(thresholds[0], 240.0f);
     EXPECT_FLOAT_EQ(thresholds[1], 312.0f);
     EXPECT_FLOAT_EQ(thresholds[2], 456.0f);
@@ -222,7 +223,7 @@ TEST_F(DisplayTest, ThresholdsFollowTheDifficulty)
     for (int difficulty : {0, 1, 2}) {
         users.SetDifficulty(1, difficulty);
         hud->SetMissionDetail(detail);
-        const std::array<float, 3> t = hud->GetClockThresholds();
+        const std::array<float, 3> t = hud->Timing().GetClockThresholds();
         EXPECT_FLOAT_EQ(t[0], difficulty == 0 ? 0.0f : 300.0f) << difficulty;
         EXPECT_FLOAT_EQ(t[1], 300.0f) << difficulty;
         EXPECT_FLOAT_EQ(t[2], 300.0f) << difficulty;
@@ -272,8 +273,8 @@ TEST_F(DisplayTest, EndMissionCompletesAtTheNextUpdateAndTheRadioAfterFourSecond
     const int supervisor = RandomInt(3);
     SeedRandom(7);
     EXPECT_TRUE(hud->RadioIn());
-    EXPECT_EQ(sound.calls, std::vector<std::string>{"sequence " + hud->GetRadioInFile(false, player) + "||" +
-                                                    hud->GetRadioInFile(true, supervisor)});
+    EXPECT_EQ(sound.calls, std::vector<std::string>{"sequence " + hud->Messages().GetRadioInFile(false, player) + "||" +
+                                                    hud->Messages().GetRadioInFile(true, supervisor)});
     Update(*hud, 3.75f);
     EXPECT_EQ(page.shown.size(), 1u);
     Update(*hud, 0.25f);
@@ -325,7 +326,7 @@ TEST_F(DisplayTest, EscSkipsTheIntroOrIsPassedOnWhileDisabled)
     // Nor does a script that turned Esc off keep the player in its intro.
     hud->SetIntroPlaying(true);
     hud->DisableEscape(true, 0.0f);
-    EXPECT_TRUE(hud->IsEscapeDisabled());
+    EXPECT_TRUE(hud->Timing().IsEscapeDisabled());
     hud->OnKey(Special(27));
     EXPECT_EQ(mission->intros.size(), 2u);
     EXPECT_FALSE(hud->IsIntroPlaying());
@@ -335,13 +336,13 @@ TEST_F(DisplayTest, EscSkipsTheIntroOrIsPassedOnWhileDisabled)
 
     hud->DisableEscape(false, 3.0f);
     Update(*hud, 2.75f);
-    EXPECT_TRUE(hud->IsEscapeDisabled());
+    EXPECT_TRUE(hud->Timing().IsEscapeDisabled());
     Update(*hud, 0.25f);
-    EXPECT_FALSE(hud->IsEscapeDisabled());
+    EXPECT_FALSE(hud->Timing().IsEscapeDisabled());
 
     hud->DisableEscape(true, -1.0f);
     Update(*hud, 10.0f);
-    EXPECT_FALSE(hud->IsEscapeDisabled());
+    EXPECT_FALSE(hud->Timing().IsEscapeDisabled());
 }
 
 class QuitPopupTest : public DisplayTest

@@ -130,7 +130,7 @@ TEST_F(MachineBegin, FreePlayBuildsTheJobsiteWithTheChosenMachineOnItsStartPoint
     auto* display = game::GameWindow::Find();
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(levels.GetGameWindow(), static_cast<IHudWindow*>(display));
-    EXPECT_EQ(display->GetVehicleIndex(), 3);
+    EXPECT_EQ(display->Panels().GetVehicleIndex(), 3);
     EXPECT_TRUE(display->IsVisible());
     EXPECT_TRUE(InFront(display));
     guiImage* fade = Gui().GetFadeImage();
@@ -166,7 +166,7 @@ TEST_F(MachineBegin, FreePlayWithTheExcavatorShowsTheDepthGauge)
     ASSERT_NE(levels.GetVehicle(0), nullptr);
     EXPECT_EQ(levels.GetVehicle(0)->GetName(), "Excavator");
     EXPECT_NE(level->GetDepthGuage(), nullptr);
-    EXPECT_EQ(game::GameWindow::Find()->GetVehicleIndex(), 1);
+    EXPECT_EQ(game::GameWindow::Find()->Panels().GetVehicleIndex(), 1);
 }
 
 TEST_F(MachineBegin, FreePlaySetsTheOrbitCameraOnTheMachineWithItsKindsView)
@@ -207,8 +207,8 @@ TEST_F(MachineBegin, FreePlaySetsTheOrbitCameraOnTheMachineWithItsKindsView)
     EXPECT_TRUE(camera.positionAveraging);
     auto* display = game::GameWindow::Find();
     ASSERT_NE(display, nullptr);
-    EXPECT_EQ(display->GetOrbitPresetIndex(), 1);
-    EXPECT_EQ(display->GetLastCameraKey(), 'r');
+    EXPECT_EQ(display->Camera().GetOrbitPresetIndex(), 1);
+    EXPECT_EQ(display->Camera().GetLastCameraKey(), 'r');
     EXPECT_EQ(Text(*display, "camera text"), "Orbit");
     EXPECT_EQ(tireApp.cameraWrites, "r");
 }

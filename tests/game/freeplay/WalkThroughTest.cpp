@@ -110,7 +110,7 @@ TEST_F(WalkThrough, FreePlayFromTheMainMenuToAForkLoaderOnTheSecondJobsiteAndBac
     qwVehicle* loader = levels.GetVehicle(0);
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->GetName(), "FrontEndLoaderFork");
-    EXPECT_EQ(display->GetVehicleIndex(), 4);
+    EXPECT_EQ(display->Panels().GetVehicleIndex(), 4);
     EXPECT_TRUE(display->IsVisible());
     EXPECT_FALSE(main->IsVisible());
     Play(0.5f);
@@ -130,7 +130,7 @@ TEST_F(WalkThrough, FreePlayFromTheMainMenuToAForkLoaderOnTheSecondJobsiteAndBac
     EXPECT_NEAR(camera.angles.x, 0.4f, 1e-5f);
     EXPECT_NEAR(camera.angles.y, 0.8f, 1e-5f);
     EXPECT_EQ(Text(*display, "camera text"), "Free");
-    EXPECT_EQ(display->GetLastCameraKey(), 'w');
+    EXPECT_EQ(display->Camera().GetLastCameraKey(), 'w');
     Play(0.25f);
 
     // Esc, and "yes" in the popup: the job is over and the vehicle page is back.
