@@ -177,9 +177,9 @@ void ScriptWatchdog::SetBudget(Clock::duration budget)
 void ScriptWatchdog::Start()
 {
     g_watchdog = this;
-    m_Finalising.store(false);
-    m_FinaliseDeadline.store(0);
-    m_ClosesHandled.store(g_closeRequests.load());
+    m_Orders.finalising.store(false);
+    m_Orders.finaliseDeadline.store(0);
+    m_Orders.closesHandled.store(g_closeRequests.load());
     if (!m_ExceptionType) {
         m_ExceptionType = PyErr_NewExceptionWithDoc(
             "qwScript.ScriptStopped",
@@ -216,26 +216,26 @@ void ScriptWatchdog::Start()
             PyErr_Clear();
         Py_XDECREF(hook);
     }
-    m_Signalled.store(m_Handler != nullptr);
+    m_Orders.signalled.store(m_Handler != nullptr);
 }
 
 void ScriptWatchdog::Shutdown()
 {
     // The thread fires at nothing from here on; what it was doing with the running call is done.
-    m_Finalising.store(true);
-    while (m_Busy.load())
+    m_Orders.finalising.store(true);
+    while (m_Fired.busy.load())
         std::this_thread::yield();
-    if (m_Interrupting)
+    if (m_Game.interrupting)
         End();
-    m_Depth = 0;
-    m_Since.store(0);
+    m_Game.depth = 0;
+    m_Call.since.store(0);
     if (m_ExceptionType) {
         PyObject* type = m_ExceptionType;
         m_ExceptionType = nullptr;
         if (Py_IsInitialized())
             Py_DECREF(type);
     }
-    m_Signalled.store(false);
+    m_Orders.signalled.store(false);
     if (m_Handler) {
         PyObject* handler = m_Handler;
         m_Handler = nullptr;
@@ -259,63 +259,63 @@ void ScriptWatchdog::Shutdown()
 
 void ScriptWatchdog::FinaliseWithin(Clock::duration limit, int exitStatus)
 {
-    m_Finalising.store(true);
-    m_ExitStatus.store(exitStatus);
-    m_FinaliseLimit.store(Ticks(limit));
-    m_FinaliseDeadline.store(Now() + Ticks(limit));
+    m_Orders.finalising.store(true);
+    m_Orders.exitStatus.store(exitStatus);
+    m_Orders.finaliseLimit.store(Ticks(limit));
+    m_Orders.finaliseDeadline.store(Now() + Ticks(limit));
     if (!m_Thread.joinable())
         m_Thread = std::thread([this] { Watch(); });
 }
 
 void ScriptWatchdog::Join()
 {
-    m_StopThread.store(true);
+    m_Orders.stopThread.store(true);
     if (m_Thread.joinable())
         m_Thread.join();
-    m_StopThread.store(false);
-    m_FinaliseDeadline.store(0);
+    m_Orders.stopThread.store(false);
+    m_Orders.finaliseDeadline.store(0);
 }
 
 void ScriptWatchdog::ShutdownBegins()
 {
-    m_ClosesHandled.store(g_closeRequests.load());
+    m_Orders.closesHandled.store(g_closeRequests.load());
 }
 
 void ScriptWatchdog::Enter(const char* name, const char* second, const char* third)
 {
-    if (m_Depth++ > 0)
+    if (m_Game.depth++ > 0)
         return;
-    m_Name[0].store(name, std::memory_order_relaxed);
-    m_Name[1].store(second, std::memory_order_relaxed);
-    m_Name[2].store(third, std::memory_order_relaxed);
-    m_Serial.store(m_Serial.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    m_Since.store(Now(), std::memory_order_release);
+    m_Call.name[0].store(name, std::memory_order_relaxed);
+    m_Call.name[1].store(second, std::memory_order_relaxed);
+    m_Call.name[2].store(third, std::memory_order_relaxed);
+    m_Call.serial.store(m_Call.serial.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    m_Call.since.store(Now(), std::memory_order_release);
     if (!m_Thread.joinable())
         m_Thread = std::thread([this] { Watch(); });
 }
 
 void ScriptWatchdog::Leave()
 {
-    if (m_Depth <= 0 || --m_Depth > 0)
+    if (m_Game.depth <= 0 || --m_Game.depth > 0)
         return;
-    m_Since.store(0);
+    m_Call.since.store(0);
     // The thread may be firing at this call or reading its name: the call's text stays until it is done.
-    while (m_Busy.load())
+    while (m_Fired.busy.load())
         std::this_thread::yield();
-    if (m_Interrupting)
+    if (m_Game.interrupting)
         End();
 }
 
 void ScriptWatchdog::NoteProgress()
 {
-    if (m_Depth > 0)
-        m_Since.store(Now(), std::memory_order_release);
+    if (m_Game.depth > 0)
+        m_Call.since.store(Now(), std::memory_order_release);
 }
 
 void ScriptWatchdog::Stop()
 {
-    m_Closing = true;
-    if (m_Depth > 0 && !m_Interrupting)
+    m_Game.closing = true;
+    if (m_Game.depth > 0 && !m_Game.interrupting)
         Begin(Reason::Closing);
 }
 
@@ -331,7 +331,7 @@ void ScriptWatchdog::SetClosePoll(ClosePoll poll) noexcept
 
 void ScriptWatchdog::Watch()
 {
-    while (!m_StopThread.load()) {
+    while (!m_Orders.stopThread.load()) {
         std::this_thread::sleep_for(kPollPace);
         Look(Now());
     }
@@ -339,46 +339,46 @@ void ScriptWatchdog::Watch()
 
 void ScriptWatchdog::Look(std::int64_t now)
 {
-    if (m_Finalising.load()) {
-        const std::int64_t deadline = m_FinaliseDeadline.load();
+    if (m_Orders.finalising.load()) {
+        const std::int64_t deadline = m_Orders.finaliseDeadline.load();
         if (deadline != 0 && now >= deadline)
             EndProcess("[ qwScriptingEngine::Shutdown ] : the interpreter could not be finalised within " +
-                           Seconds(std::chrono::nanoseconds(m_FinaliseLimit.load())) +
+                           Seconds(std::chrono::nanoseconds(m_Orders.finaliseLimit.load())) +
                            " s (a script thread or a call into C still runs); the game ends without waiting for it\n",
-                       m_ExitStatus.load());
+                       m_Orders.exitStatus.load());
         return;
     }
-    const std::int64_t since = m_Since.load(std::memory_order_acquire);
-    const std::uint64_t serial = m_Serial.load(std::memory_order_acquire);
-    if (since == 0 || m_Since.load(std::memory_order_acquire) != since)
+    const std::int64_t since = m_Call.since.load(std::memory_order_acquire);
+    const std::uint64_t serial = m_Call.serial.load(std::memory_order_acquire);
+    if (since == 0 || m_Call.since.load(std::memory_order_acquire) != since)
         return;
-    if (serial != m_Watched) {
-        m_Watched = serial;
-        m_FiredAt = 0;
-        m_Named = false;
-        m_CloseAt = 0;
-        m_PollTurn = 0;
+    if (serial != m_Watcher.watched) {
+        m_Watcher.watched = serial;
+        m_Watcher.firedAt = 0;
+        m_Watcher.named = false;
+        m_Watcher.closeAt = 0;
+        m_Watcher.pollTurn = 0;
     }
 
-    if (m_CloseAt == 0) {
+    if (m_Watcher.closeAt == 0) {
         const std::uint64_t closes = g_closeRequests.load();
-        bool closing = closes > std::max(m_ClosesSeen, m_ClosesHandled.load());
+        bool closing = closes > std::max(m_Watcher.closesSeen, m_Orders.closesHandled.load());
         // The window's close waits in the game thread's queue, which nobody reads while the call
         // runs: looked for every fifth look once the call has held the thread a while.
         const ClosePoll poll = g_closePoll.load();
-        if (!closing && poll && now - since >= Ticks(kClosePollAfter) && ++m_PollTurn % 5 == 0 && poll())
+        if (!closing && poll && now - since >= Ticks(kClosePollAfter) && ++m_Watcher.pollTurn % 5 == 0 && poll())
             closing = true;
         if (closing && now - since >= Ticks(kClosePollAfter)) {
-            m_ClosesSeen = g_closeRequests.fetch_add(1) + 1;
-            m_CloseAt = now;
+            m_Watcher.closesSeen = g_closeRequests.fetch_add(1) + 1;
+            m_Watcher.closeAt = now;
             Fire(serial, Reason::Closing);
             return;
         }
     } else {
         // A frame drawn since the request: the game thread is alive and closes in its own time.
-        if (since > m_CloseAt)
-            m_CloseAt = since;
-        else if (now - m_CloseAt >= Ticks(kCloseGrace)) {
+        if (since > m_Watcher.closeAt)
+            m_Watcher.closeAt = since;
+        else if (now - m_Watcher.closeAt >= Ticks(kCloseGrace)) {
             const std::string name = NameOfRunningCall(serial);
             if (!name.empty())
                 EndProcess("[ qwScriptingEngine ] : the script call " + name +
@@ -389,12 +389,13 @@ void ScriptWatchdog::Look(std::int64_t now)
     }
 
     const std::int64_t budget = m_Budget.load();
-    if (m_FiredAt == 0 && now - since >= budget) {
-        m_FiredAt = now;
+    if (m_Watcher.firedAt == 0 && now - since >= budget) {
+        m_Watcher.firedAt = now;
         Fire(serial, Reason::Budget);
-    } else if (m_FiredAt != 0 && !m_Named && m_TakenSerial.load() != serial && now - m_FiredAt >= Ticks(kStuckAfter)) {
+    } else if (m_Watcher.firedAt != 0 && !m_Watcher.named && m_Call.takenSerial.load() != serial &&
+               now - m_Watcher.firedAt >= Ticks(kStuckAfter)) {
         // The interpreter has not come back to run the stop: the script waits in one call into C.
-        m_Named = true;
+        m_Watcher.named = true;
         const std::string name = NameOfRunningCall(serial);
         if (!name.empty())
             qw::DebugOutput("[ qwScriptingEngine ] : the script call " + name + " runs on past its time budget of " +
@@ -406,20 +407,20 @@ void ScriptWatchdog::Look(std::int64_t now)
 std::string ScriptWatchdog::NameOfRunningCall(std::uint64_t serial)
 {
     std::string name;
-    m_Busy.store(true);
-    if (m_Since.load() != 0 && m_Serial.load() == serial)
+    m_Fired.busy.store(true);
+    if (m_Call.since.load() != 0 && m_Call.serial.load() == serial)
         name = CallName();
-    m_Busy.store(false);
+    m_Fired.busy.store(false);
     return name;
 }
 
 void ScriptWatchdog::Fire(std::uint64_t serial, Reason reason)
 {
-    m_Busy.store(true);
-    if (!m_Finalising.load() && m_Since.load() != 0 && m_Serial.load() == serial) {
-        m_FiredReason.store(reason, std::memory_order_relaxed);
-        m_FiredSerial.store(serial, std::memory_order_release);
-        if (m_Signalled.load()) {
+    m_Fired.busy.store(true);
+    if (!m_Orders.finalising.load() && m_Call.since.load() != 0 && m_Call.serial.load() == serial) {
+        m_Fired.reason.store(reason, std::memory_order_relaxed);
+        m_Fired.serial.store(serial, std::memory_order_release);
+        if (m_Orders.signalled.load()) {
             // The interpreter runs the handler at the script's next instruction however the
             // signal fares; the signal itself breaks a system call the script waits in.
             PyErr_SetInterruptEx(kSignal);
@@ -427,22 +428,22 @@ void ScriptWatchdog::Fire(std::uint64_t serial, Reason reason)
                 pthread_kill(m_GameThread, kSignal);
         }
     }
-    m_Busy.store(false);
+    m_Fired.busy.store(false);
 }
 
 bool ScriptWatchdog::TakeStop()
 {
-    if (m_Depth <= 0)
+    if (m_Game.depth <= 0)
         return false;
     // A stop fired at a call that has ended since is not this call's.
-    const std::uint64_t serial = m_Serial.load(std::memory_order_relaxed);
-    if (m_FiredSerial.load(std::memory_order_acquire) != serial)
+    const std::uint64_t serial = m_Call.serial.load(std::memory_order_relaxed);
+    if (m_Fired.serial.load(std::memory_order_acquire) != serial)
         return false;
-    m_TakenSerial.store(serial);
-    const Reason reason = m_FiredReason.load(std::memory_order_relaxed);
+    m_Call.takenSerial.store(serial);
+    const Reason reason = m_Fired.reason.load(std::memory_order_relaxed);
     if (reason == Reason::Closing)
-        m_Closing = true;
-    if (!m_Interrupting)
+        m_Game.closing = true;
+    if (!m_Game.interrupting)
         Begin(reason);
     return Raise(PyEval_GetFrame());
 }
@@ -457,23 +458,23 @@ PyObject* ScriptWatchdog::Interrupted(PyObject*, PyObject*)
 int ScriptWatchdog::Trace(PyObject*, PyFrameObject* frame, int what, PyObject*)
 {
     ScriptWatchdog* self = g_watchdog;
-    if (!self || !self->m_Interrupting || (what != PyTrace_LINE && what != PyTrace_CALL))
+    if (!self || !self->m_Game.interrupting || (what != PyTrace_LINE && what != PyTrace_CALL))
         return 0;
     return self->Raise(frame) ? -1 : 0;
 }
 
 void ScriptWatchdog::Begin(Reason reason)
 {
-    m_Interrupting = true;
-    m_Reported = false;
-    m_Reason = reason;
+    m_Game.interrupting = true;
+    m_Game.reported = false;
+    m_Game.reason = reason;
     PyEval_SetTrace(&ScriptWatchdog::Trace, nullptr);
 }
 
 std::string ScriptWatchdog::CallName() const
 {
     std::string name;
-    for (const auto& part : m_Name)
+    for (const auto& part : m_Call.name)
         if (const char* text = part.load(std::memory_order_relaxed))
             name += text;
     return name;
@@ -481,12 +482,13 @@ std::string ScriptWatchdog::CallName() const
 
 bool ScriptWatchdog::Raise(PyFrameObject* frame)
 {
-    if (m_Paused > 0)
+    if (m_Game.paused > 0)
         return false;
-    const std::string what = m_Reason == Reason::Closing ? "the game is closing"
-                                                         : "ran past its time budget of " + Seconds(GetBudget()) + " s";
-    if (!m_Reported) {
-        m_Reported = true;
+    const std::string what = m_Game.reason == Reason::Closing
+                                 ? "the game is closing"
+                                 : "ran past its time budget of " + Seconds(GetBudget()) + " s";
+    if (!m_Game.reported) {
+        m_Game.reported = true;
         if (m_Report)
             m_Report("[ qwScriptingEngine ] : the script call " + CallName() + " was stopped in " + Where(frame) +
                      ": " + what + "\n");
@@ -498,21 +500,21 @@ bool ScriptWatchdog::Raise(PyFrameObject* frame)
 
 void ScriptWatchdog::End()
 {
-    m_Interrupting = false;
-    m_Reason = Reason::None;
+    m_Game.interrupting = false;
+    m_Game.reason = Reason::None;
     PyEval_SetTrace(nullptr, nullptr);
 }
 
 ScriptWatchdog::Pause::Pause(ScriptWatchdog* watchdog) : m_Watchdog(watchdog)
 {
     if (m_Watchdog)
-        ++m_Watchdog->m_Paused;
+        ++m_Watchdog->m_Game.paused;
 }
 
 ScriptWatchdog::Pause::~Pause()
 {
     if (m_Watchdog)
-        --m_Watchdog->m_Paused;
+        --m_Watchdog->m_Game.paused;
 }
 
 } // namespace game

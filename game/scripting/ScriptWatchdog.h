@@ -102,7 +102,7 @@ public:
     void Enter(const char* name, const char* second = nullptr, const char* third = nullptr);
     void Leave();
     // Whether a call is running (a game call made from inside a script sees one).
-    bool InCall() const { return m_Depth > 0; }
+    bool InCall() const { return m_Game.depth > 0; }
 
     // The game drew a frame inside the running call: its budget starts again.
     void NoteProgress();
@@ -114,9 +114,9 @@ public:
     // Where the watchdog's thread looks for the window's close (the window layer fills it in).
     static void SetClosePoll(ClosePoll poll) noexcept;
     // Why the running call is being stopped (None while it runs freely, and outside calls).
-    Reason GetStopReason() const { return m_Interrupting ? m_Reason : Reason::None; }
+    Reason GetStopReason() const { return m_Game.interrupting ? m_Game.reason : Reason::None; }
     // Whether Stop was ever asked for: the game is closing.
-    bool IsClosing() const { return m_Closing; }
+    bool IsClosing() const { return m_Game.closing; }
 
     // While held, the stopped script's lines do not raise: the game formats its error with the
     // interpreter's own modules.
@@ -158,41 +158,67 @@ private:
     _object* m_Handler = nullptr; // the signal handler the interpreter calls
     pthread_t m_GameThread{};     // the thread that runs the interpreter
 
-    // Game thread only.
-    int m_Depth = 0;
-    int m_Paused = 0;
-    bool m_Interrupting = false;
-    bool m_Reported = false;
-    bool m_Closing = false;
-    Reason m_Reason = Reason::None;
+    // The state is grouped by the thread that writes it, so each group says who may touch it.
 
-    // Written by the game thread, read by the watchdog's.
-    std::atomic<std::uint64_t> m_Serial{0};  // counts the outermost calls
-    std::atomic<std::int64_t> m_Since{0};    // the running call's start or last progress; 0 outside
-    std::atomic<const char*> m_Name[3] = {}; // the running call's name
-    std::atomic<bool> m_Finalising{false};
-    std::atomic<std::int64_t> m_FinaliseDeadline{0};
-    std::atomic<std::int64_t> m_FinaliseLimit{0};
-    std::atomic<std::uint64_t> m_ClosesHandled{0};
-    std::atomic<bool> m_Signalled{false}; // the signal's handler is installed
-    std::atomic<int> m_ExitStatus{0};
+    // The game thread's own: the nesting of calls and the stop it is carrying out.
+    struct GameSide
+    {
+        int depth = 0;
+        int paused = 0; // Pause objects held
+        bool interrupting = false;
+        bool reported = false;
+        bool closing = false;
+        Reason reason = Reason::None;
+    };
+    GameSide m_Game;
+
+    // The running call, published by the game thread and read by the watchdog's: all a call's Enter
+    // and Leave store besides the depth.
+    struct RunningCall
+    {
+        std::atomic<std::uint64_t> serial{0};      // counts the outermost calls
+        std::atomic<std::int64_t> since{0};        // its start or last progress; 0 outside
+        std::atomic<const char*> name[3] = {};     // its name's parts
+        std::atomic<std::uint64_t> takenSerial{0}; // the last call the game thread saw stopping
+    };
+    RunningCall m_Call;
+
+    // How the watchdog's thread is to behave, set by the game thread at start and at the end.
+    struct Orders
+    {
+        std::atomic<bool> finalising{false};
+        std::atomic<std::int64_t> finaliseDeadline{0};
+        std::atomic<std::int64_t> finaliseLimit{0};
+        std::atomic<int> exitStatus{0};
+        std::atomic<std::uint64_t> closesHandled{0};
+        std::atomic<bool> signalled{false}; // the signal's handler is installed
+        std::atomic<bool> stopThread{false};
+    };
+    Orders m_Orders;
+
     // Written by the watchdog's thread, read by the game thread.
-    std::atomic<std::uint64_t> m_FiredSerial{0};
-    std::atomic<Reason> m_FiredReason{Reason::None};
-    std::atomic<std::uint64_t> m_TakenSerial{0}; // the last call the game thread saw stopping
-    // Set while the watchdog's thread fires at or reads the name of the running call: Leave waits
-    // for it, so neither outlasts the call.
-    std::atomic<bool> m_Busy{false};
-    std::atomic<bool> m_StopThread{false};
-    std::thread m_Thread;
+    struct Firing
+    {
+        std::atomic<std::uint64_t> serial{0};
+        std::atomic<Reason> reason{Reason::None};
+        // Set while the watchdog's thread fires at or reads the name of the running call: Leave
+        // waits for it, so neither outlasts the call.
+        std::atomic<bool> busy{false};
+    };
+    Firing m_Fired;
 
-    // The watchdog's thread only.
-    std::uint64_t m_Watched = 0;
-    std::int64_t m_FiredAt = 0;
-    bool m_Named = false;
-    std::uint64_t m_ClosesSeen = 0;
-    std::int64_t m_CloseAt = 0;
-    int m_PollTurn = 0;
+    // The watchdog's thread only: what it has seen of the call it watches.
+    struct WatcherSide
+    {
+        std::uint64_t watched = 0;
+        std::int64_t firedAt = 0;
+        bool named = false;
+        std::uint64_t closesSeen = 0;
+        std::int64_t closeAt = 0;
+        int pollTurn = 0;
+    };
+    WatcherSide m_Watcher;
+    std::thread m_Thread;
 };
 
 } // namespace game
