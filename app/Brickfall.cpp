@@ -6,22 +6,12 @@
 #include "game/display/GameWindow.h"
 #include "game/base/GameEnvironment.h"
 #include "game/freeplay/FreePlayScreens.h"
-#include "game/scripting/bindings/Bindings.h"
-#include "platform/gfx/CallLog.h"
-#include "platform/gfx/Device.h"
-#include "render/fonts/qwFont.h"
-#include "render/scene/qw3DObject.h"
 #include "render/scene/qwCamera.h"
-#include "services/base/BrickfallConfig.h"
 #include "services/base/FileIterator.h"
-#include "services/base/SafeFile.h"
-#include "services/base/qwConfigFile.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwFrameTime.h"
-#include "services/base/qwRandom.h"
 #include "services/base/qwTimer.h"
 #include "vehicles/base/qwVehicle.h"
-#include "vehicles/base/qwVehicleFactory.h"
 
 #include <filesystem>
 
@@ -35,17 +25,18 @@ namespace {
 // a stall (loading, a dragged window) must not throw bodies through each other.
 constexpr float kMaxSimulationStep = 1.0f / 30.0f;
 
-const char* const kScreenshotBase = "ScreenShots\\screenshot";
-
-// The action map's identity: the program's own fixed GUID and the tank-driving genre.
-const unsigned char kActionMapGuid[16] = {0x5b, 0x2e, 0x61, 0x0c, 0x8d, 0x14, 0x4a, 0x3f,
-                                          0x9e, 0x27, 0xb1, 0x6c, 0x40, 0xd3, 0x7a, 0x15};
-constexpr unsigned kActionMapGenre = 0x03000000;
-
-// Milliseconds of the program's clock, as the generator's seed.
-std::uint32_t TickCount()
+// Compiles every script of the folder into the package. Names beginning with "__" are the
+// packages' own files, not scripts to compile.
+void CompileScripts(const char* folder, const char* package)
 {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(Timer(4) * 1000.0));
+    qwScriptingEngine* scripts = qwScriptingEngine::GetInstance();
+    if (!scripts)
+        return;
+    for (FileIterator it(std::string(folder) + "\\*.py"), end; it != end; ++it) {
+        std::string name = *it;
+        if (name.rfind("__", 0) != 0)
+            scripts->CompileScript(std::string(folder) + "\\" + name, package);
+    }
 }
 
 } // namespace
@@ -78,246 +69,36 @@ Brickfall::~Brickfall()
         qwVehicle::SetControlBindings(nullptr);
 }
 
-bool Brickfall::Init(const char* commandLine)
-{
-    const double initStart = Timer(4);
-    RemoveSaveTemporaries();
-    // The graphics, font, input and application sections come from one reading of the file.
-    qw::ConfigFileSnapshot settingsFile(kConfigFile);
-    if (!InitRenderer())
-        return false;
-    InitSplashAndFonts();
-    InitSoundDevice();
-    InitInput();
-    InitManagers();
-    InitSettings();
-    InitGui();
-    InitInterpreter();
-    InitScripts();
-    InitPhysics();
-    InitWindows();
-    InitPreload();
-    // The publisher splash stays for its full time however fast the start-up was. That wait is
-    // the splash's, not the start-up's: the start-up figure leaves it out.
-    const double waitStart = Timer(4);
-    WaitForSplash();
-    splash_.SetStartupSeconds(waitStart - initStart);
-    return true;
-}
-
-// Files, archives, the offered resolutions, and the renderer: without it there is no game.
-bool Brickfall::InitRenderer()
-{
-    fileManager_ = qwFileManager::GetInstance();
-    qwFileManager::Configure("SOFTWARE\\Quillon Works\\Brickfall", "INSTALLTYPE", "FULLINSTALLPATH",
-                             "MINIMALINSTALLPATH", "", 0);
-    MountArchives();
-    ListResolutions();
-
-    graphicsManager_ = std::make_unique<qwGraphicsManager>();
-    // Its fonts wait for the first splash frame (InitSplashAndFonts): without a font host it reads none.
-    graphicsManager_->SetFontHost(nullptr);
-    if (!graphicsManager_->Initialize(graphicsWindow_, kConfigFile, nullptr, false)) {
-        qw::ShowMessageBox("Unable to Initialize Graphics Engine", GetTitle());
-        return false;
-    }
-    if (gfx::Device* device = graphicsManager_->GetDevice(); device && device->GetTestControl())
-        device->GetTestControl()->Log().SetEnabled(deviceCallLog_);
-    EndPhase("files, archives and renderer");
-    return true;
-}
-
-// Folders, camera range and clear colour, the publisher splash (its time counts from here), then
-// the fonts.
-void Brickfall::InitSplashAndFonts()
-{
-    qwGraphicsManager::SetGraphicsFolder("");
-    graphicsManager_->SetNearFar(0.25f, 2000.0f);
-    qwGraphicsManager::SetClearColor(0xFF000000u);
-
-    splash_.Start();
-    Timer(0);
-    Timer(6);
-    // The fonts: nothing on the splash uses them, so the player sees it before they are read. The
-    // renderer gets its font host only now, so its own start-up fonts come here too.
-    graphicsManager_->SetFontHost(GetFontRegistryHost());
-    graphicsManager_->LoadStartupFonts();
-    for (const char* font :
-         {"fg_mcn12", "fg_mcn14", "fg_mcn16", "fg_dcn14", "fg_dcn16", "fg_d18", "fg_d20", "fg_d24", "fg_d26"})
-        graphicsManager_->LoadFont(std::string(font) + ".qwff", font, 0);
-    EndPhase("splash and fonts");
-}
-
-// Sound is optional.
-void Brickfall::InitSoundDevice()
-{
-    // The device's end-of-track message goes through this window's handler list.
-    app::FillServicesMessages(*this);
-    audioDevice_ = qwAudioDevice::GetInstance();
-    if (!audioDevice_->Initialize(GetWindow()))
-        qw::ShowMessageBox("Unable to Initialize Sound Engine - Continuing Application", GetTitle());
-    splash_.Step();
-    EndPhase("sound device");
-}
-
-// Input, the six mouse actions, the action map and the joysticks.
-void Brickfall::InitInput()
-{
-    inputManager_ = qwInputManager::GetInstance();
-    inputManager_->Initialize(kConfigFile);
-    inputManager_->SetActionCallback([this](int actionId, bool pressed, int value, int userIndex) {
-        return OnMouse(actionId, pressed, value, userIndex);
-    });
-    inputManager_->SetKeyEventCallback([this](std::uint8_t code, bool special, bool shift, bool alt, bool ctrl) {
-        OnKey(code, special, shift, alt, ctrl);
-    });
-    // The secondary action takes button 2 and the tertiary action button 1.
-    inputManager_->AddCursorActions();
-    inputManager_->CreateActionMap(GetTitle(), GetWindow(), 1, kActionMapGuid, kActionMapGenre);
-    inputManager_->SetupJoysticks(GetWindow());
-    splash_.Step();
-    inputManager_->SetMouseWindow(GetWindow());
-    EndPhase("input");
-}
-
-// The sound manager, players and radio stations.
-void Brickfall::InitManagers()
-{
-    With<SoundWizard>([&](SoundWizard& s) { s.Initialize(audioDevice_, true); });
-    With<UserManager>([](UserManager& u) { u.Load(); });
-    With<StationManager>([](StationManager& s) { s.Load("Data/Stations.xml"); });
-    splash_.Step();
-    EndPhase("sound manager, players and stations files");
-}
-
-// The player's settings and bindings (after the sound manager, so the mute flags reach it, and
-// after the GUI's click-sound switch is in place, so "SoundMuted" reaches the GUI too).
-void Brickfall::InitSettings()
-{
-    app::FillServicesGuiSound();
-    ReadConfig(kConfigFile);
-    settings_.MarkRead();
-    LoadControls(kControlsFile);
-    AddDefaultControls();
-    ApplyVolumes();
-    EndPhase("settings and controls");
-}
-
-void Brickfall::InitGui()
-{
-    With<guiManager>([this](guiManager& gui) {
-        gui.Initialize();
-        gui.SetModalFrame([this] { return ModalFrame(); });
-        gui.SetCursorVisible(false);
-    });
-    splash_.Step();
-    EndPhase("GUI");
-}
-
-void Brickfall::InitInterpreter()
-{
-    With<qwScriptingEngine>([this](qwScriptingEngine& scripts) {
-        scripts.RegisterModule("plus", &RegisterPlusModule);
-        scripts.ImportMain();
-        scripts.SetOutputCallback([this](const std::string& text) { return PrintScriptOutput(text); });
-        scripts.SetErrorCallback([this](const std::string& text) { return PrintScriptError(text); });
-    });
-    With<guiManager>([](guiManager& gui) { gui.UpdateScreenBounds(); });
-    splash_.Step();
-    EndPhase("interpreter and Main");
-}
-
-// The shipped scripts, the cursor where the system cursor is, the layouts' search path.
-void Brickfall::InitScripts()
-{
-    CompileLevelScripts();
-    CompileMissionScripts();
-    EndPhase("compiling the shipped scripts");
-    int cursorX = 0;
-    int cursorY = 0;
-    if (ReadCursorPosition(cursorX, cursorY))
-        With<guiManager>([&](guiManager& gui) { gui.SetCursorPos(cursorX, cursorY); });
-    fileManager_->AddSearchPath("UI");
-}
-
-// The physics world; the particles need it. The vehicle kinds are known from here on.
-void Brickfall::InitPhysics()
-{
-    physics_ = std::make_unique<Physics>();
-    RegisterVehicleKinds();
-    // The world asks the application from here on.
-    game::Environment::Get().World().SetApp(this);
-    app::FillPhysicsDebugLines();
-    With<ParticleManager>([](ParticleManager& p) { p.Initialize(); });
-    EndPhase("physics and particles");
-}
-
-// Message box, main menu, debug console.
-void Brickfall::InitWindows()
-{
-    With<guiManager>([this](guiManager& gui) {
-        gui.CreateMessageBox("common\\messagebox.qwb");
-        auto* main = new MainWindow();
-        gui.AddWindow(main, true);
-        gui.CloseWindow(main, 1);
-        console_.Create(gui);
-    });
-    splash_.Step();
-    EndPhase("message box, Main Window and console");
-}
-
-void Brickfall::InitPreload()
-{
-    // From now on leaving the window pauses the mission.
-    SetActivationCallback([this](bool inactive) { return SetMissionPaused(inactive); });
-    With<guiManager>([](guiManager& gui) { gui.SetCursorVisible(true); });
-
-    // The generator is seeded twice from the tick count.
-    Timer(0);
-    SeedRandom(TickCount());
-    SeedRandom(TickCount());
-    splash_.Step();
-    PreloadWindows();
-    EndPhase("the six preloaded screens");
-}
-
-// A close during the wait ends it: the main loop then shuts down in order.
-void Brickfall::WaitForSplash()
-{
-    while (splash_.GetStage() < 1 && !IsShutdownRequested())
-        splash_.Step();
-}
-
 bool Brickfall::Frame()
 {
     float dt = qw::SafeFrameTime(static_cast<float>(Timer(6)));
     if (splash_.GetStage() != 3)
         splash_.Advance(dt);
-    if (!graphicsManager_)
+    if (!singletons_.graphics)
         return true;
     // A lost device or an inactive window skips the frame; its time is not caught up later.
-    const gfx::Result device = graphicsManager_->CheckDevice();
+    const gfx::Result device = singletons_.graphics->CheckDevice();
     if (IsInactive() || gfx::Failed(device))
         return true;
-    if (!inputManager_ || !inputManager_->Update(dt) || quit_) {
+    if (!singletons_.input || !singletons_.input->Update(dt) || quit_) {
         Shutdown();
         return true;
     }
 
     float clamped = dt > kMaxSimulationStep ? kMaxSimulationStep : dt;
-    if (physics_)
-        qwCamera::SetPhysicsStepped(physics_->Step(clamped));
+    if (singletons_.physics)
+        qwCamera::SetPhysicsStepped(singletons_.physics->Step(clamped));
     With<qwLevelMgr>([clamped](qwLevelMgr& levels) { levels.Update(clamped); });
     With<MissionManager>([clamped](MissionManager& missions) { missions.Update(clamped); });
 
     With<PottyManager>([dt](PottyManager& potty) { potty.Update(dt); });
-    if (audioDevice_)
-        audioDevice_->Update();
+    if (singletons_.audio)
+        singletons_.audio->Update();
     With<SoundWizard>([dt](SoundWizard& sound) { sound.Update(dt); });
     float particleDt = dt;
     With<ParticleManager>([&](ParticleManager& particles) { particles.Update(particleDt); });
     With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
-    graphicsManager_->UpdateScene(dt);
+    singletons_.graphics->UpdateScene(dt);
 
     console_.CountMainFrame(dt);
 
@@ -334,23 +115,23 @@ bool Brickfall::ModalFrame()
     // A modal window opened from a script waits on the player, not on the script.
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.NoteProgress(); });
     float dt = qw::SafeFrameTime(static_cast<float>(Timer(6)));
-    if (!graphicsManager_)
+    if (!singletons_.graphics)
         return true;
-    const gfx::Result device = graphicsManager_->CheckDevice();
+    const gfx::Result device = singletons_.graphics->CheckDevice();
     if (IsInactive() || gfx::Failed(device))
         return true;
-    if (!inputManager_ || !inputManager_->Update(dt))
+    if (!singletons_.input || !singletons_.input->Update(dt))
         return false;
 
     float clamped = dt > kMaxSimulationStep ? kMaxSimulationStep : dt;
-    if (physics_)
-        qwCamera::SetPhysicsStepped(physics_->Step(clamped));
+    if (singletons_.physics)
+        qwCamera::SetPhysicsStepped(singletons_.physics->Step(clamped));
 
-    if (audioDevice_)
-        audioDevice_->Update();
+    if (singletons_.audio)
+        singletons_.audio->Update();
     With<SoundWizard>([dt](SoundWizard& sound) { sound.Update(dt); });
     With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
-    graphicsManager_->UpdateScene(dt);
+    singletons_.graphics->UpdateScene(dt);
 
     console_.CountModalFrame(dt);
     Render();
@@ -362,8 +143,8 @@ bool Brickfall::Render()
     if (drawGate_ && !drawGate_())
         return true;
     // An expose can arrive before Init has made the renderer, and after Shutdown deleted it.
-    if (graphicsManager_)
-        graphicsManager_->Render();
+    if (singletons_.graphics)
+        singletons_.graphics->Render();
     return true;
 }
 
@@ -374,8 +155,8 @@ bool Brickfall::RenderLoadingFrame()
     PumpMessages();
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.NoteProgress(); });
     With<guiManager>([](guiManager& gui) { gui.Update(0.0f); });
-    if (graphicsManager_)
-        graphicsManager_->UpdateScene(0.0f);
+    if (singletons_.graphics)
+        singletons_.graphics->UpdateScene(0.0f);
     Render();
     return true;
 }
@@ -401,7 +182,8 @@ bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
     } else if (code == 122 && special) {
         std::error_code ignored;
         std::filesystem::create_directory("ScreenShots", ignored);
-        const bool saved = graphicsManager_ && graphicsManager_->SaveScreenshot(graphicsWindow_, kScreenshotBase);
+        const bool saved =
+            singletons_.graphics && singletons_.graphics->SaveScreenshot(graphicsWindow_, kScreenshotBase);
         // Said either way: a player learns a picture was not kept, and whoever reads the output
         // knows which frame the picture caught.
         qw::DebugOutput(saved ? "Brickfall: screenshot saved\n" : "Brickfall: the screenshot could not be saved\n");
@@ -439,8 +221,8 @@ bool Brickfall::Shutdown()
     settings_.Controls().Clear();
 
     With<SoundWizard>([](SoundWizard& sound) { sound.Shutdown(); });
-    if (audioDevice_)
-        audioDevice_->Shutdown();
+    if (singletons_.audio)
+        singletons_.audio->Shutdown();
 
     With<qwLevelMgr>([](qwLevelMgr& levels) { levels.DeleteLevel(); });
     With<UserManager>([](UserManager& users) { users.Save(); });
@@ -457,16 +239,6 @@ bool Brickfall::Shutdown()
     return qwApp::Shutdown();
 }
 
-void Brickfall::RemoveSaveTemporaries()
-{
-    // Every file the game saves through a safe replacement: a kill during one of those saves left
-    // its temporary beside it. A screenshot's temporary sits beside the name the next one takes.
-    const std::string saved[] = {kConfigFile, kControlsFile, UserManager::kUsersFile,
-                                 qwGraphicsManager::NextScreenshotName(kScreenshotBase)};
-    for (const std::string& file : saved)
-        qw::RemoveStaleTemporaries(file);
-}
-
 void Brickfall::OnShutdownRequested()
 {
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.StopRunningCall(); });
@@ -476,14 +248,7 @@ void Brickfall::ReleaseSingletons()
 {
     // The graphics manager's render list releases them.
     splash_.Forget();
-    delete fileManager_;
-    fileManager_ = nullptr;
-    delete audioDevice_;
-    audioDevice_ = nullptr;
-    delete inputManager_;
-    inputManager_ = nullptr;
-    graphicsManager_.reset();
-    physics_.reset();
+    singletons_.Release();
 }
 
 void Brickfall::PrintLine(const std::string& text)
@@ -500,20 +265,17 @@ bool Brickfall::SetMissionPaused(bool paused)
 void Brickfall::MountArchives()
 {
     for (FileIterator it("*.cfz"), end; it != end; ++it)
-        fileManager_->MountArchive(*it);
+        singletons_.files->MountArchive(*it);
 }
 
-void Brickfall::CompileScripts(const char* folder, const char* package)
+void Brickfall::CompileLevelScripts()
 {
-    qwScriptingEngine* scripts = qwScriptingEngine::GetInstance();
-    if (!scripts)
-        return;
-    // Names beginning with "__" are the packages' own files, not scripts to compile.
-    for (FileIterator it(std::string(folder) + "\\*.py"), end; it != end; ++it) {
-        std::string name = *it;
-        if (name.rfind("__", 0) != 0)
-            scripts->CompileScript(std::string(folder) + "\\" + name, package);
-    }
+    CompileScripts("Levels", "Levels");
+}
+
+void Brickfall::CompileMissionScripts()
+{
+    CompileScripts("Missions", "Missions");
 }
 
 void Brickfall::PreloadWindows()

@@ -4,13 +4,15 @@
 // its Frame whenever no window message waits. It owns the heap singletons
 // (graphics manager, input manager, audio device, file manager, physics world) between Init and
 // Shutdown. Its topics are parts it holds, each in its own file: the settings and bindings
-// (AppSettings), the splash, start-up report and loading tire (AppSplash), and the debug console
-// with its frames-per-second readout (AppConsole); the operations the game names stay here as
-// one-line forwarders.
+// (AppSettings), the splash, start-up report and loading tire (AppSplash), the debug console
+// with its frames-per-second readout (AppConsole), and the start-up's phases that Init runs and
+// the singletons they make (AppStartup); the operations the game names stay here as one-line
+// forwarders.
 
 #include "app/AppConsole.h"
 #include "app/AppSettings.h"
 #include "app/AppSplash.h"
+#include "app/AppStartup.h"
 #include "app/qwApp.h"
 #include "game/base/AppHooks.h"
 #include "game/menu/DisplayModes.h"
@@ -41,7 +43,11 @@ public:
 
     static Brickfall* GetInstance() { return static_cast<Brickfall*>(qwApp::GetInstance()); }
 
-    bool Init(const char* commandLine) override;
+    // Where F11 puts its pictures: the base name a number is added to.
+    static constexpr const char* kScreenshotBase = "ScreenShots\\screenshot";
+
+    // The start-up's phases (AppStartup); false when the renderer could not start.
+    bool Init(const char* commandLine) override { return startup_.Run(); }
     bool Frame() override;
     bool Render() override;
     bool OnKey(int code, bool special, bool shift, bool alt, bool ctrl) override;
@@ -86,7 +92,7 @@ public:
     void SetMusicVolume(int volume) override { settings_.SetMusicVolume(volume); }
     int GetMusicVolume() const override { return settings_.GetMusicVolume(); }
     void ApplyVolumes() { settings_.ApplyVolumes(); }
-    void SetGraphicDetail(int detail) override { settings_.SetGraphicDetail(detail, graphicsManager_.get()); }
+    void SetGraphicDetail(int detail) override { settings_.SetGraphicDetail(detail, singletons_.graphics.get()); }
     int GetGraphicDetail() const override { return settings_.GetGraphicDetail(); }
     void SetInterfaceMusicMuted(bool muted) override { settings_.SetInterfaceMusicMuted(muted); }
     bool IsInterfaceMusicMuted() const override { return settings_.IsInterfaceMusicMuted(); }
@@ -110,7 +116,7 @@ public:
 
     bool ReadConfig(const std::string& path) { return settings_.ReadConfig(path); }
     bool WriteConfig(const std::string& path) { return settings_.WriteConfig(path); }
-    void SaveSettings() { settings_.SaveSettings(inputManager_, graphicsManager_.get()); }
+    void SaveSettings() { settings_.SaveSettings(singletons_.input, singletons_.graphics.get()); }
 
     // The control bindings (they live in their own object; these forward to it).
     void LoadControls(const std::string& path) { settings_.Controls().LoadControls(path); }
@@ -136,54 +142,30 @@ public:
     // the renderer).
     void SetGraphicsWindow(gfx::WindowHost* host) { graphicsWindow_ = host; }
     gfx::WindowHost* GetGraphicsWindow() const override { return graphicsWindow_; }
-    // Whether the graphics device keeps its record of every call (on by default, for the tests
-    // that read it). The game switches it off: the record would grow with every frame drawn.
-    void SetDeviceCallLog(bool on) { deviceCallLog_ = on; }
+    // Whether the graphics device keeps its record of every call (AppStartup says why it can be off).
+    void SetDeviceCallLog(bool on) { startup_.SetDeviceCallLog(on); }
 
     // Deletes the heap singletons in order: file manager, audio device, input manager, graphics
     // manager, physics world. Shutdown does it; after a failed start-up the entry point does, before
     // the platform goes.
     void ReleaseSingletons();
 
-    // Removes what a kill during a save left behind: the temporaries of the settings, controls and
-    // players files and of the next screenshot.
-    static void RemoveSaveTemporaries();
-
 private:
+    // The start-up's own steps, which its phases run.
+    friend class AppStartup;
     void MountArchives();
     void ListResolutions() { settings_.ListResolutions(); }
-    void CompileLevelScripts() { CompileScripts("Levels", "Levels"); }
-    void CompileMissionScripts() { CompileScripts("Missions", "Missions"); }
-    void CompileScripts(const char* folder, const char* package);
+    void CompileLevelScripts();
+    void CompileMissionScripts();
     void PreloadWindows();
 
-    // The start-up's phases in their order; each ends with EndPhase under its name.
-    bool InitRenderer();
-    void InitSplashAndFonts();
-    void InitSoundDevice();
-    void InitInput();
-    void InitManagers();
-    void InitSettings();
-    void InitGui();
-    void InitInterpreter();
-    void InitScripts();
-    void InitPhysics();
-    void InitWindows();
-    void InitPreload();
-    void WaitForSplash();
-    void EndPhase(const char* phase) const { splash_.EndPhase(phase); }
-
-    std::unique_ptr<qwGraphicsManager> graphicsManager_;
+    AppSingletons singletons_;
     gfx::WindowHost* graphicsWindow_ = nullptr;
-    bool deviceCallLog_ = true;
-    qwInputManager* inputManager_ = nullptr; // the input singleton, deleted by Shutdown
-    qwAudioDevice* audioDevice_ = nullptr;   // the audio singleton, deleted by Shutdown
-    qwFileManager* fileManager_ = nullptr;   // the file singleton, deleted by Shutdown
-    std::unique_ptr<Physics> physics_;
     bool quit_ = false;
     bool shutDown_ = false;
     DrawGate drawGate_;
     AppSettings settings_;
-    AppSplash splash_{*this, graphicsManager_};
+    AppSplash splash_{*this, singletons_.graphics};
     AppConsole console_;
+    AppStartup startup_{*this, singletons_, splash_, console_};
 };
