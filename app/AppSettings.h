@@ -5,6 +5,7 @@
 // the settings take effect on the sound manager and the renderer as they are set.
 
 #include "game/base/AppHooks.h"
+#include "services/base/BrickfallConfig.h"
 #include "services/control/ControlBindings.h"
 
 #include <memory>
@@ -13,9 +14,6 @@
 
 class qwGraphicsManager;
 class qwInputManager;
-namespace qw {
-struct BrickfallSettings;
-}
 
 // The files the application saves, each through a safe replacement.
 inline constexpr const char* kConfigFile = "Brickfall.cfg";
@@ -62,12 +60,15 @@ public:
 private:
     qw::BrickfallSettings CurrentSettings() const;
 
-    char defaultCam_ = 'q';
-    int soundVolume_ = 0;
-    int musicVolume_ = 0;
-    bool interfaceMusicMuted_ = false;
-    int graphicDetail_ = 2;
-    bool console_ = true;
+    // Until the file says otherwise the settings are the record's own defaults, so the application
+    // has one set of them.
+    static constexpr qw::BrickfallSettings kDefaults{};
+    char defaultCam_ = kDefaults.defaultCam;
+    int soundVolume_ = kDefaults.soundVolume;
+    int musicVolume_ = kDefaults.musicVolume;
+    bool interfaceMusicMuted_ = kDefaults.interfaceMusicMuted;
+    int graphicDetail_ = kDefaults.graphicDetail;
+    bool console_ = kDefaults.console;
     bool read_ = false;
     std::vector<game::Resolution> resolutions_;
     std::unique_ptr<qw::ControlBindings> controls_;

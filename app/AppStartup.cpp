@@ -8,7 +8,6 @@
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
 #include "render/fonts/qwFont.h"
-#include "services/base/BrickfallConfig.h"
 #include "services/base/SafeFile.h"
 #include "services/base/qwConfigFile.h"
 #include "services/base/qwDiagnostics.h"

@@ -41,8 +41,9 @@ public:
                             const qwVector3& b)
     {
     }
-    // The player's graphic detail setting; 0 is the lowest.
-    virtual int GraphicDetail() { return 0; }
+    // The player's graphic detail setting: 0 low, 1 medium, 2 high (the default, as the
+    // application's own and the world's).
+    virtual int GraphicDetail() { return 2; }
 
     // ---- Dirt (the scooping machines) ----
     // Whether the vehicle's level has a built terrain; the other ground questions need one.

@@ -386,14 +386,16 @@ TEST_F(VehicleTest, AModelWithoutAChassisGivesAnInertVehicle)
     EXPECT_EQ(v->GetCabBody(), nullptr);
 }
 
-TEST_F(VehicleTest, NoServicesNoSmokeNoInteriorNoHold)
+TEST_F(VehicleTest, NoServicesNoInteriorNoHold)
 {
     VehicleEnvironment::Get().SetWorld(nullptr);
     bftest::TerrainFixture ground;
     qwVehicle* v = Spawn("TestSedan", {}, {}, 0.0f, 0.0f);
     ASSERT_TRUE(v && v->GetKitVehicle());
     EXPECT_EQ(v->GetInterior(), nullptr);
-    EXPECT_FALSE(v->HasSmokePoint());
+    // Without a jobsite the detail is the player's default, high: the exhaust point is found, and
+    // its smoke goes nowhere.
+    EXPECT_TRUE(v->HasSmokePoint());
     EXPECT_FALSE(v->LoadInterior("resources\\levels\\models\\crane_interior.qmf"));
     Frames(60);
     EXPECT_FALSE(v->IsHoldActive());
