@@ -283,6 +283,9 @@ Replay::Replay(std::vector<Step> steps, std::unique_ptr<GameView> view)
     : steps_(std::move(steps)), view_(std::move(view)), started_(Clock::now()), lastPoll_(started_)
 {
     rounds_.assign(steps_.size(), 0);
+    // The allocator's hook goes in now, before the game starts its other threads.
+    if (std::any_of(steps_.begin(), steps_.end(), [](const Step& s) { return s.kind == StepKind::CountHeap; }))
+        HeapCount::Install();
 }
 
 Replay::~Replay()
@@ -347,6 +350,14 @@ void Replay::NoteObjectives()
 }
 
 void Replay::Poll()
+{
+    heap_.EndFrame();
+    heap_.EnterReplay();
+    RunStep();
+    heap_.LeaveReplay();
+}
+
+void Replay::RunStep()
 {
     AdvanceClock();
     if (startSameGame_) {
@@ -515,6 +526,7 @@ bool Replay::Run(Step& step)
         {StepKind::BreakIf, [](Replay& r, Step& s) { return r.BreakIf(s); }},
         {StepKind::LogState, [](Replay& r, Step&) { return r.LogState(); }},
         {StepKind::Mark, [](Replay&, Step& s) { return LogMark(s); }},
+        {StepKind::CountHeap, [](Replay& r, Step& s) { return r.CountHeap(s); }},
         {StepKind::LogPoint, [](Replay& r, Step& s) { return r.LogPointAhead(s) && LogPoint(*r.view_, s); }},
     };
     // A kind added without a handler would only wait out its timeout in a play: refuse to build.
@@ -534,6 +546,13 @@ bool Replay::Run(Step& step)
         if (entry.kind == step.kind)
             return entry.run(*this, step);
     return false;
+}
+
+bool Replay::CountHeap(const Step& step)
+{
+    if (!heap_.Start(step.number))
+        Fail(step, "this build cannot count the heap (only a build with the sanitizers can)");
+    return !failed_;
 }
 
 bool Replay::TapKey(const Step& step)

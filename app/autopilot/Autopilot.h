@@ -19,6 +19,7 @@
 // start-up's tick count leave them different in every run).
 
 #include "app/autopilot/AutopilotSteps.h"
+#include "app/autopilot/HeapCount.h"
 #include "gui/core/guiCoord.h"
 #include "platform/input/InputBackend.h"
 #include "platform/input/InputRecords.h"
@@ -174,10 +175,13 @@ public:
     static std::string TextOf(guiGlyph* glyph);
 
 private:
+    // The poll's own work: the clock, the notes and the current step.
+    void RunStep();
     // True when the step is done; false to go on at the next poll. Fail ends the replay.
     // Dispatches to the handler of the step's kind.
     bool Run(Step& step);
     bool TapKey(const Step& step);
+    bool CountHeap(const Step& step);
     // Inside a loop: on past its loop_until when the condition holds.
     bool BreakIf(const Step& step);
     bool Click(Step& step);
@@ -279,6 +283,7 @@ private:
     input::KeyboardState held_{};
     std::deque<input::KeyEvent> keyEvents_;
     input::MouseRecords mouse_;
+    HeapCount heap_;
 };
 
 } // namespace autopilot

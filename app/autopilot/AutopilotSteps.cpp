@@ -46,6 +46,7 @@ constexpr StepForm kForms[] = {
     {StepKind::Choose, "choose"},
     {StepKind::LogCursor, "log_cursor"},
     {StepKind::WaitCursorMoved, "wait_cursor_moved"},
+    {StepKind::CountHeap, "count_heap"},
     {StepKind::LogPoint, "log_point"},
 };
 
@@ -99,6 +100,8 @@ constexpr double MAX_VALUE = 1.0e6;
 constexpr double MAX_FRAME_SECONDS = 1.0;
 constexpr int MAX_DRAW_INTERVAL = 100000;
 constexpr int MAX_PIXELS = 10000;
+// An hour of frames at sixty a second.
+constexpr int MAX_COUNTED_FRAMES = 216000;
 
 // Splits a line into words and quoted texts; false with a message when a quote is left open.
 bool Tokenize(std::string_view line, std::vector<std::string>& tokens, std::string& message)
@@ -427,6 +430,8 @@ bool ReadStep(LineReader& in, Step& step)
         return in.End();
     case StepKind::WaitCursorMoved:
         return in.NextInt(step.number, "pixels", 1, MAX_PIXELS) && in.Timeout(step.timeout);
+    case StepKind::CountHeap:
+        return in.NextInt(step.number, "frames", 1, MAX_COUNTED_FRAMES) && in.End();
     case StepKind::LogPoint:
         if (in.Skip("ahead")) {
             step.text = "ahead";

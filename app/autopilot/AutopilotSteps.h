@@ -41,6 +41,9 @@
 //   log_point ahead <metres ahead> <metres>      log_point pinned <metres>
 //       the same for the point that far straight ahead of the machine, which stays pinned there:
 //       "pinned" logs where that one point is drawn now, whichever way the machine has turned
+//   count_heap <frames>
+//       the game thread's heap allocations counted in each of the next frames while the steps
+//       after it run on: a line for each frame that allocates, and one with the sums at the end
 //
 //   condition: one or more, joined by "or": any of them ends the step
 //              objective <n> | shown <window> | hidden <window> | moved <metres>
@@ -103,6 +106,7 @@ enum class StepKind
     Choose,
     LogCursor,
     WaitCursorMoved,
+    CountHeap,
     LogPoint, // the last: the replay checks every kind up to it has a handler
 };
 

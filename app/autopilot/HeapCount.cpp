@@ -1,0 +1,136 @@
+#include "app/autopilot/HeapCount.h"
+
+#include "services/base/qwDiagnostics.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BF_HEAP_HOOKS 1
+#endif
+#endif
+#if !defined(BF_HEAP_HOOKS) && defined(__SANITIZE_ADDRESS__)
+#define BF_HEAP_HOOKS 1
+#endif
+
+#ifdef BF_HEAP_HOOKS
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace autopilot {
+
+namespace {
+
+#ifdef BF_HEAP_HOOKS
+// Set on the counted thread only; the hook runs on every thread's allocations.
+thread_local bool t_counting = false;
+thread_local bool t_inReplay = false;
+// The counted thread's allocations since its last frame ended, all and the replay's; only that
+// thread writes them.
+std::atomic<std::uint64_t> g_all{0};
+std::atomic<std::uint64_t> g_replay{0};
+// BRICKFALL_HEAP_TRACE=1: each counted allocation's call stack goes to standard error, to find
+// what a failing count counted.
+bool g_trace = false;
+
+void OnAllocate(const volatile void*, std::size_t)
+{
+    if (!t_counting)
+        return;
+    g_all.fetch_add(1, std::memory_order_relaxed);
+    if (t_inReplay)
+        g_replay.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) {
+        t_counting = false; // printing may allocate
+        __sanitizer_print_stack_trace();
+        t_counting = true;
+    }
+}
+
+void OnFree(const volatile void*) {}
+#endif
+
+} // namespace
+
+void HeapCount::Sums::Add(std::uint64_t count)
+{
+    total += count;
+    most = count > most ? count : most;
+    frames += count > 0 ? 1 : 0;
+}
+
+bool HeapCount::Install()
+{
+#ifdef BF_HEAP_HOOKS
+    static const bool installed = [] {
+        const char* trace = std::getenv("BRICKFALL_HEAP_TRACE");
+        g_trace = trace && std::strcmp(trace, "1") == 0;
+        return __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree) != 0;
+    }();
+    return installed;
+#else
+    return false;
+#endif
+}
+
+bool HeapCount::Start(int frames)
+{
+    if (!Install())
+        return false;
+    remaining_ = frames;
+    counted_ = 0;
+    all_ = Sums{};
+    replay_ = Sums{};
+#ifdef BF_HEAP_HOOKS
+    g_all.store(0, std::memory_order_relaxed);
+    g_replay.store(0, std::memory_order_relaxed);
+    t_counting = true;
+#endif
+    return true;
+}
+
+void HeapCount::EnterReplay()
+{
+#ifdef BF_HEAP_HOOKS
+    t_inReplay = true;
+#endif
+}
+
+void HeapCount::LeaveReplay()
+{
+#ifdef BF_HEAP_HOOKS
+    t_inReplay = false;
+#endif
+}
+
+void HeapCount::EndFrame()
+{
+#ifdef BF_HEAP_HOOKS
+    if (remaining_ <= 0)
+        return;
+    const std::uint64_t all = g_all.exchange(0, std::memory_order_relaxed);
+    const std::uint64_t replay = g_replay.exchange(0, std::memory_order_relaxed);
+    ++counted_;
+    all_.Add(all);
+    replay_.Add(replay);
+    // The lines are written off the count.
+    t_counting = false;
+    if (all > 0)
+        qw::DebugPrintf("Autopilot: heap frame %d allocations %llu replay %llu\n", counted_,
+                        static_cast<unsigned long long>(all), static_cast<unsigned long long>(replay));
+    if (--remaining_ > 0) {
+        t_counting = true;
+        return;
+    }
+    qw::DebugPrintf("Autopilot: heap %d frames: game thread %llu allocations in %d frames, at most %llu in one; "
+                    "replay %llu allocations in %d frames, at most %llu in one\n",
+                    counted_, static_cast<unsigned long long>(all_.total), all_.frames,
+                    static_cast<unsigned long long>(all_.most), static_cast<unsigned long long>(replay_.total),
+                    replay_.frames, static_cast<unsigned long long>(replay_.most));
+#endif
+}
+
+} // namespace autopilot

@@ -1,0 +1,55 @@
+#pragma once
+// The replay's count of the game thread's heap allocations, frame by frame, for the tests that
+// show steady play allocates nothing (count_heap). The sanitizers' allocator reports every
+// allocation to a hook; the hook is installed only for a step file that counts, before the game
+// starts its other threads, so a game without such a step pays nothing. A build without the
+// sanitizers cannot count, and says so.
+//
+// Only the thread that starts the count is counted: the sound and driver threads allocate on their
+// own clocks. A frame's count is everything between two polls of the input: the replay's run of
+// its step at the poll, and the rest of the frame. The replay's share (what it allocates inside its
+// poll) is counted apart as well, so a test can tell the replay's work from the game's.
+//
+//   Autopilot: heap frame <n> allocations <all> replay <replay's share>     (a frame that allocates)
+//   Autopilot: heap <frames> frames: game thread <all> allocations in <frames> frames, at most <most>
+//              in one; replay <all> allocations in <frames> frames, at most <most> in one
+//   (the sums, on one line once the last frame is counted)
+
+#include <cstdint>
+
+namespace autopilot {
+
+class HeapCount
+{
+public:
+    // Installs the allocator's hook; false when the build cannot count. Called before the game's
+    // other threads start.
+    static bool Install();
+
+    // Counts the calling thread's allocations over the next frames polls; false when the build
+    // cannot count.
+    bool Start(int frames);
+    // At the start of each poll: ends the frame before it, writes its line when it allocated and
+    // the sums once the last frame is counted.
+    void EndFrame();
+    // Around the replay's own work in a poll.
+    void EnterReplay();
+    void LeaveReplay();
+
+private:
+    struct Sums
+    {
+        std::uint64_t total = 0;
+        std::uint64_t most = 0;
+        int frames = 0; // frames that allocated
+
+        void Add(std::uint64_t count);
+    };
+
+    int remaining_ = 0;
+    int counted_ = 0;
+    Sums all_;
+    Sums replay_;
+};
+
+} // namespace autopilot
