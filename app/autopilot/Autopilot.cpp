@@ -40,11 +40,13 @@ guiWindow* VisibleWindow(const std::string& name)
     return window && window->IsVisible() ? window : nullptr;
 }
 
-// Whether the named window's showing is as a step waits for it; why not, otherwise.
+// Whether the named window's showing is as a step waits for it; why not, otherwise (added to why).
 bool WindowIs(const std::string& name, bool shown, std::string& why)
 {
-    why = "\"" + name + (shown ? "\" is not shown" : "\" is still shown");
-    return (VisibleWindow(name) != nullptr) == shown;
+    if ((VisibleWindow(name) != nullptr) == shown)
+        return true;
+    AppendTo(why, "\"%s\" %s", name.c_str(), shown ? "is not shown" : "is still shown");
+    return false;
 }
 
 // The main menu takes no choice while its door runs, and the GUI drops every click while a fade
@@ -100,7 +102,7 @@ bool KeyForCharacter(char c, int& key, bool& shift)
 
 bool ObjectiveDone(GameView& view, const Step& step, std::string& why)
 {
-    why = "objective " + std::to_string(step.number) + " is not done";
+    FormatInto(why, "objective %d is not done", step.number);
     return view.IsObjectiveComplete(step.number);
 }
 
@@ -184,7 +186,7 @@ public:
     {
         if (!inner_->ReadKeyboardState(state))
             state.fill(0);
-        const input::KeyboardState& held = replay_.HeldKeys();
+        const input::KeyboardState& held = replay_.Keys().Held();
         for (int k = 0; k < input::KEY_COUNT; ++k)
             state[k] |= held[k];
         return true;
@@ -192,11 +194,8 @@ public:
     int ReadKeyEvents(std::span<input::KeyEvent> out) override
     {
         int n = std::max(0, inner_->ReadKeyEvents(out));
-        auto& queued = replay_.KeyEvents();
-        while (!queued.empty() && static_cast<std::size_t>(n) < out.size()) {
-            out[n++] = queued.front();
-            queued.pop_front();
-        }
+        while (static_cast<std::size_t>(n) < out.size() && replay_.Keys().NextEvent(out[static_cast<std::size_t>(n)]))
+            ++n;
         return n;
     }
     void GetLockStates(bool& capsLock, bool& numLock) override
@@ -221,27 +220,27 @@ public:
             out.clear();
         const bool hasMouse = std::any_of(out.begin(), out.end(),
                                           [](const input::SemanticDevice& d) { return d.id == input::MOUSE_DEVICE; });
-        if (!hasMouse && replay_.MouseRecords().CountMappable(format) > 0)
+        if (!hasMouse && replay_.Keys().Mouse().CountMappable(format) > 0)
             out.push_back({input::MOUSE_DEVICE, input::DEVICE_TYPE_MOUSE});
         return input::RESULT_OK;
     }
     int BuildActionMap(input::DeviceId device, const input::ActionFormat& format) override
     {
         const int inner = inner_->BuildActionMap(device, format);
-        return device == input::MOUSE_DEVICE ? std::max(inner, replay_.MouseRecords().CountMappable(format)) : inner;
+        return device == input::MOUSE_DEVICE ? std::max(inner, replay_.Keys().Mouse().CountMappable(format)) : inner;
     }
     bool SetActionMap(input::DeviceId device, const input::ActionFormat& format) override
     {
         const bool inner = inner_->SetActionMap(device, format);
         if (device != input::MOUSE_DEVICE)
             return inner;
-        return replay_.MouseRecords().Map(format) > 0 || inner;
+        return replay_.Keys().Mouse().Map(format) > 0 || inner;
     }
     void UnassignDevice(input::DeviceId device) override
     {
         inner_->UnassignDevice(device);
         if (device == input::MOUSE_DEVICE)
-            replay_.MouseRecords().Unmap();
+            replay_.Keys().Mouse().Unmap();
     }
     void SetDeviceDeadZone(input::DeviceId device, int deadZone) override
     {
@@ -269,7 +268,7 @@ public:
             out[n++] = input::ActionRecord{0, 0};
             return n;
         }
-        n += replay_.MouseRecords().Read(out.subspan(static_cast<std::size_t>(n)));
+        n += replay_.Keys().Mouse().Read(out.subspan(static_cast<std::size_t>(n)));
         return n;
     }
 
@@ -280,7 +279,8 @@ private:
 } // namespace
 
 Replay::Replay(std::vector<Step> steps, std::unique_ptr<GameView> view)
-    : steps_(std::move(steps)), view_(std::move(view)), started_(Clock::now()), lastPoll_(started_)
+    : steps_(std::move(steps)), view_(std::move(view)), state_(*view_), machine_(*view_, keys_, state_),
+      started_(Clock::now())
 {
     rounds_.assign(steps_.size(), 0);
     // The allocator's hook goes in now, before the game starts its other threads.
@@ -291,10 +291,7 @@ Replay::Replay(std::vector<Step> steps, std::unique_ptr<GameView> view)
 Replay::~Replay()
 {
     // The clock and the gate read this replay.
-    if (frameNanos_ > 0) {
-        view_->SetGameClock({});
-        view_->SetDrawGate({});
-    }
+    clock_.Release(*view_);
 }
 
 std::unique_ptr<Replay> Replay::FromEnvironment(qwApp& app, std::string& message)
@@ -359,25 +356,23 @@ void Replay::Poll()
 
 void Replay::RunStep()
 {
-    AdvanceClock();
-    if (startSameGame_) {
-        // The first poll on the game's clock: its frame measured no time, so nothing of the real
-        // clock reaches the world after this.
+    clock_.Advance();
+    // The first poll on the game's clock: its frame measured no time, so nothing of the real
+    // clock reaches the world after this.
+    if (clock_.TakeStartSameGame())
         view_->StartSameGame();
-        startSameGame_ = false;
-    }
-    releasedThisPoll_ = false;
+    keys_.BeginPoll();
     // Every window the run showed is named once, so a test can tell one was never shown; every
     // objective of a job once it is done.
     NoteShownWindows();
     NoteObjectives();
-    if (failed_ || Finished())
+    if (state_.Failed() || Finished())
         return;
     // The first step's time counts from the first frame, not from the start-up before it.
     if (!polled_) {
         polled_ = true;
         started_ = Clock::now();
-        stepGameTime_ = 0.0;
+        clock_.StartStep();
     }
     Step& step = steps_[current_];
     const std::size_t running = current_;
@@ -386,106 +381,32 @@ void Replay::RunStep()
         // A loop_until whose condition is not met has sent the replay back into its loop.
         if (current_ == running)
             ++current_;
-        phase_ = 0;
-        settled_ = 0;
-        steering_[0].Forget();
-        steering_[1].Forget();
-        cab_.Forget();
-        fold_.Forget();
-        lastWhy_.clear();
+        state_.Begin();
+        machine_.Forget();
         started_ = Clock::now();
-        stepGameTime_ = 0.0;
+        clock_.StartStep();
         return;
     }
-    if (failed_)
+    if (state_.Failed())
         return;
     const double timeout =
         step.kind == StepKind::ExpectText && step.timeout == DEFAULT_TIMEOUT ? EXPECT_TIMEOUT : step.timeout;
     // On the game's clock: a loaded machine that draws its frames slowly must not time out a step
     // that the same frames finish in another run.
-    if (stepGameTime_ > timeout) {
+    if (clock_.StepTime() > timeout) {
         // Held keys go up before the game ends.
-        if (heldKey_ != 0)
-            Press(heldKey_, false);
-        ReleaseMachineKeys();
-        Fail(step, "timed out after " + std::to_string(static_cast<int>(timeout)) + " s" +
-                       (lastWhy_.empty() ? std::string() : " (" + lastWhy_ + ")"));
+        if (keys_.HeldControl() != 0)
+            keys_.Press(keys_.HeldControl(), false);
+        keys_.ReleaseMachineKeys();
+        state_.Fail(step, "timed out after " + std::to_string(static_cast<int>(timeout)) + " s" +
+                              (state_.why.empty() ? std::string() : " (" + state_.why + ")"));
     }
-}
-
-void Replay::AdvanceClock()
-{
-    const Clock::time_point now = Clock::now();
-    if (frameNanos_ > 0) {
-        // One fixed step of game time a frame, whatever the frame took; a frame in drawEvery_ is
-        // drawn, and any frame a screenshot waits for.
-        gameNanos_ += frameNanos_;
-        stepGameTime_ += static_cast<double>(frameNanos_) * 1e-9;
-        drawThisFrame_ = ++frames_ % static_cast<std::uint64_t>(drawEvery_) == 0;
-    } else {
-        stepGameTime_ += std::chrono::duration<double>(now - lastPoll_).count();
-    }
-    lastPoll_ = now;
 }
 
 bool Replay::StartFast(const Step& step)
 {
-    const bool running = frameNanos_ > 0;
-    frameNanos_ = std::max<std::int64_t>(1, std::llround(step.value * 1e9));
-    drawEvery_ = std::max(1, step.number);
-    frames_ = 0;
-    // Already fast: only the step and the drawing change, and the game's clock runs on from where
-    // it stands (a clock that went back would look to the game like a fresh one).
-    if (running)
-        return true;
-    // The game's clock starts from zero here: the timer takes it as a fresh clock. What follows is
-    // the same game in every run, from the next poll on (this frame still steps the world by the
-    // real time it measured before its poll).
-    gameNanos_ = 0;
-    view_->SetGameClock([this] { return gameNanos_; });
-    view_->SetDrawGate([this] { return drawThisFrame_; });
-    startSameGame_ = true;
+    clock_.StartFast(step, *view_);
     return true;
-}
-
-bool Replay::LogPointAhead(Step& step)
-{
-    if (step.text == "ahead") {
-        MachineState m;
-        if (!view_->ReadMachine(m)) {
-            Fail(step, "no vehicle in use to look ahead of");
-            return false;
-        }
-        aheadPinned_ = true;
-        aheadX_ = m.position.x + m.forward.x * step.value;
-        aheadZ_ = m.position.z + m.forward.z * step.value;
-    } else if (step.text == "pinned" && !aheadPinned_) {
-        Fail(step, "no point pinned ahead yet");
-        return false;
-    }
-    if (!step.text.empty()) {
-        step.x = aheadX_;
-        step.z = aheadZ_;
-    }
-    return true;
-}
-
-void Replay::Fail(const Step& step, const std::string& why)
-{
-    failed_ = true;
-    failure_ = why;
-    qw::DebugPrintf("Autopilot: line %d %s failed: %s\n", step.line, StepName(step.kind), why.c_str());
-    view_->Quit(FAILURE_EXIT_CODE);
-}
-
-void Replay::Press(int key, bool down)
-{
-    if (key <= 0 || key >= input::KEY_COUNT)
-        return;
-    held_[key] = down ? 0x80 : 0;
-    keyEvents_.push_back({key, down});
-    if (!down && heldKey_ == key)
-        heldKey_ = 0;
 }
 
 bool Replay::Run(Step& step)
@@ -497,16 +418,24 @@ bool Replay::Run(Step& step)
         Handler run;
     };
     static constexpr Entry kHandlers[] = {
-        {StepKind::WaitWindow, [](Replay& r, Step& s) { return WindowIs(s.window, true, r.lastWhy_); }},
-        {StepKind::WaitHidden, [](Replay& r, Step& s) { return WindowIs(s.window, false, r.lastWhy_); }},
+        {StepKind::WaitWindow,
+         [](Replay& r, Step& s) {
+             r.state_.why.clear();
+             return WindowIs(s.window, true, r.state_.why);
+         }},
+        {StepKind::WaitHidden,
+         [](Replay& r, Step& s) {
+             r.state_.why.clear();
+             return WindowIs(s.window, false, r.state_.why);
+         }},
         {StepKind::Click, [](Replay& r, Step& s) { return r.Click(s); }},
         {StepKind::Key, [](Replay& r, Step& s) { return r.TapKey(s); }},
         {StepKind::HoldControl, [](Replay& r, Step& s) { return r.HoldControl(s); }},
         {StepKind::Type, [](Replay& r, Step& s) { return r.TypeText(s); }},
-        {StepKind::WaitObjective, [](Replay& r, Step& s) { return ObjectiveDone(*r.view_, s, r.lastWhy_); }},
-        {StepKind::ExpectText, [](Replay& r, Step& s) { return ExpectText(s, r.lastWhy_); }},
-        {StepKind::LogText, [](Replay& r, Step& s) { return LogText(s, r.lastWhy_); }},
-        {StepKind::LogWidgets, [](Replay& r, Step& s) { return LogWidgetsOf(s, r.lastWhy_); }},
+        {StepKind::WaitObjective, [](Replay& r, Step& s) { return ObjectiveDone(*r.view_, s, r.state_.why); }},
+        {StepKind::ExpectText, [](Replay& r, Step& s) { return ExpectText(s, r.state_.why); }},
+        {StepKind::LogText, [](Replay& r, Step& s) { return LogText(s, r.state_.why); }},
+        {StepKind::LogWidgets, [](Replay& r, Step& s) { return LogWidgetsOf(s, r.state_.why); }},
         {StepKind::Choose, [](Replay& r, Step& s) { return r.Choose(s); }},
         {StepKind::LogCursor, [](Replay&, Step&) { return LogCursor(); }},
         {StepKind::WaitCursorMoved, [](Replay& r, Step& s) { return r.WaitCursorMoved(s); }},
@@ -514,20 +443,20 @@ bool Replay::Run(Step& step)
         {StepKind::Fast, [](Replay& r, Step& s) { return r.StartFast(s); }},
         {StepKind::Press, [](Replay& r, Step& s) { return r.PressControl(s, true); }},
         {StepKind::Release, [](Replay& r, Step& s) { return r.PressControl(s, false); }},
-        {StepKind::WaitUntil, [](Replay& r, Step& s) { return r.Condition(s, r.lastWhy_); }},
-        {StepKind::DriveTo, [](Replay& r, Step& s) { return r.DriveTo(s, false); }},
-        {StepKind::DriveAlong, [](Replay& r, Step& s) { return r.DriveTo(s, false); }},
-        {StepKind::ReverseTo, [](Replay& r, Step& s) { return r.DriveTo(s, true); }},
-        {StepKind::ReverseAlong, [](Replay& r, Step& s) { return r.DriveTo(s, true); }},
-        {StepKind::AimCab, [](Replay& r, Step& s) { return r.AimCab(s); }},
-        {StepKind::Reach, [](Replay& r, Step& s) { return r.Reach(s); }},
+        {StepKind::WaitUntil, [](Replay& r, Step& s) { return r.Condition(s, r.state_.why); }},
+        {StepKind::DriveTo, [](Replay& r, Step& s) { return r.machine_.DriveTo(s, false); }},
+        {StepKind::DriveAlong, [](Replay& r, Step& s) { return r.machine_.DriveTo(s, false); }},
+        {StepKind::ReverseTo, [](Replay& r, Step& s) { return r.machine_.DriveTo(s, true); }},
+        {StepKind::ReverseAlong, [](Replay& r, Step& s) { return r.machine_.DriveTo(s, true); }},
+        {StepKind::AimCab, [](Replay& r, Step& s) { return r.machine_.AimCab(s); }},
+        {StepKind::Reach, [](Replay& r, Step& s) { return r.machine_.Reach(s); }},
         {StepKind::Loop, [](Replay&, Step&) { return true; }},
         {StepKind::LoopUntil, [](Replay& r, Step& s) { return r.LoopUntil(s); }},
         {StepKind::BreakIf, [](Replay& r, Step& s) { return r.BreakIf(s); }},
-        {StepKind::LogState, [](Replay& r, Step&) { return r.LogState(); }},
+        {StepKind::LogState, [](Replay& r, Step&) { return r.machine_.LogState(); }},
         {StepKind::Mark, [](Replay&, Step& s) { return LogMark(s); }},
         {StepKind::CountHeap, [](Replay& r, Step& s) { return r.CountHeap(s); }},
-        {StepKind::LogPoint, [](Replay& r, Step& s) { return r.LogPointAhead(s) && LogPoint(*r.view_, s); }},
+        {StepKind::LogPoint, [](Replay& r, Step& s) { return r.machine_.LogPointAhead(s) && LogPoint(*r.view_, s); }},
     };
     // A kind added without a handler would only wait out its timeout in a play: refuse to build.
     static_assert(
@@ -551,21 +480,21 @@ bool Replay::Run(Step& step)
 bool Replay::CountHeap(const Step& step)
 {
     if (!heap_.Start(step.number))
-        Fail(step, "this build cannot count the heap (only a build with the sanitizers can)");
-    return !failed_;
+        state_.Fail(step, "this build cannot count the heap (only a build with the sanitizers can)");
+    return !state_.Failed();
 }
 
 bool Replay::TapKey(const Step& step)
 {
     // Down in one poll, up in the next: the game sees the key held over a frame.
-    Press(step.number, phase_ == 0);
-    return ++phase_ == 2;
+    keys_.Press(step.number, state_.phase == 0);
+    return ++state_.phase == 2;
 }
 
 bool Replay::BreakIf(const Step& step)
 {
-    std::string why;
-    if (Condition(step, why)) {
+    // The step ends in this poll either way, so its reason is free to use.
+    if (Condition(step, state_.why)) {
         // On past the loop's end; its rounds start afresh if it comes round again.
         rounds_[step.partner] = 0;
         current_ = step.partner + 1;
@@ -577,81 +506,48 @@ bool Replay::Screenshot(Step& step)
 {
     // A picture of the menu shows its page, not the garage door or a fade halfway.
     if (MenuBusy()) {
-        lastWhy_ = "a fade or the menu's door is running";
+        state_.why = "a fade or the menu's door is running";
         return false;
     }
     // While drawing is thinned out, this poll's frame is drawn (a poll comes before its frame's
     // drawing) and the picture is read in the next poll: it shows the world as the step found it,
     // not the last frame drawn, which may be many frames older.
-    if (frameNanos_ > 0 && phase_ == 0) {
-        drawThisFrame_ = true;
-        phase_ = 1;
+    if (clock_.Fast() && state_.phase == 0) {
+        clock_.DrawThisFrame();
+        state_.phase = 1;
         return false;
     }
     if (!view_->SaveScreenshot(step.text))
-        Fail(step, "the screenshot \"" + step.text + "\" could not be saved");
-    return !failed_;
+        state_.Fail(step, "the screenshot \"" + step.text + "\" could not be saved");
+    return !state_.Failed();
 }
 
 bool Replay::PressControl(Step& step, bool down)
 {
-    const int key = ControlKey(step, step.window, step.child);
+    const int key = state_.ControlKey(step, step.window, step.child);
     if (key == 0)
         return false;
-    Press(key, down);
+    keys_.Press(key, down);
     return true;
 }
 
 bool Replay::LoopUntil(Step& step)
 {
-    std::string why;
+    // The step ends in this poll either way, so its reason is free to use.
+    std::string& why = state_.why;
     const std::size_t index = static_cast<std::size_t>(&step - steps_.data());
     if (Condition(step, why)) {
         rounds_[index] = 0;
         return true;
     }
     if (++rounds_[index] >= step.number) {
-        Fail(step, "still not done after " + std::to_string(step.number) + " rounds (" + why + ")");
+        state_.Fail(step, "still not done after " + std::to_string(step.number) + " rounds (" + why + ")");
         return false;
     }
     qw::DebugPrintf("Autopilot: line %d loop_until: round %d (%s)\n", step.line, rounds_[index], why.c_str());
     // Back to the first step inside the loop.
     current_ = step.partner + 1;
     return true;
-}
-
-int Replay::ControlKey(const Step& step, const std::string& section, const std::string& name)
-{
-    const int key = view_->FindControlKey(section, name);
-    if (key <= 0 || key >= input::KEY_COUNT) {
-        Fail(step, "no key is bound to \"" + section + "\" \"" + name + "\"");
-        return 0;
-    }
-    return key;
-}
-
-void Replay::SetKey(int key, bool down)
-{
-    if (key <= 0 || key >= input::KEY_COUNT || (held_[key] != 0) == down)
-        return;
-    // The game reads a poll's keys in the order of their numbers, and a part's handler stops on the
-    // release of its other key: a key goes down only in a poll that let none up.
-    if (down && releasedThisPoll_)
-        return;
-    Press(key, down);
-    if (down) {
-        machineKeys_.push_back(key);
-    } else {
-        releasedThisPoll_ = true;
-        machineKeys_.erase(std::remove(machineKeys_.begin(), machineKeys_.end(), key), machineKeys_.end());
-    }
-}
-
-void Replay::ReleaseMachineKeys()
-{
-    const std::vector<int> keys = machineKeys_;
-    for (int key : keys)
-        SetKey(key, false);
 }
 
 bool Replay::Aim(const gui::Rect& target, const std::string& what)
@@ -665,47 +561,47 @@ bool Replay::Aim(const gui::Rect& target, const std::string& what)
     const int dx = std::clamp((target.left + target.right) / 2 - cursor.x, -MAX_MOTION, MAX_MOTION);
     const int dy = std::clamp((target.top + target.bottom) / 2 - cursor.y, -MAX_MOTION, MAX_MOTION);
     if (dx != 0)
-        mouse_.PushMotion(input::MOUSE_X, dx);
+        keys_.Mouse().PushMotion(input::MOUSE_X, dx);
     if (dy != 0)
-        mouse_.PushMotion(input::MOUSE_Y, dy);
-    lastWhy_ = "the cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + " does not reach " +
-               what + " at " + std::to_string(target.left) + "," + std::to_string(target.top) + " - " +
-               std::to_string(target.right) + "," + std::to_string(target.bottom);
+        keys_.Mouse().PushMotion(input::MOUSE_Y, dy);
+    state_.why = "the cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + " does not reach " +
+                 what + " at " + std::to_string(target.left) + "," + std::to_string(target.top) + " - " +
+                 std::to_string(target.right) + "," + std::to_string(target.bottom);
     return false;
 }
 
 bool Replay::Click(Step& step)
 {
     // Phases: 0 moving over the child, 1 pressed, 2 released.
-    if (phase_ == 1) {
-        mouse_.PushButton(0, false);
-        phase_ = 2;
+    if (state_.phase == 1) {
+        keys_.Mouse().PushButton(0, false);
+        state_.phase = 2;
         return false;
     }
-    if (phase_ == 2)
+    if (state_.phase == 2)
         return true;
 
-    guiGlyph* glyph = FindChild(step.window, step.child, lastWhy_);
+    guiGlyph* glyph = FindChild(step.window, step.child, state_.why);
     if (!glyph)
         return false;
     auto* widget = dynamic_cast<guiWidget*>(glyph);
     if (!widget) {
-        Fail(step, "\"" + step.child + "\" is not a widget that takes clicks");
+        state_.Fail(step, "\"" + step.child + "\" is not a widget that takes clicks");
         return false;
     }
     const gui::Rect& hit = widget->GetHitRect();
     if (!IsShownGlyph(widget) || hit.IsEmpty()) {
-        lastWhy_ = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
+        state_.why = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
         return false;
     }
     if (!Aim(hit, "\"" + step.child + "\""))
         return false;
     if (MenuBusy()) {
-        lastWhy_ = "a fade or the menu's door is running";
+        state_.why = "a fade or the menu's door is running";
         return false;
     }
-    mouse_.PushButton(0, true);
-    phase_ = 1;
+    keys_.Mouse().PushButton(0, true);
+    state_.phase = 1;
     return false;
 }
 
@@ -713,37 +609,37 @@ bool Replay::Choose(Step& step)
 {
     // Phases: 0 aiming at the arrow, 1 pressed there, 2 aiming at the item, 3 pressed there,
     // 4 waiting for the field to show the item.
-    if (phase_ == 1 || phase_ == 3) {
-        mouse_.PushButton(0, false);
-        ++phase_;
+    if (state_.phase == 1 || state_.phase == 3) {
+        keys_.Mouse().PushButton(0, false);
+        ++state_.phase;
         return false;
     }
-    guiGlyph* glyph = FindChild(step.window, step.child, lastWhy_);
+    guiGlyph* glyph = FindChild(step.window, step.child, state_.why);
     if (!glyph)
         return false;
     auto* drop = dynamic_cast<guiDropDown*>(glyph);
     if (!drop || !drop->GetList()) {
-        Fail(step, "\"" + step.child + "\" is not a drop-down");
+        state_.Fail(step, "\"" + step.child + "\" is not a drop-down");
         return false;
     }
-    if (phase_ == 4) {
-        lastWhy_ = "the field shows \"" + drop->GetText() + "\", not \"" + step.text + "\"";
+    if (state_.phase == 4) {
+        state_.why = "the field shows \"" + drop->GetText() + "\", not \"" + step.text + "\"";
         return drop->GetText() == step.text && !drop->IsOpen();
     }
-    if (phase_ == 0) {
+    if (state_.phase == 0) {
         if (drop->IsOpen()) {
-            phase_ = 2;
+            state_.phase = 2;
             return false;
         }
         guiWidget* arrow = drop->GetDownButton();
         const gui::Rect target = arrow && !arrow->GetHitRect().IsEmpty() ? arrow->GetHitRect() : drop->GetHitRect();
         if (!IsShownGlyph(drop) || target.IsEmpty()) {
-            lastWhy_ = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
+            state_.why = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
             return false;
         }
         if (Aim(target, "the arrow of \"" + step.child + "\"")) {
-            mouse_.PushButton(0, true);
-            phase_ = 1;
+            keys_.Mouse().PushButton(0, true);
+            state_.phase = 1;
         }
         return false;
     }
@@ -753,17 +649,17 @@ bool Replay::Choose(Step& step)
     while (row < list->GetItemCount() && list->GetItemText(row, 0) != step.text)
         ++row;
     if (row == list->GetItemCount()) {
-        Fail(step, "\"" + step.child + "\" has no item \"" + step.text + "\"");
+        state_.Fail(step, "\"" + step.child + "\" has no item \"" + step.text + "\"");
         return false;
     }
     const auto* text = dynamic_cast<const guiText*>(list->GetCell(row, 0));
     if (!drop->IsOpen() || !text || !IsShownGlyph(text) || text->GetLaidOutExtent().IsEmpty()) {
-        lastWhy_ = "the item \"" + step.text + "\" is not shown";
+        state_.why = "the item \"" + step.text + "\" is not shown";
         return false;
     }
     if (Aim(text->GetLaidOutExtent(), "the item \"" + step.text + "\"")) {
-        mouse_.PushButton(0, true);
-        phase_ = 3;
+        keys_.Mouse().PushButton(0, true);
+        state_.phase = 3;
     }
     return false;
 }
@@ -774,53 +670,50 @@ bool Replay::WaitCursorMoved(Step& step)
     if (!gui)
         return false;
     const gui::Point cursor = gui->GetCursorPos();
-    if (phase_ == 0) {
+    if (state_.phase == 0) {
         cursorStart_ = cursor;
-        phase_ = 1;
+        state_.phase = 1;
     }
     const int moved = std::max(std::abs(cursor.x - cursorStart_.x), std::abs(cursor.y - cursorStart_.y));
-    lastWhy_ = "the cursor moved " + std::to_string(moved) + " pixels from " + std::to_string(cursorStart_.x) + "," +
-               std::to_string(cursorStart_.y);
+    state_.why = "the cursor moved " + std::to_string(moved) + " pixels from " + std::to_string(cursorStart_.x) + "," +
+                 std::to_string(cursorStart_.y);
     return moved >= step.number;
 }
 
 bool Replay::HoldControl(Step& step)
 {
-    if (phase_ == 0) {
-        const int key = ControlKey(step, step.window, step.child);
+    if (state_.phase == 0) {
+        const int key = state_.ControlKey(step, step.window, step.child);
         if (key == 0)
             return false;
         const bool moved = std::any_of(step.conditions.begin(), step.conditions.end(),
                                        [](const autopilot::Condition& c) { return c.kind == ConditionKind::Moved; });
         if (moved && !view_->VehiclePosition(holdStart_)) {
-            lastWhy_ = "no vehicle in use";
+            state_.why = "no vehicle in use";
             return false;
         }
-        Press(key, true);
-        heldKey_ = key;
-        phase_ = 1;
+        keys_.Hold(key);
+        state_.phase = 1;
         return false;
     }
-    if (phase_ == 2)
+    if (state_.phase == 2)
         return true;
-    std::string why;
-    if (!Condition(step, why)) {
-        lastWhy_ = why;
+    if (!Condition(step, state_.why))
         return false;
-    }
-    Press(heldKey_, false);
-    phase_ = 2;
+    keys_.Press(keys_.HeldControl(), false);
+    state_.phase = 2;
     return false;
 }
 
 bool Replay::Condition(const Step& step, std::string& why)
 {
+    // Each reason goes straight into why: a step that waits every poll allocates nothing.
     why.clear();
     for (const autopilot::Condition& condition : step.conditions) {
-        std::string one;
-        if (Holds(condition, one))
+        if (!why.empty())
+            why += ", ";
+        if (Holds(condition, why))
             return true;
-        why += (why.empty() ? "" : ", ") + one;
     }
     return false;
 }
@@ -829,8 +722,10 @@ bool Replay::Holds(const autopilot::Condition& c, std::string& why)
 {
     switch (c.kind) {
     case ConditionKind::Objective:
-        why = "objective " + std::to_string(c.objective) + " is not done";
-        return view_->IsObjectiveComplete(c.objective);
+        if (view_->IsObjectiveComplete(c.objective))
+            return true;
+        AppendTo(why, "objective %d is not done", c.objective);
+        return false;
     case ConditionKind::Shown:
         return WindowIs(c.window, true, why);
     case ConditionKind::Hidden:
@@ -838,20 +733,20 @@ bool Replay::Holds(const autopilot::Condition& c, std::string& why)
     case ConditionKind::Moved: {
         qwVector3 now;
         if (!view_->VehiclePosition(now)) {
-            why = "no vehicle in use";
+            why += "no vehicle in use";
             return false;
         }
         const double dx = now.x - holdStart_.x;
         const double dz = now.z - holdStart_.z;
         const double moved = std::sqrt(dx * dx + dz * dz);
-        why = "moved " + std::to_string(moved) + " m";
+        AppendTo(why, "moved %f m", moved);
         return moved >= c.metres;
     }
     case ConditionKind::Measure: {
         double value = 0.0;
         if (!Measured(c, value, why))
             return false;
-        why = std::string(MeasureName(c.measure)) + " is " + std::to_string(value);
+        AppendTo(why, "%s is %f", MeasureName(c.measure), value);
         return Compares(value, c.compare, c.value);
     }
     }
@@ -861,12 +756,12 @@ bool Replay::Holds(const autopilot::Condition& c, std::string& why)
 bool Replay::Measured(const autopilot::Condition& c, double& value, std::string& why)
 {
     if (c.measure == Measure::Time) {
-        value = stepGameTime_;
+        value = clock_.StepTime();
         return true;
     }
     MachineState machine;
     if (!view_->ReadMachine(machine)) {
-        why = "no vehicle in use";
+        why += "no vehicle in use";
         return false;
     }
     const auto across = [](const qwVector3& a, double x, double z) {
@@ -887,7 +782,7 @@ bool Replay::Measured(const autopilot::Condition& c, double& value, std::string&
         return true;
     case Measure::Fold:
         if (!machine.folds) {
-            why = "the vehicle in use does not fold";
+            why += "the vehicle in use does not fold";
             return false;
         }
         value = machine.fold;
@@ -895,14 +790,14 @@ bool Replay::Measured(const autopilot::Condition& c, double& value, std::string&
     case Measure::ToolHeight:
     case Measure::ToolDistance:
         if (!machine.tool) {
-            why = "the vehicle in use has no tool";
+            why += "the vehicle in use has no tool";
             return false;
         }
         value = c.measure == Measure::ToolHeight ? machine.toolHeight : across(machine.toolPoint, c.x, c.z);
         return true;
     default:
         if (!view_->ReadStatus(c.measure, value)) {
-            why = std::string("the vehicle in use gives no ") + MeasureName(c.measure);
+            AppendTo(why, "the vehicle in use gives no %s", MeasureName(c.measure));
             return false;
         }
         return true;
@@ -913,21 +808,21 @@ bool Replay::TypeText(Step& step)
 {
     // One character a poll, its whole stroke in the one batch of key events, as a fast typist's
     // keyboard delivers it: the state read at the poll no longer holds Shift.
-    if (phase_ >= static_cast<int>(step.text.size()))
+    if (state_.phase >= static_cast<int>(step.text.size()))
         return true;
     int key = 0;
     bool shift = false;
-    if (!KeyForCharacter(step.text[static_cast<std::size_t>(phase_)], key, shift)) {
-        Fail(step, std::string("no key types '") + step.text[static_cast<std::size_t>(phase_)] + "'");
+    if (!KeyForCharacter(step.text[static_cast<std::size_t>(state_.phase)], key, shift)) {
+        state_.Fail(step, std::string("no key types '") + step.text[static_cast<std::size_t>(state_.phase)] + "'");
         return false;
     }
     if (shift)
-        keyEvents_.push_back({KEY_LSHIFT, true});
-    keyEvents_.push_back({key, true});
-    keyEvents_.push_back({key, false});
+        keys_.Queue(KEY_LSHIFT, true);
+    keys_.Queue(key, true);
+    keys_.Queue(key, false);
     if (shift)
-        keyEvents_.push_back({KEY_LSHIFT, false});
-    ++phase_;
+        keys_.Queue(KEY_LSHIFT, false);
+    ++state_.phase;
     return false;
 }
 

@@ -1,7 +1,7 @@
 // The input replay's view of the running game: the player's bindings, the mission, the machine in
 // use as its bodies and statuses report it, screenshots, the game's clock and its drawing.
 
-#include "app/autopilot/Autopilot.h"
+#include "app/autopilot/GameView.h"
 
 #include "app/Brickfall.h"
 #include "app/Services.h"

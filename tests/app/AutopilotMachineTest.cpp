@@ -4,9 +4,11 @@
 // onto a point with inertia; a machine whose key turns it against its name failing the step with
 // a line that names the machine and the key;
 // conditions on what the machine reports, its fold among them; a loop run until its condition
-// holds; and the game clock of "fast", which times the steps out too.
+// holds; the game clock of "fast", which times the steps out too; and the polls of a machine step
+// under way, which allocate nothing.
 
 #include "app/autopilot/Autopilot.h"
+#include "tests/support/heap/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -523,6 +525,59 @@ TEST(MachineSteps, UnderFastAStepTimesOutOnTheGameClock)
     EXPECT_TRUE(quick.replay->Failed());
     EXPECT_TRUE(m->quit);
 }
+
+struct SteadyCase
+{
+    const char* name;
+    const char* steps; // long enough to be under way over every counted frame
+    bool tracked = false;
+    bool folds = false;
+};
+
+class MachineSteady : public ::testing::TestWithParam<SteadyCase>
+{
+};
+
+// The counted frames are a machine step's ordinary polls: the machine read, the reason it is not
+// there yet written, keys pressed and let up and their events read by the input, as in the game,
+// where a count of the running game's allocations must not count the replay driving it.
+TEST_P(MachineSteady, PollsUnderWayAllocateNothing)
+{
+    const SteadyCase& c = GetParam();
+    SimulatedMachine* m = nullptr;
+    Drive drive(c.steps, m);
+    m->tracked = c.tracked;
+    m->folds = c.folds;
+    const auto frame = [&] {
+        drive.replay->Poll();
+        input::KeyEvent event;
+        while (drive.replay->Keys().NextEvent(event)) {
+        }
+        m->Step(drive.replay->HeldKeys());
+    };
+    // Up to speed and turning: the queues and the reason reach their size.
+    for (int f = 0; f < 90; ++f)
+        frame();
+    bftest::HeapCounter::Start();
+    for (int f = 0; f < 300; ++f)
+        frame();
+    const std::size_t allocations = bftest::HeapCounter::Stop();
+    ASSERT_FALSE(drive.replay->Failed()) << drive.replay->FailureReason();
+    ASSERT_FALSE(drive.replay->Finished()) << "the step ended before the count did";
+    EXPECT_EQ(allocations, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, MachineSteady,
+    ::testing::Values(SteadyCase{"DriveToOnWheels", "drive_to -200 300 2 600\n"},
+                      SteadyCase{"DriveToOnTracks", "drive_to 250 -100 2 600\n", true},
+                      SteadyCase{"DriveToFolding", "drive_to -150 250 2 600\n", false, true},
+                      SteadyCase{"ReverseTo", "reverse_to 40 -300 2 600\n"},
+                      SteadyCase{"DriveAlong", "drive_along 10 0 10 400 0.5 600\n"},
+                      SteadyCase{"AimCab", "aim_cab Excavator 0 -100 0.01 600\n"},
+                      SteadyCase{"HoldUntilEither",
+                                 "hold_control Common \"Throttle Up\" until x > 1000 or speed > 1000 600\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace bftest

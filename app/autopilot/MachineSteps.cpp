@@ -2,14 +2,15 @@
 // the player's bound keys, each poll reading where the machine stands and pressing or letting up
 // keys as a player watching it would.
 
-#include "app/autopilot/Autopilot.h"
+#include "app/autopilot/MachineSteps.h"
 
+#include "app/autopilot/ReplayKeys.h"
+#include "app/autopilot/StepState.h"
 #include "render/math/WorldFrame.h"
 #include "services/base/qwDiagnostics.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace autopilot {
@@ -75,13 +76,6 @@ double Bearing(const qwVector3& direction)
     return math::Heading(direction) * kDegrees;
 }
 
-std::string Describe(const char* what, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %.2f", what, value);
-    return text;
-}
-
 } // namespace
 
 void TurnSense::Observe(double rate)
@@ -117,7 +111,7 @@ void TurnSense::Ask(int way, int pressed, double rate)
 }
 
 // What a drive step knows in one poll: the keys it presses and the machine as it stands.
-struct Replay::DrivePoll
+struct MachineSteps::DrivePoll
 {
     int go = 0;
     int brake = 0;
@@ -176,64 +170,64 @@ double WantedSpeed(double distance, double metres, double angle, bool line)
 
 } // namespace
 
-bool Replay::DriveTo(Step& step, bool reverse)
+bool MachineSteps::DriveTo(Step& step, bool reverse)
 {
     DrivePoll poll;
-    poll.go = ControlKey(step, "Common", reverse ? "Throttle Down" : "Throttle Up");
-    poll.brake = ControlKey(step, "Common", "Brake");
-    poll.left = ControlKey(step, "Common", "Steer Left");
-    poll.right = ControlKey(step, "Common", "Steer Right");
+    poll.go = state_.ControlKey(step, "Common", reverse ? "Throttle Down" : "Throttle Up");
+    poll.brake = state_.ControlKey(step, "Common", "Brake");
+    poll.left = state_.ControlKey(step, "Common", "Steer Left");
+    poll.right = state_.ControlKey(step, "Common", "Steer Right");
     if (!poll.go || !poll.brake || !poll.left || !poll.right)
         return false;
     MachineState& m = poll.machine;
-    if (!view_->ReadMachine(m)) {
-        ReleaseMachineKeys();
-        lastWhy_ = "no vehicle in use";
+    if (!view_.ReadMachine(m)) {
+        keys_.ReleaseMachineKeys();
+        state_.why = "no vehicle in use";
         return false;
     }
     poll.reverse = reverse;
     poll.line = step.kind == StepKind::DriveAlong || step.kind == StepKind::ReverseAlong;
-    poll.first = phase_ == 0;
+    poll.first = state_.phase == 0;
     const double way = reverse ? -1.0 : 1.0;
     const DriveTarget target = FindTarget(step, m, poll.line, way);
     const double speed = way * m.speed;
-    lastWhy_ = Describe("at x", m.position.x) + Describe(" z", m.position.z) +
-               Describe(", metres to go", target.distance) + Describe(", speed", m.speed);
+    FormatInto(state_.why, "at x %.2f z %.2f, metres to go %.2f, speed %.2f", m.position.x, m.position.z,
+               target.distance, m.speed);
     ObserveSteering(poll);
     if (TurnsAgainstItsKey(step, steering_[reverse ? 1 : 0], m, "turns", "Steer Left", "Steer Right") ||
         TurnsAgainstItsKey(step, fold_, m, "folds", "Steer Left", "Steer Right")) {
-        ReleaseMachineKeys();
+        keys_.ReleaseMachineKeys();
         return false;
     }
 
-    if (phase_ < 2 && target.distance <= step.metres)
-        phase_ = 2;
-    if (phase_ == 2)
+    if (state_.phase < 2 && target.distance <= step.metres)
+        state_.phase = 2;
+    if (state_.phase == 2)
         return StopDriving(poll);
-    phase_ = 1;
+    state_.phase = 1;
 
     const double angle = TurnTo(way * m.forward.x, way * m.forward.z, target.dx, target.dz);
-    lastWhy_ += Describe(", degrees off", angle);
+    AppendTo(state_.why, ", degrees off %.2f", angle);
     Steer(poll, angle);
     Throttle(poll, speed, angle, WantedSpeed(target.distance, step.metres, angle, poll.line));
     return false;
 }
 
-bool Replay::TurnsAgainstItsKey(const Step& step, const TurnSense& sense, const MachineState& m, const char* what,
-                                const char* leftKey, const char* rightKey)
+bool MachineSteps::TurnsAgainstItsKey(const Step& step, const TurnSense& sense, const MachineState& m, const char* what,
+                                      const char* leftKey, const char* rightKey)
 {
     if (sense.against == 0)
         return false;
     // The key turned it the other way from the way it was pressed for.
-    Fail(step, "the " + (m.name.empty() ? std::string("machine") : std::string(m.name)) + " " + what + " " +
-                   (sense.asked > 0 ? "right" : "left") + " under \"" + (sense.against > 0 ? leftKey : rightKey) +
-                   "\"" +
-                   (step.kind == StepKind::ReverseTo || step.kind == StepKind::ReverseAlong ? " backing up" : "") +
-                   ", against the key's name");
+    state_.Fail(
+        step, "the " + (m.name.empty() ? std::string("machine") : std::string(m.name)) + " " + what + " " +
+                  (sense.asked > 0 ? "right" : "left") + " under \"" + (sense.against > 0 ? leftKey : rightKey) + "\"" +
+                  (step.kind == StepKind::ReverseTo || step.kind == StepKind::ReverseAlong ? " backing up" : "") +
+                  ", against the key's name");
     return true;
 }
 
-void Replay::ObserveSteering(DrivePoll& poll)
+void MachineSteps::ObserveSteering(DrivePoll& poll)
 {
     const MachineState& m = poll.machine;
     const double heading = Bearing(m.forward);
@@ -244,19 +238,19 @@ void Replay::ObserveSteering(DrivePoll& poll)
         steering_[poll.reverse ? 1 : 0].Observe(poll.turned);
 }
 
-bool Replay::StopDriving(const DrivePoll& poll)
+bool MachineSteps::StopDriving(const DrivePoll& poll)
 {
-    SetKey(poll.go, false);
-    SetKey(poll.left, false);
-    SetKey(poll.right, false);
-    SetKey(poll.brake, true);
+    keys_.SetKey(poll.go, false);
+    keys_.SetKey(poll.left, false);
+    keys_.SetKey(poll.right, false);
+    keys_.SetKey(poll.brake, true);
     if (std::fabs(poll.machine.speed) > kStopped)
         return false;
-    ReleaseMachineKeys();
+    keys_.ReleaseMachineKeys();
     return true;
 }
 
-void Replay::Steer(const DrivePoll& poll, double angle)
+void MachineSteps::Steer(const DrivePoll& poll, double angle)
 {
     const MachineState& m = poll.machine;
     TurnSense& steering = steering_[poll.reverse ? 1 : 0];
@@ -272,29 +266,29 @@ void Replay::Steer(const DrivePoll& poll, double angle)
     if (m.folds)
         press = poll.line ? FoldKey(m, angle, turn, poll.reverse, poll.first, kLineFoldPerDegree, kLineFoldDeadband)
                           : FoldKey(m, angle, turn, poll.reverse, poll.first, kFoldPerDegree, kFoldDeadband);
-    SetKey(poll.left, press > 0);
-    SetKey(poll.right, press < 0);
+    keys_.SetKey(poll.left, press > 0);
+    keys_.SetKey(poll.right, press < 0);
 }
 
-void Replay::Throttle(const DrivePoll& poll, double speed, double angle, double wanted)
+void MachineSteps::Throttle(const DrivePoll& poll, double speed, double angle, double wanted)
 {
     // A tracked machine turns on the spot towards a point well off its nose.
     if (poll.machine.tracked && std::fabs(angle) > kTurnOnTheSpot) {
-        SetKey(poll.go, false);
-        SetKey(poll.brake, speed > kLeastSpeed);
+        keys_.SetKey(poll.go, false);
+        keys_.SetKey(poll.brake, speed > kLeastSpeed);
         return;
     }
     if (speed < wanted) {
-        SetKey(poll.brake, false);
-        SetKey(poll.go, true);
+        keys_.SetKey(poll.brake, false);
+        keys_.SetKey(poll.go, true);
     } else {
-        SetKey(poll.go, false);
-        SetKey(poll.brake, speed > wanted + 1.5);
+        keys_.SetKey(poll.go, false);
+        keys_.SetKey(poll.brake, speed > wanted + 1.5);
     }
 }
 
-int Replay::FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first, double perDegree,
-                    double deadband)
+int MachineSteps::FoldKey(const MachineState& m, double angle, int turn, bool reverse, bool first, double perDegree,
+                          double deadband)
 {
     // The fold stays where the keys leave it and the machine turns as long as it is folded, so the
     // keys fold it towards a fold that grows with how far the point lies off the machine's way
@@ -307,43 +301,43 @@ int Replay::FoldKey(const MachineState& m, double angle, int turn, bool reverse,
     const double off = wanted - m.fold;
     const int way = off > deadband ? 1 : off < -deadband ? -1 : 0;
     fold_.Ask(way, way, folded);
-    lastWhy_ += Describe(", folded", m.fold);
+    AppendTo(state_.why, ", folded %.2f", m.fold);
     return way;
 }
 
-bool Replay::AimCab(Step& step)
+bool MachineSteps::AimCab(Step& step)
 {
-    const int left = ControlKey(step, step.window, "Cab Left");
-    const int right = ControlKey(step, step.window, "Cab Right");
+    const int left = state_.ControlKey(step, step.window, "Cab Left");
+    const int right = state_.ControlKey(step, step.window, "Cab Right");
     if (!left || !right)
         return false;
     MachineState m;
-    if (!view_->ReadMachine(m) || !m.cab) {
-        ReleaseMachineKeys();
-        lastWhy_ = "no vehicle with a cab in use";
+    if (!view_.ReadMachine(m) || !m.cab) {
+        keys_.ReleaseMachineKeys();
+        state_.why = "no vehicle with a cab in use";
         return false;
     }
     const double angle = TurnTo(m.cabForward.x, m.cabForward.z, step.x - m.cabPivot.x, step.z - m.cabPivot.z);
     const double bearing = Bearing(m.cabForward);
-    if (phase_ == 0)
+    if (state_.phase == 0)
         cabWay_ = 0;
-    const double turned = phase_ == 0 ? 0.0 : Wrapped(bearing - lastTurn_);
+    const double turned = state_.phase == 0 ? 0.0 : Wrapped(bearing - lastTurn_);
     cab_.Observe(turned);
     if (TurnsAgainstItsKey(step, cab_, m, "cab turns", "Cab Left", "Cab Right")) {
-        ReleaseMachineKeys();
+        keys_.ReleaseMachineKeys();
         return false;
     }
     lastTurn_ = bearing;
-    phase_ = 1;
-    lastWhy_ = Describe("the cab is degrees off", angle) + Describe(", turned", turned);
+    state_.phase = 1;
+    FormatInto(state_.why, "the cab is degrees off %.2f, turned %.2f", angle, turned);
     if (std::fabs(angle) <= step.metres) {
         cab_.Ask(0, 0, turned);
-        SetKey(left, false);
-        SetKey(right, false);
+        keys_.SetKey(left, false);
+        keys_.SetKey(right, false);
         settled_ = std::fabs(turned) < kStillDegrees ? settled_ + 1 : 0;
         if (settled_ < kSettlePolls)
             return false;
-        ReleaseMachineKeys();
+        keys_.ReleaseMachineKeys();
         return true;
     }
     settled_ = 0;
@@ -358,82 +352,113 @@ bool Replay::AimCab(Step& step)
     const bool push = turned * way < wantedTurn || std::fabs(angle) > 150.0;
     // The sense is judged over the polls a key is held, not while the cab coasts.
     cab_.Ask(push ? way : 0, way, turned);
-    SetKey(left, push && way > 0);
-    SetKey(right, push && way < 0);
+    keys_.SetKey(left, push && way > 0);
+    keys_.SetKey(right, push && way < 0);
     return false;
 }
 
-bool Replay::Reach(Step& step)
+bool MachineSteps::Reach(Step& step)
 {
-    const int extend = ControlKey(step, step.window, "Extend Arm");
-    const int retract = ControlKey(step, step.window, "Retract Arm");
-    const int raise = ControlKey(step, step.window, "Raise Arm");
-    const int lower = ControlKey(step, step.window, "Lower Arm");
+    const int extend = state_.ControlKey(step, step.window, "Extend Arm");
+    const int retract = state_.ControlKey(step, step.window, "Retract Arm");
+    const int raise = state_.ControlKey(step, step.window, "Raise Arm");
+    const int lower = state_.ControlKey(step, step.window, "Lower Arm");
     if (!extend || !retract || !raise || !lower)
         return false;
     MachineState m;
     double extender = 0.0;
-    if (!view_->ReadMachine(m) || !m.cab || !m.tool || !view_->ReadStatus(Measure::Extender, extender)) {
-        ReleaseMachineKeys();
-        lastWhy_ = "no crane in use";
+    if (!view_.ReadMachine(m) || !m.cab || !m.tool || !view_.ReadStatus(Measure::Extender, extender)) {
+        keys_.ReleaseMachineKeys();
+        state_.why = "no crane in use";
         return false;
     }
     // How far out the tool hangs along the cab's way, against how far out the point lies.
     const double fx = m.cabForward.x, fz = m.cabForward.z;
     const double length = std::hypot(fx, fz);
     if (length < 1e-3) {
-        lastWhy_ = "the cab faces straight up or down";
+        state_.why = "the cab faces straight up or down";
         return false;
     }
     const double out = ((m.toolPoint.x - m.cabPivot.x) * fx + (m.toolPoint.z - m.cabPivot.z) * fz) / length;
     const double wanted = std::hypot(step.x - m.cabPivot.x, step.z - m.cabPivot.z);
     const double error = wanted - out;
-    const double moved = phase_ == 0 ? 0.0 : out - lastTurn_;
+    const double moved = state_.phase == 0 ? 0.0 : out - lastTurn_;
     lastTurn_ = out;
-    phase_ = 1;
-    lastWhy_ = Describe("the tool hangs", out) + Describe(" m out, the point lies", wanted) +
-               Describe(" m out, extender", extender);
+    state_.phase = 1;
+    FormatInto(state_.why, "the tool hangs %.2f m out, the point lies %.2f m out, extender %.2f", out, wanted,
+               extender);
     if (std::fabs(error) <= step.metres) {
-        ReleaseMachineKeys();
+        keys_.ReleaseMachineKeys();
         settled_ = std::fabs(moved) < kStillMetres ? settled_ + 1 : 0;
         return settled_ >= kSettlePolls;
     }
     settled_ = 0;
     // The boom runs out first and leans over once it is all the way out; it comes back up before
     // it runs in.
-    SetKey(extend, error > 0.0 && extender < 1.0);
-    SetKey(lower, error > 0.0 && extender >= 1.0);
-    SetKey(retract, error < 0.0 && extender > -1.0);
-    SetKey(raise, error < 0.0 && extender <= -1.0);
+    keys_.SetKey(extend, error > 0.0 && extender < 1.0);
+    keys_.SetKey(lower, error > 0.0 && extender >= 1.0);
+    keys_.SetKey(retract, error < 0.0 && extender > -1.0);
+    keys_.SetKey(raise, error < 0.0 && extender <= -1.0);
     return false;
 }
 
-bool Replay::LogState()
+bool MachineSteps::LogState()
 {
     MachineState m;
-    if (!view_->ReadMachine(m)) {
+    if (!view_.ReadMachine(m)) {
         qw::DebugOutput("Autopilot: state: no vehicle in use\n");
         return true;
     }
-    std::string line = "Autopilot: state:" + Describe(" x", m.position.x) + Describe(" y", m.position.y) +
-                       Describe(" z", m.position.z) + Describe(" bearing", Bearing(m.forward)) +
-                       Describe(" speed", m.speed);
+    std::string line;
+    FormatInto(line, "Autopilot: state: x %.2f y %.2f z %.2f bearing %.2f speed %.2f", m.position.x, m.position.y,
+               m.position.z, Bearing(m.forward), m.speed);
     if (m.folds)
-        line += Describe(" fold", m.fold);
+        AppendTo(line, " fold %.2f", m.fold);
     if (m.cab)
-        line += Describe(" cab_bearing", Bearing(m.cabForward));
+        AppendTo(line, " cab_bearing %.2f", Bearing(m.cabForward));
     if (m.tool)
-        line += Describe(" tool_x", m.toolPoint.x) + Describe(" tool_y", m.toolPoint.y) +
-                Describe(" tool_z", m.toolPoint.z) + Describe(" tool_height", m.toolHeight);
+        AppendTo(line, " tool_x %.2f tool_y %.2f tool_z %.2f tool_height %.2f", m.toolPoint.x, m.toolPoint.y,
+                 m.toolPoint.z, m.toolHeight);
     for (Measure measure :
          {Measure::Bed, Measure::Arm, Measure::Scoop, Measure::Blade, Measure::Cable, Measure::Hook, Measure::Outrigger,
           Measure::Extender, Measure::Cab, Measure::Dirt, Measure::ToolTilt, Measure::Dug}) {
         double value = 0.0;
-        if (view_->ReadStatus(measure, value))
-            line += Describe((std::string(" ") + MeasureName(measure)).c_str(), value);
+        if (view_.ReadStatus(measure, value))
+            AppendTo(line, " %s %.2f", MeasureName(measure), value);
     }
     qw::DebugOutput(line + "\n");
     return true;
+}
+
+bool MachineSteps::LogPointAhead(Step& step)
+{
+    if (step.text == "ahead") {
+        MachineState m;
+        if (!view_.ReadMachine(m)) {
+            state_.Fail(step, "no vehicle in use to look ahead of");
+            return false;
+        }
+        aheadPinned_ = true;
+        aheadX_ = m.position.x + m.forward.x * step.value;
+        aheadZ_ = m.position.z + m.forward.z * step.value;
+    } else if (step.text == "pinned" && !aheadPinned_) {
+        state_.Fail(step, "no point pinned ahead yet");
+        return false;
+    }
+    if (!step.text.empty()) {
+        step.x = aheadX_;
+        step.z = aheadZ_;
+    }
+    return true;
+}
+
+void MachineSteps::Forget()
+{
+    settled_ = 0;
+    steering_[0].Forget();
+    steering_[1].Forget();
+    cab_.Forget();
+    fold_.Forget();
 }
 
 } // namespace autopilot
