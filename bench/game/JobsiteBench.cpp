@@ -38,9 +38,9 @@ std::uint64_t Fingerprint(const qwLevel& level)
         hash ^= value;
         hash *= 1099511628211ull;
     };
-    mix(level.GetObjects().size());
-    mix(level.GetPhysicalObjects().size());
-    for (const GameObject* object : level.GetObjects())
+    mix(level.Objects().Objects().size());
+    mix(level.Objects().Physical().size());
+    for (const GameObject* object : level.Objects().Objects())
         for (const char c : object->GetName())
             mix(static_cast<unsigned char>(c));
     return hash;
@@ -120,7 +120,7 @@ void MissionFrameRatio(bfjobsite::JobsiteStage& stage)
     bfbench::PairedRuns runs;
     const auto standing = [&] {
         return missions.GetMission() && stage.levels->GetCurrentLevel() &&
-               stage.levels->GetCurrentLevel()->GetVehicleCount() == 1;
+               stage.levels->GetCurrentLevel()->Vehicles().Count() == 1;
     };
     for (int r = 0; r < kRepetitions; ++r)
         runs.Repetition(

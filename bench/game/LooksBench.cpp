@@ -45,7 +45,7 @@ struct SideRun
 std::uint64_t HashPoses(qwLevel& level)
 {
     std::uint64_t hash = 1469598103934665603ull;
-    for (int i = 0; i < level.GetVehicleCount(); ++i) {
+    for (int i = 0; i < level.Vehicles().Count(); ++i) {
         PhysicsBody* body = level.GetVehicle(i)->FindBody("body_sim");
         const qwVector3 p = body && body->GetRigidBody() ? body->GetRigidBody()->GetPosition() : qwVector3();
         std::uint32_t bits[3];

@@ -238,7 +238,7 @@ void GameWindowPanels::HandControlsTo(qwVehicle* inUse)
     qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr;
     if (!level)
         return;
-    for (qwVehicle* vehicle : level->GetVehicles())
+    for (qwVehicle* vehicle : level->Vehicles().List())
         if (vehicle != inUse)
             vehicle->SetControlsEnabled(false);
     if (inUse)

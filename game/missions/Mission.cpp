@@ -132,7 +132,7 @@ std::shared_ptr<qwLevel> ZoneOwner(const kit::RigidBody* body)
     auto owns = [body](const qwLevel* level) {
         if (!level || level->IsDestroyed())
             return false;
-        const auto& zones = level->GetZoneBodies();
+        const auto& zones = level->Objects().ZoneBodies();
         return std::find(zones.begin(), zones.end(), body) != zones.end();
     };
     if (owns(levels->GetCurrentLevel()))

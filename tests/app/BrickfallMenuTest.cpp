@@ -306,14 +306,14 @@ TEST_F(AppMenus, AJobStartShowsTheRealDisplayThroughTheCareersHook)
     ASSERT_NE(dynamic_cast<game::GameWindow*>(display), nullptr);
     level->SetShown(false);
     game::ShowGameDisplay(*display, true);
-    EXPECT_TRUE(level->IsShown()) << "the display shows the jobsite with itself";
+    EXPECT_TRUE(level->Scene().IsShown()) << "the display shows the jobsite with itself";
     game::ShowGameDisplay(*display, false);
-    EXPECT_FALSE(level->IsShown());
+    EXPECT_FALSE(level->Scene().IsShown());
 
     // A window of another kind under the name is not the display: nothing happens to the level.
     Page other("Game Window");
     game::ShowGameDisplay(other, true);
-    EXPECT_FALSE(level->IsShown());
+    EXPECT_FALSE(level->Scene().IsShown());
 }
 
 } // namespace

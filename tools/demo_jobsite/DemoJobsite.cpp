@@ -466,10 +466,10 @@ qwVector3 DemoSite::ChassisPosition(qwVehicle& vehicle)
 
 void DemoSite::SelectVehicle(int index)
 {
-    if (!level_ || index < 0 || index >= level_->GetVehicleCount())
+    if (!level_ || index < 0 || index >= level_->Vehicles().Count())
         return;
     hud_.current = index;
-    for (int i = 0; i < level_->GetVehicleCount(); ++i)
+    for (int i = 0; i < level_->Vehicles().Count(); ++i)
         if (qwVehicle* vehicle = level_->GetVehicle(i))
             vehicle->SetControlsEnabled(i == index);
 }
@@ -729,7 +729,7 @@ void DemoSite::StartTurns(Timeline& t, int start)
 
 bool DemoSite::RunTimeline(int frames, const std::function<void()>& afterFrame)
 {
-    if (!level_ || level_->GetVehicleCount() != int(kKinds.size()))
+    if (!level_ || level_->Vehicles().Count() != int(kKinds.size()))
         return false;
     timeline_ = std::make_unique<Timeline>();
     Timeline& t = *timeline_;
@@ -786,7 +786,7 @@ void DemoSite::PrintMeasures(std::FILE* out) const
     line("GetRecordedDepthAccuracy", level.GetRecordedDepthAccuracy());
 
     MagicDirt::Counts clumps;
-    if (const MagicDirt* dirt = level.GetDirtValidator())
+    if (const MagicDirt* dirt = level.Dirt().Validator())
         clumps = dirt->GetCounts();
     line("clumps_made", clumps.made);
     line("clumps_settled", clumps.settled);
@@ -795,12 +795,12 @@ void DemoSite::PrintMeasures(std::FILE* out) const
     const auto* hopper = dynamic_cast<const qwHopper*>(level.FindObject("Hopper"));
     line("hopper_clumps", hopper ? hopper->GetDropCount() : 0);
     int cones = 0;
-    for (const PhysicalObject* object : level.GetPhysicalObjects())
+    for (const PhysicalObject* object : level.Objects().Physical())
         cones += object->GetName() == qwLevel::kConeModel;
     line("cones", cones);
     line("broken_trees", world_ ? world_->GetTrees().GetBrokenCount() : 0);
     int broken = 0;
-    for (const qwBuilding* building : level.GetBuildings()) {
+    for (const qwBuilding* building : level.Buildings().All()) {
         std::vector<qwParts*> parts = building->GetParts();
         parts.insert(parts.end(), building->GetSupports().begin(), building->GetSupports().end());
         for (const qwParts* part : parts)

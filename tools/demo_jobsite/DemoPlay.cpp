@@ -137,7 +137,7 @@ struct PlayerChoice
 void ListenToPlayer(qwInputManager& input, DemoSite& site, PlayerChoice& choice)
 {
     input.SetKeyEventCallback([&site, &choice](std::uint8_t code, bool, bool shift, bool, bool) {
-        const int count = site.GetLevel()->GetVehicleCount();
+        const int count = site.GetLevel()->Vehicles().Count();
         if (code == '\t' && count > 0)
             choice.next = (site.GetCurrentVehicle() + (shift ? count - 1 : 1)) % count;
         else if (code == 'c' || code == 'C')
@@ -152,7 +152,7 @@ void ListenToPlayer(qwInputManager& input, DemoSite& site, PlayerChoice& choice)
 void SettleAndPark(DemoSite& site)
 {
     site.Settle();
-    for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
+    for (int i = 0; i < site.GetLevel()->Vehicles().Count(); ++i)
         if (i != site.GetCurrentVehicle())
             DemoSite::Park(*site.GetVehicle(i));
 }
@@ -160,7 +160,7 @@ void SettleAndPark(DemoSite& site)
 std::vector<qwVector3> ChassisPositions(DemoSite& site)
 {
     std::vector<qwVector3> positions;
-    for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i)
+    for (int i = 0; i < site.GetLevel()->Vehicles().Count(); ++i)
         positions.push_back(DemoSite::ChassisPosition(*site.GetVehicle(i)));
     return positions;
 }

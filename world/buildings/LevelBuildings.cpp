@@ -81,7 +81,7 @@ void LevelBuildings::AttachSupports()
 void LevelBuildings::DisableAllCollisions()
 {
     Physics* physics = Physics::GetInstance();
-    if (level_.IsDestroyed() || !physics || !level_.IsInItsPhysicsWorld())
+    if (level_.IsDestroyed() || !physics || !level_.Objects().SameWorld())
         return;
     // Every body present now joins one collision group: its members never touch each other, which
     // is what disabling every pair among them does, without a pair per two bodies. Bodies added

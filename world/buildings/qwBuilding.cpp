@@ -180,17 +180,17 @@ void qwBuilding::WatchPieces(qwParts& part, const PieceArgs& args)
         if (args.edgeDetection) {
             if (!part.isFloor) {
                 const std::int32_t id = qwParts::kFirstPieceId + i;
-                level_->AddPhantomWatcher(primitive,
-                                          [alive, id](int, int32_t, PhysicalObject* o1, PhysicalObject* o2, bool ph1,
-                                                      bool ph2, kit::Primitive* p1, kit::Primitive* p2) {
-                                              if (const auto self = alive.lock())
-                                                  (*self)->OnPhantomContact(id, MakeEvent(o1, o2, ph1, ph2, p1, p2));
-                                          });
+                level_->Objects().AddPhantomWatcher(primitive, [alive, id](int, int32_t, PhysicalObject* o1,
+                                                                           PhysicalObject* o2, bool ph1, bool ph2,
+                                                                           kit::Primitive* p1, kit::Primitive* p2) {
+                    if (const auto self = alive.lock())
+                        (*self)->OnPhantomContact(id, MakeEvent(o1, o2, ph1, ph2, p1, p2));
+                });
             }
             if (args.value >= 0.0f && body)
                 body->SetPhantom(true);
         } else {
-            level_->AddCollisionCallback(
+            level_->Objects().AddCollisionCallback(
                 primitive,
                 [alive](CollisionEvent event, int32_t) {
                     if (const auto self = alive.lock())
@@ -204,11 +204,12 @@ void qwBuilding::WatchPieces(qwParts& part, const PieceArgs& args)
 
     if (args.isSupport)
         if (kit::Primitive* beam = part.FindPrimitive("support_beam"))
-            level_->AddPhantomWatcher(beam, [alive](int, int32_t, PhysicalObject* o1, PhysicalObject* o2, bool ph1,
-                                                    bool ph2, kit::Primitive* p1, kit::Primitive* p2) {
-                if (const auto self = alive.lock())
-                    (*self)->OnSupportContact(MakeEvent(o1, o2, ph1, ph2, p1, p2));
-            });
+            level_->Objects().AddPhantomWatcher(beam,
+                                                [alive](int, int32_t, PhysicalObject* o1, PhysicalObject* o2, bool ph1,
+                                                        bool ph2, kit::Primitive* p1, kit::Primitive* p2) {
+                                                    if (const auto self = alive.lock())
+                                                        (*self)->OnSupportContact(MakeEvent(o1, o2, ph1, ph2, p1, p2));
+                                                });
 }
 
 void qwBuilding::AttachSupports()
@@ -230,12 +231,12 @@ void qwBuilding::SetBuildingZone(kit::RigidBody* zone)
         zones_.push_back(zone);
     }
     const std::weak_ptr<qwBuilding*> alive = alive_;
-    level_->AddPhantomWatcher(zone->GetPrimitives().front().get(),
-                              [alive](int direction, int32_t, PhysicalObject* o1, PhysicalObject* o2, bool ph1,
-                                      bool ph2, kit::Primitive* p1, kit::Primitive* p2) {
-                                  if (const auto self = alive.lock())
-                                      (*self)->OnZoneContact(direction, MakeEvent(o1, o2, ph1, ph2, p1, p2));
-                              });
+    level_->Objects().AddPhantomWatcher(zone->GetPrimitives().front().get(),
+                                        [alive](int direction, int32_t, PhysicalObject* o1, PhysicalObject* o2,
+                                                bool ph1, bool ph2, kit::Primitive* p1, kit::Primitive* p2) {
+                                            if (const auto self = alive.lock())
+                                                (*self)->OnZoneContact(direction, MakeEvent(o1, o2, ph1, ph2, p1, p2));
+                                        });
 }
 
 void qwBuilding::ForgetPart(const PhysicalObject* part)
@@ -364,7 +365,7 @@ void qwBuilding::OnCollision(const CollisionEvent& event)
 {
     if (!event.primitiveA || !event.primitiveB || !level_)
         return;
-    if (const qwTerrain* terrain = level_->GetTerrain()) {
+    if (const qwTerrain* terrain = level_->Terrain().Get()) {
         std::vector<kit::Primitive*> ground;
         terrain->GetPrimitives(ground);
         if (std::find(ground.begin(), ground.end(), event.primitiveA) != ground.end() ||

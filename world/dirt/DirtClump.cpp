@@ -133,7 +133,7 @@ bool DirtClump::Settle()
 {
     qwLevel* level = owner_ ? owner_->GetLevel() : nullptr;
     IHudWindow* hud = WorldEnvironment::Get().Jobsite().Hud();
-    qwTerrain* terrain = level ? level->GetBuiltTerrain() : nullptr;
+    qwTerrain* terrain = level ? level->Terrain().Built() : nullptr;
     const qwVehicle* vehicle = hud && level ? level->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
     if (!vehicle || !terrain || !body_ || terrain->Grid().columns < 2)
         return false;

@@ -323,7 +323,7 @@ ScooperLoadMesh* CreateDirtLump(qwLevel& level, qw3DObject* node, const LoadOutl
     auto* lump = new DirtLump(outline, settings);
     lump->Retain();
     lump->CreateTree();
-    const qwTerrain* terrain = level.GetBuiltTerrain();
+    const qwTerrain* terrain = level.Terrain().Built();
     lump->Initialise(terrain ? terrain->Drawing().GetOverlayTexture() : std::string());
     if (node)
         node->AddChild(lump);

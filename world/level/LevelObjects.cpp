@@ -289,7 +289,7 @@ bool LevelObjects::AddCollisionCallback(kit::Primitive* primitive, CollisionHand
     Physics* physics = Physics::GetInstance();
     CollisionHandler* handler = physics ? physics->GetCollisionHandler() : nullptr;
     PhysicalObject* owner = nullptr;
-    if (!primitive || !callback || !handler || !SameWorld() || !FindPrimitiveOwner(primitive, owner))
+    if (reset_ || !primitive || !callback || !handler || !SameWorld() || !FindPrimitiveOwner(primitive, owner))
         return false;
     handler->AddCallback(primitive, std::move(callback), userValue, eventParameter);
     registrations_.push_back({primitive, owner, true});
@@ -301,7 +301,7 @@ bool LevelObjects::AddPhantomWatcher(kit::Primitive* primitive, PhantomWatcher::
     Physics* physics = Physics::GetInstance();
     PhantomHandler* handler = physics ? physics->GetPhantomHandler() : nullptr;
     PhysicalObject* owner = nullptr;
-    if (!primitive || !callback || !handler || !SameWorld() || !FindPrimitiveOwner(primitive, owner))
+    if (reset_ || !primitive || !callback || !handler || !SameWorld() || !FindPrimitiveOwner(primitive, owner))
         return false;
     handler->AddWatcher(primitive, std::move(callback), extra);
     registrations_.push_back({primitive, owner, false});
@@ -344,6 +344,7 @@ bool LevelObjects::IsBuildingSafeProp(const kit::RigidBody* body) const
 
 void LevelObjects::Reset()
 {
+    reset_ = true;
     const bool sameWorld = SameWorld();
     if (sameWorld)
         for (const Registration& registration : registrations_)

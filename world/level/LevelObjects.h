@@ -3,7 +3,8 @@
 // reference each), which of them are physical, static building parts or vehicles, which physical
 // object owns each body, the zone bodies the level made, and the collision and phantom
 // registrations the world code made on them. Part of the level (qwLevel holds one and checks its
-// own lifetime before calling in).
+// own lifetime before calling in; the world code registers on it directly, and the part of a
+// destroyed level takes no more registrations or props).
 //
 // Everything that touches the physics world is done only while the world is still the one the
 // level was built in (SameWorld): a world made since has none of the level's bodies or
@@ -70,17 +71,26 @@ public:
     kit::RigidBody* CreateZoneBody(const qwVector3& size, const qwVector3& position);
     const std::vector<kit::RigidBody*>& ZoneBodies() const { return zoneBodies_; }
 
+    // A collision callback or phantom watcher on a primitive of one of the level's objects or zone
+    // bodies; the level removes it when that object or body goes. False (nothing registered) for
+    // a primitive of anything else, after Reset, or without a physics world.
     bool AddCollisionCallback(kit::Primitive* primitive, CollisionHandler::Callback callback, int32_t userValue,
-                              int32_t eventParameter);
-    bool AddPhantomWatcher(kit::Primitive* primitive, PhantomWatcher::Callback callback, int32_t extra);
+                              int32_t eventParameter = 0);
+    bool AddPhantomWatcher(kit::Primitive* primitive, PhantomWatcher::Callback callback, int32_t extra = 0);
     std::size_t RegistrationCount() const { return registrations_.size(); }
 
-    void AddBuildingSafeProp(PhysicalObject* prop) { buildingSafeProps_.push_back(prop); }
+    // A prop whose knocks break no building piece; nothing for null or after Reset.
+    void AddBuildingSafeProp(PhysicalObject* prop)
+    {
+        if (!reset_ && prop)
+            buildingSafeProps_.push_back(prop);
+    }
     bool IsBuildingSafeProp(const kit::RigidBody* body) const;
 
     // The registrations and the bodies held by nobody else leave the world (when it is still the
     // level's), the bodies stop naming their owners here, every list empties and the objects'
-    // references are released last, so an object going sees a level with nothing in it.
+    // references are released last, so an object going sees a level with nothing in it. The level
+    // resets its objects only as it is destroyed, so a reset part stays empty.
     void Reset();
 
 private:
@@ -101,6 +111,7 @@ private:
     template <class Change> void ForTypeInZone(int type, kit::RigidBody* zone, Change change);
 
     std::uint64_t physicsGeneration_ = 0;
+    bool reset_ = false;               // the level is destroyed
     std::vector<GameObject*> objects_; // one reference each
     std::vector<PhysicalObject*> physical_;
     std::vector<PhysicalObject*> staticParts_;

@@ -17,6 +17,7 @@ public:
     void Erase(const PhysicalObject* object);
     void Clear() { vehicles_.clear(); }
     const std::vector<qwVehicle*>& List() const { return vehicles_; }
+    int Count() const { return static_cast<int>(vehicles_.size()); }
     bool OfferKey(int keyCode, bool keyState) const;
     bool OfferDeviceInput(int device, int control, int value) const;
 

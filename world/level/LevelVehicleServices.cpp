@@ -49,7 +49,7 @@ qwLevel* LevelVehicleServices::LevelOf(qwVehicle& vehicle) const
 qwTerrain* LevelVehicleServices::BuiltTerrain(qwVehicle& vehicle) const
 {
     qwLevel* level = LevelOf(vehicle);
-    return level ? level->GetBuiltTerrain() : nullptr;
+    return level ? level->Terrain().Built() : nullptr;
 }
 
 PhysicalObject* LevelVehicleServices::FindTerrain(qwVehicle& vehicle)
@@ -114,13 +114,13 @@ void LevelVehicleServices::QueueDirt(qwVehicle& vehicle, const qwVector3& point)
 bool LevelVehicleServices::IsClumpPrimitive(qwVehicle& vehicle, const kit::Primitive* primitive)
 {
     qwLevel* level = LevelOf(vehicle);
-    return level && level->GetDirtValidator() && IsLiveClump(*level->GetDirtValidator(), primitive);
+    return level && level->Dirt().Validator() && IsLiveClump(*level->Dirt().Validator(), primitive);
 }
 
 void LevelVehicleServices::PickUpClump(qwVehicle& vehicle, const kit::Primitive* primitive)
 {
     qwLevel* level = LevelOf(vehicle);
-    if (MagicDirt* dirt = level ? level->GetDirtValidator() : nullptr)
+    if (MagicDirt* dirt = level ? level->Dirt().Validator() : nullptr)
         dirt->PickUpByPrimitive(primitive);
 }
 

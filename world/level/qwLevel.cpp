@@ -225,7 +225,8 @@ void qwLevel::RemoveVehicles()
 
 qwVehicle* qwLevel::GetVehicle(int index) const
 {
-    return index >= 0 && index < GetVehicleCount() ? GetVehicles()[static_cast<std::size_t>(index)] : nullptr;
+    const std::vector<qwVehicle*>& vehicles = objects_.Vehicles().List();
+    return index >= 0 && index < Vehicles().Count() ? vehicles[static_cast<std::size_t>(index)] : nullptr;
 }
 
 // ---- Frame and input ----
@@ -290,25 +291,6 @@ void qwLevel::LockdownTypeInZone(float angle, float axisX, float axisY, float ax
 kit::RigidBody* qwLevel::CreateZoneBody(const qwVector3& size, const qwVector3& position)
 {
     return destroyed_ ? nullptr : objects_.CreateZoneBody(size, position);
-}
-
-// ---- Registrations ----
-
-bool qwLevel::AddCollisionCallback(kit::Primitive* primitive, CollisionHandler::Callback callback, int32_t userValue,
-                                   int32_t eventParameter)
-{
-    return !destroyed_ && objects_.AddCollisionCallback(primitive, std::move(callback), userValue, eventParameter);
-}
-
-bool qwLevel::AddPhantomWatcher(kit::Primitive* primitive, PhantomWatcher::Callback callback, int32_t extra)
-{
-    return !destroyed_ && objects_.AddPhantomWatcher(primitive, std::move(callback), extra);
-}
-
-void qwLevel::AddBuildingSafeProp(PhysicalObject* prop)
-{
-    if (!destroyed_ && prop)
-        objects_.AddBuildingSafeProp(prop);
 }
 
 // ---- Level operations of the scripts ----

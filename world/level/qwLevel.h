@@ -92,6 +92,21 @@ public:
     // Null for a level made in code.
     std::shared_ptr<void> HoldScriptOwner() const { return scriptOwner_ ? scriptOwner_() : nullptr; }
 
+    // ---- The parts ----
+    // Whoever needs a part's state reads it from the part, and the world code registers its
+    // callbacks and building-safe props on the objects; the level forwards only the operations
+    // the scripts call.
+    const LevelScene& Scene() const { return scene_; }
+    LevelObjects& Objects() { return objects_; }
+    const LevelObjects& Objects() const { return objects_; }
+    // The vehicles in the order the player picks them by.
+    const LevelVehicleList& Vehicles() const { return objects_.Vehicles(); }
+    const LevelTerrain& Terrain() const { return terrain_; }
+    const LevelProps& Props() const { return props_; }
+    const LevelBuildings& Buildings() const { return buildings_; }
+    const LevelSky& Sky() const { return sky_; }
+    const LevelDirt& Dirt() const { return dirt_; }
+
     // ---- What the jobsite could not be built from ----
     // A file without which the jobsite cannot be played (its terrain's height map, a machine's
     // model or parameter file): named in the log once with the cause, and the first one is kept;
@@ -103,14 +118,11 @@ public:
     std::string GetBuildFaultMessage() const;
 
     // ---- Scene ----
-    qwScene* GetSceneRoot() const { return scene_.Root(); }
-    qw3DAlphaSorter* GetAlphaSorter() const { return scene_.Sorter(); }
     void AddToScene(qw3DObject* object) { scene_.Add(object); }
     void RemoveFromScene(qw3DObject* object) { scene_.Remove(object); }
     // Puts the scene root into the renderer's list (or takes it out); nothing when the state does
     // not change.
     void SetShown(bool shown);
-    bool IsShown() const { return scene_.IsShown(); }
     // A visible billboard of the texture at the position, scaled, alpha blended and held by the
     // level's alpha sorter (trees, the scripts' billboards); null on a destroyed level.
     qwBillboard* AddBillboard(const std::string& texture, float scale, const qwVector3& position);
@@ -123,7 +135,6 @@ public:
     bool RemoveObject(GameObject* object);
     // The first object of that name.
     GameObject* FindObject(std::string_view name) const { return objects_.Find(name); }
-    const std::vector<GameObject*>& GetObjects() const { return objects_.Objects(); }
     bool AddPhysicalObject(PhysicalObject* object, bool toScene);
     // Building parts: their primitives join the camera's collision geometry.
     bool AddStaticPart(PhysicalObject* object, bool toScene);
@@ -135,8 +146,6 @@ public:
     bool RemovePhysicalObject(PhysicalObject* object);
     // Removes the first physical object built from the model file.
     bool RemovePhysicalObjectByFilename(const std::string& modelFile);
-    const std::vector<PhysicalObject*>& GetPhysicalObjects() const { return objects_.Physical(); }
-    const std::vector<PhysicalObject*>& GetStaticParts() const { return objects_.StaticParts(); }
     // The terrain's primitives and every static part's, the two flags passed through.
     void CollectStaticPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms, bool includeUnrendered) const;
     // The physical object of the level that owns the body (the first added when several do).
@@ -151,14 +160,11 @@ public:
     void RemoveVehicle(qwVehicle* vehicle);
     void RemoveVehicles();
     qwVehicle* GetVehicle(int index) const;
-    int GetVehicleCount() const { return static_cast<int>(objects_.Vehicles().List().size()); }
-    const std::vector<qwVehicle*>& GetVehicles() const { return objects_.Vehicles().List(); }
 
     // ---- Frame and input ----
     // Objects in list order, then the queued dirt, then the roadway debris.
     void Update(float dt);
     void QueueDirt(float x, float y, float z);
-    const std::vector<qwVector3>& GetQueuedDirt() const { return dirt_.Queued(); }
     // Offered to each vehicle in list order until one takes it.
     bool OnKey(int keyCode, bool keyState) { return objects_.Vehicles().OfferKey(keyCode, keyState); }
     bool OnDeviceInput(int device, int control, int value)
@@ -188,22 +194,8 @@ public:
     // its registrations and the body itself leave the world with the level. Null on a destroyed
     // level or without a physics world.
     kit::RigidBody* CreateZoneBody(const qwVector3& size, const qwVector3& position);
-    const std::vector<kit::RigidBody*>& GetZoneBodies() const { return objects_.ZoneBodies(); }
 
-    // ---- Registrations of the world code ----
-    // A collision callback or phantom watcher on a primitive of one of the level's objects or zone
-    // bodies; the level removes it when that object or body goes. False (nothing registered) for
-    // a primitive of anything else, on a destroyed level, or without a physics world.
-    bool AddCollisionCallback(kit::Primitive* primitive, CollisionHandler::Callback callback, int32_t userValue,
-                              int32_t eventParameter = 0);
-    bool AddPhantomWatcher(kit::Primitive* primitive, PhantomWatcher::Callback callback, int32_t extra = 0);
-    std::size_t GetRegistrationCount() const { return objects_.RegistrationCount(); }
-    // Whether the physics world is still the one this level was built in: the level's bodies and
-    // registrations are in no other.
-    bool IsInItsPhysicsWorld() const { return objects_.SameWorld(); }
-
-    // ---- Building-safe props ----
-    void AddBuildingSafeProp(PhysicalObject* prop);
+    // ---- Building-safe props (added through Objects()) ----
     bool IsBuildingSafeProp(const kit::RigidBody* body) const { return objects_.IsBuildingSafeProp(body); }
 
     // ---- Level operations of the scripts ----
@@ -211,12 +203,6 @@ public:
     void reset();
     // The ground height at (x, z): the terrain's, or LevelTerrain::kNoTerrainHeight without one.
     float GetHeight(float x, float z) const { return terrain_.Height(x, z); }
-    // The terrain's size in x and z; false without a terrain.
-    bool GetTerrainSize(float& width, float& depth) const { return terrain_.Size(width, depth); }
-    qwTerrain* GetTerrain() const { return terrain_.Get(); }
-    // The terrain when it was built: what every consumer of the ground asks for, so a terrain whose
-    // height map could not be read counts as none.
-    qwTerrain* GetBuiltTerrain() const { return terrain_.Built(); }
 
     // ---- The terrain's operations (world/terrain/LevelTerrain.h) ----
     // The walls that keep the play inside the terrain: one model, stood on each edge of the ground
@@ -250,11 +236,8 @@ public:
     void RecordDepthAccuracy() { terrain_.RecordDepthAccuracy(); }
     float GetRecordedDepthAccuracy() const { return terrain_.RecordedDepthAccuracy(); }
     void SetMaxModelsHitAllowed(int count) { buildings_.SetMaxModelsHit(count); }
-    int GetMaxModelsHitAllowed() const { return buildings_.MaxModelsHit(); }
     // Starts the cones dropping behind the "DumpTruck".
     void DumpRoadwayDebris();
-    bool IsRoadwayDebrisOn() const { return props_.IsRoadwayDebrisOn(); }
-    float GetRoadwayDebrisClock() const { return props_.RoadwayDebrisClock(); }
 
     // ---- Props and trees (world/props/LevelProps.h) ----
     static constexpr const char* kTreeBoxModel = LevelProps::kTreeBoxModel;
@@ -283,10 +266,6 @@ public:
     {
         props_.AddPlacementZone(id, size, position);
     }
-    const std::vector<std::unique_ptr<qwModelBatch>>& GetPropKinds() const { return props_.PropKinds(); }
-    const std::vector<std::unique_ptr<qwTreePosBatch>>& GetTreeKinds() const { return props_.TreeKinds(); }
-    const qwImage* GetPropPlacementImage() const { return props_.PropImage(); }
-    const qwImage* GetTreePlacementImage() const { return props_.TreeImage(); }
     // Scoring: accuracy points inside their zones, in percent of all and as a point score; prop
     // and broken-tree damage.
     float GetPlacementAccuracy() const { return props_.PlacementAccuracy(); }
@@ -324,7 +303,6 @@ public:
     void AddOctagon(int segments, float radius, float height) { sky_.AddOctagon(segments, radius, height); }
     // Indices outside the octagon's segments are ignored.
     void SetOctagonTexture(int segment, const std::string& texture) { sky_.SetOctagonTexture(segment, texture); }
-    qwOctagon* GetOctagon() const { return sky_.Octagon(); }
 
     // ---- Buildings (world/buildings/LevelBuildings.h) ----
     // A new building at (x, 0, z) turned by the angle (degrees), under the scene root, made the
@@ -344,11 +322,8 @@ public:
         buildings_.AddSupport(modelFile, name, toPiece, toPoint, fromPoint, angle);
     }
     void UseAltBuildingTexture(const std::string& texture) { buildings_.UseAltTexture(texture); }
-    const std::string& GetAltBuildingTexture() const { return buildings_.AltTexture(); }
     void EnableBuildingEdgeDetection(bool on) { buildings_.EnableEdgeDetection(on); }
-    bool IsBuildingEdgeDetectionOn() const { return buildings_.IsEdgeDetectionOn(); }
     void EnableSupportDetection(bool on) { buildings_.EnableSupportDetection(on); }
-    bool IsSupportDetectionOn() const { return buildings_.IsSupportDetectionOn(); }
     // The current building's parts learn their supports.
     void AttachSupports() { buildings_.AttachSupports(); }
     // The bodies of every building's parts present now stop touching each other (across buildings
@@ -360,8 +335,6 @@ public:
     {
         buildings_.AddZone(id, size, position);
     }
-    const std::vector<kit::RigidBody*>& GetBuildingZones() const { return buildings_.Zones(); }
-    qwBuilding* GetCurrentBuilding() const { return buildings_.Current(); }
 
     // ---- Scoring measures of the buildings and trees ----
     float GetHitSafetyScore() const { return buildings_.HitSafetyScore(); }
@@ -381,18 +354,10 @@ public:
     }
     // Takes the help arrow of that id from the scene and the list; an unknown id does nothing.
     void KillHelpArrow(int id) { sky_.KillHelpArrow(id); }
-    const std::vector<qwArrow*>& GetHelpArrows() const { return sky_.HelpArrows(); }
     // Makes the depth gauge once and puts it under the scene root.
     void AddDepthGuage() { sky_.AddDepthGuage(); }
     // Hides the gauge and its label and takes it from the scene.
     void RemoveDepthGuage() { sky_.RemoveDepthGuage(); }
-    qwDepthGuage* GetDepthGuage() const { return sky_.DepthGuage(); }
-
-    // ---- Parts filled by the layout operations ----
-    MagicDirt* GetDirtValidator() const { return dirt_.Validator(); }
-    qwModelHandler* GetModelHandler() const { return props_.ModelHandler(); }
-    qwArrow* GetArrow() const { return sky_.Arrow(); }
-    const std::vector<qwBuilding*>& GetBuildings() const { return buildings_.All(); }
 
     // Script data members.
     std::string name;

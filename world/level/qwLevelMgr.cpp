@@ -124,12 +124,12 @@ void qwLevelMgr::FinishLoading()
 {
     // The loose dirt the jobsite may drop and the pool of effects are made now, so their textures
     // and buffers are among those prepared and the game builds neither while it is played.
-    if (MagicDirt* dirt = current_ ? current_->GetDirtValidator() : nullptr)
+    if (MagicDirt* dirt = current_ ? current_->Dirt().Validator() : nullptr)
         dirt->MakeSpares();
     if (ParticleManager* particles = ParticleManager::GetInstance(); particles && current_)
         particles->Prepare();
     // The ground's scrapes sound while a machine digs: loaded now, not at the first dig.
-    if (current_ && current_->GetTerrain())
+    if (current_ && current_->Terrain().Get())
         for (const std::string& scrape : qwTerrainDigging::GetScrapeSounds())
             WorldEnvironment::Get().Sound().Preload(scrape, true);
     if (qwGraphicsManager* graphics = qwGraphicsManager::GetInstance(); graphics && current_)
@@ -222,7 +222,7 @@ void qwLevelMgr::AddLevelDetail(const LevelDetail& detail)
 
 qwScene* qwLevelMgr::GetSceneRoot() const
 {
-    return current_ ? current_->GetSceneRoot() : nullptr;
+    return current_ ? current_->Scene().Root() : nullptr;
 }
 
 float qwLevelMgr::GetTerrainScore() const
@@ -377,7 +377,7 @@ bool qwLevelMgr::CameraBoundsHook(qwVector3& position)
 {
     float width = 0.0f;
     float depth = 0.0f;
-    if (!current_ || !current_->GetTerrainSize(width, depth))
+    if (!current_ || !current_->Terrain().Size(width, depth))
         return false;
     position.x = std::clamp(position.x, 0.0f, width);
     position.z = std::clamp(position.z, 0.0f, depth);

@@ -210,7 +210,7 @@ bool LevelProps::AssignTree(const std::string& texture, int r, int g, int b, flo
 void LevelProps::PlaceProps()
 {
     StartLoadingStep();
-    const qwTerrain* terrain = level_.GetBuiltTerrain();
+    const qwTerrain* terrain = level_.Terrain().Built();
     if (level_.IsDestroyed() || !propImage_ || !terrain)
         return;
     const bool freePlay = WorldEnvironment::Get().Jobsite().GameMode() == IWorldJobsite::kFreePlay;
@@ -240,10 +240,10 @@ void LevelProps::PlaceProps()
             if (PottyManager* potties = PottyManager::GetInstance())
                 potties->AddPotty(level_, object.Get());
         if (kind.modelFile == kWoodCrate)
-            level_.AddBuildingSafeProp(object.Get());
+            level_.Objects().AddBuildingSafeProp(object.Get());
         if (kind.breakSpeed > 0.0f || kind.looseDamage > 0.0f)
             for (kit::Primitive* primitive : primitives)
-                level_.AddCollisionCallback(
+                level_.Objects().AddCollisionCallback(
                     primitive, [handler, id](CollisionEvent event, int32_t) { handler->OnImpact(id, event); }, 0);
         if (kind.breakSpeed > 0.0f)
             object->SetPinned(true);
@@ -254,7 +254,7 @@ void LevelProps::PlaceProps()
 void LevelProps::PlaceTrees()
 {
     StartLoadingStep();
-    const qwTerrain* terrain = level_.GetBuiltTerrain();
+    const qwTerrain* terrain = level_.Terrain().Built();
     if (level_.IsDestroyed() || !treeImage_ || !terrain)
         return;
     const float width = terrain->Grid().sizeX, depth = terrain->Grid().sizeZ;

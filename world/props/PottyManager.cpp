@@ -39,7 +39,7 @@ void PottyManager::AddPotty(qwLevel& level, PhysicalObject* potty)
     std::vector<kit::Primitive*> primitives;
     potty->ForEachPrimitive(primitives, false, true);
     for (kit::Primitive* primitive : primitives)
-        level.AddCollisionCallback(
+        level.Objects().AddCollisionCallback(
             primitive,
             [](CollisionEvent event, int32_t) {
                 if (PottyManager* potties = PottyManager::GetInstance())

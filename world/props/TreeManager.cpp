@@ -96,7 +96,7 @@ bool TreeManager::AddTree(qwLevel& level, const qwVector3& position, float size,
         std::vector<kit::Primitive*> primitives;
         box->ForEachPrimitive(primitives, false, true);
         for (kit::Primitive* primitive : primitives)
-            level.AddCollisionCallback(
+            level.Objects().AddCollisionCallback(
                 primitive,
                 [](CollisionEvent event, int32_t treeIndex) {
                     if (TreeManager* trees = TreeManager::GetInstance())
@@ -112,7 +112,7 @@ bool TreeManager::IsVehicleBody(const kit::RigidBody* body) const
     const qwLevel* level = CurrentLevel();
     if (!level || !body)
         return false;
-    const std::vector<qwVehicle*>& vehicles = level->GetVehicles();
+    const std::vector<qwVehicle*>& vehicles = level->Vehicles().List();
     return std::any_of(vehicles.begin(), vehicles.end(), [&](const qwVehicle* v) { return v->OwnsRigidBody(body); });
 }
 

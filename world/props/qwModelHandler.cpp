@@ -47,7 +47,7 @@ PhysicalObject* qwModelHandler::LiveObject(const qwHandledModel& model) const
 {
     if (!model.object || !level_)
         return nullptr;
-    const std::vector<PhysicalObject*>& objects = level_->GetPhysicalObjects();
+    const std::vector<PhysicalObject*>& objects = level_->Objects().Physical();
     return std::find(objects.begin(), objects.end(), model.object) != objects.end() ? model.object : nullptr;
 }
 

@@ -12,7 +12,7 @@
 
 void LevelSky::CreateHUDArrow()
 {
-    if (!level_.GetSceneRoot())
+    if (!level_.Scene().Root())
         return;
     arrow_ = new qwArrow();
     level_.AddToScene(arrow_);
@@ -37,7 +37,7 @@ void LevelSky::HideHUDArrow()
 
 void LevelSky::SetHelpArrowPosition(int id, float x, float y, float z, float seconds)
 {
-    if (level_.IsDestroyed() || !level_.GetSceneRoot() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) ||
+    if (level_.IsDestroyed() || !level_.Scene().Root() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) ||
         !std::isfinite(seconds))
         return;
     auto it = std::find_if(helpArrows_.begin(), helpArrows_.end(), [id](const qwArrow* a) { return a->GetId() == id; });
@@ -66,7 +66,7 @@ void LevelSky::KillHelpArrow(int id)
 
 void LevelSky::AddDepthGuage()
 {
-    if (level_.IsDestroyed() || !level_.GetSceneRoot() || depthGauge_)
+    if (level_.IsDestroyed() || !level_.Scene().Root() || depthGauge_)
         return;
     depthGauge_ = new qwDepthGuage(level_);
     level_.AddToScene(depthGauge_);

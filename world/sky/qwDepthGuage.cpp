@@ -37,7 +37,7 @@ bool qwDepthGuage::Update(qwUpdateContext&)
     if (!graphics ||
         !graphics->ScreenToWorldRay(static_cast<float>(mouse.x), static_cast<float>(mouse.y), origin, direction))
         return true;
-    qwTerrain* terrain = level_.GetBuiltTerrain();
+    qwTerrain* terrain = level_.Terrain().Built();
     if (!terrain)
         return true;
 

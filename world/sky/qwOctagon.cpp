@@ -26,7 +26,7 @@ qw3DObject* qwOctagon::GetModel() const
 
 bool qwOctagon::Setup(int segments, float radius, float height, const qwLevel& level)
 {
-    const qwTerrain* terrain = level.GetBuiltTerrain();
+    const qwTerrain* terrain = level.Terrain().Built();
     if (mesh_ || !terrain || segments <= 0 || !kit::IsFinite({radius, height}))
         return false;
     const int n = std::min(segments, kMaxSegments);

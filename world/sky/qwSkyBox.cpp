@@ -144,7 +144,7 @@ bool qwSkyBox::Setup(const std::string& west, const std::string& north, const st
 
 qwCloudPlane* qwSkyBox::AddCloudPlane(qwLevel& level, const std::string& texture, float height, float scrollSpeed)
 {
-    if (!box_ || !level.GetSceneRoot() || !kit::IsFinite({height, scrollSpeed}))
+    if (!box_ || !level.Scene().Root() || !kit::IsFinite({height, scrollSpeed}))
         return nullptr;
     auto* cloud = new qwCloudPlane(scrollSpeed);
     cloud->Retain();

@@ -84,7 +84,7 @@ qwFlareLayer* qwSun::AddFlareLayer(qwLevel& level, const std::string& texture, f
     if (!billboard_ || !kit::IsFinite({position, size}))
         return nullptr;
     if (!holder_) {
-        qwScene* scene = level.GetSceneRoot();
+        qwScene* scene = level.Scene().Root();
         if (!scene)
             return nullptr;
         holder_ = new qwFlareHolder();

@@ -197,17 +197,17 @@ void LevelTerrain::SetForceLODMap(const std::string& image)
 
 void LevelTerrain::AddPanels(const std::string& texture)
 {
-    if (qwTerrain* terrain = Built(); terrain && level_.GetSceneRoot())
-        terrain->AddPanels(texture, *level_.GetSceneRoot());
+    if (qwTerrain* terrain = Built(); terrain && level_.Scene().Root())
+        terrain->AddPanels(texture, *level_.Scene().Root());
 }
 
 void LevelTerrain::AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width)
 {
     StartLoadingStep();
     qwTerrain* terrain = Built();
-    if (!terrain || !level_.GetSceneRoot())
+    if (!terrain || !level_.Scene().Root())
         return;
-    terrain->AddEdgeOverlay(texture, a, b, width, *level_.GetSceneRoot());
+    terrain->AddEdgeOverlay(texture, a, b, width, *level_.Scene().Root());
     WriteLoadingLine("AddTerrainEdgeOverlay");
 }
 

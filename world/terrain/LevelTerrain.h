@@ -39,6 +39,7 @@ public:
     // The terrain when it was built: a terrain whose height map could not be read counts as none.
     qwTerrain* Built() const;
     float Height(float x, float z) const;
+    // The size in x and z; false without a terrain.
     bool Size(float& width, float& depth) const;
     void CollectPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms, bool includeUnrendered) const;
     // Forgets the terrain when it leaves the level's objects.

@@ -68,7 +68,7 @@ std::shared_ptr<qwLevel> Site(qwLevelMgr& levels, int side, bool edges)
 
 qwParts* Wall(const qwLevel& level)
 {
-    const auto& buildings = level.GetBuildings();
+    const auto& buildings = level.Buildings().All();
     return buildings.empty() ? nullptr : buildings.back()->GetPart(0);
 }
 

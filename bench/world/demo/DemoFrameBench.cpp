@@ -42,7 +42,7 @@ constexpr int kClumps = 50;
 std::uint64_t HashPoses(demo::DemoSite& site)
 {
     std::uint64_t hash = 1469598103934665603ull;
-    for (int i = 0; i < site.GetLevel()->GetVehicleCount(); ++i) {
+    for (int i = 0; i < site.GetLevel()->Vehicles().Count(); ++i) {
         const qwVector3 p = demo::DemoSite::ChassisPosition(*site.GetVehicle(i));
         std::uint32_t bits[3];
         std::memcpy(bits, &p, sizeof bits);
@@ -129,7 +129,7 @@ void ClumpsOverNone()
                 return;
             }
             site.RunTimeline(kLeadIn);
-            MagicDirt& dirt = *site.GetLevel()->GetDirtValidator();
+            MagicDirt& dirt = *site.GetLevel()->Dirt().Validator();
             const int before = int(dirt.GetClumps().size());
             if (side == 0)
                 for (int i = 0; i < kClumps; ++i) {

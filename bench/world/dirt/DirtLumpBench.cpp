@@ -158,7 +158,7 @@ void FourMoundsOverTerrain(qwLevel& level)
     for (int i = 0; i < 4; ++i)
         lumps.push_back(std::make_unique<Lump>(level));
     qwGraphicsManager* gm = bftest::NullGraphicsManager();
-    qwTerrainRender* render = level.GetBuiltTerrain()->Drawing().GetRender();
+    qwTerrainRender* render = level.Terrain().Built()->Drawing().GetRender();
     qwRenderContext ctx;
     ctx.device = gm->GetDevice();
     ctx.manager = gm;

@@ -84,7 +84,7 @@ std::shared_ptr<qwLevel> MakeSite(qwLevelMgr& levels)
 // so none times out).
 void Drop(qwLevel& level, int count, bool perPair)
 {
-    MagicDirt& dirt = *level.GetDirtValidator();
+    MagicDirt& dirt = *level.Dirt().Validator();
     for (int i = 0; i < count; ++i) {
         const float x = 22.0f + float(i % 10) * 2.0f;
         const float z = 22.0f + float(i / 10) * 2.0f;
@@ -147,12 +147,12 @@ int main()
             Drop(*level, count, false);
             Steps(90);
             int resting = 0;
-            for (const auto& clump : level->GetDirtValidator()->GetClumps())
+            for (const auto& clump : level->Dirt().Validator()->GetClumps())
                 resting += clump->IsResting();
             const double t0 = runs.Now();
             Steps(60);
             const double t1 = runs.Now();
-            level->GetDirtValidator()->RemoveAll();
+            level->Dirt().Validator()->RemoveAll();
             Steps(90);
             const double t2 = runs.Now();
             Steps(60);
@@ -177,7 +177,7 @@ int main()
                 auto level = MakeSite(levels);
                 Drop(*level, 100, perPair);
                 Steps(30);
-                MagicDirt& dirt = *level->GetDirtValidator();
+                MagicDirt& dirt = *level->Dirt().Validator();
                 const double t0 = runs.Now();
                 for (int i = 0; i < 20; ++i) {
                     const float x = 23.0f + float(i % 10) * 2.0f;
@@ -211,7 +211,7 @@ int main()
         Drop(*level, 100, false);
         qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
         std::vector<qwParticleEmitter*> emitters;
-        for (const auto& clump : level->GetDirtValidator()->GetClumps())
+        for (const auto& clump : level->Dirt().Validator()->GetClumps())
             emitters.push_back(clump->GetDust());
         auto show = [&](bool on) {
             for (qwParticleEmitter* e : emitters) {

@@ -91,11 +91,11 @@ struct ZonedLevel
             kit::RigidBody* zone =
                 level->CreateZoneBody({210.0f, 2.0f, rows * 2.0f + 10.0f}, {x0 + 99.0f, kInside, rows - 1.0f});
             zoneNumber[zone] = std::uint64_t(z);
-            level->AddPhantomWatcher(zone->GetPrimitives()[0].get(),
-                                     [this](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
-                                            kit::Primitive* p1, kit::Primitive* p2) {
-                                         events.push_back({p1, p2});
-                                     });
+            level->Objects().AddPhantomWatcher(zone->GetPrimitives()[0].get(),
+                                               [this](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
+                                                      kit::Primitive* p1, kit::Primitive* p2) {
+                                                   events.push_back({p1, p2});
+                                               });
         }
     }
 

@@ -98,7 +98,7 @@ std::shared_ptr<qwLevel> MakeLevel(bool withKinds)
 Hash TreesOf(const qwLevel& level)
 {
     Hash h;
-    const qw3DAlphaSorter& sorter = *level.GetAlphaSorter();
+    const qw3DAlphaSorter& sorter = *level.Scene().Sorter();
     for (std::uint32_t n = 0; n < sorter.GetMemberCount(); ++n)
         if (auto* b = dynamic_cast<const qwBillboard*>(sorter.GetMember(n))) {
             h.Add(b->GetPosition());
@@ -110,7 +110,7 @@ Hash TreesOf(const qwLevel& level)
 Hash ObjectsOf(const qwLevel& level, const std::string& model)
 {
     Hash h;
-    for (const PhysicalObject* o : level.GetPhysicalObjects())
+    for (const PhysicalObject* o : level.Objects().Physical())
         if (o->GetName() == model)
             if (const PhysicsBody* body = o->GetFirstBody())
                 h.Add(body->GetRigidBody()->GetPosition());
@@ -153,7 +153,7 @@ std::vector<Point> PointsOf(const qwImage& image, const qwTerrain& terrain,
 void PlaceTreesDirectly(qwLevel& level, const std::vector<Point>& points)
 {
     for (const Point& p : points) {
-        const qwTreePosBatch& kind = *level.GetTreeKinds()[p.pine ? 0 : 1];
+        const qwTreePosBatch& kind = *level.Props().TreeKinds()[p.pine ? 0 : 1];
         qwVector3 position(p.x, level.GetHeight(p.x, p.z), p.z);
         const float u = float(qw::RuntimeRand()) * 0.00003051851f;
         const float size = (kind.smallest + u * (kind.largest - kind.smallest)) * 0.01f;
@@ -198,13 +198,13 @@ int main()
     std::vector<Point> treePoints, propPoints;
     {
         auto probe = MakeLevel(true);
-        const qwTerrain* terrain = probe->GetBuiltTerrain();
-        if (!terrain || !probe->GetTreePlacementImage() || !probe->GetPropPlacementImage()) {
+        const qwTerrain* terrain = probe->Terrain().Built();
+        if (!terrain || !probe->Props().TreeImage() || !probe->Props().PropImage()) {
             std::fprintf(stderr, "placement bench: the level did not load its terrain or images\n");
             return 1;
         }
-        treePoints = PointsOf(*probe->GetTreePlacementImage(), *terrain, probe->GetTreeKinds());
-        propPoints = PointsOf(*probe->GetPropPlacementImage(), *terrain, probe->GetPropKinds());
+        treePoints = PointsOf(*probe->Props().TreeImage(), *terrain, probe->Props().TreeKinds());
+        propPoints = PointsOf(*probe->Props().PropImage(), *terrain, probe->Props().PropKinds());
     }
 
     // ---- Load time ----
@@ -243,7 +243,7 @@ int main()
         level->PlaceTrees();
         const std::size_t allocations = bftest::HeapCounter::Stop();
         const std::size_t after = bfbench::HeapInUse();
-        const double placed = double(level->GetAlphaSorter()->GetMemberCount());
+        const double placed = double(level->Scene().Sorter()->GetMemberCount());
         std::printf("memory per tree (%.0f trees, %zu with a box and record): %.1f allocations, ", placed,
                     trees.GetTrees().size(), double(allocations) / placed);
         if (after > before)
@@ -265,9 +265,9 @@ int main()
         levels.SetLevel(&level, false);
         levels.Update(1.0f / 30);
         qwUpdateContext update{};
-        level.GetSceneRoot()->Update(update);
+        level.Scene().Root()->Update(update);
         qwRenderContext render{graphics->GetDevice(), graphics};
-        level.GetSceneRoot()->Render(render);
+        level.Scene().Root()->Render(render);
     };
     for (int r = 0; r < 5; ++r)
         frame.Repetition(

@@ -140,12 +140,12 @@ struct Made
     // A live level's clumps are its objects; a destroyed one has no validator.
     static void Clumps(const qwLevel& level)
     {
-        const MagicDirt* dirt = level.GetDirtValidator();
+        const MagicDirt* dirt = level.Dirt().Validator();
         if (level.IsDestroyed() != (dirt == nullptr))
             std::abort();
         if (!dirt)
             return;
-        const auto& objects = level.GetObjects();
+        const auto& objects = level.Objects().Objects();
         for (const auto& clump : dirt->GetClumps())
             if (std::find(objects.begin(), objects.end(), clump.Get()) == objects.end() ||
                 std::find(objects.begin(), objects.end(), clump->GetObject()) == objects.end())
@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 3: {
             // Any object of any level, by index.
             qwLevel& from = *slot(in.Next());
-            const auto& objects = from.GetObjects();
+            const auto& objects = from.Objects().Objects();
             if (objects.empty())
                 break;
             GameObject* object = objects[static_cast<std::size_t>(in.Next()) % objects.size()];
@@ -234,12 +234,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const float x = in.Any();
             const float y = in.Any();
             const float z = in.Any();
-            if (MagicDirt* dirt = level.GetDirtValidator())
+            if (MagicDirt* dirt = level.Dirt().Validator())
                 dirt->AddDirt(x, y, z);
             break;
         }
         case 14:
-            if (MagicDirt* dirt = level.GetDirtValidator())
+            if (MagicDirt* dirt = level.Dirt().Validator())
                 dirt->RemoveAll();
             break;
         case 15: {
@@ -258,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 17:
             // A scoop picks a clump up, or a clump times out, maybe both in one frame.
-            if (MagicDirt* dirt = level.GetDirtValidator(); dirt && !dirt->GetClumps().empty()) {
+            if (MagicDirt* dirt = level.Dirt().Validator(); dirt && !dirt->GetClumps().empty()) {
                 DirtClump* clump =
                     dirt->GetClumps()[static_cast<std::size_t>(in.Next()) % dirt->GetClumps().size()].Get();
                 const kit::RigidBody* body = clump->GetBody();
@@ -300,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             default:
                 break;
             }
-            if (qwScene* root = level.GetSceneRoot()) {
+            if (qwScene* root = level.Scene().Root()) {
                 qwUpdateContext ctx;
                 ctx.frameTime = 1.0f / 30.0f;
                 root->UpdateTree(ctx);

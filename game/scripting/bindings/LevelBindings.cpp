@@ -48,7 +48,7 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
     level.def(
         "addDirt",
         [](qwLevel& self, float x, float y, float z) {
-            MagicDirt* dirt = self.GetDirtValidator();
+            MagicDirt* dirt = self.Dirt().Validator();
             return dirt && dirt->AddDirt(x, y, z);
         },
         py::arg("x"), py::arg("y"), py::arg("z"), "Drops one clump of loose dirt at the point; True when it was made.");
@@ -58,7 +58,7 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
     level.def(
         "removeAllDirt",
         [](qwLevel& self) {
-            if (MagicDirt* dirt = self.GetDirtValidator())
+            if (MagicDirt* dirt = self.Dirt().Validator())
                 dirt->RemoveAll();
         },
         "Removes every clump of loose dirt.");

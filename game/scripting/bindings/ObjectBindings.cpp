@@ -60,7 +60,7 @@ bool InAnyLevel(const qwVehicle* vehicle)
     auto holds = [vehicle](const qwLevel* level) {
         if (!level || level->IsDestroyed())
             return false;
-        const auto& vehicles = level->GetVehicles();
+        const auto& vehicles = level->Vehicles().List();
         return std::find(vehicles.begin(), vehicles.end(), vehicle) != vehicles.end();
     };
     if (holds(levels->GetCurrentLevel()))

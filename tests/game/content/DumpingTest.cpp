@@ -75,7 +75,7 @@ protected:
         truck = dynamic_cast<DumpTruck*>(Stage().levels->AddVehicle("DumpTruck", c.x, c.z, turn));
         ASSERT_NE(truck, nullptr);
         truck->SetControlsEnabled(true);
-        const auto& vehicles = Level().GetVehicles();
+        const auto& vehicles = Level().Vehicles().List();
         hud.index = int(std::find(vehicles.begin(), vehicles.end(), truck) - vehicles.begin());
         Stage().levels->SetGameWindow(&hud);
         kit = truck->GetKitVehicle();
@@ -135,7 +135,7 @@ protected:
         EXPECT_TRUE(bfjobsite::HoldControl(Level(), *truck, control, false)) << control;
         return f < frames;
     }
-    int LiveClumps() const { return int(Level().GetDirtValidator()->GetClumps().size()); }
+    int LiveClumps() const { return int(Level().Dirt().Validator()->GetClumps().size()); }
 
     // Tips the full load out and waits for it to settle; false when it did not all pour or settle.
     bool TipFullLoad()
@@ -177,7 +177,7 @@ TEST_P(Dumping, TheLoadLandsBehindTheTruckWhichStaysLevelAndLowersItsBed)
 
     ASSERT_TRUE(TipFullLoad()) << DirtScooperOf(truck)->GetDirtAmount() << " left in the bed, " << LiveClumps()
                                << " clumps not settled";
-    const MagicDirt::Counts& counts = Level().GetDirtValidator()->GetCounts();
+    const MagicDirt::Counts& counts = Level().Dirt().Validator()->GetCounts();
     EXPECT_GE(counts.settled, int(kFullLoad / IDirtScooper::kClumpLoad) - 4) << counts.timedOut << " timed out";
 
     // The heap is behind the truck, none of it under its wheels.

@@ -75,7 +75,7 @@ protected:
 
     static PhysicalObject* FindSkid()
     {
-        for (PhysicalObject* object : Level().GetPhysicalObjects()) {
+        for (PhysicalObject* object : Level().Objects().Physical()) {
             const kit::RigidBody* body = Rigid(object);
             if (body && object->GetName().find(kSkid) != std::string::npos &&
                 std::hypot(body->GetPosition().x - kSkidX, body->GetPosition().z - kSkidZ) < 1.0f)
@@ -154,7 +154,7 @@ TEST_F(ForkLiftsSkidTest, TheForksGoUnderASkidLiftItAndCarryIt)
 {
     const qwVector3 start = SkidAt();
     ASSERT_TRUE(Rigid(skid)->IsPinned()) << "the skid stands as the jobsite placed it";
-    const float damage = Level().GetModelHandler()->GetDamage();
+    const float damage = Level().Props().ModelHandler()->GetDamage();
 
     // Facing west along the skid's row, the tips half a metre short of it, the arm down on its
     // stop. The factory's machines face +x at yaw 0; a yaw of a turns +x to (cos a, 0, -sin a).
@@ -186,7 +186,7 @@ TEST_F(ForkLiftsSkidTest, TheForksGoUnderASkidLiftItAndCarryIt)
     EXPECT_TRUE(HoldUntil("Raise Arm", 300, [&] { return SkidBottom() > Ground() + 0.6f; }))
         << "the skid rose to " << SkidBottom() - Ground() << " m";
     EXPECT_FALSE(Rigid(skid)->IsPinned());
-    EXPECT_FLOAT_EQ(Level().GetModelHandler()->GetDamage(), damage);
+    EXPECT_FLOAT_EQ(Level().Props().ModelHandler()->GetDamage(), damage);
     Frames(30);
 
     // Carried 8 m in reverse, the skid on the tines all the way: between their heels and tips,
@@ -212,7 +212,7 @@ TEST_F(ForkLiftsSkidTest, TheForksGoUnderASkidLiftItAndCarryIt)
     EXPECT_LT(SkidLean(), 0.05f);
     EXPECT_LT((Horizontal(SkidAt()) - Horizontal(setDown)).Length(), 0.1f) << "the forks dragged the skid";
     EXPECT_LT(Rigid(skid)->GetLinearVelocity().Length(), 0.05f);
-    EXPECT_FLOAT_EQ(Level().GetModelHandler()->GetDamage(), damage);
+    EXPECT_FLOAT_EQ(Level().Props().ModelHandler()->GetDamage(), damage);
 
     // Standing on the ground, its openings only 0.14 m high, it is taken up again the same way.
     const qwVector3 down = SkidAt();

@@ -79,7 +79,7 @@ protected:
     {
         PhysicalObject* best = nullptr;
         float nearest = 1e9f;
-        for (PhysicalObject* object : Level().GetPhysicalObjects()) {
+        for (PhysicalObject* object : Level().Objects().Physical()) {
             const kit::RigidBody* body = Rigid(object);
             if (!body || object->GetName().find(model) == std::string::npos)
                 continue;

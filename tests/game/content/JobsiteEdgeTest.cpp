@@ -78,7 +78,7 @@ protected:
     static float WallTop(float x, float z)
     {
         float top = -1e9f;
-        for (PhysicalObject* object : Level().GetPhysicalObjects())
+        for (PhysicalObject* object : Level().Objects().Physical())
             if (object->GetName() == qwLevel::kBarrierModel) {
                 const kit::Aabb b = Bounds(*object);
                 if (x >= b.min.x && x <= b.max.x && z >= b.min.z && z <= b.max.z)
@@ -92,7 +92,7 @@ TEST_P(JobsiteEdge, AMachineAtFullThrottleStaysOnTheGroundAndACrateDroppedPastIt
 {
     const Edge& e = std::get<1>(GetParam());
     float w = 0.0f, d = 0.0f;
-    ASSERT_TRUE(Level().GetTerrainSize(w, d));
+    ASSERT_TRUE(Level().Terrain().Size(w, d));
     const float lowest = LowestGround(w, d);
     const float size = e.across == 0 ? w : d;
     const float line = e.far ? size : 0.0f;

@@ -105,7 +105,7 @@ TEST_P(JobsiteFaults, LeaveNoJobsiteSayWhyAndTheJobStartsOnceTheFileIsBack)
     fs::rename(saved, dir.Path() / "Resources");
     ASSERT_NE(Begin(detail), nullptr) << scripts->AllErrors();
     EXPECT_TRUE(missions.GetStartFailure().empty());
-    EXPECT_GT(levels.GetCurrentLevel()->GetVehicleCount(), 0);
+    EXPECT_GT(levels.GetCurrentLevel()->Vehicles().Count(), 0);
 }
 
 const std::string kHeight = std::string(kMaps) + "height.bmp";

@@ -613,8 +613,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, CraneLoad, ::testing::Values(MachineView{"Cran
 TEST_F(JobsitePictures, OldTownsBuildingStandsAStoreyHighAndFallsToTheGround)
 {
     ASSERT_NO_FATAL_FAILURE(Build("Old Town"));
-    ASSERT_FALSE(Level().GetBuildings().empty());
-    qwBuilding& building = *Level().GetBuildings().front();
+    ASSERT_FALSE(Level().Buildings().All().empty());
+    qwBuilding& building = *Level().Buildings().All().front();
     const qwVector3 base = Ground(70.0f, 120.0f, 0.0f);
     const qwVector3 eye{base.x + 9.0f, base.y + 2.0f, base.z + 14.0f};
     LookAt(eye, {base.x, base.y + 1.5f, base.z});
@@ -665,9 +665,9 @@ TEST_F(JobsitePictures, OldTownsBuildingsReadAsBuildingsFromEverySide)
     // Built afresh: another test may have broken a wall.
     std::string problem;
     ASSERT_TRUE(Stage().Build("Old Town", problem, true)) << problem;
-    ASSERT_EQ(Level().GetBuildings().size(), 2u);
+    ASSERT_EQ(Level().Buildings().All().size(), 2u);
     int index = 0;
-    for (qwBuilding* building : Level().GetBuildings()) {
+    for (qwBuilding* building : Level().Buildings().All()) {
         const qwVector3 base = Ground(building->GetPosition().x, building->GetPosition().z, 0.0f);
         const struct
         {

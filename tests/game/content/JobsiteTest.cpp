@@ -69,7 +69,7 @@ TEST_P(EachJobsite, BuildsWithItsTerrainStartAndNothingButLoadingSteps)
         ++steps;
     }
     EXPECT_GT(steps, 0);
-    EXPECT_TRUE(Level().IsShown());
+    EXPECT_TRUE(Level().Scene().IsShown());
     EXPECT_NE(Level().FindObject("Terrain"), nullptr);
     float x = -1.0f, z = -1.0f;
     Levels().GetStartPoint(x, z);
@@ -138,14 +138,14 @@ TEST_F(JobsiteTest, TheJobsFeaturesStandWhereTheJobsExpectThem)
         TheStage().built.clear();
         ASSERT_NO_FATAL_FAILURE(BuildJobsite("Quarry"));
         EXPECT_TRUE(near(dynamic_cast<PhysicalObject*>(Level().FindObject("Hopper")), 181.0f, 150.0f));
-        EXPECT_EQ(Level().GetOctagon() != nullptr, detail > 0);
-        EXPECT_FALSE(Level().GetHelpArrows().empty());
+        EXPECT_EQ(Level().Sky().Octagon() != nullptr, detail > 0);
+        EXPECT_FALSE(Level().Sky().HelpArrows().empty());
         ASSERT_NO_FATAL_FAILURE(BuildJobsite("Old Town"));
-        EXPECT_EQ(Level().GetBuildings().size(), 2u);
-        EXPECT_EQ(Level().GetBuildingZones().size(), 1u);
+        EXPECT_EQ(Level().Buildings().All().size(), 2u);
+        EXPECT_EQ(Level().Buildings().Zones().size(), 1u);
         ASSERT_NO_FATAL_FAILURE(BuildJobsite("Lumber Yard"));
-        EXPECT_EQ(Level().GetPropKinds().size(), 7u);
-        EXPECT_GE(Level().GetPhysicalObjects().size(), 15u);
+        EXPECT_EQ(Level().Props().PropKinds().size(), 7u);
+        EXPECT_GE(Level().Objects().Physical().size(), 15u);
     }
     TheStage().graphicDetail = 2;
     TheStage().built.clear();

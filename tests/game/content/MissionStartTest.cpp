@@ -29,7 +29,7 @@ protected:
     {
         qwLevel* level = levels.GetCurrentLevel();
         float width = 0.0f, depth = 0.0f;
-        if (!level || !level->GetTerrainSize(width, depth))
+        if (!level || !level->Terrain().Size(width, depth))
             return "no terrain";
         qwVector3 forward, up;
         Camera().GetViewAxes(forward, up);
@@ -68,7 +68,7 @@ TEST_P(MissionStart, BuildsItsJobsiteAndItsIntroEndsByItself)
     EXPECT_FALSE(missions.GetMission()->GetObjectives().empty());
     EXPECT_EQ(missions.GetMission()->missionID, detail.id);
     ASSERT_NE(levels.GetCurrentLevel(), nullptr);
-    EXPECT_GT(levels.GetCurrentLevel()->GetVehicleCount(), 0);
+    EXPECT_GT(levels.GetCurrentLevel()->Vehicles().Count(), 0);
     EXPECT_TRUE(hud->IsIntroPlaying());
     EXPECT_FALSE(FadedIn());
 

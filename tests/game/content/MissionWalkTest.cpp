@@ -69,7 +69,7 @@ public:
     // zones up by a load of dirt.
     void ForZoneVertices(float x0, float z0, float x1, float z1, const std::function<void(int, int)>& each)
     {
-        qwTerrain& ground = *Level().GetTerrain();
+        qwTerrain& ground = *Level().Terrain().Get();
         const auto index = [](double at, int count, float size) {
             return std::clamp(static_cast<int>(at * count / size), 0, count);
         };
@@ -81,7 +81,7 @@ public:
     }
     void DigToDepth()
     {
-        qwTerrain& ground = *Level().GetTerrain();
+        qwTerrain& ground = *Level().Terrain().Get();
         ASSERT_FALSE(ground.Zones().GetDigZones().empty());
         for (const auto& zone : ground.Zones().GetDigZones())
             ForZoneVertices(zone->x0, zone->z0, zone->x1, zone->z1,
@@ -90,7 +90,7 @@ public:
     }
     void DumpInDumpZones()
     {
-        qwTerrain& ground = *Level().GetTerrain();
+        qwTerrain& ground = *Level().Terrain().Get();
         ASSERT_FALSE(ground.Zones().GetDumpZones().empty());
         for (const auto& zone : ground.Zones().GetDumpZones())
             ForZoneVertices(zone->x0, zone->z0, zone->x1, zone->z1,
@@ -117,8 +117,8 @@ public:
     // Every piece of every building knocked loose where it stands, as a hit breaks it.
     void Knock()
     {
-        ASSERT_FALSE(Level().GetBuildings().empty());
-        for (qwBuilding* building : Level().GetBuildings())
+        ASSERT_FALSE(Level().Buildings().All().empty());
+        for (qwBuilding* building : Level().Buildings().All())
             for (qwParts* part : building->GetParts())
                 for (std::int32_t i = 0; i < part->GetPieceCount(); ++i) {
                     if (kit::RigidBody* body = part->GetPiece(i)->primitive->GetRigidBody())
@@ -131,7 +131,7 @@ public:
     // The props that belong in a placement zone, set down side by side inside it.
     void CarryPropsToTheirZones()
     {
-        qwModelHandler* handler = Level().GetModelHandler();
+        qwModelHandler* handler = Level().Props().ModelHandler();
         ASSERT_NE(handler, nullptr);
         int carried = 0;
         for (const auto& model : handler->GetHandledModels()) {

@@ -164,7 +164,7 @@ TEST_F(ModdingGuide, TheExampleJobsiteAndJobLoadAndStartHeadless)
     ASSERT_NE(missions.GetMission(), nullptr);
     EXPECT_EQ(missions.GetMission()->GetObjectives().size(), 3u);
     ASSERT_NE(levels.GetCurrentLevel(), nullptr);
-    EXPECT_EQ(levels.GetCurrentLevel()->GetVehicleCount(), 1);
+    EXPECT_EQ(levels.GetCurrentLevel()->Vehicles().Count(), 1);
     EXPECT_TRUE(hud->IsIntroPlaying());
 
     int frames = 0;

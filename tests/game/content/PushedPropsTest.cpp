@@ -92,7 +92,7 @@ protected:
 
     static PhysicalObject* FindProp()
     {
-        for (PhysicalObject* object : Level().GetPhysicalObjects()) {
+        for (PhysicalObject* object : Level().Objects().Physical()) {
             const kit::RigidBody* body = Rigid(object);
             if (body && object->GetName().find(GetParam().prop) != std::string::npos &&
                 std::hypot(body->GetPosition().x - GetParam().propX, body->GetPosition().z - GetParam().propZ) < 1.5f)
@@ -154,7 +154,7 @@ TEST_P(PushedProps, TheMachineGetsPastAndThePropIsLoose)
     const PushCase& c = GetParam();
     ASSERT_TRUE(Rigid(prop)->IsPinned()) << "the prop stands as the jobsite placed it";
     const qwVector3 propStart = Rigid(prop)->GetPosition();
-    const float damage = Level().GetModelHandler()->GetDamage();
+    const float damage = Level().Props().ModelHandler()->GetDamage();
 
     ASSERT_NO_FATAL_FAILURE(SetDown());
     // Standing against the prop without the throttle is not pushing it.
@@ -180,7 +180,7 @@ TEST_P(PushedProps, TheMachineGetsPastAndThePropIsLoose)
     EXPECT_LT(frames, 10 * kFramesPerSecond) << "the machine stood " << Along(propStart) - Along(machine->GetPosition())
                                              << " m short of where the prop stood";
     // Paid as a knock, once.
-    EXPECT_GT(Level().GetModelHandler()->GetDamage(), damage);
+    EXPECT_GT(Level().Props().ModelHandler()->GetDamage(), damage);
     if (c.runUp > 0.0f) {
         // At speed the strike itself knocks it loose, not a push.
         ASSERT_GE(touched, 0);
@@ -230,7 +230,7 @@ TEST_P(PushedAgainstAWall, ThePropComesLooseAndStaysBetweenTheMachineAndTheWall)
     wall->Translate(c.way * (propFront + 0.05f - wallBack), 0.0f, 0.0f);
     wall->FixBodies();
     Reach(*wall, c.way, wallFront, wallBack);
-    const float damage = Level().GetModelHandler()->GetDamage();
+    const float damage = Level().Props().ModelHandler()->GetDamage();
 
     ASSERT_NO_FATAL_FAILURE(SetDown());
     ASSERT_TRUE(bfjobsite::HoldControl(Level(), *machine, "Throttle Up", true));
@@ -240,7 +240,7 @@ TEST_P(PushedAgainstAWall, ThePropComesLooseAndStaysBetweenTheMachineAndTheWall)
         Frames(1);
         if (loose < 0 && !Rigid(prop)->IsPinned()) {
             loose = f;
-            damageWhenLoose = Level().GetModelHandler()->GetDamage();
+            damageWhenLoose = Level().Props().ModelHandler()->GetDamage();
         }
         worstUp = std::min(worstUp, machine->GetKitVehicle()->GetUpWS().y);
     }
@@ -249,7 +249,7 @@ TEST_P(PushedAgainstAWall, ThePropComesLooseAndStaysBetweenTheMachineAndTheWall)
     EXPECT_LT(loose, 3 * kFramesPerSecond);
     // Paid when it came loose, and never again however long it was squeezed.
     EXPECT_GT(damageWhenLoose, damage);
-    EXPECT_FLOAT_EQ(Level().GetModelHandler()->GetDamage(), damageWhenLoose);
+    EXPECT_FLOAT_EQ(Level().Props().ModelHandler()->GetDamage(), damageWhenLoose);
     // Squeezed, not thrown: never past the wall's near face, still on the ground.
     float propNowFront = 0, propNowBack = 0;
     Reach(*prop, c.way, propNowFront, propNowBack);

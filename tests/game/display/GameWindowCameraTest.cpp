@@ -126,7 +126,7 @@ TEST_F(CameraTest, TheCabViewIsRememberedAsTheOrbitCamera)
     EXPECT_TRUE(InScene(cab));
     // A second F6 puts it in once.
     hud->OnKey(Special(kF6));
-    ASSERT_TRUE(level->GetSceneRoot()->RemoveObject(cab));
+    ASSERT_TRUE(level->Scene().Root()->RemoveObject(cab));
     EXPECT_FALSE(InScene(cab));
     level->AddToScene(cab);
     EXPECT_EQ(Camera().GetMode(), qwCamera::Cab);

@@ -32,7 +32,7 @@ protected:
     }
     std::string OnlyVehicle()
     {
-        EXPECT_EQ(level->GetVehicleCount(), 1);
+        EXPECT_EQ(level->Vehicles().Count(), 1);
         qwVehicle* vehicle = level->GetVehicle(0);
         return vehicle ? vehicle->GetName() : std::string("<none>");
     }
@@ -58,7 +58,7 @@ TEST_F(PanelTest, FreePlayPutsTheNextKindOnTheStartPoint)
     EXPECT_NEAR(at.x, kStartX, 0.5f);
     EXPECT_NEAR(at.z, kStartZ, 0.5f);
     EXPECT_TRUE(level->GetVehicle(0)->GetControlsEnabled());
-    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+    EXPECT_EQ(level->Sky().DepthGuage(), nullptr);
     // The orbit camera follows the new machine.
     EXPECT_EQ(Camera().GetTarget(0), BodySim(level->GetVehicle(0)));
     EXPECT_EQ(Camera().GetMode(), qwCamera::Orbit);
@@ -113,10 +113,10 @@ TEST_F(PanelTest, TheExcavatorComesWithTheDepthGauge)
     ASSERT_NE(hud, nullptr);
     hud->OnVehicleDown();
     EXPECT_EQ(OnlyVehicle(), "Excavator");
-    EXPECT_NE(level->GetDepthGuage(), nullptr);
+    EXPECT_NE(level->Sky().DepthGuage(), nullptr);
     hud->OnVehicleDown();
     EXPECT_EQ(OnlyVehicle(), "Bulldozer");
-    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+    EXPECT_EQ(level->Sky().DepthGuage(), nullptr);
 }
 
 // In the cab view the new machine's cab replaces the old one in the scene.
@@ -228,9 +228,9 @@ TEST_F(CareerPanelTest, VehicleUpHandsTheControlsAndTheBrakeOver)
     EXPECT_FALSE(truck->IsParkingBrakeEngaged());
     EXPECT_TRUE(truck->GetControlsEnabled());
     EXPECT_EQ(mission->switchedVehicles, std::vector<int>{1});
-    EXPECT_EQ(level->GetVehicleCount(), 2);
+    EXPECT_EQ(level->Vehicles().Count(), 2);
     EXPECT_EQ(Camera().GetTarget(0), BodySim(truck));
-    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+    EXPECT_EQ(level->Sky().DepthGuage(), nullptr);
 
     // In the cab view the cabs change with the vehicles.
     hud->OnKey(Special(117));
@@ -280,10 +280,10 @@ TEST_F(CareerPanelTest, SwitchingToTheExcavatorBringsTheDepthGauge)
     hud->SetAvailableVehicles({{0, "Truck"}, {1, "Digger"}});
     hud->OnVehicleUp();
     EXPECT_EQ(hud->Panels().GetVehicleIndex(), 1);
-    EXPECT_NE(level->GetDepthGuage(), nullptr);
+    EXPECT_NE(level->Sky().DepthGuage(), nullptr);
     hud->OnVehicleUp();
     EXPECT_EQ(hud->Panels().GetVehicleIndex(), 0);
-    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+    EXPECT_EQ(level->Sky().DepthGuage(), nullptr);
 }
 
 TEST_F(CareerPanelTest, OnlyTheVehicleInUseTakesTheThrottle)
@@ -334,7 +334,7 @@ TEST_F(ToolPanelTest, ToolDownSwapsTheCraneInPlace)
     const float heading = bftest::HeadingDegrees(*hook);
     PanelsInView(*hud);
     ClickButton(*hud, "tool down");
-    ASSERT_EQ(level->GetVehicleCount(), 1);
+    ASSERT_EQ(level->Vehicles().Count(), 1);
     qwVehicle* ball = level->GetVehicle(0);
     EXPECT_EQ(ball->GetName(), "CraneWreckingBall");
     EXPECT_NEAR(ball->GetPosition().x, at.x, 1e-4f);
@@ -362,7 +362,7 @@ TEST_F(ToolPanelTest, ToolButtonsNeedALabelAndAVehicle)
     hud->SetVehicleIndex(3);
     hud->SwitchTool("CraneWreckingBall");
     EXPECT_EQ(level->GetVehicle(0), hook);
-    EXPECT_EQ(level->GetVehicleCount(), 1);
+    EXPECT_EQ(level->Vehicles().Count(), 1);
     EXPECT_TRUE(mission->switchedTools.empty());
 }
 

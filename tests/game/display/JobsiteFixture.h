@@ -107,7 +107,7 @@ protected:
     // back when it does.
     bool InScene(qw3DObject* object)
     {
-        qwScene* root = level->GetSceneRoot();
+        qwScene* root = level->Scene().Root();
         if (!root || !object)
             return false;
         object->Retain();

@@ -92,7 +92,7 @@ TEST_F(MachineBegin, FreePlayBuildsTheJobsiteWithTheChosenMachineOnItsStartPoint
     EXPECT_EQ(Built(), std::vector<std::string>{"B"});
     qwLevel* level = levels.GetCurrentLevel();
     ASSERT_NE(level, nullptr) << scripts->AllErrors();
-    ASSERT_EQ(level->GetVehicleCount(), 1);
+    ASSERT_EQ(level->Vehicles().Count(), 1);
     qwVehicle* machine = levels.GetVehicle(0);
     ASSERT_NE(machine, nullptr);
     EXPECT_EQ(machine->GetName(), "FrontEndLoaderScoop");
@@ -123,7 +123,7 @@ TEST_F(MachineBegin, FreePlayBuildsTheJobsiteWithTheChosenMachineOnItsStartPoint
         EXPECT_NEAR(at.z, -6.0f, 1e-4f);
     }
     level->RemoveVehicle(reference);
-    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+    EXPECT_EQ(level->Sky().DepthGuage(), nullptr);
 
     // The display: the scoop loader's place in the vehicle list, the page to return to, shown in
     // front, fading in from black over a quarter second.
@@ -165,7 +165,7 @@ TEST_F(MachineBegin, FreePlayWithTheExcavatorShowsTheDepthGauge)
     ASSERT_NE(level, nullptr);
     ASSERT_NE(levels.GetVehicle(0), nullptr);
     EXPECT_EQ(levels.GetVehicle(0)->GetName(), "Excavator");
-    EXPECT_NE(level->GetDepthGuage(), nullptr);
+    EXPECT_NE(level->Sky().DepthGuage(), nullptr);
     EXPECT_EQ(game::GameWindow::Find()->Panels().GetVehicleIndex(), 1);
 }
 

@@ -105,9 +105,9 @@ TEST_F(VehiclePage, TheExcavatorAsksTheCurrentLevelForItsDepthGauge)
     qwLevel* level = levels.GetCurrentLevel();
     ASSERT_NE(level, nullptr);
     Choose("vehicles group", "bulldozer");
-    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+    EXPECT_EQ(level->Sky().DepthGuage(), nullptr);
     Choose("vehicles group", "excavator");
-    EXPECT_NE(level->GetDepthGuage(), nullptr);
+    EXPECT_NE(level->Sky().DepthGuage(), nullptr);
 }
 
 TEST_F(VehiclePage, TheTrainingFormHidesTheWayBackTheOptionsAndTheSedan)

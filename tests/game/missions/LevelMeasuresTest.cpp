@@ -100,9 +100,9 @@ TEST_F(LevelMeasures, TheDemolitionMeasuresComeFromTheBuildings)
     level->AddBuildingZone(-1, {}, {});
     level->CreateNewBuilding(30, 10, 0);
     level->AddBuildingPiece("B/wall.qmf", "stray", "", "", "bottom", 0, 0);
-    ASSERT_EQ(level->GetBuildings().size(), 2u);
-    qwParts* target = level->GetBuildings()[0]->GetPart(0);
-    qwParts* stray = level->GetBuildings()[1]->GetPart(0);
+    ASSERT_EQ(level->Buildings().All().size(), 2u);
+    qwParts* target = level->Buildings().All()[0]->GetPart(0);
+    qwParts* stray = level->Buildings().All()[1]->GetPart(0);
     ASSERT_TRUE(target && stray);
     target->BreakPiece(500, true);
     target->GetPiece(1)->inZone = true;

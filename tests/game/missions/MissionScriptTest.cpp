@@ -159,8 +159,8 @@ TEST_F(MissionTest, ZonesReportWhatEntersAndLeavesThem)
     // A zone over y 4 .. 6 that a dropped box falls through.
     ASSERT_TRUE(Run("plus.addZone(3, (4, 2, 4), (0, 5, 0), m)\n")) << Errors();
     qwLevel* level = levels->GetCurrentLevel();
-    ASSERT_EQ(level->GetZoneBodies().size(), 1u);
-    kit::RigidBody* zone = level->GetZoneBodies()[0];
+    ASSERT_EQ(level->Objects().ZoneBodies().size(), 1u);
+    kit::RigidBody* zone = level->Objects().ZoneBodies()[0];
     EXPECT_TRUE(zone->IsPhantomBody());
     EXPECT_EQ(missions->GetMission()->GetZone(3), zone);
 
@@ -173,7 +173,7 @@ TEST_F(MissionTest, ZonesReportWhatEntersAndLeavesThem)
 
     // None makes no zone.
     ASSERT_TRUE(Run("plus.addZone(4, (1, 1, 1), (0, 0, 0), None)\n"));
-    EXPECT_EQ(level->GetZoneBodies().size(), 1u);
+    EXPECT_EQ(level->Objects().ZoneBodies().size(), 1u);
 }
 
 TEST_F(MissionTest, TheLastObjectiveDoneInAZoneEventEndsTheJobOnce)
@@ -244,7 +244,7 @@ TEST_F(MissionTest, AZoneReportsEveryMachineHoweverItCameAndWhicheverIsInUse)
                     ", 64), m)\n"
                     "late = plus.addVehicle('ZoneCar', (64.0, 124.0))\n"))
         << Errors();
-    ASSERT_EQ(level.GetVehicleCount(), 3);
+    ASSERT_EQ(level.Vehicles().Count(), 3);
     qwVehicle* used = levels->GetVehicle(0);
     qwVehicle* parked = levels->GetVehicle(1);
     qwVehicle* late = levels->GetVehicle(2);
@@ -384,7 +384,7 @@ TEST_P(ABadArgument, RaisesANamedErrorAndChangesNothing)
     EXPECT_NE(message.find(c.names), std::string::npos) << c.statement << ": \"" << message << "\"";
     EXPECT_EQ(missions->GetMission()->GetObjectives().size(), 1u);
     EXPECT_EQ(missions->GetMission()->GetZoneCount(), 1u);
-    EXPECT_EQ(levels->GetCurrentLevel()->GetVehicleCount(), 0);
+    EXPECT_EQ(levels->GetCurrentLevel()->Vehicles().Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

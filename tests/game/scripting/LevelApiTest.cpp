@@ -139,8 +139,8 @@ TEST_F(LevelApi, JobsitesAreListedAndBuiltByTheirScripts)
     qwLevel* level = levels->GetCurrentLevel();
     ASSERT_NE(level, nullptr) << Errors();
     EXPECT_EQ(level->name, "Beta");
-    EXPECT_TRUE(level->IsShown());
-    ASSERT_EQ(level->GetVehicleCount(), 1);
+    EXPECT_TRUE(level->Scene().IsShown());
+    ASSERT_EQ(level->Vehicles().Count(), 1);
     const qwVector3 base = level->GetVehicle(0)->FindBody("base_body")->GetRigidBody()->GetPosition();
     EXPECT_NEAR(base.x, 10.0f, 1e-4f);
     EXPECT_NEAR(base.y, level->GetHeight(10.0f, 20.0f) + 0.2f, 1e-4f);
@@ -228,7 +228,7 @@ TEST_F(LevelApi, ALevelTheScriptKeepsIsTornDownOnceByTheManager)
     EXPECT_TRUE(level.lock()->IsDestroyed());
     EXPECT_TRUE(Run("height = lvl.GetHeight(1.0, 1.0)\nlvl.AddHopper(1.0, 2.0, 30.0)\nlvl.DumpRoadwayDebris()\n"));
     EXPECT_FLOAT_EQ(Eval("height").cast<float>(), -1.0f);
-    EXPECT_FALSE(level.lock()->IsRoadwayDebrisOn());
+    EXPECT_FALSE(level.lock()->Props().IsRoadwayDebrisOn());
     EXPECT_TRUE(Eval("plus.getLevel() is None").cast<bool>());
     EXPECT_TRUE(Run("del lvl\nimport gc\ngc.collect()\n"));
     EXPECT_TRUE(level.expired());
@@ -278,7 +278,7 @@ TEST_F(LevelApi, VehicleHandlesActLikeNoneOnceTheirVehicleIsGone)
     EXPECT_TRUE(scripts->Raises("plus.addVehicle('NoSuchKind', (0.0, 0.0))", "ValueError"));
     qwVehicle* vehicle = levels->GetVehicle(0);
     ASSERT_NE(vehicle, nullptr);
-    EXPECT_EQ(levels->GetCurrentLevel()->GetVehicleCount(), 1);
+    EXPECT_EQ(levels->GetCurrentLevel()->Vehicles().Count(), 1);
 
     EXPECT_TRUE(Run("plus.enableVehicleControls(v, 0)\n"));
     EXPECT_FALSE(vehicle->GetControlsEnabled());
@@ -289,7 +289,7 @@ TEST_F(LevelApi, VehicleHandlesActLikeNoneOnceTheirVehicleIsGone)
     EXPECT_TRUE(Run("plus.removeVehicle(0)\n"
                     "plus.enableVehicleControls(v, 0)\nplus.setPinned(v, 1)\nplus.setPhantom(same, 1)\n"
                     "plus.enableVehicleControls(None, 0)\n"));
-    EXPECT_EQ(levels->GetCurrentLevel()->GetVehicleCount(), 0);
+    EXPECT_EQ(levels->GetCurrentLevel()->Vehicles().Count(), 0);
     EXPECT_TRUE(vehicle->GetControlsEnabled());
     EXPECT_TRUE(Run("del v, same\n"));
     EXPECT_EQ(Errors(), "");
@@ -307,9 +307,9 @@ TEST_F(LevelApi, RotationsAreYawPitchRollInTheirUnits)
     ASSERT_TRUE(Run("plus.addPhysicalObjectWithEulerRotation('m.qmf', (1, 2, 3), (90, 0, 0))\n"
                     "plus.addPhysicalObject('m.qmf', [4, 5, 6])\n"))
         << Errors();
-    ASSERT_EQ(level.GetPhysicalObjects().size(), 2u);
-    kit::RigidBody* turned = Body(level.GetPhysicalObjects()[0]);
-    kit::RigidBody* plain = Body(level.GetPhysicalObjects()[1]);
+    ASSERT_EQ(level.Objects().Physical().size(), 2u);
+    kit::RigidBody* turned = Body(level.Objects().Physical()[0]);
+    kit::RigidBody* plain = Body(level.Objects().Physical()[1]);
     ASSERT_TRUE(turned && plain);
     const qwVector3 at = turned->GetPosition();
     EXPECT_NEAR(at.x, 1.0f, 1e-5f);
@@ -367,8 +367,8 @@ TEST_P(LevelArgumentErrors, RaiseAndChangeNothing)
     EXPECT_EQ(std::make_pair(x, z), std::make_pair(3.0f, 4.0f));
     EXPECT_TRUE(Eval("plus.getLevel() is lvl").cast<bool>());
     EXPECT_EQ(levels->GetAvailable().size(), available);
-    EXPECT_EQ(levels->GetCurrentLevel()->GetVehicleCount(), 0);
-    EXPECT_TRUE(levels->GetCurrentLevel()->GetPhysicalObjects().empty());
+    EXPECT_EQ(levels->GetCurrentLevel()->Vehicles().Count(), 0);
+    EXPECT_TRUE(levels->GetCurrentLevel()->Objects().Physical().empty());
     EXPECT_EQ(Errors(), "");
 }
 
@@ -426,13 +426,13 @@ TEST_F(LevelApi, EveryLevelOperationTakesItsArguments)
                     "lvl.name = 'Quarry'\nlvl.preview = 'q.bmp'\nlvl.reset()\n"))
         << Errors();
     qwLevel& level = *levels->GetCurrentLevel();
-    EXPECT_EQ(level.GetMaxModelsHitAllowed(), 4);
-    EXPECT_TRUE(level.IsRoadwayDebrisOn());
+    EXPECT_EQ(level.Buildings().MaxModelsHit(), 4);
+    EXPECT_TRUE(level.Props().IsRoadwayDebrisOn());
     EXPECT_EQ(level.name, "Quarry");
     EXPECT_EQ(level.preview, "q.bmp");
     EXPECT_TRUE(Eval("removed is False").cast<bool>());
     EXPECT_TRUE(Eval("cameras == [''] * 5").cast<bool>());
-    EXPECT_EQ(level.GetModelHandler()->GetPlacementsAsked(), 1);
+    EXPECT_EQ(level.Props().ModelHandler()->GetPlacementsAsked(), 1);
     EXPECT_TRUE(Eval("len([m for m in dir(plus.Level) if not m.startswith('_')])").cast<int>() == 54)
         << "52 operations and two data members";
 }
@@ -445,17 +445,17 @@ TEST_F(LevelApi, AScriptPointsItsArrowsAndAddsItsDepthGauge)
                     "lvl.AddDepthGuage()\nlvl.AddDepthGuage()\n"))
         << Errors();
     qwLevel& level = *levels->GetCurrentLevel();
-    ASSERT_EQ(level.GetHelpArrows().size(), 1u);
-    const qwArrow& help = *level.GetHelpArrows()[0];
+    ASSERT_EQ(level.Sky().HelpArrows().size(), 1u);
+    const qwArrow& help = *level.Sky().HelpArrows()[0];
     EXPECT_EQ(help.GetId(), 5);
     EXPECT_EQ(help.GetTarget(), qwVector3(4, 5, 6));
     EXPECT_TRUE(help.Stays());
-    ASSERT_NE(level.GetArrow(), nullptr);
-    EXPECT_EQ(level.GetArrow()->GetTarget(), qwVector3(7, 8, 9));
-    EXPECT_TRUE(level.GetArrow()->GetArrowVisible());
-    EXPECT_NE(level.GetDepthGuage(), nullptr);
+    ASSERT_NE(level.Sky().Arrow(), nullptr);
+    EXPECT_EQ(level.Sky().Arrow()->GetTarget(), qwVector3(7, 8, 9));
+    EXPECT_TRUE(level.Sky().Arrow()->GetArrowVisible());
+    EXPECT_NE(level.Sky().DepthGuage(), nullptr);
     ASSERT_TRUE(Run("lvl.HideHUDArrow()\n")) << Errors();
-    EXPECT_FALSE(level.GetArrow()->GetArrowVisible());
+    EXPECT_FALSE(level.Sky().Arrow()->GetArrowVisible());
 }
 
 TEST_F(LevelApi, AScriptBuildsTheGroundItsMachinesStandOn)
@@ -471,8 +471,8 @@ TEST_F(LevelApi, AScriptBuildsTheGroundItsMachinesStandOn)
                     "low, high = lvl.GetHeight(0.0, 32.0), lvl.GetHeight(63.0, 32.0)\n"))
         << Errors();
     qwLevel& level = *levels->GetCurrentLevel();
-    ASSERT_NE(level.GetBuiltTerrain(), nullptr);
-    EXPECT_EQ(level.FindObject("Terrain"), level.GetBuiltTerrain());
+    ASSERT_NE(level.Terrain().Built(), nullptr);
+    EXPECT_EQ(level.FindObject("Terrain"), level.Terrain().Built());
     const float low = Eval("low").cast<float>();
     const float high = Eval("high").cast<float>();
     EXPECT_LT(low, high);
@@ -504,9 +504,9 @@ TEST_F(LevelApi, AScriptDressesTheSkyAndMarksTheGround)
     EXPECT_FLOAT_EQ(sun->GetTimeOfDay(), 0.35f);
     ASSERT_NE(sun->GetFlareHolder(), nullptr);
     EXPECT_EQ(sun->GetFlareHolder()->GetLayers().size(), 1u);
-    ASSERT_NE(level.GetOctagon(), nullptr);
-    EXPECT_EQ(level.GetOctagon()->GetSegmentCount(), 8);
-    EXPECT_EQ(level.GetOctagon()->GetMesh()->GetSubset(2)->GetMaterial().GetStageCount(), 1u);
+    ASSERT_NE(level.Sky().Octagon(), nullptr);
+    EXPECT_EQ(level.Sky().Octagon()->GetSegmentCount(), 8);
+    EXPECT_EQ(level.Sky().Octagon()->GetMesh()->GetSubset(2)->GetMaterial().GetStageCount(), 1u);
 }
 
 // The loose-dirt and hopper operations reach the level's validator and put up the hopper.
@@ -525,20 +525,20 @@ TEST_F(LevelApi, ScriptsDropDirtAndPutUpTheHopper)
                     "        lvl.addDirt(float('nan'), 2.0, 3.0), lvl.addDirt(1.0, float('inf'), 3.0)]\n"))
         << Errors();
     EXPECT_TRUE(Eval("made == [True, True, False, False]").cast<bool>());
-    ASSERT_EQ(level.GetDirtValidator()->GetClumps().size(), 2u);
+    ASSERT_EQ(level.Dirt().Validator()->GetClumps().size(), 2u);
     ASSERT_TRUE(Run("lvl.removeAllDirt()\n")) << Errors();
-    EXPECT_TRUE(level.GetDirtValidator()->GetClumps().empty());
+    EXPECT_TRUE(level.Dirt().Validator()->GetClumps().empty());
     EXPECT_EQ(level.FindObject("Dirt"), nullptr);
 
     ASSERT_TRUE(Run("lvl.AddHopper(5.0, 6.0, 90.0)\nlvl.AddHopper(float('nan'), 6.0, 0.0)\n")) << Errors();
     GameObject* hopperObject = level.FindObject("Hopper");
     ASSERT_NE(hopperObject, nullptr);
-    const std::size_t objects = level.GetObjects().size();
-    const std::size_t queued = level.GetQueuedDirt().size();
+    const std::size_t objects = level.Objects().Objects().size();
+    const std::size_t queued = level.Dirt().Queued().size();
     ASSERT_TRUE(Run("lvl.DumpHopperDirt()\n")) << Errors();
     EXPECT_EQ(level.FindObject("Hopper"), hopperObject);
-    EXPECT_EQ(level.GetObjects().size(), objects);
-    EXPECT_EQ(level.GetQueuedDirt().size(), queued);
+    EXPECT_EQ(level.Objects().Objects().size(), objects);
+    EXPECT_EQ(level.Dirt().Queued().size(), queued);
 }
 
 TEST_F(LevelApi, ShowAndHideAndAddBillboard)
@@ -546,16 +546,16 @@ TEST_F(LevelApi, ShowAndHideAndAddBillboard)
     MakeCurrent("    pass\n");
     qwLevel& level = *levels->GetCurrentLevel();
     EXPECT_TRUE(Run("plus.showLevel(lvl)\n"));
-    EXPECT_TRUE(level.IsShown());
+    EXPECT_TRUE(level.Scene().IsShown());
     EXPECT_TRUE(Run("plus.hideLevel(lvl)\nplus.hideLevel(None)\nplus.showLevel(None)\n"));
-    EXPECT_FALSE(level.IsShown());
-    const std::size_t before = level.GetPhysicalObjects().size();
+    EXPECT_FALSE(level.Scene().IsShown());
+    const std::size_t before = level.Objects().Physical().size();
     WriteBox("Resources/Levels/Models/tree_box.qmf");
     EXPECT_TRUE(Run("plus.addBillboard('tree.tga', 2.0, (1, 2, 3), None, 1)\n"
                     "plus.addBillboard('tree.tga', 2.0, (1, 2, 3), lvl, False)\n"))
         << Errors();
-    ASSERT_EQ(level.GetPhysicalObjects().size(), before + 1) << "only the solid one has a box";
-    const qwVector3 at = Body(level.GetPhysicalObjects().back())->GetPosition();
+    ASSERT_EQ(level.Objects().Physical().size(), before + 1) << "only the solid one has a box";
+    const qwVector3 at = Body(level.Objects().Physical().back())->GetPosition();
     EXPECT_NEAR(at.y, 2.1f, 1e-5f);
 }
 

@@ -69,7 +69,7 @@ TEST_P(DemoAllocations, ThreeHundredFramesOfDiggingDrivingAndPouringAllocateNoth
         // As the game runs: the device keeps no log of its calls.
         site.GetGraphics()->GetDevice()->GetTestControl()->Log().SetEnabled(false);
         ASSERT_TRUE(site.Build());
-        const MagicDirt* dirt = site.GetLevel()->GetDirtValidator();
+        const MagicDirt* dirt = site.GetLevel()->Dirt().Validator();
         ASSERT_NE(dirt, nullptr);
         const auto* hopper = dynamic_cast<const qwHopper*>(site.GetLevel()->FindObject("Hopper"));
         ASSERT_NE(hopper, nullptr);

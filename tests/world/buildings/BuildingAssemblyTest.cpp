@@ -59,7 +59,7 @@ TEST_F(Assembly, ABrickWallHidesTheSharedFacesAndABreakShowsThemOnBothBricks)
     }
 
     qwVehicle* machine = AddMachine("Bulldozer");
-    level->GetCurrentBuilding()->OnPhantomContact(
+    level->Buildings().Current()->OnPhantomContact(
         500, Touch(wall, wall->GetPiece(0)->primitive, machine, BodyPrimitive(machine, "body_sim")));
     EXPECT_TRUE(wall->GetPiece(0)->broken);
     EXPECT_EQ(wall->GetPiece(0)->GetDrawnTriangles(), 12);
@@ -148,9 +148,9 @@ TEST_P(Refusals, TheDebuggerSaysWhyAndNoPieceIsAdded)
     level->CreateNewBuilding(10, 10, 0);
     ASSERT_NE(Piece(kWall2, "wall"), nullptr);
     level->AddBuildingSupport(kSupport, "post", "wall", "top", "bottom", 0);
-    qwBuilding* building = level->GetCurrentBuilding();
+    qwBuilding* building = level->Buildings().Current();
     ASSERT_EQ(building->GetSupports().size(), 1u);
-    const std::size_t objects = level->GetObjects().size();
+    const std::size_t objects = level->Objects().Objects().size();
 
     qw::DiagnosticsCapture capture;
     EXPECT_EQ(Piece(r.model, "new", r.toPiece, r.toPoint), nullptr);
@@ -158,7 +158,7 @@ TEST_P(Refusals, TheDebuggerSaysWhyAndNoPieceIsAdded)
         << capture.output;
     EXPECT_EQ(building->GetParts().size(), 1u);
     EXPECT_EQ(building->GetSupports().size(), 1u);
-    EXPECT_EQ(level->GetObjects().size(), objects);
+    EXPECT_EQ(level->Objects().Objects().size(), objects);
     EXPECT_FALSE(PhysicalObject::GetLightEffects());
 }
 
@@ -180,7 +180,7 @@ TEST_F(Assembly, AnObjectThatIsNoPartLeavesTheBuildingAsItWas)
     ASSERT_NE(Piece(kWall2, "wall"), nullptr);
     level->AddBuildingSupport(kSupport, "post", "wall", "top", "bottom", 0);
     level->AttachSupports();
-    qwBuilding* building = level->GetCurrentBuilding();
+    qwBuilding* building = level->Buildings().Current();
     ASSERT_EQ(building->GetSupports().size(), 1u);
     const std::size_t supported = building->GetSupports()[0]->GetSupported().size();
     ASSERT_GT(supported, 0u);
@@ -203,7 +203,7 @@ TEST_F(Assembly, TheAlternateTextureReachesOnlyTheNextPiece)
     qwParts* second = Piece(kWall2, "second", "first", "top", "bottom");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(level->GetAltBuildingTexture().empty());
+    EXPECT_TRUE(level->Buildings().AltTexture().empty());
     const auto texture = [](const qwParts* part, int piece) {
         PhysicsBody* body = part->FindBodyByPrimitive(part->GetPiece(piece)->primitive);
         auto* model = static_cast<qwModel*>(body->GetPrimitives().front()->GetDisplayObject());
@@ -218,7 +218,7 @@ TEST_F(Assembly, TheAlternateTextureReachesOnlyTheNextPiece)
     auto other = MakeLevel();
     other->UseAltBuildingTexture("B/stone.bmp");
     other->AddBuildingPiece(kWall2, "x", "", "", "bottom", 0, 0);
-    EXPECT_TRUE(other->GetAltBuildingTexture().empty());
+    EXPECT_TRUE(other->Buildings().AltTexture().empty());
 }
 
 struct PieceKind
@@ -241,12 +241,12 @@ TEST_P(PieceKinds, PhantomAndHandlerFollowTheFlagsTheNameAndTheValue)
     const PieceKind& k = GetParam();
     level->EnableBuildingEdgeDetection(k.edgeDetection);
     level->CreateNewBuilding(10, 10, 0);
-    const std::size_t before = level->GetRegistrationCount();
+    const std::size_t before = level->Objects().RegistrationCount();
     qwParts* part = Piece(kWall2, k.pieceName, "", "", "bottom", 0, k.value);
     ASSERT_NE(part, nullptr);
     EXPECT_FLOAT_EQ(part->value, k.storedValue);
     EXPECT_EQ(part->isFloor, std::string(k.pieceName) == "floor");
-    EXPECT_EQ(level->GetRegistrationCount() - before, 2 * k.registrations);
+    EXPECT_EQ(level->Objects().RegistrationCount() - before, 2 * k.registrations);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(PieceBody(part, i)->IsPhantomBody(), k.phantom) << i;
         EXPECT_TRUE(PieceBody(part, i)->IsPinned());
@@ -265,7 +265,7 @@ TEST_F(Assembly, ANonFiniteArgumentAddsNothing)
 {
     EXPECT_EQ(level->CreateNewBuilding(std::nanf(""), 1, 0), nullptr);
     EXPECT_EQ(level->CreateNewBuilding(1, 1, INFINITY), nullptr);
-    EXPECT_TRUE(level->GetBuildings().empty());
+    EXPECT_TRUE(level->Buildings().All().empty());
     level->CreateNewBuilding(10, 10, 0);
     EXPECT_EQ(Piece(kWall2, "a", "", "", "bottom", std::nanf("")), nullptr);
     EXPECT_EQ(Piece(kWall2, "b", "", "", "bottom", 0, INFINITY), nullptr);

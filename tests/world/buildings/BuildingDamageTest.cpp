@@ -20,7 +20,7 @@ TEST_F(Damage, ABrokenBrickAddsItsShareOnceAndFallsFree)
     ASSERT_NE(wall, nullptr);
     qwVehicle* machine = AddMachine("Bulldozer");
     kit::Primitive* blade = BodyPrimitive(machine, "body_sim");
-    qwBuilding* building = level->GetCurrentBuilding();
+    qwBuilding* building = level->Buildings().Current();
     building->OnPhantomContact(500, Touch(wall, wall->GetPiece(0)->primitive, machine, blade));
     EXPECT_FLOAT_EQ(wall->damage, 5.0f);
     EXPECT_FALSE(PieceBody(wall, 0)->IsPhantomBody());
@@ -41,7 +41,7 @@ TEST_F(Damage, ABrokenBrickAddsItsShareOnceAndFallsFree)
     level->CreateNewBuilding(30, 30, 0);
     ASSERT_NE(Piece(kWall2, "base"), nullptr);
     qwParts* upper = Piece(kWall2, "upper", "base", "top", "bottom");
-    building = level->GetCurrentBuilding();
+    building = level->Buildings().Current();
     ASSERT_NE(upper, nullptr);
     const float high = PieceBody(upper, 0)->GetPosition().y;
     building->OnPhantomContact(500, Touch(upper, upper->GetPiece(0)->primitive, machine, blade));
@@ -56,7 +56,7 @@ TEST_F(Damage, CrashSoundsWaitOutTheirCooldown)
     qwParts* wall = Piece(kWall3, "wall");
     ASSERT_NE(wall, nullptr);
     qwVehicle* machine = AddMachine("Bulldozer");
-    qwBuilding* building = level->GetCurrentBuilding();
+    qwBuilding* building = level->Buildings().Current();
     SeedRandom(7);
     const int pick = RandomInt(6);
     SeedRandom(7);
@@ -105,7 +105,7 @@ TEST_P(HitterSlowing, TheHitterLosesSpeedByThePieceMass)
     qwVehicle* machine = AddMachine("Bulldozer");
     kit::Primitive* blade = BodyPrimitive(machine, "body_sim");
     blade->GetRigidBody()->SetLinearVelocity({0, 0, s.speed});
-    level->GetCurrentBuilding()->OnPhantomContact(500, Touch(part, part->GetPiece(0)->primitive, machine, blade));
+    level->Buildings().Current()->OnPhantomContact(500, Touch(part, part->GetPiece(0)->primitive, machine, blade));
     const qwVector3 v = blade->GetRigidBody()->GetLinearVelocity();
     EXPECT_TRUE(std::isfinite(v.z));
     EXPECT_NEAR(v.z, s.expected, 1e-4f);
@@ -138,11 +138,11 @@ TEST_P(BreakSafety, OnlyACraneBreakingWithoutItsBallIsUnsafe)
     ASSERT_NE(wall, nullptr);
     level->AddBuildingZone(-1, {}, {});
     qwVehicle* machine = AddMachine(s.machine);
-    level->GetCurrentBuilding()->OnPhantomContact(
+    level->Buildings().Current()->OnPhantomContact(
         500, Touch(wall, wall->GetPiece(0)->primitive, machine, BodyPrimitive(machine, s.body)));
     ASSERT_TRUE(wall->GetPiece(0)->broken);
     EXPECT_EQ(wall->GetPiece(0)->unsafe, s.unsafe);
-    EXPECT_EQ(level->GetCurrentBuilding()->CountUnsafePieces(), s.unsafe ? 1 : 0);
+    EXPECT_EQ(level->Buildings().Current()->CountUnsafePieces(), s.unsafe ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buildings, BreakSafety,
@@ -160,7 +160,7 @@ TEST_F(Damage, PhantomContactsOutsideTheRulesAreIgnored)
     ASSERT_NE(other, nullptr);
     qwVehicle* machine = AddMachine("Bulldozer");
     PhysicalObject* crate = AddBox(*level, {30, 12, 30});
-    qwBuilding* building = level->GetCurrentBuilding();
+    qwBuilding* building = level->Buildings().Current();
     kit::Primitive* brick = wall->GetPiece(0)->primitive;
     // Both phantoms; both of this building; a hitter that is no vehicle; a missing primitive.
     building->OnPhantomContact(500, Touch(wall, brick, other, other->GetPiece(0)->primitive));
@@ -200,14 +200,14 @@ TEST_P(CollisionRule, OnlyOutsideBodiesBreakThePieceTheyHit)
     qwParts* wall = Piece(kWall4, "wall");
     ASSERT_NE(wall, nullptr);
     ASSERT_EQ(wall->GetPieceCount(), 4);
-    qwBuilding* building = level->GetCurrentBuilding();
+    qwBuilding* building = level->Buildings().Current();
 
     kit::Primitive* hitter = nullptr;
     if (kind == "Vehicle") {
         hitter = BodyPrimitive(AddMachine("Bulldozer"), "body_sim");
     } else if (kind == "SafeProp") {
         PhysicalObject* crate = AddBox(*level, {30, 12, 30});
-        level->AddBuildingSafeProp(crate);
+        level->Objects().AddBuildingSafeProp(crate);
         hitter = FirstPrimitive(crate);
     } else if (kind == "Terrain") {
         std::vector<kit::Primitive*> ground;
@@ -249,7 +249,7 @@ TEST_F(Damage, AKnockedSupportBreaksWhatItHoldsOnce)
     level->AddBuildingSupport(kSupport, "near", "wall", "top", "bottom", 0);
     // A second wall 400 m away: no support within reach.
     level->CreateNewBuilding(10, 10, 0);
-    qwBuilding* building = level->GetBuildings().front();
+    qwBuilding* building = level->Buildings().All().front();
     ASSERT_NE(wall, nullptr);
     ASSERT_EQ(building->GetSupports().size(), 1u);
     qwParts* support = building->GetSupports().front();
@@ -298,7 +298,7 @@ TEST_F(Damage, SupportsReachOnlyTheNearestPiecesWithinTheirRange)
     ASSERT_NE(wall, nullptr);
     level->AddBuildingSupport(kSupport, "a", "wall", "top", "bottom", 0);
     level->AddBuildingSupport(kSupport, "b", "wall", "top", "bottom", 0);
-    qwBuilding* building = level->GetCurrentBuilding();
+    qwBuilding* building = level->Buildings().Current();
     ASSERT_EQ(building->GetSupports().size(), 2u);
     qwParts* a = building->GetSupports()[0];
     qwParts* b = building->GetSupports()[1];
@@ -320,7 +320,7 @@ TEST_F(Damage, SupportsReachOnlyTheNearestPiecesWithinTheirRange)
     level->CreateNewBuilding(0, 0, 0);
     qwParts* lone = Piece(kWall2, "lone");
     level->AddBuildingSupport(kSupport, "far", "lone", "top", "bottom", 0);
-    qwBuilding* second = level->GetCurrentBuilding();
+    qwBuilding* second = level->Buildings().Current();
     qwParts* far = second->GetSupports().front();
     const qwVector3 brick0 = Where(lone->GetPiece(0)->primitive);
     moveBeam(far, brick0.x + 300.0f, brick0.z + 100.0f);
@@ -336,11 +336,11 @@ TEST_F(Damage, ASupportWithoutItsBeamGetsNoHandler)
 {
     level->CreateNewBuilding(10, 10, 0);
     ASSERT_NE(Piece(kWall2, "wall"), nullptr);
-    const std::size_t before = level->GetRegistrationCount();
+    const std::size_t before = level->Objects().RegistrationCount();
     level->AddBuildingSupport(kWall2, "post", "wall", "top", "bottom", 0);
-    ASSERT_EQ(level->GetCurrentBuilding()->GetSupports().size(), 1u);
+    ASSERT_EQ(level->Buildings().Current()->GetSupports().size(), 1u);
     // Its two bricks get their collision handlers, the beam none.
-    EXPECT_EQ(level->GetRegistrationCount() - before, 2u);
+    EXPECT_EQ(level->Objects().RegistrationCount() - before, 2u);
 }
 
 // ---- Zones ----
@@ -352,10 +352,10 @@ TEST_F(Damage, AZoneRecordsEveryPieceThatReachedIt)
     qwBuilding* b = level->CreateNewBuilding(30, 30, 0);
     ASSERT_NE(Piece(kWall2, "other"), nullptr);
     level->AddBuildingZone(3, {4, 4, 4}, {10, 12, 10});
-    ASSERT_EQ(level->GetBuildingZones().size(), 1u);
+    ASSERT_EQ(level->Buildings().Zones().size(), 1u);
     EXPECT_TRUE(a->HasBuildingZone());
     EXPECT_TRUE(b->HasBuildingZone());
-    kit::RigidBody* zone = level->GetBuildingZones().front();
+    kit::RigidBody* zone = level->Buildings().Zones().front();
     EXPECT_TRUE(zone->IsPhantomBody());
     kit::Primitive* zonePrimitive = zone->GetPrimitives().front().get();
 
@@ -443,7 +443,7 @@ TEST_F(Damage, APieceBrokenInsideTheZoneHasReachedItAStandingOneHasNot)
     const float ground = level->GetHeight(10, 10);
     // Over the wall's western half only: the bricks at x 9 to 10.
     level->AddBuildingZone(3, {0.8f, 4.0f, 4.0f}, {9.5f, ground, 10.0f});
-    kit::Primitive* zone = level->GetBuildingZones().front()->GetPrimitives().front().get();
+    kit::Primitive* zone = level->Buildings().Zones().front()->GetPrimitives().front().get();
     Play(5);
     EXPECT_EQ(building->CountPiecesInZone(), 0);
 
@@ -470,10 +470,10 @@ TEST_F(Damage, ANegativeZoneIdMakesZoneBuildingsWithoutABody)
     qwBuilding* building = level->CreateNewBuilding(10, 10, 0);
     qwParts* wall = Piece(kWall2, "wall");
     ASSERT_NE(wall, nullptr);
-    const std::size_t registrations = level->GetRegistrationCount();
+    const std::size_t registrations = level->Objects().RegistrationCount();
     level->AddBuildingZone(-1, {4, 4, 4}, {10, 12, 10});
-    EXPECT_TRUE(level->GetBuildingZones().empty());
-    EXPECT_EQ(level->GetRegistrationCount(), registrations);
+    EXPECT_TRUE(level->Buildings().Zones().empty());
+    EXPECT_EQ(level->Objects().RegistrationCount(), registrations);
     EXPECT_TRUE(building->HasBuildingZone());
     wall->BreakPiece(500, false);
     EXPECT_EQ(building->CountTargetPieces(), 2);

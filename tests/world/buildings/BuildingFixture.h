@@ -96,7 +96,7 @@ protected:
                    const std::string& toPoint = "", const std::string& fromPoint = "bottom", float angle = 0.0f,
                    float value = 0.0f)
     {
-        qwBuilding* building = level->GetCurrentBuilding();
+        qwBuilding* building = level->Buildings().Current();
         const std::size_t before = building ? building->GetParts().size() + building->GetSupports().size() : 0;
         level->AddBuildingPiece(model, name, toPiece, toPoint, fromPoint, angle, value);
         if (!building || building->GetParts().size() + building->GetSupports().size() == before)

@@ -64,7 +64,7 @@ TEST_F(BuildingGl, TheFacesTwoBricksShareAreDrawnOnlyAfterABreak)
     level->EnableBuildingEdgeDetection(true);
     ASSERT_NE(level->CreateNewBuilding(10, 10, 0), nullptr);
     level->AddBuildingPiece(kWall, "wall", "", "", "bottom", 0, 0);
-    qwBuilding* building = level->GetCurrentBuilding();
+    qwBuilding* building = level->Buildings().Current();
     ASSERT_NE(building, nullptr);
     ASSERT_EQ(building->GetParts().size(), 1u);
     qwParts& wall = *building->GetParts().front();

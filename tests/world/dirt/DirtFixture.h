@@ -37,7 +37,7 @@ protected:
         level = MakeLevel();
         levels->SetLevel(level.get(), false);
         ASSERT_TRUE(level->AddTerrain("height.bmp", 64, 10, 64, "", "detail.bmp", 1, 3, ""));
-        terrain = level->GetBuiltTerrain();
+        terrain = level->Terrain().Built();
         ASSERT_NE(terrain, nullptr);
         ground = level->GetHeight(32, 32);
     }
@@ -71,7 +71,7 @@ protected:
         return bodies.size();
     }
 
-    MagicDirt& Dirt() { return *level->GetDirtValidator(); }
+    MagicDirt& Dirt() { return *level->Dirt().Validator(); }
 
     // One physics step and then the level manager's update, as the frame runs them.
     void Frame(float dt)
@@ -83,7 +83,7 @@ protected:
     static int CountNamed(const qwLevel& level, const std::string& name)
     {
         int n = 0;
-        for (GameObject* o : level.GetObjects())
+        for (GameObject* o : level.Objects().Objects())
             n += o->GetName() == name;
         return n;
     }

@@ -139,14 +139,14 @@ TEST_P(HopperPours, AtMostAHundredClumps)
     int frames = 0;
     std::vector<int> dropFrames;
     while (hopper->IsPouring() && frames < 2000) {
-        const std::size_t before = level->GetQueuedDirt().size();
+        const std::size_t before = level->Dirt().Queued().size();
         hopper->Update(c.dt);
-        if (level->GetQueuedDirt().size() > before)
+        if (level->Dirt().Queued().size() > before)
             dropFrames.push_back(frames);
         ++frames;
     }
     EXPECT_FALSE(hopper->IsPouring());
-    const int clumps = static_cast<int>(level->GetQueuedDirt().size());
+    const int clumps = static_cast<int>(level->Dirt().Queued().size());
     if (c.clumps > 0) {
         EXPECT_EQ(clumps, c.clumps);
         for (std::size_t i = 1; i < dropFrames.size(); ++i)
@@ -155,7 +155,7 @@ TEST_P(HopperPours, AtMostAHundredClumps)
     EXPECT_LE(clumps, 100);
     EXPECT_GE(clumps, 50);
     EXPECT_EQ(hopper->GetDropCount(), clumps);
-    for (const qwVector3& p : level->GetQueuedDirt())
+    for (const qwVector3& p : level->Dirt().Queued())
         EXPECT_EQ(p, hopper->GetDirtPoint());
     EXPECT_TRUE(particles->GetRecords().empty()) << "no stream at graphic detail 0";
 }
@@ -226,7 +226,7 @@ TEST_P(HopperZone, OnlyThePlayersMachineStartsThePouring)
     hopper->OnZoneEvent(c.direction, hopper->GetZone(), other);
     hopper->Update(1.0f / 32.0f);
     EXPECT_EQ(hopper->IsPouring(), c.pouring);
-    EXPECT_EQ(level->GetQueuedDirt().size(), c.pouring ? 1u : 0u);
+    EXPECT_EQ(level->Dirt().Queued().size(), c.pouring ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, HopperZone,

@@ -35,8 +35,8 @@ TEST_F(LooseDirt, AddDirtMakesOneFallingClumpOfARandomModel)
     const int expectedModel = 1 + RandomInt(9);
     SeedRandom(1234);
     const std::size_t bodies = BodyCount();
-    const std::size_t scene = level->GetSceneRoot()->GetObjectCount();
-    const std::size_t objects = level->GetObjects().size();
+    const std::size_t scene = level->Scene().Root()->GetObjectCount();
+    const std::size_t objects = level->Objects().Objects().size();
     ASSERT_TRUE(Dirt().AddDirt(32, ground + 3, 32));
 
     DirtClump* clump = OnlyClump(Dirt());
@@ -47,7 +47,7 @@ TEST_F(LooseDirt, AddDirtMakesOneFallingClumpOfARandomModel)
     EXPECT_EQ(object->GetType(), 2);
     EXPECT_EQ(object->GetModelFileName(), "Resources//Dirt//dirtmodel_" + std::to_string(expectedModel) + ".qmf");
     EXPECT_EQ(level->FindObject("Dirt"), object);
-    EXPECT_EQ(level->GetObjects().size(), objects + 2) << "the physical object and the clump";
+    EXPECT_EQ(level->Objects().Objects().size(), objects + 2) << "the physical object and the clump";
     EXPECT_EQ(BodyCount(), bodies + 1);
     kit::RigidBody* body = clump->GetBody();
     ASSERT_EQ(body, Body(object));
@@ -55,7 +55,7 @@ TEST_F(LooseDirt, AddDirtMakesOneFallingClumpOfARandomModel)
     EXPECT_EQ(body->GetFriction(), 2.0f);
     EXPECT_NEAR(body->GetPosition().y, ground + 3, 1e-4f);
     // The model and the dust cloud hang under the scene root.
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene + 2);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), scene + 2);
     ASSERT_NE(clump->GetDust(), nullptr);
     EXPECT_EQ(DustClouds(*level, Dirt().GetClumps()), 1);
     EXPECT_EQ(clump->GetDust()->GetTextureFiltering(), 1);
@@ -77,16 +77,16 @@ TEST_F(LooseDirt, AddDirtMakesOneFallingClumpOfARandomModel)
 TEST_F(LooseDirt, BadPointsAndBodilessModelsLeaveNothingBehind)
 {
     const std::size_t bodies = BodyCount();
-    const std::size_t scene = level->GetSceneRoot()->GetObjectCount();
-    const std::size_t objects = level->GetObjects().size();
+    const std::size_t scene = level->Scene().Root()->GetObjectCount();
+    const std::size_t objects = level->Objects().Objects().size();
     EXPECT_FALSE(Dirt().AddDirt(NAN, 20, 32));
     EXPECT_FALSE(Dirt().AddDirt(32, INFINITY, 32));
     WriteClumpModels(false);
     meshes->Clear();
     EXPECT_FALSE(Dirt().AddDirt(32, 20, 32));
     EXPECT_EQ(BodyCount(), bodies);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene);
-    EXPECT_EQ(level->GetObjects().size(), objects);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), scene);
+    EXPECT_EQ(level->Objects().Objects().size(), objects);
     EXPECT_TRUE(Dirt().GetClumps().empty());
 }
 
@@ -99,7 +99,7 @@ TEST_F(LooseDirt, AValidatorOfADestroyedLevelMakesNothing)
     EXPECT_FALSE(validator.AddDirt(32, 20, 32));
     EXPECT_EQ(BodyCount(), bodies);
     EXPECT_TRUE(validator.GetClumps().empty());
-    EXPECT_TRUE(other->GetObjects().empty());
+    EXPECT_TRUE(other->Objects().Objects().empty());
 }
 
 // A clump far above the ground never rests: it goes 4 s after it was made, in the world step after
@@ -215,19 +215,19 @@ TEST_F(LooseDirt, ClumpsPassThroughEachOtherButLandOnTheGroundAndOnProps)
 TEST_F(LooseDirt, RemoveAllTakesEveryClumpAtOnce)
 {
     const std::size_t bodies = BodyCount();
-    const std::size_t scene = level->GetSceneRoot()->GetObjectCount();
-    const std::size_t objects = level->GetObjects().size();
+    const std::size_t scene = level->Scene().Root()->GetObjectCount();
+    const std::size_t objects = level->Objects().Objects().size();
     for (int i = 0; i < 30; ++i)
         ASSERT_TRUE(Dirt().AddDirt(10.0f + static_cast<float>(i), ground + 2, 20));
     Frame(1.0f / 30.0f);
     EXPECT_EQ(BodyCount(), bodies + 30);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene + 60);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), scene + 60);
     Dirt().RemoveAll();
     EXPECT_TRUE(Dirt().GetClumps().empty());
     EXPECT_TRUE(Dirt().GetRemovals().empty());
     EXPECT_EQ(BodyCount(), bodies);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene);
-    EXPECT_EQ(level->GetObjects().size(), objects);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), scene);
+    EXPECT_EQ(level->Objects().Objects().size(), objects);
 }
 
 // A scoop's phantom callback picks a clump up: a puff of dirt rises to either side of the view,
@@ -241,19 +241,19 @@ TEST_F(LooseDirt, APickUpFromACallbackWaitsForTheNextStep)
     const std::size_t bodies = BodyCount();
     int pickUps = 0;
     bool aliveInCallback = false;
-    ASSERT_TRUE(level->AddPhantomWatcher(zone->GetPrimitives()[0].get(),
-                                         [&](int direction, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
-                                             kit::Primitive* a, kit::Primitive* b) {
-                                             if (direction != 1)
-                                                 return;
-                                             kit::Primitive* other = a == zone->GetPrimitives()[0].get() ? b : a;
-                                             if (!Dirt().IsClumpPrimitive(other))
-                                                 return;
-                                             ++pickUps;
-                                             Dirt().PickUpByPrimitive(other);
-                                             Dirt().QueueRemoval(clump);
-                                             aliveInCallback = Dirt().GetClumps().size() == 1;
-                                         }));
+    ASSERT_TRUE(level->Objects().AddPhantomWatcher(
+        zone->GetPrimitives()[0].get(), [&](int direction, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
+                                            kit::Primitive* a, kit::Primitive* b) {
+            if (direction != 1)
+                return;
+            kit::Primitive* other = a == zone->GetPrimitives()[0].get() ? b : a;
+            if (!Dirt().IsClumpPrimitive(other))
+                return;
+            ++pickUps;
+            Dirt().PickUpByPrimitive(other);
+            Dirt().QueueRemoval(clump);
+            aliveInCallback = Dirt().GetClumps().size() == 1;
+        }));
     int frames = 0;
     while (pickUps == 0 && frames < 60) {
         Frame(1.0f / 30.0f);
@@ -292,19 +292,19 @@ TEST_F(LooseDirt, AClumpOfALevelThatIsNotCurrentStaysInItsOwnLevel)
     levels->SetLevel(other.get(), false);
     levels->SetLevel(level.get(), false);
     ASSERT_EQ(levels->GetCurrentLevel(), level.get());
-    const std::size_t currentObjects = level->GetObjects().size();
-    ASSERT_TRUE(other->GetDirtValidator()->AddDirt(5, 30, 5));
+    const std::size_t currentObjects = level->Objects().Objects().size();
+    ASSERT_TRUE(other->Dirt().Validator()->AddDirt(5, 30, 5));
     EXPECT_EQ(CountNamed(*other, "Dirt"), 1);
-    EXPECT_EQ(level->GetObjects().size(), currentObjects);
+    EXPECT_EQ(level->Objects().Objects().size(), currentObjects);
     // A clump of the current level with it, both queued: each leaves its own level.
     ASSERT_TRUE(Dirt().AddDirt(32, ground + 30, 32));
-    other->GetDirtValidator()->QueueRemoval(other->GetDirtValidator()->GetClumps()[0].Get());
+    other->Dirt().Validator()->QueueRemoval(other->Dirt().Validator()->GetClumps()[0].Get());
     Dirt().QueueRemoval(Dirt().GetClumps()[0].Get());
     physics->StepOnce(1.0f / 30.0f, physics->GetSubsteps());
     EXPECT_EQ(CountNamed(*other, "Dirt"), 0);
     EXPECT_EQ(CountNamed(*level, "Dirt"), 0);
-    EXPECT_EQ(level->GetObjects().size(), currentObjects);
-    EXPECT_TRUE(other->GetDirtValidator()->GetClumps().empty());
+    EXPECT_EQ(level->Objects().Objects().size(), currentObjects);
+    EXPECT_TRUE(other->Dirt().Validator()->GetClumps().empty());
 }
 
 // A clump that went is kept with its body out of the world, and the next clump of its model is
@@ -313,8 +313,8 @@ TEST_F(LooseDirt, AClumpOfALevelThatIsNotCurrentStaysInItsOwnLevel)
 TEST_F(LooseDirt, AClumpThatWentIsMadeAgainFromTheStart)
 {
     const std::size_t bodies = BodyCount();
-    const std::size_t scene = level->GetSceneRoot()->GetObjectCount();
-    const std::size_t objects = level->GetObjects().size();
+    const std::size_t scene = level->Scene().Root()->GetObjectCount();
+    const std::size_t objects = level->Objects().Objects().size();
     SeedRandom(99);
     ASSERT_TRUE(Dirt().AddDirt(32, ground + 2, 32));
     DirtClump* first = OnlyClump(Dirt());
@@ -328,8 +328,8 @@ TEST_F(LooseDirt, AClumpThatWentIsMadeAgainFromTheStart)
     Dirt().RemoveAll();
     EXPECT_TRUE(Dirt().GetClumps().empty());
     EXPECT_EQ(BodyCount(), bodies);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene);
-    EXPECT_EQ(level->GetObjects().size(), objects);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), scene);
+    EXPECT_EQ(level->Objects().Objects().size(), objects);
 
     SeedRandom(99);
     ASSERT_TRUE(Dirt().AddDirt(20, ground + 3, 24));
@@ -338,8 +338,8 @@ TEST_F(LooseDirt, AClumpThatWentIsMadeAgainFromTheStart)
     EXPECT_EQ(object->GetModelFileName(), model);
     EXPECT_EQ(Dirt().GetCounts().made, 2);
     EXPECT_EQ(BodyCount(), bodies + 1);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene + 2);
-    EXPECT_EQ(level->GetObjects().size(), objects + 2);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), scene + 2);
+    EXPECT_EQ(level->Objects().Objects().size(), objects + 2);
     EXPECT_EQ(level->FindObject("Dirt"), object);
     EXPECT_EQ(first->GetLifeTime(), 0.0f);
     EXPECT_EQ(first->GetRestTime(), 0.0f);
@@ -365,15 +365,15 @@ TEST_F(LooseDirt, AClumpThatWentIsMadeAgainFromTheStart)
 TEST_F(LooseDirt, SparesMadeBeforePlayServeTheDirtDroppedLater)
 {
     const std::size_t bodies = BodyCount();
-    const std::size_t scene = level->GetSceneRoot()->GetObjectCount();
-    const std::size_t objects = level->GetObjects().size();
+    const std::size_t scene = level->Scene().Root()->GetObjectCount();
+    const std::size_t objects = level->Objects().Objects().size();
     Dirt().MakeSpares();
     EXPECT_EQ(Dirt().GetSpareCount(), 64u);
     EXPECT_TRUE(Dirt().GetClumps().empty());
     EXPECT_EQ(Dirt().GetCounts().made, 0);
     EXPECT_EQ(BodyCount(), bodies);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), scene);
-    EXPECT_EQ(level->GetObjects().size(), objects);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), scene);
+    EXPECT_EQ(level->Objects().Objects().size(), objects);
 
     // More clumps than spares of any one model: every one is a spare, so dropping them builds no
     // model and no body.
@@ -386,7 +386,7 @@ TEST_F(LooseDirt, SparesMadeBeforePlayServeTheDirtDroppedLater)
     EXPECT_EQ(Dirt().GetSpareCount(), 44u);
     EXPECT_EQ(Dirt().GetCounts().made, 20);
     EXPECT_EQ(BodyCount(), bodies + 20);
-    EXPECT_EQ(level->GetObjects().size(), objects + 40);
+    EXPECT_EQ(level->Objects().Objects().size(), objects + 40);
     std::sort(made.begin(), made.end());
     EXPECT_EQ(std::unique(made.begin(), made.end()), made.end()) << "twenty different clumps";
     for (const qwRefPtr<DirtClump>& clump : Dirt().GetClumps()) {
@@ -405,7 +405,7 @@ TEST_F(LooseDirt, ALevelTakesItsClumpsWithIt)
 {
     const std::size_t before = BodyCount();
     auto other = MakeLevel();
-    MagicDirt& dirt = *other->GetDirtValidator();
+    MagicDirt& dirt = *other->Dirt().Validator();
     ASSERT_NE(dirt.GetValidatorObject(), nullptr);
     EXPECT_EQ(dirt.GetValidatorObject()->GetName(), "DirtValidator");
     EXPECT_EQ(BodyCount(), before + 1) << "the validator's own pinned phantom";

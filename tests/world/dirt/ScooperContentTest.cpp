@@ -37,7 +37,7 @@ protected:
         // A flat 128 m ground of 129 x 129 samples in place of the stage's smaller one.
         dir.Write("flat.bmp", terrain_test::HeightMapBmp(129, 129, [](int, int) { return 0; }));
         ASSERT_TRUE(level->AddTerrain("flat.bmp", 128, 10, 128, "", "detail.bmp", 1, 3, ""));
-        terrain = level->GetBuiltTerrain();
+        terrain = level->Terrain().Built();
         ASSERT_NE(terrain, nullptr);
         ground = level->GetHeight(64, 64);
     }
@@ -110,7 +110,7 @@ TEST_F(ScooperContent, AGoneMachineTakesItsMoundAndZoneWithIt)
     lump->Retain(); // to see it leave the scene
     level->RemoveVehicle(truck);
     EXPECT_EQ(lump->GetParent(), nullptr);
-    EXPECT_EQ(level->GetSceneRoot()->FindBranch(lump), nullptr);
+    EXPECT_EQ(level->Scene().Root()->FindBranch(lump), nullptr);
     lump->Release();
     EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), watchers - 1);
     // Dirt keeps falling where the truck stood, and nothing is called for it.
@@ -288,7 +288,7 @@ TEST_P(ScooperOnASlope, ALoadedTruckRaisingItsBedAcrossTheSlopeStaysUpright)
     // the one before: a 10 % slope along z.
     dir.Write("slope.bmp", terrain_test::HeightMapBmp(129, 129, [](int, int row) { return row; }));
     ASSERT_TRUE(level->AddTerrain("slope.bmp", 256, 51, 256, "", "detail.bmp", 1, 3, ""));
-    terrain = level->GetBuiltTerrain();
+    terrain = level->Terrain().Built();
     ASSERT_NE(terrain, nullptr);
     ASSERT_NEAR(std::fabs(level->GetHeight(128, 140) - level->GetHeight(128, 120)), 2.0f, 0.05f) << "not a 10 % slope";
     const float yaw = GetParam().facingX > 0 ? 0.0f : 3.14159265f;

@@ -44,7 +44,7 @@ protected:
 
     bool Holds(const GameObject* object) const
     {
-        const auto& objects = level->GetObjects();
+        const auto& objects = level->Objects().Objects();
         return std::find(objects.begin(), objects.end(), object) != objects.end();
     }
 
@@ -80,7 +80,7 @@ TEST_F(LevelContent, AHookCraneHasItsCableInTheLevelAndHoldsToTheTerrain)
     GameObject* cable = crane->GetCable();
     level->RemoveVehicle(crane);
     EXPECT_FALSE(Holds(cable));
-    EXPECT_EQ(level->GetObjects(), std::vector<GameObject*>{ground});
+    EXPECT_EQ(level->Objects().Objects(), std::vector<GameObject*>{ground});
 }
 
 TEST_F(LevelContent, TheCowLeavesItsCableBehind)
@@ -91,7 +91,7 @@ TEST_F(LevelContent, TheCowLeavesItsCableBehind)
     ASSERT_NE(cable, nullptr);
     level->RemoveVehicle(cow);
     EXPECT_TRUE(Holds(cable));
-    EXPECT_EQ(level->GetVehicleCount(), 0);
+    EXPECT_EQ(level->Vehicles().Count(), 0);
 }
 
 } // namespace

@@ -199,11 +199,11 @@ TEST_F(LevelTest, ALevelOfTheOldWorldGoesCleanlyAfterReset)
     kit::RigidBody* zone = old->CreateZoneBody({4, 4, 4}, {0, 0, 0});
     ASSERT_NE(zone, nullptr);
     int calls = 0;
-    ASSERT_TRUE(old->AddCollisionCallback(
+    ASSERT_TRUE(old->Objects().AddCollisionCallback(
         Body(box)->GetPrimitives()[0].get(), [&](CollisionEvent, int32_t) { ++calls; }, 0));
-    ASSERT_TRUE(old->AddPhantomWatcher(zone->GetPrimitives()[0].get(),
-                                       [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*,
-                                           kit::Primitive*) { ++calls; }));
+    ASSERT_TRUE(old->Objects().AddPhantomWatcher(zone->GetPrimitives()[0].get(),
+                                                 [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
+                                                     kit::Primitive*, kit::Primitive*) { ++calls; }));
     auto next = MakeLevel();
     levels->SetLevel(next.get(), false);
     levels->Reset();
@@ -214,7 +214,7 @@ TEST_F(LevelTest, ALevelOfTheOldWorldGoesCleanlyAfterReset)
     levels->SetLevel(fresh.get(), false);
     PhysicalObject* floor = AddBox(*fresh, {0, 0, 0}, "M/Floor.qmf", 0.0f);
     int freshCalls = 0;
-    ASSERT_TRUE(fresh->AddCollisionCallback(
+    ASSERT_TRUE(fresh->Objects().AddCollisionCallback(
         Body(floor)->GetPrimitives()[0].get(), [&](CollisionEvent, int32_t) { ++freshCalls; }, 0));
     const std::size_t entries = physics->GetCollisionHandler()->GetEntryCount();
     old.reset();

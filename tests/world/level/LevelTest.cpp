@@ -53,7 +53,7 @@ TEST_F(LevelTest, ObjectsAreFoundFirstAddedAndRemovedWithTheirModel)
     EXPECT_EQ(level->FindObject("Twin"), first);
     EXPECT_EQ(level->FindObject("Nobody"), nullptr);
 
-    qwScene* root = level->GetSceneRoot();
+    qwScene* root = level->Scene().Root();
     const std::size_t drawn = root->GetObjectCount();
     qwRefPtr<PhysicalObject> keep(first);
     EXPECT_EQ(first->GetRefCount(), 2);
@@ -62,7 +62,7 @@ TEST_F(LevelTest, ObjectsAreFoundFirstAddedAndRemovedWithTheirModel)
     EXPECT_EQ(root->GetObjectCount(), drawn - 1) << "its model left the scene root";
     EXPECT_EQ(level->FindObject("Twin"), second);
     EXPECT_EQ(level->FindObjectByBody(Body(first)), nullptr);
-    EXPECT_EQ(level->GetPhysicalObjects().size(), 1u);
+    EXPECT_EQ(level->Objects().Physical().size(), 1u);
     EXPECT_FALSE(level->RemoveObject(first)) << "no longer in the level";
     EXPECT_FALSE(level->RemoveObject(nullptr));
 }
@@ -193,8 +193,8 @@ TEST_F(LevelTest, CreatePhysicalObjectNamesPlacesAndLightsTheObject)
     const qwQuaternion q = Body(lamp)->GetRotation();
     EXPECT_NEAR(std::fabs(q.w * turn.w + Dot(q.v, turn.v)), 1.0f, 1e-5f);
     EXPECT_FALSE(Body(lamp)->IsActive()) << "activation 0";
-    EXPECT_EQ(level->GetPhysicalObjects(), std::vector<PhysicalObject*>{lamp});
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), 2u)
+    EXPECT_EQ(level->Objects().Physical(), std::vector<PhysicalObject*>{lamp});
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), 2u)
         << "only the alpha sorter and the HUD arrow: not put in the scene";
 
     PhysicalObject* missing = level->CreatePhysicalObject("M/Missing.qmf", {0, 0, 0}, {}, 1, true);
@@ -212,7 +212,7 @@ TEST_F(LevelTest, NumbersThatAreNotUsableMakeNoObject)
     EXPECT_EQ(level->CreatePhysicalObject("M/Box.qmf", {0, INFINITY, 0}, {}, 1, true), nullptr);
     EXPECT_EQ(level->CreatePhysicalObject("M/Box.qmf", {0, 0, 0}, zero, 1, true), nullptr);
     EXPECT_EQ(level->CreatePhysicalObject("M/Box.qmf", {0, 0, 0}, {NAN, 0, 0, 0}, 1, true), nullptr);
-    EXPECT_TRUE(level->GetObjects().empty());
+    EXPECT_TRUE(level->Objects().Objects().empty());
     EXPECT_EQ(levels->AddPhysicalObject("M/Box.qmf", {0, 0, 0}, {}, 1), nullptr) << "no level";
 }
 
@@ -224,12 +224,13 @@ TEST_F(LevelTest, RemovePhysicalObjectByFilenameTakesTheFirstMatch)
     AddBox(*level, {0, 0, 0}, "M/Other.qmf");
     PhysicalObject* b = AddBox(*level, {3, 0, 0});
     EXPECT_TRUE(level->RemovePhysicalObjectByFilename("M/Box.qmf"));
-    EXPECT_EQ(level->GetPhysicalObjects().size(), 2u);
+    EXPECT_EQ(level->Objects().Physical().size(), 2u);
     EXPECT_EQ(level->FindObject("M/Box.qmf"), b);
-    EXPECT_EQ(std::find(level->GetObjects().begin(), level->GetObjects().end(), a), level->GetObjects().end());
+    EXPECT_EQ(std::find(level->Objects().Objects().begin(), level->Objects().Objects().end(), a),
+              level->Objects().Objects().end());
     EXPECT_TRUE(level->RemovePhysicalObjectByFilename("M/Box.qmf"));
     EXPECT_FALSE(level->RemovePhysicalObjectByFilename("M/Box.qmf"));
-    EXPECT_EQ(level->GetObjects().size(), 1u);
+    EXPECT_EQ(level->Objects().Objects().size(), 1u);
 }
 
 // ---- Frame ----
@@ -243,10 +244,10 @@ TEST_F(LevelTest, UpdateRunsObjectsInOrderAndDrainsTheDirtQueue)
     level->QueueDirt(1, 2, 3);
     level->QueueDirt(4, 5, 6);
     level->QueueDirt(NAN, 0, 0);
-    EXPECT_EQ(level->GetQueuedDirt().size(), 2u);
+    EXPECT_EQ(level->Dirt().Queued().size(), 2u);
     level->Update(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "third"}));
-    EXPECT_TRUE(level->GetQueuedDirt().empty());
+    EXPECT_TRUE(level->Dirt().Queued().empty());
 }
 
 TEST_F(LevelTest, TheListenerFollowsTheCameraOnlyWith3DSound)
@@ -283,9 +284,9 @@ protected:
         int cones = 0;
         for (float clock = 0; clock < end; clock += dt) {
             level.Update(dt);
-            const int now = Count(level.GetObjects(), qwLevel::kConeModel);
+            const int now = Count(level.Objects().Objects(), qwLevel::kConeModel);
             if (now > cones)
-                times.push_back(level.GetRoadwayDebrisClock());
+                times.push_back(level.Props().RoadwayDebrisClock());
             cones = now;
         }
         return times;
@@ -304,7 +305,7 @@ TEST_F(RoadwayDebris, ConesDropEveryThreeQuartersOfASecondUntilTen)
     ASSERT_EQ(times.size(), 13u);
     for (std::size_t i = 0; i < times.size(); ++i)
         EXPECT_NEAR(times[i], 0.1f + 0.8f * static_cast<float>(i), 1e-3f) << i;
-    EXPECT_FALSE(level->IsRoadwayDebrisOn());
+    EXPECT_FALSE(level->Props().IsRoadwayDebrisOn());
 
     // Each cone at the truck's "body_sim" raised by 12, plus 3 times its local down axis (turned
     // a quarter about z, down is +x).
@@ -322,7 +323,7 @@ TEST_F(RoadwayDebris, NoTruckNoCones)
     level->CreatePhysicalObject("M/Truck.qmf", {0, 0, 0}, {}, 0, true)->SetName("Sedan");
     level->DumpRoadwayDebris();
     EXPECT_TRUE(DropTimes(*level, 0.1f, 12.0f).empty());
-    EXPECT_FALSE(level->IsRoadwayDebrisOn()) << "the clock still ran out";
+    EXPECT_FALSE(level->Props().IsRoadwayDebrisOn()) << "the clock still ran out";
 }
 
 // ---- Zones ----
@@ -421,7 +422,7 @@ TEST_F(ZoneTyping, AMissingZoneChangesNothing)
 TEST_F(LevelTest, ShowingAddsTheRootOnceAndTakesOneExtraReference)
 {
     auto level = MakeLevel();
-    qwScene* root = level->GetSceneRoot();
+    qwScene* root = level->Scene().Root();
     auto listed = [&] {
         int n = 0;
         for (const auto& [id, object] : manager->GetRenderList())
@@ -452,10 +453,10 @@ TEST_F(LevelTest, BillboardsAreHeldByTheAlphaSorter)
     EXPECT_EQ(billboard->GetPosition(), qwVector3(1, 2, 3));
     EXPECT_FLOAT_EQ(billboard->GetScale(), 2.5f);
     EXPECT_TRUE(billboard->GetMaterial().blend);
-    qw3DAlphaSorter* sorter = level->GetAlphaSorter();
+    qw3DAlphaSorter* sorter = level->Scene().Sorter();
     ASSERT_EQ(sorter->GetMemberCount(), 1u);
     EXPECT_EQ(sorter->GetMember(0), billboard);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), 2u) << "the alpha sorter and the HUD arrow";
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), 2u) << "the alpha sorter and the HUD arrow";
     EXPECT_EQ(level->AddBillboard("tree.bmp", NAN, {0, 0, 0}), nullptr);
     level->Destroy();
     EXPECT_EQ(level->AddBillboard("tree.bmp", 1, {0, 0, 0}), nullptr);
@@ -526,18 +527,19 @@ TEST_P(Destruction, TakesEverythingOfTheLevelAndNothingElse)
         levels->SetLevel(level.get(), false);
         levels->SetLevel(other.get(), false);
     }
-    ASSERT_EQ(level->GetDirtValidator()->GetSubspace(), physics->GetActiveSubspace());
+    ASSERT_EQ(level->Dirt().Validator()->GetSubspace(), physics->GetActiveSubspace());
     if (c.contents) {
         PhysicalObject* box = AddBox(*level, {0, 3, 0});
         kit::RigidBody* zone = level->CreateZoneBody({2, 2, 2}, {0, 0, 0});
-        level->AddCollisionCallback(
+        level->Objects().AddCollisionCallback(
             Body(box)->GetPrimitives()[0].get(), [](CollisionEvent, int32_t) {}, 0);
-        level->AddPhantomWatcher(zone->GetPrimitives()[0].get(), [](int, int32_t, PhysicalObject*, PhysicalObject*,
-                                                                    bool, bool, kit::Primitive*, kit::Primitive*) {});
+        level->Objects().AddPhantomWatcher(
+            zone->GetPrimitives()[0].get(),
+            [](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*, kit::Primitive*) {});
         level->QueueDirt(0, 0, 0);
         level->AddBillboard("tree.bmp", 1, {0, 0, 0});
     }
-    qwScene* root = level->GetSceneRoot();
+    qwScene* root = level->Scene().Root();
     root->Retain(); // to watch it go
     for (int i = 0; i < c.showings; ++i) {
         if (i > 0)
@@ -546,17 +548,17 @@ TEST_P(Destruction, TakesEverythingOfTheLevelAndNothingElse)
     }
 
     level->Destroy();
-    EXPECT_TRUE(level->GetObjects().empty());
-    EXPECT_EQ(level->GetSceneRoot(), nullptr);
+    EXPECT_TRUE(level->Objects().Objects().empty());
+    EXPECT_EQ(level->Scene().Root(), nullptr);
     EXPECT_EQ(root->GetRefCount(), 1) << "only the test's reference is left";
     for (const auto& [id, object] : manager->GetRenderList())
         EXPECT_NE(object, root);
     root->Release();
-    EXPECT_EQ(level->GetDirtValidator(), nullptr);
+    EXPECT_EQ(level->Dirt().Validator(), nullptr);
     Frames(2); // nothing of the level is stepped any more
     EXPECT_EQ(physics->GetCollisionHandler()->GetEntryCount(), 0u);
     EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 0u);
-    EXPECT_TRUE(level->GetZoneBodies().empty());
+    EXPECT_TRUE(level->Objects().ZoneBodies().empty());
     std::vector<kit::RigidBody*> bodies;
     physics->CollectAllBodies(bodies);
     EXPECT_TRUE(bodies.empty()) << "the box went with the level, the zone left the world";
@@ -572,7 +574,7 @@ TEST_P(Destruction, TakesEverythingOfTheLevelAndNothingElse)
 
     // A destroyed level is an empty shell.
     level->SetShown(true);
-    EXPECT_FALSE(level->IsShown());
+    EXPECT_FALSE(level->Scene().IsShown());
     EXPECT_EQ(AddBox(*level, {0, 0, 0}), nullptr);
     level->Update(0.1f);
     qwRefPtr<GameObject> late(new UpdateLog("late", log));
@@ -597,28 +599,28 @@ TEST_F(LevelTest, DestroyingOneLevelKeepsTheOthersRegistrations)
     levels->SetLevel(b.get(), false);
     PhysicalObject* floor = AddBox(*b, {0, 0, 0}, "M/Floor.qmf", 0.0f);
     int bCalls = 0;
-    ASSERT_TRUE(b->AddCollisionCallback(
+    ASSERT_TRUE(b->Objects().AddCollisionCallback(
         Body(floor)->GetPrimitives()[0].get(), [&](CollisionEvent, int32_t) { ++bCalls; }, 0));
     kit::RigidBody* bZone = b->CreateZoneBody({2, 2, 2}, {0, 10, 0});
     int bWatched = 0;
-    ASSERT_TRUE(b->AddPhantomWatcher(bZone->GetPrimitives()[0].get(),
-                                     [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*,
-                                         kit::Primitive*) { ++bWatched; }));
+    ASSERT_TRUE(b->Objects().AddPhantomWatcher(bZone->GetPrimitives()[0].get(),
+                                               [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
+                                                   kit::Primitive*, kit::Primitive*) { ++bWatched; }));
 
     PhysicalObject* aBox = AddBox(*a, {30, 0, 0}, "M/Floor.qmf", 0.0f);
     kit::RigidBody* aZone = a->CreateZoneBody({2, 2, 2}, {30, 5, 0});
     int aCalls = 0;
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(a->AddCollisionCallback(
+        ASSERT_TRUE(a->Objects().AddCollisionCallback(
             Body(aBox)->GetPrimitives()[0].get(), [&](CollisionEvent, int32_t) { ++aCalls; }, i));
-    ASSERT_TRUE(a->AddPhantomWatcher(aZone->GetPrimitives()[0].get(),
-                                     [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*,
-                                         kit::Primitive*) { ++aCalls; }));
+    ASSERT_TRUE(a->Objects().AddPhantomWatcher(aZone->GetPrimitives()[0].get(),
+                                               [&](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool,
+                                                   kit::Primitive*, kit::Primitive*) { ++aCalls; }));
     // Registrations on what the level does not own are refused.
     kit::RigidBody* stranger = physics->CreateBox(1, 1, 1);
-    EXPECT_FALSE(a->AddCollisionCallback(
+    EXPECT_FALSE(a->Objects().AddCollisionCallback(
         stranger->GetPrimitives()[0].get(), [](CollisionEvent, int32_t) {}, 0));
-    EXPECT_FALSE(a->AddCollisionCallback(
+    EXPECT_FALSE(a->Objects().AddCollisionCallback(
         Body(floor)->GetPrimitives()[0].get(), [](CollisionEvent, int32_t) {}, 0));
     EXPECT_EQ(physics->GetCollisionHandler()->GetEntryCount(), 3u);
     EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 2u);
@@ -653,13 +655,14 @@ TEST_F(LevelTest, RemovingAnObjectTakesItsRegistrations)
     auto level = MakeLevel();
     PhysicalObject* box = AddBox(*level, {0, 0, 0});
     qwRefPtr<PhysicalObject> keep(box);
-    level->AddCollisionCallback(
+    level->Objects().AddCollisionCallback(
         Body(box)->GetPrimitives()[0].get(), [](CollisionEvent, int32_t) {}, 0);
-    level->AddPhantomWatcher(Body(box)->GetPrimitives()[0].get(), [](int, int32_t, PhysicalObject*, PhysicalObject*,
-                                                                     bool, bool, kit::Primitive*, kit::Primitive*) {});
-    EXPECT_EQ(level->GetRegistrationCount(), 2u);
+    level->Objects().AddPhantomWatcher(
+        Body(box)->GetPrimitives()[0].get(),
+        [](int, int32_t, PhysicalObject*, PhysicalObject*, bool, bool, kit::Primitive*, kit::Primitive*) {});
+    EXPECT_EQ(level->Objects().RegistrationCount(), 2u);
     EXPECT_TRUE(level->RemoveObject(box));
-    EXPECT_EQ(level->GetRegistrationCount(), 0u);
+    EXPECT_EQ(level->Objects().RegistrationCount(), 0u);
     EXPECT_EQ(physics->GetCollisionHandler()->GetEntryCount(), 0u);
     EXPECT_EQ(physics->GetPhantomHandler()->GetWatcherCount(), 0u);
 }

@@ -113,7 +113,7 @@ TEST_F(LevelVehicles, TheBaseLandsOnTheGroundAndTheChassisIsTurned)
     ExpectSameRotation(vehicle->FindBody("body_sim")->GetRigidBody()->GetRotation(), kit::Multiply(turn, loaded));
     EXPECT_EQ(level->GetVehicle(0), vehicle);
     EXPECT_EQ(level->FindObjectByBody(vehicle->FindBody("base_body")->GetRigidBody()), vehicle);
-    EXPECT_GT(level->GetSceneRoot()->GetObjectCount(), 2u) << "its model is drawn beside the sorter and the arrow";
+    EXPECT_GT(level->Scene().Root()->GetObjectCount(), 2u) << "its model is drawn beside the sorter and the arrow";
 }
 
 struct IndexCase
@@ -139,12 +139,12 @@ TEST_P(VehicleIndex, PlacesTheVehicleInTheInputOrder)
     qwVehicle* added = levels->AddVehicle(kMachine, 20, 0, turn, c.index);
     if (c.position < 0) {
         EXPECT_EQ(added, nullptr);
-        EXPECT_EQ(level->GetVehicleCount(), 2);
-        EXPECT_EQ(level->GetObjects().size(), 2u);
+        EXPECT_EQ(level->Vehicles().Count(), 2);
+        EXPECT_EQ(level->Objects().Objects().size(), 2u);
         return;
     }
     ASSERT_NE(added, nullptr);
-    ASSERT_EQ(level->GetVehicleCount(), 3);
+    ASSERT_EQ(level->Vehicles().Count(), 3);
     EXPECT_EQ(level->GetVehicle(c.position), added);
     qwQuaternion expected = kit::Multiply(turn, loaded);
     if (c.quarterTurn) {
@@ -169,7 +169,7 @@ TEST_F(LevelVehicles, WhatCannotBeMadeAddsNothing)
     EXPECT_EQ(levels->AddVehicle(kMachine, 0, INFINITY, {}), nullptr);
     EXPECT_EQ(levels->AddVehicle(kMachine, 0, 0, {0, 0, 0, 0}), nullptr);
     EXPECT_EQ(levels->AddVehicle(kMachine, 0, 0, {NAN, 0, 1, 0}), nullptr);
-    EXPECT_TRUE(level->GetObjects().empty());
+    EXPECT_TRUE(level->Objects().Objects().empty());
     levels->DeleteLevel();
     EXPECT_EQ(levels->AddVehicle(kMachine, 0, 0, {}), nullptr) << "no level";
     EXPECT_EQ(levels->GetVehicle(0), nullptr);
@@ -200,17 +200,17 @@ TEST_F(LevelVehicles, RemoveVehiclesTakesThemFromEveryList)
         ASSERT_NE(levels->AddVehicle(kMachine, x, 0, {}), nullptr);
     qwRefPtr<qwVehicle> kept(level->GetVehicle(1));
     level->RemoveVehicles();
-    EXPECT_EQ(level->GetVehicleCount(), 0);
-    EXPECT_TRUE(level->GetObjects().empty());
-    EXPECT_TRUE(level->GetPhysicalObjects().empty());
+    EXPECT_EQ(level->Vehicles().Count(), 0);
+    EXPECT_TRUE(level->Objects().Objects().empty());
+    EXPECT_TRUE(level->Objects().Physical().empty());
     EXPECT_EQ(kept->GetRefCount(), 1);
     EXPECT_EQ(level->FindObjectByBody(kept->FindBody("body_sim")->GetRigidBody()), nullptr);
 
     // A vehicle that is not in the vehicle list still leaves the objects.
     level->AddPhysicalObject(kept.Get(), true);
     level->RemoveVehicle(kept.Get());
-    EXPECT_TRUE(level->GetObjects().empty());
-    EXPECT_TRUE(level->GetPhysicalObjects().empty());
+    EXPECT_TRUE(level->Objects().Objects().empty());
+    EXPECT_TRUE(level->Objects().Physical().empty());
 }
 
 } // namespace

@@ -67,12 +67,12 @@ protected:
 TEST_F(Particles, TheTwentyFirstEffectIsDroppedUntilAnEmitterIsIdle)
 {
     auto level = MakeCurrent();
-    const std::size_t sceneBefore = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t sceneBefore = level->Scene().Root()->GetObjectCount();
     std::vector<qwParticleEmitter*> made;
     for (int i = 0; i < 20; ++i)
         made.push_back(SpawnEmpty(1));
     EXPECT_EQ(particles->GetRecords().size(), 20u);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), sceneBefore + 20);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), sceneBefore + 20);
     EXPECT_EQ(SpawnEmpty(), nullptr) << "all twenty are busy";
     EXPECT_EQ(particles->GetRecords().size(), 20u);
 
@@ -85,7 +85,7 @@ TEST_F(Particles, TheTwentyFirstEffectIsDroppedUntilAnEmitterIsIdle)
     EXPECT_TRUE(made[2]->IsInUse());
     EXPECT_FALSE(made[0]->IsInUse());
     EXPECT_FALSE(made[0]->IsVisible());
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), sceneBefore + 1) << "idle emitters left the scene";
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), sceneBefore + 1) << "idle emitters left the scene";
 
     // Reuse takes the first idle record: the same emitter, a new effect number, back in the scene
     // with its special switches off.
@@ -98,7 +98,7 @@ TEST_F(Particles, TheTwentyFirstEffectIsDroppedUntilAnEmitterIsIdle)
     EXPECT_TRUE(reused->IsInUse());
     EXPECT_TRUE(reused->IsVisible());
     EXPECT_EQ(reused->GetTextureFiltering(), 1);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), sceneBefore + 2);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), sceneBefore + 2);
     EXPECT_EQ(SpawnEmpty(1), made[1]);
     EXPECT_EQ(made[1]->GetMaterial().blendMode, 0);
     EXPECT_FALSE(made[1]->GetNearSkip());
@@ -108,7 +108,7 @@ TEST_F(Particles, TheTwentyFirstEffectIsDroppedUntilAnEmitterIsIdle)
     // After Clear the next spawn makes a fresh record (the old emitters went).
     particles->Clear();
     EXPECT_TRUE(particles->GetRecords().empty());
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), sceneBefore);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), sceneBefore);
     ASSERT_NE(SpawnEmpty(), nullptr);
     EXPECT_EQ(particles->GetRecords().size(), 1u);
     EXPECT_EQ(particles->GetRecords()[0].emitter->GetRefCount(), 2) << "the manager's and the scene's";
@@ -117,12 +117,12 @@ TEST_F(Particles, TheTwentyFirstEffectIsDroppedUntilAnEmitterIsIdle)
 TEST_F(Particles, AnEffectEmitsForATenthOfASecondAndLeavesAfterItsLastParticle)
 {
     auto level = MakeCurrent();
-    const std::size_t sceneBefore = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t sceneBefore = level->Scene().Root()->GetObjectCount();
     particles->SpawnDirtSpheres(5, {0, 10, 0}, {0, 1, 0}, {0, 0, 0});
     ASSERT_EQ(particles->GetRecords().size(), 1u);
     qwParticleEmitter* emitter = particles->GetRecords()[0].emitter;
     EXPECT_EQ(emitter->GetParams().emissionRate, 50.0f);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), sceneBefore + 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), sceneBefore + 1);
 
     float dt = 1.0f / 64.0f;
     int frames = 0;
@@ -141,7 +141,7 @@ TEST_F(Particles, AnEffectEmitsForATenthOfASecondAndLeavesAfterItsLastParticle)
     // one died.
     while (emitter->GetParticleCount() > 0 && frames < 1000) {
         EXPECT_TRUE(emitter->IsInUse());
-        EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), sceneBefore + 1);
+        EXPECT_EQ(level->Scene().Root()->GetObjectCount(), sceneBefore + 1);
         particles->Update(dt);
         emitter->Update(dt);
         ++frames;
@@ -151,7 +151,7 @@ TEST_F(Particles, AnEffectEmitsForATenthOfASecondAndLeavesAfterItsLastParticle)
     particles->Update(dt);
     EXPECT_FALSE(emitter->IsInUse());
     EXPECT_FALSE(emitter->IsVisible());
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), sceneBefore);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), sceneBefore);
     EXPECT_EQ(particles->GetRecords().size(), 1u) << "the record stays for reuse";
 }
 
@@ -398,9 +398,9 @@ TEST_F(Particles, WithoutACurrentLevelEmittersHangNowhere)
     EXPECT_EQ(first->GetRefCount(), 1);
     // A level made current later takes the next effects.
     auto level = MakeCurrent();
-    const std::size_t sceneBefore = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t sceneBefore = level->Scene().Root()->GetObjectCount();
     EXPECT_EQ(SpawnEmpty(), particles->GetRecords()[1].emitter);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), sceneBefore + 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), sceneBefore + 1);
 }
 
 // The vehicles' exhaust reaches the manager through the world services the level manager installs.
@@ -497,7 +497,7 @@ TEST_F(Particles, APreparedPoolStartsEveryEffectWithoutAllocating)
         EXPECT_EQ(record.emitter->GetParticleCount(), 0);
         EXPECT_NE(record.emitter->GetVertexBuffer(), nullptr) << "its buffers are made";
     }
-    const std::size_t sceneObjects = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t sceneObjects = level->Scene().Root()->GetObjectCount();
 
     static const std::string hopper = "hopper1.tga";
     int f = 0;
@@ -532,7 +532,7 @@ TEST_F(Particles, APreparedPoolStartsEveryEffectWithoutAllocating)
         frame();
     EXPECT_EQ(bftest::HeapCounter::Stop(), 0u);
     EXPECT_EQ(particles->GetRecords().size(), ParticleManager::kMaxEmitters);
-    EXPECT_GT(level->GetSceneRoot()->GetObjectCount(), sceneObjects) << "effects are running";
+    EXPECT_GT(level->Scene().Root()->GetObjectCount(), sceneObjects) << "effects are running";
 }
 
 TEST_F(Particles, CollisionTestNeverHits)

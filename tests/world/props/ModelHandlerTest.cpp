@@ -68,7 +68,7 @@ protected:
         return true;
     }
 
-    qwModelHandler& Handler() { return *level->GetModelHandler(); }
+    qwModelHandler& Handler() { return *level->Props().ModelHandler(); }
 
     std::shared_ptr<qwLevel> level;
 };
@@ -435,7 +435,7 @@ TEST_F(AccuracyTest, AccuracyAndPointScoreFromThePointsInside)
         other->AssignQMFToColor(model, kProp.r, kProp.g, kProp.b, 0, 0, 0, 0, 0, 0, 0, 0);
         other->PlaceQMFs();
         other->AddPlacementZone(0, {20, 20, 20}, Body(Named(*other, model)[1])->GetPosition());
-        EXPECT_EQ(other->GetModelHandler()->CountPointsInZones(), 3 * points);
+        EXPECT_EQ(other->Props().ModelHandler()->CountPointsInZones(), 3 * points);
         EXPECT_FLOAT_EQ(other->GetPlacementPointScore(), score);
     }
 }

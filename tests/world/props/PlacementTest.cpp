@@ -77,7 +77,7 @@ TEST_F(PropsTest, EveryKindOfAPixelsColourPlacesOneCopyInKindOrder)
     level->AssignQMFToColor(kBox, kBlue.r, kBlue.g, kBlue.b, 0, 0, 0, 0, 0, 0, -1, 0);
     level->PlaceQMFs();
     std::vector<std::string> order;
-    for (const auto& model : level->GetModelHandler()->GetHandledModels())
+    for (const auto& model : level->Props().ModelHandler()->GetHandledModels())
         order.push_back(model->object->GetName() + " " + std::to_string(int(Body(model->object)->GetPosition().x)));
     // Rows outer, columns inner; per pixel the kinds in the order they were assigned; the green dot
     // has no kind.
@@ -92,8 +92,8 @@ TEST_F(PropsTest, PropKindsAlwaysAppendTreeKindsOnlyWhenNew)
     auto level = MakeLevel();
     EXPECT_TRUE(level->AssignQMFToColor(kBox, 1, 2, 3, 10, 20, 30, 4, 2, 0.5f, 7, 5));
     EXPECT_TRUE(level->AssignQMFToColor(kBox, 1, 2, 3, 10, 20, 30, 4, 2, 0.5f, 7, 5));
-    ASSERT_EQ(level->GetPropKinds().size(), 2u);
-    const qwModelBatch& prop = *level->GetPropKinds()[0];
+    ASSERT_EQ(level->Props().PropKinds().size(), 2u);
+    const qwModelBatch& prop = *level->Props().PropKinds()[0];
     EXPECT_EQ((std::vector<int>{prop.colour[0], prop.colour[1], prop.colour[2]}), (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(prop.zoneId, 7);
     EXPECT_EQ(prop.heightOffset, 0.5f);
@@ -101,14 +101,14 @@ TEST_F(PropsTest, PropKindsAlwaysAppendTreeKindsOnlyWhenNew)
 
     EXPECT_TRUE(level->AssignTreeToColor("tree.tga", 1, 2, 3, 100, 200, 1, 3));
     EXPECT_TRUE(level->AssignTreeToColor("tree.tga", 1, 2, 3, 100, 200, 0, 9)); // only breakable and damage differ
-    EXPECT_EQ(level->GetTreeKinds().size(), 1u);
-    EXPECT_EQ(level->GetTreeKinds()[0]->damage, 3.0f) << "the first kind stays as it was";
+    EXPECT_EQ(level->Props().TreeKinds().size(), 1u);
+    EXPECT_EQ(level->Props().TreeKinds()[0]->damage, 3.0f) << "the first kind stays as it was";
     for (const auto& differs :
          {std::make_tuple("tree2.tga", 1, 100.0f, 200.0f), std::make_tuple("tree.tga", 9, 100.0f, 200.0f),
           std::make_tuple("tree.tga", 1, 101.0f, 200.0f), std::make_tuple("tree.tga", 1, 100.0f, 199.0f)})
         EXPECT_TRUE(level->AssignTreeToColor(std::get<0>(differs), std::get<1>(differs), 2, 3, std::get<2>(differs),
                                              std::get<3>(differs), 1, 3));
-    EXPECT_EQ(level->GetTreeKinds().size(), 5u);
+    EXPECT_EQ(level->Props().TreeKinds().size(), 5u);
 }
 
 TEST_F(PropsTest, KindsWithNumbersThatMakeNoSenseAreNotAdded)
@@ -119,11 +119,11 @@ TEST_F(PropsTest, KindsWithNumbersThatMakeNoSenseAreNotAdded)
     EXPECT_FALSE(level->AssignQMFToColor(kBox, 1, 2, 3, 0, 0, inf, 0, 0, 0, -1, 0));
     EXPECT_FALSE(level->AssignQMFToColor(kBox, 1, 2, 3, 0, 0, 0, nan, 0, 0, -1, 0));
     EXPECT_FALSE(level->AssignQMFToColor(kBox, 1, 2, 3, 0, 0, 0, 0, 0, -inf, -1, 0));
-    EXPECT_TRUE(level->GetPropKinds().empty());
+    EXPECT_TRUE(level->Props().PropKinds().empty());
     EXPECT_FALSE(level->AssignTreeToColor("t.tga", 1, 2, 3, -1, 2, 1, 0));
     EXPECT_FALSE(level->AssignTreeToColor("t.tga", 1, 2, 3, 1, nan, 1, 0));
     EXPECT_FALSE(level->AssignTreeToColor("t.tga", 1, 2, 3, 1, inf, 1, 0));
-    EXPECT_TRUE(level->GetTreeKinds().empty());
+    EXPECT_TRUE(level->Props().TreeKinds().empty());
 }
 
 // ---- Props ----
@@ -135,7 +135,7 @@ TEST_F(PropsTest, PropStandsOnTheGroundRaisedByItsOffsetAndTurnedByItsKind)
     ASSERT_TRUE(Map("props.bmp", 33, 33, {{4, 6, kRed}}));
     level->SetQMFPlacementBitmap("props.bmp");
     level->AssignQMFToColor(kBox, kRed.r, kRed.g, kRed.b, 90, 0, 0, 0, 0, 0.75f, -1, 0);
-    const std::size_t inScene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t inScene = level->Scene().Root()->GetObjectCount();
     level->PlaceQMFs();
     ASSERT_EQ(Named(*level, kBox).size(), 1u);
     kit::RigidBody* body = Body(Named(*level, kBox)[0]);
@@ -145,8 +145,8 @@ TEST_F(PropsTest, PropStandsOnTheGroundRaisedByItsOffsetAndTurnedByItsKind)
     const qwQuaternion q = body->GetRotation();
     EXPECT_NEAR(std::fabs(q.w), std::cos(0.7853982f), 1e-4);
     EXPECT_NEAR(std::fabs(q.v.y), std::sin(0.7853982f), 1e-4);
-    EXPECT_EQ(level->GetPropKinds()[0]->lastPlaced, Named(*level, kBox)[0]);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), inScene + 1) << "the prop is drawn";
+    EXPECT_EQ(level->Props().PropKinds()[0]->lastPlaced, Named(*level, kBox)[0]);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), inScene + 1) << "the prop is drawn";
 }
 
 class PropTypes : public PropsTest, public ::testing::WithParamInterface<std::pair<const char*, int>>
@@ -196,10 +196,10 @@ TEST_F(PropsTest, EachKindGetsItsRegistrationsPinningIdsAndActivation)
     level->AssignQMFToColor(pair, 3, 0, 0, 0, 0, 0, 4, 2, 0, -1, 5);
     level->AssignQMFToColor(loose, 4, 0, 0, 0, 0, 0, -1, 0, 0, -1, 0);
     level->AssignQMFToColor(still, 5, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0);
-    const std::size_t before = level->GetRegistrationCount();
+    const std::size_t before = level->Objects().RegistrationCount();
     level->PlaceQMFs();
 
-    const qwModelHandler& handler = *level->GetModelHandler();
+    const qwModelHandler& handler = *level->Props().ModelHandler();
     ASSERT_EQ(handler.GetHandledModels().size(), 5u);
     EXPECT_EQ(handler.GetLastId(), 404);
     EXPECT_EQ(handler.GetHandledModel(400)->object, Named(*level, potty)[0]);
@@ -208,7 +208,7 @@ TEST_F(PropsTest, EachKindGetsItsRegistrationsPinningIdsAndActivation)
 
     // The potty's one primitive for its voice-overs, the two-body prop's two for its impacts; the
     // crate (light damage only), the loose prop and the still one get none.
-    EXPECT_EQ(level->GetRegistrationCount() - before, 3u);
+    EXPECT_EQ(level->Objects().RegistrationCount() - before, 3u);
     EXPECT_TRUE(level->IsBuildingSafeProp(Body(Named(*level, crate)[0])));
     EXPECT_FALSE(level->IsBuildingSafeProp(Body(Named(*level, potty)[0])));
     for (const auto& body : Named(*level, pair)[0]->GetBodies())
@@ -246,13 +246,13 @@ TEST_F(PropsTest, PropWithoutBodiesGetsNoPointsCallbacksOrPinning)
     bare.AddAttachmentPoint("accuracypoint1", {0, 0, 0});
     ASSERT_TRUE(bare.Save(At("bare.qmf")));
     level->AssignQMFToColor("bare.qmf", kRed.r, kRed.g, kRed.b, 0, 0, 0, 4, 2, 0, 1, 5);
-    const std::size_t before = level->GetRegistrationCount();
+    const std::size_t before = level->Objects().RegistrationCount();
     level->PlaceQMFs();
-    const qwModelHandler& handler = *level->GetModelHandler();
+    const qwModelHandler& handler = *level->Props().ModelHandler();
     ASSERT_EQ(handler.GetHandledModels().size(), 2u);
     for (const auto& model : handler.GetHandledModels())
         EXPECT_EQ(model->accuracyPointCount, 0);
-    EXPECT_EQ(level->GetRegistrationCount(), before);
+    EXPECT_EQ(level->Objects().RegistrationCount(), before);
     EXPECT_EQ(handler.CountPointsInZones(), 0);
     EXPECT_EQ(level->GetPlacementAccuracy(), 0.0f);
 }
@@ -270,7 +270,7 @@ TEST_F(PropsTest, PlacementNeedsItsImageAndABuiltTerrain)
         level->PlaceQMFs();
         level->PlaceTrees();
         EXPECT_TRUE(Named(*level, kBox).empty()) << "no image";
-        EXPECT_EQ(level->GetAlphaSorter()->GetMemberCount(), 0u);
+        EXPECT_EQ(level->Scene().Sorter()->GetMemberCount(), 0u);
     }
     for (bool unbuilt : {false, true}) {
         auto level = MakeLevel();
@@ -284,7 +284,7 @@ TEST_F(PropsTest, PlacementNeedsItsImageAndABuiltTerrain)
         level->PlaceQMFs();
         level->PlaceTrees();
         EXPECT_TRUE(Named(*level, kBox).empty()) << unbuilt;
-        EXPECT_EQ(level->GetAlphaSorter()->GetMemberCount(), 0u) << unbuilt;
+        EXPECT_EQ(level->Scene().Sorter()->GetMemberCount(), 0u) << unbuilt;
         EXPECT_TRUE(trees->GetTrees().empty()) << unbuilt;
     }
 }
@@ -298,12 +298,12 @@ TEST_F(PropsTest, OnlyTwentyFourAndThirtyTwoBitImagesAreTaken)
     ASSERT_TRUE(Map("wide.bmp", 33, 33, {{7, 8, kRed}, {9, 8, kGreen}}, PlacementBits::Bgra32));
     ASSERT_TRUE(Map("narrow.bmp", 33, 33, {{7, 8, kRed}, {9, 8, kGreen}}));
     ASSERT_TRUE(level->SetQMFPlacementBitmap("first.bmp"));
-    const qwImage* first = level->GetPropPlacementImage();
+    const qwImage* first = level->Props().PropImage();
     EXPECT_FALSE(level->SetQMFPlacementBitmap("grey.bmp"));
     EXPECT_FALSE(level->SetQMFPlacementBitmap("missing.bmp"));
     ASSERT_TRUE(level->SetTreePlacementBitmap("first.bmp"));
     EXPECT_FALSE(level->SetTreePlacementBitmap("grey.bmp"));
-    EXPECT_EQ(level->GetPropPlacementImage(), first) << "the previous image stays";
+    EXPECT_EQ(level->Props().PropImage(), first) << "the previous image stays";
     level->AssignQMFToColor(kBox, kRed.r, kRed.g, kRed.b, 0, 0, 0, 0, 0, 0, -1, 0);
     level->AssignQMFToColor(kBox, kGreen.r, kGreen.g, kGreen.b, 0, 0, 0, 0, 0, 0, -1, 0);
     level->PlaceQMFs();
@@ -378,13 +378,13 @@ TEST_F(PropsTest, TreesTakeTheirSizesFromTheRuntimeGeneratorAndStandInTheAlphaSo
     // Smallest above largest still interpolates.
     level->AssignTreeToColor("oak.tga", kRed.r, kRed.g, kRed.b, 500, 100, 0, 1);
     qw::ResetRuntimeRand();
-    const std::size_t inScene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t inScene = level->Scene().Root()->GetObjectCount();
     level->PlaceTrees();
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), inScene) << "boxes are not drawn";
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), inScene) << "boxes are not drawn";
 
     const float u[3] = {41 / 32767.0f, 18467 / 32767.0f, 6334 / 32767.0f};
     const float size[3] = {(100 + u[0] * 200) * 0.01f, (500 - u[1] * 400) * 0.01f, (100 + u[2] * 200) * 0.01f};
-    const qw3DAlphaSorter& sorter = *level->GetAlphaSorter();
+    const qw3DAlphaSorter& sorter = *level->Scene().Sorter();
     ASSERT_EQ(sorter.GetMemberCount(), 3u);
     for (std::uint32_t n = 0; n < 3; ++n) {
         auto* billboard = dynamic_cast<qwBillboard*>(sorter.GetMember(n));
@@ -409,7 +409,7 @@ TEST_F(PropsTest, TreesTakeTheirSizesFromTheRuntimeGeneratorAndStandInTheAlphaSo
         EXPECT_TRUE(Near(Body(boxes[n])->GetPosition(), tree.position));
         EXPECT_FALSE(Body(boxes[n])->IsActive());
     }
-    EXPECT_EQ(level->GetRegistrationCount(), 2u) << "one callback per box primitive";
+    EXPECT_EQ(level->Objects().RegistrationCount(), 2u) << "one callback per box primitive";
 }
 
 TEST_F(PropsTest, TreesOutsideTheTerrainNeverBreakAndNeedSomeDetail)
@@ -425,7 +425,7 @@ TEST_F(PropsTest, TreesOutsideTheTerrainNeverBreakAndNeedSomeDetail)
         ASSERT_TRUE(level->SetTreePlacementBitmap("trees.bmp"));
         level->AssignTreeToColor("pine.tga", kGreen.r, kGreen.g, kGreen.b, 100, 100, 1, 1);
         level->PlaceTrees();
-        EXPECT_EQ(level->GetAlphaSorter()->GetMemberCount(), detail == 0 ? 1u : 3u) << detail;
+        EXPECT_EQ(level->Scene().Sorter()->GetMemberCount(), detail == 0 ? 1u : 3u) << detail;
         const std::vector<PhysicalObject*> boxes = Named(*level, qwLevel::kTreeBoxModel);
         ASSERT_EQ(boxes.size(), 1u) << detail;
         EXPECT_EQ(Body(boxes[0])->GetPosition().x, 66.0f);

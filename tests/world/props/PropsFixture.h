@@ -53,7 +53,7 @@ protected:
     {
         EXPECT_TRUE(content::HeightMap(At("height.bmp"), side, side, content::Flat(100)));
         EXPECT_TRUE(level.AddTerrain("height.bmp", size, 10.0f, size, "", "detail.bmp", 1, 3, ""));
-        return level.GetBuiltTerrain();
+        return level.Terrain().Built();
     }
 
     // The path of a file in the working folder, for the content writers.
@@ -85,7 +85,7 @@ protected:
     static std::vector<PhysicalObject*> Named(const qwLevel& level, const std::string& model)
     {
         std::vector<PhysicalObject*> out;
-        for (PhysicalObject* o : level.GetPhysicalObjects())
+        for (PhysicalObject* o : level.Objects().Physical())
             if (o->GetName() == model)
                 out.push_back(o);
         return out;

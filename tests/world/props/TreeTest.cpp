@@ -151,7 +151,7 @@ TEST_F(TreeTest, BrokenTreeShowsItsStumpDropsAQuadAndIsCountedAtOnce)
 {
     PlantTrees({{5, 5, kTree}, {9, 5, kTree}}, 2.0f, 3.0f);
     qwVehicle* vehicle = AddVehicle({0, 0, 40});
-    const std::size_t inScene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t inScene = level->Scene().Root()->GetObjectCount();
     recorder.log.clear();
     ASSERT_TRUE(Hit(0, vehicle));
 
@@ -167,7 +167,7 @@ TEST_F(TreeTest, BrokenTreeShowsItsStumpDropsAQuadAndIsCountedAtOnce)
     EXPECT_EQ(stage->texture, nullptr) << "pine_broken.tga was never written";
 
     ASSERT_NE(tree.fallingQuad, nullptr);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), inScene + 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), inScene + 1);
     qwMeshSubset* subset = tree.fallingQuad->GetSubset(0);
     EXPECT_EQ(subset->GetVertexCount(), 4);
     EXPECT_EQ(subset->GetIndexCount(), 6);
@@ -181,7 +181,7 @@ TEST_F(TreeTest, BrokenTreeShowsItsStumpDropsAQuadAndIsCountedAtOnce)
 
     // A second hit before the next update changes nothing.
     EXPECT_FALSE(Hit(0, vehicle));
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), inScene + 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), inScene + 1);
     EXPECT_EQ(recorder.Lines("sound ").size(), 1u);
     EXPECT_EQ(trees->GetBrokenCount(), 1);
     EXPECT_FALSE(Tree(1).broken);
@@ -255,7 +255,7 @@ TEST_F(TreeTest, QuadFallsTowardsThePushForOneSecondThenGoes)
     const std::size_t entries = handler.GetEntryCount();
     const qwVector3 bottom = tree.corners[0];
     const qwVector3 top = tree.corners[2] - bottom;
-    const std::size_t inScene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t inScene = level->Scene().Root()->GetObjectCount();
 
     levels->Update(0.125f);
     EXPECT_EQ(handler.GetEntryCount(), entries - 1) << "the box's callback goes at the first update";
@@ -274,7 +274,7 @@ TEST_F(TreeTest, QuadFallsTowardsThePushForOneSecondThenGoes)
 
     levels->Update(0.125f);
     EXPECT_EQ(tree.fallingQuad, nullptr);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), inScene - 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), inScene - 1);
     EXPECT_EQ(recorder.Count("mission screw up"), 1) << "career mode";
     EXPECT_TRUE(tree.broken);
     levels->Update(0.125f);
@@ -307,7 +307,7 @@ TEST_F(TreeTest, DamagesAddKnockedLoosePropsAndBrokenTrees)
     level->PlaceQMFs();
     PlantTrees({{5, 5, kTree}}, 2.0f, 3.0f);
     qwVehicle* vehicle = AddVehicle({0, 0, 30});
-    ASSERT_TRUE(level->GetModelHandler()->OnImpact(
+    ASSERT_TRUE(level->Props().ModelHandler()->OnImpact(
         400, Impact(FirstPrimitive(Named(*level, crate)[0]), FirstPrimitive(vehicle), 12)));
     ASSERT_TRUE(Hit(0, vehicle));
     EXPECT_FLOAT_EQ(level->GetDamages(), 8.0f);

@@ -57,7 +57,7 @@ protected:
     {
         qwUpdateContext ctx;
         ctx.frameTime = dt;
-        level->GetSceneRoot()->UpdateTree(ctx);
+        level->Scene().Root()->UpdateTree(ctx);
     }
 
     static qwVector3 WorldPosition(const qw3DObject& node) { return math::GetTranslation(node.GetWorldMatrix()); }

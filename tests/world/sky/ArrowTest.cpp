@@ -51,18 +51,18 @@ void ExpectDrawnInTheWorld(qwArrow& arrow, bool inWorld)
 class Arrows : public ArrowStage
 {
 protected:
-    qwArrow& Hud() { return *level->GetArrow(); }
+    qwArrow& Hud() { return *level->Sky().Arrow(); }
     qwVector3 HudModelPosition() { return WorldPosition(*Hud().GetArrowModel()); }
 };
 
 TEST_F(Arrows, ALevelMakesItsHudArrowUnderItsSceneRootDrawnOverEverything)
 {
-    qwArrow* arrow = level->GetArrow();
+    qwArrow* arrow = level->Sky().Arrow();
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->GetMode(), qwArrow::kHudArrow);
     EXPECT_EQ(arrow->GetSortKey(), 70);
     EXPECT_EQ(arrow->FindByName("Arrow"), arrow->GetArrowModel());
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), 2u) << "the alpha sorter and the arrow";
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), 2u) << "the alpha sorter and the arrow";
     EXPECT_GT(arrow->GetRefCount(), 0) << "held by the scene root";
     // Shown only: the picture put nothing into the physics world.
     std::vector<kit::RigidBody*> bodies;
@@ -178,43 +178,43 @@ TEST_F(Arrows, HideHUDArrowHidesItUntilTheNextTarget)
 
 TEST_F(Arrows, OneIdMovesOneHelpArrowAndAnotherIdMakesASecond)
 {
-    const std::size_t before = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t before = level->Scene().Root()->GetObjectCount();
     level->SetHelpArrowPosition(4, 10, 1, 10, 0);
     level->SetHelpArrowPosition(4, 12, 2, 14, 0);
-    ASSERT_EQ(level->GetHelpArrows().size(), 1u);
-    qwArrow* first = level->GetHelpArrows()[0];
+    ASSERT_EQ(level->Sky().HelpArrows().size(), 1u);
+    qwArrow* first = level->Sky().HelpArrows()[0];
     EXPECT_EQ(first->GetId(), 4);
     EXPECT_EQ(first->GetMode(), qwArrow::kHelpArrow);
     EXPECT_EQ(first->GetTarget(), qwVector3(12, 2, 14));
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 1);
     // In the world: drawn with the depth test.
     ExpectDrawnInTheWorld(*first, true);
 
     level->SetHelpArrowPosition(7, 0, 0, 0, 0);
-    ASSERT_EQ(level->GetHelpArrows().size(), 2u);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 2);
+    ASSERT_EQ(level->Sky().HelpArrows().size(), 2u);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 2);
 
     // Numbers that are not finite change nothing.
     level->SetHelpArrowPosition(4, NAN, 0, 0, 0);
     level->SetHelpArrowPosition(4, 0, 0, 0, INFINITY);
     level->SetHelpArrowPosition(9, 0, -INFINITY, 0, 0);
-    EXPECT_EQ(level->GetHelpArrows().size(), 2u);
+    EXPECT_EQ(level->Sky().HelpArrows().size(), 2u);
     EXPECT_EQ(first->GetTarget(), qwVector3(12, 2, 14));
 }
 
 TEST_F(Arrows, KillHelpArrowTakesItFromTheSceneAndTheList)
 {
-    const std::size_t before = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t before = level->Scene().Root()->GetObjectCount();
     level->SetHelpArrowPosition(1, 0, 0, 0, 0);
     level->SetHelpArrowPosition(2, 5, 0, 5, 0);
     level->KillHelpArrow(3);
-    EXPECT_EQ(level->GetHelpArrows().size(), 2u);
+    EXPECT_EQ(level->Sky().HelpArrows().size(), 2u);
     level->KillHelpArrow(1);
-    ASSERT_EQ(level->GetHelpArrows().size(), 1u);
-    EXPECT_EQ(level->GetHelpArrows()[0]->GetId(), 2);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
+    ASSERT_EQ(level->Sky().HelpArrows().size(), 1u);
+    EXPECT_EQ(level->Sky().HelpArrows()[0]->GetId(), 2);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 1);
     level->KillHelpArrow(1);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 1);
     UpdateScene(kDt);
 }
 
@@ -233,8 +233,8 @@ TEST_F(Arrows, AHelpArrowGoesAtTheFirstFullTurnAfterItsTimeAndBobsUntilThen)
 {
     level->SetHelpArrowPosition(1, 10, 3, 10, 3.0f);
     level->SetHelpArrowPosition(2, 20, 3, 20, 0.0f);
-    qwArrow& timed = *level->GetHelpArrows()[0];
-    qwArrow& lasting = *level->GetHelpArrows()[1];
+    qwArrow& timed = *level->Sky().HelpArrows()[0];
+    qwArrow& lasting = *level->Sky().HelpArrows()[1];
     int checked = 0;
     const int hidden = FramesUntilHidden(
         timed,

@@ -68,11 +68,11 @@ protected:
                   }));
         WriteBox("Resources/Levels/Models/world_barrier.qmf", {1, 20, 100}, 0.0f, "barrier");
         ASSERT_TRUE(level->AddTerrain("height.bmp", 64, 10, 64, "", "detail.bmp", 1, 3, ""));
-        terrain = level->GetBuiltTerrain();
+        terrain = level->Terrain().Built();
         ASSERT_NE(terrain, nullptr);
         recorder.mouse = kMouse;
         level->AddDepthGuage();
-        gauge = level->GetDepthGuage();
+        gauge = level->Sky().DepthGuage();
         ASSERT_NE(gauge, nullptr);
     }
     void TearDown() override
@@ -156,7 +156,7 @@ TEST_F(DepthGauge, AReplacedTerrainIsTheOneRead)
     // The first terrain is freed with its replacement: reading it would fault under the address
     // sanitizer.
     ASSERT_TRUE(level->AddTerrain("height.bmp", 64, 10, 64, "", "detail.bmp", 1, 3, ""));
-    qwTerrain* second = level->GetBuiltTerrain();
+    qwTerrain* second = level->Terrain().Built();
     ASSERT_NE(second, nullptr);
     second->GetInitialHeight(0, 0);
     second->MoveVertex(-2.0f, 8, 8);
@@ -168,10 +168,10 @@ TEST_F(DepthGauge, AReplacedTerrainIsTheOneRead)
 
 TEST_F(DepthGauge, OneGaugeALevelAndRemovingItPutsTheLabelAway)
 {
-    const std::size_t objects = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t objects = level->Scene().Root()->GetObjectCount();
     level->AddDepthGuage();
-    EXPECT_EQ(level->GetDepthGuage(), gauge);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), objects);
+    EXPECT_EQ(level->Sky().DepthGuage(), gauge);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), objects);
     EXPECT_EQ(gauge->FindByName("Stick"), gauge->GetStick());
 
     levels->SetGameWindow(&hud);
@@ -179,12 +179,12 @@ TEST_F(DepthGauge, OneGaugeALevelAndRemovingItPutsTheLabelAway)
     UpdateScene(kDt);
     ASSERT_TRUE(hud.depth.shown);
     level->RemoveDepthGuage();
-    EXPECT_EQ(level->GetDepthGuage(), nullptr);
+    EXPECT_EQ(level->Sky().DepthGuage(), nullptr);
     EXPECT_FALSE(hud.depth.shown);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), objects - 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), objects - 1);
     level->RemoveDepthGuage();
     level->AddDepthGuage();
-    EXPECT_NE(level->GetDepthGuage(), nullptr);
+    EXPECT_NE(level->Sky().DepthGuage(), nullptr);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
         levels->Update(kDt);
         qwUpdateContext ctx;
         ctx.frameTime = kDt;
-        level->GetSceneRoot()->UpdateTree(ctx);
+        level->Scene().Root()->UpdateTree(ctx);
     }
 };
 

@@ -42,7 +42,7 @@ TEST_F(Octagon, SegmentsStandOnTheCircleAroundTheTerrainCentre)
     qw::DiagnosticsCapture capture;
     const std::size_t spins = recorder.Lines("spin").size();
     level->AddOctagon(8, 20, 2);
-    qwOctagon* octagon = level->GetOctagon();
+    qwOctagon* octagon = level->Sky().Octagon();
     ASSERT_NE(octagon, nullptr);
     EXPECT_EQ(level->FindObject("Octagon"), octagon);
     // A loading step that spins no tire.
@@ -55,7 +55,7 @@ TEST_F(Octagon, SegmentsStandOnTheCircleAroundTheTerrainCentre)
     EXPECT_EQ(mesh->GetSortKey(), -39);
     EXPECT_TRUE(mesh->GetNoFog());
     ASSERT_EQ(mesh->GetSubsetCount(), 8);
-    const float g = level->GetBuiltTerrain()->GetHeight(-1, -1);
+    const float g = level->Terrain().Built()->GetHeight(-1, -1);
     const float cx = 32, cz = 24;
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE("segment " + std::to_string(k));
@@ -93,7 +93,7 @@ TEST_F(Octagon, TexturesGoToTheirSegmentAndBadIndicesAreIgnored)
 {
     AddTerrain();
     level->AddOctagon(8, 20, 2);
-    qwMesh& mesh = *level->GetOctagon()->GetMesh();
+    qwMesh& mesh = *level->Sky().Octagon()->GetMesh();
     const std::string texture = WriteTexture("octagon.tga");
     for (int index : {-1, 8, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
         level->SetOctagonTexture(index, texture);
@@ -114,10 +114,10 @@ TEST_F(Octagon, TexturesGoToTheirSegmentAndBadIndicesAreIgnored)
 TEST_F(Octagon, NothingWithoutDetailTerrainSegmentsOrFiniteNumbers)
 {
     level->AddOctagon(8, 20, 2);
-    EXPECT_EQ(level->GetOctagon(), nullptr) << "no terrain";
+    EXPECT_EQ(level->Sky().Octagon(), nullptr) << "no terrain";
     level->SetOctagonTexture(0, "octagon.tga"); // no octagon: nothing
     AddTerrain();
-    const std::size_t inScene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t inScene = level->Scene().Root()->GetObjectCount();
     recorder.graphicDetail = 0;
     level->AddOctagon(8, 20, 2);
     recorder.graphicDetail = 1;
@@ -125,17 +125,17 @@ TEST_F(Octagon, NothingWithoutDetailTerrainSegmentsOrFiniteNumbers)
         level->AddOctagon(n, 20, 2);
     level->AddOctagon(8, std::numeric_limits<float>::quiet_NaN(), 2);
     level->AddOctagon(8, 20, std::numeric_limits<float>::infinity());
-    EXPECT_EQ(level->GetOctagon(), nullptr);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), inScene);
+    EXPECT_EQ(level->Sky().Octagon(), nullptr);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), inScene);
 }
 
 TEST_F(Octagon, HugeCountsAreCappedAndANewerOctagonTakesOver)
 {
     AddTerrain();
     level->AddOctagon(8, 20, 2);
-    qwOctagon* first = level->GetOctagon();
+    qwOctagon* first = level->Sky().Octagon();
     level->AddOctagon(std::numeric_limits<int>::max(), 30, 1);
-    qwOctagon* second = level->GetOctagon();
+    qwOctagon* second = level->Sky().Octagon();
     ASSERT_NE(second, first);
     EXPECT_EQ(second->GetSegmentCount(), qwOctagon::kMaxSegments);
     EXPECT_EQ(second->GetMesh()->GetSubsetCount(), qwOctagon::kMaxSegments);
@@ -143,7 +143,7 @@ TEST_F(Octagon, HugeCountsAreCappedAndANewerOctagonTakesOver)
     EXPECT_EQ(CountNamed(*level, "Octagon"), 2);
     // The level forgets an octagon that leaves it.
     level->RemoveObject(second);
-    EXPECT_EQ(level->GetOctagon(), nullptr);
+    EXPECT_EQ(level->Sky().Octagon(), nullptr);
     level->SetOctagonTexture(0, "octagon.tga");
 }
 

@@ -59,7 +59,7 @@ protected:
     static int CountNamed(const qwLevel& level, const std::string& name)
     {
         int n = 0;
-        for (GameObject* o : level.GetObjects())
+        for (GameObject* o : level.Objects().Objects())
             n += o->GetName() == name;
         return n;
     }

@@ -100,14 +100,14 @@ TEST_F(SkyTest, ASecondSkyBoxReplacesTheFirstAndItsCloudsStayUnscrolled)
     level->AddCloudPlane(WriteTexture("clouds.tga"), 300, 0.5f);
     ASSERT_EQ(first->GetCloudPlanes().size(), 1u);
     qwCloudPlane* cloud = first->GetCloudPlanes()[0];
-    const std::size_t inScene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t inScene = level->Scene().Root()->GetObjectCount();
     level->AddSkybox("a", "b", "c", "d", "e");
     EXPECT_EQ(CountNamed(*level, "SkyBox"), 1);
     qwSkyBox* second = SkyBoxOf(*level);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->GetCloudPlanes().empty());
     // The old box left the scene, its cloud layer stayed, the new box came.
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), inScene);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), inScene);
     const float offset = cloud->GetTextureOffset();
     level->Update(1.0f);
     EXPECT_EQ(cloud->GetTextureOffset(), offset);
@@ -177,9 +177,9 @@ TEST_F(SkyTest, CloudsScrollAndWrapByTwoWithoutASeam)
 TEST_F(SkyTest, CloudLayersNeedDetailASkyBoxAndFiniteNumbers)
 {
     auto level = MakeLevel();
-    const std::size_t bare = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t bare = level->Scene().Root()->GetObjectCount();
     level->AddCloudPlane("clouds.tga", 300, 0.5f);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), bare);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), bare);
     level->AddSkybox("a", "b", "c", "d", "e");
     qwSkyBox& sky = *SkyBoxOf(*level);
     recorder.graphicDetail = 0;
@@ -252,12 +252,12 @@ TEST_F(SkyTest, ASecondSunTakesTheOldFlaresOutOfTheScene)
     level->AddSun(0.5f, WriteTexture("sun.tga"), 1.0f, 1, 1, 1);
     level->AddLensFlareLayer(WriteTexture("flare.tga"), 2.0f, 3.0f);
     ASSERT_NE(SunOf(*level)->GetFlareHolder(), nullptr);
-    const std::size_t inScene = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t inScene = level->Scene().Root()->GetObjectCount();
     level->AddSun(0.25f, "sun.tga", 1.0f, 1, 1, 1);
     EXPECT_EQ(CountNamed(*level, "Sun"), 1);
     EXPECT_EQ(SunOf(*level)->GetFlareHolder(), nullptr);
     // The old billboard and its holder went, the new billboard came.
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), inScene - 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), inScene - 1);
     // A frame draws nothing that points at the freed billboard (checked under ASan).
     manager->UpdateScene(0.01f);
     EXPECT_EQ(manager->Render(), gfx::Ok);
@@ -314,9 +314,9 @@ TEST_F(Flares, LayersAreAThirdOfTheirSizeAndNeedDetailAndASun)
     level->AddLensFlareLayer("flare.tga", kNaN, 3.0f);
     EXPECT_EQ(layers.size(), 5u);
     auto bare = MakeLevel();
-    const std::size_t inScene = bare->GetSceneRoot()->GetObjectCount();
+    const std::size_t inScene = bare->Scene().Root()->GetObjectCount();
     bare->AddLensFlareLayer("flare.tga", 1.0f, 3.0f);
-    EXPECT_EQ(bare->GetSceneRoot()->GetObjectCount(), inScene);
+    EXPECT_EQ(bare->Scene().Root()->GetObjectCount(), inScene);
 }
 
 class FlareLine : public Flares, public ::testing::WithParamInterface<qwVector3>

@@ -33,7 +33,7 @@ protected:
     static std::vector<PhysicalObject*> Barriers(const qwLevel& level)
     {
         std::vector<PhysicalObject*> out;
-        for (PhysicalObject* o : level.GetPhysicalObjects())
+        for (PhysicalObject* o : level.Objects().Physical())
             if (o->GetName() == qwLevel::kBarrierModel)
                 out.push_back(o);
         return out;
@@ -41,7 +41,7 @@ protected:
     static int CountNamed(const qwLevel& level, const std::string& name)
     {
         int n = 0;
-        for (GameObject* o : level.GetObjects())
+        for (GameObject* o : level.Objects().Objects())
             n += o->GetName() == name;
         return n;
     }
@@ -87,13 +87,13 @@ TEST_P(EdgeWalls, StandOnEveryEdgeOfTheTerrainAndCloseIt)
     const BarrierCase& c = GetParam();
     auto level = MakeLevel();
     WriteMap(c.side, c.pixel);
-    const std::size_t before = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t before = level->Scene().Root()->GetObjectCount();
     ASSERT_TRUE(level->AddTerrain("height.bmp", c.w, c.H, c.d, "", "detail.bmp", 1, 3, ""));
-    qwTerrain* terrain = level->GetBuiltTerrain();
+    qwTerrain* terrain = level->Terrain().Built();
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(level->FindObject("Terrain"), terrain);
     // Only the terrain's render object joins the scene.
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 1);
     const std::vector<PhysicalObject*> barriers = Barriers(*level);
     ASSERT_GE(barriers.size(), 4u);
     std::vector<kit::Aabb> boxes;
@@ -137,8 +137,8 @@ TEST_P(EdgeWalls, StandOnEveryEdgeOfTheTerrainAndCloseIt)
     ASSERT_TRUE(level->AddTerrain("height.bmp", c.w, c.H, c.d, "", "detail.bmp", 1, 3, ""));
     EXPECT_EQ(CountNamed(*level, "Terrain"), 1);
     EXPECT_EQ(Barriers(*level).size(), 2 * barriers.size());
-    EXPECT_NE(level->GetBuiltTerrain(), nullptr);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
+    EXPECT_NE(level->Terrain().Built(), nullptr);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 1);
     std::vector<kit::Primitive*> primitives;
     level->CollectStaticPrimitives(primitives, false, true);
     EXPECT_EQ(primitives.size(), 1u);
@@ -157,21 +157,21 @@ INSTANTIATE_TEST_SUITE_P(Terrains, EdgeWalls,
 TEST_F(LevelTerrain, TerrainThatCannotBeBuiltCountsAsNone)
 {
     auto level = MakeLevel();
-    const std::size_t before = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t before = level->Scene().Root()->GetObjectCount();
     EXPECT_FALSE(level->AddTerrain("missing.bmp", 512, 10, 512, "", "detail.bmp", 1, 3, ""));
     // The jobsite is not to be started, and says why.
     EXPECT_EQ(level->GetBuildFaultMessage(), "The jobsite could not be built: missing.bmp: the file is missing.");
     EXPECT_NE(level->FindObject("Terrain"), nullptr);
-    EXPECT_EQ(level->GetBuiltTerrain(), nullptr);
+    EXPECT_EQ(level->Terrain().Built(), nullptr);
     for (auto [x, z] : {std::pair{0.0f, 0.0f}, std::pair{100.0f, 100.0f}, std::pair{-5.0f, 600.0f}})
         EXPECT_EQ(level->GetHeight(x, z), -1.0f);
     float w = 0, d = 0;
-    EXPECT_FALSE(level->GetTerrainSize(w, d));
-    const std::size_t withTerrain = level->GetSceneRoot()->GetObjectCount();
+    EXPECT_FALSE(level->Terrain().Size(w, d));
+    const std::size_t withTerrain = level->Scene().Root()->GetObjectCount();
     level->AddTerrainPanels("detail.bmp");
     level->AddTerrainEdgeOverlay("detail.bmp", {1, 0, 1}, {9, 0, 1}, 2);
     level->SetForceLODMap("height.bmp");
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), withTerrain);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), withTerrain);
     EXPECT_LE(withTerrain, before + 1);
     std::vector<kit::Primitive*> primitives;
     level->CollectStaticPrimitives(primitives, false, true);
@@ -212,21 +212,21 @@ TEST_F(LevelTerrain, PanelsAndEdgeStripJoinTheScene)
     auto level = MakeLevel();
     WriteMap(33, [](int c, int r) { return std::uint8_t(c + r); });
     ASSERT_TRUE(level->AddTerrain("height.bmp", 32, 10, 32, "", "detail.bmp", 1, 3, ""));
-    const std::size_t before = level->GetSceneRoot()->GetObjectCount();
+    const std::size_t before = level->Scene().Root()->GetObjectCount();
     level->AddTerrainPanels("missing.bmp");
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before);
     level->AddTerrainPanels("detail.bmp");
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 1);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 1);
     qw::DiagnosticsCapture capture;
     const std::size_t spinsBefore = recorder.Lines("spin").size();
     level->AddTerrainEdgeOverlay("detail.bmp", {1, 0, 1}, {9, 0, 1}, 2);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 2);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 2);
     EXPECT_EQ(recorder.Lines("spin").size(), spinsBefore + 1);
     EXPECT_TRUE(
         std::regex_search(capture.output, std::regex(R"(RotateLoading\(\) AddTerrainEdgeOverlay: [-+0-9.eE]+\n)")));
     // A strip of no length adds nothing.
     level->AddTerrainEdgeOverlay("detail.bmp", {1, 0, 1}, {1, 0, 1}, 2);
-    EXPECT_EQ(level->GetSceneRoot()->GetObjectCount(), before + 2);
+    EXPECT_EQ(level->Scene().Root()->GetObjectCount(), before + 2);
 }
 
 TEST_F(LevelTerrain, EveryBuildStepSpinsTheTireOnceAfterItsLine)
@@ -268,7 +268,7 @@ TEST_F(LevelTerrain, DigZoneMeasuresComeFromTheTerrainAndTheRecordKeepsItsValue)
     auto level = MakeLevel();
     WriteMap(65, [](int, int) { return 100; });
     ASSERT_TRUE(level->AddTerrain("height.bmp", 65, 10, 65, "", "detail.bmp", 1, 3, ""));
-    qwTerrain* terrain = level->GetBuiltTerrain();
+    qwTerrain* terrain = level->Terrain().Built();
     // Without dig zones the area is 0 and so is the accuracy.
     EXPECT_EQ(level->GetDigZoneAccuracy(), 0.0f);
     level->AddDigZone(20, 20, 10, 10, 1.0f);
