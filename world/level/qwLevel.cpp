@@ -37,8 +37,8 @@ void qwLevel::ReportBuildFault(const std::string& file, const std::string& cause
 
 std::string qwLevel::GetBuildFaultMessage() const
 {
-    return HasBuildFault() ? "The jobsite could not be built: " + fault_.file + ": " + fault_.cause + "."
-                           : std::string();
+    return !fault_.file.empty() ? "The jobsite could not be built: " + fault_.file + ": " + fault_.cause + "."
+                                : std::string();
 }
 
 std::string qwLevel::NextStaticCamera()

@@ -19,15 +19,12 @@
 // physics world it built them in (and only that one), releases its objects and clears its scene.
 // A destroyed level is an empty shell whose operations do nothing. Single-threaded.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "physics/CollisionHandler.h"
-#include "physics/PhantomHandler.h"
 #include "render/math/qwQuaternion.h"
 #include "render/math/qwVector3.h"
 #include "world/buildings/LevelBuildings.h"
@@ -39,21 +36,10 @@
 #include "world/terrain/LevelTerrain.h"
 
 class GameObject;
-class MagicDirt;
 class PhysicalObject;
-class qw3DAlphaSorter;
 class qw3DObject;
-class qwArrow;
 class qwBillboard;
 class qwBuilding;
-class qwDepthGuage;
-class qwImage;
-class qwModelBatch;
-class qwModelHandler;
-class qwOctagon;
-class qwScene;
-class qwTerrain;
-class qwTreePosBatch;
 class qwVehicle;
 
 namespace kit {
@@ -112,7 +98,6 @@ public:
     // model or parameter file): named in the log once with the cause, and the first one is kept;
     // the game does not start a jobsite that has one.
     void ReportBuildFault(const std::string& file, const std::string& cause);
-    bool HasBuildFault() const { return !fault_.file.empty(); }
     // What the player is told: "The jobsite could not be built: <file>: <cause>." ("" without a
     // fault).
     std::string GetBuildFaultMessage() const;
