@@ -579,6 +579,10 @@ TEST_P(Destruction, TakesEverythingOfTheLevelAndNothingElse)
     level->Update(0.1f);
     qwRefPtr<GameObject> late(new UpdateLog("late", log));
     EXPECT_FALSE(level->AddObject(late.Get(), false));
+    // Its objects keep no building-safe prop handed to them afterwards.
+    PhysicalObject* stray = AddBox(*other, {5, 0, 0});
+    level->Objects().AddBuildingSafeProp(stray);
+    EXPECT_FALSE(level->IsBuildingSafeProp(Body(stray)));
     levels->SetLevel(level.get(), false);
     EXPECT_NE(levels->GetCurrentLevel(), level.get());
 }
