@@ -77,6 +77,8 @@ const char* OpName(Op op)
         return "DrawIndexedPrimitive";
     case Op::ReadBackBuffer:
         return "ReadBackBuffer";
+    case Op::Finish:
+        return "Finish";
     case Op::Lock:
         return "Lock";
     case Op::Unlock:

@@ -51,6 +51,7 @@ enum class Op : std::uint8_t
     DrawPrimitive,
     DrawIndexedPrimitive,
     ReadBackBuffer,
+    Finish,
     Lock,
     Unlock,
     GetDesc,

@@ -156,6 +156,10 @@ public:
     virtual Result DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
                                         std::uint32_t startIndex, std::uint32_t primitiveCount) = 0;
 
+    // Returns once every clear and draw handed over so far is done. A driver may draw behind the
+    // caller's back; a loading screen that drew the level unseen waits here, so the first frame
+    // played does not also pay for that one.
+    virtual void Finish() = 0;
     // The back buffer's pixels inside rect as B, G, R bytes, rows from the top (screenshots).
     virtual Result ReadBackBuffer(const Rect& rect, std::vector<std::uint8_t>& bgrTopDown) = 0;
     virtual TestControl* GetTestControl() = 0;

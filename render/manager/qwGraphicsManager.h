@@ -255,8 +255,9 @@ public:
     // ---- Level loading ----
     // Has the device make its copies of the pool buffers and of the textures cached after
     // texture number firstTexture now, behind the loading screen, and draws the scene once
-    // without showing it (the device prepares what each kind of draw needs at its first), so that
-    // the first frame that draws them costs what the others do.
+    // without showing it (the device prepares what each kind of draw needs at its first), waiting
+    // until the device has drawn it, so that the first frame that draws them costs what the others
+    // do.
     void PreLoadResources(std::int32_t firstTexture);
 
     // ---- Merged draws ----

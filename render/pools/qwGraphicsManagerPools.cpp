@@ -158,6 +158,10 @@ void qwGraphicsManager::PreLoadResources(std::int32_t firstTexture)
     pools_->PreLoadAll();
     qwTextureCache::PreLoadSince(firstTexture);
     // Not presented: the screen keeps what it shows, and the next frame clears what was drawn.
+    // The frame is also waited for: the driver compiles each state's shaders and takes up each
+    // texture at its first draw, and rasterises the frame after the calls return, which the first
+    // frame played would otherwise wait for.
     UpdateScene(0.0f);
     DrawScene();
+    device_->Finish();
 }

@@ -733,6 +733,15 @@ protected:
         return Ok;
     }
 
+    // Mesa's software rasteriser, like a GPU, draws a frame on its own threads after the calls
+    // return.
+    void OnFinish() override
+    {
+        Activate();
+        glFinish();
+        CheckErrors("Finish");
+    }
+
     void OnDraw(const null::DrawInfo& draw) override
     {
         Activate();

@@ -1181,6 +1181,12 @@ Result DeviceCore::ReadBackBuffer(const Rect& rect, std::vector<std::uint8_t>& b
     return r;
 }
 
+void DeviceCore::Finish()
+{
+    OnFinish();
+    Record(Op::Finish, "Finish", Ok);
+}
+
 Result DeviceCore::OnReadBack(const Rect& rect, std::vector<std::uint8_t>& out)
 {
     const auto w = static_cast<std::size_t>(rect.right - rect.left);

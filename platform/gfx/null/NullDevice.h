@@ -235,6 +235,7 @@ public:
     Result DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
                                 std::uint32_t startIndex, std::uint32_t primitiveCount) override;
     Result ReadBackBuffer(const Rect& rect, std::vector<std::uint8_t>& bgrTopDown) override;
+    void Finish() override;
     TestControl* GetTestControl() override { return this; }
 
     // ---- TestControl ----
@@ -305,6 +306,7 @@ protected:
     virtual Result OnPresent() { return Ok; }
     virtual void OnBackBufferResized() {}
     virtual Result OnReadBack(const Rect& rect, std::vector<std::uint8_t>& bgrTopDown);
+    virtual void OnFinish() {} // the null device draws as it is told: nothing is pending
 
 public:
     // The bytes from begin to end were written; discarded: a lock since the last call discarded the
