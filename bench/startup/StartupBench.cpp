@@ -4,14 +4,16 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" bench/startup/startup_bench [data-tree folder] [pairs]
 //
 // The game binary in its window (skipped without DISPLAY):
-// - first splash frame against a bare window's first frame: from the fork of each program to its
-//   marker line (the game's stage-0 line of debugger output, written once the publisher splash
-//   has been presented; the bare program's line once its cleared frame is swapped and finished).
-//   The two are started by the same launcher in alternation, a fresh copy of the data tree for
-//   each game; printed are each side's median, the ratio of the medians (target 1.3) and the
-//   median and spread of the pairs' own ratios over the pairs (11 unless given, at least 9), once
-//   every pair's two programs reached their presented frame (otherwise, or without DISPLAY, the
-//   ratio is not run and the program fails);
+// - first splash frame against a bare window's first frame of the same picture: from the fork of
+//   each program to its marker line (the game's stage-0 line of debugger output, written once the
+//   publisher splash has been presented; the bare program's line once it has drawn that splash
+//   from the same file as the game's textured quad, swapped and finished). The two are started by
+//   the same launcher in alternation, a fresh copy of the data tree for each pair; printed are
+//   each side's median, the ratio of the medians (target 1.3) and the median and spread of the
+//   pairs' own ratios over the pairs (11 unless given, at least 9), once every pair's two programs
+//   reached their presented frame and, read back from the X server untimed, both windows showed
+//   the same lit splash (otherwise, or without DISPLAY, the ratio is not printed and the program
+//   fails);
 // - peak resident memory (VmHWM) once the three splash images have been shown.
 // The application object in-process, on the real renderer over the headless OpenGL device:
 // - Init without the splash wait: the clock the program reads is moved on by the splash's 3 s
@@ -34,6 +36,7 @@
 #include "platform/gfx/gl/GlBackend.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwTimer.h"
+#include "tests/app/Pictures.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/heap/HeapCounter.h"
@@ -99,16 +102,63 @@ struct FrameAllocations
     }
 };
 
-// Seconds from the start of a program in the folder to its marker line; negative when it does not
-// write it. The program is ended right after.
-double FirstFrame(const char* executable, const std::filesystem::path& folder, const std::string& marker)
+// A program's first frame: seconds from its start to its marker line (negative when it does not
+// write it) and, untimed, what its window showed right after. The program is ended then.
+struct Shown
 {
+    double seconds = -1.0;
+    bftest::Picture picture; // empty when the window could not be read
+};
+
+Shown FirstFrame(const char* executable, const std::filesystem::path& folder, const std::string& marker,
+                 const char* captureName)
+{
+    Shown shown;
     const Clock::time_point start = Clock::now();
     bftest::GameProcess program(executable, folder);
     const bool ok = program.Started() && program.WaitForOutput(marker);
     const double seconds = Since(start);
+    if (ok) {
+        shown.seconds = seconds;
+        const std::string window = program.FindXWindow(20.0);
+        const std::filesystem::path file = folder / captureName;
+        const std::string command =
+            "import -window " + window + " -depth 8 ppm:'" + file.string() + "' > /dev/null 2>&1";
+        if (window.empty() || std::system(command.c_str()) != 0 || !bftest::LoadPpm(file, shown.picture))
+            shown.picture = {};
+    }
     program.Terminate();
-    return ok ? seconds : -1.0;
+    return shown;
+}
+
+// Pixels whose channels differ by more than kChannelSlack count as different (the two programs'
+// filtering may round a texel apart); at most kDifferentPixels of them pass.
+constexpr int kChannelSlack = 2;
+constexpr int kDifferentPixels = 16;
+// The splash fills 512 x 512 of the window: a picture with fewer lit pixels drew something else.
+constexpr int kLitPixels = 512 * 512 * 9 / 10;
+
+// Pixels apart in two pictures of one size; every pixel when they are not alike in size.
+int DifferentPixels(const bftest::Picture& a, const bftest::Picture& b)
+{
+    if (a.width != b.width || a.height != b.height || a.rgb.empty() || a.rgb.size() != b.rgb.size())
+        return std::max(1, std::max(a.width * a.height, b.width * b.height));
+    int different = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > kChannelSlack) {
+                ++different;
+                break;
+            }
+    return different;
+}
+
+int LitPixels(const bftest::Picture& picture)
+{
+    int lit = 0;
+    for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        lit += (picture.rgb[i] | picture.rgb[i + 1] | picture.rgb[i + 2]) != 0 ? 1 : 0;
+    return lit;
 }
 
 // The game's peak resident memory once its three splash images have been shown; -1 when it does
@@ -226,25 +276,41 @@ int main(int argc, char** argv)
     const int pairs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 11);
     std::vector<double> game, bare;
     bool reached = true;
+    bool equal = true;
+    int worstPixels = 0;
+    int leastLit = 800 * 600;
     long gamePeakKb = 0;
     const bool window = std::getenv("DISPLAY") != nullptr;
     if (window) {
         const std::string gameMarker = "Brickfall: splash stage 0\n";
         const std::string bareMarker = "bare window: first frame presented\n";
-        for (int pair = 0; pair < pairs && reached; ++pair) {
+        for (int pair = 0; pair < pairs && reached && equal; ++pair) {
             // Each game starts on a tree no earlier run has written to.
             const std::filesystem::path folder = copyOfTree(("window-" + std::to_string(pair)).c_str());
-            double g = 0, b = 0;
+            Shown g, b;
             if (pair % 2 == 0) {
-                g = FirstFrame(BRICKFALL_EXE, folder, gameMarker);
-                b = FirstFrame(BARE_WINDOW_EXE, folder, bareMarker);
+                g = FirstFrame(BRICKFALL_EXE, folder, gameMarker, "game.ppm");
+                b = FirstFrame(BARE_WINDOW_EXE, folder, bareMarker, "bare.ppm");
             } else {
-                b = FirstFrame(BARE_WINDOW_EXE, folder, bareMarker);
-                g = FirstFrame(BRICKFALL_EXE, folder, gameMarker);
+                b = FirstFrame(BARE_WINDOW_EXE, folder, bareMarker, "bare.ppm");
+                g = FirstFrame(BRICKFALL_EXE, folder, gameMarker, "game.ppm");
             }
-            reached = g > 0 && b > 0;
-            game.push_back(g);
-            bare.push_back(b);
+            reached = g.seconds > 0 && b.seconds > 0;
+            game.push_back(g.seconds);
+            bare.push_back(b.seconds);
+            // Equal work: both windows show the same splash, pixel for pixel.
+            const int different = DifferentPixels(g.picture, b.picture);
+            const int lit = std::min(LitPixels(g.picture), LitPixels(b.picture));
+            worstPixels = std::max(worstPixels, different);
+            leastLit = std::min(leastLit, lit);
+            if (reached && (different > kDifferentPixels || lit < kLitPixels)) {
+                equal = false;
+                std::fprintf(stderr,
+                             "startup_bench: pair %d: the two windows did not show the same splash (%d pixels "
+                             "differ, %d lit; %d x %d against %d x %d)\n",
+                             pair, different, lit, g.picture.width, g.picture.height, b.picture.width,
+                             b.picture.height);
+            }
             std::filesystem::remove_all(folder);
         }
         if (!reached) {
@@ -305,7 +371,10 @@ int main(int argc, char** argv)
     if (phases.empty())
         return 1;
 
-    if (window) {
+    if (window && !equal) {
+        std::printf("game / bare window: not equal work (the two windows showed different pictures)\n");
+        bfbench::NoteFailedComparison();
+    } else if (window) {
         const double ratio = Median(game) / Median(bare);
         std::vector<double> pairRatios;
         for (std::size_t i = 0; i < game.size(); ++i)
@@ -319,7 +388,10 @@ int main(int argc, char** argv)
                     *low, *high);
         if (pairs < 9)
             std::printf("  (only %d pairs: a check that every part runs, not a figure)\n", pairs);
-        std::printf("  check: both programs wrote their line after a presented frame in all %d pairs\n", pairs);
+        std::printf("  check: both programs wrote their line after a presented frame in all %d pairs, and both\n"
+                    "  windows showed the same splash (at most %d pixels off by more than %d; worst %d; at least %d\n"
+                    "  lit pixels, least %d)\n",
+                    pairs, kDifferentPixels, kChannelSlack, worstPixels, kLitPixels, leastLit);
         std::printf("  %-34s %.1f MB (target <= 150)\n", "peak resident memory at the title", gamePeakKb / 1024.0);
     } else {
         std::printf("game / bare window: not run (no DISPLAY; run under xvfb-run)\n");

@@ -12,7 +12,8 @@
 // generated per frame (GL_PRIMITIVES_GENERATED) must be equal; otherwise no ratio is printed and
 // the program fails. Also printed: draws and triangles per frame, the draws of the same frame with
 // the renderer's merging of draws switched off (the two pictures must match, or the program
-// fails), and the first frame drawn after the site was built against a steady frame.
+// fails), and the first frame drawn after the site was built against a steady frame, on 9 sites
+// built afresh (target 2 on every one).
 //
 //   jobsite_frame [--smoke] [CONTENT]   (the generated data tree; the build's own by default)
 // --smoke runs only the timeline's first frames and two short repetitions: a check that every part
@@ -66,7 +67,7 @@ struct Settings
     int warmUp = 10;
     int repetitions = 11;
     int framesPerSide = 20;
-    int firstFrameSites = 3;
+    int firstFrameSites = 9; // sites built afresh, each timing its first frame against its steady ones
 };
 
 double Median(std::vector<double> v)
@@ -327,9 +328,10 @@ bool FrameAgainstReplay(const Settings& settings)
     return true;
 }
 
-// The first frame after the site was built against the frames after it: the level's textures and
-// buffers are made as it is built, so the first frame should cost what the others do. Both draw
-// the same: the first frame's draws and primitives are those of a steady frame after it.
+// The first frame after the site was built against the frames after it, on sites built afresh: the
+// level's textures and buffers are made as it is built, and it is drawn once unseen and waited for
+// behind the loading screen, so the first frame should cost what the others do. Both draw the
+// same: the first frame's draws and primitives are those of a steady frame after it.
 void FirstFrame(const Settings& settings)
 {
     std::vector<double> ratios, firsts, steadies;
@@ -366,11 +368,14 @@ void FirstFrame(const Settings& settings)
         steadies.push_back(median);
         ratios.push_back(median > 0 ? first / median : 0);
     }
+    // The target holds for every site: a player loads one jobsite at a time, and each first frame
+    // is one the player sees.
     const double ratio = Median(ratios);
+    const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
     std::printf("first playing frame / a steady frame, real time: %.2f ms / %.2f ms, median ratio %.2f over %d "
-                "sites (target <= 2.00)%s\n",
-                Median(firsts) * 1e3, Median(steadies) * 1e3, ratio, settings.firstFrameSites,
-                ratio <= 2.0 ? "" : "  MISSED");
+                "sites, spread %.2f to %.2f (target <= 2.00 on every site)%s\n",
+                Median(firsts) * 1e3, Median(steadies) * 1e3, ratio, settings.firstFrameSites, *lowest, *highest,
+                *highest <= 2.0 ? "" : "  MISSED");
 }
 
 } // namespace
