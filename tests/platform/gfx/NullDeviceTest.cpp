@@ -89,6 +89,19 @@ TEST_F(NullDeviceTest, BackBufferIsBlackAtTheStartAndAfterEveryReset)
     }
 }
 
+// Finish waits for what was handed over and adds nothing: the back buffer reads as it was
+// cleared, nothing is presented, and the log names the wait.
+TEST_F(NullDeviceTest, FinishLeavesTheFrameAsItWasDrawn)
+{
+    ASSERT_EQ(device->Clear(0, nullptr, clear::Target, 0xFF204060u, 1.0f, 0), Ok);
+    device->GetTestControl()->Log().Clear();
+    device->Finish();
+    std::vector<std::uint8_t> bgr;
+    ASSERT_EQ(device->ReadBackBuffer({10, 10, 11, 11}, bgr), Ok);
+    EXPECT_EQ(bgr, (std::vector<std::uint8_t>{0x60, 0x40, 0x20}));
+    EXPECT_EQ(device->GetTestControl()->Log().Lines(), (Lines{"Finish", "ReadBackBuffer 10 10 11 11"}));
+}
+
 TEST_F(NullDeviceTest, ResetRefusedWhileDefaultPoolResourceLives)
 {
     VertexBuffer* leaked = MakeVb(64, Pool::Default);
