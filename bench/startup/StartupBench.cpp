@@ -16,6 +16,9 @@
 //   fails);
 // - peak resident memory (VmHWM) once the three splash images have been shown.
 // The application object in-process, on the real renderer over the headless OpenGL device:
+// - the static managers as the game builds them before its entry point, the interpreter's start
+//   among them: work the bare window has none of; here, with the libraries already loaded and
+//   warm, less than the game's own process pays for it;
 // - Init without the splash wait: the clock the program reads is moved on by the splash's 3 s
 //   right after the first splash frame, so Init returns as soon as its own work is done;
 // - operator-new calls per splash frame, in the first second and after it (a frame that changes
@@ -328,7 +331,9 @@ int main(int argc, char** argv)
     bftest::ScopedCurrentDir cwd(copyOfTree("in-process"));
     gfx::gl::InstallHeadless();
     gfx::gl::HeadlessWindowHost host;
+    const Clock::time_point managersStart = Clock::now();
     auto managers = std::make_unique<StaticManagers>();
+    const double managersSeconds = Since(managersStart);
     auto app = std::make_unique<Brickfall>();
     app->SetGraphicsWindow(&host);
     app->SetDeviceCallLog(false); // as the game runs
@@ -398,6 +403,7 @@ int main(int argc, char** argv)
         bfbench::NoteFailedComparison();
     }
     std::printf("In-process, headless OpenGL device:\n");
+    std::printf("  %-34s %.3f s\n", "the static managers", managersSeconds);
     std::printf("  %-34s %.3f s\n", "Init without the splash wait", initSeconds);
     std::printf("Splash frames, operator new calls:\n");
     firstSecond.Print("in the first second");
