@@ -3,11 +3,11 @@
 // started, the same context attributes, no swap interval), reads the publisher splash from the data
 // tree in its working folder, builds the texture the game builds of it (32-bit texels, the full
 // chain of box-filtered levels) and draws it as the game's billboard is drawn: one textured quad of
-// 512 x 512 pixels in the middle of a black frame, through the same fixed-function work (texture
-// times vertex colour, alpha test and blending, depth test and write, no lighting, trilinear
-// filtering, clamped edges, vertices from a buffer). It swaps and finishes, writes its marker line
-// to standard error and waits to be ended. The bench compares what both programs show, so this
-// picture must stay the game's.
+// 512 x 512 pixels in the middle of a black frame, with the states the billboard's material asks
+// for (texture times vertex colour, alpha test and blending, depth test and write, no lighting,
+// trilinear filtering, clamped edges, vertices from a buffer). It swaps and finishes, writes its
+// marker line to standard error and waits to be ended. The bench compares what both programs show,
+// so this picture must stay the game's.
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL.h>
