@@ -194,7 +194,9 @@ void ScriptWatchdog::Start()
     if (!m_Handler) {
         g_handlerDefinition.ml_meth = &ScriptWatchdog::Interrupted;
         m_Handler = PyCFunction_New(&g_handlerDefinition, nullptr);
-        PyObject* module = m_Handler ? PyImport_ImportModule("signal") : nullptr;
+        // Set through the built-in module: the signal module's wrapper would import enum and its
+        // companions at every start only to dress up the previous handler, which is dropped.
+        PyObject* module = m_Handler ? PyImport_ImportModule("_signal") : nullptr;
         PyObject* previous = module ? PyObject_CallMethod(module, "signal", "iO", kSignal, m_Handler) : nullptr;
         Py_XDECREF(previous);
         Py_XDECREF(module);
