@@ -5,6 +5,13 @@
 #include "physics/Physics.h"
 #include "physics/PhysicalObject.h"
 
+PhantomHandler::PhantomHandler()
+{
+    // A zone's first events in play grow neither list: a few nested dispatches of a few watchers.
+    dispatches_.reserve(8);
+    calls_.reserve(16);
+}
+
 PhantomHandler::~PhantomHandler()
 {
     std::vector<kit::RigidBody*> bodies;

@@ -35,7 +35,7 @@ class PhantomHandler : public kit::EventCallback, private kit::BodyListener
 public:
     static constexpr int kEventType = kit::Event::kPhantom;
 
-    PhantomHandler() = default;
+    PhantomHandler();
     ~PhantomHandler() override;
     PhantomHandler(const PhantomHandler&) = delete;
     PhantomHandler& operator=(const PhantomHandler&) = delete;

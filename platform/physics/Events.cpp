@@ -146,6 +146,10 @@ EventMonitor::EventMonitor(Subspace& subspace) : subspace_(&subspace)
         const PrimitivePair unused{nullptr, reinterpret_cast<Primitive*>(i + 1)};
         spareOverlaps_.push_back(overlaps_.extract(overlaps_.try_emplace(unused, Overlap{0, false}).first));
     }
+    // Room for as many zone changes and contacts a step as there are kept overlaps: the first
+    // zones entered in play grow none of the step's lists.
+    changes_.reserve(kSpareOverlaps);
+    contacts_.reserve(kSpareOverlaps);
     phantomOrder_.reserve(kSpareOverlaps);
     sortedSolids_.reserve(kSpareOverlaps);
     repeatedSolids_.reserve(kSpareOverlaps);
@@ -399,7 +403,7 @@ void EventMonitor::CollectPhantomOverlaps()
     };
     SubspaceImpl& s = subspace_->GetImpl();
     btBroadphasePairArray& pairs = s.world.getPairCache()->getOverlappingPairArray();
-    btManifoldArray manifolds;
+    btManifoldArray& manifolds = s.phantomManifolds;
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& bp = pairs[i];
         const auto& o0 = *static_cast<const btCollisionObject*>(bp.m_pProxy0->m_clientObject);

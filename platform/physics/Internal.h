@@ -255,6 +255,9 @@ struct SubspaceImpl
     std::vector<RigidBody*> fieldBodies;
     void TrackFieldBody(RigidBody& body, bool track);
     EventMonitor* eventMonitor = nullptr; // set while the subspace's monitor exists
+    // The event monitor's list of a pair's contact manifolds, kept between steps: the library fills
+    // it for every pair of a zone with a field or a mesh each step, and a kept list has its room.
+    btManifoldArray phantomManifolds;
     uint64_t nextAddOrder = 1;
     PairFilter pairFilter;
     // A body joined a collision group: pairs found before that may now be kept apart, and are
