@@ -1,5 +1,7 @@
 #include "app/autopilot/HeapCount.h"
 
+#include "game/scripting/qwScriptingEngine.h"
+#include "platform/window/Window.h"
 #include "services/base/qwDiagnostics.h"
 
 #include <atomic>
@@ -28,10 +30,12 @@ namespace {
 // Set on the counted thread only; the hook runs on every thread's allocations.
 thread_local bool t_counting = false;
 thread_local bool t_inReplay = false;
-// The counted thread's allocations since its last frame ended, all and the replay's; only that
-// thread writes them.
+// The counted thread's allocations since its last frame ended, all and the replay's and the
+// scripts' shares; only that thread writes them.
 std::atomic<std::uint64_t> g_all{0};
 std::atomic<std::uint64_t> g_replay{0};
+std::atomic<std::uint64_t> g_scripts{0};
+std::atomic<std::uint64_t> g_display{0};
 // BRICKFALL_HEAP_TRACE=1: each counted allocation's call stack goes to standard error, to find
 // what a failing count counted.
 bool g_trace = false;
@@ -41,8 +45,16 @@ void OnAllocate(const volatile void*, std::size_t)
     if (!t_counting)
         return;
     g_all.fetch_add(1, std::memory_order_relaxed);
-    if (t_inReplay)
+    if (t_inReplay) {
         g_replay.fetch_add(1, std::memory_order_relaxed);
+    } else if (window::InPointerQuery()) {
+        g_display.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        // The watchdog times every call from the game into the scripts, on this thread.
+        game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
+        if (engine && engine->GetWatchdog().InCall())
+            g_scripts.fetch_add(1, std::memory_order_relaxed);
+    }
     if (g_trace) {
         t_counting = false; // printing may allocate
         __sanitizer_print_stack_trace();
@@ -84,9 +96,14 @@ bool HeapCount::Start(int frames)
     counted_ = 0;
     all_ = Sums{};
     replay_ = Sums{};
+    scripts_ = Sums{};
+    display_ = Sums{};
+    engine_ = Sums{};
 #ifdef BF_HEAP_HOOKS
     g_all.store(0, std::memory_order_relaxed);
     g_replay.store(0, std::memory_order_relaxed);
+    g_scripts.store(0, std::memory_order_relaxed);
+    g_display.store(0, std::memory_order_relaxed);
     t_counting = true;
 #endif
     return true;
@@ -113,23 +130,35 @@ void HeapCount::EndFrame()
         return;
     const std::uint64_t all = g_all.exchange(0, std::memory_order_relaxed);
     const std::uint64_t replay = g_replay.exchange(0, std::memory_order_relaxed);
+    const std::uint64_t scripts = g_scripts.exchange(0, std::memory_order_relaxed);
+    const std::uint64_t display = g_display.exchange(0, std::memory_order_relaxed);
+    const std::uint64_t engine = all - replay - scripts - display;
     ++counted_;
     all_.Add(all);
     replay_.Add(replay);
+    scripts_.Add(scripts);
+    display_.Add(display);
+    engine_.Add(engine);
     // The lines are written off the count.
     t_counting = false;
     if (all > 0)
-        qw::DebugPrintf("Autopilot: heap frame %d allocations %llu replay %llu\n", counted_,
-                        static_cast<unsigned long long>(all), static_cast<unsigned long long>(replay));
+        qw::DebugPrintf("Autopilot: heap frame %d allocations %llu replay %llu scripts %llu display %llu engine %llu\n",
+                        counted_, static_cast<unsigned long long>(all), static_cast<unsigned long long>(replay),
+                        static_cast<unsigned long long>(scripts), static_cast<unsigned long long>(display),
+                        static_cast<unsigned long long>(engine));
     if (--remaining_ > 0) {
         t_counting = true;
         return;
     }
+    const auto u = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
     qw::DebugPrintf("Autopilot: heap %d frames: game thread %llu allocations in %d frames, at most %llu in one; "
-                    "replay %llu allocations in %d frames, at most %llu in one\n",
-                    counted_, static_cast<unsigned long long>(all_.total), all_.frames,
-                    static_cast<unsigned long long>(all_.most), static_cast<unsigned long long>(replay_.total),
-                    replay_.frames, static_cast<unsigned long long>(replay_.most));
+                    "replay %llu allocations in %d frames, at most %llu in one; "
+                    "scripts %llu allocations in %d frames, at most %llu in one; "
+                    "display %llu allocations in %d frames, at most %llu in one; "
+                    "engine %llu allocations in %d frames, at most %llu in one\n",
+                    counted_, u(all_.total), all_.frames, u(all_.most), u(replay_.total), replay_.frames,
+                    u(replay_.most), u(scripts_.total), scripts_.frames, u(scripts_.most), u(display_.total),
+                    display_.frames, u(display_.most), u(engine_.total), engine_.frames, u(engine_.most));
 #endif
 }
 

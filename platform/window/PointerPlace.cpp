@@ -6,6 +6,15 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+namespace {
+thread_local bool t_inQuery = false;
+} // namespace
+
+bool window::InPointerQuery()
+{
+    return t_inQuery;
+}
+
 bool window::QueryPointerPlace(const Window& window, int& x, int& y)
 {
     SDL_Window* sdl = window.GetSdlWindow();
@@ -16,8 +25,11 @@ bool window::QueryPointerPlace(const Window& window, int& x, int& y)
     ::Window root = 0, child = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
     unsigned int buttons = 0;
-    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &windowX, &windowY,
-                       &buttons))
+    t_inQuery = true;
+    const bool answered = XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY,
+                                        &windowX, &windowY, &buttons);
+    t_inQuery = false;
+    if (!answered)
         return false;
     x = rootX;
     y = rootY;

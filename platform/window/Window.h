@@ -70,6 +70,9 @@ void InstallDisplayLossHandler();
 // false on another video system or without an answer. SDL's own answer in its relative mouse mode
 // changes only with raw motion, which a pointer placed at absolute positions does not send.
 bool QueryPointerPlace(const Window& window, int& x, int& y);
+// Whether the calling thread is inside QueryPointerPlace's round trip to the display server, whose
+// library allocates each answer it reads: a count of the game's own allocations tells them apart.
+bool InPointerQuery();
 // SDL_Quit, once at exit (the application).
 void ShutdownSdl();
 

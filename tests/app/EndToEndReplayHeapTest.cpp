@@ -2,7 +2,9 @@
 // steady driving (the machine steered and throttled by its bound keys, the replay's drive_to
 // closing the loop each frame) the replay's own work allocates in a handful of frames at most,
 // those a container of its grows in, so a count of the running game's allocations counts the game
-// and not the replay that drives it. The game thread's own figures are printed beside it.
+// and not the replay that drives it; and the engine's own work (the game thread outside its calls
+// into the mission's script and outside the display server's library reading the pointer's place)
+// allocates in a handful of frames at most as well. Every share's figures are printed.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
@@ -57,19 +59,34 @@ TEST(EndToEndReplayHeap, SteadyDrivingAllocatesInAHandfulOfFramesAtMost)
     EXPECT_LT(log.find("Autopilot: mark counting"), summary);
     EXPECT_LT(summary, log.find("Autopilot: mark driven")) << "the drive ended before the count";
 
-    unsigned long long all = 0, allMost = 0, replay = 0, replayMost = 0;
-    int allFrames = -1, replayFrames = -1;
+    // Each share of the count: its allocations, the frames that allocated, the most in one frame.
+    struct Share
+    {
+        unsigned long long total = 0, most = 0;
+        int frames = -1;
+    };
+    Share all, replay, scripts, display, engine;
     ASSERT_EQ(std::sscanf(log.c_str() + summary + sums.size(),
                           "game thread %llu allocations in %d frames, at most %llu in one; replay %llu allocations in "
-                          "%d frames, at most %llu in one",
-                          &all, &allFrames, &allMost, &replay, &replayFrames, &replayMost),
-              6)
-        << log.substr(summary, 300);
-    std::printf("[ heap ] %d frames of driving: the game thread %.2f allocations a frame in %d frames (at most %llu "
-                "in one), the replay %.2f a frame in %d frames (at most %llu in one)\n",
-                kFrames, static_cast<double>(all) / kFrames, allFrames, allMost, static_cast<double>(replay) / kFrames,
-                replayFrames, replayMost);
-    EXPECT_LE(replayFrames, kGrowthFrames) << Part(run, "counting");
+                          "%d frames, at most %llu in one; scripts %llu allocations in %d frames, at most %llu in one; "
+                          "display %llu allocations in %d frames, at most %llu in one; engine %llu allocations in %d "
+                          "frames, at most %llu in one",
+                          &all.total, &all.frames, &all.most, &replay.total, &replay.frames, &replay.most,
+                          &scripts.total, &scripts.frames, &scripts.most, &display.total, &display.frames,
+                          &display.most, &engine.total, &engine.frames, &engine.most),
+              15)
+        << log.substr(summary, 400);
+    EXPECT_EQ(all.total, replay.total + scripts.total + display.total + engine.total);
+    for (const auto& [name, share] :
+         {std::pair{"the game thread", all}, std::pair{"the replay", replay}, std::pair{"the scripts' calls", scripts},
+          std::pair{"the display server's answers", display}, std::pair{"the engine", engine}})
+        std::printf("[ heap ] %d frames of driving: %s %.2f allocations a frame in %d frames (at most %llu in one)\n",
+                    kFrames, name, static_cast<double>(share.total) / kFrames, share.frames, share.most);
+    EXPECT_LE(replay.frames, kGrowthFrames) << Part(run, "counting");
+    // The game's own work outside the scripts: a steady frame allocates nothing; a frame the
+    // terrain's detail changes in (the driver takes in the new lists) or a list first reaches a
+    // size may.
+    EXPECT_LE(engine.frames, kGrowthFrames) << Part(run, "counting");
 }
 
 } // namespace

@@ -477,6 +477,8 @@ bool MissionWrap::ZoneEvent(PhysicalObject* object, int zoneId, int direction)
 {
     if (!Engine())
         return true;
+    // The object's script handle is made for the script: its making is part of the call.
+    game::ScriptCall call("Mission.", "ZoneEvent");
     return CallOverride(this, "ZoneEvent", true, nullptr, ObjectToScript(object), zoneId, direction);
 }
 
