@@ -37,14 +37,22 @@ std::atomic<std::uint64_t> g_replay{0};
 std::atomic<std::uint64_t> g_scripts{0};
 std::atomic<std::uint64_t> g_display{0};
 // BRICKFALL_HEAP_TRACE=1: each counted allocation's call stack goes to standard error, to find
-// what a failing count counted.
-bool g_trace = false;
+// what a failing count counted; =engine: only the engine's share's, so the printing (which sets up
+// what it needs once, off the count) disturbs the other shares' frames less.
+enum class Trace
+{
+    None,
+    All,
+    Engine,
+};
+Trace g_trace = Trace::None;
 
 void OnAllocate(const volatile void*, std::size_t)
 {
     if (!t_counting)
         return;
     g_all.fetch_add(1, std::memory_order_relaxed);
+    bool engineShare = false;
     if (t_inReplay) {
         g_replay.fetch_add(1, std::memory_order_relaxed);
     } else if (window::InPointerQuery()) {
@@ -54,8 +62,10 @@ void OnAllocate(const volatile void*, std::size_t)
         game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
         if (engine && engine->GetWatchdog().InCall())
             g_scripts.fetch_add(1, std::memory_order_relaxed);
+        else
+            engineShare = true;
     }
-    if (g_trace) {
+    if (g_trace == Trace::All || (g_trace == Trace::Engine && engineShare)) {
         t_counting = false; // printing may allocate
         __sanitizer_print_stack_trace();
         t_counting = true;
@@ -79,7 +89,10 @@ bool HeapCount::Install()
 #ifdef BF_HEAP_HOOKS
     static const bool installed = [] {
         const char* trace = std::getenv("BRICKFALL_HEAP_TRACE");
-        g_trace = trace && std::strcmp(trace, "1") == 0;
+        g_trace = !trace                              ? Trace::None
+                  : std::strcmp(trace, "1") == 0      ? Trace::All
+                  : std::strcmp(trace, "engine") == 0 ? Trace::Engine
+                                                      : Trace::None;
         return __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree) != 0;
     }();
     return installed;
