@@ -232,6 +232,10 @@ void qwTerrainQuad::Restitch()
         levels[s] = neighbours_[s] ? neighbours_[s]->lod_ : -1;
     const int interior = terrain_lod::InteriorCount(lod_);
     scratch_.clear();
+    // The ring fits in the level's list after the interior: room for that at once, not grown
+    // triangle by triangle the first time a level is stitched while driving.
+    if (subset->indexCount > interior)
+        scratch_.reserve(static_cast<std::size_t>(subset->indexCount - interior));
     terrain_lod::AppendRing(scratch_, lod_, levels);
     if (interior + static_cast<int>(scratch_.size()) > subset->indexCount)
         return; // never: a coarser neighbour only removes ring triangles
