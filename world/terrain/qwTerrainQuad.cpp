@@ -231,21 +231,23 @@ void qwTerrainQuad::Restitch()
     for (int s = 0; s < 4; ++s)
         levels[s] = neighbours_[s] ? neighbours_[s]->lod_ : -1;
     const int interior = terrain_lod::InteriorCount(lod_);
-    scratch_.clear();
-    // The ring fits in the level's list after the interior: room for that at once, not grown
-    // triangle by triangle the first time a level is stitched while driving.
+    // One list for every quad's ring, kept between stitches: the quads that change level while
+    // driving grow none. The ring fits in the level's list after the interior: room for that at
+    // once, not grown triangle by triangle.
+    thread_local std::vector<std::uint16_t> ring;
+    ring.clear();
     if (subset->indexCount > interior)
-        scratch_.reserve(static_cast<std::size_t>(subset->indexCount - interior));
-    terrain_lod::AppendRing(scratch_, lod_, levels);
-    if (interior + static_cast<int>(scratch_.size()) > subset->indexCount)
+        ring.reserve(static_cast<std::size_t>(subset->indexCount - interior));
+    terrain_lod::AppendRing(ring, lod_, levels);
+    if (interior + static_cast<int>(ring.size()) > subset->indexCount)
         return; // never: a coarser neighbour only removes ring triangles
-    if (levelVertices_[lod_] && !ToLevelIndices(scratch_, lod_))
+    if (levelVertices_[lod_] && !ToLevelIndices(ring, lod_))
         return; // never: the ring uses the level's vertices or coarser ones
     qwBufferPools& pools = qwGraphicsManager::GetInstance()->GetBufferPools();
     if (std::uint8_t* to = pools.LockIndices(subset->indexHandle)) {
-        std::memcpy(to + std::size_t(interior) * 2, scratch_.data(), scratch_.size() * 2);
+        std::memcpy(to + std::size_t(interior) * 2, ring.data(), ring.size() * 2);
         pools.UnlockIndices(subset->indexHandle);
-        subset->primitiveCount = (interior + static_cast<std::int32_t>(scratch_.size())) / 3;
+        subset->primitiveCount = (interior + static_cast<std::int32_t>(ring.size())) / 3;
     }
 }
 

@@ -105,5 +105,4 @@ private:
     qwVector3 centre_;
     float boundRadius_ = 0.0f;
     float viewDistance_ = 0.0f;
-    std::vector<std::uint16_t> scratch_;
 };
