@@ -151,8 +151,9 @@ bool Brickfall::Render()
 bool Brickfall::RenderLoadingFrame()
 {
     // Loading and the splash waits draw through here: the window answers its messages meanwhile,
-    // and a script that shows the loading tire is making progress.
-    PumpMessages();
+    // and a script that shows the loading tire is making progress. A redraw the window asks for
+    // meanwhile is the frame drawn below.
+    PumpMessagesBeforeFrame();
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.NoteProgress(); });
     With<guiManager>([](guiManager& gui) { gui.Update(0.0f); });
     if (singletons_.graphics)

@@ -83,7 +83,8 @@ long qwApp::WindowProc(const qwAppMessage& message)
             activation_(inactive_);
         return 0;
     case qwAppMessage::Kind::Paint:
-        Render();
+        if (framePump_ == 0 || framePump_ != nestedPumps_)
+            Render();
         return 0;
     case qwAppMessage::Kind::User:
         return HandleMessage(message.id, message.wParam, message.lParam);
@@ -103,6 +104,17 @@ bool qwApp::PumpMessages()
         --nestedPumps_;
     }
     return !shutdownRequested_;
+}
+
+bool qwApp::PumpMessagesBeforeFrame()
+{
+    // Only this loop's own paints wait for the frame: a loop nested in one of its messages paints
+    // as ever.
+    const int outer = framePump_;
+    framePump_ = nestedPumps_ + 1;
+    const bool running = PumpMessages();
+    framePump_ = outer;
+    return running;
 }
 
 void qwApp::PostQuit(int exitCode)

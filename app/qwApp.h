@@ -97,6 +97,10 @@ public:
     // to end the process only asks for the shut-down, which the main loop then runs in order once
     // the nested loops have returned. False once a shut-down has been asked for: the caller leaves.
     bool PumpMessages();
+    // The same for a caller that draws a whole frame right after (the loading frame): a request to
+    // redraw the window is met by that frame, not by one more of its own before it. A frame drawn
+    // twice costs the start-up its second frame's driver work before the splash is up.
+    bool PumpMessagesBeforeFrame();
     // Whether the window was closed, or the process asked to end, while a nested loop ran.
     bool IsShutdownRequested() const { return shutdownRequested_; }
     // Told once when a nested loop notes the request (the application stops a running script).
@@ -128,6 +132,7 @@ private:
     int exitCode_ = 0;
     qwMessagePump* pump_ = nullptr;
     int nestedPumps_ = 0;
+    int framePump_ = 0; // the depth of the nested loop whose caller draws a frame next, or 0
     bool shutdownRequested_ = false;
     bool shutDown_ = false;
 };

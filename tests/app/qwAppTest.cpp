@@ -151,6 +151,42 @@ TEST(qwApp, CloseRunsShutdownAndTheFirstQuitCodeStands)
     EXPECT_EQ(app.GetExitCode(), 0);
 }
 
+// A loop whose caller draws the frame right after leaves the window's redraws to that frame; a plain
+// loop, one nested in a message of that loop, and the main loop's window procedure still draw one.
+TEST(qwApp, RedrawsWaitingBeforeAFrameAreMetByThatFrame)
+{
+    LoopApp app;
+    ScriptedPump pump;
+    app.SetMessagePump(&pump);
+
+    pump.messages = {Message(qwAppMessage::Kind::Paint), Message(qwAppMessage::Kind::Paint)};
+    EXPECT_TRUE(app.PumpMessagesBeforeFrame());
+    EXPECT_TRUE(pump.messages.empty());
+    EXPECT_EQ(app.renders, 0);
+
+    pump.messages = {Message(qwAppMessage::Kind::Paint)};
+    EXPECT_TRUE(app.PumpMessages());
+    EXPECT_EQ(app.renders, 1);
+
+    // A message of the frame's loop opens a loop of its own (a modal window) that paints, then
+    // queues one more redraw for the frame's loop to read.
+    app.AddMessageHandler(0x8001, [&](std::uint32_t, std::int32_t) {
+        pump.messages.push_back(Message(qwAppMessage::Kind::Paint));
+        app.PumpMessages();
+        pump.messages.push_back(Message(qwAppMessage::Kind::Paint));
+    });
+    qwAppMessage user = Message(qwAppMessage::Kind::User);
+    user.id = 0x8001;
+    pump.messages = {user};
+    EXPECT_TRUE(app.PumpMessagesBeforeFrame());
+    EXPECT_TRUE(pump.messages.empty());
+    EXPECT_EQ(app.renders, 2) << "only the nested loop's redraw is drawn on its own";
+
+    EXPECT_EQ(app.WindowProc(Message(qwAppMessage::Kind::Paint)), 0);
+    EXPECT_EQ(app.renders, 3) << "after the frame's loop, a redraw draws again";
+    app.SetMessagePump(nullptr);
+}
+
 TEST(qwApp, RectKeepsItsFieldOrder)
 {
     qwRect r(1, 2, 3, 4);
