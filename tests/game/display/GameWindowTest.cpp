@@ -540,6 +540,46 @@ TEST_F(DisplayTest, TipsShowTheBoundKeysAndTheFirstTipAfterAnIntroTheHelpKey)
     EXPECT_EQ(Text(*hud, "tips"), "Brake to stop.");
 }
 
+// F7 shows the open objective with the tip the mission gave for it, its keys as bound now; a tip
+// given for an earlier objective, or in an earlier job, is not repeated. Free play, which has no
+// tips, opens with the help key.
+TEST_F(DisplayTest, F7ShowsTheOpenObjectiveWithItsTipAndFreePlayTellsTheHelpKey)
+{
+    GameWindow* hud = Start(kTraining);
+    ASSERT_NE(hud, nullptr);
+    auto mission = RunMission();
+    hud->ShowTip("Hold Raise Bed [{DumpTruck/Raise Bed}] to tip it.");
+    Update(*hud, 5.0f);
+    EXPECT_FALSE(Visible(*hud, "tips group"));
+    app.bindings.SetControl("DumpTruck", "Raise Bed", qw::Input(0, 0, 18, 0)); // the E key
+    EXPECT_TRUE(hud->OnKey(Special(118)));
+    EXPECT_TRUE(Visible(*hud, "tips group"));
+    EXPECT_EQ(Text(*hud, "tips"), "objective 0: Hold Raise Bed [E] to tip it.");
+
+    // The next objective opens: its title alone until the mission gives its tip.
+    missions.ObjectiveComplete(0, true);
+    EXPECT_TRUE(hud->OnKey(Special(118)));
+    EXPECT_EQ(Text(*hud, "tips"), "objective 1");
+    hud->ShowTip("Then lower it.");
+    EXPECT_TRUE(hud->OnKey(Special(118)));
+    EXPECT_EQ(Text(*hud, "tips"), "objective 1: Then lower it.");
+
+    // A new job forgets the last one's tip.
+    hud->Show(true);
+    mission = RunMission();
+    missions.ObjectiveComplete(0, true);
+    EXPECT_TRUE(hud->OnKey(Special(118)));
+    EXPECT_EQ(Text(*hud, "tips"), "objective 1");
+
+    missions.ClearMission();
+    hud = Start(kFreePlay);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(Visible(*hud, "tips group"));
+    EXPECT_EQ(Text(*hud, "tips"), "F1: help and keys.");
+    Update(*hud, 5.0f);
+    EXPECT_FALSE(Visible(*hud, "tips group"));
+}
+
 // Every sentence the shipped mission scripts hold (their tips, objectives and descriptions): the
 // string literals of the files, adjacent ones joined as Python joins them.
 std::vector<std::string> ShippedSentences()

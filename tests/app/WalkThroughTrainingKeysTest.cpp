@@ -1,0 +1,121 @@
+// The shipped trainings teach their tools' keys: each is played in one game from a first start by
+// the driving keys alone (throttle, brake, steering), on to where its tool's work is done and
+// across it, and only the objectives that ask for driving are done. Every objective whose tip
+// names a tool's key stays open until that key is used.
+
+#include "tests/app/EndToEnd.h"
+#include "tests/app/WalkThrough.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace bftest {
+namespace {
+
+struct Training
+{
+    const char* name;   // the mark of its part of the log
+    const char* button; // the machine's button on the vehicle page
+    const char* drive;  // the steps that drive it, with driving keys only
+    std::vector<int> driving; // the objectives driving does: their tips name no tool's key
+    int objectives;     // before the radio-in
+};
+
+// Each play drives where the walk-through works its tool, and on across that place.
+const Training kTrainings[] = {
+    // Into the marked zone and on through it: the bed is never raised.
+    {"dump_truck", "dump truck",
+     "drive_to 128 90 3 120\n"
+     "wait_objective 0 10\n"
+     "drive_to 128 110 3 60\n",
+     {0}, 3},
+    // Into the pit and over the trench's strip and back: the bucket is never worked.
+    {"excavator", "excavator",
+     "drive_to 94 104 1 60\n"
+     "wait_objective 0 10\n"
+     "drive_to 86 104 1 60\n"
+     "reverse_to 96 104 1 60\n",
+     {0}, 2},
+    // Into the pit and across it to the far side: the blade is never lowered.
+    {"bulldozer", "bulldozer",
+     "drive_to 94 105 2 60\n"
+     "wait_objective 0 10\n"
+     "drive_to 62 105 2 60\n",
+     {0}, 3},
+    // Into the pit and on into the dirt for as long as the walk-through fills its scoop there: the
+    // arm is never lowered.
+    {"loader", "loader",
+     "drive_to 100 105 2 60\n"
+     "drive_along 100 105 94 105 1 60\n"
+     "wait_objective 0 10\n"
+     "hold_control Common \"Throttle Up\" until moved 26 or time > 12 30\n"
+     "hold_control Common Brake until speed < 0.3 or time > 3 20\n",
+     {0}, 4},
+    // Up beside the AC unit and on until the crane stands against it: the cable is never let out.
+    {"crane", "crane",
+     "drive_to 128 56 1 60\n"
+     "hold_control Common \"Throttle Up\" until moved 6 or time > 6 20\n"
+     "hold_control Common Brake until speed < 0.3 or time > 3 20\n",
+     {}, 2},
+};
+
+class TrainingByDrivingKeys : public ::testing::TestWithParam<Training>
+{
+protected:
+    // One game plays them all, each left by the quit popup once its driving is over.
+    static void SetUpTestSuite()
+    {
+        std::string steps = StartSteps() + "click \"Main Window\" \"training button\"\n";
+        for (const Training& t : kTrainings) {
+            steps += std::string("wait_window \"Select Vehicle Window\" 60\n") + "click \"Select Vehicle Window\" \"" +
+                     t.button +
+                     "\"\nclick \"Select Vehicle Window\" \"begin button\"\nwait_window \"Game Window\" 300\n"
+                     "mark " +
+                     t.name +
+                     "\n"
+                     "wait_until time > 1.7 10\n"
+                     "key 1\n" +
+                     t.drive +
+                     // Time for an objective the driving met to be seen done.
+                     "wait_until time > 3 10\n"
+                     "log_state\n"
+                     "key 1\n"
+                     "wait_window \"Quit Popup\"\n"
+                     "click \"Quit Popup\" yes\n"
+                     "wait_hidden \"Game Window\" 60\n";
+        }
+        steps += "mark end\n"
+                 "wait_window \"Select Vehicle Window\" 60\n"
+                 "click \"Main Window\" \"quit button\"\n";
+        run = std::make_unique<EndToEndRun>("TrainingByDrivingKeys");
+        exited = run->Run(steps, 1500.0);
+        run->ExpectCleanExit("the trainings by the driving keys");
+    }
+    static void TearDownTestSuite() { run.reset(); }
+
+    static std::unique_ptr<EndToEndRun> run;
+    static bool exited;
+};
+
+std::unique_ptr<EndToEndRun> TrainingByDrivingKeys::run;
+bool TrainingByDrivingKeys::exited = false;
+
+TEST_P(TrainingByDrivingKeys, LeavesEveryToolObjectiveOpen)
+{
+    ASSERT_TRUE(exited) << "still running, killed";
+    const Training& t = GetParam();
+    const std::string part = Part(*run, t.name);
+    ASSERT_FALSE(part.empty()) << t.name << " was never reached\n" << run->Log();
+    // The driving got all the way: the machine's state was logged after it.
+    ASSERT_NE(part.find("Autopilot: state: x "), std::string::npos) << part;
+    EXPECT_EQ(ObjectivesDone(part), t.driving) << part;
+    EXPECT_LT(t.driving.size(), static_cast<std::size_t>(t.objectives));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TrainingByDrivingKeys, ::testing::ValuesIn(kTrainings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace bftest
