@@ -1,27 +1,45 @@
 // The shipped trainings teach their tools' keys: each is played in one game from a first start by
 // the driving keys alone (throttle, brake, steering), on to where its tool's work is done and
 // across it, and only the objectives that ask for driving are done. Every objective whose tip
-// names a tool's key stays open until that key is used.
+// names a tool's key stays open until that key is used: the bulldozer comes with its blade up, and
+// the loader, filled and carried to the hopper as its walk-through does it but with its arm never
+// raised, cannot empty its scoop there.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace bftest {
 namespace {
 
+// A measure of the machine's state as the play leaves it, and the range it must be in.
+struct Measured
+{
+    const char* measure;
+    double least, most;
+};
+
 struct Training
 {
     const char* name;   // the mark of its part of the log
     const char* button; // the machine's button on the vehicle page
-    const char* drive;  // the steps that drive it, with driving keys only
-    std::vector<int> driving; // the objectives driving does: their tips name no tool's key
+    const char* drive;  // the steps that play it without the keys of the objectives left open
+    std::vector<int> driving; // the objectives they do: their tips name no key the play left alone
     int objectives;     // before the radio-in
+    std::vector<Measured> state = {};
 };
+
+void PrintTo(const Training& t, std::ostream* out)
+{
+    *out << t.name;
+}
 
 // Each play drives where the walk-through works its tool, and on across that place.
 const Training kTrainings[] = {
@@ -43,7 +61,7 @@ const Training kTrainings[] = {
      "drive_to 94 105 2 60\n"
      "wait_objective 0 10\n"
      "drive_to 62 105 2 60\n",
-     {0}, 3},
+     {0}, 3, {{"blade", 1.0, 1.0}}},
     // Into the pit and on into the dirt for as long as the walk-through fills its scoop there: the
     // arm is never lowered.
     {"loader", "loader",
@@ -53,6 +71,27 @@ const Training kTrainings[] = {
      "hold_control Common \"Throttle Up\" until moved 26 or time > 12 30\n"
      "hold_control Common Brake until speed < 0.3 or time > 3 20\n",
      {0}, 4},
+    // Filled, curled and carried to the hopper as the walk-through does it, but with the arm never
+    // raised, and tipped there: the load stays in the scoop.
+    {"loader_arm_low", "loader",
+     "drive_to 100 105 2 60\n"
+     "drive_along 100 105 94 105 1 60\n"
+     "wait_objective 0 10\n"
+     "hold_control FrontEndLoaderScoop \"Lower Arm\" until arm = -1 or time > 3 20\n"
+     "hold_control FrontEndLoaderScoop \"Tilt Scoop Down\" until tool_height < -0.3 or time > 1.5 20\n"
+     "press FrontEndLoaderScoop \"Lower Arm\"\n"
+     "hold_control Common \"Throttle Up\" until dirt > 24 or moved 26 or time > 12 30\n"
+     "release FrontEndLoaderScoop \"Lower Arm\"\n"
+     "hold_control Common Brake until speed < 0.3 or time > 3 20\n"
+     "hold_control FrontEndLoaderScoop \"Tilt Scoop Up\" until scoop = 1 or time > 4 20\n"
+     "wait_objective 1 10\n"
+     "reverse_to 97 105 2 60\n"
+     "drive_along 97 105 140 144 3 120\n"
+     "drive_along 140 144 200 144 29 60\n"
+     "wait_objective 2 10\n"
+     "hold_control FrontEndLoaderScoop \"Tilt Scoop Down\" until scoop = -1 or time > 4 20\n"
+     "wait_until dirt < 1 or time > 5 20\n",
+     {0, 1, 2}, 4, {{"arm", -1.0, -1.0}}},
     // Up beside the AC unit and on until the crane stands against it: the cable is never let out.
     {"crane", "crane",
      "drive_to 128 56 1 60\n"
@@ -111,6 +150,16 @@ TEST_P(TrainingByDrivingKeys, LeavesEveryToolObjectiveOpen)
     // The driving got all the way: the machine's state was logged after it.
     ASSERT_NE(part.find("Autopilot: state: x "), std::string::npos) << part;
     EXPECT_EQ(ObjectivesDone(part), t.driving) << part;
+    // The machine's state as the play left it: the last state line of the part.
+    const std::size_t line = part.rfind("Autopilot: state: ");
+    const std::string state = part.substr(line, part.find('\n', line) - line);
+    for (const Measured& m : t.state) {
+        const std::size_t at = state.find(std::string(" ") + m.measure + " ");
+        ASSERT_NE(at, std::string::npos) << m.measure << " in " << state;
+        const double value = std::strtod(state.c_str() + at + std::strlen(m.measure) + 2, nullptr);
+        EXPECT_GE(value, m.least) << m.measure << " in " << state;
+        EXPECT_LE(value, m.most) << m.measure << " in " << state;
+    }
     EXPECT_LT(t.driving.size(), static_cast<std::size_t>(t.objectives));
 }
 
