@@ -14,8 +14,9 @@ detail = Common.trainingDetail(
 
 
 class BladeUpJob(Common.Job):
-    """The job raises the blade as it opens and lets go of it at the top of its travel, or once the
-    dozer has reached the dig zone, where lowering it is the player's."""
+    """The job raises the blade as it opens and lets go of it at the top of its travel. The blade
+    has one drive: a blade key the player works meanwhile takes it over, and letting go of the key
+    stops it, so the job never stops the player's own lowering."""
 
     def __init__(self, detail):
         Common.Job.__init__(self, detail, 1)
@@ -26,7 +27,7 @@ class BladeUpJob(Common.Job):
         plus.raiseArm(self.vehicles[0], 1, 100)
 
     def Tick(self):
-        if self.raising and (plus.getBladeStatus(self.vehicles[0]) == 1 or self.current > 0):
+        if self.raising and plus.getBladeStatus(self.vehicles[0]) == 1:
             self.raising = 0
             plus.raiseArm(self.vehicles[0], 0, 0)
         return Common.Job.Tick(self)
