@@ -384,6 +384,39 @@ TEST_F(QuitPopupTest, NoResumesTheJobAndASecondEscReusesThePopup)
     EXPECT_EQ(Popups(), 1);
 }
 
+// The popup puts the tip away while it asks; No brings the tip back with its full time, and a tip
+// whose time was over stays away.
+TEST_F(QuitPopupTest, NoBringsBackTheTipItPutAway)
+{
+    GameWindow* hud = Start(kTraining);
+    ASSERT_NE(hud, nullptr);
+    RunMission();
+    hud->ShowTip("Mind the trench");
+    Update(*hud, 4.0f);
+    std::vector<bool> tipDuringPopup;
+    Gui().SetModalFrame([&] {
+        tipDuringPopup.push_back(Visible(*hud, "tips group"));
+        input.Click(static_cast<int>(content::kQuitNoX * 800), static_cast<int>(content::kQuitButtonsY * 600));
+        return ++frames < 10;
+    });
+    EXPECT_TRUE(hud->OnKey(Special(27)));
+    EXPECT_EQ(Gui().GetModalResult(), game::QuitPopup::kNo);
+    ASSERT_FALSE(tipDuringPopup.empty());
+    EXPECT_FALSE(tipDuringPopup.front());
+    EXPECT_TRUE(Visible(*hud, "tips group"));
+    EXPECT_EQ(Text(*hud, "tips"), "Mind the trench");
+    Update(*hud, 4.75f);
+    EXPECT_TRUE(Visible(*hud, "tips group"));
+    Update(*hud, 0.25f);
+    EXPECT_FALSE(Visible(*hud, "tips group"));
+
+    frames = 0;
+    AnswerWith(content::kQuitNoX);
+    EXPECT_TRUE(hud->OnKey(Special(27)));
+    EXPECT_EQ(Gui().GetModalResult(), game::QuitPopup::kNo);
+    EXPECT_FALSE(Visible(*hud, "tips group"));
+}
+
 TEST_F(QuitPopupTest, YesFailsACareerJobAndClosesTheDisplayElsewhere)
 {
     GameWindow* hud = Start(kCareer);
