@@ -1,8 +1,8 @@
 // The real game from a first start in free play: the jobsite page pages forward and back, the
 // vehicle page shows its free-play form, and on the first jobsite every machine of the vehicle
 // page drives off under the throttle its bindings name, one after the other through the display's
-// "vehicle down" button; its first tip tells the help key; the camera keys name their views; the quit popup and the back button lead
-// out to the quit button.
+// "vehicle down" button; its first tip tells the help key; the camera keys name their views; the
+// quit popup and the back button lead out to the quit button.
 
 #include "tests/app/EndToEnd.h"
 

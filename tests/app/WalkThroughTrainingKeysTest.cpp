@@ -28,11 +28,11 @@ struct Measured
 
 struct Training
 {
-    const char* name;   // the mark of its part of the log
-    const char* button; // the machine's button on the vehicle page
-    const char* drive;  // the steps that play it without the keys of the objectives left open
+    const char* name;         // the mark of its part of the log
+    const char* button;       // the machine's button on the vehicle page
+    const char* drive;        // the steps that play it without the keys of the objectives left open
     std::vector<int> driving; // the objectives they do: their tips name no key the play left alone
-    int objectives;     // before the radio-in
+    int objectives;           // before the radio-in
     std::vector<Measured> state = {};
 };
 
@@ -44,36 +44,46 @@ void PrintTo(const Training& t, std::ostream* out)
 // Each play drives where the walk-through works its tool, and on across that place.
 const Training kTrainings[] = {
     // Into the marked zone and on through it: the bed is never raised.
-    {"dump_truck", "dump truck",
+    {"dump_truck",
+     "dump truck",
      "drive_to 128 90 3 120\n"
      "wait_objective 0 10\n"
      "drive_to 128 110 3 60\n",
-     {0}, 3},
+     {0},
+     3},
     // Into the pit and over the trench's strip and back: the bucket is never worked.
-    {"excavator", "excavator",
+    {"excavator",
+     "excavator",
      "drive_to 94 104 1 60\n"
      "wait_objective 0 10\n"
      "drive_to 86 104 1 60\n"
      "reverse_to 96 104 1 60\n",
-     {0}, 2},
+     {0},
+     2},
     // Into the pit and across it to the far side: the blade is never lowered.
-    {"bulldozer", "bulldozer",
+    {"bulldozer",
+     "bulldozer",
      "drive_to 94 105 2 60\n"
      "wait_objective 0 10\n"
      "drive_to 62 105 2 60\n",
-     {0}, 3, {{"blade", 1.0, 1.0}}},
+     {0},
+     3,
+     {{"blade", 1.0, 1.0}}},
     // Into the pit and on into the dirt for as long as the walk-through fills its scoop there: the
     // arm is never lowered.
-    {"loader", "loader",
+    {"loader",
+     "loader",
      "drive_to 100 105 2 60\n"
      "drive_along 100 105 94 105 1 60\n"
      "wait_objective 0 10\n"
      "hold_control Common \"Throttle Up\" until moved 26 or time > 12 30\n"
      "hold_control Common Brake until speed < 0.3 or time > 3 20\n",
-     {0}, 4},
+     {0},
+     4},
     // Filled, curled and carried to the hopper as the walk-through does it, but with the arm never
     // raised, and tipped there: the load stays in the scoop.
-    {"loader_arm_low", "loader",
+    {"loader_arm_low",
+     "loader",
      "drive_to 100 105 2 60\n"
      "drive_along 100 105 94 105 1 60\n"
      "wait_objective 0 10\n"
@@ -91,13 +101,17 @@ const Training kTrainings[] = {
      "wait_objective 2 10\n"
      "hold_control FrontEndLoaderScoop \"Tilt Scoop Down\" until scoop = -1 or time > 4 20\n"
      "wait_until dirt < 1 or time > 5 20\n",
-     {0, 1, 2}, 4, {{"arm", -1.0, -1.0}}},
+     {0, 1, 2},
+     4,
+     {{"arm", -1.0, -1.0}, {"dirt", 20.0, 50.0}}},
     // Up beside the AC unit and on until the crane stands against it: the cable is never let out.
-    {"crane", "crane",
+    {"crane",
+     "crane",
      "drive_to 128 56 1 60\n"
      "hold_control Common \"Throttle Up\" until moved 6 or time > 6 20\n"
      "hold_control Common Brake until speed < 0.3 or time > 3 20\n",
-     {}, 2},
+     {},
+     2},
 };
 
 class TrainingByDrivingKeys : public ::testing::TestWithParam<Training>
