@@ -184,9 +184,10 @@ TEST_F(Watchdog, AQuitRequestStopsTheRunningCallAtOnceInOneLine)
 // look at the window while the call holds the game thread.
 std::atomic<bool> g_windowClosed{false};
 
-bool WindowClosed()
+game::ScriptWatchdog::WindowState WindowClosed()
 {
-    return g_windowClosed.load();
+    return g_windowClosed.load() ? game::ScriptWatchdog::WindowState::CloseAsked
+                                 : game::ScriptWatchdog::WindowState::Open;
 }
 
 enum class Outside
