@@ -165,23 +165,6 @@ bool SignalIsCaught()
     _exit(status);
 }
 
-// The signal module, as it starts in an interpreter, puts a handler of its own on SIGINT when nobody
-// has one (it raises KeyboardInterrupt in whatever script runs next, and none runs at the menu). The
-// game owns that signal: the module's handler is undone at once, and whatever was there before (the
-// game's own request to end) stays.
-void KeepSigintTheGames(PyObject* module)
-{
-    struct sigaction before;
-    if (sigaction(SIGINT, nullptr, &before) != 0)
-        return;
-    PyObject* fallback = PyObject_GetAttrString(module, "SIG_DFL");
-    PyObject* previous = fallback ? PyObject_CallMethod(module, "signal", "iO", SIGINT, fallback) : nullptr;
-    Py_XDECREF(previous);
-    Py_XDECREF(fallback);
-    PyErr_Clear();
-    sigaction(SIGINT, &before, nullptr);
-}
-
 } // namespace
 
 ScriptWatchdog::ScriptWatchdog(Clock::duration budget) : m_Budget(Ticks(budget)) {}
@@ -225,8 +208,6 @@ void ScriptWatchdog::Start()
         // Set through the built-in module: the signal module's wrapper would import enum and its
         // companions at every start only to dress up the previous handler, which is dropped.
         PyObject* module = m_Handler ? PyImport_ImportModule("_signal") : nullptr;
-        if (module)
-            KeepSigintTheGames(module);
         PyObject* previous = module ? PyObject_CallMethod(module, "signal", "iO", kSignal, m_Handler) : nullptr;
         Py_XDECREF(previous);
         Py_XDECREF(module);
