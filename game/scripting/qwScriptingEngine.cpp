@@ -189,7 +189,9 @@ bool qwScriptingEngine::Startup()
     config.write_bytecode = 0;
     config.site_import = 0;
     config.install_signal_handlers = 0;
-    struct sigaction sigintBefore;
+    struct sigaction sigintBefore
+    {
+    };
     const bool sigintKnown = sigaction(SIGINT, nullptr, &sigintBefore) == 0;
     try {
         py::initialize_interpreter(&config, 0, nullptr, false);
