@@ -157,6 +157,7 @@ UserManager::DiskStamp UserManager::StampOf(const std::string& path, std::size_t
 {
     DiskStamp stamp;
     stamp.known = true;
+    stamp.path = path;
     stamp.hash = hash;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
@@ -171,7 +172,7 @@ UserManager::DiskStamp UserManager::StampOf(const std::string& path, std::size_t
 
 bool UserManager::ChangedSinceStamp(const std::string& path) const
 {
-    if (!m_OnDisk.known)
+    if (!m_OnDisk.known || m_OnDisk.path != path)
         return false;
     const DiskStamp now = StampOf(path, 0);
     // Gone: there is nothing of another program's to keep.

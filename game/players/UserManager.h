@@ -74,6 +74,7 @@ private:
     struct DiskStamp
     {
         bool known = false; // read or written by this manager
+        std::string path;   // resolved; another file has no stamp here
         bool exists = false;
         std::uint64_t device = 0, inode = 0, size = 0;
         std::int64_t modifiedNs = 0;
@@ -82,7 +83,8 @@ private:
     DiskStamp m_OnDisk;
     // The stamp of the file at path as it is now (known is true; exists says whether it is there).
     static DiskStamp StampOf(const std::string& path, std::size_t hash);
-    // Whether the file at the resolved path holds something else than what was read or written.
+    // Whether the file at the resolved path holds something else than what was last read from it or
+    // written to it; false for a file this manager has not read or written last.
     bool ChangedSinceStamp(const std::string& path) const;
 };
 

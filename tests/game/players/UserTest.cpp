@@ -535,6 +535,19 @@ TEST_F(Players, EachChangeByAnotherProgramIsKeptUnderItsOwnName)
     EXPECT_NE(ReadFileText(File()).find("<name>Cleo</name>"), std::string::npos);
 }
 
+// What stands at a file the manager never read nor wrote is not another program's change to the
+// players file: a copy written elsewhere replaces it without keeping anything aside.
+TEST_F(Players, ASaveToAnotherFileKeepsNothingAside)
+{
+    dir.Write("Data/Users.xml", kAnna);
+    dir.Write("Data/Copy.xml", "earlier");
+    ASSERT_TRUE(users.Load());
+    ASSERT_TRUE(users.WriteFile("Data\\Copy.xml"));
+    EXPECT_NE(ReadFileText(dir.Path() / "Data/Copy.xml").find("<name>Anna</name>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Data/Copy.xml.changed"));
+    EXPECT_EQ(capture.output, "");
+}
+
 TEST_F(Players, AChangedFileWithNoNameLeftToKeepItIsNotSavedOver)
 {
     dir.Write("Data/Users.xml", kAnna);
