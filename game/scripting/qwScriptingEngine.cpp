@@ -9,6 +9,7 @@
 #include <pybind11/embed.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <istream>
 
@@ -112,6 +113,24 @@ PyObject* DecodeText(const std::string& text)
     return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
 }
 
+// The interpreter's signal module puts a handler of its own on SIGINT when it starts and finds none
+// there (the handler raises KeyboardInterrupt in whatever script runs next, and none runs at the
+// menu), and sets SIGINT to its default when the interpreter finalises. SIGINT is the game's: a
+// request to end it in order. The module's handler is undone as soon as the interpreter runs, and
+// what was there before it started is put back.
+void LeaveSigintToTheGame(const struct sigaction& before)
+{
+    if (PyObject* module = PyImport_ImportModule("_signal")) {
+        PyObject* fallback = PyObject_GetAttrString(module, "SIG_DFL");
+        PyObject* previous = fallback ? PyObject_CallMethod(module, "signal", "iO", SIGINT, fallback) : nullptr;
+        Py_XDECREF(previous);
+        Py_XDECREF(fallback);
+        Py_DECREF(module);
+    }
+    PyErr_Clear();
+    sigaction(SIGINT, &before, nullptr);
+}
+
 } // namespace
 
 ScriptResult& ScriptResult::operator=(ScriptResult&& other) noexcept
@@ -170,6 +189,10 @@ bool qwScriptingEngine::Startup()
     config.write_bytecode = 0;
     config.site_import = 0;
     config.install_signal_handlers = 0;
+    struct sigaction sigintBefore
+    {
+    };
+    const bool sigintKnown = sigaction(SIGINT, nullptr, &sigintBefore) == 0;
     try {
         py::initialize_interpreter(&config, 0, nullptr, false);
     } catch (const std::exception& e) {
@@ -178,6 +201,8 @@ bool qwScriptingEngine::Startup()
     }
     m_Running = true;
     ++g_generation;
+    if (sigintKnown)
+        LeaveSigintToTheGame(sigintBefore);
     m_Watchdog.Start();
     m_Watchdog.SetReportHandler([this](const std::string& text) { Error(text); });
     RunString(kStartupLines);
