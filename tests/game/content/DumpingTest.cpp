@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -295,11 +294,6 @@ TEST_P(Dumping, TheChaseCameraStaysAboveTheHeapOfTwoLoads)
         EXPECT_LT(std::fabs(clip.y / clip.w), 0.9f) << "frame " << f;
     }
     qwCamera::SetPhysicsStepped(false);
-    {
-        const qwVector3 eye = EyeOf(*camera), c = Chassis();
-        std::printf("DEBUG eye %.2f %.2f %.2f ground %.2f chassis %.2f %.2f %.2f fwd %.2f %.2f heap %.2f\n", eye.x, eye.y,
-                    eye.z, Level().GetHeight(eye.x, eye.z), c.x, c.y, c.z, forward.x, forward.z, highest);
-    }
     RecordProperty("heap", std::to_string(highest - Level().GetHeight(Chassis().x, Chassis().z)));
 }
 

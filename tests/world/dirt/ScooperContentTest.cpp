@@ -336,10 +336,14 @@ INSTANTIATE_TEST_SUITE_P(Across, ScooperOnASlope,
                          ::testing::Values(SlopeCase{"FacingEast", 1.0f}, SlopeCase{"FacingWest", -1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A clump that comes to rest against the player's truck beside a wheel, on the jobsites' two-metre
-// cells: the corners of the cells its tyres stand on stay where they were, so the ground under its
-// wheels does not rise, and the rest of the box takes the whole amount.
-TEST_F(ScooperContent, AClumpRestingAgainstATrucksWheelRaisesNoGroundItsTyresStandOn)
+// A clump that comes to rest against the player's truck beside a wheel, or just behind it, on the
+// jobsites' two-metre cells: the corners of the cells its tyres stand on stay where they were, so
+// the ground under its wheels does not rise, and the rest of the box takes the whole amount.
+class ClumpAgainstAWheel : public ScooperContent, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
 {
     dir.Write("flat2.bmp", terrain_test::HeightMapBmp(129, 129, [](int, int) { return 0; }));
     ASSERT_TRUE(level->AddTerrain("flat2.bmp", 256, 10, 256, "", "detail.bmp", 1, 3, ""));
@@ -363,11 +367,15 @@ TEST_F(ScooperContent, AClumpRestingAgainstATrucksWheelRaisesNoGroundItsTyresSta
         return out;
     };
     const std::vector<float> before = heights();
-    // Against the last wheel, on its outer side: the ground under a wheel is under its hub.
-    const qwVector3 hub = kit->GetWheelInfo(kit->GetWheelCount() - 1).wheelCenter;
-    const qwVector3 outward = hub - drive::ChassisPosition(*truck);
-    const qwVector3 side = kit->GetSideWS() * (Dot(outward, kit->GetSideWS()) > 0.0f ? 1.0f : -1.0f);
-    const qwVector3 at = hub + side * 0.8f;
+    // Against the rearmost wheel, on its outer side or behind it: the ground under a wheel is under
+    // its hub.
+    const qwVector3 forward = drive::Forward(*truck), chassis = drive::ChassisPosition(*truck);
+    qwVector3 hub = kit->GetWheelInfo(0).wheelCenter;
+    for (int w = 1; w < kit->GetWheelCount(); ++w)
+        if (Dot(kit->GetWheelInfo(w).wheelCenter - chassis, forward) < Dot(hub - chassis, forward))
+            hub = kit->GetWheelInfo(w).wheelCenter;
+    const qwVector3 side = kit->GetSideWS() * (Dot(hub - chassis, kit->GetSideWS()) > 0.0f ? 1.0f : -1.0f);
+    const qwVector3 at = GetParam() ? hub - forward * 0.9f : hub + side * 0.8f;
     level->QueueDirt(at.x, level->GetHeight(at.x, at.z) + 0.5f, at.z);
     for (int f = 0; f < 120 && (f < 2 || LiveClumps() > 0); ++f)
         Frame(kFrame);
@@ -387,6 +395,9 @@ TEST_F(ScooperContent, AClumpRestingAgainstATrucksWheelRaisesNoGroundItsTyresSta
     }
     levels->SetGameWindow(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Truck, ClumpAgainstAWheel, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Behind" : "Beside"); });
 
 // Dirt dropped beside the player's machine, in a 12 m dump zone that runs out from the machine's
 // side: a 2 m row of clumps along the machine, across the zone's middle, a given distance from that
