@@ -813,6 +813,8 @@ TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
     ASSERT_TRUE(shown.Valid() && hidden.Valid());
     const Difference seen = Compare(shown, hidden);
     EXPECT_GT(seen.count, kWidth * kHeight / 100) << name << ": the truck is hardly seen";
+    // Seen whole from its distance, not from up against its side where the heap pushed the eye.
+    EXPECT_LT(seen.count, kWidth * kHeight / 3) << name << ": the truck fills the picture";
     EXPECT_NEAR(seen.cx, kWidth * 0.5, kWidth / 4.0) << name;
     EXPECT_NEAR(seen.cy, kHeight * 0.5, kHeight / 3.0) << name;
 }
