@@ -88,8 +88,8 @@ std::vector<int> ObjectivesDone(const std::string& part)
 const std::vector<CareerJob>& CareerJobs()
 {
     static const std::vector<CareerJob> jobs = {
-        {1, "job01", 1, false}, {2, "job02", 2, true}, {3, "job03", 3, true}, {4, "job04", 2, true},
-        {5, "job05", 1, true},  {6, "job06", 2, true}, {7, "job07", 2, true}, {8, "job08", 3, true},
+        {1, "job01", 1, false}, {2, "job02", 2, true},  {3, "job03", 3, true}, {4, "job04", 2, true},
+        {5, "job05", 1, true},  {6, "job06", 2, true},  {7, "job07", 2, true}, {8, "job08", 3, true},
         {9, "job09", 2, true},  {10, "job10", 3, true},
     };
     return jobs;

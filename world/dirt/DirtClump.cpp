@@ -38,7 +38,9 @@ std::vector<qwGridCell> CellsUnderWheels(const qwVehicle& vehicle, const qwTerra
         if (!std::isfinite(ground.x) || !std::isfinite(ground.z))
             continue;
         // Clamped to the grid before the conversion, so a machine far off it names no cell.
-        const auto column = [&](float x) { return int(std::clamp(std::floor(x / grid.cellX), -1.0f, float(grid.columns))); };
+        const auto column = [&](float x) {
+            return int(std::clamp(std::floor(x / grid.cellX), -1.0f, float(grid.columns)));
+        };
         const auto row = [&](float z) { return int(std::clamp(std::floor(z / grid.cellZ), -1.0f, float(grid.rows))); };
         for (int i = column(ground.x - radius); i <= column(ground.x + radius); ++i)
             for (int j = row(ground.z - radius); j <= row(ground.z + radius); ++j)

@@ -283,9 +283,9 @@ TEST_P(Dumping, TheChaseCameraStaysAboveTheHeapOfTwoLoads)
         const qwVector3 target = chassisBody->GetRenderObject()->GetPosition();
         for (int k = 1; k < 20; ++k) {
             const qwVector3 p = eye + (target - eye) * (float(k) / 20.0f);
-            ASSERT_GT(p.y, Level().GetHeight(p.x, p.z)) << "frame " << f << ": the ground hides the truck " << k
-                                                       << "/20 of the way from the eye " << eye.x << " " << eye.y
-                                                       << " " << eye.z;
+            ASSERT_GT(p.y, Level().GetHeight(p.x, p.z))
+                << "frame " << f << ": the ground hides the truck " << k << "/20 of the way from the eye " << eye.x
+                << " " << eye.y << " " << eye.z;
         }
         // And the truck's middle is in the picture, not under its lower edge.
         const math::Vector4 clip = math::Transform(target, camera->GetView() * camera->GetProjection());

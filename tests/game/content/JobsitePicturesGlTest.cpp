@@ -774,7 +774,8 @@ TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
     for (int load = 0; load < 2; ++load) {
         bed->SetDirtAmount(50.0f);
         ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Raise Bed", true));
-        for (int f = 0; f < 450 && (truck->GetBedStatus() != 1 || bed->GetDirtAmount() >= IDirtScooper::kClumpLoad); ++f)
+        for (int f = 0; f < 450 && (truck->GetBedStatus() != 1 || bed->GetDirtAmount() >= IDirtScooper::kClumpLoad);
+             ++f)
             Frames(1);
         ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Raise Bed", false));
         Frames(150);
