@@ -25,19 +25,10 @@ using game::UserManager;
 namespace bftest {
 namespace {
 
-struct Job
-{
-    int number;
-    const char* steps; // the play's step file, and the mark of its part of the log
-    int objectives;    // the objectives the log sees done before the result page
-    bool radioIn;      // the job ends on the radio button; otherwise with its last objective
-};
+using Job = CareerJob;
 
-const Job kCareer[] = {
-    {1, "job01", 1, false}, {2, "job02", 2, true}, {3, "job03", 3, true}, {4, "job04", 2, true}, {5, "job05", 1, true},
-    {6, "job06", 2, true},  {7, "job07", 2, true}, {8, "job08", 3, true}, {9, "job09", 2, true}, {10, "job10", 3, true},
-};
-constexpr std::size_t kJobs = std::size(kCareer);
+const std::vector<Job>& kCareer = CareerJobs();
+const std::size_t kJobs = kCareer.size();
 // A new player's money.
 constexpr int kStartingMoney = 1000;
 
@@ -64,14 +55,9 @@ FailMarks MarksOf(int job, int difficulty)
     }
 }
 
-// The steps that take the job, offered by the career status, from there to its result page and back.
 std::string PlayJob(const Job& job)
 {
-    std::string steps = "mark " + std::string(job.steps) + "_contract\n" + BeginJob(job.number, false);
-    steps += PlaySteps(job.steps);
-    if (job.radioIn)
-        steps += "click \"Game Window\" \"radio button\"\n";
-    return steps + LeaveResultPage();
+    return PlayCareerJob(job);
 }
 
 // The steps after the job: the career status once more (with the next job's box, if any), then the
