@@ -47,6 +47,9 @@ constexpr StepForm kForms[] = {
     {StepKind::LogCursor, "log_cursor"},
     {StepKind::WaitCursorMoved, "wait_cursor_moved"},
     {StepKind::CountHeap, "count_heap"},
+    {StepKind::ClickRow, "click_row"},
+    {StepKind::Wheel, "wheel"},
+    {StepKind::ClickAt, "click_at"},
     {StepKind::LogPoint, "log_point"},
 };
 
@@ -100,6 +103,7 @@ constexpr double MAX_VALUE = 1.0e6;
 constexpr double MAX_FRAME_SECONDS = 1.0;
 constexpr int MAX_DRAW_INTERVAL = 100000;
 constexpr int MAX_PIXELS = 10000;
+constexpr int MAX_NOTCHES = 100;
 // An hour of frames at sixty a second.
 constexpr int MAX_COUNTED_FRAMES = 216000;
 
@@ -432,6 +436,15 @@ bool ReadStep(LineReader& in, Step& step)
         return in.NextInt(step.number, "pixels", 1, MAX_PIXELS) && in.Timeout(step.timeout);
     case StepKind::CountHeap:
         return in.NextInt(step.number, "frames", 1, MAX_COUNTED_FRAMES) && in.End();
+    case StepKind::ClickRow:
+        return in.Next(step.window, "window") && in.Next(step.child, "list") && in.Next(step.text, "row") && in.End();
+    case StepKind::ClickAt:
+        return in.Next(step.window, "window") && in.Next(step.child, "child") &&
+               in.NextDouble(step.x, "x fraction", 0.0, 1.0) && in.NextDouble(step.z, "y fraction", 0.0, 1.0) &&
+               in.End();
+    case StepKind::Wheel:
+        return in.Next(step.window, "window") && in.Next(step.child, "child") &&
+               in.NextInt(step.number, "notches", -MAX_NOTCHES, MAX_NOTCHES) && step.number != 0 && in.End();
     case StepKind::LogPoint:
         if (in.Skip("ahead")) {
             step.text = "ahead";

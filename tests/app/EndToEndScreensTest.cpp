@@ -43,6 +43,13 @@ std::vector<std::string> HelpCategories()
             "Excavator",     "Bulldozer", "Crane (Ball)", "Crane (Hook)"};
 }
 
+// The machines of the options' controls page, as a first start lists them.
+std::vector<std::string> MachineCategories()
+{
+    return {"Common",    "Dump Truck", "Loader (Scoop)", "Loader (Fork)",
+            "Excavator", "Bulldozer",  "Crane (Ball)",   "Crane (Hook)"};
+}
+
 // One screen: its picture and what its window shows, under one name.
 struct Shot
 {
@@ -143,6 +150,14 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
     j.Show("Options Window", "options_controls");
     j.Line("choose \"Options Window\" \"control category dropdown\" \"Dump Truck\"");
     j.Show("Options Window", "options_controls_truck");
+    // Every machine's list, at its top and rolled by the wheel to its end.
+    const std::vector<std::string> machines = MachineCategories();
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        j.Line("choose \"Options Window\" \"control category dropdown\" " + Quote(machines[i]));
+        j.Read("Options Window", "controls_top_" + std::to_string(i));
+        j.Line("wheel \"Options Window\" \"controls list\" 20");
+        j.Read("Options Window", "controls_end_" + std::to_string(i));
+    }
 
     j.Line("click \"Main Window\" \"credits button\"");
     j.Line("wait_window \"Credits Window\"");
@@ -220,6 +235,7 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
     j.Show("Mission Complete Window", "result_failed");
     j.Line("click \"Mission Complete Window\" \"continue button\"");
     j.Line("wait_window \"Career Status Window\" 60");
+    j.Read("Career Status Window", "career_status_after_failure");
 
     // Job 1 again, driven to its end: the result page of a pass.
     j.Line("click \"Career Status Window\" \"continue button\"");
@@ -313,11 +329,14 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
             EXPECT_GE(TextContrast(prompt, typed->extent), 4.5) << "the typed name";
     }
 
-    // Every number and comment of the result pages and the career status stands out from what is
-    // drawn behind it.
-    for (const char* label : {"career_status", "result_failed", "result_passed"}) {
+    // Every text of the main menu and its first page, the in-game display, the result pages and the
+    // career status stands out from what is drawn behind it.
+    const std::pair<const char*, const char*> readOn[] = {
+        {"main_menu", "main_menu"},         {"main_intro", "main_menu"},        {"job", "job"},
+        {"career_status", "career_status"}, {"result_failed", "result_failed"}, {"result_passed", "result_passed"}};
+    for (const auto& [label, pictureName] : readOn) {
         Picture picture;
-        ASSERT_TRUE(LoadBmp(run.Artefacts() / (std::string(label) + ".bmp"), picture)) << label;
+        ASSERT_TRUE(LoadBmp(run.Artefacts() / (std::string(pictureName) + ".bmp"), picture)) << label;
         const ShownWindow& window = shown[label];
         for (const ShownGlyph& g : window.glyphs) {
             const ShownGlyph* owner = window.Find(g.owner);
@@ -325,6 +344,41 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
                 (owner && owner->disabled))
                 continue;
             EXPECT_GE(TextContrast(picture, g.extent), 4.5) << label << ": \"" << g.text << "\"";
+        }
+    }
+
+    // A failed job's money earned is what it did to the player's money.
+    {
+        const ShownGlyph* before = shown["career_status"].Named("money");
+        const ShownGlyph* after = shown["career_status_after_failure"].Named("money");
+        const ShownGlyph* earned = shown["result_failed"].Named("money");
+        ASSERT_TRUE(before && after && earned);
+        EXPECT_EQ(Money(earned->text), Money(after->text) - Money(before->text))
+            << earned->text << " earned, " << before->text << " before, " << after->text << " after";
+    }
+
+    // Every machine's controls list can be read row by row: each row stands whole in the list's
+    // frame at its top or at its end, its key beside it.
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        const ShownWindow& top = shown["controls_top_" + std::to_string(i)];
+        const ShownWindow& end = shown["controls_end_" + std::to_string(i)];
+        const ShownGlyph* topList = top.Named("controls list");
+        const ShownGlyph* endList = end.Named("controls list");
+        const ShownGlyph* drop = top.Named("control category dropdown");
+        ASSERT_TRUE(topList && endList && drop) << machines[i];
+        EXPECT_EQ(drop->text, machines[i]);
+        ASSERT_FALSE(topList->cells.empty()) << machines[i];
+        const auto readable = [](const ShownWindow& window, const ShownGlyph& list, const std::string& text) {
+            const std::vector<const ShownGlyph*> texts = window.TextsIn(list);
+            return std::any_of(texts.begin(), texts.end(), [&](const ShownGlyph* t) {
+                return t->text == text && t->cut == 0 && t->extent.Inside(list.hit);
+            });
+        };
+        for (const auto& row : topList->cells) {
+            ASSERT_EQ(row.size(), 2u) << machines[i];
+            const bool inTop = readable(top, *topList, row[0]) && readable(top, *topList, row[1]);
+            const bool inEnd = readable(end, *endList, row[0]) && readable(end, *endList, row[1]);
+            EXPECT_TRUE(inTop || inEnd) << machines[i] << ": \"" << row[0] << "\" cannot be read";
         }
     }
 
