@@ -911,13 +911,21 @@ bool Replay::Measured(const autopilot::Condition& c, double& value, std::string&
 bool Replay::TypeText(Step& step)
 {
     // One character a poll, its whole stroke in the one batch of key events, as a fast typist's
-    // keyboard delivers it: the state read at the poll no longer holds Shift.
-    if (state_.phase >= static_cast<int>(step.text.size()))
+    // keyboard delivers it: the state read at the poll no longer holds Shift. A letter beyond
+    // ASCII comes as a keyboard layout's typed character.
+    const std::u32string characters = input::DecodeUtf8(step.text);
+    if (state_.phase >= static_cast<int>(characters.size()))
         return true;
+    const char32_t character = characters[static_cast<std::size_t>(state_.phase)];
+    if (character > 126) {
+        keys_.QueueCharacter(character);
+        ++state_.phase;
+        return false;
+    }
     int key = 0;
     bool shift = false;
-    if (!KeyForCharacter(step.text[static_cast<std::size_t>(state_.phase)], key, shift)) {
-        state_.Fail(step, std::string("no key types '") + step.text[static_cast<std::size_t>(state_.phase)] + "'");
+    if (!KeyForCharacter(static_cast<char>(character), key, shift)) {
+        state_.Fail(step, std::string("no key types '") + static_cast<char>(character) + "'");
         return false;
     }
     if (shift)

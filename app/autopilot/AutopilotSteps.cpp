@@ -1,5 +1,6 @@
 #include "app/autopilot/AutopilotSteps.h"
 
+#include "platform/input/InputBackend.h"
 #include "services/base/qwPath.h"
 
 #include <charconv>
@@ -248,12 +249,18 @@ private:
     std::string& message_;
 };
 
+// Printable ASCII, and beyond it what a keyboard layout types (from U+00A0), in UTF-8.
 bool IsTypeable(const std::string& text)
 {
-    for (unsigned char c : text)
-        if (c < 32 || c > 126)
+    const std::u32string characters = input::DecodeUtf8(text);
+    std::size_t bytes = 0;
+    for (const char32_t c : characters) {
+        if (c < 32 || (c > 126 && c < 0xA0))
             return false;
-    return true;
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    // A byte that started no character was dropped by the decoding.
+    return bytes == text.size();
 }
 
 // Screenshots land in the game's screenshot folder: a plain file name, nothing that climbs out.
@@ -337,7 +344,7 @@ bool ReadTyped(LineReader& in, Step& step)
     if (!in.Next(step.text, "text") || !in.End())
         return false;
     if (step.text.empty() || !IsTypeable(step.text))
-        return in.Fail("the text to type must be printable ASCII");
+        return in.Fail("the text to type must be printable ASCII or letters in UTF-8");
     return true;
 }
 

@@ -32,6 +32,10 @@ namespace {
 constexpr int kEsc = 1, kF1 = 59, kConsole = 41;
 // A line typed into the console; it runs as Python when the console closes.
 constexpr const char* kConsoleLine = "2 + 2 == 4";
+// A new player's name as typed, of the longest length a name may have and with letters the game's
+// fonts do not draw, and as the game keeps it: each such letter as its base letter.
+constexpr const char* kTypedName = "Zoë Ørsted-Ångströms";
+constexpr const char* kKeptName = "Zoe Orsted-Angstroms";
 // The lowest pixel row of the console's line to type into, at its place and size in any window.
 constexpr int kConsoleBottom = 575;
 
@@ -179,7 +183,7 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
     j.Show("Choose Player Window", "players_none");
     j.Line("click \"Choose Player Window\" \"new player button\"");
     j.Line("wait_window \"Player Popup\"");
-    j.Line("type Tester");
+    j.Line("type " + Quote(kTypedName));
     j.Show("Player Popup", "player_prompt");
     j.Line("click \"Player Popup\" \"ok button\"");
     j.Line("wait_hidden \"Player Popup\"");
@@ -262,8 +266,13 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
             ADD_FAILURE() << shot.label << ": \"" << shot.window << "\" was not read back";
             continue;
         }
-        // The credits roll through their frame.
-        for (const std::string& fault : ScreenFaults(window, {"credits group"}))
+        // The credits roll through their frame; the options' controls list scrolls through its own,
+        // its rows judged below as the player scrolls them into view.
+        const bool controlsPage = shot.label.rfind("controls_", 0) == 0 || shot.label.rfind("options_controls", 0) == 0;
+        const std::vector<std::string> scrolling = controlsPage
+                                                       ? std::vector<std::string>{"credits group", "controls list"}
+                                                       : std::vector<std::string>{"credits group"};
+        for (const std::string& fault : ScreenFaults(window, scrolling))
             ADD_FAILURE() << fault;
     }
 
@@ -315,7 +324,7 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
         ASSERT_TRUE(LoadBmp(run.Artefacts() / "player_prompt.bmp", prompt));
         const ShownGlyph* name = shown["player_prompt"].Named("player name");
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->text, "Tester");
+        EXPECT_EQ(name->text, kKeptName);
         std::map<std::array<int, 3>, int> inside;
         for (int y = name->box.top + 2; y < name->box.bottom - 2; ++y)
             for (int x = name->box.left + 2; x < name->box.right - 2; ++x)
@@ -345,6 +354,15 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
                 continue;
             EXPECT_GE(TextContrast(picture, g.extent), 4.5) << label << ": \"" << g.text << "\"";
         }
+    }
+
+    // The name shows whole wherever the game shows it.
+    for (const char* label : {"player_prompt", "players", "career_status"}) {
+        const auto& glyphs = shown[label].glyphs;
+        const bool whole = std::any_of(glyphs.begin(), glyphs.end(), [&](const ShownGlyph& g) {
+            return g.kind == "[Text]" && g.text == kKeptName && g.cut == 0 && !g.extent.Empty();
+        });
+        EXPECT_TRUE(whole) << label << ": the name \"" << kKeptName << "\" is not shown whole";
     }
 
     // A failed job's money earned is what it did to the player's money.
