@@ -153,9 +153,11 @@ std::unique_ptr<guiWindow> CareerStatus()
     // The captions end where they did at 800 x 600, with room to their left for 640 x 480, where a
     // text keeps its pixels and the page shrinks.
     Caption(*window, "Player", OnPage(4, 10), OnPage(80, 24), 4 | 16);
-    window->AddChild(Text("user name", OnPage(90, 10), OnPage(200, 24), false));
-    Caption(*window, "Money", OnPage(300, 10), OnPage(84, 24), 4 | 16);
-    window->AddChild(Text("money", OnPage(390, 10), OnPage(150, 24), false));
+    // The name has the room of the longest name a player can type, at 640 x 480 too; the money is
+    // a few digits.
+    window->AddChild(Text("user name", OnPage(90, 10), OnPage(288, 24), false));
+    Caption(*window, "Money", OnPage(378, 10), OnPage(80, 24), 4 | 16);
+    window->AddChild(Text("money", OnPage(462, 10), OnPage(119, 24), false));
     Caption(*window, "Jobs: the ones open to you are lit; those passed turn red.", OnPage(20, 42), OnPage(561, 22));
     auto* jobs = new guiOptionGroup(OnPage(20, 68), OnPage(560, 40));
     jobs->SetName("jobs optiongroup");
