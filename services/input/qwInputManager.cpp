@@ -405,10 +405,15 @@ void qwInputManager::PollKeyboard(float dt)
     for (int i = 0; i < count; ++i) {
         const input::KeyEvent& e = buffered[i];
         if (e.key == 0) {
-            // A character of the layout's own: typed as the letters the game's fonts draw for it.
-            if (e.character != 0 && keyEventCallback_)
-                for (const char letter : BaseLetters(e.character))
+            // A character of the layout's own: typed as the letters the game's fonts draw for it, or
+            // as the substitute character when none stands for it, so a text field can say so.
+            if (e.character != 0 && keyEventCallback_) {
+                const std::string letters = BaseLetters(e.character);
+                if (letters.empty())
+                    Call(keyEventCallback_, kSubstituteCharacter, false, false, alt, ctrl);
+                for (const char letter : letters)
                     Call(keyEventCallback_, static_cast<std::uint8_t>(letter), false, false, alt, ctrl);
+            }
             continue;
         }
         for (std::size_t m = 0; m < kModifierKeys.size(); ++m)

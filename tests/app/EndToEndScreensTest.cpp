@@ -36,6 +36,7 @@ constexpr const char* kConsoleLine = "2 + 2 == 4";
 // fonts do not draw, and as the game keeps it: each such letter as its base letter.
 constexpr const char* kTypedName = "Zoë Ørsted-Ångströms";
 constexpr const char* kKeptName = "Zoe Orsted-Angstroms";
+constexpr const char* kRefusedLetter = "Ж";
 // The lowest pixel row of the console's line to type into, at its place and size in any window.
 constexpr int kConsoleBottom = 575;
 
@@ -184,6 +185,8 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
     j.Line("click \"Choose Player Window\" \"new player button\"");
     j.Line("wait_window \"Player Popup\"");
     j.Line("type " + Quote(kTypedName));
+    // A letter no base letter stands for: refused, with a line under the name.
+    j.Line("type " + Quote(kRefusedLetter));
     j.Show("Player Popup", "player_prompt");
     j.Line("click \"Player Popup\" \"ok button\"");
     j.Line("wait_hidden \"Player Popup\"");
@@ -325,6 +328,9 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
         const ShownGlyph* name = shown["player_prompt"].Named("player name");
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text, kKeptName);
+        const ShownGlyph* refused = shown["player_prompt"].Named("name message");
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->text, "That letter cannot be typed.");
         std::map<std::array<int, 3>, int> inside;
         for (int y = name->box.top + 2; y < name->box.bottom - 2; ++y)
             for (int x = name->box.left + 2; x < name->box.right - 2; ++x)

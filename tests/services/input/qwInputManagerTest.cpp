@@ -263,8 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
                            false,
                            "oe"},
         ModifierTimingCase{"SharpSTypesTwoLetters", {{{12, true, 0, true}, {0, true, U'\u00df', false}}}, false, "ss"},
-        // A character no letter of the fonts stands for types nothing.
-        ModifierTimingCase{"ACharacterWithoutABaseLetter", {{{0, true, U'\u0416', false}, {18, true}}}, false, "e"}),
+        // A character no letter of the fonts stands for arrives as the substitute character.
+        ModifierTimingCase{"ACharacterWithoutABaseLetter",
+                           {{{0, true, U'\u0416', false}, {18, true}}},
+                           false,
+                           "\x1a"
+                           "e"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BaseLetterCase
