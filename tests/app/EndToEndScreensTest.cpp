@@ -4,8 +4,10 @@
 // contract, its in-game display with the console over it, the help on each of its pages, the quit
 // popup, and the result pages of a failed and a passed job. Each screen is kept as a picture, and
 // the widgets the game shows on it are read back and judged as a new player would meet them
-// (tests/app/ScreenCheck.h); the help's key column, the closed drop-downs, job 1's description and
-// the console's place over the display are checked on top.
+// (tests/app/ScreenCheck.h); the help's key column, the closed drop-downs, job 1's description,
+// the console's place over the display, every machine's controls list scrolled through, a new
+// player's accented name of the longest length, the contrast of every text of the menu, the display
+// and the result pages, and a failed job's money against the career status are checked on top.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/ScreenCheck.h"

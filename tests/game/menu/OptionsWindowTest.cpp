@@ -1,6 +1,7 @@
 // The options page on the shipped layouts, over a null graphics device whose mode list each test
 // chooses: the mode list and the resolution slider, applying a mode with OK, detail and volumes,
-// the sound switches, the control bindings with their key and joystick capture, and cancel.
+// the sound switches, the control bindings with their key and joystick capture (backing out, the
+// game's own keys, keys in use, a long list scrolled), and cancel, which puts the bindings back.
 
 #include "game/base/AppHooks.h"
 #include "game/menu/MainWindow.h"
@@ -754,7 +755,7 @@ TEST_F(Controls, ALongListScrollsAndOnlyAWholeRowStartsACapture)
     EXPECT_TRUE(list->IsRowFullyShown(0));
 }
 
-TEST_F(Options, CancelShowsTheIntroPageAndUndoesNothing)
+TEST_F(Options, CancelShowsTheIntroPageAndKeepsTheVolumes)
 {
     Begin(ManyModes());
     auto* main = static_cast<game::MainWindow*>(
