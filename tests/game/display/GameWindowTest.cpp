@@ -192,7 +192,7 @@ TEST_F(DisplayTest, TheCareerClockTurnsGreyThenRedThenTimesUpAndFailsTheJobOnce)
     Update(*hud, 1.5f, 0.5f);
     ExpectColour(TextColour(*hud, "time"), 0.7f, 0.7f, 0.7f);
     Update(*hud, 72.0f, 0.5f);
-    ExpectColour(TextColour(*hud, "time"), 0.7f, 0.0f, 0.0f);
+    ExpectColour(TextColour(*hud, "time"), 1.0f, 0.5f, 0.45f);
     Update(*hud, 142.5f, 0.5f); // a refresh at 456 s exactly
     EXPECT_FALSE(Visible(*hud, "get started group"));
     Update(*hud, 1.5f, 0.5f);
@@ -246,7 +246,7 @@ TEST_F(DisplayTest, AnotherMessageHoldsTimesUpBackAndTheJobFailsWhenItCloses)
     hud->SetMissionDetail(detail);
     hud->SetPaused(false, true);
     Update(*hud, 3.0f, 0.5f); // refreshes at 1.5 and 3 s
-    ExpectColour(TextColour(*hud, "time"), 0.7f, 0.0f, 0.0f);
+    ExpectColour(TextColour(*hud, "time"), 1.0f, 0.5f, 0.45f);
     hud->ShowMessage(true, "Dig here");
     Update(*hud, 1.5f, 0.5f); // the times-up refresh
     EXPECT_EQ(Text(*hud, "get started text"), "Dig here");
