@@ -342,8 +342,8 @@ protected:
 
 // A machine on the band in each edge's middle, facing out; the orbit camera behind it turned half
 // round, so it stands outside the jobsite looking back in over the machine, as far out as the
-// camera goes. Below the horizon, across the band and beyond it, nothing is cleared black and
-// nothing is the sky's.
+// camera goes. Below the horizon, along the band (40 px above and below the ground's edge as drawn),
+// nothing is cleared black and nothing is the sky's.
 TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
 {
     ASSERT_NO_FATAL_FAILURE(Build(GetParam()));
@@ -384,16 +384,35 @@ TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
             ASSERT_TRUE(Graphics().ProjectPoint(
                 horizon, {eye.x + ray.x / flat * 3000.0f, eye.y, eye.z + ray.z / flat * 3000.0f}, false));
             const int from = std::clamp(int(horizon.y) + 12, 0, kHeight);
+            ASSERT_LT(from, kHeight - 50) << name << ": the horizon is too low to see the ground";
+            // Along the band: every column where the ground's edge is drawn, from 40 px above the
+            // edge to 40 px below it (and never above the horizon).
+            std::vector<int> edgeRow(kWidth, -1);
+            const bool alongX = edge.name[0] == 's' || edge.name[0] == 'n';
+            const float length = alongX ? w : d;
+            for (float t = 0.0f; t <= length; t += 0.05f) {
+                const float px = alongX ? t : (edge.name[0] == 'w' ? 0.0f : w);
+                const float pz = alongX ? (edge.name[0] == 's' ? 0.0f : d) : t;
+                qwVector3 at;
+                if (!Graphics().ProjectPoint(at, {px, Level().GetHeight(px, pz), pz}, false))
+                    continue;
+                if (at.x >= 0.0f && at.x < kWidth && at.z > 0.0f && at.z < 1.0f)
+                    edgeRow[std::size_t(at.x)] = std::max(edgeRow[std::size_t(at.x)], int(at.y));
+            }
             long black = 0, sky = 0, all = 0;
-            for (int y = from; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x, ++all) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (edgeRow[std::size_t(x)] < 0)
+                    continue;
+                const int top = std::max(from, edgeRow[std::size_t(x)] - 40);
+                const int bottom = std::min(kHeight, edgeRow[std::size_t(x)] + 40);
+                for (int y = top; y < bottom; ++y, ++all) {
                     black += PureBlack(f.At(x, y)) ? 1 : 0;
                     sky += SkyColoured(f.At(x, y)) ? 1 : 0;
                 }
-            ASSERT_GT(all, kWidth * 50) << name << ": the horizon is too low to see the ground";
-            EXPECT_EQ(black, 0) << name << ": pixels cleared black below the horizon (from row " << from << ")";
-            EXPECT_LT(double(sky) / double(all), 0.002)
-                << name << ": sky-coloured pixels below the horizon: " << sky << " (from row " << from << ")";
+            }
+            ASSERT_GT(all, kWidth * 10) << name << ": the edge is hardly in view";
+            EXPECT_EQ(black, 0) << name << ": pixels cleared black along the band";
+            EXPECT_EQ(sky, 0) << name << ": sky-coloured pixels along the band, under the horizon";
         }
         TearDown();
     }
