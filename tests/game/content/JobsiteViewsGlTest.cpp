@@ -452,10 +452,22 @@ TEST_P(ArrowView, ShowsItsShapeInsideTheView)
                 {"side", 10.0f, 30.0f, 1.0f, 0.0f},     {"high", 12.0f, 0.0f, 25.0f, 0.0f},
                 {"below", 6.0f, 0.0f, -3.0f, 0.0f},     {"turned", 40.0f, 0.0f, 1.0f, 1.2f},
                 {"behind", 40.0f, 0.0f, 1.0f, kPi}};
+    // The turn of the orbit camera that stands it behind the machine, looking along its heading.
+    float behind = 0.0f, best = -2.0f;
+    for (int k = 0; k < 16; ++k) {
+        Orbit(10.0f, 1.0f, float(k) * kPi / 8.0f);
+        Frames(1);
+        const qwVector3 eye = Graphics().GetCamera()->GetPosition();
+        const float dx = c.x - eye.x, dz = c.z - eye.z, length = std::hypot(dx, dz);
+        const float along = length > 0.0f ? (dx * hx + dz * hz) / length : -1.0f;
+        if (along > best)
+            best = along, behind = float(k) * kPi / 8.0f;
+    }
+    ASSERT_GT(best, 0.9f) << "the orbit camera never stood behind the machine";
     for (const auto& aim : aims) {
         SCOPED_TRACE(aim.name);
         const qwVector3 target{c.x + hx * aim.ahead - hz * aim.side, c.y + aim.up, c.z + hz * aim.ahead + hx * aim.side};
-        Orbit(10.0f, 1.0f, aim.turn);
+        Orbit(10.0f, 1.0f, behind + aim.turn);
         Level().SetHUDArrowTarget(target.x, target.y, target.z);
         Frames(2);
         const std::string name = std::string("arrow_") + GetParam() + "_" + aim.name;
