@@ -1,7 +1,7 @@
 #pragma once
 // A bulldozer's work in the Quarry's dig zone, on a jobsite stage that draws on the headless OpenGL
 // device: the machine stands on the zone's south side facing along it, and each round lowers its
-// blade, pushes 4 s across the zone, lifts the blade and backs 4 s to where it began, by the keys
+// blade, pushes 4 s across the zone, lifts the blade and backs to where it began, by the keys
 // its controls are wired to. A fixed camera looks over the zone, so a standing frame before the
 // work and one after it draw the same view. Shared by the settled-frame test and its bench.
 
@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "physics/PhysicsBody.h"
 #include "platform/gfx/gl/GlBackend.h"
+#include "platform/physics/RigidBody.h"
 #include "render/scene/qwCamera.h"
 #include "tests/game/content/JobsiteStage.h"
-#include "tests/game/content/SharedStage.h"
+#include "services/control/qwOutput.h"
+#include "services/control/qwWiring.h"
+#include "world/particles/ParticleManager.h"
 
 namespace bfjobsite {
 
@@ -103,12 +107,26 @@ public:
         for (int done = 0; done < seconds * kFramesPerSecond; done += round) {
             if (!Hold("Lower Scoop", kFramesPerSecond * 3 / 2, drawEvery) ||
                 !Hold("Throttle Up", 4 * kFramesPerSecond, drawEvery) ||
-                !Hold("Raise Scoop", kFramesPerSecond * 3 / 2, drawEvery) ||
-                !Hold("Throttle Down", 4 * kFramesPerSecond, drawEvery))
+                !Hold("Raise Scoop", kFramesPerSecond * 3 / 2, drawEvery))
+                return false;
+            // Back until the machine stands where it began (8 s at most).
+            if (!Press("Throttle Down", true))
+                return false;
+            for (int i = 0; i < 8 * kFramesPerSecond && Where().z > kStartZ + 0.3f; ++i)
+                Frame(drawEvery > 0 && (i + 1) % drawEvery == 0);
+            if (!Press("Throttle Down", false))
                 return false;
             Run(kFramesPerSecond, drawEvery);
         }
-        return true;
+        // The brakes on for a second, and the machine stands.
+        return Hold("Brake", kFramesPerSecond, drawEvery);
+    }
+
+    // Where the machine's chassis is.
+    qwVector3 Where() const
+    {
+        PhysicsBody* chassis = machine_ ? machine_->FindBody("body_sim") : nullptr;
+        return chassis && chassis->GetRigidBody() ? chassis->GetRigidBody()->GetPosition() : qwVector3();
     }
 
     qwVehicle* Machine() const { return machine_; }
@@ -118,10 +136,23 @@ public:
 private:
     bool Hold(const std::string& control, int frames, int drawEvery)
     {
-        if (!HoldControl(stage_.Level(), *machine_, control, true))
+        if (!Press(control, true))
             return false;
         Run(frames, drawEvery);
-        return HoldControl(stage_.Level(), *machine_, control, false);
+        return Press(control, false);
+    }
+    // The key the control is wired to, down or up, as the keyboard gives it to the level.
+    bool Press(const std::string& control, bool down)
+    {
+        for (const auto& wiring : machine_->GetWirings())
+            if (wiring->GetOutput().GetName() == control) {
+                const qw::Input input = wiring->GetInput();
+                if (input.control_type != 0)
+                    return false;
+                stage_.Level().OnKey(input.code, down);
+                return true;
+            }
+        return false;
     }
 
     JobsiteStage& stage_;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/game/content/DigScenario.h"
+#include "tests/game/content/SharedStage.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 
 namespace {
