@@ -68,8 +68,8 @@ public:
         return true;
     }
 
-    // Frames of the game's work: the world's step, the level's update, the particle effects', the scene's update and, on
-    // every nth, the draw (and a read-back of one pixel that waits for the GL).
+    // Frames of the game's work: the world's step, the level's update, the particle effects', the scene's update and,
+    // on every nth, the draw (and a read-back of one pixel that waits for the GL).
     void Run(int frames, int drawEvery)
     {
         for (int i = 0; i < frames; ++i)

@@ -319,9 +319,15 @@ TEST_P(MachineInTheSun, KeepsItsColoursOnTheSunnySide)
 }
 
 const SunlitMachine kSunlit[] = {
-    {"Bulldozer", true},         {"Excavator", true},          {"DumpTruck", false},
-    {"FlatbedTruck", false},     {"FrontEndLoaderScoop", false}, {"FrontEndLoaderFork", false},
-    {"CraneHook", false},        {"CraneWreckingBall", false}, {"Cow", false},
+    {"Bulldozer", true},
+    {"Excavator", true},
+    {"DumpTruck", false},
+    {"FlatbedTruck", false},
+    {"FrontEndLoaderScoop", false},
+    {"FrontEndLoaderFork", false},
+    {"CraneHook", false},
+    {"CraneWreckingBall", false},
+    {"Cow", false},
     {"Sedan", false},
 };
 INSTANTIATE_TEST_SUITE_P(Shipped, MachineInTheSun, ::testing::ValuesIn(kSunlit),
@@ -448,9 +454,9 @@ TEST_P(ArrowView, ShowsItsShapeInsideTheView)
     {
         const char* name;
         float ahead, side, up, turn;
-    } aims[] = {{"ahead", 40.0f, 0.0f, 1.0f, 0.0f},     {"ahead_far", 150.0f, 0.0f, 1.0f, 0.0f},
-                {"side", 10.0f, 30.0f, 1.0f, 0.0f},     {"high", 12.0f, 0.0f, 25.0f, 0.0f},
-                {"below", 6.0f, 0.0f, -3.0f, 0.0f},     {"turned", 40.0f, 0.0f, 1.0f, 1.2f},
+    } aims[] = {{"ahead", 40.0f, 0.0f, 1.0f, 0.0f}, {"ahead_far", 150.0f, 0.0f, 1.0f, 0.0f},
+                {"side", 10.0f, 30.0f, 1.0f, 0.0f}, {"high", 12.0f, 0.0f, 25.0f, 0.0f},
+                {"below", 6.0f, 0.0f, -3.0f, 0.0f}, {"turned", 40.0f, 0.0f, 1.0f, 1.2f},
                 {"behind", 40.0f, 0.0f, 1.0f, kPi}};
     // The turn of the orbit camera that stands it behind the machine, looking along its heading.
     float behind = 0.0f, best = -2.0f;
@@ -466,7 +472,8 @@ TEST_P(ArrowView, ShowsItsShapeInsideTheView)
     ASSERT_GT(best, 0.9f) << "the orbit camera never stood behind the machine";
     for (const auto& aim : aims) {
         SCOPED_TRACE(aim.name);
-        const qwVector3 target{c.x + hx * aim.ahead - hz * aim.side, c.y + aim.up, c.z + hz * aim.ahead + hx * aim.side};
+        const qwVector3 target{c.x + hx * aim.ahead - hz * aim.side, c.y + aim.up,
+                               c.z + hz * aim.ahead + hx * aim.side};
         Orbit(10.0f, 1.0f, behind + aim.turn);
         Level().SetHUDArrowTarget(target.x, target.y, target.z);
         Frames(2);

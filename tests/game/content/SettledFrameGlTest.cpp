@@ -41,8 +41,8 @@ TEST_F(SettledFrame, SendsNoMoreThanBeforeTheWorkOnceNothingMoves)
     const double after = scenario.BytesPerFrame(30);
     std::printf("standing frame: %.0f bytes before the work, %.0f after it\n", before, after);
     ASSERT_GT(before, 0.0) << "the view before the work sent nothing: the help arrow should turn in it";
-    EXPECT_LE(after, 2.0 * before)
-        << "a standing frame after the work sends " << after << " bytes against " << before << " before it";
+    EXPECT_LE(after, 2.0 * before) << "a standing frame after the work sends " << after << " bytes against " << before
+                                   << " before it";
 }
 
 } // namespace
