@@ -367,26 +367,6 @@ void PhysicalObject::BuildLights(QM_File& file)
 
 namespace {
 
-// Below these a pose differs from the one its node shows only by the solver's rounding: a body
-// held awake by a motor at its limit (a blade raised all the way) comes out a bit different every
-// step while it stands still. Its node keeps the pose it has, so the frame sees nothing moved and
-// the body's geometry stays in the device as placed; a body that creeps moves its node as soon as
-// it has gone a tenth of a millimetre (or a hundred-thousandth of a turn) from what is shown.
-constexpr float kPoseStillMetres = 1e-4f;
-constexpr float kPoseStillRotation = 1e-5f;
-
-bool ShowsAlready(const math::Matrix& shown, const math::Matrix& pose)
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (!(std::fabs(shown.m[r][c] - pose.m[r][c]) <= kPoseStillRotation))
-                return false;
-    for (int c = 0; c < 3; ++c)
-        if (!(std::fabs(shown.m[3][c] - pose.m[3][c]) <= kPoseStillMetres))
-            return false;
-    return true;
-}
-
 // The kit works each body's matrix out once per move, straight from the library's rotation, and
 // the node takes it whole, so a body at rest (asleep, or held) costs a comparison and a moving one
 // no quaternion.
@@ -395,11 +375,8 @@ inline void PoseNode(PhysicsBody& body, kit::RigidBody* rigid)
     if (body.GetFixOnUpdate())
         body.Update();
     qw3DObject* node = body.GetModel();
-    if (!rigid || !node)
-        return;
-    const math::Matrix& pose = rigid->GetMatrix();
-    if (!ShowsAlready(node->GetLocalMatrix(), pose))
-        node->SetPoseMatrix(pose);
+    if (rigid && node)
+        node->SetPoseMatrix(rigid->GetMatrix());
 }
 
 } // namespace
@@ -416,9 +393,7 @@ void PhysicalObject::WakeAndUpdate(float)
         kit::RigidBody* rigid = body->GetRigidBody();
         qw3DObject* node = body->GetModel();
         if (rigid && node && !body->GetFixOnUpdate()) {
-            const math::Matrix& pose = rigid->WakeAndGetMatrix();
-            if (!ShowsAlready(node->GetLocalMatrix(), pose))
-                node->SetPoseMatrix(pose);
+            node->SetPoseMatrix(rigid->WakeAndGetMatrix());
             continue;
         }
         if (rigid)
