@@ -44,7 +44,7 @@ struct MapFile
     Rgba (*texel)(int x, int y);
 };
 
-// Bright steel, neutral so a material's colour tints it: fine grain and a few scratches.
+// Steel's grain, neutral, which the metal finishes are tinted from: fine grain and a few scratches.
 Rgba Metal(int x, int y)
 {
     const double scratch = ContentHash(0x5C7A, x / 2, y / 9) % 53 == 0 ? 0.9 : 1.0;
@@ -140,7 +140,7 @@ Rgba TailLamp(int x, int y)
 }
 
 const MapFile kShared[] = {
-    {"Metal.bmp", 64, 64, Metal}, {"Frame.bmp", 64, 64, Frame},       {"Steel.bmp", 64, 64, Steel},
+    {"Frame.bmp", 64, 64, Frame},       {"Steel.bmp", 64, 64, Steel},
     {"Tyre.bmp", 64, 64, Tyre},   {"Glass.bmp", 64, 64, Glass},       {"Lamp.bmp", 32, 32, HeadLamp},
     {"Wood.bmp", 64, 64, Wood},   {"TailLamp.bmp", 32, 32, TailLamp}, {"Track.bmp", 32, 128, Track},
 };
@@ -211,7 +211,7 @@ std::string FinishMap(Finish finish, const std::string& file)
     case Finish::Track:
         return "Track.bmp";
     }
-    return "Metal.bmp";
+    return file + ".bmp";
 }
 
 bool WriteMachineMaps(const std::string& mapsFolder, const std::string& file)
