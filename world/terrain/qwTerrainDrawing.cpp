@@ -159,11 +159,14 @@ qwMesh* qwTerrainDrawing::AddPanels(const std::string& texture, qwScene& scene)
     }
     mesh->SetSubsetVertices(vertices, 0);
     mesh->SetSubsetIndices(indices, 0);
-    AddSkirt(texture, d, scene);
+    if (qwMesh* skirt = MakeSkirt(texture, d)) {
+        mesh->AddChild(skirt);
+        skirt->Release();
+    }
     return AddToScene(mesh, -45, scene);
 }
 
-qwMesh* qwTerrainDrawing::AddSkirt(const std::string& texture, float d, qwScene& scene)
+qwMesh* qwTerrainDrawing::MakeSkirt(const std::string& texture, float d)
 {
     const qwTerrainGrid& grid = terrain_.Grid();
     const int columns = grid.columns, rows = grid.rows;
@@ -215,7 +218,7 @@ qwMesh* qwTerrainDrawing::AddSkirt(const std::string& texture, float d, qwScene&
     }
     mesh->SetSubsetVertices(vertices.data(), 0);
     mesh->SetSubsetIndices(indices.data(), 0);
-    return AddToScene(mesh, -45, scene);
+    return mesh;
 }
 
 qwMesh* qwTerrainDrawing::AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b,

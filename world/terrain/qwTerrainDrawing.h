@@ -31,7 +31,7 @@ public:
     void SetForceLODMap(const std::string& image);
     // A flat ring of eight triangles around the rectangle at the default height, added to the
     // scene; null (nothing added) before the terrain is built or when the texture cannot be loaded.
-    // With it goes a skirt: a wall along the four borders from the ground's edge down past the
+    // Under it hangs a skirt: a wall along the four borders from the ground's edge down past the
     // ring, drawn from both sides, so no camera sees between the two where the ground's edge
     // stands above the ring.
     qwMesh* AddPanels(const std::string& texture, qwScene& scene);
@@ -45,9 +45,10 @@ public:
     const std::string& GetOverlayTexture() const { return overlayTexture_; }
 
 private:
-    // The skirt in the panels' textures, u and v going d a side of the rectangle; null when the
-    // ground is too large for one mesh's 16-bit indices.
-    qwMesh* AddSkirt(const std::string& texture, float d, qwScene& scene);
+    // The skirt in the panels' textures, u and v going d a side of the rectangle, with one
+    // reference for the caller (the panels hang it under themselves); null when the ground is too
+    // large for one mesh's 16-bit indices.
+    qwMesh* MakeSkirt(const std::string& texture, float d);
 
     qwTerrain& terrain_;
     qwTerrainRender* render_ = nullptr; // the terrain's model holds its reference
