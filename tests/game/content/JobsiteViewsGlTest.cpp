@@ -263,8 +263,9 @@ TEST_P(MachineInTheSun, KeepsItsColoursOnTheSunnySide)
     for (const char* name : {"left_track Instance", "right_track Instance"})
         if (qw3DObject* track = chassis->GetRenderObject()->FindByName(name))
             tracks.push_back(track);
-    if (GetParam().tracked)
+    if (GetParam().tracked) {
         ASSERT_EQ(tracks.size(), 2u) << "no tracks found on the model";
+    }
 
     const qwVector3 centre = Centre();
     double shares[2] = {0, 0};
