@@ -1,5 +1,7 @@
 #include "render/frame/qwDrawBatch.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/gfx/Device.h"
@@ -12,6 +14,23 @@
 #include "render/pools/qwBufferPools.h"
 
 namespace {
+
+// Below these a piece's world differs from the one it was placed with only by the physics solver's
+// rounding: a body held awake by a motor at its limit (a blade raised all the way) comes out a bit
+// different every step while it stands still. Such a piece is drawn where it was placed, and its
+// run stays in the stream; one that creeps is placed again once it has gone a tenth of a
+// millimetre (or a hundred-thousandth of a turn) from where it is drawn.
+constexpr float kStillMetres = 1e-4f;
+constexpr float kStillTurn = 1e-5f;
+
+bool SameWorld(const math::Matrix& placed, const math::Matrix& now)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!(std::fabs(placed.m[r][c] - now.m[r][c]) <= (r == 3 ? kStillMetres : kStillTurn)))
+                return false;
+    return true;
+}
 
 // Formats whose vertices start with a position and, when they have one, a normal right behind it:
 // what placing a vertex in the world changes. Transformed positions are never merged.
@@ -412,6 +431,16 @@ void qwDrawBatch::DrawFirstAlone(const Run& run)
         run.firstBillboard->DrawQuadNow(run.quads.data());
 }
 
+bool qwDrawBatch::SamePieces(const std::vector<Piece>& placed, const std::vector<Piece>& now)
+{
+    if (placed.size() != now.size())
+        return false;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (std::memcmp(&placed[i], &now[i], offsetof(Piece, world)) != 0 || !SameWorld(placed[i].world, now[i].world))
+            return false;
+    return true;
+}
+
 void qwDrawBatch::DrawMerged(const Run& run)
 {
     gfx::Device* device = manager_.GetDevice();
@@ -423,7 +452,7 @@ void qwDrawBatch::DrawMerged(const Run& run)
     Kept& kept = kept_[cursor_++];
     const bool same = kept.epoch == epoch_ && kept.fvf == run.fvf && kept.tint == run.tint &&
                       kept.pieces.size() == run.pieces.size() && kept.quads == run.quads &&
-                      std::memcmp(kept.pieces.data(), run.pieces.data(), run.pieces.size() * sizeof(Piece)) == 0;
+                      SamePieces(kept.pieces, run.pieces);
     if (same) {
         ++keptDraws_;
     } else {

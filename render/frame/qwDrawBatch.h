@@ -22,7 +22,9 @@
 //
 // A run made of the same pieces, placed the same and holding the same bytes as the run at its
 // place in the frame before, draws from the stream where that run was placed: geometry that does
-// not move is placed and sent once, and then stays in the device's buffer.
+// not move is placed and sent once, and then stays in the device's buffer. A piece's place counts
+// as the same while it differs from where it was placed by no more than the physics solver's
+// rounding of a body that stands still.
 //
 // Owned by the graphics manager, which hands it the device with the device objects; its stream
 // buffers are made at the first piece a frame offers (Default pool: gone before a reset, made
@@ -116,6 +118,9 @@ private:
         math::Matrix world;
     };
     static_assert(sizeof(Piece) == 8 + 4 * 4 + 64, "no padding: pieces compare bytewise");
+    // The pieces a run placed and the pieces it holds now: the same subsets and bytes, each in a
+    // world that differs from its placed one by no more than rounding.
+    static bool SamePieces(const std::vector<Piece>& placed, const std::vector<Piece>& now);
 
     // Which of a lit piece's colours its placed vertices carry: none (the run's material has them
     // all), ambient and diffuse alike (each piece's two are equal), or ambient alone (the pieces'
