@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <istream>
+#include <vector>
 
 namespace game {
 
@@ -260,9 +261,71 @@ void qwScriptingEngine::ReportError(const std::string& context)
         ScriptWatchdog::Pause pause(&m_Watchdog);
         text = TakeErrorText();
     }
+    m_LastErrorSummary = SummariseError(text);
+    ++m_ReportedErrors;
     if (!context.empty())
         text = context + "\n" + text;
     Error(text);
+}
+
+std::string qwScriptingEngine::SummariseError(const std::string& traceback)
+{
+    constexpr std::size_t kLongest = 200;
+    const auto capped = [](std::string line) {
+        if (line.size() > kLongest) {
+            std::size_t keep = kLongest;
+            while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
+                --keep;
+            line = line.substr(0, keep) + "...";
+        }
+        return line;
+    };
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < traceback.size();) {
+        std::size_t end = traceback.find('\n', at);
+        if (end == std::string::npos)
+            end = traceback.size();
+        lines.push_back(traceback.substr(at, end - at));
+        at = end + 1;
+    }
+    // The innermost frame is the last one named; the exception's line is the first line after it
+    // that is not indented (the frame's source line and its markers are).
+    const std::string framePrefix = "  File \"";
+    std::size_t frame = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(framePrefix, 0) == 0)
+            frame = i;
+    std::string error;
+    for (std::size_t i = frame == lines.size() ? 0 : frame + 1; i < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i][0] != ' ' && lines[i].rfind("Traceback ", 0) != 0) {
+            error = lines[i];
+            break;
+        }
+    if (error.empty())
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (!line->empty() && (*line)[0] != ' ') {
+                error = *line;
+                break;
+            }
+    std::string where;
+    if (frame < lines.size()) {
+        // "  File "Missions/Job01.py", line 12, in build" -> "Missions/Job01.py, line 12"
+        const std::string& line = lines[frame];
+        const std::size_t nameEnd = line.find('"', framePrefix.size());
+        if (nameEnd != std::string::npos) {
+            where = line.substr(framePrefix.size(), nameEnd - framePrefix.size());
+            const std::size_t number = line.find(", line ", nameEnd);
+            if (number != std::string::npos) {
+                const std::size_t numberEnd = line.find(',', number + 7);
+                where += line.substr(nameEnd + 1,
+                                     numberEnd == std::string::npos ? std::string::npos : numberEnd - nameEnd - 1);
+            }
+        }
+    }
+    std::string summary = capped(error);
+    if (!where.empty())
+        summary += "\n" + capped(where);
+    return summary;
 }
 
 void qwScriptingEngine::RegisterModule(const std::string& name, ModuleDefinition definition)
