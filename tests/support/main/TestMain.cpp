@@ -1,9 +1,9 @@
 // The main of every test program. A test that skipped proved nothing, so a program in which one
 // skipped and none failed does not end as a pass: it ends with kSkippedExit, which CTest is told
 // means "skipped" (SKIP_RETURN_CODE), and the run's summary lists it among the tests that did not
-// run. A test the build is meant to run may not skip at all: BF_MUST_RUN holds GoogleTest filters
-// ("*", or "Suite.*:Other.Name"), and a skipped test that one of them matches fails the program,
-// so CTest counts it as failed.
+// run. A test the build is meant to run may not skip at all: BF_MUST_RUN holds a filter in
+// GoogleTest's form ("*", "Suite.*:Other.Name", "*-Suite.MaySkip"), and a skipped test it matches
+// fails the program, so CTest counts it as failed.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,15 @@ bool MatchesAny(const std::string& filters, const std::string& name)
     return false;
 }
 
+// GoogleTest's filter form: positive patterns, then optionally '-' and the negative ones.
+bool MatchesFilter(const std::string& filter, const std::string& name)
+{
+    const std::size_t dash = filter.find('-');
+    const std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
+    const std::string negative = dash == std::string::npos ? "" : filter.substr(dash + 1);
+    return MatchesAny(positive.empty() ? "*" : positive, name) && !MatchesAny(negative, name);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,7 +67,7 @@ int main(int argc, char** argv)
             if (!test.result()->Skipped())
                 continue;
             const std::string name = std::string(suite.name()) + "." + test.name();
-            if (mustRun && MatchesAny(mustRun, name)) {
+            if (mustRun && MatchesFilter(mustRun, name)) {
                 std::printf("[  FAILED  ] %s skipped, but this build is meant to run it (BF_MUST_RUN=%s)\n",
                             name.c_str(), mustRun);
                 ++required;
