@@ -7,12 +7,15 @@
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
 
+#include "game/missions/MissionManager.h"
 #include "game/players/User.h"
 #include "game/players/UserManager.h"
+#include "tests/game/content/MissionScriptsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -32,27 +35,49 @@ const std::size_t kJobs = kCareer.size();
 // A new player's money.
 constexpr int kStartingMoney = 1000;
 
-// The lowest passing speed, safety and accuracy scores of the contracts: the career's jobs come in
-// groups of three (the tenth joins the third group), each stricter than the one before.
+// The lowest passing speed, safety and accuracy scores of a contract on one difficulty.
 struct FailMarks
 {
-    int speed;
-    int safety;
-    int accuracy;
+    int speed = -1;
+    int safety = -1;
+    int accuracy = -1;
 };
 constexpr const char* kDifficulties[] = {"easy", "medium", "hard"};
 
+// Every shipped contract's marks on easy, medium and hard, by job number, as the game's own mission
+// loading reads them: the shipped scripts compiled in the embedded interpreter as the game compiles
+// them at start-up, and the records the mission manager lists.
+void ReadShippedMarks(std::map<int, std::array<FailMarks, 3>>& marks)
+{
+    bftest::TempDir dir;
+    bftest::ScopedCurrentDir cwd(dir.Path());
+    qw::DiagnosticsCapture capture;
+    {
+        bftest::ScriptSession session;
+        game::MissionManager missions;
+        contenttest::StartShippedScripts(dir, session);
+        for (const game::MissionDetail& d : missions.EnumAvailable())
+            if (d.missionNumber > 0)
+                marks[d.missionNumber] = {FailMarks{d.easy_speedfail, d.easy_safetyfail, d.easy_accuracyfail},
+                                          FailMarks{d.med_speedfail, d.med_safetyfail, d.med_accuracyfail},
+                                          FailMarks{d.hard_speedfail, d.hard_safetyfail, d.hard_accuracyfail}};
+        EXPECT_EQ(session.AllErrors(), "");
+    }
+    delete qwSingleton<qwFileManager>::GetInstance();
+}
+
+// The job's marks on the difficulty (0 easy, 1 medium, 2 hard); -1 each when no shipped script
+// offers the job.
 FailMarks MarksOf(int job, int difficulty)
 {
-    const int group = (job - 1) / 3;
-    switch (difficulty) {
-    case 0:
-        return {10 + 2 * group, 20 + 2 * group, 15 + 2 * group};
-    case 1:
-        return {20 + 3 * group, 30 + 3 * group, 25 + 3 * group};
-    default:
-        return {30 + 3 * group, 40 + 3 * group, 35 + 3 * group};
+    static std::map<int, std::array<FailMarks, 3>> marks;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        ReadShippedMarks(marks);
     }
+    const auto found = marks.find(job);
+    return found == marks.end() ? FailMarks{} : found->second[static_cast<std::size_t>(difficulty)];
 }
 
 std::string PlayJob(const Job& job)
@@ -306,6 +331,8 @@ TEST_P(CareerScores, ClearTheFailMarksOfEveryDifficulty)
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
         const FailMarks marks = MarksOf(job.number, difficulty);
         const std::string where = std::string(job.steps) + " on " + kDifficulties[difficulty];
+        // Every contract has a mark to clear in each measure.
+        ASSERT_GT(std::min({marks.speed, marks.safety, marks.accuracy}), 0) << where << ": no shipped marks";
         EXPECT_GE(score.speed, marks.speed) << where;
         EXPECT_GE(score.safety, marks.safety) << where;
         EXPECT_GE(score.accuracy, marks.accuracy) << where;
