@@ -334,8 +334,9 @@ TEST_P(DigMapFloor, DigsDownToTheDigMapAndNoFurther)
     const std::vector<float> y0 = AllY(*t);
     // Within a sample unit of the height map's 16-bit heights.
     EXPECT_NEAR(t->Dig(2.3f, 0, 2.3f, c.asked), c.dug, t->Grid().metresPerUnit + 1e-5f);
-    if (c.dug == 0.0f)
+    if (c.dug == 0.0f) {
         EXPECT_EQ(AllY(*t), y0);
+    }
     // Once at the floor, no more.
     t->Dig(2.3f, 0, 2.3f, 10.0f);
     EXPECT_EQ(t->Dig(2.3f, 0, 2.3f, 0.1f), 0.0f);
