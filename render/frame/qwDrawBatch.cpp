@@ -1,5 +1,6 @@
 #include "render/frame/qwDrawBatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -225,7 +226,8 @@ bool qwDrawBatch::Joins(const Run& run, const qwMaterial& material, std::uint32_
         return false;
     // One draw's vertices must be reachable by 16-bit indices, and one run must fit the streams.
     const std::size_t allVertices = std::size_t(run.vertexCount) + vertices;
-    if (allVertices > 0xFFFF || allVertices * (run.stride + 4) > StreamBytes || run.indexCount + indices > StreamIndices)
+    if (allVertices > 0xFFFF || allVertices * (run.stride + 4) > StreamBytes ||
+        run.indexCount + indices > StreamIndices)
         return false;
     const qwMaterial& first = *run.material;
     tint = run.tint;
@@ -409,6 +411,17 @@ void qwDrawBatch::Flush()
     // The roots that offered the pieces noted their materials then; the root being drawn now did
     // not draw with them.
     const bool recording = manager_.SetGroupRecording(false);
+    std::size_t piecesRoom = piecesRoom_, quadsRoom = quadsRoom_;
+    for (const Run& run : runs_) {
+        piecesRoom = std::max(piecesRoom, run.pieces.capacity());
+        quadsRoom = std::max(quadsRoom, run.quads.capacity());
+    }
+    if (piecesRoom != piecesRoom_ || quadsRoom != quadsRoom_) {
+        piecesRoom_ = piecesRoom;
+        quadsRoom_ = quadsRoom;
+        for (Kept& kept : kept_)
+            ReserveRoom(kept);
+    }
     for (std::size_t i = 0; i < open_; ++i) {
         const Run& run = runs_[i];
         if (run.pieces.size() == 1)
@@ -441,14 +454,22 @@ bool qwDrawBatch::SamePieces(const std::vector<Piece>& placed, const std::vector
     return true;
 }
 
+void qwDrawBatch::ReserveRoom(Kept& kept) const
+{
+    kept.pieces.reserve(piecesRoom_);
+    kept.quads.reserve(quadsRoom_);
+}
+
 void qwDrawBatch::DrawMerged(const Run& run)
 {
     gfx::Device* device = manager_.GetDevice();
     if (!device)
         return;
     const std::uint32_t outStride = run.tint != Tint::None ? run.stride + 4 : run.stride;
-    if (cursor_ >= kept_.size())
+    if (cursor_ >= kept_.size()) {
         kept_.resize(cursor_ + 1);
+        ReserveRoom(kept_.back());
+    }
     Kept& kept = kept_[cursor_++];
     const bool same = kept.epoch == epoch_ && kept.fvf == run.fvf && kept.tint == run.tint &&
                       kept.pieces.size() == run.pieces.size() && kept.quads == run.quads &&

@@ -142,6 +142,8 @@ private:
         std::uint32_t epoch = 0; // the stream's epoch it was placed in; 0 for none
         std::uint32_t vertexAt = 0, indexAt = 0, vertexCount = 0, indexCount = 0, stride = 0;
     };
+    // Gives a kept place the room of the largest run.
+    void ReserveRoom(Kept& kept) const;
 
     // Pieces that draw as one: the first piece's material (alive until the flush), format and
     // pieces. Kept with their capacity between frames.
@@ -202,6 +204,10 @@ private:
     std::vector<std::uint8_t> vertices_;
     std::vector<std::uint16_t> indices_;
     std::vector<Kept> kept_; // the runs of the frame before, in their order
+    // The most pieces and quad bytes any run has room for, which every kept place has room for too:
+    // the run that comes to a place changes as others before it come and go, and a place a small
+    // still run held for many frames must take a larger run without growing then.
+    std::size_t piecesRoom_ = 0, quadsRoom_ = 0;
     std::size_t cursor_ = 0; // the next run's place among them
 
     std::uint64_t mergedDraws_ = 0;

@@ -317,7 +317,8 @@ TEST(AutopilotStepFile, ReadsAFileAndNamesItInEveryFault)
 }
 
 // The walk-throughs' step files all read, and each is played by a walk-through: the names in the
-// tables of WalkThroughTrainingTest.cpp and WalkThroughCareerTest.cpp, kept here by hand.
+// tables of WalkThroughTrainingTest.cpp and WalkThroughCareerTest.cpp and the modding guide's example
+// in WalkThroughModdingTest.cpp, kept here by hand.
 TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
 {
     const std::set<std::string> played = {
@@ -331,6 +332,7 @@ TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
         "job08",
         "job09",
         "job10",
+        "modding_example",
         "training_bulldozer",
         "training_crane",
         "training_dump_truck",
