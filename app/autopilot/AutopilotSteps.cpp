@@ -450,8 +450,12 @@ bool ReadStep(LineReader& in, Step& step)
                in.NextDouble(step.x, "x fraction", 0.0, 1.0) && in.NextDouble(step.z, "y fraction", 0.0, 1.0) &&
                in.End();
     case StepKind::Wheel:
-        return in.Next(step.window, "window") && in.Next(step.child, "child") &&
-               in.NextInt(step.number, "notches", -MAX_NOTCHES, MAX_NOTCHES) && step.number != 0 && in.End();
+        if (!in.Next(step.window, "window") || !in.Next(step.child, "child") ||
+            !in.NextInt(step.number, "notches", -MAX_NOTCHES, MAX_NOTCHES))
+            return false;
+        if (step.number == 0)
+            return in.Fail("a wheel step turns at least one notch");
+        return in.End();
     case StepKind::LogPoint:
         if (in.Skip("ahead")) {
             step.text = "ahead";

@@ -284,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"AheadWithoutHeight", "log_point ahead 100\n", 1, "missing argument: metres"},
                       BadCase{"HeapCountedOverNoFrames", "count_heap 0\n", 1, "bad number for frames"},
                       BadCase{"HeapCountWithATimeout", "count_heap 300 60\n", 1, "too many arguments"},
+                      BadCase{"WheelOfNoNotches", "wheel Options List 0\n", 1, "at least one notch"},
                       BadCase{"AimPastHalfATurn", "aim_cab Excavator 1 2 200\n", 1, "bad number for degrees"},
                       BadCase{"LoopLeftOpen", "key 1\nloop\nkey 1\n", 2, "without a loop_until"},
                       BadCase{"LoopUntilAlone", "key 1\nloop_until time > 1 5\n", 2, "without a loop"},
