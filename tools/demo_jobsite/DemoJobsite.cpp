@@ -22,6 +22,7 @@
 #include "tools/drive_check/DriveWorld.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "vehicles/cranes/CraneSpecialCow.h"
 #include "vehicles/dirt/IDirtScooper.h"
 #include "vehicles/wheeled/DumpTruck.h"
 #include "world/buildings/qwBuilding.h"
@@ -401,10 +402,16 @@ bool DemoSite::Build(int graphicDetail)
     if (!ready_)
         return false;
     // A site built again in the same process replays the same: the random numbers start over, and
-    // so does the process-wide count of digs, which decides when a scrape sounds and so when the
-    // scrape draws a random number.
+    // so does every process-wide value that decides when something draws one: the count of digs
+    // (when a scrape sounds), the novelty crane's sound timer (when it picks a sound), and the last
+    // tree-break sound and potty line (a pick draws again while it repeats the last). The runtime
+    // library's generator (debris, tree placement) starts over too.
     SeedRandom(1);
+    qw::ResetRuntimeRand();
     qwTerrainDigging::ResetDigCallCount();
+    CraneSpecialCow::SetSoundTimer(0.0f);
+    TreeManager::ResetLastBreakSound();
+    PottyManager::ResetLastLine();
     app_.detail = graphicDetail;
     WorldEnvironment::Get().SetApp(&app_);
     level_ = std::make_shared<qwLevel>();
