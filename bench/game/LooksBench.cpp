@@ -5,18 +5,20 @@
 // step, the level's update, the scene's update, the draw, and a read-back of one pixel that waits
 // for the GL to finish), looking over the site from its "Overlook". Sides alternate within each
 // repetition; the report is the median frame time of each side and their ratio, and the heap's
-// peak over what it held before the side's stage was made (the GL driver's memory lives in the same
-// heap). The side that runs second in a repetition finds the heap as the first side's stage left
-// it, which shifts its peak; each side runs first in half the repetitions (an even count), and the
-// growth is the mean of the repetitions' after-minus-before differences, in which that shift
-// cancels. The shift itself is printed (second minus first, on the same content). The looks change nothing the physics reads, so both sides' machines must end every
-// repetition at the same places (a hash of their positions), or no ratio is printed and the
-// program fails.
+// peak over what it held before the side's stage was made (the GL driver's memory lives in the
+// same heap). The side that runs second in a repetition finds the heap as the first side's stage
+// left it, which may shift its peak; each side runs first in half the repetitions (an even count),
+// and the growth is the mean of the repetitions' after-minus-before differences, in which that
+// shift cancels. The shift itself is printed (second minus first, on the same content). The looks
+// change nothing the physics reads, so both sides' machines must end every repetition at the same
+// places (a hash of their positions), or no ratio is printed and the program fails.
 //   jobsite_looks BEFORE AFTER   (two generated game folders)
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -77,6 +79,11 @@ SideRun RunSide(const std::string& folder, const bfbench::PairedRuns& clock)
     std::size_t peak = base;
     {
         bfjobsite::JobsiteStage stage(folder, {true, kWidth, kHeight});
+        // The game stops a script call that holds a frame for more than five seconds; the Quarry's
+        // build takes about one on an idle machine, but a machine shared with builds and other
+        // benchmarks can stretch it past five, which no player's machine meets while playing. The
+        // bench measures the frames after the build, so the build gets the time it needs.
+        stage.scripts->SetCallBudget(std::chrono::minutes(2));
         std::string problem;
         if (!stage.graphicsOk || !stage.scriptsOk || !stage.Build("Quarry", problem)) {
             std::printf("%s: the Quarry was not built: %s%s\n", folder.c_str(), problem.c_str(), stage.errors.c_str());
@@ -124,6 +131,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string before = argv[1], after = argv[2];
+    // The software rasteriser draws on this thread, unless the caller chose otherwise. The driver
+    // holds what each frame hands it (about 3.5 MiB here) and lets it go in batches of about ten
+    // frames; with its own threads, whether a batch goes at a given frame depends on their timing,
+    // so a side's peak moved by up to 36 MiB between runs of identical content, more than the
+    // target itself. On this thread the batches go at the same frames every run.
+    setenv("LP_NUM_THREADS", "0", 0);
     // The rasteriser's threads draw: real time is what a player waits.
     bfbench::PairedRuns runs(bfbench::PairedRuns::Clock::Real);
     runs.SetCheck("the machines end at the same places on both sides (the looks change no physics)");
