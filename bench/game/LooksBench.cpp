@@ -134,8 +134,9 @@ int main(int argc, char** argv)
     // The software rasteriser draws on this thread, unless the caller chose otherwise. The driver
     // holds what each frame hands it (about 3.5 MiB here) and lets it go in batches of about ten
     // frames; with its own threads, whether a batch goes at a given frame depends on their timing,
-    // so a side's peak moved by up to 36 MiB between runs of identical content, more than the
-    // target itself. On this thread the batches go at the same frames every run.
+    // so a side's peak moved in steps of about 36 MiB (a batch kept or let go) between runs of
+    // identical content, each step more than the target itself. On this thread the batches go at
+    // the same frames every run.
     setenv("LP_NUM_THREADS", "0", 0);
     // The rasteriser's threads draw: real time is what a player waits.
     bfbench::PairedRuns runs(bfbench::PairedRuns::Clock::Real);
