@@ -75,7 +75,9 @@ void FrameSplit()
     for (int r = 0; r < kRepetitions; ++r) {
         Split split{};
         demo::DemoSite site;
-        if (!site.Build() || (site.RunTimeline(kLeadIn), site.GetFrame() != kLeadIn)) {
+        if (site.Build())
+            site.RunTimeline(kLeadIn);
+        if (site.GetFrame() != kLeadIn) {
             std::printf("demo frame split: not run (the site could not be built or run)\n");
             bfbench::NoteFailedComparison();
             return;
