@@ -124,7 +124,7 @@ void WriteSteering(HkvText& t, const KindSpec& spec, const std::vector<Vec3>& ha
     const double suggested = 1.5 * std::sqrt(kGravity / angle * spanMax * kFriction);
     const double turnRadius = WheelBase(spec) / std::tan(angle);
     const double fullAngleSpeed =
-        std::clamp(std::sqrt(kFullLockGrip * kFriction * kGravity * turnRadius), 0.7 * suggested, 2.5 * suggested);
+        std::clamp(std::sqrt(kFullLockGrip * kFriction * kGravity * turnRadius), 0.71 * suggested, 2.5 * suggested);
     t.Section("Steering");
     t.Line("MaxSteeringAngle", spec.maxSteeringAngle);
     t.Line("MaxSpeedFullSteeringAngle", Printed(fullAngleSpeed));
