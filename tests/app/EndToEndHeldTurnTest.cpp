@@ -95,8 +95,11 @@ protected:
             for (const Machine& m : r.machines) {
                 for (int i = 0; i < m.downs; ++i)
                     steps += "click \"Game Window\" \"vehicle down\"\n";
+                // Each step takes a frame of its own: the wait ends two frames before the steering
+                // key goes down, so the throttle is held alone for exactly its seconds, and the
+                // state is read after exactly 2 s of steering, its key let go a frame later.
                 char timing[64];
-                std::snprintf(timing, sizeof timing, "wait_until time > %.2f 20\n", double(r.throttle));
+                std::snprintf(timing, sizeof timing, "wait_until time > %.2f 20\n", double(r.throttle) - 0.08);
                 steps += "wait_until time > 1 10\n"
                          "mark " +
                          CaseName(r, m) +
@@ -108,11 +111,11 @@ protected:
                          "press Common \"" +
                          r.steer +
                          "\"\n"
-                         "wait_until time > 2 20\n"
+                         "wait_until time > 1.95 20\n"
+                         "log_state\n"
                          "release Common \"" +
                          r.steer +
                          "\"\n"
-                         "log_state\n"
                          "wait_until time > 3 20\n"
                          "log_state\n"
                          "release Common \"Throttle Up\"\n"
@@ -180,8 +183,17 @@ TEST_F(HeldTurnInGame, TheDrivingCheckTurnsTheDumpTruckAsTheGameDoes)
     ASSERT_TRUE(exited) << "still running, killed";
     const char* game = std::getenv("BF_GAME_DIR");
     ASSERT_NE(game, nullptr);
-    const ToolRun check = RunTool("BF_DRIVE_CHECK", {"--kind", "DumpTruck", "--root", game, "--seconds", "3.5",
-                                                     "Throttle Up@0-3.5", "Steer Left@1.5-3.5"});
+    // The driving check draws nothing and runs as on a machine without a display: the display
+    // server's client library keeps a block to the end of the process that would count as a leak.
+    const char* display = std::getenv("DISPLAY");
+    const std::string kept = display ? display : "";
+    unsetenv("DISPLAY");
+    const ToolRun check = RunTool("BF_DRIVE_CHECK",
+                                  {"--kind", "DumpTruck", "--root", game, "--seconds", "3.5", "Throttle Up@0-3.5",
+                                   "Steer Left@1.49-3.52"},
+                                  ToolErrors::Merge);
+    if (display)
+        setenv("DISPLAY", kept.c_str(), 1);
     ASSERT_EQ(check.status, 0) << check.out;
     std::vector<Row> rows;
     std::istringstream lines(check.out);
