@@ -75,8 +75,9 @@ KindSpec Loader(const char* name, bool scoop)
             .wheels = {{1.3f, 1.1f}, {1.3f, -1.1f}, {-1.9f, 1.1f}, {-1.9f, -1.1f}},
             .steeredWheels = 2,
             .drivenWheels = {0, 1, 2, 3},
-            // A wheel loader's: 40 km/h at the engine's top speed, 20 km/h in about 2.5 s.
-            .torque = 800.0f,
+            // A wheel loader's: 40 km/h at the engine's top speed; the torque that pushes its
+            // bucket into a heap.
+            .torque = 2000.0f,
             .maximumRPM = 4000.0f,
             .gears = {14.0f, 6.3f, 2.83f},
             .reverseRatio = 14.0f,
@@ -92,7 +93,8 @@ KindSpec Loader(const char* name, bool scoop)
             // far out in front, would rise and dip by a fifth of a metre, more than a skid's
             // openings leave them; the parameter checker's least factor keeps that to a few
             // centimetres.
-            .pitchFactorTorque = scoop ? 1.0f : 0.3f};
+            .pitchFactorTorque = scoop ? 1.0f : 0.3f,
+            .tyreFriction = 1.5f};
 }
 
 // On tracks: the wheels are the rollers (the left pair at +y), none steers, and the machine turns
@@ -123,7 +125,8 @@ KindSpec Tracked(const char* name, float mass, const Vec3& size, float bottom, f
             .angularPower = power,
             .angularMaxVelocity = 0.6f,
             .tipVector = true,
-            .tip = {1.0f, 0.0f, 0.0f}};
+            .tip = {1.0f, 0.0f, 0.0f},
+            .tyreFriction = 1.5f};
 }
 
 KindSpec Bulldozer()

@@ -12,9 +12,6 @@ namespace {
 
 constexpr double kGravity = 9.81; // the validation's, with no extra gravity
 constexpr double kPi = 3.1415927;
-// A tyre on a jobsite's dirt and gravel: the ground's own friction (1) times this is the most the
-// tyre takes before it slides, so a machine slides before it grips hard enough to tip over.
-constexpr float kFriction = 0.8f;
 // The share of that grip a machine's full lock asks of its tyres at the speed up to which the wheels
 // may take it; faster, the steering takes a smaller angle, as a driver does.
 constexpr double kFullLockGrip = 0.5;
@@ -97,7 +94,7 @@ void WriteWheelsAndChassis(HkvText& t, const KindSpec& spec, int n)
         t.Wheel(w, "AttachedToAxle", w < 2 ? 0 : 1);
         t.Wheel(w, "Radius", spec.wheelRadius);
         t.Wheel(w, "Width", spec.wheelWidth);
-        t.Wheel(w, "Friction", kFriction);
+        t.Wheel(w, "Friction", spec.tyreFriction);
         t.Wheel(w, "ViscosityFriction", 0.01);
         t.Wheel(w, "Mass", 40);
     }
@@ -121,10 +118,10 @@ void WriteSteering(HkvText& t, const KindSpec& spec, const std::vector<Vec3>& ha
         spanMax = std::max(spanMax, hi - lo);
     }
     const double angle = spec.maxSteeringAngle * 0.0055555557 * kPi;
-    const double suggested = 1.5 * std::sqrt(kGravity / angle * spanMax * kFriction);
+    const double suggested = 1.5 * std::sqrt(kGravity / angle * spanMax * spec.tyreFriction);
     const double turnRadius = WheelBase(spec) / std::tan(angle);
-    const double fullAngleSpeed =
-        std::clamp(std::sqrt(kFullLockGrip * kFriction * kGravity * turnRadius), 0.71 * suggested, 2.5 * suggested);
+    const double gripSpeed = std::sqrt(kFullLockGrip * spec.tyreFriction * kGravity * turnRadius);
+    const double fullAngleSpeed = std::clamp(gripSpeed, 0.71 * suggested, 2.5 * suggested);
     t.Section("Steering");
     t.Line("MaxSteeringAngle", spec.maxSteeringAngle);
     t.Line("MaxSpeedFullSteeringAngle", Printed(fullAngleSpeed));
@@ -172,7 +169,7 @@ void WriteBrakesAndSuspension(HkvText& t, const KindSpec& spec, const std::vecto
 {
     const int n = static_cast<int>(hardpoints.size());
     // Brakes strong enough to lock a wheel at 0.8 of its grip.
-    const double grip = spec.wheelRadius * kFriction * spec.chassisMass / n * kGravity;
+    const double grip = spec.wheelRadius * spec.tyreFriction * spec.chassisMass / n * kGravity;
     t.Section("Brakes");
     for (int w = 0; w < n; ++w) {
         t.Wheel(w, "MaxBrakingTorque", Printed(0.8 * grip));
