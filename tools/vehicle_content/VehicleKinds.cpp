@@ -94,7 +94,8 @@ KindSpec Loader(const char* name, bool scoop)
             // openings leave them; the parameter checker's least factor keeps that to a few
             // centimetres.
             .pitchFactorTorque = scoop ? 1.0f : 0.3f,
-            .tyreFriction = 1.5f};
+            .tyreFriction = 1.5f,
+            .rollFactorTorque = 0.6f};
 }
 
 // On tracks: the wheels are the rollers (the left pair at +y), none steers, and the machine turns

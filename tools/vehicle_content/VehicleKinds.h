@@ -51,6 +51,10 @@ struct KindSpec
     // hard enough to tip a tall machine over; a loader's lugged tyres and a crawler's tracks dig in
     // and push.
     float tyreFriction = 0.8f;
+    // How much of that grip turns into roll of the chassis: a tall machine leans into a turn and
+    // stays on its wheels at any speed it reaches, where the full torque (1) would tip it over.
+    // The loaders' grippier tyres want more of it to keep their footing in the pit.
+    float rollFactorTorque = 0.4f;
 };
 
 // The height of wheel i's suspension hardpoint above the ground when the vehicle stands still.

@@ -15,9 +15,6 @@ constexpr double kPi = 3.1415927;
 // The share of that grip a machine's full lock asks of its tyres at the speed up to which the wheels
 // may take it; faster, the steering takes a smaller angle, as a driver does.
 constexpr double kFullLockGrip = 0.5;
-// How much of the tyres' grip turns into roll of the chassis: tall machines lean into a turn and
-// stay on their wheels at any speed they reach, where the full torque (1) would tip them over.
-constexpr float kRollFactorTorque = 0.4f;
 constexpr float kMinimumRPM = 800.0f;
 // How far below the engine speed that an upshift leaves the downshift point lies.
 constexpr double kShiftMargin = 0.85;
@@ -226,7 +223,7 @@ void WriteBodyDynamics(HkvText& t, const KindSpec& spec, const std::vector<Vec3>
     mean /= static_cast<int>(hardpoints.size());
     t.Section("RaycastVehicle");
     t.Line("FrictionEqualiser", 0.3);
-    t.Line("RollFactorTorque", kRollFactorTorque);
+    t.Line("RollFactorTorque", spec.rollFactorTorque);
     t.Line("PitchFactorTorque", spec.pitchFactorTorque);
     t.Line("YawFactorTorque", 1);
     t.Line("ExtraTorqueFactor", 0);
