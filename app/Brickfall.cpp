@@ -216,6 +216,10 @@ bool Brickfall::Shutdown()
     shutDown_ = true;
     // The shut-down's own calls into the scripts run to their end, a close asked for or not.
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.GetWatchdog().ShutdownBegins(); });
+    {
+        std::lock_guard lock(saveLock_);
+        filesSaved_ = true;
+    }
 
     if (settings_.WereRead())
         SaveSettings();
@@ -243,6 +247,22 @@ bool Brickfall::Shutdown()
 void Brickfall::OnShutdownRequested()
 {
     With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.StopRunningCall(); });
+}
+
+void Brickfall::SaveBeforeForcedEnd()
+{
+    std::lock_guard lock(saveLock_);
+    if (filesSaved_)
+        return;
+    filesSaved_ = true;
+    qw::DebugOutput("Brickfall: the settings, controls and players are saved before the game ends\n");
+    if (settings_.WereRead())
+        SaveSettings();
+    // Written as the shut-down writes them, and kept: the process ends next.
+    With<UserManager>([](UserManager& users) {
+        if (users.IsLoaded())
+            users.WriteFile(UserManager::kUsersFile);
+    });
 }
 
 void Brickfall::ReleaseSingletons()

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     void PrintLine(const std::string& text) override;
     // A close noted inside a nested loop stops the script call running under it.
     void OnShutdownRequested() override;
+    // Saves the settings, controls and players as the shut-down would, for a process that is about
+    // to end without it (a script call stuck in C when the game was asked to close). Runs on the
+    // script watchdog's thread while the game thread waits; does nothing once the shut-down has begun
+    // its own saves (which empty the players list).
+    void SaveBeforeForcedEnd();
 
     // The reduced frame the GUI's modal loop runs: no level, mission, voice-over or particle
     // update, and no window messages.
@@ -163,6 +169,10 @@ private:
     gfx::WindowHost* graphicsWindow_ = nullptr;
     bool quit_ = false;
     bool shutDown_ = false;
+    // Whoever saves the files first (the shut-down, or SaveBeforeForcedEnd on the watchdog's thread)
+    // sets filesSaved_ under the lock; the other then writes nothing.
+    std::mutex saveLock_;
+    bool filesSaved_ = false;
     DrawGate drawGate_;
     AppSettings settings_;
     AppSplash splash_{*this, singletons_.graphics};

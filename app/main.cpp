@@ -12,9 +12,11 @@
 #include "platform/window/QuitRequests.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPump.h"
+#include "services/base/FolderLock.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/input/qwInputManager.h"
 
+#include <filesystem>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -23,6 +25,50 @@ namespace {
 
 // The exit code of a start that failed: the same as a failed Init's.
 constexpr int kStartFailed = 1;
+
+game::ScriptWatchdog::WindowState LookAtWindow()
+{
+    switch (window::LookForCloseRequest()) {
+    case window::CloseRequest::Close:
+        return game::ScriptWatchdog::WindowState::CloseAsked;
+    case window::CloseRequest::Gone:
+        return game::ScriptWatchdog::WindowState::Gone;
+    case window::CloseRequest::Nothing:
+        break;
+    }
+    return game::ScriptWatchdog::WindowState::Open;
+}
+
+void SaveBeforeForcedEnd()
+{
+    if (Brickfall* app = Brickfall::GetInstance())
+        app->SaveBeforeForcedEnd();
+}
+
+// Takes the game folder for this process; false, having told the player, when another copy of the
+// game runs there.
+bool TakeGameFolder(qw::FolderLock& lock)
+{
+    std::string reason;
+    switch (lock.Take(reason)) {
+    case qw::FolderLock::Result::Taken:
+        return true;
+    case qw::FolderLock::Result::Unavailable:
+        qw::DebugPrintf("The game folder could not be locked (%s); a second copy started here would not be "
+                        "refused\n",
+                        reason.c_str());
+        return true;
+    case qw::FolderLock::Result::HeldElsewhere:
+        break;
+    }
+    const std::string folder = std::filesystem::current_path().string();
+    const std::string text = "Brickfall is already running in the game folder \"" + folder +
+                             "\". Only one copy of the game can run in a folder, so that neither writes over the "
+                             "other's players. This copy ends.";
+    qw::DebugOutput(text + "\n");
+    qw::ShowMessageBox(text, "Brickfall", qw::BoxIcon::Warning);
+    return false;
+}
 
 } // namespace
 
@@ -35,6 +81,11 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
     window::InstallMessageBoxPresenter();
+    // SIGTERM, SIGINT, SIGHUP and the window's close end the game in order wherever it is, and reach
+    // a script that holds the game thread at once: the watchdog stops it, and the game thread then
+    // ends the game. One stuck in C is left behind once the files are saved.
+    window::WatchQuitSignals(&game::ScriptWatchdog::RequestClose);
+    game::ScriptWatchdog::SetLastSave(&SaveBeforeForcedEnd);
     Brickfall* app = Brickfall::GetInstance();
     if (!app)
         return 0;
@@ -45,14 +96,16 @@ int main(int argc, char** argv)
         qw::DebugPrintf("Autopilot: %s\n", refused.c_str());
         return autopilot::FAILURE_EXIT_CODE;
     }
+    // Held until the process ends; a second copy on this folder ends here, before it opens its window
+    // or touches the player's files.
+    qw::FolderLock folderLock;
+    if (!TakeGameFolder(folderLock))
+        return kStartFailed;
     // Without a display there is no game: the window layer has said why, and the exit code says
     // the start failed.
     if (!window::StartVideo())
         return kStartFailed;
-    // SIGTERM and the window's close reach a script that holds the game thread at once: the
-    // watchdog stops it, and the game thread then ends the game in order.
-    window::WatchQuitSignals(&game::ScriptWatchdog::RequestClose);
-    game::ScriptWatchdog::SetClosePoll(&window::CloseRequestWaiting);
+    game::ScriptWatchdog::SetClosePoll(&LookAtWindow);
     if (replay)
         replay->Install(*qwInputManager::GetInstance(), input::CreateSdlBackend());
 

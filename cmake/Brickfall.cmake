@@ -56,20 +56,25 @@ target_compile_options(bf_test_options INTERFACE -Wno-missing-field-initializers
 # interpreter's own blocks alone (tools/lsan-python.supp).
 set(BF_PYTHON_TEST_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-python.supp:print_suppressions=0")
 
+# The exit status of a test program in which a test skipped and none failed (tests/support/main):
+# CTest reports such a run as skipped, not passed.
+set(BF_TEST_SKIPPED_EXIT 77)
+
 # A GoogleTest executable registered with CTest.
 #   bf_add_test(NAME SOURCES ... [LIBS ...] [LABEL unit|gl|window|fuzz] [AUDIO] [ENV k=v ...] [TIMEOUT s]
-#               [ARGS ...])
+#               [ARGS ...] [MUST_RUN filter])
 # Every test runs with BRICKFALL_HEADLESS=1 so no message box can block it; AUDIO selects OpenAL's
 # null backend; gl and window tests get Mesa's software rasteriser, and window tests run under
-# xvfb-run.
+# xvfb-run. A program whose tests skipped is reported as skipped; MUST_RUN names the tests (GoogleTest
+# filters) this build is meant to run, whose skip fails the program.
 function(bf_add_test name)
-    cmake_parse_arguments(A "AUDIO" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
+    cmake_parse_arguments(A "AUDIO" "LABEL;TIMEOUT;MUST_RUN" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
     if(NOT A_LABEL)
         set(A_LABEL unit)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE bf_options bf_test_options bf_test_support ${A_LIBS} GTest::gtest GTest::gmock
-                                          GTest::gtest_main)
+                                          bf_test_main)
     # Test bodies are large, run once and do little work of their own: the sanitizers still check
     # them, but optimising and coverage-instrumenting them cost most of the suite's build time.
     if(BF_SANITIZE)
@@ -81,6 +86,9 @@ function(bf_add_test name)
     set(env "BRICKFALL_HEADLESS=1" "BF_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "BF_GAME_DIR=${BF_GAME_DIR}" ${A_ENV})
     if(A_AUDIO)
         list(APPEND env "ALSOFT_DRIVERS=null")
+    endif()
+    if(A_MUST_RUN)
+        list(APPEND env "BF_MUST_RUN=${A_MUST_RUN}")
     endif()
     if(A_LABEL STREQUAL "gl" OR A_LABEL STREQUAL "window")
         list(APPEND env "LIBGL_ALWAYS_SOFTWARE=1" "GALLIUM_DRIVER=llvmpipe")
@@ -94,7 +102,8 @@ function(bf_add_test name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT})
+    set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT}
+                                            SKIP_RETURN_CODE ${BF_TEST_SKIPPED_EXIT})
 endfunction()
 
 # A libFuzzer target with its seed corpus, made at build time by a seed program (test-support code)

@@ -31,5 +31,8 @@ mapfile -t objects < <(ninja -C "$gcc_build" -t targets all | sed -n 's/^\(.*\.o
 cmake --build "$gcc_build" -j "$jobs" -- "${objects[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# This build runs every test: a test that skips here fails its program (tests/support/main), so CTest
+# counts it among the failed, not the passed or the skipped.
+export BF_MUST_RUN='*'
 cd "$build"
 exec ctest --output-on-failure -j "$jobs" "$@"

@@ -457,6 +457,23 @@ bool Replay::Run(Step& step)
         {StepKind::LogState, [](Replay& r, Step&) { return r.machine_.LogState(); }},
         {StepKind::Mark, [](Replay&, Step& s) { return LogMark(s); }},
         {StepKind::CountHeap, [](Replay& r, Step& s) { return r.CountHeap(s); }},
+        {StepKind::ClickRow, [](Replay& r, Step& s) { return r.ClickRow(s); }},
+        {StepKind::Wheel, [](Replay& r, Step& s) { return r.Wheel(s); }},
+        {StepKind::ClickAt,
+         [](Replay& r, Step& s) {
+             if (r.state_.phase > 0)
+                 return r.ClickOn(s, {}, {});
+             guiGlyph* glyph = FindChild(s.window, s.child, r.state_.why);
+             auto* widget = dynamic_cast<guiWidget*>(glyph);
+             if (!widget || !IsShownGlyph(widget) || widget->GetHitRect().IsEmpty()) {
+                 r.state_.why = "\"" + s.window + "\" \"" + s.child + "\" is not shown";
+                 return false;
+             }
+             const gui::Rect& hit = widget->GetHitRect();
+             const int x = hit.left + static_cast<int>(s.x * (hit.right - hit.left - 1));
+             const int y = hit.top + static_cast<int>(s.z * (hit.bottom - hit.top - 1));
+             return r.ClickOn(s, {x, y, x + 1, y + 1}, "\"" + s.child + "\"");
+         }},
         {StepKind::LogPoint, [](Replay& r, Step& s) { return r.machine_.LogPointAhead(s) && LogPoint(*r.view_, s); }},
     };
     // A kind added without a handler would only wait out its timeout in a play: refuse to build.
@@ -665,6 +682,93 @@ bool Replay::Choose(Step& step)
     return false;
 }
 
+bool Replay::ClickOn(Step& step, const gui::Rect& target, const std::string& what)
+{
+    if (state_.phase == 1) {
+        keys_.Mouse().PushButton(0, false);
+        state_.phase = 2;
+        return false;
+    }
+    if (state_.phase == 2)
+        return true;
+    if (!Aim(target, what))
+        return false;
+    if (MenuBusy()) {
+        state_.why = "a fade or the menu's door is running";
+        return false;
+    }
+    keys_.Mouse().PushButton(0, true);
+    state_.phase = 1;
+    return false;
+}
+
+bool Replay::ClickRow(Step& step)
+{
+    if (state_.phase > 0)
+        return ClickOn(step, {}, {});
+    guiGlyph* glyph = FindChild(step.window, step.child, state_.why);
+    if (!glyph)
+        return false;
+    auto* list = dynamic_cast<guiListBox*>(glyph);
+    if (!list) {
+        state_.Fail(step, "\"" + step.child + "\" is not a list");
+        return false;
+    }
+    std::int32_t row = 0;
+    while (row < list->GetItemCount() && list->GetItemText(row, 0) != step.text)
+        ++row;
+    if (row == list->GetItemCount()) {
+        state_.Fail(step, "\"" + step.child + "\" has no row \"" + step.text + "\"");
+        return false;
+    }
+    // The row's height from its first cell's text; across, the last column (an unbound control's
+    // cell has no text of its own to aim at).
+    const auto* name = dynamic_cast<const guiText*>(list->GetCell(row, 0));
+    const gui::Rect& frame = list->GetHitRect();
+    if (!name || !IsShownGlyph(list) || name->GetLaidOutExtent().IsEmpty() || frame.IsEmpty()) {
+        state_.why = "the row \"" + step.text + "\" is not in view";
+        return false;
+    }
+    int lastLeft = list->GetDrawOrigin().x + list->ToPixels(list->GetPosition()).x;
+    const auto& columns = list->GetColumns();
+    for (std::size_t c = 0; c + 1 < columns.size(); ++c)
+        lastLeft += columns[c].Width;
+    const gui::Rect extent = name->GetLaidOutExtent();
+    // Only the part of the row inside the list's frame is there to click.
+    const gui::Rect target{std::max(lastLeft + 4, frame.left), std::max(extent.top, frame.top),
+                           std::min(frame.right - 4, lastLeft + 60), std::min(extent.bottom, frame.bottom)};
+    if (target.IsEmpty()) {
+        state_.why = "the row \"" + step.text + "\" is not in view";
+        return false;
+    }
+    return ClickOn(step, target, "the row \"" + step.text + "\"");
+}
+
+bool Replay::Wheel(Step& step)
+{
+    // Phases: 0 moving over the child, 1 rolled, then a poll for the GUI to take the roll.
+    if (state_.phase == 1) {
+        state_.phase = 2;
+        return false;
+    }
+    if (state_.phase == 2)
+        return true;
+    guiGlyph* glyph = FindChild(step.window, step.child, state_.why);
+    if (!glyph)
+        return false;
+    auto* widget = dynamic_cast<guiWidget*>(glyph);
+    if (!widget || !IsShownGlyph(widget) || widget->GetHitRect().IsEmpty()) {
+        state_.why = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
+        return false;
+    }
+    if (!Aim(widget->GetHitRect(), "\"" + step.child + "\""))
+        return false;
+    // A notch is 120 of the wheel's motion; rolling towards the player is negative.
+    keys_.Mouse().PushMotion(input::MOUSE_WHEEL, -120 * step.number);
+    state_.phase = 1;
+    return false;
+}
+
 bool Replay::WaitCursorMoved(Step& step)
 {
     guiManager* gui = qwSingleton<guiManager>::GetInstance();
@@ -814,13 +918,21 @@ bool Replay::Measured(const autopilot::Condition& c, double& value, std::string&
 bool Replay::TypeText(Step& step)
 {
     // One character a poll, its whole stroke in the one batch of key events, as a fast typist's
-    // keyboard delivers it: the state read at the poll no longer holds Shift.
-    if (state_.phase >= static_cast<int>(step.text.size()))
+    // keyboard delivers it: the state read at the poll no longer holds Shift. A letter beyond
+    // ASCII comes as a keyboard layout's typed character.
+    const std::u32string characters = input::DecodeUtf8(step.text);
+    if (state_.phase >= static_cast<int>(characters.size()))
         return true;
+    const char32_t character = characters[static_cast<std::size_t>(state_.phase)];
+    if (character > 126) {
+        keys_.QueueCharacter(character);
+        ++state_.phase;
+        return false;
+    }
     int key = 0;
     bool shift = false;
-    if (!KeyForCharacter(step.text[static_cast<std::size_t>(state_.phase)], key, shift)) {
-        state_.Fail(step, std::string("no key types '") + step.text[static_cast<std::size_t>(state_.phase)] + "'");
+    if (!KeyForCharacter(static_cast<char>(character), key, shift)) {
+        state_.Fail(step, std::string("no key types '") + static_cast<char>(character) + "'");
         return false;
     }
     if (shift)

@@ -105,6 +105,10 @@ private:
     bool Click(Step& step);
     // Picks the drop-down's item as a player does: a click on its arrow, then on the item's row.
     bool Choose(Step& step);
+    bool ClickRow(Step& step);
+    bool Wheel(Step& step);
+    // A press and release once the cursor stands on the target (phases 0 aim, 1 pressed, 2 done).
+    bool ClickOn(Step& step, const gui::Rect& target, const std::string& what);
     // Moves the cursor toward the rectangle's middle; true once the cursor is inside it.
     bool Aim(const gui::Rect& target, const std::string& what);
     bool WaitCursorMoved(Step& step);

@@ -1,5 +1,6 @@
 #include "app/autopilot/AutopilotSteps.h"
 
+#include "platform/input/InputBackend.h"
 #include "services/base/qwPath.h"
 
 #include <charconv>
@@ -47,6 +48,9 @@ constexpr StepForm kForms[] = {
     {StepKind::LogCursor, "log_cursor"},
     {StepKind::WaitCursorMoved, "wait_cursor_moved"},
     {StepKind::CountHeap, "count_heap"},
+    {StepKind::ClickRow, "click_row"},
+    {StepKind::Wheel, "wheel"},
+    {StepKind::ClickAt, "click_at"},
     {StepKind::LogPoint, "log_point"},
 };
 
@@ -102,6 +106,7 @@ constexpr double MAX_VALUE = 1.0e6;
 constexpr double MAX_FRAME_SECONDS = 1.0;
 constexpr int MAX_DRAW_INTERVAL = 100000;
 constexpr int MAX_PIXELS = 10000;
+constexpr int MAX_NOTCHES = 100;
 // An hour of frames at sixty a second.
 constexpr int MAX_COUNTED_FRAMES = 216000;
 
@@ -246,12 +251,18 @@ private:
     std::string& message_;
 };
 
+// Printable ASCII, and beyond it what a keyboard layout types (from U+00A0), in UTF-8.
 bool IsTypeable(const std::string& text)
 {
-    for (unsigned char c : text)
-        if (c < 32 || c > 126)
+    const std::u32string characters = input::DecodeUtf8(text);
+    std::size_t bytes = 0;
+    for (const char32_t c : characters) {
+        if (c < 32 || (c > 126 && c < 0xA0))
             return false;
-    return true;
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    // A byte that started no character was dropped by the decoding.
+    return bytes == text.size();
 }
 
 // Screenshots land in the game's screenshot folder: a plain file name, nothing that climbs out.
@@ -335,7 +346,7 @@ bool ReadTyped(LineReader& in, Step& step)
     if (!in.Next(step.text, "text") || !in.End())
         return false;
     if (step.text.empty() || !IsTypeable(step.text))
-        return in.Fail("the text to type must be printable ASCII");
+        return in.Fail("the text to type must be printable ASCII or letters in UTF-8");
     return true;
 }
 
@@ -434,6 +445,19 @@ bool ReadStep(LineReader& in, Step& step)
         return in.NextInt(step.number, "pixels", 1, MAX_PIXELS) && in.Timeout(step.timeout);
     case StepKind::CountHeap:
         return in.NextInt(step.number, "frames", 1, MAX_COUNTED_FRAMES) && in.End();
+    case StepKind::ClickRow:
+        return in.Next(step.window, "window") && in.Next(step.child, "list") && in.Next(step.text, "row") && in.End();
+    case StepKind::ClickAt:
+        return in.Next(step.window, "window") && in.Next(step.child, "child") &&
+               in.NextDouble(step.x, "x fraction", 0.0, 1.0) && in.NextDouble(step.z, "y fraction", 0.0, 1.0) &&
+               in.End();
+    case StepKind::Wheel:
+        if (!in.Next(step.window, "window") || !in.Next(step.child, "child") ||
+            !in.NextInt(step.number, "notches", -MAX_NOTCHES, MAX_NOTCHES))
+            return false;
+        if (step.number == 0)
+            return in.Fail("a wheel step turns at least one notch");
+        return in.End();
     case StepKind::LogPoint:
         if (in.Skip("ahead")) {
             step.text = "ahead";

@@ -10,6 +10,12 @@
 //   screenshot <name>                     log_widgets <window> <label>
 //   choose <window> <drop-down> <item>    log_cursor
 //   wait_cursor_moved <pixels> [timeout]
+//   click_row <window> <list> <row>       a click on the last cell of the list's row whose first
+//                                         cell reads <row>, on the part of it in view
+//   wheel <window> <child> <notches>      the wheel rolled over the child: positive towards the
+//                                         player (down a list), negative away
+//   click_at <window> <child> <x> <y>     a click at that place of the child, as fractions of
+//                                         its width and height from its top left (a slider's track)
 //
 // The machine in use, driven by its bound keys and what it reports (closed loops):
 //   fast <frame seconds> <draw every n frames>
@@ -110,6 +116,9 @@ enum class StepKind
     LogCursor,
     WaitCursorMoved,
     CountHeap,
+    ClickRow,
+    Wheel,
+    ClickAt,
     LogPoint, // the last: the replay checks every kind up to it has a handler
 };
 

@@ -2,15 +2,18 @@
 
 #include "gui/core/guiWidget.h"
 #include "gui/decorators/guiDecorator.h"
+#include "gui/richtext/guiCompositor.h"
 #include "gui/drawing/guiText.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
+#include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiTextBox.h"
 #include "gui/windows/guiWindow.h"
 #include "services/base/qwDiagnostics.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace autopilot {
@@ -94,6 +97,16 @@ private:
                 line << " row";
                 for (std::int32_t column = 0; column < static_cast<std::int32_t>(list->GetColumnCount()); ++column)
                     line << ' ' << Quoted(list->GetItemText(row, column));
+            }
+        } else if (const auto* display = dynamic_cast<const guiDisplayBox*>(&glyph)) {
+            // How tall its laid-out content is and how wide its widest piece: more than the box
+            // means the rest is scrolled away or clipped.
+            if (const guiCompositor* content = display->GetCompositor()) {
+                int widest = 0;
+                for (std::size_t i = 0; i < content->GetChildCount(); ++i)
+                    if (const guiGlyph* unit = content->GetChild(i))
+                        widest = std::max(widest, unit->GetPixelSize().x);
+                line << " content " << content->GetScrollHeight() << ' ' << widest;
             }
         } else if (const auto* button = dynamic_cast<const guiButton*>(&glyph)) {
             line << " state";

@@ -26,6 +26,8 @@ public:
     void Press(int key, bool down);
     // Queues a key's event without holding it (a typed character's whole stroke in one read).
     void Queue(int key, bool down) { events_.push_back({key, down}); }
+    // Queues a character a keyboard layout types that no key position does (an accented letter).
+    void QueueCharacter(char32_t character) { events_.push_back({0, true, character, false}); }
     // hold_control's key, down until Press lets it up; 0 when none is held.
     void Hold(int key);
     int HeldControl() const { return heldControl_; }

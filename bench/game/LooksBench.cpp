@@ -6,7 +6,10 @@
 // for the GL to finish), looking over the site from its "Overlook". Sides alternate within each
 // repetition; the report is the median frame time of each side and their ratio, and the heap's
 // peak over what it held before the side's stage was made (the GL driver's memory lives in the same
-// heap). The looks change nothing the physics reads, so both sides' machines must end every
+// heap). The side that runs second in a repetition finds the heap as the first side's stage left
+// it, which shifts its peak; each side runs first in half the repetitions (an even count), and the
+// growth is the mean of the repetitions' after-minus-before differences, in which that shift
+// cancels. The shift itself is printed (second minus first, on the same content). The looks change nothing the physics reads, so both sides' machines must end every
 // repetition at the same places (a hash of their positions), or no ratio is printed and the
 // program fails.
 //   jobsite_looks BEFORE AFTER   (two generated game folders)
@@ -31,7 +34,7 @@ namespace {
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kSettleFrames = 45;
 constexpr int kTimedFrames = 60;
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 6;
 const char* const kMachines[] = {"DumpTruck", "Excavator", "FrontEndLoaderScoop"};
 
 struct SideRun
@@ -125,6 +128,7 @@ int main(int argc, char** argv)
     bfbench::PairedRuns runs(bfbench::PairedRuns::Clock::Real);
     runs.SetCheck("the machines end at the same places on both sides (the looks change no physics)");
     std::vector<double> heapBefore, heapAfter;
+    double grownSum = 0, secondOverFirst = 0;
     bool allRan = true;
     for (int r = 0; r < kRepetitions; ++r) {
         SideRun a, b;
@@ -143,6 +147,12 @@ int main(int argc, char** argv)
         runs.Record(b.frameSeconds, a.frameSeconds, a.poses == b.poses);
         heapBefore.push_back(double(a.heapPeak));
         heapAfter.push_back(double(b.heapPeak));
+        grownSum += double(b.heapPeak) - double(a.heapPeak);
+        // Before ran first in the even repetitions.
+        secondOverFirst += r % 2 == 0 ? double(b.heapPeak) - double(a.heapPeak) : double(a.heapPeak) - double(b.heapPeak);
+        std::printf("repetition %d: heap peak before %.1f MiB%s, after %.1f MiB%s\n", r, double(a.heapPeak) / 1048576.0,
+                    r % 2 == 0 ? " (first)" : " (second)", double(b.heapPeak) / 1048576.0,
+                    r % 2 == 0 ? " (second)" : " (first)");
     }
     if (!allRan) {
         std::printf("quarry frame: a side did not run\n");
@@ -150,8 +160,11 @@ int main(int argc, char** argv)
     }
     runs.Print("quarry frame at 1024 x 768, after / before", 1.2);
     const double mib = 1024.0 * 1024.0;
-    const double grown = (Median(heapAfter) - Median(heapBefore)) / mib;
-    std::printf("quarry heap peak: before %.1f MiB, after %.1f MiB (medians), grown by %.1f MiB (target <= 30)%s\n",
-                Median(heapBefore) / mib, Median(heapAfter) / mib, grown, grown <= 30.0 ? "" : "  MISSED");
+    const double grown = grownSum / kRepetitions / mib;
+    std::printf("quarry heap peak: before %.1f MiB, after %.1f MiB (medians), grown by %.1f MiB (mean of the %d "
+                "repetitions' differences, each side first in half; target <= 30)%s\n",
+                Median(heapBefore) / mib, Median(heapAfter) / mib, grown, kRepetitions, grown <= 30.0 ? "" : "  MISSED");
+    std::printf("  the side run second peaks %.1f MiB over the side run first (mean; cancels in the growth)\n",
+                secondOverFirst / kRepetitions / mib);
     return runs.Agreed() ? 0 : 1;
 }

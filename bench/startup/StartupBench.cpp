@@ -11,8 +11,9 @@
 //   the same launcher in alternation, a fresh copy of the data tree for each pair; printed are
 //   each side's median, the ratio of the medians (target 1.3) and the median and spread of the
 //   pairs' own ratios over the pairs (11 unless given, at least 9), once every pair's two programs
-//   reached their presented frame and, read back from the X server untimed, both windows showed
-//   the same lit splash (otherwise, or without DISPLAY, the ratio is not printed and the program
+//   reached their presented frame and, read back from the X server untimed while the program is
+//   held still at that frame (before the game shows its menu cursor), both windows showed the same
+//   lit splash (otherwise, or without DISPLAY, the ratio is not printed and the program
 //   fails);
 // - peak resident memory (VmHWM) once the three splash images have been shown.
 // The application object in-process, on the real renderer over the headless OpenGL device:
@@ -54,6 +55,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <signal.h>
 
 using game::MissionManager;
 
@@ -123,12 +126,18 @@ Shown FirstFrame(const char* executable, const std::filesystem::path& folder, co
     const double seconds = Since(start);
     if (ok) {
         shown.seconds = seconds;
+        // Held still at its first frame while its window is read: the game goes on with its
+        // start-up and draws its menu cursor over the splash from its preload phase on, which the
+        // bare window never does, so a window read later (on a loaded machine, much later) would
+        // compare a cursor against none.
+        kill(program.Pid(), SIGSTOP);
         const std::string window = program.FindXWindow(20.0);
         const std::filesystem::path file = folder / captureName;
         const std::string command =
             "import -window " + window + " -depth 8 ppm:'" + file.string() + "' > /dev/null 2>&1";
         if (window.empty() || std::system(command.c_str()) != 0 || !bftest::LoadPpm(file, shown.picture))
             shown.picture = {};
+        kill(program.Pid(), SIGCONT);
     }
     program.Terminate();
     return shown;

@@ -1,6 +1,7 @@
 # Training for the loader in the Quarry: fill the scoop in the dig zone, carry the load to the
-# hopper, empty it there and radio in.
+# hopper, lift it over the hopper's edge and empty it there, and radio in.
 
+import plus
 import Levels
 import Missions
 from Missions import Common
@@ -16,7 +17,7 @@ detail = Common.trainingDetail(
 def build():
     level = Levels.createLevel(Common.QUARRY)
     job = Common.Job(detail, 1)
-    job.addVehicle(Common.SCOOP_LOADER, 118.0, 105.0, Common.FACE_WEST)
+    loader = job.addVehicle(Common.SCOOP_LOADER, 118.0, 105.0, Common.FACE_WEST)
     digX, digZ = Common.middle(Levels.QUARRY_DIG)
     hopperX, hopperZ = Levels.QUARRY_HOPPER
     job.instructions = Common.instructions('Loader Training', [
@@ -29,12 +30,14 @@ def build():
                   'Hold Lower Arm [{FrontEndLoaderScoop/Lower Arm}] to lower the scoop and drive into the dirt until '
                   'it is full.', (digX, digZ))
     job.objective('Drive to the hopper', lambda: job.entered(HOPPER, 0),
-                  'Hold Raise Arm [{FrontEndLoaderScoop/Raise Arm}] to lift the scoop and carry the load to the '
-                  'hopper.', (hopperX, hopperZ))
+                  'Carry the load to the hopper marked by the arrow, the scoop a little off the ground.',
+                  (hopperX, hopperZ))
+    # Over the hopper's edge means the arm above the middle of its travel: a load tipped out lower
+    # lands beside the hopper, and the objective waits for the arm to be raised.
     job.objective('Empty the scoop at the hopper',
-                  lambda: job.isIn(HOPPER, 0) and job.dirt(0) <= Common.EMPTY_LOAD,
-                  'Drive up to the hopper and hold Tilt Scoop Down [{FrontEndLoaderScoop/Tilt Scoop Down}] to '
-                  'empty it.', (hopperX, hopperZ))
+                  lambda: job.isIn(HOPPER, 0) and job.dirt(0) <= Common.EMPTY_LOAD and plus.getArmStatus(loader) >= 0,
+                  'Hold Raise Arm [{FrontEndLoaderScoop/Raise Arm}] to lift the scoop over the hopper\'s edge, then '
+                  'Tilt Scoop Down [{FrontEndLoaderScoop/Tilt Scoop Down}] to empty it.', (hopperX, hopperZ))
     Common.startJob(job, level)
     Common.addAreaZone(job, DIG, Levels.QUARRY_DIG, 6.0)
     job.addZone(HOPPER, hopperX, hopperZ, 16.0, 16.0)

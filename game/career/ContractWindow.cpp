@@ -274,8 +274,8 @@ bool ContractWindow::Begin()
     if (!created) {
         // Back to the contract rather than a display over no jobsite.
         app.HideLoadingTire();
-        const std::string fault = missions ? missions->GetStartFailure() : std::string();
-        gui->MessageBox(fault.empty() ? std::string(kNotStarted) : fault, kCaption, kMessageOk);
+        gui->MessageBox(missions ? missions->DescribeStartFailure(kNotStarted) : std::string(kNotStarted), kCaption,
+                        kMessageOk);
         MainWindow::ReturnTo(this);
         return false;
     }

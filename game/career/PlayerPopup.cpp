@@ -11,8 +11,15 @@ PlayerPopup::PlayerPopup(const std::string& layoutFile) : guiWindow(layoutFile)
     guiWindow::SetName(kName);
     GetChild("caption", m_Caption);
     // In the tab order, so the keys reach the name while the prompt is up.
-    if (GetChild("player name", m_Name))
+    if (GetChild("player name", m_Name)) {
         AddToTabOrder(m_Name);
+        m_Name->AddEventHandler(guiTextBox::kEventCharacterRefused, [this](const guiWidgetEvent&) {
+            if (m_Message)
+                m_Message->SetText("That letter cannot be typed.");
+            return true;
+        });
+    }
+    GetChild("name message", m_Message);
     guiButton* button = nullptr;
     if (GetChild("ok button", button))
         button->SetClickHandler([this](int) {
@@ -38,6 +45,8 @@ void PlayerPopup::SetName(const std::string& text)
 {
     if (m_Name)
         m_Name->SetText(text);
+    if (m_Message)
+        m_Message->SetText("");
 }
 
 std::string PlayerPopup::GetName() const

@@ -22,6 +22,7 @@ public:
     ~PlayerPopup() override;
 
     void SetCaption(const std::string& text);
+    // Also clears the line under the name.
     void SetName(const std::string& text);
     std::string GetName() const;
     void SetNameEditable(bool editable);
@@ -32,6 +33,8 @@ public:
 private:
     guiTextBox* m_Caption = nullptr;
     guiTextBox* m_Name = nullptr;
+    // The line under the name: why a typed character did not appear.
+    guiTextBox* m_Message = nullptr;
 };
 
 } // namespace game

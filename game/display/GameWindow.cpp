@@ -53,14 +53,18 @@ void OpenQuitPopup(GameWindow& window)
     MissionManager* missions = MissionManager::GetInstance();
     if (missions)
         missions->SetPaused(true);
-    // A long tip on a small screen reaches down to the "Paused" label; the question is what the
-    // player reads now, and the tip has had its time.
+    // A long tip on a small screen reaches down to the "Paused" label: the question is what the
+    // player reads now. A tip put away for it comes back with its full time once the player stays.
+    const bool tipShown = window.IsTipBoxShown();
     window.ShowTipBox(false);
     const int result = gui->RunModal(popup, true);
     if (missions)
         missions->SetPaused(false);
-    if (result != QuitPopup::kYes)
+    if (result != QuitPopup::kYes) {
+        if (tipShown)
+            window.ShowTipBox(true);
         return;
+    }
     if (CurrentGameMode() == GameWindow::kCareer) {
         if (missions)
             missions->MissionComplete(false);
@@ -140,6 +144,7 @@ void GameWindow::PrepareForJob()
         EnableSwitchVehicle(false);
     }
     m_Timing.Restart(CurrentGameMode() != kFreePlay);
+    m_Messages.StartJob(CurrentGameMode() == kFreePlay);
     m_Messages.ShowDepth(false);
     EnableSwitchTool(false);
     m_Camera.ForgetFreeCamera();
@@ -274,8 +279,7 @@ bool GameWindow::OnKey(const guiMsgKey& key)
             OnFreeButton();
             return true;
         case kF7:
-            if (Mission* mission = RunningMission())
-                ShowObjective(mission->GetCurrentObjective());
+            m_Messages.ShowCurrentObjective();
             return true;
         default:
             break;

@@ -80,6 +80,7 @@ public:
 
     // ---- The display's own operations ----
     void ShowTipBox(bool show) { m_Messages.ShowTipBox(show); }
+    bool IsTipBoxShown() const { return m_Messages.IsTipBoxShown(); }
     // 0 full display, 1 and 2 reduced; 3 the next mode for the game mode.
     void SetHudMode(int mode);
     int GetHudMode() const { return m_HudMode; }

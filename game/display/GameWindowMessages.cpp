@@ -16,6 +16,15 @@
 #include <algorithm>
 
 namespace game {
+namespace {
+
+const Mission* RunningMission()
+{
+    MissionManager* missions = MissionManager::GetInstance();
+    return missions ? missions->GetMission() : nullptr;
+}
+
+} // namespace
 
 std::string WithBoundKeys(const std::string& text, const qw::ControlBindings::List& controls)
 {
@@ -163,7 +172,21 @@ void GameWindowMessages::ShowTipBox(bool show)
         m_TipTime = kTipSeconds;
 }
 
+bool GameWindowMessages::IsTipBoxShown() const
+{
+    const guiGlyph* group = m_Window.FindByName("tips group");
+    return group && group->IsVisible();
+}
+
 void GameWindowMessages::ShowTip(const std::string& text)
+{
+    const Mission* mission = RunningMission();
+    m_ObjectiveTip = text;
+    m_ObjectiveTipFor = mission ? mission->GetCurrentObjective() : -1;
+    Present(text);
+}
+
+void GameWindowMessages::Present(const std::string& text)
 {
     std::string shown = WithBoundKeys(text, Environment::Get().App().GetControls());
     if (m_HelpKeyToTell && !m_IntroPlaying) {
@@ -172,6 +195,18 @@ void GameWindowMessages::ShowTip(const std::string& text)
         shown = std::string(kHelpKeyLine) + " " + shown;
     }
     SetText(m_Tips, shown);
+    FitTipBox();
+    ShowTipBox(true);
+}
+
+void GameWindowMessages::StartJob(bool freePlay)
+{
+    m_ObjectiveTip.clear();
+    m_ObjectiveTipFor = -1;
+    if (!freePlay)
+        return;
+    m_HelpKeyToTell = false;
+    SetText(m_Tips, kHelpKeyLine);
     FitTipBox();
     ShowTipBox(true);
 }
@@ -204,14 +239,31 @@ void GameWindowMessages::FitTipBox()
 
 void GameWindowMessages::ShowObjective(int index)
 {
-    MissionManager* missions = MissionManager::GetInstance();
-    const Mission* mission = missions ? missions->GetMission() : nullptr;
+    const Mission* mission = RunningMission();
     if (!mission)
         return;
     const auto found = mission->GetObjectives().find(index);
     if (found == mission->GetObjectives().end() || !found->second)
         return;
-    ShowTip(found->second->text);
+    Present(found->second->text);
+}
+
+void GameWindowMessages::ShowCurrentObjective()
+{
+    const Mission* mission = RunningMission();
+    if (!mission)
+        return;
+    const int index = mission->GetCurrentObjective();
+    const auto found = mission->GetObjectives().find(index);
+    const bool hasTip = index == m_ObjectiveTipFor && !m_ObjectiveTip.empty();
+    if (found == mission->GetObjectives().end() || !found->second) {
+        // Past the last objective the tip the mission gave last still says what to do.
+        if (hasTip)
+            Present(m_ObjectiveTip);
+        return;
+    }
+    const std::string& title = found->second->text;
+    Present(hasTip ? title + ": " + m_ObjectiveTip : title);
 }
 
 IHudTextBox* GameWindowMessages::FindTextBox(const std::string& name)

@@ -48,14 +48,21 @@ public:
     // "Times up!", once, and the job fails when the message closes.
     void ShowTimesUp();
     void ShowTipBox(bool show);
+    bool IsTipBoxShown() const;
     // The text with its keys filled in from the bindings; the first tip after an intro has ended
-    // opens with the help key's line.
+    // opens with the help key's line. The tip is kept with the objective open as it came, for F7.
     void ShowTip(const std::string& text);
+    // A job begins: the last job's tip is forgotten; free play, which has no tips of its own, tells
+    // the help key at once.
+    void StartJob(bool freePlay);
     // An intro is playing: the tip that follows it is a job's first.
     void SetIntroPlaying(bool playing);
     // Makes the tip box as tall as its wrapped text, at most kMaxTipLines lines.
     void FitTipBox();
     void ShowObjective(int index);
+    // F7: the open objective, followed by the tip the mission gave for it, keys filled in as they
+    // are bound now, so a tip that went by too fast can be read again.
+    void ShowCurrentObjective();
     // "depth" is the one box the world writes to.
     IHudTextBox* FindTextBox(const std::string& name);
     void ShowDepth(bool show);
@@ -65,6 +72,9 @@ public:
 
 private:
     class HudTextBox;
+
+    // The text, its keys filled in, in the tip box for its time.
+    void Present(const std::string& text);
 
     GameWindow& m_Window;
     guiGroup* m_GetStartedGroup = nullptr;
@@ -77,6 +87,9 @@ private:
     bool m_FailAtMessageEnd = false;
     bool m_IntroPlaying = false;
     bool m_HelpKeyToTell = false;
+    // The last tip the mission showed, as written, and the objective open when it did (-1: none).
+    std::string m_ObjectiveTip;
+    int m_ObjectiveTipFor = -1;
     std::array<std::string, 3> m_PlayerRadioIn;
     std::array<std::string, 3> m_SupervisorRadioIn;
 };

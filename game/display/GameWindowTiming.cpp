@@ -16,7 +16,8 @@ namespace {
 
 const qwColor kGold(0.925f, 0.6666f, 0.1333f, 1.0f);
 const qwColor kGrey(0.7f, 0.7f, 0.7f, 1.0f);
-const qwColor kRed(0.7f, 0.0f, 0.0f, 1.0f);
+// A red light enough to read on the display's dark panels, as the gold and grey are.
+const qwColor kRed(1.0f, 0.5f, 0.45f, 1.0f);
 
 } // namespace
 

@@ -69,8 +69,11 @@ void MissionCompleteWindow::Fill(const MissionDetail& detail, const MissionScore
     SetText(m_Pay, "$ " + std::to_string(detail.pay));
     SetText(m_EquipmentCost, "$ -" + std::to_string(detail.equipcost));
     if (m_Money) {
-        m_Money->SetColor(record.money < 0 ? kLoss : kGold);
-        m_Money->SetText("$ " + std::to_string(record.money));
+        // A job that was not completed is not kept for the player, so it neither pays nor charges
+        // the player's money: the page says what the career status will show.
+        const int money = record.passed ? record.money : 0;
+        m_Money->SetColor(money < 0 ? kLoss : kGold);
+        m_Money->SetText("$ " + std::to_string(money));
     }
     if (m_Bonus) {
         m_Bonus->SetColor(record.bonus < 0 ? kNegativeBonus : kGold);

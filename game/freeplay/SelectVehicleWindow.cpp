@@ -1,5 +1,7 @@
 #include "game/freeplay/SelectVehicleWindow.h"
 
+#include "game/scripting/qwScriptingEngine.h"
+
 #include "game/base/GameEnvironment.h"
 #include "game/career/CareerScreens.h"
 #include "game/base/WidgetSteps.h"
@@ -153,11 +155,16 @@ bool SelectVehicleWindow::Begin()
 std::string SelectVehicleWindow::StartFreePlay(GameWindow& display)
 {
     qwLevelMgr& levels = *qwLevelMgr::GetInstance();
+    qwScriptingEngine* scripts = qwScriptingEngine::GetInstance();
+    const std::uint64_t errors = scripts ? scripts->GetReportedErrorCount() : 0;
     const bool ran = levels.CreateLevel(*m_Jobsite);
     if (!ran || !levels.GetCurrentLevel()) {
         // Half a jobsite from a script that raised is no place to drive.
         if (levels.GetCurrentLevel())
             levels.Reset();
+        // The script's error says what went wrong and where.
+        if (scripts && scripts->GetReportedErrorCount() != errors && !scripts->GetLastErrorSummary().empty())
+            return std::string(kNotStarted) + "\n\n" + scripts->GetLastErrorSummary();
         return kNotStarted;
     }
     float x = 0.0f, z = 0.0f;
@@ -196,7 +203,7 @@ std::string SelectVehicleWindow::StartTraining(GameWindow& display)
     if (!found)
         return kNoTraining;
     if (!missions->CreateMission(m_TrainingMission))
-        return missions->GetStartFailure().empty() ? std::string(kNotStarted) : missions->GetStartFailure();
+        return missions->DescribeStartFailure(kNotStarted);
     display.Show(true);
     missions->StartIntro();
     if (guiManager* gui = guiManager::GetInstance())

@@ -14,6 +14,7 @@ namespace game {
 namespace {
 
 constexpr int kPageUp = 33, kPageDown = 34;
+constexpr int kSmallWidth = 250, kLargeWidth = 500, kHeight = 125;
 
 } // namespace
 
@@ -21,7 +22,7 @@ DebugWindow::DebugWindow() : DebugWindow(kLayout) {}
 
 DebugWindow::DebugWindow(const std::string& layoutFile) : guiWindow(layoutFile)
 {
-    SetPosition(guiCoord(464.0f, 450.0f));
+    SetPosition(guiCoord(float(kLeft), float(kTop)));
     GetChild("OutputBox", m_Output);
     if (GetChild("InputBox", m_Input))
         m_Input->AddEventHandler(guiWidgetEvent::EVENT_VALUE_CHANGED,
@@ -36,9 +37,50 @@ void DebugWindow::Print(const std::string& text, float r, float g, float b, floa
     if (!m_Output)
         return;
     guiTextParams line;
-    line._Text = text;
+    if (text.size() > kMaxPrintChars) {
+        std::size_t from = text.size() - kMaxPrintChars;
+        // A UTF-8 continuation byte (10xxxxxx) is no character's start.
+        while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+            ++from;
+        line._Text = "[" + std::to_string(from) + " characters before these were cut]\n" + text.substr(from);
+    } else {
+        line._Text = text;
+    }
     line._ForeColor = qwColor(r, g, b, a);
+    const std::size_t before = m_Output->GetCompositor() ? m_Output->GetCompositor()->GetItems().size() : 0;
     m_Output->Append(line, 0);
+    const guiCompositor* output = m_Output->GetCompositor();
+    if (!output || output->GetItems().size() == before)
+        return;
+    const std::vector<guiGlyph*>& units = output->GetItems().back().units;
+    // A space keeps its place in the list but has no glyph.
+    const auto glyphs = std::count_if(units.begin(), units.end(), [](const guiGlyph* unit) { return unit; });
+    const Held held{line._Text.size(), static_cast<std::size_t>(glyphs)};
+    m_Held.push_back(held);
+    m_Chars += held.chars;
+    m_Units += held.units;
+    TrimScrollback();
+}
+
+void DebugWindow::TrimScrollback()
+{
+    const auto over = [this](std::size_t items, std::size_t slack) {
+        return items > kScrollbackItems + kScrollbackItems * slack / 4 ||
+               m_Units > kScrollbackUnits + kScrollbackUnits * slack / 4 ||
+               m_Chars > kScrollbackChars + kScrollbackChars * slack / 4;
+    };
+    if (!over(m_Held.size(), 1))
+        return;
+    std::size_t drop = 0;
+    while (m_Held.size() - drop > 1 && over(m_Held.size() - drop, 0)) {
+        m_Chars -= m_Held[drop].chars;
+        m_Units -= m_Held[drop].units;
+        ++drop;
+    }
+    m_Held.erase(m_Held.begin(), m_Held.begin() + static_cast<std::ptrdiff_t>(drop));
+    // The limit drops the oldest at once and lays the rest out once; none holds afterwards.
+    m_Output->SetParamLimit(static_cast<std::int32_t>(m_Held.size()));
+    m_Output->SetParamLimit(0);
 }
 
 void DebugWindow::ClearAndPrint(const std::string& text)
@@ -49,8 +91,23 @@ void DebugWindow::ClearAndPrint(const std::string& text)
 
 void DebugWindow::Clear()
 {
+    m_Held.clear();
+    m_Chars = 0;
+    m_Units = 0;
     if (m_Output)
         m_Output->Clear();
+}
+
+void DebugWindow::PlaceOnScreen()
+{
+    const gui::Point screen = guiGlyph::ScreenSize();
+    if (screen.x <= 0 || screen.y <= 0)
+        return;
+    const int width = m_SizeState == 1 ? kLargeWidth : kSmallWidth;
+    const gui::Point place{std::max(0, std::min(kLeft, screen.x - width)),
+                           std::max(0, std::min(kTop, screen.y - kHeight))};
+    if (ToPixels(GetPosition()) != place)
+        SetPosition(guiCoord(float(place.x), float(place.y)));
 }
 
 void DebugWindow::CycleSize()
@@ -64,10 +121,12 @@ void DebugWindow::CycleSize()
             gui->ShowWindow(this);
         else
             SetVisible(true);
-        SetSize(guiCoord(250.0f, 125.0f));
+        SetSize(guiCoord(float(kSmallWidth), float(kHeight)));
+        PlaceOnScreen();
         break;
     case 1:
-        SetSize(guiCoord(500.0f, 125.0f));
+        SetSize(guiCoord(float(kLargeWidth), float(kHeight)));
+        PlaceOnScreen();
         break;
     default:
         if (gui)
@@ -132,6 +191,9 @@ bool DebugWindow::OnMouseMove(const gui::MouseData& data)
 bool DebugWindow::Update(gui::UpdateContext& context)
 {
     const bool result = guiWindow::Update(context);
+    // The screen may have changed size since the console was opened.
+    if (IsVisible())
+        PlaceOnScreen();
     guiCompositor* text = m_Output ? m_Output->GetCompositor() : nullptr;
     if (m_RestorePlace && text && !m_Output->IsDirty()) {
         m_RestorePlace = false;

@@ -19,8 +19,27 @@
 namespace game {
 namespace {
 
-// The Delete key in the raw key numbering: it ends a capture without a change.
-constexpr int kCancelCaptureKey = 211;
+// Delete and Esc in the raw key numbering: either ends a capture without a change.
+constexpr int kDeleteKey = 211;
+constexpr int kEscKey = 1;
+
+// Keys the game answers itself wherever the player is: Esc, the display's F1 to F8, F11's
+// screenshot and the console's key. Bound to a control, a key would do both at once, or never reach
+// the machine.
+bool IsGamesOwnKey(int code)
+{
+    constexpr int kF1 = 59, kF8 = 66, kF11 = 87, kConsoleKey = 41;
+    return code == kEscKey || (code >= kF1 && code <= kF8) || code == kF11 || code == kConsoleKey;
+}
+
+// The input of the first binding of that section and control; an unbound one when there is none.
+qw::Input BoundInput(const std::string& vehicle, const std::string& name)
+{
+    for (const auto& control : Environment::Get().App().GetControls())
+        if (control && control->vehicle == vehicle && control->name == name)
+            return control->input;
+    return {};
+}
 
 void SetSlider(guiSlider* slider, float value)
 {
@@ -138,6 +157,8 @@ void OptionsWindow::BindControlsPage()
             return true;
         });
     GetChild("controls list", m_Controls.list);
+    if (GetChild("controls message", m_Controls.message))
+        m_Controls.hint = m_Controls.message->GetText();
 }
 
 void OptionsWindow::ShowSubPage(const std::string& tab)
@@ -188,6 +209,7 @@ void OptionsWindow::OnShow()
     if (m_Controls.category)
         m_Controls.category->Select("Common");
     FillControlsList();
+    KeepOpeningBindings();
 }
 
 void OptionsWindow::SetVisible(bool visible)
@@ -219,11 +241,27 @@ void OptionsWindow::EndUpdate(gui::UpdateContext& context)
 
 bool OptionsWindow::OnMouseButton(int button, const gui::MouseData& data)
 {
+    // Any button pressed during a capture ends it without a change; a press on a key cell then
+    // starts the next one.
+    if (m_Capture.running) {
+        EndCapture();
+        ShowControlsMessage(m_Controls.hint);
+    }
     const bool taken = guiWindow::OnMouseButton(button, data);
     if (m_Category && m_Category->GetSelection() == "controls tab" && m_Controls.list &&
-        m_Controls.list->HasSelection())
-        StartCapture();
+        m_Controls.list->HasSelection()) {
+        if (SelectionFullyShown())
+            StartCapture();
+        else
+            m_Controls.list->SelectCell(-1, -1, true);
+    }
     return taken;
+}
+
+bool OptionsWindow::SelectionFullyShown() const
+{
+    return m_Controls.list && m_Controls.list->HasSelection() &&
+           m_Controls.list->IsRowFullyShown(m_Controls.list->GetSelection().y);
 }
 
 // ---- Video ----
@@ -241,45 +279,82 @@ void OptionsWindow::BuildModeList()
     m_Modes.clear();
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     if (graphics) {
-        const AppHooks& app = Environment::Get().App();
-        const std::vector<Resolution>& allowed = app.GetAllowedModes();
-        const bool withBits = FullScreenChecked();
-        const int currentBits = static_cast<int>(graphics->GetBitsPerPixel());
-        std::vector<Resolution> seen;
-        for (const gfx::DisplayMode& mode : graphics->GetDisplayModes()) {
-            const Resolution r = app.DescribeDisplayMode(
-                {static_cast<int>(mode.width), static_cast<int>(mode.height), static_cast<int>(mode.format)});
-            // Modes that differ only in refresh rate describe alike: the first one stands for all.
-            if (std::find(allowed.begin(), allowed.end(), r) == allowed.end() ||
-                std::find(seen.begin(), seen.end(), r) != seen.end())
-                continue;
-            seen.push_back(r);
-            if (withBits || r.bitsPerPixel == currentBits)
-                m_Modes.push_back({ModeText(r.width, r.height, r.bitsPerPixel, withBits), mode});
-        }
+        if (FullScreenChecked())
+            AddScreenModes(*graphics);
+        else
+            AddWindowSizes(*graphics);
     }
     // One entry or none has no steps between entries.
     m_SliderStep = m_Modes.size() > 1 ? 1.0f / static_cast<float>(m_Modes.size() - 1) : 0.0f;
 }
 
-void OptionsWindow::ShowResolution()
+void OptionsWindow::AddScreenModes(const qwGraphicsManager& graphics)
+{
+    const AppHooks& app = Environment::Get().App();
+    const std::vector<Resolution>& allowed = app.GetAllowedModes();
+    std::vector<Resolution> seen;
+    for (const gfx::DisplayMode& mode : graphics.GetDisplayModes()) {
+        const Resolution r = app.DescribeDisplayMode(
+            {static_cast<int>(mode.width), static_cast<int>(mode.height), static_cast<int>(mode.format)});
+        // Modes that differ only in refresh rate describe alike: the first one stands for all.
+        if (std::find(allowed.begin(), allowed.end(), r) == allowed.end() ||
+            std::find(seen.begin(), seen.end(), r) != seen.end())
+            continue;
+        seen.push_back(r);
+        m_Modes.push_back({ModeText(r.width, r.height, r.bitsPerPixel, true), mode});
+    }
+}
+
+// A window is not one of the screen's modes: any of the game's sizes that fits on the desktop can
+// be had, whatever modes the screen lists, and so can the first start's 800 x 600 and the window's
+// own size, so the page always shows where the window stands and the player can go back to it.
+void OptionsWindow::AddWindowSizes(const qwGraphicsManager& graphics)
+{
+    constexpr int kFirstStartWidth = 800, kFirstStartHeight = 600;
+    const std::vector<Resolution>& allowed = Environment::Get().App().GetAllowedModes();
+    const std::vector<qwAdapterInfo>& adapters = graphics.GetAdapters();
+    const gfx::DisplayMode desktop = graphics.GetCurrentAdapter() < adapters.size()
+                                         ? adapters[graphics.GetCurrentAdapter()].desktop
+                                         : gfx::DisplayMode{};
+    const int width = graphics.GetScreenWidth(), height = graphics.GetScreenHeight();
+    std::vector<std::pair<int, int>> seen;
+    for (const Resolution& r : allowed) {
+        const std::pair<int, int> size{r.width, r.height};
+        if (std::find(seen.begin(), seen.end(), size) != seen.end())
+            continue;
+        // A desktop of unknown size holds any of them.
+        const bool fits = desktop.width == 0 || desktop.height == 0 ||
+                          (r.width <= static_cast<int>(desktop.width) && r.height <= static_cast<int>(desktop.height));
+        const bool firstStart = r.width == kFirstStartWidth && r.height == kFirstStartHeight;
+        const bool current = r.width == width && r.height == height;
+        if (!fits && !firstStart && !current)
+            continue;
+        seen.push_back(size);
+        m_Modes.push_back({ModeText(r.width, r.height, 0, false),
+                           gfx::DisplayMode{static_cast<std::uint32_t>(r.width), static_cast<std::uint32_t>(r.height),
+                                            desktop.refreshRate, graphics.GetDisplayFormat()}});
+    }
+}
+
+bool OptionsWindow::ShowResolution()
 {
     const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     if (!graphics)
-        return;
-    SelectModeByText(ModeText(graphics->GetScreenWidth(), graphics->GetScreenHeight(),
-                              static_cast<int>(graphics->GetBitsPerPixel()), FullScreenChecked()));
+        return false;
+    return SelectModeByText(ModeText(graphics->GetScreenWidth(), graphics->GetScreenHeight(),
+                                     static_cast<int>(graphics->GetBitsPerPixel()), FullScreenChecked()));
 }
 
-void OptionsWindow::SelectModeByText(const std::string& text)
+bool OptionsWindow::SelectModeByText(const std::string& text)
 {
     const auto it =
         std::find_if(m_Modes.begin(), m_Modes.end(), [&](const ModeEntry& entry) { return entry.text == text; });
     if (it == m_Modes.end())
-        return;
+        return false;
     SetText(m_Video.resolutionText, text);
     m_SelectedMode = static_cast<int>(it - m_Modes.begin());
     SetSlider(m_Video.resolutionSlider, static_cast<float>(m_SelectedMode) * m_SliderStep);
+    return true;
 }
 
 void OptionsWindow::ResolutionChanged(float value)
@@ -301,11 +376,18 @@ void OptionsWindow::FullScreenClicked()
 {
     m_ModeChangePending = true;
     BuildModeList();
-    ShowResolution();
+    if (ShowResolution() || m_Modes.empty())
+        return;
+    // The window's size is none of the screen's modes: the row shows the entry OK would apply.
+    m_SelectedMode = std::clamp(m_SelectedMode, 0, static_cast<int>(m_Modes.size()) - 1);
+    SetText(m_Video.resolutionText, m_Modes[m_SelectedMode].text);
+    SetSlider(m_Video.resolutionSlider, static_cast<float>(m_SelectedMode) * m_SliderStep);
 }
 
 void OptionsWindow::ApplyDisplayMode()
 {
+    // OK keeps the bindings as they now stand: a later Cancel goes back to these.
+    KeepOpeningBindings();
     qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
     if (!m_ModeChangePending || !graphics || m_SelectedMode < 0 || m_SelectedMode >= static_cast<int>(m_Modes.size()))
         return;
@@ -391,6 +473,39 @@ void OptionsWindow::FillControlsList()
     // Only the input cell can be chosen.
     m_Controls.list->SetColumnSelectable(0, false);
     m_Controls.list->SelectCell(-1, -1, true);
+    ShowControlsMessage(m_Controls.hint);
+}
+
+void OptionsWindow::ShowControlsMessage(const std::string& text)
+{
+    if (m_Controls.message && m_Controls.message->GetText() != text)
+        m_Controls.message->SetText(text);
+}
+
+void OptionsWindow::KeepOpeningBindings()
+{
+    m_OpeningBindings.clear();
+    for (const auto& control : Environment::Get().App().GetControls())
+        if (control)
+            m_OpeningBindings.push_back({control->vehicle, control->name, control->input});
+}
+
+void OptionsWindow::RestoreOpeningBindings()
+{
+    AppHooks& app = Environment::Get().App();
+    std::vector<const OpeningBinding*> restored;
+    for (const OpeningBinding& binding : m_OpeningBindings) {
+        // Only the first binding of a pair is ever changed, so only it is put back.
+        const bool seen = std::any_of(restored.begin(), restored.end(), [&](const OpeningBinding* done) {
+            return done->vehicle == binding.vehicle && done->name == binding.name;
+        });
+        if (seen)
+            continue;
+        restored.push_back(&binding);
+        if (!(BoundInput(binding.vehicle, binding.name) == binding.input))
+            app.SetControl(binding.vehicle, binding.name, binding.input);
+    }
+    FillControlsList();
 }
 
 void OptionsWindow::StartCapture()
@@ -425,10 +540,15 @@ bool OptionsWindow::KeyCaptured(int code, bool pressed)
 {
     if (!pressed)
         return true;
-    if (code == kCancelCaptureKey)
+    if (code == kDeleteKey || code == kEscKey) {
+        ShowControlsMessage(m_Controls.hint);
         EndCapture();
-    else
+    } else if (IsGamesOwnKey(code)) {
+        // The capture goes on: the next key may be one the player can have.
+        ShowControlsMessage(qw::Input(0, 0, code, 0).ToString() + " is the game's own key: press another.");
+    } else {
         Bind(qw::Input(0, 0, code, 0));
+    }
     return true;
 }
 
@@ -443,11 +563,24 @@ bool OptionsWindow::DeviceCaptured(int number, int code, int value)
 void OptionsWindow::Bind(const qw::Input& input)
 {
     if (m_Controls.list && m_Controls.list->HasSelection()) {
-        const std::int32_t row = m_Controls.list->GetSelection().y;
-        m_Controls.list->SetItemText(row, 1, input.ToString());
-        Environment::Get().App().SetControl(
-            ControlSection(m_Controls.category ? m_Controls.category->GetText() : std::string()),
-            m_Controls.list->GetItemText(row, 0), input);
+        AppHooks& app = Environment::Get().App();
+        guiListBox& list = *m_Controls.list;
+        const std::string section =
+            ControlSection(m_Controls.category ? m_Controls.category->GetText() : std::string());
+        const std::int32_t row = list.GetSelection().y;
+        std::string message = m_Controls.hint;
+        // One input drives one control of a machine: the control that had it is left unbound.
+        for (std::int32_t other = 0; other < list.GetItemCount(); ++other) {
+            const std::string otherName = list.GetItemText(other, 0);
+            if (other == row || !BoundInput(section, otherName).Matches(input))
+                continue;
+            app.SetControl(section, otherName, qw::Input());
+            list.SetItemText(other, 1, qw::Input().ToString());
+            message = input.ToString() + " was taken from " + otherName + ".";
+        }
+        list.SetItemText(row, 1, input.ToString());
+        app.SetControl(section, list.GetItemText(row, 0), input);
+        ShowControlsMessage(message);
     }
     EndCapture();
 }
@@ -456,8 +589,10 @@ void OptionsWindow::Bind(const qw::Input& input)
 
 void OptionsWindow::ReturnToIntro()
 {
-    // Nothing is undone: every change but the display mode took effect already.
+    // The bindings go back to what the page opened with; the sound and detail settings took effect
+    // as they were moved and stay.
     EndCapture();
+    RestoreOpeningBindings();
     guiManager* gui = guiManager::GetInstance();
     MainWindow* main = MainWindow::Find();
     guiWindow* intro = gui ? gui->FindWindow("Intro Window") : nullptr;

@@ -2,8 +2,9 @@
 // The settings page of the main menu. A category choice switches between three sub-pages hung into
 // the page's content group: video (resolution, full screen, detail), audio (volumes and the sound,
 // music and menu-music switches) and controls (rebinding a vehicle's keys and joystick controls).
-// Audio, detail and bindings take effect at once; a display-mode change waits for OK. The page
-// writes no file: the application keeps the values and saves them at shut-down.
+// Audio, detail and bindings take effect at once; a display-mode change waits for OK. Cancel puts
+// the bindings back as the page opened with them. The page writes no file: the application keeps
+// the values and saves them at shut-down.
 
 #include "gui/windows/guiWindow.h"
 #include "platform/gfx/GfxTypes.h"
@@ -20,6 +21,7 @@ class guiListBox;
 class guiOptionGroup;
 class guiSlider;
 class guiTextBox;
+class qwGraphicsManager;
 
 namespace game {
 
@@ -50,8 +52,9 @@ public:
 
     // Video.
     void BuildModeList();
-    void ShowResolution();
-    void SelectModeByText(const std::string& text);
+    // Both false when no entry has the text; the row then keeps what it showed.
+    bool ShowResolution();
+    bool SelectModeByText(const std::string& text);
     void ResolutionChanged(float value);
     void FullScreenClicked();
     void ApplyDisplayMode();
@@ -101,6 +104,16 @@ private:
         guiGlyph* page = nullptr;
         guiDropDown* category = nullptr;
         guiListBox* list = nullptr;
+        // The line under the list: how to bind, or what the last key pressed in a capture did.
+        guiTextBox* message = nullptr;
+        std::string hint; // the line's own text, from the layout
+    };
+    // One binding as the page found it when it opened.
+    struct OpeningBinding
+    {
+        std::string vehicle;
+        std::string name;
+        qw::Input input;
     };
     // A running capture holds the input manager's callbacks it replaced, to put them back.
     struct Capture
@@ -109,6 +122,12 @@ private:
         qwInputManager::DeviceCallback savedDeviceCallback;
         bool running = false;
     };
+
+    // The entries of full screen: the allowed modes the screen lists, each with its depth.
+    void AddScreenModes(const qwGraphicsManager& graphics);
+    // The entries of a window: the allowed sizes that fit the desktop, with the first start's size
+    // and the window's own.
+    void AddWindowSizes(const qwGraphicsManager& graphics);
 
     // The construction's steps: the page's own buttons and tabs, then each sub-page's widgets.
     void BindButtons();
@@ -124,8 +143,16 @@ private:
     void ReturnToIntro();
     void StartCapture();
     bool FullScreenChecked() const;
-    // The capture's input on the selected row, then the end of the capture.
+    // The capture's input on the selected row, then the end of the capture. The same input on
+    // another row of the list is taken from it, and the line under the list says so.
     void Bind(const qw::Input& input);
+    void ShowControlsMessage(const std::string& text);
+    // The selected row lies wholly inside the list's frame: a row scrolled partly out of sight is
+    // not one the player can read.
+    bool SelectionFullyShown() const;
+    // What Cancel puts back: the bindings when the page opened, or when OK was last pressed.
+    void KeepOpeningBindings();
+    void RestoreOpeningBindings();
 
     guiGroup* m_Content = nullptr;
     guiOptionGroup* m_Category = nullptr;
@@ -133,6 +160,7 @@ private:
     AudioWidgets m_Audio;
     ControlsWidgets m_Controls;
     Capture m_Capture;
+    std::vector<OpeningBinding> m_OpeningBindings;
     std::vector<ModeEntry> m_Modes;
     float m_SliderStep = 0.0f;
     int m_SelectedMode = 0;

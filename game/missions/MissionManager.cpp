@@ -93,11 +93,16 @@ bool MissionManager::CreateMission(const MissionDetail& detail)
 {
     const int before = m_MissionsSet;
     m_StartFailure.clear();
+    m_StartScriptError.clear();
     // A build that raised, even after it set its level and mission, left a job half made: its
     // objectives, zones or machines may be missing, and nobody could win it.
     bool built = false;
-    if (qwScriptingEngine* engine = Scripts())
+    if (qwScriptingEngine* engine = Scripts()) {
+        const std::uint64_t errors = engine->GetReportedErrorCount();
         built = static_cast<bool>(engine->CallFunction("Missions", "createMission", "(i)", detail.id));
+        if (engine->GetReportedErrorCount() != errors)
+            m_StartScriptError = engine->GetLastErrorSummary();
+    }
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
     const bool levelMade = levels && levels->GetCurrentLevel();
     if (levelMade)
@@ -109,11 +114,20 @@ bool MissionManager::CreateMission(const MissionDetail& detail)
         return false;
     }
     levels->FinishLoading();
+    if (qwScriptingEngine* engine = Scripts())
+        m_ErrorsAtStart = engine->GetReportedErrorCount();
     m_Detail = detail;
     if (IGameWindow* hud = MissionPages::Display())
         hud->SetMissionDetail(m_Detail);
     m_Supervisor.ResetMistakes();
     return true;
+}
+
+std::string MissionManager::DescribeStartFailure(const std::string& message) const
+{
+    if (!m_StartFailure.empty())
+        return m_StartFailure;
+    return m_StartScriptError.empty() ? message : message + "\n\n" + m_StartScriptError;
 }
 
 void MissionManager::StartIntro()
@@ -175,9 +189,14 @@ void MissionManager::EndStoppedJob(Mission& mission)
     // Closing the game stopped it: the shut-down follows, and there is nobody to tell.
     if (mission.IsStoppedByClosing())
         return;
+    // The stopped call's error says what ran and where it was stopped.
+    std::string text = kNotContinued;
+    if (qwScriptingEngine* engine = Scripts();
+        engine && engine->GetReportedErrorCount() != m_ErrorsAtStart && !engine->GetLastErrorSummary().empty())
+        text += "\n\n" + engine->GetLastErrorSummary();
     if (guiManager* gui = guiManager::GetInstance())
         if (guiWindow* menu = gui->FindWindow("Main Window"))
-            menu->PostMessageBox(kNotContinued, "Brickfall");
+            menu->PostMessageBox(text, "Brickfall");
     MissionComplete(false);
 }
 

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -18,6 +20,23 @@ namespace {
 bool IsBlank(std::string_view text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::size_t HashOf(std::string_view text)
+{
+    return std::hash<std::string_view>{}(text);
+}
+
+// Moves the file another program changed beside the one about to be saved: the first free name of
+// "<file>.changed", "<file>.changed2" ... "<file>.changed9". The name it took, or empty.
+std::string KeepChangedFile(const std::string& path)
+{
+    for (int n = 1; n <= 9; ++n) {
+        const std::string aside = path + ".changed" + (n > 1 ? std::to_string(n) : std::string());
+        if (qw::RenameWithoutReplacing(path, aside))
+            return aside;
+    }
+    return {};
 }
 
 } // namespace
@@ -47,10 +66,11 @@ bool UserManager::ReadFile(const std::string& path)
     std::string text, file;
     int error = 0;
     const qw::ReadStatus status = qw::ReadFileCapped(path, text, qw::MAX_XML_FILE_SIZE, &file, &error);
-    if (status == qw::ReadStatus::Missing)
-        return true;
     if (file.empty())
         file = qw::ResolvePath(path);
+    m_OnDisk = StampOf(file, HashOf(text));
+    if (status == qw::ReadStatus::Missing)
+        return true;
     tinyxml2::XMLDocument doc;
     std::string problem;
     if (status != qw::ReadStatus::Ok)
@@ -115,12 +135,56 @@ bool UserManager::WriteFile(const std::string& path)
         struct stat st;
         if (::lstat(out.Path().c_str(), &st) == 0 && !qw::RenameWithoutReplacing(out.Path(), out.Path() + ".bad"))
             return refuse("the unreadable file there could not be moved aside");
+    } else if (ChangedSinceStamp(out.Path())) {
+        const std::string kept = KeepChangedFile(out.Path());
+        if (kept.empty())
+            return refuse("another program changed the file since the game read it, and its version could not be "
+                          "moved aside");
+        qw::DebugPrintf("Players file \"%s\" was changed by another program since the game read it; that version "
+                        "is kept as \"%s\", and the game's players are saved in its place\n",
+                        out.Path().c_str(), kept.c_str());
     }
+    const std::string written = out.Path();
     if (!out.Commit())
         return refuse("the file could not be written");
     if (setAside)
         m_Unreadable.clear();
+    m_OnDisk = StampOf(written, HashOf(std::string_view(printer.CStr(), size)));
     return true;
+}
+
+UserManager::DiskStamp UserManager::StampOf(const std::string& path, std::size_t hash)
+{
+    DiskStamp stamp;
+    stamp.known = true;
+    stamp.path = path;
+    stamp.hash = hash;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool UserManager::ChangedSinceStamp(const std::string& path) const
+{
+    if (!m_OnDisk.known || m_OnDisk.path != path)
+        return false;
+    const DiskStamp now = StampOf(path, 0);
+    // Gone: there is nothing of another program's to keep.
+    if (!now.exists)
+        return false;
+    if (m_OnDisk.exists && now.device == m_OnDisk.device && now.inode == m_OnDisk.inode && now.size == m_OnDisk.size &&
+        now.modifiedNs == m_OnDisk.modifiedNs)
+        return false;
+    // Touched or written again with the same text is no change.
+    std::string text;
+    return !m_OnDisk.exists || qw::ReadFileCapped(path, text, qw::MAX_XML_FILE_SIZE) != qw::ReadStatus::Ok ||
+           HashOf(text) != m_OnDisk.hash;
 }
 
 void UserManager::AddUser(std::shared_ptr<User> user)

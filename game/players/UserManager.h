@@ -6,11 +6,16 @@
 //
 // A file that exists but does not read (damaged, too large, not a regular file) is never
 // overwritten: before the first save it is moved aside to "Users.xml.bad" (once), and when that
-// fails the save refuses. Saving replaces the file atomically. Single-threaded.
+// fails the save refuses. A file another program changed after the game read or last saved it (an
+// editor, a backup put back) is not overwritten either: its version is moved aside to
+// "Users.xml.changed" (or "Users.xml.changed2" and on, keeping earlier ones) before the save, with a
+// line. Saving replaces the file atomically. Single-threaded.
 
 #include "game/players/User.h"
 #include "services/base/qwSingleton.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +69,23 @@ private:
     // The resolved path of a file that exists but did not read, until it has been set aside.
     std::string m_Unreadable;
     bool m_LeaveAlone = false; // it is not a regular file: never replaced
+
+    // The file as this manager last read or wrote it, to tell another program's change.
+    struct DiskStamp
+    {
+        bool known = false; // read or written by this manager
+        std::string path;   // resolved; another file has no stamp here
+        bool exists = false;
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modifiedNs = 0;
+        std::size_t hash = 0; // of its text
+    };
+    DiskStamp m_OnDisk;
+    // The stamp of the file at path as it is now (known is true; exists says whether it is there).
+    static DiskStamp StampOf(const std::string& path, std::size_t hash);
+    // Whether the file at the resolved path holds something else than what was last read from it or
+    // written to it; false for a file this manager has not read or written last.
+    bool ChangedSinceStamp(const std::string& path) const;
 };
 
 } // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 // The script module being defined, as a module definition sees it (the script bridge's own module
 // object inside), and the argument types every binding shares:
-// - Text: a script str, handed on as UTF-8; bytes and numbers are refused.
+// - Text: a script str, handed on as UTF-8; bytes and numbers are refused. A text longer than
+//   kMaxScriptText bytes keeps its first part, cut where a character starts, and one line on the
+//   debugger output says so: a tip or an objective of megabytes would cost the game its memory.
 // - Flag: a bool or an int (a float is refused), as the program's flags were ints.
 // - ReadFloats: a script sequence of exactly N numbers, read item by item; a wrong one raises an
 //   error naming the argument.
@@ -45,6 +47,12 @@ struct Text
     std::string value;
     operator const std::string&() const { return value; }
 };
+
+inline constexpr std::size_t kMaxScriptText = 32768;
+// The length a text of size bytes keeps (at most kMaxScriptText, on a character's first byte).
+std::size_t ScriptTextLength(const char* data, std::size_t size);
+// The line that says a text of size bytes was cut to kept.
+void NoteCutText(std::size_t size, std::size_t kept);
 
 struct Flag
 {
@@ -99,7 +107,10 @@ template <> struct type_caster<qwPython::Text>
             PyErr_Clear(); // a lone surrogate has no UTF-8 form: refused like a wrong type
             return false;
         }
-        value.value.assign(data, static_cast<std::size_t>(size));
+        const std::size_t kept = qwPython::ScriptTextLength(data, static_cast<std::size_t>(size));
+        if (kept < static_cast<std::size_t>(size))
+            qwPython::NoteCutText(static_cast<std::size_t>(size), kept);
+        value.value.assign(data, kept);
         return true;
     }
 

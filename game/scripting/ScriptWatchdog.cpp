@@ -22,6 +22,7 @@ ScriptWatchdog* g_watchdog = nullptr;
 std::atomic<std::uint64_t> g_closeRequests{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 std::atomic<ScriptWatchdog::ClosePoll> g_closePoll{nullptr};
+std::atomic<ScriptWatchdog::LastSave> g_lastSave{nullptr};
 
 // The signal the watchdog's thread sends the game thread.
 constexpr int kSignal = SIGUSR2;
@@ -31,13 +32,23 @@ PyMethodDef g_handlerDefinition = {"_script_stopped", nullptr, METH_VARARGS, nul
 // The interpreter's own signal.signal, while the guarded one stands in for it.
 PyObject* g_setSignal = nullptr;
 
-// signal.signal as the scripts see it: the watchdog's signal is not theirs to ignore or take over.
+// The requests to end the game: the game's own, so that each ends it in order.
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// signal.signal as the scripts see it: the watchdog's signal and the quit requests are not theirs to
+// ignore or take over.
 PyObject* GuardedSignal(PyObject*, PyObject* const* arguments, Py_ssize_t count)
 {
-    if (count >= 1 && PyLong_Check(arguments[0]) && PyLong_AsLong(arguments[0]) == kSignal) {
+    const long number = count >= 1 && PyLong_Check(arguments[0]) ? PyLong_AsLong(arguments[0]) : 0;
+    if (number == kSignal) {
         PyErr_SetString(PyExc_ValueError, "SIGUSR2 belongs to the game's script watchdog");
         return nullptr;
     }
+    for (int quit : kQuitSignals)
+        if (number == quit) {
+            PyErr_Format(PyExc_ValueError, "signal %ld asks the game to end; it belongs to the game", number);
+            return nullptr;
+        }
     if (PyErr_Occurred())
         return nullptr;
     return g_setSignal ? PyObject_Vectorcall(g_setSignal, arguments, static_cast<std::size_t>(count), nullptr)
@@ -331,6 +342,11 @@ void ScriptWatchdog::SetClosePoll(ClosePoll poll) noexcept
     g_closePoll.store(poll);
 }
 
+void ScriptWatchdog::SetLastSave(LastSave save) noexcept
+{
+    g_lastSave.store(save);
+}
+
 void ScriptWatchdog::Watch()
 {
     while (!m_Orders.stopThread.load()) {
@@ -359,6 +375,7 @@ void ScriptWatchdog::Look(std::int64_t now)
         m_Watcher.firedAt = 0;
         m_Watcher.named = false;
         m_Watcher.closeAt = 0;
+        m_Watcher.windowGone = false;
         m_Watcher.pollTurn = 0;
     }
 
@@ -368,8 +385,11 @@ void ScriptWatchdog::Look(std::int64_t now)
         // The window's close waits in the game thread's queue, which nobody reads while the call
         // runs: looked for every fifth look once the call has held the thread a while.
         const ClosePoll poll = g_closePoll.load();
-        if (!closing && poll && now - since >= Ticks(kClosePollAfter) && ++m_Watcher.pollTurn % 5 == 0 && poll())
-            closing = true;
+        if (!closing && poll && now - since >= Ticks(kClosePollAfter) && ++m_Watcher.pollTurn % 5 == 0) {
+            const WindowState window = poll();
+            closing = window != WindowState::Open;
+            m_Watcher.windowGone = window == WindowState::Gone;
+        }
         if (closing && now - since >= Ticks(kClosePollAfter)) {
             m_Watcher.closesSeen = g_closeRequests.fetch_add(1) + 1;
             m_Watcher.closeAt = now;
@@ -381,11 +401,23 @@ void ScriptWatchdog::Look(std::int64_t now)
         if (since > m_Watcher.closeAt)
             m_Watcher.closeAt = since;
         else if (now - m_Watcher.closeAt >= Ticks(kCloseGrace)) {
-            const std::string name = NameOfRunningCall(serial);
-            if (!name.empty())
+            // Held to the end: should the call come back now, the game thread waits in Leave and
+            // touches nothing the save reads.
+            m_Fired.busy.store(true);
+            const std::string name =
+                m_Call.since.load() != 0 && m_Call.serial.load() == serial ? CallName() : std::string();
+            if (!name.empty()) {
+                if (const LastSave save = g_lastSave.load())
+                    save();
+                if (m_Watcher.windowGone)
+                    EndProcess("The display connection is lost: the game's window is gone while the script call " +
+                                   name + " held the game; the game ends without it\n",
+                               1);
                 EndProcess("[ qwScriptingEngine ] : the script call " + name +
                                " did not stop when the game was asked to close; the game ends without it\n",
                            0);
+            }
+            m_Fired.busy.store(false);
         }
         return;
     }

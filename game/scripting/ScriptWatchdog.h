@@ -15,9 +15,11 @@
 // outside it (RequestClose, which a signal handler may call), and the watchdog's thread also looks
 // for the window's close (the close poll) while a call holds the game thread. A call that does not
 // stop because it sits in one long call into C is named in the log once it is past its budget; if
-// the game was asked to close and such a call makes no progress for kCloseGrace, the watchdog ends
-// the process (what the game saved before stays saved): nothing else can end a call that never
-// returns.
+// the game was asked to close and such a call makes no progress for kCloseGrace, the watchdog saves
+// what the player would lose (the last save, which the application fills in) and ends the process:
+// nothing else can end a call that never returns. A window destroyed under the game while a call
+// holds it is a lost display: the call is stopped as for a close, and one stuck in C ends the
+// process the same way, with exit status 1.
 //
 // Calls nest (a script calls the game, which calls a script): only the outermost one is timed, and
 // the stop holds until it returns. Each stop is reported once, naming the call and where the script
@@ -51,9 +53,19 @@ class ScriptWatchdog
 public:
     using Clock = std::chrono::steady_clock;
     using ReportHandler = std::function<void(const std::string& text)>;
-    // Whether the window was asked to close; called from the watchdog's thread, so it must not
-    // block or touch the game's state.
-    using ClosePoll = bool (*)();
+    // What the close poll sees of the game's window.
+    enum class WindowState
+    {
+        Open,
+        CloseAsked, // the window manager asked to close it
+        Gone,       // it was destroyed under the game
+    };
+    // Looks at the window; called from the watchdog's thread, so it must not block or touch the
+    // game's state.
+    using ClosePoll = WindowState (*)();
+    // Saves the game's files before the watchdog ends the process; called on the watchdog's thread
+    // while the game thread is stuck in a call into C.
+    using LastSave = void (*)();
 
     // How often the watchdog's thread looks.
     static constexpr std::chrono::milliseconds kPollPace{10};
@@ -113,6 +125,8 @@ public:
     static void RequestClose() noexcept;
     // Where the watchdog's thread looks for the window's close (the window layer fills it in).
     static void SetClosePoll(ClosePoll poll) noexcept;
+    // What runs before the watchdog ends a process whose stuck call did not stop on a close.
+    static void SetLastSave(LastSave save) noexcept;
     // Why the running call is being stopped (None while it runs freely, and outside calls).
     Reason GetStopReason() const { return m_Game.interrupting ? m_Game.reason : Reason::None; }
     // Whether Stop was ever asked for: the game is closing.
@@ -215,6 +229,7 @@ private:
         bool named = false;
         std::uint64_t closesSeen = 0;
         std::int64_t closeAt = 0;
+        bool windowGone = false;
         int pollTurn = 0;
     };
     WatcherSide m_Watcher;

@@ -23,6 +23,22 @@ bool Send(const Text& text, bool error)
 
 } // namespace
 
+std::size_t ScriptTextLength(const char* data, std::size_t size)
+{
+    if (size <= kMaxScriptText)
+        return size;
+    std::size_t kept = kMaxScriptText;
+    // A continuation byte (10xxxxxx) belongs to the character before it.
+    while (kept > 0 && (static_cast<unsigned char>(data[kept]) & 0xC0) == 0x80)
+        --kept;
+    return kept;
+}
+
+void NoteCutText(std::size_t size, std::size_t kept)
+{
+    qw::DebugPrintf("[ plus ] : a script's text of %zu bytes was cut to its first %zu bytes\n", size, kept);
+}
+
 PyObject* InitScriptOutputModule()
 {
     try {

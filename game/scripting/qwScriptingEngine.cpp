@@ -9,8 +9,10 @@
 #include <pybind11/embed.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <istream>
+#include <vector>
 
 namespace game {
 
@@ -112,6 +114,24 @@ PyObject* DecodeText(const std::string& text)
     return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
 }
 
+// The interpreter's signal module puts a handler of its own on SIGINT when it starts and finds none
+// there (the handler raises KeyboardInterrupt in whatever script runs next, and none runs at the
+// menu), and sets SIGINT to its default when the interpreter finalises. SIGINT is the game's: a
+// request to end it in order. The module's handler is undone as soon as the interpreter runs, and
+// what was there before it started is put back.
+void LeaveSigintToTheGame(const struct sigaction& before)
+{
+    if (PyObject* module = PyImport_ImportModule("_signal")) {
+        PyObject* fallback = PyObject_GetAttrString(module, "SIG_DFL");
+        PyObject* previous = fallback ? PyObject_CallMethod(module, "signal", "iO", SIGINT, fallback) : nullptr;
+        Py_XDECREF(previous);
+        Py_XDECREF(fallback);
+        Py_DECREF(module);
+    }
+    PyErr_Clear();
+    sigaction(SIGINT, &before, nullptr);
+}
+
 } // namespace
 
 ScriptResult& ScriptResult::operator=(ScriptResult&& other) noexcept
@@ -170,6 +190,10 @@ bool qwScriptingEngine::Startup()
     config.write_bytecode = 0;
     config.site_import = 0;
     config.install_signal_handlers = 0;
+    struct sigaction sigintBefore
+    {
+    };
+    const bool sigintKnown = sigaction(SIGINT, nullptr, &sigintBefore) == 0;
     try {
         py::initialize_interpreter(&config, 0, nullptr, false);
     } catch (const std::exception& e) {
@@ -178,6 +202,8 @@ bool qwScriptingEngine::Startup()
     }
     m_Running = true;
     ++g_generation;
+    if (sigintKnown)
+        LeaveSigintToTheGame(sigintBefore);
     m_Watchdog.Start();
     m_Watchdog.SetReportHandler([this](const std::string& text) { Error(text); });
     RunString(kStartupLines);
@@ -235,9 +261,71 @@ void qwScriptingEngine::ReportError(const std::string& context)
         ScriptWatchdog::Pause pause(&m_Watchdog);
         text = TakeErrorText();
     }
+    m_LastErrorSummary = SummariseError(text);
+    ++m_ReportedErrors;
     if (!context.empty())
         text = context + "\n" + text;
     Error(text);
+}
+
+std::string qwScriptingEngine::SummariseError(const std::string& traceback)
+{
+    constexpr std::size_t kLongest = 200;
+    const auto capped = [](std::string line) {
+        if (line.size() > kLongest) {
+            std::size_t keep = kLongest;
+            while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
+                --keep;
+            line = line.substr(0, keep) + "...";
+        }
+        return line;
+    };
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < traceback.size();) {
+        std::size_t end = traceback.find('\n', at);
+        if (end == std::string::npos)
+            end = traceback.size();
+        lines.push_back(traceback.substr(at, end - at));
+        at = end + 1;
+    }
+    // The innermost frame is the last one named; the exception's line is the first line after it
+    // that is not indented (the frame's source line and its markers are).
+    const std::string framePrefix = "  File \"";
+    std::size_t frame = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(framePrefix, 0) == 0)
+            frame = i;
+    std::string error;
+    for (std::size_t i = frame == lines.size() ? 0 : frame + 1; i < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i][0] != ' ' && lines[i].rfind("Traceback ", 0) != 0) {
+            error = lines[i];
+            break;
+        }
+    if (error.empty())
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (!line->empty() && (*line)[0] != ' ') {
+                error = *line;
+                break;
+            }
+    std::string where;
+    if (frame < lines.size()) {
+        // "  File "Missions/Job01.py", line 12, in build" -> "Missions/Job01.py, line 12"
+        const std::string& line = lines[frame];
+        const std::size_t nameEnd = line.find('"', framePrefix.size());
+        if (nameEnd != std::string::npos) {
+            where = line.substr(framePrefix.size(), nameEnd - framePrefix.size());
+            const std::size_t number = line.find(", line ", nameEnd);
+            if (number != std::string::npos) {
+                const std::size_t numberEnd = line.find(',', number + 7);
+                where += line.substr(nameEnd + 1,
+                                     numberEnd == std::string::npos ? std::string::npos : numberEnd - nameEnd - 1);
+            }
+        }
+    }
+    std::string summary = capped(error);
+    if (!where.empty())
+        summary += "\n" + capped(where);
+    return summary;
 }
 
 void qwScriptingEngine::RegisterModule(const std::string& name, ModuleDefinition definition)

@@ -130,6 +130,14 @@ public:
     // Formats the pending script error with the traceback module, sends it (after the context
     // line, when given) to the error handler and clears it. Nothing happens when none is pending.
     void ReportError(const std::string& context = {});
+    // Counts the errors ReportError sent; a caller compares it around a call to learn whether the
+    // call raised, and then GetLastErrorSummary says what and where.
+    std::uint64_t GetReportedErrorCount() const { return m_ReportedErrors; }
+    // The last reported error in two lines for a message box: the exception's first line, and the
+    // file and line of the script frame it was raised in ("Missions/Job01.py, line 12").
+    const std::string& GetLastErrorSummary() const { return m_LastErrorSummary; }
+    // That summary made from a traceback as the traceback module formats it; each line is capped.
+    static std::string SummariseError(const std::string& traceback);
 
     // Parts of the program that hold script objects give a hook that lets go of them; Shutdown
     // runs the hooks newest first, before the interpreter finalises. The id removes one.
@@ -171,6 +179,8 @@ private:
     // Whether ImportMain found Main unusable (its import failed, or its functions are missing).
     bool m_MainFault = false;
     int m_ExitStatus = 0;
+    std::uint64_t m_ReportedErrors = 0;
+    std::string m_LastErrorSummary;
     ScriptWatchdog m_Watchdog{kCallBudget};
 
     // The engine as the world runs its script lines and calls, handed to the world's environment

@@ -616,6 +616,7 @@ std::int32_t guiManager::MessageBox(const std::string& text, const std::string& 
     box->SetCaption(caption);
     box->SetText(text);
     box->SetButtons(flags);
+    box->FitText();
     if (!box->HasButton()) {
         qw::DebugOutput("[ guiManager::MessageBox ] : the message box has no button to close it\n");
         return 0;

@@ -1186,8 +1186,24 @@ bool guiGrid::CellAtPoint(gui::Point point, std::int32_t& column, std::int32_t& 
     return false;
 }
 
+bool guiGrid::IsRowFullyShown(std::int32_t row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_RowList.size())
+        return false;
+    const std::vector<std::int64_t>& tops = RowTops();
+    const std::int64_t top = tops[static_cast<std::size_t>(row)] - m_ScrollOffset.y;
+    const std::int64_t bottom = tops[static_cast<std::size_t>(row) + 1] - m_ScrollOffset.y;
+    return top >= 0 && bottom <= GetPixelSize().y;
+}
+
 bool guiGrid::OnMouseMove(const gui::MouseData& data)
 {
+    // One wheel notch is a motion of 120; a smaller one still moves a row.
+    if (data.motion[2] != 0.0f && (GetScrollDirections() & 1) != 0) {
+        const int notches = std::max(1, static_cast<int>(std::abs(data.motion[2]) / 120.0f));
+        for (int i = 0; i < notches && i < 64; ++i)
+            StepVertical(data.motion[2] > 0.0f ? -1 : 1);
+    }
     std::int32_t column = 0, row = 0;
     if (CellAtPoint(data.position, column, row))
         HighlightCell(column, row);

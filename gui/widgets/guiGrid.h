@@ -78,6 +78,7 @@ public:
     // view lays every row out once.
     void BeginUpdate(gui::UpdateContext& context) override;
     void OnFocusLost() override;
+    // The wheel steps a grid that needs vertical scrolling by a row a notch, up for a roll away.
     bool OnMouseMove(const gui::MouseData& data) override;
     bool OnMouseButton(int button, const gui::MouseData& data) override;
     bool OnMouseLeave() override;
@@ -155,6 +156,8 @@ public:
     gui::Point GetScrollStepBack() const { return m_ScrollStepBack; }
     gui::Point GetScrollRange() const { return m_ScrollRange; }
     bool IsRelayoutPending() const { return m_RelayoutPending; }
+    // The row's whole height lies inside the grid's own frame as it is scrolled now.
+    bool IsRowFullyShown(std::int32_t row) const;
 
 protected:
     // The stream constructors of the kinds derived from the grid build it from position and size

@@ -519,6 +519,11 @@ bool guiTextBox::OnKey(const guiMsgKey& key)
     if (!key.special) {
         // Only what the bitmap fonts draw is typed; other codes (accented letters, control
         // characters) would be stored and never shown.
+        constexpr int kSubstitute = 26;
+        if (key.code == kSubstitute) {
+            Notify(guiWidgetEvent(kEventCharacterRefused, this, m_Text));
+            return true;
+        }
         if (key.code < 32 || key.code > 126)
             return true;
         const std::string before = m_Text;

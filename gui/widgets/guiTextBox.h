@@ -20,6 +20,9 @@ class guiTextBox : public guiWidget
 {
 public:
     static const qwTypeRecord& TypeRecord() { return gui::kinds::TextBox(); }
+    // The event an editable box raises for a typed character that it cannot show (the input's
+    // substitute character, 26): the character is not typed, and the screen may say why.
+    static constexpr std::int32_t kEventCharacterRefused = 8;
 
     explicit guiTextBox(const guiTextBoxParams& params);
     // Editable, scrollable, left and middle aligned, with a default inner text.

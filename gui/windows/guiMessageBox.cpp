@@ -3,7 +3,9 @@
 #include "gui/decorators/guiCaption.h"
 #include "gui/decorators/guiDecorator.h"
 #include "gui/drawing/guiImage.h"
+#include "gui/drawing/guiText.h"
 #include "gui/manager/guiManager.h"
+#include "gui/richtext/guiCompositor.h"
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiTextBox.h"
@@ -199,4 +201,104 @@ void guiMessageBox::SetButtons(int flags)
         x += button->ToPixels(button->GetSize()).x + 10;
         button->SetVisible(true);
     }
+}
+
+void guiMessageBox::FitText()
+{
+    if (!m_HasBaseSize) {
+        m_BaseSize = GetSize();
+        m_HasBaseSize = true;
+    }
+    Grow(-m_AddedWidth, -m_AddedHeight);
+    SetSize(m_BaseSize);
+    m_FitPending = true;
+}
+
+bool guiMessageBox::Update(gui::UpdateContext& context)
+{
+    const bool result = guiWindow::Update(context);
+    if (m_FitPending && IsVisible() && GrowToText())
+        m_FitPending = false;
+    return result;
+}
+
+bool guiMessageBox::PinChildren()
+{
+    if (m_IsPinned)
+        return true;
+    const gui::Point box = GetPixelSize();
+    if (!m_Text || box.x <= 0 || box.y <= 0 || m_Text->GetPixelSize().y <= 0)
+        return false;
+    const int textTop = m_Text->GetPixelPosition().y;
+    for (std::size_t i = 0; i < GetChildCount(); ++i) {
+        guiGlyph* child = guiGlyph::GetChild(i);
+        if (!child)
+            continue;
+        const gui::Point at = child->GetPixelPosition(), size = child->GetPixelSize();
+        // The background fills the box at any size.
+        if (at == gui::Point{} && size == box)
+            continue;
+        const int part = child == m_Text ? 0 : (at.y < textTop ? 1 : 2);
+        child->SetPosition(guiCoord(static_cast<float>(at.x), static_cast<float>(at.y)));
+        child->SetSize(guiCoord(static_cast<float>(size.x), static_cast<float>(size.y)));
+        m_Pinned.push_back({child, part, size});
+    }
+    m_IsPinned = true;
+    return true;
+}
+
+void guiMessageBox::Grow(int wider, int taller)
+{
+    if (wider == 0 && taller == 0)
+        return;
+    m_AddedWidth += wider;
+    m_AddedHeight += taller;
+    for (const Pinned& pinned : m_Pinned) {
+        guiGlyph* child = pinned.glyph;
+        if (pinned.part == 2) {
+            const gui::Point at = child->ToPixels(child->GetPosition());
+            child->SetPosition(guiCoord(static_cast<float>(at.x + wider / 2), static_cast<float>(at.y + taller)));
+        } else {
+            const int height = pinned.size.y + (pinned.part == 0 ? m_AddedHeight : 0);
+            child->SetSize(guiCoord(static_cast<float>(pinned.size.x + m_AddedWidth), static_cast<float>(height)));
+        }
+    }
+}
+
+bool guiMessageBox::GrowToText()
+{
+    const guiCompositor* text = m_Text ? m_Text->GetCompositor() : nullptr;
+    if (!text)
+        return true;
+    const gui::Point window = GetPixelSize();
+    const gui::Point area = m_Text->GetPixelSize();
+    if (window.x <= 0 || window.y <= 0 || area.y <= 0 || area.x <= 0 || m_Text->IsDirty())
+        return false;
+    const gui::Point screen = ScreenSize();
+    // A word wider than the area (a file name) does not break: the box widens for it first, and
+    // the text flows again at the new width before its height is known.
+    int widest = 0;
+    for (std::size_t i = 0; i < text->GetChildCount(); ++i)
+        if (const auto* unit = dynamic_cast<const guiText*>(text->GetChild(i))) {
+            const gui::Rect extent = unit->GetLaidOutExtent();
+            widest = std::max(widest, extent.right - extent.left);
+        }
+    const int wider = std::min(widest + 4 - area.x, screen.x * 9 / 10 - window.x);
+    if (wider > 0 && m_AddedWidth == 0) {
+        // A box whose text fits is left exactly as the layout made it.
+        if (!PinChildren())
+            return false;
+        Grow(wider, 0);
+        SetSize(guiCoord(static_cast<float>(window.x + wider), static_cast<float>(window.y)));
+        return false;
+    }
+    const int taller = std::min(text->GetScrollHeight() + 2 - area.y, screen.y * 9 / 10 - window.y);
+    if (taller > 0) {
+        if (!PinChildren())
+            return false;
+        Grow(0, taller);
+        SetSize(guiCoord(static_cast<float>(window.x), static_cast<float>(window.y + taller)));
+        m_Text->SetVerticalPosition(0.0f);
+    }
+    return true;
 }

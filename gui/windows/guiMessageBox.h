@@ -5,9 +5,11 @@
 // children's names and kinds; a child the layout lacks is simply not used) or in code. It has no
 // kind of its own: it answers as a window.
 
+#include "gui/core/guiCoord.h"
 #include "gui/windows/guiWindow.h"
 
 #include <string>
+#include <vector>
 
 class guiButton;
 class guiDisplayBox;
@@ -44,6 +46,12 @@ public:
     void SetButtons(int flags);
     // Whether the box has any button that could close it.
     bool HasButton() const;
+    // After SetText and SetButtons: the box goes back to the size the layout gave it, and once its
+    // text is laid out (the next update) it grows as wide as its widest word needs (a file name
+    // does not break) and then as tall as its lines need, each at most nine tenths of the screen;
+    // its buttons move with the growth, and it stays centred where the layout centres it.
+    void FitText();
+    bool Update(gui::UpdateContext& context) override;
 
     guiTextBox* GetCaptionBox() const { return m_Caption; }
     guiDisplayBox* GetTextBox() const { return m_Text; }
@@ -52,6 +60,14 @@ public:
 
 private:
     void BindChildren();
+    // The growth FitText asked for, once the text is laid out; false while it is not yet.
+    bool GrowToText();
+    // Puts every child but a full-box background at the pixel place and size it has at the
+    // layout's size, so a grown box moves and sizes them itself rather than stretching them.
+    bool PinChildren();
+    // The box and its pinned children grown by the pixels given (shrunk when negative): the text
+    // area by both, what lies above it wider, what lies below it moved down and half as far right.
+    void Grow(int wider, int taller);
     void Attach(guiButton* button, int result);
     // A labelled button of the built-in box, wrapped in its caption.
     guiButton* AddButton(const char* name, const char* label, float x, int result);
@@ -63,4 +79,18 @@ private:
     guiButton* m_No = nullptr;
     guiButton* m_Ok = nullptr;
     guiButton* m_Cancel = nullptr;
+    // The size the layout gave, taken at the first FitText, and the pixels FitText last added.
+    guiCoord m_BaseSize;
+    bool m_HasBaseSize = false;
+    int m_AddedWidth = 0;
+    int m_AddedHeight = 0;
+    bool m_FitPending = false;
+    struct Pinned
+    {
+        guiGlyph* glyph; // a child of the box
+        int part;        // 0 the text area, 1 above it, 2 below it
+        gui::Point size; // at the layout's size
+    };
+    std::vector<Pinned> m_Pinned;
+    bool m_IsPinned = false;
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace window {
@@ -51,9 +52,16 @@ inline constexpr std::int32_t RESULT_FAIL = static_cast<std::int32_t>(0x80004005
 
 struct KeyEvent
 {
-    int key = 0; // key number 0-255
+    int key = 0; // key number 0-255; 0 for a typed character alone
     bool down = false;
+    // A character the keyboard's layout typed that no key position of the game's types (an
+    // accented letter); its key's own event, before it, then types nothing.
+    char32_t character = 0;
+    bool typesNothing = false;
 };
+
+// The code points of UTF-8 text; a byte that starts no valid sequence is skipped.
+std::u32string DecodeUtf8(std::string_view text);
 
 struct MouseState
 {

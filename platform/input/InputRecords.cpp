@@ -139,4 +139,39 @@ int ScaleAxis(int raw, int deadZone)
     return r < 0 ? -scaled : scaled;
 }
 
+std::u32string DecodeUtf8(std::string_view text)
+{
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80             ? 0
+                          : (lead & 0xE0) == 0xC0 ? 1
+                          : (lead & 0xF0) == 0xE0 ? 2
+                          : (lead & 0xF8) == 0xF0 ? 3
+                                                  : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
+            ++i;
+            continue;
+        }
+        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            ok = ok && (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!ok) {
+            ++i;
+            continue;
+        }
+        // Overlong forms and surrogates name no character.
+        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (c >= least[extra] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF))
+            out.push_back(c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
 } // namespace input

@@ -452,6 +452,9 @@ private:
         case SDL_KEYUP:
             OnKey(e.key, e.type == SDL_KEYDOWN);
             return;
+        case SDL_TEXTINPUT:
+            OnText(e.text.text, sizeof e.text.text);
+            return;
         case SDL_MOUSEMOTION: {
             std::lock_guard lock(mutex_);
             movedX_ = movedX_ || e.motion.xrel != 0;
@@ -513,6 +516,24 @@ private:
         std::lock_guard lock(mutex_);
         if (keys_.size() < kKeyQueueCapacity)
             keys_.push_back({key, down});
+    }
+
+    // The layout's own characters: what the key positions type (ASCII) comes from the key events;
+    // anything else follows the press that typed it, which then types nothing itself.
+    void OnText(const char* text, std::size_t capacity)
+    {
+        const std::size_t length = std::find(text, text + capacity, '\0') - text;
+        const std::u32string characters = DecodeUtf8(std::string_view(text, length));
+        std::lock_guard lock(mutex_);
+        for (const char32_t c : characters) {
+            if (c < 0x80)
+                continue;
+            const auto press = std::find_if(keys_.rbegin(), keys_.rend(), [](const KeyEvent& k) { return k.down; });
+            if (press != keys_.rend() && press->key != 0)
+                press->typesNothing = true;
+            if (keys_.size() < kKeyQueueCapacity)
+                keys_.push_back({0, true, c, false});
+        }
     }
 
     // An axis, hat or button of a known joystick, recorded where it changed.

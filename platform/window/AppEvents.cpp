@@ -1,5 +1,6 @@
 #include "platform/window/AppEvents.h"
 
+#include "platform/window/QuitRequests.h"
 #include "platform/window/SdlEvents.h"
 
 #include <SDL.h>
@@ -111,6 +112,12 @@ void TranslateSdlEvent(const SDL_Event& e, Event& out)
 
 bool PollEvent(Event& out)
 {
+    // SIGTERM, SIGINT or SIGHUP: the process is asked to end, as by the window's close.
+    if (TakeQuitSignal()) {
+        out = Event{};
+        out.kind = EventKind::Close;
+        return true;
+    }
     SDL_Event e;
     if (!SDL_PollEvent(&e))
         return false;

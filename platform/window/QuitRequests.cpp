@@ -16,15 +16,12 @@
 namespace {
 
 std::atomic<window::QuitObserver> g_observer{nullptr};
-struct sigaction g_previousTerm
-{
-};
-struct sigaction g_previousInt
-{
-};
-struct sigaction g_ours
-{
-};
+// A signal's request, waiting for the pump.
+std::atomic<bool> g_quitSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+bool g_watching = false;
+
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The watched window, written on the game thread while no other thread looks (no script call
 // runs then).
@@ -33,33 +30,25 @@ std::atomic<Display*> g_display{nullptr};
 Atom g_protocols = 0;
 Atom g_deleteWindow = 0;
 
-void OnQuitSignal(int signal)
+void OnQuitSignal(int)
 {
     const int savedErrno = errno;
+    g_quitSignalled.store(true);
     if (window::QuitObserver observer = g_observer.load())
         observer();
-    const struct sigaction& previous = signal == SIGTERM ? g_previousTerm : g_previousInt;
-    if (previous.sa_flags & SA_SIGINFO) {
-        if (previous.sa_sigaction)
-            previous.sa_sigaction(signal, nullptr, nullptr);
-    } else if (previous.sa_handler == SIG_DFL) {
-        // Nobody else took the signal: it does what it always did.
-        sigaction(signal, &previous, nullptr);
-        raise(signal);
-    } else if (previous.sa_handler != SIG_IGN) {
-        previous.sa_handler(signal);
-    }
-    // The handler before may have put itself back in place (SDL's does).
-    sigaction(signal, &g_ours, nullptr);
     errno = savedErrno;
 }
 
-// Looks at each waiting event and takes none: the close is only noted.
+// Looks at each waiting event and takes none: the close, or the window's end, is only noted.
 Bool NoteCloseRequest(Display*, XEvent* event, XPointer found)
 {
-    if (event->type == ClientMessage && event->xclient.window == g_window &&
-        event->xclient.message_type == g_protocols && static_cast<Atom>(event->xclient.data.l[0]) == g_deleteWindow)
-        *reinterpret_cast<bool*>(found) = true;
+    auto& request = *reinterpret_cast<window::CloseRequest*>(found);
+    if (event->type == DestroyNotify && event->xdestroywindow.window == g_window)
+        request = window::CloseRequest::Gone;
+    else if (event->type == ClientMessage && event->xclient.window == g_window &&
+             event->xclient.message_type == g_protocols &&
+             static_cast<Atom>(event->xclient.data.l[0]) == g_deleteWindow && request == window::CloseRequest::Nothing)
+        request = window::CloseRequest::Close;
     return False;
 }
 
@@ -68,13 +57,23 @@ Bool NoteCloseRequest(Display*, XEvent* event, XPointer found)
 void window::WatchQuitSignals(QuitObserver observer)
 {
     g_observer.store(observer);
-    if (g_ours.sa_handler)
+    if (g_watching)
         return;
-    g_ours.sa_handler = &OnQuitSignal;
-    sigemptyset(&g_ours.sa_mask);
-    g_ours.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &g_ours, &g_previousTerm);
-    sigaction(SIGINT, &g_ours, &g_previousInt);
+    g_watching = true;
+    struct sigaction ours
+    {
+    };
+    ours.sa_handler = &OnQuitSignal;
+    sigemptyset(&ours.sa_mask);
+    // A read or write of the game's that the signal lands in goes on.
+    ours.sa_flags = SA_RESTART;
+    for (int signal : kQuitSignals)
+        sigaction(signal, &ours, nullptr);
+}
+
+bool window::TakeQuitSignal()
+{
+    return g_quitSignalled.load(std::memory_order_relaxed) && g_quitSignalled.exchange(false);
 }
 
 void window::PrepareDisplayForThreads()
@@ -96,12 +95,12 @@ void window::WatchCloseRequests(const Window* window)
     g_display.store(info.info.x11.display);
 }
 
-bool window::CloseRequestWaiting()
+window::CloseRequest window::LookForCloseRequest()
 {
     Display* display = g_display.load();
     if (!display)
-        return false;
-    bool found = false;
+        return CloseRequest::Nothing;
+    CloseRequest found = CloseRequest::Nothing;
     XEvent event;
     XCheckIfEvent(display, &event, &NoteCloseRequest, reinterpret_cast<XPointer>(&found));
     return found;

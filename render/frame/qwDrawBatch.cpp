@@ -1,5 +1,8 @@
 #include "render/frame/qwDrawBatch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/gfx/Device.h"
@@ -12,6 +15,23 @@
 #include "render/pools/qwBufferPools.h"
 
 namespace {
+
+// Below these a piece's world differs from the one it was placed with only by the physics solver's
+// rounding: a body held awake by a motor at its limit (a blade raised all the way) comes out a bit
+// different every step while it stands still. Such a piece is drawn where it was placed, and its
+// run stays in the stream; one that creeps is placed again once it has gone a tenth of a
+// millimetre (or a hundred-thousandth of a turn) from where it is drawn.
+constexpr float kStillMetres = 1e-4f;
+constexpr float kStillTurn = 1e-5f;
+
+bool SameWorld(const math::Matrix& placed, const math::Matrix& now)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!(std::fabs(placed.m[r][c] - now.m[r][c]) <= (r == 3 ? kStillMetres : kStillTurn)))
+                return false;
+    return true;
+}
 
 // Formats whose vertices start with a position and, when they have one, a normal right behind it:
 // what placing a vertex in the world changes. Transformed positions are never merged.
@@ -206,7 +226,8 @@ bool qwDrawBatch::Joins(const Run& run, const qwMaterial& material, std::uint32_
         return false;
     // One draw's vertices must be reachable by 16-bit indices, and one run must fit the streams.
     const std::size_t allVertices = std::size_t(run.vertexCount) + vertices;
-    if (allVertices > 0xFFFF || allVertices * (run.stride + 4) > StreamBytes || run.indexCount + indices > StreamIndices)
+    if (allVertices > 0xFFFF || allVertices * (run.stride + 4) > StreamBytes ||
+        run.indexCount + indices > StreamIndices)
         return false;
     const qwMaterial& first = *run.material;
     tint = run.tint;
@@ -390,6 +411,17 @@ void qwDrawBatch::Flush()
     // The roots that offered the pieces noted their materials then; the root being drawn now did
     // not draw with them.
     const bool recording = manager_.SetGroupRecording(false);
+    std::size_t piecesRoom = piecesRoom_, quadsRoom = quadsRoom_;
+    for (const Run& run : runs_) {
+        piecesRoom = std::max(piecesRoom, run.pieces.capacity());
+        quadsRoom = std::max(quadsRoom, run.quads.capacity());
+    }
+    if (piecesRoom != piecesRoom_ || quadsRoom != quadsRoom_) {
+        piecesRoom_ = piecesRoom;
+        quadsRoom_ = quadsRoom;
+        for (Kept& kept : kept_)
+            ReserveRoom(kept);
+    }
     for (std::size_t i = 0; i < open_; ++i) {
         const Run& run = runs_[i];
         if (run.pieces.size() == 1)
@@ -412,18 +444,36 @@ void qwDrawBatch::DrawFirstAlone(const Run& run)
         run.firstBillboard->DrawQuadNow(run.quads.data());
 }
 
+bool qwDrawBatch::SamePieces(const std::vector<Piece>& placed, const std::vector<Piece>& now)
+{
+    if (placed.size() != now.size())
+        return false;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (std::memcmp(&placed[i], &now[i], offsetof(Piece, world)) != 0 || !SameWorld(placed[i].world, now[i].world))
+            return false;
+    return true;
+}
+
+void qwDrawBatch::ReserveRoom(Kept& kept) const
+{
+    kept.pieces.reserve(piecesRoom_);
+    kept.quads.reserve(quadsRoom_);
+}
+
 void qwDrawBatch::DrawMerged(const Run& run)
 {
     gfx::Device* device = manager_.GetDevice();
     if (!device)
         return;
     const std::uint32_t outStride = run.tint != Tint::None ? run.stride + 4 : run.stride;
-    if (cursor_ >= kept_.size())
+    if (cursor_ >= kept_.size()) {
         kept_.resize(cursor_ + 1);
+        ReserveRoom(kept_.back());
+    }
     Kept& kept = kept_[cursor_++];
     const bool same = kept.epoch == epoch_ && kept.fvf == run.fvf && kept.tint == run.tint &&
                       kept.pieces.size() == run.pieces.size() && kept.quads == run.quads &&
-                      std::memcmp(kept.pieces.data(), run.pieces.data(), run.pieces.size() * sizeof(Piece)) == 0;
+                      SamePieces(kept.pieces, run.pieces);
     if (same) {
         ++keptDraws_;
     } else {

@@ -22,7 +22,9 @@
 //
 // A run made of the same pieces, placed the same and holding the same bytes as the run at its
 // place in the frame before, draws from the stream where that run was placed: geometry that does
-// not move is placed and sent once, and then stays in the device's buffer.
+// not move is placed and sent once, and then stays in the device's buffer. A piece's place counts
+// as the same while it differs from where it was placed by no more than the physics solver's
+// rounding of a body that stands still.
 //
 // Owned by the graphics manager, which hands it the device with the device objects; its stream
 // buffers are made at the first piece a frame offers (Default pool: gone before a reset, made
@@ -116,6 +118,9 @@ private:
         math::Matrix world;
     };
     static_assert(sizeof(Piece) == 8 + 4 * 4 + 64, "no padding: pieces compare bytewise");
+    // The pieces a run placed and the pieces it holds now: the same subsets and bytes, each in a
+    // world that differs from its placed one by no more than rounding.
+    static bool SamePieces(const std::vector<Piece>& placed, const std::vector<Piece>& now);
 
     // Which of a lit piece's colours its placed vertices carry: none (the run's material has them
     // all), ambient and diffuse alike (each piece's two are equal), or ambient alone (the pieces'
@@ -137,6 +142,8 @@ private:
         std::uint32_t epoch = 0; // the stream's epoch it was placed in; 0 for none
         std::uint32_t vertexAt = 0, indexAt = 0, vertexCount = 0, indexCount = 0, stride = 0;
     };
+    // Gives a kept place the room of the largest run.
+    void ReserveRoom(Kept& kept) const;
 
     // Pieces that draw as one: the first piece's material (alive until the flush), format and
     // pieces. Kept with their capacity between frames.
@@ -197,6 +204,10 @@ private:
     std::vector<std::uint8_t> vertices_;
     std::vector<std::uint16_t> indices_;
     std::vector<Kept> kept_; // the runs of the frame before, in their order
+    // The most pieces and quad bytes any run has room for, which every kept place has room for too:
+    // the run that comes to a place changes as others before it come and go, and a place a small
+    // still run held for many frames must take a larger run without growing then.
+    std::size_t piecesRoom_ = 0, quadsRoom_ = 0;
     std::size_t cursor_ = 0; // the next run's place among them
 
     std::uint64_t mergedDraws_ = 0;

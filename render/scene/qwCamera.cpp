@@ -573,6 +573,27 @@ void qwCamera::UpdateOrbit(float dt)
     qwVector3 eye = smoothedCentre + o;
     SetPosition(eye);
     ApplyCollisionHook(eye, centre, position_);
+    // A hook that moved the eye off its line (raised it over the ground) leaves it looking at the
+    // centre still, so what the camera follows stays in the picture.
+    const qwVector3 look = smoothedCentre - eye;
+    const float lookLength = look.Length();
+    if (lookLength > 0.01f && std::isfinite(lookLength) && Dot(look, forward) < lookLength * 0.99999f) {
+        const qwVector3 f = look * (1.0f / lookLength);
+        const qwVector3 r = Cross(kUp, f);
+        if (r.Length() >= 0.01f) {
+            const qwVector3 rn = math::Normalize(r);
+            const qwVector3 axesAimed[3] = {rn, Cross(f, rn), f};
+            for (int j = 0; j < 3; ++j) {
+                view_.m[0][j] = axesAimed[j].x;
+                view_.m[1][j] = axesAimed[j].y;
+                view_.m[2][j] = axesAimed[j].z;
+            }
+            view_.m[3][0] = -Dot(eye, axesAimed[0]);
+            view_.m[3][1] = -Dot(eye, axesAimed[1]);
+            view_.m[3][2] = -Dot(eye, axesAimed[2]);
+            return;
+        }
+    }
     view_.m[3][0] = -Dot(eye, right);
     view_.m[3][1] = -Dot(eye, up);
     view_.m[3][2] = -Dot(eye, forward);

@@ -404,12 +404,25 @@ void qwInputManager::PollKeyboard(float dt)
     };
     for (int i = 0; i < count; ++i) {
         const input::KeyEvent& e = buffered[i];
+        if (e.key == 0) {
+            // A character of the layout's own: typed as the letters the game's fonts draw for it, or
+            // as the substitute character when none stands for it, so a text field can say so.
+            if (e.character != 0 && keyEventCallback_) {
+                const std::string letters = BaseLetters(e.character);
+                if (letters.empty())
+                    Call(keyEventCallback_, kSubstituteCharacter, false, false, alt, ctrl);
+                for (const char letter : letters)
+                    Call(keyEventCallback_, static_cast<std::uint8_t>(letter), false, false, alt, ctrl);
+            }
+            continue;
+        }
         for (std::size_t m = 0; m < kModifierKeys.size(); ++m)
             if (e.key == kModifierKeys[m])
                 modifiers_[m] = e.down;
         updateModifiers();
         if (e.down) {
-            repeatKey_ = e.key;
+            // A key whose character came as text does not repeat its key position's character.
+            repeatKey_ = e.typesNothing ? 0 : e.key;
             repeatHeld_ = 0.0f;
             repeatLast_ = 0.0f;
         } else if (e.key == repeatKey_) {
@@ -417,10 +430,44 @@ void qwInputManager::PollKeyboard(float dt)
             repeatHeld_ = 0.0f;
             repeatLast_ = 0.0f;
         }
-        deliver(e.key, e.down);
+        if (!e.typesNothing)
+            deliver(e.key, e.down);
     }
     for (int i = 0; i < repeats; ++i)
         deliver(repeatKey, true);
+}
+
+std::string qwInputManager::BaseLetters(char32_t c)
+{
+    if (c >= 32 && c <= 126)
+        return std::string(1, static_cast<char>(c));
+    // Latin-1's letters from U+00C0, one entry each; "" where the code is no letter.
+    static constexpr const char* kLatin1[64] = {"A", "A", "A", "A", "A",  "A",  "AE", "C", "E", "E", "E",  "E", "I",
+                                                "I", "I", "I", "D", "N",  "O",  "O",  "O", "O", "O", "",   "O", "U",
+                                                "U", "U", "U", "Y", "TH", "ss", "a",  "a", "a", "a", "a",  "a", "ae",
+                                                "c", "e", "e", "e", "e",  "i",  "i",  "i", "i", "d", "n",  "o", "o",
+                                                "o", "o", "o", "",  "o",  "u",  "u",  "u", "u", "y", "th", "y"};
+    if (c >= 0xC0 && c <= 0xFF)
+        return kLatin1[c - 0xC0];
+    // Latin Extended-A, U+0100 to U+017F: mostly pairs of a capital and its small letter.
+    struct Run
+    {
+        char32_t first, last;
+        const char* upper;
+        const char* lower;
+    };
+    static constexpr Run kRuns[] = {
+        {0x100, 0x105, "A", "a"},   {0x106, 0x10D, "C", "c"}, {0x10E, 0x111, "D", "d"}, {0x112, 0x11B, "E", "e"},
+        {0x11C, 0x123, "G", "g"},   {0x124, 0x127, "H", "h"}, {0x128, 0x131, "I", "i"}, {0x132, 0x133, "IJ", "ij"},
+        {0x134, 0x135, "J", "j"},   {0x136, 0x137, "K", "k"}, {0x138, 0x138, "k", "k"}, {0x139, 0x142, "L", "l"},
+        {0x143, 0x148, "N", "n"},   {0x149, 0x149, "n", "n"}, {0x14A, 0x14B, "N", "n"}, {0x14C, 0x151, "O", "o"},
+        {0x152, 0x153, "OE", "oe"}, {0x154, 0x159, "R", "r"}, {0x15A, 0x161, "S", "s"}, {0x162, 0x167, "T", "t"},
+        {0x168, 0x173, "U", "u"},   {0x174, 0x175, "W", "w"}, {0x176, 0x177, "Y", "y"}, {0x178, 0x178, "Y", "Y"},
+        {0x179, 0x17E, "Z", "z"},   {0x17F, 0x17F, "s", "s"}};
+    for (const Run& run : kRuns)
+        if (c >= run.first && c <= run.last)
+            return (c - run.first) % 2 == 0 ? run.upper : run.lower;
+    return {};
 }
 
 bool qwInputManager::TranslateKey(int key, bool shift, bool capsLock, bool numLock, std::uint8_t& code, bool& special)

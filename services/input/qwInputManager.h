@@ -131,6 +131,11 @@ public:
     // A key number as a key event: the character, or the virtual key when special. False for keys
     // that give no key event.
     static bool TranslateKey(int key, bool shift, bool capsLock, bool numLock, std::uint8_t& code, bool& special);
+    // The key event of a typed character no letter of the fonts stands for (ASCII's SUB).
+    static constexpr std::uint8_t kSubstituteCharacter = 26;
+    // What the game's fonts draw for a typed character: itself when printable ASCII, the base
+    // letters of an accented Latin letter (ö o, Å A, ß ss, Œ OE); empty when it has none.
+    static std::string BaseLetters(char32_t c);
 
     const qw::JoystickConfigMap& GetJoystickConfigs() const { return configs_; }
     const std::map<int, JoystickDevice>& GetJoystickDevices() const { return joysticks_; }

@@ -284,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"AheadWithoutHeight", "log_point ahead 100\n", 1, "missing argument: metres"},
                       BadCase{"HeapCountedOverNoFrames", "count_heap 0\n", 1, "bad number for frames"},
                       BadCase{"HeapCountWithATimeout", "count_heap 300 60\n", 1, "too many arguments"},
+                      BadCase{"WheelOfNoNotches", "wheel Options List 0\n", 1, "at least one notch"},
                       BadCase{"AimPastHalfATurn", "aim_cab Excavator 1 2 200\n", 1, "bad number for degrees"},
                       BadCase{"LoopLeftOpen", "key 1\nloop\nkey 1\n", 2, "without a loop_until"},
                       BadCase{"LoopUntilAlone", "key 1\nloop_until time > 1 5\n", 2, "without a loop"},
@@ -317,7 +318,8 @@ TEST(AutopilotStepFile, ReadsAFileAndNamesItInEveryFault)
 }
 
 // The walk-throughs' step files all read, and each is played by a walk-through: the names in the
-// tables of WalkThroughTrainingTest.cpp and WalkThroughCareerTest.cpp, kept here by hand.
+// tables of WalkThroughTrainingTest.cpp and WalkThroughCareerTest.cpp and the modding guide's example
+// in WalkThroughModdingTest.cpp, kept here by hand.
 TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
 {
     const std::set<std::string> played = {
@@ -331,6 +333,7 @@ TEST(AutopilotStepFile, EveryWalkThroughStepFileReadsAndIsPlayed)
         "job08",
         "job09",
         "job10",
+        "modding_example",
         "training_bulldozer",
         "training_crane",
         "training_dump_truck",

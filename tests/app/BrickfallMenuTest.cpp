@@ -18,7 +18,26 @@
 #include "tools/content/ContentMenus.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BF_ASAN 1
+#endif
+#endif
+#if !defined(BF_ASAN) && defined(__SANITIZE_ADDRESS__)
+#define BF_ASAN 1
+#endif
+#ifndef BF_ASAN
+#define BF_ASAN 0
+#endif
+#if BF_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace bftest {
 namespace {
@@ -115,12 +134,15 @@ TEST_F(AppMenus, TheConsoleKeyCyclesItsSizes)
     FinishSplash();
     EXPECT_FALSE(Console().IsVisible());
     const gui::Point sizes[] = {{250, 125}, {500, 125}};
+    // The 800 x 600 window holds the small console at its own place; the large one, 500 pixels
+    // wide, would run 164 pixels past its right edge there and moves left just enough.
+    const gui::Point places[] = {{464, 450}, {300, 450}};
     for (int i = 0; i < 2; ++i) {
         app->OnKey(96, false, false, false, false);
         FrameAfter(0.02);
         EXPECT_TRUE(Console().IsVisible());
         EXPECT_EQ(Console().GetPixelSize(), sizes[i]);
-        EXPECT_EQ(Console().ToPixels(Console().GetPosition()), (gui::Point{464, 450}));
+        EXPECT_EQ(Console().ToPixels(Console().GetPosition()), places[i]);
     }
     app->OnKey(96, false, false, false, false);
     EXPECT_FALSE(Console().IsVisible());
@@ -278,6 +300,84 @@ TEST_F(AppMenus, TheOutputScrollsBackAndKeepsItsPlaceAcrossSizes)
     FrameAfter(0.02);
     ASSERT_EQ(Console().GetSizeState(), 0);
     EXPECT_TRUE(Console().IsOutputAtEnd());
+}
+
+// The memory the program holds for its data: under the address sanitizer the allocator's live
+// bytes (its quarantine keeps freed blocks resident on purpose), else the resident size.
+long long HeldBytes()
+{
+#if BF_ASAN
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtoll(line.c_str() + 6, nullptr, 10) * 1024;
+    return -1;
+#endif
+}
+
+// A mission printing every frame for as long as it runs: the console keeps its last texts only, so
+// a hundred thousand lines leave the memory where it was; text without line ends is bounded too.
+TEST_F(AppMenus, AHundredThousandPrintedLinesKeepTheConsolesMemoryBounded)
+{
+    InstallRecordingScripts(dir, managers->scripting);
+    InitApp();
+    FinishSplash();
+    // Thousands of prints take longer than a call's budget in an instrumented build.
+    managers->scripting.SetCallBudget(std::chrono::minutes(10));
+    app->OnKey(96, false, false, false, false);
+    FrameAfter(0.02);
+
+    // One line a print, as a mission's Tick prints: the console keeps its last texts.
+    ASSERT_EQ(managers->scripting.RunString("for i in range(5000): print('tick', i)\n"), 0);
+    FrameAfter(0.02);
+    std::vector<ConsoleLine> lines = ConsoleLines(Console());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), DebugWindow::kScrollbackItems + DebugWindow::kScrollbackItems / 4);
+    EXPECT_GE(lines.size(), DebugWindow::kScrollbackItems);
+    EXPECT_EQ(lines.back().text, "tick 4999\n");
+
+    // A hundred thousand lines, a hundred to a write, after the console is full: the memory held
+    // stays where it was.
+    const long long before = HeldBytes();
+    ASSERT_GT(before, 0);
+    ASSERT_EQ(
+        managers->scripting.RunString(
+            "import sys\n"
+            "for block in range(1000):\n"
+            "    sys.stdout.write(''.join('line %d of the mission log\\n' % (block * 100 + i) for i in range(100)))\n"),
+        0);
+    FrameAfter(0.02);
+    FrameAfter(0.02);
+    const long long growth = HeldBytes() - before;
+    EXPECT_LT(growth, 20ll << 20) << growth << " bytes";
+    lines = ConsoleLines(Console());
+    ASSERT_FALSE(lines.empty());
+    const std::string& last = lines.back().text;
+    EXPECT_EQ(last.substr(last.size() - 30), "line 99999 of the mission log\n") << last.substr(last.size() - 40);
+    std::size_t characters = 0;
+    for (const ConsoleLine& line : lines)
+        characters += line.text.size();
+    EXPECT_LE(characters, DebugWindow::kScrollbackChars + DebugWindow::kScrollbackChars / 4);
+
+    // Output without line ends comes in pieces; the console holds a bounded number of characters.
+    ASSERT_EQ(managers->scripting.RunString("import sys\nfor i in range(20000): sys.stdout.write('x' * 100)\n"), 0);
+    FrameAfter(0.02);
+    characters = 0;
+    for (const ConsoleLine& line : ConsoleLines(Console()))
+        characters += line.text.size();
+    EXPECT_LE(characters, DebugWindow::kScrollbackChars + DebugWindow::kScrollbackChars / 4);
+    EXPECT_GT(characters, 0u);
+    EXPECT_LT(HeldBytes() - before, 20ll << 20);
+
+    // One text longer than a console line keeps its end, after a line that says it was cut.
+    Console().Print(std::string(1 << 20, 'a') + "the end\n", 1, 1, 1, 1);
+    lines = ConsoleLines(Console());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.back().text.size(), DebugWindow::kMaxPrintChars + 64);
+    EXPECT_EQ(lines.back().text.rfind("[", 0), 0u);
+    EXPECT_EQ(lines.back().text.substr(lines.back().text.size() - 8), "the end\n");
 }
 
 TEST_F(AppMenus, WithoutTheConsoleSwitchTheKeyGoesToTheGuiAndOutputIsDropped)

@@ -1,7 +1,10 @@
 // The game binary under Xvfb, asked to end while it waits on something other than its main loop: a
 // message box, the options page capturing a key, a jobsite loading, the publisher splash. Asked by
-// SIGTERM or by the window manager's close, it leaves through its ordered shut-down: it ends soon,
-// exits 0 and leaves its settings, controls and players behind. And a mission whose Tick never
+// SIGTERM, by Ctrl+C in its terminal (SIGINT), by the terminal closing (SIGHUP) or by the window
+// manager's close, it leaves through its ordered shut-down, at the main menu, in a job and while a
+// script holds it: it ends soon, exits 0 and leaves its settings, controls and players behind. A
+// script call stuck in C when the game is asked to end is left behind once the files are saved; the
+// window destroyed under such a call ends the game as a lost display. And a mission whose Tick never
 // returns is stopped after the scripts' time budget and named in the log, the job ends and the menus
 // come back, and a later SIGTERM ends the game as usual. A start without a display fails cleanly. It
 // follows the game by the lines it writes, never by the clock.
@@ -16,6 +19,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +81,8 @@ bool CloseWindowOf(const GameProcess& process)
 enum class Road
 {
     Sigterm,
+    Sigint, // Ctrl+C in the terminal the game was started from
+    Sighup, // that terminal closed
     Close,
 };
 
@@ -87,6 +93,9 @@ bool AskToQuit(GameProcess& process, Road road, double seconds, int& status, dou
     bool ended = false;
     if (road == Road::Sigterm) {
         ended = process.TerminateWithin(seconds, status);
+    } else if (road == Road::Sigint || road == Road::Sighup) {
+        kill(process.Pid(), road == Road::Sigint ? SIGINT : SIGHUP);
+        ended = process.WaitForExit(seconds, status);
     } else {
         const bool closed = CloseWindowOf(process);
         EXPECT_TRUE(closed) << "no window to close";
@@ -128,6 +137,8 @@ constexpr const char* kMessageBoxSteps = "key 1\n"
 
 Waiting Cases[] = {
     {"MessageBoxSigterm", kMessageBoxSteps, "Autopilot: shown \"message box\"", Road::Sigterm, kQuitSeconds, true},
+    {"MessageBoxSigint", kMessageBoxSteps, "Autopilot: shown \"message box\"", Road::Sigint, kQuitSeconds, true},
+    {"MessageBoxSighup", kMessageBoxSteps, "Autopilot: shown \"message box\"", Road::Sighup, kQuitSeconds, true},
     {"MessageBoxClose", kMessageBoxSteps, "Autopilot: shown \"message box\"", Road::Close, kQuitSeconds, true},
     {"KeyCaptureClose",
      "key 1\n"
@@ -249,10 +260,29 @@ TEST(RunawayScript, TickIsStoppedNamedAndTheGameGoesOn)
     EXPECT_NE(log.find("The job could not be continued."), std::string::npos) << log;
 }
 
+// A new player, "Anna", typed in on the career's first page.
+constexpr const char* kNewPlayerSteps = "key 1\n"
+                                        "wait_window \"Main Window\" 120\n"
+                                        "click \"Main Window\" \"career button\"\n"
+                                        "wait_window \"Choose Player Window\"\n"
+                                        "click \"Choose Player Window\" \"new player button\"\n"
+                                        "wait_window \"Player Popup\"\n"
+                                        "type Anna\n"
+                                        "click \"Player Popup\" \"ok button\"\n"
+                                        "wait_hidden \"Player Popup\"\n";
+// Then her first career job, up to its first frames.
+constexpr const char* kCareerJobSteps = "click \"Choose Player Window\" \"continue button\"\n"
+                                        "wait_window \"Career Status Window\"\n"
+                                        "click \"Career Status Window\" \"continue button\"\n"
+                                        "wait_window \"Contract Window\"\n"
+                                        "click \"Contract Window\" \"begin button\"\n"
+                                        "wait_window \"Game Window\" 300\n";
+constexpr const char* kCareerJob = "Missions/Job01.py";
+
 // A script holding the game thread when the game is asked to close: the request reaches it at
 // once (the stop says "the game is closing", not its budget), and the game ends in order, saving;
 // a call into C, which nothing can stop, or a script thread that never ends, is left behind: the
-// process ends within seconds with what it had saved.
+// process ends within seconds, once the settings, controls and players are saved.
 enum class Holds
 {
     Stops,     // the script is stopped and the game ends in order
@@ -267,6 +297,7 @@ struct Holding
     const char* waitFor; // the line that says the script now holds the game
     Road road;
     Holds holds;
+    bool player = false; // the steps made the player "Anna"
 };
 
 constexpr const char* kTraining = "Missions/Training0DumpTruck.py";
@@ -333,6 +364,13 @@ std::vector<HoldingCase> HoldingCases()
         {{"ImportLoopClose", "Levels/TrainingYard.py", "", kHolds, Road::Close, Holds::Stops}, kImportLoop},
         {{"CCallSigterm", kTraining, kTrainingSteps, kHolds, Road::Sigterm, Holds::LeftBehind}, Tick(kCCall)},
         {{"CCallClose", kTraining, kTrainingSteps, kHolds, Road::Close, Holds::LeftBehind}, Tick(kCCall)},
+        // A player typed in this session, in her career job, whose Tick waits in C.
+        {{"CCallNewPlayerSigint", kCareerJob, std::string(kNewPlayerSteps) + kCareerJobSteps, kHolds, Road::Sigint,
+          Holds::LeftBehind, true},
+         Tick(kCCall)},
+        {{"CCallNewPlayerSighup", kCareerJob, std::string(kNewPlayerSteps) + kCareerJobSteps, kHolds, Road::Sighup,
+          Holds::LeftBehind, true},
+         Tick(kCCall)},
         {{"LiveThreadSigterm", kTraining, std::string(kTrainingSteps) + kJobRuns, "Autopilot: line 7 wait_window done",
           Road::Sigterm, Holds::Stops},
          kLiveThread},
@@ -377,24 +415,169 @@ TEST_P(HeldGame, EndsSoonWhenAskedToQuit)
     }
     EXPECT_EQ(log.find("ran past its time budget"), std::string::npos) << "the request, not the budget, stops it\n"
                                                                        << log;
+    // Either way the settings and controls are saved, and the player typed in.
+    EXPECT_NE(ReadFileText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos) << log;
+    EXPECT_NE(ReadFileText(game / "Data/controls.xml").find("<Control"), std::string::npos) << log;
+    if (h.player) {
+        EXPECT_NE(ReadFileText(game / "Data/Users.xml").find("<name>Anna</name>"), std::string::npos) << log;
+    }
     if (h.holds == Holds::Stops) {
         if (std::string(h.name).rfind("LiveThread", 0) == 0)
             EXPECT_NE(log.find("could not be finalised within 2 s"), std::string::npos) << log;
         else
             EXPECT_NE(log.find("the game is closing"), std::string::npos) << log;
-        // Ended in order: the settings and controls saved.
-        EXPECT_NE(ReadFileText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos) << log;
-        EXPECT_NE(ReadFileText(game / "Data/controls.xml").find("<Control"), std::string::npos) << log;
         EXPECT_EQ(log.find("Traceback"), std::string::npos) << log;
     } else {
-        EXPECT_NE(log.find("did not stop when the game was asked to close; the game ends without it"),
-                  std::string::npos)
-            << log;
+        // Saved first, then left behind.
+        const std::size_t saved = log.find("are saved before the game ends");
+        const std::size_t left = log.find("did not stop when the game was asked to close; the game ends without it");
+        EXPECT_NE(saved, std::string::npos) << log;
+        EXPECT_NE(left, std::string::npos) << log;
+        EXPECT_LT(saved, left) << log;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HeldGame, ::testing::ValuesIn(HoldingCases()),
                          [](const auto& info) { return std::string(info.param.holding.name); });
+
+// The game's window destroyed by another X client (as a window tool's "close" does without asking
+// the window manager) while a Tick waits in C: nothing brings the call back to meet the loss, so the
+// game ends as on a lost display, with its line and exit code 1, once the player typed in is saved.
+TEST(HeldGameWindowLoss, AWindowDestroyedUnderACallStuckInCEndsTheGameAsALostDisplay)
+{
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    std::ofstream(game / kCareerJob, std::ios::app) << Tick(kCCall);
+    const fs::path steps = dir.Path() / "steps.txt";
+    std::ofstream(steps) << kNewPlayerSteps << kCareerJobSteps;
+    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
+    GameProcess process(BRICKFALL_EXE, game);
+    unsetenv("BRICKFALL_AUTOPILOT");
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForOutput(kHolds, kWaitSeconds)) << process.Output();
+
+    const std::string id = process.FindXWindow(30);
+    ASSERT_FALSE(id.empty()) << process.Output();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XDestroyWindow(display, static_cast<Window>(std::stoul(id)));
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    int status = 0;
+    ASSERT_TRUE(process.WaitForExit(kQuitSeconds, status)) << "still running, killed\n" << process.Output();
+    const std::string log = process.Output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << log;
+    EXPECT_NE(log.find("The display connection is lost: the game's window is gone"), std::string::npos) << log;
+    EXPECT_NE(ReadFileText(game / "Data/Users.xml").find("<name>Anna</name>"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+}
+
+// Ctrl+C in the terminal the game runs from, or that terminal closed, wherever the game is: the game
+// ends in order as it does on SIGTERM, and the player typed in this session is kept.
+struct FromTerminal
+{
+    const char* name;
+    std::string steps;
+    const char* waitFor;
+    Road road;
+    bool player;      // the steps made the player "Anna"
+    std::string tick; // lines that replace the career job's Tick, or none
+};
+
+void PrintTo(const FromTerminal& t, std::ostream* out)
+{
+    *out << t.name;
+}
+
+std::vector<FromTerminal> TerminalCases()
+{
+    const std::string player = kNewPlayerSteps;
+    const std::string job = player + kCareerJobSteps;
+    std::vector<FromTerminal> cases;
+    for (Road road : {Road::Sigint, Road::Sighup}) {
+        const bool sigint = road == Road::Sigint;
+        cases.push_back({sigint ? "MainMenuSigint" : "MainMenuSighup", "key 1\nwait_window \"Main Window\" 120\n",
+                         "Autopilot: line 2 wait_window done", road, false, ""});
+        cases.push_back({sigint ? "NewPlayerSigint" : "NewPlayerSighup", player, "Autopilot: line 9 wait_hidden done",
+                         road, true, ""});
+        cases.push_back(
+            {sigint ? "JobSigint" : "JobSighup", job, "Autopilot: line 15 wait_window done", road, true, ""});
+        cases.push_back({sigint ? "RunawayTickSigint" : "RunawayTickSighup", job, kHolds, road, true, Tick(kLoop)});
+    }
+    return cases;
+}
+
+class TerminalQuit : public ::testing::TestWithParam<FromTerminal>
+{
+};
+
+TEST_P(TerminalQuit, EndsTheGameInOrderAndKeepsThePlayer)
+{
+    const FromTerminal& t = GetParam();
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    if (!t.tick.empty())
+        std::ofstream(game / kCareerJob, std::ios::app) << t.tick;
+    const fs::path steps = dir.Path() / "steps.txt";
+    std::ofstream(steps) << t.steps;
+    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
+    GameProcess process(BRICKFALL_EXE, game);
+    unsetenv("BRICKFALL_AUTOPILOT");
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForOutput(t.waitFor, kWaitSeconds)) << process.Output();
+
+    int status = 0;
+    double took = 0.0;
+    const bool ended = AskToQuit(process, t.road, kQuitSeconds, status, took);
+    ASSERT_TRUE(ended) << "still running " << kQuitSeconds << " s after the request\n" << process.Output();
+    std::cout << "[ duration ] " << t.name << ": ended " << took << " s after the request\n";
+    const std::string log = process.Output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    EXPECT_NE(ReadFileText(game / "Brickfall.cfg").find("[Begin Brickfall Config]"), std::string::npos) << log;
+    EXPECT_NE(ReadFileText(game / "Data/controls.xml").find("<Control"), std::string::npos) << log;
+    if (t.player) {
+        EXPECT_NE(ReadFileText(game / "Data/Users.xml").find("<name>Anna</name>"), std::string::npos) << log;
+    }
+    // The game, not the interpreter, took the signal: no script saw KeyboardInterrupt.
+    EXPECT_EQ(log.find("KeyboardInterrupt"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Traceback"), std::string::npos) << log;
+    if (!t.tick.empty()) {
+        EXPECT_NE(log.find("the game is closing"), std::string::npos) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalQuit, ::testing::ValuesIn(TerminalCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A script may not take the requests to end the game, nor ignore them: Ctrl+C still ends the game.
+TEST(TerminalQuitGuard, AScriptCannotTakeCtrlC)
+{
+    TempDir dir;
+    const fs::path game = CopyGame(dir);
+    std::ofstream(game / "Levels/TrainingYard.py", std::ios::app)
+        << "\nimport signal, sys\n"
+           "for _number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):\n"
+           "    try:\n"
+           "        signal.signal(_number, signal.SIG_IGN)\n"
+           "        sys.stderr.write('signal %d taken\\n' % _number)\n"
+           "    except ValueError as _refused:\n"
+           "        sys.stderr.write('refused: %s\\n' % _refused)\n"
+           "sys.stderr.write('signals tried\\n')\n";
+    GameProcess process(BRICKFALL_EXE, game);
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForOutput("signals tried", kWaitSeconds)) << process.Output();
+    ASSERT_TRUE(process.WaitForStage(1, kWaitSeconds)) << process.Output();
+    int status = 0;
+    double took = 0.0;
+    ASSERT_TRUE(AskToQuit(process, Road::Sigint, kQuitSeconds, status, took)) << process.Output();
+    const std::string log = process.Output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    EXPECT_EQ(log.find("taken"), std::string::npos) << log;
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        EXPECT_NE(log.find("refused: signal " + std::to_string(number) + " asks the game to end"), std::string::npos)
+            << log;
+}
 
 // A quit posted while a message box's modal loop runs, with a job on: the replay fails there (its
 // own exit status), and the game still shuts down in order while its graphics exist: the settings

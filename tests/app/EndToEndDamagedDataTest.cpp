@@ -5,6 +5,7 @@
 // that cannot be read is named in a message box whose OK ends the game.
 
 #include "tests/app/EndToEnd.h"
+#include "tests/app/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,22 @@ TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
     run.CheckScreenshots({"menu", "players", "options"}, {}, {"menu", "players"});
 }
 
+// The message box the replay logged under the label fits its text in an 800 x 600 window: the
+// box lies inside the window, and the laid-out text inside its area, neither taller nor wider.
+void ExpectBoxFitsItsText(const EndToEndRun& run, const std::string& label)
+{
+    ShownWindow box;
+    ASSERT_TRUE(ReadShownWindow(run.Log(), label, box)) << run.Log();
+    EXPECT_TRUE(box.box.Inside(ScreenRect{0, 0, 800, 600}));
+    const ShownGlyph* text = box.Named("text box");
+    ASSERT_NE(text, nullptr) << run.Log();
+    EXPECT_GT(text->content, 0);
+    EXPECT_LE(text->content, text->box.bottom - text->box.top) << label << ": the text runs past its area";
+    EXPECT_LE(text->contentWidth, text->box.right - text->box.left) << label << ": a word is clipped";
+    for (const std::string& fault : ScreenFaults(box))
+        ADD_FAILURE() << fault;
+}
+
 // A machine whose parameter file is empty is refused when its job is begun: the player is told the
 // file and why, stays on the vehicle page and can leave the game from the menu.
 TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
@@ -112,6 +129,8 @@ TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
                                 "click \"Select Vehicle Window\" \"dump truck\"\n"
                                 "click \"Select Vehicle Window\" \"begin button\"\n"
                                 "wait_window \"message box\" 300\n"
+                                "wait_until time > 0.3 10\n"
+                                "log_widgets \"message box\" refused\n"
                                 "log_text \"message box\" \"text box\"\n"
                                 "click \"message box\" \"ok button\"\n"
                                 "wait_hidden \"message box\"\n"
@@ -125,6 +144,7 @@ TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
                         "(it is empty or not a parameter file)."),
               std::string::npos)
         << told;
+    ExpectBoxFitsItsText(run, "refused");
     bool logged = false, shown = false;
     run.LoggedText("Select Vehicle Window", "begin button", &logged, &shown);
     EXPECT_TRUE(logged && shown) << run.Log();
@@ -160,6 +180,8 @@ TEST_P(BrokenLayouts, AreNamedAndTheGameCanBeQuit)
     std::ofstream(layout, std::ios::binary | std::ios::trunc) << b.content;
 
     const bool exited = run.Run(std::string(b.steps) + "wait_window \"message box\" 120\n"
+                                                       "wait_until time > 0.3 10\n"
+                                                       "log_widgets \"message box\" layout\n"
                                                        "log_text \"message box\" \"text box\"\n"
                                                        "click \"message box\" \"ok button\"\n",
                                 180.0);
@@ -168,6 +190,7 @@ TEST_P(BrokenLayouts, AreNamedAndTheGameCanBeQuit)
     const std::string text = run.LoggedText("message box", "text box");
     EXPECT_NE(text.find("This screen could not be built: "), std::string::npos) << text;
     EXPECT_NE(text.find(b.named), std::string::npos) << text;
+    ExpectBoxFitsItsText(run, "layout");
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, BrokenLayouts,

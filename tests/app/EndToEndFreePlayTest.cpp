@@ -1,8 +1,8 @@
 // The real game from a first start in free play: the jobsite page pages forward and back, the
 // vehicle page shows its free-play form, and on the first jobsite every machine of the vehicle
 // page drives off under the throttle its bindings name, one after the other through the display's
-// "vehicle down" button; the camera keys name their views; the quit popup and the back button lead
-// out to the quit button.
+// "vehicle down" button; its first tip tells the help key; the camera keys name their views; the
+// quit popup and the back button lead out to the quit button.
 
 #include "tests/app/EndToEnd.h"
 
@@ -37,6 +37,7 @@ TEST(EndToEnd, FreePlayDrivesEveryMachineAndNamesEveryCamera)
                         "click \"Select Vehicle Window\" \"dump truck\"\n"
                         "click \"Select Vehicle Window\" \"begin button\"\n"
                         "wait_window \"Game Window\" 300\n"
+                        "log_text \"Game Window\" tips\n"
                         "log_text \"Game Window\" \"vehicle text\"\n";
     for (int machine = 0; machine < kMachines; ++machine) {
         steps += "hold_control Common \"Throttle Up\" until moved 3 30\n"
@@ -77,6 +78,11 @@ TEST(EndToEnd, FreePlayDrivesEveryMachineAndNamesEveryCamera)
     EXPECT_TRUE(shown) << "back button";
     text("Select Vehicle Window", "sedan", 0, &shown);
     EXPECT_FALSE(shown) << "sedan";
+
+    // Free play has no tips of its own, so its first seconds tell the help key.
+    const std::string tip = text("Game Window", "tips", 0, &shown);
+    EXPECT_TRUE(shown) << tip;
+    EXPECT_EQ(tip.rfind("F1: help and keys.", 0), 0u) << tip;
 
     // The free-play labels 0 to 6 in turn, and the eighth press back at the first.
     const char* const labels[] = {"Dump Truck",    "Excavator",    "Bulldozer",   "Loader (Scoop)",

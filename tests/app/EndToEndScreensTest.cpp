@@ -4,8 +4,10 @@
 // contract, its in-game display with the console over it, the help on each of its pages, the quit
 // popup, and the result pages of a failed and a passed job. Each screen is kept as a picture, and
 // the widgets the game shows on it are read back and judged as a new player would meet them
-// (tests/app/ScreenCheck.h); the help's key column, the closed drop-downs, job 1's description and
-// the console's place over the display are checked on top.
+// (tests/app/ScreenCheck.h); the help's key column, the closed drop-downs, job 1's description,
+// the console's place over the display, every machine's controls list scrolled through, a new
+// player's accented name of the longest length, the contrast of every text of the menu, the display
+// and the result pages, and a failed job's money against the career status are checked on top.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/ScreenCheck.h"
@@ -32,6 +34,11 @@ namespace {
 constexpr int kEsc = 1, kF1 = 59, kConsole = 41;
 // A line typed into the console; it runs as Python when the console closes.
 constexpr const char* kConsoleLine = "2 + 2 == 4";
+// A new player's name as typed, of the longest length a name may have and with letters the game's
+// fonts do not draw, and as the game keeps it: each such letter as its base letter.
+constexpr const char* kTypedName = "Zoë Ørsted-Ångströms";
+constexpr const char* kKeptName = "Zoe Orsted-Angstroms";
+constexpr const char* kRefusedLetter = "Ж";
 // The lowest pixel row of the console's line to type into, at its place and size in any window.
 constexpr int kConsoleBottom = 575;
 
@@ -41,6 +48,13 @@ std::vector<std::string> HelpCategories()
 {
     return {"Function Keys", "Common",    "Dump Truck",   "Loader (Scoop)", "Loader (Fork)",
             "Excavator",     "Bulldozer", "Crane (Ball)", "Crane (Hook)"};
+}
+
+// The machines of the options' controls page, as a first start lists them.
+std::vector<std::string> MachineCategories()
+{
+    return {"Common",    "Dump Truck", "Loader (Scoop)", "Loader (Fork)",
+            "Excavator", "Bulldozer",  "Crane (Ball)",   "Crane (Hook)"};
 }
 
 // One screen: its picture and what its window shows, under one name.
@@ -143,6 +157,14 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
     j.Show("Options Window", "options_controls");
     j.Line("choose \"Options Window\" \"control category dropdown\" \"Dump Truck\"");
     j.Show("Options Window", "options_controls_truck");
+    // Every machine's list, at its top and rolled by the wheel to its end.
+    const std::vector<std::string> machines = MachineCategories();
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        j.Line("choose \"Options Window\" \"control category dropdown\" " + Quote(machines[i]));
+        j.Read("Options Window", "controls_top_" + std::to_string(i));
+        j.Line("wheel \"Options Window\" \"controls list\" 20");
+        j.Read("Options Window", "controls_end_" + std::to_string(i));
+    }
 
     j.Line("click \"Main Window\" \"credits button\"");
     j.Line("wait_window \"Credits Window\"");
@@ -164,7 +186,9 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
     j.Show("Choose Player Window", "players_none");
     j.Line("click \"Choose Player Window\" \"new player button\"");
     j.Line("wait_window \"Player Popup\"");
-    j.Line("type Tester");
+    j.Line("type " + Quote(kTypedName));
+    // A letter no base letter stands for: refused, with a line under the name.
+    j.Line("type " + Quote(kRefusedLetter));
     j.Show("Player Popup", "player_prompt");
     j.Line("click \"Player Popup\" \"ok button\"");
     j.Line("wait_hidden \"Player Popup\"");
@@ -220,6 +244,7 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
     j.Show("Mission Complete Window", "result_failed");
     j.Line("click \"Mission Complete Window\" \"continue button\"");
     j.Line("wait_window \"Career Status Window\" 60");
+    j.Read("Career Status Window", "career_status_after_failure");
 
     // Job 1 again, driven to its end: the result page of a pass.
     j.Line("click \"Career Status Window\" \"continue button\"");
@@ -246,8 +271,13 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
             ADD_FAILURE() << shot.label << ": \"" << shot.window << "\" was not read back";
             continue;
         }
-        // The credits roll through their frame.
-        for (const std::string& fault : ScreenFaults(window, {"credits group"}))
+        // The credits roll through their frame; the options' controls list scrolls through its own,
+        // its rows judged below as the player scrolls them into view.
+        const bool controlsPage = shot.label.rfind("controls_", 0) == 0 || shot.label.rfind("options_controls", 0) == 0;
+        const std::vector<std::string> scrolling = controlsPage
+                                                       ? std::vector<std::string>{"credits group", "controls list"}
+                                                       : std::vector<std::string>{"credits group"};
+        for (const std::string& fault : ScreenFaults(window, scrolling))
             ADD_FAILURE() << fault;
     }
 
@@ -299,7 +329,10 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
         ASSERT_TRUE(LoadBmp(run.Artefacts() / "player_prompt.bmp", prompt));
         const ShownGlyph* name = shown["player_prompt"].Named("player name");
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->text, "Tester");
+        EXPECT_EQ(name->text, kKeptName);
+        const ShownGlyph* refused = shown["player_prompt"].Named("name message");
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->text, "That letter cannot be typed.");
         std::map<std::array<int, 3>, int> inside;
         for (int y = name->box.top + 2; y < name->box.bottom - 2; ++y)
             for (int x = name->box.left + 2; x < name->box.right - 2; ++x)
@@ -313,11 +346,14 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
             EXPECT_GE(TextContrast(prompt, typed->extent), 4.5) << "the typed name";
     }
 
-    // Every number and comment of the result pages and the career status stands out from what is
-    // drawn behind it.
-    for (const char* label : {"career_status", "result_failed", "result_passed"}) {
+    // Every text of the main menu and its first page, the in-game display, the result pages and the
+    // career status stands out from what is drawn behind it.
+    const std::pair<const char*, const char*> readOn[] = {
+        {"main_menu", "main_menu"},         {"main_intro", "main_menu"},        {"job", "job"},
+        {"career_status", "career_status"}, {"result_failed", "result_failed"}, {"result_passed", "result_passed"}};
+    for (const auto& [label, pictureName] : readOn) {
         Picture picture;
-        ASSERT_TRUE(LoadBmp(run.Artefacts() / (std::string(label) + ".bmp"), picture)) << label;
+        ASSERT_TRUE(LoadBmp(run.Artefacts() / (std::string(pictureName) + ".bmp"), picture)) << label;
         const ShownWindow& window = shown[label];
         for (const ShownGlyph& g : window.glyphs) {
             const ShownGlyph* owner = window.Find(g.owner);
@@ -325,6 +361,50 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
                 (owner && owner->disabled))
                 continue;
             EXPECT_GE(TextContrast(picture, g.extent), 4.5) << label << ": \"" << g.text << "\"";
+        }
+    }
+
+    // The name shows whole wherever the game shows it.
+    for (const char* label : {"player_prompt", "players", "career_status"}) {
+        const auto& glyphs = shown[label].glyphs;
+        const bool whole = std::any_of(glyphs.begin(), glyphs.end(), [&](const ShownGlyph& g) {
+            return g.kind == "[Text]" && g.text == kKeptName && g.cut == 0 && !g.extent.Empty();
+        });
+        EXPECT_TRUE(whole) << label << ": the name \"" << kKeptName << "\" is not shown whole";
+    }
+
+    // A failed job's money earned is what it did to the player's money.
+    {
+        const ShownGlyph* before = shown["career_status"].Named("money");
+        const ShownGlyph* after = shown["career_status_after_failure"].Named("money");
+        const ShownGlyph* earned = shown["result_failed"].Named("money");
+        ASSERT_TRUE(before && after && earned);
+        EXPECT_EQ(Money(earned->text), Money(after->text) - Money(before->text))
+            << earned->text << " earned, " << before->text << " before, " << after->text << " after";
+    }
+
+    // Every machine's controls list can be read row by row: each row stands whole in the list's
+    // frame at its top or at its end, its key beside it.
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        const ShownWindow& top = shown["controls_top_" + std::to_string(i)];
+        const ShownWindow& end = shown["controls_end_" + std::to_string(i)];
+        const ShownGlyph* topList = top.Named("controls list");
+        const ShownGlyph* endList = end.Named("controls list");
+        const ShownGlyph* drop = top.Named("control category dropdown");
+        ASSERT_TRUE(topList && endList && drop) << machines[i];
+        EXPECT_EQ(drop->text, machines[i]);
+        ASSERT_FALSE(topList->cells.empty()) << machines[i];
+        const auto readable = [](const ShownWindow& window, const ShownGlyph& list, const std::string& text) {
+            const std::vector<const ShownGlyph*> texts = window.TextsIn(list);
+            return std::any_of(texts.begin(), texts.end(), [&](const ShownGlyph* t) {
+                return t->text == text && t->cut == 0 && t->extent.Inside(list.hit);
+            });
+        };
+        for (const auto& row : topList->cells) {
+            ASSERT_EQ(row.size(), 2u) << machines[i];
+            const bool inTop = readable(top, *topList, row[0]) && readable(top, *topList, row[1]);
+            const bool inEnd = readable(end, *endList, row[0]) && readable(end, *endList, row[1]);
+            EXPECT_TRUE(inTop || inEnd) << machines[i] << ": \"" << row[0] << "\" cannot be read";
         }
     }
 

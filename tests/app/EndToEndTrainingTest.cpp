@@ -1,7 +1,8 @@
 // The real game from a first start: the dump truck's training driven to its end by its keys as the
 // player's bindings name them, closing with no result page; a second start left through the quit
 // popup; the quit button. Afterwards the game folder holds an empty players file, the settings and
-// the controls, and the log no script error.
+// the controls, and the log no script error. A tip that went by can be read again: F7 shows the
+// open objective with its tip and keys, and the quit popup's No brings back the tip it put away.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/support/TempDir.h"
@@ -74,6 +75,74 @@ TEST(EndToEnd, TrainingRunsToItsEndAndTheQuitPopupLeavesTheJob)
 
     run.CheckScreenshots({"menu", "vehicles", "zone", "bed_down", "vehicles_again", "quit_popup"}, {},
                          {"menu", "vehicles", "vehicles_again"});
+}
+
+// Key numbers of Esc and F7.
+constexpr int kEsc = 1;
+constexpr int kF7 = 65;
+
+TEST(EndToEnd, TrainingTipsAreReadAgainByF7AndComeBackAfterTheQuitPopup)
+{
+    EndToEndRun run("TrainingTips");
+    const std::string esc = "key " + std::to_string(kEsc) + "\n";
+    const bool exited = run.Run("key 1\n"
+                                "wait_window \"Main Window\" 120\n"
+                                "click \"Main Window\" \"training button\"\n"
+                                "wait_window \"Select Vehicle Window\"\n"
+                                "click \"Select Vehicle Window\" \"dump truck\"\n"
+                                "click \"Select Vehicle Window\" \"begin button\"\n"
+                                "wait_window \"Game Window\" 300\n" +
+                                esc +
+                                "log_text \"Game Window\" tips\n"
+                                // The tip's time runs out.
+                                "wait_until time > 7 20\n"
+                                "log_text \"Game Window\" tips\n"
+                                "key " +
+                                std::to_string(kF7) +
+                                "\n"
+                                "log_text \"Game Window\" tips\n" +
+                                esc +
+                                "wait_window \"Quit Popup\"\n"
+                                "log_text \"Game Window\" tips\n"
+                                "click \"Quit Popup\" no\n"
+                                "wait_hidden \"Quit Popup\"\n"
+                                "log_text \"Game Window\" tips\n" +
+                                esc +
+                                "wait_window \"Quit Popup\"\n"
+                                "click \"Quit Popup\" yes\n"
+                                "wait_hidden \"Game Window\" 60\n"
+                                "wait_window \"Select Vehicle Window\" 60\n"
+                                "click \"Main Window\" \"quit button\"\n");
+    ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
+    run.ExpectCleanExit("training tips");
+
+    auto tip = [&](int nth, bool& shown) {
+        bool ok = false;
+        const std::string text = run.LoggedText("Game Window", "tips", &ok, &shown, nth);
+        EXPECT_TRUE(ok) << "tips #" << nth << " not logged\n" << run.Log();
+        return text;
+    };
+    bool shown = false;
+    // The first tip, then gone once its time is over.
+    const std::string first = tip(0, shown);
+    EXPECT_TRUE(shown) << first;
+    EXPECT_NE(first.find("Throttle Up [W]"), std::string::npos) << first;
+    tip(1, shown);
+    EXPECT_FALSE(shown);
+
+    // F7: the open objective, its tip and the key it names, as bound.
+    const std::string again = tip(2, shown);
+    EXPECT_TRUE(shown) << again;
+    EXPECT_EQ(again.rfind("Drive into the marked zone", 0), 0u) << again;
+    EXPECT_NE(again.find("Throttle Up [W]"), std::string::npos) << again;
+    EXPECT_EQ(again.find('{'), std::string::npos) << again;
+
+    // Put away for the question, back after No.
+    tip(3, shown);
+    EXPECT_FALSE(shown);
+    const std::string back = tip(4, shown);
+    EXPECT_TRUE(shown) << back;
+    EXPECT_EQ(back, again);
 }
 
 } // namespace

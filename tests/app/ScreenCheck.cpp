@@ -94,6 +94,10 @@ bool ReadGlyph(const std::vector<std::string>& w, ShownGlyph& g)
             if (!Number(w[at], g.arrowWidth) || !Number(w[at + 1], g.arrowHeight))
                 return false;
             at += 2;
+        } else if (key == "content" && at + 1 < w.size()) {
+            if (!Number(w[at], g.content) || !Number(w[at + 1], g.contentWidth))
+                return false;
+            at += 2;
         } else if (key == "rows" && at < w.size()) {
             if (!Number(w[at++], g.rows))
                 return false;

@@ -36,6 +36,8 @@ struct ShownGlyph
     int rows = -1;
     std::vector<std::vector<std::string>> cells; // a list's rows
     int arrowWidth = -1, arrowHeight = -1;
+    int content = -1;      // a display box's laid-out content height in pixels
+    int contentWidth = -1; // and the width of its widest piece
 };
 
 struct ShownWindow

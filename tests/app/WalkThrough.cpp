@@ -85,6 +85,25 @@ std::vector<int> ObjectivesDone(const std::string& part)
     return done;
 }
 
+const std::vector<CareerJob>& CareerJobs()
+{
+    static const std::vector<CareerJob> jobs = {
+        {1, "job01", 1, false}, {2, "job02", 2, true},  {3, "job03", 3, true}, {4, "job04", 2, true},
+        {5, "job05", 1, true},  {6, "job06", 2, true},  {7, "job07", 2, true}, {8, "job08", 3, true},
+        {9, "job09", 2, true},  {10, "job10", 3, true},
+    };
+    return jobs;
+}
+
+std::string PlayCareerJob(const CareerJob& job)
+{
+    std::string steps = "mark " + std::string(job.steps) + "_contract\n" + BeginJob(job.number, false);
+    steps += PlaySteps(job.steps);
+    if (job.radioIn)
+        steps += "click \"Game Window\" \"radio button\"\n";
+    return steps + LeaveResultPage();
+}
+
 bool WriteVeteran(const std::filesystem::path& file)
 {
     UserManager manager;

@@ -40,4 +40,20 @@ std::vector<int> ObjectivesDone(const std::string& part);
 // so every job is open on the career status.
 bool WriteVeteran(const std::filesystem::path& file);
 
+// One career job as its walk-through plays it.
+struct CareerJob
+{
+    int number;
+    const char* steps; // the play's step file, and the mark of its part of the log
+    int objectives;    // the objectives the log sees done before the result page
+    bool radioIn;      // the job ends on the radio button; otherwise with its last objective
+};
+
+// The career's ten jobs, in their order.
+const std::vector<CareerJob>& CareerJobs();
+
+// The steps that take the job, offered by the career status, from there to its result page and
+// back: a mark "<steps>_contract", the job's box and money logged, its play, and the result page.
+std::string PlayCareerJob(const CareerJob& job);
+
 } // namespace bftest

@@ -7,12 +7,15 @@
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
 
+#include "game/missions/MissionManager.h"
 #include "game/players/User.h"
 #include "game/players/UserManager.h"
+#include "tests/game/content/MissionScriptsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,53 +28,61 @@ using game::UserManager;
 namespace bftest {
 namespace {
 
-struct Job
-{
-    int number;
-    const char* steps; // the play's step file, and the mark of its part of the log
-    int objectives;    // the objectives the log sees done before the result page
-    bool radioIn;      // the job ends on the radio button; otherwise with its last objective
-};
+using Job = CareerJob;
 
-const Job kCareer[] = {
-    {1, "job01", 1, false}, {2, "job02", 2, true}, {3, "job03", 3, true}, {4, "job04", 2, true}, {5, "job05", 1, true},
-    {6, "job06", 2, true},  {7, "job07", 2, true}, {8, "job08", 3, true}, {9, "job09", 2, true}, {10, "job10", 3, true},
-};
-constexpr std::size_t kJobs = std::size(kCareer);
+const std::vector<Job>& kCareer = CareerJobs();
+const std::size_t kJobs = kCareer.size();
 // A new player's money.
 constexpr int kStartingMoney = 1000;
 
-// The lowest passing speed, safety and accuracy scores of the contracts: the career's jobs come in
-// groups of three (the tenth joins the third group), each stricter than the one before.
+// The lowest passing speed, safety and accuracy scores of a contract on one difficulty.
 struct FailMarks
 {
-    int speed;
-    int safety;
-    int accuracy;
+    int speed = -1;
+    int safety = -1;
+    int accuracy = -1;
 };
 constexpr const char* kDifficulties[] = {"easy", "medium", "hard"};
 
-FailMarks MarksOf(int job, int difficulty)
+// Every shipped contract's marks on easy, medium and hard, by job number, as the game's own mission
+// loading reads them: the shipped scripts compiled in the embedded interpreter as the game compiles
+// them at start-up, and the records the mission manager lists.
+void ReadShippedMarks(std::map<int, std::array<FailMarks, 3>>& marks)
 {
-    const int group = (job - 1) / 3;
-    switch (difficulty) {
-    case 0:
-        return {10 + 2 * group, 20 + 2 * group, 15 + 2 * group};
-    case 1:
-        return {20 + 3 * group, 30 + 3 * group, 25 + 3 * group};
-    default:
-        return {30 + 3 * group, 40 + 3 * group, 35 + 3 * group};
+    bftest::TempDir dir;
+    bftest::ScopedCurrentDir cwd(dir.Path());
+    qw::DiagnosticsCapture capture;
+    {
+        bftest::ScriptSession session;
+        game::MissionManager missions;
+        contenttest::StartShippedScripts(dir, session);
+        for (const game::MissionDetail& d : missions.EnumAvailable())
+            if (d.missionNumber > 0)
+                marks[d.missionNumber] = {FailMarks{d.easy_speedfail, d.easy_safetyfail, d.easy_accuracyfail},
+                                          FailMarks{d.med_speedfail, d.med_safetyfail, d.med_accuracyfail},
+                                          FailMarks{d.hard_speedfail, d.hard_safetyfail, d.hard_accuracyfail}};
+        EXPECT_EQ(session.AllErrors(), "");
     }
+    delete qwSingleton<qwFileManager>::GetInstance();
 }
 
-// The steps that take the job, offered by the career status, from there to its result page and back.
+// The job's marks on the difficulty (0 easy, 1 medium, 2 hard); -1 each when no shipped script
+// offers the job.
+FailMarks MarksOf(int job, int difficulty)
+{
+    static std::map<int, std::array<FailMarks, 3>> marks;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        ReadShippedMarks(marks);
+    }
+    const auto found = marks.find(job);
+    return found == marks.end() ? FailMarks{} : found->second[static_cast<std::size_t>(difficulty)];
+}
+
 std::string PlayJob(const Job& job)
 {
-    std::string steps = "mark " + std::string(job.steps) + "_contract\n" + BeginJob(job.number, false);
-    steps += PlaySteps(job.steps);
-    if (job.radioIn)
-        steps += "click \"Game Window\" \"radio button\"\n";
-    return steps + LeaveResultPage();
+    return PlayCareerJob(job);
 }
 
 // The steps after the job: the career status once more (with the next job's box, if any), then the
@@ -320,6 +331,8 @@ TEST_P(CareerScores, ClearTheFailMarksOfEveryDifficulty)
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
         const FailMarks marks = MarksOf(job.number, difficulty);
         const std::string where = std::string(job.steps) + " on " + kDifficulties[difficulty];
+        // Every contract has a mark to clear in each measure.
+        ASSERT_GT(std::min({marks.speed, marks.safety, marks.accuracy}), 0) << where << ": no shipped marks";
         EXPECT_GE(score.speed, marks.speed) << where;
         EXPECT_GE(score.safety, marks.safety) << where;
         EXPECT_GE(score.accuracy, marks.accuracy) << where;

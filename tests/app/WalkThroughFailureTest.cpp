@@ -71,12 +71,12 @@ TEST_P(FailedJob, ShowsThumbsDownAndLeavesTheMoney)
     ASSERT_FALSE(part.empty()) << Failures().run->Log();
     EXPECT_FALSE(LoggedTextIn(part, "Contract Window", "title").empty());
     EXPECT_EQ(LoggedTextIn(part, "Mission Complete Window", "icon"), "UI/career/thumbs_down.bmp") << part;
-    // The page says what the job cost; the player keeps what they had.
-    EXPECT_LE(Money(LoggedTextIn(part, "Mission Complete Window", "money")), 0) << part;
+    // The player keeps what they had, and the page's money earned says so.
     const int before = Money(LoggedTextIn(part, "Career Status Window", "money", nullptr, nullptr, 0));
     const int after = Money(LoggedTextIn(part, "Career Status Window", "money", nullptr, nullptr, 1));
     EXPECT_GT(before, -999999) << part;
     EXPECT_EQ(after, before) << part;
+    EXPECT_EQ(Money(LoggedTextIn(part, "Mission Complete Window", "money")), after - before) << part;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, FailedJob, ::testing::Range(1, kJobs + 1),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 #include <unistd.h>
@@ -289,12 +290,30 @@ TEST(QM_StreamText, PrintCutsLongLinesAndWritesPercentSignsAsData)
     EXPECT_FALSE(closed.Print("x"));
 }
 
+// Sets LC_NUMERIC to a locale whose decimal mark is a comma: an installed one, else one compiled
+// for the test (localedef into a folder of its own, which LOCPATH names). False when neither is
+// possible.
+bool UseDecimalCommaLocale(const bftest::TempDir& dir)
+{
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        return true;
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + (dir.Path() / "de_DE.UTF-8").string() + "' 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return false;
+    setenv("LOCPATH", dir.Path().c_str(), 1);
+    const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    return set;
+}
+
 TEST(QM_StreamText, NumbersIgnoreTheUserLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    bftest::TempDir dir;
+    if (!UseDecimalCommaLocale(dir))
+        GTEST_SKIP() << "no locale with a decimal comma installed, and localedef could not make one";
+    EXPECT_EQ(std::localeconv()->decimal_point, std::string(","));
     QM_Stream s;
     s.OpenMemoryWrite(QM_Stream::kModeText);
     s.Print("%f", 1.5);

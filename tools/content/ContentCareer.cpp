@@ -106,11 +106,11 @@ std::unique_ptr<guiWindow> ChoosePlayer()
     return window;
 }
 
-// Centred on the point it is placed at; 300 x 120 pixels at 800 x 600.
+// Centred on the point it is placed at; 300 x 140 pixels at 800 x 600.
 std::unique_ptr<guiWindow> PlayerPopup()
 {
-    auto window = std::make_unique<guiWindow>("Player Popup", OnScreen(400, 300), OnScreen(300, 120), 2 | 16);
-    auto in = [](float x, float y) { return Scaled(x, y, 300, 120); };
+    auto window = std::make_unique<guiWindow>("Player Popup", OnScreen(400, 300), OnScreen(300, 140), 2 | 16);
+    auto in = [](float x, float y) { return Scaled(x, y, 300, 140); };
     window->AddChild(Backdrop(kPopupColour));
     window->AddChild(Text("caption", in(10, 10), in(280, 24), false));
     // The field a name is typed into shows as a light box with dark letters, as the drop-downs'.
@@ -123,8 +123,10 @@ std::unique_ptr<guiWindow> PlayerPopup()
     // A name fits the box and the player list's row.
     name->SetMaxCharacters(kPlayerNameLimit);
     window->AddChild(name);
-    window->AddChild(Button("ok button", in(40, 80), in(100, 28)));
-    window->AddChild(Button("cancel button", in(160, 80), in(100, 28)));
+    // Under the name: why a typed letter did not appear.
+    window->AddChild(Text("name message", in(10, 70), in(280, 22), false));
+    window->AddChild(Button("ok button", in(40, 102), in(100, 28)));
+    window->AddChild(Button("cancel button", in(160, 102), in(100, 28)));
     return window;
 }
 
@@ -153,9 +155,11 @@ std::unique_ptr<guiWindow> CareerStatus()
     // The captions end where they did at 800 x 600, with room to their left for 640 x 480, where a
     // text keeps its pixels and the page shrinks.
     Caption(*window, "Player", OnPage(4, 10), OnPage(80, 24), 4 | 16);
-    window->AddChild(Text("user name", OnPage(90, 10), OnPage(200, 24), false));
-    Caption(*window, "Money", OnPage(300, 10), OnPage(84, 24), 4 | 16);
-    window->AddChild(Text("money", OnPage(390, 10), OnPage(150, 24), false));
+    // The name has the room of the longest name a player can type, at 640 x 480 too; the money is
+    // a few digits.
+    window->AddChild(Text("user name", OnPage(90, 10), OnPage(288, 24), false));
+    Caption(*window, "Money", OnPage(378, 10), OnPage(80, 24), 4 | 16);
+    window->AddChild(Text("money", OnPage(462, 10), OnPage(119, 24), false));
     Caption(*window, "Jobs: the ones open to you are lit; those passed turn red.", OnPage(20, 42), OnPage(561, 22));
     auto* jobs = new guiOptionGroup(OnPage(20, 68), OnPage(560, 40));
     jobs->SetName("jobs optiongroup");

@@ -147,7 +147,7 @@ std::unique_ptr<guiWindow> GameWindowLayout(std::string_view omit)
     Text(remaining, "time remaining", Px(64, 8), Px(90, 24), omit, "00:00:00");
 
     guiGlyph& radioGroup = Into(Panel(w, "radio group", Px(800, 600), Px(90, 60), 4 | 32, omit), w);
-    Button(radioGroup, "radio button", Px(5, 5), Px(80, 50), omit, "Radio in", qwColor(0.85f, 0.3f, 0.25f, 1.0f));
+    Button(radioGroup, "radio button", Px(5, 5), Px(80, 50), omit, "Radio in", qwColor(0.9f, 0.42f, 0.36f, 1.0f));
 
     // The tip box wraps its text; the display makes it as tall as the tip needs. It stands just
     // below the camera panel, which keeps its pixel height at every size.

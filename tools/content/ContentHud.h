@@ -77,7 +77,8 @@ inline const qwColor kResultBarColour{0.925f, 0.6666f, 0.1333f, 1.0f};
 // The quit popup's yes and no buttons, relative to the 800 x 600 screen (centre points).
 inline constexpr float kQuitYesX = 0.4f, kQuitNoX = 0.6f, kQuitButtonsY = 0.55f;
 
-inline const qwColor kHudPanelColour{0.2f, 0.3f, 0.2f, 0.8f};
+// Dark and nearly opaque: the display's light texts stay readable over a bright sky behind.
+inline const qwColor kHudPanelColour{0.1f, 0.16f, 0.1f, 0.9f};
 // The tip box's width in pixels; the display sets its height to the tip's lines.
 inline constexpr float kTipBoxWidth = 440.0f;
 

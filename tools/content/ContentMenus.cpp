@@ -7,11 +7,13 @@
 #include "gui/widgets/guiButton.h"
 #include "gui/widgets/guiCheckBox.h"
 #include "gui/core/guiCreateParams.h"
+#include "gui/decorators/guiScroller.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiOptionGroup.h"
+#include "gui/widgets/guiScrollBar.h"
 #include "gui/widgets/guiSlider.h"
 #include "gui/widgets/guiTextBox.h"
 #include "gui/windows/guiWindow.h"
@@ -87,7 +89,13 @@ std::unique_ptr<guiWindow> MainMenu()
     window->AddChild(menu);
     // The pages behind the frame's opening take their own clicks.
     window->SetAlphaHitTesting(true);
-    window->AddChild(MakeButton<guiButton>(kMenuButtons[5], qwColor(0.75f, 0.125f, 0.125f, 1.0f)));
+    // The quit button's red face takes a light caption: a dark one reads too faintly on it.
+    auto* quit =
+        new guiButton(Rel(kMenuButtons[5].x, kMenuButtons[5].y), Rel(kMenuButtons[5].width, kMenuButtons[5].height));
+    quit->SetName(kMenuButtons[5].name);
+    FaceButton(*quit, qwColor(0.75f, 0.125f, 0.125f, 1.0f));
+    AddLabel(*quit, CaptionFor(kMenuButtons[5].name), qwColor(1.0f, 1.0f, 1.0f, 1.0f));
+    window->AddChild(quit);
     return window;
 }
 
@@ -238,16 +246,24 @@ std::unique_ptr<guiGroup> ControlsOptions()
     category->SetName("control category dropdown");
     LayOutDropDown(*category, kControlsDropWidth, kDropHeight, kDropPopupHeight);
     page->AddChild(category);
-    Caption(*page, "Click a key, then press the new one (Delete keeps it).", OnSub(kCaptionX, 275),
-            OnSub(577, kRowHeight));
-    // Column 0 the control's name, column 1 its input.
+    // The line under the list also tells what the last key pressed in a capture did.
+    Caption(*page, "Click a key, then press the new one (Esc keeps it).", OnSub(kCaptionX, 275), OnSub(577, kRowHeight))
+        ->SetName("controls message");
+    // Column 0 the control's name, column 1 its input. Rows keep their height at every size, so a
+    // machine's list outgrows its room on a small screen: it scrolls, by its bar or the wheel.
     auto* list = new guiListBox(OnSub(kCaptionX, 44), OnSub(577, 226));
     list->SetName("controls list");
     list->SetDefaultRowHeight(kListRowHeight);
     list->AddColumn();
     list->SetColumnWidth(0, static_cast<std::int32_t>(0.65f * 577));
     list->SetColumnWidth(1, static_cast<std::int32_t>(0.35f * 577));
-    page->AddChild(list);
+    guiScrollBarParams bars;
+    bars._Position = OnSub(kCaptionX, 44);
+    bars._Prefix = "UI_Scroll";
+    bars.Orientations = guiScroller::kVertical;
+    auto* scroller = new guiScroller(list, bars);
+    scroller->SetName("controls scroller");
+    page->AddChild(scroller);
     return page;
 }
 

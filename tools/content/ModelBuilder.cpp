@@ -235,16 +235,21 @@ std::int32_t ModelBuilder::AppendBitmapMaterial(const std::string& name, const s
 
 std::int32_t ModelBuilder::AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse)
 {
+    return AddTexturedMaterial(bitmap, diffuse, diffuse);
+}
+
+std::int32_t ModelBuilder::AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse, std::uint32_t ambient)
+{
     if (!file_->GetMaterialList())
         file_->SetMaterialList(std::make_unique<QM_MaterialList>());
     QM_MaterialList& list = *file_->GetMaterialList();
     for (int i = 0; i < list.GetCount(); ++i) {
         const QM_Material* m = list.GetMaterial(i);
         const QM_Texture* map = m ? m->GetTexture(0) : nullptr;
-        if (map && map->bitmap.value_or("") == bitmap && m->diffuse == diffuse)
+        if (map && map->bitmap.value_or("") == bitmap && m->diffuse == diffuse && m->ambient == ambient)
             return i;
     }
-    return AppendBitmapMaterial(bitmap, bitmap, diffuse, diffuse);
+    return AppendBitmapMaterial(bitmap, bitmap, ambient, diffuse);
 }
 
 void ModelBuilder::SetMaterial(QM_GeoObject& geo, std::int32_t material, float scale)

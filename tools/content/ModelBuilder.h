@@ -69,6 +69,8 @@ public:
     // A "Standard" material whose diffuse map is the bitmap (offsets 0, tiling 1), made once per
     // bitmap and colour; the material's reference number.
     std::int32_t AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse = 0xFFFFFFFF);
+    // The same with an ambient colour of its own.
+    std::int32_t AddTexturedMaterial(const std::string& bitmap, std::uint32_t diffuse, std::uint32_t ambient);
     // Draws the geometry object with the material and gives it a texture-coordinate set: every face
     // corner takes its vertex projected along the face's dominant normal axis, times scale (repeats
     // per unit of length), so boxes, cylinders and wedges are mapped without stretching.

@@ -181,23 +181,28 @@ void TreeBox(ModelBuilder& m, const WorldOptions&)
     m.AddBoxBody("tree_box", {0.6f, 4.0f, 0.6f}, Params(0.0f, Colour(80, 60, 40)), {0, 2, 0});
 }
 
-// Shown only: an arrow along +z about a metre long, centred on its origin.
+// Shown only: an arrow along +z about a metre long, centred on its origin. Its head is two thin
+// triangular fins crossed on the shaft, one flat and one upright, so from the side, from above and
+// from below it reads as an arrow, and seen end-on it is a thin cross on the shaft's end rather
+// than a solid block.
 void Arrow(ModelBuilder& m, const WorldOptions&)
 {
     m.SetOwnMaterial(m.AddFacetedBox("arrow_shaft", {0.12f, 0.12f, 0.6f}, {0, 0, 0}, {0, 0, -0.2f}),
                      Colour(250, 210, 30));
-    // The head's base lies across z = 0.1 and its tip on the axis at z = 0.5.
-    Solid head = Frustum(0.2f, 0.0f, 0.4f);
-    head.vertices.resize(5);
-    head.vertices[4] = {0, 0.4f, 0};
-    head.faces = {{0, 1, 2}, {0, 2, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
-    Orient(head);
-    for (Vec3& v : head.vertices)
-        v = {v[0], v[2], v[1] + 0.1f}; // stand the pyramid on its side, tip towards +z
-    Orient(head);
-    QM_GeoObject& geo = m.AddSolidMesh("arrow_head", head.vertices, head.faces);
-    ModelBuilder::SetFlatNormals(geo);
-    m.SetOwnMaterial(geo, Colour(230, 40, 30));
+    // Each fin's base lies across z = 0.1, 0.5 wide, and its tip on the axis at z = 0.5.
+    for (const bool upright : {false, true}) {
+        Solid fin;
+        for (const float t : {-0.025f, 0.025f}) {
+            const Vec3 corners[3] = {{-0.25f, t, 0.1f}, {0.25f, t, 0.1f}, {0.0f, t, 0.5f}};
+            for (const Vec3& c : corners)
+                fin.vertices.push_back(upright ? Vec3{c[1], c[0], c[2]} : c);
+        }
+        fin.faces = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {2, 0, 3}, {2, 3, 5}};
+        Orient(fin);
+        QM_GeoObject& geo = m.AddSolidMesh(upright ? "arrow_fin" : "arrow_head", fin.vertices, fin.faces);
+        ModelBuilder::SetFlatNormals(geo);
+        m.SetOwnMaterial(geo, Colour(230, 40, 30));
+    }
 }
 
 // Shown only: a thin stick standing 2 m tall on its origin.

@@ -34,6 +34,7 @@
 #include "world/particles/ParticleManager.h"
 #include "world/props/PottyManager.h"
 #include "world/props/TreeManager.h"
+#include "world/terrain/qwTerrainDigging.h"
 
 namespace demo {
 
@@ -399,7 +400,11 @@ bool DemoSite::Build(int graphicDetail)
 {
     if (!ready_)
         return false;
+    // A site built again in the same process replays the same: the random numbers start over, and
+    // so does the process-wide count of digs, which decides when a scrape sounds and so when the
+    // scrape draws a random number.
     SeedRandom(1);
+    qwTerrainDigging::ResetDigCallCount();
     app_.detail = graphicDetail;
     WorldEnvironment::Get().SetApp(&app_);
     level_ = std::make_shared<qwLevel>();

@@ -4,9 +4,10 @@
 // debugger output while it is built: the look-ups of missing keys and the validation report. For
 // tuning a vehicle and for checking generated content.
 //
-// Exit status: 0 when the report has no finding, 1 when it has one (an ERROR line, a key report or
-// a "File[...]" line such as a skipped overlong line), 2 when the file cannot be read, the report
-// cannot be written out whole (with one line on standard error), or on wrong usage.
+// Exit status: 0 when the report has no finding, 1 when it has one (an ERROR line, a value outside
+// its range at any level, a key report or a "File[...]" line such as a skipped overlong line), 2
+// when the file cannot be read, the report cannot be written out whole (with one line on standard
+// error), or on wrong usage.
 
 #include <cstdio>
 #include <cstdlib>

@@ -44,7 +44,7 @@ struct MapFile
     Rgba (*texel)(int x, int y);
 };
 
-// Bright steel, neutral so a material's colour tints it: fine grain and a few scratches.
+// Steel's grain, neutral, which the metal finishes are tinted from: fine grain and a few scratches.
 Rgba Metal(int x, int y)
 {
     const double scratch = ContentHash(0x5C7A, x / 2, y / 9) % 53 == 0 ? 0.9 : 1.0;
@@ -90,13 +90,59 @@ Rgba Track(int x, int y)
 {
     const double along = y * 25.0 / 128.0 - std::floor(y * 25.0 / 128.0);
     const double k = along < 0.25 ? 0.5 : along < 0.4 ? 0.78 : 1.0;
-    const Paint steel{82, 80, 76};
+    const Paint steel{62, 60, 57};
     return Shade(steel, k * Grain(0x7AC4, x, y, 64, 0.08));
 }
 
+// A texel of the steel's grain in a colour: the colour where the steel is brightest.
+Rgba Tinted(const Rgba& metal, const Paint& c)
+{
+    const double k = metal.r / 225.0;
+    return Shade(c, k);
+}
+
+// A colour that keeps its hue in full sun: a face the sun lights takes up to about 1.25 times its
+// texture, so a pale colour is brought down until its weakest channel stays clear of white there.
+Paint Holding(const Paint& c)
+{
+    constexpr double kPalest = 160.0;
+    const double weakest = std::min({c.r, c.g, c.b});
+    if (weakest <= kPalest)
+        return c;
+    const double k = kPalest / weakest;
+    return {Byte(c.r * k), Byte(c.g * k), Byte(c.b * k)};
+}
+
+// Dark steel of frames, pins, rams and guards.
+Rgba Frame(int x, int y)
+{
+    return Tinted(Metal(x, y), {58, 58, 62});
+}
+
+// Bright steel of rims, blades' edges, teeth and hooks: bright, yet short of white in the sun.
+Rgba Steel(int x, int y)
+{
+    return Tinted(Metal(x, y), {165, 165, 162});
+}
+
+// A head lamp's warm white lens.
+Rgba HeadLamp(int x, int y)
+{
+    const Rgba v = Lamp(x, y);
+    return {Byte(v.r * 240.0 / 255.0), Byte(v.g * 230.0 / 255.0), Byte(v.b * 190.0 / 255.0), 255};
+}
+
+// A tail lamp's or beacon's red lens.
+Rgba TailLamp(int x, int y)
+{
+    const Rgba v = Lamp(x, y);
+    return {Byte(v.r * 200.0 / 255.0), Byte(v.g * 30.0 / 255.0), Byte(v.b * 24.0 / 255.0), 255};
+}
+
 const MapFile kShared[] = {
-    {"Metal.bmp", 64, 64, Metal}, {"Tyre.bmp", 64, 64, Tyre}, {"Glass.bmp", 64, 64, Glass},
-    {"Lamp.bmp", 32, 32, Lamp},   {"Wood.bmp", 64, 64, Wood}, {"Track.bmp", 32, 128, Track},
+    {"Frame.bmp", 64, 64, Frame},       {"Steel.bmp", 64, 64, Steel},
+    {"Tyre.bmp", 64, 64, Tyre},   {"Glass.bmp", 64, 64, Glass},       {"Lamp.bmp", 32, 32, HeadLamp},
+    {"Wood.bmp", 64, 64, Wood},   {"TailLamp.bmp", 32, 32, TailLamp}, {"Track.bmp", 32, 128, Track},
 };
 
 } // namespace
@@ -131,53 +177,60 @@ std::int32_t Finishes::Material(Finish finish)
     std::int32_t& made = made_[std::size_t(finish)];
     if (made >= 0)
         return made;
+    // A textured material is drawn white under its texture (the loader gives it a white diffuse),
+    // so a finish's colour lives in its own texture, never in a tint. The ambient colour is what
+    // the jobsite's ambient light picks up: at 0.6 a face in full sun takes no more than about
+    // 1.25 times its texture, and a face in shade a third of that.
+    const std::uint32_t ambient = Stored(153, 153, 153);
+    const std::string name = FinishMap(finish, file_);
+    made = m_.AddTexturedMaterial(name, 0xFFFFFFFFu, ambient);
+    return made;
+}
+
+std::string FinishMap(Finish finish, const std::string& file)
+{
     switch (finish) {
     case Finish::Paint:
-        made = m_.AddTexturedMaterial(file_ + ".bmp");
-        break;
+        return file + ".bmp";
     case Finish::Accent:
-        made = m_.AddTexturedMaterial("Metal.bmp", Stored(livery_.accent.r, livery_.accent.g, livery_.accent.b));
-        break;
+        return file + "Accent.bmp";
     case Finish::Frame:
-        made = m_.AddTexturedMaterial("Metal.bmp", Stored(58, 58, 62));
-        break;
+        return "Frame.bmp";
     case Finish::Steel:
-        made = m_.AddTexturedMaterial("Metal.bmp", Stored(190, 190, 186));
-        break;
+        return "Steel.bmp";
     case Finish::Rubber:
-        made = m_.AddTexturedMaterial("Tyre.bmp");
-        break;
+        return "Tyre.bmp";
     case Finish::Glass:
-        made = m_.AddTexturedMaterial("Glass.bmp");
-        break;
+        return "Glass.bmp";
     case Finish::Lamp:
-        made = m_.AddTexturedMaterial("Lamp.bmp", Stored(255, 244, 200));
-        break;
+        return "Lamp.bmp";
     case Finish::Tail:
-        made = m_.AddTexturedMaterial("Lamp.bmp", Stored(200, 30, 24));
-        break;
+        return "TailLamp.bmp";
     case Finish::Wood:
-        made = m_.AddTexturedMaterial("Wood.bmp");
-        break;
+        return "Wood.bmp";
     case Finish::Track:
-        made = m_.AddTexturedMaterial("Track.bmp");
-        break;
+        return "Track.bmp";
     }
-    return made;
+    return file + ".bmp";
 }
 
 bool WriteMachineMaps(const std::string& mapsFolder, const std::string& file)
 {
     const Livery livery = LiveryOf(file);
+    const Paint paint = Holding(livery.paint), accent = Holding(livery.accent);
     // Painted metal: the machine's colour with a little grain, faint panel seams and, on the
     // novelty crane, black patches.
-    bool ok = content::Texture(mapsFolder + "/" + file + ".bmp", 64, 64, [&livery](int x, int y) {
+    bool ok = content::Texture(mapsFolder + "/" + file + ".bmp", 64, 64, [&livery, paint](int x, int y) {
         const bool seam = x == 0 || y == 0;
         double k = Grain(0xB417 + livery.paint.r, x, y, 64, 0.05) * (seam ? 0.9 : 1.0);
         if (livery.spotted && ValueNoise(0xC0, x / 12.0, y / 12.0, 0) > 0.25)
             return Rgba{28, 28, 28, 255};
-        return Shade(livery.paint, k);
+        return Shade(paint, k);
     });
+    // The second colour over the steel's grain.
+    ok = content::Texture(mapsFolder + "/" + file + "Accent.bmp", 64, 64,
+                          [accent](int x, int y) { return Tinted(Metal(x, y), accent); }) &&
+         ok;
     for (const MapFile& map : kShared)
         ok = content::Texture(mapsFolder + "/" + map.name, map.width, map.height, map.texel) && ok;
     return ok;

@@ -79,6 +79,8 @@ inline constexpr float kTextureScale = 0.5f;
 // The finishes' textures in a model folder's "Maps": the paint of the kind (file) and the shared
 // ones. False when one could not be written.
 bool WriteMachineMaps(const std::string& mapsFolder, const std::string& file);
+// The texture a finish of the kind (file) is drawn with, in the model folder's "Maps".
+std::string FinishMap(Finish finish, const std::string& file);
 // The cab interiors' one texture.
 bool WriteInteriorMap(const std::string& path);
 

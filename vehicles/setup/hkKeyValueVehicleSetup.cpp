@@ -53,11 +53,17 @@ float LargerOf(float a, float b)
 void hkKeyValueVehicleSetup::Message(std::string_view text) const
 {
     std::string line(text);
-    if (firstFinding_.empty() &&
-        (line.rfind("ERROR: ", 0) == 0 || line.rfind("Key[", 0) == 0 || line.rfind("File[", 0) == 0))
-        firstFinding_ = line;
+    if (line.rfind("ERROR: ", 0) == 0 || line.rfind("Key[", 0) == 0 || line.rfind("File[", 0) == 0)
+        NoteFinding(line);
+    lastLine_ = line;
     line += '\n';
     qw::DebugOutput(line);
+}
+
+void hkKeyValueVehicleSetup::NoteFinding(const std::string& line) const
+{
+    if (firstFinding_.empty())
+        firstFinding_ = line;
 }
 
 bool hkKeyValueVehicleSetup::ReadFile(std::string_view path)

@@ -78,8 +78,8 @@ public:
 
     const Store& GetStore() const { return store_; }
     // The first report line that asks for a fix: a file line (unreadable, a skipped line), a key
-    // that is missing or no number, or an ERROR of the validation. Empty while there is none; a
-    // vehicle reads it after Validate() and refuses a file that has one.
+    // that is missing or no number, an ERROR of the validation or a value outside its range. Empty while there is none;
+    // a vehicle reads it after Validate() and refuses a file that has one.
     const std::string& GetFirstFinding() const { return firstFinding_; }
 
     // Builds the vehicle's physics from the store: the wheels (as many as the file asks for and
@@ -124,11 +124,14 @@ private:
 
     void ReadLine(std::string_view line);
     void Message(std::string_view text) const;
+    void NoteFinding(const std::string& line) const;
 
     Store store_;
     std::string currentSection_;
     // Kept by the const reporting calls as they write.
     mutable std::string firstFinding_;
+    // The last line written, so a check can keep its own line as the finding.
+    mutable std::string lastLine_;
 };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 // The validation report of a vehicle's parameters: range checks, cross-key rules and the derived
 // figures (torque before wheel slip, brake horsepower, speed per gear) that whoever tunes a ".hkv"
-// file reads. It only reports; the vehicle is built from the values as they stand.
+// file reads. It changes nothing; the first ERROR, and the first value outside its range at any
+// level, is kept as the finding for which the vehicle refuses the file.
 //
 // Arithmetic is single precision throughout, so the printed figures are the ones the tuning
 // tables were made with. Every value is read from the store where it is needed, and reads are
@@ -63,6 +64,9 @@ bool hkKeyValueVehicleSetup::CheckRange(std::string_view section, std::string_vi
     }
     if (value < softLow || value > softHigh) {
         Report("WARNING", section, key, value, RangeMessage(softLow, softHigh, suggested));
+        // Outside its range is a fault whatever the level: a machine tuned there may not move at
+        // all (no gears, a chassis of 1e38 kg) and nothing on screen would say why.
+        NoteFinding(lastLine_);
         return false;
     }
     return true;
@@ -75,6 +79,9 @@ hkKeyValueVehicleSetup::ValidationFigures hkKeyValueVehicleSetup::ValidateChassi
     SetFloat("Transmission", "NumberOfGears", GetFloat("General", "NumberOfGears"));
     const float n = GetFloat("Wheel", "NumberOfWheels");
     const float g = GetFloat("Transmission", "NumberOfGears");
+    // The mass comes first: every derived range below scales with it, so a wrong mass would
+    // otherwise be reported as a wrong brake or inertia, keys the modder need not touch.
+    CheckRange("Chassis", "Mass", 0.0f, 1.0f, 100.0f, 10000.0f, 200000.0f, 10000000.0f, true);
     if (n > static_cast<float>(kMaxWheels))
         Report("ERROR", "General", "NumberOfWheels", n,
                "More wheels than supported (" + std::to_string(kMaxWheels) + ")");
@@ -228,7 +235,8 @@ void hkKeyValueVehicleSetup::ValidateTransmission(const ValidationFigures& f)
     CheckRange("Transmission", "UpShiftRPM", upShift, minRpm, optRpm, (maxRpm + optRpm) / 2.0f, maxRpm, maxRpm, false);
 
     // Gearbox ranges.
-    CheckRange("Transmission", "NumberOfGears", g, 0.0f, 1.0f, 4.0f, 10.0f, 20.0f, false);
+    // The count is the one "General" gave: that is the key to change.
+    CheckRange("General", "NumberOfGears", g, 0.0f, 1.0f, 4.0f, 10.0f, 20.0f, false);
     CheckRange("Transmission", "PrimaryTransmissionRatio", primary, 0.1f, 1.0f, 1.0f, 10.0f, 20.0f, false);
     const float firstGear = GetFloat("Transmission", GearKey(1));
     CheckRange("Transmission", "ReverseGearRatio", 0.0f, 0.1f, 0.5f * firstGear, firstGear, 2.0f * firstGear, 1000.0f,

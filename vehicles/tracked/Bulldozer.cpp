@@ -103,3 +103,8 @@ int Bulldozer::GetBladeStatus()
 {
     return HingeArmStatus("blade_hinge");
 }
+
+bool Bulldozer::RaiseArm(bool on, int amount)
+{
+    return MoveBlade(on, amount);
+}

@@ -24,6 +24,9 @@ public:
     void StopSounds() override;
     void ResetControls() override;
     int GetBladeStatus() override;
+    // The blade is the bulldozer's one arm: the scripts' raiseArm works it as "Raise Scoop" and
+    // "Lower Scoop" do.
+    bool RaiseArm(bool on, int amount) override;
 
     // The outputs in their registration order, then the "Common" and "Bulldozer" bindings.
     void WireControls();

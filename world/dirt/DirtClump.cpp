@@ -1,10 +1,13 @@
 #include "world/dirt/DirtClump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "physics/PhysicalObject.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/vehicle/RaycastVehicle.h"
+#include "platform/physics/vehicle/VehicleComponents.h"
 #include "render/particles/qwParticleEmitter.h"
 #include "services/base/qwRandom.h"
 #include "vehicles/base/qwVehicle.h"
@@ -16,49 +19,34 @@
 
 namespace {
 
-// The footprint grown outwards by one terrain cell along every edge: a vertex that near the
-// footprint is a corner of a triangle that reaches under it, so a vertex raised there lifts the
-// ground under the machine's wheels. Each edge moves out by the cell's reach across it; the corners
-// follow where the moved edges meet. Points go round the way the dead zones are measured.
-std::vector<qwVector3> GrownByCell(const std::vector<qwVector3>& zone, float cellX, float cellZ)
+// The cells the machine's tyres stand on: for each wheel, every cell that the ground under it
+// reaches into within the wheel's radius (the tyre's patch as it rolls and sinks in). A raised
+// corner of such a cell tilts the very triangle the wheel stands on, and a machine's wheels stand
+// outside its dead zone, which covers its body.
+std::vector<qwGridCell> CellsUnderWheels(const qwVehicle& vehicle, const qwTerrainGrid& grid)
 {
-    // Points that stand one over the other make no edge in x and z. A zone without three corners
-    // left is flat and kept as it is.
-    std::vector<qwVector3> polygon;
-    for (const qwVector3& p : zone)
-        if (polygon.empty() || std::fabs(p.x - polygon.back().x) + std::fabs(p.z - polygon.back().z) > 1e-4f)
-            polygon.push_back(p);
-    while (polygon.size() > 1 &&
-           std::fabs(polygon.front().x - polygon.back().x) + std::fabs(polygon.front().z - polygon.back().z) <= 1e-4f)
-        polygon.pop_back();
-    const std::size_t n = polygon.size();
-    if (n < 3)
-        return zone;
-    // Each edge's outward normal in x and z, and how far it moves.
-    std::vector<float> nx(n), nz(n), out(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const qwVector3& a = polygon[k];
-        const qwVector3& b = polygon[(k + 1) % n];
-        const float ex = b.z - a.z, ez = a.x - b.x;
-        const float length = std::sqrt(ex * ex + ez * ez);
-        nx[k] = length > 0.0f ? ex / length : 0.0f;
-        nz[k] = length > 0.0f ? ez / length : 0.0f;
-        out[k] = cellX * std::fabs(nx[k]) + cellZ * std::fabs(nz[k]);
+    std::vector<qwGridCell> cells;
+    const kit::RaycastVehicle* kit = vehicle.GetKitVehicle();
+    if (!kit || grid.cellX <= 0.0f || grid.cellZ <= 0.0f)
+        return cells;
+    const kit::Wheels* blueprints = kit->GetBlueprint().wheels;
+    for (int w = 0; w < kit->GetWheelCount(); ++w) {
+        const kit::WheelInfo& wheel = kit->GetWheelInfo(w);
+        float radius = blueprints && w < blueprints->GetCount() ? blueprints->Get(w).radius : 0.5f;
+        radius = std::isfinite(radius) ? std::clamp(radius, 0.0f, 2.0f) : 0.5f;
+        const qwVector3 ground = wheel.inContact ? wheel.contactPoint : wheel.wheelCenter + wheel.directionWS * radius;
+        if (!std::isfinite(ground.x) || !std::isfinite(ground.z))
+            continue;
+        // Clamped to the grid before the conversion, so a machine far off it names no cell.
+        const auto column = [&](float x) {
+            return int(std::clamp(std::floor(x / grid.cellX), -1.0f, float(grid.columns)));
+        };
+        const auto row = [&](float z) { return int(std::clamp(std::floor(z / grid.cellZ), -1.0f, float(grid.rows))); };
+        for (int i = column(ground.x - radius); i <= column(ground.x + radius); ++i)
+            for (int j = row(ground.z - radius); j <= row(ground.z + radius); ++j)
+                cells.push_back({i, j});
     }
-    std::vector<qwVector3> grown(polygon);
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t before = (k + n - 1) % n;
-        // The corner's shift d meets both moved edges: n_before . d = out_before, n_k . d = out_k.
-        const float det = nx[before] * nz[k] - nz[before] * nx[k];
-        float dx = nx[k] * out[k], dz = nz[k] * out[k];
-        if (std::fabs(det) > 1e-3f) {
-            dx = (out[before] * nz[k] - out[k] * nz[before]) / det;
-            dz = (nx[before] * out[k] - nx[k] * out[before]) / det;
-        }
-        grown[k].x += dx;
-        grown[k].z += dz;
-    }
-    return grown;
+    return cells;
 }
 
 } // namespace
@@ -141,32 +129,11 @@ bool DirtClump::Settle()
     const float r = RandomFloat(cell * 0.5f) + cell * 1.5f;
     const float ox = RandomCentered(0.6f);
     const float oz = RandomCentered(0.6f);
-    qwVector3 p = body_->GetPosition();
-    // The machine's dead zone where it stands now, grown by a cell: no ground rises under it, nor
-    // on the triangles its wheels stand on.
-    const std::vector<qwVector3> deadZone =
-        GrownByCell(vehicle->GetDeadZonePoints(), terrain->Grid().cellX, terrain->Grid().cellZ);
-    const int count = static_cast<int>(deadZone.size());
-    // A clump that came to rest against the machine (tipped out behind a truck's bed, rolled under
-    // it) slides off it: its heap goes straight out from the machine's middle until the clump is
-    // clear of the grown zone by half the heap's reach, so the heap's foot meets the zone's edge
-    // and the dirt is not heaped onto the few vertices just outside it.
-    if (count >= 3) {
-        qwVector3 middle;
-        for (const qwVector3& q : deadZone)
-            middle = middle + q;
-        middle = middle * (1.0f / float(count));
-        qwVector3 away(p.x - middle.x, 0.0f, p.z - middle.z);
-        if (away.Normalize() > 0.0f) {
-            const float step = cell * 0.25f;
-            const auto clear = [&](const qwVector3& q) {
-                return !qwTerrain::IsInsidePolygon(deadZone.data(), count, q - away * (r * 0.5f));
-            };
-            for (int n = 0; n < kMaxSlideSteps && !clear(p); ++n)
-                p = p + away * step;
-        }
-    }
+    const qwVector3 p = body_->GetPosition();
+    // The machine's dead zone where it stands now: no ground rises under it, nor under its tyres.
+    const std::vector<qwVector3> deadZone = vehicle->GetDeadZonePoints();
     terrain->SettleDirt(kSettleAmount, qwVector3(p.x - r + ox, p.y, p.z - r + oz),
-                        qwVector3(p.x + r + ox, p.y, p.z + r + oz), deadZone.data(), count);
+                        qwVector3(p.x + r + ox, p.y, p.z + r + oz), deadZone.data(), static_cast<int>(deadZone.size()),
+                        CellsUnderWheels(*vehicle, terrain->Grid()));
     return true;
 }

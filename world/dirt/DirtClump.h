@@ -1,7 +1,7 @@
 #pragma once
 // One loose lump of dirt: a small body with a dust cloud that falls and rolls, and once it has lain
 // near the ground long enough settles into the terrain (raising the ground around it, never under
-// the machine the player drives nor within a terrain cell of it) and goes; one that never settles
+// the machine the player drives nor under its tyres) and goes; one that never settles
 // goes after kLife seconds. Made by its level's MagicDirt, which holds it alongside the level; it
 // never removes itself, it asks its validator to at the next world step.
 
@@ -30,8 +30,6 @@ public:
     static constexpr float kSettleAmount = 0.75f * 0.7f;
     static constexpr float kElasticity = 0.0f;
     static constexpr float kFriction = 2.0f;
-    // How far (in quarter cells) the heap of a clump resting against the machine may slide off it.
-    static constexpr int kMaxSlideSteps = 64;
 
     // Takes a reference on the object, the dust and the second render object (none here).
     DirtClump(MagicDirt* owner, PhysicalObject* object, kit::RigidBody* body, qwParticleEmitter* dust,

@@ -358,15 +358,49 @@ void qwLevelMgr::BindCameraToLevel()
     SetCameraBoundsHook([this](qwVector3& position) { return CameraBoundsHook(position); });
 }
 
+qwVector3 qwLevelMgr::OverTheGround(const qwVector3& centre, const qwVector3& position) const
+{
+    float width = 0.0f, depth = 0.0f;
+    if (!current_ || !current_->Terrain().Size(width, depth))
+        return position;
+    const auto clear = [&](const qwVector3& eye) {
+        const qwVector3 line = centre - eye;
+        const float length = line.Length();
+        if (!std::isfinite(length))
+            return true;
+        const int samples = int(std::min(length, 200.0f) / 0.5f);
+        for (int k = 0; k <= samples; ++k) {
+            const float along = float(k) * 0.5f;
+            if (along > length - 1.5f)
+                break;
+            const qwVector3 p = eye + line * (along / length);
+            if (p.y < current_->GetHeight(p.x, p.z) + kCameraLineClearance)
+                return false;
+        }
+        return true;
+    };
+    if (clear(position))
+        return position;
+    const float ceiling = current_->GetHeight(-1.0f, -1.0f) + kCameraCeiling;
+    qwVector3 eye = position;
+    for (int n = 0; n < 400 && eye.y < ceiling; ++n) {
+        eye.y = std::min(eye.y + kCameraRiseStep, ceiling);
+        if (clear(eye))
+            return eye;
+    }
+    return position;
+}
+
 bool qwLevelMgr::CameraCollisionHook(qwVector3& out, qwVector3& normal, const qwVector3& from, const qwVector3& to)
 {
     if (!current_)
         return false;
+    const qwVector3 over = OverTheGround(from, to);
     bool hit = false;
     if (Physics* physics = Physics::GetInstance())
-        hit = physics->CastSegment(out, normal, from, to);
+        hit = physics->CastSegment(out, normal, from, over);
     else
-        out = to;
+        out = over;
     const float ground = current_->GetHeight(out.x, out.z) + kCameraClearance;
     if (ground > out.y)
         out.y = ground;

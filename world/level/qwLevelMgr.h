@@ -58,6 +58,10 @@ public:
     static constexpr float kCameraClearance = 0.25f;
     static constexpr float kCameraBoundsClearance = 0.5f;
     static constexpr float kCameraCeiling = 28.0f;
+    // How far the line from the camera to what it follows keeps above the ground, and the steps in
+    // which the camera rises until it does.
+    static constexpr float kCameraLineClearance = 0.5f;
+    static constexpr float kCameraRiseStep = 0.25f;
     // Vehicles are set down this far above the ground.
     static constexpr float kVehicleDropHeight = 0.2f;
 
@@ -120,8 +124,14 @@ public:
     // Feeds the current level's static geometry to the camera's segment casts and installs the two
     // camera hooks.
     void BindCameraToLevel();
-    // Keeps a new camera position out of the geometry and above the ground.
+    // Keeps a new camera position out of the geometry and above the ground. Over a terrain, a
+    // position whose line to the centre runs through the ground (a heap of dirt, a rise) first
+    // rises until the line clears it.
     bool CameraCollisionHook(qwVector3& out, qwVector3& normal, const qwVector3& from, const qwVector3& to);
+    // The position raised, in steps, until its line to the centre keeps kCameraLineClearance above
+    // the terrain (the last metre and a half before the centre, the followed machine's own ground,
+    // aside); as it was when the line is clear, or no height under the ceiling clears it.
+    qwVector3 OverTheGround(const qwVector3& centre, const qwVector3& position) const;
     // Keeps the camera over the terrain, above the ground and under the ceiling; false without a
     // terrain.
     bool CameraBoundsHook(qwVector3& position);

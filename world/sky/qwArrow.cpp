@@ -1,5 +1,6 @@
 #include "world/sky/qwArrow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -114,7 +115,13 @@ void qwArrow::UpdateHud()
         model_->SetVisible(false);
         return;
     }
-    const float distance = cameraMode == qwCamera::Cab ? kCabHudDistance : kHudDistance;
+    float distance = cameraMode == qwCamera::Cab ? kCabHudDistance : kHudDistance;
+    // The point lies a tenth of the view below its top edge; at the distance d the view reaches
+    // 0.2 * d * tan(fov / 2) above it. Far enough out, with a fifth to spare, the arrow is never cut
+    // off however it turns, and it keeps the same size on the screen with any field of view.
+    const float halfView = std::tan(camera->fieldOfView * 0.5f);
+    if (std::isfinite(halfView) && halfView > 0.0f)
+        distance = std::max(distance, kHudReach / (0.2f * 0.8f * halfView) + kHudReach);
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (!graphics->GetViewportSize(width, height)) {

@@ -26,6 +26,10 @@ public:
     // Distance of the HUD arrow in front of the camera, and in the cab view.
     static constexpr float kHudDistance = 3.0f;
     static constexpr float kCabHudDistance = 2.0f;
+    // How far the arrow's picture reaches from its origin (the shipped arrow is a metre long with
+    // a head half a metre across). The HUD arrow stands at least far enough out that this reach,
+    // turned any way, stays within the view above the arrow's point.
+    static constexpr float kHudReach = 0.56f;
     // The help arrow turns this fast (radians per second) and bobs this high.
     static constexpr float kSpinSpeed = 5.0f;
     static constexpr float kFullTurn = 6.283184f;

@@ -106,9 +106,10 @@ public:
     void MoveVertex(float dy, int column, int row) { digging_.MoveVertex(dy, column, row); }
     void PaintCell(float x, float z, int column, int row) { digging_.PaintCell(x, z, column, row); }
     void PaintVertex(float weight, int column, int row) { digging_.PaintVertex(weight, column, row); }
-    void SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count)
+    void SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count,
+                    const std::vector<qwGridCell>& kept = {})
     {
-        digging_.SettleDirt(amount, min, max, points, count);
+        digging_.SettleDirt(amount, min, max, points, count, kept);
     }
     void ApplyVertexChanges(const std::vector<qwVertexChange>& changes) { digging_.ApplyVertexChanges(changes); }
     static bool IsInsidePolygon(const qwVector3* points, int count, const qwVector3& point)

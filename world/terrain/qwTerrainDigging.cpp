@@ -233,7 +233,7 @@ bool qwTerrainDigging::IsInsidePolygon(const qwVector3* points, int count, const
 }
 
 void qwTerrainDigging::SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points,
-                                  int count)
+                                  int count, const std::vector<qwGridCell>& kept)
 {
     if (!terrain_.IsBuilt() || !std::isfinite(amount) || !std::isfinite(min.x) || !std::isfinite(min.z) ||
         !std::isfinite(max.x) || !std::isfinite(max.z))
@@ -248,6 +248,9 @@ void qwTerrainDigging::SettleDirt(float amount, const qwVector3& min, const qwVe
     const int i0 = int(i0d), j0 = int(j0d), i1 = int(i1d), j1 = int(j1d);
 
     auto outside = [&](int i, int j) {
+        for (const qwGridCell& cell : kept)
+            if ((i == cell.column || i == cell.column + 1) && (j == cell.row || j == cell.row + 1))
+                return false;
         return !IsInsidePolygon(points, count, qwVector3(float(i) * grid_.cellX, 0.0f, float(j) * grid_.cellZ));
     };
     int n = 0;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "render/math/qwVector3.h"
+#include "world/terrain/qwTerrainGrid.h"
 
 class qwTerrain;
 class qwTerrainVertices;
-struct qwTerrainGrid;
 struct qwVertexChange;
 
 class qwTerrainDigging
@@ -36,9 +36,11 @@ public:
     // alpha = min(trunc(alpha + weight x 255), 255) on a movable vertex; its overlay quad is marked
     // painted and its ground quad forced to full detail.
     void PaintVertex(float weight, int column, int row);
-    // Raises the vertices of the box from min to max (x and z) that lie outside the polygon,
-    // sharing amount between them, and paints around each. The box is clamped to the grid first.
-    void SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count);
+    // Raises the vertices of the box from min to max (x and z) that lie outside the polygon and are
+    // no corner of a kept cell, sharing amount between them, and paints around each. The box is
+    // clamped to the grid first.
+    void SettleDirt(float amount, const qwVector3& min, const qwVector3& max, const qwVector3* points, int count,
+                    const std::vector<qwGridCell>& kept = {});
     // Applies the records in order; stops at a record whose quad cannot be drawn.
     void ApplyVertexChanges(const std::vector<qwVertexChange>& changes);
 

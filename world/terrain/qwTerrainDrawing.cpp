@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "platform/physics/Types.h"
 #include "render/images/qwBmpImage.h"
@@ -157,7 +159,66 @@ qwMesh* qwTerrainDrawing::AddPanels(const std::string& texture, qwScene& scene)
     }
     mesh->SetSubsetVertices(vertices, 0);
     mesh->SetSubsetIndices(indices, 0);
+    if (qwMesh* skirt = MakeSkirt(texture, d)) {
+        mesh->AddChild(skirt);
+        skirt->Release();
+    }
     return AddToScene(mesh, -45, scene);
+}
+
+qwMesh* qwTerrainDrawing::MakeSkirt(const std::string& texture, float d)
+{
+    const qwTerrainGrid& grid = terrain_.Grid();
+    const int columns = grid.columns, rows = grid.rows;
+    if (columns < 2 || rows < 2)
+        return nullptr;
+    // The border's vertices once round, the last corner closing on the first.
+    std::vector<std::pair<int, int>> ring;
+    for (int i = 0; i < columns - 1; ++i)
+        ring.push_back({i, 0});
+    for (int j = 0; j < rows - 1; ++j)
+        ring.push_back({columns - 1, j});
+    for (int i = columns - 1; i > 0; --i)
+        ring.push_back({i, rows - 1});
+    for (int j = rows - 1; j > 0; --j)
+        ring.push_back({0, j});
+    const int count = int(ring.size());
+    if (count * 2 > 65535)
+        return nullptr;
+    qwMesh* mesh = MakeDecorMesh(count * 2, count * 2);
+    if (!mesh)
+        return nullptr;
+    qwMaterial& m = mesh->GetSubset(0)->GetMaterial();
+    m.AddTextureStageByName(texture, true, 1, qwTextureStage::Modulate, 0, false, false);
+    m.AddTextureStageByName(detailTexture_, true, 1, qwTextureStage::DoubleModulate, 1, false, false);
+    m.blend = false;
+    m.lighting = true;
+    m.cull = false;
+
+    // The wall's foot stands a metre under the ring; its top on the ground's edge, lifted a little
+    // so a patch drawn at a coarser detail never leaves a sliver over it.
+    const float foot = terrain_.GetDefaultHeight() - 1.0f;
+    const float w = grid.sizeX, D = grid.sizeZ;
+    std::vector<std::uint8_t> vertices(std::size_t(count) * 2 * 40);
+    for (int k = 0; k < count; ++k) {
+        const qwVector3 p = terrain_.GetVertexPosition(ring[std::size_t(k)].first, ring[std::size_t(k)].second,
+                                                       qwTerrainVertices::kGround);
+        const float u = p.x / w * d, v = p.z / D * d;
+        const float top = std::max(p.y + 0.05f, foot);
+        for (int level = 0; level < 2; ++level)
+            PutFloats(vertices.data() + (std::size_t(k) * 2 + std::size_t(level)) * 40,
+                      {p.x, level == 0 ? top : foot, p.z, 0.0f, 1.0f, 0.0f, u, v, u * grid.sizeX, v * grid.sizeX});
+    }
+    std::vector<std::uint16_t> indices(std::size_t(count) * 6);
+    for (int k = 0; k < count; ++k) {
+        const auto a = std::uint16_t(k * 2), b = std::uint16_t(k * 2 + 1);
+        const auto c = std::uint16_t(((k + 1) % count) * 2), e = std::uint16_t(((k + 1) % count) * 2 + 1);
+        const std::uint16_t quad[6] = {a, b, c, c, b, e};
+        std::copy(quad, quad + 6, indices.begin() + std::ptrdiff_t(k) * 6);
+    }
+    mesh->SetSubsetVertices(vertices.data(), 0);
+    mesh->SetSubsetIndices(indices.data(), 0);
+    return mesh;
 }
 
 qwMesh* qwTerrainDrawing::AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b,

@@ -31,6 +31,9 @@ public:
     void SetForceLODMap(const std::string& image);
     // A flat ring of eight triangles around the rectangle at the default height, added to the
     // scene; null (nothing added) before the terrain is built or when the texture cannot be loaded.
+    // Under it hangs a skirt: a wall along the four borders from the ground's edge down past the
+    // ring, drawn from both sides, so no camera sees between the two where the ground's edge
+    // stands above the ring.
     qwMesh* AddPanels(const std::string& texture, qwScene& scene);
     // A strip of two triangles from a to b, width wide, just above the default height; null for
     // a = b, a width that is not positive or a point that is not finite.
@@ -42,6 +45,11 @@ public:
     const std::string& GetOverlayTexture() const { return overlayTexture_; }
 
 private:
+    // The skirt in the panels' textures, u and v going d a side of the rectangle, with one
+    // reference for the caller (the panels hang it under themselves); null when the ground is too
+    // large for one mesh's 16-bit indices.
+    qwMesh* MakeSkirt(const std::string& texture, float d);
+
     qwTerrain& terrain_;
     qwTerrainRender* render_ = nullptr; // the terrain's model holds its reference
     std::string detailTexture_, overlayTexture_;

@@ -10,6 +10,13 @@
 #include <algorithm>
 #include <cstddef>
 
+// A cell of the grid, named by its corner of the lowest column and row.
+struct qwGridCell
+{
+    int column = 0;
+    int row = 0;
+};
+
 struct qwTerrainGrid
 {
     // Cells a side of one drawn quad, and of one block of the height bounds.

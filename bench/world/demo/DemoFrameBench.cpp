@@ -8,8 +8,15 @@
 //   sides (the clumps changed nothing else) and all 50 clumps must still be alive;
 // - the heap's peak during the whole timeline over the heap before the site was built, and the
 //   process's peak resident size.
+// Each timed site is built and run in a child process forked from the same parent, which has built
+// none: a site built after another in one process does not replay the same (the third or fourth
+// site's machines part from the first's after about 120 frames, while a second site and every site
+// of a fresh child match it frame for frame), so every repetition and side starts from the same
+// process state and the hashes compare equal work.
 //   demo_frame [CONTENT]   (the generated data tree; the build's own by default)
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -52,6 +59,43 @@ std::uint64_t HashPoses(demo::DemoSite& site)
     return hash;
 }
 
+// Runs work in a child process forked from this one and returns what it wrote into result; false
+// when the child did not write a whole result or did not end cleanly. Nothing of the child's (its
+// site, its sound and rasteriser threads) is left in this process.
+template <class Result, class Work> bool InChild(Result& result, Work work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        Result out{};
+        const bool ok = work(out);
+        const bool written = ok && write(fds[1], &out, sizeof out) == ssize_t(sizeof out);
+        std::fflush(stdout);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    std::size_t got = 0;
+    while (got < sizeof result) {
+        const ssize_t n = read(fds[0], reinterpret_cast<char*>(&result) + got, sizeof result - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got == sizeof result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -65,34 +109,47 @@ void FrameSplit()
     std::vector<double> frames;
     std::uint64_t firstHash = 0;
     bool same = true;
+    struct Split
+    {
+        double phase[4];
+        std::uint64_t hash;
+    };
     for (int r = 0; r < kRepetitions; ++r) {
-        demo::DemoSite site;
-        if (!site.Build()) {
-            std::printf("demo frame split: not run (the site could not be built)\n");
+        Split split{};
+        const bool ran = InChild(split, [&clock](Split& out) {
+            demo::DemoSite site;
+            if (!site.Build())
+                return false;
+            site.RunTimeline(kLeadIn);
+            double* phase = out.phase;
+            for (int f = 0; f < kTimedFrames; ++f) {
+                double t = clock.Now();
+                site.StepPhysics(demo::kFrame);
+                double u = clock.Now();
+                phase[0] += u - t;
+                site.UpdateLevel(demo::kFrame);
+                t = clock.Now();
+                phase[1] += t - u;
+                site.UpdateParticles(demo::kFrame);
+                u = clock.Now();
+                phase[2] += u - t;
+                site.Render();
+                phase[3] += clock.Now() - u;
+            }
+            out.hash = HashPoses(site);
+            return true;
+        });
+        if (!ran) {
+            std::printf("demo frame split: not run (the site could not be built or run)\n");
             bfbench::NoteFailedComparison();
             return;
         }
-        site.RunTimeline(kLeadIn);
-        double phase[4] = {0, 0, 0, 0};
-        for (int f = 0; f < kTimedFrames; ++f) {
-            double t = clock.Now();
-            site.StepPhysics(demo::kFrame);
-            double u = clock.Now();
-            phase[0] += u - t;
-            site.UpdateLevel(demo::kFrame);
-            t = clock.Now();
-            phase[1] += t - u;
-            site.UpdateParticles(demo::kFrame);
-            u = clock.Now();
-            phase[2] += u - t;
-            site.Render();
-            phase[3] += clock.Now() - u;
-        }
+        const double* phase = split.phase;
         const double total = phase[0] + phase[1] + phase[2] + phase[3];
         for (int p = 0; p < 4; ++p)
             shares[p].push_back(total > 0 ? phase[p] / total : 0);
         frames.push_back(total / kTimedFrames);
-        const std::uint64_t hash = HashPoses(site);
+        const std::uint64_t hash = split.hash;
         if (r == 0)
             firstHash = hash;
         same = same && hash == firstHash;
@@ -120,31 +177,46 @@ void ClumpsOverNone()
         double time[2] = {0, 0};
         std::uint64_t hash[2] = {0, 0};
         bool alive = false;
+        struct Side
+        {
+            double time;
+            std::uint64_t hash;
+            bool alive;
+        };
         for (int side = 0; side < 2; ++side) {
-            demo::DemoSite site;
-            if (!site.Build()) {
+            Side result{};
+            const bool ran = InChild(result, [&runs, side](Side& out) {
+                demo::DemoSite site;
+                if (!site.Build())
+                    return false;
+                site.RunTimeline(kLeadIn);
+                MagicDirt& dirt = *site.GetLevel()->Dirt().Validator();
+                const int before = int(dirt.GetClumps().size());
+                if (side == 0)
+                    for (int i = 0; i < kClumps; ++i) {
+                        // High over the building's pad, so they are all still falling when the timing ends.
+                        const float x = 46.0f + float(i % 10) * 1.5f;
+                        const float z = 74.0f + float(i / 10) * 1.5f;
+                        dirt.AddDirt(x, site.GetLevel()->GetHeight(x, z) + 25.0f, z);
+                    }
+                const double t0 = runs.Now();
+                for (int f = 0; f < kTimedFrames / 2; ++f)
+                    site.Frame(demo::kFrame);
+                out.time = (runs.Now() - t0) / (kTimedFrames / 2);
+                out.hash = HashPoses(site);
+                out.alive = side != 0 || int(dirt.GetClumps().size()) >= before + kClumps;
+                return true;
+            });
+            if (!ran) {
                 std::printf("demo frame with 50 live clumps over the frame without them: not run (the site could "
-                            "not be built)\n");
+                            "not be built or run)\n");
                 bfbench::NoteFailedComparison();
                 return;
             }
-            site.RunTimeline(kLeadIn);
-            MagicDirt& dirt = *site.GetLevel()->Dirt().Validator();
-            const int before = int(dirt.GetClumps().size());
+            time[side] = result.time;
+            hash[side] = result.hash;
             if (side == 0)
-                for (int i = 0; i < kClumps; ++i) {
-                    // High over the building's pad, so they are all still falling when the timing ends.
-                    const float x = 46.0f + float(i % 10) * 1.5f;
-                    const float z = 74.0f + float(i / 10) * 1.5f;
-                    dirt.AddDirt(x, site.GetLevel()->GetHeight(x, z) + 25.0f, z);
-                }
-            const double t0 = runs.Now();
-            for (int f = 0; f < kTimedFrames / 2; ++f)
-                site.Frame(demo::kFrame);
-            time[side] = (runs.Now() - t0) / (kTimedFrames / 2);
-            hash[side] = HashPoses(site);
-            if (side == 0)
-                alive = int(dirt.GetClumps().size()) >= before + kClumps;
+                alive = result.alive;
         }
         runs.Record(time[0], time[1], hash[0] == hash[1] && alive);
     }

@@ -14,6 +14,7 @@
 #include "services/sound/SoundWizard.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace py = pybind11;
@@ -30,7 +31,20 @@ void RequireFinite(const char* function, std::initializer_list<double> values)
 namespace {
 
 constexpr float kPi = 3.1415927f;
+
+// The fixed steps a script may set: the world takes at most Physics::kMaxStepsPerFrame steps in a
+// frame of at most Physics::kMaxFrameTime, so the shortest still keeps up with the clock.
+constexpr float kShortestStep = Physics::kMaxFrameTime / float(Physics::kMaxStepsPerFrame);
+constexpr float kLongestStep = 0.1f;
 constexpr double kTwoPi = 6.2831855;
+
+std::string StepRangeError(float step)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "setTimestep(%g): the step must be %g to %g seconds", double(step),
+                  double(kShortestStep), double(kLongestStep));
+    return text;
+}
 
 // With the shortest turn the end angle moves by whole turns to within half a turn of the start.
 // The remainder does in one step what subtracting turns one by one does, also for angles so large
@@ -117,17 +131,24 @@ void DefineRootFunctions(game::ScriptModule& module)
         "setTimestep",
         [](float step) {
             RequireFinite("setTimestep", {step});
+            // The world takes at most a few steps a frame: a shorter step stalls it, a longer one
+            // lets it stand still between steps; either looks like a frozen game.
+            if (!(step >= kShortestStep && step <= kLongestStep))
+                throw py::value_error(StepRangeError(step));
             if (Physics* physics = Physics::GetInstance())
                 physics->SetFixedStep(step);
         },
-        py::arg("step"), "Sets the physics world's fixed step in seconds.");
+        py::arg("step"), "Sets the physics world's fixed step in seconds (1/240 to 1/10).");
     module.Def(
         "setSubsteps",
         [](int substeps) {
+            if (substeps < 1 || substeps > Physics::kMaxSubsteps)
+                throw py::value_error("setSubsteps(" + std::to_string(substeps) + "): the count must be 1 to " +
+                                      std::to_string(Physics::kMaxSubsteps));
             if (Physics* physics = Physics::GetInstance())
                 physics->SetSubsteps(substeps);
         },
-        py::arg("substeps"), "Sets how many substeps the physics world takes per step.");
+        py::arg("substeps"), "Sets how many substeps the physics world takes per step (1 to 16).");
     module.Def(
         "showFPS", [](Flag show) { game::Environment::Get().App().SetShowFPS(show); }, py::arg("show"),
         "Shows or hides the frames-per-second readout on the debug console.");

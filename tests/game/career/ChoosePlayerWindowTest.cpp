@@ -88,6 +88,24 @@ protected:
     std::vector<std::string> prompts;
 };
 
+// A typed letter the fonts cannot draw (the input's substitute character) is refused with a line
+// under the name; the next prompt starts without it.
+TEST_F(PlayerPage, ALetterTheFontsCannotDrawIsRefusedWithALineUnderTheName)
+{
+    auto* popup = new game::PlayerPopup();
+    Gui().AddWindow(popup, true);
+    popup->SetName("Zoe");
+    guiTextBox* message = nullptr;
+    ASSERT_TRUE(popup->GetChild("name message", message));
+    EXPECT_EQ(message->GetText(), "");
+    constexpr int kSubstitute = 26;
+    EXPECT_TRUE(popup->GetNameBox()->OnKey(guiMsgKey(kSubstitute, false, false, false, false)));
+    EXPECT_EQ(popup->GetNameBox()->GetText(), "Zoe");
+    EXPECT_EQ(message->GetText(), "That letter cannot be typed.");
+    popup->SetName("");
+    EXPECT_EQ(message->GetText(), "");
+}
+
 TEST_F(PlayerPage, ThousandsOfPlayersAreAllListedForAFewKilobytesEach)
 {
     constexpr int kPlayers = 40000;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "physics/PhysicsBody.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "render/scene/qwCamera.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/vehicle/RaycastVehicle.h"
 #include "platform/physics/vehicle/VehicleComponents.h"
@@ -211,6 +213,88 @@ TEST_P(Dumping, TheTruckBacksIntoThePileItJustMadeAndStaysUpright)
     EXPECT_LT(worstRoll, 10.0f) << "the truck rolled backing into its pile";
     EXPECT_LT(worstPitch, 35.0f) << "the truck reared up backing into its pile";
     EXPECT_GT(kit->GetUpWS().y, std::cos(35.0f / kRadToDeg));
+}
+
+// The eye of the camera's view: the view matrix holds the camera's axes in its columns and minus
+// the eye's coordinates along them in its last row.
+qwVector3 EyeOf(const qwCamera& camera)
+{
+    const math::Matrix& v = camera.GetView();
+    qwVector3 eye;
+    for (int j = 0; j < 3; ++j) {
+        const qwVector3 axis(v.m[0][j], v.m[1][j], v.m[2][j]);
+        eye = eye - axis * v.m[3][j];
+    }
+    return eye;
+}
+
+// Two full loads tipped on one spot heap up higher than the chase camera stands behind the truck.
+// With the camera set up as the in-game display sets it for the truck, the eye stays above the
+// ground and the heap, and nothing of the ground stands between it and the truck.
+TEST_P(Dumping, TheChaseCameraStaysAboveTheHeapOfTwoLoads)
+{
+    ASSERT_TRUE(TipFullLoad());
+    ASSERT_TRUE(HoldUntil("Lower Bed", 6 * kFramesPerSecond, [&] { return truck->GetBedStatus() == -1; }));
+    ASSERT_TRUE(TipFullLoad());
+    ASSERT_TRUE(HoldUntil("Lower Bed", 6 * kFramesPerSecond, [&] { return truck->GetBedStatus() == -1; }));
+
+    qwGraphicsManager& graphics = *Stage().graphics;
+    qwCamera* camera = graphics.GetCamera();
+    ASSERT_NE(camera, nullptr);
+    PhysicsBody* chassisBody = truck->FindBody("body_sim");
+    ASSERT_NE(chassisBody, nullptr);
+    ASSERT_NE(chassisBody->GetRenderObject(), nullptr);
+    graphics.HoldCamera(0.0f);
+    graphics.SetCameraTarget(chassisBody->GetRenderObject(), -1);
+    camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
+    camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
+    graphics.SetCameraMode(qwCamera::Orbit);
+    graphics.SetCameraTargetSmoothing(false);
+    graphics.SetCameraPositionSmoothing(false);
+    graphics.SetCameraTargetDelay(true, 30);
+    graphics.SetCameraPositionDelay(true, 15);
+    // The dump truck's view.
+    graphics.SetCameraOffset(0.0f, 1.0f, 12.2f);
+    graphics.SetCameraRotation(-0.2f, -1.55f, 0.0f);
+    graphics.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
+    graphics.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
+    graphics.SnapCamera();
+
+    const qwVector3 forward = Forward();
+    float highest = 0.0f;
+    for (float d = 3.0f; d <= 14.0f; d += 0.5f) {
+        const qwVector3 p = Chassis() - forward * d;
+        highest = std::max(highest, Level().GetHeight(p.x, p.z));
+    }
+    for (int f = 0; f < 2 * kFramesPerSecond; ++f) {
+        Stage().physics->Step(1.0f / kFramesPerSecond);
+        qwCamera::SetPhysicsStepped(true);
+        Stage().levels->Update(1.0f / kFramesPerSecond);
+        graphics.UpdateScene(1.0f / kFramesPerSecond);
+        const qwVector3 eye = EyeOf(*camera);
+        // Clear of the ground around it: the picture's near edge is a quarter metre ahead.
+        float around = -1e9f;
+        for (float dx = -1.0f; dx <= 1.0f; dx += 0.5f)
+            for (float dz = -1.0f; dz <= 1.0f; dz += 0.5f)
+                around = std::max(around, Level().GetHeight(eye.x + dx, eye.z + dz));
+        ASSERT_GT(eye.y, around + 0.5f) << "frame " << f << ": the eye is in the dirt at " << eye.x << " " << eye.y
+                                        << " " << eye.z;
+        // The line from the eye to the truck's middle clears the ground all the way.
+        const qwVector3 target = chassisBody->GetRenderObject()->GetPosition();
+        for (int k = 1; k < 20; ++k) {
+            const qwVector3 p = eye + (target - eye) * (float(k) / 20.0f);
+            ASSERT_GT(p.y, Level().GetHeight(p.x, p.z))
+                << "frame " << f << ": the ground hides the truck " << k << "/20 of the way from the eye " << eye.x
+                << " " << eye.y << " " << eye.z;
+        }
+        // And the truck's middle is in the picture, not under its lower edge.
+        const math::Vector4 clip = math::Transform(target, camera->GetView() * camera->GetProjection());
+        ASSERT_GT(clip.w, 0.0f) << "frame " << f << ": the truck is behind the camera";
+        EXPECT_LT(std::fabs(clip.x / clip.w), 0.9f) << "frame " << f;
+        EXPECT_LT(std::fabs(clip.y / clip.w), 0.9f) << "frame " << f;
+    }
+    qwCamera::SetPhysicsStepped(false);
+    RecordProperty("heap", std::to_string(highest - Level().GetHeight(Chassis().x, Chassis().z)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Dumping, ::testing::ValuesIn(kCases),

@@ -27,15 +27,11 @@ inline std::filesystem::path GameFolder()
     return folder ? std::filesystem::path(folder) : std::filesystem::path();
 }
 
-// The first glyph of that name below root (root itself included), depth first.
+// The first glyph of that name below root (root itself included), depth first, and through a
+// decorator to the widget it wraps, as a screen binds its children.
 inline guiGlyph* FindNamed(const guiGlyph& root, const std::string& name)
 {
-    if (root.GetName() == name)
-        return const_cast<guiGlyph*>(&root);
-    for (std::size_t i = 0; i < root.GetChildCount(); ++i)
-        if (guiGlyph* found = FindNamed(*root.GetChild(i), name))
-            return found;
-    return nullptr;
+    return const_cast<guiGlyph&>(root).FindByName(name);
 }
 
 inline void ForEach(const guiGlyph& root, const std::function<void(const guiGlyph&)>& visit)

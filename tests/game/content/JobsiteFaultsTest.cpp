@@ -173,6 +173,25 @@ Fault Faults[] = {
      },
      kTruckParameters,
      "it fails its check (ERROR: Steering.MaxSteeringAngle(120.000000) outside range(0.000,90.000). Suggest 30.000)"},
+    // Outside the soft range is refused as well: a truck without gears, or as heavy as a mountain,
+    // cannot be driven. The finding names the key the file holds, not a figure derived from it.
+    {"ParametersWithoutGears",
+     [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[General]\nNumberOfGears=0\n"; },
+     kTruckParameters,
+     "it fails its check (WARNING: General.NumberOfGears(0.000000) outside range(1.000,10.000). Suggest 4.000)"},
+    {"ParametersWithAHugeMass",
+     [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Chassis]\nMass=1e38\n"; },
+     kTruckParameters,
+     "it fails its check (ERROR: Chassis.Mass(99999996802856924650656260769173209088.000000) outside "
+     "range(1.000,10000000.000). Suggest 10000.000)"},
+    {"ParametersWithANegativeMass",
+     [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Chassis]\nMass=-10000\n"; },
+     kTruckParameters,
+     "it fails its check (ERROR: Chassis.Mass(-10000.000000) outside range(1.000,10000000.000). Suggest 10000.000)"},
+    {"ParametersWithALightMass",
+     [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Chassis]\nMass=50\n"; },
+     kTruckParameters,
+     "it fails its check (WARNING: Chassis.Mass(50.000000) outside range(100.000,200000.000). Suggest 10000.000)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, JobsiteFaults, ::testing::ValuesIn(Faults),

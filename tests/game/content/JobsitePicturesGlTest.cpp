@@ -39,6 +39,9 @@
 #include "tests/support/gl/HeadlessGlTest.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/cranes/Crane.h"
+#include "vehicles/dirt/IDirtScooper.h"
+#include "vehicles/wheeled/DumpTruck.h"
+#include "world/base/IHudWindow.h"
 #include "world/buildings/qwBuilding.h"
 #include "world/buildings/qwParts.h"
 #include "world/dirt/qwHopper.h"
@@ -732,6 +735,93 @@ TEST_F(JobsitePictures, TheHoppersPourIsDustNotGlare)
             EXPECT_LT(white, 32 * 32 * 3 / 4) << "the block at " << bx << ", " << by << " is burnt white";
         }
 }
+
+// ---- The orbit view over a heap of two loads ----
+
+// The display as the world asks it: the truck is the player's machine, so its dirt settles.
+class PlayerHud : public IHudWindow
+{
+public:
+    int GetCurrentVehicle() override { return index; }
+    int index = 0;
+};
+
+// The dump truck on the Quarry's dump zone, facing each way, tips two full loads by its keys on the
+// one spot and lowers its bed; the game's orbit view of it then shows the truck, not a wall of the
+// heap's dirt.
+class HeapOfTwoLoads : public JobsitePictures, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("Quarry"));
+    std::string problem;
+    ASSERT_TRUE(Stage().Build("Quarry", problem, true)) << problem;
+    // Facing +x turned by quarter turns; the factory's machines face +x at yaw 0.
+    const float yaw = float(GetParam()) * kPi * 0.5f;
+    const qwQuaternion turn(std::cos(yaw * 0.5f), 0.0f, std::sin(yaw * 0.5f), 0.0f);
+    qwVehicle* truck = Stage().levels->AddVehicle("DumpTruck", 182.0f, 106.0f, turn);
+    ASSERT_NE(truck, nullptr);
+    truck->SetControlsEnabled(true);
+    PlayerHud hud;
+    const auto& vehicles = Level().Vehicles().List();
+    hud.index = int(std::find(vehicles.begin(), vehicles.end(), truck) - vehicles.begin());
+    Stage().levels->SetGameWindow(&hud);
+    Frames(30);
+    IDirtScooper* bed = DirtScooperOf(truck);
+    ASSERT_NE(bed, nullptr);
+    for (int load = 0; load < 2; ++load) {
+        bed->SetDirtAmount(50.0f);
+        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Raise Bed", true));
+        for (int f = 0; f < 450 && (truck->GetBedStatus() != 1 || bed->GetDirtAmount() >= IDirtScooper::kClumpLoad);
+             ++f)
+            Frames(1);
+        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Raise Bed", false));
+        Frames(150);
+        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Lower Bed", true));
+        for (int f = 0; f < 180 && truck->GetBedStatus() != -1; ++f)
+            Frames(1);
+        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Lower Bed", false));
+        EXPECT_LT(bed->GetDirtAmount(), IDirtScooper::kClumpLoad) << "load " << load + 1 << " did not pour";
+    }
+    PhysicsBody* chassis = truck->FindBody("body_sim");
+    ASSERT_TRUE(chassis && chassis->GetRenderObject());
+    // The game's orbit camera on the truck (GameWindow::SetupVehicleCamera without its delays).
+    qwGraphicsManager& g = Graphics();
+    g.HoldCamera(0.0f);
+    g.SetCameraTarget(chassis->GetRenderObject(), -1);
+    if (qwCamera* camera = g.GetCamera()) {
+        camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
+        camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
+    }
+    g.SetCameraMode(qwCamera::Orbit);
+    g.SetCameraTargetSmoothing(false);
+    g.SetCameraPositionSmoothing(false);
+    g.SetCameraOffset(0.0f, 1.0f, 12.2f);
+    g.SetCameraRotation(-0.2f, -1.55f, 0.0f);
+    g.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
+    g.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
+    g.SnapCamera();
+    Frames(2);
+    const std::string name = "heap_of_two_loads_" + std::to_string(GetParam());
+    const Frame shown = Draw(name);
+    truck->GetModel()->SetVisible(false);
+    const Frame hidden = Draw("");
+    truck->GetModel()->SetVisible(true);
+    Stage().levels->SetGameWindow(nullptr);
+    Level().RemoveVehicle(truck);
+    ASSERT_TRUE(shown.Valid() && hidden.Valid());
+    const Difference seen = Compare(shown, hidden);
+    EXPECT_GT(seen.count, kWidth * kHeight / 100) << name << ": the truck is hardly seen";
+    // Seen whole from its distance, not from up against its side where the heap pushed the eye.
+    EXPECT_LT(seen.count, kWidth * kHeight / 3) << name << ": the truck fills the picture";
+    EXPECT_NEAR(seen.cx, kWidth * 0.5, kWidth / 4.0) << name;
+    EXPECT_NEAR(seen.cy, kHeight * 0.5, kHeight / 3.0) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(QuarryDumpZone, HeapOfTwoLoads, ::testing::Values(0, 1, 2, 3),
+                         [](const auto& info) { return std::string("QuarterTurns") + std::to_string(info.param); });
 
 // ---- The octagon ----
 

@@ -6,6 +6,9 @@
 #include "tests/game/content/MissionPlayFixture.h"
 
 #include "vehicles/base/qwVehicle.h"
+#include "world/terrain/qwTerrain.h"
+#include "world/terrain/qwTerrainZones.h"
+#include "world/terrain/LevelTerrain.h"
 #include "world/level/qwLevel.h"
 
 #include <algorithm>
@@ -104,37 +107,78 @@ def check(guide):
     return '\n'.join(faults)
 )";
 
-// The guide's Python blocks that open with a comment naming their file ("# Levels/ModYard.py"),
-// as {file, text}.
-std::vector<std::pair<std::string, std::string>> ExampleScripts()
+// Every fenced block of the guide, in order: its info string ("python", or empty) and its text.
+struct CodeBlock
+{
+    std::string language;
+    std::string text;
+    std::string file; // the first line's "# Levels/ModYard.py" names the script the block is, else empty
+};
+
+std::vector<CodeBlock> CodeBlocks()
 {
     std::ifstream in(std::filesystem::path(std::getenv("BF_SOURCE_DIR")) / "docs" / "modding.md");
-    std::vector<std::pair<std::string, std::string>> scripts;
+    std::vector<CodeBlock> blocks;
     std::string line;
     bool inBlock = false;
     std::ostringstream text;
-    std::string file;
+    CodeBlock block;
     while (std::getline(in, line)) {
-        if (!inBlock && line == "```python") {
+        if (!inBlock && line.rfind("```", 0) == 0) {
             inBlock = true;
-            file.clear();
+            block = CodeBlock{line.substr(3), {}, {}};
             text.str("");
         } else if (inBlock && line == "```") {
             inBlock = false;
-            if (!file.empty())
-                scripts.emplace_back(file, text.str());
+            block.text = text.str();
+            blocks.push_back(block);
         } else if (inBlock) {
             if (text.tellp() == 0 && line.rfind("# ", 0) == 0 && line.size() > 5 &&
                 line.compare(line.size() - 3, 3, ".py") == 0)
-                file = line.substr(2);
+                block.file = line.substr(2);
             text << line << '\n';
         }
     }
+    EXPECT_FALSE(inBlock) << "a block of the guide is never closed";
+    return blocks;
+}
+
+// The guide's Python blocks that open with a comment naming their file, as {file, text}.
+std::vector<std::pair<std::string, std::string>> ExampleScripts()
+{
+    std::vector<std::pair<std::string, std::string>> scripts;
+    for (const CodeBlock& block : CodeBlocks())
+        if (block.language == "python" && !block.file.empty())
+            scripts.emplace_back(block.file, block.text);
     return scripts;
 }
 
 class ModdingGuide : public MissionPlay
 {
+protected:
+    // The example's scripts installed in the game folder and compiled as the game compiles them.
+    void InstallExample()
+    {
+        const auto example = ExampleScripts();
+        ASSERT_EQ(example.size(), 2u) << "the guide's example is a jobsite and a mission";
+        for (const auto& [file, text] : example) {
+            dir.Write(file, text);
+            std::string path = file;
+            std::replace(path.begin(), path.end(), '/', '\\');
+            const std::string package = file.substr(0, file.find('/'));
+            ASSERT_TRUE(scripts->engine->CompileScript(path, package)) << file << "\n" << scripts->AllErrors();
+        }
+    }
+    // The example job begun and its intro played out.
+    game::GameWindow* BeginExample()
+    {
+        game::GameWindow* hud = Begin(Detail(kExampleId));
+        if (!hud)
+            return nullptr;
+        for (int frames = 0; hud->IsIntroPlaying() && frames < 10 * FramesPerSecond(); ++frames)
+            Frame();
+        return hud;
+    }
 };
 
 TEST_F(ModdingGuide, TheExampleJobsiteAndJobLoadAndStartHeadless)
@@ -198,6 +242,66 @@ TEST_F(ModdingGuide, TheExampleJobsiteAndJobLoadAndStartHeadless)
     Frames(FramesPerSecond());
     ASSERT_EQ(page.shown.size(), 1u) << "the job failed when its time ran out";
     EXPECT_FALSE(page.shown[0].record.passed);
+    EXPECT_EQ(scripts->AllErrors(), "");
+}
+
+// Every block of code in the guide is Python and runs: the example's scripts are compiled into
+// the game's packages, every other block runs in the console's module after them.
+TEST_F(ModdingGuide, EveryCodeBlockRuns)
+{
+    const std::vector<CodeBlock> blocks = CodeBlocks();
+    ASSERT_GE(blocks.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(InstallExample());
+    int snippets = 0;
+    for (const CodeBlock& block : blocks) {
+        EXPECT_EQ(block.language, "python") << "a block the test cannot run:\n" << block.text;
+        if (!block.file.empty())
+            continue;
+        ++snippets;
+        EXPECT_TRUE(scripts->Run(block.text)) << block.text << "\n" << scripts->AllErrors();
+    }
+    EXPECT_GE(snippets, 1);
+    EXPECT_EQ(scripts->AllErrors(), "");
+}
+
+// The example's strip lies where its dig map is under its height map: the blade's cut there is
+// taken, it closes the job's second objective at a share that passes on medium, and nothing
+// outside the cut part of the dig map can be dug.
+TEST_F(ModdingGuide, TheExampleStripCanBeCutAndClosesItsObjective)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallExample());
+    const MissionDetail detail = Detail(kExampleId);
+    EXPECT_LE(detail.med_accuracyfail, 50) << "the objective's share passes on medium";
+    game::GameWindow* hud = BeginExample();
+    ASSERT_NE(hud, nullptr) << scripts->AllErrors();
+    ASSERT_FALSE(hud->IsIntroPlaying());
+    game::Mission& job = *missions.GetMission();
+    qwTerrain* terrain = levels.GetCurrentLevel()->Terrain().Built();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_TRUE(terrain->Zones().HasDigMap());
+    ASSERT_EQ(terrain->Zones().GetDigZones().size(), 1u);
+
+    // Where the demo dig map equals the height map (the old example's zone) the ground holds.
+    EXPECT_EQ(terrain->Dig(128.3f, 0.0f, 105.3f, 0.3f), 0.0f);
+
+    qwVehicle* bulldozer = levels.GetVehicle(0);
+    ASSERT_NE(bulldozer, nullptr);
+    const std::uint64_t serial = job.GetSerial();
+    for (int direction : {1, 1, 1})
+        missions.DispatchZoneEvent(serial, bulldozer, 1, direction);
+    Frames(FramesPerSecond());
+    ASSERT_TRUE(job.IsObjectiveComplete(0));
+    EXPECT_FALSE(job.IsObjectiveComplete(1)) << "nothing is cut yet";
+
+    // The strip cut 30 cm down, point by point, as a blade's cut lowers the ground.
+    float cut = 0.0f;
+    for (float z = 60.2f; z < 84.0f; z += 0.5f)
+        for (float x = 170.2f; x < 174.0f; x += 0.5f)
+            cut += terrain->Dig(x, 0.0f, z, 0.3f);
+    EXPECT_GT(cut, 0.0f);
+    Frames(FramesPerSecond());
+    EXPECT_GE(bftest::ScriptSession::Eval("plus.getTerrainScore()").cast<float>(), 50.0f);
+    EXPECT_TRUE(job.IsObjectiveComplete(1)) << "the strip is cut";
     EXPECT_EQ(scripts->AllErrors(), "");
 }
 

@@ -192,7 +192,7 @@ TEST_F(DisplayTest, TheCareerClockTurnsGreyThenRedThenTimesUpAndFailsTheJobOnce)
     Update(*hud, 1.5f, 0.5f);
     ExpectColour(TextColour(*hud, "time"), 0.7f, 0.7f, 0.7f);
     Update(*hud, 72.0f, 0.5f);
-    ExpectColour(TextColour(*hud, "time"), 0.7f, 0.0f, 0.0f);
+    ExpectColour(TextColour(*hud, "time"), 1.0f, 0.5f, 0.45f);
     Update(*hud, 142.5f, 0.5f); // a refresh at 456 s exactly
     EXPECT_FALSE(Visible(*hud, "get started group"));
     Update(*hud, 1.5f, 0.5f);
@@ -246,7 +246,7 @@ TEST_F(DisplayTest, AnotherMessageHoldsTimesUpBackAndTheJobFailsWhenItCloses)
     hud->SetMissionDetail(detail);
     hud->SetPaused(false, true);
     Update(*hud, 3.0f, 0.5f); // refreshes at 1.5 and 3 s
-    ExpectColour(TextColour(*hud, "time"), 0.7f, 0.0f, 0.0f);
+    ExpectColour(TextColour(*hud, "time"), 1.0f, 0.5f, 0.45f);
     hud->ShowMessage(true, "Dig here");
     Update(*hud, 1.5f, 0.5f); // the times-up refresh
     EXPECT_EQ(Text(*hud, "get started text"), "Dig here");
@@ -382,6 +382,39 @@ TEST_F(QuitPopupTest, NoResumesTheJobAndASecondEscReusesThePopup)
     EXPECT_TRUE(page.shown.empty());
     EXPECT_TRUE(hud->OnKey(Special(27)));
     EXPECT_EQ(Popups(), 1);
+}
+
+// The popup puts the tip away while it asks; No brings the tip back with its full time, and a tip
+// whose time was over stays away.
+TEST_F(QuitPopupTest, NoBringsBackTheTipItPutAway)
+{
+    GameWindow* hud = Start(kTraining);
+    ASSERT_NE(hud, nullptr);
+    RunMission();
+    hud->ShowTip("Mind the trench");
+    Update(*hud, 4.0f);
+    std::vector<bool> tipDuringPopup;
+    Gui().SetModalFrame([&] {
+        tipDuringPopup.push_back(Visible(*hud, "tips group"));
+        input.Click(static_cast<int>(content::kQuitNoX * 800), static_cast<int>(content::kQuitButtonsY * 600));
+        return ++frames < 10;
+    });
+    EXPECT_TRUE(hud->OnKey(Special(27)));
+    EXPECT_EQ(Gui().GetModalResult(), game::QuitPopup::kNo);
+    ASSERT_FALSE(tipDuringPopup.empty());
+    EXPECT_FALSE(tipDuringPopup.front());
+    EXPECT_TRUE(Visible(*hud, "tips group"));
+    EXPECT_EQ(Text(*hud, "tips"), "Mind the trench");
+    Update(*hud, 4.75f);
+    EXPECT_TRUE(Visible(*hud, "tips group"));
+    Update(*hud, 0.25f);
+    EXPECT_FALSE(Visible(*hud, "tips group"));
+
+    frames = 0;
+    AnswerWith(content::kQuitNoX);
+    EXPECT_TRUE(hud->OnKey(Special(27)));
+    EXPECT_EQ(Gui().GetModalResult(), game::QuitPopup::kNo);
+    EXPECT_FALSE(Visible(*hud, "tips group"));
 }
 
 TEST_F(QuitPopupTest, YesFailsACareerJobAndClosesTheDisplayElsewhere)
@@ -538,6 +571,46 @@ TEST_F(DisplayTest, TipsShowTheBoundKeysAndTheFirstTipAfterAnIntroTheHelpKey)
     EXPECT_EQ(Text(*hud, "tips"), "F1: help and keys. Throttle Up [W] to drive.");
     hud->ShowTip("Brake to stop.");
     EXPECT_EQ(Text(*hud, "tips"), "Brake to stop.");
+}
+
+// F7 shows the open objective with the tip the mission gave for it, its keys as bound now; a tip
+// given for an earlier objective, or in an earlier job, is not repeated. Free play, which has no
+// tips, opens with the help key.
+TEST_F(DisplayTest, F7ShowsTheOpenObjectiveWithItsTipAndFreePlayTellsTheHelpKey)
+{
+    GameWindow* hud = Start(kTraining);
+    ASSERT_NE(hud, nullptr);
+    auto mission = RunMission();
+    hud->ShowTip("Hold Raise Bed [{DumpTruck/Raise Bed}] to tip it.");
+    Update(*hud, 5.0f);
+    EXPECT_FALSE(Visible(*hud, "tips group"));
+    app.bindings.SetControl("DumpTruck", "Raise Bed", qw::Input(0, 0, 18, 0)); // the E key
+    EXPECT_TRUE(hud->OnKey(Special(118)));
+    EXPECT_TRUE(Visible(*hud, "tips group"));
+    EXPECT_EQ(Text(*hud, "tips"), "objective 0: Hold Raise Bed [E] to tip it.");
+
+    // The next objective opens: its title alone until the mission gives its tip.
+    missions.ObjectiveComplete(0, true);
+    EXPECT_TRUE(hud->OnKey(Special(118)));
+    EXPECT_EQ(Text(*hud, "tips"), "objective 1");
+    hud->ShowTip("Then lower it.");
+    EXPECT_TRUE(hud->OnKey(Special(118)));
+    EXPECT_EQ(Text(*hud, "tips"), "objective 1: Then lower it.");
+
+    // A new job forgets the last one's tip.
+    hud->Show(true);
+    mission = RunMission();
+    missions.ObjectiveComplete(0, true);
+    EXPECT_TRUE(hud->OnKey(Special(118)));
+    EXPECT_EQ(Text(*hud, "tips"), "objective 1");
+
+    missions.ClearMission();
+    hud = Start(kFreePlay);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(Visible(*hud, "tips group"));
+    EXPECT_EQ(Text(*hud, "tips"), "F1: help and keys.");
+    Update(*hud, 5.0f);
+    EXPECT_FALSE(Visible(*hud, "tips group"));
 }
 
 // Every sentence the shipped mission scripts hold (their tips, objectives and descriptions): the

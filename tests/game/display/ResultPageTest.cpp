@@ -115,7 +115,9 @@ TEST_F(ResultPageTest, APassedJobShowsItsMoneyScoresBarsAndThumbsUp)
     EXPECT_EQ(Icon(), "UI/career/thumbs_up.bmp");
 }
 
-TEST_F(ResultPageTest, AFailedJobShowsThumbsDownAGoldZeroBonusAndRedLoss)
+// A failed job is not kept for the player, so its lease and damages never reach the player's money:
+// the page earns nothing, as the career status shows after it.
+TEST_F(ResultPageTest, AFailedJobShowsThumbsDownAGoldZeroBonusAndNoMoneyEarned)
 {
     MissionCompleteWindow* page = Build();
     ASSERT_NE(page, nullptr);
@@ -123,10 +125,20 @@ TEST_F(ResultPageTest, AFailedJobShowsThumbsDownAGoldZeroBonusAndRedLoss)
     EXPECT_EQ(Icon(), "UI/career/thumbs_down.bmp");
     EXPECT_EQ(Text("bonus"), "$ 0");
     ExpectColour(Colour("bonus"), 0.925f, 0.6666f, 0.1333f);
-    EXPECT_EQ(Text("money"), "$ -437");
-    ExpectColour(Colour("money"), 1.0f, 0.45f, 0.4f);
+    EXPECT_EQ(Text("money"), "$ 0");
+    ExpectColour(Colour("money"), 0.925f, 0.6666f, 0.1333f);
     page->Fill(detail, Record(false, 0, 0, 0, -5, 0), "", 0.0f);
     ExpectColour(Colour("bonus"), 1.0f, 0.0f, 0.0f);
+}
+
+// A passed job that cost more than it paid is kept, loss and all, in red.
+TEST_F(ResultPageTest, APassedJobsLossShowsInRed)
+{
+    MissionCompleteWindow* page = Build();
+    ASSERT_NE(page, nullptr);
+    page->Fill(detail, Record(true, 20, 40, 60, 0, -437), "", 0.0f);
+    EXPECT_EQ(Text("money"), "$ -437");
+    ExpectColour(Colour("money"), 1.0f, 0.45f, 0.4f);
 }
 
 struct BarCase

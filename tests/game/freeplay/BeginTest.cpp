@@ -278,8 +278,8 @@ struct FailedStart
     const char* name;
     int gameMode;
     const char* vehicle;
-    const char* script; // run before Begin
-    const char* message;
+    const char* script;  // run before Begin
+    const char* message; // a script that raised: its error's first line and where, under the message
 };
 
 // On the generated machines: the start that follows a failed one builds its machine and goes.
@@ -363,19 +363,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   "del Missions._available[102]\n", game::SelectVehicleWindow::kNoTraining},
                       FailedStart{"TrainingScriptRaises", game::GameWindow::kTraining, "excavator",
                                   "Missions._available[101] = (Missions._available[101][0], raises)\n",
-                                  game::SelectVehicleWindow::kNotStarted},
+                                  "The job could not be started.\n\nRuntimeError: broken script\n<string>, line 3"},
                       FailedStart{"TrainingScriptRaisesAfterItsMission", game::GameWindow::kTraining, "excavator",
                                   "Missions._available[101] = (Missions._available[101][0], halfJob)\n",
-                                  game::SelectVehicleWindow::kNotStarted},
+                                  "The job could not be started.\n\nRuntimeError: broken after its mission\n<string>, "
+                                  "line 15"},
                       FailedStart{"TrainingScriptBuildsNothing", game::GameWindow::kTraining, "dump truck",
                                   "Missions._available[100] = (Missions._available[100][0], nothing)\n",
                                   game::SelectVehicleWindow::kNotStarted},
                       FailedStart{"LevelScriptRaises", game::GameWindow::kFreePlay, "dump truck",
                                   "Levels._available[2] = (Levels._available[2][0], raises)\n",
-                                  game::SelectVehicleWindow::kNotStarted},
+                                  "The job could not be started.\n\nRuntimeError: broken script\n<string>, line 3"},
                       FailedStart{"LevelScriptRaisesAfterItsLevel", game::GameWindow::kFreePlay, "dump truck",
                                   "Levels._available[2] = (Levels._available[2][0], halfway)\n",
-                                  game::SelectVehicleWindow::kNotStarted},
+                                  "The job could not be started.\n\nRuntimeError: broken halfway\n<string>, line 8"},
                       FailedStart{"LevelScriptBuildsNothing", game::GameWindow::kFreePlay, "dump truck",
                                   "Levels._available[2] = (Levels._available[2][0], nothing)\n",
                                   game::SelectVehicleWindow::kNotStarted},

@@ -1,6 +1,7 @@
 // The options page on the shipped layouts, over a null graphics device whose mode list each test
 // chooses: the mode list and the resolution slider, applying a mode with OK, detail and volumes,
-// the sound switches, the control bindings with their key and joystick capture, and cancel.
+// the sound switches, the control bindings with their key and joystick capture (backing out, the
+// game's own keys, keys in use, a long list scrolled), and cancel, which puts the bindings back.
 
 #include "game/base/AppHooks.h"
 #include "game/menu/MainWindow.h"
@@ -61,11 +62,15 @@ protected:
     }
     // The device offers modes; the page is built, listed, shown and laid out. A first start leaves
     // the window as the graphics start it; otherwise it is set to 800 x 600 on the 32-bit desktop.
-    void Begin(std::vector<gfx::DisplayMode> modes, bool firstStart = false, Format desktop = Format::X8R8G8B8)
+    // The desktop holds every size the game offers unless a test says otherwise.
+    void Begin(std::vector<gfx::DisplayMode> modes, bool firstStart = false, Format desktop = Format::X8R8G8B8,
+               std::uint32_t desktopWidth = 1920, std::uint32_t desktopHeight = 1200)
     {
         gfx::null::Profile profile = gfx::null::DefaultProfile();
         profile.adapters[0].modes = std::move(modes);
         profile.adapters[0].desktop.format = desktop;
+        profile.adapters[0].desktop.width = desktopWidth;
+        profile.adapters[0].desktop.height = desktopHeight;
         gfx::null::Install(profile);
         MenuTest::Begin([this] { return scene.StartOn(host); });
         app.window = &host;
@@ -199,16 +204,77 @@ TEST_F(Options, FullScreenListsEverySizeAndDepthOnceInDeviceOrder)
     EXPECT_FLOAT_EQ(page->GetSliderStep(), 1.0f / 12.0f);
 }
 
+// A window is no screen mode: on a 1024 x 768 desktop whose screen lists that mode alone, a first
+// start's 800 x 600 window shows its size, and every size that fits is offered, can be applied and
+// applied back, before and after a time in full screen.
+TEST_F(Options, InAWindowTheSizesThatFitTheDesktopWhateverModesTheScreenLists)
+{
+    Begin({{1024, 768, 60, Format::X8R8G8B8}}, true, Format::X8R8G8B8, 1024, 768);
+    EXPECT_EQ(ModeTexts(), (std::vector<std::string>{"640x480", "800x600", "1024x768"}));
+    EXPECT_EQ(Text("resolution text"), "800x600");
+    EXPECT_NEAR(SliderValue("resolution slider"), 0.5f, 0.01f);
+    // The slider is clicked by the fraction of its width: the page scales with the window.
+    const auto apply = [&](float at, int width, int height) {
+        ClickIn(Child<guiSlider>("resolution slider"), at, 0.5f);
+        Click("ok button");
+        input.Frame();
+        EXPECT_EQ(scene.Graphics().GetScreenWidth(), width);
+        EXPECT_EQ(scene.Graphics().GetScreenHeight(), height);
+        EXPECT_EQ(Text("resolution text"), std::to_string(width) + "x" + std::to_string(height));
+    };
+    apply(0.02f, 640, 480);
+    apply(0.98f, 1024, 768);
+    apply(0.55f, 800, 600);
+
+    // Full screen offers the screen's one mode; back in a window the three sizes are there again.
+    Click("fullscreen checkbox");
+    EXPECT_EQ(ModeTexts(), std::vector<std::string>{"1024x768x32"});
+    Click("ok button");
+    input.Frame();
+    EXPECT_TRUE(scene.Graphics().IsFullscreen());
+    Click("fullscreen checkbox");
+    EXPECT_EQ(ModeTexts(), (std::vector<std::string>{"640x480", "800x600", "1024x768"}));
+    ClickIn(Child<guiSlider>("resolution slider"), 0.55f, 0.5f);
+    Click("ok button");
+    input.Frame();
+    EXPECT_FALSE(scene.Graphics().IsFullscreen());
+    EXPECT_EQ(scene.Graphics().GetScreenWidth(), 800);
+    EXPECT_EQ(Text("resolution text"), "800x600");
+}
+
+// A desktop smaller than the first start's window still offers that window, so a player who left
+// it can have it back.
+TEST_F(Options, TheFirstStartsWindowIsOfferedOnASmallerDesktop)
+{
+    Begin({{640, 480, 60, Format::X8R8G8B8}}, false, Format::X8R8G8B8, 640, 480);
+    EXPECT_EQ(ModeTexts(), (std::vector<std::string>{"640x480", "800x600"}));
+    EXPECT_EQ(Text("resolution text"), "800x600");
+}
+
+// Full screen from a window whose size the screen does not list: the row shows a mode of the list,
+// and OK applies that one.
+TEST_F(Options, FullScreenFromAWindowSizeTheScreenLacksShowsTheModeOkApplies)
+{
+    Begin({{1024, 768, 60, Format::X8R8G8B8}, {1280, 1024, 60, Format::X8R8G8B8}});
+    Click("fullscreen checkbox");
+    ASSERT_EQ(ModeTexts(), (std::vector<std::string>{"1024x768x32", "1280x1024x32"}));
+    const std::string shown = Text("resolution text");
+    ASSERT_TRUE(shown == "1024x768x32" || shown == "1280x1024x32") << shown;
+    Click("ok button");
+    EXPECT_TRUE(scene.Graphics().IsFullscreen());
+    EXPECT_EQ(std::to_string(scene.Graphics().GetScreenWidth()) + "x" +
+                  std::to_string(scene.Graphics().GetScreenHeight()) + "x32",
+              shown);
+}
+
+// Showing the page again while the screen is in a mode the list lacks keeps the row as it was.
 TEST_F(Options, ACurrentModeOutsideTheListLeavesTheTextAndTheSlider)
 {
     Begin({{1024, 768, 60, Format::X8R8G8B8}, {1280, 1024, 60, Format::X8R8G8B8}});
-    ASSERT_EQ(ModeTexts(), (std::vector<std::string>{"1024x768", "1280x1024"}));
-    EXPECT_EQ(Text("resolution text"), "");
-    EXPECT_NEAR(SliderValue("resolution slider"), 0.0f, 0.01f);
+    Click("fullscreen checkbox");
     Slide("resolution slider", 1.0f);
     Child<guiTextBox>("resolution text")->SetText("kept");
-    Gui().CloseWindow(page, 1);
-    Show();
+    EXPECT_FALSE(page->ShowResolution());
     EXPECT_EQ(Text("resolution text"), "kept");
     EXPECT_NEAR(SliderValue("resolution slider"), 1.0f, 0.01f);
 }
@@ -216,25 +282,23 @@ TEST_F(Options, ACurrentModeOutsideTheListLeavesTheTextAndTheSlider)
 TEST_F(Options, OneModeHasNoStepAndNoModeMakesTheSliderAndOkInert)
 {
     Begin({{800, 600, 60, Format::X8R8G8B8}, {1920, 1080, 60, Format::X8R8G8B8}});
-    EXPECT_EQ(ModeTexts(), std::vector<std::string>{"800x600"});
+    Click("fullscreen checkbox");
+    EXPECT_EQ(ModeTexts(), std::vector<std::string>{"800x600x32"});
     EXPECT_EQ(page->GetSliderStep(), 0.0f);
-    EXPECT_EQ(Text("resolution text"), "800x600");
+    EXPECT_EQ(Text("resolution text"), "800x600x32");
     EXPECT_NEAR(SliderValue("resolution slider"), 0.0f, 0.01f);
     Slide("resolution slider", 1.0f);
     EXPECT_EQ(page->GetSelectedMode(), 0);
-    EXPECT_FALSE(page->IsModeChangePending());
 }
 
 TEST_F(Options, NoAllowedModeLeavesEverythingAsItWas)
 {
     Begin({{1920, 1080, 60, Format::X8R8G8B8}});
-    EXPECT_TRUE(page->GetModes().empty());
-    Slide("resolution slider", 1.0f);
-    page->ResolutionChanged(0.7f);
-    EXPECT_FALSE(page->IsModeChangePending());
     // Full screen sets the change pending, yet there is nothing OK could apply.
     Click("fullscreen checkbox");
     EXPECT_TRUE(page->GetModes().empty());
+    Slide("resolution slider", 1.0f);
+    page->ResolutionChanged(0.7f);
     scene.Log().Clear();
     Click("ok button");
     EXPECT_EQ(scene.Log().Count(gfx::Op::Reset), 0u);
@@ -447,13 +511,13 @@ TEST_F(Controls, AKeyPressBindsTheClickedControl)
     ASSERT_GE(row, 0);
     ClickInput(row);
     ASSERT_TRUE(page->IsCapturing());
-    // A release is ignored; the press binds.
-    EXPECT_TRUE(Key(30, false));
+    // A release is ignored; the press binds (B, a key no control of the list has).
+    EXPECT_TRUE(Key(48, false));
     EXPECT_TRUE(page->IsCapturing());
-    EXPECT_TRUE(Key(30, true));
+    EXPECT_TRUE(Key(48, true));
     EXPECT_FALSE(page->IsCapturing());
-    EXPECT_EQ(app.controlsSet, std::vector<std::string>{"Common/Throttle Up=0:0:30"});
-    EXPECT_EQ(list->GetItemText(row, 1), qw::Input(0, 0, 30, 0).ToString());
+    EXPECT_EQ(app.controlsSet, std::vector<std::string>{"Common/Throttle Up=0:0:48"});
+    EXPECT_EQ(list->GetItemText(row, 1), qw::Input(0, 0, 48, 0).ToString());
     EXPECT_FALSE(list->HasSelection());
     // The game has its keys again.
     Key(31, true);
@@ -535,7 +599,163 @@ TEST_F(Controls, LeavingTheCaptureByMouseEndsIt)
     EXPECT_TRUE(app.controlsSet.empty());
 }
 
-TEST_F(Options, CancelShowsTheIntroPageAndUndoesNothing)
+// Esc backs out of a capture as Delete does; neither reaches the game while the capture runs.
+TEST_F(Controls, EscEndsTheCaptureWithoutAChange)
+{
+    const int row = Row("Throttle Up");
+    const std::string before = list->GetItemText(row, 1);
+    ClickInput(row);
+    ASSERT_TRUE(page->IsCapturing());
+    Key(1, true);
+    EXPECT_FALSE(page->IsCapturing());
+    EXPECT_TRUE(app.controlsSet.empty());
+    EXPECT_EQ(list->GetItemText(row, 1), before);
+    EXPECT_TRUE(gameKeys.empty());
+}
+
+struct ReservedKey
+{
+    int code;
+    const char* name;
+};
+class GamesOwnKeys : public Controls, public ::testing::WithParamInterface<ReservedKey>
+{
+};
+
+// The game's own keys are refused with a line that names the key, and the capture waits for another.
+TEST_P(GamesOwnKeys, AreRefusedWithALineAndTheCaptureGoesOn)
+{
+    const int row = Row("Throttle Up");
+    const std::string before = list->GetItemText(row, 1);
+    const std::string hint = Text("controls message");
+    EXPECT_FALSE(hint.empty());
+    ClickInput(row);
+    Key(GetParam().code, true);
+    EXPECT_TRUE(page->IsCapturing());
+    EXPECT_TRUE(app.controlsSet.empty());
+    EXPECT_EQ(list->GetItemText(row, 1), before);
+    const std::string line = Text("controls message");
+    EXPECT_EQ(line.rfind(std::string(GetParam().name) + " ", 0), 0u) << line;
+    // The next key binds; Esc or Delete would have kept the old one.
+    Key(48, true);
+    EXPECT_FALSE(page->IsCapturing());
+    EXPECT_EQ(app.controlsSet, std::vector<std::string>{"Common/Throttle Up=0:0:48"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GamesOwnKeys,
+                         ::testing::Values(ReservedKey{59, "F1"}, ReservedKey{62, "F4"}, ReservedKey{66, "F8"},
+                                           ReservedKey{87, "F11"}, ReservedKey{41, "`"}),
+                         [](const auto& info) { return "Key" + std::to_string(info.param.code); });
+
+// F9 and F10 are no key of the game's: they bind.
+TEST_F(Controls, TheFunctionKeysTheGameLeavesBind)
+{
+    ClickInput(Row("Honk Horn"));
+    Key(67, true);
+    EXPECT_EQ(app.controlsSet, std::vector<std::string>{"Common/Honk Horn=0:0:67"});
+}
+
+// A key another control of the list has moves, and the line names the control that lost it.
+TEST_F(Controls, AKeyInUseMovesAndTheLineNamesTheControlThatLostIt)
+{
+    const int brake = Row("Brake"), horn = Row("Honk Horn");
+    ClickInput(horn);
+    Key(17, true); // W, Throttle Up's
+    EXPECT_EQ(app.bindings.GetControl("Common", "Honk Horn").code, 17);
+    EXPECT_EQ(app.bindings.GetControl("Common", "Throttle Up").code, 0);
+    EXPECT_EQ(list->GetItemText(Row("Throttle Up"), 1), "");
+    EXPECT_EQ(list->GetItemText(horn, 1), qw::Input(0, 0, 17, 0).ToString());
+    EXPECT_EQ(Text("controls message"), "W was taken from Throttle Up.");
+    // Another machine's list is not this one: the dump truck keeps its keys.
+    ClickInput(brake);
+    Key(73, true); // numpad 9, the truck's Raise Bed
+    EXPECT_EQ(app.bindings.GetControl("DumpTruck", "Raise Bed").code, 73);
+    EXPECT_EQ(app.bindings.GetControl("Common", "Brake").code, 73);
+}
+
+// Cancel puts back the bindings the page opened with, after two changes; OK keeps them.
+TEST_F(Controls, CancelRestoresTheOpeningBindingsAndOkKeepsThem)
+{
+    struct Kept
+    {
+        std::string vehicle, name;
+        qw::Input input;
+    };
+    std::vector<Kept> opening;
+    for (const auto& control : app.bindings.GetControls())
+        opening.push_back({control->vehicle, control->name, control->input});
+    ClickInput(Row("Honk Horn"));
+    Key(17, true);
+    ClickInput(Row("Brake"));
+    Key(48, true);
+    ASSERT_EQ(app.bindings.GetControl("Common", "Brake").code, 48);
+    Click("cancel button");
+    for (const Kept& control : opening)
+        EXPECT_EQ(app.bindings.GetControl(control.vehicle, control.name), control.input)
+            << control.vehicle << "/" << control.name;
+    EXPECT_EQ(list->GetItemText(Row("Throttle Up"), 1), qw::Input(0, 0, 17, 0).ToString());
+
+    // Changed, then OK, then Cancel: the change stays.
+    Gui().ShowWindow(page);
+    input.Frame();
+    Tab("controls tab");
+    ClickInput(Row("Brake"));
+    Key(48, true);
+    Click("ok button");
+    Click("cancel button");
+    EXPECT_EQ(app.bindings.GetControl("Common", "Brake").code, 48);
+}
+
+// A mouse button pressed during a capture ends it without a change; on another key cell it starts
+// that row's capture.
+TEST_F(Controls, AMouseButtonEndsTheCaptureWithoutAChange)
+{
+    ClickInput(Row("Brake"));
+    ASSERT_TRUE(page->IsCapturing());
+    const gui::Point at = list->GetDrawOrigin() + list->ToPixels(list->GetPosition());
+    input.MoveTo(at.x + 5, at.y + 5); // the name cell, which cannot be chosen
+    input.Press(2);
+    input.Release(2);
+    EXPECT_FALSE(page->IsCapturing());
+    ClickInput(Row("Brake"));
+    ClickInput(Row("Honk Horn"));
+    ASSERT_TRUE(page->IsCapturing());
+    Key(48, true);
+    EXPECT_EQ(app.controlsSet, std::vector<std::string>{"Common/Honk Horn=0:0:48"});
+}
+
+// The hook crane's list is longer than its room: the wheel scrolls it, and only a row shown whole
+// takes a click.
+TEST_F(Controls, ALongListScrollsAndOnlyAWholeRowStartsACapture)
+{
+    guiDropDown* categories = Child<guiDropDown>("control category dropdown");
+    ASSERT_TRUE(categories->Select("Crane (Hook)"));
+    page->FillControlsList();
+    input.Frame();
+    input.Frame();
+    const int last = list->GetItemCount() - 1;
+    ASSERT_EQ(list->GetItemText(last, 0), "Disengage Hook");
+    ASSERT_FALSE(list->IsRowFullyShown(last));
+    // A click on the sliver of the last row in view.
+    const gui::Point at = list->GetDrawOrigin() + list->ToPixels(list->GetPosition());
+    const int visible = list->GetPixelSize().y / list->GetRowHeight();
+    input.MoveTo(at.x + list->GetPixelSize().x * 8 / 10, at.y + visible * list->GetRowHeight() + 1);
+    input.Press();
+    input.Release();
+    EXPECT_FALSE(page->IsCapturing());
+    EXPECT_FALSE(list->HasSelection());
+
+    // Rolled towards the player, the list shows its end.
+    input.Wheel(-120.0f * 5);
+    EXPECT_TRUE(list->IsRowFullyShown(last));
+    EXPECT_FALSE(list->IsRowFullyShown(0));
+    EXPECT_GT(list->GetScrollOffset().y, 0);
+    // Rolled back, its top.
+    input.Wheel(120.0f * 5);
+    EXPECT_TRUE(list->IsRowFullyShown(0));
+}
+
+TEST_F(Options, CancelShowsTheIntroPageAndKeepsTheVolumes)
 {
     Begin(ManyModes());
     auto* main = static_cast<game::MainWindow*>(

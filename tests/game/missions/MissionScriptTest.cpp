@@ -4,7 +4,9 @@
 
 #include "tests/game/missions/MissionFixture.h"
 
+#include "game/scripting/ScriptModule.h"
 #include "game/scripting/bindings/MissionWrap.h"
+#include "services/base/qwDiagnostics.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/world/terrain/TerrainTestFixture.h"
@@ -98,6 +100,26 @@ TEST_F(MissionTest, ObjectivesCompleteTheJobUnlessItEndsWithARadioIn)
     EXPECT_TRUE(Raises("plus.setObjectives(5)", "TypeError"));
     Mission empty;
     EXPECT_TRUE(empty.AllObjectivesComplete());
+}
+
+// A tip of ten megabytes would cost the display hundreds of megabytes of glyphs: script texts are
+// cut to their first kMaxScriptText bytes, on a character's start, and a line says so.
+TEST_F(MissionTest, AHugeTipIsCutWithALine)
+{
+    StartMission("");
+    qw::DiagnosticsCapture capture;
+    ASSERT_TRUE(Run("plus.showTip('x' * 10**7)\n"));
+    ASSERT_FALSE(display.log.empty());
+    EXPECT_EQ(display.log.back(), "ShowTip " + std::string(qwPython::kMaxScriptText, 'x'));
+    EXPECT_NE(capture.output.find("a script's text of 10000000 bytes was cut to its first 32768 bytes"),
+              std::string::npos)
+        << capture.output;
+    // Cut where a character starts: a two-byte letter across the limit goes whole.
+    ASSERT_TRUE(Run("plus.showTip('x' * 32767 + '\\u00e9' * 4)\n"));
+    EXPECT_EQ(display.log.back(), "ShowTip " + std::string(32767, 'x'));
+    // A text at the limit is left as it is.
+    ASSERT_TRUE(Run("plus.showTip('y' * 32768)\n"));
+    EXPECT_EQ(display.log.back(), "ShowTip " + std::string(32768, 'y'));
 }
 
 TEST_F(MissionTest, TheManagerKeepsAMissionTheScriptDropped)

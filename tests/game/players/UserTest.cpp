@@ -1,5 +1,6 @@
 // The career's players and the players file: the rules of stored scores and money, the file's
-// exact layout, and every way the file can be damaged or fail to save.
+// exact layout, every way the file can be damaged or fail to save, and a file another program
+// changes while the game runs, whose version is kept beside the game's.
 
 #include "game/players/UserManager.h"
 #include "services/base/qwDiagnostics.h"
@@ -12,7 +13,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 using game::User;
 using game::UserManager;
@@ -438,6 +442,125 @@ TEST_F(Players, AFolderInThePlaceOfTheFileIsLeftAlone)
     EXPECT_FALSE(users.Save());
     EXPECT_TRUE(std::filesystem::is_directory(File()));
     EXPECT_FALSE(std::filesystem::exists(Bad()));
+}
+
+// Another program's change to the players file while the game runs: the game's players are saved,
+// and what the other program left there is kept beside them, unless it left nothing new.
+struct OtherProgram
+{
+    const char* name;
+    std::optional<std::string> atLoad;                             // the file the game read; none: missing
+    std::function<void(const std::filesystem::path& file)> change; // what the other program does
+    bool kept;                                                     // its version is kept as ".changed"
+};
+
+void PrintTo(const OtherProgram& o, std::ostream* out)
+{
+    *out << o.name;
+}
+
+constexpr const char* kAnna = "<User><id>0</id><name>Anna</name></User>";
+constexpr const char* kAnnaAndBen = "<User><id>0</id><name>Anna</name></User><User><id>1</id><name>Ben</name></User>";
+
+void Replace(const std::filesystem::path& file, const std::string& text)
+{
+    const std::filesystem::path next = file.string() + ".next";
+    std::ofstream(next, std::ios::binary) << text;
+    std::filesystem::rename(next, file);
+}
+
+class ChangedOnDisk : public Players, public ::testing::WithParamInterface<OtherProgram>
+{
+};
+
+TEST_P(ChangedOnDisk, KeepsTheOtherProgramsVersionBesideTheGames)
+{
+    const OtherProgram& o = GetParam();
+    if (o.atLoad)
+        dir.Write("Data/Users.xml", *o.atLoad);
+    ASSERT_TRUE(users.Load()) << capture.output;
+    o.change(File());
+    const std::string theirs = std::filesystem::exists(File()) ? ReadFileText(File()) : "";
+    users.AddUser(std::make_shared<User>(7, "Cleo"));
+    capture.output.clear();
+    ASSERT_TRUE(users.Save()) << capture.output;
+
+    EXPECT_NE(ReadFileText(File()).find("<name>Cleo</name>"), std::string::npos);
+    const std::filesystem::path changed = dir.Path() / "Data/Users.xml.changed";
+    if (o.kept) {
+        EXPECT_EQ(ReadFileText(changed), theirs);
+        EXPECT_NE(capture.output.find("was changed by another program since the game read it"), std::string::npos)
+            << capture.output;
+        EXPECT_EQ(DiagnosticLines(), 1) << capture.output;
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(changed));
+        EXPECT_EQ(capture.output, "");
+    }
+}
+
+const OtherProgram OtherPrograms[] = {
+    {"AddsAPlayer", std::string(kAnna), [](const auto& f) { Replace(f, kAnnaAndBen); }, true},
+    {"WritesInPlace", std::string(kAnna), [](const auto& f) { std::ofstream(f, std::ios::app) << " "; }, true},
+    {"CreatesTheFile", std::nullopt, [](const auto& f) { Replace(f, kAnnaAndBen); }, true},
+    {"DamagesIt", std::string(kAnna), [](const auto& f) { Replace(f, "<User><id>0"); }, true},
+    {"EmptiesIt", std::string(kAnna), [](const auto& f) { Replace(f, ""); }, true},
+    {"PutsTheSameTextBack", std::string(kAnna), [](const auto& f) { Replace(f, kAnna); }, false},
+    {"TouchesIt", std::string(kAnna),
+     [](const auto& f) {
+         std::filesystem::last_write_time(f, std::filesystem::last_write_time(f) + std::chrono::seconds(5));
+     },
+     false},
+    {"DeletesIt", std::string(kAnna), [](const auto& f) { std::filesystem::remove(f); }, false},
+    {"LeavesItAlone", std::string(kAnna), [](const auto&) {}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(OtherProgram, ChangedOnDisk, ::testing::ValuesIn(OtherPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Players, EachChangeByAnotherProgramIsKeptUnderItsOwnName)
+{
+    dir.Write("Data/Users.xml", kAnna);
+    ASSERT_TRUE(users.Load());
+    users.AddUser(std::make_shared<User>(7, "Cleo"));
+    // The game's own save is no change: a second save keeps nothing aside.
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Data/Users.xml.changed"));
+    Replace(File(), "first");
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    Replace(File(), "second");
+    ASSERT_TRUE(users.WriteFile("Data\\Users.xml"));
+    EXPECT_EQ(ReadFileText(dir.Path() / "Data/Users.xml.changed"), "first");
+    EXPECT_EQ(ReadFileText(dir.Path() / "Data/Users.xml.changed2"), "second");
+    EXPECT_NE(ReadFileText(File()).find("<name>Cleo</name>"), std::string::npos);
+}
+
+// What stands at a file the manager never read nor wrote is not another program's change to the
+// players file: a copy written elsewhere replaces it without keeping anything aside.
+TEST_F(Players, ASaveToAnotherFileKeepsNothingAside)
+{
+    dir.Write("Data/Users.xml", kAnna);
+    dir.Write("Data/Copy.xml", "earlier");
+    ASSERT_TRUE(users.Load());
+    ASSERT_TRUE(users.WriteFile("Data\\Copy.xml"));
+    EXPECT_NE(ReadFileText(dir.Path() / "Data/Copy.xml").find("<name>Anna</name>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Data/Copy.xml.changed"));
+    EXPECT_EQ(capture.output, "");
+}
+
+TEST_F(Players, AChangedFileWithNoNameLeftToKeepItIsNotSavedOver)
+{
+    dir.Write("Data/Users.xml", kAnna);
+    ASSERT_TRUE(users.Load());
+    for (const char* suffix : {"", "2", "3", "4", "5", "6", "7", "8", "9"})
+        dir.Write(std::string("Data/Users.xml.changed") + suffix, "earlier");
+    Replace(File(), kAnnaAndBen);
+    users.AddUser(std::make_shared<User>(7, "Cleo"));
+    capture.output.clear();
+    EXPECT_FALSE(users.Save());
+    EXPECT_EQ(ReadFileText(File()), kAnnaAndBen);
+    EXPECT_NE(capture.output.find("was not saved"), std::string::npos) << capture.output;
+    EXPECT_EQ(DiagnosticLines(), 1);
 }
 
 } // namespace

@@ -98,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"setTimestep()", "TypeError"}, ErrorCase{"setTimestep('0.1')", "TypeError"},
         ErrorCase{"setTimestep(float('inf'))", "ValueError"}, ErrorCase{"setTimestep(float('nan'))", "ValueError"},
         ErrorCase{"setSubsteps(2.0)", "TypeError"}, ErrorCase{"setActiveSubspace(1.5)", "TypeError"},
+        // Steps and substeps the world cannot keep up with, or that leave it standing still.
+        ErrorCase{"setTimestep(1e30)", "ValueError"}, ErrorCase{"setTimestep(0.2)", "ValueError"},
+        ErrorCase{"setTimestep(0)", "ValueError"}, ErrorCase{"setTimestep(-0.02)", "ValueError"},
+        ErrorCase{"setTimestep(1e-9)", "ValueError"}, ErrorCase{"setSubsteps(0)", "ValueError"},
+        ErrorCase{"setSubsteps(17)", "ValueError"}, ErrorCase{"setSubsteps(-1)", "ValueError"},
         ErrorCase{"setBackColor(1, 1)", "TypeError"}, ErrorCase{"showFPS(1.0)", "TypeError"},
         ErrorCase{"showFPS(None)", "TypeError"}, ErrorCase{"showFPS('1')", "TypeError"},
         ErrorCase{"caughtError('m', 1)", "TypeError"}, ErrorCase{"caughtError(b'm', 1, 2)", "TypeError"},
@@ -130,9 +135,15 @@ TEST_F(RootApi, SettingsReachTheirServices)
     EXPECT_TRUE(Run("plus.caughtError('went wrong', None, 3)\n"));
     EXPECT_NE(capture->output.find("went wrong\n"), std::string::npos);
 
-    // Finite values go to the physics world, whose own limits apply.
-    EXPECT_TRUE(Run("plus.setTimestep(0.02)\nplus.setSubsteps(0)\nplus.setGravity(0, -1, 0)\n"));
+    // Values in range go to the physics world; the ends of the ranges are taken.
+    EXPECT_TRUE(Run("plus.setTimestep(0.02)\nplus.setSubsteps(3)\nplus.setGravity(0, -1, 0)\n"));
     EXPECT_FLOAT_EQ(physics.GetFixedStep(), 0.02f);
+    EXPECT_EQ(physics.GetSubsteps(), 3);
+    EXPECT_TRUE(Run("plus.setTimestep(0.1)\nplus.setSubsteps(16)\n"));
+    EXPECT_FLOAT_EQ(physics.GetFixedStep(), 0.1f);
+    EXPECT_EQ(physics.GetSubsteps(), 16);
+    EXPECT_TRUE(Run("plus.setTimestep(0.005)\nplus.setSubsteps(1)\n"));
+    EXPECT_FLOAT_EQ(physics.GetFixedStep(), 0.005f);
     EXPECT_EQ(physics.GetSubsteps(), 1);
     kit::Subspace* active = physics.GetActiveSubspace();
     EXPECT_TRUE(Run("plus.setActiveSubspace(-1)\n"));

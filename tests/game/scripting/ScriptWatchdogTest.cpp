@@ -3,14 +3,19 @@
 // catches everything; a call that draws frames (the loading tire, a modal window) goes on; a quit
 // request stops the running call at once, in one line, whether it comes from the game thread, from
 // another thread (a signal handler) or from the window's close seen by the watchdog; a script
-// cannot turn the stop off through the watchdog's signal; a call stuck in C is named, and ends the
-// process when the game is asked to close; an interpreter that cannot finalise (a script thread
-// that never ends) ends the process with its exit status; and the engine is as good as new after.
+// cannot turn the stop off through the watchdog's signal, nor take the requests to end the game
+// (SIGINT, SIGTERM, SIGHUP), and the interpreter leaves SIGINT to the game; a call stuck in C is
+// named, and ends the process, once the game's files are saved, when the game is asked to close or
+// its window is destroyed (a lost display, exit status 1); an interpreter that cannot finalise (a
+// script thread that never ends) ends the process with its exit status; and the engine is as good as
+// new after.
 
 #include "tests/game/scripting/ScriptFixture.h"
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <thread>
 
 using game::ScriptModule;
@@ -184,9 +189,10 @@ TEST_F(Watchdog, AQuitRequestStopsTheRunningCallAtOnceInOneLine)
 // look at the window while the call holds the game thread.
 std::atomic<bool> g_windowClosed{false};
 
-bool WindowClosed()
+game::ScriptWatchdog::WindowState WindowClosed()
 {
-    return g_windowClosed.load();
+    return g_windowClosed.load() ? game::ScriptWatchdog::WindowState::CloseAsked
+                                 : game::ScriptWatchdog::WindowState::Open;
 }
 
 enum class Outside
@@ -269,6 +275,96 @@ TEST_F(WatchdogDeathTest, ACloseDuringACallStuckInCEndsTheProcess)
             engine().RunString("probe.block(60)\n");
         },
         ::testing::ExitedWithCode(0), "probe.block\\(60\\)\" did not stop when the game was asked to close");
+}
+
+void NoteLastSave()
+{
+    std::fputs("the last save ran\n", stderr);
+}
+
+game::ScriptWatchdog::WindowState WindowGone()
+{
+    return game::ScriptWatchdog::WindowState::Gone;
+}
+
+TEST_F(WatchdogDeathTest, ACloseDuringACallStuckInCSavesBeforeTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine().SetCallBudget(60s);
+    EXPECT_EXIT(
+        {
+            game::ScriptWatchdog::SetLastSave(&NoteLastSave);
+            std::thread asker([] {
+                std::this_thread::sleep_for(200ms);
+                game::ScriptWatchdog::RequestClose();
+            });
+            asker.detach();
+            engine().RunString("probe.block(60)\n");
+        },
+        ::testing::ExitedWithCode(0), "the last save ran\n(.|\n)*probe.block\\(60\\)\" did not stop");
+}
+
+TEST_F(WatchdogDeathTest, AWindowDestroyedUnderACallStuckInCEndsTheProcessAsALostDisplay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine().SetCallBudget(60s);
+    EXPECT_EXIT(
+        {
+            game::ScriptWatchdog::SetLastSave(&NoteLastSave);
+            game::ScriptWatchdog::SetClosePoll(&WindowGone);
+            engine().RunString("probe.block(60)\n");
+        },
+        ::testing::ExitedWithCode(1),
+        "the last save ran\n(.|\n)*The display connection is lost: the game's window is gone while the script call "
+        "\"probe.block\\(60\\)\" held the game");
+}
+
+// The interpreter's signal module, which the watchdog starts, would put its own handler on SIGINT
+// (KeyboardInterrupt in the next script) when nobody has one, and set it back to the default as it
+// finalises: the game's handler stays, and so does the default where there is none.
+std::atomic<int> g_interrupts{0};
+
+void CountInterrupt(int)
+{
+    g_interrupts.fetch_add(1);
+}
+
+bool SigintIs(void (*handler)(int))
+{
+    struct sigaction now
+    {
+    };
+    return sigaction(SIGINT, nullptr, &now) == 0 && now.sa_handler == handler;
+}
+
+TEST(WatchdogSigint, TheInterpreterLeavesSigintAsItFoundIt)
+{
+    TempDir dir;
+    ScopedCurrentDir in(dir.Path());
+    for (void (*before)(int) : {&CountInterrupt, SIG_DFL}) {
+        struct sigaction set
+        {
+        };
+        set.sa_handler = before;
+        sigemptyset(&set.sa_mask);
+        struct sigaction saved
+        {
+        };
+        ASSERT_EQ(sigaction(SIGINT, &set, &saved), 0);
+        {
+            ScriptSession session;
+            ASSERT_TRUE(session.engine->IsRunning());
+            EXPECT_TRUE(session.Run("import signal\n"));
+            EXPECT_TRUE(SigintIs(before));
+            if (before == &CountInterrupt) {
+                // The game's handler runs; the script goes on without KeyboardInterrupt.
+                EXPECT_TRUE(session.Run("import os, signal\nos.kill(os.getpid(), signal.SIGINT)\nafter = 1\n"));
+                EXPECT_EQ(g_interrupts.load(), 1);
+            }
+        }
+        EXPECT_TRUE(SigintIs(before)) << "after the interpreter finalised";
+        sigaction(SIGINT, &saved, nullptr);
+    }
 }
 
 TEST_F(WatchdogDeathTest, AnInterpreterThatCannotFinaliseEndsTheProcessWithItsStatus)

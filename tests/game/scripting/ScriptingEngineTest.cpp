@@ -331,6 +331,60 @@ TEST_F(Engine, OutputWithoutALineEndGoesOutInBoundedPieces)
     EXPECT_GE(outputs().size(), 7u);
 }
 
+// What a message box says of a script error: the exception's first line, then the file and line of
+// the frame it was raised in, from the traceback as the traceback module writes it.
+struct SummaryCase
+{
+    const char* name;
+    const char* traceback;
+    const char* summary;
+};
+
+class ErrorSummary : public ::testing::TestWithParam<SummaryCase>
+{
+};
+
+TEST_P(ErrorSummary, NamesTheErrorAndWhereItWasRaised)
+{
+    EXPECT_EQ(qwScriptingEngine::SummariseError(GetParam().traceback), GetParam().summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracebacks, ErrorSummary,
+    ::testing::Values(
+        SummaryCase{"OneFrame",
+                    "Traceback (most recent call last):\n  File \"Missions/Job01.py\", line 12, in build\n"
+                    "    raise ValueError('no crane')\nValueError: no crane\n",
+                    "ValueError: no crane\nMissions/Job01.py, line 12"},
+        SummaryCase{"TheInnermostFrame",
+                    "Traceback (most recent call last):\n  File \"Missions/__init__.py\", line 40, in createMission\n"
+                    "    return build()\n  File \"Missions/Job01.py\", line 7, in build\n    x = 1 / 0\n"
+                    "        ~~^~~\nZeroDivisionError: division by zero\n",
+                    "ZeroDivisionError: division by zero\nMissions/Job01.py, line 7"},
+        SummaryCase{"TheLastOfAChain",
+                    "Traceback (most recent call last):\n  File \"a.py\", line 1, in f\n    g()\nKeyError: 'k'\n\n"
+                    "During handling of the above exception, another exception occurred:\n\n"
+                    "Traceback (most recent call last):\n  File \"b.py\", line 9, in h\n    raise RuntimeError('r')\n"
+                    "RuntimeError: r\n",
+                    "RuntimeError: r\nb.py, line 9"},
+        SummaryCase{"AMessageOfSeveralLines",
+                    "Traceback (most recent call last):\n  File \"c.py\", line 3, in <module>\n    raise E()\n"
+                    "E: first line\nsecond line\n",
+                    "E: first line\nc.py, line 3"},
+        SummaryCase{"NoFrame", "SystemError: lost its frame\n", "SystemError: lost its frame"},
+        SummaryCase{"NoText", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ErrorSummaryLength, AVeryLongLineIsCut)
+{
+    const std::string message(5000, 'm');
+    const std::string summary = qwScriptingEngine::SummariseError(
+        "Traceback (most recent call last):\n  File \"d.py\", line 2, in f\n    raise E()\nE: " + message + "\n");
+    EXPECT_LT(summary.size(), 300u);
+    EXPECT_EQ(summary.rfind("E: mmm", 0), 0u);
+    EXPECT_EQ(summary.substr(summary.size() - 12), "d.py, line 2");
+}
+
 TEST_F(Engine, CompileWarningsAreOutputNotErrors)
 {
     StartLikeTheGame();

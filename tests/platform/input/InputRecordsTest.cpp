@@ -104,4 +104,17 @@ TEST(JoystickRecords, MergesConsecutiveChangesOfOneAxisOnly)
     EXPECT_EQ(out[3].kind, JoystickRecord::Kind::Button);
 }
 
+TEST(DecodeUtf8, ReadsEachLengthAndSkipsWhatStartsNoCharacter)
+{
+    EXPECT_EQ(input::DecodeUtf8("Zo\xc3\xab"), U"Zo\u00eb");
+    EXPECT_EQ(input::DecodeUtf8("\xe2\x82\xac\xf0\x9f\x98\x80"), U"\u20ac\U0001F600");
+    // A lone continuation byte, a cut sequence, an overlong slash and a surrogate.
+    EXPECT_EQ(input::DecodeUtf8("a\x80"
+                                "b"),
+              U"ab");
+    EXPECT_EQ(input::DecodeUtf8("a\xc3"), U"a");
+    EXPECT_EQ(input::DecodeUtf8("\xc0\xaf"), U"");
+    EXPECT_EQ(input::DecodeUtf8("\xed\xa0\x80x"), U"x");
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -134,6 +136,34 @@ TEST_F(SdlBackendTest, PushedKeysArriveAsKeyNumbersWithoutSdlRepeats)
     backend->BeginPoll();
     EXPECT_EQ(ReadKeys(), (std::vector<std::pair<int, bool>>{{16, true}, {16, false}, {156, true}}));
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP), 0) << "the poll flushes SDL's queue";
+}
+
+// A layout's letter that no key position types follows its key's press as a character, and the
+// press then types nothing itself; ASCII text is the key positions' and adds nothing.
+TEST_F(SdlBackendTest, ALayoutsOwnLetterFollowsItsKeyAsACharacter)
+{
+    const auto text = [](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SEMICOLON);
+    text("\xc3\xb6");
+    PushKey(SDL_KEYUP, SDL_SCANCODE_SEMICOLON);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_E);
+    text("e");
+    backend->BeginPoll();
+    std::vector<input::KeyEvent> out(input::KEY_EVENTS_PER_READ);
+    ASSERT_EQ(backend->ReadKeyEvents(out), 4);
+    EXPECT_EQ(out[0].key, 39);
+    EXPECT_TRUE(out[0].typesNothing);
+    EXPECT_EQ(out[1].key, 0);
+    EXPECT_EQ(out[1].character, U'\u00f6');
+    EXPECT_EQ(out[2].key, 39);
+    EXPECT_FALSE(out[2].down);
+    EXPECT_EQ(out[3].key, 18);
+    EXPECT_FALSE(out[3].typesNothing);
 }
 
 TEST_F(SdlBackendTest, KeyEventsWaitUntilRead)

@@ -256,8 +256,46 @@ INSTANTIATE_TEST_SUITE_P(
         // Shift held before the window had the keyboard: no event for it, only the state.
         ModifierTimingCase{"ShiftOnlyInTheState", {{{20, true}}}, true, "T"},
         // The state says Shift, but the batch shows it went down only after the t.
-        ModifierTimingCase{"ShiftPressedAfterTheKey", {{{20, true}, {42, true}}}, true, "t"}),
+        ModifierTimingCase{"ShiftPressedAfterTheKey", {{{20, true}, {42, true}}}, true, "t"},
+        // A layout's ö on the US ';' position: the key types nothing, its letter types its base.
+        ModifierTimingCase{"ALayoutsLetterTypesItsBaseLetter",
+                           {{{39, true, 0, true}, {0, true, U'\u00f6', false}, {39, false}, {18, true}}},
+                           false,
+                           "oe"},
+        ModifierTimingCase{"SharpSTypesTwoLetters", {{{12, true, 0, true}, {0, true, U'\u00df', false}}}, false, "ss"},
+        // A character no letter of the fonts stands for arrives as the substitute character.
+        ModifierTimingCase{"ACharacterWithoutABaseLetter",
+                           {{{0, true, U'\u0416', false}, {18, true}}},
+                           false,
+                           "\x1a"
+                           "e"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct BaseLetterCase
+{
+    char32_t character;
+    const char* letters;
+};
+
+class BaseLetters : public ::testing::TestWithParam<BaseLetterCase>
+{
+};
+
+TEST_P(BaseLetters, AreWhatTheFontsDrawForAnAccentedLetter)
+{
+    EXPECT_EQ(qwInputManager::BaseLetters(GetParam().character), GetParam().letters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, BaseLetters,
+    ::testing::Values(BaseLetterCase{U'a', "a"}, BaseLetterCase{U'~', "~"}, BaseLetterCase{U'\u00c0', "A"},
+                      BaseLetterCase{U'\u00c5', "A"}, BaseLetterCase{U'\u00c6', "AE"}, BaseLetterCase{U'\u00d7', ""},
+                      BaseLetterCase{U'\u00d8', "O"}, BaseLetterCase{U'\u00df', "ss"}, BaseLetterCase{U'\u00eb', "e"},
+                      BaseLetterCase{U'\u00f6', "o"}, BaseLetterCase{U'\u00f7', ""}, BaseLetterCase{U'\u00ff', "y"},
+                      BaseLetterCase{U'\u0107', "c"}, BaseLetterCase{U'\u0141', "L"}, BaseLetterCase{U'\u0142', "l"},
+                      BaseLetterCase{U'\u0152', "OE"}, BaseLetterCase{U'\u0178', "Y"}, BaseLetterCase{U'\u017e', "z"},
+                      BaseLetterCase{U'\u0416', ""}, BaseLetterCase{U'\u00a0', ""}, BaseLetterCase{U'\n', ""}),
+    [](const auto& info) { return "U" + std::to_string(static_cast<unsigned>(info.param.character)); });
 
 // Five events fill a read; the Shift that the state shows comes from an event still queued, so the
 // first batch types lower case and the next one upper case.

@@ -22,6 +22,14 @@ public:
         scene_.Gui().OnMouse(message);
         Frame(frameTime);
     }
+    // The wheel rolled where the cursor stands: a notch is 120, positive away from the player.
+    void Wheel(float motion, float frameTime = 0.01f)
+    {
+        guiMsgMouse message;
+        message.data.AddMotion(0.0f, 0.0f, motion);
+        scene_.Gui().OnMouse(message);
+        Frame(frameTime);
+    }
     void Press(int button = 0, float frameTime = 0.01f) { Button(button, true, frameTime); }
     void Release(int button = 0, float frameTime = 0.01f) { Button(button, false, frameTime); }
     // MoveTo, press and release of the first button, one frame each.

@@ -3,15 +3,23 @@
 // truck, loose dirt falls and settles and the machines' exhaust and the dirt's dust are alive.
 // Every operator new of the frames' thread is counted (the sound thread's are its own); with
 // BF_TRACE_ALLOC=1 each prints where it came from.
+//
+// The frames keep the game's pace: none runs ahead of the wall clock by more than the frame step.
+// The sounds play on the wall clock, so a timeline run faster than the game runs it would start
+// the digger's scrapes faster than they end, and so more of them at once than the game ever
+// plays (the game's frames never outrun the clock), each beyond the spares a new sound; whether
+// that happened inside the count would be decided by the machine's speed, not by the frames.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
@@ -79,8 +87,10 @@ TEST_P(DemoAllocations, ThreeHundredFramesOfDiggingDrivingAndPouringAllocateNoth
         qwVector3 loaderBefore;
         int mostEmitters = 0;
         std::size_t allocations = 0;
+        const auto start = std::chrono::steady_clock::now();
         const std::function<void()> afterFrame = [&] {
             const int frame = site.GetFrame();
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * demo::kFrame));
             if (frame == kFirstCounted) {
                 clumpsBefore = dirt->GetCounts();
                 dropsBefore = hopper->GetDropCount();

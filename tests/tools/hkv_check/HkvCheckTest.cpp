@@ -53,7 +53,9 @@ TEST_P(HkvCheckTest, PrintsTheReportAndSaysWhetherItFoundErrors)
 
 INSTANTIATE_TEST_SUITE_P(Files, HkvCheckTest,
                          testing::Values(ToolCase{"Clean", "", 0},
-                                         ToolCase{"WarningsOnly", "[Engine]\nMinimumRPM=400\n", 0},
+                                         // Outside the soft range is a finding too: a machine tuned there
+                                         // may not move at all.
+                                         ToolCase{"AWarning", "[Engine]\nMinimumRPM=400\n", 1},
                                          ToolCase{"AnError", "[Chassis]\nCoordinateSystem=12\n", 1},
                                          ToolCase{"AMissingKey", "[Chassis]\nMass=\n", 1}),
                          [](const testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });

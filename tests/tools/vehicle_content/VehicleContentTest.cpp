@@ -1008,9 +1008,9 @@ TEST_F(VehicleContentTest, TwoRunsWriteIdenticalFiles)
     for (const auto& entry : fs::recursive_directory_iterator(second_->Path()))
         secondFiles += entry.is_regular_file();
     EXPECT_EQ(files, secondFiles);
-    // Ten models and parameter files, each with its paint and the six shared finishes' textures in
-    // its folder, six interiors with theirs, the cable and 39 sounds.
-    EXPECT_EQ(files, 10 * (3 + 6) + 6 + 1 + 1 + 39);
+    // Ten models and parameter files, each with its paint, its second colour and the eight shared
+    // finishes' textures in its folder, six interiors with theirs, the cable and 39 sounds.
+    EXPECT_EQ(files, 10 * (4 + 8) + 6 + 1 + 1 + 39);
 }
 
 } // namespace

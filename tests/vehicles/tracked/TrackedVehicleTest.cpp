@@ -198,15 +198,18 @@ TEST_P(TrackedKindTest, ResetControlsStopsTheTurnAndTheParts)
     EXPECT_EQ(Hinge(*v, part)->GetDrive(), 0);
 }
 
-TEST_P(TrackedKindTest, TheScriptsArmAndScoopSlotsDoNothing)
+// The scripts' scoop slot does nothing on either kind; their arm slot works only the bulldozer's
+// blade, its one arm.
+TEST_P(TrackedKindTest, TheScriptsScoopSlotDoesNothingAndTheArmSlotOnlyTheBlade)
 {
     TrackedVehicle* v = MakeKind(GetParam().name);
     ASSERT_NE(v, nullptr);
-    EXPECT_FALSE(v->RaiseArm(true, 100));
+    const bool bulldozer = std::string(GetParam().name) == "Bulldozer";
+    EXPECT_EQ(v->RaiseArm(true, 100), bulldozer);
     EXPECT_FALSE(v->TiltScoop(true, 100));
     for (const char* name : {"upperarm_hinge", "bucket_hinge", "blade_hinge"})
         if (HingeController* h = Hinge(*v, name)) {
-            EXPECT_EQ(h->GetDrive(), 0) << name;
+            EXPECT_EQ(h->GetDrive(), bulldozer && std::string(name) == "blade_hinge" ? 100 : 0) << name;
         }
 }
 
@@ -647,6 +650,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](qwVehicle& v) { return v.GetExtenderStatus(); }},
                       // The blade's is an arm status: -1 anywhere below 0.
                       RangeCase{"Bulldozer", kBladeUp, kBladeDown, [](qwVehicle& v) { return v.GetBladeStatus(); }}));
+
+// The scripts' raiseArm works the bulldozer's blade as its keys do, up to the top of its travel and
+// down again; the excavator's arm is its keys' alone.
+TEST_F(TrackedTest, RaiseArmWorksTheBulldozersBlade)
+{
+    auto [e, b] = MakeBoth();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (const auto& [amount, want] : {std::pair{100, 1}, std::pair{-100, -1}}) {
+        EXPECT_TRUE(b->RaiseArm(true, amount));
+        int status = 0;
+        for (int f = 0; f < 300 && status != want; ++f) {
+            Frames(1);
+            status = b->GetBladeStatus();
+        }
+        EXPECT_EQ(status, want) << amount;
+        EXPECT_TRUE(b->RaiseArm(false, 0));
+    }
+    EXPECT_FALSE(e->RaiseArm(true, 100));
+}
 
 TEST_F(TrackedTest, EachKindAnswersOnlyItsOwnStatuses)
 {

@@ -18,6 +18,7 @@
 #include "vehicles/dirt/IDirtScooper.h"
 #include "vehicles/tracked/Bulldozer.h"
 #include "vehicles/wheeled/DumpTruck.h"
+#include "services/base/qwRandom.h"
 #include "world/base/IHudWindow.h"
 #include "world/dirt/DirtLump.h"
 
@@ -333,6 +334,156 @@ TEST_P(ScooperOnASlope, ALoadedTruckRaisingItsBedAcrossTheSlopeStaysUpright)
 
 INSTANTIATE_TEST_SUITE_P(Across, ScooperOnASlope,
                          ::testing::Values(SlopeCase{"FacingEast", 1.0f}, SlopeCase{"FacingWest", -1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A clump that comes to rest against the player's truck beside a wheel, or just behind it, on the
+// jobsites' two-metre cells: the corners of the cells its tyres stand on stay where they were, so
+// the ground under its wheels does not rise, and the rest of the box takes the whole amount.
+class ClumpAgainstAWheel : public ScooperContent, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
+{
+    dir.Write("flat2.bmp", terrain_test::HeightMapBmp(129, 129, [](int, int) { return 0; }));
+    ASSERT_TRUE(level->AddTerrain("flat2.bmp", 256, 10, 256, "", "detail.bmp", 1, 3, ""));
+    terrain = level->Terrain().Built();
+    ASSERT_NE(terrain, nullptr);
+    qwVehicle* truck = Add("DumpTruck", 129.0f, 129.0f);
+    ASSERT_NE(truck, nullptr);
+    PlayerHud hud;
+    levels->SetGameWindow(&hud);
+    for (int i = 0; i < 30; ++i)
+        Frame(kFrame);
+    kit::RaycastVehicle* kit = truck->GetKitVehicle();
+    ASSERT_NE(kit, nullptr);
+    ASSERT_GT(kit->GetWheelCount(), 0);
+    const qwTerrainGrid& grid = terrain->Grid();
+    const auto heights = [&] {
+        std::vector<float> out;
+        for (int j = 0; j < grid.rows; ++j)
+            for (int i = 0; i < grid.columns; ++i)
+                out.push_back(terrain->GetVertexPosition(i, j, qwTerrain::kGround).y);
+        return out;
+    };
+    const std::vector<float> before = heights();
+    // Against the rearmost wheel, on its outer side or behind it: the ground under a wheel is under
+    // its hub.
+    const qwVector3 forward = drive::Forward(*truck), chassis = drive::ChassisPosition(*truck);
+    qwVector3 hub = kit->GetWheelInfo(0).wheelCenter;
+    for (int w = 1; w < kit->GetWheelCount(); ++w)
+        if (Dot(kit->GetWheelInfo(w).wheelCenter - chassis, forward) < Dot(hub - chassis, forward))
+            hub = kit->GetWheelInfo(w).wheelCenter;
+    const qwVector3 side = kit->GetSideWS() * (Dot(hub - chassis, kit->GetSideWS()) > 0.0f ? 1.0f : -1.0f);
+    const qwVector3 at = GetParam() ? hub - forward * 0.9f : hub + side * 0.8f;
+    level->QueueDirt(at.x, level->GetHeight(at.x, at.z) + 0.5f, at.z);
+    for (int f = 0; f < 120 && (f < 2 || LiveClumps() > 0); ++f)
+        Frame(kFrame);
+    ASSERT_EQ(Dirt().GetCounts().settled, 1);
+    const std::vector<float> after = heights();
+    float total = 0.0f;
+    for (std::size_t n = 0; n < after.size(); ++n)
+        total += after[n] - before[n];
+    EXPECT_NEAR(total, DirtClump::kSettleAmount, 1e-3f) << "the whole amount went into the ground";
+    for (int w = 0; w < kit->GetWheelCount(); ++w) {
+        const qwVector3 c = kit->GetWheelInfo(w).wheelCenter;
+        const int i = int(c.x / grid.cellX), j = int(c.z / grid.cellZ);
+        for (int ci = i; ci <= i + 1; ++ci)
+            for (int cj = j; cj <= j + 1; ++cj)
+                EXPECT_EQ(after[grid.Index(ci, cj)], before[grid.Index(ci, cj)])
+                    << "corner " << ci << ", " << cj << " of the cell under wheel " << w << " rose";
+    }
+    levels->SetGameWindow(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Truck, ClumpAgainstAWheel, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Behind" : "Beside"); });
+
+// Dirt dropped beside the player's machine, in a 12 m dump zone that runs out from the machine's
+// side: a 2 m row of clumps along the machine, across the zone's middle, a given distance from that
+// side, falls and settles. The jobsites' two-metre cells, on a flat ground of 256 m.
+struct BesideCase
+{
+    const char* name;
+    const char* kind;
+    float distance; // from the machine's side to the row of clumps
+};
+
+class DumpZoneBesideTheMachine : public ScooperContent, public ::testing::WithParamInterface<BesideCase>
+{
+protected:
+    void TearDown() override
+    {
+        levels->SetGameWindow(nullptr);
+        ScooperContent::TearDown();
+    }
+
+    // On a new flat ground with the machine at (at, at) as the player's: the zone added, the row
+    // dropped, and the dump-zone accuracy of the ground once every clump has settled; -1 when a
+    // clump did not settle. The zone and the row are measured once, from the machine at 30 m, near
+    // the ground's corner, where the measure's grid (a column of 256 / 129 m) and the ground's (2 m)
+    // part by no more than a fifth of a metre.
+    float DropAndSettle(float at)
+    {
+        dir.Write("flat2.bmp", terrain_test::HeightMapBmp(129, 129, [](int, int) { return 0; }));
+        EXPECT_TRUE(level->AddTerrain("flat2.bmp", 256, 10, 256, "", "detail.bmp", 1, 3, ""));
+        terrain = level->Terrain().Built();
+        qwVehicle* machine = terrain ? Add(GetParam().kind, at, at) : nullptr;
+        if (!machine)
+            return -1.0f;
+        hud.index = int(level->Vehicles().List().size()) - 1;
+        levels->SetGameWindow(&hud);
+        for (int i = 0; i < 30; ++i)
+            Frame(kFrame);
+        if (side < 0.0f) {
+            // The side of the machine that faces +z, and its middle along x, from its dead zone.
+            const std::vector<qwVector3> deadZone = machine->GetDeadZonePoints();
+            EXPECT_GE(deadZone.size(), 3u);
+            float x0 = 1e9f, x1 = -1e9f;
+            for (const qwVector3& q : deadZone) {
+                x0 = std::min(x0, q.x);
+                x1 = std::max(x1, q.x);
+                side = std::max(side, q.z);
+            }
+            middle = (x0 + x1) * 0.5f;
+        }
+        terrain->AddDumpZone(middle - 6.0f, side, middle + 6.0f, side + 12.0f);
+        const int settledBefore = Dirt().GetCounts().settled;
+        SeedRandom(7);
+        const float z = side + GetParam().distance;
+        for (float x = middle - 1.0f; x <= middle + 1.0f; x += 0.5f)
+            level->QueueDirt(x, level->GetHeight(x, z) + 1.0f, z);
+        for (int f = 0; f < 300 && (f < 2 || LiveClumps() > 0); ++f)
+            Frame(kFrame);
+        const bool settled = LiveClumps() == 0 && Dirt().GetCounts().settled == settledBefore + 5;
+        const float accuracy = terrain->GetDumpAccuracy();
+        levels->SetGameWindow(nullptr);
+        level->RemoveVehicle(machine);
+        return settled ? accuracy : -1.0f;
+    }
+
+    PlayerHud hud;
+    float side = -1.0f, middle = 0.0f;
+};
+
+// The machine beside the zone takes none of the dirt's accuracy: the drop counts at least what the
+// same drop counts with the machine parked 120 m away, within a tenth of it.
+TEST_P(DumpZoneBesideTheMachine, CountsTheDirtWhereItLands)
+{
+    const float beside = DropAndSettle(30.0f);
+    const float away = DropAndSettle(150.0f);
+    RecordProperty("beside", std::to_string(beside));
+    RecordProperty("away", std::to_string(away));
+    ASSERT_GT(away, 50.0f) << "the drop did not land in the zone";
+    EXPECT_GE(beside, away * 0.9f) << "the machine beside the zone took dirt out of it (" << away << " without it)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, DumpZoneBesideTheMachine,
+                         ::testing::Values(BesideCase{"ScoopLoader3m", "FrontEndLoaderScoop", 3.0f},
+                                           BesideCase{"ScoopLoader5m", "FrontEndLoaderScoop", 5.0f},
+                                           BesideCase{"ScoopLoader7m", "FrontEndLoaderScoop", 7.0f},
+                                           BesideCase{"DumpTruck3m", "DumpTruck", 3.0f},
+                                           BesideCase{"DumpTruck7m", "DumpTruck", 7.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -140,44 +140,6 @@ TEST_F(Settling, NoGroundRisesUnderTheMachineAndTheRestGetsTheWholeAmount)
     EXPECT_TRUE(Dirt().GetClumps().empty()) << "gone in the next step";
 }
 
-// A clump at rest against the machine's side: the ground its wheels stand on is every triangle
-// reaching under its dead zone, so no vertex within a cell of the zone rises; the heap slides out
-// and takes the whole amount.
-TEST_F(Settling, AClumpRestingAgainstTheMachineRaisesNoVertexWithinACellOfIt)
-{
-    WriteMachine(true, true);
-    qwVehicle* machine = levels->AddVehicle(kMachine, 32, 32, qwQuaternion());
-    ASSERT_NE(machine, nullptr);
-    levels->SetGameWindow(&hud);
-    const std::vector<qwVector3> zone = machine->GetDeadZonePoints();
-    ASSERT_EQ(zone.size(), 4u);
-    ASSERT_TRUE(qwTerrainDigging::IsInsidePolygon(zone.data(), 4, {32.0f, 0.0f, 32.0f})) << "no footprint";
-    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
-    for (const qwVector3& p : zone) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        z0 = std::min(z0, p.z);
-        z1 = std::max(z1, p.z);
-    }
-    const std::vector<float> before = Heights();
-    RestedClump(x1 + 0.3f, 32.0f)->Update(0.2f);
-    ASSERT_EQ(Dirt().GetRemovals().size(), 1u) << "settled and queued";
-    const std::vector<float> after = Heights();
-    const float cellX = terrain->Grid().cellX, cellZ = terrain->Grid().cellZ;
-    float total = 0;
-    for (int j = 0; j < terrain->Grid().rows; ++j)
-        for (int i = 0; i < terrain->Grid().columns; ++i) {
-            const std::size_t n = std::size_t(j) * std::size_t(terrain->Grid().columns) + std::size_t(i);
-            const float x = float(i) * cellX, z = float(j) * cellZ;
-            const float rise = after[n] - before[n];
-            if (x > x0 - cellX && x < x1 + cellX && z > z0 - cellZ && z < z1 + cellZ) {
-                EXPECT_EQ(rise, 0.0f) << i << ", " << j << " shapes the ground under the machine";
-            }
-            total += rise;
-        }
-    EXPECT_NEAR(total, DirtClump::kSettleAmount, 1e-4f);
-}
-
 TEST_F(Settling, AMachineWithoutADeadZoneLetsTheWholeBoxRise)
 {
     WriteMachine(false);

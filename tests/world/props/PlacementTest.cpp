@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlacementGrid,
                                            GridCase{35, 35, 33, 0, 0, 1, 1},    // larger, even difference
                                            GridCase{30, 30, 33, 0, 0, -1, -1},  // smaller: trunc(-1.5)
                                            GridCase{31, 31, 33, 2, 3, -1, -1},  // smaller, even difference
-                                           GridCase{40, 30, 33, 4, 1, 3, -1})); // each axis its own offset
+                                           GridCase{40, 30, 33, 4, 1, 3, -1},   // each axis its own offset
+                                           // The modding guide's case: a 129-pixel bitmap on a
+                                           // 257-sample map covers only its middle half.
+                                           GridCase{129, 129, 257, 0, 0, -64, -64}));
 
 TEST_F(PropsTest, EveryKindOfAPixelsColourPlacesOneCopyInKindOrder)
 {

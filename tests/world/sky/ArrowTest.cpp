@@ -1,6 +1,7 @@
 // The HUD arrow every level makes and the help arrows the scripts place: where they stand, how they
 // turn, when they go, and how each mode draws.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -78,7 +79,7 @@ struct CameraModeCase
 {
     int mode;
     bool shown;
-    float distance;
+    float distance; // the least distance; further when the arrow would not fit above its point
 };
 
 class HudArrowModes : public Arrows, public ::testing::WithParamInterface<CameraModeCase>
@@ -101,8 +102,13 @@ TEST_P(HudArrowModes, TheArrowStandsOnTheRayThroughTheTopCentreOrHides)
     qwVector3 direction;
     ASSERT_TRUE(manager->ScreenToWorldRay(400, 60, origin, direction));
     const qwVector3 at = HudModelPosition();
-    EXPECT_NEAR((at - eye).Length(), c.distance, 1e-4f);
-    const qwVector3 expected = origin + direction.Scale(c.distance);
+    // The view reaches 0.2 * d * tan(fov / 2) above the point at the distance d: the arrow's reach
+    // fits in four fifths of that, as far out as it must be.
+    const float halfView = std::tan(manager->GetCamera()->fieldOfView * 0.5f);
+    const float distance = std::max(c.distance, qwArrow::kHudReach / (0.16f * halfView) + qwArrow::kHudReach);
+    EXPECT_GT(distance, c.distance) << "a metre-long arrow would not fit at the least distance";
+    EXPECT_NEAR((at - eye).Length(), distance, 1e-3f);
+    const qwVector3 expected = origin + direction.Scale(distance);
     EXPECT_NEAR(at.x, expected.x, 1e-4f);
     EXPECT_NEAR(at.y, expected.y, 1e-4f);
     EXPECT_NEAR(at.z, expected.z, 1e-4f);

@@ -309,6 +309,47 @@ TEST_F(DigMap, TheMovingVertexsFloorDecidesNotTheCellCorner)
     EXPECT_EQ(t->Dig(1.3f, 0, 1.3f, 1.0f), 0.0f);
 }
 
+// A dig map pixel is the lowest height digging may reach there, in the height map's levels: the
+// ground over a uniform height map of level 100 (a level is 0.1 m here) can be dug down to the dig
+// map and no further; a dig map at or above the ground lets nothing be dug.
+struct FloorCase
+{
+    const char* name;
+    int digLevel; // the dig map's level everywhere; the height map's is 100
+    float asked;  // metres asked of one dig
+    float dug;    // metres the dig takes
+};
+
+class DigMapFloor : public DigMap, public ::testing::WithParamInterface<FloorCase>
+{
+};
+
+TEST_P(DigMapFloor, DigsDownToTheDigMapAndNoFurther)
+{
+    const FloorCase& c = GetParam();
+    qwTerrain* t = Make(6, 6, [](int, int) { return 100; }, {.sizeX = 5, .relief = 25.5f, .sizeZ = 5});
+    WriteDigMap(6, 6, [&](int, int) { return static_cast<std::uint8_t>(c.digLevel); });
+    t->SetDigMap("dig.bmp");
+    ASSERT_TRUE(t->Zones().HasDigMap());
+    const std::vector<float> y0 = AllY(*t);
+    // Within a sample unit of the height map's 16-bit heights.
+    EXPECT_NEAR(t->Dig(2.3f, 0, 2.3f, c.asked), c.dug, t->Grid().metresPerUnit + 1e-5f);
+    if (c.dug == 0.0f) {
+        EXPECT_EQ(AllY(*t), y0);
+    }
+    // Once at the floor, no more.
+    t->Dig(2.3f, 0, 2.3f, 10.0f);
+    EXPECT_EQ(t->Dig(2.3f, 0, 2.3f, 0.1f), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DigMapFloor,
+                         ::testing::Values(FloorCase{"FarBelowDigsWhatIsAsked", 70, 0.5f, 0.5f},
+                                           FloorCase{"JustBelowDigsToTheFloor", 97, 1.0f, 0.3f},
+                                           FloorCase{"LevelZeroDigsWhatIsAsked", 0, 2.0f, 2.0f},
+                                           FloorCase{"EqualDigsNothing", 100, 0.5f, 0.0f},
+                                           FloorCase{"AboveDigsNothing", 130, 0.5f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DigMap, MapsOfAnotherSizeOrDepthAreDropped)
 {
     qwTerrain* t = Make(6, 6, [](int, int) { return 100; });

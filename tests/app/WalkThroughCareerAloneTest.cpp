@@ -1,0 +1,80 @@
+// Each career job played by the machines' bound keys in a game of its own, started as a player who
+// restarts the game meets it: a fresh game whose players file, written here in the game's own
+// format, holds one player who has passed the jobs before it and nothing else. The career status
+// offers the job, and its walk-through plays it to the thumbs-up result page, as it does when the
+// jobs before it were played in the games just before.
+
+#include "tests/app/EndToEnd.h"
+#include "tests/app/WalkThrough.h"
+
+#include "game/players/User.h"
+#include "game/players/UserManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using game::User;
+using game::UserManager;
+
+namespace bftest {
+namespace {
+
+// One player on medium, named as a new player would be, who has passed the career's jobs before
+// the job, each paid 500 over the new player's 1000.
+bool WritePassedBefore(const std::filesystem::path& file, int job)
+{
+    UserManager manager;
+    auto player = std::make_shared<User>(1, "Walker");
+    player->SetDifficulty(User::kMedium);
+    for (int before = 1; before < job; ++before) {
+        User::MissionScore score;
+        score.id = before;
+        score.passed = true;
+        score.speed = score.safety = score.accuracy = 70.0f;
+        score.total = User::Total(score);
+        score.money = 500;
+        player->RecordScore(score);
+    }
+    manager.AddUser(player);
+    return manager.WriteFile(file.string());
+}
+
+class CareerJobAlone : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(CareerJobAlone, IsPassedByTheControlsInAFreshGame)
+{
+    const CareerJob& job = CareerJobs()[GetParam()];
+    EndToEndRun run(std::string("WalkThroughCareerAlone_") + job.steps);
+    ASSERT_TRUE(WritePassedBefore(run.Game() / "Data/Users.xml", job.number));
+    const std::string steps = StartSteps() +
+                              "click \"Main Window\" \"career button\"\n"
+                              "wait_window \"Choose Player Window\"\n"
+                              "click \"Choose Player Window\" \"continue button\"\n" +
+                              PlayCareerJob(job) +
+                              "wait_window \"Career Status Window\" 60\n"
+                              "click \"Main Window\" \"quit button\"\n";
+    ASSERT_TRUE(run.Run(steps, 600.0)) << "still running, killed";
+    run.ExpectCleanExit(std::string("career ") + job.steps + " alone");
+    const std::string contract = Part(run, std::string(job.steps) + "_contract");
+    const std::string box = LoggedTextIn(contract, "Career Status Window", "job " + std::to_string(job.number));
+    EXPECT_EQ(box.rfind("checked enabled ", 0), 0u) << "the career status did not offer it: " << box;
+    const std::string part = Part(run, job.steps);
+    ASSERT_FALSE(part.empty()) << job.steps << " was never reached\n" << run.Log();
+    std::vector<int> expected;
+    for (int o = 0; o < job.objectives; ++o)
+        expected.push_back(o);
+    EXPECT_EQ(ObjectivesDone(part), expected) << part;
+    EXPECT_EQ(LoggedTextIn(part, "Mission Complete Window", "icon"), "UI/career/thumbs_up.bmp") << part;
+}
+
+// The first job is the career chain's first game already; the others from the second on.
+INSTANTIATE_TEST_SUITE_P(Shipped, CareerJobAlone, ::testing::Range<std::size_t>(1, 10),
+                         [](const auto& info) { return std::string(CareerJobs()[info.param].steps); });
+
+} // namespace
+} // namespace bftest
