@@ -104,11 +104,14 @@ const Training kTrainings[] = {
      {0, 1, 2},
      4,
      {{"arm", -1.0, -1.0}, {"dirt", 20.0, 50.0}}},
-    // Up beside the AC unit and on until the crane stands against it: the cable is never let out.
+    // To where the walk-through works the hook, on beside the AC unit and past where it stands:
+    // the cable is never let out. The hook hangs lower than the unit's top, so driving into the unit
+    // would bring the hook onto it, and a touch of the hook catches a load.
     {"crane",
      "crane",
      "drive_to 128 56 1 60\n"
-     "hold_control Common \"Throttle Up\" until moved 6 or time > 6 20\n"
+     "drive_to 131 66 1 60\n"
+     "hold_control Common \"Throttle Up\" until moved 3 or time > 6 20\n"
      "hold_control Common Brake until speed < 0.3 or time > 3 20\n",
      {},
      2},

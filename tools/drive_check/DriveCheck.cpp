@@ -97,9 +97,11 @@ bool PrintLine(std::FILE* out, float time, qwVehicle& vehicle)
     const float speed =
         chassis && chassis->GetRigidBody() ? chassis->GetRigidBody()->GetLinearVelocity().Length() * 3.6f : 0.0f;
     const float heading = HeadingDegrees(vehicle);
+    const float roll = RollDegrees(vehicle);
+    const float pitch = PitchDegrees(vehicle);
     bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(speed) &&
-                  std::isfinite(heading);
-    std::fprintf(out, "%.2f,%.3f,%.3f,%.3f,%.1f,%.2f", time, p.x, p.y, p.z, heading, speed);
+                  std::isfinite(heading) && std::isfinite(roll) && std::isfinite(pitch);
+    std::fprintf(out, "%.2f,%.3f,%.3f,%.3f,%.1f,%.2f,%.1f,%.1f", time, p.x, p.y, p.z, heading, speed, roll, pitch);
     // What the statuses and the scripts read: the controllers' own angle and position.
     for (const auto& controller : vehicle.GetControllers()) {
         float value;

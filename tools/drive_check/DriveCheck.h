@@ -1,7 +1,10 @@
 #pragma once
 // The headless driving check: one vehicle kind from the factory on generated ground, driven by a
 // control script through the player's bindings, its pose, speed and joints printed as CSV every
-// half second. For tuning the kinds and for end-to-end checks of each of them.
+// half second (time, x, y, z, heading, speed in km/h, roll, pitch, then each joint's name and
+// value). For tuning the kinds and for end-to-end checks of each of them. It steps the machine as
+// the game does: the game's frame and substeps, its keys, the shipped parameter file, and ground
+// that grips as a jobsite's does.
 
 #include <cstdio>
 #include <string>

@@ -12,6 +12,7 @@
 #include "render/math/WorldFrame.h"
 #include "tools/content/ModelBuilder.h"
 #include "vehicles/base/qwVehicle.h"
+#include "world/terrain/TerrainGround.h"
 
 namespace drive {
 
@@ -53,6 +54,10 @@ std::unique_ptr<PhysicalObject> MakeGround(const std::string& path, float slopeD
         return nullptr;
     auto ground = std::make_unique<PhysicalObject>(path);
     ground->SetName("Terrain");
+    // The jobsite's ground, so the tyres grip as they do there.
+    for (const auto& body : ground->GetBodies())
+        if (body && body->GetRigidBody())
+            body->GetRigidBody()->SetFriction(terrain::kGroundFriction);
     return ground;
 }
 
@@ -105,6 +110,22 @@ qwVector3 Forward(qwVehicle& vehicle)
 {
     kit::RigidBody* body = Chassis(vehicle);
     return body ? kit::Rotate(body->GetRotation(), qwVector3(1.0f, 0.0f, 0.0f)) : qwVector3(1.0f, 0.0f, 0.0f);
+}
+
+float RollDegrees(qwVehicle& vehicle)
+{
+    kit::RigidBody* body = Chassis(vehicle);
+    if (!body)
+        return 0.0f;
+    // The chassis frame has z up.
+    const qwVector3 up = kit::Rotate(body->GetRotation(), qwVector3(0.0f, 0.0f, 1.0f));
+    const qwVector3 left = math::LeftOf(Forward(vehicle), up);
+    return std::asin(std::clamp(left.y, -1.0f, 1.0f)) * 180.0f / kPi;
+}
+
+float PitchDegrees(qwVehicle& vehicle)
+{
+    return std::asin(std::clamp(Forward(vehicle).y, -1.0f, 1.0f)) * 180.0f / kPi;
 }
 
 float HeadingDegrees(qwVehicle& vehicle)

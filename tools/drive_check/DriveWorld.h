@@ -31,5 +31,9 @@ void PlaceVehicle(qwVehicle& vehicle, float x, float z, float headingDegrees, fl
 qwVector3 ChassisPosition(qwVehicle& vehicle);
 qwVector3 Forward(qwVehicle& vehicle);
 float HeadingDegrees(qwVehicle& vehicle);
+// How far the chassis leans over to its side (positive: its left side, as the world is drawn, up)
+// and points its nose up (positive) or down, in degrees from level.
+float RollDegrees(qwVehicle& vehicle);
+float PitchDegrees(qwVehicle& vehicle);
 
 } // namespace drive

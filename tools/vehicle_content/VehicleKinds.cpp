@@ -20,10 +20,11 @@ KindSpec Crane(const char* name)
             .wheels = {{3.2f, 1.05f}, {3.2f, -1.05f}, {-3.2f, 1.05f}, {-3.2f, -1.05f}},
             .steeredWheels = 2,
             .drivenWheels = {0, 1, 2, 3},
-            .torque = 2500.0f,
+            // A rough-terrain crane's: 40 km/h at the engine's top speed, 20 km/h in about 3 s.
+            .torque = 900.0f,
             .maximumRPM = 4000.0f,
-            .gears = {6.0f, 2.7f, 1.25f}, // 72 km/h at the engine's top speed
-            .reverseRatio = 6.0f,
+            .gears = {10.8f, 4.9f, 2.26f},
+            .reverseRatio = 10.8f,
             .primaryRatio = 10.0f,
             .suspensionLength = 0.4f,
             .suspensionStrength = 25.0f,
@@ -45,11 +46,12 @@ KindSpec Truck(const char* name, bool dump)
             .wheels = {{2.5f, 1.0f}, {2.5f, -1.0f}, {-1.5f, 1.0f}, {-1.5f, -1.0f}, {-2.8f, 1.0f}, {-2.8f, -1.0f}},
             .steeredWheels = 2,
             .drivenWheels = {2, 3, 4, 5},
-            .torque = 2200.0f,
+            // A site truck's: 44 km/h at the engine's top speed, 20 km/h in about 2.5 s.
+            .torque = 600.0f,
             .maximumRPM = 4000.0f,
-            .gears = {4.5f, 2.0f, 0.95f}, // 92 km/h at the engine's top speed
-            .reverseRatio = 4.5f,
-            .primaryRatio = 9.5f,
+            .gears = {8.6f, 4.0f, 1.9f},
+            .reverseRatio = 8.6f,
+            .primaryRatio = 10.0f,
             .suspensionLength = 0.4f,
             .suspensionStrength = 25.0f,
             .frontalArea = 7.0f,
@@ -73,9 +75,11 @@ KindSpec Loader(const char* name, bool scoop)
             .wheels = {{1.3f, 1.1f}, {1.3f, -1.1f}, {-1.9f, 1.1f}, {-1.9f, -1.1f}},
             .steeredWheels = 2,
             .drivenWheels = {0, 1, 2, 3},
+            // A wheel loader's: 40 km/h at the engine's top speed; the torque that pushes its
+            // bucket into a heap.
             .torque = 2000.0f,
             .maximumRPM = 4000.0f,
-            .gears = {14.0f, 6.3f, 2.83f}, // 40 km/h at the engine's top speed
+            .gears = {14.0f, 6.3f, 2.83f},
             .reverseRatio = 14.0f,
             .primaryRatio = 10.0f,
             .suspensionLength = 0.35f,
@@ -89,7 +93,9 @@ KindSpec Loader(const char* name, bool scoop)
             // far out in front, would rise and dip by a fifth of a metre, more than a skid's
             // openings leave them; the parameter checker's least factor keeps that to a few
             // centimetres.
-            .pitchFactorTorque = scoop ? 1.0f : 0.3f};
+            .pitchFactorTorque = scoop ? 1.0f : 0.3f,
+            .tyreFriction = 1.5f,
+            .rollFactorTorque = 0.6f};
 }
 
 // On tracks: the wheels are the rollers (the left pair at +y), none steers, and the machine turns
@@ -120,7 +126,8 @@ KindSpec Tracked(const char* name, float mass, const Vec3& size, float bottom, f
             .angularPower = power,
             .angularMaxVelocity = 0.6f,
             .tipVector = true,
-            .tip = {1.0f, 0.0f, 0.0f}};
+            .tip = {1.0f, 0.0f, 0.0f},
+            .tyreFriction = 1.5f};
 }
 
 KindSpec Bulldozer()

@@ -46,6 +46,15 @@ struct KindSpec
     bool externalFrontWheels = false; // the loaders' front wheels ride on "front_sim"
     // How much the wheels' drive and brakes pitch the chassis (1: as they would).
     float pitchFactorTorque = 1.0f;
+    // The tyres' (or tracks') friction; the ground's own friction (1) times this is the most they
+    // take before they slide. A road tyre on a jobsite's dirt and gravel slides before it grips
+    // hard enough to tip a tall machine over; a loader's lugged tyres and a crawler's tracks dig in
+    // and push.
+    float tyreFriction = 0.8f;
+    // How much of that grip turns into roll of the chassis: a tall machine leans into a turn and
+    // stays on its wheels at any speed it reaches, where the full torque (1) would tip it over.
+    // The loaders' grippier tyres want more of it to keep their footing in the pit.
+    float rollFactorTorque = 0.4f;
 };
 
 // The height of wheel i's suspension hardpoint above the ground when the vehicle stands still.

@@ -12,7 +12,9 @@ namespace {
 
 constexpr double kGravity = 9.81; // the validation's, with no extra gravity
 constexpr double kPi = 3.1415927;
-constexpr float kFriction = 1.5f;
+// The share of that grip a machine's full lock asks of its tyres at the speed up to which the wheels
+// may take it; faster, the steering takes a smaller angle, as a driver does.
+constexpr double kFullLockGrip = 0.5;
 constexpr float kMinimumRPM = 800.0f;
 // How far below the engine speed that an upshift leaves the downshift point lies.
 constexpr double kShiftMargin = 0.85;
@@ -41,6 +43,23 @@ double Printed(double value)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
     return std::atof(buffer);
+}
+
+// From the front wheels to the middle of the back ones, along the machine.
+double WheelBase(const KindSpec& spec)
+{
+    double front = 0.0, back = 0.0;
+    int fronts = 0, backs = 0;
+    for (int w = 0; w < static_cast<int>(spec.wheels.size()); ++w) {
+        if (w < 2) {
+            front += spec.wheels[std::size_t(w)].x;
+            ++fronts;
+        } else {
+            back += spec.wheels[std::size_t(w)].x;
+            ++backs;
+        }
+    }
+    return fronts > 0 && backs > 0 ? front / fronts - back / backs : 1.0;
 }
 
 // Hardpoints in the chassis frame: above each wheel centre at the rest length. The loaders'
@@ -72,7 +91,7 @@ void WriteWheelsAndChassis(HkvText& t, const KindSpec& spec, int n)
         t.Wheel(w, "AttachedToAxle", w < 2 ? 0 : 1);
         t.Wheel(w, "Radius", spec.wheelRadius);
         t.Wheel(w, "Width", spec.wheelWidth);
-        t.Wheel(w, "Friction", kFriction);
+        t.Wheel(w, "Friction", spec.tyreFriction);
         t.Wheel(w, "ViscosityFriction", 0.01);
         t.Wheel(w, "Mass", 40);
     }
@@ -84,7 +103,8 @@ void WriteWheelsAndChassis(HkvText& t, const KindSpec& spec, int n)
 
 void WriteSteering(HkvText& t, const KindSpec& spec, const std::vector<Vec3>& hardpoints)
 {
-    // The speed up to which the wheels may take their full angle, as the validation suggests it.
+    // The speed up to which the wheels may take their full angle: the speed at which the full lock's
+    // turn asks kFullLockGrip of the tyres' grip, kept within the band the validation recommends.
     float spanMax = 0.0f;
     for (int axis = 0; axis < 3; ++axis) {
         float lo = 1e6f, hi = -1e6f;
@@ -95,7 +115,10 @@ void WriteSteering(HkvText& t, const KindSpec& spec, const std::vector<Vec3>& ha
         spanMax = std::max(spanMax, hi - lo);
     }
     const double angle = spec.maxSteeringAngle * 0.0055555557 * kPi;
-    const double fullAngleSpeed = 1.5 * std::sqrt(kGravity / angle * spanMax * kFriction);
+    const double suggested = 1.5 * std::sqrt(kGravity / angle * spanMax * spec.tyreFriction);
+    const double turnRadius = WheelBase(spec) / std::tan(angle);
+    const double gripSpeed = std::sqrt(kFullLockGrip * spec.tyreFriction * kGravity * turnRadius);
+    const double fullAngleSpeed = std::clamp(gripSpeed, 0.71 * suggested, 2.5 * suggested);
     t.Section("Steering");
     t.Line("MaxSteeringAngle", spec.maxSteeringAngle);
     t.Line("MaxSpeedFullSteeringAngle", Printed(fullAngleSpeed));
@@ -143,7 +166,7 @@ void WriteBrakesAndSuspension(HkvText& t, const KindSpec& spec, const std::vecto
 {
     const int n = static_cast<int>(hardpoints.size());
     // Brakes strong enough to lock a wheel at 0.8 of its grip.
-    const double grip = spec.wheelRadius * kFriction * spec.chassisMass / n * kGravity;
+    const double grip = spec.wheelRadius * spec.tyreFriction * spec.chassisMass / n * kGravity;
     t.Section("Brakes");
     for (int w = 0; w < n; ++w) {
         t.Wheel(w, "MaxBrakingTorque", Printed(0.8 * grip));
@@ -200,7 +223,7 @@ void WriteBodyDynamics(HkvText& t, const KindSpec& spec, const std::vector<Vec3>
     mean /= static_cast<int>(hardpoints.size());
     t.Section("RaycastVehicle");
     t.Line("FrictionEqualiser", 0.3);
-    t.Line("RollFactorTorque", 1);
+    t.Line("RollFactorTorque", spec.rollFactorTorque);
     t.Line("PitchFactorTorque", spec.pitchFactorTorque);
     t.Line("YawFactorTorque", 1);
     t.Line("ExtraTorqueFactor", 0);

@@ -16,6 +16,7 @@
 #include "world/level/LevelLoading.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/terrain/qwTerrainLOD.h"
+#include "world/terrain/TerrainGround.h"
 #include "world/terrain/qwTerrainRender.h"
 
 namespace {
@@ -116,7 +117,7 @@ void qwTerrain::BuildGroundBody()
     desc.kind = kit::KindHeightField;
     desc.geometry = field_;
     body->AddPrimitive(desc);
-    body->SetFriction(1.0f);
+    body->SetFriction(terrain::kGroundFriction);
     if (Physics* physics = Physics::GetInstance())
         physics->AddRigidBody(body.get(), qwVector3(0, 0, 0), qwQuaternion());
     bodies_.push_back(std::make_shared<PhysicsBody>(std::move(body), "Terrain"));

@@ -179,13 +179,33 @@ public:
             Frame();
         ASSERT_EQ(crane->GetHookStatus(), 1);
     }
-    // The load is carried onto the spot on the hook, and the hook lets it go there.
+    // The load is carried onto the spot on the hook, and the hook lets it go there. The crane, its
+    // hook and the load move together until the hook hangs over the spot: a hooked load moved on its
+    // own is jerked back along the cable so hard that it flies on once let go.
     void SetLoadDown(float x, float z)
     {
         ASSERT_NE(load, nullptr);
-        SetDown(*load, x, z, 0.6f);
-        ASSERT_EQ(Vehicle(0).GetHookStatus(), 1);
-        Vehicle(0).Unhook(1, 0);
+        qwVehicle& crane = Vehicle(0);
+        PhysicsBody* hook = crane.FindBody("hook");
+        PhysicsBody* carrier = crane.FindBody("body_sim");
+        ASSERT_TRUE(hook && carrier);
+        const qwVector3 from = hook->GetRigidBody()->GetPosition();
+        const qwVector3 at = carrier->GetRigidBody()->GetPosition();
+        const float dx = x - from.x, dz = z - from.z;
+        // The carrier as high above the ground at its new place as it stood.
+        const float dy = Level().GetHeight(at.x + dx, at.z + dz) - Level().GetHeight(at.x, at.z);
+        for (PhysicalObject* object : {static_cast<PhysicalObject*>(&crane), load}) {
+            object->Translate(dx, dy, dz);
+            object->ActivateBodies(true);
+            for (const auto& body : object->GetBodies())
+                if (kit::RigidBody* rigid = body->GetRigidBody()) {
+                    rigid->SetLinearVelocity({});
+                    rigid->SetAngularVelocity({});
+                }
+        }
+        Frames(5);
+        ASSERT_EQ(crane.GetHookStatus(), 1);
+        crane.Unhook(1, 0);
         SetDown(*load, x, z, 0.6f);
     }
     // The bulldozer's key held until its blade rests on the ground.

@@ -162,8 +162,8 @@ TEST_F(DriveTest, JointsAreListedByName)
     ASSERT_EQ(Run({}, 1.0f, 10.0f, model), drive::kExitDone);
     const auto rows = Rows(out);
     ASSERT_EQ(rows.size(), 3u);
-    ASSERT_EQ(rows[0].size(), 8u);
-    EXPECT_EQ(rows[0][6], "Outrigger1_Hinge");
+    ASSERT_EQ(rows[0].size(), 10u);
+    EXPECT_EQ(rows[0][8], "Outrigger1_Hinge");
 }
 
 TEST_F(DriveTest, UnknownKindsAndControlsStopBeforeTheRun)
@@ -251,7 +251,7 @@ std::vector<std::pair<std::string, float>> Joints(const std::string& line)
     for (std::string cell; std::getline(s, cell, ',');)
         cells.push_back(cell);
     std::vector<std::pair<std::string, float>> joints;
-    for (size_t i = 6; i + 1 < cells.size(); i += 2)
+    for (size_t i = 8; i + 1 < cells.size(); i += 2)
         joints.push_back({cells[i], std::stof(cells[i + 1])});
     return joints;
 }

@@ -113,10 +113,12 @@ TEST_P(PlausibleTest, DrivesClimbsAndHoldsLikeTheMachineItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlausibleTest,
-                         ::testing::Values(Plausible{"Sedan", 140.0f, 1000.0f}, Plausible{"DumpTruck", 70.0f, 100.0f},
-                                           Plausible{"FlatbedTruck", 70.0f, 100.0f},
-                                           Plausible{"CraneWreckingBall", 50.0f, 80.0f}, Plausible{"Cow", 50.0f, 80.0f},
-                                           Plausible{"CraneHook", 50.0f, 80.0f},
+                         // Each within its class: a road car; site trucks and rough-terrain cranes well under
+                         // a road car's speed; wheel loaders; tracked machines at a walk to a jog.
+                         ::testing::Values(Plausible{"Sedan", 140.0f, 1000.0f}, Plausible{"DumpTruck", 35.0f, 55.0f},
+                                           Plausible{"FlatbedTruck", 35.0f, 55.0f},
+                                           Plausible{"CraneWreckingBall", 30.0f, 50.0f}, Plausible{"Cow", 30.0f, 50.0f},
+                                           Plausible{"CraneHook", 30.0f, 50.0f},
                                            Plausible{"FrontEndLoaderScoop", 30.0f, 45.0f},
                                            Plausible{"FrontEndLoaderFork", 30.0f, 45.0f},
                                            Plausible{"Excavator", 4.0f, 8.0f}, Plausible{"Bulldozer", 7.0f, 12.0f}),

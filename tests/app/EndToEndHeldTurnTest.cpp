@@ -1,0 +1,223 @@
+// The real game in free play on the Training Yard, at the replay's fixed frame step: the dump
+// truck, both loaders and the hook crane, each after 1.5 s and after 3 s of "Throttle Up", hold a
+// steering key with the throttle for 2 s, let it go and drive on for 3 s. Each stays on its wheels
+// (its roll never past 30 degrees in any frame) and covers at least 4 m after the turn. The driving
+// check, run on the game's own data, drives the same held turn of the dump truck as the game does:
+// the heading it turns and the speed it ends the turn at agree within 10 %.
+
+#include "tests/app/EndToEnd.h"
+
+#include "tests/support/RunTool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bftest {
+namespace {
+
+struct Machine
+{
+    const char* label; // for the log's marks
+    int downs;         // "vehicle down" presses from the machine before it
+};
+
+// In the order "vehicle down" brings them, from the dump truck the vehicle page begins with.
+const Machine kTruck{"dump_truck", 0}, kScoop{"scoop_loader", 3}, kFork{"fork_loader", 1}, kHook{"hook_crane", 1};
+
+struct Round
+{
+    float throttle;    // seconds of throttle before the turn
+    const char* steer; // the steering control held
+    std::vector<Machine> machines;
+};
+
+const Round kRounds[] = {
+    {1.5f, "Steer Left", {kTruck, kScoop, kFork, kHook}},
+    {3.0f, "Steer Left", {kTruck, kScoop, kFork, kHook}},
+    {1.5f, "Steer Right", {kTruck, kScoop}},
+    {3.0f, "Steer Right", {kTruck, kScoop}},
+};
+
+struct State
+{
+    double x = 0, z = 0, bearing = 0, speed = 0, mostRoll = 0;
+};
+
+// The logged machine states of a part of the log, in order.
+std::vector<State> States(const std::string& part)
+{
+    std::vector<State> states;
+    std::istringstream in(part);
+    for (std::string line; std::getline(in, line);) {
+        State s;
+        double y = 0, roll = 0, pitch = 0, mostPitch = 0;
+        if (std::sscanf(line.c_str(),
+                        "Autopilot: state: x %lf y %lf z %lf bearing %lf speed %lf roll %lf pitch %lf most_roll %lf "
+                        "most_pitch %lf",
+                        &s.x, &y, &s.z, &s.bearing, &s.speed, &roll, &pitch, &s.mostRoll, &mostPitch) == 9)
+            states.push_back(s);
+    }
+    return states;
+}
+
+std::string CaseName(const Round& r, const Machine& m)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, "%s_%.1f_%s", m.label, double(r.throttle), r.steer[6] == 'L' ? "left" : "right");
+    return name;
+}
+
+class HeldTurnInGame : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string steps = "key 1\n"
+                            "fast 0.0333 100\n"
+                            "wait_window \"Main Window\" 120\n"
+                            "click \"Main Window\" \"free play button\"\n"
+                            "wait_window \"Select Jobsite Window\"\n"
+                            "click \"Select Jobsite Window\" \"continue button\"\n";
+        for (const Round& r : kRounds) {
+            steps += "wait_window \"Select Vehicle Window\" 60\n"
+                     "click \"Select Vehicle Window\" \"dump truck\"\n"
+                     "click \"Select Vehicle Window\" \"begin button\"\n"
+                     "wait_window \"Game Window\" 300\n"
+                     "wait_until time > 1.7 10\n";
+            for (const Machine& m : r.machines) {
+                for (int i = 0; i < m.downs; ++i)
+                    steps += "click \"Game Window\" \"vehicle down\"\n";
+                // Each step takes a frame of its own: the wait ends two frames before the steering
+                // key goes down, so the throttle is held alone for exactly its seconds, and the
+                // state is read after exactly 2 s of steering, its key let go a frame later.
+                char timing[64];
+                std::snprintf(timing, sizeof timing, "wait_until time > %.2f 20\n", double(r.throttle) - 0.08);
+                steps += "wait_until time > 1 10\n"
+                         "mark " +
+                         CaseName(r, m) +
+                         "\n"
+                         "log_state\n"
+                         "press Common \"Throttle Up\"\n" +
+                         timing +
+                         "log_state\n"
+                         "press Common \"" +
+                         r.steer +
+                         "\"\n"
+                         "wait_until time > 1.95 20\n"
+                         "log_state\n"
+                         "release Common \"" +
+                         r.steer +
+                         "\"\n"
+                         "wait_until time > 3 20\n"
+                         "log_state\n"
+                         "release Common \"Throttle Up\"\n"
+                         "hold_control Common Brake until speed < 0.3 or time > 8 20\n";
+            }
+            steps += "mark round_end\n"
+                     "key 1\n"
+                     "wait_window \"Quit Popup\"\n"
+                     "click \"Quit Popup\" yes\n";
+        }
+        steps += "wait_window \"Select Vehicle Window\" 60\n"
+                 "click \"Main Window\" \"quit button\"\n";
+        run = std::make_unique<EndToEndRun>("HeldTurn");
+        exited = run->Run(steps, 1500.0);
+        run->ExpectCleanExit("held turns");
+    }
+    static void TearDownTestSuite() { run.reset(); }
+
+    // The part of the log from the case's mark to the next mark.
+    static std::string Part(const std::string& mark)
+    {
+        const std::string& log = run->Log();
+        const std::string head = "Autopilot: mark " + mark + "\n";
+        const std::size_t begin = log.find(head);
+        if (begin == std::string::npos)
+            return {};
+        const std::size_t end = log.find("Autopilot: mark ", begin + head.size());
+        return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    }
+
+    static std::unique_ptr<EndToEndRun> run;
+    static bool exited;
+};
+
+std::unique_ptr<EndToEndRun> HeldTurnInGame::run;
+bool HeldTurnInGame::exited = false;
+
+TEST_F(HeldTurnInGame, EveryMachineStaysOnItsWheelsAndDrivesOn)
+{
+    ASSERT_TRUE(exited) << "still running, killed\n" << run->Log();
+    for (const Round& r : kRounds)
+        for (const Machine& m : r.machines) {
+            const std::string name = CaseName(r, m);
+            const std::vector<State> s = States(Part(name));
+            ASSERT_EQ(s.size(), 4u) << name << "\n" << run->Log();
+            double mostRoll = 0.0;
+            for (const State& state : s)
+                mostRoll = std::max(mostRoll, state.mostRoll);
+            EXPECT_LT(mostRoll, 30.0) << name;
+            const double after = std::hypot(s[3].x - s[2].x, s[3].z - s[2].z);
+            EXPECT_GE(after, 4.0) << name;
+            std::printf("%-28s speed at the turn %5.2f m/s, turned %6.1f deg, most roll %5.1f deg, %5.1f m after\n",
+                        name.c_str(), s[1].speed, std::remainder(s[2].bearing - s[1].bearing, 360.0), mostRoll, after);
+        }
+}
+
+// The driving check's rows: time, x, y, z, heading, speed (km/h).
+struct Row
+{
+    float time, x, y, z, heading, speed;
+};
+
+TEST_F(HeldTurnInGame, TheDrivingCheckTurnsTheDumpTruckAsTheGameDoes)
+{
+    ASSERT_TRUE(exited) << "still running, killed";
+    const char* game = std::getenv("BF_GAME_DIR");
+    ASSERT_NE(game, nullptr);
+    // The driving check draws nothing and runs as on a machine without a display: the display
+    // server's client library keeps a block to the end of the process that would count as a leak.
+    const char* display = std::getenv("DISPLAY");
+    const std::string kept = display ? display : "";
+    unsetenv("DISPLAY");
+    const ToolRun check = RunTool("BF_DRIVE_CHECK",
+                                  {"--kind", "DumpTruck", "--root", game, "--seconds", "3.5", "Throttle Up@0-3.5",
+                                   "Steer Left@1.49-3.52"},
+                                  ToolErrors::Merge);
+    if (display)
+        setenv("DISPLAY", kept.c_str(), 1);
+    ASSERT_EQ(check.status, 0) << check.out;
+    std::vector<Row> rows;
+    std::istringstream lines(check.out);
+    for (std::string line; std::getline(lines, line);) {
+        Row r{};
+        if (std::sscanf(line.c_str(), "%f,%f,%f,%f,%f,%f", &r.time, &r.x, &r.y, &r.z, &r.heading, &r.speed) == 6)
+            rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 8u) << check.out;
+    const Row& start = rows[3]; // 1.5 s
+    const Row& end = rows[7];   // 3.5 s
+    ASSERT_NEAR(start.time, 1.5f, 1e-3f);
+    const double checkTurned = std::remainder(double(end.heading - start.heading), 360.0);
+    const double checkSpeed = end.speed / 3.6;
+
+    const std::vector<State> s = States(Part(CaseName(kRounds[0], kTruck)));
+    ASSERT_EQ(s.size(), 4u);
+    const double gameTurned = std::remainder(s[2].bearing - s[1].bearing, 360.0);
+    const double gameSpeed = s[2].speed;
+    EXPECT_NEAR(checkTurned, gameTurned, 0.1 * std::fabs(gameTurned));
+    EXPECT_NEAR(checkSpeed, gameSpeed, 0.1 * std::fabs(gameSpeed));
+    std::printf("held turn: game %.1f deg ending at %.2f m/s, driving check %.1f deg ending at %.2f m/s\n", gameTurned,
+                gameSpeed, checkTurned, checkSpeed);
+}
+
+} // namespace
+} // namespace bftest
