@@ -191,8 +191,8 @@ struct Step
     std::string text;                  // typed, expected or chosen text, screenshot or widget log name, or mark
     int number = 0;                    // key number, objective, drawing interval, the loop's rounds, or cursor pixels
     double metres = 0.0;               // how near drive_to and reach come; aim_cab's degrees
-    double value = 0.0;                // fast's frame seconds; how far ahead log_point's "ahead" or "machine" point lies
-    double left = 0.0;                 // how far to the machine's left log_point's "machine" point lies
+    double value = 0.0;                // fast's frame seconds; log_point's metres ahead of the machine
+    double left = 0.0;                 // log_point's metres to the machine's left ("machine")
     double x = 0.0, z = 0.0;           // the point on the ground a machine step works towards
     double x0 = 0.0, z0 = 0.0;         // where the line of drive_along and reverse_along starts
     std::vector<Condition> conditions; // any of them ends the step

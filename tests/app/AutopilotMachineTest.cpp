@@ -458,9 +458,9 @@ TEST(MachineSteps, AMeasureTheMachineLacksNeverHolds)
 struct MachinePointCase
 {
     const char* name;
-    double bearing;              // degrees, left of +z
-    double ahead, left, above;   // the step's point on the machine
-    double x, z;                 // where that is, for a machine at (10, 20)
+    double bearing;            // degrees, left of +z
+    double ahead, left, above; // the step's point on the machine
+    double x, z;               // where that is, for a machine at (10, 20)
 };
 
 class MachinePoint : public ::testing::TestWithParam<MachinePointCase>

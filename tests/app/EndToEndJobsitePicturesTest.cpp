@@ -131,10 +131,11 @@ std::string ChooseJobsite(int nexts, const char* vehicle)
     std::string steps = "wait_window \"Select Jobsite Window\"\n";
     for (int i = 0; i < nexts; ++i)
         steps += "click \"Select Jobsite Window\" \"next button\"\n";
-    return steps + "log_text \"Select Jobsite Window\" \"jobsite name\"\n"
-                   "click \"Select Jobsite Window\" \"continue button\"\n"
-                   "wait_window \"Select Vehicle Window\"\n"
-                   "click \"Select Vehicle Window\" \"" +
+    return steps +
+           "log_text \"Select Jobsite Window\" \"jobsite name\"\n"
+           "click \"Select Jobsite Window\" \"continue button\"\n"
+           "wait_window \"Select Vehicle Window\"\n"
+           "click \"Select Vehicle Window\" \"" +
            vehicle +
            "\"\n"
            "click \"Select Vehicle Window\" \"begin button\"\n"
@@ -184,7 +185,7 @@ std::string Number(double v)
 // ahead, to its left, above the ground), from the shipped models' measures.
 struct SunlitMachine
 {
-    const char* name;  // the mark of its part of the log and its pictures' names
+    const char* name; // the mark of its part of the log and its pictures' names
     double back, front, half, height;
     bool tracked;
     // The left track's outer face, and the stretch of it behind the machine's middle (ahead from
@@ -235,10 +236,11 @@ std::string SunSteps(std::size_t i)
     const std::string north = Number(SunRow(i) + 22.0), south = Number(SunRow(i) - 18.0);
     const std::string westX = Number(kSunX - 14.0);
     return std::string("mark ") + m.name + "_sunny\n" + "drive_to " + x + " " + north + " 4 200\n" + "drive_along " +
-           x + " " + north + " " + x + " " + z + " 0.5 200\n" + "wait_until time > 2 20\n" + Snapshot(std::string(m.name) + "_sunny") + SunPoints(m) + "mark " + m.name + "_shady\n" + "drive_to " + westX + " " + south + " 4 200\n" +
-           "drive_along " + x + " " + south + " " + x + " " + z + " 0.5 200\n" + "wait_until time > 2 20\n" +
-           Snapshot(std::string(m.name) + "_shady") + SunPoints(m) + "click \"Game Window\" \"vehicle down\"\n" +
-           "wait_until time > 1 20\n";
+           x + " " + north + " " + x + " " + z + " 0.5 200\n" + "wait_until time > 2 20\n" +
+           Snapshot(std::string(m.name) + "_sunny") + SunPoints(m) + "mark " + m.name + "_shady\n" + "drive_to " +
+           westX + " " + south + " 4 200\n" + "drive_along " + x + " " + south + " " + x + " " + z + " 0.5 200\n" +
+           "wait_until time > 2 20\n" + Snapshot(std::string(m.name) + "_shady") + SunPoints(m) +
+           "click \"Game Window\" \"vehicle down\"\n" + "wait_until time > 1 20\n";
 }
 
 class MachineInTheSun : public ::testing::TestWithParam<std::size_t>
@@ -382,8 +384,7 @@ std::string EdgeSteps(const std::string& site, const Edge& e)
                         Number(e.z) + " 1 200\n" + "wait_until time > 2 20\n" + zoom + Snapshot(site + "_" + e.name) +
                         // Where the camera stands: a point 2 m outside the edge, straight out from the
                         // machine, is in front of it only when it stands further out.
-                        "log_point machine 0 " +
-                        Number(kBand + 2.0) +
+                        "log_point machine 0 " + Number(kBand + 2.0) +
                         " 0\n"
                         // The horizon: the ground 3 km away, straight in.
                         "log_point machine 0 -3000 0\n";
@@ -590,8 +591,8 @@ TEST_P(ArrowView, ShowsItsShapeInsideTheView)
                     }
             }
         }
-    const auto best = std::max_element(patches.begin(), patches.end(),
-                                       [](const Patch& a, const Patch& b) { return a.red < b.red; });
+    const auto best =
+        std::max_element(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) { return a.red < b.red; });
     ASSERT_GT(best->red, 30) << name << ": no arrow in the picture";
     const Box& b = best->box;
     EXPECT_GT(b.left, 0) << name << ": the arrow is cut off at the left";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,20 @@ double Frame::Share(int top, int bottom, const std::function<bool(const Rgb&)>& 
         for (int x = 0; x < kPictureWidth; x += 2, ++all)
             hits += test(At(x, y)) ? 1 : 0;
     return all ? double(hits) / double(all) : 0.0;
+}
+
+std::string SiteWord(const std::string& site)
+{
+    std::string word = site;
+    word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
+    return word;
+}
+
+bool IsSky(const Rgb& c)
+{
+    const bool blue = c.b > c.r + 12 && c.b >= c.g;
+    const bool cloud = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 18 && c.b > 175 && c.b >= c.r;
+    return blue || cloud;
 }
 
 void JobsiteGlTest::SetUp()

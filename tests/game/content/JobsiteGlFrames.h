@@ -45,6 +45,14 @@ private:
     std::vector<std::uint8_t> bgr_;
 };
 
+// The shipped jobsites by name, and a name as a word (its blanks taken out) for pictures and cases.
+inline const char* const kSiteNames[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
+std::string SiteWord(const std::string& site);
+
+// Sky is the sky box's blue or the pale grey of its haze and clouds: blue the strongest channel by
+// a margin, or a grey with a blue cast bright enough to be cloud.
+bool IsSky(const Rgb& c);
+
 // A test on the shared stage, its pictures kept in the folder it names.
 class JobsiteGlTest : public bftest::HeadlessGlTest
 {

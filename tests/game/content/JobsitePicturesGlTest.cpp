@@ -55,14 +55,9 @@ const char* const kOutput = BF_PICTURES_DIR;
 using bfjobsite::Frame;
 using bfjobsite::Rgb;
 
-// Sky is blue or the pale grey of cloud; ground is green, brown or grey-brown: blue is its weakest
-// channel. Machines and props fall on either side by their paint, which the checks allow for.
-bool IsSky(const Rgb& c)
-{
-    const bool blue = c.b > c.r + 12 && c.b >= c.g;
-    const bool cloud = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 18 && c.b > 175 && c.b >= c.r;
-    return blue || cloud;
-}
+// Ground is green, brown or grey-brown: blue is its weakest channel, and it is no sky. Machines and
+// props fall on either side by their paint, which the checks allow for.
+using bfjobsite::IsSky;
 bool IsGround(const Rgb& c)
 {
     return !IsSky(c) && c.b + 6 < std::max(c.r, c.g) && std::max({c.r, c.g, c.b}) > 30;
@@ -219,8 +214,7 @@ class EachSite : public JobsitePictures, public ::testing::WithParamInterface<co
 protected:
     std::string Name(const char* view) const
     {
-        std::string site = GetParam();
-        site.erase(std::remove(site.begin(), site.end(), ' '), site.end());
+        const std::string site = bfjobsite::SiteWord(GetParam());
         return "site_" + site + "_" + view;
     }
 };
@@ -288,12 +282,8 @@ TEST_P(EachSite, EveryEdgeShowsItsStripedBand)
     }
 }
 
-const char* const kSites[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
-INSTANTIATE_TEST_SUITE_P(Shipped, EachSite, ::testing::ValuesIn(kSites), [](const auto& info) {
-    std::string name = info.param;
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Shipped, EachSite, ::testing::ValuesIn(bfjobsite::kSiteNames),
+                         [](const auto& info) { return bfjobsite::SiteWord(info.param); });
 
 // ---- Each machine: the orbit view and the cab view ----
 

@@ -55,15 +55,6 @@ bool PureBlack(const Rgb& c)
     return std::max({c.r, c.g, c.b}) <= 3;
 }
 
-// The sky box's blue, or its pale horizon and clouds: blue the strongest channel by a margin, or a
-// grey with a blue cast bright enough to be cloud.
-bool SkyColoured(const Rgb& c)
-{
-    const bool blue = c.b > c.r + 12 && c.b >= c.g;
-    const bool cloud = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 18 && c.b > 175 && c.b >= c.r;
-    return blue || cloud;
-}
-
 // The pixels where two pictures of one view differ: what was hidden between them.
 struct Mask
 {
@@ -255,8 +246,7 @@ class SiteEdges : public JobsiteViews, public ::testing::WithParamInterface<cons
 protected:
     std::string Name(const char* edge) const
     {
-        std::string site = GetParam();
-        site.erase(std::remove(site.begin(), site.end(), ' '), site.end());
+        const std::string site = bfjobsite::SiteWord(GetParam());
         return "edge_outside_" + site + "_" + edge;
     }
 };
@@ -328,7 +318,7 @@ TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
                 const int bottom = std::min(kHeight, edgeRow[std::size_t(x)] + 40);
                 for (int y = top; y < bottom; ++y, ++all) {
                     black += PureBlack(f.At(x, y)) ? 1 : 0;
-                    sky += SkyColoured(f.At(x, y)) ? 1 : 0;
+                    sky += bfjobsite::IsSky(f.At(x, y)) ? 1 : 0;
                 }
             }
             ASSERT_GT(all, kWidth * 10) << name << ": the edge is hardly in view";
@@ -339,12 +329,8 @@ TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
     }
 }
 
-const char* const kSites[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
-INSTANTIATE_TEST_SUITE_P(Shipped, SiteEdges, ::testing::ValuesIn(kSites), [](const auto& info) {
-    std::string name = info.param;
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Shipped, SiteEdges, ::testing::ValuesIn(bfjobsite::kSiteNames),
+                         [](const auto& info) { return bfjobsite::SiteWord(info.param); });
 
 // ---- The HUD arrow from the orbit camera ----
 
@@ -415,10 +401,7 @@ TEST_P(ArrowView, ShowsItsShapeInsideTheView)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ArrowView, ::testing::ValuesIn(kSites), [](const auto& info) {
-    std::string name = info.param;
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Shipped, ArrowView, ::testing::ValuesIn(bfjobsite::kSiteNames),
+                         [](const auto& info) { return bfjobsite::SiteWord(info.param); });
 
 } // namespace
