@@ -502,6 +502,9 @@ bool ArrowYellow(const std::array<int, 3>& c)
     return c[0] >= 90 && c[1] * 10 >= c[0] * 6 && c[2] * 2 < c[1];
 }
 
+// The first objective's tip, which stands over the arrow, is gone after this many seconds.
+constexpr double kTipSeconds = 6.0;
+
 class ArrowView : public ::testing::TestWithParam<ArrowJob>
 {
 protected:
@@ -515,9 +518,9 @@ protected:
         for (const ArrowJob& j : kArrowJobs) {
             const std::string name = std::string("arrow_") + j.site;
             // Esc ends the intro's flight; the orbit camera follows the first machine.
-            steps += "mark " + name + "\n" + BeginJob(j.job, true) + "key 1\nwait_until time > 2 20\nkey " +
-                     std::to_string(kF2) + "\nkey " + std::to_string(kF2) + "\nwait_until time > 1 20\nscreenshot " +
-                     name +
+            steps += "mark " + name + "\n" + BeginJob(j.job, true) + "key 1\nwait_until time > " + Number(kTipSeconds) +
+                     " 20\nkey " + std::to_string(kF2) + "\nkey " + std::to_string(kF2) +
+                     "\nwait_until time > 1 20\nlog_text \"Game Window\" tips\nscreenshot " + name +
                      "\n"
                      // The horizon: the ground 3 km straight ahead.
                      "log_point machine 3000 0 0\n"
@@ -551,6 +554,11 @@ TEST_P(ArrowView, ShowsItsShapeInsideTheView)
     ASSERT_EQ(points.size(), 1u) << part;
     ASSERT_TRUE(points[0].inFront) << "the horizon is not in view";
     const int horizon = std::clamp(int(points[0].y), 0, kHeight);
+    // Nothing of the display stands over the arrow.
+    bool logged = false, shown = true;
+    LoggedTextIn(part, "Game Window", "tips", &logged, &shown);
+    ASSERT_TRUE(logged) << part;
+    EXPECT_FALSE(shown) << name << ": the tip still stands over the arrow";
     const Picture p = Shot(*run, name);
     ASSERT_EQ(p.width, kWidth);
     std::vector<int> label(std::size_t(kWidth) * kHeight, 0);
