@@ -4,10 +4,12 @@
 //   from its shady side (the yard's morning sun, time of day 0.31, stands low in the east): the
 //   share of near-white pixels on the machine is much the same from both sides, and a tracked
 //   machine's black track stays dark from both;
-// - the orbit camera outside each edge of each jobsite, looking back in over a dump truck on the
-//   edge band: along the band, below the horizon, ground and never a black hole or the sky;
-// - the HUD arrow at the start of a career job on each jobsite, from the orbit camera: all of it
-//   inside the view and never a filled square.
+// - the orbit camera outside each edge of each jobsite, as far out as its key takes it, looking
+//   back in over a dump truck on the edge band: along the band, below the horizon, ground and
+//   never a black hole or the sky;
+// - the HUD arrow at the start of a career job on each jobsite, from the orbit camera behind the
+//   first machine once the first tip has gone: all of it inside the view and never a filled
+//   square.
 // Where the machine, the band and the horizon are drawn comes from the replay's "log_point" (the
 // camera's own projection of a world point), not from the pictures' expected look.
 
@@ -64,6 +66,7 @@ double Brightness(const std::array<int, 3>& c)
 // One "log_point" line: where the point is drawn, or that it is behind the camera.
 struct Drawn
 {
+    double worldX = 0.0, worldZ = 0.0; // the point on the ground
     bool inFront = false;
     double x = 0.0, y = 0.0;
 };
@@ -77,6 +80,7 @@ std::vector<Drawn> LoggedPoints(const std::string& part)
         if (line.rfind(head, 0) != 0)
             continue;
         Drawn d;
+        std::istringstream(line.substr(head.size())) >> d.worldX >> d.worldZ;
         const std::size_t at = line.find(" at ");
         if (at != std::string::npos && line.find("not in front") == std::string::npos) {
             std::istringstream(line.substr(at + 4)) >> d.x >> d.y;
@@ -200,6 +204,8 @@ const SunlitMachine kSunlit[] = {
     {"Bulldozer", -2.7, 3.6, 1.7, 3.3, true, 1.4, -1.6, 0.25, 0.85},
     {"LoaderScoop", -4.2, 4.0, 1.5, 3.5, false},
     {"LoaderFork", -4.2, 4.0, 1.5, 3.5, false},
+    {"CraneHook", -5.6, 6.5, 1.6, 4.2, false},
+    {"CraneBall", -5.6, 6.5, 1.6, 4.2, false},
 };
 // Each machine stands on its own row of the open yard, west of the coned lane, so no other
 // machine stands behind it in the picture.
@@ -281,6 +287,15 @@ TEST_P(MachineInTheSun, KeepsItsColoursOnTheSunnySide)
         // The camera stands to the machine's left: a point further out that way is behind it.
         EXPECT_FALSE(points[0].inFront) << "the camera is not on the machine's left";
         EXPECT_TRUE(points[1].inFront) << "the camera is not on the machine's left";
+        // And that is the sun's side, the east, or the side away from it: the way from the point
+        // 40 m to the machine's right to the one 40 m to its left is within 53 degrees of east
+        // or of west.
+        const double east = (points[0].worldX - points[1].worldX) / 80.0;
+        if (side == 0) {
+            EXPECT_GT(east, 0.6) << "the camera does not stand on the machine's sunny side";
+        } else {
+            EXPECT_LT(east, -0.6) << "the camera does not stand on the machine's shady side";
+        }
 
         Box box;
         for (std::size_t k = 2; k < 10; ++k) {
