@@ -189,7 +189,8 @@ std::string Number(double v)
 // ahead, to its left, above the ground), from the shipped models' measures.
 struct SunlitMachine
 {
-    const char* name; // the mark of its part of the log and its pictures' names
+    const char* name;  // the mark of its part of the log and its pictures' names
+    const char* label; // what the display names it
     double back, front, half, height;
     bool tracked;
     // The left track's outer face, and the stretch of it behind the machine's middle (ahead from
@@ -199,13 +200,13 @@ struct SunlitMachine
 
 // In the order the display's "vehicle down" button goes through them from the dump truck.
 const SunlitMachine kSunlit[] = {
-    {"DumpTruck", -4.2, 4.2, 1.4, 3.8, false},
-    {"Excavator", -3.4, 7.0, 1.7, 4.5, true, 1.5, -1.6, 0.25, 0.75},
-    {"Bulldozer", -2.7, 3.6, 1.7, 3.3, true, 1.4, -1.6, 0.25, 0.85},
-    {"LoaderScoop", -4.2, 4.0, 1.5, 3.5, false},
-    {"LoaderFork", -4.2, 4.0, 1.5, 3.5, false},
-    {"CraneHook", -5.6, 6.5, 1.6, 4.2, false},
-    {"CraneBall", -5.6, 6.5, 1.6, 4.2, false},
+    {"DumpTruck", "Dump Truck", -4.2, 4.2, 1.4, 3.8, false},
+    {"Excavator", "Excavator", -3.4, 7.0, 1.7, 4.5, true, 1.5, -1.6, 0.25, 0.75},
+    {"Bulldozer", "Bulldozer", -2.7, 3.6, 1.7, 3.3, true, 1.4, -1.6, 0.25, 0.85},
+    {"LoaderScoop", "Loader (Scoop)", -4.2, 4.0, 1.5, 3.5, false},
+    {"LoaderFork", "Loader (Fork)", -4.2, 4.0, 1.5, 3.5, false},
+    {"CraneHook", "Crane (Hook)", -5.6, 6.5, 1.6, 4.2, false},
+    {"CraneBall", "Crane (Ball)", -5.6, 6.5, 1.6, 4.2, false},
 };
 // Each machine stands on its own row of the open yard, west of the coned lane, so no other
 // machine stands behind it in the picture.
@@ -241,12 +242,12 @@ std::string SunSteps(std::size_t i)
     // Round to the south-west and back up the column to turn about: room for the wheeled ones.
     const std::string north = Number(SunRow(i) + 22.0), south = Number(SunRow(i) - 18.0);
     const std::string westX = Number(kSunX - 14.0);
-    return std::string("mark ") + m.name + "_sunny\n" + "drive_to " + x + " " + north + " 4 200\n" + "drive_along " +
-           x + " " + north + " " + x + " " + z + " 0.5 200\n" + "wait_until time > 2 20\n" +
-           Snapshot(std::string(m.name) + "_sunny") + SunPoints(m) + "mark " + m.name + "_shady\n" + "drive_to " +
-           westX + " " + south + " 4 200\n" + "drive_along " + x + " " + south + " " + x + " " + z + " 0.5 200\n" +
-           "wait_until time > 2 20\n" + Snapshot(std::string(m.name) + "_shady") + SunPoints(m) +
-           "click \"Game Window\" \"vehicle down\"\n" + "wait_until time > 1 20\n";
+    return std::string("mark ") + m.name + "_sunny\n" + "log_text \"Game Window\" \"vehicle text\"\n" + "drive_to " +
+           x + " " + north + " 4 200\n" + "drive_along " + x + " " + north + " " + x + " " + z + " 0.5 200\n" +
+           "wait_until time > 2 20\n" + Snapshot(std::string(m.name) + "_sunny") + SunPoints(m) + "mark " + m.name +
+           "_shady\n" + "drive_to " + westX + " " + south + " 4 200\n" + "drive_along " + x + " " + south + " " + x +
+           " " + z + " 0.5 200\n" + "wait_until time > 2 20\n" + Snapshot(std::string(m.name) + "_shady") +
+           SunPoints(m) + "click \"Game Window\" \"vehicle down\"\n" + "wait_until time > 1 20\n";
 }
 
 class MachineInTheSun : public ::testing::TestWithParam<std::size_t>
@@ -284,6 +285,9 @@ TEST_P(MachineInTheSun, KeepsItsColoursOnTheSunnySide)
         ASSERT_FALSE(part.empty()) << name << " was never reached\n" << run->Log();
         const std::vector<Drawn> points = LoggedPoints(part);
         ASSERT_EQ(points.size(), std::size_t(m.tracked ? 14 : 10)) << part;
+        if (side == 0) {
+            EXPECT_EQ(LoggedTextIn(part, "Game Window", "vehicle text"), m.label) << "another machine in use";
+        }
         // The camera stands to the machine's left: a point further out that way is behind it.
         EXPECT_FALSE(points[0].inFront) << "the camera is not on the machine's left";
         EXPECT_TRUE(points[1].inFront) << "the camera is not on the machine's left";
@@ -442,6 +446,9 @@ TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
 {
     ASSERT_TRUE(exited) << "still running, killed";
     const std::string site = kSites[GetParam()];
+    const char* const shown[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
+    EXPECT_EQ(run->LoggedText("Select Jobsite Window", "jobsite name", nullptr, nullptr, GetParam()), shown[GetParam()])
+        << "another jobsite played";
     for (const Edge& e : kEdges) {
         const std::string name = site + "_" + e.name;
         SCOPED_TRACE(name);
