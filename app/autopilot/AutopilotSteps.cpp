@@ -464,6 +464,12 @@ bool ReadStep(LineReader& in, Step& step)
             return in.NextDouble(step.value, "metres ahead", 0.0, MAX_METRES) &&
                    in.NextDouble(step.metres, "metres", -MAX_METRES, MAX_METRES) && in.End();
         }
+        if (in.Skip("machine")) {
+            step.text = "machine";
+            return in.NextDouble(step.value, "metres ahead", -MAX_METRES, MAX_METRES) &&
+                   in.NextDouble(step.left, "metres left", -MAX_METRES, MAX_METRES) &&
+                   in.NextDouble(step.metres, "metres", -MAX_METRES, MAX_METRES) && in.End();
+        }
         if (in.Skip("pinned")) {
             step.text = "pinned";
             return in.NextDouble(step.metres, "metres", -MAX_METRES, MAX_METRES) && in.End();

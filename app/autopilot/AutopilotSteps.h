@@ -48,6 +48,9 @@
 //   log_point ahead <metres ahead> <metres>      log_point pinned <metres>
 //       the same for the point that far straight ahead of the machine, which stays pinned there:
 //       "pinned" logs where that one point is drawn now, whichever way the machine has turned
+//   log_point machine <metres ahead> <metres left> <metres>
+//       the same for a point on the machine as it stands now (negative ahead behind it, negative
+//       left to its right), that high above the ground under it: where its parts are drawn
 //   count_heap <frames>
 //       the game thread's heap allocations counted in each of the next frames while the steps
 //       after it run on: a line for each frame that allocates, and one with the sums at the end
@@ -193,7 +196,8 @@ struct Step
     std::string text;                  // typed, expected or chosen text, screenshot or widget log name, or mark
     int number = 0;                    // key number, objective, drawing interval, the loop's rounds, or cursor pixels
     double metres = 0.0;               // how near drive_to and reach come; aim_cab's degrees
-    double value = 0.0;                // fast's frame seconds; how far ahead log_point's "ahead" point lies
+    double value = 0.0;                // fast's frame seconds; log_point's metres ahead of the machine
+    double left = 0.0;                 // log_point's metres to the machine's left ("machine")
     double x = 0.0, z = 0.0;           // the point on the ground a machine step works towards
     double x0 = 0.0, z0 = 0.0;         // where the line of drive_along and reverse_along starts
     std::vector<Condition> conditions; // any of them ends the step

@@ -456,6 +456,23 @@ bool MachineSteps::LogPointAhead(Step& step)
         aheadPinned_ = true;
         aheadX_ = m.position.x + m.forward.x * step.value;
         aheadZ_ = m.position.z + m.forward.z * step.value;
+    } else if (step.text == "machine") {
+        MachineState m;
+        if (!view_.ReadMachine(m)) {
+            state_.Fail(step, "no vehicle in use to find a point on");
+            return false;
+        }
+        // Along the ground: the way it faces levelled, and its left turned from that about the
+        // world's up. A machine standing on its nose or tail has no way it faces to measure from.
+        const double flat = std::hypot(double(m.forward.x), double(m.forward.z));
+        if (!(flat > 1e-3)) {
+            state_.Fail(step, "the machine in use faces straight up or down");
+            return false;
+        }
+        const double fx = m.forward.x / flat, fz = m.forward.z / flat;
+        step.x = m.position.x + fx * step.value - fz * step.left;
+        step.z = m.position.z + fz * step.value + fx * step.left;
+        return true;
     } else if (step.text == "pinned" && !aheadPinned_) {
         state_.Fail(step, "no point pinned ahead yet");
         return false;

@@ -57,8 +57,9 @@ public:
     bool LogState();
     // Each poll: notes how far the machine in use leans and pitches, for the next log_state.
     void Watch();
-    // log_point's "ahead" point pinned where the machine looks, and "pinned" point: the step's x
-    // and z. False (the step failed) without a machine to look ahead of or a point pinned.
+    // log_point's "ahead" point pinned where the machine looks, its "pinned" point, and its
+    // "machine" point on the machine as it stands: the step's x and z. False (the step failed)
+    // without a machine to look at or a point pinned.
     bool LogPointAhead(Step& step);
     // A new step: no target held yet, no way asked of the turning keys.
     void Forget();

@@ -83,6 +83,12 @@ public:
         ++clocksSet;
     }
     void StartSameGame() override { ++sameGames; }
+    bool ScreenPoint(double px, double pz, double above, double& screenX, double& screenY) override
+    {
+        asked.push_back({px, pz, above});
+        screenX = screenY = 0.0;
+        return true;
+    }
 
     bool ReadMachine(MachineState& state) override
     {
@@ -143,6 +149,11 @@ public:
     int sameGames = 0;   // times the game's carried-over state was made the same as in every run
     int drawnFrames = 0; // frames the drive drew so far
     std::vector<std::pair<std::string, int>> saved; // each picture, and the frames drawn before it
+    struct Asked
+    {
+        double x, z, above;
+    };
+    std::vector<Asked> asked; // the points the replay asked the camera to draw
 };
 
 // The replay of the text driving the simulated machine, frame by frame, until it is through its
@@ -439,6 +450,68 @@ TEST(MachineSteps, AMeasureTheMachineLacksNeverHolds)
     other.Run();
     EXPECT_TRUE(other.replay->Finished());
     EXPECT_FALSE(other.replay->Failed());
+}
+
+// A point on the machine is found from where it stands and the way it faces along the ground,
+// whichever way that is: ahead, to its left, behind and to its right; the point's height is the
+// step's. Without a machine in use the step fails.
+struct MachinePointCase
+{
+    const char* name;
+    double bearing;            // degrees, left of +z
+    double ahead, left, above; // the step's point on the machine
+    double x, z;               // where that is, for a machine at (10, 20)
+};
+
+class MachinePoint : public ::testing::TestWithParam<MachinePointCase>
+{
+};
+
+TEST_P(MachinePoint, LiesWhereTheMachineStandsAndFaces)
+{
+    const MachinePointCase& c = GetParam();
+    SimulatedMachine* m = nullptr;
+    char text[96];
+    std::snprintf(text, sizeof text, "log_point machine %.2f %.2f %.2f\n", c.ahead, c.left, c.above);
+    Drive drive(text, m);
+    m->x = 10.0;
+    m->z = 20.0;
+    m->bearing = c.bearing * kPi / 180.0;
+    drive.Run(10);
+    EXPECT_TRUE(drive.replay->Finished());
+    ASSERT_EQ(m->asked.size(), 1u);
+    EXPECT_NEAR(m->asked[0].x, c.x, 1e-4);
+    EXPECT_NEAR(m->asked[0].z, c.z, 1e-4);
+    EXPECT_DOUBLE_EQ(m->asked[0].above, c.above);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, MachinePoint,
+                         ::testing::Values(MachinePointCase{"AheadFacingNorth", 0.0, 3.0, 0.0, 1.0, 10.0, 23.0},
+                                           MachinePointCase{"LeftFacingNorth", 0.0, 0.0, 2.0, 0.5, 8.0, 20.0},
+                                           MachinePointCase{"BehindRightFacingWest", 90.0, -2.0, -1.0, 0.0, 12.0, 21.0},
+                                           MachinePointCase{"LeftFacingSouth", 180.0, 0.0, 1.5, 2.0, 11.5, 20.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MachineSteps, APointOnTheMachineNeedsAMachine)
+{
+    std::vector<autopilot::Step> steps;
+    autopilot::ParseError error;
+    ASSERT_TRUE(autopilot::ParseSteps("log_point machine 1 1 1\n", steps, error));
+    // A view without a machine in use: the base view's answer.
+    class NoMachine final : public autopilot::GameView
+    {
+    public:
+        int FindControlKey(const std::string&, const std::string&) override { return 0; }
+        bool VehiclePosition(qwVector3&) override { return false; }
+        bool IsObjectiveComplete(int) override { return false; }
+        bool SaveScreenshot(const std::string&) override { return true; }
+        void Quit(int) override {}
+    };
+    autopilot::Replay replay(std::move(steps), std::make_unique<NoMachine>());
+    for (int f = 0; f < 10 && !replay.Finished() && !replay.Failed(); ++f)
+        replay.Poll();
+    EXPECT_TRUE(replay.Failed());
+    EXPECT_NE(replay.FailureReason().find("no vehicle in use"), std::string::npos) << replay.FailureReason();
 }
 
 TEST(MachineSteps, AControlWithoutAKeyFailsTheStep)

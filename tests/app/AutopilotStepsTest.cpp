@@ -132,8 +132,9 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
               "log_point 128 136 0.5\n"
               "log_point ahead 100 1\n"
               "log_point pinned 1.5\n"
-              "count_heap 300\n");
-    ASSERT_EQ(steps.size(), 14u);
+              "count_heap 300\n"
+              "log_point machine -2.3 1.1 0.55\n");
+    ASSERT_EQ(steps.size(), 15u);
     EXPECT_EQ(steps[0].kind, StepKind::Fast);
     EXPECT_DOUBLE_EQ(steps[0].value, 0.0333);
     EXPECT_EQ(steps[0].number, 10);
@@ -164,6 +165,11 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
     EXPECT_EQ(steps[12].metres, 1.5);
     EXPECT_EQ(steps[13].kind, StepKind::CountHeap);
     EXPECT_EQ(steps[13].number, 300);
+    EXPECT_EQ(steps[14].kind, StepKind::LogPoint);
+    EXPECT_EQ(steps[14].text, "machine");
+    EXPECT_EQ(steps[14].value, -2.3);
+    EXPECT_EQ(steps[14].left, 1.1);
+    EXPECT_EQ(steps[14].metres, 0.55);
 
     const std::vector<Step> lines = Parse("drive_along 110 99.5 64 99.5 0.25 90\nreverse_along 64 99.5 86 99.5 1\n");
     ASSERT_EQ(lines.size(), 2u);
@@ -282,6 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"LineOfOnePoint", "reverse_along 1 2 1.5 2 0.5\n", 1, "less than a metre apart"},
                       BadCase{"PointWithoutHeight", "log_point 1 2\n", 1, "missing argument: metres"},
                       BadCase{"AheadWithoutHeight", "log_point ahead 100\n", 1, "missing argument: metres"},
+                      BadCase{"MachinePointWithoutHeight", "log_point machine 1 2\n", 1, "missing argument: metres"},
                       BadCase{"HeapCountedOverNoFrames", "count_heap 0\n", 1, "bad number for frames"},
                       BadCase{"HeapCountWithATimeout", "count_heap 300 60\n", 1, "too many arguments"},
                       BadCase{"WheelOfNoNotches", "wheel Options List 0\n", 1, "at least one notch"},

@@ -55,15 +55,7 @@ public:
         qwLevel& level = stage_.Level();
         qwGraphicsManager& g = *stage_.graphics;
         const float ground = level.GetHeight(kStartX, kStartZ + 12.0f);
-        g.HoldCamera(0.0f);
-        g.SetCameraMode(qwCamera::Placed);
-        g.SetCameraMoveSpeed(0.0f, 0.0f, 0.0f);
-        g.SetCameraTurnSpeed(0.0f, 0.0f, 0.0f);
-        g.SetCameraTargetSmoothing(false);
-        g.SetCameraPositionSmoothing(false);
-        g.SetCameraPosition(kStartX + 14.0f, ground + 12.0f, kStartZ - 14.0f);
-        g.SetCameraRotation(0.45f, -0.6f, 0.0f);
-        g.SnapCamera();
+        PlaceCamera(g, {kStartX + 14.0f, ground + 12.0f, kStartZ - 14.0f}, 0.45f, -0.6f);
         Run(3 * kFramesPerSecond, 1);
         return true;
     }

@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,11 +31,8 @@
 #include "physics/PhysicsBody.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
-#include "render/images/qwBmpWriter.h"
 #include "render/scene/qwCamera.h"
-#include "services/base/SafeFile.h"
-#include "tests/game/content/SharedStage.h"
-#include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/game/content/JobsiteGlFrames.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/cranes/Crane.h"
 #include "vehicles/dirt/IDirtScooper.h"
@@ -50,55 +46,18 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kWidth = 800, kHeight = 600;
+constexpr int kWidth = bfjobsite::kPictureWidth, kHeight = bfjobsite::kPictureHeight;
 constexpr float kPi = 3.14159265f;
 const char* const kOutput = BF_PICTURES_DIR;
 
 // ---- Reading a picture ----
 
-struct Rgb
-{
-    int r, g, b;
-};
+using bfjobsite::Frame;
+using bfjobsite::Rgb;
 
-class Frame
-{
-public:
-    Frame() = default;
-    explicit Frame(std::vector<std::uint8_t> bgr) : bgr_(std::move(bgr)) {}
-
-    bool Valid() const { return bgr_.size() == std::size_t(kWidth) * kHeight * 3; }
-    Rgb At(int x, int y) const
-    {
-        const std::size_t i = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
-        return {bgr_[i + 2], bgr_[i + 1], bgr_[i]};
-    }
-    const std::vector<std::uint8_t>& Bytes() const { return bgr_; }
-
-    // The share of the pixels of rows [top, bottom) that pass the test.
-    double Share(int top, int bottom, const std::function<bool(const Rgb&)>& test) const
-    {
-        long hits = 0, all = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < kWidth; x += 2, ++all)
-                hits += test(At(x, y)) ? 1 : 0;
-        return all ? double(hits) / double(all) : 0.0;
-    }
-
-private:
-    std::vector<std::uint8_t> bgr_;
-};
-
-// Sky is blue or the pale grey of cloud; ground is green, brown or grey-brown: blue is its weakest
-// channel. Machines and props fall on either side by their paint, which the checks allow for.
-bool IsSky(const Rgb& c)
-{
-    const bool blue = c.b > c.r + 12 && c.b >= c.g;
-    const bool cloud = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 18 && c.b > 175 && c.b >= c.r;
-    return blue || cloud;
-}
+// Ground is green, brown or grey-brown: blue is its weakest channel, and it is no sky. Machines and
+// props fall on either side by their paint, which the checks allow for.
+using bfjobsite::IsSky;
 bool IsGround(const Rgb& c)
 {
     return !IsSky(c) && c.b + 6 < std::max(c.r, c.g) && std::max({c.r, c.g, c.b}) > 30;
@@ -190,59 +149,12 @@ Difference Compare(const Frame& a, const Frame& b, const std::function<bool(int,
 
 // ---- The stage ----
 
-class JobsitePictures : public bftest::HeadlessGlTest
+class JobsitePictures : public bfjobsite::JobsiteGlTest
 {
 protected:
-    void SetUp() override
-    {
-        HeadlessGlTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
-        bfjobsite::JobsiteStage& stage = bfjobsite::StageEnvironment::Stage({true, kWidth, kHeight});
-        ASSERT_TRUE(stage.graphicsOk);
-        ASSERT_TRUE(stage.scriptsOk) << stage.errors;
-        fs::create_directories(kOutput);
-    }
+    JobsitePictures() : JobsiteGlTest(kOutput) {}
     // The stage and its device live for the whole program: the backend stays installed.
     void TearDown() override {}
-
-    static bfjobsite::JobsiteStage& Stage() { return bfjobsite::StageEnvironment::Stage(); }
-    static qwLevel& Level() { return Stage().Level(); }
-    static qwGraphicsManager& Graphics() { return *Stage().graphics; }
-
-    void Build(const std::string& site)
-    {
-        std::string problem;
-        ASSERT_TRUE(Stage().Build(site, problem)) << site << ": " << problem;
-    }
-
-    // The world steps for n frames, with the cameras following as in a game frame.
-    static void Frames(int n)
-    {
-        qwCamera::SetPhysicsStepped(true);
-        for (int i = 0; i < n; ++i) {
-            Stage().Frames(1);
-            Graphics().UpdateScene(bfjobsite::kFrame);
-        }
-    }
-
-    // One drawn frame, read back and kept under the name.
-    static Frame Draw(const std::string& name)
-    {
-        qwCamera::SetPhysicsStepped(true);
-        Graphics().UpdateScene(bfjobsite::kFrame);
-        EXPECT_EQ(Graphics().Render(), gfx::Ok);
-        std::vector<std::uint8_t> bgr;
-        EXPECT_EQ(Graphics().GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, bgr), gfx::Ok);
-        Frame frame(std::move(bgr));
-        if (frame.Valid() && !name.empty()) {
-            const std::vector<std::uint8_t> bmp = qw::EncodeBmp24(kWidth, kHeight, frame.Bytes());
-            EXPECT_TRUE(qw::WriteFileSafely((fs::path(kOutput) / (name + ".bmp")).string(),
-                                            std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size())));
-        }
-        return frame;
-    }
 
     // The view drawn (and kept under the name) with something shown, then drawn again with it
     // hidden; show(true) puts it back.
@@ -251,7 +163,7 @@ protected:
         Frame with, without;
         bool Valid() const { return with.Valid() && without.Valid(); }
     };
-    static Pair DrawWithAndWithout(const std::string& name, const std::function<void(bool)>& show)
+    Pair DrawWithAndWithout(const std::string& name, const std::function<void(bool)>& show)
     {
         Pair pair;
         pair.with = Draw(name);
@@ -275,27 +187,6 @@ protected:
         };
     }
 
-    // A camera standing at the point and looking along yaw (0 is +z, turning towards +x) and
-    // pitch (positive looks down), as a level script places its static views.
-    static void PlaceCamera(const qwVector3& eye, float pitch, float yaw)
-    {
-        qwGraphicsManager& g = Graphics();
-        g.HoldCamera(0.0f);
-        g.SetCameraMode(qwCamera::Placed);
-        g.SetCameraMoveSpeed(0.0f, 0.0f, 0.0f);
-        g.SetCameraTurnSpeed(0.0f, 0.0f, 0.0f);
-        g.SetCameraTargetSmoothing(false);
-        g.SetCameraPositionSmoothing(false);
-        g.SetCameraPosition(eye.x, eye.y, eye.z);
-        g.SetCameraRotation(pitch, yaw, 0.0f);
-        g.SnapCamera();
-    }
-    static void LookAt(const qwVector3& eye, const qwVector3& at)
-    {
-        const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
-        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-        PlaceCamera(eye, std::asin(-dy / length), std::atan2(dx, dz));
-    }
     static qwVector3 Ground(float x, float z, float above) { return {x, Level().GetHeight(x, z) + above, z}; }
 
     // Where the screen's centre looks: the ray's direction.
@@ -323,8 +214,7 @@ class EachSite : public JobsitePictures, public ::testing::WithParamInterface<co
 protected:
     std::string Name(const char* view) const
     {
-        std::string site = GetParam();
-        site.erase(std::remove(site.begin(), site.end(), ' '), site.end());
+        const std::string site = bfjobsite::SiteWord(GetParam());
         return "site_" + site + "_" + view;
     }
 };
@@ -392,12 +282,8 @@ TEST_P(EachSite, EveryEdgeShowsItsStripedBand)
     }
 }
 
-const char* const kSites[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
-INSTANTIATE_TEST_SUITE_P(Shipped, EachSite, ::testing::ValuesIn(kSites), [](const auto& info) {
-    std::string name = info.param;
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Shipped, EachSite, ::testing::ValuesIn(bfjobsite::kSiteNames),
+                         [](const auto& info) { return bfjobsite::SiteWord(info.param); });
 
 // ---- Each machine: the orbit view and the cab view ----
 

@@ -19,6 +19,7 @@
 #include "platform/gfx/null/NullFactory.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/MeshManager.h"
+#include "render/scene/qwCamera.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/control/ControlBindings.h"
 #include "services/files/qwFileManager.h"
@@ -42,6 +43,21 @@ namespace bfjobsite {
 
 inline constexpr float kFrame = 1.0f / 30.0f;
 inline const char* const kScripts[] = {"TrainingYard.py", "Quarry.py", "OldTown.py", "LumberYard.py"};
+
+// The camera standing at the point and looking along yaw (0 is +z, turning towards +x) and pitch
+// (positive looks down), held there as a level script places its static views.
+inline void PlaceCamera(qwGraphicsManager& g, const qwVector3& eye, float pitch, float yaw)
+{
+    g.HoldCamera(0.0f);
+    g.SetCameraMode(qwCamera::Placed);
+    g.SetCameraMoveSpeed(0.0f, 0.0f, 0.0f);
+    g.SetCameraTurnSpeed(0.0f, 0.0f, 0.0f);
+    g.SetCameraTargetSmoothing(false);
+    g.SetCameraPositionSmoothing(false);
+    g.SetCameraPosition(eye.x, eye.y, eye.z);
+    g.SetCameraRotation(pitch, yaw, 0.0f);
+    g.SnapCamera();
+}
 
 // Where the stage draws: nowhere (the null device), or a headless OpenGL frame of that size in
 // eight bits a channel, so pictures read back as the player would see them.

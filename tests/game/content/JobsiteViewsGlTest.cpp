@@ -14,18 +14,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "physics/PhysicsBody.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
-#include "render/images/qwBmpWriter.h"
 #include "render/scene/qwCamera.h"
-#include "services/base/SafeFile.h"
-#include "tests/game/content/SharedStage.h"
-#include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/game/content/JobsiteGlFrames.h"
 #include "vehicles/cranes/Cable.h"
 #include "vehicles/cranes/Crane.h"
 #include "world/terrain/qwTerrain.h"
@@ -35,33 +31,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kWidth = 800, kHeight = 600;
+constexpr int kWidth = bfjobsite::kPictureWidth, kHeight = bfjobsite::kPictureHeight;
 constexpr float kPi = 3.14159265f;
 const char* const kOutput = BF_VIEWS_DIR;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-class Frame
-{
-public:
-    Frame() = default;
-    explicit Frame(std::vector<std::uint8_t> bgr) : bgr_(std::move(bgr)) {}
-    bool Valid() const { return bgr_.size() == std::size_t(kWidth) * kHeight * 3; }
-    Rgb At(int x, int y) const
-    {
-        const std::size_t i = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
-        return {bgr_[i + 2], bgr_[i + 1], bgr_[i]};
-    }
-    const std::vector<std::uint8_t>& Bytes() const { return bgr_; }
-
-private:
-    std::vector<std::uint8_t> bgr_;
-};
+using bfjobsite::Frame;
+using bfjobsite::Rgb;
 
 bool Differs(const Rgb& a, const Rgb& b)
 {
@@ -78,15 +53,6 @@ bool NearWhite(const Rgb& c)
 bool PureBlack(const Rgb& c)
 {
     return std::max({c.r, c.g, c.b}) <= 3;
-}
-
-// The sky box's blue, or its pale horizon and clouds: blue the strongest channel by a margin, or a
-// grey with a blue cast bright enough to be cloud.
-bool SkyColoured(const Rgb& c)
-{
-    const bool blue = c.b > c.r + 12 && c.b >= c.g;
-    const bool cloud = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 18 && c.b > 175 && c.b >= c.r;
-    return blue || cloud;
 }
 
 // The pixels where two pictures of one view differ: what was hidden between them.
@@ -111,20 +77,10 @@ Mask Between(const Frame& shown, const Frame& hidden)
     return m;
 }
 
-class JobsiteViews : public bftest::HeadlessGlTest
+class JobsiteViews : public bfjobsite::JobsiteGlTest
 {
 protected:
-    void SetUp() override
-    {
-        HeadlessGlTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
-        bfjobsite::JobsiteStage& stage = bfjobsite::StageEnvironment::Stage({true, kWidth, kHeight});
-        ASSERT_TRUE(stage.graphicsOk);
-        ASSERT_TRUE(stage.scriptsOk) << stage.errors;
-        fs::create_directories(kOutput);
-    }
+    JobsiteViews() : JobsiteGlTest(kOutput) {}
     void TearDown() override
     {
         if (vehicle) {
@@ -136,57 +92,6 @@ protected:
             Level().RemoveVehicle(vehicle);
             vehicle = nullptr;
         }
-    }
-
-    static bfjobsite::JobsiteStage& Stage() { return bfjobsite::StageEnvironment::Stage(); }
-    static qwLevel& Level() { return Stage().Level(); }
-    static qwGraphicsManager& Graphics() { return *Stage().graphics; }
-
-    static void Build(const std::string& site)
-    {
-        std::string problem;
-        ASSERT_TRUE(Stage().Build(site, problem)) << site << ": " << problem;
-    }
-
-    static void Frames(int n)
-    {
-        qwCamera::SetPhysicsStepped(true);
-        for (int i = 0; i < n; ++i) {
-            Stage().Frames(1);
-            Graphics().UpdateScene(bfjobsite::kFrame);
-        }
-    }
-
-    static Frame Draw(const std::string& name)
-    {
-        qwCamera::SetPhysicsStepped(true);
-        Graphics().UpdateScene(bfjobsite::kFrame);
-        EXPECT_EQ(Graphics().Render(), gfx::Ok);
-        std::vector<std::uint8_t> bgr;
-        EXPECT_EQ(Graphics().GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, bgr), gfx::Ok);
-        Frame frame(std::move(bgr));
-        if (frame.Valid() && !name.empty()) {
-            const std::vector<std::uint8_t> bmp = qw::EncodeBmp24(kWidth, kHeight, frame.Bytes());
-            EXPECT_TRUE(qw::WriteFileSafely((fs::path(kOutput) / (name + ".bmp")).string(),
-                                            std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size())));
-        }
-        return frame;
-    }
-
-    static void LookAt(const qwVector3& eye, const qwVector3& at)
-    {
-        const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
-        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-        qwGraphicsManager& g = Graphics();
-        g.HoldCamera(0.0f);
-        g.SetCameraMode(qwCamera::Placed);
-        g.SetCameraMoveSpeed(0.0f, 0.0f, 0.0f);
-        g.SetCameraTurnSpeed(0.0f, 0.0f, 0.0f);
-        g.SetCameraTargetSmoothing(false);
-        g.SetCameraPositionSmoothing(false);
-        g.SetCameraPosition(eye.x, eye.y, eye.z);
-        g.SetCameraRotation(std::asin(-dy / length), std::atan2(dx, dz), 0.0f);
-        g.SnapCamera();
     }
 
     // A machine of the class at the point, turned about y, left to settle on its wheels.
@@ -341,8 +246,7 @@ class SiteEdges : public JobsiteViews, public ::testing::WithParamInterface<cons
 protected:
     std::string Name(const char* edge) const
     {
-        std::string site = GetParam();
-        site.erase(std::remove(site.begin(), site.end(), ' '), site.end());
+        const std::string site = bfjobsite::SiteWord(GetParam());
         return "edge_outside_" + site + "_" + edge;
     }
 };
@@ -414,7 +318,7 @@ TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
                 const int bottom = std::min(kHeight, edgeRow[std::size_t(x)] + 40);
                 for (int y = top; y < bottom; ++y, ++all) {
                     black += PureBlack(f.At(x, y)) ? 1 : 0;
-                    sky += SkyColoured(f.At(x, y)) ? 1 : 0;
+                    sky += bfjobsite::IsSky(f.At(x, y)) ? 1 : 0;
                 }
             }
             ASSERT_GT(all, kWidth * 10) << name << ": the edge is hardly in view";
@@ -425,12 +329,8 @@ TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
     }
 }
 
-const char* const kSites[] = {"Training Yard", "Quarry", "Old Town", "Lumber Yard"};
-INSTANTIATE_TEST_SUITE_P(Shipped, SiteEdges, ::testing::ValuesIn(kSites), [](const auto& info) {
-    std::string name = info.param;
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Shipped, SiteEdges, ::testing::ValuesIn(bfjobsite::kSiteNames),
+                         [](const auto& info) { return bfjobsite::SiteWord(info.param); });
 
 // ---- The HUD arrow from the orbit camera ----
 
@@ -501,10 +401,7 @@ TEST_P(ArrowView, ShowsItsShapeInsideTheView)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ArrowView, ::testing::ValuesIn(kSites), [](const auto& info) {
-    std::string name = info.param;
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Shipped, ArrowView, ::testing::ValuesIn(bfjobsite::kSiteNames),
+                         [](const auto& info) { return bfjobsite::SiteWord(info.param); });
 
 } // namespace
