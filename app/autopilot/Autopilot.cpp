@@ -366,6 +366,7 @@ void Replay::RunStep()
     // objective of a job once it is done.
     NoteShownWindows();
     NoteObjectives();
+    machine_.Watch();
     if (state_.Failed() || Finished())
         return;
     // The first step's time counts from the first frame, not from the start-up before it.
@@ -883,6 +884,12 @@ bool Replay::Measured(const autopilot::Condition& c, double& value, std::string&
         return true;
     case Measure::Distance:
         value = across(machine.position, c.x, c.z);
+        return true;
+    case Measure::Roll:
+        value = std::fabs(machine.roll);
+        return true;
+    case Measure::Pitch:
+        value = std::fabs(machine.pitch);
         return true;
     case Measure::Fold:
         if (!machine.folds) {

@@ -82,6 +82,8 @@ constexpr MeasureForm kMeasures[] = {
     {Measure::ToolTilt, "tool_tilt", false},
     {Measure::Distance, "distance", true},
     {Measure::ToolDistance, "tool_distance", true},
+    {Measure::Roll, "roll", false},
+    {Measure::Pitch, "pitch", false},
 };
 
 struct CompareForm

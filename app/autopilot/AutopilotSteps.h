@@ -40,7 +40,8 @@
 //   break_if <condition>
 //       inside a loop: on past its loop_until at once when the condition holds
 //   log_state                              mark <text>
-//       the machine's state, or the text, written to the log
+//       the machine's state, or the text, written to the log; the state also gives the most the
+//       machine leaned over to a side and pitched, in any frame since the last log_state
 //   log_point <x> <z> <metres>
 //       where on the screen the point that high above the ground at (x, z) is drawn, written to
 //       the log (window pixels from the top left), or that it is not in front of the camera
@@ -61,6 +62,8 @@
 //       jobsite's dig zones is dug, in per cent) fold (how far a folding machine is folded, in
 //       degrees, one way positive and the other negative)
 //       distance <x> <z> (from the machine) tool_distance <x> <z> (from its tool, across the ground)
+//       roll pitch (how far its chassis leans over to a side and points its nose up or down, in
+//       degrees either way)
 //
 // An argument is a word without blanks or a "quoted text" (\" and \\ inside it); blank lines and
 // lines starting with # are skipped. Timeouts are in seconds of the clock.
@@ -151,6 +154,8 @@ enum class Measure
     ToolTilt,
     Distance,
     ToolDistance,
+    Roll,
+    Pitch,
 };
 
 enum class Compare

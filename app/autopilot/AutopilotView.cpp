@@ -12,6 +12,7 @@
 #include "platform/physics/Types.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/math/Matrix.h"
+#include "render/math/WorldFrame.h"
 #include "render/scene/qwCamera.h"
 #include "services/base/qwRandom.h"
 #include "services/base/qwTimer.h"
@@ -24,6 +25,7 @@
 #include "world/level/qwLevel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
@@ -34,6 +36,8 @@ namespace autopilot {
 namespace {
 
 const qwVector3 kAhead{1.0f, 0.0f, 0.0f};
+// The chassis's own up (the vehicles' chassis frame has x forward and z up).
+const qwVector3 kUp{0.0f, 0.0f, 1.0f};
 // The program generator's state when a replay takes the game's clock.
 constexpr std::uint32_t kReplaySeed = 1;
 
@@ -148,6 +152,9 @@ public:
         state.name = vehicle->GetTypeName();
         state.position = chassis->GetPosition();
         state.forward = kit::Rotate(chassis->GetRotation(), kAhead);
+        const qwVector3 left = math::LeftOf(state.forward, kit::Rotate(chassis->GetRotation(), kUp));
+        state.roll = std::asin(std::clamp(left.y, -1.0f, 1.0f)) * 57.29578f;
+        state.pitch = std::asin(std::clamp(state.forward.y, -1.0f, 1.0f)) * 57.29578f;
         state.speed = Dot(chassis->GetLinearVelocity(), state.forward);
         state.tracked = dynamic_cast<TrackedVehicle*>(vehicle) != nullptr;
         if (HingeController* hinge = FindHinge(*vehicle, "front_hinge")) {

@@ -34,6 +34,8 @@ struct MachineState
     bool tool = false;       // it has a tool whose point it knows
     qwVector3 toolPoint;     // a crane's hook or ball; the middle of a scoop's or blade's edge
     float toolHeight = 0.0f; // the tool's lowest point above the ground under it
+    float roll = 0.0f;       // degrees the chassis leans over, positive with its left side up
+    float pitch = 0.0f;      // degrees its nose points up (positive) or down
 };
 
 // What the steps read of the game and what they do to it. The game's own answers come from the

@@ -402,6 +402,15 @@ bool MachineSteps::Reach(Step& step)
     return false;
 }
 
+void MachineSteps::Watch()
+{
+    MachineState m;
+    if (!view_.ReadMachine(m))
+        return;
+    mostRoll_ = std::max(mostRoll_, std::fabs(double(m.roll)));
+    mostPitch_ = std::max(mostPitch_, std::fabs(double(m.pitch)));
+}
+
 bool MachineSteps::LogState()
 {
     MachineState m;
@@ -412,6 +421,12 @@ bool MachineSteps::LogState()
     std::string line;
     FormatInto(line, "Autopilot: state: x %.2f y %.2f z %.2f bearing %.2f speed %.2f", m.position.x, m.position.y,
                m.position.z, Bearing(m.forward), m.speed);
+    // Its lean now and the most it leaned in any frame since the last state written.
+    mostRoll_ = std::max(mostRoll_, std::fabs(double(m.roll)));
+    mostPitch_ = std::max(mostPitch_, std::fabs(double(m.pitch)));
+    AppendTo(line, " roll %.2f pitch %.2f most_roll %.2f most_pitch %.2f", m.roll, m.pitch, mostRoll_, mostPitch_);
+    mostRoll_ = std::fabs(double(m.roll));
+    mostPitch_ = std::fabs(double(m.pitch));
     if (m.folds)
         AppendTo(line, " fold %.2f", m.fold);
     if (m.cab)

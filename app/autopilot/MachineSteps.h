@@ -55,6 +55,8 @@ public:
     bool AimCab(Step& step);
     bool Reach(Step& step);
     bool LogState();
+    // Each poll: notes how far the machine in use leans and pitches, for the next log_state.
+    void Watch();
     // log_point's "ahead" point pinned where the machine looks, and "pinned" point: the step's x
     // and z. False (the step failed) without a machine to look ahead of or a point pinned.
     bool LogPointAhead(Step& step);
@@ -93,6 +95,7 @@ private:
     int cabWay_ = 0;           // the way aim_cab turns the cab: 1 left, -1 right
     bool aheadPinned_ = false; // log_point's "ahead" point, once pinned
     double aheadX_ = 0.0, aheadZ_ = 0.0;
+    double mostRoll_ = 0.0, mostPitch_ = 0.0; // degrees either way, since the last log_state
 };
 
 } // namespace autopilot
