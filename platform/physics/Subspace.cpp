@@ -367,6 +367,47 @@ void Subspace::RemovePostStepHook(int id)
     Compact();
 }
 
+qwVector3 Subspace::GetBoundaryNormal(const RigidBody& member) const
+{
+    // Contact points kept this far apart still count as touching: a body pressed against a wall
+    // hovers within the solver's slop of it from one substep to the next.
+    constexpr btScalar kTouching = 0.02f;
+    auto kitBody = [](const btCollisionObject* object) {
+        return object->getUserIndex() == RoleBody ? static_cast<const RigidBody*>(object->getUserPointer()) : nullptr;
+    };
+    const void* owner = member.GetOwner();
+    auto isMember = [&](const RigidBody* body) {
+        return body == &member || (owner && body && !body->IsBoundary() && body->GetOwner() == owner);
+    };
+    btVector3 sum(0, 0, 0);
+    btDispatcher& dispatcher = impl_->dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const RigidBody* a = kitBody(manifold->getBody0());
+        const RigidBody* b = kitBody(manifold->getBody1());
+        if (!a || !b)
+            continue;
+        // The library's normal points from the second body's surface towards the first.
+        btScalar way = 0;
+        if (b->IsBoundary() && isMember(a))
+            way = 1;
+        else if (a->IsBoundary() && isMember(b))
+            way = -1;
+        if (way == 0)
+            continue;
+        for (int i = 0; i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& point = manifold->getContactPoint(i);
+            if (point.getDistance() <= kTouching)
+                sum += point.m_normalWorldOnB * way;
+        }
+    }
+    const btScalar length = sum.length();
+    if (!(length > btScalar(1e-6)) || !std::isfinite(length))
+        return {};
+    sum /= length;
+    return {float(sum.x()), float(sum.y()), float(sum.z())};
+}
+
 void Subspace::RegisterEventCallback(int eventType, EventCallback* callback)
 {
     if (callback)
