@@ -197,10 +197,10 @@ public:
     void* GetOwner() const { return owner_; }
 
     // ---- Boundary ----
-    // A boundary (the world's edge) stops whatever runs into it like any fixed body, and a vehicle
-    // pressed against one gets no drive into it (RaycastVehicle): its tyres' grip pushing into a wall
-    // it cannot move would only rear it up.
-    void SetBoundary(bool boundary) { boundary_ = boundary; }
+    // A boundary (the world's edge) stops whatever runs into it, pushing it back and a little down
+    // (tuning::kBoundaryLean), and a vehicle pressed against one gets no drive into it
+    // (RaycastVehicle): its tyres' grip pushing into a wall it cannot move would only rear it up.
+    void SetBoundary(bool boundary);
     bool IsBoundary() const { return boundary_; }
 
     // ---- Pairs ----

@@ -76,6 +76,40 @@ void PreTick(btDynamicsWorld* world, btScalar dt)
     }
 }
 
+// Called by the library for every contact point it finds or renews where one side is a boundary:
+// the point's normal leans down by kBoundaryLean, so the boundary pushes back and down.
+bool LeanBoundaryContact(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
+                         const btCollisionObjectWrapper* second, int, int)
+{
+    auto kitBody = [](const btCollisionObjectWrapper* wrap) {
+        const btCollisionObject* object = wrap ? wrap->getCollisionObject() : nullptr;
+        return object && object->getUserIndex() == RoleBody ? static_cast<const RigidBody*>(object->getUserPointer())
+                                                            : nullptr;
+    };
+    const RigidBody* a = kitBody(first);
+    const RigidBody* b = kitBody(second);
+    if (!a || !b || a->IsBoundary() == b->IsBoundary())
+        return false;
+    const RigidBody& boundary = a->IsBoundary() ? *a : *b;
+    const Subspace* subspace = boundary.GetSubspace();
+    btVector3 down = subspace ? ToBt(subspace->GetGravity()) : btVector3(0, 0, 0);
+    if (!(down.length2() > 0))
+        return false;
+    down.normalize();
+    // The library's normal points from the second body towards the first; turned to point away
+    // from the boundary.
+    const btScalar way = b->IsBoundary() ? 1 : -1;
+    const btVector3 out = point.m_normalWorldOnB * way;
+    btVector3 across = out - down * out.dot(down);
+    if (!(across.length() >= tuning::kBoundarySide))
+        return false;
+    across.normalize();
+    const btVector3 leaned =
+        across * btCos(tuning::kBoundaryLean) + down * btSin(tuning::kBoundaryLean);
+    point.m_normalWorldOnB = leaned * way;
+    return false;
+}
+
 } // namespace
 
 SubspaceImpl::SubspaceImpl(Subspace& owner_)
@@ -95,6 +129,8 @@ SubspaceImpl::SubspaceImpl(Subspace& owner_)
     world.setInternalTickCallback(&PreTick, this, true);
     dispatcher.setNearCallback(&PhantomAwareNearCallback);
     world.setForceUpdateAllAabbs(true);
+    // The library has one such hook for the process; it only acts on boundaries' contacts.
+    gContactAddedCallback = &LeanBoundaryContact;
 }
 
 SubspaceImpl::~SubspaceImpl() = default;
@@ -400,6 +436,12 @@ qwVector3 Subspace::GetBoundaryNormal(const RigidBody& member) const
             if (point.getDistance() <= kTouching)
                 sum += point.m_normalWorldOnB * way;
         }
+    }
+    // Square to the boundary across the ground: its contacts lean down (LeanBoundaryContact).
+    btVector3 down = ToBt(gravity_);
+    if (down.length2() > 0) {
+        down.normalize();
+        sum -= down * sum.dot(down);
     }
     const btScalar length = sum.length();
     if (!(length > btScalar(1e-6)) || !std::isfinite(length))

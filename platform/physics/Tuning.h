@@ -38,6 +38,17 @@ inline constexpr float kAngularDamping = 0.0f;
 inline constexpr float kDragLinear = 0.1f;
 inline constexpr float kDragAngular = 0.3f;
 
+// A boundary's push on whatever runs into it leans down by this angle (radians) from square to the
+// boundary's face. A machine that hits the world's edge with a raised tool takes the blow far above
+// its centre of mass, which alone would stand it on its back wheels; leaning down by more than the
+// angle whose tangent is that height over the tool's reach from the centre of mass (a raised bucket:
+// about 2.5 m over 5.5 m, 24 degrees) holds its nose down instead. Lower down, the lean only
+// presses the machine onto its springs.
+inline constexpr float kBoundaryLean = 0.5235988f; // 30 degrees
+// A contact whose normal leans further than this from the horizontal (its cosine) is on a
+// boundary's top or underside, and is left square.
+inline constexpr float kBoundarySide = 0.7f;
+
 // How much of a joint's positional error is corrected in one substep.
 inline constexpr float kJointErp = 0.6f;
 
