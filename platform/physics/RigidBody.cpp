@@ -501,8 +501,6 @@ void RigidBody::ApplyMassToLibrary()
     }
     if (b.phantomBody || removed_)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (boundary_)
-        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();
     if (dynamic) {
@@ -921,16 +919,6 @@ void RigidBody::ApplyTorque(const qwVector3& torque)
 }
 
 // ---- Material and states ----
-
-void RigidBody::SetBoundary(bool boundary)
-{
-    boundary_ = boundary;
-    if (retired_)
-        return;
-    btRigidBody& body = *impl_->body;
-    const int flags = body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-    body.setCollisionFlags(boundary ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : flags);
-}
 
 void RigidBody::SetFriction(float friction)
 {

@@ -197,10 +197,11 @@ public:
     void* GetOwner() const { return owner_; }
 
     // ---- Boundary ----
-    // A boundary (the world's edge) stops whatever runs into it, pushing it back and a little down
-    // (tuning::kBoundaryLean), and a vehicle pressed against one gets no drive into it
-    // (RaycastVehicle): its tyres' grip pushing into a wall it cannot move would only rear it up.
-    void SetBoundary(bool boundary);
+    // A boundary (the world's edge) stops whatever runs into it as if square through the centre of
+    // mass of the body's owner, so it neither rears nor tips a machine (Subspace.cpp), and a vehicle
+    // pressed against one gets no drive into it (RaycastVehicle): its tyres' grip pushing into a
+    // wall it cannot move would only rear it up.
+    void SetBoundary(bool boundary) { boundary_ = boundary; }
     bool IsBoundary() const { return boundary_; }
 
     // ---- Pairs ----

@@ -76,38 +76,73 @@ void PreTick(btDynamicsWorld* world, btScalar dt)
     }
 }
 
-// Called by the library for every contact point it finds or renews where one side is a boundary:
-// the point's normal leans down by kBoundaryLean, so the boundary pushes back and down.
-bool LeanBoundaryContact(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
-                         const btCollisionObjectWrapper* second, int, int)
+// The centre of mass of the body's owner: of every moving body of the subspace the owner holds, or
+// the body's own without an owner.
+btVector3 OwnerCentre(const Subspace& subspace, const btRigidBody& body)
 {
-    auto kitBody = [](const btCollisionObjectWrapper* wrap) {
-        const btCollisionObject* object = wrap ? wrap->getCollisionObject() : nullptr;
-        return object && object->getUserIndex() == RoleBody ? static_cast<const RigidBody*>(object->getUserPointer())
-                                                            : nullptr;
-    };
-    const RigidBody* a = kitBody(first);
-    const RigidBody* b = kitBody(second);
-    if (!a || !b || a->IsBoundary() == b->IsBoundary())
-        return false;
-    const RigidBody& boundary = a->IsBoundary() ? *a : *b;
-    const Subspace* subspace = boundary.GetSubspace();
-    btVector3 down = subspace ? ToBt(subspace->GetGravity()) : btVector3(0, 0, 0);
-    if (!(down.length2() > 0))
-        return false;
-    down.normalize();
-    // The library's normal points from the second body towards the first; turned to point away
-    // from the boundary.
-    const btScalar way = b->IsBoundary() ? 1 : -1;
-    const btVector3 out = point.m_normalWorldOnB * way;
-    btVector3 across = out - down * out.dot(down);
-    if (!(across.length() >= tuning::kBoundarySide))
-        return false;
-    across.normalize();
-    const btVector3 leaned =
-        across * btCos(tuning::kBoundaryLean) + down * btSin(tuning::kBoundaryLean);
-    point.m_normalWorldOnB = leaned * way;
-    return false;
+    const void* owner = static_cast<const RigidBody*>(body.getUserPointer())->GetOwner();
+    if (!owner)
+        return body.getCenterOfMassPosition();
+    btVector3 sum(0, 0, 0);
+    btScalar mass = 0;
+    for (const RigidBody* member : subspace.GetBodies()) {
+        if (member->GetOwner() != owner)
+            continue;
+        const btRigidBody& b = *member->GetImpl().body;
+        if (b.getInvMass() > 0) {
+            sum += b.getCenterOfMassPosition() / b.getInvMass();
+            mass += 1 / b.getInvMass();
+        }
+    }
+    return mass > 0 ? sum / mass : body.getCenterOfMassPosition();
+}
+
+// After each substep's solve: a contact where a boundary pushed on a body above its owner's centre
+// of mass also pushes that body down, at the contact point, by as much as cancels the push's turn
+// about the centre of mass, so the world's edge stops a machine that runs into it as if square
+// through its centre of mass: a raised bucket's blow no longer stands the machine on its back
+// wheels, nor a high side's tips it over. Given apart from the contact's own push, square to the
+// boundary's face, so nothing can slide into the boundary along it; a contact at or below the
+// centre of mass is left as it is.
+void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
+{
+    const btScalar most = btTan(tuning::kBoundaryMostLean);
+    for (int m = 0; m < s.dispatcher.getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        if (a->getUserIndex() != RoleBody || b->getUserIndex() != RoleBody)
+            continue;
+        const bool aBoundary = static_cast<const RigidBody*>(a->getUserPointer())->IsBoundary();
+        const bool bBoundary = static_cast<const RigidBody*>(b->getUserPointer())->IsBoundary();
+        if (aBoundary == bBoundary)
+            continue;
+        btRigidBody* pushed = btRigidBody::upcast(const_cast<btCollisionObject*>(aBoundary ? b : a));
+        if (!pushed || pushed->isStaticOrKinematicObject() || manifold->getNumContacts() == 0)
+            continue;
+        const btVector3 centre = OwnerCentre(*s.owner, *pushed);
+        for (int i = 0; i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& point = manifold->getContactPoint(i);
+            if (!(point.m_appliedImpulse > 0))
+                continue;
+            // The library's normal points from the second body towards the first; turned to point
+            // out of the boundary and laid flat. A contact on the boundary's top or underside
+            // pushes up or down already.
+            btVector3 out = point.m_normalWorldOnB * (bBoundary ? btScalar(1) : btScalar(-1));
+            out -= down * out.dot(down);
+            if (!(out.length() >= tuning::kBoundarySide))
+                continue;
+            out.normalize();
+            const btVector3& at = aBoundary ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+            const btVector3 arm = at - centre;
+            const btScalar above = -arm.dot(down);
+            const btScalar ahead = std::max(-arm.dot(out), tuning::kBoundaryLeastReach);
+            if (!(above > 0))
+                continue;
+            const btScalar share = std::min(above / ahead, most);
+            pushed->applyImpulse(down * (point.m_appliedImpulse * share), at - pushed->getCenterOfMassPosition());
+        }
+    }
 }
 
 } // namespace
@@ -129,8 +164,6 @@ SubspaceImpl::SubspaceImpl(Subspace& owner_)
     world.setInternalTickCallback(&PreTick, this, true);
     dispatcher.setNearCallback(&PhantomAwareNearCallback);
     world.setForceUpdateAllAabbs(true);
-    // The library has one such hook for the process; it only acts on boundaries' contacts.
-    gContactAddedCallback = &LeanBoundaryContact;
 }
 
 SubspaceImpl::~SubspaceImpl() = default;
@@ -437,7 +470,7 @@ qwVector3 Subspace::GetBoundaryNormal(const RigidBody& member) const
                 sum += point.m_normalWorldOnB * way;
         }
     }
-    // Square to the boundary across the ground: its contacts lean down (LeanBoundaryContact).
+    // Square to the boundary across the ground, whatever the slope of its face.
     btVector3 down = ToBt(gravity_);
     if (down.length2() > 0) {
         down.normalize();
@@ -505,6 +538,8 @@ void Subspace::Step(float dt, int substeps, double startTime)
         s.substepTime = startTime + double(i) * double(h);
         s.world.stepSimulation(h, 0, h);
         s.inSubstep = false;
+        if (gravity_.LengthSquared() > 0.0f)
+            PushOffBoundariesDown(s, ToBt(gravity_).normalized());
         RigidBody::NoteMotion();
         for (RigidBody* body : bodies_)
             body->GetImpl().SyncPhantoms();

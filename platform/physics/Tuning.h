@@ -38,15 +38,15 @@ inline constexpr float kAngularDamping = 0.0f;
 inline constexpr float kDragLinear = 0.1f;
 inline constexpr float kDragAngular = 0.3f;
 
-// A boundary's push on whatever runs into it leans down by this angle (radians) from square to the
-// boundary's face. A machine that hits the world's edge with a raised tool takes the blow far above
-// its centre of mass, which alone would stand it on its back wheels; leaning down by more than the
-// angle whose tangent is that height over the tool's reach from the centre of mass (a raised bucket:
-// about 2.5 m over 5.5 m, 24 degrees) holds its nose down instead. Lower down, the lean only
-// presses the machine onto its springs.
-inline constexpr float kBoundaryLean = 0.5235988f; // 30 degrees
-// A contact whose normal leans further than this from the horizontal (its cosine) is on a
-// boundary's top or underside, and is left square.
+// A boundary (the world's edge) pushes a body that hits it above its owner's centre of mass down as
+// well as back, so the push does not turn the owner about that centre (Subspace.cpp). The push down
+// is at most the tangent of this angle (radians) times the push back, and the centre's reach to the
+// contact counts as at least kBoundaryLeastReach metres: a contact right over the centre does not
+// drive the machine into the ground.
+inline constexpr float kBoundaryMostLean = 1.0471976f; // 60 degrees
+inline constexpr float kBoundaryLeastReach = 0.5f;
+// A contact whose way out of the boundary, laid flat, keeps less than this of its length is on a
+// boundary's top or underside, which push up or down already.
 inline constexpr float kBoundarySide = 0.7f;
 
 // How much of a joint's positional error is corrected in one substep.

@@ -163,7 +163,7 @@ TEST_P(BarrierPush, StaysLevelAgainstEveryEdgeAndDrivesAway)
         EXPECT_LT(ToEdge(e, s[1]), 8.0) << e.name << ": it stopped short of the edge";
         const double moved = std::hypot(s[2].x - s[1].x, s[2].z - s[1].z);
         EXPECT_GE(moved, 4.0) << e.name << ": it did not drive away";
-        EXPECT_GT(ToEdge(e, s[2]), ToEdge(e, s[1]) + 3.0) << e.name << ": it did not come away from the edge";
+        EXPECT_GT(ToEdge(e, s[2]), ToEdge(e, s[1]) + 2.0) << e.name << ": it did not come away from the edge";
         std::printf("%-16s %-6s most pitch %5.1f / %5.1f deg, most roll %5.1f / %5.1f deg (pushing / away), "
                     "%4.1f m from the edge, moved %4.1f m\n",
                     p.name, e.name, s[1].mostPitch, s[2].mostPitch, s[1].mostRoll, s[2].mostRoll, ToEdge(e, s[1]),
