@@ -144,7 +144,8 @@ void RaycastVehicle::Apply(float h, double)
     // Taken before this substep's impulses: a vehicle at rest has just been lifted against the
     // coming step's gravity, which its speed must not show.
     info_.speed = chassisBody_->GetLinearVelocity().Length();
-    boundary_ = chassisBody_->GetSubspace() ? chassisBody_->GetSubspace()->GetBoundaryNormal(*chassisBody_) : qwVector3();
+    boundary_ =
+        chassisBody_->GetSubspace() ? chassisBody_->GetSubspace()->GetBoundaryNormal(*chassisBody_) : qwVector3();
     bp_.driverInput->Update(*this, h);
     bp_.steering->Update(*this, h);
     bp_.suspension->Update(*this, h);
@@ -375,10 +376,10 @@ void RaycastVehicle::UpdateEngine(float h)
 float RaycastVehicle::DriveInto(const AxleSums& a) const
 {
     // Pressed against the world's edge the tyres spin rather than push: their grip at the ground and
-    // the edge's push back wherever the machine touches it (a raised bucket, a bonnet) would make a
-    // couple that stands the machine on its back wheels, and nothing the edge could be made of
-    // keeps a bucket from rolling up it. The drive keeps only its part that leads along or away
-    // from the edge, squared so that a slanting push leaves too little to rear.
+    // the edge's push back on the machine, even square through its centre of mass, make a couple
+    // that a grippy machine with a short way from its centre of mass to its back axle cannot hold
+    // down, and it stands on its back wheels. The drive keeps only its part that leads along or
+    // away from the edge, squared so that a slanting push leaves too little to rear.
     if (a.drive == 0.0f || boundary_.LengthSquared() == 0.0f)
         return a.drive;
     const float into = -Dot(a.forward, boundary_) * (a.drive > 0.0f ? 1.0f : -1.0f);

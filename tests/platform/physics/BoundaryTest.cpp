@@ -147,9 +147,8 @@ TEST_P(BoundaryTest, BodiesOfOneOwnerLearnTheWayOutOfABoundaryOneOfThemTouches)
     EXPECT_EQ(subspace->GetBoundaryNormal(*touching), qwVector3());
 }
 
-INSTANTIATE_TEST_SUITE_P(Wall, BoundaryTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Boundary" : "Plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(Wall, BoundaryTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "Boundary" : "Plain");
+});
 
 } // namespace
