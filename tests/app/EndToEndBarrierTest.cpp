@@ -1,8 +1,9 @@
 // The real game in free play on the Quarry, the shipped machines at the game's own frame step: a
-// machine brought square to each edge of the jobsite, at 12 m, and pushed into the world's barrier
-// at full throttle for 6 s, with its tool raised all the way or lowered, nose first or backing. In
-// every frame of the push and of driving away again it leans less than 15 degrees over to a side
-// and pitches less than 15 degrees, and it drives at least 4 m away from the barrier afterwards.
+// machine brought square to each edge of the jobsite, at 12 m (or from 40 m, to hit it near its top
+// speed), and pushed into the world's barrier at full throttle for 6 s and more, with its tool raised
+// all the way or lowered, nose first or backing. In every frame of the push and of driving away again
+// it leans less than 15 degrees over to a side and pitches less than 15 degrees, and it drives at
+// least 4 m away from the barrier afterwards.
 
 #include "tests/app/EndToEnd.h"
 
@@ -33,15 +34,16 @@ const Edge kEdges[] = {
     {"east", "drive_to 216 210 4 180\n", 216.0f, 128.0f, 256.0f, 128.0f},
 };
 
-constexpr unsigned kSouth = 1, kEast = 8, kAll = 15;
+constexpr unsigned kSouth = 1, kNorth = 4, kEast = 8, kAll = 15;
 
 struct Push
 {
     const char* name;
-    const char* choose; // the clicks on the machine list that pick it
-    const char* tool;   // the steps that raise or lower its tool, before it sets off
-    bool backing;       // pushed into the barrier backing up rather than nose first
-    unsigned edges;     // which of kEdges, a bit each
+    const char* choose;  // the clicks on the machine list that pick it
+    const char* tool;    // the steps that raise or lower its tool, before it sets off
+    bool backing;        // pushed into the barrier backing up rather than nose first
+    unsigned edges;      // which of kEdges, a bit each
+    float runUp = 12.0f; // metres from the edge where the push starts
 };
 
 void PrintTo(const Push& p, std::ostream* os)
@@ -117,14 +119,19 @@ TEST_P(BarrierPush, StaysLevelAgainstEveryEdgeAndDrivesAway)
             steps += Line("drive_along", e.x0, e.z0, ix, iz, 40.0);
             steps += Line("reverse_along", ix, iz, e.x, e.z, 12.0);
         } else {
-            steps += Line("drive_along", e.x0, e.z0, e.x, e.z, 12.0);
+            // From afar: first to the line's start, 40 m further in than the push starts.
+            const double in = (p.runUp + 40.0) / 40.0;
+            const double ix = e.x + (e.x0 - e.x) * in, iz = e.z + (e.z0 - e.z) * in;
+            if (p.runUp > 12.0f)
+                steps += "drive_to " + std::to_string(int(ix)) + " " + std::to_string(int(iz)) + " 4 180\n";
+            steps += Line("drive_along", ix, iz, e.x, e.z, p.runUp);
         }
         steps += std::string("mark ") + e.name +
                  "\n"
                  "log_state\n"
                  "hold_control Common \"" +
-                 push +
-                 "\" until time > 6 20\n"
+                 push + "\" until time > " + std::to_string(int(6.0f + (p.runUp - 12.0f) / 4.0f)) +
+                 " 30\n"
                  "log_state\n"
                  "hold_control Common \"" +
                  away +
@@ -182,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
              "hold_control FrontEndLoaderScoop \"Raise Arm\" until arm = 1 or time > 10 20\n", true, kAll},
         Push{"TruckBedUpBacking", "click \"Select Vehicle Window\" \"dump truck\"\n",
              "hold_control DumpTruck \"Raise Bed\" until bed = 1 or time > 15 20\n", true, kSouth | kEast},
+        Push{"LoaderArmUpFromAfar", "click \"Select Vehicle Window\" loader\n",
+             "hold_control FrontEndLoaderScoop \"Raise Arm\" until arm = 1 or time > 10 20\n", false, kNorth, 40.0f},
         Push{"BulldozerBladeUp", "click \"Select Vehicle Window\" bulldozer\n",
              "hold_control Bulldozer \"Raise Scoop\" until time > 3 20\n", false, kAll}),
     [](const ::testing::TestParamInfo<Push>& info) { return std::string(info.param.name); });
