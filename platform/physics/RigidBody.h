@@ -196,6 +196,14 @@ public:
     uint64_t GetOwnerKeeper() const { return ownerKeeper_; }
     void* GetOwner() const { return owner_; }
 
+    // ---- Boundary ----
+    // A boundary (the world's edge) stops whatever runs into it as if square through the centre of
+    // mass of the body's owner, so it neither rears nor tips a machine (Subspace.cpp), and a vehicle
+    // pressed against one gets no drive into it (RaycastVehicle): its tyres' grip pushing into a
+    // wall it cannot move would only rear it up.
+    void SetBoundary(bool boundary) { boundary_ = boundary; }
+    bool IsBoundary() const { return boundary_; }
+
     // ---- Pairs ----
     // The two bodies stop touching each other until either is destroyed. Costs a look-up or two,
     // whatever the number of bodies or pairs in the world.
@@ -243,6 +251,7 @@ private:
     float elasticity_ = kDefaultElasticity;
     bool pinned_ = false;
     bool removed_ = false;
+    bool boundary_ = false;
     bool retired_ = false;
     inline static uint64_t motionSerial_ = 0;
 };

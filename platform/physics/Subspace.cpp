@@ -76,6 +76,75 @@ void PreTick(btDynamicsWorld* world, btScalar dt)
     }
 }
 
+// The centre of mass of the body's owner: of every moving body of the subspace the owner holds, or
+// the body's own without an owner.
+btVector3 OwnerCentre(const Subspace& subspace, const btRigidBody& body)
+{
+    const void* owner = static_cast<const RigidBody*>(body.getUserPointer())->GetOwner();
+    if (!owner)
+        return body.getCenterOfMassPosition();
+    btVector3 sum(0, 0, 0);
+    btScalar mass = 0;
+    for (const RigidBody* member : subspace.GetBodies()) {
+        if (member->GetOwner() != owner)
+            continue;
+        const btRigidBody& b = *member->GetImpl().body;
+        if (b.getInvMass() > 0) {
+            sum += b.getCenterOfMassPosition() / b.getInvMass();
+            mass += 1 / b.getInvMass();
+        }
+    }
+    return mass > 0 ? sum / mass : body.getCenterOfMassPosition();
+}
+
+// After each substep's solve: a contact where a boundary pushed on a body above its owner's centre
+// of mass also pushes that body down, at the contact point, by as much as cancels the push's turn
+// about the centre of mass, so the world's edge stops a machine that runs into it as if square
+// through its centre of mass: a raised bucket's blow no longer stands the machine on its back
+// wheels, nor a high side's tips it over. Given apart from the contact's own push, square to the
+// boundary's face, so nothing can slide into the boundary along it; a contact at or below the
+// centre of mass is left as it is.
+void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
+{
+    const btScalar most = btTan(tuning::kBoundaryMostLean);
+    for (int m = 0; m < s.dispatcher.getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        if (a->getUserIndex() != RoleBody || b->getUserIndex() != RoleBody)
+            continue;
+        const bool aBoundary = static_cast<const RigidBody*>(a->getUserPointer())->IsBoundary();
+        const bool bBoundary = static_cast<const RigidBody*>(b->getUserPointer())->IsBoundary();
+        if (aBoundary == bBoundary)
+            continue;
+        btRigidBody* pushed = btRigidBody::upcast(const_cast<btCollisionObject*>(aBoundary ? b : a));
+        if (!pushed || pushed->isStaticOrKinematicObject() || manifold->getNumContacts() == 0)
+            continue;
+        const btVector3 centre = OwnerCentre(*s.owner, *pushed);
+        for (int i = 0; i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& point = manifold->getContactPoint(i);
+            if (!(point.m_appliedImpulse > 0))
+                continue;
+            // The library's normal points from the second body towards the first; turned to point
+            // out of the boundary and laid flat. A contact on the boundary's top or underside
+            // pushes up or down already.
+            btVector3 out = point.m_normalWorldOnB * (bBoundary ? btScalar(1) : btScalar(-1));
+            out -= down * out.dot(down);
+            if (!(out.length() >= tuning::kBoundarySide))
+                continue;
+            out.normalize();
+            const btVector3& at = aBoundary ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+            const btVector3 arm = at - centre;
+            const btScalar above = -arm.dot(down);
+            const btScalar ahead = std::max(-arm.dot(out), tuning::kBoundaryLeastReach);
+            if (!(above > 0))
+                continue;
+            const btScalar share = std::min(above / ahead, most);
+            pushed->applyImpulse(down * (point.m_appliedImpulse * share), at - pushed->getCenterOfMassPosition());
+        }
+    }
+}
+
 } // namespace
 
 SubspaceImpl::SubspaceImpl(Subspace& owner_)
@@ -367,6 +436,53 @@ void Subspace::RemovePostStepHook(int id)
     Compact();
 }
 
+qwVector3 Subspace::GetBoundaryNormal(const RigidBody& member) const
+{
+    // Contact points kept this far apart still count as touching: a body pressed against a wall
+    // hovers within the solver's slop of it from one substep to the next.
+    constexpr btScalar kTouching = 0.02f;
+    auto kitBody = [](const btCollisionObject* object) {
+        return object->getUserIndex() == RoleBody ? static_cast<const RigidBody*>(object->getUserPointer()) : nullptr;
+    };
+    const void* owner = member.GetOwner();
+    auto isMember = [&](const RigidBody* body) {
+        return body == &member || (owner && body && !body->IsBoundary() && body->GetOwner() == owner);
+    };
+    btVector3 sum(0, 0, 0);
+    btDispatcher& dispatcher = impl_->dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const RigidBody* a = kitBody(manifold->getBody0());
+        const RigidBody* b = kitBody(manifold->getBody1());
+        if (!a || !b)
+            continue;
+        // The library's normal points from the second body's surface towards the first.
+        btScalar way = 0;
+        if (b->IsBoundary() && isMember(a))
+            way = 1;
+        else if (a->IsBoundary() && isMember(b))
+            way = -1;
+        if (way == 0)
+            continue;
+        for (int i = 0; i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& point = manifold->getContactPoint(i);
+            if (point.getDistance() <= kTouching)
+                sum += point.m_normalWorldOnB * way;
+        }
+    }
+    // Square to the boundary across the ground, whatever the slope of its face.
+    btVector3 down = ToBt(gravity_);
+    if (down.length2() > 0) {
+        down.normalize();
+        sum -= down * sum.dot(down);
+    }
+    const btScalar length = sum.length();
+    if (!(length > btScalar(1e-6)) || !std::isfinite(length))
+        return {};
+    sum /= length;
+    return {float(sum.x()), float(sum.y()), float(sum.z())};
+}
+
 void Subspace::RegisterEventCallback(int eventType, EventCallback* callback)
 {
     if (callback)
@@ -422,6 +538,8 @@ void Subspace::Step(float dt, int substeps, double startTime)
         s.substepTime = startTime + double(i) * double(h);
         s.world.stepSimulation(h, 0, h);
         s.inSubstep = false;
+        if (gravity_.LengthSquared() > 0.0f)
+            PushOffBoundariesDown(s, ToBt(gravity_).normalized());
         RigidBody::NoteMotion();
         for (RigidBody* body : bodies_)
             body->GetImpl().SyncPhantoms();

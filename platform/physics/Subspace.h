@@ -63,6 +63,12 @@ public:
     int AddPostStepHook(PostStepHook hook);
     void RemovePostStepHook(int id);
 
+    // ---- Boundaries ----
+    // The way out of the boundaries that the body, or any body of the same owner, touches now: the
+    // sum of the touching contacts' normals, each pointing from the boundary towards the body,
+    // made unit length; zero when none touches.
+    qwVector3 GetBoundaryNormal(const RigidBody& member) const;
+
     // ---- Events ----
     void RegisterEventCallback(int eventType, EventCallback* callback);
     void UnregisterEventCallback(EventCallback* callback);

@@ -38,6 +38,17 @@ inline constexpr float kAngularDamping = 0.0f;
 inline constexpr float kDragLinear = 0.1f;
 inline constexpr float kDragAngular = 0.3f;
 
+// A boundary (the world's edge) pushes a body that hits it above its owner's centre of mass down as
+// well as back, so the push does not turn the owner about that centre (Subspace.cpp). The push down
+// is at most the tangent of this angle (radians) times the push back, and the centre's reach to the
+// contact counts as at least kBoundaryLeastReach metres: a contact right over the centre does not
+// drive the machine into the ground.
+inline constexpr float kBoundaryMostLean = 1.0471976f; // 60 degrees
+inline constexpr float kBoundaryLeastReach = 0.5f;
+// A contact whose way out of the boundary, laid flat, keeps less than this of its length is on a
+// boundary's top or underside, which push up or down already.
+inline constexpr float kBoundarySide = 0.7f;
+
 // How much of a joint's positional error is corrected in one substep.
 inline constexpr float kJointErp = 0.6f;
 

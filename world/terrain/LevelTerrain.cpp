@@ -62,6 +62,16 @@ float Axis(const qwVector3& v, int axis)
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
+// A wall of the world's edge stands fixed, and its bodies are boundaries: a machine pressed
+// against it spins its wheels rather than climbing it.
+void StandWall(PhysicalObject& wall)
+{
+    wall.FixBodies();
+    for (const auto& body : wall.GetBodies())
+        if (kit::RigidBody* rigid = body->GetRigidBody())
+            rigid->SetBoundary(true);
+}
+
 } // namespace
 
 qwTerrain* LevelTerrain::Built() const
@@ -154,7 +164,7 @@ void LevelTerrain::AddBarriers(qwTerrain& terrain)
             return;
         qwVector3 lo, hi;
         if (!VertexBounds(*first, lo, hi)) {
-            first->FixBodies();
+            StandWall(*first);
             continue;
         }
         const qwVector3 low = lo - at, high = hi - at; // the wall's extent about its origin
@@ -162,7 +172,7 @@ void LevelTerrain::AddBarriers(qwTerrain& terrain)
         const float length = Axis(hi, e.along) - Axis(lo, e.along);
         const float height = hi.y - lo.y;
         if (!(length > 0.0f) || !(height > 0.0f) || !(thickness > 0.0f)) {
-            first->FixBodies();
+            StandWall(*first);
             continue;
         }
         const int columns = std::clamp(int(std::ceil((e.length + 2.0f * thickness) / length)), 1, kMaxBarrierRun);
@@ -184,7 +194,7 @@ void LevelTerrain::AddBarriers(qwTerrain& terrain)
                 else
                     wall = level_.CreatePhysicalObject(kBarrierModel, origin, Yaw(e.yaw), 0, false);
                 if (wall)
-                    wall->FixBodies();
+                    StandWall(*wall);
             }
     }
 }

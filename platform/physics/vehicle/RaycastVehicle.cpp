@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/Subspace.h"
 #include "platform/physics/Tuning.h"
 #include "render/math/WorldFrame.h"
 
@@ -143,6 +144,8 @@ void RaycastVehicle::Apply(float h, double)
     // Taken before this substep's impulses: a vehicle at rest has just been lifted against the
     // coming step's gravity, which its speed must not show.
     info_.speed = chassisBody_->GetLinearVelocity().Length();
+    boundary_ =
+        chassisBody_->GetSubspace() ? chassisBody_->GetSubspace()->GetBoundaryNormal(*chassisBody_) : qwVector3();
     bp_.driverInput->Update(*this, h);
     bp_.steering->Update(*this, h);
     bp_.suspension->Update(*this, h);
@@ -370,6 +373,22 @@ void RaycastVehicle::UpdateEngine(float h)
     }
 }
 
+float RaycastVehicle::DriveInto(const AxleSums& a) const
+{
+    // Pressed against the world's edge the tyres spin rather than push: their grip at the ground and
+    // the edge's push back on the machine, even square through its centre of mass, make a couple
+    // that a grippy machine with a short way from its centre of mass to its back axle cannot hold
+    // down, and it stands on its back wheels. The drive keeps only its part that leads along or
+    // away from the edge, squared so that a slanting push leaves too little to rear.
+    if (a.drive == 0.0f || boundary_.LengthSquared() == 0.0f)
+        return a.drive;
+    const float into = -Dot(a.forward, boundary_) * (a.drive > 0.0f ? 1.0f : -1.0f);
+    if (!(into > 0.0f))
+        return a.drive;
+    const float kept = 1.0f - std::min(into, 1.0f);
+    return a.drive * kept * kept;
+}
+
 RaycastVehicle::AxleImpulse RaycastVehicle::SolveAxle(const AxleSums& a, int axlesInContact, float h)
 {
     const float mass = chassisBody_->GetMass();
@@ -395,7 +414,7 @@ RaycastVehicle::AxleImpulse RaycastVehicle::SolveAxle(const AxleSums& a, int axl
     AxleImpulse out;
     out.side = -vt::kSideContactDamping * Dot(relative, a.side) / inverseMass(a.point, a.side);
     const float stop = -Dot(relative, a.forward) / inverseMass(a.point, a.forward) / float(axlesInContact);
-    out.forward = a.locked ? stop : a.drive * h + std::clamp(stop, -a.resist * h, a.resist * h);
+    out.forward = a.locked ? stop : DriveInto(a) * h + std::clamp(stop, -a.resist * h, a.resist * h);
 
     const float squared = out.forward * out.forward + out.side * out.side;
     if (squared > a.maxImpulse * a.maxImpulse) {

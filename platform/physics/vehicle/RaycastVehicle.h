@@ -173,6 +173,8 @@ protected:
     void SolveFriction(float h);
     // Applies one axle's friction impulses to the chassis and returns them.
     AxleImpulse SolveAxle(const AxleSums& axle, int axlesInContact, float h);
+    // The axle's driving force, less what would push the machine into a boundary it touches.
+    float DriveInto(const AxleSums& axle) const;
     void ApplyAerodynamics(float h);
     void PoseWheels(float h);
     // World space of a chassis-frame point or direction.
@@ -191,6 +193,8 @@ protected:
     VehicleInfo info_;
     Transform chassisPose_;
     float step_ = 0.0f;
+    // The way out of the boundaries the machine touches this substep, or zero.
+    qwVector3 boundary_;
 };
 
 } // namespace kit

@@ -101,6 +101,9 @@ TEST_P(EdgeWalls, StandOnEveryEdgeOfTheTerrainAndCloseIt)
         kit::RigidBody* body = Body(barrier);
         ASSERT_NE(body, nullptr);
         EXPECT_TRUE(body->IsFixed());
+        // The world's edge: a machine pressed against it gets no drive into it, and its push does
+        // not rear or tip a machine.
+        EXPECT_TRUE(body->IsBoundary());
         boxes.push_back(VertexBounds(*barrier));
         const kit::Aabb& b = boxes.back();
         // Wholly outside the rectangle, its inner face on an edge line.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -328,5 +330,50 @@ TEST_F(VehicleKitTest, TheSameDriveGivesTheSamePoses)
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(float)));
 }
+
+// Full throttle into a wall square across the way, 1.5 m ahead of the chassis: a plain wall takes
+// the drive's push, while against a boundary (the world's edge) the wheels push nothing into it.
+// Either way the vehicle backs away from it under reverse.
+class WallTest : public VehicleKitTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(WallTest, AVehicleAgainstABoundaryGetsNoDriveIntoIt)
+{
+    const bool boundary = GetParam();
+    kit::RaycastVehicle& v = Make();
+    Frames(30);
+    const qwVector3 forward = v.GetForwardWS();
+    const bool alongX = std::fabs(forward.x) > 0.5f;
+    std::unique_ptr<kit::RigidBody> wall = physics_test::MakeBody(
+        physics_test::BoxGeometry(alongX ? qwVector3(1.0f, 10.0f, 20.0f) : qwVector3(20.0f, 10.0f, 1.0f)), 0.0f);
+    wall->SetBoundary(boundary);
+    qwVector3 at = Chassis().GetPosition() + forward * 4.0f; // the chassis is 4 m long
+    at.y = 5.0f;
+    physics->AddRigidBody(wall.get(), at, qwQuaternion());
+
+    const qwVector3 start = Chassis().GetPosition();
+    Input().acceleration = -1.0f;
+    Frames(90);
+    EXPECT_LT(Dot(Chassis().GetPosition() - start, forward), 1.6f) << "the wall did not stop it";
+    float pushed = 0.0f;
+    for (int i = 0; i < v.GetWheelCount(); ++i)
+        pushed += v.GetWheelInfo(i).forwardImpulse;
+    const float weight = Chassis().GetMass() * 9.8f * physics->GetFixedStep() / float(physics->GetSubsteps());
+    if (boundary)
+        EXPECT_LT(std::fabs(pushed), 0.02f * weight);
+    else
+        EXPECT_GT(pushed, 0.3f * weight);
+
+    const qwVector3 stop = Chassis().GetPosition();
+    Input().acceleration = 1.0f;
+    Frames(90);
+    EXPECT_LE(Dot(Chassis().GetPosition() - stop, forward), -2.0f);
+    wall.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wall, WallTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "Boundary" : "Plain");
+});
 
 } // namespace

@@ -1,0 +1,199 @@
+// The real game in free play on the Quarry, the shipped machines at the game's own frame step: a
+// machine brought square to each edge of the jobsite, at 12 m (or from 40 m, to hit it near its top
+// speed), and pushed into the world's barrier at full throttle for 6 s and more, with its tool raised
+// all the way or lowered, nose first or backing. In every frame of the push and of driving away again
+// it leans less than 15 degrees over to a side and pitches less than 15 degrees, and it drives at
+// least 4 m away from the barrier afterwards.
+
+#include "tests/app/EndToEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bftest {
+namespace {
+
+struct Edge
+{
+    const char* name;
+    const char* approach; // a way point that brings the machine clear of the pit and the hopper
+    float x0, z0;         // where the line to the edge starts, 40 m inside
+    float x, z;           // the point of the edge the line runs square into
+};
+
+const Edge kEdges[] = {
+    {"south", "", 128.0f, 40.0f, 128.0f, 0.0f},
+    {"west", "drive_to 40 60 4 180\n", 40.0f, 128.0f, 0.0f, 128.0f},
+    {"north", "drive_to 40 200 4 180\n", 128.0f, 216.0f, 128.0f, 256.0f},
+    {"east", "drive_to 216 210 4 180\n", 216.0f, 128.0f, 256.0f, 128.0f},
+};
+
+constexpr unsigned kSouth = 1, kNorth = 4, kEast = 8, kAll = 15;
+
+struct Push
+{
+    const char* name;
+    const char* choose;  // the clicks on the machine list that pick it
+    const char* tool;    // the steps that raise or lower its tool, before it sets off
+    bool backing;        // pushed into the barrier backing up rather than nose first
+    unsigned edges;      // which of kEdges, a bit each
+    float runUp = 12.0f; // metres from the edge where the push starts
+};
+
+void PrintTo(const Push& p, std::ostream* os)
+{
+    *os << p.name;
+}
+
+struct State
+{
+    double x = 0, z = 0, mostRoll = 0, mostPitch = 0;
+};
+
+std::vector<State> States(const std::string& part)
+{
+    std::vector<State> states;
+    std::istringstream in(part);
+    for (std::string line; std::getline(in, line);) {
+        State s;
+        double y = 0, bearing = 0, speed = 0, roll = 0, pitch = 0;
+        if (std::sscanf(line.c_str(),
+                        "Autopilot: state: x %lf y %lf z %lf bearing %lf speed %lf roll %lf pitch %lf most_roll %lf "
+                        "most_pitch %lf",
+                        &s.x, &y, &s.z, &bearing, &speed, &roll, &pitch, &s.mostRoll, &s.mostPitch) == 9)
+            states.push_back(s);
+    }
+    return states;
+}
+
+// Metres from the machine to the edge's line, across the jobsite.
+double ToEdge(const Edge& e, const State& s)
+{
+    return e.x0 == e.x ? std::fabs(double(e.z) - s.z) : std::fabs(double(e.x) - s.x);
+}
+
+std::string Line(const char* step, double x0, double z0, double x, double z, double metres)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %.1f %.1f %.1f %.1f %.1f 240\n", step, x0, z0, x, z, metres);
+    return line;
+}
+
+class BarrierPush : public ::testing::TestWithParam<Push>
+{
+};
+
+TEST_P(BarrierPush, StaysLevelAgainstEveryEdgeAndDrivesAway)
+{
+    const Push& p = GetParam();
+    const char* push = p.backing ? "Throttle Down" : "Throttle Up";
+    const char* away = p.backing ? "Throttle Up" : "Throttle Down";
+    std::string steps = std::string("key 1\n"
+                                    "fast 0.0333 100\n"
+                                    "wait_window \"Main Window\" 120\n"
+                                    "click \"Main Window\" \"free play button\"\n"
+                                    "wait_window \"Select Jobsite Window\"\n"
+                                    "click \"Select Jobsite Window\" \"next button\"\n"
+                                    "click \"Select Jobsite Window\" \"continue button\"\n"
+                                    "wait_window \"Select Vehicle Window\"\n") +
+                        p.choose +
+                        "click \"Select Vehicle Window\" \"begin button\"\n"
+                        "wait_window \"Game Window\" 300\n"
+                        "wait_until time > 1.7 10\n" +
+                        p.tool;
+    for (std::size_t i = 0; i < std::size(kEdges); ++i) {
+        const Edge& e = kEdges[i];
+        if (!(p.edges & (1u << i)))
+            continue;
+        steps += e.approach;
+        if (p.backing) {
+            // Turned round near the edge, it backs square into it along the line.
+            const double ix = 2.0 * e.x0 - e.x, iz = 2.0 * e.z0 - e.z; // 80 m inside
+            steps += Line("drive_along", e.x0, e.z0, e.x, e.z, 20.0);
+            steps += Line("drive_along", e.x0, e.z0, ix, iz, 40.0);
+            steps += Line("reverse_along", ix, iz, e.x, e.z, 12.0);
+        } else {
+            // From afar: first to the line's start, 40 m further in than the push starts.
+            const double in = (p.runUp + 40.0) / 40.0;
+            const double ix = e.x + (e.x0 - e.x) * in, iz = e.z + (e.z0 - e.z) * in;
+            if (p.runUp > 12.0f)
+                steps += "drive_to " + std::to_string(int(ix)) + " " + std::to_string(int(iz)) + " 4 180\n";
+            steps += Line("drive_along", ix, iz, e.x, e.z, p.runUp);
+        }
+        steps += std::string("mark ") + e.name +
+                 "\n"
+                 "log_state\n"
+                 "hold_control Common \"" +
+                 push + "\" until time > " + std::to_string(int(6.0f + (p.runUp - 12.0f) / 4.0f)) +
+                 " 30\n"
+                 "log_state\n"
+                 "hold_control Common \"" +
+                 away +
+                 "\" until moved 6 or time > 10 20\n"
+                 "log_state\n"
+                 "hold_control Common Brake until speed < 0.3 or time > 5 20\n"
+                 "mark after_" +
+                 e.name + "\n";
+    }
+    steps += "key 1\n"
+             "wait_window \"Quit Popup\"\n"
+             "click \"Quit Popup\" yes\n"
+             "wait_window \"Select Vehicle Window\" 60\n"
+             "click \"Main Window\" \"quit button\"\n";
+
+    EndToEndRun run(std::string("Barrier_") + p.name);
+    ASSERT_TRUE(run.Run(steps, 1500.0)) << "still running, killed\n" << run.Log();
+    run.ExpectCleanExit(std::string("the ") + p.name + " against the barrier");
+
+    const std::string& log = run.Log();
+    for (std::size_t i = 0; i < std::size(kEdges); ++i) {
+        const Edge& e = kEdges[i];
+        if (!(p.edges & (1u << i)))
+            continue;
+        const std::size_t begin = log.find(std::string("Autopilot: mark ") + e.name + "\n");
+        ASSERT_NE(begin, std::string::npos) << e.name << " never reached\n" << log;
+        const std::size_t end = log.find("Autopilot: mark after_", begin);
+        const std::vector<State> s = States(log.substr(begin, end == std::string::npos ? end : end - begin));
+        ASSERT_EQ(s.size(), 3u) << e.name;
+        // s[1] holds the most it leaned while pushing, s[2] while driving away.
+        EXPECT_LT(s[1].mostPitch, 15.0) << e.name << " pushing";
+        EXPECT_LT(s[1].mostRoll, 15.0) << e.name << " pushing";
+        EXPECT_LT(s[2].mostPitch, 15.0) << e.name << " driving away";
+        EXPECT_LT(s[2].mostRoll, 15.0) << e.name << " driving away";
+        // It set off 12 m from the edge, reached the barrier and came away from it.
+        EXPECT_LT(ToEdge(e, s[1]), 8.0) << e.name << ": it stopped short of the edge";
+        const double moved = std::hypot(s[2].x - s[1].x, s[2].z - s[1].z);
+        EXPECT_GE(moved, 4.0) << e.name << ": it did not drive away";
+        EXPECT_GT(ToEdge(e, s[2]), ToEdge(e, s[1]) + 2.0) << e.name << ": it did not come away from the edge";
+        std::printf("%-16s %-6s most pitch %5.1f / %5.1f deg, most roll %5.1f / %5.1f deg (pushing / away), "
+                    "%4.1f m from the edge, moved %4.1f m\n",
+                    p.name, e.name, s[1].mostPitch, s[2].mostPitch, s[1].mostRoll, s[2].mostRoll, ToEdge(e, s[1]),
+                    moved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, BarrierPush,
+    ::testing::Values(
+        Push{"LoaderArmUp", "click \"Select Vehicle Window\" loader\n",
+             "hold_control FrontEndLoaderScoop \"Raise Arm\" until arm = 1 or time > 10 20\n", false, kAll},
+        Push{"LoaderArmDown", "click \"Select Vehicle Window\" loader\n",
+             "hold_control FrontEndLoaderScoop \"Lower Arm\" until time > 3 20\n", false, kAll},
+        Push{"LoaderArmUpBacking", "click \"Select Vehicle Window\" loader\n",
+             "hold_control FrontEndLoaderScoop \"Raise Arm\" until arm = 1 or time > 10 20\n", true, kAll},
+        Push{"TruckBedUpBacking", "click \"Select Vehicle Window\" \"dump truck\"\n",
+             "hold_control DumpTruck \"Raise Bed\" until bed = 1 or time > 15 20\n", true, kSouth | kEast},
+        Push{"LoaderArmUpFromAfar", "click \"Select Vehicle Window\" loader\n",
+             "hold_control FrontEndLoaderScoop \"Raise Arm\" until arm = 1 or time > 10 20\n", false, kNorth, 40.0f},
+        Push{"BulldozerBladeUp", "click \"Select Vehicle Window\" bulldozer\n",
+             "hold_control Bulldozer \"Raise Scoop\" until time > 3 20\n", false, kAll}),
+    [](const ::testing::TestParamInfo<Push>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace bftest
