@@ -44,12 +44,7 @@ protected:
     }
     kit::RigidBody* AddBox(const qwVector3& at, float mass = 100.0f)
     {
-        bodies.push_back(physics_test::MakeBox(1.0f, mass));
-        kit::RigidBody* b = bodies.back().get();
-        b->SetTransform(at, qwQuaternion());
-        subspace->AddBody(*b);
-        b->RecomputeMassProperties();
-        return b;
+        return physics_test::AddBox(*subspace, bodies, mass, at);
     }
     void Steps(int n)
     {

@@ -48,12 +48,7 @@ protected:
     }
     kit::RigidBody* AddBox(float mass, const qwVector3& at)
     {
-        bodies.push_back(physics_test::MakeBox(1.0f, mass));
-        kit::RigidBody* b = bodies.back().get();
-        b->SetTransform(at, qwQuaternion());
-        subspace->AddBody(*b);
-        b->RecomputeMassProperties();
-        return b;
+        return physics_test::AddBox(*subspace, bodies, mass, at);
     }
 
     kit::World world;
@@ -218,11 +213,7 @@ struct StackScene
 
     void Add(float mass, const qwVector3& at, bool leaves, float rest)
     {
-        bodies.push_back(physics_test::MakeBox(1.0f, mass));
-        kit::RigidBody* body = bodies.back().get();
-        body->SetTransform(at, qwQuaternion());
-        subspace->AddBody(*body);
-        body->RecomputeMassProperties();
+        kit::RigidBody* body = physics_test::AddBox(*subspace, bodies, mass, at);
         if (leaves) {
             leaving.push_back(body);
         } else {

@@ -71,6 +71,17 @@ std::unique_ptr<kit::RigidBody> MakeBox(float size, float mass)
     return MakeBody(BoxGeometry({size, size, size}), mass);
 }
 
+kit::RigidBody* AddBox(kit::Subspace& subspace, std::vector<std::unique_ptr<kit::RigidBody>>& bodies,
+                       float mass, const qwVector3& at)
+{
+    bodies.push_back(MakeBox(1.0f, mass));
+    kit::RigidBody* b = bodies.back().get();
+    b->SetTransform(at, qwQuaternion());
+    subspace.AddBody(*b);
+    b->RecomputeMassProperties();
+    return b;
+}
+
 std::unique_ptr<PhysicsBody> WrapBody(std::unique_ptr<kit::RigidBody> body, const qwVector3& at,
                                       const qwQuaternion& rotation)
 {

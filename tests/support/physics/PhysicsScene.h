@@ -8,6 +8,7 @@
 
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/Subspace.h"
 
 class Physics;
 class PhysicsBody;
@@ -23,6 +24,9 @@ std::shared_ptr<kit::MeshGeometry> BallGeometry(float radius);
 std::unique_ptr<kit::RigidBody> MakeBody(std::shared_ptr<kit::MeshGeometry> geometry, float mass,
                                          const qwVector3& local = {});
 std::unique_ptr<kit::RigidBody> MakeBox(float size, float mass);
+// A box of 1 m and that mass placed at the point in the subspace, kept alive by the list.
+kit::RigidBody* AddBox(kit::Subspace& subspace, std::vector<std::unique_ptr<kit::RigidBody>>& bodies,
+                       float mass, const qwVector3& at);
 // A physical object's body around a kit body, placed in the world's active subspace as the
 // object's own bodies are; for joints and controllers built in test code.
 std::unique_ptr<PhysicsBody> WrapBody(std::unique_ptr<kit::RigidBody> body, const qwVector3& at,
