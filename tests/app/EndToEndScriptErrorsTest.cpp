@@ -187,7 +187,9 @@ TEST_P(BoxesAtSize, EveryBoxFitsItsTextAndTheWindow)
     ShownWindow console;
     ASSERT_TRUE(ReadShownWindow(run.Log(), "console", console)) << run.Log();
     EXPECT_TRUE(console.box.Inside(ScreenRect{0, 0, width, height})) << DescribeRect(console.box);
+    // Its whole size on the screen, none of it cut off by the window's edges.
     EXPECT_EQ(console.box.right - console.box.left, 500);
+    EXPECT_EQ(console.box.bottom - console.box.top, 125);
     for (const std::string& fault : ScreenFaults(console, {"OutputBox"}))
         ADD_FAILURE() << fault;
     ExpectConsoleDrawn(run, console, width, height);
