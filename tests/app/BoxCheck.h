@@ -82,11 +82,13 @@ inline void ExpectTextDrawnWhole(const Picture& shot, const ShownWindow& box, co
         << box.label << ": the text is cut at the right of its area, " << DescribeRect(area.box);
     const ScreenRect& b = box.box;
     for (const auto& [x, y] : {std::pair{b.left + 1, b.bottom - 2}, std::pair{b.right - 2, b.bottom - 2},
-                               std::pair{b.left + 1, area.box.top}, std::pair{b.right - 2, area.box.top}})
-        if (x >= 0 && y >= 0 && x < shot.width && y < shot.height)
+                               std::pair{b.left + 1, area.box.top}, std::pair{b.right - 2, area.box.top}}) {
+        if (x >= 0 && y >= 0 && x < shot.width && y < shot.height) {
             EXPECT_TRUE(Near(shot.At(x, y), back, 30))
                 << box.label << ": at " << x << "," << y << " the picture shows " << Describe(shot.At(x, y))
                 << ", not the box's " << Describe(back);
+        }
+    }
 }
 
 // The message box logged under the label, in a window of the size given, against the screenshot of
@@ -107,8 +109,9 @@ inline void ExpectBoxFitsItsText(const EndToEndRun& run, const std::string& labe
         ADD_FAILURE() << fault;
 
     Picture shot;
-    if (LoadShot(run, label, width, height, shot))
+    if (LoadShot(run, label, width, height, shot)) {
         ExpectTextDrawnWhole(shot, box, *text);
+    }
 }
 
 // The console logged (and shot) under the label: inside the window, and its output's lines that
@@ -119,8 +122,9 @@ inline void ExpectConsoleDrawn(const EndToEndRun& run, const ShownWindow& consol
     ASSERT_NE(output, nullptr) << run.Log();
     EXPECT_TRUE(output->box.Inside(console.box)) << DescribeRect(output->box);
     Picture shot;
-    if (LoadShot(run, console.label, width, height, shot))
+    if (LoadShot(run, console.label, width, height, shot)) {
         EXPECT_GT(InkPixels(shot, output->box, CommonestColour(shot, output->box)), 50) << "the console shows no line";
+    }
 }
 
 } // namespace bftest
