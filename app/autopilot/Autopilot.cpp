@@ -463,12 +463,9 @@ bool Replay::Run(Step& step)
          [](Replay& r, Step& s) {
              if (r.state_.phase > 0)
                  return r.ClickOn(s, {}, {});
-             guiGlyph* glyph = FindChild(s.window, s.child, r.state_.why);
-             auto* widget = dynamic_cast<guiWidget*>(glyph);
-             if (!widget || !IsShownGlyph(widget) || widget->GetHitRect().IsEmpty()) {
-                 r.state_.why = "\"" + s.window + "\" \"" + s.child + "\" is not shown";
+             guiWidget* widget = r.ShownWidget(s);
+             if (!widget)
                  return false;
-             }
              const gui::Rect& hit = widget->GetHitRect();
              const int x = hit.left + static_cast<int>(s.x * (hit.right - hit.left - 1));
              const int y = hit.top + static_cast<int>(s.z * (hit.bottom - hit.top - 1));
@@ -588,39 +585,30 @@ bool Replay::Aim(const gui::Rect& target, const std::string& what)
     return false;
 }
 
-bool Replay::Click(Step& step)
+guiWidget* Replay::ShownWidget(Step& step)
 {
-    // Phases: 0 moving over the child, 1 pressed, 2 released.
-    if (state_.phase == 1) {
-        keys_.Mouse().PushButton(0, false);
-        state_.phase = 2;
-        return false;
-    }
-    if (state_.phase == 2)
-        return true;
-
     guiGlyph* glyph = FindChild(step.window, step.child, state_.why);
     if (!glyph)
-        return false;
+        return nullptr;
     auto* widget = dynamic_cast<guiWidget*>(glyph);
     if (!widget) {
+        // Waiting would not make it one.
         state_.Fail(step, "\"" + step.child + "\" is not a widget that takes clicks");
-        return false;
+        return nullptr;
     }
-    const gui::Rect& hit = widget->GetHitRect();
-    if (!IsShownGlyph(widget) || hit.IsEmpty()) {
+    if (!IsShownGlyph(widget) || widget->GetHitRect().IsEmpty()) {
         state_.why = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
-        return false;
+        return nullptr;
     }
-    if (!Aim(hit, "\"" + step.child + "\""))
-        return false;
-    if (MenuBusy()) {
-        state_.why = "a fade or the menu's door is running";
-        return false;
-    }
-    keys_.Mouse().PushButton(0, true);
-    state_.phase = 1;
-    return false;
+    return widget;
+}
+
+bool Replay::Click(Step& step)
+{
+    if (state_.phase > 0)
+        return ClickOn(step, {}, {});
+    guiWidget* widget = ShownWidget(step);
+    return widget && ClickOn(step, widget->GetHitRect(), "\"" + step.child + "\"");
 }
 
 bool Replay::Choose(Step& step)
@@ -706,10 +694,10 @@ bool Replay::ClickRow(Step& step)
 {
     if (state_.phase > 0)
         return ClickOn(step, {}, {});
-    guiGlyph* glyph = FindChild(step.window, step.child, state_.why);
-    if (!glyph)
+    guiWidget* widget = ShownWidget(step);
+    if (!widget)
         return false;
-    auto* list = dynamic_cast<guiListBox*>(glyph);
+    auto* list = dynamic_cast<guiListBox*>(widget);
     if (!list) {
         state_.Fail(step, "\"" + step.child + "\" is not a list");
         return false;
@@ -725,7 +713,7 @@ bool Replay::ClickRow(Step& step)
     // cell has no text of its own to aim at).
     const auto* name = dynamic_cast<const guiText*>(list->GetCell(row, 0));
     const gui::Rect& frame = list->GetHitRect();
-    if (!name || !IsShownGlyph(list) || name->GetLaidOutExtent().IsEmpty() || frame.IsEmpty()) {
+    if (!name || name->GetLaidOutExtent().IsEmpty()) {
         state_.why = "the row \"" + step.text + "\" is not in view";
         return false;
     }
@@ -753,14 +741,9 @@ bool Replay::Wheel(Step& step)
     }
     if (state_.phase == 2)
         return true;
-    guiGlyph* glyph = FindChild(step.window, step.child, state_.why);
-    if (!glyph)
+    guiWidget* widget = ShownWidget(step);
+    if (!widget)
         return false;
-    auto* widget = dynamic_cast<guiWidget*>(glyph);
-    if (!widget || !IsShownGlyph(widget) || widget->GetHitRect().IsEmpty()) {
-        state_.why = "\"" + step.window + "\" \"" + step.child + "\" is not shown";
-        return false;
-    }
     if (!Aim(widget->GetHitRect(), "\"" + step.child + "\""))
         return false;
     // A notch is 120 of the wheel's motion; rolling towards the player is negative.

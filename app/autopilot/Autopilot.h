@@ -39,6 +39,7 @@
 #include <vector>
 
 class guiGlyph;
+class guiWidget;
 class qwApp;
 class qwInputManager;
 
@@ -102,6 +103,9 @@ private:
     bool CountHeap(const Step& step);
     // Inside a loop: on past its loop_until when the condition holds.
     bool BreakIf(const Step& step);
+    // The step's child as a widget the player can reach: shown, with a place to aim at. Null
+    // otherwise, with why saying what is missing (a child that is no widget fails the step).
+    guiWidget* ShownWidget(Step& step);
     bool Click(Step& step);
     // Picks the drop-down's item as a player does: a click on its arrow, then on the item's row.
     bool Choose(Step& step);

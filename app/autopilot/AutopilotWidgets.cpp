@@ -106,7 +106,7 @@ private:
                 for (std::size_t i = 0; i < content->GetChildCount(); ++i)
                     if (const guiGlyph* unit = content->GetChild(i))
                         widest = std::max(widest, unit->GetPixelSize().x);
-                line << " content " << content->GetScrollHeight() << ' ' << widest;
+                line << " content " << content->GetContentHeight() << ' ' << widest;
             }
         } else if (const auto* button = dynamic_cast<const guiButton*>(&glyph)) {
             line << " state";

@@ -199,6 +199,9 @@ int guiText::GetCharAdvance(int character) const
 gui::Rect guiText::Measure(const std::string& text) const
 {
     std::int32_t width = 0;
+    // A glyph may draw past its advance (a closing quote, an italic): the width covers its ink too,
+    // so a word laid out at the end of a line is not cut by the edge its advance just reaches.
+    std::int32_t ink = 0;
     std::int32_t top = 999;
     std::int32_t bottom = 0;
     bool anyBottom = false;
@@ -207,6 +210,8 @@ gui::Rect guiText::Measure(const std::string& text) const
         FontGlyph g;
         if (!GetGlyph(m_Font, static_cast<unsigned char>(c), g))
             continue;
+        if (g.width > 0.0f)
+            ink = std::max(ink, gui::ToPixelInt(std::ceil(static_cast<double>(width) + g.bearingX + g.width)));
         width = gui::AddPixels(width, g.advance);
         top = std::min(top, -g.bearingY);
         const std::int32_t below = gui::ToPixelInt(g.height) - g.bearingY;
@@ -215,6 +220,7 @@ gui::Rect guiText::Measure(const std::string& text) const
         if (g.width > 0.0f && ++counted >= m_Capacity)
             break;
     }
+    width = std::max(width, ink);
     if (const qwFont* font = qwFontRegistry::GetFont(m_Font))
         return {0, font->topOffset, width, font->topOffset + font->lineHeight};
     return {0, top, width, bottom};

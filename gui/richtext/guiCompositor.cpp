@@ -251,6 +251,7 @@ void guiCompositor::LayOut(std::size_t from)
             if (guiGlyph* unit = item.units[i]) {
                 line.push_back(unit);
                 unit->SetPosition(guiCoord(static_cast<float>(pen.x), static_cast<float>(pen.y)));
+                m_Laid.bottom = std::max(m_Laid.bottom, gui::AddPixels(pen.y, e.bottom));
             }
             if (!(newLine && blank))
                 pen.x = gui::AddPixels(pen.x, w);

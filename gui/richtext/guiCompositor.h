@@ -81,6 +81,9 @@ public:
     void SetScrollFraction(float fraction);
     // Where the last line starts: the scroll range.
     std::int32_t GetScrollHeight() const { return m_LastLineStart.y; }
+    // How far down the laid-out content reaches: the lowest bottom of its units' extents, the
+    // last line's descenders included. What a box must hold to show all of it.
+    std::int32_t GetContentHeight() const { return m_Laid.bottom; }
 
     // 0 or less keeps every item; the oldest beyond it go now (and the rest is laid out again)
     // and at every later add.
@@ -135,5 +138,6 @@ private:
         bool newLine = true;
         bool topApplied = false;
         std::int32_t lineEnd = 0;
+        std::int32_t bottom = 0; // the lowest extent laid out
     } m_Laid;
 };

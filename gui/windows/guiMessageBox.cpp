@@ -214,12 +214,16 @@ void guiMessageBox::FitText()
     m_FitPending = true;
 }
 
-bool guiMessageBox::Update(gui::UpdateContext& context)
+void guiMessageBox::BeginUpdate(gui::UpdateContext& context)
 {
-    const bool result = guiWindow::Update(context);
+    // The box grows before the pass lays it out. Grown in the middle of the pass, its children
+    // would be laid out once more inside the old box, and as nothing changes after that, drawn
+    // there for as long as the box stays up: its lower part and its buttons cut off.
     if (m_FitPending && IsVisible() && GrowToText())
         m_FitPending = false;
-    return result;
+    m_PixelPosition = ToPixels(m_Position);
+    m_PixelSize = ToPixels(m_Size);
+    guiWindow::BeginUpdate(context);
 }
 
 bool guiMessageBox::PinChildren()
@@ -292,7 +296,7 @@ bool guiMessageBox::GrowToText()
         SetSize(guiCoord(static_cast<float>(window.x + wider), static_cast<float>(window.y)));
         return false;
     }
-    const int taller = std::min(text->GetScrollHeight() + 2 - area.y, screen.y * 9 / 10 - window.y);
+    const int taller = std::min(text->GetContentHeight() + 2 - area.y, screen.y * 9 / 10 - window.y);
     if (taller > 0) {
         if (!PinChildren())
             return false;

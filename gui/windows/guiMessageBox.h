@@ -47,11 +47,12 @@ public:
     // Whether the box has any button that could close it.
     bool HasButton() const;
     // After SetText and SetButtons: the box goes back to the size the layout gave it, and once its
-    // text is laid out (the next update) it grows as wide as its widest word needs (a file name
-    // does not break) and then as tall as its lines need, each at most nine tenths of the screen;
-    // its buttons move with the growth, and it stays centred where the layout centres it.
+    // text is laid out (at the start of an update after that) it grows as wide as its widest word
+    // needs (a file name does not break) and then as tall as its lines need, each at most nine
+    // tenths of the screen; its buttons move with the growth, and it stays centred where the layout
+    // centres it.
     void FitText();
-    bool Update(gui::UpdateContext& context) override;
+    void BeginUpdate(gui::UpdateContext& context) override;
 
     guiTextBox* GetCaptionBox() const { return m_Caption; }
     guiDisplayBox* GetTextBox() const { return m_Text; }

@@ -4,6 +4,8 @@
 // the first keeps its player. Once the first has ended, by its quit or killed, the folder is free
 // for the next start.
 
+#include "tests/app/FreshGameFolder.h"
+#include "tests/app/MenuSteps.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -28,33 +30,11 @@ constexpr double kQuitSeconds = 10.0;
 
 constexpr const char* kRefused = "Brickfall is already running in the game folder";
 
-fs::path CopyGame(const TempDir& dir)
-{
-    const fs::path game = dir.Path() / "game";
-    const char* tree = std::getenv("BF_GAME_DIR");
-    EXPECT_NE(tree, nullptr);
-    if (tree)
-        fs::copy(tree, game, fs::copy_options::recursive);
-    fs::remove(game / "Data/Users.xml");
-    fs::remove(game / "Data/controls.xml");
-    fs::remove(game / "Brickfall.cfg");
-    return game;
-}
-
-// The steps that type a new player in on the career's first page.
+// The steps that type a new player in on the career's first page (its last step, the ninth, ends the
+// popup) and go on to the career status.
 std::string NewPlayer(const std::string& name)
 {
-    return "key 1\n"
-           "wait_window \"Main Window\" 120\n"
-           "click \"Main Window\" \"career button\"\n"
-           "wait_window \"Choose Player Window\"\n"
-           "click \"Choose Player Window\" \"new player button\"\n"
-           "wait_window \"Player Popup\"\n"
-           "type " +
-           name +
-           "\n"
-           "click \"Player Popup\" \"ok button\"\n"
-           "wait_hidden \"Player Popup\"\n";
+    return "key 1\nwait_window \"Main Window\" 120\n" + NewCareerPlayerSteps(name);
 }
 constexpr const char* kPlayerTyped = "Autopilot: line 9 wait_hidden done";
 
@@ -73,7 +53,7 @@ std::unique_ptr<GameProcess> Start(const TempDir& dir, const fs::path& game, con
 TEST(OneCopyPerFolder, ASecondCopyIsRefusedAndNoPlayerIsLost)
 {
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     auto first = Start(dir, game, "first", NewPlayer("Anna"));
     ASSERT_TRUE(first->Started());
     ASSERT_TRUE(first->WaitForOutput(kPlayerTyped, kWaitSeconds)) << first->Output();
@@ -110,7 +90,7 @@ TEST(OneCopyPerFolder, ASecondCopyIsRefusedAndNoPlayerIsLost)
 TEST(OneCopyPerFolder, ACopyKilledLeavesTheFolderFree)
 {
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     auto first = Start(dir, game, "first", "key 1\nwait_window \"Main Window\" 120\n");
     ASSERT_TRUE(first->Started());
     ASSERT_TRUE(first->WaitForOutput("Autopilot: line 2 wait_window done", kWaitSeconds)) << first->Output();

@@ -10,6 +10,7 @@
 // follows the game by the lines it writes, never by the clock.
 
 #include "game/scripting/qwScriptingEngine.h"
+#include "tests/app/FreshGameFolder.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -41,20 +42,6 @@ constexpr double kWaitSeconds = 120.0;
 // printed); the bound tells a game that ignores the request from a sanitized build on a loaded
 // machine, where the ordered shut-down alone has taken over two seconds.
 constexpr double kQuitSeconds = 10.0;
-
-fs::path CopyGame(const TempDir& dir)
-{
-    const fs::path game = dir.Path() / "game";
-    const char* tree = std::getenv("BF_GAME_DIR");
-    EXPECT_NE(tree, nullptr);
-    if (tree)
-        fs::copy(tree, game, fs::copy_options::recursive);
-    // A first start: nothing saved yet, so every file found afterwards was saved by this run.
-    fs::remove(game / "Data/Users.xml");
-    fs::remove(game / "Data/controls.xml");
-    fs::remove(game / "Brickfall.cfg");
-    return game;
-}
 
 // What a window manager sends when the player closes the window: WM_DELETE_WINDOW.
 bool CloseWindowOf(const GameProcess& process)
@@ -171,7 +158,7 @@ TEST_P(WaitingGame, EndsInOrderAndSavesWhenAskedToQuit)
 {
     const Waiting& w = GetParam();
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     const fs::path steps = dir.Path() / "steps.txt";
     std::ofstream(steps) << w.steps;
     setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
@@ -216,7 +203,7 @@ constexpr const char* kRunawayTick = "\n\n"
 TEST(RunawayScript, TickIsStoppedNamedAndTheGameGoesOn)
 {
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     std::ofstream(game / "Missions/Training0DumpTruck.py", std::ios::app) << kRunawayTick;
     const fs::path steps = dir.Path() / "steps.txt";
     std::ofstream(steps) << "key 1\n"
@@ -390,7 +377,7 @@ TEST_P(HeldGame, EndsSoonWhenAskedToQuit)
 {
     const Holding& h = GetParam().holding;
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     std::ofstream(game / h.file, std::ios::app) << GetParam().lines;
     const fs::path steps = dir.Path() / "steps.txt";
     std::ofstream(steps) << h.steps;
@@ -446,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HeldGame, ::testing::ValuesIn(HoldingCases()),
 TEST(HeldGameWindowLoss, AWindowDestroyedUnderACallStuckInCEndsTheGameAsALostDisplay)
 {
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     std::ofstream(game / kCareerJob, std::ios::app) << Tick(kCCall);
     const fs::path steps = dir.Path() / "steps.txt";
     std::ofstream(steps) << kNewPlayerSteps << kCareerJobSteps;
@@ -516,7 +503,7 @@ TEST_P(TerminalQuit, EndsTheGameInOrderAndKeepsThePlayer)
 {
     const FromTerminal& t = GetParam();
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     if (!t.tick.empty())
         std::ofstream(game / kCareerJob, std::ios::app) << t.tick;
     const fs::path steps = dir.Path() / "steps.txt";
@@ -554,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalQuit, ::testing::ValuesIn(TerminalCase
 TEST(TerminalQuitGuard, AScriptCannotTakeCtrlC)
 {
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     std::ofstream(game / "Levels/TrainingYard.py", std::ios::app)
         << "\nimport signal, sys\n"
            "for _number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):\n"
@@ -585,7 +572,7 @@ TEST(TerminalQuitGuard, AScriptCannotTakeCtrlC)
 TEST(ModalQuit, AQuitPostedInsideAModalLoopShutsDownInOrderWithItsStatus)
 {
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     // The runaway Tick's stop shows the job's message box.
     std::ofstream(game / kTraining, std::ios::app) << Tick(kLoop);
     const fs::path steps = dir.Path() / "steps.txt";
@@ -621,7 +608,7 @@ double PeakMegabytes(const GameProcess& process)
 double PeakAfterStartup(const std::string& writes)
 {
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     std::ofstream(game / "Levels/TrainingYard.py", std::ios::app)
         << "\nimport sys\n"
         << writes << "sys.stderr.write('output written\\n')\n";
@@ -659,7 +646,7 @@ TEST(ScriptOutput, TwoHundredMegabytesWithoutALineEndKeepTheGamesMemoryFlat)
 TEST(FailedStart, WithoutADisplayExitsNonZeroWithItsCauseAndNoTraceback)
 {
     TempDir dir;
-    const fs::path game = CopyGame(dir);
+    const fs::path game = CopyFreshGame(dir);
     const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     unsetenv("DISPLAY");
     GameProcess process(BRICKFALL_EXE, game);

@@ -1,11 +1,13 @@
 #include "tests/app/EndToEnd.h"
 
+#include "tests/app/FreshGameFolder.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -35,13 +37,8 @@ EndToEndRun::EndToEndRun(const std::string& name) : scratch_(std::make_unique<Te
     fs::remove_all(artefacts_);
     fs::create_directories(artefacts_);
 
-    const char* tree = std::getenv("BF_GAME_DIR");
-    EXPECT_NE(tree, nullptr);
-    if (tree)
-        fs::copy(tree, game_, fs::copy_options::recursive);
-    // A first start: no players and no settings.
-    fs::remove(game_ / "Data/Users.xml");
-    fs::remove(game_ / "Brickfall.cfg");
+    // A first start: no players, no settings and no screenshots.
+    CopyGameTree(game_);
     fs::remove_all(game_ / "ScreenShots");
 }
 
@@ -189,6 +186,27 @@ std::string LoggedTextIn(const std::string& log, const std::string& window, cons
     const std::size_t begin = log.find(": \"", at) + 3;
     const std::size_t end = log.find("\"\n", begin);
     return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+fs::path FindNoCase(const fs::path& folder, const std::string& relative)
+{
+    fs::path found = folder;
+    std::istringstream parts(relative);
+    for (std::string part; std::getline(parts, part, '/');) {
+        fs::path next;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(found, ignored)) {
+            std::string name = entry.path().filename().string();
+            if (name.size() == part.size() && std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }))
+                next = entry.path();
+        }
+        if (next.empty())
+            return {};
+        found = next;
+    }
+    return found;
 }
 
 int Money(const std::string& text)

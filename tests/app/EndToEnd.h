@@ -80,6 +80,9 @@ private:
 // The text the replay logged for a window's child in that log (as EndToEndRun::LoggedText).
 std::string LoggedTextIn(const std::string& log, const std::string& window, const std::string& child,
                          bool* ok = nullptr, bool* shown = nullptr, int nth = 0);
+// A file or folder below the folder (its path from there, parts parted by '/'), found without
+// regard to letter case, as the game finds it; empty when there is none.
+std::filesystem::path FindNoCase(const std::filesystem::path& folder, const std::string& relative);
 // "$ 1234" or "$ -0" as a number; a large negative sentinel when the text is not money.
 int Money(const std::string& text);
 

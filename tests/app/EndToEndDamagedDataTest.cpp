@@ -4,7 +4,9 @@
 // A machine parameter file that fails its check is refused on the vehicle page, and a menu layout
 // that cannot be read is named in a message box whose OK ends the game.
 
+#include "tests/app/BoxCheck.h"
 #include "tests/app/EndToEnd.h"
+#include "tests/app/MenuSteps.h"
 #include "tests/app/ScreenCheck.h"
 #include "tests/support/TempDir.h"
 
@@ -18,28 +20,6 @@ namespace bftest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The layout's spelling on disk, found without regard to letter case.
-fs::path FindNoCase(const fs::path& folder, const std::string& relative)
-{
-    fs::path found = folder;
-    std::istringstream parts(relative);
-    for (std::string part; std::getline(parts, part, '/');) {
-        fs::path next;
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(found, ignored)) {
-            std::string name = entry.path().filename().string();
-            if (name.size() == part.size() && std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                }))
-                next = entry.path();
-        }
-        if (next.empty())
-            return {};
-        found = next;
-    }
-    return found;
-}
 
 TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
 {
@@ -97,22 +77,6 @@ TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
     run.CheckScreenshots({"menu", "players", "options"}, {}, {"menu", "players"});
 }
 
-// The message box the replay logged under the label fits its text in an 800 x 600 window: the
-// box lies inside the window, and the laid-out text inside its area, neither taller nor wider.
-void ExpectBoxFitsItsText(const EndToEndRun& run, const std::string& label)
-{
-    ShownWindow box;
-    ASSERT_TRUE(ReadShownWindow(run.Log(), label, box)) << run.Log();
-    EXPECT_TRUE(box.box.Inside(ScreenRect{0, 0, 800, 600}));
-    const ShownGlyph* text = box.Named("text box");
-    ASSERT_NE(text, nullptr) << run.Log();
-    EXPECT_GT(text->content, 0);
-    EXPECT_LE(text->content, text->box.bottom - text->box.top) << label << ": the text runs past its area";
-    EXPECT_LE(text->contentWidth, text->box.right - text->box.left) << label << ": a word is clipped";
-    for (const std::string& fault : ScreenFaults(box))
-        ADD_FAILURE() << fault;
-}
-
 // A machine whose parameter file is empty is refused when its job is begun: the player is told the
 // file and why, stays on the vehicle page and can leave the game from the menu.
 TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
@@ -127,11 +91,8 @@ TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
                                 "click \"Main Window\" \"training button\"\n"
                                 "wait_window \"Select Vehicle Window\"\n"
                                 "click \"Select Vehicle Window\" \"dump truck\"\n"
-                                "click \"Select Vehicle Window\" \"begin button\"\n"
-                                "wait_window \"message box\" 300\n"
-                                "wait_until time > 0.3 10\n"
-                                "log_widgets \"message box\" refused\n"
-                                "log_text \"message box\" \"text box\"\n"
+                                "click \"Select Vehicle Window\" \"begin button\"\n" +
+                                ShownBoxSteps("refused", 300) +
                                 "click \"message box\" \"ok button\"\n"
                                 "wait_hidden \"message box\"\n"
                                 "log_text \"Select Vehicle Window\" \"begin button\"\n"
@@ -144,7 +105,7 @@ TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
                         "(it is empty or not a parameter file)."),
               std::string::npos)
         << told;
-    ExpectBoxFitsItsText(run, "refused");
+    ExpectBoxFitsItsText(run, "refused", 800, 600);
     bool logged = false, shown = false;
     run.LoggedText("Select Vehicle Window", "begin button", &logged, &shown);
     EXPECT_TRUE(logged && shown) << run.Log();
@@ -179,18 +140,14 @@ TEST_P(BrokenLayouts, AreNamedAndTheGameCanBeQuit)
     ASSERT_FALSE(layout.empty()) << b.file;
     std::ofstream(layout, std::ios::binary | std::ios::trunc) << b.content;
 
-    const bool exited = run.Run(std::string(b.steps) + "wait_window \"message box\" 120\n"
-                                                       "wait_until time > 0.3 10\n"
-                                                       "log_widgets \"message box\" layout\n"
-                                                       "log_text \"message box\" \"text box\"\n"
-                                                       "click \"message box\" \"ok button\"\n",
-                                180.0);
+    const bool exited =
+        run.Run(std::string(b.steps) + ShownBoxSteps("layout", 120) + "click \"message box\" \"ok button\"\n", 180.0);
     ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
     run.ExpectCleanExit(b.name);
     const std::string text = run.LoggedText("message box", "text box");
     EXPECT_NE(text.find("This screen could not be built: "), std::string::npos) << text;
     EXPECT_NE(text.find(b.named), std::string::npos) << text;
-    ExpectBoxFitsItsText(run, "layout");
+    ExpectBoxFitsItsText(run, "layout", 800, 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, BrokenLayouts,

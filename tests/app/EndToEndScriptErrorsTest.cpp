@@ -1,18 +1,30 @@
-// A modder's broken job in the real game, in its 800 x 600 window: the career's first job replaced
-// by one whose build raises. The box that says the job could not be started also says what the
-// script raised and where (the error's first line, the file and the line), the whole text inside
-// the box and the box inside the window; the console, opened large, stands inside the window too.
+// A modder's broken things in the real game, at each window size the options offer, in one game a
+// size: a machine parameter file that fails its check, the career's first job replaced by one whose
+// build raises, and the free-play page's layout emptied. The box that refuses the machine names the
+// file; the box that says the job could not be started also says what the script raised and where
+// (the error's first line, the file and the line); the box for the screen that cannot be built
+// names its layout, and its OK ends the game. Each box's whole text stands inside the box and the
+// box inside the window, as logged and as drawn; the console, opened large, stands inside the window
+// too. The sizes are those the options page itself lists as its resolution slider is drawn across.
 
+#include "tests/app/BoxCheck.h"
 #include "tests/app/EndToEnd.h"
+#include "tests/app/MenuSteps.h"
 #include "tests/app/ScreenCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace bftest {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kConsole = 41;
 
@@ -32,74 +44,159 @@ constexpr const char* kRaised =
     "ValueError: the yard has no crane: Resources/Levels/TheYardWithoutACrane/props_and_skids.bmp";
 constexpr const char* kWhere = "Missions/Job01b.py, line 7";
 
-TEST(ScriptErrors, ABuildThatRaisesIsNamedInABoxThatFitsTheWindow)
-{
-    EndToEndRun run("ScriptErrors");
-    std::ofstream(run.Game() / "Missions/Job01b.py", std::ios::binary | std::ios::trunc) << kBrokenJob;
-    const std::string steps = "key 1\n"
-                              "fast 0.0333 100\n"
-                              "wait_window \"Main Window\" 120\n"
-                              "click \"Main Window\" \"career button\"\n"
-                              "wait_window \"Choose Player Window\"\n"
-                              "click \"Choose Player Window\" \"new player button\"\n"
-                              "wait_window \"Player Popup\"\n"
-                              "type Modder\n"
-                              "click \"Player Popup\" \"ok button\"\n"
-                              "wait_hidden \"Player Popup\"\n"
-                              "click \"Choose Player Window\" \"continue button\"\n"
-                              "wait_window \"Career Status Window\" 60\n"
-                              "click \"Career Status Window\" \"continue button\"\n"
-                              "wait_window \"Contract Window\"\n"
-                              "click \"Contract Window\" \"begin button\"\n"
-                              "wait_window \"message box\" 300\n"
-                              "wait_until time > 0.3 10\n"
-                              "screenshot start_failure\n"
-                              "log_widgets \"message box\" start_failure\n"
-                              "log_text \"message box\" \"text box\"\n"
-                              "click \"message box\" \"ok button\"\n"
-                              "wait_hidden \"message box\"\n"
-                              "key " +
-                              std::to_string(kConsole) + "\nkey " + std::to_string(kConsole) +
-                              "\n"
-                              "log_widgets \"Debug Window\" console\n"
-                              "key " +
-                              std::to_string(kConsole) +
-                              "\n"
-                              "click \"Main Window\" \"quit button\"\n";
-    ASSERT_TRUE(run.Run(steps, 600.0)) << "still running, killed\n" << run.Log();
-    run.ExpectCleanExit("a job whose build raises", true);
-    const ScreenRect screen{0, 0, 800, 600};
+// How many places along the resolution slider are clicked: more than the sizes it could hold.
+constexpr int kSliderPlaces = 20;
 
-    ShownWindow box;
-    ASSERT_TRUE(ReadShownWindow(run.Log(), "start_failure", box)) << run.Log();
-    EXPECT_TRUE(box.box.Inside(screen)) << box.box.left << ' ' << box.box.top << ' ' << box.box.right << ' '
-                                        << box.box.bottom;
-    // The text: what failed, what the script raised and where; all of it laid out inside its area,
-    // which lies inside the box and above its button.
-    const std::string said = run.LoggedText("message box", "text box");
+struct WindowSize
+{
+    int width, height;
+    std::string Text() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// The window sizes the game takes in its settings file, smallest first: the table's rows.
+const std::vector<WindowSize>& Sizes()
+{
+    static const std::vector<WindowSize> sizes = {{640, 480},   {800, 600},   {1024, 768},
+                                                  {1280, 1024}, {1600, 1024}, {1600, 1200}};
+    return sizes;
+}
+
+// The desktop the test runs on, as its registration hands it over ("1600x1200").
+bool Desktop(int& width, int& height)
+{
+    const char* desktop = std::getenv("BF_DESKTOP");
+    return desktop && std::sscanf(desktop, "%dx%d", &width, &height) == 2;
+}
+
+class BoxesAtSize : public ::testing::TestWithParam<WindowSize>
+{
+};
+
+TEST_P(BoxesAtSize, EveryBoxFitsItsTextAndTheWindow)
+{
+    const int width = GetParam().width, height = GetParam().height;
+    int desktopWidth = 0, desktopHeight = 0;
+    ASSERT_TRUE(Desktop(desktopWidth, desktopHeight)) << "BF_DESKTOP names no size";
+
+    EndToEndRun run("ScriptErrors" + GetParam().Text());
+    if (width != 800 || height != 600)
+        run.SetWindowSize(width, height);
+    std::ofstream(run.Game() / "Missions/Job01b.py", std::ios::binary | std::ios::trunc) << kBrokenJob;
+    const fs::path parameters = FindNoCase(run.Game(), "Resources/DumpTruck/DumpTruck.hkv");
+    ASSERT_FALSE(parameters.empty()) << "the game folder has no dump truck parameters";
+    std::ofstream(parameters, std::ios::binary | std::ios::trunc).flush();
+    const fs::path jobsites = FindNoCase(run.Game(), "UI/freeplay/jobsite.qwb");
+    ASSERT_FALSE(jobsites.empty()) << "the game folder has no free-play layout";
+    std::ofstream(jobsites, std::ios::binary | std::ios::trunc).flush();
+
+    std::string steps = "key 1\n"
+                        "fast 0.0333 100\n"
+                        "wait_window \"Main Window\" 120\n"
+                        // The sizes the options offer, read off the resolution row; Cancel keeps the
+                        // window as it is.
+                        "click \"Main Window\" \"options button\"\n"
+                        "wait_window \"Options Window\"\n";
+    for (int i = 0; i <= kSliderPlaces; ++i)
+        steps += "click_at \"Options Window\" \"resolution slider\" " + std::to_string(double(i) / kSliderPlaces) +
+                 " 0.5\n"
+                 "log_text \"Options Window\" \"resolution text\"\n";
+    steps += "click \"Options Window\" \"cancel button\"\n"
+             "wait_hidden \"Options Window\"\n"
+             // The dump truck's empty parameter file, refused on its page.
+             "click \"Main Window\" \"training button\"\n"
+             "wait_window \"Select Vehicle Window\"\n"
+             "click \"Select Vehicle Window\" \"dump truck\"\n"
+             "click \"Select Vehicle Window\" \"begin button\"\n" +
+             ShownBoxSteps("load_fault", 300) +
+             "click \"message box\" \"ok button\"\n"
+             "wait_hidden \"message box\"\n" +
+             // The career's first job, whose build raises.
+             NewCareerPlayerSteps("Modder") +
+             "wait_window \"Career Status Window\" 60\n"
+             "click \"Career Status Window\" \"continue button\"\n"
+             "wait_window \"Contract Window\"\n"
+             "click \"Contract Window\" \"begin button\"\n" +
+             ShownBoxSteps("start_failure", 300) +
+             "click \"message box\" \"ok button\"\n"
+             "wait_hidden \"message box\"\n"
+             // The console, opened large, where the whole error stands.
+             "key " +
+             std::to_string(kConsole) + "\nkey " + std::to_string(kConsole) +
+             "\n"
+             "wait_until time > 0.3 10\n"
+             "screenshot console\n"
+             "log_widgets \"Debug Window\" console\n"
+             "key " +
+             std::to_string(kConsole) +
+             "\n"
+             // The free-play page, whose layout cannot be read: its box's OK ends the game.
+             "click \"Main Window\" \"free play button\"\n" +
+             ShownBoxSteps("layout", 120) + "click \"message box\" \"ok button\"\n";
+    ASSERT_TRUE(run.Run(steps, 600.0)) << "still running, killed\n" << run.Log();
+    run.ExpectCleanExit("broken things at " + GetParam().Text(), true);
+
+    // The options list the sizes of the table that fit the desktop, and the first start's 800 x 600
+    // wherever the desktop stands, each once, smallest first, and no other; on the largest desktop
+    // that is every row.
+    std::vector<std::string> offered;
+    for (int i = 0; i <= kSliderPlaces; ++i) {
+        bool logged = false;
+        const std::string shown = run.LoggedText("Options Window", "resolution text", &logged, nullptr, i);
+        EXPECT_TRUE(logged) << "place " << i;
+        if (offered.empty() || offered.back() != shown)
+            offered.push_back(shown);
+    }
+    std::vector<std::string> fitting;
+    for (const WindowSize& size : Sizes())
+        if ((size.width <= desktopWidth && size.height <= desktopHeight) || size.Text() == "800x600")
+            fitting.push_back(size.Text());
+    EXPECT_EQ(offered, fitting) << "on a " << desktopWidth << "x" << desktopHeight << " desktop";
+
+    // The refused machine: the file and why.
+    const std::string refused = run.LoggedText("message box", "text box", nullptr, nullptr, 0);
+    EXPECT_NE(refused.find("The jobsite could not be built: Resources/DumpTruck/DumpTruck.hkv: it holds no "
+                           "parameters (it is empty or not a parameter file)."),
+              std::string::npos)
+        << refused;
+    ExpectBoxFitsItsText(run, "load_fault", width, height);
+
+    // The job that could not start: what failed, what the script raised and where; all of it laid
+    // out inside its area, which lies inside the box and above its button.
+    const std::string said = run.LoggedText("message box", "text box", nullptr, nullptr, 1);
     EXPECT_NE(said.find("The job could not be started."), std::string::npos) << said;
     EXPECT_NE(said.find(kRaised), std::string::npos) << said;
     EXPECT_NE(said.find(kWhere), std::string::npos) << said;
+    ExpectBoxFitsItsText(run, "start_failure", width, height);
+    ShownWindow box;
+    ASSERT_TRUE(ReadShownWindow(run.Log(), "start_failure", box)) << run.Log();
     const ShownGlyph* text = box.Named("text box");
     const ShownGlyph* ok = box.Named("ok button");
     ASSERT_TRUE(text && ok) << run.Log();
     EXPECT_GT(text->content, 3 * 12) << "four lines or more";
-    EXPECT_LE(text->content, text->box.bottom - text->box.top) << "the text runs past its area";
-    EXPECT_LE(text->contentWidth, text->box.right - text->box.left) << "the file name is clipped";
     EXPECT_GT(box.box.right - box.box.left, 320) << "the box widened for the file name";
-    EXPECT_TRUE(text->box.Inside(box.box));
     EXPECT_LE(text->box.bottom, ok->box.top);
     EXPECT_TRUE(ok->box.Inside(box.box));
-    for (const std::string& fault : ScreenFaults(box))
-        ADD_FAILURE() << fault;
 
-    // The large console moved in as far as the window needs.
+    // The screen that cannot be built: its layout named.
+    const std::string layout = run.LoggedText("message box", "text box", nullptr, nullptr, 2);
+    EXPECT_NE(layout.find("This screen could not be built: "), std::string::npos) << layout;
+    EXPECT_NE(layout.find("jobsite.qwb"), std::string::npos) << layout;
+    ExpectBoxFitsItsText(run, "layout", width, height);
+
+    // The large console moved in as far as the window needs, and drawn there.
     ShownWindow console;
     ASSERT_TRUE(ReadShownWindow(run.Log(), "console", console)) << run.Log();
-    EXPECT_TRUE(console.box.Inside(screen))
-        << console.box.left << ' ' << console.box.top << ' ' << console.box.right << ' ' << console.box.bottom;
+    EXPECT_TRUE(console.box.Inside(ScreenRect{0, 0, width, height})) << DescribeRect(console.box);
+    // Its whole size on the screen, none of it cut off by the window's edges.
     EXPECT_EQ(console.box.right - console.box.left, 500);
+    EXPECT_EQ(console.box.bottom - console.box.top, 125);
+    for (const std::string& fault : ScreenFaults(console, {"OutputBox"}))
+        ADD_FAILURE() << fault;
+    ExpectConsoleDrawn(run, console, width, height);
 }
+
+INSTANTIATE_TEST_SUITE_P(Offered, BoxesAtSize, ::testing::ValuesIn(Sizes()),
+                         [](const auto& info) { return info.param.Text(); });
 
 } // namespace
 } // namespace bftest

@@ -104,22 +104,27 @@ std::string PlayCareerJob(const CareerJob& job)
     return steps + LeaveResultPage();
 }
 
-bool WriteVeteran(const std::filesystem::path& file)
+bool WritePlayer(const std::filesystem::path& file, const std::string& name, int passed, float marks)
 {
     UserManager manager;
-    auto veteran = std::make_shared<User>(1, "Veteran");
-    veteran->SetDifficulty(User::kMedium);
-    for (int job = 1; job <= 10; ++job) {
+    auto player = std::make_shared<User>(1, name);
+    player->SetDifficulty(User::kMedium);
+    for (int job = 1; job <= passed; ++job) {
         User::MissionScore score;
         score.id = job;
         score.passed = true;
-        score.speed = score.safety = score.accuracy = 80.0f;
+        score.speed = score.safety = score.accuracy = marks;
         score.total = User::Total(score);
         score.money = 500;
-        veteran->RecordScore(score);
+        player->RecordScore(score);
     }
-    manager.AddUser(veteran);
+    manager.AddUser(player);
     return manager.WriteFile(file.string());
+}
+
+bool WriteVeteran(const std::filesystem::path& file)
+{
+    return WritePlayer(file, "Veteran", 10, 80.0f);
 }
 
 } // namespace bftest

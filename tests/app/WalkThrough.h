@@ -36,8 +36,11 @@ std::string Part(const EndToEndRun& run, const std::string& mark);
 // The objectives the part's log notes done, in the order they were done.
 std::vector<int> ObjectivesDone(const std::string& part);
 
-// Writes a players file with one player on medium who has passed every career job, each paid 500,
-// so every job is open on the career status.
+// Writes a players file, in the game's own format, with one player of the name on medium who has
+// passed the career's jobs 1 to passed, each with the marks in speed, safety and accuracy and paid
+// 500 over a new player's 1000.
+bool WritePlayer(const std::filesystem::path& file, const std::string& name, int passed, float marks);
+// One such player who has passed every career job, so every job is open on the career status.
 bool WriteVeteran(const std::filesystem::path& file);
 
 // One career job as its walk-through plays it.

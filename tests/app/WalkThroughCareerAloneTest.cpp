@@ -7,40 +7,12 @@
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
 
-#include "game/players/User.h"
-#include "game/players/UserManager.h"
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
-
-using game::User;
-using game::UserManager;
 
 namespace bftest {
 namespace {
-
-// One player on medium, named as a new player would be, who has passed the career's jobs before
-// the job, each paid 500 over the new player's 1000.
-bool WritePassedBefore(const std::filesystem::path& file, int job)
-{
-    UserManager manager;
-    auto player = std::make_shared<User>(1, "Walker");
-    player->SetDifficulty(User::kMedium);
-    for (int before = 1; before < job; ++before) {
-        User::MissionScore score;
-        score.id = before;
-        score.passed = true;
-        score.speed = score.safety = score.accuracy = 70.0f;
-        score.total = User::Total(score);
-        score.money = 500;
-        player->RecordScore(score);
-    }
-    manager.AddUser(player);
-    return manager.WriteFile(file.string());
-}
 
 class CareerJobAlone : public ::testing::TestWithParam<std::size_t>
 {
@@ -50,7 +22,8 @@ TEST_P(CareerJobAlone, IsPassedByTheControlsInAFreshGame)
 {
     const CareerJob& job = CareerJobs()[GetParam()];
     EndToEndRun run(std::string("WalkThroughCareerAlone_") + job.steps);
-    ASSERT_TRUE(WritePassedBefore(run.Game() / "Data/Users.xml", job.number));
+    // One player on medium, named as a new player would be, who has passed the jobs before it.
+    ASSERT_TRUE(WritePlayer(run.Game() / "Data/Users.xml", "Walker", job.number - 1, 70.0f));
     const std::string steps = StartSteps() +
                               "click \"Main Window\" \"career button\"\n"
                               "wait_window \"Choose Player Window\"\n"

@@ -5,6 +5,7 @@
 // thumbs-up page.
 
 #include "tests/app/EndToEnd.h"
+#include "tests/app/MenuSteps.h"
 #include "tests/app/WalkThrough.h"
 
 #include "tests/support/TempDir.h"
@@ -73,17 +74,9 @@ TEST(WalkThroughModding, TheGuidesExampleJobIsWonByTheBladeOnMedium)
     }
 
     // A new player is on medium.
-    const std::string steps = StartSteps() +
-                              "click \"Main Window\" \"career button\"\n"
-                              "wait_window \"Choose Player Window\"\n"
-                              "click \"Choose Player Window\" \"new player button\"\n"
-                              "wait_window \"Player Popup\"\n"
-                              "type Modder\n"
-                              "click \"Player Popup\" \"ok button\"\n"
-                              "wait_hidden \"Player Popup\"\n"
-                              "click \"Choose Player Window\" \"continue button\"\n" +
-                              BeginJob(1, false) + PlaySteps("modding_example") +
-                              "click \"Game Window\" \"radio button\"\n" + LeaveResultPage() +
+    const std::string steps = StartSteps() + NewCareerPlayerSteps("Modder") + BeginJob(1, false) +
+                              PlaySteps("modding_example") + "click \"Game Window\" \"radio button\"\n" +
+                              LeaveResultPage() +
                               "mark end\n"
                               "wait_window \"Career Status Window\" 60\n"
                               "click \"Main Window\" \"quit button\"\n";

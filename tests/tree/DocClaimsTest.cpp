@@ -5,12 +5,13 @@
 // BF_LAYERS (the root CMakeLists.txt, handed over comma-separated); every name in backticks against
 // the files named in the same clause; every test name against the test registrations.
 
+#include "tests/tree/DocReader.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -20,19 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Source()
-{
-    const char* source = std::getenv("BF_SOURCE_DIR");
-    return source ? fs::path(source) : fs::path();
-}
-
-std::string Read(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using bftest::ReadText;
+using bftest::SourceTree;
 
 std::vector<std::string> BuildLayers()
 {
@@ -159,9 +149,9 @@ const std::string& TestRegistrations()
 {
     static const std::string all = [] {
         std::string text;
-        for (const auto& entry : fs::recursive_directory_iterator(Source() / "tests"))
+        for (const auto& entry : fs::recursive_directory_iterator(SourceTree() / "tests"))
             if (entry.is_regular_file() && entry.path().filename() == "CMakeLists.txt")
-                text += Read(entry.path()) + "\n";
+                text += ReadText(entry.path()) + "\n";
         return text;
     }();
     return all;
@@ -192,7 +182,7 @@ std::string PlacementFaults(const std::string& guide)
             std::string named;
             for (const std::string& file : files) {
                 named += " " + file;
-                held = held || Holds(Read(Source() / file), name);
+                held = held || Holds(ReadText(SourceTree() / file), name);
             }
             if (!held)
                 faults << name << " is in none of" << named << "\n";
@@ -207,12 +197,12 @@ TEST(DocClaims, TheLayerTableStandsInTheBuildsOrder)
 {
     const std::vector<std::string> layers = BuildLayers();
     ASSERT_GT(layers.size(), 5u) << "BF_LAYERS was not handed over";
-    EXPECT_EQ(LayerTableFaults(Read(Source() / kGuide), layers), "");
+    EXPECT_EQ(LayerTableFaults(ReadText(SourceTree() / kGuide), layers), "");
 }
 
 TEST(DocClaims, EveryNameIsInTheFileItsClauseNames)
 {
-    const std::string guide = Read(Source() / kGuide);
+    const std::string guide = ReadText(SourceTree() / kGuide);
     ASSERT_FALSE(guide.empty());
     EXPECT_EQ(PlacementFaults(guide), "");
 }

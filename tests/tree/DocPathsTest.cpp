@@ -2,11 +2,11 @@
 // away turns a guide into a wrong map, so every path they name must exist in the tree, and the
 // README must lead to both guides.
 
+#include "tests/tree/DocReader.h"
+
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,19 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Source()
-{
-    const char* source = std::getenv("BF_SOURCE_DIR");
-    return source ? fs::path(source) : fs::path();
-}
-
-std::string Read(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using bftest::ReadText;
+using bftest::SourceTree;
 
 // Paths written from the repository root (a folder and a file name, or a folder ending in '/'),
 // and links to files beside the guide.
@@ -45,12 +34,12 @@ class GuidePathsTest : public testing::TestWithParam<const char*>
 
 TEST_P(GuidePathsTest, EveryPathItNamesExists)
 {
-    const fs::path guide = Source() / GetParam();
+    const fs::path guide = SourceTree() / GetParam();
     ASSERT_TRUE(fs::is_regular_file(guide)) << guide;
-    const std::vector<std::string> paths = NamedPaths(Read(guide));
+    const std::vector<std::string> paths = NamedPaths(ReadText(guide));
     EXPECT_GT(paths.size(), 10u) << "the guide names almost no files; is the pattern still right?";
     for (const std::string& path : paths)
-        EXPECT_TRUE(fs::exists(Source() / path) || fs::exists(guide.parent_path() / path))
+        EXPECT_TRUE(fs::exists(SourceTree() / path) || fs::exists(guide.parent_path() / path))
             << GetParam() << " names " << path << ", which is not in the tree";
 }
 
@@ -66,7 +55,7 @@ TEST(GuidePaths, ThePatternFindsFoldersFilesAndNothingElse)
 
 TEST(GuidePaths, TheReadmeLeadsToBothGuides)
 {
-    const std::string readme = Read(Source() / "README.md");
+    const std::string readme = ReadText(SourceTree() / "README.md");
     EXPECT_NE(readme.find("(docs/architecture.md)"), std::string::npos);
     EXPECT_NE(readme.find("(docs/modding.md)"), std::string::npos);
 }

@@ -6,7 +6,9 @@
 #include "render/fonts/qwFont.h"
 #include "tests/gui/drawing/DrawingTestUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -216,6 +218,28 @@ TEST_F(Text, PositionsMeasuresAndTheEndEntry)
     const int mid = 50 + text->GetCharPosition(2).x + 1;
     EXPECT_EQ(text->GetCharIndexAt({mid, 100 - 2}), 2);
     EXPECT_EQ(text->GetCharIndexAt({mid, 500}), 0);
+}
+
+// A word is as wide as its letters' advances, or as far as its last letter's strokes reach when
+// they reach further (a closing quote): laid out at the end of a line, no part of it is cut.
+TEST_F(Text, AWordMeasuresToTheInkOfItsLastLetter)
+{
+    guiTextParams params;
+    auto* text = new guiText(params);
+    window->AddChild(text);
+    int overhanging = 0;
+    for (int c = 33; c < 127; ++c) {
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0, width = 0, height = 0;
+        int advance = 0, bearingX = 0, bearingY = 0;
+        ASSERT_TRUE(qwFontRegistry::GetFontGlyph("System", c, u0, v0, u1, v1, width, height, advance, bearingX,
+                                                 bearingY));
+        const std::string word = std::string("ab") + static_cast<char>(c);
+        const int pen = text->GetCharAdvance('a') + text->GetCharAdvance('b');
+        const int ink = width > 0.0f ? static_cast<int>(std::ceil(pen + bearingX + width)) : 0;
+        EXPECT_EQ(text->Measure(word).right, std::max(pen + advance, ink)) << static_cast<char>(c);
+        overhanging += ink > pen + advance;
+    }
+    std::cout << "[ letters  ] " << overhanging << " of the font's letters draw past their advance\n";
 }
 
 TEST_F(Text, AQuadHalfOutsideTheClipIsCutAndDoesNotCountAsVisible)

@@ -1,0 +1,35 @@
+#pragma once
+// A fresh copy of the generated game folder (BF_GAME_DIR) for the tests that start the real game as a
+// player would on a first start.
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace bftest {
+
+// The tree copied to the folder, less the players and settings files a first start has not saved.
+inline void CopyGameTree(const std::filesystem::path& game)
+{
+    const char* tree = std::getenv("BF_GAME_DIR");
+    EXPECT_NE(tree, nullptr);
+    if (tree)
+        std::filesystem::copy(tree, game, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(game / "Data/Users.xml");
+    std::filesystem::remove(game / "Brickfall.cfg");
+}
+
+// The copy in <dir>/game, without the controls file either: nothing saved yet, so every such file
+// found afterwards was saved by the run.
+inline std::filesystem::path CopyFreshGame(const TempDir& dir)
+{
+    const std::filesystem::path game = dir.Path() / "game";
+    CopyGameTree(game);
+    std::filesystem::remove(game / "Data/controls.xml");
+    return game;
+}
+
+} // namespace bftest
