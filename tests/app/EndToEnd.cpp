@@ -209,6 +209,17 @@ fs::path FindNoCase(const fs::path& folder, const std::string& relative)
     return found;
 }
 
+std::string Part(const EndToEndRun& run, const std::string& mark)
+{
+    const std::string& log = run.Log();
+    const std::string head = "Autopilot: mark " + mark + "\n";
+    const std::size_t begin = log.find(head);
+    if (begin == std::string::npos)
+        return {};
+    const std::size_t end = log.find("Autopilot: mark ", begin + head.size());
+    return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
 int Money(const std::string& text)
 {
     if (text.rfind("$ ", 0) != 0)

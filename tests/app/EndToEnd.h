@@ -83,6 +83,9 @@ std::string LoggedTextIn(const std::string& log, const std::string& window, cons
 // A file or folder below the folder (its path from there, parts parted by '/'), found without
 // regard to letter case, as the game finds it; empty when there is none.
 std::filesystem::path FindNoCase(const std::filesystem::path& folder, const std::string& relative);
+// The part of the run's log from the mark to the next mark (or the end); empty without the mark.
+std::string Part(const EndToEndRun& run, const std::string& mark);
+
 // "$ 1234" or "$ -0" as a number; a large negative sentinel when the text is not money.
 int Money(const std::string& text);
 

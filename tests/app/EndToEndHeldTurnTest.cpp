@@ -135,16 +135,7 @@ protected:
     static void TearDownTestSuite() { run.reset(); }
 
     // The part of the log from the case's mark to the next mark.
-    static std::string Part(const std::string& mark)
-    {
-        const std::string& log = run->Log();
-        const std::string head = "Autopilot: mark " + mark + "\n";
-        const std::size_t begin = log.find(head);
-        if (begin == std::string::npos)
-            return {};
-        const std::size_t end = log.find("Autopilot: mark ", begin + head.size());
-        return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    }
+    static std::string Part(const std::string& mark) { return bftest::Part(*run, mark); }
 
     static std::unique_ptr<EndToEndRun> run;
     static bool exited;

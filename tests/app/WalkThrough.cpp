@@ -63,17 +63,6 @@ std::string LeaveResultPage(int seconds)
            "click \"Mission Complete Window\" \"continue button\"\n";
 }
 
-std::string Part(const EndToEndRun& run, const std::string& mark)
-{
-    const std::string& log = run.Log();
-    const std::string head = "Autopilot: mark " + mark + "\n";
-    const std::size_t begin = log.find(head);
-    if (begin == std::string::npos)
-        return {};
-    const std::size_t end = log.find("Autopilot: mark ", begin + head.size());
-    return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-}
-
 std::vector<int> ObjectivesDone(const std::string& part)
 {
     std::vector<int> done;

@@ -30,9 +30,6 @@ std::string BeginJob(int job, bool choose);
 // then Continue.
 std::string LeaveResultPage(int seconds = 60);
 
-// The part of the run's log from the mark to the next mark (or the end); empty without the mark.
-std::string Part(const EndToEndRun& run, const std::string& mark);
-
 // The objectives the part's log notes done, in the order they were done.
 std::vector<int> ObjectivesDone(const std::string& part);
 
