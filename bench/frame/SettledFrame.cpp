@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/support/Outcome.h"
+#include "bench/support/PairedRuns.h"
 #include "physics/PhysicsBody.h"
 #include "platform/gfx/CallLog.h"
 #include "platform/physics/RigidBody.h"
@@ -45,15 +46,6 @@ double ProcessSeconds()
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 std::uint64_t HashCamera(qwGraphicsManager& g)
@@ -111,8 +103,8 @@ int main(int argc, char** argv)
     scenario.Run(5 * DigScenario::kFramesPerSecond, 1);
     const Side after = Measure(scenario, stage);
 
-    const double tb = Median(before.seconds), ta = Median(after.seconds);
-    const double bb = Median(before.bytes), ba = Median(after.bytes);
+    const double tb = bfbench::Median(before.seconds), ta = bfbench::Median(after.seconds);
+    const double bb = bfbench::Median(before.bytes), ba = bfbench::Median(after.bytes);
     std::printf("standing frame before the work: %.2f ms processor, %.0f bytes sent\n", tb * 1e3, bb);
     std::printf("standing frame 5 s after 60 s of digging: %.2f ms processor, %.0f bytes sent\n", ta * 1e3, ba);
     const float moved = std::hypot(after.machine.x - before.machine.x, after.machine.z - before.machine.z);

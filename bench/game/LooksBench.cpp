@@ -116,12 +116,6 @@ SideRun RunSide(const std::string& folder, const bfbench::PairedRuns& clock)
     return run;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,7 +157,8 @@ int main(int argc, char** argv)
         heapAfter.push_back(double(b.heapPeak));
         grownSum += double(b.heapPeak) - double(a.heapPeak);
         // Before ran first in the even repetitions.
-        secondOverFirst += r % 2 == 0 ? double(b.heapPeak) - double(a.heapPeak) : double(a.heapPeak) - double(b.heapPeak);
+        secondOverFirst +=
+            r % 2 == 0 ? double(b.heapPeak) - double(a.heapPeak) : double(a.heapPeak) - double(b.heapPeak);
         std::printf("repetition %d: heap peak before %.1f MiB%s, after %.1f MiB%s\n", r, double(a.heapPeak) / 1048576.0,
                     r % 2 == 0 ? " (first)" : " (second)", double(b.heapPeak) / 1048576.0,
                     r % 2 == 0 ? " (second)" : " (first)");
@@ -177,7 +172,8 @@ int main(int argc, char** argv)
     const double grown = grownSum / kRepetitions / mib;
     std::printf("quarry heap peak: before %.1f MiB, after %.1f MiB (medians), grown by %.1f MiB (mean of the %d "
                 "repetitions' differences, each side first in half; target <= 30)%s\n",
-                Median(heapBefore) / mib, Median(heapAfter) / mib, grown, kRepetitions, grown <= 30.0 ? "" : "  MISSED");
+                bfbench::Median(heapBefore) / mib, bfbench::Median(heapAfter) / mib, grown, kRepetitions,
+                grown <= 30.0 ? "" : "  MISSED");
     std::printf("  the side run second peaks %.1f MiB over the side run first (mean; cancels in the growth)\n",
                 secondOverFirst / kRepetitions / mib);
     return runs.Agreed() ? 0 : 1;

@@ -330,12 +330,6 @@ double TimeLocked(const bfbench::PairedRuns& clock, bool keepAwake)
     return clock.Now() - t0;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main()
@@ -372,6 +366,6 @@ int main()
     std::printf("20 arms locked throughout, 300 frames: %.2f ms asleep after 2 s, %.2f ms kept awake (processor "
                 "time, medians of %d; less work than either side above: no drive law, no joint rebuilds, no motor "
                 "rows, arms at rest)\n",
-                Median(locked) * 1e3, Median(awake) * 1e3, kRepetitions);
+                bfbench::Median(locked) * 1e3, bfbench::Median(awake) * 1e3, kRepetitions);
     return bfbench::ExitStatus();
 }

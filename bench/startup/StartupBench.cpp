@@ -36,6 +36,7 @@
 #include "app/Brickfall.h"
 #include "app/Services.h"
 #include "bench/support/Outcome.h"
+#include "bench/support/PairedRuns.h"
 #include "app/StaticManagers.h"
 #include "platform/gfx/gl/GlBackend.h"
 #include "services/base/qwDiagnostics.h"
@@ -261,13 +262,6 @@ std::vector<Phase> StartupPhases(const std::filesystem::path& folder)
     return phases;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -389,17 +383,17 @@ int main(int argc, char** argv)
         std::printf("game / bare window: not equal work (the two windows showed different pictures)\n");
         bfbench::NoteFailedComparison();
     } else if (window) {
-        const double ratio = Median(game) / Median(bare);
+        const double ratio = bfbench::Median(game) / bfbench::Median(bare);
         std::vector<double> pairRatios;
         for (std::size_t i = 0; i < game.size(); ++i)
             pairRatios.push_back(game[i] / bare[i]);
         const auto [low, high] = std::minmax_element(pairRatios.begin(), pairRatios.end());
         std::printf("The game in its window, %d pairs started in alternation with a bare window:\n", pairs);
-        std::printf("  %-34s %.3f s (median)\n", "game: first splash frame after", Median(game));
-        std::printf("  %-34s %.3f s (median)\n", "bare window: first frame after", Median(bare));
+        std::printf("  %-34s %.3f s (median)\n", "game: first splash frame after", bfbench::Median(game));
+        std::printf("  %-34s %.3f s (median)\n", "bare window: first frame after", bfbench::Median(bare));
         std::printf("  %-34s %.3f (target <= 1.30)%s\n", "game / bare window", ratio, ratio <= 1.3 ? "" : "  MISSED");
-        std::printf("  %-34s median %.3f, spread %.3f to %.3f\n", "each pair's game / bare window", Median(pairRatios),
-                    *low, *high);
+        std::printf("  %-34s median %.3f, spread %.3f to %.3f\n", "each pair's game / bare window",
+                    bfbench::Median(pairRatios), *low, *high);
         if (pairs < 9)
             std::printf("  (only %d pairs: a check that every part runs, not a figure)\n", pairs);
         std::printf("  check: both programs wrote their line after a presented frame in all %d pairs, and both\n"

@@ -17,6 +17,16 @@
 
 namespace bfbench {
 
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 class PairedRuns
 {
 public:
@@ -121,15 +131,6 @@ private:
     // cache) and out of it: on a machine shared with builds, waiting for a processor is not the
     // work being compared.
     Clock clock_;
-
-    static double Median(std::vector<double> v)
-    {
-        if (v.empty())
-            return 0;
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
 
     std::string check_;
     std::vector<double> a_, b_, ratios_;

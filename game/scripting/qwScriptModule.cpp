@@ -3,6 +3,7 @@
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/base/qwStrings.h"
 
 namespace py = pybind11;
 
@@ -27,11 +28,7 @@ std::size_t ScriptTextLength(const char* data, std::size_t size)
 {
     if (size <= kMaxScriptText)
         return size;
-    std::size_t kept = kMaxScriptText;
-    // A continuation byte (10xxxxxx) belongs to the character before it.
-    while (kept > 0 && (static_cast<unsigned char>(data[kept]) & 0xC0) == 0x80)
-        --kept;
-    return kept;
+    return Utf8CharacterStart(std::string_view(data, size), kMaxScriptText);
 }
 
 void NoteCutText(std::size_t size, std::size_t kept)

@@ -3,6 +3,7 @@
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/qwScriptModule.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/base/qwStrings.h"
 #include "services/files/qwFileManager.h"
 #include "world/base/WorldEnvironment.h"
 
@@ -272,12 +273,8 @@ std::string qwScriptingEngine::SummariseError(const std::string& traceback)
 {
     constexpr std::size_t kLongest = 200;
     const auto capped = [](std::string line) {
-        if (line.size() > kLongest) {
-            std::size_t keep = kLongest;
-            while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
-                --keep;
-            line = line.substr(0, keep) + "...";
-        }
+        if (line.size() > kLongest)
+            line = line.substr(0, Utf8CharacterStart(line, kLongest)) + "...";
         return line;
     };
     std::vector<std::string> lines;

@@ -126,3 +126,13 @@ std::string ReadToken(std::istream& stream, std::string_view opening, std::strin
     }
     return result;
 }
+
+std::size_t Utf8CharacterStart(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return at;
+    // A continuation byte (10xxxxxx) belongs to the character before it.
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
+}

@@ -9,6 +9,10 @@
 std::string EscapeNewlines(std::string_view text);
 // Each backslash followed by 'n' becomes a line feed.
 std::string UnescapeNewlines(std::string_view text);
+// Where the UTF-8 character that the byte at `at` belongs to starts: at itself, or before the
+// continuation bytes it stands on. Text cut there keeps whole characters. `at` past the text is
+// kept as it is.
+std::size_t Utf8CharacterStart(std::string_view text, std::size_t at);
 
 // Reads the text between an opening and a closing delimiter. Characters up to and including the
 // opening delimiter are dropped (none when it is empty); then characters are collected until the

@@ -111,6 +111,14 @@ void qwTerrainDrawing::SetForceLODMap(const std::string& name)
                     quad->SetForced(true);
 }
 
+qwTexture* qwTerrainDrawing::PaintLikeGround(qwMaterial& m, const std::string& texture) const
+{
+    qwTexture* own = m.AddTextureStageByName(texture, true, 1, qwTextureStage::Modulate, 0, false, false);
+    m.AddTextureStageByName(detailTexture_, true, 1, qwTextureStage::DoubleModulate, 1, false, false);
+    m.blend = false;
+    return own;
+}
+
 qwMesh* qwTerrainDrawing::AddPanels(const std::string& texture, qwScene& scene)
 {
     if (!terrain_.IsBuilt())
@@ -119,13 +127,11 @@ qwMesh* qwTerrainDrawing::AddPanels(const std::string& texture, qwScene& scene)
     if (!mesh)
         return nullptr;
     qwMaterial& m = mesh->GetSubset(0)->GetMaterial();
-    qwTexture* panel = m.AddTextureStageByName(texture, true, 1, qwTextureStage::Modulate, 0, false, false);
+    const qwTexture* panel = PaintLikeGround(m, texture);
     if (!panel || panel->GetWidth() == 0) {
         mesh->Release();
         return nullptr;
     }
-    m.AddTextureStageByName(detailTexture_, true, 1, qwTextureStage::DoubleModulate, 1, false, false);
-    m.blend = false;
     m.lighting = true;
 
     const qwTerrainGrid& grid = terrain_.Grid();
@@ -189,9 +195,7 @@ qwMesh* qwTerrainDrawing::MakeSkirt(const std::string& texture, float d)
     if (!mesh)
         return nullptr;
     qwMaterial& m = mesh->GetSubset(0)->GetMaterial();
-    m.AddTextureStageByName(texture, true, 1, qwTextureStage::Modulate, 0, false, false);
-    m.AddTextureStageByName(detailTexture_, true, 1, qwTextureStage::DoubleModulate, 1, false, false);
-    m.blend = false;
+    PaintLikeGround(m, texture);
     m.lighting = true;
     m.cull = false;
 
@@ -236,9 +240,7 @@ qwMesh* qwTerrainDrawing::AddEdgeOverlay(const std::string& texture, const qwVec
     if (!mesh)
         return nullptr;
     qwMaterial& m = mesh->GetSubset(0)->GetMaterial();
-    m.AddTextureStageByName(texture, true, 1, qwTextureStage::Modulate, 0, false, false);
-    m.AddTextureStageByName(detailTexture_, true, 1, qwTextureStage::DoubleModulate, 1, false, false);
-    m.blend = false;
+    PaintLikeGround(m, texture);
 
     // Half the width across the strip, turned so the triangles face up.
     const float sx = ez / length * width * 0.5f, sz = -ex / length * width * 0.5f;

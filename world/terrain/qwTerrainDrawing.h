@@ -7,10 +7,12 @@
 
 #include <string>
 
+class qwMaterial;
 class qwMesh;
 class qwScene;
 class qwTerrain;
 class qwTerrainRender;
+class qwTexture;
 struct qwVector3;
 
 class qwTerrainDrawing
@@ -49,6 +51,9 @@ private:
     // reference for the caller (the panels hang it under themselves); null when the ground is too
     // large for one mesh's 16-bit indices.
     qwMesh* MakeSkirt(const std::string& texture, float d);
+    // The ground's look on a piece beside it: the texture, the detail texture over it, opaque. The
+    // texture's own stage's texture, null when it could not be loaded.
+    qwTexture* PaintLikeGround(qwMaterial& m, const std::string& texture) const;
 
     qwTerrain& terrain_;
     qwTerrainRender* render_ = nullptr; // the terrain's model holds its reference

@@ -54,12 +54,6 @@ std::uint64_t HashPoses(demo::DemoSite& site)
     return hash;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 void FrameSplit()
 {
     bfbench::PairedRuns clock;
@@ -113,10 +107,10 @@ void FrameSplit()
         return;
     }
     std::printf("demo frame (frames %d to %d of the timeline): %.2f ms processor time, median of %d repetitions\n",
-                kLeadIn, kLeadIn + kTimedFrames, Median(frames) * 1e3, kRepetitions);
+                kLeadIn, kLeadIn + kTimedFrames, bfbench::Median(frames) * 1e3, kRepetitions);
     const char* names[4] = {"physics step", "level update", "particle update", "render pass"};
     for (int p = 0; p < 4; ++p)
-        std::printf("  %-16s %5.1f %% of the frame\n", names[p], Median(shares[p]) * 100.0);
+        std::printf("  %-16s %5.1f %% of the frame\n", names[p], bfbench::Median(shares[p]) * 100.0);
     std::printf("  check: the machines' poses after the timed frames hashed equal in all %d repetitions\n",
                 kRepetitions);
 }

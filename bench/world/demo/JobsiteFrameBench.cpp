@@ -71,13 +71,6 @@ struct Settings
     int firstFrameSites = 9; // sites built afresh, each timing its first frame against its steady ones
 };
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 class Stage
 {
 public:
@@ -364,7 +357,7 @@ void FirstFrame(const Settings& settings)
             bfbench::NoteFailedComparison();
             return;
         }
-        const double median = Median(steady);
+        const double median = bfbench::Median(steady);
         firsts.push_back(first);
         steadies.push_back(median);
         ratios.push_back(median > 0 ? first / median : 0);
@@ -373,15 +366,16 @@ void FirstFrame(const Settings& settings)
     // The target is the median over the sites. Each site's first frame is a single frame, which a
     // busy machine can stall like any other: the steady frames' own slowest, against their median,
     // shows how far a frame that does no extra work strays.
-    const double ratio = Median(ratios);
+    const double ratio = bfbench::Median(ratios);
     const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
     std::printf("first playing frame / a steady frame, real time: %.2f ms / %.2f ms, median ratio %.2f over %d "
                 "sites (target <= 2.00)%s\n",
-                Median(firsts) * 1e3, Median(steadies) * 1e3, ratio, settings.firstFrameSites,
+                bfbench::Median(firsts) * 1e3, bfbench::Median(steadies) * 1e3, ratio, settings.firstFrameSites,
                 ratio <= 2.0 ? "" : "  MISSED");
     std::printf("  each site's first frame / its steady median: %.2f to %.2f; the slowest steady frame / its "
                 "median: median %.2f, highest %.2f\n",
-                *lowest, *highest, Median(steadyPeaks), *std::max_element(steadyPeaks.begin(), steadyPeaks.end()));
+                *lowest, *highest, bfbench::Median(steadyPeaks),
+                *std::max_element(steadyPeaks.begin(), steadyPeaks.end()));
 }
 
 } // namespace
