@@ -42,12 +42,7 @@ constexpr const char* kPlayerTyped = "Autopilot: line 9 wait_hidden done";
 std::unique_ptr<GameProcess> Start(const TempDir& dir, const fs::path& game, const std::string& name,
                                    const std::string& steps)
 {
-    const fs::path file = dir.Path() / (name + ".steps");
-    std::ofstream(file) << steps;
-    setenv("BRICKFALL_AUTOPILOT", file.c_str(), 1);
-    auto process = std::make_unique<GameProcess>(BRICKFALL_EXE, game);
-    unsetenv("BRICKFALL_AUTOPILOT");
-    return process;
+    return std::make_unique<GameProcess>(BRICKFALL_EXE, game, WriteSteps(dir, steps, name));
 }
 
 TEST(OneCopyPerFolder, ASecondCopyIsRefusedAndNoPlayerIsLost)

@@ -159,11 +159,7 @@ TEST_P(WaitingGame, EndsInOrderAndSavesWhenAskedToQuit)
     const Waiting& w = GetParam();
     TempDir dir;
     const fs::path game = CopyFreshGame(dir);
-    const fs::path steps = dir.Path() / "steps.txt";
-    std::ofstream(steps) << w.steps;
-    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
-    GameProcess process(BRICKFALL_EXE, game);
-    unsetenv("BRICKFALL_AUTOPILOT");
+    GameProcess process(BRICKFALL_EXE, game, WriteSteps(dir, w.steps));
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForOutput(w.waitFor, kWaitSeconds)) << process.Output();
 
@@ -205,22 +201,19 @@ TEST(RunawayScript, TickIsStoppedNamedAndTheGameGoesOn)
     TempDir dir;
     const fs::path game = CopyFreshGame(dir);
     std::ofstream(game / "Missions/Training0DumpTruck.py", std::ios::app) << kRunawayTick;
-    const fs::path steps = dir.Path() / "steps.txt";
-    std::ofstream(steps) << "key 1\n"
-                            "wait_window \"Main Window\" 120\n"
-                            "click \"Main Window\" \"training button\"\n"
-                            "wait_window \"Select Vehicle Window\"\n"
-                            "click \"Select Vehicle Window\" \"dump truck\"\n"
-                            "click \"Select Vehicle Window\" \"begin button\"\n"
-                            "wait_window \"Game Window\" 300\n"
-                            "wait_window \"message box\" 120\n"
-                            "log_text \"message box\" \"text box\"\n"
-                            "click \"message box\" \"ok button\"\n"
-                            "wait_window \"Select Vehicle Window\" 60\n"
-                            "log_text \"Select Vehicle Window\" \"begin button\"\n";
-    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
-    GameProcess process(BRICKFALL_EXE, game);
-    unsetenv("BRICKFALL_AUTOPILOT");
+    GameProcess process(BRICKFALL_EXE, game,
+                        WriteSteps(dir, "key 1\n"
+                                        "wait_window \"Main Window\" 120\n"
+                                        "click \"Main Window\" \"training button\"\n"
+                                        "wait_window \"Select Vehicle Window\"\n"
+                                        "click \"Select Vehicle Window\" \"dump truck\"\n"
+                                        "click \"Select Vehicle Window\" \"begin button\"\n"
+                                        "wait_window \"Game Window\" 300\n"
+                                        "wait_window \"message box\" 120\n"
+                                        "log_text \"message box\" \"text box\"\n"
+                                        "click \"message box\" \"ok button\"\n"
+                                        "wait_window \"Select Vehicle Window\" 60\n"
+                                        "log_text \"Select Vehicle Window\" \"begin button\"\n"));
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForOutput("Autopilot: line 7 wait_window done", kWaitSeconds)) << process.Output();
     const auto started = Clock::now();
@@ -379,11 +372,7 @@ TEST_P(HeldGame, EndsSoonWhenAskedToQuit)
     TempDir dir;
     const fs::path game = CopyFreshGame(dir);
     std::ofstream(game / h.file, std::ios::app) << GetParam().lines;
-    const fs::path steps = dir.Path() / "steps.txt";
-    std::ofstream(steps) << h.steps;
-    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
-    GameProcess process(BRICKFALL_EXE, game);
-    unsetenv("BRICKFALL_AUTOPILOT");
+    GameProcess process(BRICKFALL_EXE, game, WriteSteps(dir, h.steps));
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForOutput(h.waitFor, kWaitSeconds)) << process.Output();
 
@@ -435,11 +424,7 @@ TEST(HeldGameWindowLoss, AWindowDestroyedUnderACallStuckInCEndsTheGameAsALostDis
     TempDir dir;
     const fs::path game = CopyFreshGame(dir);
     std::ofstream(game / kCareerJob, std::ios::app) << Tick(kCCall);
-    const fs::path steps = dir.Path() / "steps.txt";
-    std::ofstream(steps) << kNewPlayerSteps << kCareerJobSteps;
-    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
-    GameProcess process(BRICKFALL_EXE, game);
-    unsetenv("BRICKFALL_AUTOPILOT");
+    GameProcess process(BRICKFALL_EXE, game, WriteSteps(dir, std::string(kNewPlayerSteps) + kCareerJobSteps));
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForOutput(kHolds, kWaitSeconds)) << process.Output();
 
@@ -506,11 +491,7 @@ TEST_P(TerminalQuit, EndsTheGameInOrderAndKeepsThePlayer)
     const fs::path game = CopyFreshGame(dir);
     if (!t.tick.empty())
         std::ofstream(game / kCareerJob, std::ios::app) << t.tick;
-    const fs::path steps = dir.Path() / "steps.txt";
-    std::ofstream(steps) << t.steps;
-    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
-    GameProcess process(BRICKFALL_EXE, game);
-    unsetenv("BRICKFALL_AUTOPILOT");
+    GameProcess process(BRICKFALL_EXE, game, WriteSteps(dir, t.steps));
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForOutput(t.waitFor, kWaitSeconds)) << process.Output();
 
@@ -575,13 +556,10 @@ TEST(ModalQuit, AQuitPostedInsideAModalLoopShutsDownInOrderWithItsStatus)
     const fs::path game = CopyFreshGame(dir);
     // The runaway Tick's stop shows the job's message box.
     std::ofstream(game / kTraining, std::ios::app) << Tick(kLoop);
-    const fs::path steps = dir.Path() / "steps.txt";
-    std::ofstream(steps) << kTrainingSteps << "wait_window \"Game Window\" 300\n"
-                         << "wait_window \"message box\" 120\n"
-                         << "wait_window \"No Such Window\" 1\n";
-    setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
-    GameProcess process(BRICKFALL_EXE, game);
-    unsetenv("BRICKFALL_AUTOPILOT");
+    GameProcess process(BRICKFALL_EXE, game,
+                        WriteSteps(dir, std::string(kTrainingSteps) + "wait_window \"Game Window\" 300\n" +
+                                            "wait_window \"message box\" 120\n" +
+                                            "wait_window \"No Such Window\" 1\n"));
     ASSERT_TRUE(process.Started());
     int status = 0;
     ASSERT_TRUE(process.WaitForExit(kWaitSeconds * 3, status)) << process.Output();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -57,12 +58,10 @@ bool EndToEndRun::Run(const std::string& steps, double timeoutSeconds, const std
 {
     const fs::path stepFile = artefacts_ / "steps.txt";
     std::ofstream(stepFile) << steps;
-    setenv("BRICKFALL_AUTOPILOT", stepFile.c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
     bool exited = false;
     {
-        GameProcess game(BRICKFALL_EXE, game_);
-        unsetenv("BRICKFALL_AUTOPILOT");
+        GameProcess game(BRICKFALL_EXE, game_, stepFile);
         if (during)
             during(game);
         int status = 0;
@@ -218,6 +217,32 @@ std::string Part(const EndToEndRun& run, const std::string& mark)
         return {};
     const std::size_t end = log.find("Autopilot: mark ", begin + head.size());
     return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::vector<LoggedState> LoggedStates(const std::string& text)
+{
+    std::vector<LoggedState> states;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        LoggedState s;
+        if (std::sscanf(line.c_str(),
+                        "Autopilot: state: x %lf y %lf z %lf bearing %lf speed %lf roll %lf pitch %lf most_roll %lf "
+                        "most_pitch %lf",
+                        &s.x, &s.y, &s.z, &s.bearing, &s.speed, &s.roll, &s.pitch, &s.mostRoll, &s.mostPitch) == 9)
+            states.push_back(s);
+    }
+    return states;
+}
+
+bool StateMeasure(const std::string& line, const std::string& measure, double& value)
+{
+    const std::size_t at = line.find(" " + measure + " ");
+    if (at == std::string::npos)
+        return false;
+    char* end = nullptr;
+    const char* from = line.c_str() + at + measure.size() + 2;
+    value = std::strtod(from, &end);
+    return end != from;
 }
 
 int Money(const std::string& text)

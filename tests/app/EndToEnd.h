@@ -86,6 +86,17 @@ std::filesystem::path FindNoCase(const std::filesystem::path& folder, const std:
 // The part of the run's log from the mark to the next mark (or the end); empty without the mark.
 std::string Part(const EndToEndRun& run, const std::string& mark);
 
+// One "log_state" line of the replay: where the machine stood, which way it faced (degrees), its
+// speed, how far it leaned then and the most it leaned since the last such line.
+struct LoggedState
+{
+    double x = 0, y = 0, z = 0, bearing = 0, speed = 0, roll = 0, pitch = 0, mostRoll = 0, mostPitch = 0;
+};
+// The states logged in the text (a part of a log), in order.
+std::vector<LoggedState> LoggedStates(const std::string& text);
+// The value a state line gives the measure ("arm", "tool_x", "dirt"); false when it names none.
+bool StateMeasure(const std::string& line, const std::string& measure, double& value);
+
 // "$ 1234" or "$ -0" as a number; a large negative sentinel when the text is not money.
 int Money(const std::string& text);
 

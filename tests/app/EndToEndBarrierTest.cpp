@@ -6,13 +6,13 @@
 // least 4 m away from the barrier afterwards.
 
 #include "tests/app/EndToEnd.h"
+#include "tests/app/MenuSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,29 +51,8 @@ void PrintTo(const Push& p, std::ostream* os)
     *os << p.name;
 }
 
-struct State
-{
-    double x = 0, z = 0, mostRoll = 0, mostPitch = 0;
-};
-
-std::vector<State> States(const std::string& part)
-{
-    std::vector<State> states;
-    std::istringstream in(part);
-    for (std::string line; std::getline(in, line);) {
-        State s;
-        double y = 0, bearing = 0, speed = 0, roll = 0, pitch = 0;
-        if (std::sscanf(line.c_str(),
-                        "Autopilot: state: x %lf y %lf z %lf bearing %lf speed %lf roll %lf pitch %lf most_roll %lf "
-                        "most_pitch %lf",
-                        &s.x, &y, &s.z, &bearing, &speed, &roll, &pitch, &s.mostRoll, &s.mostPitch) == 9)
-            states.push_back(s);
-    }
-    return states;
-}
-
 // Metres from the machine to the edge's line, across the jobsite.
-double ToEdge(const Edge& e, const State& s)
+double ToEdge(const Edge& e, const LoggedState& s)
 {
     return e.x0 == e.x ? std::fabs(double(e.z) - s.z) : std::fabs(double(e.x) - s.x);
 }
@@ -94,10 +73,8 @@ TEST_P(BarrierPush, StaysLevelAgainstEveryEdgeAndDrivesAway)
     const Push& p = GetParam();
     const char* push = p.backing ? "Throttle Down" : "Throttle Up";
     const char* away = p.backing ? "Throttle Up" : "Throttle Down";
-    std::string steps = std::string("key 1\n"
-                                    "fast 0.0333 100\n"
-                                    "wait_window \"Main Window\" 120\n"
-                                    "click \"Main Window\" \"free play button\"\n"
+    std::string steps = StartSteps() +
+                        std::string("click \"Main Window\" \"free play button\"\n"
                                     "wait_window \"Select Jobsite Window\"\n"
                                     "click \"Select Jobsite Window\" \"next button\"\n"
                                     "click \"Select Jobsite Window\" \"continue button\"\n"
@@ -151,15 +128,13 @@ TEST_P(BarrierPush, StaysLevelAgainstEveryEdgeAndDrivesAway)
     ASSERT_TRUE(run.Run(steps, 1500.0)) << "still running, killed\n" << run.Log();
     run.ExpectCleanExit(std::string("the ") + p.name + " against the barrier");
 
-    const std::string& log = run.Log();
     for (std::size_t i = 0; i < std::size(kEdges); ++i) {
         const Edge& e = kEdges[i];
         if (!(p.edges & (1u << i)))
             continue;
-        const std::size_t begin = log.find(std::string("Autopilot: mark ") + e.name + "\n");
-        ASSERT_NE(begin, std::string::npos) << e.name << " never reached\n" << log;
-        const std::size_t end = log.find("Autopilot: mark after_", begin);
-        const std::vector<State> s = States(log.substr(begin, end == std::string::npos ? end : end - begin));
+        const std::string part = Part(run, e.name);
+        ASSERT_FALSE(part.empty()) << e.name << " never reached\n" << run.Log();
+        const std::vector<LoggedState> s = LoggedStates(part);
         ASSERT_EQ(s.size(), 3u) << e.name;
         // s[1] holds the most it leaned while pushing, s[2] while driving away.
         EXPECT_LT(s[1].mostPitch, 15.0) << e.name << " pushing";

@@ -5,6 +5,7 @@
 // projection of the point, in window pixels.
 
 #include "tests/app/EndToEnd.h"
+#include "tests/app/SharedPlay.h"
 #include "tests/app/WalkThrough.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ std::vector<double> LoggedScreenX(const std::string& part)
     return xs;
 }
 
-class CabViewTurns : public ::testing::TestWithParam<CabView>
+class CabViewTurns : public SharedPlay<CabViewTurns, ::testing::TestWithParam<CabView>>
 {
 protected:
     // One game plays them all.
@@ -106,18 +107,9 @@ protected:
         steps += "mark end\n"
                  "wait_window \"Select Vehicle Window\" 60\n"
                  "click \"Main Window\" \"quit button\"\n";
-        run = std::make_unique<EndToEndRun>("CabViewTurns");
-        exited = run->Run(steps, 900.0);
-        run->ExpectCleanExit("the cab views");
+        Play("CabViewTurns", steps, 900.0, "the cab views");
     }
-    static void TearDownTestSuite() { run.reset(); }
-
-    static std::unique_ptr<EndToEndRun> run;
-    static bool exited;
 };
-
-std::unique_ptr<EndToEndRun> CabViewTurns::run;
-bool CabViewTurns::exited = false;
 
 TEST_P(CabViewTurns, APointAheadMovesAgainstTheTurnOnScreen)
 {

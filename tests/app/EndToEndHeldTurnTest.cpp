@@ -6,6 +6,8 @@
 // the heading it turns and the speed it ends the turn at agree within 10 %.
 
 #include "tests/app/EndToEnd.h"
+#include "tests/app/MenuSteps.h"
+#include "tests/app/SharedPlay.h"
 
 #include "tests/support/RunTool.h"
 
@@ -46,28 +48,6 @@ const Round kRounds[] = {
     {3.0f, "Steer Right", {kTruck, kScoop}},
 };
 
-struct State
-{
-    double x = 0, z = 0, bearing = 0, speed = 0, mostRoll = 0;
-};
-
-// The logged machine states of a part of the log, in order.
-std::vector<State> States(const std::string& part)
-{
-    std::vector<State> states;
-    std::istringstream in(part);
-    for (std::string line; std::getline(in, line);) {
-        State s;
-        double y = 0, roll = 0, pitch = 0, mostPitch = 0;
-        if (std::sscanf(line.c_str(),
-                        "Autopilot: state: x %lf y %lf z %lf bearing %lf speed %lf roll %lf pitch %lf most_roll %lf "
-                        "most_pitch %lf",
-                        &s.x, &y, &s.z, &s.bearing, &s.speed, &roll, &pitch, &s.mostRoll, &mostPitch) == 9)
-            states.push_back(s);
-    }
-    return states;
-}
-
 std::string CaseName(const Round& r, const Machine& m)
 {
     char name[96];
@@ -75,17 +55,14 @@ std::string CaseName(const Round& r, const Machine& m)
     return name;
 }
 
-class HeldTurnInGame : public ::testing::Test
+class HeldTurnInGame : public SharedPlay<HeldTurnInGame>
 {
 protected:
     static void SetUpTestSuite()
     {
-        std::string steps = "key 1\n"
-                            "fast 0.0333 100\n"
-                            "wait_window \"Main Window\" 120\n"
-                            "click \"Main Window\" \"free play button\"\n"
-                            "wait_window \"Select Jobsite Window\"\n"
-                            "click \"Select Jobsite Window\" \"continue button\"\n";
+        std::string steps = StartSteps() + "click \"Main Window\" \"free play button\"\n"
+                                           "wait_window \"Select Jobsite Window\"\n"
+                                           "click \"Select Jobsite Window\" \"continue button\"\n";
         for (const Round& r : kRounds) {
             steps += "wait_window \"Select Vehicle Window\" 60\n"
                      "click \"Select Vehicle Window\" \"dump truck\"\n"
@@ -128,21 +105,11 @@ protected:
         }
         steps += "wait_window \"Select Vehicle Window\" 60\n"
                  "click \"Main Window\" \"quit button\"\n";
-        run = std::make_unique<EndToEndRun>("HeldTurn");
-        exited = run->Run(steps, 1500.0);
-        run->ExpectCleanExit("held turns");
+        Play("HeldTurn", steps, 1500.0, "held turns");
     }
-    static void TearDownTestSuite() { run.reset(); }
-
     // The part of the log from the case's mark to the next mark.
     static std::string Part(const std::string& mark) { return bftest::Part(*run, mark); }
-
-    static std::unique_ptr<EndToEndRun> run;
-    static bool exited;
 };
-
-std::unique_ptr<EndToEndRun> HeldTurnInGame::run;
-bool HeldTurnInGame::exited = false;
 
 TEST_F(HeldTurnInGame, EveryMachineStaysOnItsWheelsAndDrivesOn)
 {
@@ -150,10 +117,10 @@ TEST_F(HeldTurnInGame, EveryMachineStaysOnItsWheelsAndDrivesOn)
     for (const Round& r : kRounds)
         for (const Machine& m : r.machines) {
             const std::string name = CaseName(r, m);
-            const std::vector<State> s = States(Part(name));
+            const std::vector<LoggedState> s = LoggedStates(Part(name));
             ASSERT_EQ(s.size(), 4u) << name << "\n" << run->Log();
             double mostRoll = 0.0;
-            for (const State& state : s)
+            for (const LoggedState& state : s)
                 mostRoll = std::max(mostRoll, state.mostRoll);
             EXPECT_LT(mostRoll, 30.0) << name;
             const double after = std::hypot(s[3].x - s[2].x, s[3].z - s[2].z);
@@ -179,10 +146,10 @@ TEST_F(HeldTurnInGame, TheDrivingCheckTurnsTheDumpTruckAsTheGameDoes)
     const char* display = std::getenv("DISPLAY");
     const std::string kept = display ? display : "";
     unsetenv("DISPLAY");
-    const ToolRun check = RunTool("BF_DRIVE_CHECK",
-                                  {"--kind", "DumpTruck", "--root", game, "--seconds", "3.5", "Throttle Up@0-3.5",
-                                   "Steer Left@1.49-3.52"},
-                                  ToolErrors::Merge);
+    const ToolRun check = RunTool(
+        "BF_DRIVE_CHECK",
+        {"--kind", "DumpTruck", "--root", game, "--seconds", "3.5", "Throttle Up@0-3.5", "Steer Left@1.49-3.52"},
+        ToolErrors::Merge);
     if (display)
         setenv("DISPLAY", kept.c_str(), 1);
     ASSERT_EQ(check.status, 0) << check.out;
@@ -200,7 +167,7 @@ TEST_F(HeldTurnInGame, TheDrivingCheckTurnsTheDumpTruckAsTheGameDoes)
     const double checkTurned = std::remainder(double(end.heading - start.heading), 360.0);
     const double checkSpeed = end.speed / 3.6;
 
-    const std::vector<State> s = States(Part(CaseName(kRounds[0], kTruck)));
+    const std::vector<LoggedState> s = LoggedStates(Part(CaseName(kRounds[0], kTruck)));
     ASSERT_EQ(s.size(), 4u);
     const double gameTurned = std::remainder(s[2].bearing - s[1].bearing, 360.0);
     const double gameSpeed = s[2].speed;

@@ -13,7 +13,9 @@
 // Where the machine, the band and the horizon are drawn comes from the replay's "log_point" (the
 // camera's own projection of a world point), not from the pictures' expected look.
 
+#include "tests/app/BoxCheck.h"
 #include "tests/app/EndToEnd.h"
+#include "tests/app/SharedPlay.h"
 #include "tests/app/WalkThrough.h"
 
 #include <gtest/gtest.h>
@@ -100,15 +102,6 @@ bool LoggedCursor(const std::string& part, int& x, int& y)
         return false;
     std::istringstream(part.substr(at + head.size())) >> x >> y;
     return true;
-}
-
-Picture Shot(const EndToEndRun& run, const std::string& name)
-{
-    Picture p;
-    EXPECT_TRUE(LoadBmp(run.Artefacts() / (name + ".bmp"), p)) << name;
-    EXPECT_EQ(p.width, kWidth) << name;
-    EXPECT_EQ(p.height, kHeight) << name;
-    return p;
 }
 
 // A rectangle of pixels, half-open.
@@ -250,7 +243,7 @@ std::string SunSteps(std::size_t i)
            SunPoints(m) + "click \"Game Window\" \"vehicle down\"\n" + "wait_until time > 1 20\n";
 }
 
-class MachineInTheSun : public ::testing::TestWithParam<std::size_t>
+class MachineInTheSun : public SharedPlay<MachineInTheSun, ::testing::TestWithParam<std::size_t>>
 {
 protected:
     // One game drives them all.
@@ -260,18 +253,9 @@ protected:
         for (std::size_t i = 0; i < std::size(kSunlit); ++i)
             steps += SunSteps(i);
         steps += "mark end\n" + LeaveFreePlay() + "click \"Main Window\" \"quit button\"\n";
-        run = std::make_unique<EndToEndRun>("JobsitePictures_Sun");
-        exited = run->Run(steps, 1200.0);
-        run->ExpectCleanExit("machines in the sun");
+        Play("JobsitePictures_Sun", steps, 1200.0, "machines in the sun");
     }
-    static void TearDownTestSuite() { run.reset(); }
-
-    static std::unique_ptr<EndToEndRun> run;
-    static bool exited;
 };
-
-std::unique_ptr<EndToEndRun> MachineInTheSun::run;
-bool MachineInTheSun::exited = false;
 
 TEST_P(MachineInTheSun, KeepsItsColoursOnTheSunnySide)
 {
@@ -308,8 +292,8 @@ TEST_P(MachineInTheSun, KeepsItsColoursOnTheSunnySide)
         }
         const Box seen = box.Clipped();
         ASSERT_GT(seen.Area(), kWidth * kHeight / 20) << "the machine is hardly in view";
-        const Picture p = Shot(*run, name);
-        ASSERT_EQ(p.width, kWidth);
+        Picture p;
+        ASSERT_TRUE(LoadShot(*run, name, kWidth, kHeight, p));
         int cursorX = -100, cursorY = -100;
         EXPECT_TRUE(LoggedCursor(part, cursorX, cursorY));
         long white = 0, all = 0;
@@ -413,7 +397,7 @@ std::string EdgeSteps(const std::string& site, const Edge& e)
     return steps;
 }
 
-class SiteEdges : public ::testing::TestWithParam<int>
+class SiteEdges : public SharedPlay<SiteEdges, ::testing::TestWithParam<int>>
 {
 protected:
     static void SetUpTestSuite()
@@ -427,18 +411,9 @@ protected:
             steps += "mark " + std::string(kSites[site]) + "_end\n" + LeaveFreePlay();
         }
         steps += "click \"Main Window\" \"quit button\"\n";
-        run = std::make_unique<EndToEndRun>("JobsitePictures_Edges");
-        exited = run->Run(steps, 1800.0);
-        run->ExpectCleanExit("the jobsites' edges");
+        Play("JobsitePictures_Edges", steps, 1800.0, "the jobsites' edges");
     }
-    static void TearDownTestSuite() { run.reset(); }
-
-    static std::unique_ptr<EndToEndRun> run;
-    static bool exited;
 };
-
-std::unique_ptr<EndToEndRun> SiteEdges::run;
-bool SiteEdges::exited = false;
 
 // Below the horizon (12 px of slack under it), along the band (40 px above and below the edge as
 // drawn, in every column it is drawn in), nothing is cleared black and nothing is the sky's.
@@ -474,8 +449,8 @@ TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
         }
         int cursorX = -100, cursorY = -100;
         EXPECT_TRUE(LoggedCursor(part, cursorX, cursorY));
-        const Picture p = Shot(*run, name);
-        ASSERT_EQ(p.width, kWidth);
+        Picture p;
+        ASSERT_TRUE(LoadShot(*run, name, kWidth, kHeight, p));
         long black = 0, sky = 0, all = 0;
         int firstBlackX = -1, firstBlackY = -1, firstSkyX = -1, firstSkyY = -1;
         for (int x = 0; x < kWidth; ++x) {
@@ -527,13 +502,11 @@ bool ArrowYellow(const std::array<int, 3>& c)
 // The first objective's tip, which stands over the arrow, is gone after this many seconds.
 constexpr double kTipSeconds = 6.0;
 
-class ArrowView : public ::testing::TestWithParam<ArrowJob>
+class ArrowView : public SharedPlay<ArrowView, ::testing::TestWithParam<ArrowJob>>
 {
 protected:
     static void SetUpTestSuite()
     {
-        run = std::make_unique<EndToEndRun>("JobsitePictures_Arrow");
-        EXPECT_TRUE(WriteVeteran(run->Game() / "Data/Users.xml"));
         std::string steps = StartSteps() + "click \"Main Window\" \"career button\"\n"
                                            "wait_window \"Choose Player Window\"\n"
                                            "click \"Choose Player Window\" \"continue button\"\n";
@@ -552,17 +525,10 @@ protected:
                      LeaveResultPage() + "wait_window \"Career Status Window\" 60\n";
         }
         steps += "mark end\nclick \"Main Window\" \"quit button\"\n";
-        exited = run->Run(steps, 1200.0);
-        run->ExpectCleanExit("the arrow on each jobsite");
+        Play("JobsitePictures_Arrow", steps, 1200.0, "the arrow on each jobsite",
+             [](EndToEndRun& game) { EXPECT_TRUE(WriteVeteran(game.Game() / "Data/Users.xml")); });
     }
-    static void TearDownTestSuite() { run.reset(); }
-
-    static std::unique_ptr<EndToEndRun> run;
-    static bool exited;
 };
-
-std::unique_ptr<EndToEndRun> ArrowView::run;
-bool ArrowView::exited = false;
 
 // The arrow floats in the sky over the machine: its red head is the red above the horizon, and
 // the arrow all of its colours joined to that red, wherever they reach.
@@ -581,8 +547,8 @@ TEST_P(ArrowView, ShowsItsShapeInsideTheView)
     LoggedTextIn(part, "Game Window", "tips", &logged, &shown);
     ASSERT_TRUE(logged) << part;
     EXPECT_FALSE(shown) << name << ": the tip still stands over the arrow";
-    const Picture p = Shot(*run, name);
-    ASSERT_EQ(p.width, kWidth);
+    Picture p;
+    ASSERT_TRUE(LoadShot(*run, name, kWidth, kHeight, p));
     std::vector<int> label(std::size_t(kWidth) * kHeight, 0);
     const auto coloured = [&](int x, int y) { return ArrowRed(p.At(x, y)) || ArrowYellow(p.At(x, y)); };
     struct Patch

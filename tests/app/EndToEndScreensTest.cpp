@@ -128,12 +128,6 @@ double TextContrast(const Picture& picture, const ScreenRect& at)
     return most;
 }
 
-// The window sizes the options offer.
-struct WindowSize
-{
-    int width, height;
-};
-
 class ScreensAtSize : public ::testing::TestWithParam<WindowSize>
 {
 };
@@ -462,12 +456,8 @@ TEST_P(ScreensAtSize, EveryScreenReadsWellToANewPlayer)
     run.CheckScreenshots(j.pictures, none);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offered, ScreensAtSize,
-                         ::testing::Values(WindowSize{640, 480}, WindowSize{800, 600}, WindowSize{1024, 768},
-                                           WindowSize{1280, 1024}, WindowSize{1600, 1024}, WindowSize{1600, 1200}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Offered, ScreensAtSize, ::testing::ValuesIn(GameWindowSizes()),
+                         [](const auto& info) { return info.param.Text(); });
 
 // The "Autopilot: cursor" lines of the log, in order.
 std::vector<std::pair<int, int>> CursorLines(const std::string& log)

@@ -47,20 +47,6 @@ constexpr const char* kWhere = "Missions/Job01b.py, line 7";
 // How many places along the resolution slider are clicked: more than the sizes it could hold.
 constexpr int kSliderPlaces = 20;
 
-struct WindowSize
-{
-    int width, height;
-    std::string Text() const { return std::to_string(width) + "x" + std::to_string(height); }
-};
-
-// The window sizes the game takes in its settings file, smallest first: the table's rows.
-const std::vector<WindowSize>& Sizes()
-{
-    static const std::vector<WindowSize> sizes = {{640, 480},   {800, 600},   {1024, 768},
-                                                  {1280, 1024}, {1600, 1024}, {1600, 1200}};
-    return sizes;
-}
-
 // The desktop the test runs on, as its registration hands it over ("1600x1200").
 bool Desktop(int& width, int& height)
 {
@@ -89,13 +75,9 @@ TEST_P(BoxesAtSize, EveryBoxFitsItsTextAndTheWindow)
     ASSERT_FALSE(jobsites.empty()) << "the game folder has no free-play layout";
     std::ofstream(jobsites, std::ios::binary | std::ios::trunc).flush();
 
-    std::string steps = "key 1\n"
-                        "fast 0.0333 100\n"
-                        "wait_window \"Main Window\" 120\n"
-                        // The sizes the options offer, read off the resolution row; Cancel keeps the
-                        // window as it is.
-                        "click \"Main Window\" \"options button\"\n"
-                        "wait_window \"Options Window\"\n";
+    // The sizes the options offer, read off the resolution row; Cancel keeps the window as it is.
+    std::string steps = StartSteps() + "click \"Main Window\" \"options button\"\n"
+                                       "wait_window \"Options Window\"\n";
     for (int i = 0; i <= kSliderPlaces; ++i)
         steps += "click_at \"Options Window\" \"resolution slider\" " + std::to_string(double(i) / kSliderPlaces) +
                  " 0.5\n"
@@ -147,7 +129,7 @@ TEST_P(BoxesAtSize, EveryBoxFitsItsTextAndTheWindow)
             offered.push_back(shown);
     }
     std::vector<std::string> fitting;
-    for (const WindowSize& size : Sizes())
+    for (const WindowSize& size : GameWindowSizes())
         if ((size.width <= desktopWidth && size.height <= desktopHeight) || size.Text() == "800x600")
             fitting.push_back(size.Text());
     EXPECT_EQ(offered, fitting) << "on a " << desktopWidth << "x" << desktopHeight << " desktop";
@@ -195,7 +177,7 @@ TEST_P(BoxesAtSize, EveryBoxFitsItsTextAndTheWindow)
     ExpectConsoleDrawn(run, console, width, height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offered, BoxesAtSize, ::testing::ValuesIn(Sizes()),
+INSTANTIATE_TEST_SUITE_P(Offered, BoxesAtSize, ::testing::ValuesIn(GameWindowSizes()),
                          [](const auto& info) { return info.param.Text(); });
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace bftest {
 
@@ -30,6 +32,14 @@ inline std::filesystem::path CopyFreshGame(const TempDir& dir)
     CopyGameTree(game);
     std::filesystem::remove(game / "Data/controls.xml");
     return game;
+}
+
+// The step file <dir>/<name>.steps holding the steps, for a game started to play them.
+inline std::filesystem::path WriteSteps(const TempDir& dir, const std::string& steps, const std::string& name = "steps")
+{
+    const std::filesystem::path file = dir.Path() / (name + ".steps");
+    std::ofstream(file) << steps;
+    return file;
 }
 
 } // namespace bftest

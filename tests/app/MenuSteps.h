@@ -5,6 +5,18 @@
 
 namespace bftest {
 
+// The steps every run starts with: through the splash, then the game clock in fixed steps with a
+// frame in a hundred drawn, and the main menu. A frame of game time is a thirtieth of a second, the
+// longest step the game's frame takes, whatever the frame cost; one frame in a hundred is drawn
+// (and each a screenshot asks for): the plays read the machines, not the picture, and drawing cost
+// most of their time.
+inline std::string StartSteps()
+{
+    return "key 1\n"
+           "fast 0.0333 100\n"
+           "wait_window \"Main Window\" 120\n";
+}
+
 // Steps from the main menu: a new player of the name typed in on the career's first page, and on to
 // the career status.
 inline std::string NewCareerPlayerSteps(const std::string& name)

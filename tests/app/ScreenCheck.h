@@ -62,4 +62,19 @@ bool ReadShownWindow(const std::string& log, const std::string& label, ShownWind
 // glyph named in scrolling (a credits roll) pass by on purpose and are not held to their box.
 std::vector<std::string> ScreenFaults(const ShownWindow& window, const std::vector<std::string>& scrolling = {});
 
+// A size of the game's window; its text ("800x600") names a test case and an xvfb screen.
+struct WindowSize
+{
+    int width, height;
+    std::string Text() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// The window sizes the game takes in its settings file and the options offer, smallest first.
+inline const std::vector<WindowSize>& GameWindowSizes()
+{
+    static const std::vector<WindowSize> sizes = {{640, 480},   {800, 600},   {1024, 768},
+                                                  {1280, 1024}, {1600, 1024}, {1600, 1200}};
+    return sizes;
+}
+
 } // namespace bftest

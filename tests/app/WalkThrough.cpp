@@ -28,16 +28,6 @@ std::string PlaySteps(const std::string& name)
     return "mark " + name + "\n" + steps + "\n";
 }
 
-std::string StartSteps()
-{
-    // A frame of game time is a thirtieth of a second, the longest step the game's frame takes,
-    // whatever the frame cost; one frame in a hundred is drawn (and each a screenshot asks for):
-    // the plays read the machines, not the picture, and drawing cost most of their time.
-    return "key 1\n"
-           "fast 0.0333 100\n"
-           "wait_window \"Main Window\" 120\n";
-}
-
 std::string BeginJob(int job, bool choose)
 {
     const std::string box = "\"job " + std::to_string(job) + "\"";

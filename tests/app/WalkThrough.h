@@ -5,6 +5,8 @@
 // several missions after each other; marks in the log ("Autopilot: mark <name>") cut the run into
 // the missions' parts.
 
+#include "tests/app/MenuSteps.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +18,6 @@ class EndToEndRun;
 // The steps that play one mission from its display's first frame to the moment it is won or
 // radioed in: tests/app/walkthroughs/<name>.steps.
 std::string PlaySteps(const std::string& name);
-
-// The steps every run starts with: through the splash, then the game clock in fixed steps with a
-// frame in a hundred drawn, and the main menu.
-std::string StartSteps();
 
 // The steps from the career status to the first frame of the job's play: the job's box clicked
 // when choose is set (else the career status offers the job by itself), the career status' money

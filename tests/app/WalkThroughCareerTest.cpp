@@ -237,8 +237,7 @@ TEST(CareerInOrderEnd, TheToolLabelFollowsTheMachineBackToTheTruck)
     const JobGame& game = Played(kJob9);
     ASSERT_TRUE(game.run) << "the job before was not passed";
     bool logged = false;
-    const std::string label =
-        LoggedTextIn(Part(*game.run, kCareer[kJob9].steps), "Game Window", "tool text", &logged);
+    const std::string label = LoggedTextIn(Part(*game.run, kCareer[kJob9].steps), "Game Window", "tool text", &logged);
     EXPECT_TRUE(logged);
     EXPECT_EQ(label, "");
 }
@@ -354,8 +353,8 @@ TEST(CareerInOrderEnd, TheFifthJobsSkidCountsOnlyOnceTheHookLetsItGo)
     ASSERT_NE(state, std::string::npos) << part;
     const std::string line = part.substr(state, part.find('\n', state) - state);
     auto value = [&line](const std::string& name) {
-        const std::size_t at = line.find(" " + name + " ");
-        return at == std::string::npos ? -1000.0 : std::atof(line.c_str() + at + name.size() + 2);
+        double v = -1000.0;
+        return StateMeasure(line, name, v) ? v : -1000.0;
     };
     EXPECT_EQ(value("hook"), 1.0) << line;
     // Over the marked area, 10 m square around (80, 100).

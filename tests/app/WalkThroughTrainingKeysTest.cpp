@@ -6,12 +6,12 @@
 // raised, cannot empty its scoop there.
 
 #include "tests/app/EndToEnd.h"
+#include "tests/app/SharedPlay.h"
 #include "tests/app/WalkThrough.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -117,7 +117,7 @@ const Training kTrainings[] = {
      2},
 };
 
-class TrainingByDrivingKeys : public ::testing::TestWithParam<Training>
+class TrainingByDrivingKeys : public SharedPlay<TrainingByDrivingKeys, ::testing::TestWithParam<Training>>
 {
 protected:
     // One game plays them all, each left by the quit popup once its driving is over.
@@ -145,18 +145,9 @@ protected:
         steps += "mark end\n"
                  "wait_window \"Select Vehicle Window\" 60\n"
                  "click \"Main Window\" \"quit button\"\n";
-        run = std::make_unique<EndToEndRun>("TrainingByDrivingKeys");
-        exited = run->Run(steps, 1500.0);
-        run->ExpectCleanExit("the trainings by the driving keys");
+        Play("TrainingByDrivingKeys", steps, 1500.0, "the trainings by the driving keys");
     }
-    static void TearDownTestSuite() { run.reset(); }
-
-    static std::unique_ptr<EndToEndRun> run;
-    static bool exited;
 };
-
-std::unique_ptr<EndToEndRun> TrainingByDrivingKeys::run;
-bool TrainingByDrivingKeys::exited = false;
 
 TEST_P(TrainingByDrivingKeys, LeavesEveryToolObjectiveOpen)
 {
@@ -171,9 +162,8 @@ TEST_P(TrainingByDrivingKeys, LeavesEveryToolObjectiveOpen)
     const std::size_t line = part.rfind("Autopilot: state: ");
     const std::string state = part.substr(line, part.find('\n', line) - line);
     for (const Measured& m : t.state) {
-        const std::size_t at = state.find(std::string(" ") + m.measure + " ");
-        ASSERT_NE(at, std::string::npos) << m.measure << " in " << state;
-        const double value = std::strtod(state.c_str() + at + std::strlen(m.measure) + 2, nullptr);
+        double value = 0.0;
+        ASSERT_TRUE(StateMeasure(state, m.measure, value)) << m.measure << " in " << state;
         EXPECT_GE(value, m.least) << m.measure << " in " << state;
         EXPECT_LE(value, m.most) << m.measure << " in " << state;
     }

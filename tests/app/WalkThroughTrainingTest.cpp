@@ -4,6 +4,7 @@
 // result page, and the machine choice back for the next one.
 
 #include "tests/app/EndToEnd.h"
+#include "tests/app/SharedPlay.h"
 #include "tests/app/WalkThrough.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,12 @@ struct Training
 };
 
 const Training kTrainings[] = {
-    {"training_dump_truck", "dump truck", 3},
-    {"training_excavator", "excavator", 2},
-    {"training_bulldozer", "bulldozer", 3},
-    {"training_loader", "loader", 4},
+    {"training_dump_truck", "dump truck", 3}, {"training_excavator", "excavator", 2},
+    {"training_bulldozer", "bulldozer", 3},   {"training_loader", "loader", 4},
     {"training_crane", "crane", 2},
 };
 
-class TrainingWalkThrough : public ::testing::TestWithParam<Training>
+class TrainingWalkThrough : public SharedPlay<TrainingWalkThrough, ::testing::TestWithParam<Training>>
 {
 protected:
     // One game plays them all.
@@ -48,18 +47,9 @@ protected:
         steps += "mark end\n"
                  "wait_window \"Select Vehicle Window\" 60\n"
                  "click \"Main Window\" \"quit button\"\n";
-        run = std::make_unique<EndToEndRun>("WalkThroughTrainings");
-        exited = run->Run(steps, 1500.0);
-        run->ExpectCleanExit("the trainings");
+        Play("WalkThroughTrainings", steps, 1500.0, "the trainings");
     }
-    static void TearDownTestSuite() { run.reset(); }
-
-    static std::unique_ptr<EndToEndRun> run;
-    static bool exited;
 };
-
-std::unique_ptr<EndToEndRun> TrainingWalkThrough::run;
-bool TrainingWalkThrough::exited = false;
 
 TEST_P(TrainingWalkThrough, IsPlayedToItsEndByTheControls)
 {

@@ -14,7 +14,8 @@
 
 namespace bftest {
 
-GameProcess::GameProcess(const std::filesystem::path& executable, const std::filesystem::path& folder)
+GameProcess::GameProcess(const std::filesystem::path& executable, const std::filesystem::path& folder,
+                         const std::filesystem::path& steps)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -25,6 +26,8 @@ GameProcess::GameProcess(const std::filesystem::path& executable, const std::fil
         dup2(pipeFds[1], STDERR_FILENO);
         if (chdir(folder.c_str()) != 0)
             _exit(100);
+        if (!steps.empty())
+            setenv("BRICKFALL_AUTOPILOT", steps.c_str(), 1);
         // SDL's X11 start-up leaves a buffer of the system's D-Bus library behind, and Mesa's
         // GL driver leaves allocations behind when SDL_Quit unloads it (once unloaded they
         // belong to no module a suppression could name). Leaks of the program's own code are

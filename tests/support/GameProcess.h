@@ -16,7 +16,10 @@ namespace bftest {
 class GameProcess
 {
 public:
-    GameProcess(const std::filesystem::path& executable, const std::filesystem::path& folder);
+    // steps, when given, is the input replay's step file the game plays (BRICKFALL_AUTOPILOT, set in
+    // the game's process only).
+    GameProcess(const std::filesystem::path& executable, const std::filesystem::path& folder,
+                const std::filesystem::path& steps = {});
     // Kills a game that still runs.
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;

@@ -21,20 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bftest::ReadText;
+using bftest::BuildLayers;
+using bftest::ReadFileText;
 using bftest::SourceTree;
-
-std::vector<std::string> BuildLayers()
-{
-    std::vector<std::string> layers;
-    const char* list = std::getenv("BF_LAYERS");
-    std::istringstream in(list ? list : "");
-    std::string folder;
-    while (std::getline(in, folder, ','))
-        if (!folder.empty())
-            layers.push_back(folder);
-    return layers;
-}
 
 // What is wrong with the guide's layer table ("| rank | `folder` | what |" rows), one line per fault;
 // empty when its folders stand in the build's order, ranked 0, 1, 2, ...
@@ -96,7 +85,8 @@ std::vector<std::string> Clauses(const std::string& text)
 // Paths from the repository root that name a file.
 std::vector<std::string> NamedFiles(const std::string& clause)
 {
-    static const std::regex path(R"((?:^|[\s`(])((?:[A-Za-z_][A-Za-z0-9_]*/)+[A-Za-z_][A-Za-z0-9_.]*\.(?:h|cpp|txt|py|cmake|sh))(?=[\s`),.;:]|$))");
+    static const std::regex path(
+        R"((?:^|[\s`(])((?:[A-Za-z_][A-Za-z0-9_]*/)+[A-Za-z_][A-Za-z0-9_.]*\.(?:h|cpp|txt|py|cmake|sh))(?=[\s`),.;:]|$))");
     std::vector<std::string> found;
     for (auto it = std::sregex_iterator(clause.begin(), clause.end(), path); it != std::sregex_iterator(); ++it)
         found.push_back((*it)[1].str());
@@ -151,7 +141,7 @@ const std::string& TestRegistrations()
         std::string text;
         for (const auto& entry : fs::recursive_directory_iterator(SourceTree() / "tests"))
             if (entry.is_regular_file() && entry.path().filename() == "CMakeLists.txt")
-                text += ReadText(entry.path()) + "\n";
+                text += ReadFileText(entry.path()) + "\n";
         return text;
     }();
     return all;
@@ -182,7 +172,7 @@ std::string PlacementFaults(const std::string& guide)
             std::string named;
             for (const std::string& file : files) {
                 named += " " + file;
-                held = held || Holds(ReadText(SourceTree() / file), name);
+                held = held || Holds(ReadFileText(SourceTree() / file), name);
             }
             if (!held)
                 faults << name << " is in none of" << named << "\n";
@@ -197,12 +187,12 @@ TEST(DocClaims, TheLayerTableStandsInTheBuildsOrder)
 {
     const std::vector<std::string> layers = BuildLayers();
     ASSERT_GT(layers.size(), 5u) << "BF_LAYERS was not handed over";
-    EXPECT_EQ(LayerTableFaults(ReadText(SourceTree() / kGuide), layers), "");
+    EXPECT_EQ(LayerTableFaults(ReadFileText(SourceTree() / kGuide), layers), "");
 }
 
 TEST(DocClaims, EveryNameIsInTheFileItsClauseNames)
 {
-    const std::string guide = ReadText(SourceTree() / kGuide);
+    const std::string guide = ReadFileText(SourceTree() / kGuide);
     ASSERT_FALSE(guide.empty());
     EXPECT_EQ(PlacementFaults(guide), "");
 }
@@ -253,10 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WrongMap{"TwoLayersSwapped", kSwapped.c_str(), "rank 3: the map says"},
         WrongMap{"ALayerLeftOut", kShort.c_str(), "the map says (nothing)"},
-        WrongMap{"AFunctionInTheWrongFile",
-                 "Missions see the result through `getHookStatus` and the zones' load queries\n"
-                 "(game/scripting/bindings/MissionBindings.cpp); the tests are in tests/game/content/HookedLoadsTest.cpp.\n",
-                 "getHookStatus is in none of game/scripting/bindings/MissionBindings.cpp"},
+        WrongMap{
+            "AFunctionInTheWrongFile",
+            "Missions see the result through `getHookStatus` and the zones' load queries\n"
+            "(game/scripting/bindings/MissionBindings.cpp); the tests are in tests/game/content/HookedLoadsTest.cpp.\n",
+            "getHookStatus is in none of game/scripting/bindings/MissionBindings.cpp"},
         WrongMap{"AMemberOfAnotherClass", "The hook lets go in `CraneHook::Unhook` (vehicles/cranes/Cable.cpp).\n",
                  "CraneHook::Unhook is in none of"},
         WrongMap{"ATestThatIsNotRegistered", "The test `test_tree_no_such_check` (tests/tree/DocPathsTest.cpp).\n",
@@ -267,12 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
 // clause of its own with no file is not taken as placed in the next sentence's file.
 TEST(DocClaims, ARightMapHasNoFault)
 {
-    const std::string right = Table(BuildLayers()) +
-                              "\nMissions see the result through `getHookStatus` (game/scripting/bindings/ObjectBindings.cpp)\n"
-                              "and the zones' load queries (game/scripting/bindings/MissionBindings.cpp).\n"
-                              "The map is checked by `test_tree_doc_paths`. A new name `NoSuchThing` is named alone.\n"
-                              "The camera's hooks (`SetCameraCollisionHook`, `SetCameraBoundsHook` in "
-                              "render/scene/qwCamera.h).\n";
+    const std::string right =
+        Table(BuildLayers()) +
+        "\nMissions see the result through `getHookStatus` (game/scripting/bindings/ObjectBindings.cpp)\n"
+        "and the zones' load queries (game/scripting/bindings/MissionBindings.cpp).\n"
+        "The map is checked by `test_tree_doc_paths`. A new name `NoSuchThing` is named alone.\n"
+        "The camera's hooks (`SetCameraCollisionHook`, `SetCameraBoundsHook` in "
+        "render/scene/qwCamera.h).\n";
     EXPECT_EQ(LayerTableFaults(right, BuildLayers()), "");
     EXPECT_EQ(PlacementFaults(right), "");
 }

@@ -8,6 +8,7 @@
 // and within a library the topic folders do not reach each other in a circle.
 
 #include "tests/support/TempDir.h"
+#include "tests/tree/DocReader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,8 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// From the lowest up, as the build lists them (BF_LAYERS in the root CMakeLists.txt, handed over
-// comma-separated); the longest matching folder names a file's library.
+// From the lowest up, as the build lists them; the longest matching folder names a file's library.
 struct Layer
 {
     std::string folder;
@@ -38,12 +38,8 @@ const std::vector<Layer>& Layers()
 {
     static const std::vector<Layer> layers = [] {
         std::vector<Layer> out;
-        const char* list = std::getenv("BF_LAYERS");
-        std::istringstream in(list ? list : "");
-        std::string folder;
-        while (std::getline(in, folder, ','))
-            if (!folder.empty())
-                out.push_back({folder, static_cast<int>(out.size())});
+        for (const std::string& folder : bftest::BuildLayers())
+            out.push_back({folder, static_cast<int>(out.size())});
         return out;
     }();
     return layers;
@@ -156,8 +152,8 @@ std::vector<std::string> FolderCycles(const fs::path& root)
     for (const std::string& file : LibrarySources(root)) {
         const std::string from = TopicOf(file);
         const std::string library = file.substr(0, file.find('/') + 1);
-        if (from.empty() || std::find(std::begin(kCyclicLibraries), std::end(kCyclicLibraries), library) !=
-                                std::end(kCyclicLibraries))
+        if (from.empty() ||
+            std::find(std::begin(kCyclicLibraries), std::end(kCyclicLibraries), library) != std::end(kCyclicLibraries))
             continue;
         for (const std::string& include : IncludesOf(root / file)) {
             const std::string to = TopicOf(include);
@@ -280,8 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         IncludeCase{"LevelIncludesTheLevelManager", "world/level/A.cpp", "#include \"world/level/qwLevelMgr.h\"\n",
                     false},
-        IncludeCase{"GameIncludesTheLevelManager", "game/menu/A.cpp", "#include \"world/level/qwLevelMgr.h\"\n",
-                    false},
+        IncludeCase{"GameIncludesTheLevelManager", "game/menu/A.cpp", "#include \"world/level/qwLevelMgr.h\"\n", false},
         IncludeCase{"RelativeClimb", "world/level/A.cpp", "#include \"../../game/missions/Mission.h\"\n", true},
         IncludeCase{"RelativeSideways", "world/level/A.cpp", "#include \"../props/B.h\"\n", true},
         IncludeCase{"RelativeWithin", "game/menu/A.cpp", "#include \"game/menu/../display/B.h\"\n", true},
@@ -311,34 +306,33 @@ TEST_P(FolderCycleTest, NamesEachCircleOfTopicFoldersOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, FolderCycleTest,
-    testing::Values(
-        CycleCase{"TwoFolders",
-                  {{"game/base/A.h", "#include \"game/missions/B.h\"\n"},
-                   {"game/missions/B.cpp", "#include \"game/base/A.h\"\n"}},
-                  1},
-        CycleCase{"ThreeFoldersAndAShortcut",
-                  {{"game/base/A.h", "#include \"game/missions/B.h\"\n"},
-                   {"game/missions/B.h", "#include \"game/scripting/C.h\"\n#include \"game/base/D.h\"\n"},
-                   {"game/scripting/C.cpp", "#include \"game/base/A.h\"\n"}},
-                  2},
-        CycleCase{"OneWay",
-                  {{"game/display/A.cpp", "#include \"game/menu/B.h\"\n"},
-                   {"game/menu/B.cpp", "#include \"game/base/C.h\"\n"}}},
-        CycleCase{"ThroughTheLibrarysRoot",
-                  {{"app/main.cpp", "#include \"app/autopilot/A.h\"\n"},
-                   {"app/autopilot/A.cpp", "#include \"app/Brickfall.h\"\n"}}},
-        CycleCase{"AcrossLibraries",
-                  {{"game/menu/A.cpp", "#include \"world/level/B.h\"\n"},
-                   {"world/level/B.cpp", "#include \"game/menu/A.h\"\n"}}},
-        CycleCase{"ASubfolderIsATopicOfItsOwn",
-                  {{"game/missions/A.cpp", "#include \"game/scripting/B.h\"\n"},
-                   {"game/scripting/bindings/C.cpp", "#include \"game/missions/A.h\"\n"}}},
-        CycleCase{"AFolderAndItsSubfolder",
-                  {{"platform/gfx/A.cpp", "#include \"platform/gfx/null/B.h\"\n"},
-                   {"platform/gfx/null/B.cpp", "#include \"platform/gfx/A.h\"\n"}}},
-        CycleCase{"InAListedLibrary",
-                  {{"world/level/A.h", "#include \"world/props/B.h\"\n"},
-                   {"world/props/B.cpp", "#include \"world/level/A.h\"\n"}}}),
+    testing::Values(CycleCase{"TwoFolders",
+                              {{"game/base/A.h", "#include \"game/missions/B.h\"\n"},
+                               {"game/missions/B.cpp", "#include \"game/base/A.h\"\n"}},
+                              1},
+                    CycleCase{"ThreeFoldersAndAShortcut",
+                              {{"game/base/A.h", "#include \"game/missions/B.h\"\n"},
+                               {"game/missions/B.h", "#include \"game/scripting/C.h\"\n#include \"game/base/D.h\"\n"},
+                               {"game/scripting/C.cpp", "#include \"game/base/A.h\"\n"}},
+                              2},
+                    CycleCase{"OneWay",
+                              {{"game/display/A.cpp", "#include \"game/menu/B.h\"\n"},
+                               {"game/menu/B.cpp", "#include \"game/base/C.h\"\n"}}},
+                    CycleCase{"ThroughTheLibrarysRoot",
+                              {{"app/main.cpp", "#include \"app/autopilot/A.h\"\n"},
+                               {"app/autopilot/A.cpp", "#include \"app/Brickfall.h\"\n"}}},
+                    CycleCase{"AcrossLibraries",
+                              {{"game/menu/A.cpp", "#include \"world/level/B.h\"\n"},
+                               {"world/level/B.cpp", "#include \"game/menu/A.h\"\n"}}},
+                    CycleCase{"ASubfolderIsATopicOfItsOwn",
+                              {{"game/missions/A.cpp", "#include \"game/scripting/B.h\"\n"},
+                               {"game/scripting/bindings/C.cpp", "#include \"game/missions/A.h\"\n"}}},
+                    CycleCase{"AFolderAndItsSubfolder",
+                              {{"platform/gfx/A.cpp", "#include \"platform/gfx/null/B.h\"\n"},
+                               {"platform/gfx/null/B.cpp", "#include \"platform/gfx/A.h\"\n"}}},
+                    CycleCase{"InAListedLibrary",
+                              {{"world/level/A.h", "#include \"world/props/B.h\"\n"},
+                               {"world/props/B.cpp", "#include \"world/level/A.h\"\n"}}}),
     [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
 TEST(Layering, TheLayersAreTheBuildsList)

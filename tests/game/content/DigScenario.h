@@ -134,18 +134,7 @@ private:
         return Press(control, false);
     }
     // The key the control is wired to, down or up, as the keyboard gives it to the level.
-    bool Press(const std::string& control, bool down)
-    {
-        for (const auto& wiring : machine_->GetWirings())
-            if (wiring->GetOutput().GetName() == control) {
-                const qw::Input input = wiring->GetInput();
-                if (input.control_type != 0)
-                    return false;
-                stage_.Level().OnKey(input.code, down);
-                return true;
-            }
-        return false;
-    }
+    bool Press(const std::string& control, bool down) { return HoldControl(stage_.Level(), *machine_, control, down); }
 
     JobsiteStage& stage_;
     qwVehicle* machine_ = nullptr;

@@ -244,20 +244,10 @@ TEST_P(Dumping, TheChaseCameraStaysAboveTheHeapOfTwoLoads)
     PhysicsBody* chassisBody = truck->FindBody("body_sim");
     ASSERT_NE(chassisBody, nullptr);
     ASSERT_NE(chassisBody->GetRenderObject(), nullptr);
-    graphics.HoldCamera(0.0f);
-    graphics.SetCameraTarget(chassisBody->GetRenderObject(), -1);
-    camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
-    camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
-    graphics.SetCameraMode(qwCamera::Orbit);
-    graphics.SetCameraTargetSmoothing(false);
-    graphics.SetCameraPositionSmoothing(false);
+    // The dump truck's view, with the display's delays.
+    bfjobsite::OrbitCamera(graphics, chassisBody->GetRenderObject(), 12.2f, 1.0f);
     graphics.SetCameraTargetDelay(true, 30);
     graphics.SetCameraPositionDelay(true, 15);
-    // The dump truck's view.
-    graphics.SetCameraOffset(0.0f, 1.0f, 12.2f);
-    graphics.SetCameraRotation(-0.2f, -1.55f, 0.0f);
-    graphics.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
-    graphics.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
     graphics.SnapCamera();
 
     const qwVector3 forward = Forward();
@@ -266,6 +256,10 @@ TEST_P(Dumping, TheChaseCameraStaysAboveTheHeapOfTwoLoads)
         const qwVector3 p = Chassis() - forward * d;
         highest = std::max(highest, Level().GetHeight(p.x, p.z));
     }
+    const float heap = highest - Level().GetHeight(Chassis().x, Chassis().z);
+    // What the camera is tested against: a heap that stands higher than the camera's own height
+    // over the truck.
+    ASSERT_GT(heap, 1.0f) << "the two loads made no heap to hide the truck behind";
     for (int f = 0; f < 2 * kFramesPerSecond; ++f) {
         Stage().physics->Step(1.0f / kFramesPerSecond);
         qwCamera::SetPhysicsStepped(true);
@@ -294,7 +288,7 @@ TEST_P(Dumping, TheChaseCameraStaysAboveTheHeapOfTwoLoads)
         EXPECT_LT(std::fabs(clip.y / clip.w), 0.9f) << "frame " << f;
     }
     qwCamera::SetPhysicsStepped(false);
-    RecordProperty("heap", std::to_string(highest - Level().GetHeight(Chassis().x, Chassis().z)));
+    RecordProperty("heap", std::to_string(heap));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Dumping, ::testing::ValuesIn(kCases),

@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <string_view>
 
+#include "physics/PhysicsBody.h"
+#include "platform/physics/RigidBody.h"
 #include "render/images/qwBmpWriter.h"
 #include "render/scene/qwCamera.h"
 #include "services/base/SafeFile.h"
+#include "vehicles/cranes/Cable.h"
+#include "vehicles/cranes/Crane.h"
 
 namespace bfjobsite {
 
@@ -85,6 +89,33 @@ void JobsiteGlTest::LookAt(const qwVector3& eye, const qwVector3& at)
     const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
     bfjobsite::PlaceCamera(Graphics(), eye, std::asin(-dy / length), std::atan2(dx, dz));
+}
+
+qwVector3 JobsiteGlTest::Heading(const PhysicsBody& chassis)
+{
+    const kit::Transform pose = chassis.GetRigidBody()->GetTransform();
+    const qwVector3 ahead = kit::TransformPoint(pose, {1, 0, 0}) - kit::TransformPoint(pose, {0, 0, 0});
+    const float length = std::hypot(ahead.x, ahead.z);
+    return {ahead.x / length, 0.0f, ahead.z / length};
+}
+
+void JobsiteGlTest::RemoveMachine(qwVehicle*& vehicle)
+{
+    if (!vehicle)
+        return;
+    Level().RemoveFromScene(vehicle->GetInterior());
+    if (auto* crane = dynamic_cast<Crane*>(vehicle))
+        if (GameObject* cable = crane->GetCable()) {
+            crane->ClearCable();
+            Level().RemoveObject(cable);
+        }
+    Level().RemoveVehicle(vehicle);
+    vehicle = nullptr;
+}
+
+void JobsiteGlTest::OrbitCamera(qw3DObject* target, float distance, float height, float turn)
+{
+    bfjobsite::OrbitCamera(Graphics(), target, distance, height, turn);
 }
 
 } // namespace bfjobsite

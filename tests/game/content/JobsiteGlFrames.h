@@ -14,6 +14,9 @@
 #include "tests/game/content/SharedStage.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 
+class PhysicsBody;
+class qwVehicle;
+
 namespace bfjobsite {
 
 inline constexpr int kPictureWidth = 800, kPictureHeight = 600;
@@ -80,6 +83,14 @@ protected:
     }
     // The camera placed at the eye, looking at the point.
     static void LookAt(const qwVector3& eye, const qwVector3& at);
+    // The chassis' forward (+x) laid flat on the ground, unit length.
+    static qwVector3 Heading(const PhysicsBody& chassis);
+    // The machine off the level with its cab's interior and the cable a crane hangs (the level
+    // takes a hook or ball crane's away with it, not the novelty crane's, which would hang on in
+    // the next pictures); null afterwards. Nothing happens for null.
+    static void RemoveMachine(qwVehicle*& vehicle);
+    // The game's orbit camera on the target (see bfjobsite::OrbitCamera).
+    static void OrbitCamera(qw3DObject* target, float distance, float height, float turn = 0.0f);
 
 private:
     std::string folder_;

@@ -316,48 +316,18 @@ protected:
     }
     void TearDown() override
     {
-        if (vehicle) {
-            Level().RemoveFromScene(vehicle->GetInterior());
-            // The level takes the cable of the hook and ball cranes away with them, not the
-            // novelty crane's: it would hang on in the next pictures.
-            if (auto* crane = dynamic_cast<Crane*>(vehicle))
-                if (GameObject* cable = crane->GetCable()) {
-                    crane->ClearCable();
-                    Level().RemoveObject(cable);
-                }
-            Level().RemoveVehicle(vehicle);
-        }
+        RemoveMachine(vehicle);
         JobsitePictures::TearDown();
     }
 
     // The machine's heading along the ground.
-    qwVector3 Heading() const
-    {
-        const kit::Transform pose = chassis->GetRigidBody()->GetTransform();
-        const qwVector3 ahead = kit::TransformPoint(pose, {1, 0, 0}) - kit::TransformPoint(pose, {0, 0, 0});
-        const float length = std::hypot(ahead.x, ahead.z);
-        return {ahead.x / length, 0.0f, ahead.z / length};
-    }
+    qwVector3 Heading() const { return JobsiteGlTest::Heading(*chassis); }
 
-    // The game's orbit camera on the machine (GameWindow::SetupVehicleCamera without its delays).
+    // The game's orbit camera on the machine at its preset's distance and height.
     void Orbit()
     {
-        qwGraphicsManager& g = Graphics();
         const auto& view = kOrbitOffsets[GetParam().preset];
-        g.HoldCamera(0.0f);
-        g.SetCameraTarget(chassis->GetRenderObject(), -1);
-        if (qwCamera* camera = g.GetCamera()) {
-            camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
-            camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
-        }
-        g.SetCameraMode(qwCamera::Orbit);
-        g.SetCameraTargetSmoothing(false);
-        g.SetCameraPositionSmoothing(false);
-        g.SetCameraOffset(0.0f, view[1], view[0]);
-        g.SetCameraRotation(-0.2f, -1.55f, 0.0f);
-        g.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
-        g.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
-        g.SnapCamera();
+        OrbitCamera(chassis->GetRenderObject(), view[0], view[1]);
     }
     // The game's cab camera (GameWindow::InteriorCamera).
     void Cab()
@@ -637,6 +607,22 @@ public:
 // heap's dirt.
 class HeapOfTwoLoads : public JobsitePictures, public ::testing::WithParamInterface<int>
 {
+protected:
+    // The shared stage goes on without the truck, its held keys and the display that named it,
+    // whatever the test failed at.
+    void TearDown() override
+    {
+        Stage().levels->SetGameWindow(nullptr);
+        if (truck) {
+            for (const char* key : {"Raise Bed", "Lower Bed"})
+                bfjobsite::HoldControl(Level(), *truck, key, false);
+            Level().RemoveVehicle(truck);
+        }
+        JobsitePictures::TearDown();
+    }
+
+    PlayerHud hud;
+    qwVehicle* truck = nullptr;
 };
 
 TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
@@ -647,10 +633,9 @@ TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
     // Facing +x turned by quarter turns; the factory's machines face +x at yaw 0.
     const float yaw = float(GetParam()) * kPi * 0.5f;
     const qwQuaternion turn(std::cos(yaw * 0.5f), 0.0f, std::sin(yaw * 0.5f), 0.0f);
-    qwVehicle* truck = Stage().levels->AddVehicle("DumpTruck", 182.0f, 106.0f, turn);
+    truck = Stage().levels->AddVehicle("DumpTruck", 182.0f, 106.0f, turn);
     ASSERT_NE(truck, nullptr);
     truck->SetControlsEnabled(true);
-    PlayerHud hud;
     const auto& vehicles = Level().Vehicles().List();
     hud.index = int(std::find(vehicles.begin(), vehicles.end(), truck) - vehicles.begin());
     Stage().levels->SetGameWindow(&hud);
@@ -673,30 +658,14 @@ TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
     }
     PhysicsBody* chassis = truck->FindBody("body_sim");
     ASSERT_TRUE(chassis && chassis->GetRenderObject());
-    // The game's orbit camera on the truck (GameWindow::SetupVehicleCamera without its delays).
-    qwGraphicsManager& g = Graphics();
-    g.HoldCamera(0.0f);
-    g.SetCameraTarget(chassis->GetRenderObject(), -1);
-    if (qwCamera* camera = g.GetCamera()) {
-        camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
-        camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
-    }
-    g.SetCameraMode(qwCamera::Orbit);
-    g.SetCameraTargetSmoothing(false);
-    g.SetCameraPositionSmoothing(false);
-    g.SetCameraOffset(0.0f, 1.0f, 12.2f);
-    g.SetCameraRotation(-0.2f, -1.55f, 0.0f);
-    g.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
-    g.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
-    g.SnapCamera();
+    // The game's orbit camera on the truck.
+    OrbitCamera(chassis->GetRenderObject(), 12.2f, 1.0f);
     Frames(2);
     const std::string name = "heap_of_two_loads_" + std::to_string(GetParam());
     const Frame shown = Draw(name);
     truck->GetModel()->SetVisible(false);
     const Frame hidden = Draw("");
     truck->GetModel()->SetVisible(true);
-    Stage().levels->SetGameWindow(nullptr);
-    Level().RemoveVehicle(truck);
     ASSERT_TRUE(shown.Valid() && hidden.Valid());
     const Difference seen = Compare(shown, hidden);
     EXPECT_GT(seen.count, kWidth * kHeight / 100) << name << ": the truck is hardly seen";

@@ -22,6 +22,8 @@
 #include "render/scene/qwCamera.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/control/ControlBindings.h"
+#include "services/control/qwWiring.h"
+#include "services/control/qwOutput.h"
 #include "services/files/qwFileManager.h"
 #include "services/input/qwInputManager.h"
 #include "services/sound/SoundWizard.h"
@@ -56,6 +58,42 @@ inline void PlaceCamera(qwGraphicsManager& g, const qwVector3& eye, float pitch,
     g.SetCameraPositionSmoothing(false);
     g.SetCameraPosition(eye.x, eye.y, eye.z);
     g.SetCameraRotation(pitch, yaw, 0.0f);
+    g.SnapCamera();
+}
+
+// Presses or releases the key the vehicle's control of that name is wired to, as the keyboard
+// would through the level; false when the vehicle has no such control on the keyboard.
+inline bool HoldControl(qwLevel& level, qwVehicle& vehicle, const std::string& control, bool down)
+{
+    for (const auto& wiring : vehicle.GetWirings())
+        if (wiring->GetOutput().GetName() == control) {
+            const qw::Input input = wiring->GetInput();
+            if (input.control_type != 0)
+                return false;
+            level.OnKey(input.code, down);
+            return true;
+        }
+    return false;
+}
+
+// The game's orbit camera on the target as the in-game display sets it up for a machine, without
+// its delays: distance behind it and height above, turned about it by the yaw the player gives it
+// with the mouse; snapped into place.
+inline void OrbitCamera(qwGraphicsManager& g, qw3DObject* target, float distance, float height, float turn = 0.0f)
+{
+    g.HoldCamera(0.0f);
+    g.SetCameraTarget(target, -1);
+    if (qwCamera* camera = g.GetCamera()) {
+        camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
+        camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
+    }
+    g.SetCameraMode(qwCamera::Orbit);
+    g.SetCameraTargetSmoothing(false);
+    g.SetCameraPositionSmoothing(false);
+    g.SetCameraOffset(0.0f, height, distance);
+    g.SetCameraRotation(-0.2f, -1.55f + turn, 0.0f);
+    g.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
+    g.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
     g.SnapCamera();
 }
 

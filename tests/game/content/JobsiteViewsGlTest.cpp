@@ -81,18 +81,7 @@ class JobsiteViews : public bfjobsite::JobsiteGlTest
 {
 protected:
     JobsiteViews() : JobsiteGlTest(kOutput) {}
-    void TearDown() override
-    {
-        if (vehicle) {
-            if (auto* crane = dynamic_cast<Crane*>(vehicle))
-                if (GameObject* cable = crane->GetCable()) {
-                    crane->ClearCable();
-                    Level().RemoveObject(cable);
-                }
-            Level().RemoveVehicle(vehicle);
-            vehicle = nullptr;
-        }
-    }
+    void TearDown() override { RemoveMachine(vehicle); }
 
     // A machine of the class at the point, turned about y, left to settle on its wheels.
     void Place(const char* className, float x, float z, const qwQuaternion& turn)
@@ -105,33 +94,12 @@ protected:
     }
     qwVector3 Centre() const { return chassis->GetRigidBody()->GetPosition(); }
     // The machine's heading along the ground.
-    qwVector3 Heading() const
-    {
-        const kit::Transform pose = chassis->GetRigidBody()->GetTransform();
-        const qwVector3 ahead = kit::TransformPoint(pose, {1, 0, 0}) - kit::TransformPoint(pose, {0, 0, 0});
-        const float length = std::hypot(ahead.x, ahead.z);
-        return {ahead.x / length, 0.0f, ahead.z / length};
-    }
+    qwVector3 Heading() const { return JobsiteGlTest::Heading(*chassis); }
 
-    // The game's orbit camera on the machine (the in-game display's set-up without its delays),
-    // turned about the machine by the yaw the player gives it with the mouse.
+    // The game's orbit camera on the machine, turned about it by the yaw the player gives it.
     void Orbit(float distance, float height, float turn = 0.0f)
     {
-        qwGraphicsManager& g = Graphics();
-        g.HoldCamera(0.0f);
-        g.SetCameraTarget(chassis->GetRenderObject(), -1);
-        if (qwCamera* camera = g.GetCamera()) {
-            camera->SetMaxOffset(0.0f, 0.0f, 30.0f);
-            camera->SetTargetForward(-1.0f, 0.0f, 0.0f);
-        }
-        g.SetCameraMode(qwCamera::Orbit);
-        g.SetCameraTargetSmoothing(false);
-        g.SetCameraPositionSmoothing(false);
-        g.SetCameraOffset(0.0f, height, distance);
-        g.SetCameraRotation(-0.2f, -1.55f + turn, 0.0f);
-        g.SetCameraMoveSpeed(0.0f, 0.0f, 0.01f);
-        g.SetCameraTurnSpeed(1.0f, -1.0f, 1.0f);
-        g.SnapCamera();
+        OrbitCamera(chassis->GetRenderObject(), distance, height, turn);
     }
 
     qwVehicle* vehicle = nullptr;
@@ -325,7 +293,7 @@ TEST_P(SiteEdges, TheGroundMeetsTheBandFromOutside)
             EXPECT_EQ(black, 0) << name << ": pixels cleared black along the band";
             EXPECT_EQ(sky, 0) << name << ": sky-coloured pixels along the band, under the horizon";
         }
-        TearDown();
+        RemoveMachine(vehicle);
     }
 }
 

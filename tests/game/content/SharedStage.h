@@ -45,21 +45,6 @@ inline void BuildShared(const std::string& name)
     ASSERT_TRUE(stage.Build(name, problem)) << name << ": " << problem;
 }
 
-// Presses or releases the key the vehicle's control of that name is wired to, as the keyboard
-// would through the level; false when the vehicle has no such control on the keyboard.
-inline bool HoldControl(qwLevel& level, qwVehicle& vehicle, const std::string& control, bool down)
-{
-    for (const auto& wiring : vehicle.GetWirings())
-        if (wiring->GetOutput().GetName() == control) {
-            const qw::Input input = wiring->GetInput();
-            if (input.control_type != 0)
-                return false;
-            level.OnKey(input.code, down);
-            return true;
-        }
-    return false;
-}
-
 // The player's hands on one vehicle of the shared stage's jobsite: its controls pressed through the
 // keyboard for so many of the stage's frames.
 struct Hands

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <sstream>
 
 namespace {
@@ -231,15 +230,17 @@ TEST_F(Text, AWordMeasuresToTheInkOfItsLastLetter)
     for (int c = 33; c < 127; ++c) {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0, width = 0, height = 0;
         int advance = 0, bearingX = 0, bearingY = 0;
-        ASSERT_TRUE(qwFontRegistry::GetFontGlyph("System", c, u0, v0, u1, v1, width, height, advance, bearingX,
-                                                 bearingY));
+        ASSERT_TRUE(
+            qwFontRegistry::GetFontGlyph("System", c, u0, v0, u1, v1, width, height, advance, bearingX, bearingY));
         const std::string word = std::string("ab") + static_cast<char>(c);
         const int pen = text->GetCharAdvance('a') + text->GetCharAdvance('b');
         const int ink = width > 0.0f ? static_cast<int>(std::ceil(pen + bearingX + width)) : 0;
         EXPECT_EQ(text->Measure(word).right, std::max(pen + advance, ink)) << static_cast<char>(c);
         overhanging += ink > pen + advance;
     }
-    std::cout << "[ letters  ] " << overhanging << " of the font's letters draw past their advance\n";
+    // Some of the system font's letters draw past their advance: without one, the ink case above
+    // was never tried.
+    EXPECT_GT(overhanging, 0) << "no letter of the font draws past its advance";
 }
 
 TEST_F(Text, AQuadHalfOutsideTheClipIsCutAndDoesNotCountAsVisible)

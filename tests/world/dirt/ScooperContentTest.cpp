@@ -27,9 +27,25 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 
+// The display as the world asks it: the machine it names is the player's, so dirt settles clear of it.
+class PlayerHud : public IHudWindow
+{
+public:
+    int GetCurrentVehicle() override { return index; }
+    int index = 0;
+};
+
 class ScooperContent : public DirtTest
 {
 protected:
+    // A test that gave the level the display leaves with it taken back, whatever it failed at.
+    void TearDown() override
+    {
+        levels->SetGameWindow(nullptr);
+        DirtTest::TearDown();
+    }
+    // The display a test may hand the level.
+    PlayerHud hud;
     void SetUp() override
     {
         ASSERT_TRUE(vehicle_test::CopyGeneratedContent(dir.Path()));
@@ -257,13 +273,6 @@ TEST_F(ScooperContent, ADumpTruckWithItsBedRaisedPoursItsLoadBehindItself)
 }
 
 // The display as the world asks it: the vehicle at the index is the player's machine.
-class PlayerHud : public IHudWindow
-{
-public:
-    int GetCurrentVehicle() override { return index; }
-    int index = 0;
-};
-
 // Which way the truck stands on a ground that rises 10 % towards +z: across the slope, with its
 // left or its right side uphill.
 struct SlopeCase
@@ -274,13 +283,6 @@ struct SlopeCase
 
 class ScooperOnASlope : public ScooperContent, public ::testing::WithParamInterface<SlopeCase>
 {
-protected:
-    void TearDown() override
-    {
-        levels->SetGameWindow(nullptr);
-        ScooperContent::TearDown();
-    }
-    PlayerHud hud;
 };
 
 TEST_P(ScooperOnASlope, ALoadedTruckRaisingItsBedAcrossTheSlopeStaysUpright)
@@ -351,7 +353,6 @@ TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
     ASSERT_NE(terrain, nullptr);
     qwVehicle* truck = Add("DumpTruck", 129.0f, 129.0f);
     ASSERT_NE(truck, nullptr);
-    PlayerHud hud;
     levels->SetGameWindow(&hud);
     for (int i = 0; i < 30; ++i)
         Frame(kFrame);
@@ -393,7 +394,6 @@ TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
                 EXPECT_EQ(after[grid.Index(ci, cj)], before[grid.Index(ci, cj)])
                     << "corner " << ci << ", " << cj << " of the cell under wheel " << w << " rose";
     }
-    levels->SetGameWindow(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Truck, ClumpAgainstAWheel, ::testing::Values(false, true),
@@ -412,12 +412,6 @@ struct BesideCase
 class DumpZoneBesideTheMachine : public ScooperContent, public ::testing::WithParamInterface<BesideCase>
 {
 protected:
-    void TearDown() override
-    {
-        levels->SetGameWindow(nullptr);
-        ScooperContent::TearDown();
-    }
-
     // On a new flat ground with the machine at (at, at) as the player's: the zone added, the row
     // dropped, and the dump-zone accuracy of the ground once every clump has settled; -1 when a
     // clump did not settle. The zone and the row are measured once, from the machine at 30 m, near
@@ -462,7 +456,6 @@ protected:
         return settled ? accuracy : -1.0f;
     }
 
-    PlayerHud hud;
     float side = -1.0f, middle = 0.0f;
 };
 

@@ -102,16 +102,27 @@ TEST_P(HudArrowModes, TheArrowStandsOnTheRayThroughTheTopCentreOrHides)
     qwVector3 direction;
     ASSERT_TRUE(manager->ScreenToWorldRay(400, 60, origin, direction));
     const qwVector3 at = HudModelPosition();
-    // The view reaches 0.2 * d * tan(fov / 2) above the point at the distance d: the arrow's reach
-    // fits in four fifths of that, as far out as it must be.
-    const float halfView = std::tan(manager->GetCamera()->fieldOfView * 0.5f);
-    const float distance = std::max(c.distance, qwArrow::kHudReach / (0.16f * halfView) + qwArrow::kHudReach);
+    const float distance = (at - eye).Length();
     EXPECT_GT(distance, c.distance) << "a metre-long arrow would not fit at the least distance";
-    EXPECT_NEAR((at - eye).Length(), distance, 1e-3f);
-    const qwVector3 expected = origin + direction.Scale(distance);
-    EXPECT_NEAR(at.x, expected.x, 1e-4f);
-    EXPECT_NEAR(at.y, expected.y, 1e-4f);
-    EXPECT_NEAR(at.z, expected.z, 1e-4f);
+    const qwVector3 expected = origin + direction.Scale(Dot(at - origin, direction));
+    EXPECT_NEAR(at.x, expected.x, 1e-3f);
+    EXPECT_NEAR(at.y, expected.y, 1e-3f);
+    EXPECT_NEAR(at.z, expected.z, 1e-3f);
+    // The arrow is a metre long, centred on its point, with a head half a metre across: turned any
+    // way it reaches no further than 0.56 m from its point, and all of that is drawn in the view.
+    constexpr float kReach = 0.56f;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz) {
+                if (dx == 0 && dy == 0 && dz == 0)
+                    continue;
+                const qwVector3 way = qwVector3(float(dx), float(dy), float(dz)).Normalized();
+                qwVector3 shown;
+                ASSERT_TRUE(manager->ProjectToScreen(shown, at + way.Scale(kReach), false));
+                EXPECT_GE(shown.y, 0.0f) << "cut off at the top, reaching " << dx << " " << dy << " " << dz;
+                EXPECT_GE(shown.x, 0.0f);
+                EXPECT_LE(shown.x, 800.0f);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(CameraModes, HudArrowModes,
