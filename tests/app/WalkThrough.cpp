@@ -83,6 +83,24 @@ std::string PlayCareerJob(const CareerJob& job)
     return steps + LeaveResultPage();
 }
 
+std::string ExpectCareerJobPassed(const EndToEndRun& run, const CareerJob& job)
+{
+    const std::string contract = Part(run, std::string(job.steps) + "_contract");
+    const std::string box = LoggedTextIn(contract, "Career Status Window", "job " + std::to_string(job.number));
+    EXPECT_EQ(box.rfind("checked enabled ", 0), 0u) << "the career status did not offer it: " << box;
+    const std::string part = Part(run, job.steps);
+    if (part.empty()) {
+        ADD_FAILURE() << job.steps << " was never reached\n" << run.Log();
+        return part;
+    }
+    std::vector<int> expected;
+    for (int o = 0; o < job.objectives; ++o)
+        expected.push_back(o);
+    EXPECT_EQ(ObjectivesDone(part), expected) << part;
+    EXPECT_EQ(LoggedTextIn(part, "Mission Complete Window", "icon"), "UI/career/thumbs_up.bmp") << part;
+    return part;
+}
+
 bool WritePlayer(const std::filesystem::path& file, const std::string& name, int passed, float marks)
 {
     UserManager manager;

@@ -54,4 +54,9 @@ const std::vector<CareerJob>& CareerJobs();
 // back: a mark "<steps>_contract", the job's box and money logged, its play, and the result page.
 std::string PlayCareerJob(const CareerJob& job);
 
+// What every passed career job shows in the run's log: the career status offered its box, each of
+// its objectives was done in order, and the result page showed the thumbs-up. The job's part of
+// the log, for further checks; empty (with the failure noted) when the play never reached it.
+std::string ExpectCareerJobPassed(const EndToEndRun& run, const CareerJob& job);
+
 } // namespace bftest

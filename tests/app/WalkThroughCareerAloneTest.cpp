@@ -33,16 +33,7 @@ TEST_P(CareerJobAlone, IsPassedByTheControlsInAFreshGame)
                               "click \"Main Window\" \"quit button\"\n";
     ASSERT_TRUE(run.Run(steps, 600.0)) << "still running, killed";
     run.ExpectCleanExit(std::string("career ") + job.steps + " alone");
-    const std::string contract = Part(run, std::string(job.steps) + "_contract");
-    const std::string box = LoggedTextIn(contract, "Career Status Window", "job " + std::to_string(job.number));
-    EXPECT_EQ(box.rfind("checked enabled ", 0), 0u) << "the career status did not offer it: " << box;
-    const std::string part = Part(run, job.steps);
-    ASSERT_FALSE(part.empty()) << job.steps << " was never reached\n" << run.Log();
-    std::vector<int> expected;
-    for (int o = 0; o < job.objectives; ++o)
-        expected.push_back(o);
-    EXPECT_EQ(ObjectivesDone(part), expected) << part;
-    EXPECT_EQ(LoggedTextIn(part, "Mission Complete Window", "icon"), "UI/career/thumbs_up.bmp") << part;
+    ExpectCareerJobPassed(run, job);
 }
 
 // The first job is the career chain's first game already; the others from the second on.

@@ -80,11 +80,6 @@ FailMarks MarksOf(int job, int difficulty)
     return found == marks.end() ? FailMarks{} : found->second[static_cast<std::size_t>(difficulty)];
 }
 
-std::string PlayJob(const Job& job)
-{
-    return PlayCareerJob(job);
-}
-
 // The steps after the job: the career status once more (with the next job's box, if any), then the
 // way out.
 std::string End(int nextJob)
@@ -127,7 +122,7 @@ JobGame& Played(std::size_t index)
                  "type Walker\n"
                  "click \"Player Popup\" \"ok button\"\n"
                  "wait_hidden \"Player Popup\"\n";
-    steps += "click \"Choose Player Window\" \"continue button\"\n" + PlayJob(job) +
+    steps += "click \"Choose Player Window\" \"continue button\"\n" + PlayCareerJob(job) +
              End(index + 1 < kJobs ? kCareer[index + 1].number : 0);
 
     // One play: the same steps play the same game in every run, so a play that went astray would
@@ -177,19 +172,8 @@ TEST_P(CareerInOrder, IsPassedByTheControlsAndPaid)
     ASSERT_TRUE(game.run) << "the job before was not passed";
     ASSERT_TRUE(game.exited) << "still running, killed";
     const EndToEndRun& run = *game.run;
-    const std::string contract = Part(run, std::string(job.steps) + "_contract");
-    const std::string part = Part(run, job.steps);
-    ASSERT_FALSE(part.empty()) << job.steps << " was never reached\n" << run.Log();
-
-    const std::string box = LoggedTextIn(contract, "Career Status Window", "job " + std::to_string(job.number));
-    EXPECT_EQ(box.rfind("checked enabled ", 0), 0u) << box;
-
-    std::vector<int> expected;
-    for (int o = 0; o < job.objectives; ++o)
-        expected.push_back(o);
-    EXPECT_EQ(ObjectivesDone(part), expected) << part;
-
-    EXPECT_EQ(LoggedTextIn(part, "Mission Complete Window", "icon"), "UI/career/thumbs_up.bmp") << part;
+    const std::string part = ExpectCareerJobPassed(run, job);
+    ASSERT_FALSE(part.empty());
     const int earned = Money(LoggedTextIn(part, "Mission Complete Window", "money"));
     ASSERT_GT(earned, -999999) << part;
     EXPECT_EQ(MoneyAfter(run), MoneyBefore(run, job) + earned);

@@ -618,6 +618,8 @@ protected:
                 bfjobsite::HoldControl(Level(), *truck, key, false);
             Level().RemoveVehicle(truck);
         }
+        // The heaps stay in this Quarry's ground: the next test builds its own.
+        Stage().built.clear();
         JobsitePictures::TearDown();
     }
 
@@ -627,7 +629,7 @@ protected:
 
 TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
 {
-    ASSERT_NO_FATAL_FAILURE(Build("Quarry"));
+    // A Quarry of its own: the one standing may have been dug or dumped on.
     std::string problem;
     ASSERT_TRUE(Stage().Build("Quarry", problem, true)) << problem;
     // Facing +x turned by quarter turns; the factory's machines face +x at yaw 0.
