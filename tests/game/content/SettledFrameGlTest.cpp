@@ -1,7 +1,9 @@
 // A frame that settles after the work: a minute of a bulldozer's digging in the Quarry leaves
 // clumps, dust and dug ground behind, and once the machine stands and nothing moves, a drawn
 // frame sends the GL no more vertex and index bytes than twice what the same view sent before the
-// work, within 5 s of the last movement. Drawn on the headless OpenGL device with the shipped
+// work, within 5 s of the last movement, and either frame sends no more than a standing view's own
+// few moving things need (the help arrow turning, the HUD): a frame that placed every still piece
+// again sends tens of kilobytes both times. Drawn on the headless OpenGL device with the shipped
 // content.
 
 #include <gtest/gtest.h>
@@ -22,6 +24,9 @@ class SettledFrame : public bftest::HeadlessGlTest
 {
 };
 
+// What a standing frame may send at most: the arrow and the HUD's quads, with room to spare.
+constexpr double kStandingBytes = 16.0 * 1024.0;
+
 TEST_F(SettledFrame, SendsNoMoreThanBeforeTheWorkOnceNothingMoves)
 {
     ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
@@ -41,6 +46,8 @@ TEST_F(SettledFrame, SendsNoMoreThanBeforeTheWorkOnceNothingMoves)
     const double after = scenario.BytesPerFrame(30);
     std::printf("standing frame: %.0f bytes before the work, %.0f after it\n", before, after);
     ASSERT_GT(before, 0.0) << "the view before the work sent nothing: the help arrow should turn in it";
+    EXPECT_LE(before, kStandingBytes) << "a standing frame before the work sends what is still again";
+    EXPECT_LE(after, kStandingBytes) << "a standing frame after the work sends what is still again";
     EXPECT_LE(after, 2.0 * before) << "a standing frame after the work sends " << after << " bytes against " << before
                                    << " before it";
 }

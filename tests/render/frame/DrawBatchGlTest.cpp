@@ -228,6 +228,29 @@ TEST_F(DrawBatchGl, AStillFrameDrawsItsRunsWhereTheFrameBeforePlacedThem)
     EXPECT_LT(manager->GetDrawBatch().KeptDraws() - keptBefore, manager->GetDrawBatch().MergedDraws() - mergedBefore);
 }
 
+// A pose written again with what differs only by rounding (a body at rest re-reports its place a
+// hair's breadth off, an orientation re-normalised) keeps its run where the frame before placed it:
+// nothing is placed or sent again.
+TEST_F(DrawBatchGl, APoseThatDiffersOnlyByRoundingIsKept)
+{
+    Frame(true);
+    const Drawn first = Frame(true);
+    const std::uint64_t kept = manager->GetDrawBatch().KeptDraws();
+    const std::uint64_t merged = manager->GetDrawBatch().MergedDraws();
+    for (int i : {2, 4, 9}) {
+        const qwVector3 at = boxes[i]->GetPosition();
+        boxes[i]->SetPosition({at.x + 2e-5f, at.y - 1e-5f, at.z + 3e-6f});
+    }
+    const math::Quaternion turn = boxes[6]->GetOrientation();
+    const float tiny = 2e-6f; // radians: far under what any pixel shows
+    boxes[6]->SetOrientation(math::Quaternion{turn.x + tiny * turn.w, turn.y, turn.z, turn.w - tiny * turn.x});
+    const Drawn second = Frame(true);
+    EXPECT_EQ(Different(first, second), 0);
+    EXPECT_GT(manager->GetDrawBatch().MergedDraws(), merged);
+    EXPECT_EQ(manager->GetDrawBatch().KeptDraws() - kept, manager->GetDrawBatch().MergedDraws() - merged)
+        << "a run was placed and sent again for a pose that moved by rounding only";
+}
+
 // Models of one mesh take one copy of its vertices between them, made before they are first drawn,
 // and the copy follows the mesh's vertices when they are written.
 TEST_F(DrawBatchGl, ModelsOfOneMeshMergeFromOneCopy)
@@ -304,8 +327,9 @@ protected:
         manager->SetCameraRotation(0.0f, 0.0f, 0.0f);
     }
 
-    static constexpr float kTints[4][3] = {{0.9f, 0.2f, 0.1f}, {0.1f, 0.8f, 0.2f}, {0.2f, 0.3f, 0.9f}, {0.7f, 0.6f, 0.1f}};
-    qwMesh* mesh = nullptr;       // the scene's
+    static constexpr float kTints[4][3] = {
+        {0.9f, 0.2f, 0.1f}, {0.1f, 0.8f, 0.2f}, {0.2f, 0.3f, 0.9f}, {0.7f, 0.6f, 0.1f}};
+    qwMesh* mesh = nullptr;      // the scene's
     std::vector<qwModel*> props; // the render list's
 };
 

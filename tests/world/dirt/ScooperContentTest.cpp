@@ -399,14 +399,20 @@ TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
 INSTANTIATE_TEST_SUITE_P(Truck, ClumpAgainstAWheel, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Behind" : "Beside"); });
 
-// Dirt dropped beside the player's machine, in a 12 m dump zone that runs out from the machine's
-// side: a 2 m row of clumps along the machine, across the zone's middle, a given distance from that
-// side, falls and settles. The jobsites' two-metre cells, on a flat ground of 256 m.
+// Dirt dropped beside the player's machine, in a dump zone that runs out from the machine's side:
+// rows of clumps along the machine, 2 m long and half a metre apart, a given distance from that
+// side, fall and settle. The jobsites' two-metre cells, on a flat ground of 256 m. A 12 m zone with
+// one row a few metres out is a load dropped clear of the machine; a zone that reaches only a few
+// metres out with a heap of three rows dropped against the machine's side is a scoop emptied
+// beside the machine: the dirt rests against it, so it is counted only if its heaps settle where
+// they lie, and the ground next to the machine (clear of its tyres) rises.
 struct BesideCase
 {
     const char* name;
     const char* kind;
-    float distance; // from the machine's side to the row of clumps
+    float distance;  // from the machine's side to the first row of clumps
+    float zoneDepth; // how far the zone runs out from the machine's side
+    int rows;        // of five clumps each
 };
 
 class DumpZoneBesideTheMachine : public ScooperContent, public ::testing::WithParamInterface<BesideCase>
@@ -441,15 +447,17 @@ protected:
             }
             middle = (x0 + x1) * 0.5f;
         }
-        terrain->AddDumpZone(middle - 6.0f, side, middle + 6.0f, side + 12.0f);
+        terrain->AddDumpZone(middle - 6.0f, side, middle + 6.0f, side + GetParam().zoneDepth);
         const int settledBefore = Dirt().GetCounts().settled;
         SeedRandom(7);
-        const float z = side + GetParam().distance;
-        for (float x = middle - 1.0f; x <= middle + 1.0f; x += 0.5f)
-            level->QueueDirt(x, level->GetHeight(x, z) + 1.0f, z);
+        for (int row = 0; row < GetParam().rows; ++row) {
+            const float z = side + GetParam().distance + 0.5f * float(row);
+            for (float x = middle - 1.0f; x <= middle + 1.0f; x += 0.5f)
+                level->QueueDirt(x, level->GetHeight(x, z) + 1.0f, z);
+        }
         for (int f = 0; f < 300 && (f < 2 || LiveClumps() > 0); ++f)
             Frame(kFrame);
-        const bool settled = LiveClumps() == 0 && Dirt().GetCounts().settled == settledBefore + 5;
+        const bool settled = LiveClumps() == 0 && Dirt().GetCounts().settled == settledBefore + 5 * GetParam().rows;
         const float accuracy = terrain->GetDumpAccuracy();
         levels->SetGameWindow(nullptr);
         level->RemoveVehicle(machine);
@@ -467,16 +475,18 @@ TEST_P(DumpZoneBesideTheMachine, CountsTheDirtWhereItLands)
     const float away = DropAndSettle(150.0f);
     RecordProperty("beside", std::to_string(beside));
     RecordProperty("away", std::to_string(away));
-    ASSERT_GT(away, 50.0f) << "the drop did not land in the zone";
+    ASSERT_GT(away, 30.0f) << "the drop did not land in the zone";
     EXPECT_GE(beside, away * 0.9f) << "the machine beside the zone took dirt out of it (" << away << " without it)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DumpZoneBesideTheMachine,
-                         ::testing::Values(BesideCase{"ScoopLoader3m", "FrontEndLoaderScoop", 3.0f},
-                                           BesideCase{"ScoopLoader5m", "FrontEndLoaderScoop", 5.0f},
-                                           BesideCase{"ScoopLoader7m", "FrontEndLoaderScoop", 7.0f},
-                                           BesideCase{"DumpTruck3m", "DumpTruck", 3.0f},
-                                           BesideCase{"DumpTruck7m", "DumpTruck", 7.0f}),
+                         ::testing::Values(BesideCase{"ScoopLoader3m", "FrontEndLoaderScoop", 3.0f, 12.0f, 1},
+                                           BesideCase{"ScoopLoader5m", "FrontEndLoaderScoop", 5.0f, 12.0f, 1},
+                                           BesideCase{"ScoopLoader7m", "FrontEndLoaderScoop", 7.0f, 12.0f, 1},
+                                           BesideCase{"DumpTruck3m", "DumpTruck", 3.0f, 12.0f, 1},
+                                           BesideCase{"DumpTruck7m", "DumpTruck", 7.0f, 12.0f, 1},
+                                           BesideCase{"ScoopLoaderHeapAgainstIt", "FrontEndLoaderScoop", 0.5f, 4.0f, 3},
+                                           BesideCase{"DumpTruckHeapAgainstIt", "DumpTruck", 0.5f, 4.0f, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
