@@ -25,13 +25,19 @@ def build():
         'Lift the load, drive to the hopper and tip the scoop down to empty it there.',
         'Radio in when you are done.'])
     job.objective('Drive to the dig zone', lambda: job.entered(DIG, 0),
-                  'Drive west to the dig zone marked by the arrow.', (digX, digZ))
+                  'Drive west to the dig zone marked by the arrow: ' + Common.DRIVING_KEYS + '.', (digX, digZ))
+    # The arm alone skims the dirt: the scoop fills only tipped so its edge bites, and pressed down.
     job.objective('Fill the scoop', lambda: job.dirt(0) >= Common.FULL_LOAD,
-                  'Hold Lower Arm [{FrontEndLoaderScoop/Lower Arm}] to lower the scoop and drive into the dirt until '
-                  'it is full.', (digX, digZ))
+                  'Hold Lower Arm [{FrontEndLoaderScoop/Lower Arm}] to press the scoop down, hold Tilt Scoop Down '
+                  '[{FrontEndLoaderScoop/Tilt Scoop Down}] until its edge bites into the ground, then keep Lower Arm '
+                  'held and drive into the dirt until the scoop is full.', (digX, digZ))
+    # A scoop pressed down hard enough props the loader's front off its wheels, and then it backs
+    # out no more: raising the arm sets it down on them.
     job.objective('Drive to the hopper', lambda: job.entered(HOPPER, 0),
-                  'Carry the load to the hopper marked by the arrow, the scoop a little off the ground.',
-                  (hopperX, hopperZ))
+                  'Curl the load in with Tilt Scoop Up [{FrontEndLoaderScoop/Tilt Scoop Up}], back out of the cut '
+                  'with Throttle Down [{Common/Throttle Down}] and lift the scoop a little off the ground with Raise '
+                  'Arm [{FrontEndLoaderScoop/Raise Arm}], which also frees a scoop stuck in the ground; then carry '
+                  'the load to the hopper marked by the arrow.', (hopperX, hopperZ))
     # Over the hopper's edge means the arm above the middle of its travel: a load tipped out lower
     # lands beside the hopper, and the objective waits for the arm to be raised.
     job.objective('Empty the scoop at the hopper',
