@@ -31,13 +31,15 @@ def build():
                   'Hold Lower Arm [{FrontEndLoaderScoop/Lower Arm}] to press the scoop down, hold Tilt Scoop Down '
                   '[{FrontEndLoaderScoop/Tilt Scoop Down}] until its edge bites into the ground, then keep Lower Arm '
                   'held and drive into the dirt until the scoop is full.', (digX, digZ))
-    # A scoop pressed down hard enough props the loader's front off its wheels, and then it backs
-    # out no more: raising the arm sets it down on them.
+    # Rammed into the end of its cut with the arm held down, the loader stands its front up on the
+    # scoop with its wheels off the ground, and no key drives it: curled in and lifted, the scoop
+    # sets the front down on its wheels again.
     job.objective('Drive to the hopper', lambda: job.entered(HOPPER, 0),
                   'Curl the load in with Tilt Scoop Up [{FrontEndLoaderScoop/Tilt Scoop Up}], back out of the cut '
-                  'with Throttle Down [{Common/Throttle Down}] and lift the scoop a little off the ground with Raise '
-                  'Arm [{FrontEndLoaderScoop/Raise Arm}], which also frees a scoop stuck in the ground; then carry '
-                  'the load to the hopper marked by the arrow.', (hopperX, hopperZ))
+                  'with Throttle Down [{Common/Throttle Down}] and lift the scoop off the ground with Raise Arm '
+                  '[{FrontEndLoaderScoop/Raise Arm}]; then carry the load to the hopper marked by the arrow. Stuck '
+                  'with the front up on the scoop? Curl it in and raise the arm until the front is back on its '
+                  'wheels.', (hopperX, hopperZ))
     # Over the hopper's edge means the arm above the middle of its travel: a load tipped out lower
     # lands beside the hopper, and the objective waits for the arm to be raised.
     job.objective('Empty the scoop at the hopper',
