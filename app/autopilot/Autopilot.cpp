@@ -13,6 +13,7 @@
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiTextBox.h"
 #include "services/base/qwDiagnostics.h"
+#include "services/control/InputNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -377,7 +378,12 @@ void Replay::RunStep()
     }
     Step& step = steps_[current_];
     const std::size_t running = current_;
-    if (Run(step)) {
+    if (tipKeys_)
+        NoteTip();
+    const bool done = Run(step);
+    if (tipKeys_ && !state_.Failed())
+        CheckTipKeys(step);
+    if (done && !state_.Failed()) {
         qw::DebugPrintf("Autopilot: line %d %s done after %.1f s\n", step.line, StepName(step.kind), Elapsed());
         // A loop_until whose condition is not met has sent the replay back into its loop.
         if (current_ == running)
@@ -457,6 +463,7 @@ bool Replay::Run(Step& step)
         {StepKind::LogState, [](Replay& r, Step&) { return r.machine_.LogState(); }},
         {StepKind::Mark, [](Replay&, Step& s) { return LogMark(s); }},
         {StepKind::CountHeap, [](Replay& r, Step& s) { return r.CountHeap(s); }},
+        {StepKind::TipKeys, [](Replay& r, Step&) { return r.StartTipKeys(); }},
         {StepKind::ClickRow, [](Replay& r, Step& s) { return r.ClickRow(s); }},
         {StepKind::Wheel, [](Replay& r, Step& s) { return r.Wheel(s); }},
         {StepKind::ClickAt,
@@ -544,6 +551,50 @@ bool Replay::PressControl(Step& step, bool down)
         return false;
     keys_.Press(key, down);
     return true;
+}
+
+bool Replay::StartTipKeys()
+{
+    tipKeys_ = true;
+    tipsSeen_.clear();
+    lastTip_.clear();
+    keysNamed_.reset();
+    NoteTip();
+    return true;
+}
+
+void Replay::NoteTip()
+{
+    std::string why;
+    guiGlyph* tips = VisibleWindow(kGameWindow) ? FindChild(kGameWindow, "tips", why) : nullptr;
+    if (!tips || !IsShownGlyph(tips))
+        return;
+    std::string text = TextOf(tips);
+    if (text.empty() || text == lastTip_)
+        return;
+    qw::DebugPrintf("Autopilot: tip \"%s\"\n", text.c_str());
+    tipsSeen_ += text + "\n";
+    lastTip_ = std::move(text);
+}
+
+void Replay::CheckTipKeys(const Step& step)
+{
+    const input::KeyboardState& held = keys_.Held();
+    for (std::size_t key = 1; key < held.size(); ++key) {
+        if (held[key] == 0 || !state_.controlKeys.test(key) || keysNamed_.test(key))
+            continue;
+        // As the tip box shows a bound key: its name in brackets.
+        const std::string name = GetKeyName(static_cast<int>(key));
+        if (tipsSeen_.find("[" + name + "]") != std::string::npos) {
+            keysNamed_.set(key);
+            continue;
+        }
+        if (keys_.HeldControl() != 0)
+            keys_.Press(keys_.HeldControl(), false);
+        keys_.ReleaseMachineKeys();
+        state_.Fail(step, "the key " + name + " went down before a tip named it");
+        return;
+    }
 }
 
 bool Replay::LoopUntil(Step& step)

@@ -127,6 +127,12 @@ private:
     bool StartFast(const Step& step);
     bool PressControl(Step& step, bool down);
     bool LoopUntil(Step& step);
+    // tip_keys: from here on, the tips are noted and the controls' keys checked against them.
+    bool StartTipKeys();
+    // A new tip in the game window is noted and logged.
+    void NoteTip();
+    // Fails the step when a control's key is down that no tip noted so far names.
+    void CheckTipKeys(const Step& step);
     void NoteShownWindows();
     void NoteObjectives();
     // Real seconds since the current step began, for the log.
@@ -149,6 +155,12 @@ private:
     static constexpr int kNotedObjectives = 16;
     std::bitset<kNotedObjectives> objectivesDone_;
     std::vector<int> rounds_; // rounds done, by loop_until step
+    // tip_keys: whether it runs, the tips noted since (each on a line of its own), the last one,
+    // and the keys found named in them.
+    bool tipKeys_ = false;
+    std::string tipsSeen_;
+    std::string lastTip_;
+    std::bitset<input::KEY_COUNT> keysNamed_;
 };
 
 } // namespace autopilot

@@ -51,6 +51,7 @@ constexpr StepForm kForms[] = {
     {StepKind::ClickRow, "click_row"},
     {StepKind::Wheel, "wheel"},
     {StepKind::ClickAt, "click_at"},
+    {StepKind::TipKeys, "tip_keys"},
     {StepKind::LogPoint, "log_point"},
 };
 
@@ -433,6 +434,7 @@ bool ReadStep(LineReader& in, Step& step)
                in.NextDouble(step.metres, "metres", 0.01, MAX_METRES) && in.Timeout(step.timeout);
     case StepKind::Loop:
     case StepKind::LogState:
+    case StepKind::TipKeys:
         return in.End();
     case StepKind::Mark:
         return in.Next(step.text, "text") && in.End();

@@ -51,6 +51,10 @@
 //   log_point machine <metres ahead> <metres left> <metres>
 //       the same for a point on the machine as it stands now (negative ahead behind it, negative
 //       left to its right), that high above the ground under it: where its parts are drawn
+//   tip_keys
+//       from here on a machine control's key goes down only once a tip shown since names it as
+//       the tip box shows a bound key ("[W]"): a key no tip has named yet fails the step that
+//       presses it. Each new tip is written to the log.
 //   count_heap <frames>
 //       the game thread's heap allocations counted in each of the next frames while the steps
 //       after it run on: a line for each frame that allocates, and one with the sums at the end
@@ -122,6 +126,7 @@ enum class StepKind
     ClickRow,
     Wheel,
     ClickAt,
+    TipKeys,
     LogPoint, // the last: the replay checks every kind up to it has a handler
 };
 

@@ -65,6 +65,7 @@ int StepState::ControlKey(const Step& step, const std::string& section, const st
         Fail(step, "no key is bound to \"" + section + "\" \"" + name + "\"");
         return 0;
     }
+    controlKeys.set(static_cast<std::size_t>(key));
     return key;
 }
 

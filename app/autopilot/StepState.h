@@ -6,7 +6,9 @@
 // which keeps its size, so a poll that only waits allocates nothing.
 
 #include "app/autopilot/AutopilotSteps.h"
+#include "platform/input/InputBackend.h"
 
+#include <bitset>
 #include <string>
 
 namespace autopilot {
@@ -35,7 +37,9 @@ public:
     // The key bound to the section's control; 0 (and the step failed) when none is.
     int ControlKey(const Step& step, const std::string& section, const std::string& name);
 
-    int phase = 0;   // how far the step has got; 0 at its first poll
+    int phase = 0; // how far the step has got; 0 at its first poll
+    // The keys ControlKey has handed out: the machine controls' keys, which tip_keys watches.
+    std::bitset<input::KEY_COUNT> controlKeys;
     std::string why; // the latest reason a waiting step is not done, for its failure line
 
 private:

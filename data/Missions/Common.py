@@ -57,6 +57,11 @@ def instructions(title, lines):
     return text
 
 
+# The driving keys as a training's tips name them, each with the key bound to it.
+DRIVING_KEYS = ('Throttle Up [{Common/Throttle Up}] drives, Steer Left [{Common/Steer Left}] and Steer Right '
+                '[{Common/Steer Right}] turn and Brake [{Common/Brake}] stops')
+
+
 def trainingDetail(missionId, training, name, description, levelName):
     d = plus.MissionDetail()
     d.id = missionId
@@ -415,21 +420,26 @@ DIG_ZONE = 1
 
 
 def quarryDigJob(detail, machine, title, lines, digText, digCheck, digTip, jobClass=Job,
-                 digZone=Levels.QUARRY_DIG, digDepth=1.5):
+                 digZone=Levels.QUARRY_DIG, digDepth=1.5, driveTip='Drive west to the dig zone marked by the arrow.',
+                 workPlace=None):
     """A Quarry job for one machine beside the pit: drive into the pit, dig until digCheck(job)
-    holds, radio in; digZone is the part of the pit the job scores. Returns the job, timer and
-    extras still to set."""
+    holds, radio in; digZone is the part of the pit the job scores. workPlace, a rectangle, is
+    where the drive ends instead of anywhere in the pit: where the machine's tool reaches its
+    work. Returns the job, timer and extras still to set."""
     level = Levels.createLevel(QUARRY, digZone, digDepth)
     job = jobClass(detail, 1)
     job.addVehicle(machine, 118.0, 105.0, FACE_WEST)
     if machine == EXCAVATOR:
         level.AddDepthGuage()
     digX, digZ = middle(digZone)
+    driveX, driveZ = middle(workPlace) if workPlace else (digX, digZ)
     job.instructions = instructions(title, lines)
-    job.objective('Drive to the dig zone', lambda: job.entered(DIG_ZONE, 0),
-                  'Drive west to the dig zone marked by the arrow.', (digX, digZ))
+    job.objective('Drive to the dig zone', lambda: job.entered(DIG_ZONE, 0), driveTip, (driveX, driveZ))
     job.objective(digText, lambda: digCheck(job), digTip, (digX, digZ))
     startJob(job, level)
-    addAreaZone(job, DIG_ZONE, Levels.QUARRY_DIG, 6.0)
+    if workPlace:
+        addAreaZone(job, DIG_ZONE, workPlace, 0.0)
+    else:
+        addAreaZone(job, DIG_ZONE, Levels.QUARRY_DIG, 6.0)
     job.setFlight((digX - 20.0, 25.0, digZ - 30.0), (digX, digZ))
     return job

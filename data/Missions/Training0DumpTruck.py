@@ -25,7 +25,7 @@ def build():
         'Raise Bed tips the bed to dump a load; Lower Bed brings it down.',
         'Press the radio button when you are done.'])
     job.objective('Drive into the marked zone', lambda: job.entered(MARK, 0),
-                  'Throttle Up [{Common/Throttle Up}] and drive into the marked zone ahead.', (x, MARK_Z))
+                  Common.DRIVING_KEYS + ': drive into the marked zone ahead.', (x, MARK_Z))
     job.objective('Raise the bed', lambda: plus.getBedStatus(truck) == 1,
                   'Hold Raise Bed [{DumpTruck/Raise Bed}] until the bed stands all the way up.')
     job.objective('Lower the bed', lambda: plus.getBedStatus(truck) == -1,

@@ -45,7 +45,7 @@ def build():
         'Lower the blade and push it along the ground.',
         'Radio in when you are done.'])
     job.objective('Drive to the dig zone', lambda: job.entered(Common.DIG_ZONE, 0),
-                  'Drive west to the dig zone marked by the arrow.', (digX, digZ))
+                  'Drive west to the dig zone marked by the arrow: ' + Common.DRIVING_KEYS + '.', (digX, digZ))
     job.objective('Lower the blade', lambda: plus.getBladeStatus(dozer) == -1,
                   'Hold Lower Scoop [{Bulldozer/Lower Scoop}] until the blade rests on the ground.')
     job.objective('Push the blade across the zone',

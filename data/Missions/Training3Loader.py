@@ -25,13 +25,21 @@ def build():
         'Lift the load, drive to the hopper and tip the scoop down to empty it there.',
         'Radio in when you are done.'])
     job.objective('Drive to the dig zone', lambda: job.entered(DIG, 0),
-                  'Drive west to the dig zone marked by the arrow.', (digX, digZ))
+                  'Drive west to the dig zone marked by the arrow: ' + Common.DRIVING_KEYS + '.', (digX, digZ))
+    # The arm alone skims the dirt: the scoop fills only tipped so its edge bites, and pressed down.
     job.objective('Fill the scoop', lambda: job.dirt(0) >= Common.FULL_LOAD,
-                  'Hold Lower Arm [{FrontEndLoaderScoop/Lower Arm}] to lower the scoop and drive into the dirt until '
-                  'it is full.', (digX, digZ))
+                  'Hold Lower Arm [{FrontEndLoaderScoop/Lower Arm}] to press the scoop down, hold Tilt Scoop Down '
+                  '[{FrontEndLoaderScoop/Tilt Scoop Down}] until its edge bites into the ground, then keep Lower Arm '
+                  'held and drive into the dirt until the scoop is full.', (digX, digZ))
+    # Rammed into the end of its cut with the arm held down, the loader stands its front up on the
+    # scoop with its wheels off the ground, and no key drives it: curled in and lifted, the scoop
+    # sets the front down on its wheels again.
     job.objective('Drive to the hopper', lambda: job.entered(HOPPER, 0),
-                  'Carry the load to the hopper marked by the arrow, the scoop a little off the ground.',
-                  (hopperX, hopperZ))
+                  'Curl the load in with Tilt Scoop Up [{FrontEndLoaderScoop/Tilt Scoop Up}], back out of the cut '
+                  'with Throttle Down [{Common/Throttle Down}] and lift the scoop off the ground with Raise Arm '
+                  '[{FrontEndLoaderScoop/Raise Arm}]; then carry the load to the hopper marked by the arrow. Stuck '
+                  'with the front up on the scoop? Curl it in and raise the arm until the front is back on its '
+                  'wheels.', (hopperX, hopperZ))
     # Over the hopper's edge means the arm above the middle of its travel: a load tipped out lower
     # lands beside the hopper, and the objective waits for the arm to be raised.
     job.objective('Empty the scoop at the hopper',

@@ -50,8 +50,9 @@ TEST(AutopilotSteps, EveryFormReadsItsArguments)
                                           "log_widgets \"Options Window\" options_video\n"
                                           "choose \"Help Window\" \"control category dropdown\" DumpTruck\n"
                                           "log_cursor\n"
-                                          "wait_cursor_moved 40 20\n");
-    ASSERT_EQ(steps.size(), 18u);
+                                          "wait_cursor_moved 40 20\n"
+                                          "tip_keys\n");
+    ASSERT_EQ(steps.size(), 19u);
 
     EXPECT_EQ(steps[0].kind, StepKind::Key);
     EXPECT_EQ(steps[0].number, 1);
@@ -112,6 +113,7 @@ TEST(AutopilotSteps, EveryFormReadsItsArguments)
     EXPECT_EQ(steps[17].kind, StepKind::WaitCursorMoved);
     EXPECT_EQ(steps[17].number, 40);
     EXPECT_EQ(steps[17].timeout, 20.0);
+    EXPECT_EQ(steps[18].kind, StepKind::TipKeys);
 }
 
 TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
@@ -274,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"WidgetLogClimbsOut", "log_widgets Main ../x\n", 1, "widget log name"},
                       BadCase{"ChooseWithoutItem", "choose Help dropdown\n", 1, "missing argument: item"},
                       BadCase{"CursorTakesNothing", "log_cursor now\n", 1, "too many arguments"},
+                      BadCase{"TipKeysTakeNothing", "tip_keys all\n", 1, "too many arguments"},
                       BadCase{"CursorMovedByNothing", "wait_cursor_moved 0\n", 1, "bad number for pixels"},
                       BadCase{"LineTooLong", "key 1\n# " + std::string(autopilot::MAX_LINE_BYTES, 'x') + "\n", 2,
                               "longer than"},

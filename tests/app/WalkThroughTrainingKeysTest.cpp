@@ -1,6 +1,7 @@
 // The shipped trainings teach their tools' keys: each is played in one game from a first start by
 // the driving keys alone (throttle, brake, steering), on to where its tool's work is done and
-// across it, and only the objectives that ask for driving are done. Every objective whose tip
+// across it, and only the objectives that ask for driving are done; the excavator's drive is done
+// only once its bucket is over the trench, not where the pit begins. Every objective whose tip
 // names a tool's key stays open until that key is used: the bulldozer comes with its blade up, and
 // the loader, filled and carried to the hopper as its walk-through does it but with its arm never
 // raised, cannot empty its scoop there.
@@ -60,6 +61,8 @@ const Training kTrainings[] = {
      "reverse_to 96 104 1 60\n",
      {0},
      2},
+    // Into the pit but short of the trench, its bucket not over it: the drive is not done.
+    {"excavator_short_of_the_trench", "excavator", "drive_to 99.5 104 0.5 60\n", {}, 2},
     // Into the pit and across it to the far side: the blade is never lowered.
     {"bulldozer",
      "bulldozer",

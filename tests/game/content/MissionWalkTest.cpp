@@ -235,6 +235,9 @@ constexpr float kHopperX = 181, kHopperZ = 150;
 constexpr float kSiteX = 70, kSiteZ = 106;
 // The far side of the Quarry's dig zone.
 constexpr float kFarSideX = 64;
+// Where the excavator's training ends its drive: east of the trench (x 84 to 92, z 100 to 108),
+// facing it with its bucket over it.
+constexpr float kTrenchSideX = 94, kTrenchZ = Mid(100, 108);
 
 const std::map<int, std::vector<Act>>& Walks()
 {
@@ -280,7 +283,7 @@ const std::map<int, std::vector<Act>>& Walks()
         {11,
          {[](MissionWalk& w) { w.Drive(0, 128, 90); }, [](MissionWalk& w) { w.Bed(true); },
           [](MissionWalk& w) { w.Bed(false); }}},
-        {12, {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.DigToDepth(); }}},
+        {12, {[](MissionWalk& w) { w.Drive(0, kTrenchSideX, kTrenchZ); }, [](MissionWalk& w) { w.DigToDepth(); }}},
         {13,
          {[](MissionWalk& w) { w.Drive(0, kDigX, kDigZ); }, [](MissionWalk& w) { w.LowerBlade(); },
           [](MissionWalk& w) { w.Drive(0, kFarSideX, kDigZ); }}},
