@@ -141,6 +141,12 @@ void GameWindow::PrepareForJob()
         // Every machine of a job is made ready to drive; until the first switch only the
         // first may take the player's keys, or the others drive along with it.
         GameWindowPanels::HandControlsTo(m_Panels.VehicleInUse());
+        // The others stand on their parking brakes from the start, as the vehicle switch leaves a
+        // machine: with only the automatic hold, which lets go of a machine whose controls are off,
+        // they would roll down the jobsite's grades.
+        qwLevelMgr* levels = qwLevelMgr::GetInstance();
+        if (qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr)
+            level->Vehicles().ParkAllBut(m_Panels.VehicleInUse());
         EnableSwitchVehicle(false);
     }
     m_Timing.Restart(CurrentGameMode() != kFreePlay);

@@ -410,6 +410,14 @@ bool qwVehicle::SetParkingBrake(bool engage, int)
     return true;
 }
 
+void qwVehicle::Park()
+{
+    // The hold itself engages in UpdateHold once the machine is settled on its wheels; until then it
+    // stands on its handbrake.
+    if (kitVehicle_)
+        parkingBrake_ = true;
+}
+
 bool qwVehicle::HonkHorn(bool on, int)
 {
     if (on && soundOn_)

@@ -153,6 +153,9 @@ public:
 
     // ---- Handlers ----
     bool SetParkingBrake(bool engage, int ignored);
+    // Left standing by the player: on its parking brake whether or not it stands on its wheels yet,
+    // so a machine just set down holds once it comes to rest on them. Silent.
+    void Park();
     bool Brake(bool on, int amount);
     bool Steer(bool on, int amount);
     bool HonkHorn(bool on, int ignored);

@@ -100,6 +100,7 @@ void FrontEndLoader::Update(float dt)
 {
     if (proxy_ && frontHinge_)
         proxy_->SetAngle(frontHinge_->GetAngle());
+    LiftArmToStart();
     KeepToolInReach();
     UpdateTool(dt);
     qwVehicle::Update(dt);
@@ -169,8 +170,22 @@ void FrontEndLoader::KeepToolInReach()
     }
 }
 
+void FrontEndLoader::LiftArmToStart()
+{
+    HingeController* arm = armHinge_;
+    if (startArm_ < 0.0f || !arm)
+        return;
+    if (arm->GetAngle() >= startArm_) {
+        arm->SetDrive(0);
+        startArm_ = -1.0f;
+    } else if (arm->GetDrive() == 0) {
+        DriveHinge(arm, kArmSpeed, kArmGain, 100);
+    }
+}
+
 bool FrontEndLoader::MoveArm(bool on, int amount)
 {
+    startArm_ = -1.0f;
     MovePart(armSound_, "scoop_arm_hinge", kArmSpeed, kArmGain, on, amount);
     return true;
 }

@@ -56,6 +56,9 @@ protected:
     // From now on the tool never tips further than the radians below the arm's rest line, however
     // high the arm lifts it: the tool stops there, and a lowering arm tilts it back up.
     void LimitToolTip(float radians) { mostToolTip_ = radians; }
+    // Made with its arm on its stop, the loader lifts it to that many radians by itself, unless the
+    // player works the arm first.
+    void StartWithArmAt(float radians) { startArm_ = radians; }
 
 private:
     void WireControls(const char* section, const char* tiltUp, const char* tiltDown);
@@ -67,6 +70,8 @@ private:
                   int amount);
     // The tip limit's work each frame.
     void KeepToolInReach();
+    // The lift to the start angle, each frame until it is there.
+    void LiftArmToStart();
 
     HingeController* frontHinge_ = nullptr; // the object's
     HingeController* armHinge_ = nullptr;   // the object's
@@ -77,6 +82,7 @@ private:
     // The base keeps its own total for its steering input; this one folds the loader.
     int steeringTotal_ = 0;
     float mostToolTip_ = -1.0f; // negative: none
+    float startArm_ = -1.0f;    // negative: none, or done
     // The tip limit, not the player, is tilting the tool back up.
     bool toolLevelling_ = false;
 };

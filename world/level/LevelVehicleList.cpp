@@ -20,6 +20,13 @@ void LevelVehicleList::Erase(const PhysicalObject* object)
         vehicles_.erase(it);
 }
 
+void LevelVehicleList::ParkAllBut(const qwVehicle* inUse) const
+{
+    for (qwVehicle* vehicle : vehicles_)
+        if (vehicle != inUse)
+            vehicle->Park();
+}
+
 bool LevelVehicleList::OfferKey(int keyCode, bool keyState) const
 {
     // By index: a vehicle's handler may change the list.

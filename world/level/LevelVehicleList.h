@@ -18,6 +18,9 @@ public:
     void Clear() { vehicles_.clear(); }
     const std::vector<qwVehicle*>& List() const { return vehicles_; }
     int Count() const { return static_cast<int>(vehicles_.size()); }
+    // Every vehicle but the one in use on its parking brake, as the vehicle switch leaves the one it
+    // switches from: a machine nobody drives stays where it was left, whatever the ground's slope.
+    void ParkAllBut(const qwVehicle* inUse) const;
     bool OfferKey(int keyCode, bool keyState) const;
     bool OfferDeviceInput(int device, int control, int value) const;
 

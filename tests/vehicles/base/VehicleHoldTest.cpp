@@ -91,6 +91,24 @@ TEST_F(HoldTest, DisabledControlsReleaseTheHold)
     EXPECT_FALSE(v->IsHoldActive());
 }
 
+// A job's machine nobody drives: parked the moment it is set down, before its wheels touch, with its
+// controls off, it comes to rest on a 10-degree slope, holds there and stays for ten seconds.
+TEST_F(HoldTest, AMachineParkedAsItIsSetDownHoldsWithItsControlsOff)
+{
+    MakeGround(10.0f);
+    qwVehicle* v = Spawn("TestSedan");
+    ASSERT_TRUE(v && v->GetKitVehicle());
+    v->SetControlsEnabled(false);
+    v->Park();
+    EXPECT_TRUE(v->IsParkingBrakeEngaged());
+    Frames(60);
+    EXPECT_TRUE(v->IsHoldActive());
+    const qwVector3 start = bftest::ChassisPosition(*v);
+    Frames(300);
+    EXPECT_LT((bftest::ChassisPosition(*v) - start).Length(), 0.05f);
+    EXPECT_TRUE(v->IsHoldActive());
+}
+
 TEST_F(HoldTest, OutriggersKeepTheHoldWithTheWheelsOffTheGround)
 {
     MakeGround();

@@ -2,7 +2,9 @@
 // interior, folding to steer through the proxy steering, the arm and the tool, the scoop loader's
 // scooper, models without their articulation, and a clean end.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "physics/PhantomHandler.h"
@@ -15,6 +17,7 @@
 #include "tests/vehicles/base/MachineContentFixture.h"
 #include "vehicles/wheeled/FrontEndLoaderFork.h"
 #include "vehicles/wheeled/FrontEndLoaderScoop.h"
+#include "world/terrain/TerrainGround.h"
 
 namespace vehicle_test {
 namespace {
@@ -359,6 +362,39 @@ TEST_F(ScoopLoaderTest, TheForkLoaderHasNoScooper)
     auto* v = Machine<FrontEndLoaderFork>("FrontEndLoaderFork", 0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(DirtScooperOf(v), nullptr);
+}
+
+// ---- The fork loader on the move ----
+
+class ForkLoaderTest : public MachineContentTest
+{
+};
+
+// As it is made, on a flat height field of the jobsites' grip, as the jobsites' ground is: from a
+// standstill to 20 km/h in under 1.6 s with full throttle, its forks clear of the ground, so that
+// its nose neither dips nor rears by more than 3 degrees on the way nor over the next two seconds.
+TEST_F(ForkLoaderTest, ReachesTwentyKmHFromRestWithItsForksClearOfTheGround)
+{
+    terrain = std::make_unique<bftest::TerrainFixture>(0.0f, bftest::TerrainFixture::Kind::HeightField);
+    services.terrain = terrain.get();
+    terrain->Object()->GetFirstBody()->GetRigidBody()->SetFriction(terrain::kGroundFriction);
+    auto* v = Machine<FrontEndLoaderFork>("FrontEndLoaderFork");
+    ASSERT_NE(v, nullptr);
+    kit::RigidBody* chassis = v->FindBody("body_sim")->GetRigidBody();
+    Key(*v, kKeyW, true);
+    float reached = -1.0f, mostPitch = 0.0f;
+    for (int frame = 1; frame <= 108; ++frame) {
+        Frames(1);
+        const qwVector3 forward = bftest::Forward(*v);
+        mostPitch = std::max(mostPitch, std::fabs(std::asin(std::clamp(forward.y, -1.0f, 1.0f))) * 57.29578f);
+        if (reached < 0.0f && Dot(chassis->GetLinearVelocity(), forward) >= 20.0f / 3.6f)
+            reached = float(frame) * kFrameTime;
+    }
+    Key(*v, kKeyW, false);
+    EXPECT_GT(reached, 0.0f) << "it never reached 20 km/h";
+    EXPECT_LT(reached, 1.6f);
+    EXPECT_LT(mostPitch, 3.0f);
+    std::printf("fork loader: 20 km/h after %.2f s, most pitch %.1f degrees\n", reached, mostPitch);
 }
 
 // ---- Models without their articulation ----
