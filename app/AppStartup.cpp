@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 using game::qwScriptingEngine;
 using game::UserManager;
@@ -98,6 +100,11 @@ bool AppStartup::InitRenderer()
     qwGraphicsManager& graphics = *singletons_.graphics;
     // Its fonts wait for the first splash frame (InitSplashAndFonts): without a font host it reads none.
     graphics.SetFontHost(nullptr);
+    // A first start on a desktop too small for the default window opens at an offered size that fits.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+    for (const game::Resolution& r : app_.GetAllowedModes())
+        sizes.emplace_back(static_cast<std::uint32_t>(r.width), static_cast<std::uint32_t>(r.height));
+    graphics.SetStartSizes(std::move(sizes));
     if (!graphics.Initialize(app_.GetGraphicsWindow(), kConfigFile, nullptr, false)) {
         qw::ShowMessageBox("Unable to Initialize Graphics Engine", app_.GetTitle());
         return false;

@@ -11,6 +11,7 @@
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiDropDown.h"
 #include "gui/widgets/guiListBox.h"
+#include "gui/widgets/guiSlider.h"
 #include "gui/widgets/guiTextBox.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/control/InputNames.h"
@@ -478,6 +479,7 @@ bool Replay::Run(Step& step)
              const int y = hit.top + static_cast<int>(s.z * (hit.bottom - hit.top - 1));
              return r.ClickOn(s, {x, y, x + 1, y + 1}, "\"" + s.child + "\"");
          }},
+        {StepKind::DragThumb, [](Replay& r, Step& s) { return r.DragThumb(s); }},
         {StepKind::LogPoint, [](Replay& r, Step& s) { return r.machine_.LogPointAhead(s) && LogPoint(*r.view_, s); }},
     };
     // A kind added without a handler would only wait out its timeout in a play: refuse to build.
@@ -724,7 +726,7 @@ bool Replay::Choose(Step& step)
 bool Replay::ClickOn(Step& step, const gui::Rect& target, const std::string& what)
 {
     if (state_.phase == 1) {
-        keys_.Mouse().PushButton(0, false);
+        keys_.Mouse().PushButton(step.button, false);
         state_.phase = 2;
         return false;
     }
@@ -736,8 +738,48 @@ bool Replay::ClickOn(Step& step, const gui::Rect& target, const std::string& wha
         state_.why = "a fade or the menu's door is running";
         return false;
     }
-    keys_.Mouse().PushButton(0, true);
+    keys_.Mouse().PushButton(step.button, true);
     state_.phase = 1;
+    return false;
+}
+
+bool Replay::DragThumb(Step& step)
+{
+    // Phases: 0 aiming at the thumb, 1 let go (the poll after it ends the step), and while the
+    // button is down kMoving + the pixels moved so far.
+    constexpr int kPixelsAFrame = 6, kMoving = 1 << 20;
+    if (state_.phase == 1)
+        return true;
+    guiWidget* widget = ShownWidget(step);
+    if (!widget)
+        return false;
+    auto* slider = dynamic_cast<guiSlider*>(widget);
+    const guiImage* thumb = slider ? slider->GetThumb() : nullptr;
+    if (!thumb) {
+        state_.Fail(step, "\"" + step.child + "\" is not a slider with a thumb");
+        return false;
+    }
+    const gui::Rect& frame = slider->GetHitRect();
+    const int length = slider->IsHorizontal() ? frame.right - frame.left : frame.bottom - frame.top;
+    const int total = static_cast<int>(std::lround(step.x * length));
+    if (state_.phase == 0) {
+        const gui::Point at = thumb->GetDrawOrigin() + thumb->GetPixelPosition();
+        const gui::Point size = thumb->GetPixelSize();
+        if (!Aim({at.x, at.y, at.x + size.x, at.y + size.y}, "the thumb of \"" + step.child + "\"") || MenuBusy())
+            return false;
+        keys_.Mouse().PushButton(0, true);
+        state_.phase = kMoving;
+        return false;
+    }
+    const int moved = state_.phase - kMoving;
+    if (moved == total) {
+        keys_.Mouse().PushButton(0, false);
+        state_.phase = 1;
+        return false;
+    }
+    const int motion = std::clamp(total - moved, -kPixelsAFrame, kPixelsAFrame);
+    keys_.Mouse().PushMotion(slider->IsHorizontal() ? input::MOUSE_X : input::MOUSE_Y, motion);
+    state_.phase += motion;
     return false;
 }
 

@@ -111,6 +111,8 @@ private:
     bool Choose(Step& step);
     bool ClickRow(Step& step);
     bool Wheel(Step& step);
+    // A press on a slider's thumb, the mouse moved across a few pixels a frame, the release.
+    bool DragThumb(Step& step);
     // A press and release once the cursor stands on the target (phases 0 aim, 1 pressed, 2 done).
     bool ClickOn(Step& step, const gui::Rect& target, const std::string& what);
     // Moves the cursor toward the rectangle's middle; true once the cursor is inside it.

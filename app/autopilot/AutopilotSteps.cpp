@@ -52,6 +52,7 @@ constexpr StepForm kForms[] = {
     {StepKind::Wheel, "wheel"},
     {StepKind::ClickAt, "click_at"},
     {StepKind::TipKeys, "tip_keys"},
+    {StepKind::DragThumb, "drag_thumb"},
     {StepKind::LogPoint, "log_point"},
 };
 
@@ -108,6 +109,8 @@ constexpr double MAX_FRAME_SECONDS = 1.0;
 constexpr int MAX_DRAW_INTERVAL = 100000;
 constexpr int MAX_PIXELS = 10000;
 constexpr int MAX_NOTCHES = 100;
+// A drag goes at most this many slider widths.
+constexpr double MAX_DRAG = 10.0;
 // An hour of frames at sixty a second.
 constexpr int MAX_COUNTED_FRAMES = 216000;
 
@@ -230,6 +233,13 @@ public:
     {
         if (at_ < tokens_.size() && !NextDouble(out, "timeout", 0.001, MAX_TIMEOUT))
             return false;
+        return End();
+    }
+
+    // The optional button word of a click, and nothing after it.
+    bool ButtonEnd(int& button)
+    {
+        button = Skip("right") ? 1 : Skip("middle") ? 2 : 0;
         return End();
     }
 
@@ -391,7 +401,7 @@ bool ReadStep(LineReader& in, Step& step)
     case StepKind::WaitHidden:
         return in.Next(step.window, "window") && in.Timeout(step.timeout);
     case StepKind::Click:
-        return in.Next(step.window, "window") && in.Next(step.child, "child") && in.End();
+        return in.Next(step.window, "window") && in.Next(step.child, "child") && in.ButtonEnd(step.button);
     case StepKind::Key:
         return in.NextInt(step.number, "key number", 1, MAX_KEY) && in.End();
     case StepKind::HoldControl:
@@ -448,11 +458,15 @@ bool ReadStep(LineReader& in, Step& step)
     case StepKind::CountHeap:
         return in.NextInt(step.number, "frames", 1, MAX_COUNTED_FRAMES) && in.End();
     case StepKind::ClickRow:
-        return in.Next(step.window, "window") && in.Next(step.child, "list") && in.Next(step.text, "row") && in.End();
+        return in.Next(step.window, "window") && in.Next(step.child, "list") && in.Next(step.text, "row") &&
+               in.ButtonEnd(step.button);
     case StepKind::ClickAt:
         return in.Next(step.window, "window") && in.Next(step.child, "child") &&
                in.NextDouble(step.x, "x fraction", 0.0, 1.0) && in.NextDouble(step.z, "y fraction", 0.0, 1.0) &&
-               in.End();
+               in.ButtonEnd(step.button);
+    case StepKind::DragThumb:
+        return in.Next(step.window, "window") && in.Next(step.child, "slider") &&
+               in.NextDouble(step.x, "fraction across", -MAX_DRAG, MAX_DRAG) && in.End();
     case StepKind::Wheel:
         if (!in.Next(step.window, "window") || !in.Next(step.child, "child") ||
             !in.NextInt(step.number, "notches", -MAX_NOTCHES, MAX_NOTCHES))

@@ -16,6 +16,11 @@
 //                                         player (down a list), negative away
 //   click_at <window> <child> <x> <y>     a click at that place of the child, as fractions of
 //                                         its width and height from its top left (a slider's track)
+//       click, click_row and click_at take "right" or "middle" after their arguments: that button
+//       in place of the left one
+//   drag_thumb <window> <slider> <across>
+//       the slider's thumb pressed, the mouse moved across by that fraction of the slider's width
+//       (negative to the left; up for a slider that stands) a few pixels a frame, then let go
 //
 // The machine in use, driven by its bound keys and what it reports (closed loops):
 //   fast <frame seconds> <draw every n frames>
@@ -127,6 +132,7 @@ enum class StepKind
     Wheel,
     ClickAt,
     TipKeys,
+    DragThumb,
     LogPoint, // the last: the replay checks every kind up to it has a handler
 };
 
@@ -208,6 +214,7 @@ struct Step
     std::vector<Condition> conditions; // any of them ends the step
     std::size_t partner = 0;           // a loop's loop_until; a loop_until's loop; a break_if's loop_until
     double timeout = DEFAULT_TIMEOUT;
+    int button = 0; // the mouse button a click presses: 0 left, 1 right, 2 middle
 };
 
 struct ParseError

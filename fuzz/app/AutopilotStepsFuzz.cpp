@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             step.timeout > autopilot::MAX_TIMEOUT)
             std::abort();
         last = step.line;
+        // A click presses the left, right or middle button and no other.
+        if (step.button < 0 || step.button > 2)
+            std::abort();
         if (step.kind == autopilot::StepKind::Type) {
             const std::u32string characters = input::DecodeUtf8(step.text);
             std::size_t bytes = 0;

@@ -28,6 +28,9 @@ int main(int argc, char** argv)
             "reach CraneHook 128 66 0.5 30\nloop\nhold_control Excavator \"Lower Arm\" until tool_height < -0.3 20\n"
             "wait_until tool_distance 128 66 <= 1.5\nloop_until dirt >= 20 40\nwait_until time > 2\n"
             "log_state\nmark \"job 1\"\nwait_until hook != -1 10\nloop\nloop\nloop_until x > 3 2\n");
+    out.Add("click_row \"Options Window\" \"controls list\" \"Lower Bed\" right\n"
+            "click_at \"Options Window\" \"resolution slider\" 0 0.5 middle\n"
+            "drag_thumb \"Options Window\" \"resolution slider\" -0.5\n");
     out.Add("type \"a \\\"b\\\" \\\\\"\nkey 256\n");
     out.Add("click \"open\nfly away\n");
     return out.Finish();

@@ -45,9 +45,12 @@ std::string WithBoundKeys(const std::string& text, const qw::ControlBindings::Li
                     bound = control.get();
                     break;
                 }
+        // A control the player left without a key says how to give it one.
         const std::string key = bound ? bound->input.ToString() : std::string();
-        if (key.empty())
+        if (!bound)
             out.append(text, open, close + 1 - open);
+        else if (key.empty())
+            out += "no key: set one in Options";
         else
             out += key;
         at = close + 1;

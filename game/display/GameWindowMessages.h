@@ -19,8 +19,9 @@ namespace game {
 class GameWindow;
 
 // A tip names a control's key as {section/control} ("{DumpTruck/Raise Bed}"): it reads as the key
-// bound to that control now, so a key the player rebound reads as rebound. A name no binding holds
-// stays as written, braces and all, where a modder sees it.
+// bound to that control now, so a key the player rebound reads as rebound; a control the player
+// left with no key reads "no key: set one in Options". A name no binding holds stays as written,
+// braces and all, where a modder sees it.
 std::string WithBoundKeys(const std::string& text, const qw::ControlBindings::List& controls);
 
 class GameWindowMessages

@@ -24,12 +24,31 @@ constexpr int kDeleteKey = 211;
 constexpr int kEscKey = 1;
 
 // Keys the game answers itself wherever the player is: Esc, the display's F1 to F8, F11's
-// screenshot and the console's key. Bound to a control, a key would do both at once, or never reach
-// the machine.
+// screenshot, the console's key and Pause. Bound to a control, a key would do both at once, or never
+// reach the machine.
 bool IsGamesOwnKey(int code)
 {
-    constexpr int kF1 = 59, kF8 = 66, kF11 = 87, kConsoleKey = 41;
-    return code == kEscKey || (code >= kF1 && code <= kF8) || code == kF11 || code == kConsoleKey;
+    constexpr int kF1 = 59, kF8 = 66, kF11 = 87, kConsoleKey = 41, kPauseKey = 197;
+    return code == kEscKey || (code >= kF1 && code <= kF8) || code == kF11 || code == kConsoleKey || code == kPauseKey;
+}
+
+// The sections whose keys a machine's driver holds at once with the section's: a machine's own list
+// and the Common list go together, so the Common list goes with every machine's.
+std::vector<std::string> SectionsSharingKeys(const std::string& section)
+{
+    static const std::string kCommon = "Common";
+    if (section != kCommon)
+        return {section, kCommon};
+    std::vector<std::string> sections;
+    for (const std::string& category : ControlCategories())
+        sections.push_back(ControlSection(category));
+    return sections;
+}
+
+// "Throttle Up" in the list on show; "Throttle Up (Common)" in another.
+std::string ControlLabel(const qw::Control& control, const std::string& shownSection)
+{
+    return control.vehicle == shownSection ? control.name : control.name + " (" + MachineName(control.vehicle) + ")";
 }
 
 // The input of the first binding of that section and control; an unbound one when there is none.
@@ -41,10 +60,12 @@ qw::Input BoundInput(const std::string& vehicle, const std::string& name)
     return {};
 }
 
+// While the player drags the thumb the cursor follows it: the slider holds the cursor where the
+// motion it read left it only when the thumb is set with the cursor following.
 void SetSlider(guiSlider* slider, float value)
 {
     if (slider)
-        slider->SetValue(value, false);
+        slider->SetValue(value, true);
 }
 
 std::string ModeText(int width, int height, int bits, bool withBits)
@@ -241,13 +262,20 @@ void OptionsWindow::EndUpdate(gui::UpdateContext& context)
 
 bool OptionsWindow::OnMouseButton(int button, const gui::MouseData& data)
 {
-    // Any button pressed during a capture ends it without a change; a press on a key cell then
-    // starts the next one.
+    // Any button pressed during a capture ends it without a change; a left press on a key cell
+    // then starts the next one. Another button selects no cell for a capture: a right or middle
+    // press on the row being captured would otherwise start its capture again at once.
+    constexpr int kLeftButton = 0;
     if (m_Capture.running) {
         EndCapture();
         ShowControlsMessage(m_Controls.hint);
     }
     const bool taken = guiWindow::OnMouseButton(button, data);
+    if (button != kLeftButton) {
+        if (m_Controls.list && m_Controls.list->HasSelection())
+            m_Controls.list->SelectCell(-1, -1, true);
+        return taken;
+    }
     if (m_Category && m_Category->GetSelection() == "controls tab" && m_Controls.list &&
         m_Controls.list->HasSelection()) {
         if (SelectionFullyShown())
@@ -306,11 +334,11 @@ void OptionsWindow::AddScreenModes(const qwGraphicsManager& graphics)
 }
 
 // A window is not one of the screen's modes: any of the game's sizes that fits on the desktop can
-// be had, whatever modes the screen lists, and so can the first start's 800 x 600 and the window's
+// be had, whatever modes the screen lists, and so can the game's default 800 x 600 and the window's
 // own size, so the page always shows where the window stands and the player can go back to it.
 void OptionsWindow::AddWindowSizes(const qwGraphicsManager& graphics)
 {
-    constexpr int kFirstStartWidth = 800, kFirstStartHeight = 600;
+    constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
     const std::vector<Resolution>& allowed = Environment::Get().App().GetAllowedModes();
     const std::vector<qwAdapterInfo>& adapters = graphics.GetAdapters();
     const gfx::DisplayMode desktop = graphics.GetCurrentAdapter() < adapters.size()
@@ -325,9 +353,9 @@ void OptionsWindow::AddWindowSizes(const qwGraphicsManager& graphics)
         // A desktop of unknown size holds any of them.
         const bool fits = desktop.width == 0 || desktop.height == 0 ||
                           (r.width <= static_cast<int>(desktop.width) && r.height <= static_cast<int>(desktop.height));
-        const bool firstStart = r.width == kFirstStartWidth && r.height == kFirstStartHeight;
+        const bool byDefault = r.width == kDefaultWidth && r.height == kDefaultHeight;
         const bool current = r.width == width && r.height == height;
-        if (!fits && !firstStart && !current)
+        if (!fits && !byDefault && !current)
             continue;
         seen.push_back(size);
         m_Modes.push_back({ModeText(r.width, r.height, 0, false),
@@ -568,18 +596,41 @@ void OptionsWindow::Bind(const qw::Input& input)
         const std::string section =
             ControlSection(m_Controls.category ? m_Controls.category->GetText() : std::string());
         const std::int32_t row = list.GetSelection().y;
-        std::string message = m_Controls.hint;
-        // One input drives one control of a machine: the control that had it is left unbound.
-        for (std::int32_t other = 0; other < list.GetItemCount(); ++other) {
-            const std::string otherName = list.GetItemText(other, 0);
-            if (other == row || !BoundInput(section, otherName).Matches(input))
+        const std::string name = list.GetItemText(row, 0);
+        // One input drives one control of a machine, whether the control is in the machine's list or
+        // the Common list: every control that had it is left unbound.
+        const std::vector<std::string> sharing = SectionsSharingKeys(section);
+        std::vector<qw::Control> losers;
+        for (const auto& control : app.GetControls()) {
+            if (!control || std::find(sharing.begin(), sharing.end(), control->vehicle) == sharing.end() ||
+                (control->vehicle == section && control->name == name))
                 continue;
-            app.SetControl(section, otherName, qw::Input());
-            list.SetItemText(other, 1, qw::Input().ToString());
-            message = input.ToString() + " was taken from " + otherName + ".";
+            const bool listed = std::any_of(losers.begin(), losers.end(), [&](const qw::Control& loser) {
+                return loser.vehicle == control->vehicle && loser.name == control->name;
+            });
+            if (!listed && BoundInput(control->vehicle, control->name).Matches(input))
+                losers.push_back(*control);
         }
+        // The line names two at most: it has one line's room.
+        constexpr std::size_t kNamed = 2;
+        std::string message = m_Controls.hint;
+        for (std::size_t i = 0; i < losers.size(); ++i) {
+            const qw::Control& loser = losers[i];
+            app.SetControl(loser.vehicle, loser.name, qw::Input());
+            if (loser.vehicle == section)
+                for (std::int32_t other = 0; other < list.GetItemCount(); ++other)
+                    if (list.GetItemText(other, 0) == loser.name)
+                        list.SetItemText(other, 1, qw::Input().ToString());
+            if (i < kNamed)
+                message =
+                    (i == 0 ? input.ToString() + " was taken from " : message + ", ") + ControlLabel(loser, section);
+        }
+        if (losers.size() > kNamed)
+            message += " and " + std::to_string(losers.size() - kNamed) + " more";
+        if (!losers.empty())
+            message += ".";
         list.SetItemText(row, 1, input.ToString());
-        app.SetControl(section, list.GetItemText(row, 0), input);
+        app.SetControl(section, name, input);
         ShowControlsMessage(message);
     }
     EndCapture();

@@ -47,7 +47,7 @@ public:
     void SetVisible(bool visible) override;
     // The controls list's columns, and the shown values again after a display-mode change.
     void EndUpdate(gui::UpdateContext& context) override;
-    // A click on a control's input cell starts a capture.
+    // Any press ends a running capture; a left click on a control's input cell starts one.
     bool OnMouseButton(int button, const gui::MouseData& data) override;
 
     // Video.
@@ -125,7 +125,7 @@ private:
 
     // The entries of full screen: the allowed modes the screen lists, each with its depth.
     void AddScreenModes(const qwGraphicsManager& graphics);
-    // The entries of a window: the allowed sizes that fit the desktop, with the first start's size
+    // The entries of a window: the allowed sizes that fit the desktop, with the game's default size
     // and the window's own.
     void AddWindowSizes(const qwGraphicsManager& graphics);
 
@@ -144,7 +144,8 @@ private:
     void StartCapture();
     bool FullScreenChecked() const;
     // The capture's input on the selected row, then the end of the capture. The same input on
-    // another row of the list is taken from it, and the line under the list says so.
+    // another control the machine's driver holds with this one (its own list and the Common list)
+    // is taken from it, and the line under the list says so.
     void Bind(const qw::Input& input);
     void ShowControlsMessage(const std::string& text);
     // The selected row lies wholly inside the list's frame: a row scrolled partly out of sight is

@@ -10,6 +10,7 @@
 #include "render/math/qwVector2.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -95,8 +96,12 @@ void guiSlider::SetValue(float value, bool follow)
     const gui::Point to = Resolve(m_To);
     const std::int32_t half = HalfThumb();
     const gui::Point thumb = ThumbPixels();
-    gui::Point target{gui::AddPixels(from.x, gui::ToPixelInt(static_cast<double>(value) * (to.x - from.x))),
-                      gui::AddPixels(from.y, gui::ToPixelInt(static_cast<double>(value) * (to.y - from.y)))};
+    // To the nearest pixel: a value taken from a point of the track (a drag's) is a float a hair
+    // under the point as often as over it, and a truncated one left the thumb a pixel short at every
+    // move, so that a dragged thumb fell behind the cursor until the cursor left it.
+    gui::Point target{
+        gui::AddPixels(from.x, gui::ToPixelInt(std::round(static_cast<double>(value) * (to.x - from.x)))),
+        gui::AddPixels(from.y, gui::ToPixelInt(std::round(static_cast<double>(value) * (to.y - from.y))))};
     if (m_Horizontal) {
         // Between From and To in whichever order they lie: a track may run backwards.
         target.x = std::clamp(target.x, std::min(from.x, to.x), std::max(from.x, to.x));

@@ -155,6 +155,7 @@ bool qwGraphicsManager::Initialize(gfx::WindowHost* window, const char* configPa
             qw::DebugPrintf("[ qwGraphicsManager::Initialize ] : Unable to load settings from file %s\n", configPath);
     } else if (settings) {
         settings_ = *settings;
+        sizeGiven_ = true;
     }
     if (forceFullScreen)
         settings_.FullScreen = true;
@@ -170,6 +171,7 @@ bool qwGraphicsManager::Initialize(gfx::WindowHost* window, const char* configPa
         qw::DebugOutput("[ qwGraphicsManager::Initialize ] : No usable graphics device was found\n");
         return false;
     }
+    FitStartSize();
     windowStyle_ = WindowedStyle;
     // A window shows in the desktop's depth whatever the file asked for, as a mode change finds:
     // the options list the sizes of the depth in use.
@@ -190,6 +192,27 @@ bool qwGraphicsManager::Initialize(gfx::WindowHost* window, const char* configPa
     LoadStartupFonts();
     initialized_ = true;
     return true;
+}
+
+void qwGraphicsManager::FitStartSize()
+{
+    if (sizeGiven_ || settings_.FullScreen || currentAdapter_ >= adapters_.size())
+        return;
+    const gfx::DisplayMode& desktop = adapters_[currentAdapter_].desktop;
+    const auto fits = [&](std::uint32_t width, std::uint32_t height) {
+        return width <= desktop.width && height <= desktop.height;
+    };
+    // A desktop of unknown size holds any window.
+    if (desktop.width == 0 || desktop.height == 0 || fits(settings_.FSDisplayWidth, settings_.FSDisplayHeight))
+        return;
+    std::pair<std::uint32_t, std::uint32_t> best{0, 0};
+    for (const auto& [width, height] : startSizes_)
+        if (fits(width, height) && std::uint64_t{width} * height > std::uint64_t{best.first} * best.second)
+            best = {width, height};
+    if (best.first == 0)
+        return;
+    settings_.FSDisplayWidth = settings_.FS3DDisplayWidth = currentWidth_ = best.first;
+    settings_.FSDisplayHeight = settings_.FS3DDisplayHeight = currentHeight_ = best.second;
 }
 
 void qwGraphicsManager::LoadStartupFonts()
@@ -253,11 +276,10 @@ void qwGraphicsManager::ParseConfigLine(std::string_view line)
         boolean(settings_.Hardware3D);
     else if (key == "FullScreen")
         boolean(settings_.FullScreen);
-    else if (key == "FSDisplayWidth")
-        size(settings_.FSDisplayWidth);
-    else if (key == "FSDisplayHeight")
-        size(settings_.FSDisplayHeight);
-    else if (key == "FS3DDisplayWidth")
+    else if (key == "FSDisplayWidth" || key == "FSDisplayHeight") {
+        sizeGiven_ = true;
+        size(key == "FSDisplayWidth" ? settings_.FSDisplayWidth : settings_.FSDisplayHeight);
+    } else if (key == "FS3DDisplayWidth")
         size(settings_.FS3DDisplayWidth);
     else if (key == "FS3DDisplayHeight")
         size(settings_.FS3DDisplayHeight);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/GfxTypes.h"
@@ -150,6 +151,10 @@ public:
 
     // False when no device could be made (after a diagnostic); the remaining steps are skipped.
     bool Initialize(gfx::WindowHost* window, const char* configPath, const Settings* settings, bool forceFullScreen);
+    // The window sizes a start may open at when neither the settings file nor the caller names a
+    // size (a first start): the default size when it fits the desktop, else the largest of these
+    // that fits. Given before Initialize.
+    void SetStartSizes(std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes) { startSizes_ = std::move(sizes); }
 
     // ---- Configuration sections ----
     bool ReadGraphicsConfig(const char* path);
@@ -472,8 +477,13 @@ private:
     void CreateModelFileRegistry() {}
     void ReleaseModelFiles();
 
+    // A first start's window that would hang off the desktop takes the largest start size that fits.
+    void FitStartSize();
+
     Settings settings_;
     std::uint32_t currentWidth_ = 800, currentHeight_ = 600;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> startSizes_;
+    bool sizeGiven_ = false; // by the settings file or the caller
     std::string configPath_;
     bool initialized_ = false;
 

@@ -213,6 +213,26 @@ TEST(AutopilotSteps, MachineStepsReadTheirPointsAndConditions)
     EXPECT_EQ(steps[9].text, "job 1");
 }
 
+// A click presses the left button unless its line names another; a drag goes either way.
+TEST(AutopilotSteps, ClicksNameTheirButtonAndADragItsLength)
+{
+    const std::vector<Step> steps = Parse("click Options \"ok button\"\n"
+                                          "click Options \"ok button\" right\n"
+                                          "click_row Options \"controls list\" \"Lower Bed\" middle\n"
+                                          "click_at Options \"resolution slider\" 0.5 0.5 right\n"
+                                          "drag_thumb Options \"resolution slider\" -0.25\n");
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].button, 0);
+    EXPECT_EQ(steps[1].button, 1);
+    EXPECT_EQ(steps[2].kind, StepKind::ClickRow);
+    EXPECT_EQ(steps[2].text, "Lower Bed");
+    EXPECT_EQ(steps[2].button, 2);
+    EXPECT_EQ(steps[3].button, 1);
+    EXPECT_EQ(steps[4].kind, StepKind::DragThumb);
+    EXPECT_EQ(steps[4].child, "resolution slider");
+    EXPECT_DOUBLE_EQ(steps[4].x, -0.25);
+}
+
 TEST(AutopilotSteps, ComparisonsAreThoseTheirNamesSay)
 {
     using autopilot::Compare;
@@ -295,6 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"HeapCountedOverNoFrames", "count_heap 0\n", 1, "bad number for frames"},
                       BadCase{"HeapCountWithATimeout", "count_heap 300 60\n", 1, "too many arguments"},
                       BadCase{"WheelOfNoNotches", "wheel Options List 0\n", 1, "at least one notch"},
+                      BadCase{"ClickOfAnUnknownButton", "click Options ok left\n", 1, "too many arguments"},
+                      BadCase{"DragWithoutLength", "drag_thumb Options slider\n", 1, "missing argument: fraction"},
+                      BadCase{"DragPastItsLimit", "drag_thumb Options slider 11\n", 1, "bad number for fraction"},
                       BadCase{"AimPastHalfATurn", "aim_cab Excavator 1 2 200\n", 1, "bad number for degrees"},
                       BadCase{"LoopLeftOpen", "key 1\nloop\nkey 1\n", 2, "without a loop_until"},
                       BadCase{"LoopUntilAlone", "key 1\nloop_until time > 1 5\n", 2, "without a loop"},

@@ -562,6 +562,10 @@ TEST_F(DisplayTest, TipsShowTheBoundKeysAndTheFirstTipAfterAnIntroTheHelpKey)
     app.bindings.SetControl("DumpTruck", "Raise Bed", qw::Input(0, 0, 18, 0)); // the E key
     hud->ShowTip(tip);
     EXPECT_EQ(Text(*hud, "tips"), "Hold Raise Bed [E], then {Nowhere/Raise Bed} and {broken");
+    // A control the player left without a key says where to give it one.
+    app.bindings.SetControl("DumpTruck", "Raise Bed", qw::Input());
+    hud->ShowTip(tip);
+    EXPECT_EQ(Text(*hud, "tips"), "Hold Raise Bed [no key: set one in Options], then {Nowhere/Raise Bed} and {broken");
 
     hud->SetIntroPlaying(true);
     hud->ShowTip("During the flight");

@@ -242,6 +242,36 @@ TEST_F(Options, InAWindowTheSizesThatFitTheDesktopWhateverModesTheScreenLists)
     EXPECT_EQ(Text("resolution text"), "800x600");
 }
 
+// The thumb dragged by the mouse a few pixels a frame, as a player drags it, goes through every
+// size to the last, and back to the first.
+TEST_F(Options, DraggingTheResolutionThumbReachesEverySize)
+{
+    Begin({{800, 600, 60, Format::X8R8G8B8}});
+    ASSERT_EQ(ModeTexts().size(), 6u);
+    Slide("resolution slider", 0.0f);
+    const guiImage* thumb = Child<guiSlider>("resolution slider")->GetThumb();
+    const auto drag = [&](int pixels) {
+        const gui::Point at = thumb->GetDrawOrigin() + thumb->GetPixelPosition() + gui::Point{8, 10};
+        input.MoveTo(at.x, at.y);
+        input.Press();
+        std::vector<std::string> seen{Text("resolution text")};
+        for (int moved = 0; moved != pixels;) {
+            const int step = std::clamp(pixels - moved, -6, 6);
+            const gui::Point cursor = Gui().GetCursorPos();
+            input.MoveTo(cursor.x + step, cursor.y);
+            moved += step;
+            if (seen.back() != Text("resolution text"))
+                seen.push_back(Text("resolution text"));
+        }
+        input.Release();
+        return seen;
+    };
+    const int track = content::kSliderTrackTo - content::kSliderTrackFrom;
+    EXPECT_EQ(drag(track + 40),
+              (std::vector<std::string>{"640x480", "800x600", "1024x768", "1280x1024", "1600x1024", "1600x1200"}));
+    EXPECT_EQ(drag(-track - 40).back(), "640x480");
+}
+
 // A desktop smaller than the first start's window still offers that window, so a player who left
 // it can have it back.
 TEST_F(Options, TheFirstStartsWindowIsOfferedOnASmallerDesktop)
@@ -535,8 +565,8 @@ TEST_F(Controls, AKeyPressInAMachinesCategoryBindsItsSection)
     ASSERT_GE(row, 0);
     ClickInput(row);
     ASSERT_TRUE(page->IsCapturing());
-    EXPECT_TRUE(Key(30, true));
-    EXPECT_EQ(app.controlsSet, std::vector<std::string>{"DumpTruck/Raise Bed=0:0:30"});
+    EXPECT_TRUE(Key(37, true)); // K: no control of the truck's or the Common list has it
+    EXPECT_EQ(app.controlsSet, std::vector<std::string>{"DumpTruck/Raise Bed=0:0:37"});
 }
 
 TEST_F(Controls, DeleteEndsTheCaptureWithoutAChange)
@@ -644,7 +674,7 @@ TEST_P(GamesOwnKeys, AreRefusedWithALineAndTheCaptureGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Keys, GamesOwnKeys,
                          ::testing::Values(ReservedKey{59, "F1"}, ReservedKey{62, "F4"}, ReservedKey{66, "F8"},
-                                           ReservedKey{87, "F11"}, ReservedKey{41, "`"}),
+                                           ReservedKey{87, "F11"}, ReservedKey{41, "`"}, ReservedKey{197, "Pause"}),
                          [](const auto& info) { return "Key" + std::to_string(info.param.code); });
 
 // F9 and F10 are no key of the game's: they bind.
@@ -666,11 +696,13 @@ TEST_F(Controls, AKeyInUseMovesAndTheLineNamesTheControlThatLostIt)
     EXPECT_EQ(list->GetItemText(Row("Throttle Up"), 1), "");
     EXPECT_EQ(list->GetItemText(horn, 1), qw::Input(0, 0, 17, 0).ToString());
     EXPECT_EQ(Text("controls message"), "W was taken from Throttle Up.");
-    // Another machine's list is not this one: the dump truck keeps its keys.
+    // The Common list goes with every machine's: a key a machine's tool has moves from it too, and
+    // the line names the machine.
     ClickInput(brake);
     Key(73, true); // numpad 9, the truck's Raise Bed
-    EXPECT_EQ(app.bindings.GetControl("DumpTruck", "Raise Bed").code, 73);
+    EXPECT_EQ(app.bindings.GetControl("DumpTruck", "Raise Bed").code, 0);
     EXPECT_EQ(app.bindings.GetControl("Common", "Brake").code, 73);
+    EXPECT_NE(Text("controls message").find("Raise Bed (Dump Truck)"), std::string::npos) << Text("controls message");
 }
 
 // Cancel puts back the bindings the page opened with, after two changes; OK keeps them.

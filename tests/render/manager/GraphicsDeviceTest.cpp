@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "GraphicsTestHelpers.h"
 #include "platform/gfx/null/NullDevice.h"
@@ -261,6 +263,54 @@ TEST_F(GraphicsStart, ClientLargerThanOuterGrowsNothing)
     ASSERT_EQ(window.positions.size(), 2u);
     EXPECT_EQ(window.positions[1], (gfx::Rect{560, 240, 800, 600}));
 }
+
+// A start without a size in the settings file (a first start) on a desktop of that size.
+struct StartOnDesktop
+{
+    const char* name;
+    std::uint32_t desktopWidth, desktopHeight;
+    const char* settings; // the graphics section's lines
+    std::uint32_t width, height;
+};
+
+void PrintTo(const StartOnDesktop& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class GraphicsStartSize : public NullGraphicsTest, public ::testing::WithParamInterface<StartOnDesktop>
+{
+};
+
+// The default window where it fits; else the largest offered size that fits; a size the file names
+// stands whatever the desktop.
+TEST_P(GraphicsStartSize, TheFirstWindowFitsTheDesktop)
+{
+    const StartOnDesktop& start = GetParam();
+    bftest::TempDir dir;
+    const auto path = dir.Write("Brickfall.cfg",
+                                std::string("[Begin Graphics Config]\n") + start.settings + "[End Graphics Config]\n");
+    gfx::null::Profile profile = gfx::null::DefaultProfile();
+    profile.adapters[0].desktop.width = start.desktopWidth;
+    profile.adapters[0].desktop.height = start.desktopHeight;
+    gfx::null::Install(profile);
+    manager = std::make_unique<qwGraphicsManager>();
+    manager->SetStartSizes({{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1024}, {1600, 1200}});
+    ASSERT_TRUE(manager->Initialize(&window, path.c_str(), nullptr, false));
+    EXPECT_EQ(Core(Device())->BackBufferWidth(), start.width);
+    EXPECT_EQ(Core(Device())->BackBufferHeight(), start.height);
+    EXPECT_EQ(manager->GetScreenWidth(), static_cast<int>(start.width));
+    EXPECT_EQ(manager->GetScreenHeight(), static_cast<int>(start.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GraphicsStartSize,
+                         ::testing::Values(StartOnDesktop{"Small", 640, 480, "", 640, 480},
+                                           StartOnDesktop{"BetweenSizes", 1000, 700, "", 800, 600},
+                                           StartOnDesktop{"Narrow", 1024, 500, "", 640, 480},
+                                           StartOnDesktop{"Large", 1920, 1200, "", 800, 600},
+                                           StartOnDesktop{"SizeNamed", 640, 480,
+                                                          "FSDisplayWidth=800\nFSDisplayHeight=600\n", 800, 600}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class GraphicsLifecycle : public NullGraphicsTest
 {
