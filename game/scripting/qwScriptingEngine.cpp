@@ -25,6 +25,8 @@ namespace {
 // module search path as absolute folders.
 const char* const kStartupLines = "import qwScript\n"
                                   "import sys\n"
+                                  "sys.setrecursionlimit = qwScript.setrecursionlimit\n"
+                                  "sys.setrecursionlimit(min(sys.getrecursionlimit(), 1000))\n"
                                   "import os\n"
                                   "sys.path.append(os.path.abspath(''))\n"
                                   "sys.path.append(os.path.abspath('Scripts'))\n";
