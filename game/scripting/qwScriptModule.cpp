@@ -1,6 +1,7 @@
 #include "game/scripting/qwScriptModule.h"
 
 #include "game/scripting/ScriptModule.h"
+#include "game/scripting/ScriptOutputLimit.h"
 #include "game/scripting/qwScriptingEngine.h"
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwStrings.h"
@@ -19,13 +20,37 @@ namespace {
 py::module_::module_def g_definition;
 PyObject* g_registered = nullptr; // one reference, or null
 
-bool Send(const Text& text, bool error)
+// Each stream passes what the game can keep: a script writing every frame would otherwise fill the
+// log on disk (standard error, and the log file) for as long as it ran, and the console with more
+// text than it lays out in a frame.
+game::ScriptOutputLimit& Limit(bool error)
+{
+    static game::ScriptOutputLimit out("sys.stdout");
+    static game::ScriptOutputLimit err("sys.stderr");
+    return error ? err : out;
+}
+
+bool Deliver(const std::string& text, bool error)
 {
     game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
     if (engine)
         return error ? engine->Error(text) : engine->Output(text);
-    qw::DebugOutput(text.value);
+    qw::DebugOutput(text);
     return true;
+}
+
+void Send(const py::str& text, bool error)
+{
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (!data)
+        throw py::error_already_set();
+    const game::ScriptOutputLimit::Pass pass = Limit(error).Admit(
+        std::string_view(data, static_cast<std::size_t>(size)), game::ScriptOutputLimit::Clock::now());
+    if (!pass.dropped.empty())
+        Deliver(pass.dropped, error);
+    if (!pass.text.empty())
+        Deliver(std::string(pass.text), error);
 }
 
 // The main thread's stack a script's recursion may take, and what one level of it may cost there
@@ -83,8 +108,8 @@ PyObject* InitScriptOutputModule()
 {
     try {
         py::module_ module = py::module_::create_extension_module("qwScript", nullptr, &g_definition);
-        module.def("debug_stdout", [](const Text& text) { Send(text, false); });
-        module.def("debug_stderr", [](const Text& text) { Send(text, true); });
+        module.def("debug_stdout", [](const py::str& text) { Send(text, false); });
+        module.def("debug_stderr", [](const py::str& text) { Send(text, true); });
         // sys.setrecursionlimit as the interpreter checks it, held to what the stack takes.
         module.def(
             "setrecursionlimit",

@@ -5,6 +5,7 @@
 
 #include "game/missions/Mission.h"
 #include "tests/app/FreshGameFolder.h"
+#include "tests/app/MenuSteps.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -31,25 +32,18 @@ constexpr double kWaitSeconds = 300.0;
 constexpr double kQuitSeconds = 10.0;
 
 // A new player, "Anna", typed in on the career's first page, then her first job up to its frames,
-// a few seconds of them and a picture.
-constexpr const char* kCareerJobSteps = "key 1\n"
-                                        "wait_window \"Main Window\" 120\n"
-                                        "click \"Main Window\" \"career button\"\n"
-                                        "wait_window \"Choose Player Window\"\n"
-                                        "click \"Choose Player Window\" \"new player button\"\n"
-                                        "wait_window \"Player Popup\"\n"
-                                        "type Anna\n"
-                                        "click \"Player Popup\" \"ok button\"\n"
-                                        "wait_hidden \"Player Popup\"\n"
-                                        "click \"Choose Player Window\" \"continue button\"\n"
-                                        "wait_window \"Career Status Window\"\n"
-                                        "click \"Career Status Window\" \"continue button\"\n"
-                                        "wait_window \"Contract Window\"\n"
-                                        "click \"Contract Window\" \"begin button\"\n"
-                                        "wait_window \"Game Window\" 300\n"
-                                        "wait_until time > 2 300\n"
-                                        "screenshot ticking\n"
-                                        "mark drawn\n";
+// a few seconds of them and a picture. The game runs on the real clock: a flood's cost shows.
+const std::string kCareerJobSteps = "key 1\n"
+                                    "wait_window \"Main Window\" 120\n" +
+                                    NewCareerPlayerSteps("Anna") +
+                                    "wait_window \"Career Status Window\"\n"
+                                    "click \"Career Status Window\" \"continue button\"\n"
+                                    "wait_window \"Contract Window\"\n"
+                                    "click \"Contract Window\" \"begin button\"\n"
+                                    "wait_window \"Game Window\" 300\n"
+                                    "wait_until time > 2 300\n"
+                                    "screenshot ticking\n"
+                                    "mark drawn\n";
 constexpr const char* kCareerJob = "Missions/Job01.py";
 
 struct Interval
@@ -228,6 +222,46 @@ TEST_P(DeepRecursion, EndsInAScriptErrorAndTheGameGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DeepRecursion, ::testing::ValuesIn(Recursions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A job whose every tick, about one a frame, writes a megabyte to each of sys.stdout, sys.stderr and
+// the interpreter's own sys.__stderr__ for a minute of game time: the game's standard error keeps
+// under a megabyte, and says what it dropped.
+constexpr const char* kFlood = "\n\nimport sys\n"
+                               "_BLOCK = ('x' * 99 + '\\n') * 10486\n"
+                               "def _flood(self):\n"
+                               "    sys.stdout.write(_BLOCK)\n"
+                               "    sys.stderr.write(_BLOCK)\n"
+                               "    sys.__stderr__.write(_BLOCK)\n"
+                               "_build = build\n"
+                               "def build():\n"
+                               "    job = _build()\n"
+                               "    job.tickInterval = 1.0 / 60.0\n"
+                               "    type(job).Tick = _flood\n"
+                               "    return job\n"
+                               "Missions.register(detail, build)\n";
+constexpr std::size_t kLogBound = 1u << 20;
+
+TEST(ScriptOutput, AFloodLeavesTheLogUnderItsBoundWithTheDroppedLine)
+{
+    TempDir dir;
+    const fs::path game = CopyFreshGame(dir);
+    std::ofstream(game / kCareerJob, std::ios::app) << kFlood;
+    std::string steps = kCareerJobSteps;
+    steps = steps.substr(0, steps.find("wait_until")) + "wait_until time > 60 1200\nmark flooded\n";
+    GameProcess process(BRICKFALL_EXE, game, WriteSteps(dir, steps));
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForOutput("Autopilot: mark flooded", 1500.0)) << process.Output().substr(0, 20000);
+    int status = 0;
+    ASSERT_TRUE(process.TerminateWithin(kQuitSeconds, status)) << process.Output().substr(0, 20000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string log = process.Output();
+    std::cout << "[ bytes ] standard error after the flood: " << log.size() << "\n";
+    EXPECT_LT(log.size(), kLogBound) << log.substr(0, 20000);
+    EXPECT_NE(log.find("[ sys.stderr ] : "), std::string::npos) << log.substr(0, 20000);
+    EXPECT_NE(log.find(" bytes the scripts wrote were dropped"), std::string::npos) << log.substr(0, 20000);
+    EXPECT_NE(ReadFileText(game / "Data/Users.xml").find("<name>Anna</name>"), std::string::npos);
+}
 
 } // namespace
 } // namespace bftest
