@@ -25,18 +25,22 @@ PyObject* g_registered = nullptr; // one reference, or null
 // text than it lays out in a frame.
 game::ScriptOutputLimit& Limit(bool error)
 {
-    static game::ScriptOutputLimit out("sys.stdout");
-    static game::ScriptOutputLimit err("sys.stderr");
+    static game::ScriptOutputLimit out("sys.stdout", game::ScriptOutputLimit::Keep::Latest);
+    static game::ScriptOutputLimit err("sys.stderr", game::ScriptOutputLimit::Keep::First);
     return error ? err : out;
 }
 
-bool Deliver(const std::string& text, bool error)
+void Deliver(const std::vector<std::string>& texts, bool error)
 {
     game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
-    if (engine)
-        return error ? engine->Error(text) : engine->Output(text);
-    qw::DebugOutput(text);
-    return true;
+    for (const std::string& text : texts) {
+        if (!engine)
+            qw::DebugOutput(text);
+        else if (error)
+            engine->Error(text);
+        else
+            engine->Output(text);
+    }
 }
 
 void Send(const py::str& text, bool error)
@@ -45,12 +49,9 @@ void Send(const py::str& text, bool error)
     const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
     if (!data)
         throw py::error_already_set();
-    const game::ScriptOutputLimit::Pass pass = Limit(error).Admit(
-        std::string_view(data, static_cast<std::size_t>(size)), game::ScriptOutputLimit::Clock::now());
-    if (!pass.dropped.empty())
-        Deliver(pass.dropped, error);
-    if (!pass.text.empty())
-        Deliver(std::string(pass.text), error);
+    Deliver(Limit(error).Admit(std::string_view(data, static_cast<std::size_t>(size)),
+                               game::ScriptOutputLimit::Clock::now()),
+            error);
 }
 
 // The main thread's stack a script's recursion may take, and what one level of it may cost there
@@ -90,6 +91,13 @@ int HoldRecursionLimit(long long wanted)
     }
     Py_SetRecursionLimit(static_cast<int>(wanted));
     return static_cast<int>(wanted);
+}
+
+void EndOutputFrame()
+{
+    const auto now = game::ScriptOutputLimit::Clock::now();
+    Deliver(Limit(false).EndFrame(now), false);
+    Deliver(Limit(true).EndFrame(now), true);
 }
 
 std::size_t ScriptTextLength(const char* data, std::size_t size)

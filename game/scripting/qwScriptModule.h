@@ -16,6 +16,9 @@ int MaxRecursionLimit();
 // Sets the interpreter's recursion limit to wanted, or to MaxRecursionLimit with a line when wanted
 // is deeper; what it set. The module's setrecursionlimit, which stands in for sys's, calls it.
 int HoldRecursionLimit(long long wanted);
+// A frame of the game ended: what the scripts' output streams held for it goes on
+// (ScriptOutputLimit.h).
+void EndOutputFrame();
 // Drops the kept callable.
 void ReleaseRegisteredFunction();
 

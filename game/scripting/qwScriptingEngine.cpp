@@ -239,6 +239,12 @@ bool qwScriptingEngine::Output(const std::string& text)
     return true;
 }
 
+void qwScriptingEngine::EndOutputFrame()
+{
+    if (m_Running)
+        qwPython::EndOutputFrame();
+}
+
 bool qwScriptingEngine::Error(const std::string& text)
 {
     if (m_ErrorHandler)

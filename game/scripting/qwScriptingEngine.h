@@ -149,6 +149,8 @@ public:
     // The exit status is the process's if the finalising overruns its limit.
     void Shutdown(int exitStatus = 0);
 
+    // A frame of the game ended: the script output held back for it goes to the handlers.
+    void EndOutputFrame();
     // The budget of the running call starts again (the game drew a frame inside it).
     void NoteProgress() { m_Watchdog.NoteProgress(); }
     // The running call, if any, stops at its next line: the game is closing.
