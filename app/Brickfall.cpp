@@ -100,6 +100,7 @@ bool Brickfall::Frame()
     With<guiManager>([dt](guiManager& gui) { gui.Update(dt); });
     singletons_.graphics->UpdateScene(dt);
 
+    With<qwScriptingEngine>([](qwScriptingEngine& scripts) { scripts.EndOutputFrame(); });
     console_.CountMainFrame(dt);
 
     Render();

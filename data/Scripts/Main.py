@@ -48,6 +48,10 @@ class _Channel:
 
 sys.stdout = _Channel(qwScript.debug_stdout)
 sys.stderr = _Channel(qwScript.debug_stderr)
+# The interpreter's own streams write to the process's standard output and error as they are, past
+# every bound the game keeps on script output: a script that writes to them reaches the channels.
+sys.__stdout__ = sys.stdout
+sys.__stderr__ = sys.stderr
 
 # The interpreter starts without its site module, which is what gives help(): the console gets the
 # interactive interpreter's own, writing through the channel above.

@@ -9,6 +9,7 @@
 #include "gui/widgets/guiTextBox.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace game {
 namespace {
@@ -71,6 +72,7 @@ void DebugWindow::TrimScrollback()
     };
     if (!over(m_Held.size(), 1))
         return;
+    const bool atEnd = IsOutputAtEnd();
     std::size_t drop = 0;
     while (m_Held.size() - drop > 1 && over(m_Held.size() - drop, 0)) {
         m_Chars -= m_Held[drop].chars;
@@ -81,6 +83,9 @@ void DebugWindow::TrimScrollback()
     // The limit drops the oldest at once and lays the rest out once; none holds afterwards.
     m_Output->SetParamLimit(static_cast<std::int32_t>(m_Held.size()));
     m_Output->SetParamLimit(0);
+    // The output shrank under the place it was read at: one reading its end keeps reading it.
+    if (atEnd)
+        ScrollOutput(std::numeric_limits<int>::max() / 2);
 }
 
 void DebugWindow::ClearAndPrint(const std::string& text)

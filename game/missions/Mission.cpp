@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace game {
@@ -52,16 +53,26 @@ Mission::~Mission()
     ClearZones();
 }
 
+// Why an interval cannot drive the clock, or empty when it can.
+const char* Mission::RefuseInterval(float interval)
+{
+    if (std::isnan(interval) || !(interval > 0.0f))
+        return "is not a positive number of seconds";
+    if (interval > kLongestTickInterval)
+        return "is longer than the day the game's clock counts up to";
+    return "";
+}
+
 void Mission::Update(float elapsed)
 {
     if (!(elapsed > 0.0f) || !std::isfinite(elapsed))
         elapsed = 0.0f;
     m_Accumulator += elapsed;
-    if (!(tickInterval > 0.0f) || !std::isfinite(tickInterval)) {
+    if (const char* refused = RefuseInterval(tickInterval); *refused) {
         if (!m_BadIntervalReported) {
             m_BadIntervalReported = true;
-            ReportScriptError("[ Mission::Update ] tickInterval must be a positive number of seconds; ticking once "
-                              "per frame\n");
+            ReportScriptError("[ Mission::Update ] tickInterval " + IntervalText(tickInterval) + " " + refused +
+                              "; ticking once per frame\n");
         }
         m_Accumulator = 0.0f;
         if (!m_Released && !m_Stopped)
@@ -69,14 +80,39 @@ void Mission::Update(float elapsed)
         return;
     }
     m_BadIntervalReported = false;
+    int ticks = 0;
     while (!m_Released && !m_Stopped && m_Accumulator > tickInterval) {
+        if (ticks == kMaxTicksPerFrame) {
+            // The rest is dropped: an interval too short for the accumulator to count down would
+            // otherwise keep the frame from ever ending.
+            const double dropped = std::floor(static_cast<double>(m_Accumulator) / tickInterval);
+            if (!m_DroppedTicksReported) {
+                m_DroppedTicksReported = true;
+                char count[32];
+                std::snprintf(count, sizeof count, "%.0f", dropped);
+                ReportScriptError("[ Mission::Update ] tickInterval " + IntervalText(tickInterval) +
+                                  " asks for more than " + std::to_string(kMaxTicksPerFrame) +
+                                  " ticks in a frame; Tick runs at most that often a frame and the other " + count +
+                                  " due now, and any later, are dropped\n");
+            }
+            m_Accumulator = std::fmod(m_Accumulator, tickInterval);
+            break;
+        }
         Tick();
+        ++ticks;
         m_Accumulator -= tickInterval;
-        if (!(tickInterval > 0.0f) || !std::isfinite(tickInterval)) {
+        if (*RefuseInterval(tickInterval)) {
             m_Accumulator = 0.0f; // the tick itself broke the interval; the next update reports it
             break;
         }
     }
+}
+
+std::string Mission::IntervalText(float interval)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(interval));
+    return text;
 }
 
 void Mission::SetObjectiveComplete(int index, bool done)

@@ -38,9 +38,15 @@ public:
     virtual ~Mission();
 
     // The tick clock: elapsed seconds go into the accumulator, and every whole interval past it
-    // calls Tick. A NaN or negative frame counts as nothing; an interval that is not a positive
-    // number (scripts may write it) gives one tick for the update and one error report, never a
-    // hang. Stops at once when the mission stops being the running one.
+    // calls Tick, at most kMaxTicksPerFrame times in one update; what is due past that is dropped,
+    // with one line in the job. A NaN or negative frame counts as nothing. An interval that is not
+    // a positive number, or longer than kLongestTickInterval (scripts may write anything), is
+    // refused with one line and ticks once per update; an update never runs without end. Stops at
+    // once when the mission stops being the running one.
+    static constexpr int kMaxTicksPerFrame = 8;
+    static constexpr float kLongestTickInterval = 24.0f * 60.0f * 60.0f;
+    // Why the interval is refused ("is not a positive number of seconds"), or "" for a good one.
+    static const char* RefuseInterval(float interval);
     void Update(float elapsed);
     virtual bool Tick() { return true; }
     // The object that entered (+1) or left (-1) the zone with that id.
@@ -117,6 +123,7 @@ private:
         std::uint64_t generation = 0;
     };
     static bool IsAlive(const Zone& zone);
+    static std::string IntervalText(float interval);
 
     std::map<int, Zone> m_Zones;
     ObjectiveMap m_Objectives;
@@ -126,6 +133,7 @@ private:
     bool m_Stopped = false;
     bool m_StoppedByClosing = false;
     bool m_BadIntervalReported = false;
+    bool m_DroppedTicksReported = false;
 };
 
 } // namespace game

@@ -148,8 +148,12 @@ void MissionManager::IntroComplete()
     hud->SetIntroPlaying(false);
     hud->SetupVehicleCamera();
     qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    // The intro held the display's clocks; the career's "Get to work!" lets them go, and a job
+    // without it lets them go here, or a countdown it shows would never move.
     if (levels && levels->GetGameMode() == kCareerMode)
         hud->ShowMessage(true, kGetToWork);
+    else
+        hud->SetPaused(false, true);
 }
 
 void MissionManager::EndIntroNow()

@@ -78,7 +78,7 @@ public:
     const MissionDetail& GetCurrentDetail() const { return m_Detail; }
     void StartIntro();
     // The display leaves its intro and takes the vehicle camera; in the career it says "Get to
-    // work!".
+    // work!", which starts its clocks; elsewhere its clocks start at once.
     void IntroComplete();
     // A DoIntro that raised: the intro is ended at the next update, from black.
     void OnIntroFailed() { m_IntroFailed = true; }

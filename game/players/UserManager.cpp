@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -27,16 +28,39 @@ std::size_t HashOf(std::string_view text)
     return std::hash<std::string_view>{}(text);
 }
 
+constexpr int kChangedCopies = 9;
+
+std::string ChangedName(const std::string& path, int n)
+{
+    return path + ".changed" + (n > 1 ? std::to_string(n) : std::string());
+}
+
 // Moves the file another program changed beside the one about to be saved: the first free name of
-// "<file>.changed", "<file>.changed2" ... "<file>.changed9". The name it took, or empty.
+// "<file>.changed", "<file>.changed2" ... "<file>.changed9". With all of them taken the oldest goes
+// and the others move down one, so the newest copy is always "<file>.changed9" and the game's own
+// save is never refused for want of a name. Only regular files are rotated: anything else standing
+// at one of the names is not the game's copy. The name it took, or empty.
 std::string KeepChangedFile(const std::string& path)
 {
-    for (int n = 1; n <= 9; ++n) {
-        const std::string aside = path + ".changed" + (n > 1 ? std::to_string(n) : std::string());
-        if (qw::RenameWithoutReplacing(path, aside))
-            return aside;
+    for (int n = 1; n <= kChangedCopies; ++n)
+        if (qw::RenameWithoutReplacing(path, ChangedName(path, n)))
+            return ChangedName(path, n);
+    for (int n = 1; n <= kChangedCopies; ++n) {
+        struct stat st;
+        if (::lstat(ChangedName(path, n).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return {};
     }
-    return {};
+    if (std::remove(ChangedName(path, 1).c_str()) != 0)
+        return {};
+    for (int n = 2; n <= kChangedCopies; ++n)
+        if (std::rename(ChangedName(path, n).c_str(), ChangedName(path, n - 1).c_str()) != 0)
+            return {};
+    const std::string newest = ChangedName(path, kChangedCopies);
+    if (!qw::RenameWithoutReplacing(path, newest))
+        return {};
+    qw::DebugPrintf("Players file \"%s\": the oldest of its %d kept versions was removed to keep this one\n",
+                    path.c_str(), kChangedCopies);
+    return newest;
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 // overwritten: before the first save it is moved aside to "Users.xml.bad" (once), and when that
 // fails the save refuses. A file another program changed after the game read or last saved it (an
 // editor, a backup put back) is not overwritten either: its version is moved aside to
-// "Users.xml.changed" (or "Users.xml.changed2" and on, keeping earlier ones) before the save, with a
-// line. Saving replaces the file atomically. Single-threaded.
+// "Users.xml.changed" (or "Users.xml.changed2" and on to "Users.xml.changed9", keeping earlier ones;
+// past the ninth the oldest goes) before the save, with a line. Saving replaces the file atomically. Single-threaded.
 
 #include "game/players/User.h"
 #include "services/base/qwSingleton.h"

@@ -25,6 +25,8 @@ namespace {
 // module search path as absolute folders.
 const char* const kStartupLines = "import qwScript\n"
                                   "import sys\n"
+                                  "sys.setrecursionlimit = qwScript.setrecursionlimit\n"
+                                  "sys.setrecursionlimit(min(sys.getrecursionlimit(), 1000))\n"
                                   "import os\n"
                                   "sys.path.append(os.path.abspath(''))\n"
                                   "sys.path.append(os.path.abspath('Scripts'))\n";
@@ -237,6 +239,12 @@ bool qwScriptingEngine::Output(const std::string& text)
     return true;
 }
 
+void qwScriptingEngine::EndOutputFrame()
+{
+    if (m_Running)
+        qwPython::EndOutputFrame();
+}
+
 bool qwScriptingEngine::Error(const std::string& text)
 {
     if (m_ErrorHandler)
@@ -272,6 +280,7 @@ void qwScriptingEngine::ReportError(const std::string& context)
 std::string qwScriptingEngine::SummariseError(const std::string& traceback)
 {
     constexpr std::size_t kLongest = 200;
+    constexpr std::size_t kLongestForm = 2000;
     const auto capped = [](std::string line) {
         if (line.size() > kLongest)
             line = line.substr(0, Utf8CharacterStart(line, kLongest)) + "...";
@@ -293,17 +302,31 @@ std::string qwScriptingEngine::SummariseError(const std::string& traceback)
         if (lines[i].rfind(framePrefix, 0) == 0)
             frame = i;
     std::string error;
+    std::size_t errorLine = lines.size();
     for (std::size_t i = frame == lines.size() ? 0 : frame + 1; i < lines.size(); ++i)
         if (!lines[i].empty() && lines[i][0] != ' ' && lines[i].rfind("Traceback ", 0) != 0) {
-            error = lines[i];
+            errorLine = i;
             break;
         }
-    if (error.empty())
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-            if (!line->empty() && (*line)[0] != ' ') {
-                error = *line;
+    if (errorLine == lines.size())
+        for (std::size_t i = lines.size(); i-- > 0;)
+            if (!lines[i].empty() && lines[i][0] != ' ') {
+                errorLine = i;
                 break;
             }
+    if (errorLine < lines.size())
+        error = capped(lines[errorLine]);
+    // A call with an argument of the wrong type lists the forms the function takes on the lines
+    // after ("    1. (self: plus.Level, image: str) -> None"): what was expected, kept whole.
+    const std::string listed = "argument types are supported:";
+    if (errorLine < lines.size() && lines[errorLine].size() >= listed.size() &&
+        lines[errorLine].compare(lines[errorLine].size() - listed.size(), listed.size(), listed) == 0)
+        for (std::size_t i = errorLine + 1; i < lines.size() && lines[i].rfind("    ", 0) == 0; ++i) {
+            const std::size_t text = lines[i].find_first_not_of(' ');
+            const std::string form = lines[i].substr(text);
+            error += "\n" + (form.size() > kLongestForm ? form.substr(0, Utf8CharacterStart(form, kLongestForm)) + "..."
+                                                        : form);
+        }
     std::string where;
     if (frame < lines.size()) {
         // "  File "Missions/Job01.py", line 12, in build" -> "Missions/Job01.py, line 12"
@@ -319,7 +342,7 @@ std::string qwScriptingEngine::SummariseError(const std::string& traceback)
             }
         }
     }
-    std::string summary = capped(error);
+    std::string summary = error;
     if (!where.empty())
         summary += "\n" + capped(where);
     return summary;

@@ -10,7 +10,8 @@
 // application's Init. Shutdown runs "cleanup()", releases every Python object the program holds
 // (the release hooks, newest first) and finalises; the destructor does the same when Shutdown never
 // ran. A finalising that does not end within kFinaliseLimit (a script thread that never ends) ends
-// the process with the exit status Shutdown was given: the game's saves come before it. One engine runs at a time: an engine built while another runs stays inert and says so.
+// the process with the exit status Shutdown was given: the game's saves come before it. One engine runs at a time: an
+// engine built while another runs stays inert and says so.
 //
 // Threads: Python runs on the game thread only. The engine holds the interpreter's lock from start
 // to finalise and never lets go of it; no other thread may call anything here.
@@ -136,7 +137,8 @@ public:
     // The last reported error in two lines for a message box: the exception's first line, and the
     // file and line of the script frame it was raised in ("Missions/Job01.py, line 12").
     const std::string& GetLastErrorSummary() const { return m_LastErrorSummary; }
-    // That summary made from a traceback as the traceback module formats it; each line is capped.
+    // That summary made from a traceback as the traceback module formats it; each line is capped,
+    // but the forms a function takes, listed after a wrong type's error, are kept whole.
     static std::string SummariseError(const std::string& traceback);
 
     // Parts of the program that hold script objects give a hook that lets go of them; Shutdown
@@ -147,6 +149,8 @@ public:
     // The exit status is the process's if the finalising overruns its limit.
     void Shutdown(int exitStatus = 0);
 
+    // A frame of the game ended: the script output held back for it goes to the handlers.
+    void EndOutputFrame();
     // The budget of the running call starts again (the game drew a frame inside it).
     void NoteProgress() { m_Watchdog.NoteProgress(); }
     // The running call, if any, stops at its next line: the game is closing.

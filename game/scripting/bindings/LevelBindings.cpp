@@ -77,7 +77,8 @@ void DefineLevelOperations(py::class_<qwLevel, LevelWrap, std::shared_ptr<qwLeve
         "Gives the ground the image that forces its level of detail per patch.");
     level.def(
         "SetDigMap", [](qwLevel& self, const Text& image) { self.SetDigMap(image); }, py::arg("image"),
-        "Gives the ground the image of where it may be dug.");
+        "Gives the ground an 8-bit map of the height map's size whose every pixel is the lowest height the "
+        "ground there may be dug down to, in the height map's levels.");
     level.def(
         "AddTerrainPanels", [](qwLevel& self, const Text& texture) { self.AddTerrainPanels(texture); },
         py::arg("texture"), "Rings the ground with panels of the texture.");

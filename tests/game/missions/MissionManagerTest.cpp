@@ -128,11 +128,11 @@ TEST_F(MissionTest, TheIntroStartsPausedAndEndsWithGetToWork)
     EXPECT_EQ(display.log,
               (std::vector<std::string>{"SetIntroPlaying 0", "SetupVehicleCamera", "ShowMessage 1 Get to work!"}));
 
-    // Outside the career there is no message.
+    // Outside the career there is no message: the display's clocks start without it.
     levels->SetGameMode(MissionManager::kTrainingMode);
     display.log.clear();
     missions->IntroComplete();
-    EXPECT_EQ(display.log, (std::vector<std::string>{"SetIntroPlaying 0", "SetupVehicleCamera"}));
+    EXPECT_EQ(display.log, (std::vector<std::string>{"SetIntroPlaying 0", "SetupVehicleCamera", "SetPaused 0 1"}));
 }
 
 TEST_F(MissionTest, AnIntroThatRaisesIsEndedAtTheNextUpdate)

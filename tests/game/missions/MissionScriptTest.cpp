@@ -76,6 +76,26 @@ TEST_P(BrokenInterval, TicksOncePerUpdateAndSaysSoOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(NotPositive, BrokenInterval, ::testing::Values("0", "-1", "float('nan')"));
+INSTANTIATE_TEST_SUITE_P(Unreachable, BrokenInterval, ::testing::Values("1e30", "90000"));
+
+// An interval far shorter than a frame: the frame ends after a fixed number of ticks, and the job
+// is told once that the rest were dropped. 1e-12 s is too short to count down a frame's time at all.
+class ShortInterval : public MissionTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ShortInterval, TicksAFixedNumberOfTimesAFrameAndSaysSoOnce)
+{
+    StartMission(std::string("m.tickInterval = ") + GetParam() + "\n");
+    for (int i = 0; i < 3; ++i)
+        missions->Update(1.0f / 30.0f);
+    EXPECT_EQ(Ticks(), 3 * Mission::kMaxTicksPerFrame);
+    ASSERT_EQ(scripts->errors.size(), 1u) << Errors();
+    EXPECT_NE(scripts->errors[0].find("ticks in a frame"), std::string::npos) << Errors();
+    EXPECT_LT(missions->GetMission()->GetAccumulator(), 1.0f / 30.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShorterThanAFrame, ShortInterval, ::testing::Values("1e-12", "1e-30", "0.001"));
 
 TEST_F(MissionTest, ObjectivesCompleteTheJobUnlessItEndsWithARadioIn)
 {

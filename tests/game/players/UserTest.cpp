@@ -548,17 +548,54 @@ TEST_F(Players, ASaveToAnotherFileKeepsNothingAside)
     EXPECT_EQ(capture.output, "");
 }
 
-TEST_F(Players, AChangedFileWithNoNameLeftToKeepItIsNotSavedOver)
+// Twelve runs, each with the file changed by another program while the game ran: every player the
+// game added is saved, and the other program's versions are kept, the oldest going past the ninth.
+TEST_F(Players, ChangesByAnotherProgramInEveryRunKeepTheGamesPlayersAndTheLatestVersions)
+{
+    dir.Write("Data/Users.xml", kAnna);
+    constexpr int kRuns = 12;
+    for (int run = 1; run <= kRuns; ++run) {
+        ASSERT_TRUE(users.Load()) << "run " << run << "\n" << capture.output;
+        std::string theirs = ReadFileText(File());
+        theirs += "<!-- edited in run " + std::to_string(run) + " -->";
+        Replace(File(), theirs);
+        users.AddUser(std::make_shared<User>(100 + run, "Player" + std::to_string(run)));
+        ASSERT_TRUE(users.Save()) << "run " << run << "\n" << capture.output;
+    }
+    const std::string saved = ReadFileText(File());
+    for (int run = 1; run <= kRuns; ++run)
+        EXPECT_NE(saved.find("<name>Player" + std::to_string(run) + "</name>"), std::string::npos) << run;
+
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "Data"))
+        copies += entry.path().filename().string().rfind("Users.xml.changed", 0) == 0;
+    EXPECT_LE(copies, 10);
+    // The nine latest edits stand oldest first; the first three went.
+    for (int n = 1; n <= 9; ++n) {
+        const std::string name = std::string("Data/Users.xml.changed") + (n > 1 ? std::to_string(n) : "");
+        const std::string edit = "<!-- edited in run " + std::to_string(n + kRuns - 9) + " -->";
+        const std::string copy = ReadFileText(dir.Path() / name);
+        EXPECT_EQ(copy.size() - copy.rfind(edit), edit.size()) << name << ": " << copy;
+    }
+    EXPECT_NE(capture.output.find("the oldest of its 9 kept versions was removed"), std::string::npos)
+        << capture.output;
+}
+
+// Something other than a kept copy at one of the names is not the game's to remove: the changed file
+// is not saved over.
+TEST_F(Players, AChangedFileWhoseKeptNamesHoldSomethingElseIsNotSavedOver)
 {
     dir.Write("Data/Users.xml", kAnna);
     ASSERT_TRUE(users.Load());
-    for (const char* suffix : {"", "2", "3", "4", "5", "6", "7", "8", "9"})
+    for (const char* suffix : {"", "2", "3", "4", "5", "6", "7", "8"})
         dir.Write(std::string("Data/Users.xml.changed") + suffix, "earlier");
+    std::filesystem::create_directories(dir.Path() / "Data/Users.xml.changed9");
     Replace(File(), kAnnaAndBen);
     users.AddUser(std::make_shared<User>(7, "Cleo"));
     capture.output.clear();
     EXPECT_FALSE(users.Save());
     EXPECT_EQ(ReadFileText(File()), kAnnaAndBen);
+    EXPECT_EQ(ReadFileText(dir.Path() / "Data/Users.xml.changed"), "earlier");
     EXPECT_NE(capture.output.find("was not saved"), std::string::npos) << capture.output;
     EXPECT_EQ(DiagnosticLines(), 1);
 }

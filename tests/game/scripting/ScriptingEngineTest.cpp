@@ -371,6 +371,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Traceback (most recent call last):\n  File \"c.py\", line 3, in <module>\n    raise E()\n"
                     "E: first line\nsecond line\n",
                     "E: first line\nc.py, line 3"},
+        SummaryCase{"AWrongType",
+                    "Traceback (most recent call last):\n  File \"Levels/Yard.py\", line 5, in build\n"
+                    "    level.SetDigMap(5)\nTypeError: SetDigMap(): incompatible function arguments. The "
+                    "following argument types are supported:\n    1. (self: plus.Level, image: str) -> None\n\n"
+                    "Invoked with: <plus.Level object at 0x7f>, 5\n",
+                    "TypeError: SetDigMap(): incompatible function arguments. The following argument types are "
+                    "supported:\n1. (self: plus.Level, image: str) -> None\nLevels/Yard.py, line 5"},
         SummaryCase{"NoFrame", "SystemError: lost its frame\n", "SystemError: lost its frame"},
         SummaryCase{"NoText", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
