@@ -441,9 +441,13 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
         return false;
     }
 
+    const std::uint64_t errors = m_ReportedErrors;
     ScriptResult code = Call("Main", "Compile", DecodeText(source), nullptr, &context);
-    if (!code)
+    if (!code) {
+        if (m_ReportedErrors != errors)
+            m_CompileFailures.push_back(m_LastErrorSummary);
         return false;
+    }
     if (step == CompileStep::CompileOnly)
         return true;
 
@@ -451,6 +455,7 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
     PyObject* module = PyImport_ExecCodeModule(name.c_str(), code.Get());
     if (!module) {
         ReportError(context);
+        m_CompileFailures.push_back(m_LastErrorSummary);
         // What the failed import left half-made is not a module.
         PyObject* modules = PyImport_GetModuleDict();
         if (PyDict_DelItemString(modules, name.c_str()) != 0)

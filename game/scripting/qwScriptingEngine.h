@@ -10,7 +10,8 @@
 // application's Init. Shutdown runs "cleanup()", releases every Python object the program holds
 // (the release hooks, newest first) and finalises; the destructor does the same when Shutdown never
 // ran. A finalising that does not end within kFinaliseLimit (a script thread that never ends) ends
-// the process with the exit status Shutdown was given: the game's saves come before it. One engine runs at a time: an engine built while another runs stays inert and says so.
+// the process with the exit status Shutdown was given: the game's saves come before it. One engine runs at a time: an
+// engine built while another runs stays inert and says so.
 //
 // Threads: Python runs on the game thread only. The engine holds the interpreter's lock from start
 // to finalise and never lets go of it; no other thread may call anything here.
@@ -116,6 +117,10 @@ public:
     // '/' and imports it as the module named by ModuleNameFromPath. A file that cannot be read,
     // compiled or imported is reported with its name and skipped. The package is not used.
     bool CompileScript(const std::string& path, const std::string& package, CompileStep step = CompileStep::Import);
+    // The summary (GetLastErrorSummary) of each script that raised while compiled or imported, in
+    // order: the game shows the first when its menu opens, since what never registered is never
+    // offered and so could not say why.
+    const std::vector<std::string>& GetCompileFailures() const { return m_CompileFailures; }
     // "Levels\Sub/a.py" -> "Levels.Sub.a": the extension of the last component goes, both
     // separators become dots.
     static std::string ModuleNameFromPath(std::string_view path);
@@ -181,6 +186,7 @@ private:
     int m_ExitStatus = 0;
     std::uint64_t m_ReportedErrors = 0;
     std::string m_LastErrorSummary;
+    std::vector<std::string> m_CompileFailures;
     ScriptWatchdog m_Watchdog{kCallBudget};
 
     // The engine as the world runs its script lines and calls, handed to the world's environment

@@ -1,9 +1,10 @@
 // The shipped dump-truck training on a damaged copy of its jobsite's files. A height map the terrain
 // refuses, or a machine whose files are missing, leaves no jobsite: the job is not started, the
 // player is told the file and the cause, the file is named once in the log, and once the file is
-// back the same job starts; a machine parameter file that fails its check is such a fault. Files the jobsite goes on
-// without (its colour map, the props' models, a tree or prop map that cannot be used) are each named once in the log,
-// and the job starts.
+// back the same job starts; a machine parameter file that fails its check is such a fault, and so are
+// a dig, force-LOD or placement map that does not fit the ground and a prop model the script names.
+// Files the jobsite goes on without (its colour map, the world's edge model) are each named once in
+// the log, and the job starts.
 
 #include "tests/game/content/MissionPlayFixture.h"
 #include "tests/support/TempDir.h"
@@ -192,6 +193,32 @@ Fault Faults[] = {
      [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Chassis]\nMass=50\n"; },
      kTruckParameters,
      "it fails its check (WARNING: Chassis.Mass(50.000000) outside range(100.000,200000.000). Suggest 10000.000)"},
+    // Maps the jobsite's script names that cannot be laid on its ground, and a prop model it names.
+    {"TreesMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kMaps / "trees.bmp", Bmp(1, 1, 24)); },
+     "Resources\\Levels\\TrainingYard\\trees.bmp", "it is 1 x 1 pixels; a placement map is 2 to 4096 pixels a side"},
+    {"PropsMapOf8193Pixels",
+     [](const fs::path& g) {
+         const std::vector<std::uint8_t> head = Bmp(2, 2, 24);
+         std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40);
+         header[18] = header[22] = 0x01;
+         header[19] = header[23] = 0x20;
+         WriteSparse(g / kMaps / "props.bmp", header, header.size() + 24580ull * 8193ull);
+     },
+     "Resources\\Levels\\TrainingYard\\props.bmp", "it is larger than 67108864 bytes"},
+    {"PropsMapOfOtherGround", [](const fs::path& g) { WriteBytes(g / kMaps / "props.bmp", Bmp(64, 300, 24)); },
+     "Resources\\Levels\\TrainingYard\\props.bmp",
+     "it is 64 x 300 pixels, its ground's height map 129 x 129; a placement map is drawn at its height map's size "
+     "(half to twice it a side)"},
+    {"DigMapOnePixelShort", [](const fs::path& g) { WriteBytes(g / kMaps / "dig.bmp", Bmp(128, 129, 8)); },
+     "Resources\\Levels\\TrainingYard\\dig.bmp", "it is 128 x 129 pixels; its ground's height map is 129 x 129"},
+    {"DigMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kMaps / "dig.bmp", Bmp(129, 129, 24)); },
+     "Resources\\Levels\\TrainingYard\\dig.bmp", "it is a 24-bit image; a dig map is 8-bit"},
+    {"DigMapMissing", [](const fs::path& g) { fs::remove(g / kMaps / "dig.bmp"); },
+     "Resources\\Levels\\TrainingYard\\dig.bmp", "the file is missing"},
+    {"ForceLodMapOfOtherSize", [](const fs::path& g) { WriteBytes(g / kMaps / "forcelod.bmp", Bmp(129, 130, 8)); },
+     "Resources\\Levels\\TrainingYard\\forcelod.bmp", "it is 129 x 130 pixels; its ground's height map is 129 x 129"},
+    {"PropModelMissing", [](const fs::path& g) { fs::remove(g / "Resources/Levels/Models/wood_crate.qmf"); },
+     "Resources\\Levels\\Models\\wood_crate.qmf", "the file is missing"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, JobsiteFaults, ::testing::ValuesIn(Faults),
@@ -258,18 +285,9 @@ MissingAsset Assets[] = {
      "Resources\\Levels\\TrainingYard\\colour.bmp"},
     // The props and the world's edge are models of this folder; each model is named once however
     // many props stand on the map.
-    {"ModelsFolder", [](const fs::path& g) { fs::remove_all(g / "Resources/Levels/Models"); }, "world_barrier.qmf"},
-    {"TreesMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kMaps / "trees.bmp", Bmp(1, 1, 24)); },
-     "Resources\\Levels\\TrainingYard\\trees.bmp"},
-    {"PropsMapOf8193Pixels",
-     [](const fs::path& g) {
-         const std::vector<std::uint8_t> head = Bmp(2, 2, 24);
-         std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40);
-         header[18] = header[22] = 0x01;
-         header[19] = header[23] = 0x20;
-         WriteSparse(g / kMaps / "props.bmp", header, header.size() + 24580ull * 8193ull);
-     },
-     "Resources\\Levels\\TrainingYard\\props.bmp"},
+    // The world's edge is a model of the game's own, named by no script; it is named once.
+    {"BarrierModel", [](const fs::path& g) { fs::remove(g / "Resources/Levels/Models/world_barrier.qmf"); },
+     "world_barrier.qmf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, MissingAssets, ::testing::ValuesIn(Assets),
