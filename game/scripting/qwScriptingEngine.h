@@ -118,8 +118,9 @@ public:
     // compiled or imported is reported with its name and skipped. The package is not used.
     bool CompileScript(const std::string& path, const std::string& package, CompileStep step = CompileStep::Import);
     // The summary (GetLastErrorSummary) of each script that raised while compiled or imported, in
-    // order: the game shows the first when its menu opens, since what never registered is never
-    // offered and so could not say why.
+    // order, the first kKeptCompileFailures of them: the game shows the first when its menu opens,
+    // since what never registered is never offered and so could not say why.
+    static constexpr std::size_t kKeptCompileFailures = 16;
     const std::vector<std::string>& GetCompileFailures() const { return m_CompileFailures; }
     // "Levels\Sub/a.py" -> "Levels.Sub.a": the extension of the last component goes, both
     // separators become dots.
@@ -168,6 +169,7 @@ private:
     ScriptResult Call(const std::string& module, const std::string& function, _object* argument, const char* caller,
                       const std::string* context = nullptr);
     static std::string CallContext(const char* caller, const std::string& module, const std::string& function);
+    void NoteCompileFailure();
     void Finalize();
 
     std::string m_Home;

@@ -193,6 +193,15 @@ Fault Faults[] = {
      [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Chassis]\nMass=50\n"; },
      kTruckParameters,
      "it fails its check (WARNING: Chassis.Mass(50.000000) outside range(100.000,200000.000). Suggest 10000.000)"},
+    // Values that build a machine that cannot be driven are refused under the key the file wrote,
+    // one only the builder reads included.
+    {"ParametersWithoutTorque",
+     [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Engine]\nTorque=0\n"; },
+     kTruckParameters,
+     "it fails its check (ERROR: Engine.Torque(0.000000) An engine without torque cannot move the machine)"},
+    {"ParametersWithANaNOnlyTheBuilderReads",
+     [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Wheel]\nWheel1Width=nan\n"; },
+     kTruckParameters, "it fails its check (Key[Wheel:Wheel1Width] - not a finite number)"},
     // Maps the jobsite's script names that cannot be laid on its ground, and a prop model it names.
     {"TreesMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kMaps / "trees.bmp", Bmp(1, 1, 24)); },
      "Resources\\Levels\\TrainingYard\\trees.bmp", "it is 1 x 1 pixels; a placement map is 2 to 4096 pixels a side"},
