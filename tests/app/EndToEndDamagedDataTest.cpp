@@ -95,14 +95,8 @@ TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
     std::ofstream(parameters, std::ios::binary | std::ios::trunc).flush();
 
     const bool exited = run.Run("key 1\n"
-                                "wait_window \"Main Window\" 120\n"
-                                "click \"Main Window\" \"training button\"\n"
-                                "wait_window \"Select Vehicle Window\"\n"
-                                "click \"Select Vehicle Window\" \"dump truck\"\n"
-                                "click \"Select Vehicle Window\" \"begin button\"\n" +
-                                ShownBoxSteps("refused", 300) +
-                                "click \"message box\" \"ok button\"\n"
-                                "wait_hidden \"message box\"\n"
+                                "wait_window \"Main Window\" 120\n" +
+                                RefusedTruckTrainingSteps("refused", 300) +
                                 "log_text \"Select Vehicle Window\" \"begin button\"\n"
                                 "click \"Main Window\" \"quit button\"\n");
     ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();

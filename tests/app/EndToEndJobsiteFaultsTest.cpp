@@ -24,20 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kYard = "Resources/Levels/TrainingYard/";
 
-// A BMP of the size and depth, its pixels mid grey (a palette of greys for 8 bits).
-std::vector<std::uint8_t> Bmp(int width, int height, int bits)
-{
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = std::uint16_t(bits);
-    if (bits == 8)
-        for (int i = 0; i < 256; ++i)
-            spec.extra.insert(spec.extra.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
-    spec.pixels.assign(std::size_t(width) * std::size_t(height) * std::size_t(bits / 8), 0x80);
-    return MakeBmp(spec);
-}
-
 // Writes over the game folder's file (found whatever its case).
 void Replace(const fs::path& game, const std::string& relative, const std::vector<std::uint8_t>& bytes)
 {
@@ -69,15 +55,8 @@ TEST_P(JobsiteFaults, AreRefusedWithABoxNamingTheFileAndTheJobIsNotShown)
     EndToEndRun run(std::string("JobsiteFault") + f.name);
     ASSERT_NO_FATAL_FAILURE(f.damage(run.Game()));
     const bool exited = run.Run("key 1\n"
-                                "wait_window \"Main Window\" 120\n"
-                                "click \"Main Window\" \"training button\"\n"
-                                "wait_window \"Select Vehicle Window\"\n"
-                                "click \"Select Vehicle Window\" \"dump truck\"\n"
-                                "click \"Select Vehicle Window\" \"begin button\"\n" +
-                                ShownBoxSteps("refused", 300) +
-                                "click \"message box\" \"ok button\"\n"
-                                "wait_hidden \"message box\"\n"
-                                "click \"Main Window\" \"quit button\"\n");
+                                "wait_window \"Main Window\" 120\n" +
+                                RefusedTruckTrainingSteps("refused", 300) + "click \"Main Window\" \"quit button\"\n");
     ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
     run.ExpectCleanExit(f.name);
     const std::string told = run.LoggedText("message box", "text box");
@@ -86,29 +65,29 @@ TEST_P(JobsiteFaults, AreRefusedWithABoxNamingTheFileAndTheJobIsNotShown)
 }
 
 const Fault kFaults[] = {
-    {"DigMapOneRowShort", [](const fs::path& g) { Replace(g, std::string(kYard) + "dig.bmp", Bmp(129, 128, 8)); },
+    {"DigMapOneRowShort", [](const fs::path& g) { Replace(g, std::string(kYard) + "dig.bmp", GreyBmp(129, 128, 8)); },
      "The jobsite could not be built: Resources\\Levels\\TrainingYard\\dig.bmp: it is 129 x 128 pixels; its "
      "ground's height map is 129 x 129."},
     // The ground 129 x 77 (with its force-LOD map), the dig map as shipped.
     {"DigMapOfOtherGround",
      [](const fs::path& g) {
-         Replace(g, std::string(kYard) + "height.bmp", Bmp(129, 77, 8));
-         Replace(g, std::string(kYard) + "forcelod.bmp", Bmp(129, 77, 8));
+         Replace(g, std::string(kYard) + "height.bmp", GreyBmp(129, 77, 8));
+         Replace(g, std::string(kYard) + "forcelod.bmp", GreyBmp(129, 77, 8));
      },
      "The jobsite could not be built: Resources\\Levels\\TrainingYard\\dig.bmp: it is 129 x 129 pixels; its "
      "ground's height map is 129 x 77."},
     {"ForceLodMapOfOtherSize",
-     [](const fs::path& g) { Replace(g, std::string(kYard) + "forcelod.bmp", Bmp(128, 129, 8)); },
+     [](const fs::path& g) { Replace(g, std::string(kYard) + "forcelod.bmp", GreyBmp(128, 129, 8)); },
      "The jobsite could not be built: Resources\\Levels\\TrainingYard\\forcelod.bmp: it is 128 x 129 pixels; its "
      "ground's height map is 129 x 129."},
     {"PropsMapOfOtherGround",
-     [](const fs::path& g) { Replace(g, std::string(kYard) + "props.bmp", Bmp(520, 520, 24)); },
+     [](const fs::path& g) { Replace(g, std::string(kYard) + "props.bmp", GreyBmp(520, 520, 24)); },
      "The jobsite could not be built: Resources\\Levels\\TrainingYard\\props.bmp: it is 520 x 520 pixels, its "
      "ground's height map 129 x 129; a placement map is drawn at its height map's size (half to twice it a side)."},
-    {"TreesMapOfOnePixel", [](const fs::path& g) { Replace(g, std::string(kYard) + "trees.bmp", Bmp(1, 1, 24)); },
+    {"TreesMapOfOnePixel", [](const fs::path& g) { Replace(g, std::string(kYard) + "trees.bmp", GreyBmp(1, 1, 24)); },
      "The jobsite could not be built: Resources\\Levels\\TrainingYard\\trees.bmp: it is 1 x 1 pixels; a placement "
      "map is 2 to 4096 pixels a side."},
-    {"HeightMapOfOnePixel", [](const fs::path& g) { Replace(g, std::string(kYard) + "height.bmp", Bmp(1, 1, 8)); },
+    {"HeightMapOfOnePixel", [](const fs::path& g) { Replace(g, std::string(kYard) + "height.bmp", GreyBmp(1, 1, 8)); },
      "The jobsite could not be built: Resources\\Levels\\TrainingYard\\height.bmp: it is 1 x 1 pixels; a height map "
      "is 2 to 2049 pixels a side."},
     {"PropModelMissing",
@@ -143,15 +122,8 @@ TEST(EndToEnd, AJobsiteScriptThatDoesNotCompileIsNamedOverTheMenuAndItsJobIsNotS
                                 "wait_window \"Main Window\" 120\n" +
                                 ShownBoxSteps("compile", 60) +
                                 "click \"message box\" \"ok button\"\n"
-                                "wait_hidden \"message box\"\n"
-                                "click \"Main Window\" \"training button\"\n"
-                                "wait_window \"Select Vehicle Window\"\n"
-                                "click \"Select Vehicle Window\" \"dump truck\"\n"
-                                "click \"Select Vehicle Window\" \"begin button\"\n" +
-                                ShownBoxSteps("refused", 300) +
-                                "click \"message box\" \"ok button\"\n"
-                                "wait_hidden \"message box\"\n"
-                                "click \"Main Window\" \"quit button\"\n");
+                                "wait_hidden \"message box\"\n" +
+                                RefusedTruckTrainingSteps("refused", 300) + "click \"Main Window\" \"quit button\"\n");
     ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();
     run.ExpectCleanExit("jobsite script syntax", true);
     const std::string told = run.LoggedText("message box", "text box");

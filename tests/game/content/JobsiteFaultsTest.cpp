@@ -35,20 +35,6 @@ void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A BMP of the size and depth, its pixels mid grey (a palette of greys for 8 bits).
-std::vector<std::uint8_t> Bmp(int width, int height, int bits)
-{
-    bftest::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = std::uint16_t(bits);
-    if (bits == 8)
-        for (int i = 0; i < 256; ++i)
-            spec.extra.insert(spec.extra.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
-    spec.pixels.assign(std::size_t(width) * std::size_t(height) * std::size_t(bits / 8), 0x80);
-    return bftest::MakeBmp(spec);
-}
-
 // A file of the size with only its head written: the disk holds no bytes for the rest.
 void WriteSparse(const fs::path& file, const std::vector<std::uint8_t>& head, std::uintmax_t size)
 {
@@ -114,13 +100,13 @@ constexpr const char* kTruckParameters = "Resources/DumpTruck/DumpTruck.hkv";
 constexpr const char* kTruckModel = "Resources/DumpTruck/DumpTruck.qmf";
 
 Fault Faults[] = {
-    {"HeightMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kHeight, Bmp(129, 129, 24)); },
+    {"HeightMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kHeight, bftest::GreyBmp(129, 129, 24)); },
      "Resources\\Levels\\TrainingYard\\height.bmp", "it is a 24-bit image; a height map is 8-bit"},
-    {"HeightMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kHeight, Bmp(1, 1, 8)); },
+    {"HeightMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kHeight, bftest::GreyBmp(1, 1, 8)); },
      "Resources\\Levels\\TrainingYard\\height.bmp", "it is 1 x 1 pixels; a height map is 2 to 2049 pixels a side"},
     {"HeightMapOf8193Pixels",
      [](const fs::path& g) {
-         const std::vector<std::uint8_t> head = Bmp(2, 2, 8);
+         const std::vector<std::uint8_t> head = bftest::GreyBmp(2, 2, 8);
          std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40 + 1024);
          header[18] = header[22] = 0x01; // 8193 = 0x2001
          header[19] = header[23] = 0x20;
@@ -133,7 +119,7 @@ Fault Faults[] = {
      "Resources\\Levels\\TrainingYard\\height.bmp", "the file is missing"},
     {"HeightMapClaiming65535Pixels",
      [](const fs::path& g) {
-         std::vector<std::uint8_t> bytes = Bmp(129, 129, 8);
+         std::vector<std::uint8_t> bytes = bftest::GreyBmp(129, 129, 8);
          for (int at : {18, 19, 22, 23})
              bytes[std::size_t(at)] = 0xFF;
          WriteBytes(g / kHeight, bytes);
@@ -203,28 +189,30 @@ Fault Faults[] = {
      [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Wheel]\nWheel1Width=nan\n"; },
      kTruckParameters, "it fails its check (Key[Wheel:Wheel1Width] - not a finite number)"},
     // Maps the jobsite's script names that cannot be laid on its ground, and a prop model it names.
-    {"TreesMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kMaps / "trees.bmp", Bmp(1, 1, 24)); },
+    {"TreesMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kMaps / "trees.bmp", bftest::GreyBmp(1, 1, 24)); },
      "Resources\\Levels\\TrainingYard\\trees.bmp", "it is 1 x 1 pixels; a placement map is 2 to 4096 pixels a side"},
     {"PropsMapOf8193Pixels",
      [](const fs::path& g) {
-         const std::vector<std::uint8_t> head = Bmp(2, 2, 24);
+         const std::vector<std::uint8_t> head = bftest::GreyBmp(2, 2, 24);
          std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40);
          header[18] = header[22] = 0x01;
          header[19] = header[23] = 0x20;
          WriteSparse(g / kMaps / "props.bmp", header, header.size() + 24580ull * 8193ull);
      },
      "Resources\\Levels\\TrainingYard\\props.bmp", "it is larger than 67108864 bytes"},
-    {"PropsMapOfOtherGround", [](const fs::path& g) { WriteBytes(g / kMaps / "props.bmp", Bmp(64, 300, 24)); },
+    {"PropsMapOfOtherGround",
+     [](const fs::path& g) { WriteBytes(g / kMaps / "props.bmp", bftest::GreyBmp(64, 300, 24)); },
      "Resources\\Levels\\TrainingYard\\props.bmp",
      "it is 64 x 300 pixels, its ground's height map 129 x 129; a placement map is drawn at its height map's size "
      "(half to twice it a side)"},
-    {"DigMapOnePixelShort", [](const fs::path& g) { WriteBytes(g / kMaps / "dig.bmp", Bmp(128, 129, 8)); },
+    {"DigMapOnePixelShort", [](const fs::path& g) { WriteBytes(g / kMaps / "dig.bmp", bftest::GreyBmp(128, 129, 8)); },
      "Resources\\Levels\\TrainingYard\\dig.bmp", "it is 128 x 129 pixels; its ground's height map is 129 x 129"},
-    {"DigMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kMaps / "dig.bmp", Bmp(129, 129, 24)); },
+    {"DigMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kMaps / "dig.bmp", bftest::GreyBmp(129, 129, 24)); },
      "Resources\\Levels\\TrainingYard\\dig.bmp", "it is a 24-bit image; a dig map is 8-bit"},
     {"DigMapMissing", [](const fs::path& g) { fs::remove(g / kMaps / "dig.bmp"); },
      "Resources\\Levels\\TrainingYard\\dig.bmp", "the file is missing"},
-    {"ForceLodMapOfOtherSize", [](const fs::path& g) { WriteBytes(g / kMaps / "forcelod.bmp", Bmp(129, 130, 8)); },
+    {"ForceLodMapOfOtherSize",
+     [](const fs::path& g) { WriteBytes(g / kMaps / "forcelod.bmp", bftest::GreyBmp(129, 130, 8)); },
      "Resources\\Levels\\TrainingYard\\forcelod.bmp", "it is 129 x 130 pixels; its ground's height map is 129 x 129"},
     {"PropModelMissing", [](const fs::path& g) { fs::remove(g / "Resources/Levels/Models/wood_crate.qmf"); },
      "Resources\\Levels\\Models\\wood_crate.qmf", "the file is missing"},
