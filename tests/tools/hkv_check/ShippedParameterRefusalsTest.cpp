@@ -147,8 +147,9 @@ TEST(EveryBuilderKey, RefusesNoNumberAndNaNByItsName)
                 EXPECT_EQ(finding, "Key[" + s + ":" + k + "] - " +
                                        (std::string(value) == "nan" ? "not a finite number" : "not a number"))
                     << machine << " " << s << ":" << k << "=" << value;
-                if (std::string(value) == "nan")
+                if (std::string(value) == "nan") {
                     EXPECT_EQ(bftest::RunTool("BF_HKV_CHECK", {path}).status, 1) << machine << " " << s << ":" << k;
+                }
             }
         }
     }
