@@ -12,6 +12,8 @@ namespace {
 
 // Each splash image stays this long before the next one.
 constexpr float kSplashSeconds = 3.0f;
+// Shown over the menu with the first script that could not be compiled.
+constexpr const char* kNotCompiled = "A script could not be compiled; what it adds is not offered.";
 
 } // namespace
 
@@ -90,9 +92,15 @@ void AppSplash::ShowIntro()
             main->SetPage(intro);
         gui.ShowWindowByName("Main Window");
     });
-    // Once, when the main menu first shows: how long the player waited for it, splash waits aside.
+    // Once, when the main menu first shows: how long the player waited for it, splash waits aside,
+    // and the first script that could not be compiled (its jobsite or job is not offered).
     if (!startupReported_) {
         startupReported_ = true;
+        With<game::qwScriptingEngine>([](game::qwScriptingEngine& scripts) {
+            if (MainWindow* main = MainWindow::Find(); main && !scripts.GetCompileFailures().empty())
+                main->PostMessageBox(std::string(kNotCompiled) + "\n\n" + scripts.GetCompileFailures().front(),
+                                     "Brickfall");
+        });
         const double ms = (startupSeconds_ + (Timer(4) - introStart)) * 1000.0;
         qw::DebugPrintf("Startup: %lld ms\n", static_cast<long long>(std::llround(ms)));
     }

@@ -1,7 +1,7 @@
 // Any bytes as a jobsite script: written under a "Levels" folder and compiled through Main the way
 // the game compiles its scripts, but never run (the import step is off). The first line also goes
-// through the module-name rule. Every failure must be reported exactly once and leave no script
-// error pending.
+// through the module-name rule. Every failure must be reported exactly once, kept for the menu's box
+// while there is room, and leave no script error pending.
 
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/bindings/Bindings.h"
@@ -72,9 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     g_reports = 0;
+    const std::size_t failures = g_engine->GetCompileFailures().size();
     const bool compiled =
         g_engine->CompileScript("Levels\\fuzz.py", "Levels", qwScriptingEngine::CompileStep::CompileOnly);
     if (PyErr_Occurred() || g_reports != (compiled ? 0 : 1))
+        std::abort();
+    // A script that failed is kept for the menu's box, up to the engine's few; one that compiled
+    // is not.
+    const std::size_t expected =
+        compiled || failures == qwScriptingEngine::kKeptCompileFailures ? failures : failures + 1;
+    if (g_engine->GetCompileFailures().size() != expected)
         std::abort();
     return 0;
 }

@@ -464,9 +464,13 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
         return false;
     }
 
+    const std::uint64_t errors = m_ReportedErrors;
     ScriptResult code = Call("Main", "Compile", DecodeText(source), nullptr, &context);
-    if (!code)
+    if (!code) {
+        if (m_ReportedErrors != errors)
+            NoteCompileFailure();
         return false;
+    }
     if (step == CompileStep::CompileOnly)
         return true;
 
@@ -474,6 +478,7 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
     PyObject* module = PyImport_ExecCodeModule(name.c_str(), code.Get());
     if (!module) {
         ReportError(context);
+        NoteCompileFailure();
         // What the failed import left half-made is not a module.
         PyObject* modules = PyImport_GetModuleDict();
         if (PyDict_DelItemString(modules, name.c_str()) != 0)
@@ -482,6 +487,13 @@ bool qwScriptingEngine::CompileScript(const std::string& path, const std::string
     }
     Py_DECREF(module);
     return true;
+}
+
+void qwScriptingEngine::NoteCompileFailure()
+{
+    // Only the first few are ever shown; a caller compiling without end keeps no more.
+    if (m_CompileFailures.size() < kKeptCompileFailures)
+        m_CompileFailures.push_back(m_LastErrorSummary);
 }
 
 ScriptResult qwScriptingEngine::CallFunction(const std::string& module, const std::string& function, const char* format,

@@ -117,6 +117,11 @@ public:
     // '/' and imports it as the module named by ModuleNameFromPath. A file that cannot be read,
     // compiled or imported is reported with its name and skipped. The package is not used.
     bool CompileScript(const std::string& path, const std::string& package, CompileStep step = CompileStep::Import);
+    // The summary (GetLastErrorSummary) of each script that raised while compiled or imported, in
+    // order, the first kKeptCompileFailures of them: the game shows the first when its menu opens,
+    // since what never registered is never offered and so could not say why.
+    static constexpr std::size_t kKeptCompileFailures = 16;
+    const std::vector<std::string>& GetCompileFailures() const { return m_CompileFailures; }
     // "Levels\Sub/a.py" -> "Levels.Sub.a": the extension of the last component goes, both
     // separators become dots.
     static std::string ModuleNameFromPath(std::string_view path);
@@ -167,6 +172,7 @@ private:
     ScriptResult Call(const std::string& module, const std::string& function, _object* argument, const char* caller,
                       const std::string* context = nullptr);
     static std::string CallContext(const char* caller, const std::string& module, const std::string& function);
+    void NoteCompileFailure();
     void Finalize();
 
     std::string m_Home;
@@ -185,6 +191,7 @@ private:
     int m_ExitStatus = 0;
     std::uint64_t m_ReportedErrors = 0;
     std::string m_LastErrorSummary;
+    std::vector<std::string> m_CompileFailures;
     ScriptWatchdog m_Watchdog{kCallBudget};
 
     // The engine as the world runs its script lines and calls, handed to the world's environment

@@ -1,5 +1,6 @@
 // The real game on a damaged game folder: a truncated players file, a mission script with a syntax
-// error and no credits layout. It still reaches the main menu, says what is wrong in its log, shows
+// error and no credits layout. It still reaches the main menu, names the script and its line in a
+// box over it, says what is wrong in its log, shows
 // no players, ignores the credits entry, quits with 0 and keeps the damaged players file's bytes.
 // A machine parameter file that fails its check is refused on the vehicle page, and a menu layout
 // that cannot be read is named in a message box whose OK ends the game.
@@ -41,7 +42,10 @@ TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
     fs::remove(credits);
 
     const bool exited = run.Run("key 1\n"
-                                "wait_window \"Main Window\" 120\n"
+                                "wait_window \"Main Window\" 120\n" +
+                                ShownBoxSteps("compile", 60) +
+                                "click \"message box\" \"ok button\"\n"
+                                "wait_hidden \"message box\"\n"
                                 "screenshot menu\n"
                                 "click \"Main Window\" \"career button\"\n"
                                 "wait_window \"Choose Player Window\"\n"
@@ -63,6 +67,10 @@ TEST(EndToEnd, DamagedDataStillReachesTheMenuAndKeepsThePlayersFile)
     for (std::string line; std::getline(lines, line);)
         named = named || (line.find("zz_broken.py") != std::string::npos && line.find("line 4") != std::string::npos);
     EXPECT_TRUE(named) << run.Log();
+    // And over the menu, at once, in a box.
+    const std::string told = run.LoggedText("message box", "text box");
+    EXPECT_NE(told.find("A script could not be compiled"), std::string::npos) << told;
+    EXPECT_NE(told.find("Missions/zz_broken.py, line 4"), std::string::npos) << told;
 
     bool logged = false;
     EXPECT_EQ(run.LoggedText("Choose Player Window", "player list", &logged), "");
@@ -87,14 +95,8 @@ TEST(EndToEnd, AMachineParameterFileThatFailsItsCheckIsRefusedOnItsPage)
     std::ofstream(parameters, std::ios::binary | std::ios::trunc).flush();
 
     const bool exited = run.Run("key 1\n"
-                                "wait_window \"Main Window\" 120\n"
-                                "click \"Main Window\" \"training button\"\n"
-                                "wait_window \"Select Vehicle Window\"\n"
-                                "click \"Select Vehicle Window\" \"dump truck\"\n"
-                                "click \"Select Vehicle Window\" \"begin button\"\n" +
-                                ShownBoxSteps("refused", 300) +
-                                "click \"message box\" \"ok button\"\n"
-                                "wait_hidden \"message box\"\n"
+                                "wait_window \"Main Window\" 120\n" +
+                                RefusedTruckTrainingSteps("refused", 300) +
                                 "log_text \"Select Vehicle Window\" \"begin button\"\n"
                                 "click \"Main Window\" \"quit button\"\n");
     ASSERT_TRUE(exited) << "still running, killed\n" << run.Log();

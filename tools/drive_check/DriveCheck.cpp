@@ -292,6 +292,11 @@ int DriveVehicle(const DriveOptions& options, const qw::ControlBindings& binding
     if (!BindControls(bindings, *vehicle, options.kind, held, err))
         return kExitUnknown;
     vehicle->OnLoaded();
+    // What the game would not start a jobsite with is not driven here either.
+    if (std::string file, cause; vehicle->GetLoadFault(file, cause)) {
+        std::fprintf(err, "drive_check: the game refuses this machine: %s: %s\n", file.c_str(), cause.c_str());
+        return kExitRefused;
+    }
     vehicle->SetName(options.kind);
     PlaceVehicle(*vehicle, 0.0f, 0.0f, 0.0f, options.slopeDegrees);
     return DriveFrames(*vehicle, options, held, physics, out, err);

@@ -25,6 +25,8 @@ constexpr int kExitBroke = 1; // a value became NaN, or the chassis fell below t
 // An unknown kind, a control the kind does not have, arguments that do not parse, or a run that
 // could not be set up (no scratch folder for the ground).
 constexpr int kExitUnknown = 2;
+// The game refuses the machine (its model or parameter file), with the file and the cause.
+constexpr int kExitRefused = 3;
 
 // A rise of 10 m in 100 m, in degrees.
 constexpr float kGrade10Degrees = 5.7105932f;

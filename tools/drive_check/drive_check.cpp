@@ -4,7 +4,8 @@
 // by default), and drives it by the script's controls through the player's bindings, printing CSV
 // every half second. Exit 0 when the run completes, 2 for an unknown kind, a control the kind does
 // not have, bad arguments or a run that cannot be set up, 1 when a value becomes NaN or the
-// chassis falls below the ground.
+// chassis falls below the ground, 3 when the game would refuse the machine (its model or parameter
+// file), named on standard error with the game's file and cause.
 
 #include <cstdio>
 #include <cstdlib>

@@ -125,6 +125,27 @@ void hkKeyValueVehicleSetup::ReadLine(std::string_view line)
     store_[currentSection_].insert_or_assign(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
 }
 
+hkKeyValueVehicleSetup::Peek hkKeyValueVehicleSetup::PeekFloat(std::string_view section, std::string_view key,
+                                                               float& value) const
+{
+    auto sectionIt = store_.find(section);
+    if (sectionIt == store_.end())
+        return Peek::Missing;
+    auto keyIt = sectionIt->second.find(key);
+    if (keyIt == sectionIt->second.end() || keyIt->second.empty())
+        return Peek::Missing;
+    // strtod stops at the first byte that is no part of a number, an embedded NUL included.
+    const char* text = keyIt->second.c_str();
+    char* end = nullptr;
+    const double d = strtod_l(text, &end, CLocale());
+    if (end == text)
+        return Peek::NotANumber;
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        return Peek::NotFinite;
+    value = static_cast<float>(d);
+    return Peek::Number;
+}
+
 float hkKeyValueVehicleSetup::GetFloat(std::string_view section, std::string_view key)
 {
     auto sectionIt = store_.find(section);
@@ -135,18 +156,17 @@ float hkKeyValueVehicleSetup::GetFloat(std::string_view section, std::string_vie
     auto keyIt = sectionIt->second.find(key);
     if (keyIt == sectionIt->second.end())
         keyIt = sectionIt->second.emplace(std::string(key), std::string()).first;
-    const std::string& value = keyIt->second;
-    if (value.empty()) {
+    if (keyIt->second.empty()) {
         Message("Key[" + std::string(section) + ":" + std::string(key) + "] - not defined");
         return 0.0f;
     }
-    // strtod stops at the first byte that is no part of a number, an embedded NUL included.
-    const double d = strtod_l(value.c_str(), nullptr, CLocale());
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+    // A value with no number at all reads 0 quietly; Validate names it.
+    float value = 0.0f;
+    if (PeekFloat(section, key, value) == Peek::NotFinite) {
         Message("Key[" + std::string(section) + ":" + std::string(key) + "] - not a finite number");
         return 0.0f;
     }
-    return static_cast<float>(d);
+    return value;
 }
 
 void hkKeyValueVehicleSetup::SetFloat(std::string_view section, std::string_view key, float value)

@@ -57,8 +57,15 @@ public:
                 std::string_view message) const;
 
     // Checks the parameter set and reports what it finds; changes nothing but the wheel and gear
-    // counts it copies from "General", and never stops early.
+    // counts it copies from "General", and never stops early. Every key the builder reads that the
+    // file holds is checked first: a value that is no number or not finite, and one that builds a
+    // machine that cannot be driven (no wheels, no torque, no driven wheel, a wheel radius or
+    // suspension length outside its range, extra gravity beyond three g), is an ERROR under the
+    // key the file wrote.
     void Validate();
+    // Calls f(section, key) for every key Build reads, the per-wheel and per-gear ones for the
+    // counts "General" gives.
+    void ForEachBuilderKey(const std::function<void(std::string_view, std::string_view)>& f) const;
 
     // ERROR outside the hard range, WARNING outside the soft one, nothing inside; true when
     // inside. With read set the value comes from the store. Bounds that are not finite numbers
@@ -115,12 +122,23 @@ private:
         float gears;   // "Transmission"/"NumberOfGears" likewise
         float gravity; // the size of the gravity the tuning assumes
     };
+    void ValidateDrivable();
     ValidationFigures ValidateChassisAndSteering();
     void ValidateEngine(const ValidationFigures& f);
     void ValidateTransmission(const ValidationFigures& f);
     void ValidateBrakesAndSuspension(const ValidationFigures& f);
     void ValidateAerodynamics();
     void ValidateDampersAndRaycast(const ValidationFigures& f);
+
+    // How a value the file holds reads, with no report: value is set for a number only.
+    enum class Peek
+    {
+        Missing, // no such section or key, or an empty value
+        NotANumber,
+        NotFinite,
+        Number,
+    };
+    Peek PeekFloat(std::string_view section, std::string_view key, float& value) const;
 
     void ReadLine(std::string_view line);
     void Message(std::string_view text) const;

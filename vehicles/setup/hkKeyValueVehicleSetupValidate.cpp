@@ -48,7 +48,108 @@ void Info(const hkKeyValueVehicleSetup& setup, std::string_view section, std::st
         setup.Report("INFO", section, key, value, message);
 }
 
+// The ranges a machine can be driven within, for the keys whose other values build one that
+// cannot move or leaves the ground: a wheel's radius and its suspension's travel in metres, and the
+// file's extra gravity, each axis at most three times the world's.
+constexpr float kLeastRadius = 0.05f, kLargestRadius = 5.0f;
+constexpr float kLongestSuspension = 5.0f;
+constexpr float kMostExtraGravity = 3.0f * kGravity;
+
 } // namespace
+
+void hkKeyValueVehicleSetup::ForEachBuilderKey(const std::function<void(std::string_view, std::string_view)>& f) const
+{
+    // The counts as the file gives them, within the walks' caps.
+    const auto count = [this](std::string_view key, int cap) {
+        float value = 0.0f;
+        if (PeekFloat("General", key, value) != Peek::Number || !(value > 0.0f))
+            return 0;
+        return value >= float(cap) ? cap : int(std::ceil(value));
+    };
+    const int wheels = count("NumberOfWheels", kMaxWheels);
+    const int gears = count("NumberOfGears", kMaxGears);
+    const auto each = [&](std::string_view section, int n, std::initializer_list<const char*> names) {
+        for (int i = 1; i <= n; ++i)
+            for (const char* name : names)
+                f(section, WheelKey(i, name));
+    };
+    for (const char* key : {"NumberOfWheels", "NumberOfGears"})
+        f("General", key);
+    each("Wheel", wheels, {"AttachedToAxle", "Radius", "Width", "Friction", "ViscosityFriction", "Mass"});
+    for (const char* key : {"Mass", "CoordinateSystem"})
+        f("Chassis", key);
+    for (const char* key : {"MaxSteeringAngle", "MaxSpeedFullSteeringAngle", "TurningRate"})
+        f("Steering", key);
+    each("Steering", wheels, {"DoesSteer"});
+    for (const char* key :
+         {"MinimumRPM", "OptimumRPM", "MaximumRPM", "Torque", "TorqueMinimumRPM", "TorqueMaximumRPM",
+          "ResistanceFactorMinimumRPM", "ResistanceFactorOptimumRPM", "ResistanceFactorMaximumRPM", "ClutchSlipRPM"})
+        f("Engine", key);
+    for (const char* key :
+         {"DownShiftRPM", "UpShiftRPM", "ReverseGearRatio", "PrimaryTransmissionRatio", "ClutchDelayTime"})
+        f("Transmission", key);
+    for (int g = 1; g <= gears; ++g)
+        f("Transmission", GearKey(g));
+    each("Transmission", wheels, {"TorqueRatio"});
+    each("Brakes", wheels, {"MaxBrakingTorque", "IsConnectedToHandbrake", "MinPedalInput", "MinimumTime"});
+    each("Suspension", wheels,
+         {"Length", "Strength", "DampingCompression", "DampingRelaxation", "HardpointX", "HardpointY", "HardpointZ",
+          "DirectionX", "DirectionY", "DirectionZ"});
+    f("Suspension", "MaxSuspCompVel");
+    for (const char* key : {"AirDensity", "FrontalArea", "DragCoefficient", "LiftCoefficient", "ExtraGravityX",
+                            "ExtraGravityY", "ExtraGravityZ"})
+        f("Aerodynamics", key);
+    for (const char* key : {"NormalSpinDamping", "CollisionSpinDamping", "CollisionThreshold"})
+        f("AngularVelocityDamper", key);
+    for (const char* key : {"Power", "MaxVelocity"})
+        f("AngularDriving", key);
+    for (const char* key :
+         {"FrictionEqualiser", "RollFactorTorque", "PitchFactorTorque", "YawFactorTorque", "ExtraTorqueFactor",
+          "ExtraAngularImpulseFactor", "YawInertia", "RollInertia", "PitchInertia"})
+        f("RaycastVehicle", key);
+    for (const char* key : {"NumberOfSkidPoints", "MinimumSkidmarkEnergy", "MaximumSkidmarkEnergy"})
+        f("Framework", key);
+}
+
+void hkKeyValueVehicleSetup::ValidateDrivable()
+{
+    // What the file wrote is judged before any figure derived from it, so the finding names the
+    // key to change. A key the file leaves out is reported where it is read, as before.
+    float torqueRatios = 0.0f;
+    bool ratiosRead = false;
+    ForEachBuilderKey([&](std::string_view section, std::string_view key) {
+        float value = 0.0f;
+        const Peek peek = PeekFloat(section, key, value);
+        if (peek == Peek::NotANumber || peek == Peek::NotFinite) {
+            Message("Key[" + std::string(section) + ":" + std::string(key) + "] - " +
+                    (peek == Peek::NotANumber ? "not a number" : "not a finite number"));
+            return;
+        }
+        if (peek != Peek::Number)
+            return;
+        const auto endsWith = [key](std::string_view tail) {
+            return key.size() > tail.size() && key.substr(key.size() - tail.size()) == tail &&
+                   key.rfind("Wheel", 0) == 0;
+        };
+        if (section == "General" && key == "NumberOfWheels" && value < 1.0f)
+            Report("ERROR", section, key, value, "A machine needs a wheel to drive on");
+        else if (section == "Engine" && key == "Torque" && !(value > 0.0f))
+            Report("ERROR", section, key, value, "An engine without torque cannot move the machine");
+        else if (section == "Wheel" && endsWith("Radius") && (value < kLeastRadius || value > kLargestRadius))
+            Report("ERROR", section, key, value, RangeMessage(kLeastRadius, kLargestRadius, 0.5f));
+        else if (section == "Suspension" && endsWith("Length") && (value < 0.0f || value > kLongestSuspension))
+            Report("ERROR", section, key, value, RangeMessage(0.0f, kLongestSuspension, 0.4f));
+        else if (section == "Aerodynamics" && key.rfind("ExtraGravity", 0) == 0 && std::fabs(value) > kMostExtraGravity)
+            Report("ERROR", section, key, value, RangeMessage(-kMostExtraGravity, kMostExtraGravity, 0.0f));
+        else if (section == "Transmission" && endsWith("TorqueRatio")) {
+            torqueRatios += value;
+            ratiosRead = true;
+        }
+    });
+    if (ratiosRead && !(torqueRatios > 0.0f))
+        Report("ERROR", "Transmission", WheelKey(1, "TorqueRatio"), torqueRatios,
+               "No wheel is driven: the wheels' torque ratios add up to nothing");
+}
 
 bool hkKeyValueVehicleSetup::CheckRange(std::string_view section, std::string_view key, float value, float hardLow,
                                         float softLow, float suggested, float softHigh, float hardHigh, bool read)
@@ -367,7 +468,8 @@ void hkKeyValueVehicleSetup::ValidateDampersAndRaycast(const ValidationFigures& 
 
 void hkKeyValueVehicleSetup::Validate()
 {
-    // The steps run in the order the report has always listed them.
+    // The keys as written first; then the steps in the order the report has always listed them.
+    ValidateDrivable();
     const ValidationFigures figures = ValidateChassisAndSteering();
     ValidateEngine(figures);
     ValidateTransmission(figures);

@@ -103,6 +103,7 @@ qwParts* qwBuilding::AddBuildingPiece(const PieceArgs& args)
     WorldEnvironment::Get().App().SpinLoadingTire();
     qwRefPtr<qwParts> part = LoadPiece(args);
     if (!part->GetModelFile()) {
+        level_->ReportMissingModel(*part);
         Refuse("Could not get QMF: " + args.modelFile);
         return nullptr;
     }

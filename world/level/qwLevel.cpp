@@ -1,9 +1,12 @@
 #include "world/level/qwLevel.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "physics/PhysicalObject.h"
 #include "platform/physics/Types.h"
+#include "render/manager/qwGraphicsManager.h"
+#include "services/base/qwPath.h"
 #include "services/base/qwDiagnostics.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/cranes/Cable.h"
@@ -33,6 +36,15 @@ void qwLevel::ReportBuildFault(const std::string& file, const std::string& cause
         fault_.file = file.empty() ? std::string("(no file named)") : file;
         fault_.cause = cause;
     }
+}
+
+void qwLevel::ReportMissingModel(const PhysicalObject& object)
+{
+    const std::string& file = object.GetModelFileName();
+    if (object.GetModelFile() || file.empty() || !qwGraphicsManager::GetInstance())
+        return;
+    std::string cause = qw::DescribeFileProblem(file, std::numeric_limits<std::size_t>::max());
+    ReportBuildFault(file, cause.empty() ? "it is not a model the game reads" : cause);
 }
 
 std::string qwLevel::GetBuildFaultMessage() const

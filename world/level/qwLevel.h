@@ -101,6 +101,9 @@ public:
     // What the player is told: "The jobsite could not be built: <file>: <cause>." ("" without a
     // fault).
     std::string GetBuildFaultMessage() const;
+    // A model the jobsite's script named (a prop, a building piece, an object it adds) that could
+    // not be read is such a fault; nothing for an object whose model was read, or without graphics.
+    void ReportMissingModel(const PhysicalObject& object);
 
     // ---- Scene ----
     void AddToScene(qw3DObject* object) { scene_.Add(object); }

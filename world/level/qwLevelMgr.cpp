@@ -307,7 +307,12 @@ qwVehicle* qwLevelMgr::AddVehicle(const std::string& className, float x, float z
 PhysicalObject* qwLevelMgr::AddPhysicalObject(const std::string& modelFile, const qwVector3& position,
                                               const qwQuaternion& rotation, int activation)
 {
-    return current_ ? current_->CreatePhysicalObject(modelFile, position, rotation, activation, true) : nullptr;
+    if (!current_)
+        return nullptr;
+    PhysicalObject* object = current_->CreatePhysicalObject(modelFile, position, rotation, activation, true);
+    if (object)
+        current_->ReportMissingModel(*object);
+    return object;
 }
 
 PhysicalObject* qwLevelMgr::FindObjectByBody(const kit::RigidBody* body) const

@@ -71,13 +71,11 @@ void SetColour(std::uint8_t (&colour)[3], int r, int g, int b)
 // The longest side a placement map may have; larger ones are someone's mistake, not a jobsite.
 constexpr std::uint32_t kMaxPlacementSide = 4096;
 
-// The placement image, or null with the file named once, with the cause, in the log: the jobsite
-// then goes without those trees or props.
-qwImage* LoadPlacementImage(const std::string& file)
+// The placement image, or null with the cause.
+qwImage* LoadPlacementImage(const std::string& file, std::string& cause)
 {
     auto* image = new qwBmpImage();
     image->Retain();
-    std::string cause;
     if (!image->ReadFile(file)) {
         cause = qw::DescribeFileProblem(file, qw::kMaxImageFileBytes);
         if (cause.empty())
@@ -91,9 +89,22 @@ qwImage* LoadPlacementImage(const std::string& file)
     }
     if (cause.empty())
         return image;
-    qw::ReportAssetOnce(file, "[ qwLevel::LoadPlacementImage ] : " + file + " is not used: " + cause + "\n");
     image->Release();
     return nullptr;
+}
+
+// A placement map is laid one pixel on each height-map sample, centred: one drawn for other ground
+// (a side under half or over twice the height map's) puts what was drawn at its edges far from
+// where it was meant, off the ground or crowded into its middle. Why it does not fit, or "".
+std::string PlacementMisfit(const qwImage& image, const qwTerrain& terrain)
+{
+    const std::int64_t w = image.GetWidth(), h = image.GetHeight();
+    const std::int64_t mw = terrain.Grid().columns, mh = terrain.Grid().rows;
+    if (2 * w >= mw && w <= 2 * mw && 2 * h >= mh && h <= 2 * mh)
+        return {};
+    return "it is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, its ground's height map " +
+           std::to_string(mw) + " x " + std::to_string(mh) +
+           "; a placement map is drawn at its height map's size (half to twice it a side)";
 }
 
 // The placement grid: every non-black pixel of the image, in rows, maps to a point of the terrain
@@ -140,17 +151,33 @@ void LevelProps::Start()
     modelHandler_ = std::make_unique<qwModelHandler>(&level_);
 }
 
-bool LevelProps::SetPlacementImage(qwImage*& slot, const std::string& file)
+bool LevelProps::SetPlacementImage(Placement& slot, const std::string& file)
 {
     if (level_.IsDestroyed())
         return false;
-    qwImage* image = LoadPlacementImage(file);
-    if (!image)
+    // The old image stays, but a jobsite whose map was refused lacks its props or trees.
+    std::string cause;
+    qwImage* image = LoadPlacementImage(file, cause);
+    if (!image) {
+        level_.ReportBuildFault(file, cause);
         return false;
-    if (slot)
-        slot->Release();
-    slot = image;
+    }
+    if (slot.image)
+        slot.image->Release();
+    slot.image = image;
+    slot.file = file;
     return true;
+}
+
+const qwImage* LevelProps::FittingImage(const Placement& slot, const qwTerrain& terrain)
+{
+    if (!slot.image)
+        return nullptr;
+    if (std::string cause = PlacementMisfit(*slot.image, terrain); !cause.empty()) {
+        level_.ReportBuildFault(slot.file, cause);
+        return nullptr;
+    }
+    return slot.image;
 }
 
 bool LevelProps::SetPropImage(const std::string& file)
@@ -211,11 +238,14 @@ void LevelProps::PlaceProps()
 {
     StartLoadingStep();
     const qwTerrain* terrain = level_.Terrain().Built();
-    if (level_.IsDestroyed() || !propImage_ || !terrain)
+    if (level_.IsDestroyed() || !propImage_.image || !terrain)
+        return;
+    const qwImage* image = FittingImage(propImage_, *terrain);
+    if (!image)
         return;
     const bool freePlay = WorldEnvironment::Get().Jobsite().GameMode() == IWorldJobsite::kFreePlay;
     qwModelHandler* handler = modelHandler_.get();
-    ForEachPlacement(*propImage_, *terrain, propKinds_, [&](qwModelBatch& kind, float x, float z) {
+    ForEachPlacement(*image, *terrain, propKinds_, [&](qwModelBatch& kind, float x, float z) {
         if (freePlay && kind.modelFile == kBrickSkid)
             return;
         const qwVector3 position(x, level_.GetHeight(x, z) + kind.heightOffset + kRaise, z);
@@ -225,6 +255,7 @@ void LevelProps::PlaceProps()
         qwRefPtr<PhysicalObject> object(new PhysicalObject(kind.modelFile));
         object->SetName(kind.modelFile);
         kind.lastPlaced = object.Get();
+        level_.ReportMissingModel(*object);
         object->SetType(PropType(kind.modelFile));
         std::vector<kit::Primitive*> primitives;
         object->ForEachPrimitive(primitives, false, true);
@@ -255,11 +286,14 @@ void LevelProps::PlaceTrees()
 {
     StartLoadingStep();
     const qwTerrain* terrain = level_.Terrain().Built();
-    if (level_.IsDestroyed() || !treeImage_ || !terrain)
+    if (level_.IsDestroyed() || !treeImage_.image || !terrain)
+        return;
+    const qwImage* image = FittingImage(treeImage_, *terrain);
+    if (!image)
         return;
     const float width = terrain->Grid().sizeX, depth = terrain->Grid().sizeZ;
     const int detail = WorldEnvironment::Get().App().GetGraphicDetail();
-    ForEachPlacement(*treeImage_, *terrain, treeKinds_, [&](const qwTreePosBatch& kind, float x, float z) {
+    ForEachPlacement(*image, *terrain, treeKinds_, [&](const qwTreePosBatch& kind, float x, float z) {
         qwVector3 position(x, level_.GetHeight(x, z), z);
         const float u = float(qw::RuntimeRand()) * kRuntimeRandToUnit;
         const float size = (kind.smallest + u * (kind.largest - kind.smallest)) * kTreeSizeUnit;
@@ -358,9 +392,11 @@ void LevelProps::DropRoadwayCone()
 
 void LevelProps::Reset()
 {
-    for (qwImage** image : {&treeImage_, &propImage_})
-        if (qwImage* held = std::exchange(*image, nullptr))
+    for (Placement* slot : {&treeImage_, &propImage_}) {
+        if (qwImage* held = std::exchange(slot->image, nullptr))
             held->Release();
+        slot->file.clear();
+    }
     treeKinds_.clear();
     propKinds_.clear();
     modelHandler_.reset();

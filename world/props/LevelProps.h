@@ -12,6 +12,7 @@
 
 class qwBuilding;
 class qwImage;
+class qwTerrain;
 class qwLevel;
 class qwModelBatch;
 class qwModelHandler;
@@ -45,8 +46,8 @@ public:
     void AddPlacementZone(int id, const qwVector3& size, const qwVector3& position);
     const std::vector<std::unique_ptr<qwModelBatch>>& PropKinds() const { return propKinds_; }
     const std::vector<std::unique_ptr<qwTreePosBatch>>& TreeKinds() const { return treeKinds_; }
-    const qwImage* PropImage() const { return propImage_; }
-    const qwImage* TreeImage() const { return treeImage_; }
+    const qwImage* PropImage() const { return propImage_.image; }
+    const qwImage* TreeImage() const { return treeImage_.image; }
     qwModelHandler* ModelHandler() const { return modelHandler_.get(); }
 
     float PlacementAccuracy() const;
@@ -65,12 +66,20 @@ public:
     void Reset();
 
 private:
-    bool SetPlacementImage(qwImage*& slot, const std::string& file);
+    struct Placement
+    {
+        qwImage* image = nullptr; // one reference
+        std::string file;         // as the script named it
+    };
+    // A map that cannot be read, and one that does not fit its ground when placing, is a fault
+    // the jobsite is not built with (qwLevel::ReportBuildFault).
+    bool SetPlacementImage(Placement& slot, const std::string& file);
+    const qwImage* FittingImage(const Placement& slot, const qwTerrain& terrain);
     void DropRoadwayCone();
 
     qwLevel& level_;
-    qwImage* propImage_ = nullptr; // one reference
-    qwImage* treeImage_ = nullptr; // one reference
+    Placement propImage_;
+    Placement treeImage_;
     std::vector<std::unique_ptr<qwModelBatch>> propKinds_;
     std::vector<std::unique_ptr<qwTreePosBatch>> treeKinds_;
     std::unique_ptr<qwModelHandler> modelHandler_;

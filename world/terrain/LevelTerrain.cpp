@@ -202,7 +202,8 @@ void LevelTerrain::AddBarriers(qwTerrain& terrain)
 void LevelTerrain::SetForceLODMap(const std::string& image)
 {
     if (qwTerrain* terrain = Built())
-        terrain->SetForceLODMap(image);
+        if (std::string cause = terrain->SetForceLODMap(image); !cause.empty())
+            level_.ReportBuildFault(image, cause);
 }
 
 void LevelTerrain::AddPanels(const std::string& texture)
@@ -223,8 +224,10 @@ void LevelTerrain::AddEdgeOverlay(const std::string& texture, const qwVector3& a
 
 void LevelTerrain::SetDigMap(const std::string& image)
 {
+    // Without its dig map the jobsite could be dug anywhere, through ground its job keeps.
     if (qwTerrain* terrain = Built())
-        terrain->SetDigMap(image);
+        if (std::string cause = terrain->SetDigMap(image); !cause.empty())
+            level_.ReportBuildFault(image, cause);
 }
 
 void LevelTerrain::AddDigZone(float x0, float z0, float x1, float z1, float depth)

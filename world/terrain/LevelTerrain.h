@@ -47,6 +47,8 @@ public:
 
     bool Add(const std::string& heightMap, float sizeX, float height, float sizeZ, const std::string& colourMap,
              const std::string& detailTexture, int lit, int lodFlag, const std::string& overlayTexture);
+    // A force-LOD map of another size than the height map, and a dig map that cannot be used, are
+    // faults the jobsite is not built with (qwLevel::ReportBuildFault).
     void SetForceLODMap(const std::string& image);
     void AddPanels(const std::string& texture);
     void AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width);

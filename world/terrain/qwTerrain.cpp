@@ -43,14 +43,10 @@ std::string UnusableSizes(float sizeX, float H, float sizeZ)
 // Loads the height map into image; why it cannot be used, or empty for one that can.
 std::string ReadHeightMap(const std::string& heightMap, qwBmpImage& image)
 {
-    if (!image.ReadFile(heightMap)) {
-        const std::string problem = qw::DescribeFileProblem(heightMap, qw::kMaxImageFileBytes);
-        return problem.empty() ? "it is not a BMP image the game reads (damaged or cut short)" : problem;
-    }
+    if (std::string cause = qwTerrain::ReadGroundMap(heightMap, image, "a height map"); !cause.empty())
+        return cause;
     const std::uint32_t columns = image.GetWidth(), rows = image.GetHeight();
     constexpr std::uint32_t kMaxSide = qwTerrain::kMaxSide;
-    if (image.GetBitsPerPixel() != 8 || !image.GetPixels())
-        return "it is a " + std::to_string(image.GetBitsPerPixel()) + "-bit image; a height map is 8-bit";
     if (columns < 2 || rows < 2 || columns > kMaxSide || rows > kMaxSide)
         return "it is " + std::to_string(columns) + " x " + std::to_string(rows) + " pixels; a height map is 2 to " +
                std::to_string(kMaxSide) + " pixels a side";
@@ -69,6 +65,25 @@ qwTerrain::~qwTerrain()
     if (qwTerrainRender* render = drawing_.GetRender())
         render->Detach();
     terrain_lod::Free();
+}
+
+std::string qwTerrain::ReadGroundMap(const std::string& file, qwBmpImage& image, const char* kind)
+{
+    if (!image.ReadFile(file)) {
+        const std::string problem = qw::DescribeFileProblem(file, qw::kMaxImageFileBytes);
+        return problem.empty() ? "it is not a BMP image the game reads (damaged or cut short)" : problem;
+    }
+    if (image.GetBitsPerPixel() != 8 || !image.GetPixels())
+        return "it is a " + std::to_string(image.GetBitsPerPixel()) + "-bit image; " + kind + " is 8-bit";
+    return {};
+}
+
+std::string qwTerrain::DescribeOtherSize(const qwImage& image) const
+{
+    if (image.GetWidth() == std::uint32_t(grid_.columns) && image.GetHeight() == std::uint32_t(grid_.rows))
+        return {};
+    return "it is " + std::to_string(image.GetWidth()) + " x " + std::to_string(image.GetHeight()) +
+           " pixels; its ground's height map is " + std::to_string(grid_.columns) + " x " + std::to_string(grid_.rows);
 }
 
 bool qwTerrain::Build(const std::string& heightMap, float sizeX, float H, float sizeZ, const std::string& colourMap,

@@ -25,6 +25,8 @@
 #include "world/terrain/qwTerrainVertices.h"
 #include "world/terrain/qwTerrainZones.h"
 
+class qwBmpImage;
+class qwImage;
 class qwMesh;
 class qwScene;
 class qwTerrainRender;
@@ -64,6 +66,12 @@ public:
     // Why the last Build refused ("the file is missing", "it is a 24-bit image; ..."); empty after
     // one that built.
     const std::string& GetBuildFault() const { return buildFault_; }
+    // Reads an 8-bit map of the ground (its height, dig or detail map, named kind in the cause):
+    // why it cannot be used, or "" with the image read.
+    static std::string ReadGroundMap(const std::string& file, qwBmpImage& image, const char* kind);
+    // A map laid one pixel on each height-map sample must have the height map's size: "it is W x H
+    // pixels; its ground's height map is C x R" for one that has not, "" for one that has.
+    std::string DescribeOtherSize(const qwImage& image) const;
 
     // ---- Heights ----
     // The ground height at (x, z) for 0 <= x <= sizeX and 0 <= z <= sizeZ, else the default height.
@@ -85,7 +93,8 @@ public:
 
     // ---- Drawing side and decoration (world/terrain/qwTerrainDrawing.h) ----
     const qwTerrainDrawing& Drawing() const { return drawing_; }
-    void SetForceLODMap(const std::string& image) { drawing_.SetForceLODMap(image); }
+    // Why the map cannot be used ("" when it is used); see qwTerrainDrawing::SetForceLODMap.
+    std::string SetForceLODMap(const std::string& image) { return drawing_.SetForceLODMap(image); }
     qwMesh* AddPanels(const std::string& texture, qwScene& scene) { return drawing_.AddPanels(texture, scene); }
     qwMesh* AddEdgeOverlay(const std::string& texture, const qwVector3& a, const qwVector3& b, float width,
                            qwScene& scene)
@@ -126,7 +135,8 @@ public:
     {
         return zones_.GetDigAllowance(column, row, amount);
     }
-    void SetDigMap(const std::string& image) { zones_.SetDigMap(image); }
+    // Why the dig map cannot be used ("" when it is used); see qwTerrainZones::SetDigMap.
+    std::string SetDigMap(const std::string& image) { return zones_.SetDigMap(image); }
     bool IsInDumpZone(int column, int row) const { return zones_.IsInDumpZone(column, row); }
     float GetDumpAccuracy() const { return zones_.GetDumpAccuracy(); }
     float GetDigZoneArea() const { return zones_.GetDigZoneArea(); }

@@ -85,22 +85,20 @@ qwTerrainRender* qwTerrainDrawing::Build(const std::string& colourMap, const std
     return render_;
 }
 
-void qwTerrainDrawing::SetForceLODMap(const std::string& name)
+std::string qwTerrainDrawing::SetForceLODMap(const std::string& name)
 {
     if (!terrain_.IsBuilt() || !render_)
-        return;
+        return {};
     qwBmpImage image;
-    const bool read = image.ReadFile(name);
-    if (!read || image.GetBitsPerPixel() != 8 || !image.GetPixels()) {
+    if (const std::string cause = qwTerrain::ReadGroundMap(name, image, "the map"); !cause.empty()) {
         // The map only keeps patches at full detail: the jobsite goes on without it, named once.
-        std::string cause = qw::DescribeFileProblem(name, qw::kMaxImageFileBytes);
-        if (cause.empty())
-            cause = read ? "it is a " + std::to_string(image.GetBitsPerPixel()) + "-bit image; the map is 8-bit"
-                         : "it is not a BMP image the game reads (damaged or cut short)";
         qw::DebugPrintf("[qwTerrain::SetForceLODMap] : \"%s\": %s; no patch is held at full detail\n", name.c_str(),
                         cause.c_str());
-        return;
+        return {};
     }
+    // A map of another size was drawn for other ground: it would hold the wrong patches.
+    if (std::string cause = terrain_.DescribeOtherSize(image); !cause.empty())
+        return cause;
     const std::uint32_t width = image.GetWidth(), height = image.GetHeight();
     const std::uint8_t* pixels = image.GetPixels();
     for (std::uint32_t py = 0; py < height; ++py)
@@ -109,6 +107,7 @@ void qwTerrainDrawing::SetForceLODMap(const std::string& name)
                 if (qwTerrainQuad* quad =
                         render_->GetGround(int(px / qwTerrainGrid::kQuadCells), int(py / qwTerrainGrid::kQuadCells)))
                     quad->SetForced(true);
+    return {};
 }
 
 qwTexture* qwTerrainDrawing::PaintLikeGround(qwMaterial& m, const std::string& texture) const

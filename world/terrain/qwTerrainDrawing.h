@@ -29,8 +29,9 @@ public:
                            const std::string& overlayTexture, void (*loadingStep)(int));
 
     // Every non-zero pixel of the 8-bit map forces ground quad (px / 32, py / 32) to full detail;
-    // pixels beyond the quad grid are ignored, as is a map that cannot be loaded.
-    void SetForceLODMap(const std::string& image);
+    // pixels beyond the quad grid are ignored, as is a map that cannot be loaded (named in the
+    // log). A map not of the height map's size forces nothing and is answered with why.
+    std::string SetForceLODMap(const std::string& image);
     // A flat ring of eight triangles around the rectangle at the default height, added to the
     // scene; null (nothing added) before the terrain is built or when the texture cannot be loaded.
     // Under it hangs a skirt: a wall along the four borders from the ground's edge down past the

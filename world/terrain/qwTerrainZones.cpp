@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "render/images/qwBmpImage.h"
-#include "services/base/qwDiagnostics.h"
 #include "world/terrain/qwDirtZones.h"
 #include "world/terrain/qwTerrain.h"
 
@@ -40,19 +39,17 @@ void qwTerrainZones::AddDumpZone(float x0, float z0, float x1, float z1)
         std::make_unique<qwDumpZone>(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1)));
 }
 
-void qwTerrainZones::SetDigMap(const std::string& name)
+std::string qwTerrainZones::SetDigMap(const std::string& name)
 {
     digFloors_.clear();
     if (!terrain_.IsBuilt())
-        return;
-    const int columns = terrain_.Grid().columns, rows = terrain_.Grid().rows;
+        return {};
     qwBmpImage image;
-    if (!image.ReadFile(name) || !image.GetPixels() || image.GetBitsPerPixel() != 8 ||
-        image.GetWidth() != std::uint32_t(columns) || image.GetHeight() != std::uint32_t(rows)) {
-        qw::DebugPrintf("[qwTerrain::SetDigMap] : \"%s\" is no 8-bit image of %d x %d pixels: no dig map\n",
-                        name.c_str(), columns, rows);
-        return;
-    }
+    std::string cause = qwTerrain::ReadGroundMap(name, image, "a dig map");
+    if (cause.empty())
+        cause = terrain_.DescribeOtherSize(image);
+    if (!cause.empty())
+        return cause;
     // The height map's own formula: a pixel gives the lowest sample digging may reach.
     const float relief = terrain_.Grid().relief;
     const float s = 32768.0f * relief / (relief + 10.0f);
@@ -62,6 +59,7 @@ void qwTerrainZones::SetDigMap(const std::string& name)
     digFloors_.resize(terrain_.Heights().GetHeights().size());
     for (std::size_t n = 0; n < digFloors_.size(); ++n)
         digFloors_[n] = static_cast<std::uint16_t>(int(float(pixels[n]) * k) + base);
+    return {};
 }
 
 float qwTerrainZones::GetDigAllowance(int column, int row, float amount) const

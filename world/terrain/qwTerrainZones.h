@@ -25,8 +25,9 @@ public:
     void AddDigZone(float x0, float z0, float x1, float z1, float depth);
     void AddDumpZone(float x0, float z0, float x1, float z1);
     // An 8-bit BMP of exactly the height map's size gives each vertex the lowest sample digging
-    // may reach; anything else (or a terrain not built) leaves the terrain without a dig map.
-    void SetDigMap(const std::string& image);
+    // may reach; anything else leaves the terrain without a dig map and says why (a jobsite with a
+    // dig map it cannot use is not built). A terrain not built takes nothing and answers "".
+    std::string SetDigMap(const std::string& image);
     bool HasDigMap() const { return !digFloors_.empty(); }
     // What the dig map still lets vertex (column, row) drop, at most amount; 0 for a vertex in the
     // last column or row, which never moves.

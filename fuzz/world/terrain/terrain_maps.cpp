@@ -62,8 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* terrain = new qwTerrain();
     terrain->AddRef();
     terrain->Build(height, in.sizeX, in.relief, in.sizeZ, colour, "", in.lit, in.lodFlag, "");
-    terrain->SetForceLODMap(force);
-    terrain->SetDigMap(dig);
+    // A map is used or refused with its cause, never both and never neither.
+    const bool built = terrain->IsBuilt();
+    const std::string forceCause = terrain->SetForceLODMap(force);
+    if (!built && !forceCause.empty())
+        __builtin_trap();
+    const std::string digCause = terrain->SetDigMap(dig);
+    if (built && digCause.empty() != terrain->Zones().HasDigMap())
+        __builtin_trap();
     const float w = terrain->Grid().sizeX, d = terrain->Grid().sizeZ;
     volatile float sink = 0.0f;
     for (const terrain_fuzz::Operation& o : in.operations) {

@@ -1,9 +1,10 @@
 // The shipped dump-truck training on a damaged copy of its jobsite's files. A height map the terrain
 // refuses, or a machine whose files are missing, leaves no jobsite: the job is not started, the
 // player is told the file and the cause, the file is named once in the log, and once the file is
-// back the same job starts; a machine parameter file that fails its check is such a fault. Files the jobsite goes on
-// without (its colour map, the props' models, a tree or prop map that cannot be used) are each named once in the log,
-// and the job starts.
+// back the same job starts; a machine parameter file that fails its check is such a fault, and so are
+// a dig, force-LOD or placement map that does not fit the ground and a prop model the script names.
+// Files the jobsite goes on without (its colour map, the world's edge model) are each named once in
+// the log, and the job starts.
 
 #include "tests/game/content/MissionPlayFixture.h"
 #include "tests/support/TempDir.h"
@@ -32,20 +33,6 @@ void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A BMP of the size and depth, its pixels mid grey (a palette of greys for 8 bits).
-std::vector<std::uint8_t> Bmp(int width, int height, int bits)
-{
-    bftest::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = std::uint16_t(bits);
-    if (bits == 8)
-        for (int i = 0; i < 256; ++i)
-            spec.extra.insert(spec.extra.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
-    spec.pixels.assign(std::size_t(width) * std::size_t(height) * std::size_t(bits / 8), 0x80);
-    return bftest::MakeBmp(spec);
 }
 
 // A file of the size with only its head written: the disk holds no bytes for the rest.
@@ -113,13 +100,13 @@ constexpr const char* kTruckParameters = "Resources/DumpTruck/DumpTruck.hkv";
 constexpr const char* kTruckModel = "Resources/DumpTruck/DumpTruck.qmf";
 
 Fault Faults[] = {
-    {"HeightMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kHeight, Bmp(129, 129, 24)); },
+    {"HeightMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kHeight, bftest::GreyBmp(129, 129, 24)); },
      "Resources\\Levels\\TrainingYard\\height.bmp", "it is a 24-bit image; a height map is 8-bit"},
-    {"HeightMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kHeight, Bmp(1, 1, 8)); },
+    {"HeightMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kHeight, bftest::GreyBmp(1, 1, 8)); },
      "Resources\\Levels\\TrainingYard\\height.bmp", "it is 1 x 1 pixels; a height map is 2 to 2049 pixels a side"},
     {"HeightMapOf8193Pixels",
      [](const fs::path& g) {
-         const std::vector<std::uint8_t> head = Bmp(2, 2, 8);
+         const std::vector<std::uint8_t> head = bftest::GreyBmp(2, 2, 8);
          std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40 + 1024);
          header[18] = header[22] = 0x01; // 8193 = 0x2001
          header[19] = header[23] = 0x20;
@@ -132,7 +119,7 @@ Fault Faults[] = {
      "Resources\\Levels\\TrainingYard\\height.bmp", "the file is missing"},
     {"HeightMapClaiming65535Pixels",
      [](const fs::path& g) {
-         std::vector<std::uint8_t> bytes = Bmp(129, 129, 8);
+         std::vector<std::uint8_t> bytes = bftest::GreyBmp(129, 129, 8);
          for (int at : {18, 19, 22, 23})
              bytes[std::size_t(at)] = 0xFF;
          WriteBytes(g / kHeight, bytes);
@@ -192,6 +179,43 @@ Fault Faults[] = {
      [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Chassis]\nMass=50\n"; },
      kTruckParameters,
      "it fails its check (WARNING: Chassis.Mass(50.000000) outside range(100.000,200000.000). Suggest 10000.000)"},
+    // Values that build a machine that cannot be driven are refused under the key the file wrote,
+    // one only the builder reads included.
+    {"ParametersWithoutTorque",
+     [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Engine]\nTorque=0\n"; },
+     kTruckParameters,
+     "it fails its check (ERROR: Engine.Torque(0.000000) An engine without torque cannot move the machine)"},
+    {"ParametersWithANaNOnlyTheBuilderReads",
+     [](const fs::path& g) { std::ofstream(g / kTruckParameters, std::ios::app) << "\n[Wheel]\nWheel1Width=nan\n"; },
+     kTruckParameters, "it fails its check (Key[Wheel:Wheel1Width] - not a finite number)"},
+    // Maps the jobsite's script names that cannot be laid on its ground, and a prop model it names.
+    {"TreesMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kMaps / "trees.bmp", bftest::GreyBmp(1, 1, 24)); },
+     "Resources\\Levels\\TrainingYard\\trees.bmp", "it is 1 x 1 pixels; a placement map is 2 to 4096 pixels a side"},
+    {"PropsMapOf8193Pixels",
+     [](const fs::path& g) {
+         const std::vector<std::uint8_t> head = bftest::GreyBmp(2, 2, 24);
+         std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40);
+         header[18] = header[22] = 0x01;
+         header[19] = header[23] = 0x20;
+         WriteSparse(g / kMaps / "props.bmp", header, header.size() + 24580ull * 8193ull);
+     },
+     "Resources\\Levels\\TrainingYard\\props.bmp", "it is larger than 67108864 bytes"},
+    {"PropsMapOfOtherGround",
+     [](const fs::path& g) { WriteBytes(g / kMaps / "props.bmp", bftest::GreyBmp(64, 300, 24)); },
+     "Resources\\Levels\\TrainingYard\\props.bmp",
+     "it is 64 x 300 pixels, its ground's height map 129 x 129; a placement map is drawn at its height map's size "
+     "(half to twice it a side)"},
+    {"DigMapOnePixelShort", [](const fs::path& g) { WriteBytes(g / kMaps / "dig.bmp", bftest::GreyBmp(128, 129, 8)); },
+     "Resources\\Levels\\TrainingYard\\dig.bmp", "it is 128 x 129 pixels; its ground's height map is 129 x 129"},
+    {"DigMapOf24Bits", [](const fs::path& g) { WriteBytes(g / kMaps / "dig.bmp", bftest::GreyBmp(129, 129, 24)); },
+     "Resources\\Levels\\TrainingYard\\dig.bmp", "it is a 24-bit image; a dig map is 8-bit"},
+    {"DigMapMissing", [](const fs::path& g) { fs::remove(g / kMaps / "dig.bmp"); },
+     "Resources\\Levels\\TrainingYard\\dig.bmp", "the file is missing"},
+    {"ForceLodMapOfOtherSize",
+     [](const fs::path& g) { WriteBytes(g / kMaps / "forcelod.bmp", bftest::GreyBmp(129, 130, 8)); },
+     "Resources\\Levels\\TrainingYard\\forcelod.bmp", "it is 129 x 130 pixels; its ground's height map is 129 x 129"},
+    {"PropModelMissing", [](const fs::path& g) { fs::remove(g / "Resources/Levels/Models/wood_crate.qmf"); },
+     "Resources\\Levels\\Models\\wood_crate.qmf", "the file is missing"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, JobsiteFaults, ::testing::ValuesIn(Faults),
@@ -258,18 +282,9 @@ MissingAsset Assets[] = {
      "Resources\\Levels\\TrainingYard\\colour.bmp"},
     // The props and the world's edge are models of this folder; each model is named once however
     // many props stand on the map.
-    {"ModelsFolder", [](const fs::path& g) { fs::remove_all(g / "Resources/Levels/Models"); }, "world_barrier.qmf"},
-    {"TreesMapOfOnePixel", [](const fs::path& g) { WriteBytes(g / kMaps / "trees.bmp", Bmp(1, 1, 24)); },
-     "Resources\\Levels\\TrainingYard\\trees.bmp"},
-    {"PropsMapOf8193Pixels",
-     [](const fs::path& g) {
-         const std::vector<std::uint8_t> head = Bmp(2, 2, 24);
-         std::vector<std::uint8_t> header(head.begin(), head.begin() + 14 + 40);
-         header[18] = header[22] = 0x01;
-         header[19] = header[23] = 0x20;
-         WriteSparse(g / kMaps / "props.bmp", header, header.size() + 24580ull * 8193ull);
-     },
-     "Resources\\Levels\\TrainingYard\\props.bmp"},
+    // The world's edge is a model of the game's own, named by no script; it is named once.
+    {"BarrierModel", [](const fs::path& g) { fs::remove(g / "Resources/Levels/Models/world_barrier.qmf"); },
+     "world_barrier.qmf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, MissingAssets, ::testing::ValuesIn(Assets),

@@ -9,6 +9,19 @@
 
 namespace bftest {
 
+std::vector<std::uint8_t> GreyBmp(int width, int height, int bits)
+{
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bits = std::uint16_t(bits);
+    if (bits == 8)
+        for (int i = 0; i < 256; ++i)
+            spec.extra.insert(spec.extra.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
+    spec.pixels.assign(std::size_t(width) * std::size_t(height) * std::size_t(bits / 8), 0x80);
+    return MakeBmp(spec);
+}
+
 std::vector<std::uint8_t> MakeBmp(const BmpSpec& s)
 {
     const std::uint32_t width = s.width > 0 ? static_cast<std::uint32_t>(s.width) : 0;

@@ -23,6 +23,8 @@ struct BmpSpec
     std::uint32_t pixelOffset = 0;
 };
 std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec);
+// A BMP of the size and depth, its pixels mid grey (a palette of greys for 8 bits).
+std::vector<std::uint8_t> GreyBmp(int width, int height, int bits);
 
 struct TgaSpec
 {
