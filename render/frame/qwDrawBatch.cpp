@@ -103,20 +103,25 @@ bool qwDrawBatch::MakeStreams()
     return vertexStream_ && indexStream_;
 }
 
-void qwDrawBatch::ReleaseBuffers()
+void qwDrawBatch::DropStreams()
 {
-    device_ = nullptr;
-    open_ = 0;
-    fixed_ = 0;
     if (vertexStream_)
         vertexStream_->Release();
     if (indexStream_)
         indexStream_->Release();
     vertexStream_ = nullptr;
     indexStream_ = nullptr;
-    // What was placed went with the streams; a reset may also have taken pools with the copies'
-    // allocations.
+    // What was placed went with the streams.
     ++epoch_;
+}
+
+void qwDrawBatch::ReleaseBuffers()
+{
+    device_ = nullptr;
+    open_ = 0;
+    fixed_ = 0;
+    DropStreams();
+    // A reset may also have taken pools with the copies' allocations.
     ++copyEpoch_;
 }
 
@@ -135,14 +140,8 @@ void qwDrawBatch::BeginFrame()
         };
         streamBytes_ = grown(frameBytes_, streamBytes_, MostStreamBytes);
         streamIndices_ = grown(frameIndices_, streamIndices_, MostStreamIndices);
-        // Made again at the next piece; nothing placed in the old ones is drawn from them again.
-        if (vertexStream_)
-            vertexStream_->Release();
-        if (indexStream_)
-            indexStream_->Release();
-        vertexStream_ = nullptr;
-        indexStream_ = nullptr;
-        ++epoch_;
+        // Made again at the next piece.
+        DropStreams();
     }
     frameBytes_ = frameIndices_ = 0;
 }

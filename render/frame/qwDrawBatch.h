@@ -181,6 +181,8 @@ private:
     const qwSubsetCopy* CopyOf(qwMeshSubset& subset);
     // Makes the stream buffers on the device when there are none; false when it cannot.
     bool MakeStreams();
+    // Lets the stream buffers go; nothing placed in them is drawn from them again.
+    void DropStreams();
     void Place(const Run& run, const Piece& piece, std::uint32_t outStride);
     void DrawFirstAlone(const Run& run);
     void DrawMerged(const Run& run);

@@ -8,7 +8,7 @@
 #include "render/scene/qwSceneContexts.h"
 #include "services/base/qwDiagnostics.h"
 
-qw3DObject::qw3DObject() : local_(math::Identity()), world_(math::Identity()) {}
+qw3DObject::qw3DObject() : local_(math::Identity()), world_(math::Identity()), inherited_(math::Identity()) {}
 
 qw3DObject::~qw3DObject()
 {
