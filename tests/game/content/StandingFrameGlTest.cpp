@@ -1,6 +1,7 @@
 // What stands still costs a standing frame nothing, on the Training Yard built from the shipped
 // content and drawn on the headless OpenGL device: 2,000 cones at rest out of view work out no more
-// than 1.3 times the world matrices the empty yard does, the same cones in view send the GL no
+// than 1.3 times the world matrices the empty yard does and hold no more than 1.3 times its contact
+// points against the ground, the same cones in view send the GL no
 // more vertex and index bytes than the empty view, and a dump truck standing with its brake off
 // sends what it sends on its brake.
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/physics/Subspace.h"
 #include "tests/game/content/RestingCones.h"
 #include "tests/game/content/SharedStage.h"
 #include "tests/support/gl/HeadlessGlTest.h"
@@ -37,12 +39,21 @@ protected:
         return bfjobsite::StageEnvironment::Stage({true, RestingCones::kWidth, RestingCones::kHeight});
     }
 
-    // World matrices the scene's updates work out a drawn frame, the mean of n frames.
-    double MatricesPerFrame(int n)
+    // What the frames cost that grows with what stands on the site: the world matrices the
+    // scene's updates work out and the contact points on the ground the steps hold against it, a
+    // drawn frame, the mean of n frames.
+    struct Work
     {
-        const std::uint64_t before = qw3DObject::WorldMatricesWorkedOut();
+        double matrices = 0, groundPoints = 0;
+    };
+    Work WorkPerFrame(int n)
+    {
+        kit::Subspace* subspace = Stage().physics->GetActiveSubspace();
+        const std::uint64_t matrices = qw3DObject::WorldMatricesWorkedOut();
+        const std::uint64_t points = subspace ? subspace->GetFieldPointsChecked() : 0;
         cones.Run(n, 1);
-        return double(qw3DObject::WorldMatricesWorkedOut() - before) / n;
+        return {double(qw3DObject::WorldMatricesWorkedOut() - matrices) / n,
+                double((subspace ? subspace->GetFieldPointsChecked() : 0) - points) / n};
     }
 
     void DropCones()
@@ -54,16 +65,19 @@ protected:
     RestingCones cones{Stage()};
 };
 
-TEST_F(StandingFrame, RestingConesOutOfViewCostWithinAThirdMoreMatricesThanTheEmptyYard)
+TEST_F(StandingFrame, RestingConesOutOfViewCostWithinAThirdMoreWorkThanTheEmptyYard)
 {
     cones.Look(false);
     cones.Run(kFrames, 1);
-    const double empty = MatricesPerFrame(kFrames);
+    ASSERT_NE(Stage().physics->GetActiveSubspace(), nullptr);
+    const Work empty = WorkPerFrame(kFrames);
     ASSERT_NO_FATAL_FAILURE(DropCones());
-    const double full = MatricesPerFrame(kFrames);
-    std::printf("world matrices a standing frame: %.1f on the empty yard, %.1f with %d cones at rest\n", empty, full,
-                kCones);
-    EXPECT_LE(full, 1.3 * empty);
+    const Work full = WorkPerFrame(kFrames);
+    std::printf("a standing frame: %.1f world matrices and %.1f ground contact points on the empty yard, %.1f and "
+                "%.1f with %d cones at rest\n",
+                empty.matrices, empty.groundPoints, full.matrices, full.groundPoints, kCones);
+    EXPECT_LE(full.matrices, 1.3 * empty.matrices);
+    EXPECT_LE(full.groundPoints, 1.3 * empty.groundPoints);
 }
 
 TEST_F(StandingFrame, RestingConesInViewSendNothingMoreThanTheEmptyView)
