@@ -62,11 +62,7 @@ public:
 
     // Frames of the game's work: the world's step, the level's update, the particle effects', the scene's update and,
     // on every nth, the draw (and a read-back of one pixel that waits for the GL).
-    void Run(int frames, int drawEvery)
-    {
-        for (int i = 0; i < frames; ++i)
-            Frame(drawEvery > 0 && (i + 1) % drawEvery == 0);
-    }
+    void Run(int frames, int drawEvery) { GameFrames(stage_, frames, drawEvery, kWidth, kHeight); }
     void Frame(bool drawn) { GameFrame(stage_, drawn, kWidth, kHeight); }
 
     // Bytes of vertex and index data sent to the GL over one drawn frame, the mean of n frames.

@@ -262,6 +262,13 @@ inline void GameFrame(JobsiteStage& stage, bool drawn, int width, int height)
     stage.graphics->GetDevice()->ReadBackBuffer({width / 2, height / 2, 1, 1}, pixel);
 }
 
+// Frames of the game's work, each drawn or every nth (none for 0).
+inline void GameFrames(JobsiteStage& stage, int frames, int drawEvery, int width, int height)
+{
+    for (int i = 0; i < frames; ++i)
+        GameFrame(stage, drawEvery > 0 && (i + 1) % drawEvery == 0, width, height);
+}
+
 // Bytes of vertex and index data sent to the GL over one drawn frame, the mean of n frames made
 // by frames.
 template <class Frames> double UploadedBytesPerFrame(int n, Frames&& frames)

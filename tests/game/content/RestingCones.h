@@ -5,16 +5,13 @@
 // the field and one without it draw the same view. Shared by the resting-cones test and its bench.
 
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "physics/PhysicalObject.h"
 #include "physics/PhysicsBody.h"
-#include "platform/gfx/gl/GlBackend.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/game/content/JobsiteStage.h"
-#include "world/particles/ParticleManager.h"
 #include "world/props/LevelProps.h"
 
 namespace bfjobsite {
@@ -86,11 +83,7 @@ public:
     int Count() const { return int(cones_.size()); }
 
     // Frames of the game's work (GameFrame), each drawn or every nth.
-    void Run(int frames, int drawEvery)
-    {
-        for (int i = 0; i < frames; ++i)
-            Frame(drawEvery > 0 && (i + 1) % drawEvery == 0);
-    }
+    void Run(int frames, int drawEvery) { GameFrames(stage_, frames, drawEvery, kWidth, kHeight); }
     void Frame(bool drawn) { GameFrame(stage_, drawn, kWidth, kHeight); }
 
     // Bytes of vertex and index data sent to the GL over one drawn frame, the mean of n frames.
