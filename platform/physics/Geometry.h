@@ -83,6 +83,20 @@ public:
     // or rows, an extent that is not finite and positive) answers 0 and never collides.
     float GetHeight(float x, float z) const;
     bool IsValid() const { return valid_; }
+    // The owner's count of its writes to the samples, which it raises before the step that follows
+    // a write (null: none is kept). While the count stands still, nothing resting on the field can
+    // have lost its ground, and a step need not look at the contacts of bodies asleep on it.
+    void SetWriteCount(const uint64_t* writes) { writes_ = writes; }
+    // Whether the samples may have been written since the count was last seen (always without a
+    // count); seen takes the count as it is now.
+    bool WrittenSince(uint64_t& seen) const
+    {
+        if (!writes_)
+            return true;
+        const bool written = *writes_ != seen;
+        seen = *writes_;
+        return written;
+    }
 
     const uint16_t* GetSamples() const { return samples_; }
     const qwVector3& GetExtent() const { return extent_; }
@@ -104,6 +118,7 @@ private:
     float cellZ_;
     float heightScale_;
     bool valid_;
+    const uint64_t* writes_ = nullptr; // the owner's
 };
 
 } // namespace kit

@@ -94,6 +94,9 @@ struct FieldFrame
 {
     const HeightFieldInteger* field;
     btTransform toField;
+    // The field's write count as the last step saw it, and whether it had moved on then.
+    uint64_t seenWrites = ~uint64_t(0);
+    bool written = true;
 };
 
 struct BodyImpl
@@ -253,6 +256,7 @@ struct SubspaceImpl
     std::vector<RigidBody*> pendingBodies;
     // Bodies holding a height field, whose contacts are checked against the live samples.
     std::vector<RigidBody*> fieldBodies;
+    uint64_t fieldPointsChecked = 0;
     void TrackFieldBody(RigidBody& body, bool track);
     EventMonitor* eventMonitor = nullptr; // set while the subspace's monitor exists
     // The event monitor's list of a pair's contact manifolds, kept between steps: the library fills

@@ -17,9 +17,14 @@ constexpr float kFieldContactTolerance = 0.002f;
 
 // The library keeps contact points on a fixed body as long as that body does not move, but a
 // height field's samples change under it (digging). Points that no longer lie on the surface are
-// dropped, and the body that rested on them wakes up.
+// dropped, and the body that rested on them wakes up. A body asleep on a field that was not
+// written since the last step lies where it lay, on the ground it lay on: its points are not looked
+// at, so a site of resting props costs no height lookups a step.
 void DropStaleFieldContacts(SubspaceImpl& s)
 {
+    for (RigidBody* body : s.fieldBodies)
+        for (FieldFrame& f : body->GetImpl().fields)
+            f.written = f.field->WrittenSince(f.seenWrites);
     for (int m = 0; m < s.dispatcher.getNumManifolds(); ++m) {
         btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(m);
         for (int side = 0; side < 2; ++side) {
@@ -29,7 +34,12 @@ void DropStaleFieldContacts(SubspaceImpl& s)
             const auto& fields = static_cast<const RigidBody*>(object->getUserPointer())->GetImpl().fields;
             if (fields.empty())
                 continue;
+            const btCollisionObject* resting = side == 0 ? manifold->getBody1() : manifold->getBody0();
+            if (!resting->isActive() &&
+                std::none_of(fields.begin(), fields.end(), [](const FieldFrame& f) { return f.written; }))
+                continue;
             bool dropped = false;
+            s.fieldPointsChecked += uint64_t(manifold->getNumContacts());
             for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
                 const btManifoldPoint& point = manifold->getContactPoint(i);
                 const btVector3& local = side == 0 ? point.m_localPointA : point.m_localPointB;
@@ -433,6 +443,11 @@ void Subspace::Leave(RigidBody& body)
         bodies_.pop_back();
     }
     body.subspace_ = nullptr;
+}
+
+uint64_t Subspace::GetFieldPointsChecked() const
+{
+    return impl_->fieldPointsChecked;
 }
 
 void Subspace::AddAction(Action& action)

@@ -47,6 +47,9 @@ public:
     // each, so a jobsite's thousands of bodies leave in time that grows with their number only.
     void RemoveBodies(const std::vector<RigidBody*>& bodies);
     const std::vector<RigidBody*>& GetBodies() const { return bodies_; }
+    // How many contact points on height fields the steps have held against the ground since the
+    // subspace was made: those of moving bodies, and of bodies asleep on a field that was written.
+    uint64_t GetFieldPointsChecked() const;
 
     // ---- Actions ----
     // Adding an action twice does nothing.

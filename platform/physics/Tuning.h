@@ -27,6 +27,11 @@ inline constexpr float kDefaultLinearRate = 0.5f;
 inline constexpr float kDefaultAngularRate = 0.5f;
 inline constexpr float kSleepTime = 2.0f;
 
+// A tyre whose ground goes by slower than this (m/s) is not turned where it is drawn: a machine held
+// where it stands reads a centimetre a second or so of the solver's residue while it does not move,
+// and its wheels would creep round, and be placed and sent again, for as long as it stands.
+inline constexpr float kStandingWheelSpeed = 0.02f;
+
 // The collision detector's value 0.1: contact points farther apart than this (m) are not solved.
 inline constexpr float kDetectorTolerance = 0.1f;
 

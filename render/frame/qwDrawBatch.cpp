@@ -93,14 +93,26 @@ bool qwDrawBatch::MakeStreams()
     if (!device_)
         return false;
     if (!vertexStream_)
-        device_->CreateVertexBuffer(StreamBytes, gfx::usage::WriteOnly | gfx::usage::Dynamic, 0, gfx::Pool::Default,
+        device_->CreateVertexBuffer(streamBytes_, gfx::usage::WriteOnly | gfx::usage::Dynamic, 0, gfx::Pool::Default,
                                     &vertexStream_);
     if (!indexStream_)
-        device_->CreateIndexBuffer(StreamIndices * 2, gfx::usage::WriteOnly | gfx::usage::Dynamic, gfx::Format::Index16,
-                                   gfx::Pool::Default, &indexStream_);
-    vertexAt_ = StreamBytes; // the first write discards
-    indexAt_ = StreamIndices;
+        device_->CreateIndexBuffer(streamIndices_ * 2, gfx::usage::WriteOnly | gfx::usage::Dynamic,
+                                   gfx::Format::Index16, gfx::Pool::Default, &indexStream_);
+    vertexAt_ = streamBytes_; // the first write discards
+    indexAt_ = streamIndices_;
     return vertexStream_ && indexStream_;
+}
+
+void qwDrawBatch::DropStreams()
+{
+    if (vertexStream_)
+        vertexStream_->Release();
+    if (indexStream_)
+        indexStream_->Release();
+    vertexStream_ = nullptr;
+    indexStream_ = nullptr;
+    // What was placed went with the streams.
+    ++epoch_;
 }
 
 void qwDrawBatch::ReleaseBuffers()
@@ -108,16 +120,30 @@ void qwDrawBatch::ReleaseBuffers()
     device_ = nullptr;
     open_ = 0;
     fixed_ = 0;
-    if (vertexStream_)
-        vertexStream_->Release();
-    if (indexStream_)
-        indexStream_->Release();
-    vertexStream_ = nullptr;
-    indexStream_ = nullptr;
-    // What was placed went with the streams; a reset may also have taken pools with the copies'
-    // allocations.
-    ++epoch_;
+    DropStreams();
+    // A reset may also have taken pools with the copies' allocations.
     ++copyEpoch_;
+}
+
+void qwDrawBatch::BeginFrame()
+{
+    cursor_ = 0;
+    inFrame_ = true;
+    // A frame whose runs overran the streams placed every run again; made larger (twice what it
+    // took, for a frame or two of new pieces), they keep what stands still from the next frame on.
+    const bool overran = frameBytes_ > streamBytes_ || frameIndices_ > streamIndices_;
+    if (overran && (streamBytes_ < MostStreamBytes || streamIndices_ < MostStreamIndices)) {
+        const auto grown = [](std::size_t need, std::uint32_t room, std::uint32_t most) {
+            while (room < need * 2 && room < most)
+                room *= 2;
+            return std::min(room, most);
+        };
+        streamBytes_ = grown(frameBytes_, streamBytes_, MostStreamBytes);
+        streamIndices_ = grown(frameIndices_, streamIndices_, MostStreamIndices);
+        // Made again at the next piece.
+        DropStreams();
+    }
+    frameBytes_ = frameIndices_ = 0;
 }
 
 void qwDrawBatch::EndRoot()
@@ -466,6 +492,9 @@ void qwDrawBatch::DrawMerged(const Run& run)
     if (!device)
         return;
     const std::uint32_t outStride = run.tint != Tint::None ? run.stride + 4 : run.stride;
+    // Each run starts on a whole vertex: up to a stride more than its bytes.
+    frameBytes_ += std::size_t(run.vertexCount) * outStride + outStride;
+    frameIndices_ += run.indexCount;
     if (cursor_ >= kept_.size()) {
         kept_.resize(cursor_ + 1);
         ReserveRoom(kept_.back());
@@ -488,7 +517,7 @@ void qwDrawBatch::DrawMerged(const Run& run)
         std::uint32_t vertexAt = (vertexAt_ + outStride - 1) / outStride * outStride;
         std::uint32_t indexAt = indexAt_;
         std::uint32_t flags = gfx::lock::NoOverwrite;
-        if (vertexAt + vertices_.size() > StreamBytes || indexAt + indexCount > StreamIndices) {
+        if (vertexAt + vertices_.size() > streamBytes_ || indexAt + indexCount > streamIndices_) {
             vertexAt = 0;
             indexAt = 0;
             flags = gfx::lock::Discard;

@@ -53,8 +53,12 @@ class qwDrawBatch
 public:
     // Larger subsets draw by themselves: placing their vertices would cost more than a draw.
     static constexpr std::uint32_t MaxPieceVertices = 1024;
+    // The most one run holds; the streams start this large and grow to hold every run of a frame.
     static constexpr std::uint32_t StreamBytes = 1u << 20;
     static constexpr std::uint32_t StreamIndices = 1u << 16;
+    // The streams grow no further: a frame that places more starts them over as it goes.
+    static constexpr std::uint32_t MostStreamBytes = 64u << 20;
+    static constexpr std::uint32_t MostStreamIndices = 16u << 20;
     static constexpr std::uint32_t QuadBytes = 4 * 24; // a billboard's four vertices
     // Runs open at once; another opens only after they are drawn.
     static constexpr std::size_t MaxOpenRuns = 24;
@@ -69,11 +73,7 @@ public:
     void CreateBuffers(gfx::Device* device);
     void ReleaseBuffers();
     // A new frame: runs are matched against the last frame's from its first on.
-    void BeginFrame()
-    {
-        cursor_ = 0;
-        inFrame_ = true;
-    }
+    void BeginFrame();
     // The frame's draws are done: what waits is drawn. Outside the frame pass (a tool or a test
     // drawing an object by itself) every piece draws by itself, at once.
     void EndFrame();
@@ -106,6 +106,9 @@ public:
     std::uint64_t MergedDraws() const { return mergedDraws_; }
     std::uint64_t MergedPieces() const { return mergedPieces_; }
     std::uint64_t KeptDraws() const { return keptDraws_; }
+    // The streams' room, in vertex bytes and indices: grown when a frame's runs did not all fit.
+    std::uint32_t StreamRoomBytes() const { return streamBytes_; }
+    std::uint32_t StreamRoomIndices() const { return streamIndices_; }
 
 private:
     // What one piece of a run is: compared bytewise with the piece at its place the frame before.
@@ -178,6 +181,8 @@ private:
     const qwSubsetCopy* CopyOf(qwMeshSubset& subset);
     // Makes the stream buffers on the device when there are none; false when it cannot.
     bool MakeStreams();
+    // Lets the stream buffers go; nothing placed in them is drawn from them again.
+    void DropStreams();
     void Place(const Run& run, const Piece& piece, std::uint32_t outStride);
     void DrawFirstAlone(const Run& run);
     void DrawMerged(const Run& run);
@@ -190,6 +195,11 @@ private:
     std::uint32_t indexAt_ = 0;                 // indices likewise
     std::uint32_t epoch_ = 1;                   // grows with each discard of the streams
     std::uint32_t copyEpoch_ = 1;               // grows with each reset: copies taken before are stale
+    std::uint32_t streamBytes_ = StreamBytes;   // the streams' room
+    std::uint32_t streamIndices_ = StreamIndices;
+    // What this frame's merged runs take of the streams, kept or placed again: when a frame takes
+    // more than they hold, every run is placed again every frame, so the next frame grows them.
+    std::size_t frameBytes_ = 0, frameIndices_ = 0;
     bool enabled_ = true;
     bool inFrame_ = false; // between BeginFrame and EndFrame
     bool flushing_ = false;

@@ -8,7 +8,7 @@
 #include "render/scene/qwSceneContexts.h"
 #include "services/base/qwDiagnostics.h"
 
-qw3DObject::qw3DObject() : local_(math::Identity()), world_(math::Identity()) {}
+qw3DObject::qw3DObject() : local_(math::Identity()), world_(math::Identity()), inherited_(math::Identity()) {}
 
 qw3DObject::~qw3DObject()
 {
@@ -113,6 +113,7 @@ void qw3DObject::UpdateLocal()
     local_ = math::RotationQuaternion(orientation_);
     math::SetTranslation(local_, position_);
     poseInLocal_ = true;
+    localMoved_ = true;
 }
 
 bool qw3DObject::IsSelfOrAncestor(const qw3DObject* object) const
@@ -227,13 +228,20 @@ qw3DObject* qw3DObject::FindBranch(const qw3DObject* target)
     return nullptr;
 }
 
-// Indexed loops: an update may add to a list, which would invalidate iterators.
+// Indexed loops: an update may add to a list, which would invalidate iterators. A node that did
+// not move, under a frame that did not move, keeps its world matrix: resting props cost no product.
 bool qw3DObject::UpdateTree(qwUpdateContext& ctx)
 {
     if (update_) {
+        const math::Matrix& frame = ctx.matrixStack.Top();
+        if (localMoved_ || std::memcmp(&inherited_, &frame, sizeof frame) != 0) {
+            inherited_ = frame;
+            world_ = math::Multiply(local_, frame);
+            localMoved_ = false;
+            ++worldMatricesWorkedOut_;
+        }
         ctx.matrixStack.Push();
-        ctx.matrixStack.MultMatrixLocal(local_);
-        world_ = ctx.matrixStack.Top();
+        ctx.matrixStack.LoadMatrix(world_);
         Update(ctx);
         for (std::size_t i = 0; i < children_.size(); ++i)
             children_[i]->UpdateTree(ctx);

@@ -6,6 +6,7 @@
 // pointer holds none. Root nodes live in the graphics manager's render list.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +42,17 @@ public:
     // The pose as a whole local matrix (a rotation, the translation in the fourth row), as a physics
     // body hands it over every frame: a copy, with the position its fourth row and the orientation
     // worked out from it only when something asks.
+    // A pose the local matrix holds already, bit for bit (a body at rest), leaves the node as it
+    // stands: its world matrix is not worked out again.
     void SetPoseMatrix(const math::Matrix& pose)
     {
+        if (poseInLocal_ && std::memcmp(&local_, &pose, sizeof pose) == 0)
+            return;
         local_ = pose;
         position_ = math::GetTranslation(pose);
         orientationStale_ = true;
         poseInLocal_ = true;
+        localMoved_ = true;
     }
     virtual bool Update(qwUpdateContext& ctx);
     virtual bool Render(qwRenderContext& ctx);
@@ -122,9 +128,18 @@ public:
         FreshenOrientation();
         local_ = m;
         poseInLocal_ = false;
+        localMoved_ = true;
     }
     const math::Matrix& GetWorldMatrix() const { return world_; }
-    void SetWorldMatrix(const math::Matrix& m) { world_ = m; }
+    // Held until the next update works the world matrix out again from the local one.
+    void SetWorldMatrix(const math::Matrix& m)
+    {
+        world_ = m;
+        localMoved_ = true;
+    }
+    // How many world matrices the updates of every node have worked out since the program began:
+    // a node whose local matrix and whose parent's frame did not change keeps the one it has.
+    static std::uint64_t WorldMatricesWorkedOut() { return worldMatricesWorkedOut_; }
 
 protected:
     // Checks and takes a reference for a list entry: CreateTree, Retain, parent = this.
@@ -157,6 +172,12 @@ protected:
 private:
     // Set while the local matrix is the one UpdateLocal made from the position and orientation.
     bool poseInLocal_ = false;
+    // Set when the local (or world) matrix was changed since the last update worked the world
+    // matrix out; the frame it was worked out in (the matrix stack's top as the update came in)
+    // is kept beside it.
+    bool localMoved_ = true;
+    math::Matrix inherited_;
+    static inline std::uint64_t worldMatricesWorkedOut_ = 0;
     // Set while the orientation is still to be worked out from the local matrix.
     mutable bool orientationStale_ = false;
     void FreshenOrientation() const

@@ -127,6 +127,7 @@ void qwTerrain::BuildGroundBody()
     field_ = std::make_shared<kit::HeightFieldInteger>(
         heights_.GetSamples(), qwVector3(grid_.sizeX, 2.0f * (grid_.relief + 10.0f), grid_.sizeZ), grid_.columns,
         grid_.rows);
+    field_->SetWriteCount(&heights_.Writes());
     auto body = std::make_unique<kit::RigidBody>();
     kit::PrimitiveDesc desc;
     desc.kind = kit::KindHeightField;

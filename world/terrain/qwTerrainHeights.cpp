@@ -14,11 +14,13 @@ void qwTerrainHeights::Read(const std::uint8_t* pixels)
     for (std::size_t n = 0; n < samples_.size(); ++n)
         samples_[n] = static_cast<std::uint16_t>(int(float(pixels[n]) * k) + base);
     boundsStale_ = true;
+    ++writes_;
 }
 
 void qwTerrainHeights::SetSample(int i, int j, std::uint16_t sample)
 {
     samples_[grid_.Index(i, j)] = sample;
+    ++writes_;
     if (!boundsStale_)
         RaiseBound(i, j);
 }

@@ -27,8 +27,12 @@ public:
     std::uint16_t* GetSamples()
     {
         boundsStale_ = true;
+        ++writes_;
         return samples_.data();
     }
+    // Raised at every write to the samples, and at every hand-out of them for writing: the ground
+    // body's field reads it to know when props asleep on it may have lost their ground.
+    const std::uint64_t& Writes() const { return writes_; }
     const std::vector<std::uint16_t>& GetHeights() const { return samples_; }
     // Writes one sample and raises the bounds of the blocks that hold it.
     void SetSample(int i, int j, std::uint16_t sample);
@@ -57,6 +61,7 @@ private:
 
     const qwTerrainGrid& grid_;
     std::vector<std::uint16_t> samples_;
+    std::uint64_t writes_ = 0;
     std::vector<std::uint16_t> initial_;
     // Per block (row-major), the highest sample on it or its edge.
     mutable std::vector<std::uint16_t> blockBounds_;

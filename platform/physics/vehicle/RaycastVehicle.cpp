@@ -513,7 +513,9 @@ void RaycastVehicle::PoseWheels(float h)
     const CoordinateSystem& cs = GetCoordinateSystem();
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelInfo& w = wheels_[i];
-        w.rotationAngle = WrapWheelAngle(w.rotationAngle + w.spin * h);
+        // Only the drawn roll stands: the spin the engine reads stays as the ground gives it.
+        if (std::fabs(w.spin) * bp_.wheels->Get(int(i)).radius >= tuning::kStandingWheelSpeed)
+            w.rotationAngle = WrapWheelAngle(w.rotationAngle + w.spin * h);
         RigidBody* body = wheelBodies_[i];
         if (!body)
             continue;

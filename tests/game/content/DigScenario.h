@@ -62,34 +62,13 @@ public:
 
     // Frames of the game's work: the world's step, the level's update, the particle effects', the scene's update and,
     // on every nth, the draw (and a read-back of one pixel that waits for the GL).
-    void Run(int frames, int drawEvery)
-    {
-        for (int i = 0; i < frames; ++i)
-            Frame(drawEvery > 0 && (i + 1) % drawEvery == 0);
-    }
-    void Frame(bool drawn)
-    {
-        qwCamera::SetPhysicsStepped(true);
-        stage_.Frames(1);
-        // The short effects end and go back to their pool as in the game's frame.
-        if (ParticleManager* particles = ParticleManager::GetInstance()) {
-            float dt = kFrame;
-            particles->Update(dt);
-        }
-        stage_.graphics->UpdateScene(kFrame);
-        if (!drawn)
-            return;
-        stage_.graphics->Render();
-        std::vector<std::uint8_t> pixel;
-        stage_.graphics->GetDevice()->ReadBackBuffer({kWidth / 2, kHeight / 2, 1, 1}, pixel);
-    }
+    void Run(int frames, int drawEvery) { GameFrames(stage_, frames, drawEvery, kWidth, kHeight); }
+    void Frame(bool drawn) { GameFrame(stage_, drawn, kWidth, kHeight); }
 
     // Bytes of vertex and index data sent to the GL over one drawn frame, the mean of n frames.
     double BytesPerFrame(int n)
     {
-        const std::uint64_t before = gfx::gl::UploadedBufferBytes();
-        Run(n, 1);
-        return double(gfx::gl::UploadedBufferBytes() - before) / double(n);
+        return UploadedBytesPerFrame(n, [this](int frames) { Run(frames, 1); });
     }
 
     // Seconds of pushing and backing, drawn every nth frame; false when a control is not wired.

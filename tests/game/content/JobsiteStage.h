@@ -6,6 +6,7 @@
 // generated game folder with the jobsite scripts compiled as the game compiles them. The jobsite tests and the jobsite
 // benchmark build the jobsites through it, one standing at a time (a test program shares one: SharedStage.h).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,5 +242,40 @@ private:
     std::unique_ptr<WorldManagers> world_;
     StageApp app_{graphicDetail};
 };
+
+// One frame of the game's work on the stage: the world's step, the level's update, the particle
+// effects' (the short ones end and go back to their pool), the scene's update and, when drawn, the
+// draw and a read-back of the middle pixel of a width x height frame that waits for the GL.
+inline void GameFrame(JobsiteStage& stage, bool drawn, int width, int height)
+{
+    qwCamera::SetPhysicsStepped(true);
+    stage.Frames(1);
+    if (ParticleManager* particles = ParticleManager::GetInstance()) {
+        float dt = kFrame;
+        particles->Update(dt);
+    }
+    stage.graphics->UpdateScene(kFrame);
+    if (!drawn)
+        return;
+    stage.graphics->Render();
+    std::vector<std::uint8_t> pixel;
+    stage.graphics->GetDevice()->ReadBackBuffer({width / 2, height / 2, 1, 1}, pixel);
+}
+
+// Frames of the game's work, each drawn or every nth (none for 0).
+inline void GameFrames(JobsiteStage& stage, int frames, int drawEvery, int width, int height)
+{
+    for (int i = 0; i < frames; ++i)
+        GameFrame(stage, drawEvery > 0 && (i + 1) % drawEvery == 0, width, height);
+}
+
+// Bytes of vertex and index data sent to the GL over one drawn frame, the mean of n frames made
+// by frames.
+template <class Frames> double UploadedBytesPerFrame(int n, Frames&& frames)
+{
+    const std::uint64_t before = gfx::gl::UploadedBufferBytes();
+    frames(n);
+    return double(gfx::gl::UploadedBufferBytes() - before) / double(n);
+}
 
 } // namespace bfjobsite

@@ -1,0 +1,208 @@
+// What stands still costs a standing frame nothing, on the shipped jobsites drawn on the headless
+// OpenGL device: on the Training Yard, 2,000 cones at rest out of view work out no more than 1.3
+// times the world matrices the empty yard does and hold no more than 1.3 times its contact points
+// against the ground, the same cones in view send the GL no more vertex and index bytes than the
+// empty view, and a dump truck standing with its brake off sends what it sends on its brake. After
+// a minute of digging in the Quarry, a standing frame draws within 15 % of what it drew before, and
+// only the dug tiles of the ground draw more.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/gfx/CallLog.h"
+#include "platform/physics/Subspace.h"
+#include "render/mesh/qwMeshSubset.h"
+#include "tests/game/content/DigScenario.h"
+#include "tests/game/content/RestingCones.h"
+#include "tests/game/content/SharedStage.h"
+#include "tests/support/gl/HeadlessGlTest.h"
+#include "world/terrain/qwTerrain.h"
+#include "world/terrain/qwTerrainQuad.h"
+#include "world/terrain/qwTerrainRender.h"
+
+namespace {
+
+using bfjobsite::RestingCones;
+
+constexpr int kCones = 2000;
+constexpr int kFrames = 30;
+
+class StandingFrame : public bftest::HeadlessGlTest
+{
+protected:
+    void SetUp() override
+    {
+        bftest::HeadlessGlTest::SetUp();
+        ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
+        std::string problem;
+        ASSERT_TRUE(cones.Prepare(problem)) << problem;
+    }
+
+    static bfjobsite::JobsiteStage& Stage()
+    {
+        return bfjobsite::StageEnvironment::Stage({true, RestingCones::kWidth, RestingCones::kHeight});
+    }
+
+    // What the frames cost that grows with what stands on the site: the world matrices the
+    // scene's updates work out and the contact points on the ground the steps hold against it, a
+    // drawn frame, the mean of n frames.
+    struct Work
+    {
+        double matrices = 0, groundPoints = 0;
+    };
+    Work WorkPerFrame(int n)
+    {
+        kit::Subspace* subspace = Stage().physics->GetActiveSubspace();
+        const std::uint64_t matrices = qw3DObject::WorldMatricesWorkedOut();
+        const std::uint64_t points = subspace ? subspace->GetFieldPointsChecked() : 0;
+        cones.Run(n, 1);
+        return {double(qw3DObject::WorldMatricesWorkedOut() - matrices) / n,
+                double((subspace ? subspace->GetFieldPointsChecked() : 0) - points) / n};
+    }
+
+    void DropCones()
+    {
+        ASSERT_TRUE(cones.Drop(kCones)) << "a cone could not be made";
+        ASSERT_EQ(cones.Awake(), 0) << "the cones did not come to rest";
+    }
+
+    RestingCones cones{Stage()};
+};
+
+TEST_F(StandingFrame, RestingConesOutOfViewCostWithinAThirdMoreWorkThanTheEmptyYard)
+{
+    cones.Look(false);
+    cones.Run(kFrames, 1);
+    ASSERT_NE(Stage().physics->GetActiveSubspace(), nullptr);
+    const Work empty = WorkPerFrame(kFrames);
+    ASSERT_NO_FATAL_FAILURE(DropCones());
+    const Work full = WorkPerFrame(kFrames);
+    std::printf("a standing frame: %.1f world matrices and %.1f ground contact points on the empty yard, %.1f and "
+                "%.1f with %d cones at rest\n",
+                empty.matrices, empty.groundPoints, full.matrices, full.groundPoints, kCones);
+    EXPECT_LE(full.matrices, 1.3 * empty.matrices);
+    EXPECT_LE(full.groundPoints, 1.3 * empty.groundPoints);
+}
+
+TEST_F(StandingFrame, RestingConesInViewSendNothingMoreThanTheEmptyView)
+{
+    cones.Look(true);
+    cones.Run(kFrames, 1);
+    const double empty = cones.BytesPerFrame(kFrames);
+    ASSERT_NO_FATAL_FAILURE(DropCones());
+    const double full = cones.BytesPerFrame(kFrames);
+    std::printf("bytes sent a standing frame: %.0f on the empty view, %.0f with %d cones at rest in it\n", empty, full,
+                kCones);
+    EXPECT_LE(full, empty);
+}
+
+TEST_F(StandingFrame, DumpTruckStandingWithItsBrakeOffSendsWhatItDoesOnItsBrake)
+{
+    bfjobsite::JobsiteStage& stage = Stage();
+    qwLevelMgr& levels = *stage.levels;
+    float x = 0.0f, z = 0.0f;
+    levels.GetStartPoint(x, z);
+    qwVehicle* truck = levels.AddVehicle("DumpTruck", x, z, levels.GetStartRotation());
+    ASSERT_NE(truck, nullptr);
+    truck->SetControlsEnabled(true);
+    PhysicsBody* chassis = truck->FindBody("body_sim");
+    ASSERT_NE(chassis, nullptr);
+    bfjobsite::OrbitCamera(*stage.graphics, chassis->GetModel(), 14.0f, 5.0f);
+    cones.Run(3 * RestingCones::kFramesPerSecond, 1);
+
+    ASSERT_TRUE(bfjobsite::HoldControl(stage.Level(), *truck, "Brake", true));
+    cones.Run(RestingCones::kFramesPerSecond, 1);
+    const double braked = cones.BytesPerFrame(kFrames);
+    ASSERT_TRUE(bfjobsite::HoldControl(stage.Level(), *truck, "Brake", false));
+    cones.Run(RestingCones::kFramesPerSecond, 1);
+    const double free = cones.BytesPerFrame(kFrames);
+    std::printf("bytes sent a standing frame: %.0f on the brake, %.0f with the brake off\n", braked, free);
+    stage.Level().RemoveVehicle(truck);
+    EXPECT_LE(free, braked);
+}
+
+// The triangles each ground tile draws in the frame just drawn (its patch at its level of detail,
+// and its dirt overlay when painted), tile by tile; 0 for a tile out of view.
+std::vector<int> TrianglesPerTile(const qwTerrainRender& render)
+{
+    std::vector<int> tiles;
+    for (int qz = 0; qz < render.GetQuadsZ(); ++qz)
+        for (int qx = 0; qx < render.GetQuadsX(); ++qx) {
+            const qwTerrainQuad* ground = render.GetGround(qx, qz);
+            const qwTerrainQuad* overlay = render.GetOverlay(qx, qz);
+            int triangles = 0;
+            if (ground && ground->IsFull() && ground->IsVisibleNow()) {
+                if (const qwMeshSubset* s = ground->GetSubset(ground->GetLOD()))
+                    triangles += s->primitiveCount;
+                if (const qwMeshSubset* s = overlay && overlay->IsPainted() ? overlay->GetSubset(0) : nullptr)
+                    triangles += s->primitiveCount;
+            }
+            tiles.push_back(triangles);
+        }
+    return tiles;
+}
+
+// The primitives the last frame drew, as the device's call log recorded them.
+long PrimitivesDrawn(bfjobsite::DigScenario& scenario, bfjobsite::JobsiteStage& stage)
+{
+    gfx::CallLog& log = stage.graphics->GetDevice()->GetTestControl()->Log();
+    log.SetEnabled(true);
+    log.Clear();
+    scenario.Run(1, 1);
+    long total = 0;
+    for (gfx::Op op : {gfx::Op::DrawIndexedPrimitive, gfx::Op::DrawPrimitive})
+        for (const std::string& line : log.Lines(op))
+            total += std::atol(line.substr(line.rfind(' ') + 1).c_str());
+    log.Clear();
+    return total;
+}
+
+// A standing frame after a minute of a bulldozer's digging in the Quarry, 5 s after the work, the
+// same view: it draws within 15 % of the primitives the frame before the work drew. Dug ground is
+// drawn at full detail from then on (the dirt overlay lies on the finest patch), so whatever more
+// the terrain draws is the dug tiles' alone: every other tile in view draws what it drew before.
+TEST(DugGround, AStandingFrameAfterAMinuteOfDiggingDrawsWithinFifteenPercentOfTheFrameBefore)
+{
+    ASSERT_NE(std::getenv("BF_GAME_DIR"), nullptr) << "run through CTest, which names the game folder";
+    bfjobsite::JobsiteStage& stage =
+        bfjobsite::StageEnvironment::Stage({true, bfjobsite::DigScenario::kWidth, bfjobsite::DigScenario::kHeight});
+    bfjobsite::DigScenario scenario(stage);
+    std::string problem;
+    ASSERT_TRUE(scenario.Prepare(problem)) << problem;
+    const qwTerrain* terrain = stage.Level().Terrain().Built();
+    ASSERT_NE(terrain, nullptr);
+    const qwTerrainRender* render = terrain->Drawing().GetRender();
+    ASSERT_NE(render, nullptr);
+    const long allBefore = PrimitivesDrawn(scenario, stage);
+    const std::vector<int> before = TrianglesPerTile(*render);
+    ASSERT_TRUE(scenario.Dig(60, 4)) << "the bulldozer's blade or throttle is not on the keyboard";
+    scenario.Run(5 * bfjobsite::DigScenario::kFramesPerSecond, 1);
+    const long allAfter = PrimitivesDrawn(scenario, stage);
+    const std::vector<int> after = TrianglesPerTile(*render);
+    std::printf("all primitives a standing frame: %ld before, %ld after\n", allBefore, allAfter);
+    ASSERT_EQ(before.size(), after.size());
+    int totalBefore = 0, totalAfter = 0, dugBefore = 0, dugAfter = 0, dug = 0;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        const int qx = int(k) % render->GetQuadsX(), qz = int(k) / render->GetQuadsX();
+        totalBefore += before[k];
+        totalAfter += after[k];
+        if (render->GetOverlay(qx, qz)->IsPainted()) {
+            ++dug;
+            dugBefore += before[k];
+            dugAfter += after[k];
+            continue;
+        }
+        EXPECT_EQ(after[k], before[k]) << "tile (" << qx << ", " << qz << ") was not dug";
+    }
+    std::printf("terrain triangles a standing frame: %d before the work, %d after it; the %d dug tiles %d before, "
+                "%d after\n",
+                totalBefore, totalAfter, dug, dugBefore, dugAfter);
+    EXPECT_GT(dug, 0) << "the work dug no tile";
+    EXPECT_EQ(totalAfter - totalBefore, dugAfter - dugBefore);
+    EXPECT_LE(double(allAfter), 1.15 * double(allBefore));
+}
+
+} // namespace
