@@ -11,6 +11,7 @@
 #include "services/base/qwDiagnostics.h"
 #include "services/base/qwFrameTime.h"
 #include "services/base/qwTimer.h"
+#include "services/input/VirtualKeys.h"
 #include "vehicles/base/qwVehicle.h"
 
 #include <filesystem>
@@ -24,6 +25,9 @@ namespace {
 // The simulation never advances by more than this in one frame, however long the frame took:
 // a stall (loading, a dragged window) must not throw bodies through each other.
 constexpr float kMaxSimulationStep = 1.0f / 30.0f;
+
+// The console's key types a grave accent: it comes as that character.
+constexpr int kConsoleKey = '`';
 
 // Compiles every script of the folder into the package. Names beginning with "__" are the
 // packages' own files, not scripts to compile.
@@ -174,14 +178,14 @@ bool Brickfall::OnKey(int code, bool special, bool shift, bool alt, bool ctrl)
 {
     guiMsgKey message(code, special, shift, alt, ctrl);
     bool passOn = true;
-    if (code == 19 && special) {
+    if (code == keys::kPause && special) {
         With<MissionManager>([this](MissionManager& missions) { SetMissionPaused(!missions.IsPaused()); });
-    } else if (code == 27 && (splash_.GetStage() == 1 || splash_.GetStage() == 2)) {
+    } else if (code == keys::kEsc && (splash_.GetStage() == 1 || splash_.GetStage() == 2)) {
         ShowIntro();
-    } else if (code == 96 && GetConsole()) {
+    } else if (code == kConsoleKey && GetConsole()) {
         console_.CycleSize();
         passOn = false;
-    } else if (code == 122 && special) {
+    } else if (code == keys::kF11 && special) {
         std::error_code ignored;
         std::filesystem::create_directory("ScreenShots", ignored);
         const bool saved =

@@ -37,7 +37,6 @@ public:
     StaticObjects& operator=(const StaticObjects&) = delete;
 
     Brickfall& App() { return *app_; }
-    Managers& GetManagers() { return managers_; }
 
 private:
     std::optional<Brickfall> app_{std::in_place};

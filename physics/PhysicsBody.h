@@ -111,7 +111,6 @@ private:
     qw3DObject* model_ = nullptr; // one reference
     std::unique_ptr<kit::RigidBody> rigidBody_;
     std::vector<std::shared_ptr<PhysicsPrim>> primitives_;
-    bool reserved_ = false;
     bool fixOnUpdate_ = false;
     // Where the record placed the body while it is built.
     qwVector3 buildPosition_;

@@ -21,7 +21,6 @@
 #include "vehicles/cranes/Crane.h"
 #include "vehicles/dirt/IDirtScooper.h"
 #include "vehicles/tracked/TrackedVehicle.h"
-#include "world/base/IHudWindow.h"
 #include "world/level/qwLevel.h"
 
 #include <algorithm>
@@ -47,12 +46,10 @@ qwLevel* CurrentLevel()
     return levels ? levels->GetCurrentLevel() : nullptr;
 }
 
-// The machine the player drives now: the display's current vehicle of the current level.
 qwVehicle* VehicleInUse()
 {
-    qwLevelMgr* levels = qwSingleton<qwLevelMgr>::GetInstance();
-    IHudWindow* display = levels ? levels->GetGameWindow() : nullptr;
-    return display ? levels->GetVehicle(display->GetCurrentVehicle()) : nullptr;
+    const qwLevelMgr* levels = qwSingleton<qwLevelMgr>::GetInstance();
+    return levels ? levels->GetVehicleInUse(levels->GetGameWindow()) : nullptr;
 }
 
 kit::RigidBody* RigidOf(PhysicsBody* body)

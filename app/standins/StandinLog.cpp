@@ -10,7 +10,6 @@ struct LogState
 {
     bool recording = false;
     std::vector<Call> calls;
-    std::vector<std::string> lifetimes;
 };
 
 LogState& State()
@@ -36,11 +35,6 @@ void CallLog::Start()
 void CallLog::Stop()
 {
     State().recording = false;
-}
-
-bool CallLog::IsRecording()
-{
-    return State().recording;
 }
 
 const std::vector<Call>& CallLog::Calls()
@@ -77,17 +71,6 @@ double CallLog::FirstValue(std::string_view name)
 {
     int i = Find(name);
     return i < 0 ? std::nan("") : State().calls[static_cast<std::size_t>(i)].value;
-}
-
-void CallLog::RecordLifetime(std::string_view name)
-{
-    State().lifetimes.emplace_back(name);
-    Record(name);
-}
-
-const std::vector<std::string>& CallLog::Lifetimes()
-{
-    return State().lifetimes;
 }
 
 } // namespace standin

@@ -21,7 +21,6 @@ public:
     static void Record(std::string_view name, double value = 0.0);
     static void Start(); // clears and starts recording
     static void Stop();
-    static bool IsRecording();
     static const std::vector<Call>& Calls();
     // Only the names, in call order.
     static std::vector<std::string> Names();
@@ -30,10 +29,6 @@ public:
     static int Count(std::string_view name);
     // The value of the first call of that name; NaN when there is none.
     static double FirstValue(std::string_view name);
-    // Construction and destruction of the stand-in managers, always kept (a few entries), so the
-    // static start-up order can be checked.
-    static void RecordLifetime(std::string_view name);
-    static const std::vector<std::string>& Lifetimes();
 };
 
 } // namespace standin

@@ -12,21 +12,22 @@
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiTextBox.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "services/input/VirtualKeys.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
 namespace game {
 namespace {
 
-constexpr int kEsc = 27;
-constexpr int kF1 = 112;
-constexpr int kF2 = 113;
-constexpr int kF3 = 114;
-constexpr int kF4 = 115;
-constexpr int kF5 = 116;
-constexpr int kF6 = 117;
-constexpr int kF7 = 118;
-constexpr int kF8 = 119;
+using keys::kEsc;
+using keys::kF1;
+using keys::kF2;
+using keys::kF3;
+using keys::kF4;
+using keys::kF5;
+using keys::kF6;
+using keys::kF7;
+using keys::kF8;
 constexpr int kCloseBracket = 93;
 constexpr int kOpenBracket = 91;
 constexpr int kUpperC = 67;

@@ -67,7 +67,6 @@ public:
     const OrbitPreset& GetOrbitPreset(int index) const { return m_OrbitPresets.at(index); }
     int GetOrbitPresetIndex() const { return m_OrbitPresetIndex; }
     const qwVector3& GetFreeCameraPosition() const { return m_FreeCameraPosition; }
-    const qwVector3& GetFreeCameraRotation() const { return m_FreeCameraRotation; }
     bool IsFreeCameraActive() const { return m_FreeCameraActive; }
     char GetLastCameraKey() const { return m_LastCameraKey; }
     // The preset number of a vehicle class, or -1 for a class without one.

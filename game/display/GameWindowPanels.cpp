@@ -125,8 +125,8 @@ int GameWindowPanels::CurrentVehicle() const
 
 qwVehicle* GameWindowPanels::VehicleInUse() const
 {
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    return levels ? levels->GetVehicle(CurrentVehicle()) : nullptr;
+    const qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? levels->GetVehicleInUse(&m_Window) : nullptr;
 }
 
 void GameWindowPanels::EnableSwitchVehicle(bool enabled)

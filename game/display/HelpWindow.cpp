@@ -12,6 +12,7 @@
 #include "gui/widgets/guiGroup.h"
 #include "gui/widgets/guiListBox.h"
 #include "gui/widgets/guiTextBox.h"
+#include "services/input/VirtualKeys.h"
 #include "world/base/IWorldJobsite.h"
 #include "world/level/qwLevelMgr.h"
 
@@ -21,8 +22,8 @@
 namespace game {
 namespace {
 
-constexpr int kEsc = 27;
-constexpr int kF1 = 112;
+using keys::kEsc;
+using keys::kF1;
 const qwColor kDone(0.3f, 0.3f, 0.3f, 1.0f);
 const qwColor kOpen(1.0f, 1.0f, 1.0f, 1.0f);
 

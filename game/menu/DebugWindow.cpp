@@ -7,6 +7,7 @@
 #include "gui/richtext/guiCompositor.h"
 #include "gui/widgets/guiDisplayBox.h"
 #include "gui/widgets/guiTextBox.h"
+#include "services/input/VirtualKeys.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,7 +15,8 @@
 namespace game {
 namespace {
 
-constexpr int kPageUp = 33, kPageDown = 34;
+using keys::kPageDown;
+using keys::kPageUp;
 constexpr int kSmallWidth = 250, kLargeWidth = 500, kHeight = 125;
 
 } // namespace

@@ -69,9 +69,6 @@ public:
     // Why the last CreateMission failed when a file of its jobsite could not be built ("The jobsite
     // could not be built: <file>: <cause>."); empty otherwise.
     const std::string& GetStartFailure() const { return m_StartFailure; }
-    // When the last CreateMission failed because a script raised: the error in two lines (its
-    // first line, then its file and line); empty otherwise.
-    const std::string& GetStartScriptError() const { return m_StartScriptError; }
     // What a box says when the job could not start: the jobsite's fault when it had one, else the
     // message with the script's error under it.
     std::string DescribeStartFailure(const std::string& message) const;
@@ -126,6 +123,8 @@ private:
 
     std::vector<MissionDetail> m_Available;
     std::string m_StartFailure;
+    // When the last CreateMission failed because a script raised: the error in two lines (its
+    // first line, then its file and line); empty otherwise.
     std::string m_StartScriptError;
     // The script errors reported before the running job started: a stopped job names its own.
     std::uint64_t m_ErrorsAtStart = 0;

@@ -561,16 +561,9 @@ ScriptResult qwScriptingEngine::Call(const std::string& module, const std::strin
     return ScriptResult(result);
 }
 
-int qwScriptingEngine::AddReleaseHook(std::function<void()> release)
+void qwScriptingEngine::AddReleaseHook(std::function<void()> release)
 {
-    const int id = m_NextHookId++;
-    m_ReleaseHooks.emplace_back(id, std::move(release));
-    return id;
-}
-
-void qwScriptingEngine::RemoveReleaseHook(int id)
-{
-    std::erase_if(m_ReleaseHooks, [id](const auto& hook) { return hook.first == id; });
+    m_ReleaseHooks.push_back(std::move(release));
 }
 
 void qwScriptingEngine::Shutdown(int exitStatus)
@@ -593,8 +586,8 @@ void qwScriptingEngine::Finalize()
     while (!m_ReleaseHooks.empty()) {
         auto hook = std::move(m_ReleaseHooks.back());
         m_ReleaseHooks.pop_back();
-        if (hook.second)
-            hook.second();
+        if (hook)
+            hook();
         ReportError("[ qwScriptingEngine::Shutdown ]");
     }
     qwPython::ReleaseRegisteredFunction();

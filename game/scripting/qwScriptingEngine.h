@@ -147,9 +147,8 @@ public:
     static std::string SummariseError(const std::string& traceback);
 
     // Parts of the program that hold script objects give a hook that lets go of them; Shutdown
-    // runs the hooks newest first, before the interpreter finalises. The id removes one.
-    int AddReleaseHook(std::function<void()> release);
-    void RemoveReleaseHook(int id);
+    // runs the hooks newest first, before the interpreter finalises.
+    void AddReleaseHook(std::function<void()> release);
 
     // The exit status is the process's if the finalising overruns its limit.
     void Shutdown(int exitStatus = 0);
@@ -181,8 +180,7 @@ private:
     std::map<std::string, ModuleDefinition> m_Definitions;
     // The module records the interpreter keeps pointers to; they outlive it.
     std::map<std::string, std::unique_ptr<PyModuleDef>> m_ModuleDefs;
-    std::vector<std::pair<int, std::function<void()>>> m_ReleaseHooks;
-    int m_NextHookId = 1;
+    std::vector<std::function<void()>> m_ReleaseHooks;
     bool m_Running = false;
     // Whether "from Main import *" ran: only then does Shutdown run the scripts' cleanup().
     bool m_MainImported = false;

@@ -10,6 +10,7 @@
 #include "gui/layout/guiLayout.h"
 #include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
+#include "services/input/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1257,20 +1258,20 @@ bool guiGrid::OnMouseLeave()
 
 bool guiGrid::HandleArrowKey(const guiMsgKey& key, bool notify)
 {
-    if (!key.special || key.code < 37 || key.code > 40 || !HasSelection())
+    if (!key.special || key.code < keys::kLeft || key.code > keys::kDown || !HasSelection())
         return false;
-    const bool horizontal = key.code == 37 || key.code == 39;
+    const bool horizontal = key.code == keys::kLeft || key.code == keys::kRight;
     if (horizontal && m_RowSelect)
         return false;
     std::int32_t column = m_SelectedCell.x, row = m_SelectedCell.y;
     switch (key.code) {
-    case 37:
+    case keys::kLeft:
         --column;
         break;
-    case 38:
+    case keys::kUp:
         --row;
         break;
-    case 39:
+    case keys::kRight:
         ++column;
         break;
     default:

@@ -10,26 +10,24 @@
 #include "gui/manager/guiManager.h"
 #include "gui/windows/guiWindow.h"
 #include "render/fonts/qwFont.h"
+#include "services/input/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Virtual-key codes of the keys the box takes.
-enum Key : int
-{
-    kBackspace = 8,
-    kTab = 9,
-    kEnter = 13,
-    kEnd = 35,
-    kHome = 36,
-    kLeft = 37,
-    kUp = 38,
-    kRight = 39,
-    kDown = 40,
-    kDelete = 46,
-};
+// The keys the box takes.
+using keys::kBackspace;
+using keys::kDelete;
+using keys::kDown;
+using keys::kEnd;
+using keys::kEnter;
+using keys::kHome;
+using keys::kLeft;
+using keys::kRight;
+using keys::kTab;
+using keys::kUp;
 
 std::int32_t ClampBuffer(std::int32_t pixels)
 {

@@ -2,6 +2,7 @@
 
 #include "services/base/qwDiagnostics.h"
 #include "services/input/MultiUserDeviceMapper.h"
+#include "services/input/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,27 +23,6 @@ constexpr int KEY_RCONTROL = 157;
 constexpr int KEY_RALT = 184;
 // Shift, Ctrl and Alt, left and right, in the order of the manager's modifier flags.
 constexpr std::array<int, 6> kModifierKeys = {KEY_LSHIFT, KEY_RSHIFT, KEY_LCONTROL, KEY_RCONTROL, KEY_LALT, KEY_RALT};
-
-// Virtual keys delivered for special keys.
-constexpr int VK_BACK = 8;
-constexpr int VK_TAB = 9;
-constexpr int VK_RETURN = 13;
-constexpr int VK_PAUSE = 19;
-constexpr int VK_ESCAPE = 27;
-constexpr int VK_PRIOR = 33;
-constexpr int VK_NEXT = 34;
-constexpr int VK_END = 35;
-constexpr int VK_HOME = 36;
-constexpr int VK_LEFT = 37;
-constexpr int VK_UP = 38;
-constexpr int VK_RIGHT = 39;
-constexpr int VK_DOWN = 40;
-constexpr int VK_INSERT = 45;
-constexpr int VK_DELETE = 46;
-constexpr int VK_F1 = 112;
-constexpr int VK_F11 = 122;
-constexpr int VK_LSHIFT = 160;
-constexpr int VK_RSHIFT = 161;
 
 // Characters of the keys that type one, by key number: plain and with Shift (US layout, since key
 // numbers are positions). Letters are handled apart because CapsLock changes them.
@@ -74,8 +54,10 @@ struct PadKey
     int navigation; // 0: none
 };
 constexpr PadKey kPadKeys[] = {
-    {71, '7', VK_HOME},  {72, '8', VK_UP},  {73, '9', VK_PRIOR}, {75, '4', VK_LEFT}, {76, '5', 0},
-    {77, '6', VK_RIGHT}, {79, '1', VK_END}, {80, '2', VK_DOWN},  {81, '3', VK_NEXT}, {82, '0', VK_INSERT},
+    {71, '7', keys::kHome},   {72, '8', keys::kUp},   {73, '9', keys::kPageUp},
+    {75, '4', keys::kLeft},   {76, '5', 0},           {77, '6', keys::kRight},
+    {79, '1', keys::kEnd},    {80, '2', keys::kDown}, {81, '3', keys::kPageDown},
+    {82, '0', keys::kInsert},
 };
 
 struct SpecialKey
@@ -84,10 +66,12 @@ struct SpecialKey
     int code;
 };
 constexpr SpecialKey kSpecialKeys[] = {
-    {1, VK_ESCAPE},  {14, VK_BACK},   {15, VK_TAB},     {28, VK_RETURN}, {156, VK_RETURN}, {29, VK_LSHIFT},
-    {42, VK_LSHIFT}, {54, VK_RSHIFT}, {157, VK_RSHIFT}, {87, VK_F11},    {88, VK_F11 + 1}, {197, VK_PAUSE},
-    {199, VK_HOME},  {200, VK_UP},    {201, VK_PRIOR},  {203, VK_LEFT},  {205, VK_RIGHT},  {207, VK_END},
-    {208, VK_DOWN},  {209, VK_NEXT},  {211, VK_DELETE},
+    {1, keys::kEsc},          {14, keys::kBackspace}, {15, keys::kTab},       {28, keys::kEnter},
+    {156, keys::kEnter},      {29, keys::kLeftShift}, {42, keys::kLeftShift}, {54, keys::kRightShift},
+    {157, keys::kRightShift}, {87, keys::kF11},       {88, keys::kF12},       {197, keys::kPause},
+    {199, keys::kHome},       {200, keys::kUp},       {201, keys::kPageUp},   {203, keys::kLeft},
+    {205, keys::kRight},      {207, keys::kEnd},      {208, keys::kDown},     {209, keys::kPageDown},
+    {211, keys::kDelete},
 };
 
 // Calls a callback slot through a copy: the callback may put another one in its own slot while it
@@ -501,12 +485,12 @@ bool qwInputManager::TranslateKey(int key, bool shift, bool capsLock, bool numLo
         }
     }
     if (key == 83) { // numpad '.': the same code either way, a character only with NumLock
-        code = VK_DELETE;
+        code = keys::kDelete;
         special = !numLock;
         return true;
     }
     if (key >= 59 && key <= 68) {
-        code = static_cast<std::uint8_t>(VK_F1 + key - 59);
+        code = static_cast<std::uint8_t>(keys::kF1 + key - 59);
         special = true;
         return true;
     }

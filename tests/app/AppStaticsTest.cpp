@@ -4,7 +4,6 @@
 #include "app/Brickfall.h"
 #include "app/Services.h"
 #include "app/StaticManagers.h"
-#include "app/standins/StandinLog.h"
 #include "tests/app/AppHarness.h"
 
 #include <filesystem>
@@ -18,7 +17,6 @@ namespace {
 
 TEST(AppStatics, ManagersAreBuiltBeforeMainInTheirOrder)
 {
-    EXPECT_TRUE(standin::CallLog::Lifetimes().empty()) << "no stand-in manager is left";
     // The shadow singleton and the mesh cache log nothing: members of one object are built in the
     // order of their addresses, so theirs place them after the particle manager, shadows first.
     // The GUI manager logs nothing either; it is the first member.

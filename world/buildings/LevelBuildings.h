@@ -33,9 +33,7 @@ public:
     void UseAltTexture(const std::string& texture) { altTexture_ = texture; }
     const std::string& AltTexture() const { return altTexture_; }
     void EnableEdgeDetection(bool on) { edgeDetection_ = on; }
-    bool IsEdgeDetectionOn() const { return edgeDetection_; }
     void EnableSupportDetection(bool on) { supportDetection_ = on; }
-    bool IsSupportDetectionOn() const { return supportDetection_; }
     void AttachSupports();
     void DisableAllCollisions();
     void AddZone(int id, const qwVector3& size, const qwVector3& position);

@@ -74,7 +74,6 @@ public:
     const Layer& GetPrevious() const { return previous_; }
     const Layer& GetTarget() const { return target_; }
     const Layer& GetDisplayed() const { return displayed_; }
-    const ParamSegment& GetCorner(int i) const { return corners_[size_t(i)]; }
     const ScooperSettings& GetSettings() const { return settings_; }
 
 private:

@@ -55,7 +55,6 @@ public:
     bool ForgetPhysical(PhysicalObject& object);
     PhysicalObject* FindByModelFile(const std::string& modelFile) const;
     const std::vector<PhysicalObject*>& Physical() const { return physical_; }
-    const std::vector<PhysicalObject*>& StaticParts() const { return staticParts_; }
     // The static parts' primitives.
     void CollectStaticPrimitives(std::vector<kit::Primitive*>& out, bool includePhantoms, bool includeUnrendered) const;
     PhysicalObject* FindOwner(const kit::RigidBody* body) const;

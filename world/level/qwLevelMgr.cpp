@@ -17,6 +17,8 @@
 #include "vehicles/base/VehicleEnvironment.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "world/base/IHudWindow.h"
+#include "world/base/IWorldJobsite.h"
 #include "world/dirt/MagicDirt.h"
 #include "world/base/WorldEnvironment.h"
 #include "world/props/TreeManager.h"
@@ -263,6 +265,13 @@ void qwLevelMgr::SetStartRotation(const qwQuaternion& rotation)
 qwVehicle* qwLevelMgr::GetVehicle(int index) const
 {
     return current_ ? current_->GetVehicle(index) : nullptr;
+}
+
+qwVehicle* qwLevelMgr::GetVehicleInUse(IHudWindow* display) const
+{
+    if (GetGameMode() == IWorldJobsite::kFreePlay)
+        return GetVehicle(0);
+    return display ? GetVehicle(display->GetCurrentVehicle()) : nullptr;
 }
 
 qwVehicle* qwLevelMgr::AddVehicle(const std::string& className, float x, float z, const qwQuaternion& rotation,

@@ -106,6 +106,9 @@ public:
     qwQuaternion GetStartRotation() const;
     void SetStartRotation(const qwQuaternion& rotation);
     qwVehicle* GetVehicle(int index) const;
+    // The vehicle the player drives: vehicle 0 in free play, else the one at the display's current
+    // vehicle index; null without a level, or outside free play without a display.
+    qwVehicle* GetVehicleInUse(IHudWindow* display) const;
     // Makes a vehicle of the class, sets it on the ground at (x, z) turned by the rotation and adds
     // it to the current level at the index (-1 appends; 0 or more also turns it by a quarter turn
     // about x). Null without a level, for an unknown class, non-finite numbers, a zero rotation or

@@ -81,7 +81,6 @@ public:
     void ForgetLevel(const qwLevel& level);
 
     const std::vector<std::unique_ptr<Tree>>& GetTrees() const { return trees_; }
-    const std::string& GetBreakSound(int number) const { return breakSounds_[std::size_t(number)]; }
     // The number of the break sound played last, process-wide; -1 before the first.
     static int GetLastBreakSound();
     static void ResetLastBreakSound();

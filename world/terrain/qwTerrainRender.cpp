@@ -63,8 +63,6 @@ qwTerrainRender::qwTerrainRender(qwTerrain& owner) : owner_(owner)
 qwTerrainRender::~qwTerrainRender()
 {
     Detach();
-    for (qwMesh* m : extras_)
-        m->Release();
     for (qwTexture* t : tiles_)
         if (t)
             qwTextureCache::ReleaseTexture(t);
@@ -108,15 +106,6 @@ qwTerrainQuad* qwTerrainRender::GetOverlay(int qx, int qz) const
     if (qx < 0 || qz < 0 || qx >= quadsX_ || qz >= quadsZ_)
         return nullptr;
     return overlay_[std::size_t(qz) * std::size_t(quadsX_) + std::size_t(qx)];
-}
-
-void qwTerrainRender::AddExtraMesh(qwMesh* mesh)
-{
-    if (!mesh)
-        return;
-    mesh->Retain();
-    mesh->CreateTree();
-    extras_.push_back(mesh);
 }
 
 bool qwTerrainRender::BuildQuads(int levels)
@@ -322,6 +311,4 @@ void qwTerrainRender::Draw(qwRenderContext& ctx, const qwGraphicsManager& manage
             if (qwMeshSubset* s = overlay_[k]->GetSubset(0))
                 overlay_[k]->DrawSubset(ctx.device, *s, world_);
     }
-    for (qwMesh* extra : extras_)
-        extra->RenderTree(ctx);
 }

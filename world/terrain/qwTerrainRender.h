@@ -1,9 +1,9 @@
 #pragma once
 // The terrain's render object (sort key -40), owned by the terrain as its model: the ground and
 // overlay quad arrays (row-major, quadsX x quadsZ, at most 64 x 64), the colour map cut into one
-// mipmapped tile per quad, and the extra meshes drawn after the quads. Each frame it culls the
-// full quads, chooses their levels of detail by distance and the graphic detail setting,
-// restitches the quads whose own or neighbour's level changed, and draws.
+// mipmapped tile per quad. Each frame it culls the full quads, chooses their levels of detail by
+// distance and the graphic detail setting, restitches the quads whose own or neighbour's level
+// changed, and draws.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,6 @@
 #include "render/scene/qw3DObject.h"
 
 class qwGraphicsManager;
-class qwMesh;
 class qwTerrain;
 class qwTerrainQuad;
 class qwTexture;
@@ -62,7 +61,6 @@ public:
     // The colour map's width in pixels, 0 until one is loaded; the panels scale their texture by it.
     float GetColourMapWidth() const { return colourMapWidth_; }
     // Takes one reference; drawn after the quads.
-    void AddExtraMesh(qwMesh* mesh);
     // The terrain is going away: the quads, which read its vertices, go with it, and nothing more
     // is drawn should the scene still hold this object.
     void Detach();
@@ -77,7 +75,6 @@ private:
     std::vector<qwTexture*> tiles_;       // row-major, one cache reference each; empty without a map
     int tileWidth_ = 0, tileHeight_ = 0;
     float colourMapWidth_ = 0.0f;
-    std::vector<qwMesh*> extras_; // one reference each
-    std::vector<int> visible_;    // this frame's visible full quads
+    std::vector<int> visible_; // this frame's visible full quads
     FrameStats stats_;
 };

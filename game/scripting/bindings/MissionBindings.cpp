@@ -12,7 +12,6 @@
 #include "game/scripting/qwScriptingEngine.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "vehicles/base/qwVehicle.h"
-#include "world/base/IWorldJobsite.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
 
@@ -88,16 +87,10 @@ bool CallOverride(game::Mission* self, const char* method, bool fallback, bool* 
     return true;
 }
 
-// The vehicle the player drives: vehicle 0 in free play, else the display's.
 qwVehicle* VehicleInUse()
 {
-    qwLevelMgr* levels = qwLevelMgr::GetInstance();
-    if (!levels)
-        return nullptr;
-    if (levels->GetGameMode() == IWorldJobsite::kFreePlay)
-        return levels->GetVehicle(0);
-    game::IGameWindow* hud = Hud();
-    return hud ? levels->GetVehicle(hud->GetCurrentVehicle()) : nullptr;
+    const qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    return levels ? levels->GetVehicleInUse(Hud()) : nullptr;
 }
 
 void AnimationCamera()

@@ -1,5 +1,5 @@
 // Vehicles in a level: made by the manager through the factory and set on the ground, their place
-// in the input order, input forwarding and their removal.
+// in the input order, input forwarding, which one the player drives and their removal.
 
 #include <cmath>
 #include <numbers>
@@ -9,6 +9,8 @@
 #include "tests/support/vehicles/VehicleWorld.h"
 #include "tests/world/level/LevelFixture.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "world/base/IHudWindow.h"
+#include "world/base/IWorldJobsite.h"
 
 namespace bftest {
 namespace {
@@ -192,6 +194,67 @@ TEST_F(LevelVehicles, InputStopsAtTheFirstVehicleThatTakesIt)
     level->RemoveVehicle(level->GetVehicle(1));
     EXPECT_FALSE(input->GetKeyCallback()(17, true)) << "no vehicle takes it";
     EXPECT_EQ(log, (std::vector<std::string>{"early key", "late key"}));
+}
+
+// A display that points at one vehicle of the level's list.
+class PointingDisplay : public IHudWindow
+{
+public:
+    explicit PointingDisplay(int index) : index_(index) {}
+    int GetCurrentVehicle() override { return index_; }
+
+private:
+    int index_;
+};
+
+struct InUseCase
+{
+    const char* name;
+    int mode;
+    int displayed; // the display's vehicle index; -1: no display
+    int expected;  // the index in the level's list; -1: none
+};
+
+class VehicleInUse : public LevelVehicles, public ::testing::WithParamInterface<InUseCase>
+{
+protected:
+    void TearDown() override
+    {
+        levels->SetGameMode(0);
+        LevelVehicles::TearDown();
+    }
+};
+
+TEST_P(VehicleInUse, IsTheFirstInFreePlayElseTheDisplays)
+{
+    const InUseCase& c = GetParam();
+    for (float x : {0.0f, 10.0f, 20.0f})
+        ASSERT_NE(levels->AddVehicle(kMachine, x, 0, {}), nullptr);
+    levels->SetGameMode(c.mode);
+    PointingDisplay display(c.displayed);
+    EXPECT_EQ(levels->GetVehicleInUse(c.displayed < 0 ? nullptr : &display),
+              c.expected < 0 ? nullptr : level->GetVehicle(c.expected));
+}
+
+const InUseCase kInUseCases[] = {
+    {"FreePlayWhateverTheDisplaySays", IWorldJobsite::kFreePlay, 2, 0},
+    {"FreePlayWithoutADisplay", IWorldJobsite::kFreePlay, -1, 0},
+    {"CareerTheDisplays", IWorldJobsite::kCareer, 2, 2},
+    {"TrainingTheDisplays", IWorldJobsite::kTraining, 1, 1},
+    {"CareerWithoutADisplay", IWorldJobsite::kCareer, -1, -1},
+    {"DisplayBeyondTheList", IWorldJobsite::kCareer, 5, -1},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, VehicleInUse, ::testing::ValuesIn(kInUseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelVehicles, NoLevelHasNoVehicleInUse)
+{
+    ASSERT_NE(levels->AddVehicle(kMachine, 0, 0, {}), nullptr);
+    PointingDisplay display(0);
+    levels->DeleteLevel();
+    levels->SetGameMode(IWorldJobsite::kFreePlay);
+    EXPECT_EQ(levels->GetVehicleInUse(&display), nullptr);
+    levels->SetGameMode(0);
 }
 
 TEST_F(LevelVehicles, RemoveVehiclesTakesThemFromEveryList)
