@@ -1,0 +1,140 @@
+// A job plays the same whatever the game did before it: career job 3, played by the same steps from
+// its contract page, leaves the loader and the truck in the same states at every point the play
+// logs them (each line to the centimetre, as logged) when it is the first job of a fresh game on a
+// players file written here, when jobs 1 and 2 were played before it in the same game, and when the
+// game went through other screens first (the options opened and closed, job 2 played and its result
+// page read at length). Each play is also a pass: the job's objectives done in order, the thumbs-up.
+
+#include "tests/app/EndToEnd.h"
+#include "tests/app/WalkThrough.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bftest {
+namespace {
+
+const CareerJob& Job(int number)
+{
+    return CareerJobs()[static_cast<std::size_t>(number - 1)];
+}
+
+// The steps from the career status (offering job 3) to its result page and back: the machine's
+// state logged on the play's first frame, at every point its walk-through logs one, and at its end.
+std::string PlayJob3()
+{
+    const CareerJob& job = Job(3);
+    return "mark job03_contract\n" + BeginJob(job.number, false) + "log_state\n" + PlaySteps(job.steps) +
+           "log_state\n"
+           "click \"Game Window\" \"radio button\"\n" +
+           LeaveResultPage() +
+           "mark end\nwait_window \"Career Status Window\" 60\nclick \"Main Window\" \"quit button\"\n";
+}
+
+const std::string kCareerFromMenu = "click \"Main Window\" \"career button\"\n"
+                                    "wait_window \"Choose Player Window\"\n";
+
+// Job 2 played to its result page, which is read through before Continue: every score, the money
+// lines and the comments, with a few seconds on the page.
+std::string PlayJob2ReadingItsPage()
+{
+    const CareerJob& job = Job(2);
+    std::string steps = "mark job02_contract\n" + BeginJob(job.number, false) + PlaySteps(job.steps) +
+                        "click \"Game Window\" \"radio button\"\n"
+                        "wait_window \"Mission Complete Window\" 60\n"
+                        "wait_until time > 2.5 10\n";
+    for (const char* text : {"icon", "speed score", "safety score", "accuracy score", "total score", "bonus", "damages",
+                             "money", "comments"})
+        steps += "log_text \"Mission Complete Window\" \"" + std::string(text) + "\"\n";
+    return steps + "wait_until time > 1.5 10\nclick \"Mission Complete Window\" \"continue button\"\n";
+}
+
+struct Path
+{
+    const char* name;
+    int passed; // the jobs the written players file holds passed; -1: a new player, typed in
+    std::string (*steps)();
+};
+
+const Path kPaths[] = {
+    {"alone", 2,
+     [] {
+         return StartSteps() + kCareerFromMenu + "click \"Choose Player Window\" \"continue button\"\n" + PlayJob3();
+     }},
+    {"after_jobs_1_and_2", -1,
+     [] {
+         return StartSteps() + NewCareerPlayerSteps("Walker") + PlayCareerJob(Job(1)) + PlayCareerJob(Job(2)) +
+                PlayJob3();
+     }},
+    {"after_other_screens", 1,
+     [] {
+         return StartSteps() +
+                "click \"Main Window\" \"options button\"\n"
+                "wait_window \"Options Window\" 10\n"
+                "wait_until time > 1 10\n"
+                "click \"Options Window\" \"controls tab\"\n"
+                "wait_until time > 0.5 10\n"
+                "click \"Options Window\" \"cancel button\"\n"
+                "wait_hidden \"Options Window\" 10\n" +
+                kCareerFromMenu + "wait_until time > 0.7 10\nclick \"Choose Player Window\" \"continue button\"\n" +
+                PlayJob2ReadingItsPage() + PlayJob3();
+     }},
+};
+
+// Every state line the part of the log holds, as logged.
+std::vector<std::string> StateLines(const std::string& part)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(part);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Autopilot: state:", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+class SameJob : public ::testing::Test
+{
+protected:
+    // Job 3's states on the path, once its play passed.
+    static void Play(const Path& path, std::vector<std::string>& states)
+    {
+        EndToEndRun run(std::string("WalkThroughSameJob_") + path.name);
+        if (path.passed >= 0) {
+            ASSERT_TRUE(WritePlayer(run.Game() / "Data/Users.xml", "Walker", path.passed, 70.0f));
+        }
+        ASSERT_TRUE(run.Run(path.steps(), 1200.0)) << "still running, killed";
+        run.ExpectCleanExit(std::string("job 3 ") + path.name);
+        for (int before = 1; before < 3; ++before)
+            if (path.passed < before &&
+                run.Log().find("mark " + std::string(Job(before).steps) + "\n") != std::string::npos)
+                ExpectCareerJobPassed(run, Job(before));
+        const std::string part = ExpectCareerJobPassed(run, Job(3));
+        ASSERT_FALSE(part.empty());
+        for (const std::string& mark : {"job03_contract", "job03"})
+            for (const std::string& line : StateLines(Part(run, mark)))
+                states.push_back(line);
+        // The first frame's, the walk-through's and the end's.
+        ASSERT_GE(states.size(), 3u) << part;
+    }
+};
+
+TEST_F(SameJob, LogsTheSameStatesAloneAfterOtherJobsAndAfterOtherScreens)
+{
+    std::vector<std::vector<std::string>> plays;
+    for (const Path& path : kPaths) {
+        plays.emplace_back();
+        Play(path, plays.back());
+        ASSERT_FALSE(HasFatalFailure()) << path.name;
+    }
+    for (std::size_t p = 1; p < plays.size(); ++p) {
+        EXPECT_EQ(plays[p].size(), plays[0].size()) << kPaths[p].name;
+        for (std::size_t s = 0; s < std::min(plays[p].size(), plays[0].size()); ++s)
+            EXPECT_EQ(plays[p][s], plays[0][s]) << kPaths[p].name << ", state " << s + 1;
+    }
+}
+
+} // namespace
+} // namespace bftest
