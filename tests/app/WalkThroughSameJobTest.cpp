@@ -4,12 +4,14 @@
 // players file written here, when jobs 1 and 2 were played before it in the same game, and when the
 // game went through other screens first (the options opened and closed, job 2 played and its result
 // page read at length). Each play is also a pass: the job's objectives done in order, the thumbs-up.
+// And its walk-through holds on more than one game: begun a moment later, it still passes.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/WalkThrough.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,20 +24,31 @@ const CareerJob& Job(int number)
     return CareerJobs()[static_cast<std::size_t>(number - 1)];
 }
 
-// The steps from the career status (offering job 3) to its result page and back: the machine's
-// state logged on the play's first frame, at every point its walk-through logs one, and at its end.
-std::string PlayJob3()
+// The steps from the career status (offering job 3) to its result page and back, with the steps
+// given before its walk-through's first, and the machine's state logged at every point the
+// walk-through logs one and at its end.
+std::string PlayJob3(const std::string& beforePlay)
 {
     const CareerJob& job = Job(3);
-    return "mark job03_contract\n" + BeginJob(job.number, false) + "log_state\n" + PlaySteps(job.steps) +
+    return "mark job03_contract\n" + BeginJob(job.number, false) + beforePlay + PlaySteps(job.steps) +
            "log_state\n"
            "click \"Game Window\" \"radio button\"\n" +
            LeaveResultPage() +
            "mark end\nwait_window \"Career Status Window\" 60\nclick \"Main Window\" \"quit button\"\n";
 }
 
+// The state on the play's first frame, logged before its first key.
+const std::string kFirstState = "log_state\n";
+
 const std::string kCareerFromMenu = "click \"Main Window\" \"career button\"\n"
                                     "wait_window \"Choose Player Window\"\n";
+
+// Job 3 as the first job of the game, on a players file that has jobs 1 and 2 passed.
+std::string Job3First(const std::string& beforePlay)
+{
+    return StartSteps() + kCareerFromMenu + "click \"Choose Player Window\" \"continue button\"\n" +
+           PlayJob3(beforePlay);
+}
 
 // Job 2 played to its result page, which is read through before Continue: every score, the money
 // lines and the comments, with a few seconds on the page.
@@ -60,14 +73,11 @@ struct Path
 };
 
 const Path kPaths[] = {
-    {"alone", 2,
-     [] {
-         return StartSteps() + kCareerFromMenu + "click \"Choose Player Window\" \"continue button\"\n" + PlayJob3();
-     }},
+    {"alone", 2, [] { return Job3First(kFirstState); }},
     {"after_jobs_1_and_2", -1,
      [] {
          return StartSteps() + NewCareerPlayerSteps("Walker") + PlayCareerJob(Job(1)) + PlayCareerJob(Job(2)) +
-                PlayJob3();
+                PlayJob3(kFirstState);
      }},
     {"after_other_screens", 1,
      [] {
@@ -80,7 +90,7 @@ const Path kPaths[] = {
                 "click \"Options Window\" \"cancel button\"\n"
                 "wait_hidden \"Options Window\" 10\n" +
                 kCareerFromMenu + "wait_until time > 0.7 10\nclick \"Choose Player Window\" \"continue button\"\n" +
-                PlayJob2ReadingItsPage() + PlayJob3();
+                PlayJob2ReadingItsPage() + PlayJob3(kFirstState);
      }},
 };
 
@@ -135,6 +145,30 @@ TEST_F(SameJob, LogsTheSameStatesAloneAfterOtherJobsAndAfterOtherScreens)
             EXPECT_EQ(plays[p][s], plays[0][s]) << kPaths[p].name << ", state " << s + 1;
     }
 }
+
+// Job 3 begun a moment later: the machines stood that much longer before the first key, and every
+// frame of the play after falls otherwise.
+class LaterStart : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(LaterStart, StillPassesJob3)
+{
+    const std::string wait = GetParam();
+    EndToEndRun run("WalkThroughSameJob_later_" + wait);
+    ASSERT_TRUE(WritePlayer(run.Game() / "Data/Users.xml", "Walker", 2, 70.0f));
+    const std::string steps = Job3First("wait_until time > " + wait + " 10\n");
+    ASSERT_TRUE(run.Run(steps, 900.0)) << "still running, killed";
+    run.ExpectCleanExit("job 3 begun " + wait + " s later");
+    ExpectCareerJobPassed(run, Job(3));
+}
+
+// Seconds of game time.
+INSTANTIATE_TEST_SUITE_P(Waits, LaterStart, ::testing::Values("0.1", "0.3", "0.65", "1.3"), [](const auto& info) {
+    std::string name = std::string(info.param) + "_s";
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
 
 } // namespace
 } // namespace bftest
