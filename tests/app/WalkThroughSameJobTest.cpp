@@ -117,13 +117,12 @@ protected:
         }
         ASSERT_TRUE(run.Run(path.steps(), 1200.0)) << "still running, killed";
         run.ExpectCleanExit(std::string("job 3 ") + path.name);
-        for (int before = 1; before < 3; ++before)
-            if (path.passed < before &&
-                run.Log().find("mark " + std::string(Job(before).steps) + "\n") != std::string::npos)
-                ExpectCareerJobPassed(run, Job(before));
+        // The jobs the path played before it, passed as their walk-throughs pass them alone.
+        for (int before = std::max(path.passed, 0) + 1; before < 3; ++before)
+            ExpectCareerJobPassed(run, Job(before));
         const std::string part = ExpectCareerJobPassed(run, Job(3));
         ASSERT_FALSE(part.empty());
-        for (const std::string& mark : {"job03_contract", "job03"})
+        for (const char* mark : {"job03_contract", "job03"})
             for (const std::string& line : StateLines(Part(run, mark)))
                 states.push_back(line);
         // The first frame's, the walk-through's and the end's.
