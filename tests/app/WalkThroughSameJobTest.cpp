@@ -163,11 +163,12 @@ TEST_P(LaterStart, StillPassesJob3)
 }
 
 // Seconds of game time.
-INSTANTIATE_TEST_SUITE_P(Waits, LaterStart, ::testing::Values("0.1", "0.3", "0.65", "1.3"), [](const auto& info) {
-    std::string name = std::string(info.param) + "_s";
-    std::replace(name.begin(), name.end(), '.', '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Waits, LaterStart, ::testing::Values("0.05", "0.2", "0.3", "0.5", "1", "1.6"),
+                         [](const auto& info) {
+                             std::string name = std::string(info.param) + "_s";
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace bftest
