@@ -19,14 +19,14 @@
 
 namespace {
 
-// Never reset, not even by Physics::Reset: a level change must not make up or lose step time.
+// Not reset by Physics::Reset: leaving a jobsite must not make up or lose step time. Only a job's
+// build starts it afresh (RestartClock).
 float g_accumulator = 0.0f;
 
 // The last world generation handed out, across every Physics of the process.
 uint64_t g_lastGeneration = 0;
 // The last collision group handed out; groups of a world that is gone are never handed out again.
 uint32_t g_lastCollisionGroup = 0;
-
 
 void Refused(const char* where)
 {
@@ -515,6 +515,12 @@ void Physics::SetTimeScale(float scale)
         return;
     }
     timeScale_ = scale;
+}
+
+void Physics::RestartClock()
+{
+    g_accumulator = 0.0f;
+    simulatedTime_ = 0.0f;
 }
 
 void Physics::SetSimulatedTime(float time)

@@ -161,6 +161,10 @@ public:
     void SetDebugDraw(bool on) { debugDraw_ = on; }
     float GetSimulatedTime() const { return simulatedTime_; }
     void SetSimulatedTime(float time);
+    // The step accumulator and the simulated time back to 0, as a job is built: its world steps on
+    // the same frames, and its times round the same, whatever frames the menus and the jobs before
+    // it ran. At most a part of one step is given up.
+    void RestartClock();
 
     kit::World* GetWorld() const { return world_; }
     // Names the current world: every Create (so every Reset) takes a number no world of this process

@@ -46,7 +46,8 @@
 //       inside a loop: on past its loop_until at once when the condition holds
 //   log_state                              mark <text>
 //       the machine's state, or the text, written to the log; the state also gives the most the
-//       machine leaned over to a side and pitched, in any frame since the last log_state
+//       machine leaned over to a side and pitched, in any frame since the last log_state (or since
+//       its job began)
 //   log_point <x> <z> <metres>
 //       where on the screen the point that high above the ground at (x, z) is drawn, written to
 //       the log (window pixels from the top left), or that it is not in front of the camera

@@ -405,8 +405,11 @@ bool MachineSteps::Reach(Step& step)
 void MachineSteps::Watch()
 {
     MachineState m;
-    if (!view_.ReadMachine(m))
+    if (!view_.ReadMachine(m)) {
+        // Between jobs: the next job's first state owes nothing to how the last one ended.
+        mostRoll_ = mostPitch_ = 0.0;
         return;
+    }
     mostRoll_ = std::max(mostRoll_, std::fabs(double(m.roll)));
     mostPitch_ = std::max(mostPitch_, std::fabs(double(m.pitch)));
 }

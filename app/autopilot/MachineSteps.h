@@ -96,7 +96,7 @@ private:
     int cabWay_ = 0;           // the way aim_cab turns the cab: 1 left, -1 right
     bool aheadPinned_ = false; // log_point's "ahead" point, once pinned
     double aheadX_ = 0.0, aheadZ_ = 0.0;
-    double mostRoll_ = 0.0, mostPitch_ = 0.0; // degrees either way, since the last log_state
+    double mostRoll_ = 0.0, mostPitch_ = 0.0; // degrees either way, since the last log_state or no machine was in use
 };
 
 } // namespace autopilot

@@ -157,6 +157,7 @@ std::string SelectVehicleWindow::StartFreePlay(GameWindow& display)
     qwLevelMgr& levels = *qwLevelMgr::GetInstance();
     qwScriptingEngine* scripts = qwScriptingEngine::GetInstance();
     const std::uint64_t errors = scripts ? scripts->GetReportedErrorCount() : 0;
+    levels.StartJobAfresh();
     const bool ran = levels.CreateLevel(*m_Jobsite);
     if (!ran || !levels.GetCurrentLevel()) {
         // Half a jobsite from a script that raised is no place to drive.

@@ -97,6 +97,8 @@ bool MissionManager::CreateMission(const MissionDetail& detail)
     // A build that raised, even after it set its level and mission, left a job half made: its
     // objectives, zones or machines may be missing, and nobody could win it.
     bool built = false;
+    if (qwLevelMgr* levels = qwLevelMgr::GetInstance())
+        levels->StartJobAfresh();
     if (qwScriptingEngine* engine = Scripts()) {
         const std::uint64_t errors = engine->GetReportedErrorCount();
         built = static_cast<bool>(engine->CallFunction("Missions", "createMission", "(i)", detail.id));

@@ -6,10 +6,21 @@
 namespace {
 
 // Set to the time of day the first time anything asks; the application reseeds it in Init.
+struct RandomSeeds
+{
+    std::uint32_t state = static_cast<std::uint32_t>(std::time(nullptr));
+    std::uint32_t seed = state; // what RestartRandom goes back to
+};
+
+RandomSeeds& Seeds()
+{
+    static RandomSeeds seeds;
+    return seeds;
+}
+
 std::uint32_t& RandomState()
 {
-    static std::uint32_t state = static_cast<std::uint32_t>(std::time(nullptr));
-    return state;
+    return Seeds().state;
 }
 
 std::uint32_t g_runtimeState = 1;
@@ -18,7 +29,13 @@ std::uint32_t g_runtimeState = 1;
 
 void SeedRandom(std::uint32_t seed)
 {
-    RandomState() = seed;
+    Seeds().state = seed;
+    Seeds().seed = seed;
+}
+
+void RestartRandom()
+{
+    Seeds().state = Seeds().seed;
 }
 
 std::uint32_t NextRandom()

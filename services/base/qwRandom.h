@@ -6,6 +6,9 @@
 #include <cstdint>
 
 void SeedRandom(std::uint32_t seed);
+// Back to the state the last SeedRandom set (before any, the starting one): a job starts its draws
+// from the same state whatever drew before it in the process.
+void RestartRandom();
 // state := state * 1103515245 + 12345 (mod 2^32); returns the new state.
 std::uint32_t NextRandom();
 // [0, 1), never 1.0.

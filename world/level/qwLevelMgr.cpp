@@ -12,6 +12,7 @@
 #include "render/manager/qwGraphicsManager.h"
 #include "render/scene/qwCamera.h"
 #include "render/textures/qwTextureCache.h"
+#include "services/base/qwRandom.h"
 #include "services/input/qwInputManager.h"
 #include "physics/base/PhysicsEnvironment.h"
 #include "vehicles/base/VehicleEnvironment.h"
@@ -26,6 +27,7 @@
 #include "world/level/qwLevel.h"
 #include "world/particles/ParticleManager.h"
 #include "world/terrain/qwTerrain.h"
+#include "world/terrain/qwTerrainDigging.h"
 
 namespace {
 
@@ -185,6 +187,15 @@ void qwLevelMgr::Reset()
         trees->Clear();
     loaded_.clear();
     DeleteLevel();
+}
+
+void qwLevelMgr::StartJobAfresh()
+{
+    if (Physics* physics = Physics::GetInstance())
+        physics->RestartClock();
+    RestartRandom();
+    qw::ResetRuntimeRand();
+    qwTerrainDigging::ResetDigCallCount();
 }
 
 void qwLevelMgr::Update(float dt)

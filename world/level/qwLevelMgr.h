@@ -88,6 +88,11 @@ public:
     // mission, particles and trees cleared, the loaded levels forgotten, the current level
     // destroyed.
     void Reset();
+    // Before a job's build: what carries from one job to the next in the process (the physics
+    // step's accumulator and clock, the random generators, the dig count that times the scrape
+    // sounds) starts as in a fresh game, so the same keys from the job's first frame play the same
+    // job whatever the menus and the jobs before it did.
+    void StartJobAfresh();
     void Update(float dt);
     std::vector<LevelDetail>& EnumAvailable();
     void AddLevelDetail(const LevelDetail& detail);

@@ -70,6 +70,25 @@ TEST(Random, LinearCongruentialSequence)
     EXPECT_EQ(NextRandom(), 12345u * 1103515245u + 12345u);
 }
 
+// A job's build restarts the draws from the last seed, however many were drawn since; a new seed
+// is what the next restart goes back to.
+TEST(Random, RestartGoesBackToTheLastSeed)
+{
+    SeedRandom(7);
+    const std::uint32_t first = NextRandom();
+    for (int i = 0; i < 5; ++i)
+        NextRandom();
+    RestartRandom();
+    EXPECT_EQ(NextRandom(), first);
+    RestartRandom();
+    EXPECT_EQ(NextRandom(), first);
+
+    SeedRandom(0);
+    NextRandom();
+    RestartRandom();
+    EXPECT_EQ(NextRandom(), 12345u);
+}
+
 // The seed whose first NextRandom() is value: seed * a + c = value, so seed = (value - c) * a^-1
 // (mod 2^32).
 std::uint32_t SeedGiving(std::uint32_t value)
