@@ -50,6 +50,8 @@ void OpenQuitPopup(GameWindow& window)
     guiWindow* popup = FindOrCreateScreen(QuitPopup::kName, [] { return new QuitPopup(); });
     if (!popup)
         return;
+    if (auto* quit = dynamic_cast<QuitPopup*>(popup))
+        quit->AskFor(CurrentGameMode() == GameWindow::kCareer);
     MissionManager* missions = MissionManager::GetInstance();
     if (missions)
         missions->SetPaused(true);
@@ -67,7 +69,7 @@ void OpenQuitPopup(GameWindow& window)
     }
     if (CurrentGameMode() == GameWindow::kCareer) {
         if (missions)
-            missions->MissionComplete(false);
+            missions->MissionComplete(false, JobEnd::Left);
     } else {
         window.Show(false);
     }
@@ -310,7 +312,8 @@ bool GameWindow::OnMouseMove(const gui::MouseData& data)
 QuitPopup::QuitPopup(const std::string& layoutFile) : guiWindow(layoutFile)
 {
     SetName(kName);
-    GetChild("question", m_Question);
+    if (GetChild("question", m_Question))
+        m_LayoutQuestion = m_Question->GetText();
     guiButton* button = nullptr;
     if (GetChild("yes", button))
         button->SetClickHandler([this](int) {
@@ -325,5 +328,10 @@ QuitPopup::QuitPopup(const std::string& layoutFile) : guiWindow(layoutFile)
 }
 
 QuitPopup::~QuitPopup() = default;
+
+void QuitPopup::AskFor(bool career)
+{
+    SetText(m_Question, career ? std::string(kCareerQuestion) : m_LayoutQuestion);
+}
 
 } // namespace game

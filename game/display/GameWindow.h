@@ -153,20 +153,25 @@ private:
 };
 
 // The popup Esc opens during a job: "yes" closes it with 4 and "no" with 8, the message box's
-// answers; its question keeps the layout's text.
+// answers. Its question keeps the layout's text, but for a career job, where leaving fails it.
 class QuitPopup : public guiWindow
 {
 public:
     static constexpr const char* kName = "Quit Popup";
     static constexpr const char* kLayout = "Hud\\quit_popup.qwb";
+    static constexpr const char* kCareerQuestion = "Leave and fail this job?";
     static constexpr int kYes = 4;
     static constexpr int kNo = 8;
 
     explicit QuitPopup(const std::string& layoutFile = kLayout);
     ~QuitPopup() override;
 
+    // Asks the career's question, or the layout's for the other game modes.
+    void AskFor(bool career);
+
 private:
     guiTextBox* m_Question = nullptr;
+    std::string m_LayoutQuestion;
 };
 
 // The level manager's game mode, 0 without one.
