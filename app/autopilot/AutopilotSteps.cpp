@@ -51,6 +51,7 @@ constexpr StepForm kForms[] = {
     {StepKind::ClickRow, "click_row"},
     {StepKind::Wheel, "wheel"},
     {StepKind::ClickAt, "click_at"},
+    {StepKind::LogArrow, "log_arrow"},
     {StepKind::LogPoint, "log_point"},
 };
 
@@ -440,6 +441,7 @@ bool ReadStep(LineReader& in, Step& step)
         return in.Next(step.window, "window") && in.Next(step.child, "drop-down") && in.Next(step.text, "item") &&
                in.End();
     case StepKind::LogCursor:
+    case StepKind::LogArrow:
         return in.End();
     case StepKind::WaitCursorMoved:
         return in.NextInt(step.number, "pixels", 1, MAX_PIXELS) && in.Timeout(step.timeout);

@@ -51,6 +51,9 @@
 //   log_point machine <metres ahead> <metres left> <metres>
 //       the same for a point on the machine as it stands now (negative ahead behind it, negative
 //       left to its right), that high above the ground under it: where its parts are drawn
+//   log_arrow
+//       the box on the window that the HUD arrow's picture covers (window pixels from the top
+//       left), or that the level shows no HUD arrow
 //   count_heap <frames>
 //       the game thread's heap allocations counted in each of the next frames while the steps
 //       after it run on: a line for each frame that allocates, and one with the sums at the end
@@ -122,6 +125,7 @@ enum class StepKind
     ClickRow,
     Wheel,
     ClickAt,
+    LogArrow,
     LogPoint, // the last: the replay checks every kind up to it has a handler
 };
 
