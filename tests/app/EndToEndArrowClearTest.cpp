@@ -98,8 +98,9 @@ TEST_P(ArrowClear, NoPanelCoversTheArrowAtAnyCareerJobsStart)
                                  << arrow.top << " to " << arrow.right << "," << arrow.bottom << ")";
         }
         // The tip that stood over the arrow is one of the panels looked at.
-        if (job == 1)
+        if (job == 1) {
             EXPECT_TRUE(tipShown) << name << ": the first objective's tip is not shown\n" << part;
+        }
     }
     EXPECT_GE(arrows, kArrowJobs) << "fewer jobs than the career's show the arrow at their start";
 }

@@ -279,10 +279,11 @@ TEST_P(JobEndLine, LeadsTheComments)
     in.end = GetParam().end;
     const ScoreResult r = ScoreJob(in);
     EXPECT_FALSE(r.passed);
-    if (*GetParam().line)
+    if (*GetParam().line) {
         EXPECT_EQ(r.comments.rfind(Red(GetParam().line), 0), 0u) << r.comments;
-    else
+    } else {
         EXPECT_EQ(r.comments, Red(kNotComplete));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
