@@ -201,7 +201,9 @@ void GameWindow::KeepArrowClear()
         guiCoord at = m_TipsAt;
         at.y = std::max(layoutTop, h * qwArrow::kHudPointY + reach);
         at.yRelative = 0;
-        m_TipsGroup->SetPosition(at);
+        // Only a change lays the box out again: this runs every frame.
+        if (m_TipsGroup->GetPosition() != at)
+            m_TipsGroup->SetPosition(at);
     }
 }
 
