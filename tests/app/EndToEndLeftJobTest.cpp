@@ -1,7 +1,8 @@
 // A new player's first career job left through Esc and "Yes" a few seconds into its play, on the
 // real game: the quit popup says that leaving fails the job, and the result page tells the truth
 // about it: no score earned, no bar filled, a comment saying the job was left, money lines that add
-// up to the nothing it earned, and no "$ -0".
+// up to the nothing it earned, and no "$ -0". The job begun again shows its own clock, not the
+// time the last one ended at.
 
 #include "tests/app/BoxCheck.h"
 #include "tests/app/EndToEnd.h"
@@ -37,6 +38,16 @@ protected:
                                   "mark comments\n"
                                   "log_text \"Mission Complete Window\" comments\n"
                                   "click \"Mission Complete Window\" \"continue button\"\n"
+                                  "wait_window \"Career Status Window\" 60\n" +
+                                  // The job once more: its clock reads zero from the first frame.
+                                  BeginJob(1, false) +
+                                  "mark again\n"
+                                  "log_text \"Game Window\" time\n"
+                                  "key 1\n"
+                                  "key 1\n"
+                                  "wait_window \"Quit Popup\"\n"
+                                  "click \"Quit Popup\" \"yes\"\n" +
+                                  LeaveResultPage() +
                                   "wait_window \"Career Status Window\" 60\n"
                                   "mark end\n"
                                   "click \"Main Window\" \"quit button\"\n";
@@ -101,6 +112,18 @@ TEST_F(LeftJob, TheResultPageShowsNothingEarned)
         << TextOf(page, "bonus") << " " << TextOf(page, "money");
     EXPECT_EQ(TextOf(page, "damages"), "$ 0");
     EXPECT_EQ(money, 0);
+}
+
+// The clock's text follows it once a second: a new job's first frame must not show the time the
+// last job ended at.
+TEST_F(LeftJob, TheNextJobsClockReadsZeroFromItsFirstFrame)
+{
+    ASSERT_TRUE(exited) << "still running, killed";
+    const std::string part = Part(*run, "again");
+    ASSERT_FALSE(part.empty()) << run->Log();
+    bool logged = false;
+    EXPECT_EQ(LoggedTextIn(part, "Game Window", "time", &logged), "00:00:00") << part;
+    EXPECT_TRUE(logged);
 }
 
 } // namespace
