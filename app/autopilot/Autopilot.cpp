@@ -162,6 +162,16 @@ bool LogPoint(GameView& view, const Step& step)
     return true;
 }
 
+bool LogArrow(GameView& view)
+{
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    if (view.HudArrowBox(left, top, right, bottom))
+        qw::DebugPrintf("Autopilot: arrow box %.1f %.1f %.1f %.1f\n", left, top, right, bottom);
+    else
+        qw::DebugOutput("Autopilot: arrow not shown\n");
+    return true;
+}
+
 // Adds the replay's input to what the devices report, and runs the replay at every poll.
 class ReplayBackend final : public input::ForwardingBackend
 {
@@ -480,6 +490,7 @@ bool Replay::Run(Step& step)
              return r.ClickOn(s, {x, y, x + 1, y + 1}, "\"" + s.child + "\"");
          }},
         {StepKind::DragThumb, [](Replay& r, Step& s) { return r.DragThumb(s); }},
+        {StepKind::LogArrow, [](Replay& r, Step&) { return LogArrow(*r.view_); }},
         {StepKind::LogPoint, [](Replay& r, Step& s) { return r.machine_.LogPointAhead(s) && LogPoint(*r.view_, s); }},
     };
     // A kind added without a handler would only wait out its timeout in a play: refuse to build.

@@ -53,6 +53,7 @@ constexpr StepForm kForms[] = {
     {StepKind::ClickAt, "click_at"},
     {StepKind::TipKeys, "tip_keys"},
     {StepKind::DragThumb, "drag_thumb"},
+    {StepKind::LogArrow, "log_arrow"},
     {StepKind::LogPoint, "log_point"},
 };
 
@@ -452,6 +453,7 @@ bool ReadStep(LineReader& in, Step& step)
         return in.Next(step.window, "window") && in.Next(step.child, "drop-down") && in.Next(step.text, "item") &&
                in.End();
     case StepKind::LogCursor:
+    case StepKind::LogArrow:
         return in.End();
     case StepKind::WaitCursorMoved:
         return in.NextInt(step.number, "pixels", 1, MAX_PIXELS) && in.Timeout(step.timeout);

@@ -61,6 +61,9 @@
 //       from here on a machine control's key goes down only once a tip shown since names it as
 //       the tip box shows a bound key ("[W]"): a key no tip has named yet fails the step that
 //       presses it. Each new tip is written to the log.
+//   log_arrow
+//       the box on the window that the HUD arrow's picture covers (window pixels from the top
+//       left), or that the level shows no HUD arrow
 //   count_heap <frames>
 //       the game thread's heap allocations counted in each of the next frames while the steps
 //       after it run on: a line for each frame that allocates, and one with the sums at the end
@@ -134,6 +137,7 @@ enum class StepKind
     ClickAt,
     TipKeys,
     DragThumb,
+    LogArrow,
     LogPoint, // the last: the replay checks every kind up to it has a handler
 };
 

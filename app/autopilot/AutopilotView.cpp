@@ -13,6 +13,10 @@
 #include "render/manager/qwGraphicsManager.h"
 #include "render/math/Matrix.h"
 #include "render/math/WorldFrame.h"
+#include "render/mesh/qwMesh.h"
+#include "render/mesh/qwMeshSubset.h"
+#include "render/mesh/qwModel.h"
+#include "render/pools/qwBufferPools.h"
 #include "render/scene/qwCamera.h"
 #include "services/base/qwRandom.h"
 #include "services/base/qwTimer.h"
@@ -22,9 +26,11 @@
 #include "vehicles/dirt/IDirtScooper.h"
 #include "vehicles/tracked/TrackedVehicle.h"
 #include "world/level/qwLevel.h"
+#include "world/sky/qwArrow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -87,6 +93,55 @@ bool FindTool(qwVehicle& vehicle, const qwLevel& level, qwVector3& point, float&
     point = sum * (1.0f / static_cast<float>(scooper->GetScoopPoints().size()));
     return true;
 }
+
+// The window pixels a picture's vertices fall on, every model below it walked.
+struct ArrowBox
+{
+    qwBufferPools& pools;
+    math::Matrix viewProjection;
+    double width, height;
+    bool any = false;
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+
+    void Take(const qw3DObject& node)
+    {
+        if (node.IsModel()) {
+            const auto& model = static_cast<const qwModel&>(node);
+            for (std::int32_t i = 0; i < model.GetSubsetCount(); ++i)
+                if (qwMeshSubset* subset = model.GetSubset(i))
+                    TakeSubset(*subset, node.GetWorldMatrix());
+        }
+        for (std::uint32_t i = 0; i < node.GetChildCount(); ++i)
+            Take(*node.GetChild(i));
+        for (std::uint32_t i = 0; i < node.GetPartCount(); ++i)
+            Take(*node.GetPart(i));
+    }
+
+    void TakeSubset(qwMeshSubset& subset, const math::Matrix& world)
+    {
+        const std::uint32_t stride = qwMesh::VertexSize(pools.GetVertexFormat(subset.sourceVertexHandle));
+        std::uint8_t* vertices = nullptr;
+        std::uint16_t* indices = nullptr;
+        if (stride < 3 * sizeof(float) || !subset.LockSourceBuffers(&vertices, &indices))
+            return;
+        const math::Matrix toClip = world * viewProjection;
+        for (std::int32_t v = 0; v < subset.vertexSpan; ++v) {
+            float p[3];
+            std::memcpy(p, vertices + std::size_t(v) * stride, sizeof p);
+            const math::Vector4 clip = math::Transform(qwVector3(p[0], p[1], p[2]), toClip);
+            if (clip.w <= 0.0f)
+                continue;
+            const double x = (clip.x / clip.w + 1.0) * 0.5 * width;
+            const double y = (1.0 - clip.y / clip.w) * 0.5 * height;
+            left = any ? std::min(left, x) : x;
+            right = any ? std::max(right, x) : x;
+            top = any ? std::min(top, y) : y;
+            bottom = any ? std::max(bottom, y) : y;
+            any = true;
+        }
+        subset.UnlockSourceBuffers();
+    }
+};
 
 class AppView final : public GameView
 {
@@ -223,6 +278,27 @@ public:
         default:
             return false;
         }
+    }
+
+    bool HudArrowBox(double& left, double& top, double& right, double& bottom) override
+    {
+        qwGraphicsManager* graphics = qwSingleton<qwGraphicsManager>::GetInstance();
+        const qwCamera* camera = graphics ? graphics->GetCamera() : nullptr;
+        qwLevel* level = CurrentLevel();
+        const qwArrow* arrow = level ? level->Sky().Arrow() : nullptr;
+        const qw3DObject* picture = arrow ? arrow->GetArrowModel() : nullptr;
+        if (!camera || !picture || !arrow->GetArrowVisible() || !arrow->IsVisible() || !picture->IsVisible())
+            return false;
+        ArrowBox box{graphics->GetBufferPools(), camera->GetView() * camera->GetProjection(),
+                     double(graphics->GetCurrentWidth()), double(graphics->GetCurrentHeight())};
+        box.Take(*picture);
+        if (!box.any)
+            return false;
+        left = box.left;
+        top = box.top;
+        right = box.right;
+        bottom = box.bottom;
+        return true;
     }
 
     void SetGameClock(std::function<std::int64_t()> clock) override { qw::SetTimerClock(std::move(clock)); }

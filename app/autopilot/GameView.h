@@ -69,6 +69,10 @@ public:
     // Where the camera draws the point, that high above the ground at (x, z), in window pixels
     // from the top left; false when it is not in front of the camera.
     virtual bool ScreenPoint(double x, double z, double above, double& screenX, double& screenY) { return false; }
+    // The box on the window, in pixels from the top left, that the HUD arrow's picture covers as the
+    // camera draws it: its shipped model's every vertex where the arrow now stands. False when the
+    // current level shows no HUD arrow.
+    virtual bool HudArrowBox(double& left, double& top, double& right, double& bottom) { return false; }
 };
 
 // The game's own view: the application object's bindings, screenshots and shut-down.

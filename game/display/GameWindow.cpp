@@ -15,6 +15,7 @@
 #include "services/input/VirtualKeys.h"
 #include "world/level/qwLevel.h"
 #include "world/level/qwLevelMgr.h"
+#include "world/sky/qwArrow.h"
 
 namespace game {
 namespace {
@@ -51,6 +52,8 @@ void OpenQuitPopup(GameWindow& window)
     guiWindow* popup = FindOrCreateScreen(QuitPopup::kName, [] { return new QuitPopup(); });
     if (!popup)
         return;
+    if (auto* quit = dynamic_cast<QuitPopup*>(popup))
+        quit->AskFor(CurrentGameMode() == GameWindow::kCareer);
     MissionManager* missions = MissionManager::GetInstance();
     if (missions)
         missions->SetPaused(true);
@@ -68,7 +71,7 @@ void OpenQuitPopup(GameWindow& window)
     }
     if (CurrentGameMode() == GameWindow::kCareer) {
         if (missions)
-            missions->MissionComplete(false);
+            missions->MissionComplete(false, JobEnd::Left);
     } else {
         window.Show(false);
     }
@@ -98,6 +101,9 @@ GameWindow::GameWindow(const std::string& layoutFile) : guiWindow(layoutFile)
     GetChild("paused", m_PausedLabel);
     SetShown(m_PressEsc, false);
     SetShown(m_PausedLabel, false);
+    GetChild("camera group", m_CameraGroup);
+    if (GetChild("tips group", m_TipsGroup))
+        m_TipsAt = m_TipsGroup->GetPosition();
 }
 
 GameWindow::~GameWindow()
@@ -170,6 +176,42 @@ void GameWindow::PrepareForJob()
         radio->SetVisible(false);
         radio->SetPosition(guiCoord(w, h));
     }
+    KeepArrowClear();
+}
+
+void GameWindow::KeepArrowClear()
+{
+    const qwGraphicsManager* graphics = qwGraphicsManager::GetInstance();
+    if (!graphics)
+        return;
+    const float w = static_cast<float>(graphics->GetScreenWidth());
+    const float h = static_cast<float>(graphics->GetScreenHeight());
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+    const float reach = qwArrow::kHudScreenReach * h + kArrowMargin;
+    // The camera panel hangs from the top right corner at its pixel width: on a narrow screen it
+    // reaches past the middle, and the arrow stands left of it.
+    float clearRight = w;
+    if (m_CameraGroup && IsShown(m_CameraGroup)) {
+        const gui::Rect& panel = m_CameraGroup->GetHitRect();
+        if (panel.right > panel.left && panel.bottom > panel.top)
+            clearRight = static_cast<float>(panel.left);
+    }
+    const float x = std::max(reach, std::min(w * qwArrow::kHudPointX, clearRight - reach));
+    const qwLevelMgr* levels = qwLevelMgr::GetInstance();
+    if (const qwLevel* level = levels ? levels->GetCurrentLevel() : nullptr)
+        if (qwArrow* arrow = level->Sky().Arrow())
+            arrow->SetHudPointX(x / w);
+    // The tip box stands where the layout puts it, or lower, below the arrow's reach.
+    if (m_TipsGroup) {
+        const float layoutTop = m_TipsAt.yRelative ? m_TipsAt.y * h : m_TipsAt.y;
+        guiCoord at = m_TipsAt;
+        at.y = std::max(layoutTop, h * qwArrow::kHudPointY + reach);
+        at.yRelative = 0;
+        // Only a change lays the box out again: this runs every frame.
+        if (m_TipsGroup->GetPosition() != at)
+            m_TipsGroup->SetPosition(at);
+    }
 }
 
 void GameWindow::Close()
@@ -195,6 +237,8 @@ bool GameWindow::Update(gui::UpdateContext& context)
 {
     m_Timing.Update(context.elapsed, m_Paused);
     m_Messages.Update(context.elapsed);
+    // A level's arrow is made after the display is shown, and the screen may change size.
+    KeepArrowClear();
     return guiWindow::Update(context);
 }
 
@@ -317,7 +361,8 @@ bool GameWindow::OnMouseMove(const gui::MouseData& data)
 QuitPopup::QuitPopup(const std::string& layoutFile) : guiWindow(layoutFile)
 {
     SetName(kName);
-    GetChild("question", m_Question);
+    if (GetChild("question", m_Question))
+        m_LayoutQuestion = m_Question->GetText();
     guiButton* button = nullptr;
     if (GetChild("yes", button))
         button->SetClickHandler([this](int) {
@@ -332,5 +377,10 @@ QuitPopup::QuitPopup(const std::string& layoutFile) : guiWindow(layoutFile)
 }
 
 QuitPopup::~QuitPopup() = default;
+
+void QuitPopup::AskFor(bool career)
+{
+    SetText(m_Question, career ? std::string(kCareerQuestion) : m_LayoutQuestion);
+}
 
 } // namespace game

@@ -138,6 +138,11 @@ private:
     void PrepareForJob();
     // Show(false): back to the menus, the jobsite left.
     void Close();
+    // The HUD arrow's point moved left of the camera panel where the panel reaches it, and the
+    // tip box moved below the arrow's reach, at the screen's size.
+    void KeepArrowClear();
+    // The room kept between the arrow's reach and a panel, in pixels.
+    static constexpr float kArrowMargin = 4.0f;
 
     // The parts keep references to the window: they are built after its layout and never move.
     GameWindowMessages m_Messages{*this};
@@ -146,6 +151,9 @@ private:
     GameWindowPanels m_Panels{*this};
     guiGroup* m_PressEsc = nullptr;
     guiGroup* m_PausedLabel = nullptr;
+    guiGroup* m_CameraGroup = nullptr;
+    guiGroup* m_TipsGroup = nullptr;
+    guiCoord m_TipsAt;                   // where the layout puts the tip box
     guiWindow* m_ReturnWindow = nullptr; // listed, owned by its host
     bool m_Paused = true;
     bool m_IntroPlaying = false;
@@ -153,20 +161,25 @@ private:
 };
 
 // The popup Esc opens during a job: "yes" closes it with 4 and "no" with 8, the message box's
-// answers; its question keeps the layout's text.
+// answers. Its question keeps the layout's text, but for a career job, where leaving fails it.
 class QuitPopup : public guiWindow
 {
 public:
     static constexpr const char* kName = "Quit Popup";
     static constexpr const char* kLayout = "Hud\\quit_popup.qwb";
+    static constexpr const char* kCareerQuestion = "Leave and fail this job?";
     static constexpr int kYes = 4;
     static constexpr int kNo = 8;
 
     explicit QuitPopup(const std::string& layoutFile = kLayout);
     ~QuitPopup() override;
 
+    // Asks the career's question, or the layout's for the other game modes.
+    void AskFor(bool career);
+
 private:
     guiTextBox* m_Question = nullptr;
+    std::string m_LayoutQuestion;
 };
 
 // The level manager's game mode, 0 without one.

@@ -133,7 +133,7 @@ void GameWindowMessages::Update(float dt)
             if (m_FailAtMessageEnd) {
                 m_FailAtMessageEnd = false;
                 if (MissionManager* missions = MissionManager::GetInstance())
-                    missions->MissionComplete(false);
+                    missions->MissionComplete(false, JobEnd::TimeUp);
             }
         }
     }

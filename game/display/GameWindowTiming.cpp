@@ -94,10 +94,18 @@ void GameWindowTiming::Restart(bool gold)
     if (gold && m_Time)
         m_Time->SetColor(kGold);
     SetShown(m_TimeGroup, false);
-    m_Clock = 0.0f;
+    ResetClock();
     SetShown(m_TimeRemainingGroup, false);
     m_GreyShown = false;
     m_RedShown = false;
+}
+
+void GameWindowTiming::ResetClock()
+{
+    m_Clock = 0.0f;
+    // The text follows the clock only once a second: a new job's clock must not show the last
+    // job's time until then.
+    SetText(m_Time, ClockText(m_Clock));
 }
 
 void GameWindowTiming::UpdateClockText()

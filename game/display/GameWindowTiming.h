@@ -34,7 +34,8 @@ public:
     // The career clock's thresholds for the user's difficulty.
     void SetMissionDetail(const MissionDetail& detail);
 
-    void ResetClock() { m_Clock = 0.0f; }
+    // The clock and its text at zero.
+    void ResetClock();
     float GetClock() const { return m_Clock; }
     void SetTimeRemaining(float seconds) { m_TimeRemaining = seconds; }
     float GetTimeRemaining() const { return m_TimeRemaining; }

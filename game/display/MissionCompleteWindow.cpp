@@ -26,6 +26,14 @@ constexpr int kOk = 1;
 
 const char* const kScoreNames[4] = {"speed score", "accuracy score", "safety score", "total score"};
 const char* const kBarNames[4] = {"speed bar", "accuracy bar", "safety bar", "total bar"};
+// What a failed job's scores read: it earned none of them, whatever the measures gave.
+constexpr const char* kNotEarned = "-";
+
+// A sum taken from the player's money; nothing taken reads "$ 0", never "$ -0".
+std::string Charge(long long amount)
+{
+    return amount == 0 ? std::string("$ 0") : "$ " + std::to_string(-amount);
+}
 
 } // namespace
 
@@ -60,18 +68,19 @@ void MissionCompleteWindow::SetBar(int index, float score)
                               m_BarSize[index].yRelative));
 }
 
-void MissionCompleteWindow::Fill(const MissionDetail& detail, const MissionScore& record,
-                                 const std::string& comments, float damages)
+void MissionCompleteWindow::Fill(const MissionDetail& detail, const MissionScore& record, const std::string& comments,
+                                 float damages)
 {
     const qwLevelMgr* levels = qwLevelMgr::GetInstance();
     if (!levels || !levels->GetCurrentLevel())
         return;
-    SetText(m_Pay, "$ " + std::to_string(detail.pay));
-    SetText(m_EquipmentCost, "$ -" + std::to_string(detail.equipcost));
+    // A job that was not completed is not kept for the player, so it neither pays nor charges the
+    // player's money: every money line says what the career status will show, and they add up.
+    const bool passed = record.passed;
+    SetText(m_Pay, "$ " + std::to_string(passed ? detail.pay : 0));
+    SetText(m_EquipmentCost, Charge(passed ? detail.equipcost : 0));
     if (m_Money) {
-        // A job that was not completed is not kept for the player, so it neither pays nor charges
-        // the player's money: the page says what the career status will show.
-        const int money = record.passed ? record.money : 0;
+        const int money = passed ? record.money : 0;
         m_Money->SetColor(money < 0 ? kLoss : kGold);
         m_Money->SetText("$ " + std::to_string(money));
     }
@@ -79,12 +88,12 @@ void MissionCompleteWindow::Fill(const MissionDetail& detail, const MissionScore
         m_Bonus->SetColor(record.bonus < 0 ? kNegativeBonus : kGold);
         m_Bonus->SetText("$ " + std::to_string(record.bonus));
     }
-    SetText(m_Damages, "$ -" + std::to_string(static_cast<long long>(damages)));
+    SetText(m_Damages, Charge(passed ? static_cast<long long>(damages) : 0));
     const float total = (record.speed + record.safety + record.accuracy) * 0.33333334f;
     const float scores[4] = {record.speed, record.accuracy, record.safety, total};
     for (int i = 0; i < 4; ++i) {
-        SetText(m_Scores[i], std::to_string(static_cast<long long>(scores[i])));
-        SetBar(i, scores[i]);
+        SetText(m_Scores[i], passed ? std::to_string(static_cast<long long>(scores[i])) : kNotEarned);
+        SetBar(i, passed ? scores[i] : 0.0f);
     }
     if (m_Icon)
         m_Icon->SetFilename(record.passed ? kThumbsUp : kThumbsDown);

@@ -203,7 +203,7 @@ void MissionManager::EndStoppedJob(Mission& mission)
     if (guiManager* gui = guiManager::GetInstance())
         if (guiWindow* menu = gui->FindWindow("Main Window"))
             menu->PostMessageBox(text, "Brickfall");
-    MissionComplete(false);
+    MissionComplete(false, JobEnd::Stopped);
 }
 
 void MissionManager::SwitchedVehicles(int index)
@@ -235,7 +235,7 @@ void MissionManager::ScrewUp()
     m_Supervisor.CountMistake();
 }
 
-void MissionManager::MissionComplete(bool success)
+void MissionManager::MissionComplete(bool success, JobEnd end)
 {
     if (m_Ended)
         return;
@@ -253,7 +253,7 @@ void MissionManager::MissionComplete(bool success)
     if (m_Running) {
         record.passed = success;
         record.id = m_Running->missionID;
-        damages = ComputeScore(comments, record);
+        damages = ComputeScore(comments, record, end);
         if (record.passed)
             if (UserManager* users = UserManager::GetInstance())
                 users->RecordScore(record);
@@ -261,7 +261,7 @@ void MissionManager::MissionComplete(bool success)
     m_Pages.ShowResult(record, comments, damages);
 }
 
-float MissionManager::ComputeScore(std::string& comments, User::MissionScore& record)
+float MissionManager::ComputeScore(std::string& comments, User::MissionScore& record, JobEnd end)
 {
     IGameWindow* hud = MissionPages::Display();
     if (!hud || !m_Running)
@@ -275,6 +275,7 @@ float MissionManager::ComputeScore(std::string& comments, User::MissionScore& re
     inputs.contractBonus = m_ContractBonus;
     inputs.success = record.passed;
     inputs.objectivesDone = m_Running->AllObjectivesComplete();
+    inputs.end = end;
     if (qwLevelMgr* levels = qwLevelMgr::GetInstance()) {
         for (qwLevel* level : levels->GetLoadedLevels())
             if (level && !level->IsDestroyed())

@@ -16,6 +16,7 @@
 
 #include "game/missions/MissionDetail.h"
 #include "game/missions/MissionPages.h"
+#include "game/missions/Scoring.h"
 #include "game/missions/SupervisorVoice.h"
 #include "game/players/User.h"
 #include "services/base/qwSingleton.h"
@@ -93,7 +94,8 @@ public:
     void ScrewUp() override;
     // Ends the job once per mission: scores it, records a pass for the current player and shows
     // the result page. In training nothing is scored; the display's end countdown is armed with 0 s.
-    void MissionComplete(bool success);
+    // A job that ends before it is done says how on its result page.
+    void MissionComplete(bool success, JobEnd end = JobEnd::Finished);
     bool HasEnded() const { return m_Ended; }
     // Runs "Missions.clearMission()" and lets the mission go, when one runs.
     void ClearMission() override;
@@ -107,7 +109,7 @@ public:
 
     // Fills the record (id, scores, bonus, money, passed) and appends the comments; the damages
     // charged. Nothing without the display or a running mission.
-    float ComputeScore(std::string& comments, User::MissionScore& record);
+    float ComputeScore(std::string& comments, User::MissionScore& record, JobEnd end = JobEnd::Finished);
 
     // A zone watch's event for the mission with that serial (nothing once it stopped running).
     void DispatchZoneEvent(std::uint64_t serial, PhysicalObject* object, int zoneId, int direction);

@@ -46,6 +46,24 @@ constexpr CommentSet kAccuracy = {
 };
 constexpr const char* kNotComplete = "You did not successfully complete all of the objectives for this job.";
 
+// The line that says why a job ended before it was done; none for a job that was finished.
+const char* EndLine(JobEnd end)
+{
+    switch (end) {
+    case JobEnd::Left:
+        return "You left this job before it was done, so it failed and earns nothing.";
+    case JobEnd::TimeUp:
+        return "Time is up: you took too long, so the job failed and earns nothing.";
+    case JobEnd::Failed:
+        return "The job was failed: something went wrong on the jobsite.";
+    case JobEnd::Stopped:
+        return "The job stopped on an error and could not be continued.";
+    case JobEnd::Finished:
+        break;
+    }
+    return nullptr;
+}
+
 // Appends the line the score earns; false when it fails. A job left with objectives undone has
 // earned no word on its measures but the ones that failed it: a quick, harmless quit scores 100 on
 // speed and safety without having done the work they measure.
@@ -166,6 +184,9 @@ ScoreResult ScoreJob(const ScoreInputs& in)
         out.accuracy = accuracySum / count;
     }
     out.speed = SpeedScore(in.clock, in.detail.perfectspeed, in.detail.worstspeed);
+
+    if (const char* why = EndLine(in.end))
+        out.comments += std::string(kRed) + why + kEnd;
 
     out.passed &= Comment(out.comments, kSafety, out.safety, t.safetyFail, t.average, in.success);
     out.passed &= Comment(out.comments, kSpeed, out.speed, t.speedFail, t.average, in.success);

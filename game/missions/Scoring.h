@@ -41,6 +41,17 @@ struct ScoreThresholds
 // Difficulty 0 easy, 2 hard, anything else medium.
 ScoreThresholds ThresholdsFor(const MissionDetail& detail, int difficulty);
 
+// What ended a job: its work done (the last objective, the radio-in, the script's end), or one of
+// the ways it fails before that.
+enum class JobEnd
+{
+    Finished,
+    Left,    // "yes" in the quit popup
+    TimeUp,  // the display's clock ran past the last time the contract allows
+    Failed,  // the script failed the job
+    Stopped, // the script stopped on an error and the job could not go on
+};
+
 struct ScoreInputs
 {
     MissionDetail detail;
@@ -54,6 +65,8 @@ struct ScoreInputs
     // Whether every objective was done (a radio-in's last one may be open): only a job that missed
     // one is told so on its failure page, beside the measures that failed it.
     bool objectivesDone = true;
+    // A job that failed before it was done says why first.
+    JobEnd end = JobEnd::Finished;
 };
 
 struct ScoreResult

@@ -572,7 +572,9 @@ void qwCamera::UpdateOrbit(float dt)
 
     qwVector3 eye = smoothedCentre + o;
     SetPosition(eye);
-    ApplyCollisionHook(eye, centre, position_);
+    qwVector3 hooked;
+    const bool hit = ApplyCollisionHook(hooked, centre, position_);
+    EaseLift(eye, hooked, hit, dt);
     // A hook that moved the eye off its line (raised it over the ground) leaves it looking at the
     // centre still, so what the camera follows stays in the picture.
     const qwVector3 look = smoothedCentre - eye;
@@ -597,6 +599,41 @@ void qwCamera::UpdateOrbit(float dt)
     view_.m[3][0] = -Dot(eye, right);
     view_.m[3][1] = -Dot(eye, up);
     view_.m[3][2] = -Dot(eye, forward);
+}
+
+void qwCamera::EaseLift(qwVector3& eye, const qwVector3& hooked, bool hit, float dt)
+{
+    // A hit that lasts is a wall between the eye and the centre: the eye goes in front of it at
+    // once. One that comes and goes is the line grazing dirt still settling on a heap.
+    hitFrames_ = hit ? hitFrames_ + 1 : 0;
+    if (hit && !snap && hitFrames_ < kHitFrames) {
+        eye += lift_;
+        return;
+    }
+    const qwVector3 wanted = hooked - eye;
+    const qwVector3 still = lift_;
+    bool move = true;
+    if (snap || hit || !(dt > 0.0f) || !std::isfinite(lift_.Length())) {
+        lift_ = wanted;
+        move = false;
+    } else if (wanted.y > lift_.y) {
+        sinking_ = false;
+    } else if (!sinking_ && wanted.y >= lift_.y - kLiftHold) {
+        move = false;
+    } else {
+        sinking_ = true;
+    }
+    if (move) {
+        const qwVector3 towards = wanted - still;
+        const float length = towards.Length();
+        const float most = (sinking_ ? kLiftSink : kLiftRise) * dt;
+        lift_ = length <= most ? wanted : still + towards * (most / length);
+        if (length <= most)
+            sinking_ = false;
+    } else if (snap || hit) {
+        sinking_ = false;
+    }
+    eye += lift_;
 }
 
 void qwCamera::UpdateCab()

@@ -151,6 +151,15 @@ public:
     bool fovRange = false;
     float rangeNear = 0.0f, rangeFar = 0.0f, fovNear = 0.0f, fovFar = 0.0f;
     math::Quaternion cabOrientation;
+    // How fast the orbit's eye rises over what the collision hook lifts it above (a heap, a
+    // crest), in metres a second; how far below the lift it has the hook may ask for before it
+    // sinks back, and how fast it sinks then.
+    static constexpr float kLiftRise = 2.5f;
+    static constexpr float kLiftHold = 0.6f;
+    static constexpr float kLiftSink = 1.5f;
+    // The frames in a row the hook must find something between the eye and the centre before the
+    // eye is pulled in front of it.
+    static constexpr int kHitFrames = 4;
 
 private:
     void UpdateFollow(float dt);
@@ -159,7 +168,15 @@ private:
     void UpdateCab();
     // The angles and position move towards their desired values (spring or jump).
     void SmoothAnglesAndPosition(float dt);
+    // The eye where the collision hook puts it, but its rise eased and held: the hook lifts it
+    // in whole steps as a heap grows under the line of sight, and between two steps as the target
+    // bobs, which would jump and flicker the picture. What the hook pulls in (a wall) is taken at
+    // once.
+    void EaseLift(qwVector3& eye, const qwVector3& hooked, bool hit, float dt);
 
+    qwVector3 lift_;       // the orbit eye's eased move from where the hook found it
+    bool sinking_ = false; // the eye sinks back towards a lower lift the hook asks for
+    int hitFrames_ = 0;    // the frames in a row the hook found something in the way
     math::Matrix view_;
     math::Matrix projection_;
     float depthTerm_ = 0.0f; // the projection's depth translation as last built

@@ -283,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"KeyNotANumber", "key W\n", 1, "bad number"},
                       BadCase{"KeyOutOfRange", "key 256\n", 1, "bad number"},
                       BadCase{"KeyTrailingText", "key 17x\n", 1, "bad number"},
+                      BadCase{"ArrowLogTakesNothing", "log_arrow head\n", 1, "too many arguments"},
                       BadCase{"TimeoutNotANumber", "wait_window Main soon\n", 1, "bad number for timeout"},
                       BadCase{"TimeoutInfinite", "wait_window Main inf\n", 1, "bad number"},
                       BadCase{"TimeoutNegative", "wait_objective 1 -5\n", 1, "bad number"},

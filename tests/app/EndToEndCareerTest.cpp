@@ -111,7 +111,7 @@ TEST(EndToEnd, CareerJobOneIsPassedAndStoredForANewPlayer)
     EXPECT_EQ(text("Mission Complete Window", "icon"), "UI/career/thumbs_up.bmp");
     for (const char* score : {"speed score", "safety score", "accuracy score", "total score"})
         EXPECT_EQ(text("Mission Complete Window", score), "100") << score;
-    EXPECT_EQ(text("Mission Complete Window", "damages"), "$ -0");
+    EXPECT_EQ(text("Mission Complete Window", "damages"), "$ 0");
     const int bonus = Money(text("Mission Complete Window", "bonus"));
     EXPECT_EQ(bonus, contractBonus);
     const int money = Money(text("Mission Complete Window", "money"));

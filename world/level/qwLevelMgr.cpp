@@ -407,6 +407,23 @@ qwVector3 qwLevelMgr::OverTheGround(const qwVector3& centre, const qwVector3& po
     if (clear(position))
         return position;
     const float ceiling = current_->GetHeight(-1.0f, -1.0f) + kCameraCeiling;
+    // First swung up about the centre at its distance, so a heap or a crest close behind what it
+    // follows has the eye look down over it rather than climb high above it out at its distance.
+    const qwVector3 away = position - centre;
+    const float reach = away.Length();
+    const float flat = std::sqrt(away.x * away.x + away.z * away.z);
+    if (std::isfinite(reach) && reach > kCameraRiseStep && flat > 0.01f) {
+        const float step = kCameraRiseStep / reach;
+        for (float angle = std::atan2(away.y, flat) + step; angle < kCameraSteepest; angle += step) {
+            const float across = std::cos(angle) * reach / flat;
+            const qwVector3 eye(centre.x + away.x * across, centre.y + std::sin(angle) * reach,
+                                centre.z + away.z * across);
+            if (eye.y > ceiling)
+                break;
+            if (clear(eye))
+                return eye;
+        }
+    }
     qwVector3 eye = position;
     for (int n = 0; n < 400 && eye.y < ceiling; ++n) {
         eye.y = std::min(eye.y + kCameraRiseStep, ceiling);

@@ -62,6 +62,9 @@ public:
     // which the camera rises until it does.
     static constexpr float kCameraLineClearance = 0.5f;
     static constexpr float kCameraRiseStep = 0.25f;
+    // The steepest the eye swings up about what it follows before it rises straight up instead
+    // (radians above the level).
+    static constexpr float kCameraSteepest = 1.3f;
     // Vehicles are set down this far above the ground.
     static constexpr float kVehicleDropHeight = 0.2f;
 
@@ -134,11 +137,12 @@ public:
     void BindCameraToLevel();
     // Keeps a new camera position out of the geometry and above the ground. Over a terrain, a
     // position whose line to the centre runs through the ground (a heap of dirt, a rise) first
-    // rises until the line clears it.
+    // swings up or rises until the line clears it.
     bool CameraCollisionHook(qwVector3& out, qwVector3& normal, const qwVector3& from, const qwVector3& to);
-    // The position raised, in steps, until its line to the centre keeps kCameraLineClearance above
-    // the terrain (the last metre and a half before the centre, the followed machine's own ground,
-    // aside); as it was when the line is clear, or no height under the ceiling clears it.
+    // The position swung up about the centre (to kCameraSteepest), then raised, in steps, until
+    // its line to the centre keeps kCameraLineClearance above the terrain (the last metre and a
+    // half before the centre, the followed machine's own ground, aside); as it was when the line
+    // is clear, or no height under the ceiling clears it.
     qwVector3 OverTheGround(const qwVector3& centre, const qwVector3& position) const;
     // Keeps the camera over the terrain, above the ground and under the ceiling; false without a
     // terrain.

@@ -130,8 +130,8 @@ void qwArrow::UpdateHud()
     }
     qwVector3 origin;
     qwVector3 direction;
-    if (!graphics->ScreenToWorldRay(std::trunc(static_cast<float>(width) * 0.5f),
-                                    std::trunc(static_cast<float>(height) * 0.1f), origin, direction))
+    if (!graphics->ScreenToWorldRay(std::trunc(static_cast<float>(width) * hudPointX_),
+                                    std::trunc(static_cast<float>(height) * kHudPointY), origin, direction))
         return;
 
     const qwVector3 to = target_ - camera->GetPosition();
@@ -146,6 +146,12 @@ void qwArrow::UpdateHud()
     const math::Quaternion turn =
         math::QuaternionRotationYawPitchRoll(yaw_ * kPi / 180.0f, -pitch_ * kPi / 180.0f, 0.0f);
     model_->SetPose(origin + direction.Scale(distance), turn);
+}
+
+void qwArrow::SetHudPointX(float share)
+{
+    if (std::isfinite(share))
+        hudPointX_ = std::clamp(share, 0.0f, 1.0f);
 }
 
 void qwArrow::UpdateHelp(float dt)

@@ -30,6 +30,14 @@ public:
     // a head half a metre across). The HUD arrow stands at least far enough out that this reach,
     // turned any way, stays within the view above the arrow's point.
     static constexpr float kHudReach = 0.56f;
+    // Where the HUD arrow's point stands on the view, as shares of its width and height: the middle
+    // by default, a tenth of the height below the top edge.
+    static constexpr float kHudPointX = 0.5f;
+    static constexpr float kHudPointY = 0.1f;
+    // The most the HUD arrow's picture reaches from its point on the screen, any way it turns, as a
+    // share of the view's height: at its distance its reach spans 0.8 of the room above the point
+    // (0.08), and a point off the view's middle stands a little nearer the camera.
+    static constexpr float kHudScreenReach = 0.09f;
     // The help arrow turns this fast (radians per second) and bobs this high.
     static constexpr float kSpinSpeed = 5.0f;
     static constexpr float kFullTurn = 6.283184f;
@@ -62,6 +70,10 @@ public:
 
     // The picture, named "Arrow": a child of the arrow.
     qw3DObject* GetArrowModel() const { return model_; }
+    // Moves the HUD arrow's point across the view (a share of its width, kept in [0, 1]), so the
+    // display's panels leave it clear; a share that is not finite does nothing.
+    void SetHudPointX(float share);
+    float GetHudPointX() const { return hudPointX_; }
     // The HUD arrow's last angles towards its target, degrees in [0, 360).
     float GetYaw() const { return yaw_; }
     float GetPitch() const { return pitch_; }
@@ -85,4 +97,5 @@ private:
     bool stays_ = false;
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
+    float hudPointX_ = kHudPointX;
 };

@@ -263,7 +263,7 @@ void DefineMissionFunctions(game::ScriptModule& module)
         "failMission",
         [] {
             if (game::MissionManager* missions = Missions())
-                missions->MissionComplete(false);
+                missions->MissionComplete(false, game::JobEnd::Failed);
         },
         "Ends the job as failed.");
     module.Def(

@@ -31,6 +31,9 @@
 #include "physics/PhysicsBody.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/RigidBody.h"
+#include "render/math/Matrix.h"
+#include "render/mesh/qwMeshSubset.h"
+#include "render/mesh/qwModel.h"
 #include "render/scene/qwCamera.h"
 #include "tests/game/content/JobsiteGlFrames.h"
 #include "vehicles/cranes/Cable.h"
@@ -623,41 +626,59 @@ protected:
         JobsitePictures::TearDown();
     }
 
+    // The truck on the dump zone facing the case's way, the display naming it the player's.
+    void PlaceTruck()
+    {
+        // A Quarry of its own: the one standing may have been dug or dumped on.
+        std::string problem;
+        ASSERT_TRUE(Stage().Build("Quarry", problem, true)) << problem;
+        // Facing +x turned by quarter turns; the factory's machines face +x at yaw 0.
+        const float yaw = float(GetParam()) * kPi * 0.5f;
+        const qwQuaternion turn(std::cos(yaw * 0.5f), 0.0f, std::sin(yaw * 0.5f), 0.0f);
+        truck = Stage().levels->AddVehicle("DumpTruck", 182.0f, 106.0f, turn);
+        ASSERT_NE(truck, nullptr);
+        truck->SetControlsEnabled(true);
+        const auto& vehicles = Level().Vehicles().List();
+        hud.index = int(std::find(vehicles.begin(), vehicles.end(), truck) - vehicles.begin());
+        Stage().levels->SetGameWindow(&hud);
+        Frames(30);
+    }
+
+    // Two full loads tipped by the bed's keys on the one spot, the bed lowered after each; the
+    // callback runs after every frame.
+    void TipTwoLoads(const std::function<void()>& eachFrame)
+    {
+        IDirtScooper* bed = DirtScooperOf(truck);
+        ASSERT_NE(bed, nullptr);
+        const auto frame = [&] {
+            Frames(1);
+            eachFrame();
+        };
+        for (int load = 0; load < 2; ++load) {
+            bed->SetDirtAmount(50.0f);
+            ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Raise Bed", true));
+            for (int f = 0; f < 450 && (truck->GetBedStatus() != 1 || bed->GetDirtAmount() >= IDirtScooper::kClumpLoad);
+                 ++f)
+                frame();
+            ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Raise Bed", false));
+            for (int f = 0; f < 150; ++f)
+                frame();
+            ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Lower Bed", true));
+            for (int f = 0; f < 180 && truck->GetBedStatus() != -1; ++f)
+                frame();
+            ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Lower Bed", false));
+            EXPECT_LT(bed->GetDirtAmount(), IDirtScooper::kClumpLoad) << "load " << load + 1 << " did not pour";
+        }
+    }
+
     PlayerHud hud;
     qwVehicle* truck = nullptr;
 };
 
 TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
 {
-    // A Quarry of its own: the one standing may have been dug or dumped on.
-    std::string problem;
-    ASSERT_TRUE(Stage().Build("Quarry", problem, true)) << problem;
-    // Facing +x turned by quarter turns; the factory's machines face +x at yaw 0.
-    const float yaw = float(GetParam()) * kPi * 0.5f;
-    const qwQuaternion turn(std::cos(yaw * 0.5f), 0.0f, std::sin(yaw * 0.5f), 0.0f);
-    truck = Stage().levels->AddVehicle("DumpTruck", 182.0f, 106.0f, turn);
-    ASSERT_NE(truck, nullptr);
-    truck->SetControlsEnabled(true);
-    const auto& vehicles = Level().Vehicles().List();
-    hud.index = int(std::find(vehicles.begin(), vehicles.end(), truck) - vehicles.begin());
-    Stage().levels->SetGameWindow(&hud);
-    Frames(30);
-    IDirtScooper* bed = DirtScooperOf(truck);
-    ASSERT_NE(bed, nullptr);
-    for (int load = 0; load < 2; ++load) {
-        bed->SetDirtAmount(50.0f);
-        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Raise Bed", true));
-        for (int f = 0; f < 450 && (truck->GetBedStatus() != 1 || bed->GetDirtAmount() >= IDirtScooper::kClumpLoad);
-             ++f)
-            Frames(1);
-        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Raise Bed", false));
-        Frames(150);
-        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Lower Bed", true));
-        for (int f = 0; f < 180 && truck->GetBedStatus() != -1; ++f)
-            Frames(1);
-        ASSERT_TRUE(bfjobsite::HoldControl(Level(), *truck, "Lower Bed", false));
-        EXPECT_LT(bed->GetDirtAmount(), IDirtScooper::kClumpLoad) << "load " << load + 1 << " did not pour";
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaceTruck());
+    ASSERT_NO_FATAL_FAILURE(TipTwoLoads([] {}));
     PhysicsBody* chassis = truck->FindBody("body_sim");
     ASSERT_TRUE(chassis && chassis->GetRenderObject());
     // The game's orbit camera on the truck.
@@ -675,6 +696,89 @@ TEST_P(HeapOfTwoLoads, TheOrbitViewStillShowsTheTruck)
     EXPECT_LT(seen.count, kWidth * kHeight / 3) << name << ": the truck fills the picture";
     EXPECT_NEAR(seen.cx, kWidth * 0.5, kWidth / 4.0) << name;
     EXPECT_NEAR(seen.cy, kHeight * 0.5, kHeight / 3.0) << name;
+}
+
+// Every model under the node drawn over the scene, as the HUD arrow is (no depth test, no depth
+// writes, in a late turn of its own): the truck's whole outline on the picture. The truck goes
+// with the test.
+void DrawOver(qw3DObject& node)
+{
+    node.SetSortKey(70);
+    if (node.IsModel()) {
+        auto& model = static_cast<qwModel&>(node);
+        for (std::int32_t i = 0; i < model.GetSubsetCount(); ++i) {
+            qwMaterial& material = model.GetSubset(i)->material;
+            material.depthTest = false;
+            material.depthWrite = false;
+            material.drawInPlace = true;
+        }
+    }
+    for (std::uint32_t i = 0; i < node.GetChildCount(); ++i)
+        DrawOver(*node.GetChild(i));
+    for (std::uint32_t i = 0; i < node.GetPartCount(); ++i)
+        DrawOver(*node.GetPart(i));
+}
+
+// The game's orbit camera on the truck, as the display sets it up with its delays, follows it
+// while it tips two loads behind it and rises over the heap they make: from frame to frame the
+// ground where the truck stood moves on the picture by a few pixels at most, and at the end the
+// truck is seen over the heap, a third of its outline at least, not hidden behind the dirt.
+TEST_P(HeapOfTwoLoads, TheOrbitCameraEasesOverTheHeapAndShowsTheTruck)
+{
+    ASSERT_NO_FATAL_FAILURE(PlaceTruck());
+    PhysicsBody* chassis = truck->FindBody("body_sim");
+    ASSERT_TRUE(chassis && chassis->GetRenderObject());
+    // Turned from the side the display starts it on to behind the truck, over where it tips.
+    OrbitCamera(chassis->GetRenderObject(), 12.2f, 1.0f, -kPi * 0.5f);
+    Graphics().SetCameraTargetDelay(true, 30);
+    Graphics().SetCameraPositionDelay(true, 15);
+    Frames(60);
+    // Where the eye stands as the picture is drawn (after the hooks), and how many pixels a metre
+    // across the view spans at the distance of what it follows.
+    const auto eyeNow = [&] {
+        math::Matrix inverse;
+        math::Inverse(Graphics().GetCamera()->GetView(), inverse);
+        return qwVector3(inverse.m[3][0], inverse.m[3][1], inverse.m[3][2]);
+    };
+    const auto pixelsPerMetre = [&](const qwVector3& eye) {
+        const qwCamera* camera = Graphics().GetCamera();
+        const float distance = (chassis->GetRenderObject()->GetPosition() - eye).Length();
+        return kHeight * 0.5 / (std::tan(camera->fieldOfView * 0.5) * distance);
+    };
+    qwVector3 last = eyeNow();
+    double worst = 0.0;
+    int worstFrame = -1, frame = 0;
+    float lowest = last.y, highest = last.y;
+    ASSERT_NO_FATAL_FAILURE(TipTwoLoads([&] {
+        ++frame;
+        const qwVector3 eye = eyeNow();
+        const double step = (eye - last).Length() * pixelsPerMetre(eye);
+        if (step > worst) {
+            worst = step;
+            worstFrame = frame;
+        }
+        last = eye;
+        lowest = std::min(lowest, eye.y);
+        highest = std::max(highest, eye.y);
+    }));
+    Frames(60);
+    const std::string name = "heap_eased_" + std::to_string(GetParam());
+    EXPECT_LE(worst, 6.0) << name << ": the eye jumped " << worst << " px' worth at frame " << worstFrame
+                          << "; the eye rose from " << lowest << " to " << highest << " m";
+    const Frame shown = Draw(name);
+    truck->GetModel()->SetVisible(false);
+    const Frame hidden = Draw("");
+    truck->GetModel()->SetVisible(true);
+    DrawOver(*truck->GetModel());
+    const Frame outline = Draw(name + "_outline");
+    ASSERT_TRUE(shown.Valid() && hidden.Valid() && outline.Valid());
+    const Difference seen = Compare(shown, hidden);
+    const Difference whole = Compare(outline, hidden);
+    ASSERT_GT(whole.count, kWidth * kHeight / 100) << name << ": the truck is out of the picture";
+    // From its distance, not pulled in against it where the heap stands in the line.
+    EXPECT_LT(whole.count, kWidth * kHeight / 5) << name << ": the eye came up against the truck";
+    EXPECT_GE(seen.count * 3, whole.count)
+        << name << ": " << seen.count << " of the truck's " << whole.count << " px show over the heap";
 }
 
 INSTANTIATE_TEST_SUITE_P(QuarryDumpZone, HeapOfTwoLoads, ::testing::Values(0, 1, 2, 3),

@@ -164,6 +164,24 @@ TEST_F(DisplayTest, TheCountdownRunsOnlyWhileShownAndUnpausedAndHidesItselfAtZer
     EXPECT_EQ(Text(*hud, "time remaining"), "00:00:00");
 }
 
+// The clock's text follows it once a second; a new job's clock reads zero from its first frame,
+// not the last job's time, and so does a clock the script resets.
+TEST_F(DisplayTest, ANewJobsClockReadsZeroFromItsFirstFrame)
+{
+    GameWindow* hud = Start(kCareer);
+    ASSERT_NE(hud, nullptr);
+    hud->SetPaused(false, true);
+    Update(*hud, 95.0f, 0.5f);
+    ASSERT_EQ(Text(*hud, "time"), "00:01:34");
+    hud->Show(true);
+    EXPECT_EQ(Text(*hud, "time"), "00:00:00");
+    hud->SetPaused(false, true);
+    Update(*hud, 5.0f, 0.5f);
+    ASSERT_NE(Text(*hud, "time"), "00:00:00");
+    hud->ResetClock();
+    EXPECT_EQ(Text(*hud, "time"), "00:00:00");
+}
+
 TEST_F(DisplayTest, TheCareerClockTurnsGreyThenRedThenTimesUpAndFailsTheJobOnce)
 {
     User* user = nullptr;

@@ -131,6 +131,39 @@ TEST_F(ResultPageTest, AFailedJobShowsThumbsDownAGoldZeroBonusAndNoMoneyEarned)
     ExpectColour(Colour("bonus"), 1.0f, 0.0f, 0.0f);
 }
 
+// A failed job earned none of its scores, however its measures came out: a quick, harmless quit
+// measures full marks on speed and safety. Its money lines are what it earned, and add up.
+TEST_F(ResultPageTest, AFailedJobsScoresAndMoneyLinesShowNothingEarned)
+{
+    MissionCompleteWindow* page = Build();
+    ASSERT_NE(page, nullptr);
+    page->Fill(detail, Record(false, 100, 100, 100, 0, -437), "", 37.9f);
+    const char* scores[4] = {"speed score", "accuracy score", "safety score", "total score"};
+    const char* bars[4] = {"speed bar", "accuracy bar", "safety bar", "total bar"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Text(scores[i]), "-") << scores[i];
+        EXPECT_EQ(page->GetBarScales()[i], 0.0f) << bars[i];
+        EXPECT_LT(BarWidth(bars[i]), 1.0f) << bars[i];
+    }
+    EXPECT_EQ(Text("pay"), "$ 0");
+    EXPECT_EQ(Text("equipment cost"), "$ 0");
+    EXPECT_EQ(Text("damages"), "$ 0");
+    EXPECT_EQ(Text("bonus"), "$ 0");
+    EXPECT_EQ(Text("money"), "$ 0");
+}
+
+// Nothing charged reads "$ 0", never "$ -0".
+TEST_F(ResultPageTest, NoDamagesAndNoLeaseReadZero)
+{
+    MissionCompleteWindow* page = Build();
+    ASSERT_NE(page, nullptr);
+    detail.equipcost = 0;
+    page->Fill(detail, Record(true, 100, 100, 100, 0, 2000), "", 0.4f);
+    EXPECT_EQ(Text("damages"), "$ 0");
+    EXPECT_EQ(Text("equipment cost"), "$ 0");
+    EXPECT_EQ(Text("money"), "$ 2000");
+}
+
 // A passed job that cost more than it paid is kept, loss and all, in red.
 TEST_F(ResultPageTest, APassedJobsLossShowsInRed)
 {

@@ -336,6 +336,20 @@ INSTANTIATE_TEST_SUITE_P(Missions, FailedJobPage,
                                            FailedJobCase{"OneMissedWithoutRadioIn", 0, "[0, 1]", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The script's failure reaches the page as such, not as a job left or run out of time.
+TEST_F(MissionTest, AScriptsFailureSaysSoOnThePage)
+{
+    levels->SetGameMode(MissionManager::kCareerMode);
+    MakeLevelCurrent();
+    StartMission("");
+    ASSERT_TRUE(Run("plus.failMission()\n")) << Errors();
+    ASSERT_EQ(page.shown.size(), 1u);
+    EXPECT_FALSE(page.shown[0].record.passed);
+    EXPECT_NE(page.shown[0].comments.find("The job was failed: something went wrong on the jobsite."),
+              std::string::npos)
+        << page.shown[0].comments;
+}
+
 TEST_F(MissionTest, TrainingIsNeverScored)
 {
     levels->SetGameMode(MissionManager::kTrainingMode);

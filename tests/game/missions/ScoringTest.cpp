@@ -256,3 +256,44 @@ TEST(Scoring, TheTotalIsAThirdOfTheSumInSinglePrecision)
 }
 
 } // namespace
+
+namespace {
+
+struct EndCase
+{
+    const char* name;
+    game::JobEnd end;
+    const char* line; // the first comment, or empty for none
+};
+
+class JobEndLine : public ::testing::TestWithParam<EndCase>
+{
+};
+
+// A job that ends before it is done says why before anything else, in red.
+TEST_P(JobEndLine, LeadsTheComments)
+{
+    ScoreInputs in = Contract(180, 90, 80);
+    in.success = false;
+    in.objectivesDone = false;
+    in.end = GetParam().end;
+    const ScoreResult r = ScoreJob(in);
+    EXPECT_FALSE(r.passed);
+    if (*GetParam().line) {
+        EXPECT_EQ(r.comments.rfind(Red(GetParam().line), 0), 0u) << r.comments;
+    } else {
+        EXPECT_EQ(r.comments, Red(kNotComplete));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scoring, JobEndLine,
+    ::testing::Values(
+        EndCase{"Left", game::JobEnd::Left, "You left this job before it was done, so it failed and earns nothing."},
+        EndCase{"TimeUp", game::JobEnd::TimeUp, "Time is up: you took too long, so the job failed and earns nothing."},
+        EndCase{"Failed", game::JobEnd::Failed, "The job was failed: something went wrong on the jobsite."},
+        EndCase{"Stopped", game::JobEnd::Stopped, "The job stopped on an error and could not be continued."},
+        EndCase{"Finished", game::JobEnd::Finished, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -543,3 +543,64 @@ TEST_F(Camera, PlacedFieldOfViewFollowsTheTargetDistance)
 }
 
 } // namespace
+
+namespace {
+
+qwVector3 EyeOf(const qwCamera& camera)
+{
+    math::Matrix inverse;
+    math::Inverse(camera.GetView(), inverse);
+    return {inverse.m[3][0], inverse.m[3][1], inverse.m[3][2]};
+}
+
+} // namespace
+
+// The hook lifts the eye in whole steps as a heap grows under its line of sight: the eye rises to
+// the lift eased, holds between two lifts a step apart, and sinks back eased once the lift is
+// gone. A hit for a frame or two (dirt settling in the line) is passed over; one that lasts (a
+// wall) pulls the eye in at once.
+TEST_F(Camera, TheHooksLiftIsEasedAndHeldAndALastingHitIsTakenAtOnce)
+{
+    Orbit();
+    float lift = 0.0f, pull = 0.0f;
+    bool hit = false;
+    qwCamera::SetCameraCollisionHook([&](qwVector3& out, qwVector3&, const qwVector3&, const qwVector3& p) {
+        out = p + qwVector3{0, lift, pull};
+        return hit;
+    });
+    camera.SetTarget(Target({0, 0, 0}), 0);
+    const float dt = 1.0f / 60.0f;
+    Step(dt);
+    const qwVector3 start = EyeOf(camera);
+    lift = 3.0f;
+    float last = start.y;
+    for (int i = 0; i < 120; ++i) {
+        Step(dt);
+        const float y = EyeOf(camera).y;
+        EXPECT_LE(y - last, qwCamera::kLiftRise * dt + 1e-4f) << "frame " << i;
+        last = y;
+    }
+    EXPECT_NEAR(last, start.y + 3.0f, 1e-4f);
+    for (int i = 0; i < 10; ++i) {
+        lift = i % 2 ? 3.0f : 2.75f;
+        Step(dt);
+        EXPECT_NEAR(EyeOf(camera).y, start.y + 3.0f, 1e-4f) << "frame " << i;
+    }
+    lift = 0.0f;
+    for (int i = 0; i < 180; ++i) {
+        Step(dt);
+        const float y = EyeOf(camera).y;
+        EXPECT_GE(y - last, -qwCamera::kLiftSink * dt - 1e-4f) << "frame " << i;
+        last = y;
+    }
+    EXPECT_NEAR(last, start.y, 1e-4f);
+
+    hit = true;
+    pull = 5.0f;
+    for (int i = 1; i < qwCamera::kHitFrames; ++i) {
+        Step(dt);
+        EXPECT_NEAR(EyeOf(camera).z, start.z, 1e-4f) << "hit frame " << i;
+    }
+    Step(dt);
+    EXPECT_NEAR(EyeOf(camera).z, start.z + 5.0f, 1e-4f);
+}
