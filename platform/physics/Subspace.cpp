@@ -107,55 +107,13 @@ btVector3 OwnerCentre(const Subspace& subspace, const btRigidBody& body)
     return mass > 0 ? sum / mass : body.getCenterOfMassPosition();
 }
 
-// The owner's heaviest body (the body's own without an owner): the one that takes the push down
-// on the owner's behalf, as a light part hung on joints (a bucket) would be flung by it.
-btRigidBody& HeaviestMember(const Subspace& subspace, btRigidBody& body)
-{
-    const void* owner = static_cast<const RigidBody*>(body.getUserPointer())->GetOwner();
-    btRigidBody* heaviest = &body;
-    if (!owner)
-        return body;
-    for (const RigidBody* member : subspace.GetBodies()) {
-        btRigidBody& b = *member->GetImpl().body;
-        if (member->GetOwner() == owner && !member->IsBoundary() && b.getInvMass() > 0 &&
-            b.getInvMass() < heaviest->getInvMass())
-            heaviest = &b;
-    }
-    return *heaviest;
-}
-
-// A machine pressed against a boundary takes no speed away from it: the blow is spent, not given
-// back. Its parts are held to one another by joints that give a little under a hard blow and
-// spring back, which without this throws a machine metres back off the world's edge, and a
-// machine thrown back at full throttle brakes so hard that it rears. Its drive still takes it away
-// once it no longer presses on the boundary.
-void StopRebound(const Subspace& subspace, btRigidBody& pushed, const btVector3& out)
-{
-    const void* owner = static_cast<const RigidBody*>(pushed.getUserPointer())->GetOwner();
-    auto stop = [&out](btRigidBody& body) {
-        const btVector3 v = body.getLinearVelocity();
-        const btScalar away = v.dot(out);
-        if (away > 0)
-            body.setLinearVelocity(v - out * away);
-    };
-    if (!owner) {
-        stop(pushed);
-        return;
-    }
-    for (const RigidBody* member : subspace.GetBodies())
-        if (member->GetOwner() == owner && !member->IsBoundary() && member->GetImpl().body->getInvMass() > 0)
-            stop(*member->GetImpl().body);
-}
-
 // After each substep's solve: a contact where a boundary pushed on a body above its owner's centre
-// of mass also pushes the owner down, under the contact point, by as much as cancels the push's
-// turn about the centre of mass, so the world's edge stops a machine that runs into it as if square
+// of mass also pushes that body down, at the contact point, by as much as cancels the push's turn
+// about the centre of mass, so the world's edge stops a machine that runs into it as if square
 // through its centre of mass: a raised bucket's blow no longer stands the machine on its back
-// wheels, nor a high side's tips it over. The push down goes to the owner's heaviest body: given
-// to a bucket of a few hundred kilograms on its arm, it flung the bucket down at tens of metres a
-// second, and the arm's joints threw the machine about. Given apart from the contact's own push,
-// square to the boundary's face, so nothing can slide into the boundary along it; a contact at or
-// below the centre of mass is left as it is.
+// wheels, nor a high side's tips it over. Given apart from the contact's own push, square to the
+// boundary's face, so nothing can slide into the boundary along it; a contact at or below the
+// centre of mass is left as it is.
 void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
 {
     const btScalar most = btTan(tuning::kBoundaryMostLean);
@@ -173,8 +131,6 @@ void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
         if (!pushed || pushed->isStaticOrKinematicObject() || manifold->getNumContacts() == 0)
             continue;
         const btVector3 centre = OwnerCentre(*s.owner, *pushed);
-        btRigidBody& heaviest = HeaviestMember(*s.owner, *pushed);
-        btVector3 pressed(0, 0, 0);
         for (int i = 0; i < manifold->getNumContacts(); ++i) {
             const btManifoldPoint& point = manifold->getContactPoint(i);
             if (!(point.m_appliedImpulse > 0))
@@ -187,7 +143,6 @@ void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
             if (!(out.length() >= tuning::kBoundarySide))
                 continue;
             out.normalize();
-            pressed += out;
             const btVector3& at = aBoundary ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
             const btVector3 arm = at - centre;
             const btScalar above = -arm.dot(down);
@@ -195,10 +150,8 @@ void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
             if (!(above > 0))
                 continue;
             const btScalar share = std::min(above / ahead, most);
-            heaviest.applyImpulse(down * (point.m_appliedImpulse * share), at - heaviest.getCenterOfMassPosition());
+            pushed->applyImpulse(down * (point.m_appliedImpulse * share), at - pushed->getCenterOfMassPosition());
         }
-        if (pressed.length2() > 0)
-            StopRebound(*s.owner, *pushed, pressed.normalized());
     }
 }
 
