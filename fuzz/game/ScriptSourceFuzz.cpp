@@ -56,6 +56,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         return true;
     });
     g_engine->SetOutputHandler([](const std::string&) { return true; });
+    // The engine keeps its first few failures for the menu's box; filled here, the runs keep none
+    // of theirs, so an input allocates nothing it does not free and the leak check stays quiet.
+    {
+        std::ofstream out("Levels/fuzz.py", std::ios::binary | std::ios::trunc);
+        out << "def (:\n";
+    }
+    for (std::size_t i = 0; i < qwScriptingEngine::kKeptCompileFailures; ++i)
+        g_engine->CompileScript("Levels\\fuzz.py", "Levels", qwScriptingEngine::CompileStep::CompileOnly);
+    if (g_engine->GetCompileFailures().size() != qwScriptingEngine::kKeptCompileFailures)
+        std::abort();
     return 0;
 }
 
