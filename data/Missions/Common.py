@@ -57,6 +57,14 @@ def instructions(title, lines):
     return text
 
 
+def timesUp(detail):
+    """Seconds after the intro at which the career's clock shows "Times up!" and fails the job on
+    the player's difficulty: where the speed score falls under the difficulty's _speedfail. A
+    countdown set to this as the intro ends runs out with that clock."""
+    fail = getattr(detail, plus.getDifficulty() + '_speedfail')
+    return detail.perfectspeed + (100.0 - fail) / 100.0 * (detail.worstspeed - detail.perfectspeed)
+
+
 def trainingDetail(missionId, training, name, description, levelName):
     d = plus.MissionDetail()
     d.id = missionId
