@@ -62,6 +62,14 @@ DRIVING_KEYS = ('Throttle Up [{Common/Throttle Up}] drives, Steer Left [{Common/
                 '[{Common/Steer Right}] turn and Brake [{Common/Brake}] stops')
 
 
+def timesUp(detail):
+    """Seconds after the intro at which the career's clock shows "Times up!" and fails the job on
+    the player's difficulty: where the speed score falls under the difficulty's _speedfail. A
+    countdown set to this as the intro ends runs out with that clock."""
+    fail = getattr(detail, plus.getDifficulty() + '_speedfail')
+    return detail.perfectspeed + (100.0 - fail) / 100.0 * (detail.worstspeed - detail.perfectspeed)
+
+
 def trainingDetail(missionId, training, name, description, levelName):
     d = plus.MissionDetail()
     d.id = missionId
@@ -163,6 +171,11 @@ class Job(plus.Mission):
         self.flight = None   # where the intro camera starts: (x, metres above the ground, z), (x, z) looked at
         self.vehicleChoice = None  # setAvailableVehicles' list, offered once the intro ends
         self.toolChoice = None     # setAvailableTools' list, the same
+        self.detail = detail
+        # Non-zero: a career job shows a countdown that runs out as the career's clock shows
+        # "Times up!" on the player's difficulty, which fails the job.
+        self.countdown = 0
+        # Seconds: a countdown the job itself fails by when it runs out, as a training would.
         self.timeLimit = 0.0
         self.timerRunning = 0
         self.failed = 0
@@ -274,7 +287,10 @@ class Job(plus.Mission):
         if self.toolChoice is not None:
             plus.setAvailableTools(self.toolChoice)
             plus.enableSwitchTool(1)
-        if self.timeLimit > 0.0:
+        if self.countdown and not self.training:
+            plus.setTimer(timesUp(self.detail))
+            plus.showTimer(1)
+        elif self.timeLimit > 0.0:
             plus.setTimer(self.timeLimit)
             plus.showTimer(1)
             self.timerRunning = 1

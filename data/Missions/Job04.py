@@ -27,7 +27,7 @@ def build():
         'Grade half of the strip', lambda job: plus.getTerrainScore() >= 50.0,
         'Lower the blade and push it west along the strip.',
         digZone=STRIP, digDepth=GRADE)
-    job.timeLimit = 900.0
+    job.countdown = 1
     return job
 
 

@@ -20,7 +20,7 @@ def build():
     # One skid set down is the job: its accuracy is that skid's.
     level.SetPlacementsAsked(1)
     job = Common.Job(detail, 1)
-    job.timeLimit = 1200.0
+    job.countdown = 1
     x, z = Common.START
     job.addVehicle(Common.HOOK_CRANE, x, z)
     crane = job.vehicles[0]

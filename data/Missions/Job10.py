@@ -21,7 +21,7 @@ detail = Common.careerDetail(
 def build():
     level = Levels.createLevel(Common.QUARRY, Common.QUARRY_JOB_TRENCH, TRENCH_DEPTH)
     job = Common.Job(detail, 1)
-    job.timeLimit = 1500.0
+    job.countdown = 1
     # Each machine starts in its own lane, far enough from the others that none touches another as
     # it is set down or drives off. The loader's lane runs straight west into the pit north of the
     # trench, where it fills its scoop; the truck stands north of that lane facing south, so it

@@ -140,8 +140,7 @@ void GameWindowTiming::SetMissionDetail(const MissionDetail& detail)
     const float p = detail.perfectspeed;
     const float w = detail.worstspeed;
     auto at = [p, w](float score) { return p + (100.0f - score) * 0.01f * (w - p); };
-    const UserManager* users = UserManager::GetInstance();
-    switch (users ? users->GetDifficulty() : 1) {
+    switch (UserManager::DifficultyInPlay()) {
     case 0:
         m_GreyTime = 0.0f;
         m_RedTime = at(detail.easy_default);

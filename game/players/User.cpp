@@ -180,6 +180,13 @@ std::string User::GetMoneyText() const
     return "$ " + std::to_string(GetMoney());
 }
 
+const char* User::MarksPrefix(int difficulty)
+{
+    if (difficulty == kEasy)
+        return "easy";
+    return difficulty == kMedium ? "med" : "hard";
+}
+
 void User::SetDifficulty(int difficulty)
 {
     m_Difficulty = difficulty;

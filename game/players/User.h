@@ -25,6 +25,9 @@ public:
     static constexpr int kEasy = 0;
     static constexpr int kMedium = 1;
     static constexpr int kHard = 2;
+    // How a job's details name the difficulty's marks ("med_speedfail"): "easy", "med" or "hard";
+    // any other value is held to hard, as the career's clock holds it.
+    static const char* MarksPrefix(int difficulty);
 
     User();
     User(int id, const std::string& name);

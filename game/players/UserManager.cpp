@@ -256,6 +256,12 @@ int UserManager::GetDifficulty() const
     return m_Current ? m_Current->GetDifficulty() : 0;
 }
 
+int UserManager::DifficultyInPlay()
+{
+    const UserManager* users = GetInstance();
+    return users ? users->GetDifficulty() : User::kMedium;
+}
+
 void UserManager::SetDifficulty(int id, int difficulty)
 {
     if (User* user = GetUser(id))

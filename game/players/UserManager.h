@@ -56,6 +56,9 @@ public:
     User* GetUser(int id) const;
     // The current player's difficulty, 0 without one.
     int GetDifficulty() const;
+    // The difficulty a job in play is timed and marked by: the current player's (GetDifficulty),
+    // medium without a player manager. The career's clock and the scripts read this one.
+    static int DifficultyInPlay();
     void SetDifficulty(int id, int difficulty);
     bool AnyUserPassed(int missionId) const;
     // The current player's RecordScore; nothing without one.

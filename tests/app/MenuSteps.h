@@ -17,9 +17,10 @@ inline std::string StartSteps()
            "wait_window \"Main Window\" 120\n";
 }
 
-// Steps from the main menu: a new player of the name typed in on the career's first page, and on to
-// the career status.
-inline std::string NewCareerPlayerSteps(const std::string& name)
+// Steps from the main menu: a new player of the name typed in on the career's first page, set to
+// the difficulty its drop-down offers ("Easy", "Medium", "Hard"; left at a new player's when empty),
+// and on to the career status.
+inline std::string NewCareerPlayerSteps(const std::string& name, const std::string& difficulty = {})
 {
     return "click \"Main Window\" \"career button\"\n"
            "wait_window \"Choose Player Window\"\n"
@@ -29,7 +30,8 @@ inline std::string NewCareerPlayerSteps(const std::string& name)
            name +
            "\n"
            "click \"Player Popup\" \"ok button\"\n"
-           "wait_hidden \"Player Popup\"\n"
+           "wait_hidden \"Player Popup\"\n" +
+           (difficulty.empty() ? std::string() : "choose \"Choose Player Window\" difficulty " + difficulty + "\n") +
            "click \"Choose Player Window\" \"continue button\"\n";
 }
 

@@ -23,7 +23,7 @@ namespace qwPython {
 
 // plus.API_REVISION: raised whenever a name, an argument or the behaviour of the interface changes,
 // so a script can tell which interface it runs on.
-constexpr int kApiRevision = 3;
+constexpr int kApiRevision = 4;
 
 } // namespace qwPython
 

@@ -5,6 +5,7 @@
 #include "game/base/IGameWindow.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/Scoring.h"
+#include "game/players/UserManager.h"
 #include "game/scripting/ScriptModule.h"
 #include "game/scripting/bindings/Definitions.h"
 #include "game/scripting/bindings/Handles.h"
@@ -266,6 +267,9 @@ void DefineMissionFunctions(game::ScriptModule& module)
                 missions->MissionComplete(false, game::JobEnd::Failed);
         },
         "Ends the job as failed.");
+    module.Def(
+        "getDifficulty", [] { return std::string(game::User::MarksPrefix(game::UserManager::DifficultyInPlay())); },
+        "Returns the difficulty the job is played on as its details' marks name it: 'easy', 'med' or 'hard'.");
     module.Def(
         "objectiveComplete",
         [](int index, int done) {

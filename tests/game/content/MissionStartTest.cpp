@@ -1,7 +1,8 @@
 // Every shipped mission starts on its jobsite as the menus start it: the script builds the level
 // and the mission with its objectives, the intro's camera flight brings the picture back from
 // black, showing the jobsite from its first frame to its last, and ends by itself, or at once on
-// Esc; and the career offers a choice of machines and tools on several jobs and a countdown on one.
+// Esc; and the career offers a choice of machines and tools on several jobs and a countdown on some,
+// each running out with the career's clock.
 
 #include "tests/game/content/MissionPlayFixture.h"
 
@@ -117,6 +118,37 @@ TEST_F(MissionPlay, EscEndsEveryIntroAtOnceAndTheCareerOffersChoices)
     EXPECT_GE(severalMachines, 2);
     EXPECT_GE(severalTools, 2);
     EXPECT_GE(countdowns, 1);
+    EXPECT_EQ(scripts->AllErrors(), "");
+}
+
+// A career job that shows a countdown shows one that runs out as the display's job clock shows
+// "Times up!" for the player's difficulty, on each difficulty: the player reads one clock.
+TEST_F(MissionPlay, EveryCareerCountdownRunsOutWithTheCareersClock)
+{
+    ASSERT_NE(users.GetCurrentUser(), nullptr);
+    for (int difficulty : {game::User::kEasy, game::User::kMedium, game::User::kHard}) {
+        users.GetCurrentUser()->SetDifficulty(difficulty);
+        int countdowns = 0;
+        for (int id : kAllMissions) {
+            const MissionDetail detail = Detail(id);
+            if (detail.training >= 0)
+                continue;
+            SCOPED_TRACE("mission " + std::to_string(id) + " on difficulty " + std::to_string(difficulty));
+            game::GameWindow* hud = Begin(detail);
+            ASSERT_NE(hud, nullptr) << scripts->AllErrors();
+            Frame();
+            hud->OnKey(Special(kEsc));
+            Frames(2);
+            if (Visible(*hud, "time remaining group")) {
+                ++countdowns;
+                EXPECT_NEAR(hud->GetTimeRemaining() + hud->GetClock(), hud->Timing().GetClockThresholds()[2], 0.1f);
+            }
+            hud->Show(false);
+            missions.ClearMission();
+            levels.Reset();
+        }
+        EXPECT_GE(countdowns, 1);
+    }
     EXPECT_EQ(scripts->AllErrors(), "");
 }
 

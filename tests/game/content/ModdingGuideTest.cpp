@@ -222,9 +222,8 @@ TEST_F(ModdingGuide, TheExampleJobsiteAndJobLoadAndStartHeadless)
     game::Mission& job = *missions.GetMission();
     EXPECT_FALSE(job.IsObjectiveComplete(0)) << "the bulldozer starts outside the dig zone";
     EXPECT_FALSE(job.instructions.empty()) << "the help's mission page has the job's instructions";
-    // The countdown was set as the intro ended.
-    EXPECT_GT(hud->GetTimeRemaining(), 590.0f);
-    EXPECT_LE(hud->GetTimeRemaining(), 600.0f);
+    // The countdown was set as the intro ended, to run out as the career's clock shows "Times up!".
+    EXPECT_NEAR(hud->GetTimeRemaining() + hud->GetClock(), hud->Timing().GetClockThresholds()[2], 0.1f);
 
     // The bulldozer's bodies cross into the zone one by one and one of them out again: the machine
     // is in the zone all the while.
@@ -236,14 +235,37 @@ TEST_F(ModdingGuide, TheExampleJobsiteAndJobLoadAndStartHeadless)
     Frames(FramesPerSecond());
     EXPECT_TRUE(job.IsObjectiveComplete(0)) << "the bulldozer is in the dig zone";
 
-    // The countdown at 0 hides itself; the job's Tick fails the job.
+    // The countdown at 0 hides itself and leaves failing for time to the career's clock.
     EXPECT_TRUE(page.shown.empty());
     hud->SetTimeRemaining(0.0f);
     Frames(FramesPerSecond());
-    ASSERT_EQ(page.shown.size(), 1u) << "the job failed when its time ran out";
-    EXPECT_FALSE(page.shown[0].record.passed);
+    EXPECT_TRUE(page.shown.empty()) << "the countdown failed the job before the career's clock";
     EXPECT_EQ(scripts->AllErrors(), "");
 }
+
+class ExampleCountdown : public ModdingGuide, public ::testing::WithParamInterface<int>
+{
+};
+
+// On each difficulty the countdown the example sets as its intro ends runs out as the display's job
+// clock reaches the moment it shows "Times up!" for that difficulty.
+TEST_P(ExampleCountdown, RunsOutAsTheCareersClockShowsTimesUp)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallExample());
+    ASSERT_NE(users.GetCurrentUser(), nullptr);
+    users.GetCurrentUser()->SetDifficulty(GetParam());
+    game::GameWindow* hud = BeginExample();
+    ASSERT_NE(hud, nullptr) << scripts->AllErrors();
+    ASSERT_FALSE(hud->IsIntroPlaying());
+    Frames(FramesPerSecond());
+    const float timesUp = hud->Timing().GetClockThresholds()[2];
+    EXPECT_GT(timesUp, 300.0f);
+    EXPECT_NEAR(hud->GetTimeRemaining() + hud->GetClock(), timesUp, 0.1f);
+    EXPECT_EQ(scripts->AllErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, ExampleCountdown,
+                         ::testing::Values(game::User::kEasy, game::User::kMedium, game::User::kHard));
 
 // Every block of code in the guide is Python and runs: the example's scripts are compiled into
 // the game's packages, every other block runs in the console's module after them.

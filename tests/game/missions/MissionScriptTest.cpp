@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 using game::Mission;
 using game::MissionManager;
@@ -503,6 +504,28 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyCall{"plus.lockdownTypeInZone(0.5, 0, 1, 0, 4, 3)", "None"}, EmptyCall{"plus.failMission()", "None"},
         EmptyCall{"plus.introComplete()", "None"},
         EmptyCall{"plus.addZone(1, (1, 1, 1), (0, 0, 0), Counting())", "None"}));
+
+// The difficulty names the job details' marks: a script reads the current player's, easy with no
+// player (as the career's clock then times the job), medium with no players at all.
+TEST_F(MissionTest, GetDifficultyNamesThePlayersDifficultyAsTheMarksAre)
+{
+    EXPECT_EQ(Eval("plus.getDifficulty()").cast<std::string>(), "easy") << "no current player";
+    auto player = std::make_shared<User>(3, "Reader");
+    users->AddUser(player);
+    users->SelectUser(3);
+    const std::pair<int, const char*> cases[] = {{User::kEasy, "easy"}, {User::kMedium, "med"}, {User::kHard, "hard"}};
+    for (const auto& [difficulty, prefix] : cases) {
+        player->SetDifficulty(difficulty);
+        EXPECT_EQ(Eval("plus.getDifficulty()").cast<std::string>(), prefix);
+        EXPECT_TRUE(Run("d = plus.MissionDetail()\nd." + std::string(prefix) +
+                        "_speedfail = 7\n"
+                        "marked = getattr(d, plus.getDifficulty() + '_speedfail')\n"))
+            << Errors();
+        EXPECT_EQ(Eval("marked").cast<int>(), 7) << prefix;
+    }
+    users.reset();
+    EXPECT_EQ(Eval("plus.getDifficulty()").cast<std::string>(), "med") << "no players";
+}
 
 TEST_F(MissionTest, ADeadVehicleHandleActsLikeNone)
 {
