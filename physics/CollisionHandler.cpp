@@ -117,7 +117,15 @@ void CollisionHandler::HandleEvent(const kit::Event& event)
     if (event.type != kEventType)
         return;
     // Who is called is fixed before the first call.
-    std::vector<std::pair<std::shared_ptr<Entry>, bool>> calls;
+    const size_t depth = dispatches_.size();
+    if (callLists_.size() <= depth)
+        callLists_.push_back(std::make_unique<Calls>());
+    Calls& calls = *callLists_[depth];
+    struct Done
+    {
+        Calls& calls;
+        ~Done() { calls.clear(); }
+    } done{calls};
     for (auto [primitive, isA] : {std::pair{event.primitive1, true}, std::pair{event.primitive2, false}}) {
         auto [first, last] = entries_.equal_range(primitive);
         for (auto it = first; it != last; ++it)

@@ -85,4 +85,8 @@ private:
 
     std::multimap<kit::Primitive*, std::shared_ptr<Entry>> entries_;
     std::vector<Dispatch*> dispatches_; // events being handed out, innermost last
+    // The entries each event being handed out calls, one list a level of nesting, kept with their
+    // room between events: resting props reported every step cost no list.
+    using Calls = std::vector<std::pair<std::shared_ptr<Entry>, bool>>;
+    std::vector<std::unique_ptr<Calls>> callLists_;
 };

@@ -134,6 +134,46 @@ size_t EventMonitor::PairHash::operator()(const PrimitivePair& p) const
     return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
 }
 
+bool EventMonitor::NoteContact(const PrimitivePair& pair, size_t index)
+{
+    if (2 * (contactCount_ + 1) > contactSlots_.size()) {
+        // Twice the room, the running step's slots placed again.
+        std::vector<ContactSlot> old(std::max<size_t>(64, 2 * contactSlots_.size()), ContactSlot{{}, 0, 0});
+        old.swap(contactSlots_);
+        contactCount_ = 0;
+        for (const ContactSlot& slot : old)
+            if (slot.stamp == contactStamp_)
+                NoteContact(slot.pair, slot.index);
+    }
+    const size_t mask = contactSlots_.size() - 1;
+    for (size_t k = PairHash()(pair) & mask;; k = (k + 1) & mask) {
+        ContactSlot& slot = contactSlots_[k];
+        if (slot.stamp != contactStamp_) {
+            slot = ContactSlot{pair, index, contactStamp_};
+            ++contactCount_;
+            return true;
+        }
+        if (slot.pair == pair) {
+            // A contact dropped with its body names primitives that may be gone, and a new one
+            // may have their addresses: the pair is free again.
+            if (!contacts_[slot.index].dropped)
+                return false;
+            slot.index = index;
+            return true;
+        }
+    }
+}
+
+void EventMonitor::ForgetContacts()
+{
+    contactCount_ = 0;
+    if (++contactStamp_ == 0) {
+        for (ContactSlot& slot : contactSlots_)
+            slot.stamp = 0;
+        contactStamp_ = 1;
+    }
+}
+
 EventMonitor::EventMonitor(Subspace& subspace) : subspace_(&subspace)
 {
     // The spare overlap entries and the working lists are made with the world, so a busy site's
@@ -150,6 +190,7 @@ EventMonitor::EventMonitor(Subspace& subspace) : subspace_(&subspace)
     // zones entered in play grow none of the step's lists.
     changes_.reserve(kSpareOverlaps);
     contacts_.reserve(kSpareOverlaps);
+    contactSlots_.assign(2 * kSpareOverlaps, ContactSlot{{}, 0, 0});
     phantomOrder_.reserve(kSpareOverlaps);
     sortedSolids_.reserve(kSpareOverlaps);
     repeatedSolids_.reserve(kSpareOverlaps);
@@ -256,12 +297,6 @@ template <class Leaving> void EventMonitor::DropLeaving(const Leaving& leaving)
     for (Pending& p : contacts_)
         if (!p.dropped && involves(p.event))
             p.dropped = true;
-    for (auto it = contactIndex_.begin(); it != contactIndex_.end();) {
-        if (contacts_[it->second].dropped)
-            it = contactIndex_.erase(it);
-        else
-            ++it;
-    }
     for (std::vector<Pending>* batch : dispatching_)
         for (Pending& p : *batch)
             if (!p.dropped && involves(p.event))
@@ -341,7 +376,7 @@ void EventMonitor::AfterSubstep()
         const PrimitivePair pair = PrimitivesOf(manifold, *point);
         if (!pair.first || !pair.second || pair.first->IsPhantom() || pair.second->IsPhantom())
             continue;
-        if (!contactIndex_.try_emplace(pair, contacts_.size()).second)
+        if (!NoteContact(pair, contacts_.size()))
             continue;
         Event e;
         e.type = Event::kContact;
@@ -471,7 +506,7 @@ void EventMonitor::AfterStep()
 
     std::vector<Pending> batch;
     batch.swap(contacts_);
-    contactIndex_.clear();
+    ForgetContacts();
     batch.reserve(batch.size() + changes.size());
     for (const Change& c : changes) {
         Event e;

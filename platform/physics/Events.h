@@ -125,7 +125,21 @@ private:
     int contactBodies_ = 0; // bodies registered for contact events
     // Contacts of the world step under way, in the order found.
     std::vector<Pending> contacts_;
-    std::unordered_map<PrimitivePair, size_t, PairHash> contactIndex_;
+    // Where each pair of the step's contacts lies in contacts_: an open table whose slots belong
+    // to the step that stamped them, so a new step forgets them all without touching one and a
+    // world of resting contacts reported every step allocates nothing once the table has grown.
+    struct ContactSlot
+    {
+        PrimitivePair pair;
+        size_t index;
+        uint32_t stamp; // the step it belongs to; any other is an empty slot
+    };
+    std::vector<ContactSlot> contactSlots_;
+    uint32_t contactStamp_ = 1;
+    size_t contactCount_ = 0; // the running step's slots
+    // Notes the contact's place unless the pair already has a live contact this step.
+    bool NoteContact(const PrimitivePair& pair, size_t index);
+    void ForgetContacts();
     // Phantom overlaps: (phantom primitive, other primitive) at the end of the last world step.
     Overlaps overlaps_;
     // Entries of overlaps that ended, kept for the next ones: clumps and loads passing through zones

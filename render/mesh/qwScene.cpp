@@ -30,6 +30,7 @@ std::int32_t qwScene::AddObject(qw3DObject* object)
         objects_.insert(objects_.end(), std::move(entry));
     }
     object->SetRenderListId(number);
+    orderStale_ = true;
     object->Retain();
     object->CreateTree();
     return number;
@@ -46,6 +47,7 @@ bool qwScene::RemoveObject(qw3DObject* object)
         spareEntries_.push_back(objects_.extract(it));
     else
         objects_.erase(it);
+    orderStale_ = true;
     object->Release();
     return true;
 }
@@ -54,6 +56,8 @@ void qwScene::Clear()
 {
     auto objects = std::move(objects_);
     objects_.clear();
+    renderOrder_.clear();
+    orderStale_ = true;
     for (auto& [number, object] : objects)
         object->Release();
 }
@@ -67,15 +71,24 @@ bool qwScene::Update(qwUpdateContext& ctx)
 
 bool qwScene::Render(qwRenderContext& ctx)
 {
-    // The level's root draws every frame: the working list keeps its room, and the position in the
-    // number order breaks ties, so a plain sort (which needs no buffer) keeps equal keys in order.
-    renderOrder_.clear();
-    std::uint32_t position = 0;
-    for (auto& [number, object] : objects_)
-        renderOrder_.push_back({object->GetSortKey(), position++, object});
-    std::sort(renderOrder_.begin(), renderOrder_.end(), [](const RenderEntry& a, const RenderEntry& b) {
-        return a.key != b.key ? a.key < b.key : a.position < b.position;
-    });
+    // The order of the last frame stands while no object came or went and no key changed: a
+    // level of resting props is drawn without walking the map or sorting it again.
+    bool keep = !orderStale_;
+    for (std::size_t i = 0; keep && i < renderOrder_.size(); ++i)
+        keep = renderOrder_[i].key == renderOrder_[i].object->GetSortKey();
+    if (!keep) {
+        // The working list keeps its room, and the position in the number order breaks ties, so
+        // a plain sort (which needs no buffer) keeps equal keys in order.
+        renderOrder_.clear();
+        std::uint32_t position = 0;
+        for (auto& [number, object] : objects_)
+            renderOrder_.push_back({object->GetSortKey(), position++, object});
+        std::sort(renderOrder_.begin(), renderOrder_.end(), [](const RenderEntry& a, const RenderEntry& b) {
+            return a.key != b.key ? a.key < b.key : a.position < b.position;
+        });
+        orderStale_ = false;
+        ++ordersMade_;
+    }
     for (const RenderEntry& entry : renderOrder_)
         entry.object->RenderTree(ctx);
     return true;

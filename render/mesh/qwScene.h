@@ -37,6 +37,9 @@ public:
 
     // The default light: directional, direction (-0.5, -1, 0.8), device light 0, lighting on.
     static qw3DObject* MakeDefaultLight();
+    // How many times the scenes of the program worked out their drawing order: a scene whose
+    // objects and keys stand as they stood keeps the order it had.
+    static std::uint64_t OrdersMade() { return ordersMade_; }
 
 private:
     // At least the particle pool's size and a jobsite's spare dirt clumps (a model and a dust
@@ -59,5 +62,7 @@ private:
     std::vector<Objects::node_type> spareEntries_;
     std::int32_t lastNumber_ = 0;
     std::int32_t lightCount_ = 0;
-    std::vector<RenderEntry> renderOrder_; // the working list of Render, kept between frames
+    std::vector<RenderEntry> renderOrder_; // the last frame's order, kept between frames
+    bool orderStale_ = true;               // an object came or went since the order was made
+    static inline std::uint64_t ordersMade_ = 0;
 };

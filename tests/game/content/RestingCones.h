@@ -5,6 +5,7 @@
 // the field and one without it draw the same view. Shared by the resting-cones test and its bench.
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "physics/PhysicsBody.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/game/content/JobsiteStage.h"
+#include "world/level/LevelObjects.h"
 #include "world/props/LevelProps.h"
 
 namespace bfjobsite {
@@ -67,6 +69,23 @@ public:
         for (int i = 0; i < 10 * kFramesPerSecond && Awake() > 0; ++i)
             Frame(i % 10 == 0);
         Run(kFramesPerSecond, 1);
+        return true;
+    }
+
+    // Every dropped cone's primitives reported to the level's collision callbacks, as a mission
+    // that scores knocked cones has them: each event adds one to heard. False when the level
+    // refused one.
+    bool Listen(std::uint64_t& heard)
+    {
+        std::vector<kit::Primitive*> primitives;
+        for (const PhysicalObject* cone : cones_) {
+            primitives.clear();
+            cone->ForEachPrimitive(primitives, false, true);
+            for (kit::Primitive* primitive : primitives)
+                if (!stage_.Level().Objects().AddCollisionCallback(
+                        primitive, [&heard](CollisionEvent, std::int32_t) { ++heard; }, 0))
+                    return false;
+        }
         return true;
     }
 

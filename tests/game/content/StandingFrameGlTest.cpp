@@ -15,10 +15,12 @@
 #include "platform/gfx/CallLog.h"
 #include "platform/physics/Subspace.h"
 #include "render/mesh/qwMeshSubset.h"
+#include "render/mesh/qwScene.h"
 #include "tests/game/content/DigScenario.h"
 #include "tests/game/content/RestingCones.h"
 #include "tests/game/content/SharedStage.h"
 #include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/support/heap/HeapCounter.h"
 #include "world/terrain/qwTerrain.h"
 #include "world/terrain/qwTerrainQuad.h"
 #include "world/terrain/qwTerrainRender.h"
@@ -49,18 +51,27 @@ protected:
     // What the frames cost that grows with what stands on the site: the world matrices the
     // scene's updates work out and the contact points on the ground the steps hold against it, a
     // drawn frame, the mean of n frames.
+    // Also the drawing orders its scenes work out, and the heap allocations the game's thread makes
+    // in as many frames of the world's and the scene's work left undrawn (the GL driver allocates
+    // as it draws, whatever stands on the site).
     struct Work
     {
-        double matrices = 0, groundPoints = 0;
+        double matrices = 0, groundPoints = 0, orders = 0, allocations = 0;
     };
     Work WorkPerFrame(int n)
     {
         kit::Subspace* subspace = Stage().physics->GetActiveSubspace();
         const std::uint64_t matrices = qw3DObject::WorldMatricesWorkedOut();
         const std::uint64_t points = subspace ? subspace->GetFieldPointsChecked() : 0;
+        const std::uint64_t orders = qwScene::OrdersMade();
         cones.Run(n, 1);
-        return {double(qw3DObject::WorldMatricesWorkedOut() - matrices) / n,
-                double((subspace ? subspace->GetFieldPointsChecked() : 0) - points) / n};
+        Work work{double(qw3DObject::WorldMatricesWorkedOut() - matrices) / n,
+                  double((subspace ? subspace->GetFieldPointsChecked() : 0) - points) / n,
+                  double(qwScene::OrdersMade() - orders) / n};
+        bftest::HeapCounter::Start();
+        cones.Run(n, 0);
+        work.allocations = double(bftest::HeapCounter::Stop()) / n;
+        return work;
     }
 
     void DropCones()
@@ -79,12 +90,27 @@ TEST_F(StandingFrame, RestingConesOutOfViewCostWithinAThirdMoreWorkThanTheEmptyY
     ASSERT_NE(Stage().physics->GetActiveSubspace(), nullptr);
     const Work empty = WorkPerFrame(kFrames);
     ASSERT_NO_FATAL_FAILURE(DropCones());
+    std::uint64_t heard = 0;
+    ASSERT_TRUE(cones.Listen(heard));
+    cones.Run(kFrames, 1);
+    heard = 0;
     const Work full = WorkPerFrame(kFrames);
+    std::printf("a standing frame: %.1f collision events heard from the cones\n", double(heard) / (2 * kFrames));
+    // Every cone lies on the ground and is heard from at least once a frame, though it sleeps.
+    EXPECT_GE(heard, std::uint64_t(2 * kFrames * kCones));
+    EXPECT_EQ(cones.Awake(), 0);
     std::printf("a standing frame: %.1f world matrices and %.1f ground contact points on the empty yard, %.1f and "
                 "%.1f with %d cones at rest\n",
                 empty.matrices, empty.groundPoints, full.matrices, full.groundPoints, kCones);
+    std::printf("a standing frame: %.2f heap allocations and %.2f drawing orders on the empty yard, %.2f and %.2f "
+                "with the cones\n",
+                empty.allocations, empty.orders, full.allocations, full.orders);
     EXPECT_LE(full.matrices, 1.3 * empty.matrices);
     EXPECT_LE(full.groundPoints, 1.3 * empty.groundPoints);
+    // Every cone's contact with the ground is still reported each step; the reports reuse their room.
+    EXPECT_LE(full.allocations, empty.allocations);
+    // Nothing came, went or changed its key: the scenes draw in the order they had.
+    EXPECT_EQ(full.orders, 0.0);
 }
 
 TEST_F(StandingFrame, RestingConesInViewSendNothingMoreThanTheEmptyView)
