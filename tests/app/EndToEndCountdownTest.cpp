@@ -2,6 +2,7 @@
 // ends, it counts down on the display and in plus.getTimeRemaining(), as it does in the career.
 
 #include "tests/app/FreshGameFolder.h"
+#include "tests/app/MenuSteps.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -50,15 +51,12 @@ TEST(TrainingCountdown, CountsDownOnTheDisplayAndForTheScript)
     std::ofstream(game / "Missions/Training0DumpTruck.py", std::ios::app) << kCountdown;
     GameProcess process(BRICKFALL_EXE, game,
                         WriteSteps(dir, "key 1\n"
-                                        "wait_window \"Main Window\" 120\n"
-                                        "click \"Main Window\" \"training button\"\n"
-                                        "wait_window \"Select Vehicle Window\"\n"
-                                        "click \"Select Vehicle Window\" \"dump truck\"\n"
-                                        "click \"Select Vehicle Window\" \"begin button\"\n"
-                                        "wait_window \"Game Window\" 300\n"
-                                        "wait_until time > 16 300\n"
-                                        "log_text \"Game Window\" \"time remaining\"\n"
-                                        "mark counted\n"));
+                                        "wait_window \"Main Window\" 120\n" +
+                                            TruckTrainingSteps() +
+                                            "wait_window \"Game Window\" 300\n"
+                                            "wait_until time > 16 300\n"
+                                            "log_text \"Game Window\" \"time remaining\"\n"
+                                            "mark counted\n"));
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(process.WaitForOutput("Autopilot: mark counted", kWaitSeconds)) << process.Output();
     int status = 0;

@@ -48,15 +48,20 @@ inline std::string ShownBoxSteps(const std::string& label, int seconds)
            "log_text \"message box\" \"text box\"\n";
 }
 
-// Steps from the main menu that begin the dump truck's training and wait (at most the seconds) for
-// the box that refuses it, keep it under the label (ShownBoxSteps) and close it.
-inline std::string RefusedTruckTrainingSteps(const std::string& label, int seconds)
+// Steps from the main menu that begin the dump truck's training.
+inline std::string TruckTrainingSteps()
 {
     return "click \"Main Window\" \"training button\"\n"
            "wait_window \"Select Vehicle Window\"\n"
            "click \"Select Vehicle Window\" \"dump truck\"\n"
-           "click \"Select Vehicle Window\" \"begin button\"\n" +
-           ShownBoxSteps(label, seconds) +
+           "click \"Select Vehicle Window\" \"begin button\"\n";
+}
+
+// Steps from the main menu that begin the dump truck's training and wait (at most the seconds) for
+// the box that refuses it, keep it under the label (ShownBoxSteps) and close it.
+inline std::string RefusedTruckTrainingSteps(const std::string& label, int seconds)
+{
+    return TruckTrainingSteps() + ShownBoxSteps(label, seconds) +
            "click \"message box\" \"ok button\"\n"
            "wait_hidden \"message box\"\n";
 }
