@@ -2,8 +2,10 @@
 // truck, both loaders and the hook crane, each after 1.5 s and after 3 s of "Throttle Up", hold a
 // steering key with the throttle for 2 s, let it go and drive on for 3 s. Each stays on its wheels
 // (its roll never past 30 degrees in any frame) and covers at least 4 m after the turn. The driving
-// check, run on the game's own data, drives the same held turn of the dump truck as the game does:
-// the heading it turns and the speed it ends the turn at agree within 10 %.
+// check, run on the game's own data and on the Training Yard's ground where each machine stood, at
+// the replay's frame, drives the same held turns of the dump truck, the scoop loader and the hook
+// crane, left and right, as the game does: the heading each turns, the way it covers while turning
+// and the speed it ends the turn at agree within 10 %.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MenuSteps.h"
@@ -29,10 +31,13 @@ struct Machine
 {
     const char* label; // for the log's marks
     int downs;         // "vehicle down" presses from the machine before it
+    const char* kind;  // as the driving check takes it
 };
 
 // In the order "vehicle down" brings them, from the dump truck the vehicle page begins with.
-const Machine kTruck{"dump_truck", 0}, kScoop{"scoop_loader", 3}, kFork{"fork_loader", 1}, kHook{"hook_crane", 1};
+const Machine kTruck{"dump_truck", 0, "DumpTruck"}, kScoop{"scoop_loader", 3, "FrontEndLoaderScoop"},
+    kFork{"fork_loader", 1, "FrontEndLoaderFork"}, kHook{"hook_crane", 1, "CraneHook"},
+    kHookAfterScoop{"hook_crane", 2, "CraneHook"};
 
 struct Round
 {
@@ -44,8 +49,8 @@ struct Round
 const Round kRounds[] = {
     {1.5f, "Steer Left", {kTruck, kScoop, kFork, kHook}},
     {3.0f, "Steer Left", {kTruck, kScoop, kFork, kHook}},
-    {1.5f, "Steer Right", {kTruck, kScoop}},
-    {3.0f, "Steer Right", {kTruck, kScoop}},
+    {1.5f, "Steer Right", {kTruck, kScoop, kHookAfterScoop}},
+    {3.0f, "Steer Right", {kTruck, kScoop, kHookAfterScoop}},
 };
 
 std::string CaseName(const Round& r, const Machine& m)
@@ -136,20 +141,42 @@ struct Row
     float time, x, y, z, heading, speed;
 };
 
-TEST_F(HeldTurnInGame, TheDrivingCheckTurnsTheDumpTruckAsTheGameDoes)
+struct Agreement
 {
-    ASSERT_TRUE(exited) << "still running, killed";
+    const Round* round;
+    Machine machine;
+};
+
+// Each machine of the short-throttle rounds, both ways.
+const Agreement kAgreements[] = {
+    {&kRounds[0], kTruck}, {&kRounds[0], kScoop}, {&kRounds[0], kHook},
+    {&kRounds[2], kTruck}, {&kRounds[2], kScoop}, {&kRounds[2], kHookAfterScoop},
+};
+
+// The driving check's held turn of the machine beside the game's, from the game's log part.
+void ExpectTheSameTurn(const Round& round, const Machine& machine, const std::string& part)
+{
+    SCOPED_TRACE(CaseName(round, machine));
+    const std::vector<LoggedState> s = LoggedStates(part);
+    ASSERT_EQ(s.size(), 4u);
     const char* game = std::getenv("BF_GAME_DIR");
     ASSERT_NE(game, nullptr);
+    // The same keys, held for the same frames as the replay holds them, where the machine stood.
+    char at[2][32], steer[64], throttle[64];
+    std::snprintf(at[0], sizeof at[0], "%.3f", s[0].x);
+    std::snprintf(at[1], sizeof at[1], "%.3f", s[0].z);
+    std::snprintf(throttle, sizeof throttle, "Throttle Up@0-%.2f", double(round.throttle) + 2.0);
+    std::snprintf(steer, sizeof steer, "%s@%.2f-%.2f", round.steer, double(round.throttle) - 0.01,
+                  double(round.throttle) + 2.02);
     // The driving check draws nothing and runs as on a machine without a display: the display
     // server's client library keeps a block to the end of the process that would count as a leak.
     const char* display = std::getenv("DISPLAY");
     const std::string kept = display ? display : "";
     unsetenv("DISPLAY");
-    const ToolRun check = RunTool(
-        "BF_DRIVE_CHECK",
-        {"--kind", "DumpTruck", "--root", game, "--seconds", "3.5", "Throttle Up@0-3.5", "Steer Left@1.49-3.52"},
-        ToolErrors::Merge);
+    const ToolRun check = RunTool("BF_DRIVE_CHECK",
+                                  {"--kind", machine.kind, "--root", game, "--jobsite", "TrainingYard", "--at", at[0],
+                                   at[1], "--frame", kReplayFrame, "--seconds", "3.5", throttle, steer},
+                                  ToolErrors::Merge);
     if (display)
         setenv("DISPLAY", kept.c_str(), 1);
     ASSERT_EQ(check.status, 0) << check.out;
@@ -165,16 +192,25 @@ TEST_F(HeldTurnInGame, TheDrivingCheckTurnsTheDumpTruckAsTheGameDoes)
     const Row& end = rows[7];   // 3.5 s
     ASSERT_NEAR(start.time, 1.5f, 1e-3f);
     const double checkTurned = std::remainder(double(end.heading - start.heading), 360.0);
+    const double checkWay = std::hypot(end.x - start.x, end.z - start.z);
     const double checkSpeed = end.speed / 3.6;
 
-    const std::vector<LoggedState> s = LoggedStates(Part(CaseName(kRounds[0], kTruck)));
-    ASSERT_EQ(s.size(), 4u);
     const double gameTurned = std::remainder(s[2].bearing - s[1].bearing, 360.0);
+    const double gameWay = std::hypot(s[2].x - s[1].x, s[2].z - s[1].z);
     const double gameSpeed = s[2].speed;
     EXPECT_NEAR(checkTurned, gameTurned, 0.1 * std::fabs(gameTurned));
+    EXPECT_NEAR(checkWay, gameWay, 0.1 * gameWay);
     EXPECT_NEAR(checkSpeed, gameSpeed, 0.1 * std::fabs(gameSpeed));
-    std::printf("held turn: game %.1f deg ending at %.2f m/s, driving check %.1f deg ending at %.2f m/s\n", gameTurned,
-                gameSpeed, checkTurned, checkSpeed);
+    std::printf("%-24s game %6.1f deg over %5.2f m ending at %5.2f m/s, driving check %6.1f deg over %5.2f m "
+                "ending at %5.2f m/s\n",
+                CaseName(round, machine).c_str(), gameTurned, gameWay, gameSpeed, checkTurned, checkWay, checkSpeed);
+}
+
+TEST_F(HeldTurnInGame, TheDrivingCheckTurnsEachMachineAsTheGameDoes)
+{
+    ASSERT_TRUE(exited) << "still running, killed";
+    for (const Agreement& a : kAgreements)
+        ExpectTheSameTurn(*a.round, a.machine, Part(CaseName(*a.round, a.machine)));
 }
 
 } // namespace

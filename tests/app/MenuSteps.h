@@ -10,10 +10,13 @@ namespace bftest {
 // longest step the game's frame takes, whatever the frame cost; one frame in a hundred is drawn
 // (and each a screenshot asks for): the plays read the machines, not the picture, and drawing cost
 // most of their time.
+inline constexpr const char* kReplayFrame = "0.0333";
 inline std::string StartSteps()
 {
     return "key 1\n"
-           "fast 0.0333 100\n"
+           "fast " +
+           std::string(kReplayFrame) +
+           " 100\n"
            "wait_window \"Main Window\" 120\n";
 }
 

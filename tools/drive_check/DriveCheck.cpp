@@ -1,8 +1,10 @@
 #include "tools/drive_check/DriveCheck.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -14,20 +16,23 @@
 #include "services/control/ControlBindings.h"
 #include "services/control/qwOutput.h"
 #include "services/control/qwWiring.h"
+#include "tools/drive_check/DriveJobsite.h"
 #include "tools/drive_check/DriveWorld.h"
 #include "vehicles/base/VehicleEnvironment.h"
 #include "vehicles/base/qwVehicle.h"
 #include "vehicles/base/qwVehicleFactory.h"
+#include "world/terrain/qwTerrain.h"
 
 namespace drive {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
-constexpr int kFramesPerLine = 15; // every 0.5 s
+constexpr float kLineEvery = 0.5f; // seconds
 constexpr float kRadToDeg = 57.29578f;
 // A chassis this far below the ground has fallen through it.
 constexpr float kBelowGround = 1.0f;
+// How far from its spot a machine set down on a jobsite may reach with its wheels, in metres.
+constexpr float kFootprintReach = 4.0f;
 
 bool ParseFloat(std::string_view text, float& out)
 {
@@ -168,7 +173,19 @@ bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& opt
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == "--kind" || a == "--root" || a == "--ground" || a == "--seconds") {
+        if (a == "--at") {
+            if (i + 2 >= args.size()) {
+                error = "--at needs two values, X and Z";
+                return false;
+            }
+            if (!ParseFloat(args[i + 1], parsed.atX) || !ParseFloat(args[i + 2], parsed.atZ)) {
+                error = "--at takes two numbers, X and Z";
+                return false;
+            }
+            parsed.at = true;
+            i += 2;
+        } else if (a == "--kind" || a == "--root" || a == "--ground" || a == "--seconds" || a == "--jobsite" ||
+                   a == "--frame") {
             if (!hasValue) {
                 error = a + " needs a value";
                 return false;
@@ -178,6 +195,13 @@ bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& opt
                 parsed.kind = value;
             } else if (a == "--root") {
                 parsed.root = value;
+            } else if (a == "--jobsite") {
+                parsed.jobsite = value;
+            } else if (a == "--frame") {
+                if (!ParseFloat(value, parsed.frame) || parsed.frame < kShortestFrame || parsed.frame > kLongestFrame) {
+                    error = "the frame must be a number of seconds from 0.001 to 1/30";
+                    return false;
+                }
             } else if (a == "--ground") {
                 if (value == "flat")
                     parsed.slopeDegrees = 0.0f;
@@ -202,6 +226,10 @@ bool ParseDriveArguments(const std::vector<std::string>& args, DriveOptions& opt
     }
     if (parsed.kind.empty()) {
         error = "--kind is required";
+        return false;
+    }
+    if (!parsed.jobsite.empty() && parsed.slopeDegrees != 0.0f) {
+        error = "--ground and --jobsite cannot be used together";
         return false;
     }
     options = parsed;
@@ -252,35 +280,59 @@ void PressHeld(qwVehicle& vehicle, std::vector<HeldControl>& held, float time)
     }
 }
 
-// The drive frame by frame, a line every kFramesPerLine frames; kExitBroke as soon as a value is
-// not a number or the chassis has fallen through the ground.
-int DriveFrames(qwVehicle& vehicle, const DriveOptions& options, std::vector<HeldControl>& held, Physics& physics,
-                std::FILE* out, std::FILE* err)
+// The ground's height under a point.
+using HeightAt = std::function<float(float x, float z)>;
+
+// One of the game's frames for a lone machine, in the game's order: the physics world takes its
+// fixed steps for the frame's time (none when less than a step has gathered, more when more has),
+// and then the machine, as every object of the level, is updated once with the frame's time.
+void GameFrame(Physics& physics, qwVehicle& vehicle, float frame)
 {
-    const int frames = int(std::lround(options.seconds / kFrame));
+    const float clamped = std::min(frame, kLongestFrame);
+    physics.Step(clamped);
+    vehicle.Update(clamped);
+}
+
+// The drive frame by frame, a line at the frame nearest each kLineEvery; kExitBroke as soon as a
+// value is not a number or the chassis has fallen through the ground.
+int DriveFrames(qwVehicle& vehicle, const DriveOptions& options, const HeightAt& groundAt,
+                std::vector<HeldControl>& held, Physics& physics, std::FILE* out, std::FILE* err)
+{
+    const int frames = int(std::lround(options.seconds / options.frame));
+    // The game's clock starts a jobsite with nothing gathered towards the next step.
+    Physics::SetAccumulatorForTest(0.0f);
+    int lines = 0;
     for (int f = 0;; ++f) {
-        const float time = float(f) * kFrame;
-        if (f % kFramesPerLine == 0 && !PrintLine(out, time, vehicle)) {
-            std::fprintf(err, "drive_check: a value is not a number at %.2f s\n", time);
-            return kExitBroke;
+        const float time = float(f) * options.frame;
+        if (f == int(std::lround(float(lines) * kLineEvery / options.frame))) {
+            ++lines;
+            if (!PrintLine(out, time, vehicle)) {
+                std::fprintf(err, "drive_check: a value is not a number at %.2f s\n", time);
+                return kExitBroke;
+            }
         }
         const qwVector3 p = ChassisPosition(vehicle);
-        if (p.y < GroundHeight(options.slopeDegrees, p.x) - kBelowGround) {
+        if (p.y < groundAt(p.x, p.z) - kBelowGround) {
             std::fprintf(err, "drive_check: the chassis fell below the ground at %.2f s\n", time);
             return kExitBroke;
         }
         if (f >= frames)
             return kExitDone;
         PressHeld(vehicle, held, time);
-        physics.StepOnce(kFrame, physics.GetSubsteps());
-        vehicle.Update(kFrame);
+        GameFrame(physics, vehicle, options.frame);
     }
 }
+
+// Where and how the machine is set down.
+struct Spot
+{
+    float x = 0.0f, z = 0.0f, heading = 0.0f, slope = 0.0f, base = 0.0f;
+};
 
 // A machine of the kind, its scripted controls bound, set on the ground and driven; it is gone
 // when this returns.
 int DriveVehicle(const DriveOptions& options, const qw::ControlBindings& bindings, std::vector<HeldControl>& held,
-                 Physics& physics, std::FILE* out, std::FILE* err)
+                 const Spot& spot, const HeightAt& groundAt, Physics& physics, std::FILE* out, std::FILE* err)
 {
     qwVehicleFactory::Holder holder = qwVehicleFactory::GetInstance().Create(options.kind);
     qwRefPtr<qwVehicle> vehicle(dynamic_cast<qwVehicle*>(holder.Get()));
@@ -298,8 +350,8 @@ int DriveVehicle(const DriveOptions& options, const qw::ControlBindings& binding
         return kExitRefused;
     }
     vehicle->SetName(options.kind);
-    PlaceVehicle(*vehicle, 0.0f, 0.0f, 0.0f, options.slopeDegrees);
-    return DriveFrames(*vehicle, options, held, physics, out, err);
+    PlaceVehicle(*vehicle, spot.x, spot.z, spot.heading, spot.slope, spot.base);
+    return DriveFrames(*vehicle, options, groundAt, held, physics, out, err);
 }
 
 } // namespace
@@ -319,20 +371,43 @@ int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std:
         return kExitUnknown;
     }
     Scratch scratch;
-    if (scratch.Path().empty()) {
-        std::fprintf(err, "drive_check: no scratch folder could be made in the temporary folder\n");
-        return kExitUnknown;
+    std::unique_ptr<PhysicalObject> plane;
+    JobsiteGround jobsite;
+    Spot spot;
+    HeightAt groundAt;
+    if (!options.jobsite.empty()) {
+        std::string error;
+        bool unknown = false;
+        if (!LoadJobsiteGround(options.jobsite, jobsite, error, unknown)) {
+            std::fprintf(err, "drive_check: %s\n", error.c_str());
+            return unknown ? kExitUnknown : kExitRefused;
+        }
+        const qwTerrain& terrain = *jobsite.terrain;
+        spot.x = options.at ? options.atX : jobsite.startX;
+        spot.z = options.at ? options.atZ : jobsite.startZ;
+        spot.heading = jobsite.startHeading;
+        spot.base = HighestGroundNear(terrain, spot.x, spot.z, kFootprintReach);
+        groundAt = [&terrain](float x, float z) { return terrain.GetHeight(x, z); };
+    } else {
+        if (scratch.Path().empty()) {
+            std::fprintf(err, "drive_check: no scratch folder could be made in the temporary folder\n");
+            return kExitUnknown;
+        }
+        plane = MakeGround((scratch.Path() / "Ground" / "Ground.qmf").string(), options.slopeDegrees);
+        if (!plane) {
+            std::fprintf(err, "drive_check: the ground could not be made\n");
+            return kExitUnknown;
+        }
+        spot.x = options.atX;
+        spot.z = options.atZ;
+        spot.slope = options.slopeDegrees;
+        groundAt = [slope = options.slopeDegrees](float x, float) { return GroundHeight(slope, x); };
     }
-    std::unique_ptr<PhysicalObject> ground =
-        MakeGround((scratch.Path() / "Ground" / "Ground.qmf").string(), options.slopeDegrees);
-    if (!ground) {
-        std::fprintf(err, "drive_check: the ground could not be made\n");
-        return kExitUnknown;
-    }
-    DriveServices services(ground.get());
+    PhysicalObject* ground = jobsite.terrain ? static_cast<PhysicalObject*>(jobsite.terrain.get()) : plane.get();
+    DriveServices services(ground);
     VehicleWorldServices* previous = &VehicleEnvironment::Get().World();
     VehicleEnvironment::Get().SetWorld(&services);
-    const int result = DriveVehicle(options, bindings, held, *physics, out, err);
+    const int result = DriveVehicle(options, bindings, held, spot, groundAt, *physics, out, err);
     VehicleEnvironment::Get().SetWorld(previous);
     std::fflush(out);
     return result;

@@ -1,11 +1,14 @@
-// drive_check --kind NAME [--root DIR] [--ground flat|slope10|grade10] [--seconds S] SCRIPT...
-// Spawns the named vehicle kind at the origin on generated ground, with the graphics manager on
-// its null device and sound on OpenAL's null backend, in the data tree at DIR (the working folder
-// by default), and drives it by the script's controls through the player's bindings, printing CSV
-// every half second. Exit 0 when the run completes, 2 for an unknown kind, a control the kind does
-// not have, bad arguments or a run that cannot be set up, 1 when a value becomes NaN or the
-// chassis falls below the ground, 3 when the game would refuse the machine (its model or parameter
-// file), named on standard error with the game's file and cause.
+// drive_check --kind NAME [--root DIR] [--ground flat|slope10|grade10 | --jobsite NAME] [--at X Z]
+//             [--frame S] [--seconds S] SCRIPT...
+// Spawns the named vehicle kind at the origin on generated ground, or with --jobsite at the start of
+// a shipped jobsite on its own height map (TrainingYard, Quarry, OldTown, LumberYard), at X Z with
+// --at; with the graphics manager on its null device and sound on OpenAL's null backend, in the data
+// tree at DIR (the working folder by default); and drives it by the script's controls through the
+// player's bindings in frames of S seconds (1/30 by default, as the game's longest), printing CSV
+// every half second. Exit 0 when the run completes, 2 for an unknown kind or jobsite, a control the
+// kind does not have, bad arguments or a run that cannot be set up, 1 when a value becomes NaN or
+// the chassis falls below the ground, 3 when the game would refuse the machine (its model or
+// parameter file) or the jobsite's height map, named on standard error with the file and cause.
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +50,8 @@ public:
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: drive_check --kind NAME [--root DIR] [--ground flat|slope10|grade10] [--seconds S] "
-                         "CONTROL@START-END...\n");
+    std::fprintf(stderr, "usage: drive_check --kind NAME [--root DIR] [--ground flat|slope10|grade10 | --jobsite NAME] "
+                         "[--at X Z] [--frame S] [--seconds S] CONTROL@START-END...\n");
 }
 
 } // namespace
