@@ -8,6 +8,7 @@
 #include "platform/physics/Subspace.h"
 #include "platform/physics/vehicle/TreadedVehicle.h"
 #include "tests/support/physics/PhysicsScene.h"
+#include "world/terrain/TerrainGround.h"
 
 namespace vehicle_test {
 
@@ -214,6 +215,8 @@ std::vector<kit::RigidBody*> Rig::WheelBodies() const
 kit::RigidBody* Rig::AddGroundPlane()
 {
     kit::RigidBody* plane = physics_->AddPlane(0.0f, qwVector3(0.0f, 1.0f, 0.0f));
+    // The jobsites' ground, so the kit's tyres grip here as they do there.
+    plane->SetFriction(terrain::kGroundFriction);
     solver_->AddBody(*plane);
     return plane;
 }
@@ -237,6 +240,7 @@ std::unique_ptr<kit::RigidBody> MakeFlatField(Physics& physics, int columns, flo
     desc.kind = kit::KindHeightField;
     desc.geometry = field;
     body->AddPrimitive(desc);
+    body->SetFriction(terrain::kGroundFriction);
     physics.AddRigidBody(body.get(), {-size * 0.5f, -10.0f, -size * 0.5f}, qwQuaternion());
     return body;
 }

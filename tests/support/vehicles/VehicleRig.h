@@ -71,7 +71,7 @@ public:
     void DestroyChassis() { chassis_.reset(); }
     void DestroyWheel(int i) { wheels_[size_t(i)].reset(); }
 
-    // The ground plane y = 0, entered in the solver.
+    // The ground plane y = 0, entered in the solver. The rig's grounds grip as the jobsites' ground does.
     kit::RigidBody* AddGroundPlane();
     // A flat height field of columns x columns samples spanning size metres, its top at y = 0,
     // centred under the origin, entered in the solver.
@@ -87,7 +87,7 @@ private:
 };
 
 // A flat height field of columns x columns samples (kept in samples) spanning size metres, its top
-// at y = 0, centred under the origin, in the physics world.
+// at y = 0, centred under the origin, in the physics world, gripping as the jobsites' ground does.
 std::unique_ptr<kit::RigidBody> MakeFlatField(Physics& physics, int columns, float size,
                                               std::vector<uint16_t>& samples);
 

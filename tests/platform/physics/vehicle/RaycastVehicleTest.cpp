@@ -1,4 +1,5 @@
-// The raycast vehicle on the test rig: rest, driving, braking, steering, reverse, wheel bodies.
+// The raycast vehicle on the test rig (on ground that grips as a jobsite's): rest, driving, braking,
+// steering, reverse, wheel bodies.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tests/platform/physics/vehicle/VehicleTestUtil.h"
+#include "world/terrain/TerrainGround.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ TEST_P(RestTest, SettlesLevelOnItsSprings)
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(v.GetWheelInfo(i).inContact) << i;
         EXPECT_NEAR(v.GetWheelInfo(i).compression, expected, expected * 0.1f) << i;
+        // What the kit's tests find of grip holds on a jobsite.
+        EXPECT_EQ(v.GetWheelInfo(i).frictionFactor, terrain::kGroundFriction) << i;
     }
     const float tilt = std::acos(std::clamp(v.GetUpWS().y, -1.0f, 1.0f));
     EXPECT_LT(tilt, 0.5f * kPi / 180.0f);
