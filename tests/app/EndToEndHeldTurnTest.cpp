@@ -1,11 +1,13 @@
 // The real game in free play on the Training Yard, at the replay's fixed frame step: the dump
 // truck, both loaders and the hook crane, each after 1.5 s and after 3 s of "Throttle Up", hold a
-// steering key with the throttle for 2 s, let it go and drive on for 3 s. Each stays on its wheels
-// (its roll never past 30 degrees in any frame) and covers at least 4 m after the turn. The driving
-// check, run on the game's own data and on the Training Yard's ground where each machine stood, at
-// the replay's frame, drives the same held turns of the dump truck, the scoop loader and the hook
-// crane, left and right, as the game does: the heading each turns, the way it covers while turning
-// and the speed it ends the turn at agree within 10 %.
+// steering key with the throttle for 2 s, let it go and drive on for 3 s; and the dump truck, the
+// scoop loader and the hook crane once more at half the frame step, as on a display of 60 frames a
+// second. Each stays on its wheels (its roll never past 30 degrees in any frame) and covers at
+// least 4 m after the turn. The driving check, run on the game's own data and on the Training
+// Yard's ground where each machine stood, at the game's frame, drives the same held turns of the
+// dump truck, the scoop loader and the hook crane, left and right, and at both frames, as the game
+// does: the heading each turns, the way it covers while turning and the speed it ends the turn at
+// agree within 10 %.
 
 #include "tests/app/EndToEnd.h"
 #include "tests/app/MenuSteps.h"
@@ -44,19 +46,31 @@ struct Round
     float throttle;    // seconds of throttle before the turn
     const char* steer; // the steering control held
     std::vector<Machine> machines;
+    // The game's frame time: the replay's, or half of it as on a display of 60 frames a second,
+    // where the game updates its machines twice for each step of the world.
+    const char* frame = kReplayFrame;
 };
+
+constexpr const char* kSixtyAFrame = "0.0167";
 
 const Round kRounds[] = {
     {1.5f, "Steer Left", {kTruck, kScoop, kFork, kHook}},
     {3.0f, "Steer Left", {kTruck, kScoop, kFork, kHook}},
     {1.5f, "Steer Right", {kTruck, kScoop, kHookAfterScoop}},
     {3.0f, "Steer Right", {kTruck, kScoop, kHookAfterScoop}},
+    {1.5f, "Steer Left", {kTruck, kScoop, kHookAfterScoop}, kSixtyAFrame},
 };
+
+double FrameOf(const Round& r)
+{
+    return std::atof(r.frame);
+}
 
 std::string CaseName(const Round& r, const Machine& m)
 {
     char name[96];
-    std::snprintf(name, sizeof name, "%s_%.1f_%s", m.label, double(r.throttle), r.steer[6] == 'L' ? "left" : "right");
+    std::snprintf(name, sizeof name, "%s_%.1f_%s%s", m.label, double(r.throttle), r.steer[6] == 'L' ? "left" : "right",
+                  r.frame == kReplayFrame ? "" : "_60fps");
     return name;
 }
 
@@ -69,7 +83,9 @@ protected:
                                            "wait_window \"Select Jobsite Window\"\n"
                                            "click \"Select Jobsite Window\" \"continue button\"\n";
         for (const Round& r : kRounds) {
-            steps += "wait_window \"Select Vehicle Window\" 60\n"
+            steps += "fast " + std::string(r.frame) +
+                     " 100\n"
+                     "wait_window \"Select Vehicle Window\" 60\n"
                      "click \"Select Vehicle Window\" \"dump truck\"\n"
                      "click \"Select Vehicle Window\" \"begin button\"\n"
                      "wait_window \"Game Window\" 300\n"
@@ -80,8 +96,10 @@ protected:
                 // Each step takes a frame of its own: the wait ends two frames before the steering
                 // key goes down, so the throttle is held alone for exactly its seconds, and the
                 // state is read after exactly 2 s of steering, its key let go a frame later.
-                char timing[64];
-                std::snprintf(timing, sizeof timing, "wait_until time > %.2f 20\n", double(r.throttle) - 0.08);
+                char timing[64], steering[64];
+                std::snprintf(timing, sizeof timing, "wait_until time > %.3f 20\n",
+                              double(r.throttle) - 2.4 * FrameOf(r));
+                std::snprintf(steering, sizeof steering, "wait_until time > %.3f 20\n", 2.0 - 1.5 * FrameOf(r));
                 steps += "wait_until time > 1 10\n"
                          "mark " +
                          CaseName(r, m) +
@@ -91,9 +109,7 @@ protected:
                          timing +
                          "log_state\n"
                          "press Common \"" +
-                         r.steer +
-                         "\"\n"
-                         "wait_until time > 1.95 20\n"
+                         r.steer + "\"\n" + steering +
                          "log_state\n"
                          "release Common \"" +
                          r.steer +
@@ -147,10 +163,11 @@ struct Agreement
     Machine machine;
 };
 
-// Each machine of the short-throttle rounds, both ways.
+// Each machine of the short-throttle rounds, both ways, and at the shorter frame.
 const Agreement kAgreements[] = {
     {&kRounds[0], kTruck}, {&kRounds[0], kScoop}, {&kRounds[0], kHook},
     {&kRounds[2], kTruck}, {&kRounds[2], kScoop}, {&kRounds[2], kHookAfterScoop},
+    {&kRounds[4], kTruck}, {&kRounds[4], kScoop}, {&kRounds[4], kHookAfterScoop},
 };
 
 // The driving check's held turn of the machine beside the game's, from the game's log part.
@@ -175,7 +192,7 @@ void ExpectTheSameTurn(const Round& round, const Machine& machine, const std::st
     unsetenv("DISPLAY");
     const ToolRun check = RunTool("BF_DRIVE_CHECK",
                                   {"--kind", machine.kind, "--root", game, "--jobsite", "TrainingYard", "--at", at[0],
-                                   at[1], "--frame", kReplayFrame, "--seconds", "3.5", throttle, steer},
+                                   at[1], "--frame", round.frame, "--seconds", "3.5", throttle, steer},
                                   ToolErrors::Merge);
     if (display)
         setenv("DISPLAY", kept.c_str(), 1);
@@ -201,7 +218,7 @@ void ExpectTheSameTurn(const Round& round, const Machine& machine, const std::st
     EXPECT_NEAR(checkTurned, gameTurned, 0.1 * std::fabs(gameTurned));
     EXPECT_NEAR(checkWay, gameWay, 0.1 * gameWay);
     EXPECT_NEAR(checkSpeed, gameSpeed, 0.1 * std::fabs(gameSpeed));
-    std::printf("%-24s game %6.1f deg over %5.2f m ending at %5.2f m/s, driving check %6.1f deg over %5.2f m "
+    std::printf("%-28s game %6.1f deg over %5.2f m ending at %5.2f m/s, driving check %6.1f deg over %5.2f m "
                 "ending at %5.2f m/s\n",
                 CaseName(round, machine).c_str(), gameTurned, gameWay, gameSpeed, checkTurned, checkWay, checkSpeed);
 }
