@@ -385,6 +385,11 @@ int Drive(const DriveOptions& options, const qw::ControlBindings& bindings, std:
         const qwTerrain& terrain = *jobsite.terrain;
         spot.x = options.at ? options.atX : jobsite.startX;
         spot.z = options.at ? options.atZ : jobsite.startZ;
+        if (!terrain.Grid().Inside(spot.x, spot.z)) {
+            std::fprintf(err, "drive_check: %g %g is outside the jobsite (0 to %g m each way)\n", double(spot.x),
+                         double(spot.z), double(terrain.Grid().sizeX));
+            return kExitUnknown;
+        }
         spot.heading = jobsite.startHeading;
         spot.base = HighestGroundNear(terrain, spot.x, spot.z, kFootprintReach);
         groundAt = [&terrain](float x, float z) { return terrain.GetHeight(x, z); };

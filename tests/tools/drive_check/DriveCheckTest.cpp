@@ -16,6 +16,7 @@
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 #include "tests/vehicles/base/MachineContentFixture.h"
+#include "tools/content/ContentJobsites.h"
 #include "tools/drive_check/DriveCheck.h"
 #include "vehicles/base/VehicleEnvironment.h"
 
@@ -69,9 +70,20 @@ TEST(DriveArguments, ReadOptionsAndScript)
     EXPECT_FLOAT_EQ(o.slopeDegrees, 10.0f);
     EXPECT_FLOAT_EQ(o.seconds, 4.0f);
     EXPECT_EQ(o.script, (std::vector<std::string>{"Brake@0-1", "Honk Horn@1-2"}));
+    EXPECT_TRUE(o.jobsite.empty());
+    EXPECT_FALSE(o.at);
+    EXPECT_FLOAT_EQ(o.frame, 1.0f / 30.0f);
     // A 10 % grade rises 10 m in 100.
     ASSERT_TRUE(drive::ParseDriveArguments({"--kind", "Sedan", "--ground", "grade10"}, o, error));
     EXPECT_NEAR(std::tan(o.slopeDegrees * 3.14159265f / 180.0f), 0.1f, 1e-6f);
+    ASSERT_TRUE(drive::ParseDriveArguments(
+        {"--kind", "Sedan", "--jobsite", "Quarry", "--at", "100.5", "-3", "--frame", "0.0167", "Brake@0-1"}, o, error));
+    EXPECT_EQ(o.jobsite, "Quarry");
+    EXPECT_TRUE(o.at);
+    EXPECT_FLOAT_EQ(o.atX, 100.5f);
+    EXPECT_FLOAT_EQ(o.atZ, -3.0f);
+    EXPECT_FLOAT_EQ(o.frame, 0.0167f);
+    EXPECT_EQ(o.script, (std::vector<std::string>{"Brake@0-1"}));
 
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{},
@@ -80,7 +92,14 @@ TEST(DriveArguments, ReadOptionsAndScript)
                                                {"--kind", "Sedan", "--ground", "hill"},
                                                {"--kind", "Sedan", "--seconds", "-1"},
                                                {"--kind", "Sedan", "--seconds", "inf"},
-                                               {"--kind", "Sedan", "--fast"}}) {
+                                               {"--kind", "Sedan", "--fast"},
+                                               {"--kind", "Sedan", "--jobsite"},
+                                               {"--kind", "Sedan", "--jobsite", "Quarry", "--ground", "slope10"},
+                                               {"--kind", "Sedan", "--at", "1"},
+                                               {"--kind", "Sedan", "--at", "1", "north"},
+                                               {"--kind", "Sedan", "--at", "nan", "1"},
+                                               {"--kind", "Sedan", "--frame", "0"},
+                                               {"--kind", "Sedan", "--frame", "0.05"}}) {
         drive::DriveOptions kept;
         kept.kind = "Kept";
         EXPECT_FALSE(drive::ParseDriveArguments(bad, kept, error)) << bad.size();
@@ -207,6 +226,43 @@ TEST(DriveCheckTool, WithoutAScratchFolderItExitsWithTwo)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// A jobsite the game does not ship stops the run before a machine is made, naming the name asked
+// for and the jobsites there are; a shipped jobsite whose height map the game would refuse stops
+// it naming the map and why.
+TEST(DriveCheckTool, AJobsiteItCannotDriveOnIsNamedWithItsCause)
+{
+    const bftest::TempDir root;
+    root.Write("Resources/Levels/Quarry/height.bmp", "BM not a picture");
+    const bftest::ToolRun unknown = bftest::RunTool(
+        "BF_DRIVE_CHECK", {"--kind", "DumpTruck", "--root", root.Str(), "--jobsite", "Moonbase", "Throttle Up@0-1"},
+        bftest::ToolErrors::Merge);
+    EXPECT_EQ(unknown.status, drive::kExitUnknown) << unknown.out;
+    EXPECT_NE(unknown.out.find("unknown jobsite: Moonbase"), std::string::npos) << unknown.out;
+    EXPECT_NE(unknown.out.find("TrainingYard"), std::string::npos) << unknown.out;
+
+    const bftest::ToolRun damaged = bftest::RunTool(
+        "BF_DRIVE_CHECK", {"--kind", "DumpTruck", "--root", root.Str(), "--jobsite", "Quarry", "Throttle Up@0-1"},
+        bftest::ToolErrors::Merge);
+    EXPECT_EQ(damaged.status, drive::kExitRefused) << damaged.out;
+    EXPECT_NE(damaged.out.find("Resources/Levels/Quarry/height.bmp: it is not a BMP image"), std::string::npos)
+        << damaged.out;
+    const bftest::ToolRun missing = bftest::RunTool(
+        "BF_DRIVE_CHECK", {"--kind", "DumpTruck", "--root", root.Str(), "--jobsite", "OldTown", "Throttle Up@0-1"},
+        bftest::ToolErrors::Merge);
+    EXPECT_EQ(missing.status, drive::kExitRefused) << missing.out;
+    EXPECT_NE(missing.out.find("Resources/Levels/OldTown/height.bmp: "), std::string::npos) << missing.out;
+
+    // A spot off the shipped ground.
+    const bftest::TempDir shipped;
+    ASSERT_TRUE(content::WriteJobsites(shipped.Str()));
+    const bftest::ToolRun outside = bftest::RunTool("BF_DRIVE_CHECK",
+                                                    {"--kind", "DumpTruck", "--root", shipped.Str(), "--jobsite",
+                                                     "TrainingYard", "--at", "300", "20", "Throttle Up@0-1"},
+                                                    bftest::ToolErrors::Merge);
+    EXPECT_EQ(outside.status, drive::kExitUnknown) << outside.out;
+    EXPECT_NE(outside.out.find("300 20 is outside the jobsite"), std::string::npos) << outside.out;
 }
 
 // ---- The tool on the generated machines ----
