@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "physics/Physics.h"
+
 class qwVehicle;
 
 namespace qw {
@@ -35,7 +37,7 @@ constexpr int kExitRefused = 3;
 constexpr float kGrade10Degrees = 5.7105932f;
 
 // The frame the game steps by at most (a longer one is cut to it), and the shortest taken here.
-constexpr float kLongestFrame = 1.0f / 30.0f;
+constexpr float kLongestFrame = Physics::kMaxFrameTime;
 constexpr float kShortestFrame = 1.0f / 1000.0f;
 
 struct DriveOptions
