@@ -107,13 +107,65 @@ btVector3 OwnerCentre(const Subspace& subspace, const btRigidBody& body)
     return mass > 0 ? sum / mass : body.getCenterOfMassPosition();
 }
 
+bool Finite(const btVector3& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+// The owner's heaviest moving body (the body itself without an owner): the one that takes the push
+// down on the owner's behalf. A light part hung on joints (a bucket of a few hundred kilograms on
+// its arm) given that push is flung down at tens of metres a second, and the arm's joints throw
+// the machine about.
+btRigidBody& HeaviestMember(const Subspace& subspace, btRigidBody& body)
+{
+    const void* owner = static_cast<const RigidBody*>(body.getUserPointer())->GetOwner();
+    if (!owner)
+        return body;
+    btRigidBody* heaviest = &body;
+    for (const RigidBody* member : subspace.GetBodies()) {
+        btRigidBody& b = *member->GetImpl().body;
+        if (member->GetOwner() == owner && !member->IsBoundary() && b.getInvMass() > 0 &&
+            b.getInvMass() < heaviest->getInvMass())
+            heaviest = &b;
+    }
+    return *heaviest;
+}
+
+// A machine pressed against a boundary takes no speed away from it: the blow is spent, not given
+// back. Its parts are held to one another by joints that give a little under a hard blow and
+// spring back, which would throw it metres back off the world's edge, and a machine thrown back at
+// full throttle brakes so hard that it rears. Its drive still takes it away once it no longer
+// presses on the boundary.
+void StopRebound(const Subspace& subspace, btRigidBody& pushed, const btVector3& out)
+{
+    const void* owner = static_cast<const RigidBody*>(pushed.getUserPointer())->GetOwner();
+    auto stop = [&out](btRigidBody& body) {
+        const btVector3 v = body.getLinearVelocity();
+        const btScalar away = v.dot(out);
+        if (away > 0 && std::isfinite(away))
+            body.setLinearVelocity(v - out * away);
+    };
+    if (!owner) {
+        stop(pushed);
+        return;
+    }
+    for (const RigidBody* member : subspace.GetBodies())
+        if (member->GetOwner() == owner && !member->IsBoundary() && member->GetImpl().body->getInvMass() > 0)
+            stop(*member->GetImpl().body);
+}
+
 // After each substep's solve: a contact where a boundary pushed on a body above its owner's centre
-// of mass also pushes that body down, at the contact point, by as much as cancels the push's turn
-// about the centre of mass, so the world's edge stops a machine that runs into it as if square
+// of mass also pushes the owner down, under the contact point, by as much as cancels the push's
+// turn about the centre of mass, so the world's edge stops a machine that runs into it as if square
 // through its centre of mass: a raised bucket's blow no longer stands the machine on its back
 // wheels, nor a high side's tips it over. Given apart from the contact's own push, square to the
 // boundary's face, so nothing can slide into the boundary along it; a contact at or below the
 // centre of mass is left as it is.
+//
+// The push down changes the heaviest body's speed by at most kBoundaryMostDownSpeed a substep,
+// however hard the blow: the solver's push out of a deep overlap (a machine standing across an
+// edge line) runs to over a hundred tonne-metres a second, and given whole it threw the machine
+// into numbers that are no numbers.
 void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
 {
     const btScalar most = btTan(tuning::kBoundaryMostLean);
@@ -131,9 +183,12 @@ void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
         if (!pushed || pushed->isStaticOrKinematicObject() || manifold->getNumContacts() == 0)
             continue;
         const btVector3 centre = OwnerCentre(*s.owner, *pushed);
+        btVector3 pressed(0, 0, 0);
+        btScalar total = 0;        // the push down, summed over the contacts
+        btVector3 moment(0, 0, 0); // the contact points weighted by their push down
         for (int i = 0; i < manifold->getNumContacts(); ++i) {
             const btManifoldPoint& point = manifold->getContactPoint(i);
-            if (!(point.m_appliedImpulse > 0))
+            if (!(point.m_appliedImpulse > 0) || !std::isfinite(point.m_appliedImpulse))
                 continue;
             // The library's normal points from the second body towards the first; turned to point
             // out of the boundary and laid flat. A contact on the boundary's top or underside
@@ -143,15 +198,30 @@ void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
             if (!(out.length() >= tuning::kBoundarySide))
                 continue;
             out.normalize();
+            pressed += out;
             const btVector3& at = aBoundary ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
             const btVector3 arm = at - centre;
             const btScalar above = -arm.dot(down);
             const btScalar ahead = std::max(-arm.dot(out), tuning::kBoundaryLeastReach);
-            if (!(above > 0))
+            if (!(above > 0) || !Finite(arm))
                 continue;
-            const btScalar share = std::min(above / ahead, most);
-            pushed->applyImpulse(down * (point.m_appliedImpulse * share), at - pushed->getCenterOfMassPosition());
+            const btScalar push = point.m_appliedImpulse * std::min(above / ahead, most);
+            total += push;
+            moment += at * push;
         }
+        btRigidBody& heaviest = HeaviestMember(*s.owner, *pushed);
+        if (total > 0 && std::isfinite(total) && heaviest.getInvMass() > 0) {
+            const btVector3 at = moment / total;
+            const btScalar push = std::min(total, tuning::kBoundaryMostDownSpeed / heaviest.getInvMass());
+            const btVector3 impulse = down * push;
+            const btVector3 from = at - heaviest.getCenterOfMassPosition();
+            if (Finite(impulse) && Finite(from))
+                heaviest.applyImpulse(impulse, from);
+        }
+        // Contacts pushing opposite ways (a body standing across the boundary) leave no way out.
+        const btScalar agreed = pressed.length();
+        if (agreed > 0 && std::isfinite(agreed))
+            StopRebound(*s.owner, *pushed, pressed / agreed);
     }
 }
 

@@ -53,6 +53,8 @@ inline constexpr float kBoundaryLeastReach = 0.5f;
 // A contact whose way out of the boundary, laid flat, keeps less than this of its length is on a
 // boundary's top or underside, which push up or down already.
 inline constexpr float kBoundarySide = 0.7f;
+// The most a boundary's push down changes the speed (m/s) of the body that takes it in one substep.
+inline constexpr float kBoundaryMostDownSpeed = 2.0f;
 
 // How much of a joint's positional error is corrected in one substep.
 inline constexpr float kJointErp = 0.6f;
