@@ -451,6 +451,9 @@ bool qwVehicle::ActivateMovementConstraints()
     if (!groundBody || !chassis)
         return false;
     holdConstraints_.reserve(wheelBodies_.size());
+    // Each hold taken off goes to the spares: room for all of them now, not when the machine
+    // drives off.
+    spareHolds_.reserve(wheelBodies_.size());
     // Kept holds serve only the chassis and ground they were made for.
     std::erase_if(spareHolds_, [chassis, groundBody](const std::unique_ptr<kit::HoldConstraint>& hold) {
         return hold->IsBroken() || hold->GetBodyA() != chassis || hold->GetBodyB() != groundBody;
