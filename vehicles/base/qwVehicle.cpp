@@ -126,6 +126,9 @@ void qwVehicle::BuildVehicle(int wheelCount, int steeringKind, int suspensionKin
 {
     if (kitVehicle_)
         return;
+    // Room for every sound a machine plays at once (engine, brakes, horn and its kind's parts'), so
+    // a sound that starts in play, the reversing beep, is followed without allocating.
+    followed_.reserve(16);
     kit::AnalogDriverInputBP settings;
     settings.slopeChangePoint = 0.7f;
     settings.initialSlope = 0.5f;
