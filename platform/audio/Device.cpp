@@ -369,8 +369,40 @@ bool Device::CreateContext(const int* attributes, std::string& error)
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     listener_ = pendingListener_ = Listener{};
     ApplyListener();
+    WarmUpdateRecords();
     alGetError();
     return true;
+}
+
+void Device::WarmUpdateRecords()
+{
+    // The library hands a playing source's changed settings to its mixer in records it keeps for
+    // reuse, and makes one more whenever none is free: a sound that starts while others play and
+    // change would make one then. As many voices as play at once all changing together, held for
+    // the mixer until the last has changed, make the records now, while the game loads.
+    constexpr int kVoices = 48;
+    const std::int16_t silence[64] = {};
+    ALuint buffer = 0;
+    ALuint sources[kVoices] = {};
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, silence, sizeof silence, 22050);
+    alGenSources(kVoices, sources);
+    if (alGetError() == AL_NO_ERROR) {
+        for (const ALuint source : sources) {
+            alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+            alSourcei(source, AL_LOOPING, AL_TRUE);
+            alSourcef(source, AL_GAIN, 0.0f);
+        }
+        alSourcePlayv(kVoices, sources);
+        alcSuspendContext(AsContext(context_));
+        for (const ALuint source : sources)
+            alSourcef(source, AL_GAIN, 0.0f);
+        alcProcessContext(AsContext(context_));
+        alSourceStopv(kVoices, sources);
+        alDeleteSources(kVoices, sources);
+    }
+    alDeleteBuffers(1, &buffer);
+    alGetError();
 }
 
 bool Device::Open(const std::string& name, std::string& error)

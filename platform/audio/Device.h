@@ -257,6 +257,7 @@ private:
     friend class Buffer;
     friend class Music;
     bool CreateContext(const int* attributes, std::string& error);
+    void WarmUpdateRecords();
     // A free source: the one preferred when it is free, else any.
     unsigned AcquireSource(unsigned preferred = 0);
     // A new source from the library; 0 when the mixer has no voice left.
