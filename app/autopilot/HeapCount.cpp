@@ -1,6 +1,7 @@
 #include "app/autopilot/HeapCount.h"
 
 #include "game/scripting/qwScriptingEngine.h"
+#include "platform/gfx/DriverCall.h"
 #include "platform/window/Window.h"
 #include "services/base/qwDiagnostics.h"
 
@@ -36,6 +37,7 @@ std::atomic<std::uint64_t> g_all{0};
 std::atomic<std::uint64_t> g_replay{0};
 std::atomic<std::uint64_t> g_scripts{0};
 std::atomic<std::uint64_t> g_display{0};
+std::atomic<std::uint64_t> g_driver{0};
 // BRICKFALL_HEAP_TRACE=1: each counted allocation's call stack goes to standard error, to find
 // what a failing count counted; =engine: only the engine's share's, so the printing (which sets up
 // what it needs once, off the count) disturbs the other shares' frames less.
@@ -57,6 +59,8 @@ void OnAllocate(const volatile void*, std::size_t)
         g_replay.fetch_add(1, std::memory_order_relaxed);
     } else if (window::InPointerQuery()) {
         g_display.fetch_add(1, std::memory_order_relaxed);
+    } else if (gfx::InDriverCall()) {
+        g_driver.fetch_add(1, std::memory_order_relaxed);
     } else {
         // The watchdog times every call from the game into the scripts, on this thread.
         game::qwScriptingEngine* engine = game::qwScriptingEngine::GetInstance();
@@ -111,12 +115,14 @@ bool HeapCount::Start(int frames)
     replay_ = Sums{};
     scripts_ = Sums{};
     display_ = Sums{};
+    driver_ = Sums{};
     engine_ = Sums{};
 #ifdef BF_HEAP_HOOKS
     g_all.store(0, std::memory_order_relaxed);
     g_replay.store(0, std::memory_order_relaxed);
     g_scripts.store(0, std::memory_order_relaxed);
     g_display.store(0, std::memory_order_relaxed);
+    g_driver.store(0, std::memory_order_relaxed);
     t_counting = true;
 #endif
     return true;
@@ -145,20 +151,23 @@ void HeapCount::EndFrame()
     const std::uint64_t replay = g_replay.exchange(0, std::memory_order_relaxed);
     const std::uint64_t scripts = g_scripts.exchange(0, std::memory_order_relaxed);
     const std::uint64_t display = g_display.exchange(0, std::memory_order_relaxed);
-    const std::uint64_t engine = all - replay - scripts - display;
+    const std::uint64_t driver = g_driver.exchange(0, std::memory_order_relaxed);
+    const std::uint64_t engine = all - replay - scripts - display - driver;
     ++counted_;
     all_.Add(all);
     replay_.Add(replay);
     scripts_.Add(scripts);
     display_.Add(display);
+    driver_.Add(driver);
     engine_.Add(engine);
     // The lines are written off the count.
     t_counting = false;
     if (all > 0)
-        qw::DebugPrintf("Autopilot: heap frame %d allocations %llu replay %llu scripts %llu display %llu engine %llu\n",
-                        counted_, static_cast<unsigned long long>(all), static_cast<unsigned long long>(replay),
-                        static_cast<unsigned long long>(scripts), static_cast<unsigned long long>(display),
-                        static_cast<unsigned long long>(engine));
+        qw::DebugPrintf(
+            "Autopilot: heap frame %d allocations %llu replay %llu scripts %llu display %llu engine %llu driver %llu\n",
+            counted_, static_cast<unsigned long long>(all), static_cast<unsigned long long>(replay),
+            static_cast<unsigned long long>(scripts), static_cast<unsigned long long>(display),
+            static_cast<unsigned long long>(engine), static_cast<unsigned long long>(driver));
     if (--remaining_ > 0) {
         t_counting = true;
         return;
@@ -168,10 +177,12 @@ void HeapCount::EndFrame()
                     "replay %llu allocations in %d frames, at most %llu in one; "
                     "scripts %llu allocations in %d frames, at most %llu in one; "
                     "display %llu allocations in %d frames, at most %llu in one; "
-                    "engine %llu allocations in %d frames, at most %llu in one\n",
+                    "engine %llu allocations in %d frames, at most %llu in one; "
+                    "driver %llu allocations in %d frames, at most %llu in one\n",
                     counted_, u(all_.total), all_.frames, u(all_.most), u(replay_.total), replay_.frames,
                     u(replay_.most), u(scripts_.total), scripts_.frames, u(scripts_.most), u(display_.total),
-                    display_.frames, u(display_.most), u(engine_.total), engine_.frames, u(engine_.most));
+                    display_.frames, u(display_.most), u(engine_.total), engine_.frames, u(engine_.most),
+                    u(driver_.total), driver_.frames, u(driver_.most));
 #endif
 }
 

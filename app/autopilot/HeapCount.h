@@ -7,18 +7,20 @@
 //
 // Only the thread that starts the count is counted: the sound and driver threads allocate on their
 // own clocks. A frame's count is everything between two polls of the input: the replay's run of
-// its step at the poll, and the rest of the frame. Each allocation is counted to one of four
+// its step at the poll, and the rest of the frame. Each allocation is counted to one of five
 // shares, so a test can tell the game's own work from what drives it and what it waits on: the
 // replay's (inside its poll); the scripts' (inside a call from the game into a script, as the
 // script watchdog times it: the interpreter's and the script bridge's work, and whatever the bound
 // functions the script calls do); the display's (the display server's library reading its answer
-// to the input's ask for the pointer's place, which it allocates each time); and the engine's (the
+// to the input's ask for the pointer's place, which it allocates each time); the driver's (inside
+// a call from the graphics device into the GL driver, gfx::DriverCall); and the engine's (the
 // rest).
 //
 //   Autopilot: heap frame <n> allocations <all> replay <replay's> scripts <scripts'> display
-//              <display's> engine <engine's>     (a frame that allocates)
+//              <display's> engine <engine's> driver <driver's>    (a frame that allocates)
 //   Autopilot: heap <frames> frames: game thread <all> allocations in <frames> frames, at most <most>
-//              in one; replay ...; scripts ...; display ...; engine ... (each share the same way)
+//              in one; replay ...; scripts ...; display ...; engine ...; driver ... (each share the
+//              same way)
 //   (the sums, on one line once the last frame is counted)
 
 #include <cstdint>
@@ -58,6 +60,7 @@ private:
     Sums replay_;
     Sums scripts_;
     Sums display_;
+    Sums driver_;
     Sums engine_;
 };
 

@@ -58,6 +58,13 @@ void Buffer::Release()
 {
     if (!device_)
         return;
+    // A free source keeps the last buffer it played; the library deletes no buffer a source holds.
+    for (const unsigned source : device_->freeSources_) {
+        ALint bound = 0;
+        alGetSourcei(source, AL_BUFFER, &bound);
+        if (bound != 0 && (static_cast<ALuint>(bound) == mono_ || static_cast<ALuint>(bound) == buffer_))
+            alSourcei(source, AL_BUFFER, 0);
+    }
     if (mono_)
         alDeleteBuffers(1, &mono_);
     if (buffer_)
@@ -84,11 +91,17 @@ bool Sound::Acquire()
         return true;
     if (!device_ || !buffer_ || !buffer_->AlBuffer())
         return false;
-    source_ = device_->AcquireSource();
+    source_ = device_->AcquireSource(lastSource_);
     if (!source_)
         return false;
+    lastSource_ = source_;
+    // The library allocates each time a buffer is set on a source: a sound played again gets the
+    // source it let go of last when that is free, still holding its buffer.
     const ALuint data = positional_ ? buffer_->AlMonoBuffer() : buffer_->AlBuffer();
-    alSourcei(source_, AL_BUFFER, static_cast<ALint>(data));
+    ALint bound = 0;
+    alGetSourcei(source_, AL_BUFFER, &bound);
+    if (static_cast<ALuint>(bound) != data)
+        alSourcei(source_, AL_BUFFER, static_cast<ALint>(data));
     alSourcef(source_, AL_PITCH, pitch_);
     alSourcef(source_, AL_ROLLOFF_FACTOR, positional_ ? 1.0f : 0.0f);
     if (positional_) {
@@ -356,8 +369,40 @@ bool Device::CreateContext(const int* attributes, std::string& error)
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     listener_ = pendingListener_ = Listener{};
     ApplyListener();
+    WarmUpdateRecords();
     alGetError();
     return true;
+}
+
+void Device::WarmUpdateRecords()
+{
+    // The library hands a playing source's changed settings to its mixer in records it keeps for
+    // reuse, and makes one more whenever none is free: a sound that starts while others play and
+    // change would make one then. As many voices as play at once all changing together, held for
+    // the mixer until the last has changed, make the records now, while the game loads.
+    constexpr int kVoices = 48;
+    const std::int16_t silence[64] = {};
+    ALuint buffer = 0;
+    ALuint sources[kVoices] = {};
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, silence, sizeof silence, 22050);
+    alGenSources(kVoices, sources);
+    if (alGetError() == AL_NO_ERROR) {
+        for (const ALuint source : sources) {
+            alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+            alSourcei(source, AL_LOOPING, AL_TRUE);
+            alSourcef(source, AL_GAIN, 0.0f);
+        }
+        alSourcePlayv(kVoices, sources);
+        alcSuspendContext(AsContext(context_));
+        for (const ALuint source : sources)
+            alSourcef(source, AL_GAIN, 0.0f);
+        alcProcessContext(AsContext(context_));
+        alSourceStopv(kVoices, sources);
+        alDeleteSources(kVoices, sources);
+    }
+    alDeleteBuffers(1, &buffer);
+    alGetError();
 }
 
 bool Device::Open(const std::string& name, std::string& error)
@@ -492,6 +537,11 @@ std::shared_ptr<Buffer> Device::CreateBuffer(const Pcm& pcm, std::string& error)
     return buffer;
 }
 
+namespace {
+// Sounds made while fewer sources than this exist get one set up for them at once.
+constexpr std::size_t kPreparedSources = 128;
+} // namespace
+
 std::unique_ptr<Sound> Device::CreateSound(std::shared_ptr<Buffer> buffer, bool positional, std::uint32_t flags)
 {
     if (!IsOpen() || !buffer || buffer->device_ != this)
@@ -505,6 +555,16 @@ std::unique_ptr<Sound> Device::CreateSound(std::shared_ptr<Buffer> buffer, bool 
     sounds_.push_back(sound.get());
     if (positional)
         Register3D(*sound);
+    // Set up on a source of its own now, while the game loads and voices are plenty: its first
+    // play in the game sets nothing up in the library.
+    if (sources_.size() < kPreparedSources) {
+        if (const unsigned source = NewSource()) {
+            ReleaseSource(source);
+            sound->lastSource_ = source;
+            if (sound->Acquire())
+                sound->ReleaseSource();
+        }
+    }
     return sound;
 }
 
@@ -529,27 +589,37 @@ void Device::Unregister(Sound& sound)
     sound.device_ = nullptr;
 }
 
-unsigned Device::AcquireSource()
+unsigned Device::AcquireSource(unsigned preferred)
 {
+    if (const auto it = std::find(freeSources_.begin(), freeSources_.end(), preferred);
+        preferred != 0 && it != freeSources_.end()) {
+        freeSources_.erase(it);
+        return preferred;
+    }
     if (!freeSources_.empty()) {
         const unsigned source = freeSources_.back();
         freeSources_.pop_back();
         return source;
     }
+    if (const unsigned source = NewSource())
+        return source;
+    // The mixer's voices are used up: take back those of sounds that ran to their end.
+    for (Sound* sound : sounds_)
+        if (sound->source_)
+            sound->IsPlaying();
+    if (!freeSources_.empty())
+        return AcquireSource();
+    qw::DebugPrintf("Audio: no free voice for a sound (%zu in use)\n", sources_.size());
+    return 0;
+}
+
+unsigned Device::NewSource()
+{
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR || source == 0) {
-        // The mixer's voices are used up: take back those of sounds that ran to their end.
-        for (Sound* sound : sounds_)
-            if (sound->source_)
-                sound->IsPlaying();
-        if (!freeSources_.empty())
-            return AcquireSource();
-
-        qw::DebugPrintf("Audio: no free voice for a sound (%zu in use)\n", sources_.size());
+    if (alGetError() != AL_NO_ERROR || source == 0)
         return 0;
-    }
     sources_.push_back(source);
     // Every source can come back at once without the list of free ones growing then.
     if (freeSources_.capacity() < sources_.capacity())
@@ -560,7 +630,6 @@ unsigned Device::AcquireSource()
 void Device::ReleaseSource(unsigned source)
 {
     alSourceRewind(source);
-    alSourcei(source, AL_BUFFER, 0);
     alSourcei(source, AL_LOOPING, AL_FALSE);
     freeSources_.push_back(source);
 }

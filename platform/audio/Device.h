@@ -131,6 +131,7 @@ private:
     Spatial pending_;
     Spatial applied_;
     unsigned source_ = 0;
+    unsigned lastSource_ = 0; // the source it let go of last, which may still hold its buffer
     std::size_t index_ = 0;   // place in the device's sound list
     std::size_t index3d_ = 0; // place in the device's 3-D list
 };
@@ -256,7 +257,11 @@ private:
     friend class Buffer;
     friend class Music;
     bool CreateContext(const int* attributes, std::string& error);
-    unsigned AcquireSource();
+    void WarmUpdateRecords();
+    // A free source: the one preferred when it is free, else any.
+    unsigned AcquireSource(unsigned preferred = 0);
+    // A new source from the library; 0 when the mixer has no voice left.
+    unsigned NewSource();
     void ReleaseSource(unsigned source);
     void Register3D(Sound& sound);
     void Unregister(Sound& sound);

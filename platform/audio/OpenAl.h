@@ -23,6 +23,8 @@ namespace audio {
     X(alcCreateContext) \
     X(alcDestroyContext) \
     X(alcMakeContextCurrent) \
+    X(alcSuspendContext) \
+    X(alcProcessContext) \
     X(alcIsExtensionPresent) \
     X(alcGetProcAddress) \
     X(alGetError) \
@@ -42,6 +44,8 @@ namespace audio {
     X(alGetSourcef) \
     X(alGetSourcefv) \
     X(alSourcePlay) \
+    X(alSourcePlayv) \
+    X(alSourceStopv) \
     X(alSourcePause) \
     X(alSourceStop) \
     X(alSourceRewind) \

@@ -345,6 +345,20 @@ HoldConstraint::HoldConstraint(RigidBody& body, RigidBody* fixed, const qwVector
     SetPivots(PointIn(&body, worldPoint), PointIn(fixed, worldPoint));
 }
 
+void HoldConstraint::Finish()
+{
+    auto* joint = dynamic_cast<btPoint2PointConstraint*>(impl_->constraint.get());
+    if (IsBroken() || !joint) {
+        PointToPointConstraint::Finish();
+        return;
+    }
+    btDiscreteDynamicsWorld* world = impl_->world;
+    impl_->Detach();
+    joint->setPivotA(ToLibraryPoint(a_, pivotA_));
+    joint->setPivotB(ToLibraryPoint(b_, pivotB_));
+    impl_->Attach(world);
+}
+
 void HoldConstraint::HoldAt(const qwVector3& worldPoint)
 {
     if (!IsBroken())

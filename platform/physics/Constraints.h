@@ -139,8 +139,11 @@ class HoldConstraint : public PointToPointConstraint
 {
 public:
     HoldConstraint(RigidBody& body, RigidBody* fixed, const qwVector3& worldPoint);
-    // Holds the body at another world point from now on (Finish makes the joint again).
+    // Holds the body at another world point from now on (at the next Finish).
     void HoldAt(const qwVector3& worldPoint);
+    // Builds the joint the first time; after that moves the joint it has to the pivots, so a hold
+    // taken off and put on again makes nothing new.
+    void Finish();
 };
 
 // A ball joint whose three turning ranges are limited: twist about the frame's x axis, then the

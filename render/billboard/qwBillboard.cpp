@@ -23,10 +23,18 @@ struct BillboardVertex
 };
 static_assert(sizeof(BillboardVertex) == 24);
 
+std::size_t g_live = 0; // the game thread's
+
 } // namespace
+
+std::size_t qwBillboard::Live()
+{
+    return g_live;
+}
 
 qwBillboard::qwBillboard()
 {
+    ++g_live;
     // Blended but unsorted: the alpha test cuts the transparent texels, so trees draw in the
     // opaque pass with depth write on.
     material_.blend = true;
@@ -40,7 +48,10 @@ qwBillboard::qwBillboard()
     material_.AddTextureStageByName(std::string(), true, 1, 0, 0, false, false);
 }
 
-qwBillboard::~qwBillboard() = default;
+qwBillboard::~qwBillboard()
+{
+    --g_live;
+}
 
 void qwBillboard::OnRestore()
 {

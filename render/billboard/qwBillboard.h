@@ -23,6 +23,8 @@ class qwBillboard : public qw3DObject
 public:
     qwBillboard();
     ~qwBillboard() override;
+    // The billboards alive: the quads a frame may draw, for the draw batch's room.
+    static std::size_t Live();
 
     // Places the quad and hands it to the manager's draw batch, which merges it with the
     // billboards of the same look around it or has it drawn by itself (DrawQuadNow).

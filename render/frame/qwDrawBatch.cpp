@@ -129,6 +129,10 @@ void qwDrawBatch::BeginFrame()
 {
     cursor_ = 0;
     inFrame_ = true;
+    // The places kept lie on the side the frame before wrote; this frame writes the other.
+    side_ = 1 - side_;
+    placed_[side_].clear();
+    placedQuads_[side_].clear();
     // A frame whose runs overran the streams placed every run again; made larger (twice what it
     // took, for a frame or two of new pieces), they keep what stands still from the next frame on.
     const bool overran = frameBytes_ > streamBytes_ || frameIndices_ > streamIndices_;
@@ -155,7 +159,43 @@ void qwDrawBatch::EndRoot()
 void qwDrawBatch::EndFrame()
 {
     Flush();
+    if (inFrame_) {
+        // The places no run came to this frame keep what they hold for the frames after, where
+        // there is room for it; a place without gets its run placed again when one comes to it.
+        const int before = 1 - side_;
+        std::vector<Piece>& to = placed_[side_];
+        std::vector<std::uint8_t>& quadsTo = placedQuads_[side_];
+        for (std::size_t k = cursor_; k < kept_.size(); ++k) {
+            Kept& kept = kept_[k];
+            if (kept.epoch == epoch_ && Placed(kept, before) && to.size() + kept.pieceCount <= to.capacity() &&
+                quadsTo.size() + kept.quadBytes <= quadsTo.capacity()) {
+                Keep(kept, placed_[before].data() + kept.pieceAt, kept.pieceCount,
+                     placedQuads_[before].data() + kept.quadAt, kept.quadBytes);
+            } else {
+                kept = Kept{};
+            }
+        }
+    }
     inFrame_ = false;
+}
+
+bool qwDrawBatch::Placed(const Kept& kept, int side) const
+{
+    return kept.pieceAt + kept.pieceCount <= placed_[side].size() &&
+           kept.quadAt + kept.quadBytes <= placedQuads_[side].size();
+}
+
+void qwDrawBatch::Keep(Kept& kept, const Piece* pieces, std::size_t pieceCount, const std::uint8_t* quads,
+                       std::size_t quadBytes)
+{
+    std::vector<Piece>& to = placed_[side_];
+    std::vector<std::uint8_t>& quadsTo = placedQuads_[side_];
+    kept.pieceAt = to.size();
+    kept.pieceCount = pieceCount;
+    to.insert(to.end(), pieces, pieces + pieceCount);
+    kept.quadAt = quadsTo.size();
+    kept.quadBytes = quadBytes;
+    quadsTo.insert(quadsTo.end(), quads, quads + quadBytes);
 }
 
 void qwDrawBatch::SetEnabled(bool on)
@@ -166,8 +206,68 @@ void qwDrawBatch::SetEnabled(bool on)
 
 void qwDrawBatch::PrepareSubset(qwMeshSubset& subset)
 {
-    if (subset.vertexSpan > 0 && static_cast<std::uint32_t>(subset.vertexSpan) <= MaxPieceVertices)
+    if (subset.vertexSpan > 0 && static_cast<std::uint32_t>(subset.vertexSpan) <= MaxPieceVertices) {
         CopyOf(subset);
+        if (subset.mergeCopy && subset.mergeCopy.use_count() == 1)
+            prepared_.push_back(subset.mergeCopy);
+        else if (subset.mergeCopy && (prepared_.empty() || prepared_.back().lock() != subset.mergeCopy))
+            prepared_.push_back(subset.mergeCopy);
+    }
+}
+
+void qwDrawBatch::ReserveRoom()
+{
+    // The copies still in the game, each counted once, and the subsets sharing each: every one
+    // may be a piece of this frame. Their vertices, placed with a colour and on a whole vertex,
+    // are what the streams hold when every piece is merged.
+    std::erase_if(prepared_, [](const std::weak_ptr<qwSubsetCopy>& copy) { return copy.expired(); });
+    std::sort(prepared_.begin(), prepared_.end(), [](const auto& a, const auto& b) { return a.owner_before(b); });
+    prepared_.erase(std::unique(prepared_.begin(), prepared_.end(),
+                                [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); }),
+                    prepared_.end());
+    std::size_t pieces = 0, bytes = 0, indices = 0;
+    for (const std::weak_ptr<qwSubsetCopy>& weak : prepared_) {
+        const std::shared_ptr<qwSubsetCopy> copy = weak.lock();
+        if (!copy || !copy->usable || copy->stride == 0)
+            continue;
+        const std::size_t users = static_cast<std::size_t>(copy.use_count() - 1);
+        pieces += users;
+        bytes += users * (copy->vertices.size() / copy->stride * (copy->stride + 4) + copy->stride + 4);
+        indices += users * copy->indices.size();
+    }
+    const std::size_t quads = qwBillboard::Live();
+    roomPieces_ = pieces;
+    roomQuads_ = quads;
+    const std::size_t all = pieces + quads;
+    runs_.reserve(MaxOpenRuns);
+    while (runs_.size() < MaxOpenRuns)
+        runs_.emplace_back();
+    for (Run& run : runs_) {
+        run.pieces.reserve(all);
+        run.quads.reserve(quads * QuadBytes);
+    }
+    // A merged run holds two pieces at least.
+    kept_.reserve(all / 2 + 1);
+    for (std::vector<Piece>& side : placed_)
+        side.reserve(all);
+    for (std::vector<std::uint8_t>& side : placedQuads_)
+        side.reserve(quads * QuadBytes);
+    // One run is placed at a time, and a run fits the streams' first size.
+    vertices_.reserve(StreamBytes);
+    indices_.reserve(StreamIndices);
+    bytes += quads * (QuadBytes + 24);
+    indices += quads * 6;
+    if (bytes > streamBytes_ || indices > streamIndices_) {
+        const auto grown = [](std::size_t need, std::uint32_t room, std::uint32_t most) {
+            while (room < need && room < most)
+                room *= 2;
+            return std::min(room, most);
+        };
+        streamBytes_ = grown(bytes, streamBytes_, MostStreamBytes);
+        streamIndices_ = grown(indices, streamIndices_, MostStreamIndices);
+        // Made again at the next piece.
+        DropStreams();
+    }
 }
 
 const qwSubsetCopy* qwDrawBatch::CopyOf(qwMeshSubset& subset)
@@ -208,6 +308,9 @@ const qwSubsetCopy* qwDrawBatch::CopyOf(qwMeshSubset& subset)
     const std::uint8_t* indices = pools.ReadIndices(indexHandle);
     if (vertices && indices) {
         c.vertices.assign(vertices + std::size_t(first) * c.stride, vertices + std::size_t(first + span) * c.stride);
+        // Room for as many indices as the allocation holds: the ground's patches write more when
+        // stitched to a finer neighbour, and the copy is taken again in place.
+        c.indices.reserve(indexAlloc->count);
         c.indices.resize(indexCount);
         bool inside = true;
         for (std::uint32_t k = 0; k < indexCount; ++k) {
@@ -437,17 +540,6 @@ void qwDrawBatch::Flush()
     // The roots that offered the pieces noted their materials then; the root being drawn now did
     // not draw with them.
     const bool recording = manager_.SetGroupRecording(false);
-    std::size_t piecesRoom = piecesRoom_, quadsRoom = quadsRoom_;
-    for (const Run& run : runs_) {
-        piecesRoom = std::max(piecesRoom, run.pieces.capacity());
-        quadsRoom = std::max(quadsRoom, run.quads.capacity());
-    }
-    if (piecesRoom != piecesRoom_ || quadsRoom != quadsRoom_) {
-        piecesRoom_ = piecesRoom;
-        quadsRoom_ = quadsRoom;
-        for (Kept& kept : kept_)
-            ReserveRoom(kept);
-    }
     for (std::size_t i = 0; i < open_; ++i) {
         const Run& run = runs_[i];
         if (run.pieces.size() == 1)
@@ -470,20 +562,12 @@ void qwDrawBatch::DrawFirstAlone(const Run& run)
         run.firstBillboard->DrawQuadNow(run.quads.data());
 }
 
-bool qwDrawBatch::SamePieces(const std::vector<Piece>& placed, const std::vector<Piece>& now)
+bool qwDrawBatch::SamePieces(const Piece* placed, const std::vector<Piece>& now)
 {
-    if (placed.size() != now.size())
-        return false;
     for (std::size_t i = 0; i < now.size(); ++i)
         if (std::memcmp(&placed[i], &now[i], offsetof(Piece, world)) != 0 || !SameWorld(placed[i].world, now[i].world))
             return false;
     return true;
-}
-
-void qwDrawBatch::ReserveRoom(Kept& kept) const
-{
-    kept.pieces.reserve(piecesRoom_);
-    kept.quads.reserve(quadsRoom_);
 }
 
 void qwDrawBatch::DrawMerged(const Run& run)
@@ -495,17 +579,22 @@ void qwDrawBatch::DrawMerged(const Run& run)
     // Each run starts on a whole vertex: up to a stride more than its bytes.
     frameBytes_ += std::size_t(run.vertexCount) * outStride + outStride;
     frameIndices_ += run.indexCount;
-    if (cursor_ >= kept_.size()) {
+    if (cursor_ >= kept_.size())
         kept_.resize(cursor_ + 1);
-        ReserveRoom(kept_.back());
-    }
     Kept& kept = kept_[cursor_++];
-    const bool same = kept.epoch == epoch_ && kept.fvf == run.fvf && kept.tint == run.tint &&
-                      kept.pieces.size() == run.pieces.size() && kept.quads == run.quads &&
-                      SamePieces(kept.pieces, run.pieces);
+    // The place's pieces as placed are on the side of the frame before.
+    const int before = 1 - side_;
+    const bool same = kept.epoch == epoch_ && Placed(kept, before) && kept.fvf == run.fvf && kept.tint == run.tint &&
+                      kept.pieceCount == run.pieces.size() && kept.quadBytes == run.quads.size() &&
+                      std::equal(run.quads.begin(), run.quads.end(), placedQuads_[before].begin() + kept.quadAt) &&
+                      SamePieces(placed_[before].data() + kept.pieceAt, run.pieces);
     if (same) {
         ++keptDraws_;
+        Keep(kept, placed_[before].data() + kept.pieceAt, kept.pieceCount, placedQuads_[before].data() + kept.quadAt,
+             kept.quadBytes);
     } else {
+        // Nothing is kept at this place unless the run is placed in full.
+        kept = Kept{};
         vertices_.clear();
         indices_.clear();
         for (const Piece& piece : run.pieces)
@@ -534,8 +623,7 @@ void qwDrawBatch::DrawMerged(const Run& run)
         indexStream_->Unlock();
         vertexAt_ = vertexAt + static_cast<std::uint32_t>(vertices_.size());
         indexAt_ = indexAt + indexCount;
-        kept.pieces.assign(run.pieces.begin(), run.pieces.end());
-        kept.quads.assign(run.quads.begin(), run.quads.end());
+        Keep(kept, run.pieces.data(), run.pieces.size(), run.quads.data(), run.quads.size());
         kept.fvf = run.fvf;
         kept.tint = run.tint;
         kept.epoch = epoch_;

@@ -26,12 +26,17 @@
 // as the same while it differs from where it was placed by no more than the physics solver's
 // rounding of a body that stands still.
 //
+// Its room (the open runs' pieces, the places kept, the streams) is made once a jobsite is built,
+// for every piece the game has prepared by then, so new content that comes into view as a machine
+// drives grows nothing; content added later grows it as it first draws.
+//
 // Owned by the graphics manager, which hands it the device with the device objects; its stream
 // buffers are made at the first piece a frame offers (Default pool: gone before a reset, made
 // again after). Single-threaded.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "render/math/Matrix.h"
@@ -89,6 +94,14 @@ public:
     // Takes the subset's copy now, as a model that joins the game is made, so its first merged
     // draw copies nothing; a subset too large to merge is left alone.
     void PrepareSubset(qwMeshSubset& subset);
+    // Makes room for every prepared subset still in the game and every billboard to draw in one
+    // frame: each open run can take them all, the places kept from frame to frame hold them all,
+    // and the streams hold all their vertices (up to the streams' limits). Called once a jobsite
+    // is built, before its first frame.
+    void ReserveRoom();
+    // The pieces the room was last made for: subsets, and billboards' quads.
+    std::size_t RoomPieces() const { return roomPieces_; }
+    std::size_t RoomQuads() const { return roomQuads_; }
 
     bool Pending() const { return open_ != 0; }
     // Draws what waits, each run in the order it was opened; nothing when nothing does (or while
@@ -123,7 +136,7 @@ private:
     static_assert(sizeof(Piece) == 8 + 4 * 4 + 64, "no padding: pieces compare bytewise");
     // The pieces a run placed and the pieces it holds now: the same subsets and bytes, each in a
     // world that differs from its placed one by no more than rounding.
-    static bool SamePieces(const std::vector<Piece>& placed, const std::vector<Piece>& now);
+    static bool SamePieces(const Piece* placed, const std::vector<Piece>& now);
 
     // Which of a lit piece's colours its placed vertices carry: none (the run's material has them
     // all), ambient and diffuse alike (each piece's two are equal), or ambient alone (the pieces'
@@ -135,18 +148,22 @@ private:
         Ambient,
     };
 
-    // A run as the stream holds it.
+    // A run as the stream holds it. Its pieces and quads as placed lie in the frame's side of
+    // placed_ and placedQuads_ (the frame before's while the frame has not reached it).
     struct Kept
     {
-        std::vector<Piece> pieces;
-        std::vector<std::uint8_t> quads;
+        std::size_t pieceAt = 0, pieceCount = 0, quadAt = 0, quadBytes = 0;
         std::uint32_t fvf = 0;
         Tint tint = Tint::None;
         std::uint32_t epoch = 0; // the stream's epoch it was placed in; 0 for none
         std::uint32_t vertexAt = 0, indexAt = 0, vertexCount = 0, indexCount = 0, stride = 0;
     };
-    // Gives a kept place the room of the largest run.
-    void ReserveRoom(Kept& kept) const;
+    // Puts a kept place's pieces and quads on this frame's side: from the side before, or the
+    // run's own when it was placed again now.
+    void Keep(Kept& kept, const Piece* pieces, std::size_t pieceCount, const std::uint8_t* quads,
+              std::size_t quadBytes);
+    // Whether the kept place's pieces and quads lie inside that side.
+    bool Placed(const Kept& kept, int side) const;
 
     // Pieces that draw as one: the first piece's material (alive until the flush), format and
     // pieces. Kept with their capacity between frames.
@@ -214,11 +231,16 @@ private:
     std::vector<std::uint8_t> vertices_;
     std::vector<std::uint16_t> indices_;
     std::vector<Kept> kept_; // the runs of the frame before, in their order
-    // The most pieces and quad bytes any run has room for, which every kept place has room for too:
-    // the run that comes to a place changes as others before it come and go, and a place a small
-    // still run held for many frames must take a larger run without growing then.
-    std::size_t piecesRoom_ = 0, quadsRoom_ = 0;
     std::size_t cursor_ = 0; // the next run's place among them
+    // The kept places' pieces and quads, all of them one after the other: this frame's side
+    // (side_) and the frame before's, which the frame's places are compared with; the sides swap
+    // each frame, so their room is made once.
+    std::vector<Piece> placed_[2];
+    std::vector<std::uint8_t> placedQuads_[2];
+    int side_ = 0;
+    // Every subset copy prepared, to count the pieces still in the game when the room is made.
+    std::vector<std::weak_ptr<qwSubsetCopy>> prepared_;
+    std::size_t roomPieces_ = 0, roomQuads_ = 0;
 
     std::uint64_t mergedDraws_ = 0;
     std::uint64_t mergedPieces_ = 0;

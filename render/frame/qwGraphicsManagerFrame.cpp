@@ -602,7 +602,11 @@ void qwGraphicsManager::RenderTransparentTriangles()
     // The pass's working lists keep their capacity from frame to frame, so a steady scene draws
     // without touching the heap; only one pass runs at a time. The queue gets the emptied list
     // back, with its capacity.
+    // Made at the first pass, which runs while the game starts, whatever it then has to sort.
     static std::vector<TransparentSubset> subsets = Reserved<TransparentSubset>(kTransparentSubsetsReserved);
+    static std::vector<TransparentTriangle> triangles = Reserved<TransparentTriangle>(kTransparentTrianglesReserved);
+    static std::vector<TransparentTriangle> scratch = Reserved<TransparentTriangle>(kTransparentTrianglesReserved);
+    static std::vector<float> depths = Reserved<float>(kTransparentTrianglesReserved);
     subsets.clear();
     subsets.swap(transparentSubsets_);
     if (subsets.empty() || !device_)
@@ -610,9 +614,6 @@ void qwGraphicsManager::RenderTransparentTriangles()
     math::Matrix view = math::Identity();
     device_->GetTransform(gfx::ts::View, &view);
 
-    static std::vector<TransparentTriangle> triangles = Reserved<TransparentTriangle>(kTransparentTrianglesReserved);
-    static std::vector<TransparentTriangle> scratch = Reserved<TransparentTriangle>(kTransparentTrianglesReserved);
-    static std::vector<float> depths;
     triangles.clear();
     for (std::uint32_t r = 0; r < subsets.size(); ++r) {
         const TransparentSubset& s = subsets[r];

@@ -31,6 +31,10 @@ std::int32_t qwScene::AddObject(qw3DObject* object)
     }
     object->SetRenderListId(number);
     orderStale_ = true;
+    // The drawing order gets its room as objects come, twice what the scene holds when it grows:
+    // the scene built while a jobsite loads leaves room for what comes and goes in play.
+    if (renderOrder_.capacity() < objects_.size())
+        renderOrder_.reserve(objects_.size() * 2);
     object->Retain();
     object->CreateTree();
     return number;

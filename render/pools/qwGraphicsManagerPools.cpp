@@ -4,6 +4,7 @@
 #include "platform/gfx/Device.h"
 #include "render/pools/qwBufferPools.h"
 #include "render/manager/qwGraphicsManager.h"
+#include "render/frame/qwDrawBatch.h"
 #include "render/pools/qwIndexBuffer.h"
 #include "render/pools/qwVertexBuffer.h"
 #include "render/textures/qwTextureCache.h"
@@ -157,6 +158,7 @@ void qwGraphicsManager::PreLoadResources(std::int32_t firstTexture)
         return;
     pools_->PreLoadAll();
     qwTextureCache::PreLoadSince(firstTexture);
+    drawBatch_->ReserveRoom();
     // Not presented: the screen keeps what it shows, and the next frame clears what was drawn.
     // The frame is also waited for: the driver compiles each state's shaders and takes up each
     // texture at its first draw, and rasterises the frame after the calls return, which the first

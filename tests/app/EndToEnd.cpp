@@ -219,6 +219,34 @@ std::string Part(const EndToEndRun& run, const std::string& mark)
     return log.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
+bool ReadHeapSums(const std::string& log, int frames, const char* heading, HeapSums& sums)
+{
+    const std::string head = "Autopilot: heap " + std::to_string(frames) + " frames: ";
+    sums.at = log.find(head);
+    if (sums.at == std::string::npos)
+        return false;
+    HeapShare* shares[] = {&sums.all, &sums.replay, &sums.scripts, &sums.display, &sums.engine, &sums.driver};
+    const int read =
+        std::sscanf(log.c_str() + sums.at + head.size(),
+                    "game thread %llu allocations in %d frames, at most %llu in one; replay %llu allocations in %d "
+                    "frames, at most %llu in one; scripts %llu allocations in %d frames, at most %llu in one; display "
+                    "%llu allocations in %d frames, at most %llu in one; engine %llu allocations in %d frames, at most "
+                    "%llu in one; driver %llu allocations in %d frames, at most %llu in one",
+                    &shares[0]->total, &shares[0]->frames, &shares[0]->most, &shares[1]->total, &shares[1]->frames,
+                    &shares[1]->most, &shares[2]->total, &shares[2]->frames, &shares[2]->most, &shares[3]->total,
+                    &shares[3]->frames, &shares[3]->most, &shares[4]->total, &shares[4]->frames, &shares[4]->most,
+                    &shares[5]->total, &shares[5]->frames, &shares[5]->most);
+    if (read != 18)
+        return false;
+    const char* names[] = {"the game thread", "the replay",   "the scripts' calls", "the display server's answers",
+                           "the engine",      "the GL driver"};
+    for (int i = 0; i < 6; ++i)
+        std::printf("[ heap ] %d frames of %s: %s %.2f allocations a frame in %d frames (at most %llu in one)\n",
+                    frames, heading, names[i], static_cast<double>(shares[i]->total) / frames, shares[i]->frames,
+                    shares[i]->most);
+    return true;
+}
+
 std::vector<LoggedState> LoggedStates(const std::string& text)
 {
     std::vector<LoggedState> states;

@@ -97,6 +97,22 @@ std::vector<LoggedState> LoggedStates(const std::string& text);
 // The value a state line gives the measure ("arm", "tool_x", "dirt"); false when it names none.
 bool StateMeasure(const std::string& line, const std::string& measure, double& value);
 
+// The sums a count of the game thread's heap (count_heap) writes once its last frame is counted,
+// share by share: the allocations, the frames that allocated, the most in one frame.
+struct HeapShare
+{
+    unsigned long long total = 0, most = 0;
+    int frames = -1;
+};
+struct HeapSums
+{
+    HeapShare all, replay, scripts, display, engine, driver;
+    std::size_t at = std::string::npos; // where the line starts in the log
+};
+// The sums of the count over that many frames in the log; false (at npos when there is no such
+// line) when they cannot be read. Each share is printed a frame, under the heading.
+bool ReadHeapSums(const std::string& log, int frames, const char* heading, HeapSums& sums);
+
 // "$ 1234" or "$ -0" as a number; a large negative sentinel when the text is not money.
 int Money(const std::string& text);
 

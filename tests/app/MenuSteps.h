@@ -60,6 +60,15 @@ inline std::string TruckTrainingSteps()
            "click \"Select Vehicle Window\" \"begin button\"\n";
 }
 
+// Steps that radio a training in from the game and quit from the main menu it comes back to.
+inline std::string RadioInAndQuitSteps()
+{
+    return "click \"Game Window\" \"radio button\"\n"
+           "wait_hidden \"Game Window\" 60\n"
+           "wait_window \"Select Vehicle Window\" 60\n"
+           "click \"Main Window\" \"quit button\"\n";
+}
+
 // Steps from the main menu that begin the dump truck's training and wait (at most the seconds) for
 // the box that refuses it, keep it under the label (ShownBoxSteps) and close it.
 inline std::string RefusedTruckTrainingSteps(const std::string& label, int seconds)

@@ -126,6 +126,9 @@ void qwVehicle::BuildVehicle(int wheelCount, int steeringKind, int suspensionKin
 {
     if (kitVehicle_)
         return;
+    // Room for every sound a machine plays at once (engine, brakes, horn and its kind's parts'), so
+    // a sound that starts in play, the reversing beep, is followed without allocating.
+    followed_.reserve(16);
     kit::AnalogDriverInputBP settings;
     settings.slopeChangePoint = 0.7f;
     settings.initialSlope = 0.5f;
@@ -451,6 +454,9 @@ bool qwVehicle::ActivateMovementConstraints()
     if (!groundBody || !chassis)
         return false;
     holdConstraints_.reserve(wheelBodies_.size());
+    // Each hold taken off goes to the spares: room for all of them now, not when the machine
+    // drives off.
+    spareHolds_.reserve(wheelBodies_.size());
     // Kept holds serve only the chassis and ground they were made for.
     std::erase_if(spareHolds_, [chassis, groundBody](const std::unique_ptr<kit::HoldConstraint>& hold) {
         return hold->IsBroken() || hold->GetBodyA() != chassis || hold->GetBodyB() != groundBody;

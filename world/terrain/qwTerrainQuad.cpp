@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "render/manager/qwGraphicsManager.h"
+#include "render/frame/qwDrawBatch.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/pools/qwBufferPools.h"
 #include "world/terrain/qwTerrain.h"
@@ -119,6 +120,9 @@ bool qwTerrainQuad::MakeSubset(const std::vector<std::uint16_t>& indices, int le
     subset->boundCentre = centre_;
     subset->boundRadius = boundRadius_;
     WriteIndices(*subset, own);
+    // Every level's copy for merged drawing is taken as the ground is built: a patch that changes
+    // level as a machine drives copies nothing then.
+    gm->GetDrawBatch().PrepareSubset(*subset);
     subsets_.push_back(std::move(subset));
     return true;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/gfx/DriverCall.h"
 #include "platform/gfx/gl/GlInternal.h"
 #include "services/base/FillAllocator.h"
 #include "platform/gfx/null/NullDevice.h"
@@ -581,6 +582,7 @@ public:
         }
         buffer.backendPendingBegin = buffer.backendPendingEnd = 0;
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, buffer.backendHandle);
+        const DriverCall driver;
         if (std::exchange(buffer.backendDiscarded, false) && (buffer.Usage() & usage::Dynamic)) {
             fn_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.Size()), nullptr, GL_STREAM_DRAW);
         }
@@ -632,6 +634,7 @@ public:
                 b = 0;
             }
         }
+        const DriverCall driver;
         glDeleteTextures(1, &name);
     }
 
@@ -671,7 +674,10 @@ protected:
         glEnable(GL_SCISSOR_TEST);
         glScissor(area.left, static_cast<GLint>(BackBufferHeight()) - area.bottom, area.right - area.left,
                   area.bottom - area.top);
-        glClear(bits);
+        {
+            const DriverCall driver;
+            glClear(bits);
+        }
         glDisable(GL_SCISSOR_TEST);
         if (known_) {
             glDepthMask(sent_.depthWrite ? GL_TRUE : GL_FALSE);
@@ -682,6 +688,7 @@ protected:
     Result OnPresent() override
     {
         Activate();
+        const DriverCall driver;
         if (direct_) {
             ctx_->Swap();
             firstFrameShown_ = true;
@@ -721,8 +728,11 @@ protected:
         const auto h = static_cast<std::size_t>(rect.bottom - rect.top);
         out.resize(w * h * 3);
         fn_.BindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : fbo_);
-        glReadPixels(rect.left, static_cast<GLint>(BackBufferHeight()) - rect.bottom, static_cast<GLsizei>(w),
-                     static_cast<GLsizei>(h), GL_BGR, GL_UNSIGNED_BYTE, out.data());
+        {
+            const DriverCall driver;
+            glReadPixels(rect.left, static_cast<GLint>(BackBufferHeight()) - rect.bottom, static_cast<GLsizei>(w),
+                         static_cast<GLsizei>(h), GL_BGR, GL_UNSIGNED_BYTE, out.data());
+        }
         const std::size_t row = w * 3;
         for (std::size_t y = 0; y < h / 2; ++y) {
             std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(y * row),
@@ -738,6 +748,7 @@ protected:
     void OnFinish() override
     {
         Activate();
+        const DriverCall driver;
         glFinish();
         CheckErrors("Finish");
     }
@@ -783,6 +794,8 @@ protected:
             PointColorsAtCopy(draw, base, layout);
         }
         const GLenum mode = PrimitiveMode(draw.type);
+        // The driver makes what it draws this state with on its first draw with it.
+        const DriverCall driver;
         if (draw.indexed) {
             const GLuint indexBuffer = RealiseBuffer(*draw.indices);
             BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sent_.elementBuffer, indexBuffer);
@@ -845,7 +858,10 @@ private:
         if (g_glUser == this) {
             return;
         }
-        ctx_->MakeCurrent();
+        {
+            const DriverCall driver;
+            ctx_->MakeCurrent();
+        }
         fn_.BindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : fbo_);
         // Another device may have bound its own buffers and pointed the arrays into them.
         sent_.arrayBuffer = sent_.elementBuffer = NoName;
@@ -916,6 +932,7 @@ private:
 
     void SizeFramebuffer()
     {
+        const DriverCall driver;
         if (!fbo_) {
             fn_.GenFramebuffers(1, &fbo_);
             fn_.GenRenderbuffers(1, &colorRb_);
@@ -1294,7 +1311,10 @@ private:
             return t.backendHandle;
         }
         GLuint name = 0;
-        glGenTextures(1, &name);
+        {
+            const DriverCall driver;
+            glGenTextures(1, &name);
+        }
         t.backendHandle = name;
         ++texturesMade;
         BindForUpload(name);
@@ -1325,6 +1345,7 @@ private:
             // place, with no converted copy. Without alpha the texture keeps none and samples
             // opaque, whatever the unused bytes hold.
             glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.pitch / 4));
+            const DriverCall driver;
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format == Format::A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
                          static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                          l.bytes.data());
@@ -1336,6 +1357,7 @@ private:
             DecodeRow(t.GetFormat(), l.bytes.data() + static_cast<std::size_t>(y) * l.pitch,
                       convert_.data() + static_cast<std::size_t>(y) * l.width * 4, l.width);
         }
+        const DriverCall driver;
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(l.width),
                      static_cast<GLsizei>(l.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, convert_.data());
     }
@@ -1519,6 +1541,7 @@ private:
         }
         if (buffer.backendHandle == 0) {
             GLuint name = 0;
+            const DriverCall driver;
             fn_.GenBuffers(1, &name);
             buffer.backendHandle = name;
             BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, name);
@@ -1558,9 +1581,12 @@ private:
             Arena a;
             a.stride = stride;
             a.size = std::max(ArenaBytes / stride * stride, size);
-            fn_.GenBuffers(1, &a.name);
-            BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, a.name);
-            fn_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(a.size), nullptr, GL_STATIC_DRAW);
+            {
+                const DriverCall driver;
+                fn_.GenBuffers(1, &a.name);
+                BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, a.name);
+                fn_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(a.size), nullptr, GL_STATIC_DRAW);
+            }
             a.free.push_back({0, a.size});
             arenas_.push_back(std::move(a));
             arena = &arenas_.back();
@@ -1569,6 +1595,7 @@ private:
         buffer.backendHandle = arena->name;
         buffer.backendOffset = offset;
         BindBuffer(GL_ARRAY_BUFFER, sent_.arrayBuffer, arena->name);
+        const DriverCall driver;
         fn_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(buffer.Size()),
                           buffer.Bytes().data());
         uploadedBytes += buffer.Size();
@@ -1649,6 +1676,7 @@ private:
         if (sent_.arrays.buffer == name) {
             sent_.arraysKnown = false;
         }
+        const DriverCall driver;
         fn_.DeleteBuffers(1, &name);
     }
 

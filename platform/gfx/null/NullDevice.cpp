@@ -133,6 +133,12 @@ BufferCore::BufferCore(DeviceCore& device, ResourceKind kind, Pool pool, std::st
 {
 }
 
+void BufferCore::MakeCheckedRanges()
+{
+    if (checked_.empty())
+        checked_.resize(CheckedSlots);
+}
+
 Result BufferCore::LockCore(std::uint32_t offset, std::uint32_t size, std::uint8_t** data, std::uint32_t flags)
 {
     const std::uint64_t total = bytes_.size();
@@ -201,8 +207,7 @@ void BufferCore::IndexRange(std::uint32_t first, std::uint32_t count, std::uint3
     CheckedRange* slot = nullptr;
     // While locked the bytes may be changing under the lock: read them afresh.
     if (lockDepth_ == 0) {
-        if (checked_.empty())
-            checked_.resize(CheckedSlots);
+        MakeCheckedRanges();
         slot = &checked_[((first * 0x9E3779B1u) ^ (count * 0x85EBCA77u)) % CheckedSlots];
         if (slot->writes == writes_ && slot->first == first && slot->count == count) {
             lo = slot->lo;
@@ -268,6 +273,8 @@ NullIndexBuffer::NullIndexBuffer(DeviceCore& device, Pool pool, std::string name
                                  std::uint32_t usage, Format format)
     : BufferCore(device, ResourceKind::IndexBuffer, pool, std::move(name), size, usage), format_(format)
 {
+    // Made with the buffer: a buffer first drawn in play checks its indices without allocating.
+    MakeCheckedRanges();
 }
 
 std::uint32_t NullIndexBuffer::Release()

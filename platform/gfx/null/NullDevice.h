@@ -75,6 +75,7 @@ public:
 protected:
     Result LockCore(std::uint32_t offset, std::uint32_t size, std::uint8_t** data, std::uint32_t flags);
     Result UnlockCore();
+    void MakeCheckedRanges();
 
 private:
     struct CheckedRange
@@ -90,7 +91,7 @@ private:
     std::uint32_t dirtyBegin_ = 0, dirtyEnd_ = 0; // the range written since the first lock
     bool discarded_ = false;                      // a lock since the first discarded the contents
     std::uint32_t writes_ = 1;                    // unlocks that wrote, from 1
-    std::vector<CheckedRange> checked_;           // by a hash of first and count; made at the first draw
+    std::vector<CheckedRange> checked_;           // by a hash of first and count; made with an index buffer
 };
 
 class NullVertexBuffer final : public VertexBuffer, public BufferCore

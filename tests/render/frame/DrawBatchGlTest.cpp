@@ -4,8 +4,9 @@
 // shows its new shape; a second frame of a still scene draws its merged runs from where the first
 // placed them; the models of one mesh merge from one copy of its vertices. Props of one model, each
 // a root of its own and shaded by its own ambient, draw as one run per material across the roots and
-// keep their colours; a prop moved or taken away is no longer drawn where it stood; an opaque piece
-// does not draw ahead of a blended pane that came before it.
+// keep their colours; a prop moved or taken away is no longer drawn where it stood; props that come
+// into view once the level is prepared allocate nothing; an opaque piece does not draw ahead of a
+// blended pane that came before it.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "platform/gfx/CallLog.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/DriverCall.h"
 #include "render/frame/qwDrawBatch.h"
 #include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMesh.h"
@@ -23,7 +25,9 @@
 #include "render/mesh/qwModel.h"
 #include "render/mesh/qwScene.h"
 #include "render/scene/qwCamera.h"
+#include "render/textures/qwTextureCache.h"
 #include "tests/support/gl/HeadlessGlTest.h"
+#include "tests/support/heap/HeapCounter.h"
 
 namespace {
 
@@ -94,13 +98,19 @@ protected:
         std::vector<std::uint8_t> pixels;
         std::uint64_t draws = 0;
     };
-    Drawn Frame(bool merging)
+    // allocations, when given: the heap allocations the frame's update and drawing made, those the
+    // GL driver makes as it draws left out.
+    Drawn Frame(bool merging, std::size_t* allocations = nullptr)
     {
         manager->GetDrawBatch().SetEnabled(merging);
         gfx::TestControl* control = manager->GetDevice()->GetTestControl();
         const std::uint64_t before = control->DrawCalls();
+        if (allocations)
+            bftest::HeapCounter::Start(&gfx::InDriverCall);
         manager->UpdateScene(0.0f);
         EXPECT_EQ(manager->Render(), gfx::Ok);
+        if (allocations)
+            *allocations = bftest::HeapCounter::Stop();
         Drawn d;
         d.draws = control->DrawCalls() - before;
         EXPECT_EQ(manager->GetDevice()->ReadBackBuffer({0, 0, kWidth, kHeight}, d.pixels), gfx::Ok);
@@ -363,6 +373,37 @@ TEST_F(PropRootsGl, AMovedOrRemovedPropIsDrawnOnlyWhereItNowStands)
     const Drawn alone = Frame(false);
     EXPECT_GT(Different(first, alone), 1000) << "one prop moved up, another went";
     EXPECT_LE(Different(alone, merged), 8);
+}
+
+// A level's props once built and prepared, four times as many out of view as in it: a frame that
+// brings them all into view draws them merged without allocating (what the GL driver makes as it
+// draws aside), as does a frame that turns back to the first ones.
+TEST_F(PropRootsGl, PropsComingIntoViewAfterTheLevelIsPreparedAllocateNothing)
+{
+    for (int i = 0; i < 4 * kProps; ++i) {
+        auto* prop = new qwModel(mesh);
+        manager->AddObject(prop);
+        prop->SetPosition({100.0f + float(i % 16) * 2.5f - 18.75f, 60.0f + float(i / 16) * 3.5f, 0.0f});
+        prop->GetSubset(0)->material.SetAmbient(kTints[i % 4][0], kTints[i % 4][1], kTints[i % 4][2], 1.0f);
+    }
+    manager->PreLoadResources(qwTextureCache::LastNumber());
+    EXPECT_GE(manager->GetDrawBatch().RoomPieces(), std::size_t(2 * 5 * kProps)) << "every prop's two subsets";
+    const Drawn first = Frame(true);
+    ASSERT_GT(Lit(first), 8000) << "the first props stand in view";
+
+    const std::uint64_t merged = manager->GetDrawBatch().MergedPieces();
+    manager->SetCameraPosition(100.0f, 62.0f, -45.0f);
+    std::size_t allocations = 1;
+    const Drawn turned = Frame(true, &allocations);
+    EXPECT_GE(manager->GetDrawBatch().MergedPieces() - merged, std::uint64_t(2 * 4 * kProps))
+        << "the props out of view before are drawn merged now";
+    EXPECT_GT(Different(first, turned), 8000);
+    EXPECT_EQ(allocations, 0u);
+
+    manager->SetCameraPosition(0.0f, 60.0f, -40.0f);
+    const Drawn back = Frame(true, &allocations);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_LE(Different(first, back), 8);
 }
 
 // An opaque piece that came after a blended pane is drawn after it, though an earlier run of its

@@ -17,10 +17,14 @@ std::atomic<bool> g_counting{false};
 // Only the thread that called Start is counted: the sound and driver threads allocate on their own
 // clocks, and a test asks what its own code allocates.
 thread_local bool t_counted = false;
+std::atomic<bool (*)()> g_leftOut{nullptr};
 
 bool Counting()
 {
-    return t_counted && g_counting.load(std::memory_order_relaxed);
+    if (!t_counted || !g_counting.load(std::memory_order_relaxed))
+        return false;
+    bool (*leftOut)() = g_leftOut.load(std::memory_order_relaxed);
+    return !leftOut || !leftOut();
 }
 std::atomic<bool> g_trace{false};
 std::atomic<std::size_t> g_allocations{0};
@@ -90,8 +94,9 @@ void* AllocateOrThrow(std::size_t n, std::size_t alignment = 0)
 
 namespace bftest {
 
-void HeapCounter::Start()
+void HeapCounter::Start(bool (*leftOut)())
 {
+    g_leftOut = leftOut;
     const char* trace = std::getenv("BF_TRACE_ALLOC");
     g_trace = trace && std::strcmp(trace, "1") == 0;
     g_allocations = 0;

@@ -11,7 +11,9 @@ namespace bftest {
 class HeapCounter
 {
 public:
-    static void Start();
+    // Allocations made while leftOut answers true are not counted (gfx::InDriverCall: those the
+    // GL driver makes as it draws).
+    static void Start(bool (*leftOut)() = nullptr);
     // The allocations since Start.
     static std::size_t Stop();
     // The largest single allocation counted since Start, for tests that show a wild length claim

@@ -83,8 +83,9 @@ TEST_F(SteadyFrameTest, StandingOnTheHold)
     EXPECT_EQ(CountFrames(30), 0u);
 }
 
-// Parked again, a machine holds its wheels with the holds it took off: driving off and stopping
-// again takes nothing from the heap, and the wheels are held where they stand now.
+// Parked again, a machine holds its wheels with the holds it took off, their joints moved rather
+// than made again: driving off and stopping again takes nothing from the heap, and the wheels are
+// held where they stand now.
 TEST_F(SteadyFrameTest, ParkingAgainReusesTheWheelHolds)
 {
     qwVehicle* v = Make();
@@ -97,8 +98,11 @@ TEST_F(SteadyFrameTest, ParkingAgainReusesTheWheelHolds)
         return v->IsHoldActive();
     };
     for (int drive = 0; drive < 2; ++drive) {
+        // Driving off takes the holds off to be kept, the first time too.
+        bftest::HeapCounter::Start();
         v->OnKey(kW, true);
         Frames(2);
+        EXPECT_EQ(bftest::HeapCounter::Stop(), 0u) << "driving off " << drive;
         ASSERT_FALSE(v->IsHoldActive()) << drive;
         v->OnKey(kW, false);
         if (drive == 0) {
@@ -116,6 +120,8 @@ TEST_F(SteadyFrameTest, ParkingAgainReusesTheWheelHolds)
         const auto* pinned = dynamic_cast<const kit::HoldConstraint*>(hold);
         ASSERT_NE(pinned, nullptr);
         EXPECT_TRUE(pinned->IsAttached());
+        // Its joint in the physics library was made at the first parking and moved since.
+        EXPECT_EQ(pinned->GetBuildCount(), 1u);
     }
 }
 
