@@ -340,8 +340,17 @@ INSTANTIATE_TEST_SUITE_P(Across, ScooperOnASlope,
 
 // A clump that comes to rest against the player's truck beside a wheel, or just behind it, on the
 // jobsites' two-metre cells: the corners of the cells its tyres stand on stay where they were, so
-// the ground under its wheels does not rise, and the rest of the box takes the whole amount.
-class ClumpAgainstAWheel : public ScooperContent, public ::testing::WithParamInterface<bool>
+// the ground under its wheels does not rise, and the rest of the box takes the whole amount. Where
+// the truck stands decides which corners its dead zone already keeps: at (129, 129) it keeps all of
+// the wheels' cells; moved a quarter or half a cell it does not, and only the tyres' own cells keep
+// the ground under them from rising.
+struct WheelClump
+{
+    const char* name;
+    bool behind; // the clump lands behind the rearmost wheel, else beside it
+    float x, z;  // where the truck is placed
+};
+class ClumpAgainstAWheel : public ScooperContent, public ::testing::WithParamInterface<WheelClump>
 {
 };
 
@@ -351,7 +360,7 @@ TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
     ASSERT_TRUE(level->AddTerrain("flat2.bmp", 256, 10, 256, "", "detail.bmp", 1, 3, ""));
     terrain = level->Terrain().Built();
     ASSERT_NE(terrain, nullptr);
-    qwVehicle* truck = Add("DumpTruck", 129.0f, 129.0f);
+    qwVehicle* truck = Add("DumpTruck", GetParam().x, GetParam().z);
     ASSERT_NE(truck, nullptr);
     levels->SetGameWindow(&hud);
     for (int i = 0; i < 30; ++i)
@@ -376,7 +385,7 @@ TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
         if (Dot(kit->GetWheelInfo(w).wheelCenter - chassis, forward) < Dot(hub - chassis, forward))
             hub = kit->GetWheelInfo(w).wheelCenter;
     const qwVector3 side = kit->GetSideWS() * (Dot(hub - chassis, kit->GetSideWS()) > 0.0f ? 1.0f : -1.0f);
-    const qwVector3 at = GetParam() ? hub - forward * 0.9f : hub + side * 0.8f;
+    const qwVector3 at = GetParam().behind ? hub - forward * 0.9f : hub + side * 0.8f;
     level->QueueDirt(at.x, level->GetHeight(at.x, at.z) + 0.5f, at.z);
     for (int f = 0; f < 120 && (f < 2 || LiveClumps() > 0); ++f)
         Frame(kFrame);
@@ -389,6 +398,8 @@ TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
     for (int w = 0; w < kit->GetWheelCount(); ++w) {
         const qwVector3 c = kit->GetWheelInfo(w).wheelCenter;
         const int i = int(c.x / grid.cellX), j = int(c.z / grid.cellZ);
+        ASSERT_TRUE(i >= 0 && j >= 0 && i + 1 < grid.columns && j + 1 < grid.rows)
+            << "wheel " << w << " left the ground";
         for (int ci = i; ci <= i + 1; ++ci)
             for (int cj = j; cj <= j + 1; ++cj)
                 EXPECT_EQ(after[grid.Index(ci, cj)], before[grid.Index(ci, cj)])
@@ -396,8 +407,14 @@ TEST_P(ClumpAgainstAWheel, RaisesNoGroundTheTyresStandOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Truck, ClumpAgainstAWheel, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Behind" : "Beside"); });
+INSTANTIATE_TEST_SUITE_P(Truck, ClumpAgainstAWheel,
+                         ::testing::Values(WheelClump{"Beside", false, 129.0f, 129.0f},
+                                           WheelClump{"Behind", true, 129.0f, 129.0f},
+                                           WheelClump{"BesideMovedOver", false, 130.0f, 128.5f},
+                                           WheelClump{"BehindMovedOver", true, 130.0f, 128.5f},
+                                           WheelClump{"BesideMovedAcross", false, 129.5f, 129.5f},
+                                           WheelClump{"BehindMovedAcross", true, 129.5f, 129.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Dirt dropped beside the player's machine, in a dump zone that runs out from the machine's side:
 // rows of clumps along the machine, 2 m long and half a metre apart, a given distance from that
