@@ -24,7 +24,8 @@ void DragAction::Apply(float, double)
 {
     for (RigidBody* body : GetSubspace()->GetBodies()) {
         btRigidBody& rb = *body->GetImpl().body;
-        if (rb.isStaticOrKinematicObject())
+        // A body asleep stands still: its drag is nought.
+        if (rb.isStaticOrKinematicObject() || !rb.isActive())
             continue;
         rb.applyCentralForce(rb.getLinearVelocity() * -linear_);
         rb.applyTorque(rb.getAngularVelocity() * -angular_);

@@ -231,6 +231,14 @@ public:
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
+    // A body asleep lies where it fell asleep: its bounds stand as they were worked out, and it
+    // takes no damping and no predicted move (its speeds are nought). Fixed and moved-by-hand
+    // objects, phantoms and the bodies that carry height fields (whose samples change under them)
+    // are worked out every step as before.
+    void updateAabbs() override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    // How many collision objects' bounds the steps worked out.
+    uint64_t boundsWorkedOut = 0;
 
 private:
     void NoteIndex(btRigidBody* body);

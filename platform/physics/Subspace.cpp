@@ -22,11 +22,15 @@ constexpr float kFieldContactTolerance = 0.002f;
 // at, so a site of resting props costs no height lookups a step.
 void DropStaleFieldContacts(SubspaceImpl& s)
 {
+    bool anyWritten = false;
     for (RigidBody* body : s.fieldBodies)
         for (FieldFrame& f : body->GetImpl().fields)
-            f.written = f.field->WrittenSince(f.seenWrites);
+            anyWritten = (f.written = f.field->WrittenSince(f.seenWrites)) || anyWritten;
     for (int m = 0; m < s.dispatcher.getNumManifolds(); ++m) {
         btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(m);
+        // Neither side awake and no field written: nothing on either side to look at.
+        if (!anyWritten && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive())
+            continue;
         for (int side = 0; side < 2; ++side) {
             const btCollisionObject* object = side == 0 ? manifold->getBody0() : manifold->getBody1();
             if (object->getUserIndex() != RoleBody)
@@ -300,6 +304,36 @@ void DynamicsWorld::NoteIndex(btRigidBody* body)
     body->setUserIndex3(last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1);
 }
 
+void DynamicsWorld::updateAabbs()
+{
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (object->isActive() || object->isStaticOrKinematicObject()) {
+            updateSingleAabb(object);
+            ++boundsWorkedOut;
+        }
+    }
+    if (const auto* s = static_cast<const SubspaceImpl*>(getWorldUserInfo()))
+        for (RigidBody* body : s->fieldBodies) {
+            btRigidBody* b = body->GetImpl().body.get();
+            if (!b->isActive() && !b->isStaticOrKinematicObject() && b->getBroadphaseHandle()) {
+                updateSingleAabb(b);
+                ++boundsWorkedOut;
+            }
+        }
+}
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive())
+            continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 void DynamicsWorld::addRigidBody(btRigidBody* body)
 {
     btDiscreteDynamicsWorld::addRigidBody(body);
@@ -466,6 +500,11 @@ void Subspace::Leave(RigidBody& body)
         bodies_.pop_back();
     }
     body.subspace_ = nullptr;
+}
+
+uint64_t Subspace::GetBoundsWorkedOut() const
+{
+    return impl_->world.boundsWorkedOut;
 }
 
 uint64_t Subspace::GetFieldPointsChecked() const

@@ -50,6 +50,9 @@ public:
     // How many contact points on height fields the steps have held against the ground since the
     // subspace was made: those of moving bodies, and of bodies asleep on a field that was written.
     uint64_t GetFieldPointsChecked() const;
+    // How many bounds of the subspace's collision objects its steps have worked out: a body
+    // asleep keeps the bounds it had.
+    uint64_t GetBoundsWorkedOut() const;
 
     // ---- Actions ----
     // Adding an action twice does nothing.

@@ -1,6 +1,9 @@
 #include "render/mesh/qwModel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "render/pools/qwBufferPools.h"
 #include "render/frame/qwDrawBatch.h"
@@ -65,6 +68,42 @@ bool qwModel::Render(qwRenderContext& ctx)
         for (const auto& subset : subsets_)
             mesh_->DrawSubset(ctx.device, *subset, world_);
     return true;
+}
+
+bool qwModel::DrawBound(qwVector3& centre, float& radius) const
+{
+    centre = qwVector3();
+    radius = 0.0f;
+    if (typeid(*this) != typeid(qwModel)) {
+        radius = -1.0f;
+        return false;
+    }
+    if (!mesh_)
+        return false;
+    const math::Matrix& world = GetWorldMatrix();
+    // As the mesh grows each subset's sphere by the world's largest axis scale.
+    float scale = 0;
+    for (int r = 0; r < 3; ++r)
+        scale = std::max(scale, std::sqrt(world.m[r][0] * world.m[r][0] + world.m[r][1] * world.m[r][1] +
+                                          world.m[r][2] * world.m[r][2]));
+    radius = -1.0f;
+    for (const auto& subset : subsets_) {
+        if (subset->material.blend || !(subset->boundRadius > 0) || !std::isfinite(subset->boundRadius)) {
+            radius = -1.0f;
+            return false;
+        }
+        EncloseSphere(centre, radius, math::TransformCoord(subset->boundCentre, world), subset->boundRadius * scale);
+    }
+    if (radius < 0.0f)
+        radius = 0.0f;
+    if (!std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z))
+        radius = -1.0f;
+    return radius > 0.0f;
+}
+
+bool qwModel::UpdatesEachFrame() const
+{
+    return typeid(*this) != typeid(qwModel);
 }
 
 bool qwModel::RayQuery(qwRayQuery& query)

@@ -23,6 +23,10 @@ public:
     // Copies the mesh's subsets as they are now; later changes to the mesh do not reach them.
     void OnCreate() override;
     bool RayQuery(qwRayQuery& query) override;
+    // The sphere that holds every subset as the mesh culls it; none for a blended subset (drawn
+    // in the sorted pass whatever the view) or one without a bound.
+    bool DrawBound(qwVector3& centre, float& radius) const override;
+    bool UpdatesEachFrame() const override;
 
     qwMeshSubset* GetSubset(std::int32_t index) const;
     std::int32_t GetSubsetCount() const { return static_cast<std::int32_t>(subsets_.size()); }

@@ -1,7 +1,9 @@
 #include "render/scene/qw3DObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "render/scene/qwCamera.h"
 #include "render/manager/qwGraphicsManager.h"
@@ -40,6 +42,7 @@ void qw3DObject::ForEachEntry(void (qw3DObject::*op)())
 
 void qw3DObject::CreateTree()
 {
+    Stir();
     if (!created_)
         OnCreate();
     created_ = true;
@@ -48,6 +51,7 @@ void qw3DObject::CreateTree()
 
 void qw3DObject::RestoreTree()
 {
+    Stir();
     if (!created_)
         OnRestore();
     created_ = true;
@@ -56,6 +60,7 @@ void qw3DObject::RestoreTree()
 
 void qw3DObject::InvalidateTree()
 {
+    Stir();
     OnInvalidate();
     created_ = false;
     ForEachEntry(&qw3DObject::InvalidateTree);
@@ -107,6 +112,19 @@ bool qw3DObject::RayQuery(qwRayQuery&)
     return true;
 }
 
+bool qw3DObject::DrawBound(qwVector3& centre, float& radius) const
+{
+    centre = qwVector3();
+    // A plain node draws nothing of its own; a kind not known here may draw anything.
+    radius = typeid(*this) == typeid(qw3DObject) ? 0.0f : -1.0f;
+    return false;
+}
+
+bool qw3DObject::UpdatesEachFrame() const
+{
+    return typeid(*this) != typeid(qw3DObject);
+}
+
 void qw3DObject::UpdateLocal()
 {
     FreshenOrientation();
@@ -114,6 +132,7 @@ void qw3DObject::UpdateLocal()
     math::SetTranslation(local_, position_);
     poseInLocal_ = true;
     localMoved_ = true;
+    Stir();
 }
 
 bool qw3DObject::IsSelfOrAncestor(const qw3DObject* object) const
@@ -146,6 +165,7 @@ bool qw3DObject::AddChild(qw3DObject* object)
     children_.push_back(object);
     object->Retain();
     object->parent_ = this;
+    Stir();
     return true;
 }
 
@@ -156,6 +176,7 @@ bool qw3DObject::AddPart(qw3DObject* object)
     parts_.push_back(object);
     object->Retain();
     object->parent_ = this;
+    Stir();
     return true;
 }
 
@@ -178,6 +199,7 @@ bool qw3DObject::RemoveFrom(qw3DObject* owner, std::vector<qw3DObject*>& list, q
     if (!object || it == list.end())
         return false;
     list.erase(it);
+    owner->Stir();
     owner->Disown(object);
     return true;
 }
@@ -228,12 +250,72 @@ qw3DObject* qw3DObject::FindBranch(const qw3DObject* target)
     return nullptr;
 }
 
+void qw3DObject::EncloseSphere(qwVector3& centre, float& radius, const qwVector3& otherCentre, float otherRadius)
+{
+    if (radius < 0.0f) {
+        centre = otherCentre;
+        radius = otherRadius;
+        return;
+    }
+    const qwVector3 d = otherCentre - centre;
+    const float apart = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (apart + otherRadius <= radius)
+        return;
+    if (apart + radius <= otherRadius) {
+        centre = otherCentre;
+        radius = otherRadius;
+        return;
+    }
+    const float grown = 0.5f * (apart + radius + otherRadius);
+    centre = centre + d * ((grown - radius) / apart);
+    radius = grown;
+}
+
+void qw3DObject::WorkOutBound()
+{
+    // Built with a negative radius meaning "nothing yet"; anything that may draw outside every
+    // sphere makes the whole subtree unbounded.
+    qwVector3 centre;
+    float radius = -1.0f;
+    bool open = false;
+    auto add = [&](const qwVector3& c, float r) {
+        if (r < 0.0f)
+            open = true;
+        else if (r > 0.0f)
+            EncloseSphere(centre, radius, c, r);
+    };
+    if (render_) {
+        qwVector3 c;
+        float r = 0.0f;
+        DrawBound(c, r);
+        add(c, r);
+        for (const qw3DObject* child : children_)
+            add(child->boundCentre_, child->boundRadius_);
+    }
+    for (const qw3DObject* part : parts_)
+        add(part->boundCentre_, part->boundRadius_);
+    if (open) {
+        boundRadius_ = -1.0f;
+        return;
+    }
+    // 0 for a subtree that draws nothing; a sphere is rounded outward, so that no piece the
+    // planes would let through falls outside it.
+    boundCentre_ = radius < 0.0f ? qwVector3() : centre;
+    boundRadius_ = radius < 0.0f ? 0.0f : radius * 1.001f + 1e-4f;
+}
+
 // Indexed loops: an update may add to a list, which would invalidate iterators. A node that did
 // not move, under a frame that did not move, keeps its world matrix: resting props cost no product.
+// A subtree that stood still through its last update, under the same frame, is not walked at all:
+// a site of resting props costs its update nothing but a look at each prop's top node.
 bool qw3DObject::UpdateTree(qwUpdateContext& ctx)
 {
+    const math::Matrix& frame = ctx.matrixStack.Top();
+    if (still_ && std::memcmp(&inherited_, &frame, sizeof frame) == 0)
+        return true;
+    ++nodesWalked_;
+    bool still = update_ && !UpdatesEachFrame();
     if (update_) {
-        const math::Matrix& frame = ctx.matrixStack.Top();
         if (localMoved_ || std::memcmp(&inherited_, &frame, sizeof frame) != 0) {
             inherited_ = frame;
             world_ = math::Multiply(local_, frame);
@@ -243,18 +325,33 @@ bool qw3DObject::UpdateTree(qwUpdateContext& ctx)
         ctx.matrixStack.Push();
         ctx.matrixStack.LoadMatrix(world_);
         Update(ctx);
-        for (std::size_t i = 0; i < children_.size(); ++i)
+        for (std::size_t i = 0; i < children_.size(); ++i) {
             children_[i]->UpdateTree(ctx);
+            still = still && children_[i]->still_ && children_[i]->parent_ == this;
+        }
         ctx.matrixStack.Pop();
     }
     // Parts live in the frame of this object's parent, so they see the stack as it came in.
-    for (std::size_t i = 0; i < parts_.size(); ++i)
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
         parts_[i]->UpdateTree(ctx);
+        still = still && parts_[i]->still_ && parts_[i]->parent_ == this;
+    }
+    if (still && !localMoved_) {
+        WorkOutBound();
+        still_ = true;
+    }
     return true;
 }
 
 bool qw3DObject::RenderTree(qwRenderContext& ctx)
 {
+    // A subtree that stands still and draws only inside its bound draws nothing while the bound
+    // lies out of view: every piece of it would be culled by the same planes. One that draws
+    // nothing at all is passed over whatever the view.
+    if (still_ && boundRadius_ >= 0.0f &&
+        (boundRadius_ == 0.0f || (ctx.manager && !ctx.manager->IsSphereVisible(boundCentre_, boundRadius_))))
+        return true;
+    ++nodesWalked_;
     const bool fogSwitch = noFog_ && ctx.manager;
     const bool fogWas = fogSwitch && ctx.manager->GetFog();
     if (fogSwitch)

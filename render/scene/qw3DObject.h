@@ -53,6 +53,7 @@ public:
         orientationStale_ = true;
         poseInLocal_ = true;
         localMoved_ = true;
+        Stir();
     }
     virtual bool Update(qwUpdateContext& ctx);
     virtual bool Render(qwRenderContext& ctx);
@@ -62,6 +63,13 @@ public:
     virtual void OnInvalidate() {}
     virtual void OnRestore() {}
     virtual bool RayQuery(qwRayQuery& query);
+    // What the node itself draws, in world space, for the bound of a subtree that stands still:
+    // nothing (false, with radius 0), or a sphere holding all of it; false with a negative radius
+    // when no sphere can stand for it (it draws whatever the view, or it is a kind whose drawing
+    // is not known here). A node that works something out in its Update (anything but a plain
+    // node or model) says so, and its subtree is walked every frame.
+    virtual bool DrawBound(qwVector3& centre, float& radius) const;
+    virtual bool UpdatesEachFrame() const;
 
     // ---- Tree ----
     // Every operation that puts an object into a tree calls this on it first.
@@ -102,7 +110,12 @@ public:
     float GetRadius() const { return radius_; }
     void SetRadius(float radius) { radius_ = radius; }
     qw3DObject* GetParent() const { return parent_; }
-    void SetParent(qw3DObject* parent) { parent_ = parent; }
+    void SetParent(qw3DObject* parent)
+    {
+        Stir();
+        parent_ = parent;
+        Stir();
+    }
     std::int32_t GetSortKey() const { return sortKey_; }
     std::int32_t SetSortKey(std::int32_t key) { return sortKey_ = key; }
     // What the last frame drew this root with, as the frame's renderer recorded it to gather
@@ -112,11 +125,19 @@ public:
     bool GetNoFog() const { return noFog_; }
     void SetNoFog(bool on) { noFog_ = on; }
     bool GetRenderFlag() const { return render_; }
-    void SetRenderFlag(bool on) { render_ = on; }
+    void SetRenderFlag(bool on)
+    {
+        render_ = on;
+        Stir();
+    }
     bool IsVisible() const { return render_; }
-    void SetVisible(bool on) { render_ = on; }
+    void SetVisible(bool on) { SetRenderFlag(on); }
     bool GetUpdateFlag() const { return update_; }
-    void SetUpdateFlag(bool on) { update_ = on; }
+    void SetUpdateFlag(bool on)
+    {
+        update_ = on;
+        Stir();
+    }
     bool GetQueryFlag() const { return query_; }
     void SetQueryFlag(bool on) { query_ = on; }
     bool IsCreated() const { return created_; }
@@ -129,6 +150,7 @@ public:
         local_ = m;
         poseInLocal_ = false;
         localMoved_ = true;
+        Stir();
     }
     const math::Matrix& GetWorldMatrix() const { return world_; }
     // Held until the next update works the world matrix out again from the local one.
@@ -136,10 +158,22 @@ public:
     {
         world_ = m;
         localMoved_ = true;
+        Stir();
     }
     // How many world matrices the updates of every node have worked out since the program began:
     // a node whose local matrix and whose parent's frame did not change keeps the one it has.
     static std::uint64_t WorldMatricesWorkedOut() { return worldMatricesWorkedOut_; }
+    // How many nodes the update and render walks of every scene have entered since the program
+    // began: a subtree that stands still is passed over by the update walk, and by the render walk
+    // while its bound lies out of view.
+    static std::uint64_t NodesWalked() { return nodesWalked_; }
+    // The subtree changed (a pose, a list, a switch): its next update walks it again and works its
+    // bound out afresh, and so for every node above it.
+    void Stir()
+    {
+        for (qw3DObject* node = this; node && node->still_; node = node->parent_)
+            node->still_ = false;
+    }
 
 protected:
     // Checks and takes a reference for a list entry: CreateTree, Retain, parent = this.
@@ -147,6 +181,8 @@ protected:
     // Gives an entry back: its parent pointer is cleared when nothing of this object still holds
     // it, so no one follows it to an owner that let go.
     void Disown(qw3DObject* object);
+    // Grows the sphere (a negative radius: none yet) to the smallest that also holds the other.
+    static void EncloseSphere(qwVector3& centre, float& radius, const qwVector3& otherCentre, float otherRadius);
     // Whether any list of this object holds the object (derived lists included).
     virtual bool Holds(const qw3DObject* object) const;
 
@@ -178,6 +214,16 @@ private:
     bool localMoved_ = true;
     math::Matrix inherited_;
     static inline std::uint64_t worldMatricesWorkedOut_ = 0;
+    static inline std::uint64_t nodesWalked_ = 0;
+    // Set by an update that found the whole subtree as it stood (no node moved, none works
+    // anything out in its Update) and cleared by Stir; while it stands, no node below the last
+    // stirred one is still. The bound of what the subtree draws is kept beside it: a negative
+    // radius when it has none.
+    bool still_ = false;
+    qwVector3 boundCentre_;
+    float boundRadius_ = -1.0f;
+    // Works the subtree's bound out from the nodes' own bounds and their entries' kept ones.
+    void WorkOutBound();
     // Set while the orientation is still to be worked out from the local matrix.
     mutable bool orientationStale_ = false;
     void FreshenOrientation() const

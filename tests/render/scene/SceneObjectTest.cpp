@@ -86,6 +86,53 @@ TEST(SceneTree, WorldMatricesFollowTheParentFramePartsTheGrandparents)
     EXPECT_EQ(t.log, (CallLines{"update root", "update middle", "update child", "update part"}));
 }
 
+// Plain nodes that stand still are passed over by the next updates; whatever moves below them, or
+// a node that works something out in its own update, brings the walk back down to it.
+TEST(SceneTree, AStillSubtreeIsPassedOverUntilSomethingInItMoves)
+{
+    CallLines log;
+    qw3DObject* root = new qw3DObject();
+    root->Retain();
+    qw3DObject* middle = new qw3DObject();
+    qw3DObject* leaf = new qw3DObject();
+    qw3DObject* part = new qw3DObject();
+    root->AddChild(middle);
+    middle->AddChild(leaf);
+    middle->AddPart(part);
+    root->SetPosition({0, 10, 0});
+    const auto walked = [&] {
+        const std::uint64_t before = qw3DObject::NodesWalked();
+        qwUpdateContext ctx;
+        root->UpdateTree(ctx);
+        return qw3DObject::NodesWalked() - before;
+    };
+    EXPECT_EQ(walked(), 4u);
+    EXPECT_EQ(walked(), 0u) << "nothing moved";
+    leaf->SetPosition({0, 0, 3});
+    EXPECT_EQ(walked(), 3u) << "the root, the middle and the leaf; the part stood still";
+    EXPECT_EQ(WorldOrigin(leaf), (qwVector3{0, 10, 3}));
+    middle->SetPosition({5, 0, 0});
+    walked();
+    EXPECT_EQ(WorldOrigin(leaf), (qwVector3{5, 10, 3})) << "a still child follows its moved parent";
+    EXPECT_EQ(walked(), 0u);
+    part->SetPoseMatrix(math::Translation(0, 0, 2));
+    walked();
+    EXPECT_EQ(WorldOrigin(part), (qwVector3{0, 10, 2}));
+
+    // A node with an update of its own is walked every frame, and so is everything above it.
+    auto* ticking = new RecordingObject(log, "ticking");
+    leaf->AddChild(ticking);
+    walked();
+    log.clear();
+    EXPECT_EQ(walked(), 4u);
+    EXPECT_EQ(walked(), 4u);
+    EXPECT_EQ(log, (CallLines{"update ticking", "update ticking"}));
+    leaf->RemoveChild(ticking);
+    walked();
+    EXPECT_EQ(walked(), 0u);
+    root->Release();
+}
+
 TEST(SceneTree, RotationComesFromTheOrientation)
 {
     CallLines log;
