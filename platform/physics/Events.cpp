@@ -83,6 +83,9 @@ void PhantomAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dis
 {
     const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two objects asleep: the library's own callback would find nothing to do.
+    if (!o0.isActive() && !o1.isActive())
+        return;
     if ((IsPhantomObject(o0) || IsPhantomObject(o1)) && ConvexPieces(*o0.getCollisionShape()) &&
         ConvexPieces(*o1.getCollisionShape()))
         return;

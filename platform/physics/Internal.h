@@ -266,6 +266,10 @@ struct SubspaceImpl
     std::vector<RigidBody*> fieldBodies;
     uint64_t fieldPointsChecked = 0;
     void TrackFieldBody(RigidBody& body, bool track);
+    // Bodies with phantom objects, posed after them every substep: a site of props without any
+    // is not walked for them.
+    std::vector<RigidBody*> phantomBodies;
+    void TrackPhantomBody(RigidBody& body, bool track);
     EventMonitor* eventMonitor = nullptr; // set while the subspace's monitor exists
     // The event monitor's list of a pair's contact manifolds, kept between steps: the library fills
     // it for every pair of a zone with a field or a mesh each step, and a kept list has its room.

@@ -474,6 +474,7 @@ void RigidBody::Rebuild()
         }
         b.inWorld = true;
         subspace_->GetImpl().TrackFieldBody(*this, !b.fields.empty());
+        subspace_->GetImpl().TrackPhantomBody(*this, !b.phantoms.empty());
     }
 }
 

@@ -289,13 +289,27 @@ void SubspaceImpl::FilterPairs()
     world.getPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
 }
 
+namespace {
+
+void Track(std::vector<RigidBody*>& list, RigidBody& body, bool track)
+{
+    auto it = std::find(list.begin(), list.end(), &body);
+    if (track && it == list.end())
+        list.push_back(&body);
+    else if (!track && it != list.end())
+        list.erase(it);
+}
+
+} // namespace
+
 void SubspaceImpl::TrackFieldBody(RigidBody& body, bool track)
 {
-    auto it = std::find(fieldBodies.begin(), fieldBodies.end(), &body);
-    if (track && it == fieldBodies.end())
-        fieldBodies.push_back(&body);
-    else if (!track && it != fieldBodies.end())
-        fieldBodies.erase(it);
+    Track(fieldBodies, body, track);
+}
+
+void SubspaceImpl::TrackPhantomBody(RigidBody& body, bool track)
+{
+    Track(phantomBodies, body, track);
 }
 
 void DynamicsWorld::NoteIndex(btRigidBody* body)
@@ -491,6 +505,7 @@ void Subspace::Leave(RigidBody& body)
         pending.erase(std::remove(pending.begin(), pending.end(), &body), pending.end());
     }
     impl_->TrackFieldBody(body, false);
+    impl_->TrackPhantomBody(body, false);
     // The last body takes the leaving one's place: the same for the same sequence of adds and
     // removes, and no walk over a jobsite's thousands of bodies for each one that goes.
     const size_t i = b.subspaceIndex;
@@ -665,7 +680,7 @@ void Subspace::Step(float dt, int substeps, double startTime)
         if (gravity_.LengthSquared() > 0.0f)
             PushOffBoundariesDown(s, ToBt(gravity_).normalized());
         RigidBody::NoteMotion();
-        for (RigidBody* body : bodies_)
+        for (RigidBody* body : s.phantomBodies)
             body->GetImpl().SyncPhantoms();
         // A bounce can begin and end inside one world step: contacts are looked at every substep.
         if (s.eventMonitor)
