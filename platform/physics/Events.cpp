@@ -94,6 +94,21 @@ void PhantomAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dis
 
 namespace {
 
+// The body's count of contact listeners, copied onto its library object, where the walk over a
+// step's pairs reads it without going to the body: a resting pair nobody hears costs a look at
+// its two objects only.
+void CountContactListener(RigidBody& body, int change)
+{
+    BodyImpl& b = body.GetImpl();
+    b.contactRegistrations += change;
+    b.body->setUserIndex2(b.contactRegistrations);
+}
+
+bool HeardForContacts(const btCollisionObject& object)
+{
+    return object.getUserIndex() == RoleBody && object.getUserIndex2() > 0;
+}
+
 // The manifold's deepest point no farther apart than the reach, or null.
 const btManifoldPoint* DeepestTouching(const btPersistentManifold& manifold, btScalar reach)
 {
@@ -211,7 +226,7 @@ EventMonitor::~EventMonitor()
         b.RemoveListener(this);
         for (const Registration& r : record.registrations)
             if (r.type == Event::kContact)
-                --b.GetImpl().contactRegistrations;
+                CountContactListener(b, -1);
     }
     for (std::vector<Pending>* batch : dispatching_)
         for (Pending& p : *batch)
@@ -233,7 +248,7 @@ void EventMonitor::RegisterBody(RigidBody& body, int eventType, float value1, fl
     }
     it->second.registrations.push_back(Registration{eventType, value1, value2, parameter});
     if (eventType == Event::kContact) {
-        ++body.GetImpl().contactRegistrations;
+        CountContactListener(body, 1);
         ++contactBodies_;
     }
 }
@@ -249,7 +264,7 @@ void EventMonitor::UnregisterBody(RigidBody& body, int eventType)
         return;
     regs.erase(r);
     if (eventType == Event::kContact) {
-        --body.GetImpl().contactRegistrations;
+        CountContactListener(body, -1);
         --contactBodies_;
     }
     // The record (with its counts) stays while the body lives; the listener drops it then.
@@ -282,7 +297,7 @@ void EventMonitor::OnBodyRemoved(RigidBody& body)
         return;
     for (const Registration& r : it->second.registrations) {
         if (r.type == Event::kContact) {
-            --body.GetImpl().contactRegistrations;
+            CountContactListener(body, -1);
             --contactBodies_;
         }
     }
@@ -361,6 +376,8 @@ void EventMonitor::AfterSubstep()
         const btCollisionObject& o1 = *manifold.getBody1();
         // Phantoms (and bodies out of collisions) push nothing; two bodies that cannot move never
         // touch in a way anyone needs to hear about.
+        if (!HeardForContacts(o0) && !HeardForContacts(o1))
+            continue;
         if (!o0.hasContactResponse() || !o1.hasContactResponse())
             continue;
         if (o0.isStaticOrKinematicObject() && o1.isStaticOrKinematicObject())
