@@ -89,6 +89,14 @@ public:
         return true;
     }
 
+    // Every node of every cone marked as changed, so the next update and draw walk them all.
+    void Stir()
+    {
+        for (const PhysicalObject* cone : cones_)
+            if (qw3DObject* model = cone->GetModel())
+                StirTree(*model);
+    }
+
     // How many of the dropped cones' bodies are awake.
     int Awake() const
     {
@@ -112,6 +120,15 @@ public:
     }
 
 private:
+    static void StirTree(qw3DObject& node)
+    {
+        node.Stir();
+        for (std::uint32_t i = 0; i < node.GetChildCount(); ++i)
+            StirTree(*node.GetChild(i));
+        for (std::uint32_t i = 0; i < node.GetPartCount(); ++i)
+            StirTree(*node.GetPart(i));
+    }
+
     JobsiteStage& stage_;
     std::vector<PhysicalObject*> cones_; // the level's
 };

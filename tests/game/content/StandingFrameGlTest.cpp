@@ -15,6 +15,7 @@
 
 #include "platform/gfx/CallLog.h"
 #include "platform/physics/Subspace.h"
+#include "render/manager/qwGraphicsManager.h"
 #include "render/mesh/qwMeshSubset.h"
 #include "render/mesh/qwScene.h"
 #include "tests/game/content/DigScenario.h"
@@ -136,6 +137,27 @@ TEST_F(StandingFrame, RestingConesInViewSendNothingMoreThanTheEmptyView)
     std::printf("bytes sent a standing frame: %.0f on the empty view, %.0f with %d cones at rest in it\n", empty, full,
                 kCones);
     EXPECT_LE(full, empty);
+
+    // Cones passed over as still draw every triangle they draw when each of their nodes is walked
+    // (marked as changed, and drawn again before an update finds them still): the field fills the
+    // view and runs off its edges, so no piece the view holds, at its edges or inside, is lost to
+    // the bounds of what stands still.
+    cones.Run(2, 1);
+    const std::uint64_t before = qw3DObject::NodesWalked();
+    Stage().graphics->Render();
+    const std::uint32_t still = qwGraphicsManager::GetTrianglesDrawn();
+    const std::uint64_t nodes = qw3DObject::NodesWalked();
+    cones.Stir();
+    Stage().graphics->Render();
+    const std::uint32_t walked = qwGraphicsManager::GetTrianglesDrawn();
+    std::printf("triangles drawn a standing frame with the cones in view: %u passed over as still (%.0f nodes drawn), "
+                "%u with every node walked (%.0f nodes)\n",
+                still, double(nodes - before), walked, double(qw3DObject::NodesWalked() - nodes));
+    // Some of the field lies out of view and was passed over whole; every node was walked after.
+    EXPECT_LT(nodes - before, qw3DObject::NodesWalked() - nodes);
+    EXPECT_GT(qw3DObject::NodesWalked() - nodes, std::uint64_t(2 * kCones));
+    EXPECT_GT(still, 0u);
+    EXPECT_EQ(still, walked);
 }
 
 TEST_F(StandingFrame, DumpTruckStandingWithItsBrakeOffSendsWhatItDoesOnItsBrake)
