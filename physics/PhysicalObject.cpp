@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "model/QM_File.h"
 #include "model/QM_HavokConstraint.h"
@@ -385,6 +386,18 @@ void PhysicalObject::Update(float)
 {
     for (const auto& body : bodies_)
         PoseNode(*body, body->GetRigidBody());
+}
+
+kit::RestProbe PhysicalObject::GetRestProbe() const
+{
+    // Anything made from this class may do more in its update.
+    if (typeid(*this) != typeid(PhysicalObject) || bodies_.size() != 1)
+        return {};
+    const PhysicsBody& body = *bodies_.front();
+    const kit::RigidBody* rigid = body.GetRigidBody();
+    if (!rigid || body.GetFixOnUpdate())
+        return {};
+    return rigid->GetRestProbe();
 }
 
 void PhysicalObject::WakeAndUpdate(float)

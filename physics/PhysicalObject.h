@@ -65,6 +65,8 @@ public:
     // node posed before the next body's turn, which ends the same, as neither step reads another
     // body. A vehicle does both every frame.
     void WakeAndUpdate(float dt);
+    // Held while the object's one body sleeps, when updating only poses its node from the body.
+    kit::RestProbe GetRestProbe() const override;
     // The first body's position, or the origin without one.
     virtual void GetPosition(qwVector3& out) const;
     qwVector3 GetPosition() const

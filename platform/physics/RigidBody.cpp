@@ -211,6 +211,8 @@ PairSlots& Slots()
 
 RigidBody::RigidBody() : impl_(std::make_unique<BodyImpl>(*this))
 {
+    // A new body may take a destroyed one's address.
+    NoteMotion();
     // Room for the few listeners a body has at once: a zone listens to whatever passes through it
     // for the length of its callbacks, every step, and that must not reach the heap.
     listeners_.reserve(kListenersReserved);
@@ -963,7 +965,23 @@ void RigidBody::SetActive(bool active)
         Wake(body);
     } else {
         body.setActivationState(ISLAND_SLEEPING);
+        // Put to sleep wherever it is: a probe taken before no longer holds.
+        NoteMotion();
     }
+}
+
+RestProbe RigidBody::GetRestProbe() const
+{
+    const btRigidBody& body = *impl_->body;
+    if (retired_ || body.isStaticOrKinematicObject() || body.getActivationState() != ISLAND_SLEEPING)
+        return {};
+    return {&body, placementSerial_};
+}
+
+bool RigidBody::StillResting(const RestProbe& probe)
+{
+    return probe.body && probe.placement == placementSerial_ &&
+           static_cast<const btCollisionObject*>(probe.body)->getActivationState() == ISLAND_SLEEPING;
 }
 
 bool RigidBody::IsActive() const

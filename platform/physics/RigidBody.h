@@ -115,6 +115,12 @@ public:
     // destroyed or retired with its world. Two equal readings mean that no body moved or went in
     // between, so whatever was worked out from poses then still holds.
     static uint64_t GetMotionSerial() { return motionSerial_; }
+    // A probe of this body while it sleeps, and none otherwise (nor for a fixed or kinematic
+    // body). The library moves no sleeping body, so the probe holds while the body still sleeps
+    // and no body anywhere was placed, rebuilt, made, destroyed or put to sleep by hand since it was
+    // taken; a stale probe is never read through.
+    RestProbe GetRestProbe() const;
+    static bool StillResting(const RestProbe& probe);
 
     // ---- Mass ----
     // The body's mass; 0 for a fixed body. A pinned body still reports its real mass.
@@ -222,7 +228,13 @@ public:
 private:
     friend class Subspace;
     friend class Primitive;
-    static void NoteMotion() { ++motionSerial_; }
+    static void NoteMotion()
+    {
+        ++motionSerial_;
+        ++placementSerial_;
+    }
+    // The world's step moves only bodies awake.
+    static void NoteStep() { ++motionSerial_; }
     void Rebuild();
     void ApplyMassToLibrary();
     // A small number of this body's own, taken when it first takes part in a disabled pair and
@@ -254,6 +266,7 @@ private:
     bool boundary_ = false;
     bool retired_ = false;
     inline static uint64_t motionSerial_ = 0;
+    inline static uint64_t placementSerial_ = 0;
 };
 
 } // namespace kit

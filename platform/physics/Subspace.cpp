@@ -679,7 +679,7 @@ void Subspace::Step(float dt, int substeps, double startTime)
         s.inSubstep = false;
         if (gravity_.LengthSquared() > 0.0f)
             PushOffBoundariesDown(s, ToBt(gravity_).normalized());
-        RigidBody::NoteMotion();
+        RigidBody::NoteStep();
         for (RigidBody* body : s.phantomBodies)
             body->GetImpl().SyncPhantoms();
         // A bounce can begin and end inside one world step: contacts are looked at every substep.

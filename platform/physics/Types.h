@@ -17,6 +17,14 @@ class Primitive;
 class Subspace;
 class World;
 
+// What an owner keeps of a body found asleep to pass over it later without reading the body or
+// itself: RigidBody::StillResting says whether the body has stayed asleep where it was since.
+struct RestProbe
+{
+    const void* body = nullptr; // the library's object; never read once the placement serial moved
+    std::uint64_t placement = 0;
+};
+
 // A pose: rotation (real part first) and position.
 struct Transform
 {

@@ -379,6 +379,70 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<MotionCase>& info) { return std::string(info.param.name); });
 
+// A body found asleep may be passed over while its probe holds: the probe holds through steps that
+// leave it asleep and fails once it may have moved, woken or been put back to sleep elsewhere.
+class RestProbeTest;
+
+struct RestCase
+{
+    const char* name;
+    bool holds;
+    void (*change)(RestProbeTest& test, kit::RigidBody& box);
+};
+
+void PrintTo(const RestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RestProbeTest : public PhysicsTest, public ::testing::WithParamInterface<RestCase>
+{
+public:
+    void Step(int n) { Frames(n); }
+    void DropBoxOnto() { AddBox(1.0f, 10.0f, {0, 3, 0}); }
+};
+
+TEST_P(RestProbeTest, HoldsWhileTheBodySleepsWhereItLay)
+{
+    physics->AddPlane(0.0f, {0, 1, 0});
+    kit::RigidBody* box = AddBox(1.0f, 10.0f, {0, 0.6f, 0});
+    Frames(1);
+    EXPECT_EQ(box->GetRestProbe().body, nullptr) << "an awake body gave a probe";
+    for (int f = 0; f < 150 && box->IsActive(); ++f)
+        Frames(1);
+    ASSERT_FALSE(box->IsActive());
+    const kit::RestProbe probe = box->GetRestProbe();
+    ASSERT_NE(probe.body, nullptr);
+    const math::Matrix before = box->GetMatrix();
+    GetParam().change(*this, *box);
+    EXPECT_EQ(kit::RigidBody::StillResting(probe), GetParam().holds);
+    if (GetParam().holds) {
+        EXPECT_EQ(std::memcmp(&before, &box->GetMatrix(), sizeof before), 0) << "moved while the probe held";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RestProbeTest,
+    ::testing::Values(RestCase{"Steps", true, [](RestProbeTest& t, kit::RigidBody&) { t.Step(30); }},
+                      RestCase{"Woken", false, [](RestProbeTest&, kit::RigidBody& b) { b.SetActive(true); }},
+                      RestCase{"Placed", false,
+                               [](RestProbeTest&, kit::RigidBody& b) {
+                                   b.SetPosition({2, 0.6f, 0});
+                               }},
+                      RestCase{"PushedAndPutBackToSleep", false,
+                               [](RestProbeTest& t, kit::RigidBody& b) {
+                                   b.SetActive(true);
+                                   b.SetLinearVelocity({3, 0, 0});
+                                   t.Step(2);
+                                   b.SetActive(false);
+                               }},
+                      RestCase{"HitByAFallingBox", false,
+                               [](RestProbeTest& t, kit::RigidBody&) {
+                                   t.DropBoxOnto();
+                                   t.Step(30);
+                               }}),
+    [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
+
 // A body that has fallen since it was placed reports where it is, not where it was placed, after a
 // change that rebuilds its library side.
 class RebuiltPoseTest : public PhysicsTest, public ::testing::WithParamInterface<void (*)(kit::RigidBody&)>

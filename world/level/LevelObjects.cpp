@@ -88,6 +88,13 @@ void LevelObjects::Add(GameObject* object)
 {
     object->AddRef();
     objects_.push_back(object);
+    rests_.emplace_back();
+}
+
+void LevelObjects::NoteUpdated(std::size_t index, const GameObject* object)
+{
+    if (index < objects_.size() && objects_[index] == object)
+        rests_[index] = object->GetRestProbe();
 }
 
 bool LevelObjects::Contains(const GameObject* object) const
@@ -97,8 +104,12 @@ bool LevelObjects::Contains(const GameObject* object) const
 
 void LevelObjects::Remove(GameObject* object)
 {
-    if (Erase(objects_, object))
-        object->Release();
+    auto it = std::find(objects_.begin(), objects_.end(), object);
+    if (it == objects_.end())
+        return;
+    rests_.erase(rests_.begin() + (it - objects_.begin()));
+    objects_.erase(it);
+    object->Release();
 }
 
 GameObject* LevelObjects::Find(std::string_view name) const
@@ -359,6 +370,7 @@ void LevelObjects::Reset()
         UnindexBodies(object);
     std::vector<GameObject*> objects = std::move(objects_);
     objects_.clear();
+    rests_.clear();
     vehicles_.Clear();
     physical_.clear();
     staticParts_.clear();

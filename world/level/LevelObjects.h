@@ -17,6 +17,7 @@
 
 #include "physics/CollisionHandler.h"
 #include "physics/PhantomHandler.h"
+#include "platform/physics/RigidBody.h"
 #include "render/math/qwVector3.h"
 #include "world/level/BodyOwnerIndex.h"
 #include "world/level/LevelVehicleList.h"
@@ -47,6 +48,11 @@ public:
     void Remove(GameObject* object);
     GameObject* Find(std::string_view name) const;
     const std::vector<GameObject*>& Objects() const { return objects_; }
+    // Whether the object at index was found at rest by its last update and still is: its update
+    // is passed over, its memory left alone.
+    bool Resting(std::size_t index) const { return kit::RigidBody::StillResting(rests_[index]); }
+    // After the object at index was updated (nothing when the update took it from there).
+    void NoteUpdated(std::size_t index, const GameObject* object);
 
     void AddPhysical(PhysicalObject* object);
     void AddStaticPart(PhysicalObject* object) { staticParts_.push_back(object); }
@@ -110,8 +116,9 @@ private:
     template <class Change> void ForTypeInZone(int type, kit::RigidBody* zone, Change change);
 
     std::uint64_t physicsGeneration_ = 0;
-    bool reset_ = false;               // the level is destroyed
-    std::vector<GameObject*> objects_; // one reference each
+    bool reset_ = false;                // the level is destroyed
+    std::vector<GameObject*> objects_;  // one reference each
+    std::vector<kit::RestProbe> rests_; // beside objects_, one each
     std::vector<PhysicalObject*> physical_;
     std::vector<PhysicalObject*> staticParts_;
     LevelVehicleList vehicles_;

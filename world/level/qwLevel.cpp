@@ -251,8 +251,12 @@ void qwLevel::Update(float dt)
     // An object's update may add or remove objects, or end the level.
     const std::vector<GameObject*>& objects = objects_.Objects();
     for (std::size_t i = 0; i < objects.size() && !destroyed_; ++i) {
+        if (objects_.Resting(i))
+            continue;
         qwRefPtr<GameObject> object(objects[i]);
         object->Update(dt);
+        ++objectsUpdated_;
+        objects_.NoteUpdated(i, object.Get());
     }
     if (destroyed_)
         return;

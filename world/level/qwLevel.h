@@ -19,6 +19,7 @@
 // physics world it built them in (and only that one), releases its objects and clears its scene.
 // A destroyed level is an empty shell whose operations do nothing. Single-threaded.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,6 +153,9 @@ public:
     // ---- Frame and input ----
     // Objects in list order, then the queued dirt, then the roadway debris.
     void Update(float dt);
+    // How many object updates every level has run, counted as they run (objects at rest are passed
+    // over).
+    static std::uint64_t ObjectsUpdated() { return objectsUpdated_; }
     void QueueDirt(float x, float y, float z);
     // Offered to each vehicle in list order until one takes it.
     bool OnKey(int keyCode, bool keyState) { return objects_.Vehicles().OfferKey(keyCode, keyState); }
@@ -376,4 +380,5 @@ private:
     LevelBuildings buildings_{*this};
     LevelSky sky_{*this};
     LevelDirt dirt_;
+    static inline std::uint64_t objectsUpdated_ = 0;
 };

@@ -1,11 +1,11 @@
 // What stands still costs a standing frame nothing, on the shipped jobsites drawn on the headless
 // OpenGL device: on the Training Yard, 2,000 cones at rest out of view work out no more than 1.3
-// times the world matrices the empty yard does, walk no more than 1.3 times its scene nodes in the
-// update and the draw, work out no more than 1.3 times its collision bounds and hold no more than
-// 1.3 times its contact points against the ground, the same cones in view send the GL no more vertex and index bytes
-// than the empty view, and a dump truck standing with its brake off sends what it sends on its brake. After a minute of
-// digging in the Quarry, a standing frame draws within 15 % of what it drew before, and only the dug tiles of the
-// ground draw more.
+// times the world matrices the empty yard does, update no more than 1.3 times its level objects, walk
+// no more than 1.3 times its scene nodes in the update and the draw, work out no more than 1.3 times its collision
+// bounds and hold no more than 1.3 times its contact points against the ground, the same cones in view send the GL no
+// more vertex and index bytes than the empty view, and a dump truck standing with its brake off sends what it sends on
+// its brake. After a minute of digging in the Quarry, a standing frame draws within 15 % of what it drew before, and
+// only the dug tiles of the ground draw more.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "tests/game/content/SharedStage.h"
 #include "tests/support/gl/HeadlessGlTest.h"
 #include "tests/support/heap/HeapCounter.h"
+#include "world/level/qwLevel.h"
 #include "world/terrain/qwTerrain.h"
 #include "world/terrain/qwTerrainQuad.h"
 #include "world/terrain/qwTerrainRender.h"
@@ -58,7 +59,7 @@ protected:
     // as it draws, whatever stands on the site).
     struct Work
     {
-        double matrices = 0, groundPoints = 0, orders = 0, allocations = 0, nodes = 0, bounds = 0;
+        double matrices = 0, groundPoints = 0, orders = 0, allocations = 0, nodes = 0, bounds = 0, objects = 0;
     };
     Work WorkPerFrame(int n)
     {
@@ -68,12 +69,14 @@ protected:
         const std::uint64_t orders = qwScene::OrdersMade();
         const std::uint64_t nodes = qw3DObject::NodesWalked();
         const std::uint64_t bounds = subspace ? subspace->GetBoundsWorkedOut() : 0;
+        const std::uint64_t objects = qwLevel::ObjectsUpdated();
         cones.Run(n, 1);
         Work work{double(qw3DObject::WorldMatricesWorkedOut() - matrices) / n,
                   double((subspace ? subspace->GetFieldPointsChecked() : 0) - points) / n,
                   double(qwScene::OrdersMade() - orders) / n};
         work.nodes = double(qw3DObject::NodesWalked() - nodes) / n;
         work.bounds = double((subspace ? subspace->GetBoundsWorkedOut() : 0) - bounds) / n;
+        work.objects = double(qwLevel::ObjectsUpdated() - objects) / n;
         bftest::HeapCounter::Start();
         cones.Run(n, 0);
         work.allocations = double(bftest::HeapCounter::Stop()) / n;
@@ -121,6 +124,11 @@ TEST_F(StandingFrame, RestingConesOutOfViewCostWithinAThirdMoreWorkThanTheEmptyY
     EXPECT_LE(full.nodes, 1.3 * empty.nodes);
     EXPECT_GT(empty.bounds, 0.0);
     EXPECT_LE(full.bounds, 1.3 * empty.bounds);
+    // The level passes over the sleeping cones without updating them.
+    std::printf("a standing frame: %.1f level objects updated on the empty yard, %.1f with the cones\n", empty.objects,
+                full.objects);
+    EXPECT_GT(empty.objects, 0.0);
+    EXPECT_LE(full.objects, 1.3 * empty.objects);
     // Every cone's contact with the ground is still reported each step; the reports reuse their room.
     EXPECT_LE(full.allocations, empty.allocations);
     // Nothing came, went or changed its key: the scenes draw in the order they had.
