@@ -90,49 +90,42 @@ void PreTick(btDynamicsWorld* world, btScalar dt)
     }
 }
 
-// The centre of mass of the body's owner: of every moving body of the subspace the owner holds, or
-// the body's own without an owner.
-btVector3 OwnerCentre(const Subspace& subspace, const btRigidBody& body)
+// What the world's edge needs of the body's owner, found in one walk over the subspace's bodies:
+// the centre of mass of every moving body the owner holds, and its heaviest moving body, the one
+// that takes the push down on the owner's behalf. A light part hung on joints (a bucket of a few
+// hundred kilograms on its arm) given that push is flung down at tens of metres a second, and the
+// arm's joints throw the machine about. Without an owner, both are the body's own.
+struct OwnerMass
+{
+    btVector3 centre;
+    btRigidBody* heaviest;
+};
+
+OwnerMass FindOwnerMass(const Subspace& subspace, btRigidBody& body)
 {
     const void* owner = static_cast<const RigidBody*>(body.getUserPointer())->GetOwner();
     if (!owner)
-        return body.getCenterOfMassPosition();
+        return {body.getCenterOfMassPosition(), &body};
     btVector3 sum(0, 0, 0);
     btScalar mass = 0;
+    btRigidBody* heaviest = &body;
     for (const RigidBody* member : subspace.GetBodies()) {
         if (member->GetOwner() != owner)
             continue;
-        const btRigidBody& b = *member->GetImpl().body;
+        btRigidBody& b = *member->GetImpl().body;
         if (b.getInvMass() > 0) {
             sum += b.getCenterOfMassPosition() / b.getInvMass();
             mass += 1 / b.getInvMass();
+            if (!member->IsBoundary() && b.getInvMass() < heaviest->getInvMass())
+                heaviest = &b;
         }
     }
-    return mass > 0 ? sum / mass : body.getCenterOfMassPosition();
+    return {mass > 0 ? sum / mass : body.getCenterOfMassPosition(), heaviest};
 }
 
 bool Finite(const btVector3& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
-
-// The owner's heaviest moving body (the body itself without an owner): the one that takes the push
-// down on the owner's behalf. A light part hung on joints (a bucket of a few hundred kilograms on
-// its arm) given that push is flung down at tens of metres a second, and the arm's joints throw
-// the machine about.
-btRigidBody& HeaviestMember(const Subspace& subspace, btRigidBody& body)
-{
-    const void* owner = static_cast<const RigidBody*>(body.getUserPointer())->GetOwner();
-    if (!owner)
-        return body;
-    btRigidBody* heaviest = &body;
-    for (const RigidBody* member : subspace.GetBodies()) {
-        btRigidBody& b = *member->GetImpl().body;
-        if (member->GetOwner() == owner && !member->IsBoundary() && b.getInvMass() > 0 &&
-            b.getInvMass() < heaviest->getInvMass())
-            heaviest = &b;
-    }
-    return *heaviest;
 }
 
 // A machine pressed against a boundary takes no speed away from it: the blow is spent, not given
@@ -186,7 +179,8 @@ void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
         btRigidBody* pushed = btRigidBody::upcast(const_cast<btCollisionObject*>(aBoundary ? b : a));
         if (!pushed || pushed->isStaticOrKinematicObject() || manifold->getNumContacts() == 0)
             continue;
-        const btVector3 centre = OwnerCentre(*s.owner, *pushed);
+        const OwnerMass ownerMass = FindOwnerMass(*s.owner, *pushed);
+        const btVector3& centre = ownerMass.centre;
         btVector3 pressed(0, 0, 0);
         btScalar total = 0;        // the push down, summed over the contacts
         btVector3 moment(0, 0, 0); // the contact points weighted by their push down
@@ -213,7 +207,7 @@ void PushOffBoundariesDown(SubspaceImpl& s, const btVector3& down)
             total += push;
             moment += at * push;
         }
-        btRigidBody& heaviest = HeaviestMember(*s.owner, *pushed);
+        btRigidBody& heaviest = *ownerMass.heaviest;
         if (total > 0 && std::isfinite(total) && heaviest.getInvMass() > 0) {
             const btVector3 at = moment / total;
             const btScalar push = std::min(total, tuning::kBoundaryMostDownSpeed / heaviest.getInvMass());
